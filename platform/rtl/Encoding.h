@@ -1,0 +1,42 @@
+#pragma once
+// Text encodings: the Windows-1254 ("ANSI") code page used by the program's files and databases,
+// UTF-8 (also in its generalised form that carries lone UTF-16 surrogates), UTF-16.
+// None of these functions throws on bad input.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+enum class TEncoding {
+    Ansi,            // Windows-1254
+    UTF8,            // writes the byte-order mark EF BB BF
+    UTF8NoBOM,
+    Unicode,         // UTF-16 little endian with BOM FF FE
+    BigEndianUnicode // UTF-16 big endian with BOM FE FF
+};
+
+namespace rtl {
+
+// Windows-1254 -> UTF-16. Bytes the code page leaves undefined decode to the same-numbered code point.
+QString fromCp1254(QByteArrayView bytes);
+// UTF-16 -> Windows-1254. Characters outside the code page (and lone surrogates) become '?'.
+QByteArray toCp1254(QStringView text);
+// True when every character of text has a Windows-1254 byte.
+bool isCp1254(QStringView text);
+
+// UTF-8 that also carries lone surrogates as three-byte sequences (ED A0 80 .. ED BF BF), so that any
+// sequence of UTF-16 code units survives a round trip. A valid surrogate pair stays ordinary 4-byte UTF-8.
+QByteArray toGeneralizedUtf8(QStringView text);
+// Decodes UTF-8 and the generalised form above; malformed bytes decode to U+FFFD.
+QString fromGeneralizedUtf8(QByteArrayView bytes);
+
+// The byte-order mark at the start of bytes, if any: sets encoding and returns the mark's length (0: none).
+int detectBom(QByteArrayView bytes, TEncoding& encoding);
+
+// Decodes a whole file's bytes: a byte-order mark decides the encoding, otherwise fallback is used.
+QString decodeText(QByteArrayView bytes, TEncoding fallback = TEncoding::Ansi, TEncoding* used = nullptr);
+// Encodes text, with the byte-order mark when the encoding has one and writeBom is set.
+QByteArray encodeText(QStringView text, TEncoding encoding, bool writeBom = true);
+
+} // namespace rtl

@@ -1,0 +1,49 @@
+#pragma once
+// The exception hierarchy of the program. Every error meant for a user carries its text in Message().
+
+#include <QString>
+#include <exception>
+#include <string>
+
+// Base of all of the program's exceptions.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message = {}) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
+    const QString& Message() const noexcept { return FMessage; }
+    void SetMessage(const QString& message) { FMessage = message; FUtf8 = message.toStdString(); }
+    const char* what() const noexcept override { return FUtf8.c_str(); }
+    // The class name as the original runtime reports it ("EConvertError"); used in logs and messages.
+    virtual const char* ClassName() const noexcept { return "Exception"; }
+
+private:
+    QString FMessage;
+    std::string FUtf8;
+};
+
+#define QO_DECLARE_EXCEPTION(Name, Base)                                              \
+    class Name : public Base {                                                        \
+    public:                                                                           \
+        using Base::Base;                                                             \
+        const char* ClassName() const noexcept override { return #Name; }             \
+    };
+
+// The silent abort: unwinds the current operation; the application swallows it without a message.
+QO_DECLARE_EXCEPTION(EAbort, Exception)
+QO_DECLARE_EXCEPTION(EConvertError, Exception)
+QO_DECLARE_EXCEPTION(EListError, Exception)
+QO_DECLARE_EXCEPTION(EStringListError, Exception)
+QO_DECLARE_EXCEPTION(EInOutError, Exception)
+QO_DECLARE_EXCEPTION(EStreamError, Exception)
+QO_DECLARE_EXCEPTION(EFOpenError, EStreamError)
+QO_DECLARE_EXCEPTION(EFCreateError, EStreamError)
+QO_DECLARE_EXCEPTION(EReadError, EStreamError)
+QO_DECLARE_EXCEPTION(EWriteError, EStreamError)
+QO_DECLARE_EXCEPTION(EInvalidOperation, Exception)
+QO_DECLARE_EXCEPTION(EInvalidArgument, Exception)
+QO_DECLARE_EXCEPTION(EOSError, Exception)
+
+// Raises the silent abort.
+[[noreturn]] void Abort();
+
+// The text of any exception: Message() for ours, what() for others.
+QString ExceptionMessage(const std::exception& e);

@@ -1,0 +1,903 @@
+#include "SysUtils.h"
+
+#include "Exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+
+// ---------------------------------------------------------------- text
+
+QString Trim(const QString& S)
+{
+    qsizetype b = 0, e = S.size();
+    while (b < e && S[b].unicode() <= 32)
+        ++b;
+    while (e > b && S[e - 1].unicode() <= 32)
+        --e;
+    return (b == 0 && e == S.size()) ? S : S.mid(b, e - b);
+}
+
+QString TrimLeft(const QString& S)
+{
+    qsizetype b = 0;
+    while (b < S.size() && S[b].unicode() <= 32)
+        ++b;
+    return S.mid(b);
+}
+
+QString TrimRight(const QString& S)
+{
+    qsizetype e = S.size();
+    while (e > 0 && S[e - 1].unicode() <= 32)
+        --e;
+    return S.left(e);
+}
+
+QString UpperCase(const QString& S)
+{
+    QString r = S;
+    for (QChar& c : r)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return r;
+}
+
+QString LowerCase(const QString& S)
+{
+    QString r = S;
+    for (QChar& c : r)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return r;
+}
+
+QString AnsiUpperCase(const QString& S)
+{
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    return turkish.toUpper(S);
+}
+
+QString AnsiLowerCase(const QString& S)
+{
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    return turkish.toLower(S);
+}
+
+bool SameText(const QString& S1, const QString& S2)
+{
+    return CompareText(S1, S2) == 0;
+}
+
+int CompareText(const QString& S1, const QString& S2)
+{
+    QString a = UpperCase(S1), b = UpperCase(S2);
+    int c = QString::compare(a, b, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool AnsiSameText(const QString& S1, const QString& S2)
+{
+    return AnsiCompareText(S1, S2) == 0;
+}
+
+int AnsiCompareText(const QString& S1, const QString& S2)
+{
+    int c = QString::compare(AnsiUpperCase(S1), AnsiUpperCase(S2), Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+QString QuotedStr(const QString& S)
+{
+    return AnsiQuotedStr(S, u'\'');
+}
+
+QString AnsiQuotedStr(const QString& S, QChar Quote)
+{
+    QString r = S;
+    r.replace(Quote, QString(2, Quote));
+    return Quote + r + Quote;
+}
+
+QString AnsiDequotedStr(const QString& S, QChar Quote)
+{
+    if (S.size() < 2 || S.front() != Quote || S.back() != Quote)
+        return S;
+    QString inner = S.mid(1, S.size() - 2);
+    QString r;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] == Quote) {
+            if (i + 1 < inner.size() && inner[i + 1] == Quote)
+                ++i;
+            else
+                return S; // a lone quote inside: not a quoted text
+        }
+        r += inner[i];
+    }
+    return r;
+}
+
+QString StringOfChar(QChar C, int Count)
+{
+    return Count > 0 ? QString(Count, C) : QString();
+}
+
+// ---------------------------------------------------------------- integers
+
+QString IntToStr(qint64 Value)
+{
+    return QString::number(Value);
+}
+
+QString IntToHex(qint64 Value, int Digits)
+{
+    return QStringLiteral("%1").arg(quint64(Value), Digits, 16, QChar(u'0')).toUpper();
+}
+
+bool TryStrToInt64(const QString& S, qint64& Value)
+{
+    qsizetype i = 0;
+    const qsizetype n = S.size();
+    while (i < n && S[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (S[i] == u'-' || S[i] == u'+')) {
+        negative = S[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && S[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i < n && (S[i] == u'x' || S[i] == u'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && S[i] == u'0' && (S[i + 1] == u'x' || S[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
+        return false;
+    quint64 acc = 0;
+    const quint64 limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+    for (; i < n; ++i) {
+        int d;
+        char16_t c = S[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        else
+            return false;
+        if (acc > (limit - d) / base) {
+            if (base == 16 && acc <= (~quint64(0) - d) / 16) {
+                acc = acc * 16 + d; // hexadecimal may fill all 64 bits
+                continue;
+            }
+            return false;
+        }
+        acc = acc * base + d;
+    }
+    Value = negative ? qint64(0 - acc) : qint64(acc);
+    return true;
+}
+
+bool TryStrToInt(const QString& S, int& Value)
+{
+    qint64 v;
+    if (!TryStrToInt64(S, v))
+        return false;
+    bool hex = S.contains(u'$') || S.contains(u'x') || S.contains(u'X');
+    if (hex && v >= 0 && v <= 0xFFFFFFFFLL) {
+        Value = int(quint32(v));
+        return true;
+    }
+    if (v < INT_MIN || v > INT_MAX)
+        return false;
+    Value = int(v);
+    return true;
+}
+
+int StrToInt(const QString& S)
+{
+    int v;
+    if (!TryStrToInt(S, v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(S));
+    return v;
+}
+
+qint64 StrToInt64(const QString& S)
+{
+    qint64 v;
+    if (!TryStrToInt64(S, v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(S));
+    return v;
+}
+
+int StrToIntDef(const QString& S, int Default)
+{
+    int v;
+    return TryStrToInt(S, v) ? v : Default;
+}
+
+qint64 StrToInt64Def(const QString& S, qint64 Default)
+{
+    qint64 v;
+    return TryStrToInt64(S, v) ? v : Default;
+}
+
+// ---------------------------------------------------------------- floating point
+
+namespace {
+
+// A decimal form of a double: value = 0.Digits x 10^Exponent. Zero has empty Digits.
+struct DecimalRec {
+    bool Negative = false;
+    QString Digits;
+    int Exponent = 0;
+    bool isZero() const { return Digits.isEmpty(); }
+};
+
+// The decimal digits of a double's binary value, 17 significant digits.
+DecimalRec exactDecimal(double value)
+{
+    DecimalRec r;
+    if (value == 0 || !std::isfinite(value))
+        return r;
+    r.Negative = value < 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.16e", std::fabs(value));
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            r.Digits += QChar(*p);
+    r.Exponent = std::atoi(p + 1) + 1;
+    while (!r.Digits.isEmpty() && r.Digits.back() == u'0')
+        r.Digits.chop(1);
+    return r;
+}
+
+// Rounds half up on the decimal digits to at most Precision significant digits and at most Decimals
+// digits after the point.
+DecimalRec roundDecimal(DecimalRec r, int precision, int decimals)
+{
+    if (r.isZero())
+        return r;
+    qint64 keep = std::min<qint64>(precision, qint64(r.Exponent) + decimals);
+    if (keep < 0)
+        return DecimalRec{};
+    QString& digits = r.Digits;
+    if (keep < digits.size()) {
+        bool up = digits[keep] >= u'5';
+        digits.truncate(keep);
+        if (up) {
+            qsizetype i = keep - 1;
+            while (i >= 0 && digits[i] == u'9') {
+                digits[i] = u'0';
+                --i;
+            }
+            if (i < 0) {
+                digits.prepend(u'1');
+                ++r.Exponent;
+            } else {
+                digits[i] = QChar(digits[i].unicode() + 1);
+            }
+        }
+    }
+    while (!digits.isEmpty() && digits.back() == u'0')
+        digits.chop(1);
+    if (digits.isEmpty())
+        return DecimalRec{};
+    return r;
+}
+
+DecimalRec toDecimal(double value, int precision, int decimals)
+{
+    return roundDecimal(exactDecimal(value), precision, decimals);
+}
+
+QString groupThousands(const QString& intDigits, QChar sep)
+{
+    if (sep.isNull())
+        return intDigits;
+    QString out;
+    int n = int(intDigits.size());
+    for (int i = 0; i < n; ++i) {
+        out += intDigits[i];
+        int left = n - 1 - i;
+        if (left > 0 && left % 3 == 0)
+            out += sep;
+    }
+    return out;
+}
+
+// Integer and fraction digit strings of a DecimalRec.
+void splitDecimal(const DecimalRec& r, QString& intPart, QString& fracPart)
+{
+    if (r.isZero()) {
+        intPart = QString();
+        fracPart = QString();
+        return;
+    }
+    if (r.Exponent <= 0) {
+        intPart = QString();
+        fracPart = QString(-r.Exponent, u'0') + r.Digits;
+    } else if (r.Exponent >= r.Digits.size()) {
+        intPart = r.Digits + QString(r.Exponent - r.Digits.size(), u'0');
+        fracPart = QString();
+    } else {
+        intPart = r.Digits.left(r.Exponent);
+        fracPart = r.Digits.mid(r.Exponent);
+    }
+}
+
+QString exponentText(int exp, int minDigits, bool alwaysSign)
+{
+    QString s = QString::number(std::abs(exp));
+    while (s.size() < minDigits)
+        s.prepend(u'0');
+    if (exp < 0)
+        return u'-' + s;
+    return alwaysSign ? u'+' + s : s;
+}
+
+QString generalText(const DecimalRec& r, int precision, const TFormatSettings& fs)
+{
+    if (r.isZero())
+        return QStringLiteral("0");
+    QString sign = r.Negative ? QStringLiteral("-") : QString();
+    if (r.Exponent > precision || r.Exponent < -3) {
+        QString m = r.Digits.left(1);
+        if (r.Digits.size() > 1)
+            m += fs.DecimalSeparator + r.Digits.mid(1);
+        return sign + m + u'E' + exponentText(r.Exponent - 1, 0, false);
+    }
+    QString ip, fp;
+    splitDecimal(r, ip, fp);
+    if (ip.isEmpty())
+        ip = QStringLiteral("0");
+    return sign + ip + (fp.isEmpty() ? QString() : fs.DecimalSeparator + fp);
+}
+
+} // namespace
+
+QString FloatToStr(double Value, const TFormatSettings& FS)
+{
+    return FloatToStrF(Value, ffGeneral, 15, 0, FS);
+}
+
+QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits, const TFormatSettings& FS)
+{
+    if (std::isnan(Value))
+        return QStringLiteral("NAN");
+    if (std::isinf(Value))
+        return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    Precision = std::clamp(Precision, 1, 18);
+    switch (Format) {
+    case ffGeneral: return generalText(toDecimal(Value, Precision, 9999), Precision, FS);
+    case ffExponent: {
+        DecimalRec r = toDecimal(Value, Precision, 9999);
+        QString d = r.isZero() ? QString(Precision, u'0') : r.Digits.leftJustified(Precision, u'0');
+        QString m = d.left(1) + FS.DecimalSeparator + d.mid(1);
+        int exp = r.isZero() ? 0 : r.Exponent - 1;
+        return (r.Negative ? QStringLiteral("-") : QString()) + m + u'E'
+               + exponentText(exp, std::clamp(Digits, 0, 4), true);
+    }
+    case ffFixed:
+    case ffNumber:
+    case ffCurrency: {
+        Digits = std::clamp(Digits, 0, 18);
+        // First to Precision significant digits, then to Digits decimals (the runtime's two steps).
+        DecimalRec first = toDecimal(Value, Precision, 9999);
+        if (!first.isZero() && first.Exponent > Precision)
+            return generalText(first, Precision, FS);
+        DecimalRec r = roundDecimal(first, 18, Digits);
+        QString ip, fp;
+        splitDecimal(r, ip, fp);
+        if (ip.isEmpty())
+            ip = QStringLiteral("0");
+        fp = fp.leftJustified(Digits, u'0');
+        if (Format != ffFixed)
+            ip = groupThousands(ip, FS.ThousandSeparator);
+        QString num = ip + (Digits > 0 ? FS.DecimalSeparator + fp : QString());
+        if (Format == ffCurrency)
+            return (r.Negative ? QStringLiteral("-") : QString()) + num + u' ' + FS.CurrencyString;
+        return (r.Negative ? QStringLiteral("-") : QString()) + num;
+    }
+    }
+    return {};
+}
+
+namespace {
+
+QList<QString> splitSections(const QString& format)
+{
+    QList<QString> sections;
+    QString cur;
+    QChar quote;
+    for (QChar c : format) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+            cur += c;
+        } else if (c == u';') {
+            sections.append(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    sections.append(cur);
+    return sections;
+}
+
+struct MaskInfo {
+    int DigitCount = 0;    // placeholders before any exponent
+    int DecimalIndex = -1; // placeholders before the decimal point
+    int FirstZero = -1;    // placeholder index of the first '0'
+    int LastZero = -1;     // placeholder index of the last '0'
+    bool Thousands = false;
+    bool Scientific = false;
+};
+
+MaskInfo scanMask(const QString& s)
+{
+    MaskInfo m;
+    QChar quote;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'0' || c == u'#') {
+            if (c == u'0') {
+                if (m.FirstZero < 0)
+                    m.FirstZero = m.DigitCount;
+                m.LastZero = m.DigitCount;
+            }
+            ++m.DigitCount;
+        } else if (c == u'.') {
+            if (m.DecimalIndex < 0)
+                m.DecimalIndex = m.DigitCount;
+        } else if (c == u',') {
+            m.Thousands = true;
+        } else if ((c == u'E' || c == u'e') && i + 1 < s.size() && (s[i + 1] == u'+' || s[i + 1] == u'-')) {
+            m.Scientific = true;
+            break;
+        }
+    }
+    if (m.DecimalIndex < 0)
+        m.DecimalIndex = m.DigitCount;
+    return m;
+}
+
+QString applyMask(const QString& s, const MaskInfo& m, double absValue, const TFormatSettings& fs, bool& isZero)
+{
+    const int maxDecimals = m.DigitCount - m.DecimalIndex;
+    const int minDecimals = m.LastZero >= m.DecimalIndex ? m.LastZero - m.DecimalIndex + 1 : 0;
+    const int minInt = (m.FirstZero >= 0 && m.FirstZero < m.DecimalIndex) ? m.DecimalIndex - m.FirstZero : 0;
+
+    QString intText, fracText;
+    int exponent = 0;
+    if (m.Scientific) {
+        DecimalRec r = toDecimal(absValue, std::max(1, m.DigitCount), 9999);
+        isZero = r.isZero();
+        const int intDigits = m.DecimalIndex;
+        QString d = r.Digits.leftJustified(std::max(m.DigitCount, 1), u'0');
+        exponent = r.isZero() ? 0 : r.Exponent - intDigits;
+        intText = d.left(intDigits);
+        fracText = d.mid(intDigits, maxDecimals);
+    } else {
+        DecimalRec r = toDecimal(absValue, 18, maxDecimals);
+        isZero = r.isZero();
+        splitDecimal(r, intText, fracText);
+        while (intText.size() < minInt)
+            intText.prepend(u'0');
+        fracText = fracText.left(maxDecimals);
+        if (m.Thousands)
+            intText = groupThousands(intText, fs.ThousandSeparator);
+    }
+    while (fracText.size() > minDecimals && fracText.endsWith(u'0'))
+        fracText.chop(1);
+    while (fracText.size() < minDecimals)
+        fracText += u'0';
+
+    // Walk the mask: the integer digits go out at the first integer placeholder (or at the point),
+    // each fraction placeholder takes the next fraction digit, everything else is literal.
+    QString out;
+    int placeholder = 0;
+    bool intEmitted = false;
+    int fracPos = 0;
+    QChar quote;
+    auto emitInt = [&] {
+        if (!intEmitted) {
+            out += intText;
+            intEmitted = true;
+        }
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                out += c;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'0' || c == u'#') {
+            if (placeholder < m.DecimalIndex)
+                emitInt();
+            else if (fracPos < fracText.size())
+                out += fracText[fracPos++];
+            ++placeholder;
+        } else if (c == u'.') {
+            emitInt();
+            if (!fracText.isEmpty() && fracPos == 0 && placeholder == m.DecimalIndex && !out.endsWith(fs.DecimalSeparator))
+                out += fs.DecimalSeparator;
+        } else if (c == u',') {
+            // only switches grouping on
+        } else if (m.Scientific && (c == u'E' || c == u'e') && i + 1 < s.size() && (s[i + 1] == u'+' || s[i + 1] == u'-')) {
+            emitInt();
+            bool plus = s[i + 1] == u'+';
+            qsizetype j = i + 2;
+            int zeros = 0;
+            while (j < s.size() && s[j] == u'0') {
+                ++zeros;
+                ++j;
+            }
+            out += c + exponentText(exponent, std::min(zeros, 4), plus);
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString FormatFloat(const QString& Format, double Value, const TFormatSettings& FS)
+{
+    if (Format.isEmpty())
+        return FloatToStr(Value, FS);
+    QList<QString> sections = splitSections(Format);
+    auto section = [&](int i) -> QString {
+        return (i < sections.size() && !sections[i].isEmpty()) ? sections[i] : sections[0];
+    };
+    int index = 0;
+    if (Value < 0 && sections.size() > 1 && !sections[1].isEmpty())
+        index = 1;
+    QString s = section(index);
+    MaskInfo m = scanMask(s);
+    bool isZero = false;
+    QString out = applyMask(s, m, std::fabs(Value), FS, isZero);
+    if (isZero && sections.size() > 2 && !sections[2].isEmpty()) {
+        QString z = sections[2];
+        MaskInfo mz = scanMask(z);
+        return applyMask(z, mz, 0.0, FS, isZero);
+    }
+    if (Value < 0 && index == 0 && !isZero)
+        out.prepend(u'-');
+    return out;
+}
+
+bool TryStrToFloat(const QString& S, double& Value, const TFormatSettings& FS)
+{
+    QString t = Trim(S);
+    if (t.isEmpty())
+        return false;
+    QByteArray a;
+    a.reserve(t.size());
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (t[i] == u'+' || t[i] == u'-')
+        a.append(char(t[i++].unicode()));
+    int digits = 0;
+    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
+        a.append(char(t[i++].unicode()));
+        ++digits;
+    }
+    if (i < n && t[i] == FS.DecimalSeparator) {
+        a.append('.');
+        ++i;
+        while (i < n && t[i].unicode() >= u'0' && t[i].unicode() <= u'9') {
+            a.append(char(t[i++].unicode()));
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        a.append('e');
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            a.append(char(t[i++].unicode()));
+        int expDigits = 0;
+        while (i < n && t[i].unicode() >= u'0' && t[i].unicode() <= u'9') {
+            a.append(char(t[i++].unicode()));
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    char* end = nullptr;
+    double v = std::strtod(a.constData(), &end);
+    if (!end || *end != '\0' || !std::isfinite(v))
+        return false;
+    Value = v;
+    return true;
+}
+
+double StrToFloat(const QString& S, const TFormatSettings& FS)
+{
+    double v;
+    if (!TryStrToFloat(S, v, FS))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(S));
+    return v;
+}
+
+double StrToFloatDef(const QString& S, double Default, const TFormatSettings& FS)
+{
+    double v;
+    return TryStrToFloat(S, v, FS) ? v : Default;
+}
+
+qint64 Round(double Value)
+{
+    return qint64(std::nearbyint(Value));
+}
+
+qint64 Trunc(double Value)
+{
+    return qint64(std::trunc(Value));
+}
+
+double Frac(double Value)
+{
+    return Value - std::trunc(Value);
+}
+
+double Int(double Value)
+{
+    return std::trunc(Value);
+}
+
+// ---------------------------------------------------------------- Format
+
+QString Format(const QString& Fmt, std::initializer_list<QVariant> Args, const TFormatSettings& FS)
+{
+    return Format(Fmt, QVariantList(Args), FS);
+}
+
+QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettings& FS)
+{
+    auto invalid = [&]() -> EConvertError {
+        return EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(Fmt));
+    };
+    QString out;
+    int argIndex = 0;
+    const qsizetype n = Fmt.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        QChar c = Fmt[i];
+        if (c != u'%') {
+            out += c;
+            continue;
+        }
+        if (++i >= n)
+            throw invalid();
+        if (Fmt[i] == u'%') {
+            out += u'%';
+            continue;
+        }
+        auto readNumber = [&](int& value) -> bool {
+            if (i < n && Fmt[i] == u'*') {
+                if (argIndex >= Args.size())
+                    throw invalid();
+                value = Args[argIndex++].toInt();
+                ++i;
+                return true;
+            }
+            qsizetype start = i;
+            while (i < n && Fmt[i].isDigit())
+                ++i;
+            if (i == start)
+                return false;
+            value = Fmt.mid(start, i - start).toInt();
+            return true;
+        };
+        int num = -1;
+        bool hasNum = readNumber(num);
+        if (hasNum && i < n && Fmt[i] == u':') {
+            argIndex = num;
+            ++i;
+            hasNum = false;
+            num = -1;
+        }
+        bool left = false;
+        if (i < n && Fmt[i] == u'-') {
+            left = true;
+            ++i;
+        }
+        int width = -1;
+        if (hasNum)
+            width = num;
+        else
+            readNumber(width);
+        int prec = -1;
+        if (i < n && Fmt[i] == u'.') {
+            ++i;
+            if (!readNumber(prec))
+                prec = 0;
+        }
+        if (i >= n || argIndex >= Args.size())
+            throw invalid();
+        const QVariant& a = Args[argIndex++];
+        QChar type = Fmt[i].toLower();
+        QString piece;
+        auto isNumber = [&]() {
+            switch (a.typeId()) {
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+            case QMetaType::Double: case QMetaType::Float: return true;
+            default: return false;
+            }
+        };
+        auto isInteger = [&]() { return isNumber() && a.typeId() != QMetaType::Double && a.typeId() != QMetaType::Float; };
+        switch (type.unicode()) {
+        case u'd':
+        case u'u': {
+            if (!isInteger())
+                throw invalid();
+            qint64 v = a.toLongLong();
+            QString digits = QString::number(v < 0 ? -v : v);
+            if (prec > 0)
+                digits = digits.rightJustified(prec, u'0');
+            piece = (v < 0 ? QStringLiteral("-") : QString()) + digits;
+            break;
+        }
+        case u'x': {
+            if (!isInteger())
+                throw invalid();
+            piece = QString::number(quint64(a.toLongLong()), 16).toUpper();
+            if (prec > 0)
+                piece = piece.rightJustified(prec, u'0');
+            break;
+        }
+        case u'e':
+            if (!isNumber())
+                throw invalid();
+            piece = FloatToStrF(a.toDouble(), ffExponent, prec < 0 ? 15 : prec, 3, FS);
+            break;
+        case u'f':
+            if (!isNumber())
+                throw invalid();
+            piece = FloatToStrF(a.toDouble(), ffFixed, 18, prec < 0 ? 2 : prec, FS);
+            break;
+        case u'g':
+            if (!isNumber())
+                throw invalid();
+            piece = FloatToStrF(a.toDouble(), ffGeneral, prec < 0 ? 15 : prec, 3, FS);
+            break;
+        case u'n':
+            if (!isNumber())
+                throw invalid();
+            piece = FloatToStrF(a.toDouble(), ffNumber, 18, prec < 0 ? 2 : prec, FS);
+            break;
+        case u'm':
+            if (!isNumber())
+                throw invalid();
+            piece = FloatToStrF(a.toDouble(), ffCurrency, 18, prec < 0 ? 2 : prec, FS);
+            break;
+        case u's':
+            if (isNumber() || !a.canConvert<QString>())
+                throw invalid();
+            piece = a.toString();
+            if (prec >= 0)
+                piece.truncate(prec);
+            break;
+        case u'p':
+            piece = QString::number(quint64(a.toULongLong()), 16).toUpper().rightJustified(16, u'0');
+            break;
+        default:
+            throw invalid();
+        }
+        if (width > piece.size())
+            piece = left ? piece.leftJustified(width, u' ') : piece.rightJustified(width, u' ');
+        out += piece;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- file names
+
+QString IncludeTrailingPathDelimiter(const QString& S)
+{
+    return S.endsWith(u'/') ? S : S + u'/';
+}
+
+QString ExcludeTrailingPathDelimiter(const QString& S)
+{
+    QString r = S;
+    while (r.size() > 1 && r.endsWith(u'/'))
+        r.chop(1);
+    return r;
+}
+
+QString ExtractFilePath(const QString& FileName)
+{
+    int p = int(FileName.lastIndexOf(u'/'));
+    return p >= 0 ? FileName.left(p + 1) : QString();
+}
+
+QString ExtractFileDir(const QString& FileName)
+{
+    int p = int(FileName.lastIndexOf(u'/'));
+    if (p < 0)
+        return QString();
+    return p == 0 ? QStringLiteral("/") : FileName.left(p);
+}
+
+QString ExtractFileName(const QString& FileName)
+{
+    return FileName.mid(FileName.lastIndexOf(u'/') + 1);
+}
+
+QString ExtractFileExt(const QString& FileName)
+{
+    QString name = ExtractFileName(FileName);
+    int p = int(name.lastIndexOf(u'.'));
+    return p >= 0 ? name.mid(p) : QString();
+}
+
+QString ChangeFileExt(const QString& FileName, const QString& Extension)
+{
+    QString name = ExtractFileName(FileName);
+    int p = int(name.lastIndexOf(u'.'));
+    QString base = p >= 0 ? FileName.left(FileName.size() - (name.size() - p)) : FileName;
+    return base + Extension;
+}
+
+bool FileExists(const QString& FileName)
+{
+    QFileInfo fi(FileName);
+    return fi.exists() && !fi.isDir();
+}
+
+bool DirectoryExists(const QString& Dir)
+{
+    return !Dir.isEmpty() && QFileInfo(Dir).isDir();
+}
+
+bool ForceDirectories(const QString& Dir)
+{
+    if (Dir.isEmpty())
+        return false;
+    return QDir().mkpath(Dir);
+}
+
+bool DeleteFile(const QString& FileName)
+{
+    return QFile::remove(FileName);
+}
+
+qint64 FileSizeOf(const QString& FileName)
+{
+    QFileInfo fi(FileName);
+    return fi.exists() ? fi.size() : -1;
+}

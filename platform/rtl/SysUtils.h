@@ -1,0 +1,85 @@
+#pragma once
+// String, number and file-name routines with the original runtime's rules. Conversions that take
+// TFormatSettings use the process-wide FormatSettings by default.
+
+#include "FormatSettings.h"
+
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+
+// --- text ---
+// Strip characters up to U+0020 (blanks and control characters).
+QString Trim(const QString& S);
+QString TrimLeft(const QString& S);
+QString TrimRight(const QString& S);
+// ASCII-only case mapping (other characters unchanged).
+QString UpperCase(const QString& S);
+QString LowerCase(const QString& S);
+// Case mapping by Turkish rules (i <-> İ, ı <-> I), whatever the machine's locale.
+QString AnsiUpperCase(const QString& S);
+QString AnsiLowerCase(const QString& S);
+// ASCII case-blind equality / comparison.
+bool SameText(const QString& S1, const QString& S2);
+int CompareText(const QString& S1, const QString& S2);
+// Case-blind by Turkish rules.
+bool AnsiSameText(const QString& S1, const QString& S2);
+int AnsiCompareText(const QString& S1, const QString& S2);
+// S in quotes with inner quotes doubled.
+QString QuotedStr(const QString& S);
+QString AnsiQuotedStr(const QString& S, QChar Quote);
+// Removes the quotes of a quoted text (doubled inner quotes become one); other texts come back unchanged.
+QString AnsiDequotedStr(const QString& S, QChar Quote);
+QString StringOfChar(QChar C, int Count);
+
+// --- integers ---
+QString IntToStr(qint64 Value);
+QString IntToHex(qint64 Value, int Digits);
+// Decimal, or hexadecimal with "$", "x", "0x"; leading blanks allowed. Raises EConvertError
+// "'S' is not a valid integer value".
+int StrToInt(const QString& S);
+qint64 StrToInt64(const QString& S);
+int StrToIntDef(const QString& S, int Default);
+qint64 StrToInt64Def(const QString& S, qint64 Default);
+bool TryStrToInt(const QString& S, int& Value);
+bool TryStrToInt64(const QString& S, qint64& Value);
+
+// --- floating point ---
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+// Shortest form with 15 significant digits ("1,5", "1E20", "1,5E-7").
+QString FloatToStr(double Value, const TFormatSettings& FS = FormatSettings);
+QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits,
+                    const TFormatSettings& FS = FormatSettings);
+// Format masks with "0", "#", ".", ",", "E+00", literals in quotes and up to three sections "pos;neg;zero".
+QString FormatFloat(const QString& Format, double Value, const TFormatSettings& FS = FormatSettings);
+// Leading and trailing blanks allowed; the decimal separator of FS; no thousand separators.
+// Raises EConvertError "'S' is not a valid floating point value".
+double StrToFloat(const QString& S, const TFormatSettings& FS = FormatSettings);
+double StrToFloatDef(const QString& S, double Default, const TFormatSettings& FS = FormatSettings);
+bool TryStrToFloat(const QString& S, double& Value, const TFormatSettings& FS = FormatSettings);
+// Banker's rounding (half to even), as the original runtime's Round.
+qint64 Round(double Value);
+qint64 Trunc(double Value);
+double Frac(double Value);
+double Int(double Value);
+
+// --- Format ---
+// The runtime's Format: %[index:][-][width][.prec]type with d u x e f g n m s p; "%%" is one "%".
+// Raises EConvertError when an argument does not fit its specifier.
+QString Format(const QString& Fmt, std::initializer_list<QVariant> Args, const TFormatSettings& FS = FormatSettings);
+QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettings& FS = FormatSettings);
+
+// --- file names ("/" separates folders; folder paths keep their trailing separator) ---
+QString IncludeTrailingPathDelimiter(const QString& S);
+QString ExcludeTrailingPathDelimiter(const QString& S);
+QString ExtractFilePath(const QString& FileName); // with the trailing "/"
+QString ExtractFileDir(const QString& FileName);  // without it
+QString ExtractFileName(const QString& FileName);
+QString ExtractFileExt(const QString& FileName);  // with the dot
+QString ChangeFileExt(const QString& FileName, const QString& Extension);
+bool FileExists(const QString& FileName);
+bool DirectoryExists(const QString& Dir);
+// Creates Dir with all missing parents; true when it exists afterwards.
+bool ForceDirectories(const QString& Dir);
+bool DeleteFile(const QString& FileName);
+qint64 FileSizeOf(const QString& FileName); // -1 when missing

@@ -1,0 +1,70 @@
+#include "DateUtils.h"
+#include "Exceptions.h"
+
+#include <gtest/gtest.h>
+
+TEST(DateUtils, SerialNumbersMatchTheRuntime)
+{
+    EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0);
+    EXPECT_DOUBLE_EQ(EncodeDate(2026, 12, 14), 46370);
+    EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
+    int y, m, d, h, n, s, z;
+    DecodeDateTime(-1.25, y, m, d, h, n, s, z);
+    EXPECT_EQ(QDate(y, m, d), QDate(1899, 12, 29));
+    EXPECT_EQ(h, 6);
+    EXPECT_THROW(EncodeDate(2026, 2, 29), EConvertError);
+    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1); // a Sunday
+}
+
+TEST(DateUtils, QDateTimeRoundTrip)
+{
+    QDateTime dt(QDate(2026, 3, 1), QTime(13, 45, 10, 250));
+    TDateTime v = QDateTimeToDateTime(dt);
+    EXPECT_EQ(DateTimeToQDateTime(v), dt);
+}
+
+TEST(DateUtils, FormatDateTimeSpecifiers)
+{
+    TDateTime v = EncodeDateTime(2026, 2, 5, 14, 7, 9, 45);
+    struct Case {
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"dd.mm.yyyy hh:nn:ss", "05.02.2026 14:07:09"},
+        {"d/m/yy", "5.2.26"},
+        {"hh:mm", "14:07"}, // m after an hour means minutes
+        {"yyyy_mm_dd_hh_nn", "2026_02_05_14_07"},
+        {"dddd d mmmm", "Perşembe 5 Şubat"},
+        {"ddd mmm", "Per Şub"},
+        {"zzz", "045"},
+        {"h:nn am/pm", "2:07 pm"},
+        {"'Saat' hh", "Saat 14"},
+        {"c", "05.02.2026 14:07:09"},
+        {"ddddd t", "05.02.2026 14:07"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.format), v), QString::fromUtf8(c.expected)) << c.format;
+    EXPECT_EQ(DateTimeToStr(EncodeDate(2026, 2, 5)), QString("05.02.2026"));
+}
+
+TEST(DateUtils, ParsingFollowsTheShortDateFormat)
+{
+    EXPECT_DOUBLE_EQ(StrToDate("14.12.2026"), EncodeDate(2026, 12, 14));
+    EXPECT_DOUBLE_EQ(StrToDateTime("14.12.2026 10:30"), EncodeDateTime(2026, 12, 14, 10, 30, 0, 0));
+    EXPECT_DOUBLE_EQ(StrToDateTime("1.2.2026 01:02:03"), EncodeDateTime(2026, 2, 1, 1, 2, 3, 0));
+    EXPECT_DOUBLE_EQ(StrToTime("23:59:58"), EncodeTime(23, 59, 58, 0));
+    EXPECT_THROW(StrToDate("31.02.2026"), EConvertError);
+    EXPECT_THROW(StrToDate("2026-12-14"), EConvertError);
+    EXPECT_DOUBLE_EQ(StrToDateDef("x", 5), 5);
+}
+
+TEST(DateUtils, ArithmeticAndSpans)
+{
+    TDateTime v = EncodeDateTime(2026, 1, 31, 23, 30, 0, 0);
+    EXPECT_DOUBLE_EQ(IncMinute(v, 45), EncodeDateTime(2026, 2, 1, 0, 15, 0, 0));
+    EXPECT_DOUBLE_EQ(IncMonth(v, 1), EncodeDateTime(2026, 2, 28, 23, 30, 0, 0));
+    EXPECT_EQ(MinutesBetween(v, IncSecond(v, 119)), 1);
+    EXPECT_EQ(HoursBetween(IncHour(v, -5), v), 5);
+    EXPECT_EQ(DaysBetween(EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)), 364);
+}

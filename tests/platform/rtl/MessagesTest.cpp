@@ -1,0 +1,113 @@
+#include "Application.h"
+#include "Exceptions.h"
+#include "Messages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+void processUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+} // namespace
+
+TEST(MessageBus, PostsFromAWorkerArriveOnTheUiThreadInOrder)
+{
+    std::vector<TMessage> received;
+    bool onUiThread = true;
+    TMessageWindow window(nullptr, [&](TMessage& m) {
+        onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        received.push_back(m);
+    });
+    const HWND handle = window.Handle();
+    std::thread worker([handle] {
+        for (int i = 0; i < 500; ++i)
+            PostMessage(handle, 0x1405 + (i % 3), i, -i);
+    });
+    worker.join();
+    processUntil([&] { return received.size() == 500; });
+    ASSERT_EQ(received.size(), 500u);
+    EXPECT_TRUE(onUiThread);
+    for (int i = 0; i < 500; ++i) {
+        EXPECT_EQ(received[i].Msg, UINT(0x1405 + (i % 3)));
+        EXPECT_EQ(received[i].WParam, i);
+        EXPECT_EQ(received[i].LParam, -i);
+    }
+}
+
+TEST(MessageBus, DeadHandlesRefusePostsAndDropQueuedMessages)
+{
+    int calls = 0;
+    auto* window = new TMessageWindow(nullptr, [&](TMessage&) { ++calls; });
+    const HWND handle = window->Handle();
+    EXPECT_TRUE(IsWindow(handle));
+    EXPECT_TRUE(PostMessage(handle, WM_USER));
+    delete window;
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_FALSE(PostMessage(handle, WM_USER));
+    EXPECT_EQ(SendMessage(handle, WM_USER), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(PostMessage(0, WM_USER));
+}
+
+TEST(MessageBus, SendMessageRunsOnTheReceiversThreadAndReturnsItsResult)
+{
+    TMessageWindow window(nullptr, [](TMessage& m) {
+        m.Result = (QThread::currentThread() == QCoreApplication::instance()->thread()) ? m.WParam * 2 : -1;
+    });
+    EXPECT_EQ(SendMessage(window.Handle(), WM_USER, 21), 42); // same thread: direct
+    LRESULT fromWorker = 0;
+    std::thread worker([&] { fromWorker = SendMessage(window.Handle(), WM_USER, 5); });
+    processUntil([&] { return fromWorker != 0; });
+    worker.join();
+    EXPECT_EQ(fromWorker, 10);
+}
+
+TEST(Application, SynchronizeRunsOnTheUiThreadAndRethrows)
+{
+    bool ranOnUi = false;
+    bool caught = false;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        Synchronize([&] { ranOnUi = QThread::currentThread() == QCoreApplication::instance()->thread(); });
+        try {
+            Synchronize([] { throw EConvertError("bad"); });
+        } catch (const EConvertError& e) {
+            caught = e.Message() == "bad";
+        }
+        done = true;
+    });
+    processUntil([&] { return done.load(); });
+    worker.join();
+    EXPECT_TRUE(ranOnUi);
+    EXPECT_TRUE(caught);
+}
+
+TEST(Application, NotifySwallowsTheSilentAbortAndReportsOthers)
+{
+    auto* app = TApplication::Instance();
+    ASSERT_NE(app, nullptr);
+    QStringList reported;
+    auto previous = app->OnException;
+    app->OnException = [&](const std::exception& e) { reported << ExceptionMessage(e); };
+    TMessageWindow window(nullptr, [](TMessage& m) {
+        if (m.WParam == 1)
+            Abort();
+        throw EInvalidOperation("broken");
+    });
+    PostMessage(window.Handle(), WM_USER, 1);
+    PostMessage(window.Handle(), WM_USER, 2);
+    processUntil([&] { return !reported.isEmpty(); });
+    QCoreApplication::processEvents();
+    app->OnException = previous;
+    EXPECT_EQ(reported, QStringList({"broken"}));
+}

@@ -1,0 +1,142 @@
+#include "Exceptions.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+TEST(SysUtils, TrimStripsOnlyUpToBlank)
+{
+    EXPECT_EQ(Trim(QString("\t a b \r\n")), QString("a b"));
+    EXPECT_EQ(Trim(QString::fromUtf8("\u00A0x\u00A0")), QString::fromUtf8("\u00A0x\u00A0"));
+}
+
+TEST(SysUtils, TurkishCaseMappingIgnoresTheMachineLocale)
+{
+    EXPECT_EQ(AnsiUpperCase("istanbul ılık"), QString::fromUtf8("İSTANBUL ILIK"));
+    EXPECT_EQ(AnsiLowerCase(QString::fromUtf8("İSTANBUL ILIK")), QString::fromUtf8("istanbul ılık"));
+    EXPECT_EQ(UpperCase(QString::fromUtf8("iğ")), QString::fromUtf8("Iğ"));
+    EXPECT_TRUE(SameText("Abc", "aBC"));
+    EXPECT_TRUE(AnsiSameText(QString::fromUtf8("İzmir"), "izmir"));
+}
+
+TEST(SysUtils, IntegerConversions)
+{
+    struct Case {
+        QString text;
+        bool ok;
+        qint64 value;
+    };
+    const Case cases[] = {
+        {"42", true, 42}, {"  -7", true, -7}, {"$1F", true, 31}, {"0x10", true, 16}, {"x10", true, 16},
+        {"12 ", false, 0}, {"", false, 0},   {"1.5", false, 0}, {"99999999999", false, 0},
+    };
+    for (const Case& c : cases) {
+        int v = 0;
+        EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text.toStdString();
+        }
+    }
+    EXPECT_EQ(StrToIntDef("abc", -1), -1);
+    EXPECT_EQ(StrToInt64("9007199254740993"), 9007199254740993LL);
+    try {
+        StrToInt("abc");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), QString("'abc' is not a valid integer value"));
+    }
+}
+
+TEST(SysUtils, FloatToStrUsesFifteenDigits)
+{
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1.5, "1,5"},          {0.1 + 0.2, "0,3"},   {-12.25, "-12,25"}, {1e20, "1E20"},
+        {1.5e-7, "1,5E-7"},    {100, "100"},         {0.0001, "0,0001"}, {123456789012345678.0, "1,23456789012346E17"},
+        {0, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToStr(c.value), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+TEST(SysUtils, FormatFloatMasks)
+{
+    struct Case {
+        const char* mask;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"#,##0.00", 1234567.891, "1.234.567,89"},
+        {"#,##0.00", -0.5, "-0,50"},
+        {"0.00", 0.125, "0,13"},        // half up on the decimal digits
+        {"0.00", 1.005, "1,00"},        // the binary value lies below the tie
+        {"#.##", 0.5, ",5"},
+        {"0.##", 1, "1"},
+        {"000", 7, "007"},
+        {"0", 2.5, "3"},
+        {"#,##0", 999.5, "1.000"},
+        {"0.00;(0.00)", -3.1, "(3,10)"},
+        {"0.00;-0.00;'sıfır'", 0.001, "sıfır"},
+        {"0.00E+00", 12345, "1,23E+04"},
+        {"\"TL \"0.00", 2, "TL 2,00"},
+        {"", 2.5, "2,5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected)) << c.mask;
+}
+
+TEST(SysUtils, FloatToStrFFixedRoundsInTwoSteps)
+{
+    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 15, 2), QString("1,01"));
+    EXPECT_EQ(FloatToStrF(1234.5, ffNumber, 15, 2), QString("1.234,50"));
+    EXPECT_EQ(FloatToStrF(-0.004, ffFixed, 15, 2), QString("0,00"));
+}
+
+TEST(SysUtils, StrToFloatFollowsTheDecimalSeparator)
+{
+    EXPECT_DOUBLE_EQ(StrToFloat(" 12,5 "), 12.5);
+    EXPECT_DOUBLE_EQ(StrToFloat("-1,5E3"), -1500);
+    EXPECT_THROW(StrToFloat("12.5"), EConvertError);
+    EXPECT_THROW(StrToFloat("1.234,5"), EConvertError);
+    EXPECT_DOUBLE_EQ(StrToFloat("12.5", TFormatSettings::Invariant()), 12.5);
+    EXPECT_DOUBLE_EQ(StrToFloatDef("x", 3), 3);
+}
+
+TEST(SysUtils, RoundIsBankers)
+{
+    EXPECT_EQ(Round(0.5), 0);
+    EXPECT_EQ(Round(1.5), 2);
+    EXPECT_EQ(Round(2.5), 2);
+    EXPECT_EQ(Round(-2.5), -2);
+    EXPECT_EQ(Round(2.6), 3);
+    EXPECT_EQ(Trunc(-2.7), -2);
+}
+
+TEST(SysUtils, FormatLikeTheRuntime)
+{
+    EXPECT_EQ(Format("Item %d", {3}), QString("Item 3"));
+    EXPECT_EQ(Format(" (Beta-%s)", {QString("04")}), QString(" (Beta-04)"));
+    EXPECT_EQ(Format("%.2f KB", {1.5}), QString("1,50 KB"));
+    EXPECT_EQ(Format("%5d|%-5s|%.3d", {42, QString("ab"), 7}), QString("   42|ab   |007"));
+    EXPECT_EQ(Format("%1:s %0:s %%", {QString("a"), QString("b")}), QString("b a %"));
+    EXPECT_EQ(Format("%n", {1234567.5}), QString("1.234.567,50"));
+    EXPECT_EQ(Format("%x", {255}), QString("FF"));
+    EXPECT_THROW(Format("%d", {QString("x")}), EConvertError);
+    EXPECT_THROW(Format("%s %s", {QString("x")}), EConvertError);
+}
+
+TEST(SysUtils, FileNameParts)
+{
+    EXPECT_EQ(ExtractFilePath("/a/b/c.txt"), QString("/a/b/"));
+    EXPECT_EQ(ExtractFileDir("/a/b/c.txt"), QString("/a/b"));
+    EXPECT_EQ(ExtractFileName("/a/b/c.tar.gz"), QString("c.tar.gz"));
+    EXPECT_EQ(ExtractFileExt("/a/b.d/c"), QString());
+    EXPECT_EQ(ExtractFileExt("c.tar.gz"), QString(".gz"));
+    EXPECT_EQ(ChangeFileExt("/a/b.d/c.fdb", ".fbk"), QString("/a/b.d/c.fbk"));
+    EXPECT_EQ(ChangeFileExt("/a/b.d/c", ".fbk"), QString("/a/b.d/c.fbk"));
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/a"), QString("/a/"));
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/"), QString("/a"));
+}
