@@ -1,0 +1,45 @@
+#pragma once
+// The due test of the backup worker: whether a job row runs in the current run, by its schedule
+// against the time of its last run (automatic runs) or by its manual flag (runs the user asked for);
+// and CronTimeGetList, the following run times of a cron text (see maxCron.h).
+
+#include "DateUtils.h"
+
+#include <QString>
+#include <functional>
+
+class TStringList;
+
+namespace engine {
+
+// The columns of a job row (table YEDEK) that the due test reads. The caller fills it from the
+// current row; a null column reads as 0 or the empty text, as the dataset's As... accessors give it.
+struct DueTestRow {
+    int OTOMATIK_YEDEK = 0;      // 0: never due in an automatic run
+    int YEDEKLEME_ARALIK = 0;    // 1 hours, 2 days, 3 weekly, 4 monthly, 5 minutes, 6 cron
+    int PERYOT = 0;              // number of hours, days or minutes of kinds 1, 2 and 5
+    TDateTime YEDEKLEME_SAATI = 0; // time of day of kinds 2, 3 and 4 (its date part is ignored)
+    int GUN_NO = 0;              // kind 3: weekday 1 Monday..7 Sunday; kind 4: day 1..31, 100 = last day
+    TDateTime SONYEDEKLEMEZAMANI = 0; // last run; 0 (the origin) when the job never ran
+    QString CRONTIME;            // kind 6: the cron text
+    int MANUELYEDEKAL = 0;       // 1: takes part in a run the user asked for
+};
+
+// The current local date-time; tests inject a fixed one.
+using Clock = std::function<TDateTime()>;
+
+} // namespace engine
+
+// True exactly when MANUELYEDEKAL is 1.
+bool ManuelYedekKontrol(const engine::DueTestRow& Row);
+
+// The automatic due test: false when OTOMATIK_YEDEK is 0 or the interval kind is unknown; otherwise
+// whether the schedule is due at CurrentTime() (read once per call) after SONYEDEKLEMEZAMANI. A cron
+// text that cannot be read makes the job never due. Never throws for the row's values; any thread.
+bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& CurrentTime = Now);
+
+// Appends up to AMaxSample run times of ACronText following AStartDTime to AList, each as text in the
+// format settings' short date, a blank and the long time ("15.03.2024 10:30:00"), each found from the
+// previous one. False when the text cannot be read (the times added before stay in AList); true
+// otherwise, also when fewer times exist. Raises nothing; any thread (one list per caller).
+bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList);
