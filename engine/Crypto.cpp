@@ -1,0 +1,33 @@
+#include "Crypto.h"
+
+#include "QoCryptoCore.h"
+
+namespace {
+
+// The pass phrase of the stored-password cipher: eight characters, the same in every installation.
+// NEVER CHANGE IT: every password already stored in an "_ENC" column would become unreadable.
+// Its key (the first 16 bytes of SHA-256 over its UTF-16LE bytes) is 27de777369dbfb896f1338436b086aea
+// -- see CryptoTest, which pins both.
+const QString kPassPhrase = QStringLiteral("Zq7#Kv2m");
+
+} // namespace
+
+QString EncryptToBase64(const QString& Text)
+{
+    if (Text.isEmpty())
+        return QString();
+    const QString stored = qo::crypto::encryptTextToBase64(Text, kPassPhrase);
+    if (stored.isEmpty()) // the cipher could not run
+        throw ECryptoError(QStringLiteral("Parola şifrelenemedi."));
+    return stored;
+}
+
+QString DecryptFromBase64(const QString& Text)
+{
+    if (Text.isEmpty())
+        return QString();
+    const std::optional<QString> plain = qo::crypto::decryptTextFromBase64(Text, kPassPhrase);
+    if (!plain)
+        throw ECryptoError(QStringLiteral("Saklanan parola çözülemedi: veri bozuk ya da başka bir anahtarla yazılmış."));
+    return *plain;
+}

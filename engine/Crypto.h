@@ -1,0 +1,19 @@
+#pragma once
+// The cipher of the passwords kept in the local database (the columns ending in "_ENC"): Base64 of
+// AES-128-CBC (zero IV, PKCS#5 padding) over the password's UTF-16LE bytes, keyed by the first 16
+// bytes of SHA-256 over the program's fixed pass phrase (UTF-16LE). Every installation uses the same
+// key, so a value written by one is read by every other. Stateless; safe from any thread.
+
+#include "Exceptions.h"
+
+#include <QString>
+
+// A stored text that cannot be deciphered (not Base64, not a ciphertext of this key).
+QO_DECLARE_EXCEPTION(ECryptoError, Exception)
+
+// The stored text for a password (blanks kept as typed); the empty text for the empty password.
+// Raises ECryptoError when the cipher cannot run.
+QString EncryptToBase64(const QString& Text);
+// The password for a stored text; the empty text for the empty text. Raises ECryptoError for a text
+// that is not the Base64 of a ciphertext made with this key.
+QString DecryptFromBase64(const QString& Text);
