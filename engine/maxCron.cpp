@@ -64,9 +64,6 @@ struct Moment {
     QDate date;
     int secs = 0;
 
-    int hour() const { return secs / 3600; }
-    int minute() const { return secs / 60 % 60; }
-    int second() const { return secs % 60; }
     // Sets the time of day; a time past midnight moves to the next day.
     void setTime(int totalSecs)
     {
@@ -78,25 +75,20 @@ struct Moment {
         date = d;
         secs = 0;
     }
-    qint64 linearMs() const { return QDate(1899, 12, 30).daysTo(date) * 86400000LL + secs * 1000LL; }
+    // Seconds on one straight time line, for comparisons.
+    qint64 linear() const { return QDate(1899, 12, 30).daysTo(date) * 86400LL + secs; }
     TDateTime value() const
     {
-        return EncodeDateTime(date.year(), date.month(), date.day(), hour(), minute(), second(), 0);
+        return EncodeDateTime(date.year(), date.month(), date.day(), secs / 3600, secs / 60 % 60, secs % 60, 0);
     }
 };
 
+// The moment of v, its milliseconds dropped.
 Moment momentOf(TDateTime v)
 {
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(v, y, mo, d, h, mi, s, ms);
     return {QDate(y, mo, d), h * 3600 + mi * 60 + s};
-}
-
-qint64 linearMs(TDateTime v)
-{
-    int y, mo, d, h, mi, s, ms;
-    DecodeDateTime(v, y, mo, d, h, mi, s, ms);
-    return QDate(1899, 12, 30).daysTo(QDate(y, mo, d)) * 86400000LL + ((h * 60LL + mi) * 60 + s) * 1000 + ms;
 }
 
 // The steps of the search. Each may move n forward; it accepts n by returning true.
@@ -162,49 +154,22 @@ bool dayOfWeekStep(const TCronPart& part, Moment& n)
     return false;
 }
 
-bool hourStep(const TCronPart& part, Moment& n)
+// The hour, minute and second steps: unit is the field's length in seconds, enclosing that of the
+// field above it (a day, an hour, a minute). A value below the current one wraps to the next
+// enclosing period; a value above it moves on within this one, the smaller fields at 0.
+bool timeStep(const TCronPart& part, Moment& n, int unit, int enclosing)
 {
     if (part.Fullrange())
         return true;
-    const int h = n.hour();
-    const int v = part.NextVal(h);
-    if (v < h) {
-        n.setDay(n.date.addDays(1));
-        n.setTime(v * 3600);
+    const int start = n.secs - n.secs % enclosing;
+    const int current = (n.secs - start) / unit;
+    const int v = part.NextVal(current);
+    if (v < current) {
+        n.setTime(start + enclosing + v * unit);
         return false;
     }
-    if (v > h)
-        n.setTime(v * 3600);
-    return true;
-}
-
-bool minuteStep(const TCronPart& part, Moment& n)
-{
-    if (part.Fullrange())
-        return true;
-    const int m = n.minute();
-    const int v = part.NextVal(m);
-    if (v < m) {
-        n.setTime((n.hour() + 1) * 3600 + v * 60);
-        return false;
-    }
-    if (v > m)
-        n.setTime(n.hour() * 3600 + v * 60);
-    return true;
-}
-
-bool secondStep(const TCronPart& part, Moment& n)
-{
-    if (part.Fullrange())
-        return true;
-    const int s = n.second();
-    const int v = part.NextVal(s);
-    if (v < s) {
-        n.setTime(n.hour() * 3600 + (n.minute() + 1) * 60 + v);
-        return false;
-    }
-    if (v > s)
-        n.setTime(n.hour() * 3600 + n.minute() * 60 + v);
+    if (v > current)
+        n.setTime(start + v * unit);
     return true;
 }
 
@@ -272,8 +237,10 @@ void TCronPart::Parse(const QString& Value)
         qint64 first = FValidFrom, last = FValidTo;
         if (dash >= 0) {
             const qsizetype d = rangeText.indexOf(u'-', 1);
+            if (d < 0) // the dash stood in the step
+                throw EConvertError(QStringLiteral("'%1' is not a valid range").arg(raw));
             first = readNumber(rangeText.left(d));
-            last = readNumber(d < 0 ? QString() : rangeText.mid(d + 1));
+            last = readNumber(rangeText.mid(d + 1));
         }
         // first, first + step, ... up to last; values out of range would be dropped anyway, so the walk
         // starts at the kind's range and stops at its end.
@@ -341,12 +308,13 @@ bool TCronSchedulePlan::FindNextScheduleDate(TDateTime aBaseDate, TDateTime& aNe
     Moment n = momentOf(std::max(aBaseDate, aValidFrom));
     n.setTime(n.secs + 1);
     const bool limited = aValidTo > 0;
-    const qint64 limitMs = limited ? linearMs(aValidTo) : 0;
-    while ((!limited || n.linearMs() <= limitMs) && yearStep(FYear, n)) {
+    // n is in whole seconds, so "not after aValidTo" is "not after its whole second".
+    const qint64 limit = limited ? momentOf(aValidTo).linear() : 0;
+    while ((!limited || n.linear() <= limit) && yearStep(FYear, n)) {
         if (monthStep(FMonth, n) && dayOfMonthStep(FDayOfTheMonth, n) && dayOfWeekStep(FDayOfTheWeek, n) &&
-            hourStep(FHour, n) && minuteStep(FMinute, n) && secondStep(FSecond, n)) {
+            timeStep(FHour, n, 3600, 86400) && timeStep(FMinute, n, 60, 3600) && timeStep(FSecond, n, 1, 60)) {
             // A step may have moved past the limit after the loop's test.
-            if (limited && n.linearMs() > limitMs)
+            if (limited && n.linear() > limit)
                 return false;
             aNextDateTime = n.value();
             return true;

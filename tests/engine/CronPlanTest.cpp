@@ -91,6 +91,7 @@ TEST(CronPlan, UnreadableTextsAreRefused)
         "0 0 * Mon *",
         "0 0 * * Jan",   // a month name outside the month field
         "1-x * * * *",
+        "5/2-3 * * * *", // the dash in the step
         "a * * * *",
         "$10 * * * *",   // decimal numbers only
         "0 0 1 1 * abc",
