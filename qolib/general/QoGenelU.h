@@ -47,6 +47,14 @@ public:
     // ---------------------------------------------------------------- wait state (QoGenelU_Wait.cpp)
 
     // ---------------------------------------------------------------- menus, actions and control helpers (QoGenelU_Controls.cpp)
+    // Enables or disables every visible action of ActLst (hidden actions keep their state); null: nothing.
+    void ActionListEnabled(class TActionList* ActLst, bool Enabled) const;
+    // MenuCaption without its accelerator marks ("&").
+    Q_INVOKABLE QString AccellTemizle(const QString& MenuCaption) const;
+    // Repaints every control on Control; a failure on one is ignored.
+    void ThemeControlRefresh(QWidget* Control) const;
+    // Makes each control paint its own background again (parent background switched on and off).
+    void PanelBackground(const QList<QWidget*>& Panels) const;
 
     // ---------------------------------------------------------------- SQL execution, scripts and transactions (QoGenelU_Sql.cpp)
 
