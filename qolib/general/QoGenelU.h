@@ -37,6 +37,95 @@ public:
     // ---------------------------------------------------------------- program folders (QoGenelU_Folders.cpp)
 
     // ---------------------------------------------------------------- text helpers (QoGenelU_Text.cpp)
+    // None of these keeps state; each may be called from any thread that owns its arguments.
+    // The parts of S between any of the characters of Delimiters; adjacent delimiters give empty parts,
+    // an empty S gives none.
+    Q_INVOKABLE QStringList SplitString(const QString& S, const QString& Delimiters) const;
+    // True when Text is empty once blanks and control characters are trimmed from both ends.
+    Q_INVOKABLE bool StringEmpty(const QString& Text) const;
+    // Named blocks: the lines between the whole lines "<[Name]>" and "</[Name]>" (first occurrences,
+    // tags compared case-blind). Get: the block's lines joined by CR LF, empty when the block is missing.
+    Q_INVOKABLE QString StringGetPart(const QString& Value, const QString& BlockName) const;
+    // Value without the block (tag lines included); every line followed by CR LF.
+    Q_INVOKABLE QString StringDeletePart(const QString& Value, const QString& BlockName) const;
+    // OldValue without the block, then the block with BlockValue appended at the end; every line
+    // followed by CR LF.
+    Q_INVOKABLE QString StringSetPart(const QString& OldValue, const QString& BlockName,
+                                      const QString& BlockValue) const;
+    // Sorts SList in place by the numeric value of its strings (the locale's decimal separator).
+    // Raises EConvertError on a string that is no number; the list is then left as it was.
+    void StringListExtendedSort(class TStringList& SList) const;
+    // HTML form encoding through Windows-1254: A-Z a-z 0-9 $ ! ' ( ) * - . @ _ stay, a blank becomes "+",
+    // every other byte "%XX".
+    Q_INVOKABLE QString HttpEncode(const QString& Text) const;
+    // The reverse ("%%" is one "%"). Raises EConvertError on a "%" without two following characters
+    // or with two that are not hexadecimal.
+    Q_INVOKABLE QString HttpDecode(const QString& Text) const;
+    // Percent encoding of the UTF-8 bytes: letters, digits and "." stay.
+    Q_INVOKABLE QString UrlEncode(const QString& Text) const;
+    // "%XX" and "+" decoded; the bytes read as UTF-8 when they are valid UTF-8, else as Windows-1254.
+    // A "%" not followed by two hexadecimal digits stays as it is.
+    Q_INVOKABLE QString UrlDecode(const QString& Text) const;
+    // Every CR LF, then CR, then LF replaced by Seperator, then every "&" removed.
+    Q_INVOKABLE QString EncodeLineBreak(const QString& Value, const QString& Seperator) const;
+    // Every Seperator replaced by CR LF (an empty Seperator changes nothing).
+    Q_INVOKABLE QString DecodeLineBreak(const QString& Value, const QString& Seperator) const;
+    // Every UTF-16 code unit complemented; applied twice it gives the text back.
+    Q_INVOKABLE QString EnDeCrypt(const QString& Value) const;
+    // DataStr enciphered with PasswordStr (AES-256-GCM, key by PBKDF2 over the password with a random
+    // salt, random nonce), Base64-coded. An empty DataStr gives an empty text.
+    Q_INVOKABLE QString MadSifrele(const QString& DataStr, const QString& PasswordStr) const;
+    // The text back from MadSifrele's output; an empty text gives an empty text. Raises EConvertError
+    // when the input is not such a text or the password is wrong (nothing is guessed).
+    Q_INVOKABLE QString MadSifreCoz(const QString& DataStr, const QString& PasswordStr) const;
+    // Base64 of the rest of AStream, CR LF after every 76 characters (after every 57 input bytes).
+    QString StreamToBase64(class QIODevice& AStream) const;
+    // A new buffer (owned by the caller), open for reading and writing at position 0, holding the
+    // decoded bytes; blanks, line breaks and other characters outside the alphabet are skipped.
+    std::unique_ptr<class QBuffer> Base64ToDecodeStream(const QString& Base64) const;
+    // Decodes Base64 into the file AFileName (replaced). Raises EFCreateError when it cannot be written.
+    Q_INVOKABLE void Base64ToDecodeFile(const QString& Base64, const QString& AFileName) const;
+    Q_INVOKABLE QString BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const;
+    // True when Str equals TrueStr, false when it equals FalseStr (exact, TrueStr first), else Default.
+    Q_INVOKABLE bool StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr,
+                                  bool Default) const;
+    Q_INVOKABLE int BooleanToInt(bool Bool, int TrueValue, int FalseValue) const;
+    // True when Bool equals TrueValue, false when it equals FalseValue (TrueValue first), else Default.
+    Q_INVOKABLE bool IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Default) const;
+    // AValue decoded by the encoding named AByteEncoding ("windows-1254"/"ANSI", "UTF-8", "UTF-16LE",
+    // "UTF-16BE", "ISO-8859-1"); empty or unknown names decode as ASCII, other bytes giving "?".
+    Q_INVOKABLE QString BytesToString(const QByteArray& AValue, const QString& AByteEncoding = QString()) const;
+    // "#RRGGBB" of a colour value 0x00BBGGRR.
+    Q_INVOKABLE QString ColorToHTML(int aColor) const;
+    // True when Value equals one of InValue (exact); false for an empty list.
+    Q_INVOKABLE bool QoIn(const QString& Value, const QStringList& InValue) const;
+    Q_INVOKABLE QVariant QoIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse) const;
+    // Lower / upper case by Turkish rules ("i" <-> "İ", "ı" <-> "I") whatever the machine's locale;
+    // the result keeps the input's length.
+    Q_INVOKABLE QString QoLowerCase(const QString& Value) const;
+    Q_INVOKABLE QString QoUpperCase(const QString& Value) const;
+    // Plain Latin capitals: a-z to A-Z, Turkish letters to C G I O S U; apostrophes are removed.
+    Q_INVOKABLE QString FUPEng(const QString& AStr) const;
+    // One character of FUPEng; an apostrophe gives the character 0 (no character).
+    Q_INVOKABLE QChar CharFUpEng(QChar AStr) const;
+    // True when the whole text is a 64-bit integer (leading blanks, sign, decimal or hexadecimal
+    // after "$", "x" or "0x").
+    Q_INVOKABLE bool IsNumeric(const QString& AValue) const;
+    // Null, or a value that does not convert, gives Default.
+    long double VarToFloat(const QVariant& Value, long double Default) const;
+    // Null or a blank text gives Default; a value that does not convert raises EConvertError.
+    Q_INVOKABLE int VarToInteger(const QVariant& Value, int Default) const;
+    // Null gives Default; a value that does not convert raises EConvertError.
+    Q_INVOKABLE qint64 VarToLargeint(const QVariant& Value, qint64 Default) const;
+    // The ItemIndex-th item (from 1) of AValue split at the one-character separator AAyrac, trimmed;
+    // empty when there is no such item. A longer separator never matches (the text is item 1).
+    Q_INVOKABLE QString GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac) const;
+    // DonusTipi 1: the given names (before the last blank), else the surname; both empty without a blank.
+    Q_INVOKABLE QString AdSoyadAyir(const QString& Str, int DonusTipi) const;
+    // A fresh 32-character upper-case hexadecimal token (128 random bits from the system's source).
+    Q_INVOKABLE QString GenerateRandomString() const;
+    // Writes "<executable name> - AValue" to the program's debug output.
+    Q_INVOKABLE void OutputString(const QString& AValue) const;
 
     // ---------------------------------------------------------------- rounding, tax and number formatting (QoGenelU_Numbers.cpp)
 

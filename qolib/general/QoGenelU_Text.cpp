@@ -1,0 +1,667 @@
+// Text helpers of the general component: splitting, named blocks, encodings, conversions and casing.
+
+#include "QoGenelU.h"
+
+#include "Classes.h"
+#include "Encoding.h"
+#include "Exceptions.h"
+#include "SysUtils.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+
+#include <openssl/evp.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The lines of a text split at CR LF, CR or LF, as a case-blind string list.
+TStringList linesOf(const QString& Text)
+{
+    TStringList lines;
+    lines.SetText(Text);
+    return lines;
+}
+
+// The start and end tag lines of a named block, when both exist and the start comes first.
+bool findBlock(const TStringList& lines, const QString& BlockName, int& start, int& end)
+{
+    start = lines.IndexOf(QStringLiteral("<[") + BlockName + QStringLiteral("]>"));
+    end = lines.IndexOf(QStringLiteral("</[") + BlockName + QStringLiteral("]>"));
+    return start >= 0 && end >= 0 && start < end;
+}
+
+QString hexByte(uchar b)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return QString(QChar(u'%')) + QChar(digits[b >> 4]) + QChar(digits[b & 15]);
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// --- the password cipher behind MadSifrele / MadSifreCoz ---
+// Text form: Base64 of version (1 byte) | salt (16) | nonce (12) | ciphertext | GCM tag (16).
+// The key is PBKDF2-HMAC-SHA256 over the UTF-8 password and the salt. The round count is part of the
+// format: changing it makes earlier texts unreadable.
+constexpr char kCipherVersion = 1;
+constexpr int kSaltSize = 16;
+constexpr int kNonceSize = 12;
+constexpr int kTagSize = 16;
+constexpr int kKeySize = 32;
+constexpr int kPbkdf2Rounds = 100000;
+
+// Deriving a key is slow on purpose; exports cipher every cell with one password, so the process keeps
+// one salt per password for new texts and remembers the keys it derived (bounded, keyed by a digest).
+class PasswordKeys {
+public:
+    static PasswordKeys& instance()
+    {
+        static PasswordKeys keys;
+        return keys;
+    }
+
+    QByteArray saltFor(const QByteArray& password)
+    {
+        const QByteArray id = QCryptographicHash::hash(password, QCryptographicHash::Sha256);
+        std::lock_guard lock(FMutex);
+        auto it = FSalts.find(id);
+        if (it != FSalts.end())
+            return it->second;
+        if (FSalts.size() >= kMaxEntries)
+            FSalts.clear();
+        QByteArray salt(kSaltSize, '\0');
+        QRandomGenerator::system()->generate(salt.begin(), salt.end());
+        FSalts.emplace(id, salt);
+        return salt;
+    }
+
+    QByteArray key(const QByteArray& password, const QByteArray& salt)
+    {
+        const QByteArray id = QCryptographicHash::hash(password, QCryptographicHash::Sha256) + salt;
+        {
+            std::lock_guard lock(FMutex);
+            auto it = FKeys.find(id);
+            if (it != FKeys.end())
+                return it->second;
+        }
+        QByteArray key(kKeySize, '\0');
+        if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                              reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                              kPbkdf2Rounds, EVP_sha256(), kKeySize,
+                              reinterpret_cast<unsigned char*>(key.data())) != 1)
+            throw Exception(QStringLiteral("PBKDF2 failed"));
+        std::lock_guard lock(FMutex);
+        if (FKeys.size() >= kMaxEntries)
+            FKeys.clear();
+        FKeys.emplace(id, key);
+        return key;
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 64;
+    std::mutex FMutex;
+    std::map<QByteArray, QByteArray> FSalts;
+    std::map<QByteArray, QByteArray> FKeys;
+};
+
+struct CipherContext {
+    CipherContext() : ctx(EVP_CIPHER_CTX_new()) {}
+    ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
+    CipherContext(const CipherContext&) = delete;
+    CipherContext& operator=(const CipherContext&) = delete;
+    EVP_CIPHER_CTX* ctx;
+};
+
+const unsigned char* bytes(const QByteArray& a)
+{
+    return reinterpret_cast<const unsigned char*>(a.constData());
+}
+
+// AES-256-GCM over data: encrypting fills tag, decrypting checks it. Empty when a step fails, which on
+// decrypting means a wrong key or altered data.
+std::optional<QByteArray> aesGcm(bool encrypt, const QByteArray& data, const QByteArray& key, const QByteArray& nonce,
+                                 QByteArray& tag)
+{
+    CipherContext c;
+    const int mode = encrypt ? 1 : 0;
+    QByteArray out(data.size() + 16, '\0');
+    auto* target = reinterpret_cast<unsigned char*>(out.data());
+    int length = 0;
+    bool ok = c.ctx && EVP_CipherInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, mode) == 1
+        && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
+        && EVP_CipherInit_ex(c.ctx, nullptr, nullptr, bytes(key), bytes(nonce), mode) == 1
+        && EVP_CipherUpdate(c.ctx, target, &length, bytes(data), int(data.size())) == 1;
+    int total = length;
+    if (ok && !encrypt)
+        ok = tag.size() == kTagSize && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1;
+    ok = ok && EVP_CipherFinal_ex(c.ctx, target + total, &length) == 1;
+    total += length;
+    if (ok && encrypt) {
+        tag = QByteArray(kTagSize, '\0');
+        ok = EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) == 1;
+    }
+    if (!ok)
+        return std::nullopt;
+    out.truncate(total);
+    return out;
+}
+
+// --- Variant conversions ---
+QString variantTypeName(const QVariant& v)
+{
+    return QString::fromLatin1(v.metaType().name());
+}
+
+[[noreturn]] void raiseVariantCast(const QVariant& v, const char* target)
+{
+    throw EConvertError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+                            .arg(variantTypeName(v), QLatin1String(target)));
+}
+
+bool isTextVariant(const QVariant& v)
+{
+    const int id = v.metaType().id();
+    return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
+}
+
+// A whole number from a Variant: integers as they are, floating-point values and numeric texts
+// rounded (banker's rounding, as the original runtime).
+bool variantToInt64(const QVariant& v, qint64& out)
+{
+    if (isTextVariant(v)) {
+        const QString s = v.toString();
+        if (TryStrToInt64(Trim(s), out))
+            return true;
+        double d;
+        if (!TryStrToFloat(s, d) || !(d > -9.2e18 && d < 9.2e18))
+            return false;
+        out = Round(d);
+        return true;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!(d > -9.2e18 && d < 9.2e18))
+            return false;
+        out = Round(d);
+        return true;
+    }
+    default: {
+        bool ok = false;
+        out = v.toLongLong(&ok);
+        return ok;
+    }
+    }
+}
+
+} // namespace
+
+QStringList TQoGenelCmp::SplitString(const QString& S, const QString& Delimiters) const
+{
+    QStringList parts;
+    if (S.isEmpty())
+        return parts;
+    QString current;
+    for (QChar c : S) {
+        if (Delimiters.contains(c)) {
+            parts.append(current);
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    parts.append(current);
+    return parts;
+}
+
+bool TQoGenelCmp::StringEmpty(const QString& Text) const
+{
+    return Trim(Text).isEmpty();
+}
+
+QString TQoGenelCmp::StringGetPart(const QString& Value, const QString& BlockName) const
+{
+    const TStringList lines = linesOf(Value);
+    int start, end;
+    if (!findBlock(lines, BlockName, start, end))
+        return QString();
+    QStringList block;
+    for (int i = start + 1; i < end; ++i)
+        block.append(lines[i]);
+    return block.join(kCrLf);
+}
+
+QString TQoGenelCmp::StringDeletePart(const QString& Value, const QString& BlockName) const
+{
+    TStringList lines = linesOf(Value);
+    int start, end;
+    if (findBlock(lines, BlockName, start, end)) {
+        for (int i = end; i >= start; --i)
+            lines.Delete(i);
+    }
+    return lines.Text();
+}
+
+QString TQoGenelCmp::StringSetPart(const QString& OldValue, const QString& BlockName, const QString& BlockValue) const
+{
+    QString value = BlockValue;
+    value.replace(kCrLf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), kCrLf);
+    return StringDeletePart(OldValue, BlockName) + QStringLiteral("<[") + BlockName + QStringLiteral("]>") + kCrLf
+        + value + kCrLf + QStringLiteral("</[") + BlockName + QStringLiteral("]>") + kCrLf;
+}
+
+void TQoGenelCmp::StringListExtendedSort(TStringList& SList) const
+{
+    SList.CustomSort([](const TStringList& list, int a, int b) {
+        const double x = StrToFloat(list[a]);
+        const double y = StrToFloat(list[b]);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    });
+}
+
+QString TQoGenelCmp::HttpEncode(const QString& Text) const
+{
+    static const QByteArray kept("$!'()*-.@_");
+    QString result;
+    for (char ch : rtl::toCp1254(Text)) {
+        const uchar b = uchar(ch);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || kept.contains(ch))
+            result.append(QChar(b));
+        else if (b == ' ')
+            result.append(u'+');
+        else
+            result.append(hexByte(b));
+    }
+    return result;
+}
+
+QString TQoGenelCmp::HttpDecode(const QString& Text) const
+{
+    const QByteArray ansi = rtl::toCp1254(Text);
+    QByteArray out;
+    out.reserve(ansi.size());
+    const qsizetype n = ansi.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = ansi[i];
+        if (c == '+') {
+            out.append(' ');
+        } else if (c == '%') {
+            if (i + 1 < n && ansi[i + 1] == '%') {
+                out.append('%');
+                ++i;
+                continue;
+            }
+            // Positions count the "%" from 1.
+            if (i + 2 >= n)
+                throw EConvertError(Format(QStringLiteral("Error decoding URL style (%%XX) encoded string at position %d"),
+                                           {qint64(i + 1)}));
+            const int hi = hexValue(QChar(uchar(ansi[i + 1])));
+            const int lo = hexValue(QChar(uchar(ansi[i + 2])));
+            if (hi < 0 || lo < 0)
+                throw EConvertError(Format(QStringLiteral("Invalid URL encoded character (%s) at position %d"),
+                                           {rtl::fromCp1254(ansi.mid(i, 3)), qint64(i + 1)}));
+            out.append(char(hi * 16 + lo));
+            i += 2;
+        } else {
+            out.append(c);
+        }
+    }
+    return rtl::fromCp1254(out);
+}
+
+QString TQoGenelCmp::UrlEncode(const QString& Text) const
+{
+    QString result;
+    for (char ch : Text.toUtf8()) {
+        const uchar b = uchar(ch);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.')
+            result.append(QChar(b));
+        else
+            result.append(hexByte(b));
+    }
+    return result;
+}
+
+QString TQoGenelCmp::UrlDecode(const QString& Text) const
+{
+    QByteArray bytes;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c == u'%' && i + 2 < n && hexValue(Text[i + 1]) >= 0 && hexValue(Text[i + 2]) >= 0) {
+            bytes.append(char(hexValue(Text[i + 1]) * 16 + hexValue(Text[i + 2])));
+            i += 2;
+        } else if (c == u'+') {
+            bytes.append(' ');
+        } else {
+            bytes.append(QString(c).toUtf8());
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return decoded;
+    return rtl::fromCp1254(bytes);
+}
+
+QString TQoGenelCmp::EncodeLineBreak(const QString& Value, const QString& Seperator) const
+{
+    QString result = Value;
+    result.replace(kCrLf, Seperator);
+    result.replace(QStringLiteral("\r"), Seperator);
+    result.replace(QStringLiteral("\n"), Seperator);
+    return AccellTemizle(result);
+}
+
+QString TQoGenelCmp::DecodeLineBreak(const QString& Value, const QString& Seperator) const
+{
+    if (Seperator.isEmpty())
+        return Value;
+    QString result = Value;
+    return result.replace(Seperator, kCrLf);
+}
+
+QString TQoGenelCmp::EnDeCrypt(const QString& Value) const
+{
+    QString result = Value;
+    for (QChar& c : result)
+        c = QChar(char16_t(~c.unicode()));
+    return result;
+}
+
+QString TQoGenelCmp::MadSifrele(const QString& DataStr, const QString& PasswordStr) const
+{
+    if (DataStr.isEmpty())
+        return QString();
+    const QByteArray password = PasswordStr.toUtf8();
+    const QByteArray salt = PasswordKeys::instance().saltFor(password);
+    const QByteArray key = PasswordKeys::instance().key(password, salt);
+    QByteArray nonce(kNonceSize, '\0');
+    QRandomGenerator::system()->generate(nonce.begin(), nonce.end());
+    QByteArray tag;
+    const auto cipher = aesGcm(true, DataStr.toUtf8(), key, nonce, tag);
+    if (!cipher)
+        throw Exception(QStringLiteral("AES-GCM encryption failed"));
+    return QString::fromLatin1((QByteArray(1, kCipherVersion) + salt + nonce + *cipher + tag).toBase64());
+}
+
+QString TQoGenelCmp::MadSifreCoz(const QString& DataStr, const QString& PasswordStr) const
+{
+    if (DataStr.isEmpty())
+        return QString();
+    const auto fail = [this] { return EConvertError(_(QStringLiteral("Şifreli metin çözülemedi."))); };
+    auto decoded = QByteArray::fromBase64Encoding(Trim(DataStr).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw fail();
+    const QByteArray& raw = *decoded;
+    if (raw.size() < 1 + kSaltSize + kNonceSize + kTagSize || raw[0] != kCipherVersion)
+        throw fail();
+    const QByteArray salt = raw.mid(1, kSaltSize);
+    const QByteArray nonce = raw.mid(1 + kSaltSize, kNonceSize);
+    const QByteArray cipher = raw.mid(1 + kSaltSize + kNonceSize, raw.size() - 1 - kSaltSize - kNonceSize - kTagSize);
+    QByteArray tag = raw.right(kTagSize);
+    const QByteArray key = PasswordKeys::instance().key(PasswordStr.toUtf8(), salt);
+    const auto plain = aesGcm(false, cipher, key, nonce, tag);
+    if (!plain)
+        throw fail();
+    return QString::fromUtf8(*plain);
+}
+
+QString TQoGenelCmp::StreamToBase64(QIODevice& AStream) const
+{
+    constexpr qint64 kLineBytes = 57;
+    constexpr qint64 kBlockBytes = 100 * kLineBytes;
+    QString result;
+    for (;;) {
+        const QByteArray block = AStream.read(kBlockBytes);
+        for (qint64 at = 0; at < block.size(); at += kLineBytes) {
+            const QByteArray line = block.mid(at, kLineBytes);
+            result.append(QString::fromLatin1(line.toBase64()));
+            if (line.size() == kLineBytes)
+                result.append(kCrLf);
+        }
+        if (block.size() < kBlockBytes)
+            break;
+    }
+    return result;
+}
+
+std::unique_ptr<QBuffer> TQoGenelCmp::Base64ToDecodeStream(const QString& Base64) const
+{
+    auto stream = std::make_unique<QBuffer>();
+    stream->setData(QByteArray::fromBase64(Base64.toLatin1()));
+    stream->open(QIODevice::ReadWrite);
+    return stream;
+}
+
+void TQoGenelCmp::Base64ToDecodeFile(const QString& Base64, const QString& AFileName) const
+{
+    QFile file(AFileName);
+    const QByteArray data = QByteArray::fromBase64(Base64.toLatin1());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size() || !file.flush())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+}
+
+QString TQoGenelCmp::BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const
+{
+    return Bool ? TrueStr : FalseStr;
+}
+
+bool TQoGenelCmp::StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr, bool Default) const
+{
+    if (Str == TrueStr)
+        return true;
+    if (Str == FalseStr)
+        return false;
+    return Default;
+}
+
+int TQoGenelCmp::BooleanToInt(bool Bool, int TrueValue, int FalseValue) const
+{
+    return Bool ? TrueValue : FalseValue;
+}
+
+bool TQoGenelCmp::IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Default) const
+{
+    if (Bool == TrueValue)
+        return true;
+    if (Bool == FalseValue)
+        return false;
+    return Default;
+}
+
+QString TQoGenelCmp::BytesToString(const QByteArray& AValue, const QString& AByteEncoding) const
+{
+    const QString name = AByteEncoding.trimmed().toLower();
+    if (name == u"windows-1254" || name == u"cp1254" || name == u"ansi")
+        return rtl::fromCp1254(AValue);
+    if (name == u"utf-8" || name == u"utf8")
+        return QString::fromUtf8(AValue);
+    if (name == u"utf-16" || name == u"utf-16le" || name == u"unicode")
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(AValue);
+    if (name == u"utf-16be" || name == u"bigendianunicode")
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(AValue);
+    if (name == u"iso-8859-1" || name == u"latin1")
+        return QString::fromLatin1(AValue);
+    QString result;
+    result.reserve(AValue.size());
+    for (char ch : AValue)
+        result.append(uchar(ch) < 0x80 ? QChar(uchar(ch)) : QChar(u'?'));
+    return result;
+}
+
+QString TQoGenelCmp::ColorToHTML(int aColor) const
+{
+    const QString hex = QString::number(quint32(aColor), 16).toUpper().rightJustified(6, u'0');
+    return QStringLiteral("#") + hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2);
+}
+
+bool TQoGenelCmp::QoIn(const QString& Value, const QStringList& InValue) const
+{
+    return InValue.contains(Value, Qt::CaseSensitive);
+}
+
+QVariant TQoGenelCmp::QoIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse) const
+{
+    return AValue ? ATrue : AFalse;
+}
+
+namespace {
+
+// Turkish case mapping that keeps the text's length: a character whose mapping would change the
+// length (e.g. "ß" -> "SS") stays as it is.
+QString mapTurkishCase(const QString& Value, bool upper)
+{
+    if (Value.isEmpty())
+        return Value;
+    QString mapped = upper ? AnsiUpperCase(Value) : AnsiLowerCase(Value);
+    if (mapped.size() == Value.size())
+        return mapped;
+    mapped.clear();
+    for (qsizetype i = 0; i < Value.size(); ++i) {
+        const qsizetype len = (Value[i].isHighSurrogate() && i + 1 < Value.size()) ? 2 : 1;
+        const QString one = Value.mid(i, len);
+        const QString m = upper ? AnsiUpperCase(one) : AnsiLowerCase(one);
+        mapped.append(m.size() == one.size() ? m : one);
+        i += len - 1;
+    }
+    return mapped;
+}
+
+} // namespace
+
+QString TQoGenelCmp::QoLowerCase(const QString& Value) const
+{
+    return mapTurkishCase(Value, false);
+}
+
+QString TQoGenelCmp::QoUpperCase(const QString& Value) const
+{
+    return mapTurkishCase(Value, true);
+}
+
+QString TQoGenelCmp::FUPEng(const QString& AStr) const
+{
+    QString result;
+    result.reserve(AStr.size());
+    for (QChar c : AStr) {
+        const QChar m = CharFUpEng(c);
+        if (!m.isNull())
+            result.append(m);
+    }
+    return result;
+}
+
+QChar TQoGenelCmp::CharFUpEng(QChar AStr) const
+{
+    const char16_t c = AStr.unicode();
+    if (c == u'\'')
+        return QChar();
+    if (c >= u'a' && c <= u'z')
+        return QChar(char16_t(c - u'a' + u'A'));
+    switch (c) {
+    case u'Ç': case u'ç': return QChar(u'C');
+    case u'Ö': case u'ö': return QChar(u'O');
+    case u'Ü': case u'ü': return QChar(u'U');
+    case u'Ğ': case u'ğ': return QChar(u'G');
+    case u'İ': case u'ı': return QChar(u'I');
+    case u'Ş': case u'ş': return QChar(u'S');
+    default: return AStr;
+    }
+}
+
+bool TQoGenelCmp::IsNumeric(const QString& AValue) const
+{
+    qint64 value;
+    return TryStrToInt64(AValue, value);
+}
+
+long double TQoGenelCmp::VarToFloat(const QVariant& Value, long double Default) const
+{
+    if (Value.isNull())
+        return Default;
+    double d;
+    if (isTextVariant(Value))
+        return TryStrToFloat(Value.toString(), d) ? d : Default;
+    bool ok = false;
+    d = Value.toDouble(&ok);
+    return ok ? d : Default;
+}
+
+int TQoGenelCmp::VarToInteger(const QVariant& Value, int Default) const
+{
+    if (Value.isNull() || Trim(Value.toString()).isEmpty())
+        return Default;
+    qint64 v;
+    if (!variantToInt64(Value, v) || v < INT_MIN || v > INT_MAX)
+        raiseVariantCast(Value, "Integer");
+    return int(v);
+}
+
+qint64 TQoGenelCmp::VarToLargeint(const QVariant& Value, qint64 Default) const
+{
+    if (Value.isNull())
+        return Default;
+    qint64 v;
+    if (!variantToInt64(Value, v))
+        raiseVariantCast(Value, "Int64");
+    return v;
+}
+
+QString TQoGenelCmp::GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac) const
+{
+    const bool hasSeparator = AAyrac.size() == 1;
+    int item = 1;
+    QString result;
+    for (QChar c : AValue) {
+        if (hasSeparator && c == AAyrac[0]) {
+            if (item == ItemIndex)
+                break;
+            ++item;
+        } else if (item == ItemIndex) {
+            result.append(c);
+        }
+    }
+    return Trim(result);
+}
+
+QString TQoGenelCmp::AdSoyadAyir(const QString& Str, int DonusTipi) const
+{
+    const qsizetype blank = Str.lastIndexOf(u' ');
+    if (blank < 0)
+        return QString();
+    return DonusTipi == 1 ? Str.left(blank) : Str.mid(blank + 1);
+}
+
+QString TQoGenelCmp::GenerateRandomString() const
+{
+    QByteArray token(16, '\0');
+    QRandomGenerator::system()->generate(token.begin(), token.end());
+    return QString::fromLatin1(token.toHex().toUpper());
+}
+
+void TQoGenelCmp::OutputString(const QString& AValue) const
+{
+    qDebug().noquote() << ExtractFileName(QCoreApplication::applicationFilePath()) + QStringLiteral(" - ") + AValue;
+}
