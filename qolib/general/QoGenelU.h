@@ -158,6 +158,38 @@ public:
     long double SQLdenSayiCevir(const QString& Value, long double DefaultValue) const;
 
     // ---------------------------------------------------------------- system information (QoGenelU_System.cpp)
+    // Facts about this machine. Each turns failures into an empty text, false or wvOlder. Any thread.
+    // The host name up to its first ".", case unchanged.
+    Q_INVOKABLE QString GetMachine() const;
+    // The firmware (BIOS) date as the machine reports it, or an empty text.
+    Q_INVOKABLE QString BiosDate() const;
+    // The serial number of physical disk aDiskNo (0 = the first in name order), or an empty text.
+    Q_INVOKABLE QString GetDiskSerialNumber(int aDiskNo) const;
+    // The first IPv4 address of an active network interface other than loopback (else the loopback
+    // address when that is up), or an empty text.
+    Q_INVOKABLE QString GetLocalIP() const;
+    // The hardware address of the first network adapter as "xx-xx-xx-xx-xx-xx", or an empty text.
+    Q_INVOKABLE QString GetMACAddress() const;
+    // True when this 32-bit process runs on a 64-bit system.
+    Q_INVOKABLE bool Is64BitOS() const;
+    // True on Windows of the NT family: never here.
+    Q_INVOKABLE bool IsOSNT() const;
+    // The Windows version family from the operating-system objects of the management service; there
+    // is no such service here, so wvOlder. A Linux kernel release is never read as a Windows version.
+    Q_INVOKABLE TWindowsVersion GetWindowsVersion() const;
+    // The family of an operating-system object's Caption and Version (e.g. "10.0.19045").
+    TWindowsVersion WindowsVersionOf(const QString& Caption, const QString& Version) const;
+    // True when the Windows version is at most MaxVers (always here: GetWindowsVersion is wvOlder).
+    Q_INVOKABLE bool ProgramOSControl(TWindowsVersion MaxVers, const QString& ProgramAdi) const;
+    // The login name of the process's user, or an empty text.
+    Q_INVOKABLE QString GetWindowsCurrentUser() const;
+    // Windows install date ("yyyymmddhhnnss") and product serial: empty here.
+    Q_INVOKABLE QString GetWindowsInstallDate() const;
+    Q_INVOKABLE QString GetWindowsSerialNumber() const;
+    // The objects (property name -> value) of a class of the management service: none here.
+    Q_INVOKABLE QVariantList GetWIN32_WBEM(const QString& aTable) const;
+    Q_INVOKABLE QVariantList GetWIN32_WBEM_DiskDrive() const;
+    Q_INVOKABLE QVariantList GetWIN32_WBEM_Windows() const;
 
     // ---------------------------------------------------------------- shell, processes and waiting (QoGenelU_Shell.cpp)
 

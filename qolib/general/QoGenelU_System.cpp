@@ -1,0 +1,217 @@
+// System information of the general component, read from Linux sources. The Windows-only facts
+// (management objects, install date, product serial) have no source here and come back empty.
+
+#include "QoGenelU.h"
+
+#include "QoSystemInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkInterface>
+
+#include <pwd.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace {
+
+QString readAttribute(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString text = QString::fromUtf8(file.readAll());
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    return text;
+}
+
+// The last object's value of Property, as the management walks read it (the last one wins).
+QString lastObjectValue(const QVariantList& objects, const QString& Property)
+{
+    QString value;
+    for (const QVariant& object : objects)
+        value = object.toMap().value(Property).toString();
+    return value;
+}
+
+} // namespace
+
+namespace qo::sysinfo {
+
+QStringList physicalDisks(const QString& sysBlockDir)
+{
+    QStringList disks;
+    const QDir dir(sysBlockDir);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
+        if (QFileInfo::exists(dir.filePath(name) + QStringLiteral("/device")))
+            disks.append(name);
+    }
+    return disks;
+}
+
+QString diskSerialNumber(int diskNo, const QString& sysBlockDir, const QString& udevDataDir)
+{
+    const QStringList disks = physicalDisks(sysBlockDir);
+    if (diskNo < 0 || diskNo >= disks.size())
+        return QString();
+    const QString disk = sysBlockDir + u'/' + disks[diskNo];
+    for (const QString& attribute : {disk + QStringLiteral("/device/serial"), disk + QStringLiteral("/serial")}) {
+        const QString serial = readAttribute(attribute);
+        if (!serial.isEmpty())
+            return serial;
+    }
+    const QString device = readAttribute(disk + QStringLiteral("/dev"));
+    if (device.isEmpty())
+        return QString();
+    static const QString key = QStringLiteral("E:ID_SERIAL_SHORT=");
+    for (const QString& line : readAttribute(udevDataDir + QStringLiteral("/b") + device).split(u'\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size());
+    }
+    return QString();
+}
+
+} // namespace qo::sysinfo
+
+QString TQoGenelCmp::GetMachine() const
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0)
+        return QString();
+    const QString host = QString::fromLocal8Bit(name);
+    return host.left(host.indexOf(u'.') < 0 ? host.size() : host.indexOf(u'.'));
+}
+
+QString TQoGenelCmp::BiosDate() const
+{
+    return readAttribute(QStringLiteral("/sys/class/dmi/id/bios_date"));
+}
+
+QString TQoGenelCmp::GetDiskSerialNumber(int aDiskNo) const
+{
+    return qo::sysinfo::diskSerialNumber(aDiskNo);
+}
+
+QString TQoGenelCmp::GetLocalIP() const
+{
+    QString loopback;
+    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
+        const auto flags = nic.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning))
+            continue;
+        for (const QNetworkAddressEntry& entry : nic.addressEntries()) {
+            const QHostAddress address = entry.ip();
+            if (address.protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            if (!address.isLoopback())
+                return address.toString();
+            if (loopback.isEmpty())
+                loopback = address.toString();
+        }
+    }
+    return loopback;
+}
+
+QString TQoGenelCmp::GetMACAddress() const
+{
+    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
+        if (nic.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        const QString address = nic.hardwareAddress();
+        if (address.isEmpty() || address == QStringLiteral("00:00:00:00:00:00"))
+            continue;
+        return address.toLower().replace(u':', u'-');
+    }
+    return QString();
+}
+
+bool TQoGenelCmp::Is64BitOS() const
+{
+    if (sizeof(void*) != 4)
+        return false;
+    utsname info{};
+    if (uname(&info) != 0)
+        return false;
+    return QByteArray(info.machine).contains("64");
+}
+
+bool TQoGenelCmp::IsOSNT() const
+{
+    return false;
+}
+
+TQoGenelCmp::TWindowsVersion TQoGenelCmp::GetWindowsVersion() const
+{
+    const QVariantList objects = GetWIN32_WBEM_Windows();
+    if (objects.isEmpty())
+        return wvOlder;
+    return WindowsVersionOf(lastObjectValue(objects, QStringLiteral("Caption")),
+                            lastObjectValue(objects, QStringLiteral("Version")));
+}
+
+TQoGenelCmp::TWindowsVersion TQoGenelCmp::WindowsVersionOf(const QString& Caption, const QString& Version) const
+{
+    const qsizetype firstDot = Version.indexOf(u'.');
+    const qsizetype secondDot = firstDot < 0 ? -1 : Version.indexOf(u'.', firstDot + 1);
+    const QString v = secondDot < 0 ? Version : Version.left(secondDot);
+    const bool server = Caption.toLower().contains(QStringLiteral("server"));
+    struct Row {
+        const char16_t* version;
+        TWindowsVersion serverVersion;
+        TWindowsVersion workstationVersion;
+    };
+    static const Row rows[] = {
+        {u"4.0", wvNT40, wvWin95},           {u"4.1", wvWin98, wvWin98},
+        {u"4.9", wvWinME, wvWinME},          {u"5.0", wvServer2000, wvServer2000},
+        {u"5.1", wvWinXP, wvWinXP},          {u"5.2", wvServer2003, wvWinXP64},
+        {u"6.0", wvServer2008, wvVista},     {u"6.1", wvServer2008R2, wvWindows7},
+        {u"6.2", wvServer2012, wvWindows8},  {u"6.3", wvServer2012R2, wvWindows81},
+        {u"10.0", wvServer2019, wvWindows10},
+    };
+    for (const Row& row : rows) {
+        if (v == QStringView(row.version))
+            return server ? row.serverVersion : row.workstationVersion;
+    }
+    return SQLdenSayiCevir(v, 0) > 10 ? wvNewer : wvOlder;
+}
+
+bool TQoGenelCmp::ProgramOSControl(TWindowsVersion MaxVers, const QString& ProgramAdi) const
+{
+    // The refusal message belongs to Windows versions above MaxVers; GetWindowsVersion never reports
+    // one here, so every program passes.
+    return GetWindowsVersion() <= MaxVers;
+}
+
+QString TQoGenelCmp::GetWindowsCurrentUser() const
+{
+    const passwd* user = getpwuid(geteuid());
+    return user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QString();
+}
+
+QString TQoGenelCmp::GetWindowsInstallDate() const
+{
+    const QString date = lastObjectValue(GetWIN32_WBEM_Windows(), QStringLiteral("InstallDate"));
+    return date.left(date.indexOf(u'.') < 0 ? date.size() : date.indexOf(u'.'));
+}
+
+QString TQoGenelCmp::GetWindowsSerialNumber() const
+{
+    return lastObjectValue(GetWIN32_WBEM_Windows(), QStringLiteral("SerialNumber"));
+}
+
+QVariantList TQoGenelCmp::GetWIN32_WBEM(const QString& aTable) const
+{
+    // No management service on this platform.
+    return QVariantList();
+}
+
+QVariantList TQoGenelCmp::GetWIN32_WBEM_DiskDrive() const
+{
+    return GetWIN32_WBEM(QStringLiteral("CIM_DiskDrive"));
+}
+
+QVariantList TQoGenelCmp::GetWIN32_WBEM_Windows() const
+{
+    return GetWIN32_WBEM(QStringLiteral("CIM_OperatingSystem"));
+}
