@@ -194,6 +194,16 @@ public:
     // ---------------------------------------------------------------- shell, processes and waiting (QoGenelU_Shell.cpp)
 
     // ---------------------------------------------------------------- wait state (QoGenelU_Wait.cpp)
+    // The optional wait form (not owned): shown by FFormFiltreBasla with its label "RxLabel1" set to the
+    // message; without it the form gets a wait panel "PanelFILTRE" (TPanelFiltreA).
+    QWidget* K_FiltreForm = nullptr;
+    // Shows the wait message (default: the translation of "Lütfen Bekleyiniz...") and disables Form and
+    // the visible actions of ActList. A second start only changes the wait form's text (a panel keeps
+    // its first text). Form and ActList may be null. Never throws.
+    void FFormFiltreBasla(QWidget* Form, class TActionList* ActList, const QString& Mesaj = QString());
+    // Ends the wait state however often it was started: removes the panels (or closes the wait form)
+    // and enables Form and the visible actions of ActList. Never throws.
+    void FFormFiltreBitir(QWidget* Form, class TActionList* ActList);
 
     // ---------------------------------------------------------------- menus, actions and control helpers (QoGenelU_Controls.cpp)
     // Enables or disables every visible action of ActLst (hidden actions keep their state); null: nothing.
