@@ -192,6 +192,33 @@ public:
     Q_INVOKABLE QVariantList GetWIN32_WBEM_Windows() const;
 
     // ---------------------------------------------------------------- shell, processes and waiting (QoGenelU_Shell.cpp)
+    // Opens FileName: an executable file (or a program found on PATH) is started with Params split
+    // like a command line (no shell); a document, folder or address is handed to the desktop (xdg-open).
+    // Not awaited. False when nothing could be started (e.g. a missing file).
+    Q_INVOKABLE bool ShellExec(const QString& FileName, const QString& Params) const;
+    // Opens an address / a mail to an address with the desktop; the outcome is ignored.
+    Q_INVOKABLE void WebTo(const QString& Adress) const;
+    Q_INVOKABLE void MailTo(const QString& Adress) const;
+    // Opens a help file with the desktop: at the topic that ChmFormList (Name=Value lines) gives for
+    // ActiveForm's class name ("<file>::/<topic>"), else the file itself. True when it was started.
+    bool RunCHMFile(const QString& ChmFile, QWidget* ActiveForm, const class TStringList* ChmFormList) const;
+    // Hands FileName to the spooler of PrinterName (the default printer when empty) through lp.
+    // 0 on success; else ENOENT for a missing file or a missing lp, or lp's non-zero exit status.
+    Q_INVOKABLE int SpoolFile(const QString& FileName, const QString& PrinterName) const;
+    // The number of running processes whose executable name is ExeName (ASCII case-blind; a trailing
+    // ".exe" ignored on both sides); a script run by an interpreter counts under its own name.
+    // 0 for an empty name. Any thread.
+    Q_INVOKABLE int CalisanProgramSay(const QString& ExeName) const;
+    // Instances of this program on a terminal server: 0 (no terminal-server sessions here).
+    Q_INVOKABLE int GetTerServExeCount() const;
+    // True when the program runs in a remote session (over SSH, or on a remote X display).
+    static bool IsRemoteSession();
+    // Waits at least MSec while dispatching the calling thread's events (on a worker its own queue,
+    // on the user-interface thread the application's): each round waits up to 1000 ms for an event and
+    // then handles all pending ones, so the wait can end up to one round late. Negative: returns at once.
+    Q_INVOKABLE void QoDelay(int MSec) const;
+    // Ends Form's wait state (FFormFiltreBitir) and raises the silent abort (EAbort).
+    [[noreturn]] void QoAbort(QWidget* Form, class TActionList* ActionList);
 
     // ---------------------------------------------------------------- wait state (QoGenelU_Wait.cpp)
     // The optional wait form (not owned): shown by FFormFiltreBasla with its label "RxLabel1" set to the

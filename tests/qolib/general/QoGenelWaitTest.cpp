@@ -127,6 +127,16 @@ TEST(QoGenelWait, AWaitFormIsShownInsteadOfAPanel)
     EXPECT_FALSE(f.enabledWhenShown(f.hiddenDisabled));
 }
 
+TEST(QoGenelWait, QoAbortEndsTheWaitStateSilently)
+{
+    WaitFixture f;
+    f.g.FFormFiltreBasla(&f.form, &f.actions, "");
+    EXPECT_THROW(f.g.QoAbort(&f.form, &f.actions), EAbort);
+    EXPECT_TRUE(f.panels().isEmpty());
+    EXPECT_TRUE(f.form.isEnabled());
+    EXPECT_TRUE(f.visibleEnabled->isEnabled());
+}
+
 TEST(QoGenelWait, ActionListDropsDestroyedActions)
 {
     TActionList list;

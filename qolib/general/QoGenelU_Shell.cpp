@@ -1,0 +1,233 @@
+// Shell, processes and waiting: opening files and addresses with the desktop, printing through lp,
+// counting running programs from /proc, and waiting while the calling thread's events are served.
+
+#include "QoGenelU.h"
+
+#include "Classes.h"
+#include "Exceptions.h"
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
+
+namespace {
+
+bool startDetached(const QString& program, const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments, QString());
+}
+
+// Hands a document, folder or address to the desktop's opener.
+bool openWithDesktop(const QString& target)
+{
+    return startDetached(QStringLiteral("xdg-open"), {target});
+}
+
+bool isAddress(const QString& text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(text).hasMatch();
+}
+
+// An executable file that the system can run itself (a binary or a script with "#!"); other files
+// with the executable bit (as on FAT drives) are documents.
+bool isRunnable(const QFileInfo& info)
+{
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArray("\x7F" "ELF", 4) || head.startsWith("#!");
+}
+
+QString withoutExe(const QString& name)
+{
+    return name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
+}
+
+// The file name of a path; arguments may carry Windows paths, so "\" separates there too.
+QString fileNameOf(const QString& path, bool argument)
+{
+    qsizetype cut = path.lastIndexOf(u'/');
+    if (argument)
+        cut = std::max(cut, path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1);
+}
+
+bool isInterpreter(const QString& name)
+{
+    static const QRegularExpression interpreters(QStringLiteral(
+        "^(sh|bash|dash|zsh|ksh|mksh|python[0-9.]*|perl[0-9.]*|ruby[0-9.]*|node|nodejs|php[0-9.]*|"
+        "wine|wine64|wine-preloader|wine64-preloader|mono)$"));
+    return interpreters.match(name).hasMatch();
+}
+
+// The names a process answers to: its executable's file name (argv[0] when the executable cannot be
+// read), and the script's name when that executable is an interpreter. Never /proc/<pid>/comm, which
+// is cut at 15 characters.
+QStringList processNames(const QString& pidDir)
+{
+    QStringList arguments;
+    QFile cmdline(pidDir + QStringLiteral("/cmdline"));
+    if (cmdline.open(QIODevice::ReadOnly)) {
+        const QByteArray raw = cmdline.readAll();
+        for (const QByteArray& argument : raw.split('\0'))
+            arguments.append(QString::fromLocal8Bit(argument));
+        if (!raw.isEmpty() && raw.endsWith('\0'))
+            arguments.removeLast();
+    }
+    QString executable;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(QFile::encodeName(pidDir + QStringLiteral("/exe")).constData(), target, sizeof(target));
+    if (length > 0) {
+        executable = fileNameOf(QFile::decodeName(QByteArray(target, int(length))), false);
+        if (executable.endsWith(QStringLiteral(" (deleted)")))
+            executable.chop(10);
+    } else if (!arguments.isEmpty()) {
+        executable = fileNameOf(arguments.first(), true);
+    }
+    QStringList names;
+    if (executable.isEmpty())
+        return names;
+    names.append(executable);
+    if (isInterpreter(executable) && arguments.size() > 1)
+        names.append(fileNameOf(arguments.at(1), true));
+    return names;
+}
+
+} // namespace
+
+bool TQoGenelCmp::ShellExec(const QString& FileName, const QString& Params) const
+{
+    if (Trim(FileName).isEmpty())
+        return false;
+    const QFileInfo info(FileName);
+    if (info.exists()) {
+        if (isRunnable(info))
+            return startDetached(info.absoluteFilePath(), QProcess::splitCommand(Params));
+        return openWithDesktop(info.absoluteFilePath());
+    }
+    if (isAddress(FileName))
+        return openWithDesktop(FileName);
+    if (!FileName.contains(u'/')) {
+        const QString program = QStandardPaths::findExecutable(FileName);
+        if (!program.isEmpty())
+            return startDetached(program, QProcess::splitCommand(Params));
+    }
+    return false;
+}
+
+void TQoGenelCmp::WebTo(const QString& Adress) const
+{
+    openWithDesktop(Adress);
+}
+
+void TQoGenelCmp::MailTo(const QString& Adress) const
+{
+    openWithDesktop(QStringLiteral("mailto:") + Adress);
+}
+
+bool TQoGenelCmp::RunCHMFile(const QString& ChmFile, QWidget* ActiveForm, const TStringList* ChmFormList) const
+{
+    QString topic;
+    if (ActiveForm && ChmFormList)
+        topic = ChmFormList->Values(QString::fromLatin1(ActiveForm->metaObject()->className()));
+    if (topic.isEmpty())
+        return ShellExec(ChmFile, QString());
+    return openWithDesktop(ChmFile + QStringLiteral("::/") + topic);
+}
+
+int TQoGenelCmp::SpoolFile(const QString& FileName, const QString& PrinterName) const
+{
+    const QFileInfo info(FileName);
+    if (!info.isFile())
+        return ENOENT;
+    QStringList arguments;
+    if (!PrinterName.isEmpty())
+        arguments.append(QStringLiteral("-d") + PrinterName); // one argument: a name never reads as an option
+    arguments.append(info.absoluteFilePath());
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), arguments);
+    if (!lp.waitForStarted())
+        return ENOENT;
+    lp.closeWriteChannel();
+    if (!lp.waitForFinished(60000)) {
+        lp.kill();
+        lp.waitForFinished();
+        return ETIMEDOUT;
+    }
+    if (lp.exitStatus() != QProcess::NormalExit)
+        return EIO;
+    return lp.exitCode();
+}
+
+int TQoGenelCmp::CalisanProgramSay(const QString& ExeName) const
+{
+    const QString wanted = withoutExe(ExeName);
+    if (wanted.isEmpty())
+        return 0;
+    const QDir proc(QStringLiteral("/proc"));
+    int count = 0;
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        if (entry.toLongLong(&numeric) <= 0 || !numeric)
+            continue;
+        for (const QString& name : processNames(proc.filePath(entry))) {
+            if (SameText(withoutExe(name), wanted)) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+int TQoGenelCmp::GetTerServExeCount() const
+{
+    return 0;
+}
+
+bool TQoGenelCmp::IsRemoteSession()
+{
+    if (!qEnvironmentVariableIsEmpty("SSH_CONNECTION") || !qEnvironmentVariableIsEmpty("SSH_CLIENT"))
+        return true;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString host = display.left(std::max<qsizetype>(display.lastIndexOf(u':'), 0));
+    return !host.isEmpty() && host != QStringLiteral("unix");
+}
+
+void TQoGenelCmp::QoDelay(int MSec) const
+{
+    if (MSec < 0)
+        return;
+    QEventLoop loop; // gives a thread without an event dispatcher one, so its posted events are served
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QTimer wake; // ends a round's wait when no event arrives within a second
+        wake.setSingleShot(true);
+        wake.start(1000);
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    } while (clock.elapsed() <= MSec);
+}
+
+void TQoGenelCmp::QoAbort(QWidget* Form, TActionList* ActionList)
+{
+    if (Form)
+        FFormFiltreBitir(Form, ActionList);
+    Abort();
+}
