@@ -87,13 +87,13 @@ public:
 
     // --- files and streams ---
     // Reads the file: a byte-order mark decides the encoding, otherwise Encoding (default Windows-1254).
-    // Raises EFOpenError when the file cannot be read.
-    void LoadFromFile(const QString& FileName, TEncoding Encoding = TEncoding::Ansi);
-    void LoadFromStream(QIODevice& Stream, TEncoding Encoding = TEncoding::Ansi);
+    // Raises EFOpenError when the file cannot be read. Reads through LoadFromStream.
+    virtual void LoadFromFile(const QString& FileName, TEncoding Encoding = TEncoding::Ansi);
+    virtual void LoadFromStream(QIODevice& Stream, TEncoding Encoding = TEncoding::Ansi);
     // Writes Text in Encoding (UTF-8 and UTF-16 write their byte-order mark when WriteBOM is on).
-    // Raises EFCreateError when the file cannot be written.
+    // Raises EFCreateError when the file cannot be written. Writes through SaveToStream.
     void SaveToFile(const QString& FileName, TEncoding Encoding = TEncoding::Ansi) const;
-    void SaveToStream(QIODevice& Stream, TEncoding Encoding = TEncoding::Ansi) const;
+    virtual void SaveToStream(QIODevice& Stream, TEncoding Encoding = TEncoding::Ansi) const;
     // The encoding detected by the last load.
     TEncoding Encoding() const { return FEncoding; }
 

@@ -41,6 +41,12 @@ QO_DECLARE_EXCEPTION(EWriteError, EStreamError)
 QO_DECLARE_EXCEPTION(EInvalidOperation, Exception)
 QO_DECLARE_EXCEPTION(EInvalidArgument, Exception)
 QO_DECLARE_EXCEPTION(EOSError, Exception)
+// A failed assertion of the program's own invariants (the text says which).
+QO_DECLARE_EXCEPTION(EAssertionFailed, Exception)
+// A virtual operation that a base class leaves to its descendants was called on the base ("Abstract Error").
+QO_DECLARE_EXCEPTION(EAbstractError, Exception)
+// A variant that does not hold the kind asked for ("Invalid variant type conversion").
+QO_DECLARE_EXCEPTION(EVariantTypeCastError, Exception)
 
 // Raises the silent abort.
 [[noreturn]] void Abort();

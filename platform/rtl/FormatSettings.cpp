@@ -14,6 +14,7 @@ TFormatSettings TFormatSettings::Turkish()
     f.TimeAMString = QStringLiteral("ÖÖ");
     f.TimePMString = QStringLiteral("ÖS");
     f.CurrencyString = QStringLiteral("TL");
+    f.CurrencyFormat = 3;
     f.ShortMonthNames = {"Oca", "Şub", "Mar", "Nis", "May", "Haz", "Tem", "Ağu", "Eyl", "Eki", "Kas", "Ara"};
     f.LongMonthNames = {"Ocak",   "Şubat",  "Mart", "Nisan", "Mayıs", "Haziran",
                         "Temmuz", "Ağustos", "Eylül", "Ekim", "Kasım", "Aralık"};
@@ -36,6 +37,7 @@ TFormatSettings TFormatSettings::Invariant()
     f.TimeAMString = QStringLiteral("AM");
     f.TimePMString = QStringLiteral("PM");
     f.CurrencyString = QStringLiteral("\u00A4");
+    f.CurrencyFormat = 0;
     f.ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     f.LongMonthNames = {"January", "February", "March",     "April",   "May",      "June",
                         "July",    "August",   "September", "October", "November", "December"};

@@ -3,6 +3,7 @@
 // only at start-up (tests pin it with TFormatSettings::Turkish()).
 
 #include <QChar>
+#include <QtGlobal>
 #include <QString>
 #include <array>
 
@@ -18,6 +19,8 @@ struct TFormatSettings {
     QString TimeAMString;
     QString TimePMString;
     QString CurrencyString;
+    // Where the currency symbol goes: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $".
+    quint8 CurrencyFormat = 0;
     std::array<QString, 12> ShortMonthNames;
     std::array<QString, 12> LongMonthNames;
     std::array<QString, 7> ShortDayNames; // Sunday first
