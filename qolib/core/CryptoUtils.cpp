@@ -1,0 +1,87 @@
+#include "CryptoUtils.h"
+
+#include "QoCryptoCore.h"
+#include "SysUtils.h"
+
+namespace {
+
+void checkPassword(const QString& Password)
+{
+    if (Password.isEmpty())
+        throw EAssertionFailed(QStringLiteral("Şifre Boş Olamaz"));
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString AesEncryptText(const QString& Text, const QString& Password)
+{
+    if (Text.isEmpty())
+        return {};
+    checkPassword(Password);
+    return qo::crypto::encryptTextToBase64(Text, Password);
+}
+
+QString AesDecryptText(const QString& Base64Text, const QString& Password)
+{
+    if (Base64Text.isEmpty())
+        return {};
+    checkPassword(Password);
+    auto plain = qo::crypto::decryptTextFromBase64(Base64Text.trimmed(), Password);
+    if (!plain)
+        throw ECryptoError(QStringLiteral("Şifreli metin çözülemedi."));
+    return Trim(*plain);
+}
+
+QString AesEncryptTextHex(const QString& Text, const QString& Password)
+{
+    return TextToHex(AesEncryptText(Text, Password));
+}
+
+QString AesDecryptTextHex(const QString& HexText, const QString& Password)
+{
+    return AesDecryptText(HexToText(HexText), Password);
+}
+
+QString TextToHex(const QString& Text)
+{
+    QString out;
+    out.reserve(Text.size() * 2);
+    for (QChar c : Text)
+        out += QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+    return out;
+}
+
+QString HexToText(const QString& HexText)
+{
+    QString out;
+    out.reserve(HexText.size() / 2);
+    for (qsizetype i = 0; i + 1 < HexText.size(); i += 2) {
+        int hi = hexDigit(HexText[i]), lo = hexDigit(HexText[i + 1]);
+        if (hi < 0 || lo < 0)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(HexText.mid(i, 2)));
+        out += QChar(char16_t(hi * 16 + lo));
+    }
+    return out;
+}
+
+QString BytesToBase64(const QByteArray& Bytes)
+{
+    return QString::fromLatin1(Bytes.toBase64());
+}
+
+QByteArray Base64ToBytes(const QString& Text)
+{
+    return QByteArray::fromBase64(Text.toLatin1());
+}
