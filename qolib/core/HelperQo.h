@@ -1,0 +1,238 @@
+#pragma once
+// The helper unit: TUtils (class methods for text, numbers, dates, files, ciphers and the program's
+// folders), the last-error report, the unit's shared records (folders, system values, text formats,
+// languages) and its start and end. Its other pieces have headers of their own, included here.
+
+#include "Classes.h"
+#include "DateUtils.h"
+#include "Exceptions.h"
+#include "HelperQoCache.h"
+#include "HelperQoCipher.h"
+#include "HelperQoStr.h"
+#include "HelperQoVersion.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+#include <array>
+#include <initializer_list>
+
+class QIODevice;
+class QObject;
+class TQoLogger;
+
+// An error with a number, raised by TUtils::MakeError. ToString gives an empty text.
+class EQoException : public Exception {
+public:
+    EQoException(const QString& AMsg, quint32 AErrorNo) : Exception(AMsg), FErrorCode(AErrorNo) {}
+    static EQoException CreateQo(const QString& AMsg, quint32 AErrorNo) { return EQoException(AMsg, AErrorNo); }
+    quint32 ErrorCode() const { return FErrorCode; }
+    void SetErrorCode(quint32 Value) { FErrorCode = Value; }
+    QString ToString() const { return {}; }
+    const char* ClassName() const noexcept override { return "EQoException"; }
+
+private:
+    quint32 FErrorCode;
+};
+
+// The last error reported by MakeError on the calling thread (each thread has its own pair).
+extern thread_local QString LastErrorMessage;
+extern thread_local qint32 LastErrorNo;
+
+// The program's folders, each ending with "/", derived from the executable's full path.
+struct TRecFolder {
+    QString Exe() const;        // the executable's folder
+    QString Root() const;       // the folder that holds Exe
+    QString CommonData() const; // Root + "COMMONDATA/"
+    QString Utils() const;      // Root + "Utils/"
+    QString Voices() const;     // Root + "Utils/Voices/"
+    QString Setup() const;      // Root + "Setup/"
+};
+
+// Values about the running program.
+struct TRecSys {
+    // The system cache's "sys.ExeVersion" (the program version's combined number); false when absent.
+    QVariant ExeVersion() const;
+    // "https://" followed by the host of the maker's customer web service.
+    QString ApiBaseUrl() const;
+};
+extern const TRecSys Sys;
+
+// Text-format settings for turning values into text; one global instance, QoFormat, filled at unit start.
+struct TQoFormat {
+    QString qoTrue, qoFalse, qoNullString, qoFloatFormat, qoCurrencyFormat, qoIntegerFormat, qoTimeFormat,
+        qoDateFormat, qoDateTimeFormat, qoNewLineFormat;
+    QChar TextQuote, qoDecimalSeparator, qoThousandSeparator, qoDateSeparator, qoTimeSeparator;
+    bool DateIsFloatingPoint = false;
+    bool DateTimeIsISO8601 = false;
+    bool DateInputIsUTC = false;
+    bool EmptyStringAsNull = false;
+};
+extern TQoFormat QoFormat;
+
+enum TQoLanguage { lnTurkish, lnEnglish, lnGerman, lnFrench, lnRussian, lnAzeri, lnArabic, lnAlbanian, lnNederlands, lnNorsk };
+// Turkish display names of TQoLanguage, in its order ("Türkçe", "İngilizce", ...).
+extern const std::array<QString, 10> LanguageNames;
+
+class TUtils {
+public:
+    TUtils() = delete;
+
+    // --- errors ---
+    // Sets the calling thread's LastErrorMessage and LastErrorNo; with AExcept raises EQoException with them.
+    static void MakeError(const QString& AMessage, int AErrorNo, bool AExcept);
+    // Deletes Obj; an exception from its destructor is swallowed.
+    template <class T>
+    static void FreeSafe(T* Obj) noexcept
+    {
+        try {
+            delete Obj;
+        } catch (...) {
+        }
+    }
+
+    // --- Booleans, numbers and bytes ---
+    static QString BoolToStr(bool Bool, const QString& TrueStr, const QString& FalseStr);
+    // TamSayi + Ondalik / 10^ABasamakSayisi (5, 2, 12 gives 12.05).
+    static double IntToFloat(int Ondalik, int ABasamakSayisi, int TamSayi);
+    // APosition / ASize * 100 rounded half to even; 0 when ASize is 0.
+    static qint64 ProgresCalc(double ASize, double APosition);
+    static QString StrRemoveNonNumber(const QString& AStr);
+    static QString StrRemoveNumber(const QString& AStr);
+    // The digits of AStr as a number; ADefault when there are none or they overflow.
+    static qint64 StrToNumber(const QString& AStr, int ADefault);
+    static QString MakeStr(QChar C, int Count);
+    // Each UTF-16 unit as upper-case hexadecimal, at least two digits.
+    static QString StringToHex(const QString& Value);
+    // The characters whose codes are the hexadecimal pairs of Value; empty when a pair is not hexadecimal.
+    static QString HexToString(const QString& Value);
+    // Each byte as two upper-case hex digits after ABefore, joined with ASep (0x01, 0xFF).
+    static QString BytesToHexStr(const QByteArray& AByteArray, const QString& ABefore, const QString& ASep);
+    static QByteArray CombineBytes(std::initializer_list<QByteArray> Arrays);
+    // The first Size bytes (at most 8) of the set's memory as a number, and back.
+    static qint64 EnumSetToInt(const void* ASet, int Size);
+    static void EnumSetFromInt(qint64 AValue, void* ASet, int Size);
+    static void EnumFromInt(qint64 AValue, void* ASet, int Size) { EnumSetFromInt(AValue, ASet, Size); }
+    static QVariant ObjectToVariant(QObject* Obj);
+    // Raises EVariantTypeCastError when V holds no object pointer.
+    static QObject* ObjectAsVariant(const QVariant& V);
+    // "1024 Byte(s)", "2 KB", "1,50 MB" (two decimals from MB up; the locale's separator).
+    static QString FormatBytes(qint64 aBytes, bool Spaced);
+    // MD5 of the value's text in Windows-1254 bytes (the run identifier appended when IncludeChacheKey),
+    // as 32 upper-case hexadecimal digits.
+    static QString MD5(const QVariant& AValue, bool IncludeChacheKey = false);
+
+    // --- line breaks and small text tools ---
+    // CR LF, then lone CR, then lone LF replaced by Seperator; then "&&" becomes "&" and a single "&" vanishes.
+    static QString EncodeLineBreak(const QString& AStr, const QString& Seperator);
+    static QString DecodeLineBreak(const QString& AStr, const QString& Seperator);
+    // The text after the last character of AStr that is one of ADelimiter's characters; all of AStr if none.
+    static QString ExtractLast(const QString& AStr, const QString& ADelimiter);
+
+    // --- dates and times ---
+    static int DateToInt(TDateTime ADate);
+    static QString DateToStr(TDateTime ADate);
+    // The date-time number as general float text with "." as decimal separator.
+    static QString DateTimeToStr(TDateTime ADateTime);
+    // The reverse of DateTimeToStr; 0 when the text is no number.
+    static TDateTime StrToDateTime(const QString& AStr);
+    // StrToDateTime of AStr written with the date-time pattern AFormat.
+    static QString StrToDateTimeFormat(const QString& AStr, const QString& AFormat);
+    // Three numbers in day-month-year or year-month-day order ("15.01.2024", "2024-01-15"); 0 when the year
+    // is not found (two-digit years too). Raises EConvertError when the numbers form no date.
+    static TDateTime StrToDateLocale(const QString& AStr);
+    static qint64 DateTimeToMilliseconds(TDateTime ADateTime);
+    static qint64 TimeToMilliSeconds(TDateTime ATime);
+    static bool DateInRange(TDateTime ADate, TDateTime AStartDate, TDateTime AEndDate, bool AInclusive);
+    static bool DateTimeInRange(TDateTime ADateTime, TDateTime AStartDateTime, TDateTime AEndDateTime, bool AInclusive);
+    // A range whose end lies before its start wraps over midnight.
+    static bool TimeInRange(TDateTime ATime, TDateTime AStartTime, TDateTime AEndTime, bool AInclusive);
+
+    // --- SQL literals (values of 0 or less are empty) ---
+    // "15.Jan.2024"
+    static QString SQLConvertDate(TDateTime Tarih, const QString& NullValue);
+    // "9:5:3:0" with ":" (no zero padding)
+    static QString SQLConvertTime(TDateTime Tarih, const QString& NullValue, const QString& ASperator);
+    static QString SQLConvertDateTime(TDateTime Tarih, const QString& NullValue, const QString& ASperator);
+    static QString SQLTarihCevir(TDateTime Tarih, const QString& NullValue, const QString& ASperator, bool ATimeStamp);
+
+    // --- files ---
+    // The file's lines (UTF-8 unless a byte-order mark says otherwise; deciphered with ACipper), each followed
+    // by CR LF; empty when the file is missing or unreadable.
+    static QString FileToStr(const QString& AFileName, bool ACipper);
+    // Creates the folder chain, writes AValue's lines as UTF-8 with byte-order mark and CR LF after each,
+    // enciphered with ACipper. Raises the platform's file errors when the file cannot be written.
+    static void StrToFile(const QString& AFileName, const QString& AValue, bool ACipper);
+    // AFileName when free; otherwise folder + base name + now in AFormat + 1, 2, ... + extension, the first free.
+    static QString NextFileName(const QString& AFileName, const QString& AFormat);
+    // True when another holder keeps an advisory lock (flock) on the existing file; false otherwise, also
+    // for a missing or unreadable file.
+    static bool IsFileInUse(const QString& AFileName);
+    // The whole stream from position 0 as Base64 with CR LF between lines of 76 characters.
+    static QString EncodeBase64(QIODevice& Input);
+
+    // --- system ---
+    // The version string AValue ("ProductVersion", "FileVersion") of FileName: the compiled-in program version
+    // for the running executable, empty for every other file.
+    static QString ExeVersion(const QString& FileName, const QString& AValue);
+
+    // --- ciphers ---
+    // Vigenère with key 3 over the whole stream from position 0, in place.
+    static void StreamCipher(QIODevice& AStream, bool AEncode);
+    // Vigenère with key 3 over the text's Windows-1254 bytes (Base64 outside with ABase64); "|^13|" and
+    // "|^10|" in the result become CR and LF. Empty on any failure.
+    static QString StrCipher1(const QString& AValue, bool AEncode, bool ABase64);
+    // AesEncryptText; its failures pass on.
+    static QString AES128_Encrypt(const QString& Value, const QString& Password);
+    // AesDecryptText; empty on any failure, which also sets the calling thread's last error when the
+    // decryption could tell (see LastErrorMessage).
+    static QString AES128_Decrypt(const QString& Value, const QString& Password);
+    // {"aRoot":"<Base64 of the AES text of AJson>"} (key 1 when AKey is empty).
+    static QString Json_Encrypt(const QString& AJson, const QString& AKey, const QString& aRoot);
+    // The JSON text held enciphered under aRoot, written compactly; empty on any failure.
+    static QString Json_Decrypt(const QString& AJson, const QString& AKey, const QString& aRoot);
+
+    // --- unit services ---
+    static TQoLogger& xLog();
+    static const TRecFolder* Folder();
+};
+
+// Error number that AES128_Decrypt sets when a ciphered text does not open with the given password.
+constexpr int QoErrorCipherRejected = 9001;
+
+// --- unit routines ---
+// Adds Name + the list's name-value separator + Value; returns List.
+TStringList& AddNameValue(TStringList& List, const QString& Name, const QString& Value);
+// Deletes the first line named Name, when there is one; returns List.
+TStringList& DeleteName(TStringList& List, const QString& Name);
+// The lines, each trimmed.
+QStringList ToArray(const TStringList& List);
+// Raises EAssertionFailed "GUID Oluşturalamadı" when no GUID can be made.
+QUuid NewGUID();
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
+QString GUIDText(const QUuid& GUID);
+// The object named AName (case-blind) among Owner's components, else inside each owned frame (class TFrame)
+// depth first; nullptr when none.
+QObject* FindComponentRecursive(QObject* Owner, const QString& AName);
+// S as a date and time with the process's settings, the short date pattern AShortDateFormat (when given)
+// and the date separator ADateSeparator (when not 0); 0 when it does not convert.
+TDateTime StrToDateTimeFmt(const QString& S, const QString& AShortDateFormat, QChar ADateSeparator);
+
+namespace qo {
+// The unit's start, called once by the program's main before other work: the shared logger writes
+// exceptions, critical errors, errors and warnings to Exe + "Logs/" + the executable's name + ".log";
+// the run identifier and the key store are made; QoFormat gets its defaults.
+void initializeHelperUnit();
+// The unit's end: the caches are released (the configuration cache saves itself), then the shared logger
+// writes what it holds and stops. Call from main before the application object goes.
+void finalizeHelperUnit();
+// RAII form of the two calls above.
+struct HelperUnitScope {
+    HelperUnitScope() { initializeHelperUnit(); }
+    ~HelperUnitScope() { finalizeHelperUnit(); }
+    HelperUnitScope(const HelperUnitScope&) = delete;
+    HelperUnitScope& operator=(const HelperUnitScope&) = delete;
+};
+} // namespace qo

@@ -1,0 +1,105 @@
+#include "HelperQo.h"
+#include "SysUtils.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using testing_support::readBytes;
+using testing_support::TempDir;
+using testing_support::writeBytes;
+
+namespace {
+const QByteArray kBom = "\xEF\xBB\xBF";
+}
+
+TEST(HelperQoFiles, StrToFileCreatesTheFoldersAndWritesBomAndCrLf)
+{
+    TempDir dir;
+    const QString file = dir.file("a/b/c/not.txt");
+    TUtils::StrToFile(file, QString::fromUtf8("satır 1\nsatır 2"), false);
+    EXPECT_EQ(readBytes(file), kBom + QByteArray("sat\xC4\xB1r 1\r\nsat\xC4\xB1r 2\r\n"));
+    EXPECT_EQ(TUtils::FileToStr(file, false), QString::fromUtf8("satır 1\r\nsatır 2\r\n"));
+}
+
+TEST(HelperQoFiles, CipheredFilesDifferOnDiskAndReadBackEqual)
+{
+    TempDir dir;
+    const QString plain = dir.file("plain.txt"), ciphered = dir.file("x/ciphered.txt");
+    const QString text = QString::fromUtf8("gizli=değer\r\nikinci satır\r\n");
+    TUtils::StrToFile(plain, text, false);
+    TUtils::StrToFile(ciphered, text, true);
+    const QByteArray onDisk = readBytes(ciphered);
+    EXPECT_EQ(onDisk.size(), readBytes(plain).size());
+    EXPECT_NE(onDisk, readBytes(plain));
+    EXPECT_FALSE(onDisk.contains("gizli"));
+    EXPECT_EQ(TUtils::FileToStr(ciphered, true), text);
+    EXPECT_NE(TUtils::FileToStr(ciphered, false), text);
+
+    // The bytes on disk are the plain file's bytes shifted by key 3.
+    QByteArray expected = readBytes(plain);
+    qo::vigenere(expected, qo::stringsCipherKey(), true);
+    EXPECT_EQ(onDisk, expected);
+}
+
+TEST(HelperQoFiles, FileToStrOfAMissingFileIsEmpty)
+{
+    TempDir dir;
+    EXPECT_EQ(TUtils::FileToStr(dir.file("yok.txt"), false), QString());
+    EXPECT_EQ(TUtils::FileToStr(dir.file("yok.txt"), true), QString());
+}
+
+TEST(HelperQoFiles, NextFileNameAppendsTheTimeStampAndACounter)
+{
+    TempDir dir;
+    const QString file = dir.file("rapor.txt");
+    EXPECT_EQ(TUtils::NextFileName(file, "yyyymmdd"), file); // free: unchanged
+    writeBytes(file, "x");
+    const QString before = FormatDateTime("yyyymmdd", Now());
+    const QString next = TUtils::NextFileName(file, "'_'yyyymmdd");
+    const QString after = FormatDateTime("yyyymmdd", Now());
+    EXPECT_TRUE(next == dir.file("rapor_" + before + "1.txt") || next == dir.file("rapor_" + after + "1.txt")) << next.toStdString();
+    writeBytes(next, "y");
+    EXPECT_TRUE(TUtils::NextFileName(file, "'_'yyyymmdd").endsWith("2.txt"));
+}
+
+TEST(HelperQoFiles, IsFileInUseMeansAnotherHolderLocksIt)
+{
+    TempDir dir;
+    const QString file = dir.file("kilit.fdb");
+    EXPECT_FALSE(TUtils::IsFileInUse(file)); // missing
+    writeBytes(file, "data");
+    EXPECT_FALSE(TUtils::IsFileInUse(file));
+
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(TUtils::IsFileInUse(file)); // open but not locked
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    EXPECT_TRUE(TUtils::IsFileInUse(file));
+    ::close(fd);
+    EXPECT_FALSE(TUtils::IsFileInUse(file));
+    EXPECT_FALSE(TUtils::IsFileInUse(dir.path())); // a folder is no file
+}
+
+TEST(HelperQoFiles, EncodeBase64BreaksLinesAfter76Characters)
+{
+    QByteArray data(120, 'a');
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(50); // read from the start whatever the position
+    const QString text = TUtils::EncodeBase64(buffer);
+    const QStringList lines = text.split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].size(), 76);
+    EXPECT_EQ(lines[1].size(), 76);
+    EXPECT_EQ(QByteArray::fromBase64(lines.join("").toLatin1()), data);
+
+    QByteArray exact(57, 'b'); // exactly one line: no trailing break
+    QBuffer one(&exact);
+    one.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(TUtils::EncodeBase64(one).contains("\r\n"));
+}
