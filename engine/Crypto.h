@@ -4,12 +4,9 @@
 // bytes of SHA-256 over the program's fixed pass phrase (UTF-16LE). Every installation uses the same
 // key, so a value written by one is read by every other. Stateless; safe from any thread.
 
-#include "Exceptions.h"
+#include "CryptoUtils.h" // ECryptoError: a stored text that cannot be deciphered
 
 #include <QString>
-
-// A stored text that cannot be deciphered (not Base64, not a ciphertext of this key).
-QO_DECLARE_EXCEPTION(ECryptoError, Exception)
 
 // The stored text for a password (blanks kept as typed); the empty text for the empty password.
 // Raises ECryptoError when the cipher cannot run.
