@@ -1,0 +1,896 @@
+#include "OdbcConnection.h"
+
+#include "Bcd.h"
+#include "SqlParams.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QUuid>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC must use 16-bit wide characters");
+
+namespace db {
+namespace {
+
+// Type codes of SQL Server's own types, as FreeTDS reports them.
+constexpr SQLSMALLINT kSqlSsTime2 = -154;
+constexpr SQLSMALLINT kSqlSsTimestampOffset = -155;
+
+constexpr int kLongTextSize = 4000;   // longer text binds as a long type (SQL Server's nvarchar limit)
+constexpr int kLongBinarySize = 8000; // the same for binary
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+SQLHENV environment()
+{
+    static const SQLHENV env = [] {
+        SQLHENV e = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e)))
+            return SQLHENV(SQL_NULL_HENV);
+        SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return e;
+    }();
+    if (env == SQL_NULL_HENV)
+        throw EOdbcError(QStringLiteral("The ODBC driver manager could not be initialised"));
+    return env;
+}
+
+const SQLWCHAR* wide(const QString& s)
+{
+    return reinterpret_cast<const SQLWCHAR*>(s.utf16());
+}
+
+QString fromWide(const SQLWCHAR* s, qsizetype units)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(s), units);
+}
+
+QList<DiagnosticRecord> diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    QList<DiagnosticRecord> out;
+    if (handle == SQL_NULL_HANDLE)
+        return out;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        std::vector<SQLWCHAR> msg(1024);
+        SQLSMALLINT len = 0;
+        SQLRETURN rc = SQLGetDiagRecW(handleType, handle, i, state, &native, msg.data(), SQLSMALLINT(msg.size()), &len);
+        if (rc == SQL_SUCCESS_WITH_INFO && len >= SQLSMALLINT(msg.size())) {
+            msg.resize(size_t(len) + 1);
+            rc = SQLGetDiagRecW(handleType, handle, i, state, &native, msg.data(), SQLSMALLINT(msg.size()), &len);
+        }
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        out.append({fromWide(state, 5), int(native), fromWide(msg.data(), std::min<qsizetype>(len, qsizetype(msg.size()) - 1))});
+    }
+    return out;
+}
+
+// Throws the handle's diagnostics unless rc is a success.
+void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* what)
+{
+    if (SQL_SUCCEEDED(rc))
+        return;
+    if (rc == SQL_INVALID_HANDLE)
+        throw EOdbcError(QStringLiteral("ODBC: invalid handle in %1").arg(QLatin1String(what)));
+    QList<DiagnosticRecord> records = diagnostics(handleType, handle);
+    if (records.isEmpty())
+        throw EOdbcError(QStringLiteral("ODBC: %1 failed").arg(QLatin1String(what)));
+    throw EOdbcError(QString(), records);
+}
+
+class OdbcStatement;
+
+class OdbcCore : public ConnectionCore {
+public:
+    SQLHDBC Dbc = SQL_NULL_HDBC;
+    bool InTransaction = false;
+    QString ConnectionString;
+    int LoginTimeout = 0;
+    std::optional<IsolationLevel> Isolation;
+    std::set<OdbcStatement*> Statements;
+
+    bool isOpen() const { return Dbc != SQL_NULL_HDBC; }
+    void requireOpen() const
+    {
+        if (!isOpen())
+            throw EInvalidOperation(QStringLiteral("The connection is not open"));
+    }
+    void checkDbc(SQLRETURN rc, const char* what) const { check(rc, SQL_HANDLE_DBC, Dbc, what); }
+    void setAutoCommit(bool on)
+    {
+        checkDbc(SQLSetConnectAttrW(Dbc, SQL_ATTR_AUTOCOMMIT,
+                                    reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
+                 "setting auto-commit");
+    }
+    void applyIsolation()
+    {
+        if (!Isolation || !isOpen())
+            return;
+        SQLULEN level = SQL_TXN_READ_COMMITTED;
+        switch (*Isolation) {
+        case IsolationLevel::ReadUncommitted: level = SQL_TXN_READ_UNCOMMITTED; break;
+        case IsolationLevel::ReadCommitted: level = SQL_TXN_READ_COMMITTED; break;
+        case IsolationLevel::RepeatableRead: level = SQL_TXN_REPEATABLE_READ; break;
+        case IsolationLevel::Serializable: level = SQL_TXN_SERIALIZABLE; break;
+        }
+        checkDbc(SQLSetConnectAttrW(Dbc, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(level), 0),
+                 "setting the isolation level");
+    }
+    void close() noexcept;
+};
+
+// How one column is read with SQLGetData.
+enum class Reader { Bit, Long, BigInt, Double, Decimal, Text, Binary, Date, Time, Timestamp };
+
+struct ParamSlot {
+    QVariant Value;
+    ColumnType Type = ColumnType::Unknown;
+    bool Set = false;
+    // Filled at bind time; must stay put until the execution ends.
+    QByteArray Buffer;
+    SQLLEN Indicator = 0;
+};
+
+class OdbcStatement : public SqlStatement {
+public:
+    explicit OdbcStatement(std::shared_ptr<OdbcCore> core) : FCore(std::move(core))
+    {
+        Lock lock(FCore->Mutex);
+        FCore->Statements.insert(this);
+    }
+
+    ~OdbcStatement() override
+    {
+        Lock lock(FCore->Mutex);
+        release();
+        FCore->Statements.erase(this);
+    }
+
+    // Frees the handle (the connection is closing, or the statement ends).
+    void release() noexcept
+    {
+        if (FStmt != SQL_NULL_HSTMT) {
+            SQLFreeHandle(SQL_HANDLE_STMT, FStmt);
+            FStmt = SQL_NULL_HSTMT;
+        }
+        FCursorOpen = false;
+        FColumns.clear();
+        FPrepared = false;
+    }
+
+    void prepare(const QString& sql) override
+    {
+        Lock lock(FCore->Mutex);
+        FCore->requireOpen();
+        if (FStmt == SQL_NULL_HSTMT)
+            check(SQLAllocHandle(SQL_HANDLE_STMT, FCore->Dbc, &FStmt), SQL_HANDLE_DBC, FCore->Dbc, "allocating a statement");
+        closeCursor();
+        FPrepared = false;
+        QStringList names;
+        FDriverSql = replaceSqlParams(sql, &names);
+        FParamNames = names;
+        FParams.assign(size_t(names.size()), ParamSlot{});
+        checkStmt(SQLPrepareW(FStmt, const_cast<SQLWCHAR*>(wide(FDriverSql)), SQLINTEGER(FDriverSql.size())), "preparing");
+        FPrepared = true;
+        FRowsAffected = -1;
+    }
+
+    void setParam(int index, const QVariant& value, ColumnType type) override
+    {
+        Lock lock(FCore->Mutex);
+        if (index < 0 || index >= int(FParams.size()))
+            throw EInvalidArgument(QStringLiteral("Parameter index %1 out of range").arg(index));
+        if (value.isValid() && columnTypeOf(value) == ColumnType::Unknown)
+            throw EInvalidArgument(QStringLiteral("Parameter %1: values of type %2 cannot be bound")
+                                       .arg(FParamNames[index], QLatin1String(value.typeName())));
+        ParamSlot& p = FParams[size_t(index)];
+        p.Value = value;
+        p.Type = type;
+        p.Set = true;
+    }
+
+    bool execute() override
+    {
+        Lock lock(FCore->Mutex);
+        if (!FPrepared || FStmt == SQL_NULL_HSTMT) {
+            FCore->requireOpen();
+            throw EInvalidOperation(QStringLiteral("The statement is not prepared"));
+        }
+        closeCursor();
+        FRowsAffected = -1;
+        bindParams();
+        SQLRETURN rc = SQLExecute(FStmt);
+        if (rc != SQL_NO_DATA)
+            checkStmt(rc, "executing");
+        // A batch may deliver row counts before its result set: skip to the first result set.
+        for (;;) {
+            SQLSMALLINT cols = 0;
+            checkStmt(SQLNumResultCols(FStmt, &cols), "reading the result");
+            if (cols > 0) {
+                describe(cols);
+                FCursorOpen = true;
+                return true;
+            }
+            SQLLEN count = -1;
+            if (SQL_SUCCEEDED(SQLRowCount(FStmt, &count)) && count >= 0)
+                FRowsAffected = count;
+            rc = SQLMoreResults(FStmt);
+            if (rc == SQL_NO_DATA)
+                break;
+            checkStmt(rc, "reading the next result");
+        }
+        SQLFreeStmt(FStmt, SQL_CLOSE);
+        return false;
+    }
+
+    qint64 rowsAffected() const override { return FRowsAffected; }
+    const QList<ColumnInfo>& columns() const override { return FColumns; }
+
+    bool fetch(QVariantList& row) override
+    {
+        Lock lock(FCore->Mutex);
+        if (!FCursorOpen || FStmt == SQL_NULL_HSTMT)
+            return false;
+        SQLRETURN rc = SQLFetch(FStmt);
+        if (rc == SQL_NO_DATA) {
+            closeCursor();
+            return false;
+        }
+        checkStmt(rc, "fetching");
+        row.resize(FColumns.size());
+        for (qsizetype i = 0; i < FColumns.size(); ++i)
+            row[i] = readColumn(SQLUSMALLINT(i + 1), FReaders[size_t(i)], FColumns[i]);
+        return true;
+    }
+
+    void closeCursor() noexcept override
+    {
+        Lock lock(FCore->Mutex);
+        if (FCursorOpen && FStmt != SQL_NULL_HSTMT)
+            SQLFreeStmt(FStmt, SQL_CLOSE);
+        FCursorOpen = false;
+    }
+
+private:
+    void checkStmt(SQLRETURN rc, const char* what) { check(rc, SQL_HANDLE_STMT, FStmt, what); }
+
+    QString columnText(SQLUSMALLINT col, SQLUSMALLINT field)
+    {
+        SQLWCHAR buf[512] = {};
+        SQLSMALLINT len = 0;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(FStmt, col, field, buf, sizeof(buf), &len, nullptr)))
+            return {};
+        return fromWide(buf, std::min<qsizetype>(len / qsizetype(sizeof(SQLWCHAR)), 511));
+    }
+
+    SQLLEN columnNumber(SQLUSMALLINT col, SQLUSMALLINT field)
+    {
+        SQLLEN value = 0;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(FStmt, col, field, nullptr, 0, nullptr, &value)))
+            return 0;
+        return value;
+    }
+
+    void describe(SQLSMALLINT count)
+    {
+        FColumns.clear();
+        FReaders.clear();
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
+            std::vector<SQLWCHAR> name(256);
+            SQLSMALLINT nameLen = 0, sqlType = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
+            SQLULEN size = 0;
+            SQLRETURN rc = SQLDescribeColW(FStmt, c, name.data(), SQLSMALLINT(name.size()), &nameLen, &sqlType, &size,
+                                           &digits, &nullable);
+            if (SQL_SUCCEEDED(rc) && nameLen >= SQLSMALLINT(name.size())) {
+                name.resize(size_t(nameLen) + 1);
+                rc = SQLDescribeColW(FStmt, c, name.data(), SQLSMALLINT(name.size()), &nameLen, &sqlType, &size, &digits,
+                                     &nullable);
+            }
+            checkStmt(rc, "describing a column");
+            ColumnInfo info;
+            info.Name = fromWide(name.data(), nameLen);
+            info.NativeType = sqlType;
+            info.BaseTable = columnText(c, SQL_DESC_BASE_TABLE_NAME);
+            info.BaseColumn = columnText(c, SQL_DESC_BASE_COLUMN_NAME);
+            info.TypeName = columnText(c, SQL_DESC_TYPE_NAME);
+            info.AutoIncrement = columnNumber(c, SQL_DESC_AUTO_UNIQUE_VALUE) == SQL_TRUE;
+            info.Nullable = nullable == SQL_NO_NULLS ? Nullability::NotNull
+                            : nullable == SQL_NULLABLE ? Nullability::Nullable
+                                                       : Nullability::Unknown;
+            const bool isUnsigned = columnNumber(c, SQL_DESC_UNSIGNED) == SQL_TRUE;
+            Reader reader = Reader::Text;
+            info.Size = qint64(size);
+            switch (sqlType) {
+            case SQL_BIT:
+                info.Type = ColumnType::Boolean;
+                reader = Reader::Bit;
+                info.Size = 0;
+                break;
+            case SQL_TINYINT:
+            case SQL_SMALLINT:
+                info.Type = ColumnType::SmallInt;
+                reader = Reader::Long;
+                info.Size = 0;
+                break;
+            case SQL_INTEGER:
+                info.Type = isUnsigned ? ColumnType::LargeInt : ColumnType::Integer;
+                reader = isUnsigned ? Reader::BigInt : Reader::Long;
+                info.Size = 0;
+                break;
+            case SQL_BIGINT:
+                info.Type = ColumnType::LargeInt;
+                reader = Reader::BigInt;
+                info.Size = 0;
+                break;
+            case SQL_REAL:
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+                info.Type = ColumnType::Float;
+                reader = Reader::Double;
+                info.Size = 0;
+                break;
+            case SQL_DECIMAL:
+            case SQL_NUMERIC:
+                info.Type = ColumnType::Bcd;
+                reader = Reader::Decimal;
+                info.Precision = int(size);
+                info.Scale = digits;
+                break;
+            case SQL_CHAR:
+            case SQL_VARCHAR:
+                info.FixedLength = sqlType == SQL_CHAR;
+                info.Type = size == 0 ? ColumnType::Memo : ColumnType::String;
+                break;
+            case SQL_LONGVARCHAR:
+                info.Type = ColumnType::Memo;
+                break;
+            case SQL_WCHAR:
+            case SQL_WVARCHAR:
+                info.FixedLength = sqlType == SQL_WCHAR;
+                info.Type = size == 0 ? ColumnType::WideMemo : ColumnType::WideString;
+                break;
+            case SQL_WLONGVARCHAR:
+                info.Type = ColumnType::WideMemo;
+                break;
+            case SQL_BINARY:
+            case SQL_VARBINARY:
+                info.FixedLength = sqlType == SQL_BINARY;
+                info.Type = size == 0 ? ColumnType::Blob : ColumnType::Bytes;
+                reader = Reader::Binary;
+                break;
+            case SQL_LONGVARBINARY:
+                info.Type = ColumnType::Blob;
+                reader = Reader::Binary;
+                break;
+            case SQL_TYPE_DATE:
+            case SQL_DATE:
+                info.Type = ColumnType::Date;
+                reader = Reader::Date;
+                info.Size = 0;
+                break;
+            case SQL_TYPE_TIME:
+            case SQL_TIME:
+            case kSqlSsTime2:
+                info.Type = ColumnType::Time;
+                reader = Reader::Time;
+                info.Size = 0;
+                break;
+            case SQL_TYPE_TIMESTAMP:
+            case SQL_TIMESTAMP:
+            case kSqlSsTimestampOffset:
+                info.Type = ColumnType::DateTime;
+                reader = Reader::Timestamp;
+                info.Size = 0;
+                break;
+            case SQL_GUID:
+                info.Type = ColumnType::Guid;
+                info.Size = 38;
+                break;
+            default:
+                info.Type = ColumnType::Unknown;
+                break;
+            }
+            FColumns.append(info);
+            FReaders.push_back(reader);
+        }
+    }
+
+    // Reads a text or binary column in pieces until the driver has no more.
+    QVariant readLong(SQLUSMALLINT col, bool text)
+    {
+        const SQLSMALLINT ctype = text ? SQL_C_WCHAR : SQL_C_BINARY;
+        const SQLLEN terminator = text ? SQLLEN(sizeof(SQLWCHAR)) : 0;
+        if (FBuffer.size() < 8192)
+            FBuffer.resize(8192);
+        QByteArray bytes;
+        for (;;) {
+            SQLLEN ind = 0;
+            SQLRETURN rc = SQLGetData(FStmt, col, ctype, FBuffer.data(), SQLLEN(FBuffer.size()), &ind);
+            if (rc == SQL_NO_DATA)
+                break;
+            checkStmt(rc, "reading a column");
+            if (ind == SQL_NULL_DATA)
+                return QVariant();
+            const SQLLEN room = SQLLEN(FBuffer.size()) - terminator;
+            if (ind == SQL_NO_TOTAL || ind > room) {
+                bytes.append(FBuffer.data(), room);
+                if (ind != SQL_NO_TOTAL && FBuffer.size() < size_t(1) << 24)
+                    FBuffer.resize(std::max<size_t>(FBuffer.size() * 2, size_t(ind - room + terminator)));
+                continue;
+            }
+            bytes.append(FBuffer.data(), ind);
+            break;
+        }
+        if (!text)
+            return bytes;
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    }
+
+    template <typename T>
+    bool readFixed(SQLUSMALLINT col, SQLSMALLINT ctype, T& value)
+    {
+        SQLLEN ind = 0;
+        checkStmt(SQLGetData(FStmt, col, ctype, &value, sizeof(T), &ind), "reading a column");
+        return ind != SQL_NULL_DATA;
+    }
+
+    QVariant readColumn(SQLUSMALLINT col, Reader reader, const ColumnInfo& info)
+    {
+        switch (reader) {
+        case Reader::Bit: {
+            unsigned char v = 0;
+            return readFixed(col, SQL_C_BIT, v) ? QVariant(v != 0) : QVariant();
+        }
+        case Reader::Long: {
+            SQLINTEGER v = 0;
+            return readFixed(col, SQL_C_SLONG, v) ? QVariant(int(v)) : QVariant();
+        }
+        case Reader::BigInt: {
+            SQLBIGINT v = 0;
+            return readFixed(col, SQL_C_SBIGINT, v) ? QVariant(qint64(v)) : QVariant();
+        }
+        case Reader::Double: {
+            double v = 0;
+            return readFixed(col, SQL_C_DOUBLE, v) ? QVariant(v) : QVariant();
+        }
+        case Reader::Decimal: {
+            char buf[80] = {};
+            SQLLEN ind = 0;
+            checkStmt(SQLGetData(FStmt, col, SQL_C_CHAR, buf, sizeof(buf), &ind), "reading a column");
+            if (ind == SQL_NULL_DATA)
+                return {};
+            const QString text = QString::fromLatin1(buf);
+            if (auto bcd = TBcd::FromString(text, std::clamp(info.Scale, 0, 18)))
+                return QVariant::fromValue(*bcd);
+            return text.toDouble();
+        }
+        case Reader::Date: {
+            SQL_DATE_STRUCT v{};
+            if (!readFixed(col, SQL_C_TYPE_DATE, v))
+                return {};
+            return QDate(v.year, v.month, v.day);
+        }
+        case Reader::Time: {
+            SQL_TIME_STRUCT v{};
+            if (!readFixed(col, SQL_C_TYPE_TIME, v))
+                return {};
+            return QTime(v.hour, v.minute, v.second);
+        }
+        case Reader::Timestamp: {
+            SQL_TIMESTAMP_STRUCT v{};
+            if (!readFixed(col, SQL_C_TYPE_TIMESTAMP, v))
+                return {};
+            return QDateTime(QDate(v.year, v.month, v.day), QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000)));
+        }
+        case Reader::Binary:
+            return readLong(col, false);
+        case Reader::Text:
+            break;
+        }
+        return readLong(col, true);
+    }
+
+    // The SQL type a value binds as, from its kind and the caller's type.
+    static SQLSMALLINT textSqlType(ColumnType hint, qsizetype length)
+    {
+        const bool longText = length > kLongTextSize || hint == ColumnType::Memo || hint == ColumnType::WideMemo;
+        const bool narrow = hint == ColumnType::String || hint == ColumnType::Memo;
+        if (longText)
+            return narrow ? SQL_LONGVARCHAR : SQL_WLONGVARCHAR;
+        return narrow ? SQL_VARCHAR : SQL_WVARCHAR;
+    }
+
+    static SQLSMALLINT nullSqlType(ColumnType hint)
+    {
+        switch (hint) {
+        case ColumnType::Boolean: return SQL_BIT;
+        case ColumnType::SmallInt: return SQL_SMALLINT;
+        case ColumnType::Integer: return SQL_INTEGER;
+        case ColumnType::LargeInt: return SQL_BIGINT;
+        case ColumnType::Float: return SQL_DOUBLE;
+        case ColumnType::Bcd: return SQL_DECIMAL;
+        case ColumnType::WideString: return SQL_WVARCHAR;
+        case ColumnType::Memo: return SQL_LONGVARCHAR;
+        case ColumnType::WideMemo: return SQL_WLONGVARCHAR;
+        case ColumnType::Bytes: return SQL_VARBINARY;
+        case ColumnType::Blob: return SQL_LONGVARBINARY;
+        case ColumnType::Date: return SQL_TYPE_DATE;
+        case ColumnType::Time: return SQL_TYPE_TIME;
+        case ColumnType::DateTime: return SQL_TYPE_TIMESTAMP;
+        case ColumnType::Guid: return SQL_GUID;
+        case ColumnType::String:
+        case ColumnType::Unknown: break;
+        }
+        return SQL_VARCHAR;
+    }
+
+    template <typename T>
+    static void store(ParamSlot& p, const T& value)
+    {
+        p.Buffer = QByteArray(reinterpret_cast<const char*>(&value), sizeof(T));
+        p.Indicator = SQLLEN(sizeof(T));
+    }
+
+    void bindParams()
+    {
+        checkStmt(SQLFreeStmt(FStmt, SQL_RESET_PARAMS), "resetting parameters");
+        for (size_t i = 0; i < FParams.size(); ++i) {
+            ParamSlot& p = FParams[i];
+            const QVariant& v = p.Value;
+            SQLSMALLINT ctype = SQL_C_CHAR, sqlType = SQL_VARCHAR, digits = 0;
+            SQLULEN size = 1;
+            p.Buffer = QByteArray(8, '\0');
+            p.Indicator = SQL_NULL_DATA;
+            const ColumnType kind = v.isValid() ? columnTypeOf(v) : ColumnType::Unknown;
+            if (!v.isValid() || !p.Set) {
+                sqlType = nullSqlType(p.Type);
+                if (sqlType == SQL_DECIMAL) {
+                    size = 18;
+                } else if (sqlType == SQL_TYPE_TIMESTAMP) {
+                    size = 23;
+                    digits = 3;
+                }
+            } else {
+                switch (kind) {
+                case ColumnType::Boolean:
+                    ctype = SQL_C_BIT;
+                    sqlType = SQL_BIT;
+                    store(p, static_cast<unsigned char>(v.toBool() ? 1 : 0));
+                    break;
+                case ColumnType::SmallInt:
+                case ColumnType::Integer:
+                    ctype = SQL_C_SLONG;
+                    sqlType = SQL_INTEGER;
+                    store(p, SQLINTEGER(v.toInt()));
+                    break;
+                case ColumnType::LargeInt:
+                    ctype = SQL_C_SBIGINT;
+                    sqlType = SQL_BIGINT;
+                    store(p, SQLBIGINT(v.toLongLong()));
+                    break;
+                case ColumnType::Float:
+                    ctype = SQL_C_DOUBLE;
+                    sqlType = SQL_DOUBLE;
+                    store(p, v.toDouble());
+                    break;
+                case ColumnType::Bcd: {
+                    const TBcd bcd = v.value<TBcd>();
+                    p.Buffer = bcd.ToString(u'.').toLatin1();
+                    p.Indicator = SQLLEN(p.Buffer.size());
+                    p.Buffer.append('\0');
+                    ctype = SQL_C_CHAR;
+                    sqlType = SQL_DECIMAL;
+                    digits = SQLSMALLINT(bcd.Scale);
+                    size = SQLULEN(std::max<qsizetype>(p.Indicator, digits + 1));
+                    break;
+                }
+                case ColumnType::Date: {
+                    const QDate d = v.toDate();
+                    ctype = SQL_C_TYPE_DATE;
+                    sqlType = SQL_TYPE_DATE;
+                    size = 10;
+                    store(p, SQL_DATE_STRUCT{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())});
+                    break;
+                }
+                case ColumnType::Time: {
+                    const QTime t = v.toTime();
+                    ctype = SQL_C_TYPE_TIME;
+                    sqlType = SQL_TYPE_TIME;
+                    size = 8;
+                    store(p, SQL_TIME_STRUCT{SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())});
+                    break;
+                }
+                case ColumnType::DateTime: {
+                    const QDateTime dt = v.toDateTime().toLocalTime();
+                    const QDate d = dt.date();
+                    const QTime t = dt.time();
+                    ctype = SQL_C_TYPE_TIMESTAMP;
+                    sqlType = SQL_TYPE_TIMESTAMP;
+                    size = 23;
+                    digits = 3;
+                    store(p, SQL_TIMESTAMP_STRUCT{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
+                                                  SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
+                                                  SQLUINTEGER(t.msec()) * 1000000u});
+                    break;
+                }
+                case ColumnType::Blob: {
+                    const QByteArray bytes = v.toByteArray();
+                    ctype = SQL_C_BINARY;
+                    const bool longBinary = bytes.size() > kLongBinarySize || p.Type == ColumnType::Blob;
+                    sqlType = longBinary ? SQL_LONGVARBINARY : SQL_VARBINARY;
+                    size = SQLULEN(std::max<qsizetype>(bytes.size(), 1));
+                    p.Buffer = bytes.isEmpty() ? QByteArray(1, '\0') : bytes;
+                    p.Indicator = SQLLEN(bytes.size());
+                    break;
+                }
+                default: { // text, GUID
+                    const QString text = v.toString();
+                    ctype = SQL_C_WCHAR;
+                    sqlType = textSqlType(p.Type, text.size());
+                    size = SQLULEN(std::max<qsizetype>(text.size(), 1));
+                    p.Buffer = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+                    p.Indicator = SQLLEN(p.Buffer.size());
+                    p.Buffer.append(2, '\0');
+                    break;
+                }
+                }
+            }
+            checkStmt(SQLBindParameter(FStmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, ctype, sqlType, size, digits,
+                                       p.Buffer.data(), SQLLEN(p.Buffer.size()), &p.Indicator),
+                      "binding a parameter");
+        }
+    }
+
+    std::shared_ptr<OdbcCore> FCore;
+    SQLHSTMT FStmt = SQL_NULL_HSTMT;
+    bool FPrepared = false;
+    bool FCursorOpen = false;
+    qint64 FRowsAffected = -1;
+    std::vector<ParamSlot> FParams;
+    QList<ColumnInfo> FColumns;
+    std::vector<Reader> FReaders;
+    std::vector<char> FBuffer;
+};
+
+void OdbcCore::close() noexcept
+{
+    if (Dbc == SQL_NULL_HDBC)
+        return;
+    for (OdbcStatement* st : Statements)
+        st->release();
+    if (InTransaction)
+        SQLEndTran(SQL_HANDLE_DBC, Dbc, SQL_ROLLBACK);
+    InTransaction = false;
+    SQLDisconnect(Dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, Dbc);
+    Dbc = SQL_NULL_HDBC;
+}
+
+OdbcCore& core(const std::shared_ptr<ConnectionCore>& c)
+{
+    return static_cast<OdbcCore&>(*c);
+}
+
+} // namespace
+
+OdbcQuoting odbcQuotingForDriver(const QString& driverName)
+{
+    if (driverName.compare(QLatin1String("FreeTDS"), Qt::CaseInsensitive) == 0)
+        return OdbcQuoting::FreeTds;
+    if (driverName.compare(QLatin1String("SQLite3"), Qt::CaseInsensitive) == 0 ||
+        driverName.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+        return OdbcQuoting::Plain;
+    return OdbcQuoting::Standard;
+}
+
+QString odbcQuoteValue(const QString& value, OdbcQuoting quoting)
+{
+    if (value.contains(QChar(u'\0')))
+        throw EInvalidArgument(QStringLiteral("A connection value must not hold a NUL character"));
+    const bool special = value.contains(u';') || value.contains(u'{') || value.contains(u'}') ||
+                         value.contains(u'=') || value.trimmed() != value;
+    switch (quoting) {
+    case OdbcQuoting::Standard: {
+        if (!special)
+            return value;
+        QString v = value;
+        return u'{' + v.replace(u'}', QLatin1String("}}")) + u'}';
+    }
+    case OdbcQuoting::FreeTds:
+        if (!special)
+            return value;
+        if (value.contains(QLatin1String("};")))
+            throw EInvalidArgument(QStringLiteral("The driver cannot take a connection value holding \"};\""));
+        return u'{' + value + u'}';
+    case OdbcQuoting::Plain:
+        if (value.contains(u';') || value.trimmed() != value || value.startsWith(u'{'))
+            throw EInvalidArgument(QStringLiteral("The driver cannot take a connection value holding \";\", "
+                                                  "surrounding blanks or a leading \"{\""));
+        return value;
+    }
+    return value;
+}
+
+QString odbcConnectionString(const QString& driverName, const QList<OdbcAttribute>& attributes)
+{
+    const OdbcQuoting quoting = odbcQuotingForDriver(driverName);
+    // The driver manager reads DRIVER={...} itself; a "}" cannot be carried there.
+    if (driverName.contains(u'}') || driverName.contains(QChar(u'\0')))
+        throw EInvalidArgument(QStringLiteral("Invalid ODBC driver name"));
+    QString out = QStringLiteral("DRIVER={%1}").arg(driverName);
+    for (const OdbcAttribute& a : attributes) {
+        if (a.Value.isEmpty())
+            continue;
+        out += u';' + a.Name + u'=' + odbcQuoteValue(a.Value, quoting);
+    }
+    return out;
+}
+
+QString sqlServerConnectionString(const SqlServerLogin& login, const QString& driverName)
+{
+    QList<OdbcAttribute> attrs{{QStringLiteral("SERVER"), login.Server}};
+    if (login.Port > 0)
+        attrs.append({QStringLiteral("PORT"), QString::number(login.Port)});
+    attrs.append({QStringLiteral("DATABASE"), login.Database});
+    if (login.OSAuthent) {
+        attrs.append({QStringLiteral("Trusted_Connection"), QStringLiteral("Yes")});
+    } else {
+        attrs.append({QStringLiteral("UID"), login.UserName});
+        attrs.append({QStringLiteral("PWD"), login.Password});
+    }
+    attrs.append({QStringLiteral("APP"), login.ApplicationName});
+    attrs.append({QStringLiteral("TDS_Version"), QStringLiteral("7.4")});
+    attrs.append({QStringLiteral("ClientCharset"), QStringLiteral("UTF-8")});
+    return odbcConnectionString(driverName, attrs);
+}
+
+OdbcConnection::OdbcConnection() : SqlConnection(std::make_shared<OdbcCore>())
+{
+}
+
+OdbcConnection::OdbcConnection(const QString& connectionString) : OdbcConnection()
+{
+    core(FCore).ConnectionString = connectionString;
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    close();
+}
+
+QString OdbcConnection::connectionString() const
+{
+    Lock lock(FCore->Mutex);
+    return core(FCore).ConnectionString;
+}
+
+void OdbcConnection::setConnectionString(const QString& value)
+{
+    Lock lock(FCore->Mutex);
+    core(FCore).ConnectionString = value;
+}
+
+void OdbcConnection::setLoginTimeout(int seconds)
+{
+    Lock lock(FCore->Mutex);
+    core(FCore).LoginTimeout = seconds;
+}
+
+void OdbcConnection::setIsolationLevel(IsolationLevel level)
+{
+    Lock lock(FCore->Mutex);
+    core(FCore).Isolation = level;
+    core(FCore).applyIsolation();
+}
+
+void OdbcConnection::open()
+{
+    Lock lock(FCore->Mutex);
+    OdbcCore& c = core(FCore);
+    if (c.isOpen())
+        return;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    check(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc), SQL_HANDLE_ENV, environment(), "allocating a connection");
+    if (c.LoginTimeout > 0)
+        SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(c.LoginTimeout)), 0);
+    SQLWCHAR out[1024];
+    SQLSMALLINT outLen = 0;
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(wide(c.ConnectionString)),
+                                           SQLSMALLINT(c.ConnectionString.size()), out, 1024, &outLen,
+                                           SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        QList<DiagnosticRecord> records = diagnostics(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        if (records.isEmpty())
+            throw EOdbcError(QStringLiteral("ODBC: connecting failed"));
+        throw EOdbcError(QString(), records);
+    }
+    c.Dbc = dbc;
+    c.InTransaction = false;
+    try {
+        c.applyIsolation();
+    } catch (...) {
+        c.close();
+        throw;
+    }
+}
+
+void OdbcConnection::close() noexcept
+{
+    Lock lock(FCore->Mutex);
+    core(FCore).close();
+}
+
+bool OdbcConnection::isOpen() const
+{
+    Lock lock(FCore->Mutex);
+    return core(FCore).isOpen();
+}
+
+void OdbcConnection::startTransaction()
+{
+    Lock lock(FCore->Mutex);
+    OdbcCore& c = core(FCore);
+    c.requireOpen();
+    if (c.InTransaction)
+        throw EInvalidOperation(QStringLiteral("A transaction is already active"));
+    c.setAutoCommit(false);
+    c.InTransaction = true;
+}
+
+void OdbcConnection::commit()
+{
+    Lock lock(FCore->Mutex);
+    OdbcCore& c = core(FCore);
+    c.requireOpen();
+    if (!c.InTransaction)
+        throw EInvalidOperation(QStringLiteral("No transaction is active"));
+    c.checkDbc(SQLEndTran(SQL_HANDLE_DBC, c.Dbc, SQL_COMMIT), "committing");
+    c.InTransaction = false;
+    c.setAutoCommit(true);
+}
+
+void OdbcConnection::commitRetaining()
+{
+    Lock lock(FCore->Mutex);
+    OdbcCore& c = core(FCore);
+    c.requireOpen();
+    if (!c.InTransaction)
+        throw EInvalidOperation(QStringLiteral("No transaction is active"));
+    c.checkDbc(SQLEndTran(SQL_HANDLE_DBC, c.Dbc, SQL_COMMIT), "committing");
+}
+
+void OdbcConnection::rollback()
+{
+    Lock lock(FCore->Mutex);
+    OdbcCore& c = core(FCore);
+    c.requireOpen();
+    if (!c.InTransaction)
+        throw EInvalidOperation(QStringLiteral("No transaction is active"));
+    c.checkDbc(SQLEndTran(SQL_HANDLE_DBC, c.Dbc, SQL_ROLLBACK), "rolling back");
+    c.InTransaction = false;
+    c.setAutoCommit(true);
+}
+
+bool OdbcConnection::inTransaction() const
+{
+    Lock lock(FCore->Mutex);
+    return core(FCore).InTransaction;
+}
+
+std::unique_ptr<SqlStatement> OdbcConnection::createStatement()
+{
+    return std::make_unique<OdbcStatement>(std::static_pointer_cast<OdbcCore>(FCore));
+}
+
+} // namespace db

@@ -1,0 +1,211 @@
+#pragma once
+// The common shape of the SQL drivers written on C client APIs (ODBC, SQLite): a connection with
+// transactions, statements with "?" placeholders obtained from ":NAME" texts, typed parameters, column
+// metadata and whole rows of QVariant values, from which a buffered dataset is built.
+//
+// Values, both ways:
+//   NULL            an invalid QVariant()
+//   Boolean         bool               SmallInt, Integer   int        LargeInt   qint64
+//   Float           double             Bcd                 TBcd (Bcd.h; a double when it does not fit)
+//   String, Memo... QString            Bytes, Blob         QByteArray
+//   Date            QDate              Time                QTime      DateTime   QDateTime (local time)
+//   Guid            QString
+//
+// Threads: a connection may be used from any thread. Every call of a connection or of one of its
+// statements holds the connection's recursive mutex, so single calls never interleave. A unit of work
+// that spans several calls (start ... commit, execute ... fetch) holds a ConnectionGuard for its whole
+// length; other threads wait for it. Never call Synchronize or SendMessage while holding a guard.
+
+#include "Exceptions.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <mutex>
+
+namespace db {
+
+// One diagnostic record of the driver: SQLSTATE (empty where the driver has none), the driver's or
+// server's native error code and its message text, unchanged.
+struct DiagnosticRecord {
+    QString SqlState;
+    int NativeError = 0;
+    QString Message;
+};
+
+// An error reported by a database driver. Message() is the driver's own text (the records' messages,
+// one per line); Records() keeps each record apart.
+class EDriverError : public Exception {
+public:
+    EDriverError(const QString& message, QList<DiagnosticRecord> records = {});
+    const char* ClassName() const noexcept override { return "EDriverError"; }
+    const QList<DiagnosticRecord>& Records() const noexcept { return FRecords; }
+    // Of the first record; empty / 0 without records.
+    QString SqlState() const;
+    int NativeError() const;
+
+private:
+    QList<DiagnosticRecord> FRecords;
+};
+
+class EOdbcError : public EDriverError {
+public:
+    using EDriverError::EDriverError;
+    const char* ClassName() const noexcept override { return "EOdbcError"; }
+};
+
+class ESqliteError : public EDriverError {
+public:
+    using EDriverError::EDriverError;
+    const char* ClassName() const noexcept override { return "ESqliteError"; }
+};
+
+// The kind of a column or of a parameter (see the value table above).
+enum class ColumnType {
+    Unknown,
+    Boolean,
+    SmallInt,
+    Integer,
+    LargeInt,
+    Float,
+    Bcd,
+    String,     // single-byte character data
+    WideString, // national character data
+    Memo,       // long single-byte text
+    WideMemo,   // long national text
+    Bytes,      // binary of bounded size
+    Blob,       // long binary
+    Date,
+    Time,
+    DateTime,
+    Guid,
+};
+
+enum class Nullability { Unknown, NotNull, Nullable };
+
+// What the driver tells of a result column. BaseTable/BaseColumn are empty where the driver does not
+// know them (expressions, or drivers that do not report them).
+struct ColumnInfo {
+    QString Name;
+    QString BaseTable;
+    QString BaseColumn;
+    ColumnType Type = ColumnType::Unknown;
+    QString TypeName;     // the driver's own type name ("VARCHAR", "INTEGER", ...)
+    int NativeType = 0;   // ODBC: the SQL type code; SQLite: the first row's storage class (0 without rows)
+    qint64 Size = 0;      // characters for text, bytes for binary, digits for numbers; 0 when unbounded
+    int Precision = 0;    // digits of exact numbers
+    int Scale = 0;        // digits after the decimal point
+    bool FixedLength = false;
+    bool AutoIncrement = false;
+    Nullability Nullable = Nullability::Unknown;
+};
+
+// The ColumnType that a QVariant value binds as (Unknown for an invalid QVariant).
+ColumnType columnTypeOf(const QVariant& value);
+
+class SqlStatement;
+
+// The state every connection shares with its statements, so that a statement outliving its
+// connection object fails cleanly instead of touching freed handles.
+class ConnectionCore {
+public:
+    virtual ~ConnectionCore() = default;
+    std::recursive_mutex Mutex;
+};
+
+// A connection to one database. Not copyable. See the header comment for the thread rules.
+class SqlConnection {
+public:
+    virtual ~SqlConnection() = default;
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    // Opens the connection; throws the driver's error. Opening an open connection does nothing.
+    virtual void open() = 0;
+    // Closes it: rolls back an open transaction and releases every statement's cursor and handle
+    // (those statements then throw on use). Never throws.
+    virtual void close() noexcept = 0;
+    virtual bool isOpen() const = 0;
+
+    // Transactions. Without one, every statement commits by itself. startTransaction throws
+    // EInvalidOperation when one is active; commit and rollback throw it when none is.
+    virtual void startTransaction() = 0;
+    virtual void commit() = 0;
+    // Commits and goes on in a new transaction at once.
+    virtual void commitRetaining() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // A new statement on this connection (the connection need not be open yet). The caller owns it.
+    virtual std::unique_ptr<SqlStatement> createStatement() = 0;
+
+    // The mutex that serialises the users of this connection; see ConnectionGuard.
+    std::recursive_mutex& mutex() const { return FCore->Mutex; }
+
+    // Convenience: runs sql (":NAME" parameters bound from params by name, case-insensitive) and returns
+    // the first column of the first row (an invalid QVariant when there is no row), or the rows affected.
+    QVariant executeScalar(const QString& sql, const QVariantMap& params = {});
+    qint64 execute(const QString& sql, const QVariantMap& params = {});
+
+protected:
+    explicit SqlConnection(std::shared_ptr<ConnectionCore> core) : FCore(std::move(core)) {}
+    std::shared_ptr<ConnectionCore> FCore;
+};
+
+// Holds a connection for a whole unit of work (recursive: the holder's own calls pass).
+class ConnectionGuard {
+public:
+    explicit ConnectionGuard(const SqlConnection& connection) : FLock(connection.mutex()) {}
+
+private:
+    std::unique_lock<std::recursive_mutex> FLock;
+};
+
+// One SQL statement. prepare() takes the text with ":NAME" parameters; each occurrence becomes one "?"
+// (T-SQL "@variables" stay). Parameters are then set by index or by name and stay set until changed or
+// until the next prepare().
+class SqlStatement {
+public:
+    virtual ~SqlStatement() = default;
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+
+    // Prepares sql; throws the driver's error (a syntax error may surface only at execute on some drivers).
+    virtual void prepare(const QString& sql) = 0;
+    // The text as the driver received it ("?" placeholders).
+    const QString& driverSql() const { return FDriverSql; }
+    // The parameter name of each placeholder, in order (a name used twice appears twice).
+    const QStringList& paramNames() const { return FParamNames; }
+    int paramCount() const { return int(FParamNames.size()); }
+
+    // Sets placeholder index (0-based) to value. type, when not Unknown, names the SQL type the value
+    // stands for: a NULL needs it on servers that refuse NULL of the wrong type (binary columns on SQL
+    // Server), a long text or binary value may use it. Throws EInvalidArgument for a bad index or a
+    // QVariant type that has no SQL counterpart.
+    virtual void setParam(int index, const QVariant& value, ColumnType type = ColumnType::Unknown) = 0;
+    // Sets every placeholder of that name (case-insensitive); throws EInvalidArgument when there is none.
+    void setParam(const QString& name, const QVariant& value, ColumnType type = ColumnType::Unknown);
+
+    // Executes with the current parameters. Returns true when a result set is open for fetching.
+    virtual bool execute() = 0;
+    // Rows changed by the last execution; -1 when the driver cannot tell.
+    virtual qint64 rowsAffected() const = 0;
+    // The columns of the open result set (empty without one).
+    virtual const QList<ColumnInfo>& columns() const = 0;
+    // Reads the next row into row (one value per column). Returns false at the end, and then closes
+    // the cursor.
+    virtual bool fetch(QVariantList& row) = 0;
+    // All remaining rows.
+    QList<QVariantList> fetchAll();
+    // Discards the rest of the result set. Never throws.
+    virtual void closeCursor() noexcept = 0;
+
+protected:
+    SqlStatement() = default;
+    QString FDriverSql;
+    QStringList FParamNames;
+};
+
+} // namespace db
