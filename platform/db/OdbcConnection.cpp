@@ -6,13 +6,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-#include <QUuid>
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <optional>
-#include <set>
 #include <vector>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC must use 16-bit wide characters");
@@ -88,29 +86,24 @@ void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* w
     throw EOdbcError(QString(), records);
 }
 
-class OdbcStatement;
-
 class OdbcCore : public ConnectionCore {
 public:
     SQLHDBC Dbc = SQL_NULL_HDBC;
-    bool InTransaction = false;
     QString ConnectionString;
     int LoginTimeout = 0;
     std::optional<IsolationLevel> Isolation;
-    std::set<OdbcStatement*> Statements;
 
-    bool isOpen() const { return Dbc != SQL_NULL_HDBC; }
-    void requireOpen() const
-    {
-        if (!isOpen())
-            throw EInvalidOperation(QStringLiteral("The connection is not open"));
-    }
+    bool isOpen() const override { return Dbc != SQL_NULL_HDBC; }
     void checkDbc(SQLRETURN rc, const char* what) const { check(rc, SQL_HANDLE_DBC, Dbc, what); }
     void setAutoCommit(bool on)
     {
         checkDbc(SQLSetConnectAttrW(Dbc, SQL_ATTR_AUTOCOMMIT,
                                     reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
                  "setting auto-commit");
+    }
+    void endTransaction(SQLSMALLINT completion)
+    {
+        checkDbc(SQLEndTran(SQL_HANDLE_DBC, Dbc, completion), completion == SQL_COMMIT ? "committing" : "rolling back");
     }
     void applyIsolation()
     {
@@ -132,71 +125,75 @@ public:
 // How one column is read with SQLGetData.
 enum class Reader { Bit, Long, BigInt, Double, Decimal, Text, Binary, Date, Time, Timestamp };
 
-struct ParamSlot {
-    QVariant Value;
-    ColumnType Type = ColumnType::Unknown;
-    bool Set = false;
-    // Filled at bind time; must stay put until the execution ends.
+// What a column of an ODBC SQL type is, how it is read, and whether its size says something.
+struct Kind {
+    ColumnType Type;
+    Reader Read;
+    bool Sized = false;
+    bool Fixed = false;
+};
+
+Kind kindOf(SQLSMALLINT sqlType, SQLULEN size, bool isUnsigned)
+{
+    switch (sqlType) {
+    case SQL_BIT: return {ColumnType::Boolean, Reader::Bit};
+    case SQL_TINYINT:
+    case SQL_SMALLINT: return {ColumnType::SmallInt, Reader::Long};
+    case SQL_INTEGER:
+        return isUnsigned ? Kind{ColumnType::LargeInt, Reader::BigInt} : Kind{ColumnType::Integer, Reader::Long};
+    case SQL_BIGINT: return {ColumnType::LargeInt, Reader::BigInt};
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return {ColumnType::Float, Reader::Double};
+    case SQL_DECIMAL:
+    case SQL_NUMERIC: return {ColumnType::Bcd, Reader::Decimal, true};
+    case SQL_CHAR:
+    case SQL_VARCHAR: // size 0: unbounded (varchar(max))
+        return {size == 0 ? ColumnType::Memo : ColumnType::String, Reader::Text, true, sqlType == SQL_CHAR};
+    case SQL_LONGVARCHAR: return {ColumnType::Memo, Reader::Text, true};
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+        return {size == 0 ? ColumnType::WideMemo : ColumnType::WideString, Reader::Text, true, sqlType == SQL_WCHAR};
+    case SQL_WLONGVARCHAR: return {ColumnType::WideMemo, Reader::Text, true};
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+        return {size == 0 ? ColumnType::Blob : ColumnType::Bytes, Reader::Binary, true, sqlType == SQL_BINARY};
+    case SQL_LONGVARBINARY: return {ColumnType::Blob, Reader::Binary, true};
+    case SQL_TYPE_DATE:
+    case SQL_DATE: return {ColumnType::Date, Reader::Date};
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+    case kSqlSsTime2: return {ColumnType::Time, Reader::Time};
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+    case kSqlSsTimestampOffset: return {ColumnType::DateTime, Reader::Timestamp};
+    case SQL_GUID: return {ColumnType::Guid, Reader::Text};
+    default: return {ColumnType::Unknown, Reader::Text, true};
+    }
+}
+
+// A parameter's bytes as bound; must stay put until the execution ends.
+struct BoundParam {
     QByteArray Buffer;
-    SQLLEN Indicator = 0;
+    SQLLEN Indicator = SQL_NULL_DATA;
 };
 
 class OdbcStatement : public SqlStatement {
 public:
-    explicit OdbcStatement(std::shared_ptr<OdbcCore> core) : FCore(std::move(core))
-    {
-        Lock lock(FCore->Mutex);
-        FCore->Statements.insert(this);
-    }
-
-    ~OdbcStatement() override
-    {
-        Lock lock(FCore->Mutex);
-        release();
-        FCore->Statements.erase(this);
-    }
-
-    // Frees the handle (the connection is closing, or the statement ends).
-    void release() noexcept
-    {
-        if (FStmt != SQL_NULL_HSTMT) {
-            SQLFreeHandle(SQL_HANDLE_STMT, FStmt);
-            FStmt = SQL_NULL_HSTMT;
-        }
-        FCursorOpen = false;
-        FColumns.clear();
-        FPrepared = false;
-    }
+    explicit OdbcStatement(std::shared_ptr<OdbcCore> core) : SqlStatement(core), FOdbc(*core) {}
+    ~OdbcStatement() override { detach(); }
 
     void prepare(const QString& sql) override
     {
         Lock lock(FCore->Mutex);
         FCore->requireOpen();
         if (FStmt == SQL_NULL_HSTMT)
-            check(SQLAllocHandle(SQL_HANDLE_STMT, FCore->Dbc, &FStmt), SQL_HANDLE_DBC, FCore->Dbc, "allocating a statement");
+            check(SQLAllocHandle(SQL_HANDLE_STMT, FOdbc.Dbc, &FStmt), SQL_HANDLE_DBC, FOdbc.Dbc, "allocating a statement");
         closeCursor();
         FPrepared = false;
-        QStringList names;
-        FDriverSql = replaceSqlParams(sql, &names);
-        FParamNames = names;
-        FParams.assign(size_t(names.size()), ParamSlot{});
+        parseSql(sql);
         checkStmt(SQLPrepareW(FStmt, const_cast<SQLWCHAR*>(wide(FDriverSql)), SQLINTEGER(FDriverSql.size())), "preparing");
         FPrepared = true;
-        FRowsAffected = -1;
-    }
-
-    void setParam(int index, const QVariant& value, ColumnType type) override
-    {
-        Lock lock(FCore->Mutex);
-        if (index < 0 || index >= int(FParams.size()))
-            throw EInvalidArgument(QStringLiteral("Parameter index %1 out of range").arg(index));
-        if (value.isValid() && columnTypeOf(value) == ColumnType::Unknown)
-            throw EInvalidArgument(QStringLiteral("Parameter %1: values of type %2 cannot be bound")
-                                       .arg(FParamNames[index], QLatin1String(value.typeName())));
-        ParamSlot& p = FParams[size_t(index)];
-        p.Value = value;
-        p.Type = type;
-        p.Set = true;
     }
 
     bool execute() override
@@ -233,9 +230,6 @@ public:
         return false;
     }
 
-    qint64 rowsAffected() const override { return FRowsAffected; }
-    const QList<ColumnInfo>& columns() const override { return FColumns; }
-
     bool fetch(QVariantList& row) override
     {
         Lock lock(FCore->Mutex);
@@ -262,6 +256,17 @@ public:
     }
 
 private:
+    void release() noexcept override
+    {
+        if (FStmt != SQL_NULL_HSTMT) {
+            SQLFreeHandle(SQL_HANDLE_STMT, FStmt);
+            FStmt = SQL_NULL_HSTMT;
+        }
+        FCursorOpen = false;
+        FColumns.clear();
+        FPrepared = false;
+    }
+
     void checkStmt(SQLRETURN rc, const char* what) { check(rc, SQL_HANDLE_STMT, FStmt, what); }
 
     QString columnText(SQLUSMALLINT col, SQLUSMALLINT field)
@@ -308,98 +313,17 @@ private:
                             : nullable == SQL_NULLABLE ? Nullability::Nullable
                                                        : Nullability::Unknown;
             const bool isUnsigned = columnNumber(c, SQL_DESC_UNSIGNED) == SQL_TRUE;
-            Reader reader = Reader::Text;
-            info.Size = qint64(size);
-            switch (sqlType) {
-            case SQL_BIT:
-                info.Type = ColumnType::Boolean;
-                reader = Reader::Bit;
-                info.Size = 0;
-                break;
-            case SQL_TINYINT:
-            case SQL_SMALLINT:
-                info.Type = ColumnType::SmallInt;
-                reader = Reader::Long;
-                info.Size = 0;
-                break;
-            case SQL_INTEGER:
-                info.Type = isUnsigned ? ColumnType::LargeInt : ColumnType::Integer;
-                reader = isUnsigned ? Reader::BigInt : Reader::Long;
-                info.Size = 0;
-                break;
-            case SQL_BIGINT:
-                info.Type = ColumnType::LargeInt;
-                reader = Reader::BigInt;
-                info.Size = 0;
-                break;
-            case SQL_REAL:
-            case SQL_FLOAT:
-            case SQL_DOUBLE:
-                info.Type = ColumnType::Float;
-                reader = Reader::Double;
-                info.Size = 0;
-                break;
-            case SQL_DECIMAL:
-            case SQL_NUMERIC:
-                info.Type = ColumnType::Bcd;
-                reader = Reader::Decimal;
+            const Kind kind = kindOf(sqlType, size, isUnsigned);
+            info.Type = kind.Type;
+            info.FixedLength = kind.Fixed;
+            info.Size = kind.Sized ? qint64(size) : 0;
+            if (info.Type == ColumnType::Bcd) {
                 info.Precision = int(size);
                 info.Scale = digits;
-                break;
-            case SQL_CHAR:
-            case SQL_VARCHAR:
-                info.FixedLength = sqlType == SQL_CHAR;
-                info.Type = size == 0 ? ColumnType::Memo : ColumnType::String;
-                break;
-            case SQL_LONGVARCHAR:
-                info.Type = ColumnType::Memo;
-                break;
-            case SQL_WCHAR:
-            case SQL_WVARCHAR:
-                info.FixedLength = sqlType == SQL_WCHAR;
-                info.Type = size == 0 ? ColumnType::WideMemo : ColumnType::WideString;
-                break;
-            case SQL_WLONGVARCHAR:
-                info.Type = ColumnType::WideMemo;
-                break;
-            case SQL_BINARY:
-            case SQL_VARBINARY:
-                info.FixedLength = sqlType == SQL_BINARY;
-                info.Type = size == 0 ? ColumnType::Blob : ColumnType::Bytes;
-                reader = Reader::Binary;
-                break;
-            case SQL_LONGVARBINARY:
-                info.Type = ColumnType::Blob;
-                reader = Reader::Binary;
-                break;
-            case SQL_TYPE_DATE:
-            case SQL_DATE:
-                info.Type = ColumnType::Date;
-                reader = Reader::Date;
-                info.Size = 0;
-                break;
-            case SQL_TYPE_TIME:
-            case SQL_TIME:
-            case kSqlSsTime2:
-                info.Type = ColumnType::Time;
-                reader = Reader::Time;
-                info.Size = 0;
-                break;
-            case SQL_TYPE_TIMESTAMP:
-            case SQL_TIMESTAMP:
-            case kSqlSsTimestampOffset:
-                info.Type = ColumnType::DateTime;
-                reader = Reader::Timestamp;
-                info.Size = 0;
-                break;
-            case SQL_GUID:
-                info.Type = ColumnType::Guid;
+            } else if (info.Type == ColumnType::Guid) {
                 info.Size = 38;
-                break;
-            default:
-                info.Type = ColumnType::Unknown;
-                break;
             }
+            const Reader reader = kind.Read;
             FColumns.append(info);
             FReaders.push_back(reader);
         }
@@ -535,7 +459,7 @@ private:
     }
 
     template <typename T>
-    static void store(ParamSlot& p, const T& value)
+    static void store(BoundParam& p, const T& value)
     {
         p.Buffer = QByteArray(reinterpret_cast<const char*>(&value), sizeof(T));
         p.Indicator = SQLLEN(sizeof(T));
@@ -544,16 +468,18 @@ private:
     void bindParams()
     {
         checkStmt(SQLFreeStmt(FStmt, SQL_RESET_PARAMS), "resetting parameters");
+        FBound.assign(FParams.size(), BoundParam{});
         for (size_t i = 0; i < FParams.size(); ++i) {
-            ParamSlot& p = FParams[i];
-            const QVariant& v = p.Value;
+            const QVariant& v = FParams[i].Value;
+            const ColumnType hint = FParams[i].Type;
+            BoundParam& p = FBound[i];
             SQLSMALLINT ctype = SQL_C_CHAR, sqlType = SQL_VARCHAR, digits = 0;
             SQLULEN size = 1;
             p.Buffer = QByteArray(8, '\0');
             p.Indicator = SQL_NULL_DATA;
             const ColumnType kind = v.isValid() ? columnTypeOf(v) : ColumnType::Unknown;
-            if (!v.isValid() || !p.Set) {
-                sqlType = nullSqlType(p.Type);
+            if (!v.isValid()) {
+                sqlType = nullSqlType(hint);
                 if (sqlType == SQL_DECIMAL) {
                     size = 18;
                 } else if (sqlType == SQL_TYPE_TIMESTAMP) {
@@ -626,7 +552,7 @@ private:
                 case ColumnType::Blob: {
                     const QByteArray bytes = v.toByteArray();
                     ctype = SQL_C_BINARY;
-                    const bool longBinary = bytes.size() > kLongBinarySize || p.Type == ColumnType::Blob;
+                    const bool longBinary = bytes.size() > kLongBinarySize || hint == ColumnType::Blob;
                     sqlType = longBinary ? SQL_LONGVARBINARY : SQL_VARBINARY;
                     size = SQLULEN(std::max<qsizetype>(bytes.size(), 1));
                     p.Buffer = bytes.isEmpty() ? QByteArray(1, '\0') : bytes;
@@ -636,7 +562,7 @@ private:
                 default: { // text, GUID
                     const QString text = v.toString();
                     ctype = SQL_C_WCHAR;
-                    sqlType = textSqlType(p.Type, text.size());
+                    sqlType = textSqlType(hint, text.size());
                     size = SQLULEN(std::max<qsizetype>(text.size(), 1));
                     p.Buffer = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
                     p.Indicator = SQLLEN(p.Buffer.size());
@@ -651,13 +577,11 @@ private:
         }
     }
 
-    std::shared_ptr<OdbcCore> FCore;
+    OdbcCore& FOdbc;
     SQLHSTMT FStmt = SQL_NULL_HSTMT;
     bool FPrepared = false;
     bool FCursorOpen = false;
-    qint64 FRowsAffected = -1;
-    std::vector<ParamSlot> FParams;
-    QList<ColumnInfo> FColumns;
+    std::vector<BoundParam> FBound;
     std::vector<Reader> FReaders;
     std::vector<char> FBuffer;
 };
@@ -666,8 +590,7 @@ void OdbcCore::close() noexcept
 {
     if (Dbc == SQL_NULL_HDBC)
         return;
-    for (OdbcStatement* st : Statements)
-        st->release();
+    releaseStatements();
     if (InTransaction)
         SQLEndTran(SQL_HANDLE_DBC, Dbc, SQL_ROLLBACK);
     InTransaction = false;
@@ -831,61 +754,26 @@ void OdbcConnection::close() noexcept
     core(FCore).close();
 }
 
-bool OdbcConnection::isOpen() const
+void OdbcConnection::doStartTransaction()
 {
-    Lock lock(FCore->Mutex);
-    return core(FCore).isOpen();
+    core(FCore).setAutoCommit(false);
 }
 
-void OdbcConnection::startTransaction()
+void OdbcConnection::doCommit()
 {
-    Lock lock(FCore->Mutex);
-    OdbcCore& c = core(FCore);
-    c.requireOpen();
-    if (c.InTransaction)
-        throw EInvalidOperation(QStringLiteral("A transaction is already active"));
-    c.setAutoCommit(false);
-    c.InTransaction = true;
+    core(FCore).endTransaction(SQL_COMMIT);
+    core(FCore).setAutoCommit(true);
 }
 
-void OdbcConnection::commit()
+void OdbcConnection::doCommitRetaining()
 {
-    Lock lock(FCore->Mutex);
-    OdbcCore& c = core(FCore);
-    c.requireOpen();
-    if (!c.InTransaction)
-        throw EInvalidOperation(QStringLiteral("No transaction is active"));
-    c.checkDbc(SQLEndTran(SQL_HANDLE_DBC, c.Dbc, SQL_COMMIT), "committing");
-    c.InTransaction = false;
-    c.setAutoCommit(true);
+    core(FCore).endTransaction(SQL_COMMIT);
 }
 
-void OdbcConnection::commitRetaining()
+void OdbcConnection::doRollback()
 {
-    Lock lock(FCore->Mutex);
-    OdbcCore& c = core(FCore);
-    c.requireOpen();
-    if (!c.InTransaction)
-        throw EInvalidOperation(QStringLiteral("No transaction is active"));
-    c.checkDbc(SQLEndTran(SQL_HANDLE_DBC, c.Dbc, SQL_COMMIT), "committing");
-}
-
-void OdbcConnection::rollback()
-{
-    Lock lock(FCore->Mutex);
-    OdbcCore& c = core(FCore);
-    c.requireOpen();
-    if (!c.InTransaction)
-        throw EInvalidOperation(QStringLiteral("No transaction is active"));
-    c.checkDbc(SQLEndTran(SQL_HANDLE_DBC, c.Dbc, SQL_ROLLBACK), "rolling back");
-    c.InTransaction = false;
-    c.setAutoCommit(true);
-}
-
-bool OdbcConnection::inTransaction() const
-{
-    Lock lock(FCore->Mutex);
-    return core(FCore).InTransaction;
+    core(FCore).endTransaction(SQL_ROLLBACK);
+    core(FCore).setAutoCommit(true);
 }
 
 std::unique_ptr<SqlStatement> OdbcConnection::createStatement()

@@ -71,15 +71,13 @@ public:
     // refused login). Never prompts.
     void open() override;
     void close() noexcept override;
-    bool isOpen() const override;
-
-    void startTransaction() override;
-    void commit() override;
-    void commitRetaining() override;
-    void rollback() override;
-    bool inTransaction() const override;
-
     std::unique_ptr<SqlStatement> createStatement() override;
+
+protected:
+    void doStartTransaction() override;
+    void doCommit() override;
+    void doCommitRetaining() override;
+    void doRollback() override;
 };
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "SqlDriver.h"
 
 #include "Bcd.h"
+#include "SqlParams.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -80,33 +81,135 @@ ColumnType columnTypeOf(const QVariant& value)
     }
 }
 
-QVariant SqlConnection::executeScalar(const QString& sql, const QVariantMap& params)
+void ConnectionCore::requireOpen() const
 {
-    ConnectionGuard guard(*this);
+    if (!isOpen())
+        throw EInvalidOperation(QStringLiteral("The connection is not open"));
+}
+
+void ConnectionCore::releaseStatements() noexcept
+{
+    for (SqlStatement* st : Statements)
+        st->release();
+}
+
+bool SqlConnection::isOpen() const
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    return FCore->isOpen();
+}
+
+void SqlConnection::startTransaction()
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    FCore->requireOpen();
+    if (FCore->InTransaction)
+        throw EInvalidOperation(QStringLiteral("A transaction is already active"));
+    doStartTransaction();
+    FCore->InTransaction = true;
+}
+
+namespace {
+void requireTransaction(const ConnectionCore& core)
+{
+    core.requireOpen();
+    if (!core.InTransaction)
+        throw EInvalidOperation(QStringLiteral("No transaction is active"));
+}
+} // namespace
+
+void SqlConnection::commit()
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    requireTransaction(*FCore);
+    doCommit();
+    FCore->InTransaction = false;
+}
+
+void SqlConnection::commitRetaining()
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    requireTransaction(*FCore);
+    doCommitRetaining();
+}
+
+void SqlConnection::rollback()
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    requireTransaction(*FCore);
+    doRollback();
+    FCore->InTransaction = false;
+}
+
+bool SqlConnection::inTransaction() const
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    return FCore->InTransaction;
+}
+
+std::unique_ptr<SqlStatement> SqlConnection::run(const QString& sql, const QVariantMap& params, bool& hasRows)
+{
     auto st = createStatement();
     st->prepare(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         st->setParam(it.key(), it.value());
-    if (!st->execute())
-        return {};
+    hasRows = st->execute();
+    return st;
+}
+
+QVariant SqlConnection::executeScalar(const QString& sql, const QVariantMap& params)
+{
+    ConnectionGuard guard(*this);
+    bool hasRows = false;
+    auto st = run(sql, params, hasRows);
     QVariantList row;
-    QVariant result;
-    if (st->fetch(row) && !row.isEmpty())
-        result = row.first();
+    if (!hasRows || !st->fetch(row) || row.isEmpty())
+        return {};
     st->closeCursor();
-    return result;
+    return row.first();
 }
 
 qint64 SqlConnection::execute(const QString& sql, const QVariantMap& params)
 {
     ConnectionGuard guard(*this);
-    auto st = createStatement();
-    st->prepare(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        st->setParam(it.key(), it.value());
-    if (st->execute())
-        st->closeCursor();
+    bool hasRows = false;
+    auto st = run(sql, params, hasRows);
+    st->closeCursor();
     return st->rowsAffected();
+}
+
+SqlStatement::SqlStatement(std::shared_ptr<ConnectionCore> core) : FCore(std::move(core))
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    FCore->Statements.insert(this);
+}
+
+void SqlStatement::detach() noexcept
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    release();
+    FCore->Statements.erase(this);
+}
+
+void SqlStatement::parseSql(const QString& sql)
+{
+    QStringList names;
+    FDriverSql = replaceSqlParams(sql, &names);
+    FParamNames = names;
+    FParams.assign(size_t(names.size()), Param{});
+    FColumns.clear();
+    FRowsAffected = -1;
+}
+
+void SqlStatement::setParam(int index, const QVariant& value, ColumnType type)
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    if (index < 0 || index >= int(FParams.size()))
+        throw EInvalidArgument(QStringLiteral("Parameter index %1 out of range").arg(index));
+    if (value.isValid() && columnTypeOf(value) == ColumnType::Unknown)
+        throw EInvalidArgument(QStringLiteral("Parameter %1: values of type %2 cannot be bound")
+                                   .arg(FParamNames[index], QLatin1String(value.typeName())));
+    FParams[size_t(index)] = {value, type};
 }
 
 void SqlStatement::setParam(const QString& name, const QVariant& value, ColumnType type)

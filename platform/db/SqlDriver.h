@@ -24,6 +24,8 @@
 #include <QVariant>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <vector>
 
 namespace db {
 
@@ -108,11 +110,19 @@ ColumnType columnTypeOf(const QVariant& value);
 class SqlStatement;
 
 // The state every connection shares with its statements, so that a statement outliving its
-// connection object fails cleanly instead of touching freed handles.
+// connection object fails cleanly instead of touching freed handles. Guarded by Mutex.
 class ConnectionCore {
 public:
     virtual ~ConnectionCore() = default;
+    virtual bool isOpen() const = 0;
+    // Throws EInvalidOperation when the connection is closed.
+    void requireOpen() const;
+    // Releases every live statement's driver handle (the connection is closing).
+    void releaseStatements() noexcept;
+
     std::recursive_mutex Mutex;
+    bool InTransaction = false;
+    std::set<SqlStatement*> Statements;
 };
 
 // A connection to one database. Not copyable. See the header comment for the thread rules.
@@ -127,16 +137,17 @@ public:
     // Closes it: rolls back an open transaction and releases every statement's cursor and handle
     // (those statements then throw on use). Never throws.
     virtual void close() noexcept = 0;
-    virtual bool isOpen() const = 0;
+    bool isOpen() const;
 
-    // Transactions. Without one, every statement commits by itself. startTransaction throws
-    // EInvalidOperation when one is active; commit and rollback throw it when none is.
-    virtual void startTransaction() = 0;
-    virtual void commit() = 0;
+    // Transactions. Without one, every statement commits by itself. All throw EInvalidOperation on a
+    // closed connection; startTransaction also when one is active, the others when none is; and the
+    // driver's error when it refuses.
+    void startTransaction();
+    void commit();
     // Commits and goes on in a new transaction at once.
-    virtual void commitRetaining() = 0;
-    virtual void rollback() = 0;
-    virtual bool inTransaction() const = 0;
+    void commitRetaining();
+    void rollback();
+    bool inTransaction() const;
 
     // A new statement on this connection (the connection need not be open yet). The caller owns it.
     virtual std::unique_ptr<SqlStatement> createStatement() = 0;
@@ -151,7 +162,16 @@ public:
 
 protected:
     explicit SqlConnection(std::shared_ptr<ConnectionCore> core) : FCore(std::move(core)) {}
+    // The driver's part of the transaction calls; called under the mutex on an open connection.
+    virtual void doStartTransaction() = 0;
+    virtual void doCommit() = 0;
+    virtual void doCommitRetaining() = 0;
+    virtual void doRollback() = 0;
+
     std::shared_ptr<ConnectionCore> FCore;
+
+private:
+    std::unique_ptr<SqlStatement> run(const QString& sql, const QVariantMap& params, bool& hasRows);
 };
 
 // Holds a connection for a whole unit of work (recursive: the holder's own calls pass).
@@ -184,16 +204,16 @@ public:
     // stands for: a NULL needs it on servers that refuse NULL of the wrong type (binary columns on SQL
     // Server), a long text or binary value may use it. Throws EInvalidArgument for a bad index or a
     // QVariant type that has no SQL counterpart.
-    virtual void setParam(int index, const QVariant& value, ColumnType type = ColumnType::Unknown) = 0;
+    void setParam(int index, const QVariant& value, ColumnType type = ColumnType::Unknown);
     // Sets every placeholder of that name (case-insensitive); throws EInvalidArgument when there is none.
     void setParam(const QString& name, const QVariant& value, ColumnType type = ColumnType::Unknown);
 
     // Executes with the current parameters. Returns true when a result set is open for fetching.
     virtual bool execute() = 0;
     // Rows changed by the last execution; -1 when the driver cannot tell.
-    virtual qint64 rowsAffected() const = 0;
+    qint64 rowsAffected() const { return FRowsAffected; }
     // The columns of the open result set (empty without one).
-    virtual const QList<ColumnInfo>& columns() const = 0;
+    const QList<ColumnInfo>& columns() const { return FColumns; }
     // Reads the next row into row (one value per column). Returns false at the end, and then closes
     // the cursor.
     virtual bool fetch(QVariantList& row) = 0;
@@ -203,9 +223,28 @@ public:
     virtual void closeCursor() noexcept = 0;
 
 protected:
-    SqlStatement() = default;
+    struct Param {
+        QVariant Value; // invalid: NULL (also when never set)
+        ColumnType Type = ColumnType::Unknown;
+    };
+
+    // Registers with the connection's core, which releases the statement when the connection closes.
+    explicit SqlStatement(std::shared_ptr<ConnectionCore> core);
+    // Frees the driver's handle and forgets the result; called under the mutex.
+    virtual void release() noexcept = 0;
+    // For the driver's destructor: releases the handle and leaves the core, under the mutex.
+    void detach() noexcept;
+    // Parses ":NAME" parameters into FDriverSql, FParamNames and empty FParams.
+    void parseSql(const QString& sql);
+
+    std::shared_ptr<ConnectionCore> FCore;
     QString FDriverSql;
     QStringList FParamNames;
+    std::vector<Param> FParams;
+    QList<ColumnInfo> FColumns;
+    qint64 FRowsAffected = -1;
+
+    friend class ConnectionCore;
 };
 
 } // namespace db

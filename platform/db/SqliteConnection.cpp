@@ -10,7 +10,6 @@
 
 #include <sqlite3.h>
 
-#include <set>
 #include <vector>
 
 namespace db {
@@ -31,21 +30,13 @@ const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
     throw ESqliteError(message, {{QString(), extended, message}});
 }
 
-class SqliteStatement;
-
 class SqliteCore : public ConnectionCore {
 public:
     sqlite3* Db = nullptr;
     QString FileName;
     int BusyTimeout = 10000;
-    bool InTransaction = false;
-    std::set<SqliteStatement*> Statements;
 
-    void requireOpen() const
-    {
-        if (!Db)
-            throw EInvalidOperation(QStringLiteral("The connection is not open"));
-    }
+    bool isOpen() const override { return Db != nullptr; }
     void exec(const char* sql)
     {
         const int rc = sqlite3_exec(Db, sql, nullptr, nullptr, nullptr);
@@ -247,52 +238,23 @@ QVariant readValue(sqlite3_stmt* st, int col, const ColumnInfo& info)
     return byStorageClass(st, col);
 }
 
-struct ParamSlot {
-    QVariant Value;
-    ColumnType Type = ColumnType::Unknown;
-};
-
 class SqliteStatement : public SqlStatement {
 public:
-    explicit SqliteStatement(std::shared_ptr<SqliteCore> core) : FCore(std::move(core))
-    {
-        Lock lock(FCore->Mutex);
-        FCore->Statements.insert(this);
-    }
-
-    ~SqliteStatement() override
-    {
-        Lock lock(FCore->Mutex);
-        release();
-        FCore->Statements.erase(this);
-    }
-
-    void release() noexcept
-    {
-        if (FStmt) {
-            sqlite3_finalize(FStmt);
-            FStmt = nullptr;
-        }
-        FState = State::Idle;
-        FColumns.clear();
-    }
+    explicit SqliteStatement(std::shared_ptr<SqliteCore> core) : SqlStatement(core), FSqlite(*core) {}
+    ~SqliteStatement() override { detach(); }
 
     void prepare(const QString& sql) override
     {
         Lock lock(FCore->Mutex);
         FCore->requireOpen();
         release();
-        QStringList names;
-        FDriverSql = replaceSqlParams(sql, &names);
-        FParamNames = names;
-        FParams.assign(size_t(names.size()), ParamSlot{});
-        FRowsAffected = -1;
+        parseSql(sql);
         const void* tail = nullptr;
         const int bytes = int(FDriverSql.size() * 2);
-        const int rc = sqlite3_prepare16_v3(FCore->Db, FDriverSql.utf16(), bytes, 0, &FStmt, &tail);
+        const int rc = sqlite3_prepare16_v3(FSqlite.Db, FDriverSql.utf16(), bytes, 0, &FStmt, &tail);
         if (rc != SQLITE_OK) {
             release();
-            raise(FCore->Db, rc);
+            raise(FSqlite.Db, rc);
         }
         const qsizetype used = (static_cast<const char*>(tail) - reinterpret_cast<const char*>(FDriverSql.utf16())) / 2;
         if (!restIsEmpty(FDriverSql.mid(used))) {
@@ -301,21 +263,10 @@ public:
         }
         if (!FStmt)
             throw ESqliteError(QStringLiteral("The SQL text holds no statement"));
-        if (sqlite3_bind_parameter_count(FStmt) != int(names.size())) {
+        if (sqlite3_bind_parameter_count(FStmt) != paramCount()) {
             release();
             throw ESqliteError(QStringLiteral("The statement's parameters do not match its \":NAME\" parameters"));
         }
-    }
-
-    void setParam(int index, const QVariant& value, ColumnType type) override
-    {
-        Lock lock(FCore->Mutex);
-        if (index < 0 || index >= int(FParams.size()))
-            throw EInvalidArgument(QStringLiteral("Parameter index %1 out of range").arg(index));
-        if (value.isValid() && columnTypeOf(value) == ColumnType::Unknown)
-            throw EInvalidArgument(QStringLiteral("Parameter %1: values of type %2 cannot be bound")
-                                       .arg(FParamNames[index], QLatin1String(value.typeName())));
-        FParams[size_t(index)] = {value, type};
     }
 
     bool execute() override
@@ -337,9 +288,9 @@ public:
         }
         if (rc != SQLITE_DONE) {
             sqlite3_reset(FStmt);
-            raise(FCore->Db, rc);
+            raise(FSqlite.Db, rc);
         }
-        FRowsAffected = sqlite3_stmt_readonly(FStmt) ? 0 : qint64(sqlite3_changes64(FCore->Db));
+        FRowsAffected = sqlite3_stmt_readonly(FStmt) ? 0 : qint64(sqlite3_changes64(FSqlite.Db));
         if (sqlite3_column_count(FStmt) > 0) {
             describe(false);
             FState = State::Done; // a result set without rows
@@ -348,9 +299,6 @@ public:
         sqlite3_reset(FStmt);
         return false;
     }
-
-    qint64 rowsAffected() const override { return FRowsAffected; }
-    const QList<ColumnInfo>& columns() const override { return FColumns; }
 
     bool fetch(QVariantList& row) override
     {
@@ -370,7 +318,7 @@ public:
             if (rc != SQLITE_ROW) {
                 FState = State::Idle;
                 sqlite3_reset(FStmt);
-                raise(FCore->Db, rc);
+                raise(FSqlite.Db, rc);
             }
         }
         FState = State::RowRead;
@@ -390,6 +338,16 @@ public:
 
 private:
     enum class State { Idle, RowPending, RowRead, Done };
+
+    void release() noexcept override
+    {
+        if (FStmt) {
+            sqlite3_finalize(FStmt);
+            FStmt = nullptr;
+        }
+        FState = State::Idle;
+        FColumns.clear();
+    }
 
     static bool restIsEmpty(const QString& rest)
     {
@@ -431,7 +389,7 @@ private:
                 info.BaseTable = QString::fromUtf8(table);
                 info.BaseColumn = QString::fromUtf8(origin);
                 int notNull = 0, primaryKey = 0, autoInc = 0;
-                if (sqlite3_table_column_metadata(FCore->Db, dbName, table, origin, nullptr, nullptr, &notNull,
+                if (sqlite3_table_column_metadata(FSqlite.Db, dbName, table, origin, nullptr, nullptr, &notNull,
                                                   &primaryKey, &autoInc) == SQLITE_OK) {
                     info.Nullable = (notNull || (primaryKey && info.Type == ColumnType::Integer)) ? Nullability::NotNull
                                                                                                : Nullability::Nullable;
@@ -492,7 +450,7 @@ private:
                 break;
             }
             if (rc != SQLITE_OK)
-                raise(FCore->Db, rc);
+                raise(FSqlite.Db, rc);
         }
     }
 
@@ -501,20 +459,16 @@ private:
         return sqlite3_bind_text16(FStmt, idx, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
     }
 
-    std::shared_ptr<SqliteCore> FCore;
+    SqliteCore& FSqlite;
     sqlite3_stmt* FStmt = nullptr;
     State FState = State::Idle;
-    qint64 FRowsAffected = -1;
-    std::vector<ParamSlot> FParams;
-    QList<ColumnInfo> FColumns;
 };
 
 void SqliteCore::close() noexcept
 {
     if (!Db)
         return;
-    for (SqliteStatement* st : Statements)
-        st->release();
+    releaseStatements();
     if (InTransaction)
         sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
     InTransaction = false;
@@ -591,64 +545,31 @@ void SqliteConnection::close() noexcept
     core(FCore).close();
 }
 
-bool SqliteConnection::isOpen() const
+void SqliteConnection::doStartTransaction()
 {
-    Lock lock(FCore->Mutex);
-    return core(FCore).Db != nullptr;
+    core(FCore).exec("BEGIN");
 }
 
-void SqliteConnection::startTransaction()
+void SqliteConnection::doCommit()
 {
-    Lock lock(FCore->Mutex);
-    SqliteCore& c = core(FCore);
-    c.requireOpen();
-    if (c.InTransaction)
-        throw EInvalidOperation(QStringLiteral("A transaction is already active"));
-    c.exec("BEGIN");
-    c.InTransaction = true;
+    core(FCore).exec("COMMIT");
 }
 
-void SqliteConnection::commit()
+void SqliteConnection::doCommitRetaining()
 {
-    Lock lock(FCore->Mutex);
     SqliteCore& c = core(FCore);
-    c.requireOpen();
-    if (!c.InTransaction)
-        throw EInvalidOperation(QStringLiteral("No transaction is active"));
-    c.exec("COMMIT");
-    c.InTransaction = false;
-}
-
-void SqliteConnection::commitRetaining()
-{
-    Lock lock(FCore->Mutex);
-    SqliteCore& c = core(FCore);
-    c.requireOpen();
-    if (!c.InTransaction)
-        throw EInvalidOperation(QStringLiteral("No transaction is active"));
     c.exec("COMMIT");
     c.InTransaction = false;
     c.exec("BEGIN");
     c.InTransaction = true;
 }
 
-void SqliteConnection::rollback()
+void SqliteConnection::doRollback()
 {
-    Lock lock(FCore->Mutex);
-    SqliteCore& c = core(FCore);
-    c.requireOpen();
-    if (!c.InTransaction)
-        throw EInvalidOperation(QStringLiteral("No transaction is active"));
     // SQLite may have ended the transaction itself after an error; ROLLBACK then has nothing to do.
+    SqliteCore& c = core(FCore);
     if (!sqlite3_get_autocommit(c.Db))
         c.exec("ROLLBACK");
-    c.InTransaction = false;
-}
-
-bool SqliteConnection::inTransaction() const
-{
-    Lock lock(FCore->Mutex);
-    return core(FCore).InTransaction;
 }
 
 std::unique_ptr<SqlStatement> SqliteConnection::createStatement()

@@ -26,18 +26,16 @@ public:
 
     void open() override;
     void close() noexcept override;
-    bool isOpen() const override;
-
-    void startTransaction() override;
-    void commit() override;
-    // COMMIT followed at once by BEGIN.
-    void commitRetaining() override;
-    void rollback() override;
-    bool inTransaction() const override;
-
     // Statements run one SQL statement each; text after the first statement (other than blanks,
     // comments and ";") makes prepare() throw.
     std::unique_ptr<SqlStatement> createStatement() override;
+
+protected:
+    void doStartTransaction() override;
+    // COMMIT followed at once by BEGIN.
+    void doCommitRetaining() override;
+    void doCommit() override;
+    void doRollback() override;
 };
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "Bcd.h"
+#include "EveryKindRow.h"
 #include "MariaDbServer.h"
 #include "OdbcConnection.h"
 #include "TestSupport.h"
@@ -19,8 +20,6 @@ using testing_support::TempDir;
 
 namespace {
 
-const QString kTurkish = QStringLiteral("İstanbul ğüşöç IĞÜŞÖÇ");
-
 // A real ODBC source: SQLite3 through the driver "SQLite3" (libsqliteodbc).
 QString sqlite3Source(const QString& file)
 {
@@ -38,22 +37,7 @@ TEST(OdbcSqlite3Source, BindsEveryParameterKindAndFetchesItBack)
                  "S VARCHAR(40), M TEXT, B BLOB, D DATE, TM TIME, TS TIMESTAMP, BO BIT, X VARCHAR(10))");
     auto ins = conn.createStatement();
     ins->prepare("INSERT INTO KINDS VALUES (:ID, :I, :L, :F, :N, :S, :M, :B, :D, :TM, :TS, :BO, :X)");
-    const QByteArray blob = QByteArray("\x00\x01\xFF zip", 7).repeated(5000);
-    const QString longText = QString(12000, u'ş') + u'x';
-    const QDateTime stamp(QDate(2024, 2, 29), QTime(23, 59, 58, 125));
-    ins->setParam("ID", 1);
-    ins->setParam("I", -2147483647);
-    ins->setParam("L", qint64(9007199254740993LL));
-    ins->setParam("F", 2.5);
-    ins->setParam("N", QVariant::fromValue(TBcd{-1234567, 2}));
-    ins->setParam("S", kTurkish);
-    ins->setParam("M", longText);
-    ins->setParam("B", blob);
-    ins->setParam("D", QDate(1999, 12, 31));
-    ins->setParam("TM", QTime(7, 8, 9));
-    ins->setParam("TS", stamp);
-    ins->setParam("BO", true);
-    ins->setParam("X", QVariant(), ColumnType::String);
+    every_kind::bind(*ins, 1);
     EXPECT_FALSE(ins->execute());
     EXPECT_EQ(ins->rowsAffected(), 1);
 
@@ -74,19 +58,7 @@ TEST(OdbcSqlite3Source, BindsEveryParameterKindAndFetchesItBack)
 
     QVariantList r;
     ASSERT_TRUE(sel->fetch(r));
-    EXPECT_EQ(r[0], QVariant(1));
-    EXPECT_EQ(r[1], QVariant(-2147483647));
-    EXPECT_EQ(r[2], QVariant(qint64(9007199254740993LL)));
-    EXPECT_EQ(r[3], QVariant(2.5));
-    EXPECT_DOUBLE_EQ(r[4].toDouble(), -12345.67) << "the driver reports NUMERIC as DOUBLE";
-    EXPECT_EQ(r[5].toString(), kTurkish);
-    EXPECT_EQ(r[6].toString(), longText) << "long text is read in pieces";
-    EXPECT_EQ(r[7].toByteArray(), blob) << "long binary is read in pieces";
-    EXPECT_EQ(r[8], QVariant(QDate(1999, 12, 31)));
-    EXPECT_EQ(r[9], QVariant(QTime(7, 8, 9)));
-    EXPECT_EQ(r[10].toDateTime(), stamp);
-    EXPECT_EQ(r[11], QVariant(true));
-    EXPECT_FALSE(r[12].isValid());
+    every_kind::expectRow(c, r, false); // the driver reports NUMERIC as DOUBLE
     EXPECT_FALSE(sel->fetch(r));
 }
 
@@ -348,30 +320,15 @@ TEST(OdbcMariaDb, RealServerThroughTheMariaDbDriver)
                  "BO BIT, X VARCHAR(10), U INT UNSIGNED)");
     auto ins = conn.createStatement();
     ins->prepare("INSERT INTO KINDS VALUES (:ID, :I, :L, :F, :N, :S, :M, :B, :VB, :D, :TM, :TS, :BO, :X, :U)");
-    const QByteArray blob = QByteArray("\x00\x01\xFF zip", 7).repeated(5000);
-    const QString longText = QString(12000, u'ğ') + u'x';
-    const QDateTime stamp(QDate(2024, 2, 29), QTime(23, 59, 58, 125));
-    ins->setParam("ID", 1);
-    ins->setParam("I", -2147483647);
-    ins->setParam("L", qint64(9007199254740993LL));
-    ins->setParam("F", 2.5);
-    ins->setParam("N", QVariant::fromValue(TBcd{-1234567, 2}));
-    ins->setParam("S", kTurkish);
-    ins->setParam("M", longText);
-    ins->setParam("B", blob);
+    every_kind::bind(*ins, 1);
     ins->setParam("VB", QVariant(), ColumnType::Bytes);
-    ins->setParam("D", QDate(1999, 12, 31));
-    ins->setParam("TM", QTime(7, 8, 9));
-    ins->setParam("TS", stamp);
-    ins->setParam("BO", true);
-    ins->setParam("X", QVariant());
     ins->setParam("U", qint64(4000000000LL));
     EXPECT_FALSE(ins->execute());
     EXPECT_EQ(ins->rowsAffected(), 1);
 
     auto sel = conn.createStatement();
     sel->prepare("SELECT ID, I, L, F, N, S, M, B, VB, D, TM, TS, BO, X, U, I * 2 AS C FROM KINDS WHERE S = :S");
-    sel->setParam("S", kTurkish);
+    sel->setParam("S", every_kind::Turkish);
     ASSERT_TRUE(sel->execute());
     const QList<db::ColumnInfo>& c = sel->columns();
     ASSERT_EQ(c.size(), 16);
@@ -389,22 +346,9 @@ TEST(OdbcMariaDb, RealServerThroughTheMariaDbDriver)
 
     const QList<QVariantList> rows = sel->fetchAll();
     ASSERT_EQ(rows.size(), 1);
-    const QVariantList& r = rows[0];
-    EXPECT_EQ(r[1], QVariant(-2147483647));
-    EXPECT_EQ(r[2], QVariant(qint64(9007199254740993LL)));
-    EXPECT_EQ(r[3], QVariant(2.5));
-    ASSERT_EQ(r[4].metaType(), QMetaType::fromType<TBcd>());
-    EXPECT_EQ(r[4].value<TBcd>(), (TBcd{-1234567, 2})) << "DECIMAL comes back exact";
-    EXPECT_EQ(r[5].toString(), kTurkish);
-    EXPECT_EQ(r[6].toString(), longText);
-    EXPECT_EQ(r[7].toByteArray(), blob);
-    EXPECT_FALSE(r[8].isValid());
-    EXPECT_EQ(r[9], QVariant(QDate(1999, 12, 31)));
-    EXPECT_EQ(r[10], QVariant(QTime(7, 8, 9)));
-    EXPECT_EQ(r[11].toDateTime(), stamp);
-    EXPECT_EQ(r[12], QVariant(true));
-    EXPECT_FALSE(r[13].isValid());
-    EXPECT_EQ(r[14], QVariant(qint64(4000000000LL)));
+    every_kind::expectRow(c, rows[0], true);
+    EXPECT_FALSE(rows[0][8].isValid());
+    EXPECT_EQ(rows[0][14], QVariant(qint64(4000000000LL)));
 
     try {
         conn.execute("INSERT INTO KINDS (ID, I) VALUES (:ID, 0)", {{"ID", 1}});
@@ -426,5 +370,17 @@ TEST(OdbcMariaDb, RealServerThroughTheMariaDbDriver)
     EXPECT_TRUE(conn.inTransaction());
     conn.rollback();
     EXPECT_EQ(conn.executeScalar("SELECT I FROM KINDS").toInt(), 6);
+
+    // A reader at READ UNCOMMITTED sees another connection's open change; a default reader does not.
+    db::OdbcConnection dirty(connectionString(password));
+    dirty.setIsolationLevel(db::IsolationLevel::ReadUncommitted);
+    dirty.open();
+    db::OdbcConnection clean(connectionString(password));
+    clean.open();
+    conn.startTransaction();
+    conn.execute("UPDATE KINDS SET I = 7");
+    EXPECT_EQ(dirty.executeScalar("SELECT I FROM KINDS").toInt(), 7);
+    EXPECT_EQ(clean.executeScalar("SELECT I FROM KINDS").toInt(), 6);
+    conn.rollback();
     conn.close();
 }

@@ -1,4 +1,5 @@
 #include "Bcd.h"
+#include "EveryKindRow.h"
 #include "SqliteConnection.h"
 #include "TestSupport.h"
 
@@ -17,8 +18,6 @@ const char* const kCreateKinds =
     "CREATE TABLE KINDS (ID INTEGER PRIMARY KEY, I INTEGER, L BIGINT, F DOUBLE, N NUMERIC(15,2), "
     "S VARCHAR(40) NOT NULL, M TEXT, B BLOB, D DATE, TM TIME, TS TIMESTAMP, BO BOOLEAN, X VARCHAR(10))";
 
-const QString kTurkish = QStringLiteral("İstanbul ğüşöç IĞÜŞÖÇ");
-
 } // namespace
 
 TEST(SqliteConnection, CreatesFillsWithEveryParameterKindAndReadsBack)
@@ -32,28 +31,16 @@ TEST(SqliteConnection, CreatesFillsWithEveryParameterKindAndReadsBack)
     ins->prepare("INSERT INTO KINDS (ID, I, L, F, N, S, M, B, D, TM, TS, BO, X) "
                  "VALUES (:ID, :I, :L, :F, :N, :S, :M, :B, :D, :TM, :TS, :BO, :X)");
     EXPECT_EQ(ins->driverSql().count(u'?'), 13);
-    const QByteArray blob = QByteArray("\x00\x01\xFF zip", 7).repeated(10000);
-    const QDateTime stamp(QDate(2024, 2, 29), QTime(23, 59, 58, 125));
-    ins->setParam("ID", 1);
-    ins->setParam("I", -2147483647);
-    ins->setParam("L", qint64(9007199254740993LL));
-    ins->setParam("F", 2.5);
-    ins->setParam("N", QVariant::fromValue(TBcd{1234567, 2}));
-    ins->setParam("S", kTurkish);
-    ins->setParam("M", QString(20000, u'ş'));
-    ins->setParam("B", blob);
-    ins->setParam("D", QDate(1999, 12, 31));
-    ins->setParam("TM", QTime(7, 8, 9, 10));
-    ins->setParam("TS", stamp);
-    ins->setParam("BO", true);
-    ins->setParam("X", QVariant());
+    every_kind::bind(*ins, 1);
     EXPECT_FALSE(ins->execute());
     EXPECT_EQ(ins->rowsAffected(), 1);
-    // The same statement again with other values: empty text and bytes stay empty, not NULL.
+    // The same statement again with other values: empty text and bytes stay empty, not NULL; times
+    // keep their milliseconds.
     ins->setParam("ID", 2);
     ins->setParam("S", QString(""));
     ins->setParam("B", QByteArray(""));
     ins->setParam("BO", false);
+    ins->setParam("TM", QTime(7, 8, 9, 10));
     ins->execute();
 
     auto sel = conn.createStatement();
@@ -61,24 +48,12 @@ TEST(SqliteConnection, CreatesFillsWithEveryParameterKindAndReadsBack)
     ASSERT_TRUE(sel->execute());
     const QList<QVariantList> rows = sel->fetchAll();
     ASSERT_EQ(rows.size(), 2);
-    const QVariantList& r = rows[0];
-    EXPECT_EQ(r[0], QVariant(1));
-    EXPECT_EQ(r[1], QVariant(-2147483647));
-    EXPECT_EQ(r[2], QVariant(qint64(9007199254740993LL)));
-    EXPECT_EQ(r[3], QVariant(2.5));
-    ASSERT_EQ(r[4].metaType(), QMetaType::fromType<TBcd>());
-    EXPECT_EQ(r[4].value<TBcd>(), (TBcd{1234567, 2}));
-    EXPECT_EQ(r[5].toString(), kTurkish);
-    EXPECT_EQ(r[6].toString(), QString(20000, u'ş'));
-    EXPECT_EQ(r[7].toByteArray(), blob);
-    EXPECT_EQ(r[8], QVariant(QDate(1999, 12, 31)));
-    EXPECT_EQ(r[9], QVariant(QTime(7, 8, 9, 10)));
-    EXPECT_EQ(r[10].toDateTime(), stamp);
-    EXPECT_EQ(r[11], QVariant(true));
-    EXPECT_FALSE(r[12].isValid()) << "NULL is an invalid QVariant";
-    EXPECT_EQ(r[13], QVariant(qint64(-4294967294LL))) << "an expression gives its storage class";
+    every_kind::expectRow(sel->columns(), rows[0], true);
+    EXPECT_EQ(rows[0][0], QVariant(1));
+    EXPECT_EQ(rows[0][13], QVariant(qint64(-4294967294LL))) << "an expression gives its storage class";
     EXPECT_EQ(rows[1][5], QVariant(QString("")));
     EXPECT_EQ(rows[1][7], QVariant(QByteArray("")));
+    EXPECT_EQ(rows[1][9], QVariant(QTime(7, 8, 9, 10)));
     EXPECT_EQ(rows[1][11], QVariant(false));
     QVariantList none;
     EXPECT_FALSE(sel->fetch(none)) << "the end stays the end";
