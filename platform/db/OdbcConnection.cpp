@@ -206,28 +206,12 @@ public:
         closeCursor();
         FRowsAffected = -1;
         bindParams();
-        SQLRETURN rc = SQLExecute(FStmt);
-        if (rc != SQL_NO_DATA)
-            checkStmt(rc, "executing");
-        // A batch may deliver row counts before its result set: skip to the first result set.
-        for (;;) {
-            SQLSMALLINT cols = 0;
-            checkStmt(SQLNumResultCols(FStmt, &cols), "reading the result");
-            if (cols > 0) {
-                describe(cols);
-                FCursorOpen = true;
-                return true;
-            }
-            SQLLEN count = -1;
-            if (SQL_SUCCEEDED(SQLRowCount(FStmt, &count)) && count >= 0)
-                FRowsAffected = count;
-            rc = SQLMoreResults(FStmt);
-            if (rc == SQL_NO_DATA)
-                break;
-            checkStmt(rc, "reading the next result");
+        try {
+            return executeBound();
+        } catch (...) {
+            SQLFreeStmt(FStmt, SQL_CLOSE); // no half-read results left behind for the next execution
+            throw;
         }
-        SQLFreeStmt(FStmt, SQL_CLOSE);
-        return false;
     }
 
     bool fetch(QVariantList& row) override
@@ -256,6 +240,33 @@ public:
     }
 
 private:
+    // Runs the prepared statement with its bound parameters and skips a batch's leading row counts to
+    // the first result set.
+    bool executeBound()
+    {
+        SQLRETURN rc = SQLExecute(FStmt);
+        if (rc != SQL_NO_DATA)
+            checkStmt(rc, "executing");
+        for (;;) {
+            SQLSMALLINT cols = 0;
+            checkStmt(SQLNumResultCols(FStmt, &cols), "reading the result");
+            if (cols > 0) {
+                describe(cols);
+                FCursorOpen = true;
+                return true;
+            }
+            SQLLEN count = -1;
+            if (SQL_SUCCEEDED(SQLRowCount(FStmt, &count)) && count >= 0)
+                FRowsAffected = count;
+            rc = SQLMoreResults(FStmt);
+            if (rc == SQL_NO_DATA)
+                break;
+            checkStmt(rc, "reading the next result");
+        }
+        SQLFreeStmt(FStmt, SQL_CLOSE);
+        return false;
+    }
+
     void release() noexcept override
     {
         if (FStmt != SQL_NULL_HSTMT) {

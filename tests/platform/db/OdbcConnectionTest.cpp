@@ -75,6 +75,17 @@ TEST(OdbcSqlite3Source, ErrorsCarryTheDriversText)
         EXPECT_EQ(e.SqlState(), QString("HY000"));
         EXPECT_EQ(e.NativeError(), 1);
     }
+    // A statement that failed runs again with other values.
+    conn.execute("CREATE TABLE T (ID INTEGER PRIMARY KEY)");
+    auto ins = conn.createStatement();
+    ins->prepare("INSERT INTO T VALUES (:ID)");
+    ins->setParam("ID", 1);
+    ins->execute();
+    EXPECT_THROW(ins->execute(), db::EOdbcError);
+    ins->setParam("ID", 2);
+    ins->execute();
+    EXPECT_EQ(conn.executeScalar("SELECT COUNT(*) FROM T").toInt(), 2);
+
     auto st = conn.createStatement();
     st->prepare("SELECT 1");
     conn.close();
