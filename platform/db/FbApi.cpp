@@ -1,0 +1,83 @@
+#include "FbApi.h"
+
+#include "IBError.h"
+
+#include "Encoding.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace db::fb {
+namespace {
+
+// The engine's texts are ASCII apart from names and paths: UTF-8 when they are valid UTF-8, else the
+// connection's Windows-1254.
+QString decodeMessage(const char* text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString s = utf8(QByteArrayView(text));
+    return utf8.hasError() ? rtl::fromCp1254(QByteArrayView(text)) : s;
+}
+
+} // namespace
+
+QString statusText(const ISC_STATUS* status)
+{
+    QStringList lines;
+    const ISC_STATUS* p = status;
+    char buffer[1024];
+    while (fb_interpret(buffer, sizeof buffer, &p) > 0)
+        lines << decodeMessage(buffer);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void raiseStatus(const ISC_STATUS* status)
+{
+    const int sqlCode = int(isc_sqlcode(status));
+    throw EIBInterBaseError(statusText(status), sqlCode, qint64(status[1]));
+}
+
+void ParamBlock::addString(int tag, const QByteArray& value)
+{
+    const QByteArray v = value.left(255);
+    FBytes.append(char(tag));
+    FBytes.append(char(v.size()));
+    FBytes.append(v);
+}
+
+void ParamBlock::addString2(int tag, const QByteArray& value)
+{
+    const QByteArray v = value.left(65535);
+    FBytes.append(char(tag));
+    FBytes.append(char(v.size() & 0xFF));
+    FBytes.append(char((v.size() >> 8) & 0xFF));
+    FBytes.append(v);
+}
+
+void ParamBlock::addInt(int tag, int value)
+{
+    FBytes.append(char(tag));
+    FBytes.append(char(4));
+    for (int i = 0; i < 4; ++i)
+        FBytes.append(char((quint32(value) >> (8 * i)) & 0xFF));
+}
+
+void ParamBlock::addInt4(int tag, quint32 value)
+{
+    FBytes.append(char(tag));
+    for (int i = 0; i < 4; ++i)
+        FBytes.append(char((value >> (8 * i)) & 0xFF));
+}
+
+QByteArray encodePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+qint64 readInt(const char* p, int length)
+{
+    return qint64(isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(p), short(length)));
+}
+
+} // namespace db::fb

@@ -1,0 +1,55 @@
+#pragma once
+// Internal to the Firebird driver of platform/db: status vectors, parameter blocks and name look-ups over
+// the client library's C interface (ibase.h). Nothing outside platform/db includes this header.
+
+#include <QByteArray>
+#include <QString>
+#include <ibase.h>
+
+namespace db::fb {
+
+// One status vector per call.
+struct Status {
+    ISC_STATUS_ARRAY v{};
+    ISC_STATUS* operator&() { return v; } // lets calls read like the C API: isc_x(&st ...)
+    ISC_STATUS* data() { return v; }
+    bool failed() const { return v[0] == 1 && v[1] != 0; }
+};
+
+// The status vector's texts (fb_interpret), one per line, joined with CR LF.
+QString statusText(const ISC_STATUS* status);
+// Raises EIBInterBaseError with the vector's texts, SQL code and first error code.
+[[noreturn]] void raiseStatus(const ISC_STATUS* status);
+// Raises when the vector holds an error.
+inline void check(const Status& st)
+{
+    if (st.failed())
+        raiseStatus(st.v);
+}
+
+// A parameter block (DPB, TPB, SPB, BPB) built byte by byte.
+class ParamBlock {
+public:
+    void addByte(int tag) { FBytes.append(char(tag)); }
+    // tag, one length byte, bytes (DPB and service-attach items).
+    void addString(int tag, const QByteArray& value);
+    // tag, two length bytes (little endian), bytes (service-start items).
+    void addString2(int tag, const QByteArray& value);
+    // tag, one length byte 4, four bytes little endian (DPB numbers).
+    void addInt(int tag, int value);
+    // tag, four bytes little endian without a length (service-start numbers).
+    void addInt4(int tag, quint32 value);
+    const char* data() const { return FBytes.constData(); }
+    short size() const { return short(FBytes.size()); }
+    const QByteArray& bytes() const { return FBytes; }
+
+private:
+    QByteArray FBytes;
+};
+
+// The local file name as the engine expects it (UTF-8 bytes on this platform).
+QByteArray encodePath(const QString& path);
+// A little-endian integer of 1 to 8 bytes, as the info calls return them.
+qint64 readInt(const char* p, int length);
+
+} // namespace db::fb

@@ -1,0 +1,310 @@
+// TIBSQL on the embedded engine: value mapping of every type, parameters, character set and collation.
+
+#include "FirebirdTestBase.h"
+#include "IBError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+using testing_support::FirebirdConnection;
+
+namespace {
+
+const QStringList kAllTypesDdl = {QStringLiteral(
+    "CREATE TABLE ALLTYPES (ID INTEGER NOT NULL PRIMARY KEY, SI SMALLINT, I INTEGER, BI BIGINT, "
+    "N152 NUMERIC(15,2), N41 NUMERIC(4,1), D184 DECIMAL(18,4), F FLOAT, DP DOUBLE PRECISION, C CHAR(5), "
+    "VC VARCHAR(20), OC CHAR(4) CHARACTER SET OCTETS, TB BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE BINARY, "
+    "DT DATE, TM TIME, TS TIMESTAMP, BO BOOLEAN)")};
+
+QByteArray allBytes()
+{
+    QByteArray b;
+    for (int i = 0; i < 256; ++i)
+        b.append(char(i));
+    return b.repeated(300); // several blob segments
+}
+
+struct TypeCase {
+    const char* column;
+    QVariant written;
+    QVariant read;
+    db::FbType type;
+};
+
+QList<TypeCase> typeCases()
+{
+    const QString longText = QStringLiteral("Çalışma günü ĞÜŞİÖÇ ığüşöç; ").repeated(4000);
+    return {
+        {"SI", -32768, -32768, db::FbType::SmallInt},
+        {"I", 2147483647, 2147483647, db::FbType::Integer},
+        {"BI", qint64(9007199254740993), qint64(9007199254740993), db::FbType::BigInt},
+        {"N152", QVariant::fromValue(TBcd{123456, 2}), QVariant::fromValue(TBcd{123456, 2}), db::FbType::Numeric},
+        {"N41", QVariant::fromValue(TBcd{-123, 1}), QVariant::fromValue(TBcd{-123, 1}), db::FbType::Numeric},
+        {"D184", QVariant::fromValue(TBcd{-922337203685477, 4}), QVariant::fromValue(TBcd{-922337203685477, 4}),
+         db::FbType::Numeric},
+        {"F", 1.5, 1.5, db::FbType::Float},
+        {"DP", 1.0 / 3.0, 1.0 / 3.0, db::FbType::Double},
+        {"C", QStringLiteral("ab"), QStringLiteral("ab   "), db::FbType::Char},
+        {"VC", QStringLiteral("Ağaç İĞDIR"), QStringLiteral("Ağaç İĞDIR"), db::FbType::VarChar},
+        {"OC", QByteArray("\x00\xff\x10\x80", 4), QByteArray("\x00\xff\x10\x80", 4), db::FbType::Char},
+        {"TB", longText, longText, db::FbType::TextBlob},
+        {"BB", allBytes(), allBytes(), db::FbType::BinaryBlob},
+        {"DT", QDate(2024, 2, 29), QDate(2024, 2, 29), db::FbType::Date},
+        {"TM", QTime(23, 59, 58, 999), QTime(23, 59, 58, 999), db::FbType::Time},
+        {"TS", QDateTime(QDate(1899, 12, 30), QTime(0, 0, 1, 5)), QDateTime(QDate(1899, 12, 30), QTime(0, 0, 1, 5)),
+         db::FbType::Timestamp},
+        {"BO", true, true, db::FbType::Boolean},
+    };
+}
+
+} // namespace
+
+TEST_F(FirebirdTest, EveryTypeRoundTripsWithNulls)
+{
+    create(kAllTypesDdl);
+    const QList<TypeCase> cases = typeCases();
+    QStringList columns, params;
+    for (const TypeCase& c : cases) {
+        columns << QString::fromLatin1(c.column);
+        params << u':' + QString::fromLatin1(c.column);
+    }
+    auto insert = statement(QStringLiteral("INSERT INTO ALLTYPES (ID, %1) VALUES (:ID, %2)")
+                                .arg(columns.join(u", "), params.join(u", ")));
+    insert->ParamByName("ID").SetAsInteger(1);
+    for (const TypeCase& c : cases)
+        insert->ParamByName(c.column).SetValue(c.written);
+    insert->ExecQuery();
+    insert->ParamByName("ID").SetAsInteger(2);
+    for (const TypeCase& c : cases)
+        insert->ParamByName(c.column).Clear();
+    insert->ExecQuery();
+    conn->transaction->CommitRetaining();
+
+    auto select = statement(QStringLiteral("SELECT ID, %1 FROM ALLTYPES ORDER BY ID").arg(columns.join(u", ")));
+    select->ExecQuery();
+    ASSERT_FALSE(select->Eof());
+    QList<QVariant> row;
+    select->ReadRow(row);
+    ASSERT_EQ(row.size(), cases.size() + 1);
+    for (int i = 0; i < cases.size(); ++i) {
+        const TypeCase& c = cases[i];
+        SCOPED_TRACE(c.column);
+        const db::FbColumn& column = select->Column(i + 1);
+        EXPECT_EQ(column.Type, c.type);
+        EXPECT_EQ(column.metaType(), c.read.metaType());
+        EXPECT_EQ(row[i + 1].metaType(), c.read.metaType());
+        EXPECT_TRUE(row[i + 1] == c.read);
+        EXPECT_TRUE(select->Value(i + 1) == c.read);
+        EXPECT_FALSE(select->FieldByName(c.column).IsNull());
+    }
+    ASSERT_TRUE(select->Next());
+    select->ReadRow(row);
+    EXPECT_EQ(row[0], QVariant(2));
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].column);
+        EXPECT_TRUE(row[i + 1].isNull());
+        EXPECT_TRUE(select->Fields(i + 1).IsNull());
+    }
+    EXPECT_FALSE(select->Next());
+    EXPECT_TRUE(select->Eof());
+}
+
+TEST_F(FirebirdTest, ColumnsDescribeTheirSource)
+{
+    create(kAllTypesDdl);
+    auto q = statement(QStringLiteral("SELECT A.ID, A.N152 AS AMOUNT, A.VC, A.TB, COUNT(*) AS ADET FROM ALLTYPES A "
+                                      "GROUP BY A.ID, A.N152, A.VC, A.TB"));
+    q->Prepare();
+    ASSERT_EQ(q->FieldCount(), 5);
+    const db::FbColumn& id = q->Column(0);
+    EXPECT_EQ(id.Name, "ID");
+    EXPECT_EQ(id.Relation, "ALLTYPES");
+    EXPECT_FALSE(id.Nullable);
+    const db::FbColumn& amount = q->Column(1);
+    EXPECT_EQ(amount.Name, "N152");
+    EXPECT_EQ(amount.Alias, "AMOUNT");
+    EXPECT_EQ(amount.Scale, 2);
+    EXPECT_TRUE(amount.Nullable);
+    EXPECT_EQ(q->Column(2).Size, 20);
+    EXPECT_EQ(q->Column(3).Type, db::FbType::TextBlob);
+    EXPECT_EQ(q->Column(4).Alias, "ADET");
+    EXPECT_TRUE(q->Column(4).Relation.isEmpty());
+    EXPECT_EQ(q->FieldIndex("amount"), 1);
+    EXPECT_EQ(q->FieldIndex("N152"), -1);
+    EXPECT_THROW(q->FieldByName("MISSING"), EIBClientError);
+    EXPECT_EQ(q->SQLType(), TIBSQL::SQLSelect);
+}
+
+TEST_F(FirebirdTest, ExactNumbersStayExactAndReadAsTheOriginalClientDid)
+{
+    create(kAllTypesDdl);
+    conn->exec(QStringLiteral("INSERT INTO ALLTYPES (ID, N152, BI, DP, DT, BO) "
+                              "VALUES (1, 1234.56, 9007199254740993, 2.5, '2024-03-05', TRUE)"));
+    auto q = statement(QStringLiteral("SELECT N152, BI, DP, DT, BO FROM ALLTYPES"));
+    q->ExecQuery();
+    const db::FbVar& amount = q->FieldByName("N152");
+    EXPECT_EQ(amount.AsBcd(), (TBcd{123456, 2}));
+    EXPECT_EQ(amount.AsBcd().Unscaled, 123456);
+    EXPECT_EQ(amount.AsString(), "1234,56");
+    EXPECT_EQ(amount.AsInteger(), 1234);
+    EXPECT_DOUBLE_EQ(amount.AsDouble(), 1234.56);
+    EXPECT_EQ(q->FieldByName("BI").AsInt64(), qint64(9007199254740993));
+    EXPECT_EQ(q->FieldByName("BI").AsString(), "9007199254740993");
+    EXPECT_EQ(q->FieldByName("DP").AsString(), "2,5");
+    EXPECT_EQ(q->FieldByName("DT").AsString(), "05.03.2024");
+    EXPECT_DOUBLE_EQ(q->FieldByName("DT").AsDateTime(), EncodeDate(2024, 3, 5));
+    EXPECT_TRUE(q->FieldByName("BO").AsBoolean());
+}
+
+TEST_F(FirebirdTest, ParametersAreFoundByNameOutsideLiterals)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER, A VARCHAR(10), B VARCHAR(10), N NUMERIC(9,2), "
+                           "TS TIMESTAMP)")});
+    conn->exec(QStringLiteral("INSERT INTO T (ID, A, B) VALUES (1, 'x', 'y')"));
+    conn->exec(QStringLiteral("INSERT INTO T (ID, A, B) VALUES (2, 'y', 'x')"));
+
+    // One name used twice is one parameter; '12:30' is a literal.
+    auto q = statement(QStringLiteral("SELECT COUNT(*), '12:30' /* :C */ FROM T WHERE A = :V OR B = :v -- :D"));
+    EXPECT_EQ(q->ParamNames(), QStringList{"V"});
+    q->ParamByName("V").SetAsString("x");
+    q->ExecQuery();
+    EXPECT_EQ(q->Fields(0).AsInteger(), 2);
+    EXPECT_EQ(q->Fields(1).AsString(), "12:30");
+    EXPECT_THROW(q->ParamByName("C"), EIBClientError);
+
+    // The value stays when the text changes but keeps the name.
+    q->SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM T WHERE A = :V"));
+    q->ExecQuery();
+    EXPECT_EQ(q->Fields(0).AsInteger(), 1);
+
+    // Positional parameters, counted by the server.
+    auto insert = statement(QStringLiteral("INSERT INTO T (ID, A, N, TS) VALUES (?, ?, ?, ?)"));
+    ASSERT_EQ(insert->ParamCount(), 4);
+    insert->Params(0).SetAsString("3");      // text into INTEGER
+    insert->Params(1).SetAsInteger(42);      // number into VARCHAR
+    insert->Params(2).SetAsString("12,5");   // decimal comma into NUMERIC
+    insert->Params(3).SetAsDateTime(EncodeDateTime(2024, 1, 2, 3, 4, 5, 600));
+    insert->ExecQuery();
+    auto check = statement(QStringLiteral("SELECT A, N, TS FROM T WHERE ID = 3"));
+    check->ExecQuery();
+    EXPECT_EQ(check->Value(0), QVariant("42"));
+    EXPECT_EQ(check->Value(1), QVariant::fromValue(TBcd{1250, 2}));
+    EXPECT_EQ(check->Value(2), QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 600))));
+
+    auto mixed = statement(QStringLiteral("SELECT * FROM T WHERE A = :A AND B = ?"));
+    EXPECT_THROW(mixed->ExecQuery(), EIBClientError);
+}
+
+TEST_F(FirebirdTest, ServerErrorsCarryTheServersText)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)")});
+    auto bad = statement(QStringLiteral("SELEC * FROM T"));
+    try {
+        bad->ExecQuery();
+        FAIL() << "no error";
+    } catch (const EIBInterBaseError& e) {
+        EXPECT_TRUE(e.Message().contains("Token unknown")) << e.Message().toStdString();
+        EXPECT_EQ(e.SQLCode(), -104);
+    }
+    conn->exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+    try {
+        conn->exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+        FAIL() << "no error";
+    } catch (const EIBInterBaseError& e) {
+        EXPECT_TRUE(e.Message().contains("violation of PRIMARY or UNIQUE KEY constraint")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("\r\n"));
+    }
+}
+
+TEST_F(FirebirdTest, RowsAffectedCountsWhatTheStatementChanged)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER, A INTEGER)"),
+            QStringLiteral("CREATE GENERATOR T_GEN")});
+    auto insert = statement(QStringLiteral("INSERT INTO T (ID, A) VALUES (GEN_ID(T_GEN, 1), :A) RETURNING ID"));
+    for (int i = 0; i < 3; ++i) {
+        insert->ParamByName("A").SetAsInteger(i % 2);
+        insert->ExecQuery();
+        EXPECT_FALSE(insert->Eof()); // RETURNING makes its row current
+        EXPECT_EQ(insert->FieldByName("ID").AsInteger(), i + 1);
+        EXPECT_EQ(insert->RowsAffected(), 1);
+    }
+    auto update = statement(QStringLiteral("UPDATE T SET A = 5 WHERE A = 0"));
+    update->ExecQuery();
+    EXPECT_EQ(update->RowsAffected(), 2);
+    auto remove = statement(QStringLiteral("DELETE FROM T WHERE ID = 3"));
+    remove->ExecQuery();
+    EXPECT_EQ(remove->RowsAffected(), 1);
+    auto select = statement(QStringLiteral("SELECT * FROM T"));
+    select->ExecQuery();
+    EXPECT_EQ(select->RowsAffected(), -1);
+}
+
+// --- character set and collation ---
+
+namespace {
+
+const QStringList kTurkishDdl = {
+    QStringLiteral("CREATE COLLATION PXW_TURK_CI_AI FOR WIN1254 FROM PXW_TURK CASE INSENSITIVE ACCENT INSENSITIVE"),
+    QStringLiteral("CREATE TABLE SEHIR (ID INTEGER NOT NULL, AD VARCHAR(60) COLLATE PXW_TURK_CI_AI, "
+                   "NOTLAR BLOB SUB_TYPE TEXT)")};
+
+} // namespace
+
+TEST_F(FirebirdTest, TurkishTextRoundTripsAsWindows1254)
+{
+    create(kTurkishDdl);
+    const QString text = QStringLiteral("ĞÜŞİÖÇ ığüşöç");
+    auto insert = statement(QStringLiteral("INSERT INTO SEHIR (ID, AD, NOTLAR) VALUES (:ID, :AD, :AD)"));
+    insert->ParamByName("ID").SetAsInteger(1);
+    insert->ParamByName("AD").SetAsString(text);
+    insert->ExecQuery();
+    conn->exec(QStringLiteral("INSERT INTO SEHIR (ID, AD) VALUES (2, '%1')").arg(text)); // literal in the text
+    conn->transaction->Commit();
+    conn->transaction->StartTransaction();
+
+    auto q = statement(QStringLiteral("SELECT AD, NOTLAR, OCTET_LENGTH(AD) FROM SEHIR ORDER BY ID"));
+    q->ExecQuery();
+    EXPECT_EQ(q->Value(0).toString(), text);
+    EXPECT_EQ(q->Value(1).toString(), text);
+    EXPECT_EQ(q->Value(2).toLongLong(), text.size()); // one byte per letter: stored as Windows-1254
+    ASSERT_TRUE(q->Next());
+    EXPECT_EQ(q->Value(0).toString(), text);
+    conn.reset();
+
+    // Another client on a UTF8 connection sees the same letters.
+    const QString out = testing_support::runIsql(path, QStringLiteral("SELECT AD FROM SEHIR WHERE ID = 1;\n"));
+    EXPECT_TRUE(out.contains(text)) << out.toStdString();
+}
+
+TEST_F(FirebirdTest, TurkishCollationIgnoresCaseByTurkishRules)
+{
+    create(kTurkishDdl);
+    conn->exec(QStringLiteral("INSERT INTO SEHIR (ID, AD) VALUES (1, 'İstanbul')"));
+    conn->exec(QStringLiteral("INSERT INTO SEHIR (ID, AD) VALUES (2, 'Iğdır')"));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT ID FROM SEHIR WHERE AD = 'istanbul'")), QVariant(1));
+    auto q = statement(QStringLiteral("SELECT ID FROM SEHIR WHERE AD = :AD"));
+    q->ParamByName("AD").SetAsString(QStringLiteral("İSTANBUL")); // Turkish case: "ISTANBUL" would be "ıstanbul"
+    q->ExecQuery();
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Value(0), QVariant(1));
+    q->ParamByName("AD").SetAsString(QStringLiteral("IĞDIR")); // dotless ı is the small letter of I
+    q->ExecQuery();
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Value(0), QVariant(2));
+}
+
+TEST_F(FirebirdTest, CharacterOutsideWindows1254IsStoredAsQuestionMark)
+{
+    create(kTurkishDdl);
+    auto insert = statement(QStringLiteral("INSERT INTO SEHIR (ID, AD, NOTLAR) VALUES (1, :AD, :AD)"));
+    insert->ParamByName("AD").SetAsString(QStringLiteral("a→b"));
+    EXPECT_NO_THROW(insert->ExecQuery());
+    EXPECT_NO_THROW(conn->exec(QStringLiteral("INSERT INTO SEHIR (ID, AD) VALUES (2, 'c→d')")));
+    auto q = statement(QStringLiteral("SELECT AD, NOTLAR FROM SEHIR ORDER BY ID"));
+    q->ExecQuery();
+    EXPECT_EQ(q->Value(0).toString(), "a?b");
+    EXPECT_EQ(q->Value(1).toString(), "a?b");
+    q->Next();
+    EXPECT_EQ(q->Value(0).toString(), "c?d");
+}
