@@ -1,0 +1,249 @@
+#include "IBServices.h"
+
+#include "Encoding.h"
+#include "FbApi.h"
+#include "FirebirdClient.h"
+#include "IBError.h"
+#include "SysUtils.h"
+
+#include <QStringDecoder>
+
+using db::fb::ParamBlock;
+using db::fb::Status;
+
+namespace {
+
+// Service output: UTF-8 when valid, else Windows-1254.
+QString decodeOutput(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString s = utf8(bytes);
+    return utf8.hasError() ? rtl::fromCp1254(bytes) : s;
+}
+
+// A string item of a query answer: tag, two length bytes, text. Moves p past it.
+QString takeString(const char*& p, const char* end)
+{
+    if (p + 3 > end)
+        return {};
+    const int len = int(db::fb::readInt(p + 1, 2));
+    const char* text = p + 3;
+    p = std::min(text + len, end);
+    return decodeOutput(QByteArrayView(text, p - text));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TIBCustomService
+
+TIBCustomService::TIBCustomService(QObject* owner) : QObject(owner) {}
+
+TIBCustomService::~TIBCustomService()
+{
+    Detach();
+}
+
+void TIBCustomService::SetActive(bool Value)
+{
+    if (Value)
+        Attach();
+    else
+        Detach();
+}
+
+void TIBCustomService::Attach()
+{
+    if (FHandle)
+        return;
+    db::prepareFirebirdClient();
+    ParamBlock spb;
+    spb.addByte(isc_spb_version);
+    spb.addByte(isc_spb_current_version);
+    for (int i = 0; i < FParams.Count(); ++i) {
+        const QString line = FParams[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        QString name = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
+        if (name.startsWith(u"isc_spb_"))
+            name = name.mid(8);
+        const QByteArray value = (eq < 0 ? QString() : line.mid(eq + 1).trimmed()).toUtf8();
+        if (name == u"user_name" || name == u"user")
+            spb.addString(isc_spb_user_name, value);
+        else if (name == u"password")
+            spb.addString(isc_spb_password, value);
+        else if (name == u"sql_role_name")
+            spb.addString(isc_spb_sql_role_name, value);
+        else
+            throw EIBClientError(QStringLiteral("Unknown service parameter \"%1\"").arg(FParams[i]));
+    }
+    const QString server = FServerName.trimmed();
+    const QByteArray name = server.isEmpty() || FProtocol == Local
+                                ? QByteArrayLiteral("service_mgr")
+                                : db::fb::encodePath(server) + QByteArrayLiteral(":service_mgr");
+    Status st;
+    isc_svc_handle handle = 0;
+    isc_service_attach(&st, 0, name.constData(), &handle, spb.size(), spb.data());
+    db::fb::check(st);
+    FHandle = handle;
+}
+
+void TIBCustomService::Detach()
+{
+    if (!FHandle)
+        return;
+    Status st;
+    isc_svc_handle handle = FHandle;
+    isc_service_detach(&st, &handle);
+    FHandle = 0;
+}
+
+void TIBCustomService::checkActive() const
+{
+    if (!FHandle)
+        throw EIBClientError(QStringLiteral("Service is not attached"));
+}
+
+void TIBCustomService::startService(const QByteArray& request)
+{
+    checkActive();
+    Status st;
+    isc_svc_handle handle = FHandle;
+    isc_service_start(&st, &handle, nullptr, static_cast<unsigned short>(request.size()), request.constData());
+    db::fb::check(st);
+}
+
+QByteArray TIBCustomService::query(const QByteArray& items, int bufferSize)
+{
+    checkActive();
+    QByteArray buffer(bufferSize, '\0');
+    Status st;
+    isc_svc_handle handle = FHandle;
+    isc_service_query(&st, &handle, nullptr, 0, nullptr, static_cast<unsigned short>(items.size()),
+                      items.constData(), static_cast<unsigned short>(std::min(bufferSize, 65535)), buffer.data());
+    db::fb::check(st);
+    return buffer;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TIBControlAndQueryService
+
+void TIBControlAndQueryService::ServiceStart()
+{
+    Attach();
+    startService(buildRequest());
+    FEof = false;
+}
+
+QString TIBControlAndQueryService::GetNextLine()
+{
+    if (FEof)
+        return {};
+    const QByteArray answer = query(QByteArray(1, char(isc_info_svc_line)));
+    const char* p = answer.constData();
+    const char* end = p + answer.size();
+    if (*p != isc_info_svc_line) {
+        FEof = true;
+        return {};
+    }
+    const int len = int(db::fb::readInt(p + 1, 2));
+    if (len == 0) {
+        FEof = true;
+        return {};
+    }
+    return takeString(p, end);
+}
+
+void TIBControlAndQueryService::WaitForEnd()
+{
+    while (!FEof)
+        GetNextLine();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TIBBackupService, TIBRestoreService
+
+QByteArray TIBBackupService::buildRequest() const
+{
+    if (FDatabaseName.trimmed().isEmpty() || FBackupFile.Count() == 0 || FBackupFile[0].trimmed().isEmpty())
+        throw EIBClientError(QStringLiteral("The backup needs a database name and a backup file"));
+    ParamBlock spb;
+    spb.addByte(isc_action_svc_backup);
+    spb.addString2(isc_spb_dbname, db::fb::encodePath(FDatabaseName.trimmed()));
+    spb.addString2(isc_spb_bkp_file, db::fb::encodePath(FBackupFile[0].trimmed()));
+    if (Verbose())
+        spb.addByte(isc_spb_verbose);
+    quint32 options = 0;
+    if (FOptions & IgnoreChecksums) options |= isc_spb_bkp_ignore_checksums;
+    if (FOptions & IgnoreLimbo) options |= isc_spb_bkp_ignore_limbo;
+    if (FOptions & MetadataOnly) options |= isc_spb_bkp_metadata_only;
+    if (FOptions & NoGarbageCollection) options |= isc_spb_bkp_no_garbage_collect;
+    if (FOptions & OldMetadataDesc) options |= isc_spb_bkp_old_descriptions;
+    if (FOptions & NonTransportable) options |= isc_spb_bkp_non_transportable;
+    if (FOptions & ConvertExtTables) options |= isc_spb_bkp_convert;
+    if (options)
+        spb.addInt4(isc_spb_options, options);
+    return spb.bytes();
+}
+
+TIBRestoreService::TIBRestoreService(QObject* owner) : TIBControlAndQueryService(owner) {}
+
+QByteArray TIBRestoreService::buildRequest() const
+{
+    if (FDatabaseName.Count() == 0 || FDatabaseName[0].trimmed().isEmpty() || FBackupFile.Count() == 0
+        || FBackupFile[0].trimmed().isEmpty())
+        throw EIBClientError(QStringLiteral("The restore needs a backup file and a database name"));
+    ParamBlock spb;
+    spb.addByte(isc_action_svc_restore);
+    spb.addString2(isc_spb_bkp_file, db::fb::encodePath(FBackupFile[0].trimmed()));
+    spb.addString2(isc_spb_dbname, db::fb::encodePath(FDatabaseName[0].trimmed()));
+    if (Verbose())
+        spb.addByte(isc_spb_verbose);
+    if (FPageSize > 0)
+        spb.addInt4(isc_spb_res_page_size, quint32(FPageSize));
+    if (FPageBuffers > 0)
+        spb.addInt4(isc_spb_res_buffers, quint32(FPageBuffers));
+    quint32 options = (FOptions & Replace) ? isc_spb_res_replace : isc_spb_res_create;
+    if (FOptions & DeactivateIndexes) options |= isc_spb_res_deactivate_idx;
+    if (FOptions & NoShadow) options |= isc_spb_res_no_shadow;
+    if (FOptions & NoValidityCheck) options |= isc_spb_res_no_validity;
+    if (FOptions & OneRelationAtATime) options |= isc_spb_res_one_at_a_time;
+    if (FOptions & UseAllSpace) options |= isc_spb_res_use_all_space;
+    spb.addInt4(isc_spb_options, options);
+    return spb.bytes();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TIBServerProperties
+
+void TIBServerProperties::Fetch()
+{
+    Attach();
+    const char items[] = {isc_info_svc_server_version, isc_info_svc_implementation, isc_info_svc_version,
+                          isc_info_svc_get_env,        isc_info_svc_get_env_lock,   isc_info_svc_get_env_msg,
+                          isc_info_svc_user_dbpath};
+    const QByteArray answer = query(QByteArray(items, sizeof items));
+    const char* p = answer.constData();
+    const char* end = p + answer.size();
+    FVersionInfo = {};
+    FConfigParams = {};
+    while (p < end && *p != isc_info_end) {
+        const char item = *p;
+        switch (item) {
+        case isc_info_svc_server_version: FVersionInfo.ServerVersion = takeString(p, end); break;
+        case isc_info_svc_implementation: FVersionInfo.ServerImplementation = takeString(p, end); break;
+        case isc_info_svc_get_env: FConfigParams.BaseLocation = IncludeTrailingPathDelimiter(takeString(p, end)); break;
+        case isc_info_svc_get_env_lock: FConfigParams.LockFileLocation = takeString(p, end); break;
+        case isc_info_svc_get_env_msg: FConfigParams.MessageFileLocation = takeString(p, end); break;
+        case isc_info_svc_user_dbpath: FConfigParams.SecurityDatabaseLocation = takeString(p, end); break;
+        case isc_info_svc_version:
+            if (p + 5 > end)
+                return;
+            FVersionInfo.ServiceVersion = int(db::fb::readInt(p + 1, 4));
+            p += 5;
+            break;
+        default: return; // isc_info_truncated or an item this class does not ask for
+        }
+    }
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The Firebird services (service_mgr): backup to a .fbk file, restore from one, and the server's
+// properties. With an empty ServerName (or Protocol Local) the embedded engine of this process runs the
+// service; otherwise the server at ServerName. Params hold "user_name=" and "password=" (the embedded
+// engine checks no password). Errors raise EIBInterBaseError with the server's own texts.
+// A service object belongs to one thread at a time; it shares nothing with TIBDatabase.
+
+#include "Classes.h"
+
+#include <QObject>
+#include <QString>
+
+enum TProtocol { TCP, SPX, NamedPipe, Local };
+
+class TIBCustomService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ServerName READ ServerName WRITE SetServerName)
+    Q_PROPERTY(bool LoginPrompt READ LoginPrompt WRITE SetLoginPrompt)
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+
+public:
+    explicit TIBCustomService(QObject* owner = nullptr);
+    // Detaches.
+    ~TIBCustomService() override;
+
+    QString ServerName() const { return FServerName; }
+    void SetServerName(const QString& Value) { FServerName = Value; }
+    TProtocol Protocol() const { return FProtocol; }
+    void SetProtocol(TProtocol Value) { FProtocol = Value; }
+    // user_name, password, sql_role_name (an "isc_spb_" prefix is allowed); read at Attach.
+    TStringList& Params() { return FParams; }
+    // There is no login dialog on this platform: kept for callers, no effect.
+    bool LoginPrompt() const { return FLoginPrompt; }
+    void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
+
+    // Attaches to the service manager; raises with the server's text (EIBClientError for an unknown
+    // parameter). Does nothing when attached.
+    void Attach();
+    // Never throws.
+    void Detach();
+    bool Active() const { return FHandle != 0; }
+    void SetActive(bool Value);
+
+protected:
+    void checkActive() const;
+    // Sends a service request (a service parameter block); raises with the server's text.
+    void startService(const QByteArray& request);
+    // One isc_service_query call; returns the answer buffer.
+    QByteArray query(const QByteArray& items, int bufferSize = 65536);
+
+private:
+    QString FServerName;
+    TProtocol FProtocol = Local;
+    TStringList FParams;
+    bool FLoginPrompt = false;
+    quint32 FHandle = 0;
+};
+
+// A service that runs an action and reports its output line by line.
+class TIBControlAndQueryService : public TIBCustomService {
+    Q_OBJECT
+    Q_PROPERTY(bool Verbose READ Verbose WRITE SetVerbose)
+
+public:
+    using TIBCustomService::TIBCustomService;
+    bool Verbose() const { return FVerbose; }
+    void SetVerbose(bool Value) { FVerbose = Value; }
+
+    // Starts the action (attached first). Raises with the server's text when the server refuses it.
+    void ServiceStart();
+    // The next line of the running action's output, as soon as the server has it (blocks until then);
+    // an empty text and Eof() once the action has ended. An error of the action (a missing database,
+    // a backup file that cannot be written) raises with the server's texts.
+    QString GetNextLine();
+    bool Eof() const { return FEof; }
+    // Reads the output to its end (lines are dropped): waits until the action has finished.
+    void WaitForEnd();
+
+protected:
+    // The request for isc_service_start, built from the subclass's settings.
+    virtual QByteArray buildRequest() const = 0;
+
+private:
+    bool FVerbose = false;
+    bool FEof = true;
+};
+
+// Backs up DatabaseName into BackupFile (the first line; one file).
+class TIBBackupService : public TIBControlAndQueryService {
+    Q_OBJECT
+    Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE SetDatabaseName)
+
+public:
+    enum TBackupOption { IgnoreChecksums = 1, IgnoreLimbo = 2, MetadataOnly = 4, NoGarbageCollection = 8,
+                         OldMetadataDesc = 16, NonTransportable = 32, ConvertExtTables = 64 };
+    using TIBControlAndQueryService::TIBControlAndQueryService;
+    // The database path as the server sees it (no host part).
+    QString DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString& Value) { FDatabaseName = Value; }
+    TStringList& BackupFile() { return FBackupFile; }
+    int Options() const { return FOptions; }
+    void SetOptions(int Value) { FOptions = Value; }
+
+protected:
+    QByteArray buildRequest() const override;
+
+private:
+    QString FDatabaseName;
+    TStringList FBackupFile;
+    int FOptions = 0;
+};
+
+// Restores BackupFile (first line) into DatabaseName (first line). Without Replace an existing target
+// file makes the service fail; CreateNewDB creates the file.
+class TIBRestoreService : public TIBControlAndQueryService {
+    Q_OBJECT
+
+public:
+    enum TRestoreOption { DeactivateIndexes = 1, NoShadow = 2, NoValidityCheck = 4, OneRelationAtATime = 8,
+                          Replace = 16, CreateNewDB = 32, UseAllSpace = 64 };
+    explicit TIBRestoreService(QObject* owner = nullptr);
+    TStringList& DatabaseName() { return FDatabaseName; }
+    TStringList& BackupFile() { return FBackupFile; }
+    // Default: CreateNewDB.
+    int Options() const { return FOptions; }
+    void SetOptions(int Value) { FOptions = Value; }
+    // 0: the page size of the backup.
+    int PageSize() const { return FPageSize; }
+    void SetPageSize(int Value) { FPageSize = Value; }
+    // 0: the server's default.
+    int PageBuffers() const { return FPageBuffers; }
+    void SetPageBuffers(int Value) { FPageBuffers = Value; }
+
+protected:
+    QByteArray buildRequest() const override;
+
+private:
+    TStringList FDatabaseName;
+    TStringList FBackupFile;
+    int FOptions = CreateNewDB;
+    int FPageSize = 0;
+    int FPageBuffers = 0;
+};
+
+struct TVersionInfo {
+    QString ServerVersion;        // e.g. "LI-V3.0.11.33637 Firebird 3.0"
+    QString ServerImplementation; // e.g. "Firebird/Linux/AMD/Intel/x64"
+    int ServiceVersion = 0;
+};
+
+struct TConfigParams {
+    QString BaseLocation;             // the server's root folder, with a trailing "/"
+    QString LockFileLocation;         // the folder of its lock files
+    QString MessageFileLocation;      // the folder of its message file
+    QString SecurityDatabaseLocation; // the security database
+};
+
+// The server's version and folders.
+class TIBServerProperties : public TIBCustomService {
+    Q_OBJECT
+
+public:
+    using TIBCustomService::TIBCustomService;
+    // Reads VersionInfo and ConfigParams (attached first); raises with the server's text.
+    void Fetch();
+    const TVersionInfo& VersionInfo() const { return FVersionInfo; }
+    const TConfigParams& ConfigParams() const { return FConfigParams; }
+
+private:
+    TVersionInfo FVersionInfo;
+    TConfigParams FConfigParams;
+};
