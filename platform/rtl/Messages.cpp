@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "Application.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
@@ -27,6 +29,32 @@ Registry& registry()
     return r;
 }
 
+struct Hooks {
+    QMutex lock;
+    QList<std::pair<int, TApplicationMessageHook>> list;
+    int next = 1;
+};
+
+Hooks& hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+// Runs the application hooks on a message posted to a window of the UI thread; true when one handled it.
+bool runApplicationHooks(HWND window, TMessage& message)
+{
+    QList<std::pair<int, TApplicationMessageHook>> list;
+    {
+        QMutexLocker guard(&hooks().lock);
+        list = hooks().list;
+    }
+    for (auto& [id, hook] : list)
+        if (hook(window, message))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QEvent::Type TMessageWindow::EventType()
@@ -52,6 +80,8 @@ bool TMessageWindow::event(QEvent* e)
 {
     if (e->type() == EventType()) {
         auto* m = static_cast<MessageEvent*>(e);
+        if (IsMainThread() && runApplicationHooks(FHandle, m->Message))
+            return true;
         if (OnMessage)
             OnMessage(m->Message);
         return true;
@@ -100,4 +130,18 @@ bool IsWindow(HWND Window)
 {
     QMutexLocker guard(&registry().lock);
     return registry().windows.contains(Window);
+}
+
+int AddApplicationMessageHook(TApplicationMessageHook Hook)
+{
+    QMutexLocker guard(&hooks().lock);
+    const int id = hooks().next++;
+    hooks().list.append({id, std::move(Hook)});
+    return id;
+}
+
+void RemoveApplicationMessageHook(int Id)
+{
+    QMutexLocker guard(&hooks().lock);
+    hooks().list.removeIf([Id](const auto& entry) { return entry.first == Id; });
 }

@@ -51,6 +51,15 @@ LRESULT SendMessage(HWND Window, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0)
 // True while the handle belongs to a living window.
 bool IsWindow(HWND Window);
 
+// An application-wide look at the message queue of the UI thread, in place of the original's
+// application message event: a hook sees every message posted (PostMessage) to a window of the
+// application's (UI) thread, on that thread, before the window's handler; returning true marks the
+// message handled and the window's handler is skipped. Sent messages (SendMessage) pass the queue by,
+// as they did in the original. Add returns an id for Remove; both are safe from any thread.
+using TApplicationMessageHook = std::function<bool(HWND Window, TMessage& Message)>;
+int AddApplicationMessageHook(TApplicationMessageHook Hook);
+void RemoveApplicationMessageHook(int Id);
+
 // Common message numbers of the original platform that the program uses.
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_USER = 0x0400;

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -110,4 +111,47 @@ TEST(Application, NotifySwallowsTheSilentAbortAndReportsOthers)
     QCoreApplication::processEvents();
     app->OnException = previous;
     EXPECT_EQ(reported, QStringList({"broken"}));
+}
+
+TEST(MessageBus, ApplicationHookSeesPostedMessagesBeforeTheWindow)
+{
+    QList<UINT> order;
+    TMessageWindow window(nullptr, [&](TMessage& m) { order << m.Msg + 1000; });
+    const int id = AddApplicationMessageHook([&](HWND w, TMessage& m) {
+        if (w == window.Handle())
+            order << m.Msg;
+        return m.Msg == 2; // message 2 is handled by the hook alone
+    });
+    PostMessage(window.Handle(), 1);
+    PostMessage(window.Handle(), 2);
+    SendMessage(window.Handle(), 3); // sent messages pass the queue by
+    processUntil([&] { return order.size() >= 4; });
+    EXPECT_EQ(order, (QList<UINT>{1003, 1, 1001, 2}));
+
+    RemoveApplicationMessageHook(id);
+    order.clear();
+    PostMessage(window.Handle(), 4);
+    processUntil([&] { return !order.isEmpty(); });
+    EXPECT_EQ(order, QList<UINT>{1004});
+}
+
+TEST(MessageBus, ApplicationHookIgnoresWindowsOfOtherThreads)
+{
+    std::atomic<int> hooked{0}, handled{0};
+    const int id = AddApplicationMessageHook([&](HWND, TMessage&) {
+        ++hooked;
+        return false;
+    });
+    QThread worker;
+    worker.start();
+    auto* window = new TMessageWindow(nullptr, [&](TMessage&) { ++handled; });
+    window->moveToThread(&worker);
+    PostMessage(window->Handle(), WM_USER);
+    processUntil([&] { return handled.load() == 1; });
+    EXPECT_EQ(handled.load(), 1);
+    EXPECT_EQ(hooked.load(), 0);
+    RemoveApplicationMessageHook(id);
+    QMetaObject::invokeMethod(window, [window] { delete window; }, Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
 }
