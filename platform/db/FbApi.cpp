@@ -70,6 +70,24 @@ void ParamBlock::addInt4(int tag, quint32 value)
         FBytes.append(char((value >> (8 * i)) & 0xFF));
 }
 
+std::pair<QString, QString> splitParam(const QString& line, const QString& prefix)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    QString name = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
+    if (name.startsWith(prefix))
+        name = name.mid(prefix.size());
+    return {name, eq < 0 ? QString() : line.mid(eq + 1).trimmed()};
+}
+
+int paramNumber(const QString& name, const QString& value)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok)
+        throw EIBClientError(QStringLiteral("Invalid value \"%1\" for the parameter %2").arg(value, name));
+    return n;
+}
+
 QByteArray encodePath(const QString& path)
 {
     return QFile::encodeName(path);

@@ -1,10 +1,11 @@
 #pragma once
 // Internal to the Firebird driver of platform/db: status vectors, parameter blocks and name look-ups over
-// the client library's C interface (ibase.h). Nothing outside platform/db includes this header.
+// the client library's C interface (ibase.h). Only platform/db and the test fixtures include this header.
 
 #include <QByteArray>
 #include <QString>
 #include <ibase.h>
+#include <utility>
 
 namespace db::fb {
 
@@ -46,6 +47,12 @@ public:
 private:
     QByteArray FBytes;
 };
+
+// A "name=value" parameter line: the name trimmed, in lower case and without prefix (e.g. "isc_dpb_");
+// the value trimmed (empty without "=").
+std::pair<QString, QString> splitParam(const QString& line, const QString& prefix);
+// The value as a whole number; raises EIBClientError naming the parameter when it is none.
+int paramNumber(const QString& name, const QString& value);
 
 // The local file name as the engine expects it (UTF-8 bytes on this platform).
 QByteArray encodePath(const QString& path);

@@ -14,25 +14,8 @@ namespace {
 
 using db::fb::ParamBlock;
 using db::fb::Status;
-
-// "name=value" -> (name without the prefix, lower case; value).
-std::pair<QString, QString> splitParam(const QString& line, const QString& prefix)
-{
-    const qsizetype eq = line.indexOf(u'=');
-    QString name = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
-    if (name.startsWith(prefix))
-        name = name.mid(prefix.size());
-    return {name, eq < 0 ? QString() : line.mid(eq + 1).trimmed()};
-}
-
-int paramNumber(const QString& name, const QString& value)
-{
-    bool ok = false;
-    const int n = value.toInt(&ok);
-    if (!ok)
-        throw EIBClientError(QStringLiteral("Invalid value \"%1\" for the parameter %2").arg(value, name));
-    return n;
-}
+using db::fb::paramNumber;
+using db::fb::splitParam;
 
 isc_db_handle* dbHandle(TIBDatabase* db)
 {

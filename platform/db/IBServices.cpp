@@ -61,20 +61,15 @@ void TIBCustomService::Attach()
     spb.addByte(isc_spb_version);
     spb.addByte(isc_spb_current_version);
     for (int i = 0; i < FParams.Count(); ++i) {
-        const QString line = FParams[i].trimmed();
-        if (line.isEmpty())
+        if (FParams[i].trimmed().isEmpty())
             continue;
-        const qsizetype eq = line.indexOf(u'=');
-        QString name = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
-        if (name.startsWith(u"isc_spb_"))
-            name = name.mid(8);
-        const QByteArray value = (eq < 0 ? QString() : line.mid(eq + 1).trimmed()).toUtf8();
+        const auto [name, value] = db::fb::splitParam(FParams[i], QStringLiteral("isc_spb_"));
         if (name == u"user_name" || name == u"user")
-            spb.addString(isc_spb_user_name, value);
+            spb.addString(isc_spb_user_name, value.toUtf8());
         else if (name == u"password")
-            spb.addString(isc_spb_password, value);
+            spb.addString(isc_spb_password, value.toUtf8());
         else if (name == u"sql_role_name")
-            spb.addString(isc_spb_sql_role_name, value);
+            spb.addString(isc_spb_sql_role_name, value.toUtf8());
         else
             throw EIBClientError(QStringLiteral("Unknown service parameter \"%1\"").arg(FParams[i]));
     }
