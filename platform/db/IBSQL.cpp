@@ -596,6 +596,16 @@ void TIBSQL::SetTransaction(TIBTransaction* Value)
         Value->RegisterStatement(this);
 }
 
+void TIBSQL::SetParamCheck(bool Value)
+{
+    if (Value == FParamCheck)
+        return;
+    Close();
+    FParamCheck = Value;
+    d->prepared = false;
+    d->paramText.clear();
+}
+
 bool TIBSQL::Prepared() const
 {
     return d->prepared && d->preparedText == FSQL.Text();
@@ -620,6 +630,10 @@ void TIBSQL::Prepare()
         FreeHandle();
     Close();
     d->prepared = false;
+    FColumns.clear();
+    FFields.clear();
+    d->rowCache.clear();
+    d->cached.clear();
 
     Status st;
     if (!d->handle) {
@@ -629,7 +643,7 @@ void TIBSQL::Prepare()
         db->RegisterStatement(this);
     }
     QStringList names;
-    const QByteArray sqlBytes = db->EncodeText(db::replaceSqlParams(text, &names));
+    const QByteArray sqlBytes = db->EncodeText(FParamCheck ? db::replaceSqlParams(text, &names) : text);
     d->out.resize(16);
     isc_dsql_prepare(&st, trHandle(FTransaction), d->stmt(), 0, sqlBytes.constData(), 3, d->out.get());
     db::fb::check(st);
@@ -999,7 +1013,7 @@ void TIBSQL::ensureParams()
     const QString text = FSQL.Text();
     if (d->paramText == text)
         return;
-    const QStringList names = db::sqlParamNames(text);
+    const QStringList names = FParamCheck ? db::sqlParamNames(text) : QStringList();
     if (names.isEmpty()) {
         Prepare(); // positional parameters: the server counts them
         return;

@@ -16,6 +16,9 @@
 // an INTEGER column, a QDateTime into a DATE); SetAsDateTime takes a TDateTime (double). Text and bytes
 // into a BLOB parameter are written as a new blob.
 //
+// References that Fields, FieldByName, Params and ParamByName return stay valid until the text is
+// prepared anew (result columns) or changed (parameters).
+//
 // Threads: every call takes the connection's mutex (see IBDatabase.h); hold a db::FirebirdGuard around a
 // whole unit of work. A statement object itself is used by one thread at a time.
 
@@ -143,6 +146,10 @@ public:
     // The SQL text (lines joined with CR LF). Changing it makes the next Prepare/ExecQuery prepare anew;
     // values of named parameters whose name stays are kept.
     TStringList& SQL() { return FSQL; }
+    // When true (default), ":NAME" marks a parameter. Switch it off for texts that hold PSQL variables
+    // (":I" in EXECUTE BLOCK, triggers, procedures): the text then goes to the server as it is.
+    bool ParamCheck() const { return FParamCheck; }
+    void SetParamCheck(bool Value);
     // When true (default), ExecQuery of a SELECT fetches the first row.
     bool GoToFirstRecordOnExecute() const { return FGoToFirst; }
     void SetGoToFirstRecordOnExecute(bool Value) { FGoToFirst = Value; }
@@ -217,6 +224,7 @@ private:
     TIBTransaction* FTransaction = nullptr;
     TStringList FSQL;
     bool FGoToFirst = true;
+    bool FParamCheck = true;
     bool FCursorOpen = false;
     bool FRowValid = false;
     bool FBof = false;

@@ -194,6 +194,14 @@ TEST_F(FirebirdTest, ParametersAreFoundByNameOutsideLiterals)
 
     auto mixed = statement(QStringLiteral("SELECT * FROM T WHERE A = :A AND B = ?"));
     EXPECT_THROW(mixed->ExecQuery(), EIBClientError);
+
+    // Without the parameter check, PSQL variables reach the server as they are.
+    auto block = statement(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 10; BEGIN "
+                                          "WHILE (I < 13) DO BEGIN INSERT INTO T (ID) VALUES (:I); I = I + 1; END END"));
+    block->SetParamCheck(false);
+    EXPECT_EQ(block->ParamCount(), 0);
+    block->ExecQuery();
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID >= 10")), QVariant(3));
 }
 
 TEST_F(FirebirdTest, ServerErrorsCarryTheServersText)
