@@ -1,6 +1,12 @@
 #pragma once
 // Internal to the Firebird driver of platform/db: status vectors, parameter blocks and name look-ups over
 // the client library's C interface (ibase.h). Only platform/db and the test fixtures include this header.
+//
+// The driver uses the C interface rather than the object interface of firebird/Interface.h: one API
+// covers attachments, statements (XSQLDA buffers that rows are fetched into directly), blobs and the
+// services manager alike, the parameter blocks are the very option lists the program's settings name
+// ("read_committed", "lc_ctype=WIN1254"), and there are no reference-counted interfaces and status
+// wrappers to thread through our own exceptions.
 
 #include <QByteArray>
 #include <QString>
