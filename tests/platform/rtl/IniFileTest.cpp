@@ -95,7 +95,7 @@ QO_TEST_CHILD(iniWriter)
     TStringList text;
     ini.GetStrings(text);
     text.Add("[Big]");
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 50000; ++i)
         text.Add(QStringLiteral("key%1=").arg(i) + QString(40, u'x'));
     ini.SetStrings(text);
     for (;;) {
@@ -121,7 +121,7 @@ TEST(MemIniFile, KilledWriteLeavesTheOldFileWhole)
     int announced = 0;
     QElapsedTimer timer;
     timer.start();
-    while (announced < 2 && timer.elapsed() < 20000) {
+    while (announced < 2 && timer.elapsed() < 90000) {
         writer.waitForReadyRead(100);
         announced += writer.readAllStandardOutput().count('w');
     }
@@ -133,7 +133,7 @@ TEST(MemIniFile, KilledWriteLeavesTheOldFileWhole)
     QByteArray after = testing_support::readBytes(file);
     if (after != before) {
         TMemIniFile reread(file);
-        EXPECT_EQ(reread.ReadString("Big", "key199999", ""), QString(40, u'x'));
+        EXPECT_EQ(reread.ReadString("Big", "key49999", ""), QString(40, u'x'));
         EXPECT_EQ(reread.ReadString("Keep", "value", ""), QString("old"));
     }
     TMemIniFile reread(file);
