@@ -1,0 +1,385 @@
+#pragma once
+// The field kinds, as classes of the original's names, each with its value type and texts:
+//   TStringField, TWideStringField                       QString (cut to Size when Size > 0)
+//   TSmallintField, TIntegerField, TWordField, TAutoIncField   int (range-checked)
+//   TLargeintField                                       qlonglong
+//   TFloatField, TCurrencyField                          double
+//   TBCDField, TFMTBCDField                              TBcd (Size = digits after the point)
+//   TBooleanField                                        bool ("Evet;" style DisplayValues)
+//   TDateField, TTimeField, TDateTimeField, TSQLTimeStampField   QDate, QTime, QDateTime (AsDateTime: TDateTime)
+//   TBytesField, TVarBytesField, TBlobField, TGraphicField       QByteArray
+//   TMemoField, TWideMemoField                           QString
+//   TVariantField                                        any QVariant
+// Texts follow the process-wide FormatSettings (Turkish: 12,5 and 31.12.2024); DisplayFormat and
+// EditFormat use FormatFloat / FormatDateTime. Converting a text that is not a value of the kind raises
+// EDatabaseError ("'x' is not a valid integer value for field 'F'").
+
+#include "Field.h"
+
+// Integers, floats and decimals: right-aligned, with display and edit formats (FormatFloat masks).
+class TNumericField : public TField {
+    Q_OBJECT
+    Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE SetDisplayFormat)
+    Q_PROPERTY(QString EditFormat READ EditFormat WRITE SetEditFormat)
+public:
+    explicit TNumericField(QObject* AOwner = nullptr);
+    QString DisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const QString& Value) { FDisplayFormat = Value; }
+    QString EditFormat() const { return FEditFormat; }
+    void SetEditFormat(const QString& Value) { FEditFormat = Value; }
+
+protected:
+    // DisplayFormat for display, EditFormat for editing (DisplayFormat when it is empty).
+    QString FormatFor(bool DisplayText) const;
+
+private:
+    QString FDisplayFormat;
+    QString FEditFormat;
+};
+
+class TStringField : public TField {
+    Q_OBJECT
+    Q_PROPERTY(bool FixedChar READ FixedChar WRITE SetFixedChar)
+    Q_PROPERTY(bool Transliterate READ Transliterate WRITE SetTransliterate)
+public:
+    explicit TStringField(QObject* AOwner = nullptr);
+    bool FixedChar() const { return FFixedChar; }
+    void SetFixedChar(bool Value) { FFixedChar = Value; }
+    bool Transliterate() const { return FTransliterate; }
+    void SetTransliterate(bool Value) { FTransliterate = Value; }
+    QString AsString() const override;
+    int AsInteger() const override;
+    qint64 AsLargeInt() const override;
+    double AsFloat() const override;
+    TBcd AsBCD() const override;
+    TDateTime AsDateTime() const override;
+    bool AsBoolean() const override;
+
+protected:
+    QVariant Normalize(const QVariant& Value) const override;
+    int DefaultWidth() const override { return Size() > 0 ? Size() : 20; }
+
+private:
+    bool FFixedChar = false;
+    bool FTransliterate = true;
+};
+
+class TWideStringField : public TStringField {
+    Q_OBJECT
+public:
+    explicit TWideStringField(QObject* AOwner = nullptr);
+};
+
+class TIntegerField : public TNumericField {
+    Q_OBJECT
+    Q_PROPERTY(int MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)
+public:
+    explicit TIntegerField(QObject* AOwner = nullptr);
+    // A range of its own (both 0: the kind's whole range).
+    int MinValue() const { return FMinValue; }
+    void SetMinValue(int Value) { FMinValue = Value; }
+    int MaxValue() const { return FMaxValue; }
+    void SetMaxValue(int Value) { FMaxValue = Value; }
+    QString AsString() const override;
+    int AsInteger() const override;
+    qint64 AsLargeInt() const override;
+    double AsFloat() const override;
+    bool AsBoolean() const override;
+    TBcd AsBCD() const override;
+
+protected:
+    TIntegerField(QObject* AOwner, TFieldType Type, qint64 MinRange, qint64 MaxRange);
+    QVariant Normalize(const QVariant& Value) const override;
+    void GetText(QString& Text, bool DisplayText) const override;
+    int DefaultWidth() const override { return 11; }
+
+private:
+    qint64 FMinRange, FMaxRange;
+    int FMinValue = 0, FMaxValue = 0;
+};
+
+class TSmallintField : public TIntegerField {
+    Q_OBJECT
+public:
+    explicit TSmallintField(QObject* AOwner = nullptr);
+
+protected:
+    int DefaultWidth() const override { return 6; }
+};
+
+class TWordField : public TIntegerField {
+    Q_OBJECT
+public:
+    explicit TWordField(QObject* AOwner = nullptr);
+
+protected:
+    int DefaultWidth() const override { return 5; }
+};
+
+class TAutoIncField : public TIntegerField {
+    Q_OBJECT
+public:
+    explicit TAutoIncField(QObject* AOwner = nullptr);
+};
+
+class TLargeintField : public TNumericField {
+    Q_OBJECT
+public:
+    explicit TLargeintField(QObject* AOwner = nullptr);
+    QString AsString() const override;
+    int AsInteger() const override;
+    qint64 AsLargeInt() const override;
+    double AsFloat() const override;
+    bool AsBoolean() const override;
+    TBcd AsBCD() const override;
+
+protected:
+    QVariant Normalize(const QVariant& Value) const override;
+    void GetText(QString& Text, bool DisplayText) const override;
+    int DefaultWidth() const override { return 15; }
+};
+
+class TFloatField : public TNumericField {
+    Q_OBJECT
+    Q_PROPERTY(bool Currency READ Currency WRITE SetCurrency)
+    Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
+public:
+    explicit TFloatField(QObject* AOwner = nullptr);
+    // Without a format, show the value as money (FloatToStrF ffCurrency, two decimals).
+    bool Currency() const { return FCurrency; }
+    void SetCurrency(bool Value) { FCurrency = Value; }
+    // Significant digits of the unformatted text (default 15).
+    int Precision() const { return FPrecision; }
+    void SetPrecision(int Value) { FPrecision = Value; }
+    QString AsString() const override;
+    int AsInteger() const override;
+    qint64 AsLargeInt() const override;
+    double AsFloat() const override;
+    TBcd AsBCD() const override;
+
+protected:
+    TFloatField(QObject* AOwner, TFieldType Type);
+    QVariant Normalize(const QVariant& Value) const override;
+    void GetText(QString& Text, bool DisplayText) const override;
+
+private:
+    bool FCurrency = false;
+    int FPrecision = 15;
+};
+
+class TCurrencyField : public TFloatField {
+    Q_OBJECT
+public:
+    explicit TCurrencyField(QObject* AOwner = nullptr);
+};
+
+namespace db {
+// The common part of the exact decimal kinds (TBCDField, TFMTBCDField).
+class DecimalField : public TNumericField {
+    Q_OBJECT
+    Q_PROPERTY(bool Currency READ Currency WRITE SetCurrency)
+    Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
+public:
+    bool Currency() const { return FCurrency; }
+    void SetCurrency(bool Value) { FCurrency = Value; }
+    int Precision() const { return FPrecision; }
+    void SetPrecision(int Value) { FPrecision = Value; }
+    QString AsString() const override;
+    int AsInteger() const override;
+    qint64 AsLargeInt() const override;
+    double AsFloat() const override;
+    TBcd AsBCD() const override;
+
+protected:
+    DecimalField(QObject* AOwner, TFieldType Type, int DefaultScale);
+    QVariant Normalize(const QVariant& Value) const override;
+    void GetText(QString& Text, bool DisplayText) const override;
+
+private:
+    bool FCurrency = false;
+    int FPrecision = 0;
+};
+} // namespace db
+
+class TBCDField : public db::DecimalField {
+    Q_OBJECT
+public:
+    explicit TBCDField(QObject* AOwner = nullptr);
+};
+
+class TFMTBCDField : public db::DecimalField {
+    Q_OBJECT
+public:
+    explicit TFMTBCDField(QObject* AOwner = nullptr);
+};
+
+class TBooleanField : public TField {
+    Q_OBJECT
+    Q_PROPERTY(QString DisplayValues READ DisplayValues WRITE SetDisplayValues)
+public:
+    explicit TBooleanField(QObject* AOwner = nullptr);
+    // "TrueText;FalseText" ("Evet;" shows "Evet" for true and nothing for false); empty: "True;False".
+    QString DisplayValues() const { return FDisplayValues; }
+    void SetDisplayValues(const QString& Value);
+    QString AsString() const override;
+    // Accepts a leading part of either text, case-insensitive; an empty text gives the value whose text
+    // is empty, else null.
+    void SetAsString(const QString& Value) override;
+    bool AsBoolean() const override;
+    int AsInteger() const override;
+    qint64 AsLargeInt() const override { return AsInteger(); }
+
+protected:
+    QVariant Normalize(const QVariant& Value) const override;
+    void GetText(QString& Text, bool DisplayText) const override;
+    int DefaultWidth() const override;
+
+private:
+    QString FDisplayValues;
+    QString FTrueText = QStringLiteral("True");
+    QString FFalseText = QStringLiteral("False");
+};
+
+class TDateTimeField : public TField {
+    Q_OBJECT
+    Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE SetDisplayFormat)
+public:
+    explicit TDateTimeField(QObject* AOwner = nullptr);
+    // A FormatDateTime mask for display; empty: the short date and long time ("c").
+    QString DisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const QString& Value) { FDisplayFormat = Value; }
+    QString AsString() const override;
+    void SetAsString(const QString& Value) override;
+    TDateTime AsDateTime() const override;
+    void SetAsDateTime(TDateTime Value) override;
+    double AsFloat() const override { return AsDateTime(); }
+    void SetAsFloat(double Value) override { SetAsDateTime(Value); }
+
+protected:
+    TDateTimeField(QObject* AOwner, TFieldType Type);
+    QVariant Normalize(const QVariant& Value) const override;
+    void GetText(QString& Text, bool DisplayText) const override;
+    int DefaultWidth() const override { return 18; }
+
+private:
+    QString FDisplayFormat;
+};
+
+class TDateField : public TDateTimeField {
+    Q_OBJECT
+public:
+    explicit TDateField(QObject* AOwner = nullptr);
+
+protected:
+    int DefaultWidth() const override { return 10; }
+};
+
+class TTimeField : public TDateTimeField {
+    Q_OBJECT
+public:
+    explicit TTimeField(QObject* AOwner = nullptr);
+
+protected:
+    int DefaultWidth() const override { return 10; }
+};
+
+// A database timestamp (kept apart from TDateTimeField, as code tells the two classes apart).
+class TSQLTimeStampField : public TField {
+    Q_OBJECT
+    Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE SetDisplayFormat)
+public:
+    explicit TSQLTimeStampField(QObject* AOwner = nullptr);
+    QString DisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const QString& Value) { FDisplayFormat = Value; }
+    QString AsString() const override;
+    void SetAsString(const QString& Value) override;
+    TDateTime AsDateTime() const override;
+    void SetAsDateTime(TDateTime Value) override;
+
+protected:
+    QVariant Normalize(const QVariant& Value) const override;
+    void GetText(QString& Text, bool DisplayText) const override;
+    int DefaultWidth() const override { return 18; }
+
+private:
+    QString FDisplayFormat;
+};
+
+class TBytesField : public TField {
+    Q_OBJECT
+public:
+    explicit TBytesField(QObject* AOwner = nullptr);
+    QByteArray AsBytes() const override;
+    QString AsString() const override;
+    void SetAsString(const QString& Value) override;
+
+protected:
+    TBytesField(QObject* AOwner, TFieldType Type);
+    QVariant Normalize(const QVariant& Value) const override;
+};
+
+class TVarBytesField : public TBytesField {
+    Q_OBJECT
+public:
+    explicit TVarBytesField(QObject* AOwner = nullptr);
+};
+
+// Binary large objects; DisplayText shows the kind ("(BLOB)", "(blob)" when empty), the text is the
+// content (bytes as Latin-1).
+class TBlobField : public TField {
+    Q_OBJECT
+public:
+    explicit TBlobField(QObject* AOwner = nullptr);
+    bool IsBlob() const override { return true; }
+    QByteArray AsBytes() const override;
+    QString AsString() const override;
+    void SetAsString(const QString& Value) override;
+
+protected:
+    TBlobField(QObject* AOwner, TFieldType Type);
+    QVariant Normalize(const QVariant& Value) const override;
+    void GetText(QString& Text, bool DisplayText) const override;
+};
+
+class TGraphicField : public TBlobField {
+    Q_OBJECT
+public:
+    explicit TGraphicField(QObject* AOwner = nullptr);
+};
+
+// Text large objects ("(MEMO)" as DisplayText, the text itself as AsString and Text).
+class TMemoField : public TBlobField {
+    Q_OBJECT
+public:
+    explicit TMemoField(QObject* AOwner = nullptr);
+    QByteArray AsBytes() const override;
+    QString AsString() const override;
+    void SetAsString(const QString& Value) override;
+
+protected:
+    TMemoField(QObject* AOwner, TFieldType Type);
+    QVariant Normalize(const QVariant& Value) const override;
+};
+
+class TWideMemoField : public TMemoField {
+    Q_OBJECT
+public:
+    explicit TWideMemoField(QObject* AOwner = nullptr);
+};
+
+// Holds any value as given.
+class TVariantField : public TField {
+    Q_OBJECT
+public:
+    explicit TVariantField(QObject* AOwner = nullptr);
+    QString AsString() const override;
+    int AsInteger() const override;
+    qint64 AsLargeInt() const override;
+    double AsFloat() const override;
+    TDateTime AsDateTime() const override;
+    bool AsBoolean() const override;
+
+protected:
+    QVariant Normalize(const QVariant& Value) const override { return Value; }
+};
