@@ -1,0 +1,3 @@
+#include "QoMemoryData.h"
+
+TQoMemoryData::TQoMemoryData(QObject* AOwner) : TJvMemoryData(AOwner) {}
