@@ -43,15 +43,10 @@ QVariant dateVariant(TFieldType Type, TDateTime Value)
     }
 }
 
-bool storedDateTime(const QVariant& Stored, TDateTime& Result)
-{
-    return db::tryToDateTime(Stored, Result);
-}
-
 QString dateText(TFieldType Type, const QVariant& Stored, const QString& DisplayFormat, bool DisplayText)
 {
     TDateTime d = 0;
-    if (!storedDateTime(Stored, d))
+    if (!db::tryToDateTime(Stored, d))
         return {};
     QString format;
     if (DisplayText && !DisplayFormat.isEmpty())
@@ -74,9 +69,14 @@ TNumericField::TNumericField(QObject* AOwner) : TField(AOwner)
     SetAlignment(taRightJustify);
 }
 
-QString TNumericField::FormatFor(bool DisplayText) const
+void TNumericField::GetText(QString& Text, bool DisplayText) const
 {
-    return DisplayText || FEditFormat.isEmpty() ? FDisplayFormat : FEditFormat;
+    if (IsNull()) {
+        Text.clear();
+        return;
+    }
+    const QString& format = DisplayText || FEditFormat.isEmpty() ? FDisplayFormat : FEditFormat;
+    Text = format.isEmpty() ? UnformattedText(DisplayText) : FormatFloat(format, AsFloat());
 }
 
 // --- TStringField ---
@@ -101,15 +101,19 @@ QString TStringField::AsString() const
     return isText(v) ? v.toString() : db::valueToText(v);
 }
 
-qint64 TStringField::AsLargeInt() const
+template <typename T, typename Parse>
+T TStringField::parsed(Parse ParseText, const char* Message) const
 {
     const QString s = Trim(AsString());
-    if (s.isEmpty())
-        return 0;
-    qint64 r = 0;
-    if (!TryStrToInt64(s, r))
-        ConvertError(db::msg::InvalidIntegerValue, s);
+    T r{};
+    if (!s.isEmpty() && !ParseText(s, r))
+        ConvertError(Message, s);
     return r;
+}
+
+qint64 TStringField::AsLargeInt() const
+{
+    return parsed<qint64>([](const QString& s, qint64& r) { return TryStrToInt64(s, r); }, db::msg::InvalidIntegerValue);
 }
 
 int TStringField::AsInteger() const
@@ -119,35 +123,24 @@ int TStringField::AsInteger() const
 
 double TStringField::AsFloat() const
 {
-    const QString s = Trim(AsString());
-    if (s.isEmpty())
-        return 0;
-    double r = 0;
-    if (!TryStrToFloat(s, r))
-        ConvertError(db::msg::InvalidFloatValue, s);
-    return r;
+    return parsed<double>([](const QString& s, double& r) { return TryStrToFloat(s, r); }, db::msg::InvalidFloatValue);
 }
 
 TBcd TStringField::AsBCD() const
 {
-    const QString s = Trim(AsString());
-    if (s.isEmpty())
-        return {};
-    QVariant c = db::comparableValue(db::ValueClass::Decimal, s, false);
-    if (db::isNull(c))
-        ConvertError(db::msg::InvalidFloatValue, s);
-    return c.value<TBcd>();
+    return parsed<TBcd>(
+        [](const QString& s, TBcd& r) {
+            const QVariant c = db::comparableValue(db::ValueClass::Decimal, s, false);
+            r = c.value<TBcd>();
+            return !db::isNull(c);
+        },
+        db::msg::InvalidFloatValue);
 }
 
 TDateTime TStringField::AsDateTime() const
 {
-    const QString s = Trim(AsString());
-    if (s.isEmpty())
-        return 0;
-    TDateTime r = 0;
-    if (!parseDateText(ftDateTime, s, r))
-        ConvertError(db::msg::InvalidDateValue, s);
-    return r;
+    return parsed<TDateTime>([](const QString& s, TDateTime& r) { return parseDateText(ftDateTime, s, r); },
+                             db::msg::InvalidDateValue);
 }
 
 bool TStringField::AsBoolean() const
@@ -161,7 +154,21 @@ TWideStringField::TWideStringField(QObject* AOwner) : TStringField(AOwner)
     SetDataType(ftWideString);
 }
 
-// --- TIntegerField and its ranges ---
+// --- integer kinds ---
+
+namespace db {
+
+QString IntegralField::AsString() const
+{
+    return IsNull() ? QString() : IntToStr(AsLargeInt());
+}
+
+QString IntegralField::UnformattedText(bool) const
+{
+    return IntToStr(AsLargeInt());
+}
+
+} // namespace db
 
 TIntegerField::TIntegerField(QObject* AOwner)
     : TIntegerField(AOwner, ftInteger, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
@@ -169,7 +176,7 @@ TIntegerField::TIntegerField(QObject* AOwner)
 }
 
 TIntegerField::TIntegerField(QObject* AOwner, TFieldType Type, qint64 MinRange, qint64 MaxRange)
-    : TNumericField(AOwner), FMinRange(MinRange), FMaxRange(MaxRange)
+    : db::IntegralField(AOwner), FMinRange(MinRange), FMaxRange(MaxRange)
 {
     SetDataType(Type);
 }
@@ -203,41 +210,6 @@ int TIntegerField::AsInteger() const
     return int(TField::AsLargeInt());
 }
 
-qint64 TIntegerField::AsLargeInt() const
-{
-    return AsInteger();
-}
-
-double TIntegerField::AsFloat() const
-{
-    return AsInteger();
-}
-
-bool TIntegerField::AsBoolean() const
-{
-    return AsInteger() != 0;
-}
-
-TBcd TIntegerField::AsBCD() const
-{
-    return TBcd{AsInteger(), 0};
-}
-
-QString TIntegerField::AsString() const
-{
-    return IsNull() ? QString() : IntToStr(AsInteger());
-}
-
-void TIntegerField::GetText(QString& Text, bool DisplayText) const
-{
-    if (IsNull()) {
-        Text.clear();
-        return;
-    }
-    const QString format = FormatFor(DisplayText);
-    Text = format.isEmpty() ? IntToStr(AsInteger()) : FormatFloat(format, AsInteger());
-}
-
 TSmallintField::TSmallintField(QObject* AOwner)
     : TIntegerField(AOwner, ftSmallint, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max())
 {
@@ -252,7 +224,7 @@ TAutoIncField::TAutoIncField(QObject* AOwner)
 
 // --- TLargeintField ---
 
-TLargeintField::TLargeintField(QObject* AOwner) : TNumericField(AOwner)
+TLargeintField::TLargeintField(QObject* AOwner) : db::IntegralField(AOwner)
 {
     SetDataType(ftLargeint);
 }
@@ -275,41 +247,6 @@ qint64 TLargeintField::AsLargeInt() const
     if (v.metaType().id() == QMetaType::LongLong)
         return v.toLongLong();
     return TField::AsLargeInt();
-}
-
-int TLargeintField::AsInteger() const
-{
-    return int(AsLargeInt());
-}
-
-double TLargeintField::AsFloat() const
-{
-    return double(AsLargeInt());
-}
-
-bool TLargeintField::AsBoolean() const
-{
-    return AsLargeInt() != 0;
-}
-
-TBcd TLargeintField::AsBCD() const
-{
-    return TBcd{AsLargeInt(), 0};
-}
-
-QString TLargeintField::AsString() const
-{
-    return IsNull() ? QString() : IntToStr(AsLargeInt());
-}
-
-void TLargeintField::GetText(QString& Text, bool DisplayText) const
-{
-    if (IsNull()) {
-        Text.clear();
-        return;
-    }
-    const QString format = FormatFor(DisplayText);
-    Text = format.isEmpty() ? IntToStr(AsLargeInt()) : FormatFloat(format, double(AsLargeInt()));
 }
 
 // --- TFloatField ---
@@ -361,20 +298,11 @@ QString TFloatField::AsString() const
     return IsNull() ? QString() : FloatToStr(AsFloat());
 }
 
-void TFloatField::GetText(QString& Text, bool DisplayText) const
+QString TFloatField::UnformattedText(bool DisplayText) const
 {
-    if (IsNull()) {
-        Text.clear();
-        return;
-    }
-    const double v = AsFloat();
-    const QString format = FormatFor(DisplayText);
-    if (!format.isEmpty())
-        Text = FormatFloat(format, v);
-    else if (FCurrency)
-        Text = FloatToStrF(v, DisplayText ? ffCurrency : ffFixed, FPrecision, 2);
-    else
-        Text = FloatToStrF(v, ffGeneral, FPrecision, 0);
+    if (FCurrency)
+        return FloatToStrF(AsFloat(), DisplayText ? ffCurrency : ffFixed, FPrecision, 2);
+    return FloatToStrF(AsFloat(), ffGeneral, FPrecision, 0);
 }
 
 TCurrencyField::TCurrencyField(QObject* AOwner) : TFloatField(AOwner, ftCurrency)
@@ -435,19 +363,11 @@ QString DecimalField::AsString() const
     return IsNull() ? QString() : bcdToText(AsBCD());
 }
 
-void DecimalField::GetText(QString& Text, bool DisplayText) const
+QString DecimalField::UnformattedText(bool DisplayText) const
 {
-    if (IsNull()) {
-        Text.clear();
-        return;
-    }
-    const QString format = FormatFor(DisplayText);
-    if (!format.isEmpty())
-        Text = FormatFloat(format, AsFloat());
-    else if (FCurrency)
-        Text = FloatToStrF(AsFloat(), DisplayText ? ffCurrency : ffFixed, 18, 2);
-    else
-        Text = AsString();
+    if (FCurrency)
+        return FloatToStrF(AsFloat(), DisplayText ? ffCurrency : ffFixed, 18, 2);
+    return AsString();
 }
 
 } // namespace db
@@ -545,113 +465,76 @@ int TBooleanField::DefaultWidth() const
 
 // --- date kinds ---
 
-TDateTimeField::TDateTimeField(QObject* AOwner) : TDateTimeField(AOwner, ftDateTime) {}
+namespace db {
 
-TDateTimeField::TDateTimeField(QObject* AOwner, TFieldType Type) : TField(AOwner)
+DateTimeFieldBase::DateTimeFieldBase(QObject* AOwner, TFieldType Type) : TField(AOwner)
 {
     SetDataType(Type);
 }
 
-QVariant TDateTimeField::Normalize(const QVariant& Value) const
+QVariant DateTimeFieldBase::Normalize(const QVariant& Value) const
 {
     const int id = Value.metaType().id();
     if ((DataType() == ftDate && id == QMetaType::QDate) || (DataType() == ftTime && id == QMetaType::QTime)
-        || (DataType() == ftDateTime && id == QMetaType::QDateTime))
+        || (DataType() != ftDate && DataType() != ftTime && id == QMetaType::QDateTime))
         return Value;
     if (isBlankText(Value))
         return {};
     TDateTime d = 0;
-    const bool ok = isText(Value) ? parseDateText(DataType(), Trim(Value.toString()), d) : db::tryToDateTime(Value, d);
+    const bool ok = isText(Value) ? parseDateText(DataType(), Trim(Value.toString()), d) : tryToDateTime(Value, d);
     if (!ok)
-        ConvertError(db::msg::InvalidDateValue, db::valueToText(Value));
+        ConvertError(msg::InvalidDateValue, valueToText(Value));
     return dateVariant(DataType(), d);
 }
 
-TDateTime TDateTimeField::AsDateTime() const
+TDateTime DateTimeFieldBase::AsDateTime() const
 {
     TDateTime d = 0;
-    return storedDateTime(FieldData(), d) ? d : 0;
+    return tryToDateTime(FieldData(), d) ? d : 0;
 }
 
-void TDateTimeField::SetAsDateTime(TDateTime Value)
+void DateTimeFieldBase::SetAsDateTime(TDateTime Value)
 {
     SetAsVariant(dateVariant(DataType(), Value));
 }
 
-QString TDateTimeField::AsString() const
+QString DateTimeFieldBase::AsString() const
 {
     return dateText(DataType(), FieldData(), FDisplayFormat, false);
 }
 
-void TDateTimeField::SetAsString(const QString& Value)
+void DateTimeFieldBase::SetAsString(const QString& Value)
 {
     SetAsVariant(Value);
 }
 
-void TDateTimeField::GetText(QString& Text, bool DisplayText) const
+void DateTimeFieldBase::GetText(QString& Text, bool DisplayText) const
 {
     Text = dateText(DataType(), FieldData(), FDisplayFormat, DisplayText);
 }
+
+} // namespace db
+
+TDateTimeField::TDateTimeField(QObject* AOwner) : TDateTimeField(AOwner, ftDateTime) {}
+
+TDateTimeField::TDateTimeField(QObject* AOwner, TFieldType Type) : db::DateTimeFieldBase(AOwner, Type) {}
 
 TDateField::TDateField(QObject* AOwner) : TDateTimeField(AOwner, ftDate) {}
 
 TTimeField::TTimeField(QObject* AOwner) : TDateTimeField(AOwner, ftTime) {}
 
-TSQLTimeStampField::TSQLTimeStampField(QObject* AOwner) : TField(AOwner)
-{
-    SetDataType(ftTimeStamp);
-}
-
-QVariant TSQLTimeStampField::Normalize(const QVariant& Value) const
-{
-    if (Value.metaType().id() == QMetaType::QDateTime)
-        return Value;
-    if (isBlankText(Value))
-        return {};
-    TDateTime d = 0;
-    const bool ok = isText(Value) ? parseDateText(ftDateTime, Trim(Value.toString()), d) : db::tryToDateTime(Value, d);
-    if (!ok)
-        ConvertError(db::msg::InvalidDateValue, db::valueToText(Value));
-    return db::toQDateTime(d);
-}
-
-TDateTime TSQLTimeStampField::AsDateTime() const
-{
-    TDateTime d = 0;
-    return storedDateTime(FieldData(), d) ? d : 0;
-}
-
-void TSQLTimeStampField::SetAsDateTime(TDateTime Value)
-{
-    SetAsVariant(db::toQDateTime(Value));
-}
-
-QString TSQLTimeStampField::AsString() const
-{
-    return dateText(ftDateTime, FieldData(), FDisplayFormat, false);
-}
-
-void TSQLTimeStampField::SetAsString(const QString& Value)
-{
-    SetAsVariant(Value);
-}
-
-void TSQLTimeStampField::GetText(QString& Text, bool DisplayText) const
-{
-    Text = dateText(ftDateTime, FieldData(), FDisplayFormat, DisplayText);
-}
+TSQLTimeStampField::TSQLTimeStampField(QObject* AOwner) : db::DateTimeFieldBase(AOwner, ftTimeStamp) {}
 
 // --- binary kinds ---
 
-TBytesField::TBytesField(QObject* AOwner) : TBytesField(AOwner, ftBytes) {}
+namespace db {
 
-TBytesField::TBytesField(QObject* AOwner, TFieldType Type) : TField(AOwner)
+BinaryField::BinaryField(QObject* AOwner, TFieldType Type) : TField(AOwner)
 {
     SetDataType(Type);
-    SetSize(16);
 }
 
-QVariant TBytesField::Normalize(const QVariant& Value) const
+QVariant BinaryField::Normalize(const QVariant& Value) const
 {
     if (Value.metaType().id() == QMetaType::QByteArray)
         return Value;
@@ -660,55 +543,36 @@ QVariant TBytesField::Normalize(const QVariant& Value) const
     AccessError(QStringLiteral("Bytes"));
 }
 
-QByteArray TBytesField::AsBytes() const
+QByteArray BinaryField::AsBytes() const
 {
     const QVariant& v = FieldData();
     return isText(v) ? v.toString().toLatin1() : v.toByteArray();
 }
 
-QString TBytesField::AsString() const
+QString BinaryField::AsString() const
 {
     return QString::fromLatin1(AsBytes());
 }
 
-void TBytesField::SetAsString(const QString& Value)
+void BinaryField::SetAsString(const QString& Value)
 {
     SetAsVariant(Value.toLatin1());
+}
+
+} // namespace db
+
+TBytesField::TBytesField(QObject* AOwner) : TBytesField(AOwner, ftBytes) {}
+
+TBytesField::TBytesField(QObject* AOwner, TFieldType Type) : db::BinaryField(AOwner, Type)
+{
+    SetSize(16);
 }
 
 TVarBytesField::TVarBytesField(QObject* AOwner) : TBytesField(AOwner, ftVarBytes) {}
 
 TBlobField::TBlobField(QObject* AOwner) : TBlobField(AOwner, ftBlob) {}
 
-TBlobField::TBlobField(QObject* AOwner, TFieldType Type) : TField(AOwner)
-{
-    SetDataType(Type);
-}
-
-QVariant TBlobField::Normalize(const QVariant& Value) const
-{
-    if (Value.metaType().id() == QMetaType::QByteArray)
-        return Value;
-    if (isText(Value))
-        return Value.toString().toLatin1();
-    AccessError(QStringLiteral("Bytes"));
-}
-
-QByteArray TBlobField::AsBytes() const
-{
-    const QVariant& v = FieldData();
-    return isText(v) ? v.toString().toLatin1() : v.toByteArray();
-}
-
-QString TBlobField::AsString() const
-{
-    return QString::fromLatin1(AsBytes());
-}
-
-void TBlobField::SetAsString(const QString& Value)
-{
-    SetAsVariant(Value.toLatin1());
-}
+TBlobField::TBlobField(QObject* AOwner, TFieldType Type) : db::BinaryField(AOwner, Type) {}
 
 void TBlobField::GetText(QString& Text, bool DisplayText) const
 {

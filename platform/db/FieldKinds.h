@@ -29,8 +29,10 @@ public:
     void SetEditFormat(const QString& Value) { FEditFormat = Value; }
 
 protected:
-    // DisplayFormat for display, EditFormat for editing (DisplayFormat when it is empty).
-    QString FormatFor(bool DisplayText) const;
+    // Empty for null; else the value through DisplayFormat (display) or EditFormat (editing; the
+    // display format when it is empty); without a format, UnformattedText.
+    void GetText(QString& Text, bool DisplayText) const override;
+    virtual QString UnformattedText(bool DisplayText) const = 0;
 
 private:
     QString FDisplayFormat;
@@ -60,6 +62,9 @@ protected:
     int DefaultWidth() const override { return Size() > 0 ? Size() : 20; }
 
 private:
+    // The trimmed text parsed by ParseText(text, result); 0 for an empty text; raises Message otherwise.
+    template <typename T, typename Parse>
+    T parsed(Parse ParseText, const char* Message) const;
     bool FFixedChar = false;
     bool FTransliterate = true;
 };
@@ -70,7 +75,24 @@ public:
     explicit TWideStringField(QObject* AOwner = nullptr);
 };
 
-class TIntegerField : public TNumericField {
+namespace db {
+// The common part of the integer kinds (TIntegerField and its kinds, TLargeintField): texts and
+// conversions from AsLargeInt.
+class IntegralField : public TNumericField {
+    Q_OBJECT
+public:
+    QString AsString() const override;
+    double AsFloat() const override { return double(AsLargeInt()); }
+    bool AsBoolean() const override { return AsLargeInt() != 0; }
+    TBcd AsBCD() const override { return TBcd{AsLargeInt(), 0}; }
+
+protected:
+    explicit IntegralField(QObject* AOwner) : TNumericField(AOwner) {}
+    QString UnformattedText(bool DisplayText) const override;
+};
+} // namespace db
+
+class TIntegerField : public db::IntegralField {
     Q_OBJECT
     Q_PROPERTY(int MinValue READ MinValue WRITE SetMinValue)
     Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)
@@ -81,17 +103,12 @@ public:
     void SetMinValue(int Value) { FMinValue = Value; }
     int MaxValue() const { return FMaxValue; }
     void SetMaxValue(int Value) { FMaxValue = Value; }
-    QString AsString() const override;
     int AsInteger() const override;
-    qint64 AsLargeInt() const override;
-    double AsFloat() const override;
-    bool AsBoolean() const override;
-    TBcd AsBCD() const override;
+    qint64 AsLargeInt() const override { return AsInteger(); }
 
 protected:
     TIntegerField(QObject* AOwner, TFieldType Type, qint64 MinRange, qint64 MaxRange);
     QVariant Normalize(const QVariant& Value) const override;
-    void GetText(QString& Text, bool DisplayText) const override;
     int DefaultWidth() const override { return 11; }
 
 private:
@@ -123,20 +140,14 @@ public:
     explicit TAutoIncField(QObject* AOwner = nullptr);
 };
 
-class TLargeintField : public TNumericField {
+class TLargeintField : public db::IntegralField {
     Q_OBJECT
 public:
     explicit TLargeintField(QObject* AOwner = nullptr);
-    QString AsString() const override;
-    int AsInteger() const override;
     qint64 AsLargeInt() const override;
-    double AsFloat() const override;
-    bool AsBoolean() const override;
-    TBcd AsBCD() const override;
 
 protected:
     QVariant Normalize(const QVariant& Value) const override;
-    void GetText(QString& Text, bool DisplayText) const override;
     int DefaultWidth() const override { return 15; }
 };
 
@@ -161,7 +172,7 @@ public:
 protected:
     TFloatField(QObject* AOwner, TFieldType Type);
     QVariant Normalize(const QVariant& Value) const override;
-    void GetText(QString& Text, bool DisplayText) const override;
+    QString UnformattedText(bool DisplayText) const override;
 
 private:
     bool FCurrency = false;
@@ -194,7 +205,7 @@ public:
 protected:
     DecimalField(QObject* AOwner, TFieldType Type, int DefaultScale);
     QVariant Normalize(const QVariant& Value) const override;
-    void GetText(QString& Text, bool DisplayText) const override;
+    QString UnformattedText(bool DisplayText) const override;
 
 private:
     bool FCurrency = false;
@@ -241,12 +252,14 @@ private:
     QString FFalseText = QStringLiteral("False");
 };
 
-class TDateTimeField : public TField {
+namespace db {
+// The common part of the date kinds (TDateTimeField and its kinds, TSQLTimeStampField).
+class DateTimeFieldBase : public TField {
     Q_OBJECT
     Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE SetDisplayFormat)
 public:
-    explicit TDateTimeField(QObject* AOwner = nullptr);
-    // A FormatDateTime mask for display; empty: the short date and long time ("c").
+    // A FormatDateTime mask for display; empty: the short date (dates), the long time (times), or the
+    // short date and long time ("c").
     QString DisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const QString& Value) { FDisplayFormat = Value; }
     QString AsString() const override;
@@ -257,13 +270,23 @@ public:
     void SetAsFloat(double Value) override { SetAsDateTime(Value); }
 
 protected:
-    TDateTimeField(QObject* AOwner, TFieldType Type);
+    DateTimeFieldBase(QObject* AOwner, TFieldType Type);
     QVariant Normalize(const QVariant& Value) const override;
     void GetText(QString& Text, bool DisplayText) const override;
     int DefaultWidth() const override { return 18; }
 
 private:
     QString FDisplayFormat;
+};
+} // namespace db
+
+class TDateTimeField : public db::DateTimeFieldBase {
+    Q_OBJECT
+public:
+    explicit TDateTimeField(QObject* AOwner = nullptr);
+
+protected:
+    TDateTimeField(QObject* AOwner, TFieldType Type);
 };
 
 class TDateField : public TDateTimeField {
@@ -285,38 +308,34 @@ protected:
 };
 
 // A database timestamp (kept apart from TDateTimeField, as code tells the two classes apart).
-class TSQLTimeStampField : public TField {
+class TSQLTimeStampField : public db::DateTimeFieldBase {
     Q_OBJECT
-    Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE SetDisplayFormat)
 public:
     explicit TSQLTimeStampField(QObject* AOwner = nullptr);
-    QString DisplayFormat() const { return FDisplayFormat; }
-    void SetDisplayFormat(const QString& Value) { FDisplayFormat = Value; }
-    QString AsString() const override;
-    void SetAsString(const QString& Value) override;
-    TDateTime AsDateTime() const override;
-    void SetAsDateTime(TDateTime Value) override;
-
-protected:
-    QVariant Normalize(const QVariant& Value) const override;
-    void GetText(QString& Text, bool DisplayText) const override;
-    int DefaultWidth() const override { return 18; }
-
-private:
-    QString FDisplayFormat;
 };
 
-class TBytesField : public TField {
+namespace db {
+// The common part of the binary kinds (bytes as QByteArray; texts as Latin-1, one byte per character).
+class BinaryField : public TField {
     Q_OBJECT
 public:
-    explicit TBytesField(QObject* AOwner = nullptr);
     QByteArray AsBytes() const override;
     QString AsString() const override;
     void SetAsString(const QString& Value) override;
 
 protected:
-    TBytesField(QObject* AOwner, TFieldType Type);
+    BinaryField(QObject* AOwner, TFieldType Type);
     QVariant Normalize(const QVariant& Value) const override;
+};
+} // namespace db
+
+class TBytesField : public db::BinaryField {
+    Q_OBJECT
+public:
+    explicit TBytesField(QObject* AOwner = nullptr);
+
+protected:
+    TBytesField(QObject* AOwner, TFieldType Type);
 };
 
 class TVarBytesField : public TBytesField {
@@ -325,20 +344,16 @@ public:
     explicit TVarBytesField(QObject* AOwner = nullptr);
 };
 
-// Binary large objects; DisplayText shows the kind ("(BLOB)", "(blob)" when empty), the text is the
-// content (bytes as Latin-1).
-class TBlobField : public TField {
+// Binary large objects; DisplayText shows the kind ("(BLOB)", "(Blob)" when empty), the text is the
+// content.
+class TBlobField : public db::BinaryField {
     Q_OBJECT
 public:
     explicit TBlobField(QObject* AOwner = nullptr);
     bool IsBlob() const override { return true; }
-    QByteArray AsBytes() const override;
-    QString AsString() const override;
-    void SetAsString(const QString& Value) override;
 
 protected:
     TBlobField(QObject* AOwner, TFieldType Type);
-    QVariant Normalize(const QVariant& Value) const override;
     void GetText(QString& Text, bool DisplayText) const override;
 };
 
