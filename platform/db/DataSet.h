@@ -20,7 +20,12 @@
 //        AddLoadedRecord(std::move(v));
 //      Values go in as the driver gives them (QString, int, qlonglong, double, TBcd, bool, QDate, QTime,
 //      QDateTime, QByteArray); fields convert on read, so loading costs one move per row: no event, no
-//      calculation, no filter test and no conversion happens while loading.
+//      calculation, no filter test and no conversion happens while loading. AddLoadedRecord and
+//      ClearRecords belong inside InternalOpen and InternalRefresh only.
+// Types: text ftString (Size = characters), BLOB text ftMemo, binary BLOB ftBlob, SMALLINT ftSmallint,
+// INTEGER ftInteger, BIGINT ftLargeint, DOUBLE/FLOAT ftFloat, NUMERIC/DECIMAL ftBCD or ftFMTBcd (Size =
+// digits after the point, SetPrecision = all digits; values as TBcd), BOOLEAN ftBoolean, DATE ftDate
+// (QDate), TIME ftTime (QTime), TIMESTAMP ftDateTime (QDateTime in local time).
 // After InternalOpen the base binds the fields: without persistent fields it creates one field per
 // definition (freed again at Close); with persistent fields (declared before Open) it binds each data
 // field to the definition of the same name (case-insensitive; a missing one raises "Field 'X' not
@@ -34,7 +39,8 @@
 // OldValue() the stored one; Origin and ProviderFlags (pfInKey, pfInUpdate, pfInWhere) of the fields
 // describe the table. InternalPost raises on failure; then OnPostError decides: daFail re-raises,
 // daAbort aborts silently, daRetry runs the check and InternalPost again; the record stays in edit or
-// insert state with its values. Only after InternalPost returns does the buffer commit the record.
+// insert state with its values. (An error outside the project's hierarchy reaches the handler as an
+// EDatabaseError with its text; daFail re-raises the original. EAbort passes without the handler.) Only after InternalPost returns does the buffer commit the record.
 // Values the database generated (keys) can be written back during InternalPost with StoreFieldValue.
 // Delete works the same way: DoBeforeDelete, DoBeforeScroll, InternalDelete (the record to delete is
 // still current, inside the OnDeleteError loop), then the record leaves the buffer. Edit runs
