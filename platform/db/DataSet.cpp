@@ -290,12 +290,29 @@ void TDataSet::checkRequiredFields()
 
 // --- records and values ---
 
-std::unique_ptr<TDataSet::Record> TDataSet::newRecord()
+TDataSet::Record* TDataSet::newRecord()
 {
-    auto r = std::make_unique<Record>();
-    r->Values.resize(std::size_t(FFieldDefs.Count()));
+    Record* r = nullptr;
+    if (!FFreeRecords.empty()) {
+        r = FFreeRecords.back();
+        FFreeRecords.pop_back();
+    } else {
+        if (FChunks.empty() || FChunkUsed == FChunkSize) {
+            // Growing chunks: small tables stay small, large loads allocate rarely.
+            FChunkSize = std::min<std::size_t>(FChunks.empty() ? 16 : FChunkSize * 2, 4096);
+            FChunks.push_back(std::make_unique<Record[]>(FChunkSize));
+            FChunkUsed = 0;
+        }
+        r = &FChunks.back()[FChunkUsed++];
+    }
     r->Id = FNextId++;
     return r;
+}
+
+void TDataSet::releaseRecord(Record* R)
+{
+    *R = Record();
+    FFreeRecords.push_back(R);
 }
 
 void TDataSet::ReserveRecords(std::size_t Count)
@@ -305,18 +322,20 @@ void TDataSet::ReserveRecords(std::size_t Count)
 
 void TDataSet::AddLoadedRecord(std::vector<QVariant>&& Values)
 {
-    auto r = std::make_unique<Record>();
+    Record* r = newRecord();
     r->Values = std::move(Values);
     if (r->Values.size() != std::size_t(FFieldDefs.Count()))
         r->Values.resize(std::size_t(FFieldDefs.Count()));
-    r->Id = FNextId++;
-    FRecords.push_back(std::move(r));
+    FRecords.push_back(r);
 }
 
 void TDataSet::ClearRecords()
 {
     FRecords.clear();
     FView.clear();
+    FFreeRecords.clear();
+    FChunks.clear();
+    FChunkSize = FChunkUsed = 0;
     FCursor = -1;
     FActive = nullptr;
     FBof = FEof = true;
@@ -441,7 +460,7 @@ void TDataSet::invalidateCalculated()
 {
     if (FCalcFields.empty())
         return;
-    for (auto& r : FRecords)
+    for (Record* r : FRecords)
         r->CalcValid = false;
 }
 
@@ -526,10 +545,11 @@ void TDataSet::removeRecord(Record* R)
     if (FFilterActive)
         FView.erase(std::remove(FView.begin(), FView.end(), R), FView.end());
     for (auto it = FRecords.begin(); it != FRecords.end(); ++it) {
-        if (it->get() == R) {
+        if (*it == R) {
             if (FActive == R)
                 FActive = nullptr;
             FRecords.erase(it);
+            releaseRecord(R);
             return;
         }
     }
@@ -838,10 +858,10 @@ void TDataSet::Append()
 
 void TDataSet::endInsertAppend(int ViewIndex, std::size_t StoreIndex)
 {
-    std::unique_ptr<Record> owned = newRecord();
-    Record* r = owned.get();
+    Record* r = newRecord();
+    r->Values.resize(std::size_t(FFieldDefs.Count()));
     r->Pending = true;
-    FRecords.insert(FRecords.begin() + std::ptrdiff_t(StoreIndex), std::move(owned));
+    FRecords.insert(FRecords.begin() + std::ptrdiff_t(StoreIndex), r);
     if (FFilterActive)
         FView.insert(FView.begin() + ViewIndex, r);
     setCursor(ViewIndex);
@@ -1037,9 +1057,9 @@ void TDataSet::rebuildView()
     if (FFilterExpr)
         FFilterExpr->bind(*this);
     FView.reserve(FRecords.size());
-    for (auto& r : FRecords)
-        if (r->Pending || acceptRecord(r.get()))
-            FView.push_back(r.get());
+    for (Record* r : FRecords)
+        if (r->Pending || acceptRecord(r))
+            FView.push_back(r);
 }
 
 void TDataSet::refilter()
@@ -1080,7 +1100,7 @@ void TDataSet::SortOnFields(const QString& FieldNames, bool CaseInsensitive, boo
         classes.push_back(db::valueClassOf(f->DataType()));
     std::vector<QVariant> keys(n * k);
     for (std::size_t i = 0; i < n; ++i) {
-        RecordScope scope(this, FRecords[i].get());
+        RecordScope scope(this, FRecords[i]);
         for (std::size_t j = 0; j < k; ++j)
             keys[i * k + j] = db::comparableValue(classes[j], fields[j]->AsVariant(),
                                                   CaseInsensitive && classes[j] == db::ValueClass::Text);
@@ -1096,10 +1116,10 @@ void TDataSet::SortOnFields(const QString& FieldNames, bool CaseInsensitive, boo
         return false;
     });
     Record* current = currentRecord();
-    std::vector<std::unique_ptr<Record>> sorted;
+    std::vector<Record*> sorted;
     sorted.reserve(n);
     for (std::size_t i : order)
-        sorted.push_back(std::move(FRecords[i]));
+        sorted.push_back(FRecords[i]);
     FRecords = std::move(sorted);
     rebuildView();
     setCursor(current ? viewIndexOf(current, -1) : -1);

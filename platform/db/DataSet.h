@@ -286,7 +286,7 @@ private:
 
     // records and cursor
     int viewCount() const { return FFilterActive ? int(FView.size()) : int(FRecords.size()); }
-    Record* viewRecord(int Index) const { return FFilterActive ? FView[std::size_t(Index)] : FRecords[std::size_t(Index)].get(); }
+    Record* viewRecord(int Index) const { return FFilterActive ? FView[std::size_t(Index)] : FRecords[std::size_t(Index)]; }
     Record* currentRecord() const { return FCursor >= 0 && FCursor < viewCount() ? viewRecord(FCursor) : nullptr; }
     int viewIndexOf(const Record* R, int Hint) const;
     int viewIndexOfId(quint64 Id, int Hint) const;
@@ -294,7 +294,9 @@ private:
     void setCursor(int Index);
     void moveCursorTo(int Index); // scroll events around setCursor
     void removeRecord(Record* R);
-    std::unique_ptr<Record> newRecord();
+    // Records live in chunks that the dataset owns; a removed record's slot is reused.
+    Record* newRecord();
+    void releaseRecord(Record* R);
     QVariantList keyValueList(std::size_t Count, const QVariant& KeyValues) const;
     int findRecord(const std::vector<TField*>& Fields, const QVariantList& Values, TLocateOptions Options) const;
 
@@ -334,7 +336,10 @@ private:
     struct RecordScope;
     TFields FFields;
     TFieldDefs FFieldDefs;
-    std::vector<std::unique_ptr<Record>> FRecords; // every buffered record, in order
+    std::vector<Record*> FRecords;                 // every buffered record, in order
+    std::vector<std::unique_ptr<Record[]>> FChunks; // the records' storage
+    std::size_t FChunkSize = 0, FChunkUsed = 0;
+    std::vector<Record*> FFreeRecords;
     std::vector<Record*> FView;                    // the visible records while a filter is active
     std::vector<TField*> FCalcFields;              // calculated and lookup fields by slot
     std::vector<QVariant> FOldValues;              // the edited record's stored values (edit state)
