@@ -42,15 +42,9 @@ TDataSet::TDataSet(QObject* AOwner) : QObject(AOwner), FFields(this) {}
 TDataSet::~TDataSet()
 {
     FDestroying = true;
-    // Closed without events: handlers may refer to objects that are already gone.
-    if (FState != dsInactive) {
-        FState = dsInactive;
-        try {
-            InternalClose();
-        } catch (const std::exception& e) {
-            qWarning("Closing a destroyed dataset failed: %s", e.what());
-        }
-    }
+    // Closed without events: handlers may refer to objects that are already gone. A subclass has
+    // released its own resources in its destructor already.
+    FState = dsInactive;
     const std::vector<TDataSource*> sources = FDataSources;
     for (TDataSource* ds : sources)
         ds->dataSetDestroyed();

@@ -53,6 +53,9 @@
 // object when it survived, else the first record whose pfInKey fields hold the remembered key values,
 // else the same position (clamped).
 //
+// Destroying. The dataset is closed without events when destroyed; a subclass that holds statements or
+// transactions releases them in its own destructor (the base destructor cannot call its InternalClose).
+//
 // Hooks. Every event has a virtual Do* step (DoBeforeOpen ... DoAfterScroll, DoOnCalcFields,
 // DoOnNewRecord) that calls the event; a subclass overrides the step and calls the base where it wants
 // the event to run. Event members may be replaced by user code at any time.
