@@ -108,19 +108,27 @@ Totals datasetAppendScan(int n)
     return t;
 }
 
-// Rows as a driver hands them over: a raw loop that converts fetched values to QVariant rows ...
-std::vector<QVariant> fetchedRow(int i)
+// Rows as a driver hands them over (fetch(QVariantList& row) fills the row in place): a raw loop that
+// converts fetched values to QVariant rows ...
+void fetchRow(int i, QVariantList& row)
 {
-    return {QVariant(qlonglong(i)), QVariant(nameOf(i)), QVariant(i * 0.5), QVariant(db::toQDateTime(stampOf(i))),
-            QVariant(qint16(i % 2))};
+    row.resize(5);
+    row[0] = qlonglong(i);
+    row[1] = nameOf(i);
+    row[2] = i * 0.5;
+    row[3] = db::toQDateTime(stampOf(i));
+    row[4] = int(i % 2);
 }
 
 Totals baselineLoad(int n)
 {
-    std::vector<std::vector<QVariant>> rows;
-    rows.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i)
-        rows.push_back(fetchedRow(i));
+    QList<QVariantList> rows;
+    rows.reserve(n);
+    QVariantList row;
+    for (int i = 0; i < n; ++i) {
+        fetchRow(i, row);
+        rows.append(row);
+    }
     Totals t;
     t.sum = qint64(rows.size());
     return t;
@@ -141,8 +149,12 @@ protected:
         FieldDefs().Add("ZAMAN", ftDateTime);
         FieldDefs().Add("DURUM", ftSmallint);
         ReserveRecords(std::size_t(FRows));
-        for (int i = 0; i < FRows; ++i)
-            AddLoadedRecord(fetchedRow(i));
+        QVariantList row;
+        for (int i = 0; i < FRows; ++i) {
+            row.reserve(5); // an exact block: a growing QList rounds it up
+            fetchRow(i, row);
+            AddLoadedRecord(std::move(row));
+        }
     }
 
 private:

@@ -314,12 +314,12 @@ void TDataSet::ReserveRecords(std::size_t Count)
     FRecords.reserve(Count);
 }
 
-void TDataSet::AddLoadedRecord(std::vector<QVariant>&& Values)
+void TDataSet::AddLoadedRecord(QVariantList&& Values)
 {
     Record* r = newRecord();
     r->Values = std::move(Values);
-    if (r->Values.size() != std::size_t(FFieldDefs.Count()))
-        r->Values.resize(std::size_t(FFieldDefs.Count()));
+    if (r->Values.size() != FFieldDefs.Count())
+        r->Values.resize(FFieldDefs.Count());
     FRecords.push_back(r);
 }
 
@@ -340,7 +340,7 @@ void TDataSet::StoreFieldValue(TField* Field, const QVariant& Value)
     Record* r = currentRecord();
     if (!r || Field->FSlot < 0 || Field->FFieldKind != fkData || Field->FDataSet != this)
         return;
-    r->Values[std::size_t(Field->FSlot)] = db::isNull(Value) ? QVariant() : Field->Normalize(Value);
+    r->Values[Field->FSlot] = db::isNull(Value) ? QVariant() : Field->Normalize(Value);
 }
 
 const QVariant& TDataSet::fieldValue(const TField* Field) const
@@ -350,7 +350,7 @@ const QVariant& TDataSet::fieldValue(const TField* Field) const
     if (!r || slot < 0)
         return kNullValue;
     if (Field->FFieldKind == fkData)
-        return std::size_t(slot) < r->Values.size() ? r->Values[std::size_t(slot)] : kNullValue;
+        return slot < r->Values.size() ? r->Values.at(slot) : kNullValue;
     ensureCalculated(r);
     return std::size_t(slot) < r->Calc.size() ? r->Calc[std::size_t(slot)] : kNullValue;
 }
@@ -376,7 +376,7 @@ void TDataSet::setFieldValue(TField* Field, const QVariant& Value)
         DatabaseError(QString::fromLatin1(db::msg::NotEditing), this);
     if (Field->ReadOnly())
         DatabaseError(fmt(db::msg::FieldReadOnly, Field->DisplayName()), this);
-    QVariant& slot = r->Values[std::size_t(Field->FSlot)];
+    QVariant& slot = r->Values[Field->FSlot];
     if (Field->OnValidate) {
         QVariant old = slot;
         slot = Value;
@@ -400,8 +400,8 @@ void TDataSet::setFieldValue(TField* Field, const QVariant& Value)
 QVariant TDataSet::oldFieldValue(const TField* Field) const
 {
     if (Field->FFieldKind == fkData && FActive && FActive == currentRecord() && Field->FSlot >= 0) {
-        if (FState == dsEdit && std::size_t(Field->FSlot) < FOldValues.size()) {
-            const QVariant& v = FOldValues[std::size_t(Field->FSlot)];
+        if (FState == dsEdit && Field->FSlot < FOldValues.size()) {
+            const QVariant& v = FOldValues.at(Field->FSlot);
             return db::isNull(v) ? QVariant() : v;
         }
         if (FState == dsInsert)
@@ -853,7 +853,8 @@ void TDataSet::Append()
 void TDataSet::endInsertAppend(int ViewIndex, std::size_t StoreIndex)
 {
     Record* r = newRecord();
-    r->Values.resize(std::size_t(FFieldDefs.Count()));
+    r->Values.reserve(FFieldDefs.Count()); // exactly: resize alone would round the block up
+    r->Values.resize(FFieldDefs.Count());
     r->Pending = true;
     FRecords.insert(FRecords.begin() + std::ptrdiff_t(StoreIndex), r);
     if (FFilterActive)

@@ -94,7 +94,7 @@ public:
     using TDataSet::TDataSet;
 
     std::vector<Column> columns;
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<QVariantList> rows;
     std::function<void(ResultDataSet&)> applyPost;
     std::function<void(ResultDataSet&)> applyDelete;
     int openCount = 0;
@@ -133,7 +133,7 @@ private:
     {
         ReserveRecords(rows.size());
         for (const auto& r : rows)
-            AddLoadedRecord(std::vector<QVariant>(r));
+            AddLoadedRecord(QVariantList(r));
     }
 };
 
