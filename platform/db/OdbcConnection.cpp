@@ -787,6 +787,42 @@ void OdbcConnection::doRollback()
     core(FCore).setAutoCommit(true);
 }
 
+QStringList OdbcConnection::primaryKeyColumns(const QString& table)
+{
+    Lock lock(FCore->Mutex);
+    OdbcCore& c = core(FCore);
+    c.requireOpen();
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    c.checkDbc(SQLAllocHandle(SQL_HANDLE_STMT, c.Dbc, &stmt), "allocating a statement");
+    struct Free {
+        SQLHSTMT h;
+        ~Free() { SQLFreeHandle(SQL_HANDLE_STMT, h); }
+    } freeStmt{stmt};
+    check(SQLPrimaryKeysW(stmt, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR*>(wide(table)), SQLSMALLINT(table.size())),
+          SQL_HANDLE_STMT, stmt, "reading the primary key");
+    // Result columns: 4 COLUMN_NAME, 5 KEY_SEQ.
+    QList<std::pair<int, QString>> keys;
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(stmt);
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc, SQL_HANDLE_STMT, stmt, "reading the primary key");
+        SQLWCHAR name[256] = {};
+        SQLLEN nameLen = 0;
+        SQLSMALLINT seq = 0;
+        SQLLEN seqLen = 0;
+        check(SQLGetData(stmt, 4, SQL_C_WCHAR, name, sizeof(name), &nameLen), SQL_HANDLE_STMT, stmt, "reading the primary key");
+        check(SQLGetData(stmt, 5, SQL_C_SSHORT, &seq, 0, &seqLen), SQL_HANDLE_STMT, stmt, "reading the primary key");
+        if (nameLen > 0)
+            keys.append({seq, fromWide(name, std::min<qsizetype>(nameLen / qsizetype(sizeof(SQLWCHAR)), 255))});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    for (const auto& k : keys)
+        out << k.second;
+    return out;
+}
+
 std::unique_ptr<SqlStatement> OdbcConnection::createStatement()
 {
     return std::make_unique<OdbcStatement>(std::static_pointer_cast<OdbcCore>(FCore));

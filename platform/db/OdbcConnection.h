@@ -50,8 +50,6 @@ struct SqlServerLogin {
 // client side, the values quoted by FreeTDS's rule. Throws EInvalidArgument (see odbcQuoteValue).
 QString sqlServerConnectionString(const SqlServerLogin& login, const QString& driverName = QStringLiteral("FreeTDS"));
 
-enum class IsolationLevel { ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
-
 class OdbcConnection : public SqlConnection {
 public:
     OdbcConnection();
@@ -65,7 +63,9 @@ public:
     void setLoginTimeout(int seconds);
     // The isolation level of the transactions that follow (SQL_ATTR_TXN_ISOLATION); applied at once
     // when open, else at the next open. Throws the driver's error.
-    void setIsolationLevel(IsolationLevel level);
+    void setIsolationLevel(IsolationLevel level) override;
+    // Through the driver's catalog (SQLPrimaryKeys).
+    QStringList primaryKeyColumns(const QString& table) override;
 
     // open() throws EOdbcError with the driver manager's or driver's text (e.g. an unknown driver, a
     // refused login). Never prompts.

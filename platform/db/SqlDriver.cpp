@@ -23,7 +23,7 @@ QString joinMessages(const QString& message, const QList<DiagnosticRecord>& reco
 } // namespace
 
 EDriverError::EDriverError(const QString& message, QList<DiagnosticRecord> records)
-    : Exception(joinMessages(message, records)), FRecords(std::move(records))
+    : EDatabaseError(joinMessages(message, records)), FRecords(std::move(records))
 {
 }
 
@@ -139,6 +139,30 @@ void SqlConnection::rollback()
     requireTransaction(*FCore);
     doRollback();
     FCore->InTransaction = false;
+}
+
+void SqlConnection::rollbackRetaining()
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    requireTransaction(*FCore);
+    doRollbackRetaining();
+}
+
+void SqlConnection::doRollbackRetaining()
+{
+    doRollback();
+    FCore->InTransaction = false;
+    doStartTransaction();
+    FCore->InTransaction = true;
+}
+
+void SqlConnection::setIsolationLevel(IsolationLevel)
+{
+}
+
+QStringList SqlConnection::primaryKeyColumns(const QString&)
+{
+    return {};
 }
 
 bool SqlConnection::inTransaction() const

@@ -16,7 +16,7 @@
 // that spans several calls (start ... commit, execute ... fetch) holds a ConnectionGuard for its whole
 // length; other threads wait for it. Never call Synchronize or SendMessage while holding a guard.
 
-#include "Exceptions.h"
+#include "DBTypes.h"
 
 #include <QList>
 #include <QString>
@@ -38,8 +38,8 @@ struct DiagnosticRecord {
 };
 
 // An error reported by a database driver. Message() is the driver's own text (the records' messages,
-// one per line); Records() keeps each record apart.
-class EDriverError : public Exception {
+// one per line); Records() keeps each record apart. A database error like those of datasets.
+class EDriverError : public EDatabaseError {
 public:
     EDriverError(const QString& message, QList<DiagnosticRecord> records = {});
     const char* ClassName() const noexcept override { return "EDriverError"; }
@@ -104,6 +104,9 @@ struct ColumnInfo {
     Nullability Nullable = Nullability::Unknown;
 };
 
+// How much of other transactions' work a transaction sees.
+enum class IsolationLevel { ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
+
 // The ColumnType that a QVariant value binds as (Unknown for an invalid QVariant).
 ColumnType columnTypeOf(const QVariant& value);
 
@@ -147,7 +150,18 @@ public:
     // Commits and goes on in a new transaction at once.
     void commitRetaining();
     void rollback();
+    // Undoes the work so far and goes on in a new transaction at once.
+    void rollbackRetaining();
     bool inTransaction() const;
+    // The isolation level of the transactions that follow; applied at once when open, else at the next
+    // open. Drivers with a single level (SQLite: serializable) keep it and ignore it. Throws the driver's
+    // error.
+    virtual void setIsolationLevel(IsolationLevel level);
+
+    // The columns of the primary key of table, in key order; empty when the table has none or the
+    // driver cannot tell. The table name is compared as the database compares it. Throws the driver's
+    // error on a closed connection or a failed catalog query.
+    virtual QStringList primaryKeyColumns(const QString& table);
 
     // A new statement on this connection (the connection need not be open yet). The caller owns it.
     virtual std::unique_ptr<SqlStatement> createStatement() = 0;
@@ -167,6 +181,8 @@ protected:
     virtual void doCommit() = 0;
     virtual void doCommitRetaining() = 0;
     virtual void doRollback() = 0;
+    // By default a rollback followed by a new transaction.
+    virtual void doRollbackRetaining();
 
     std::shared_ptr<ConnectionCore> FCore;
 

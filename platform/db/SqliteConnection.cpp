@@ -545,6 +545,29 @@ void SqliteConnection::close() noexcept
     core(FCore).close();
 }
 
+QStringList SqliteConnection::primaryKeyColumns(const QString& table)
+{
+    Lock lock(FCore->Mutex);
+    SqliteCore& c = core(FCore);
+    c.requireOpen();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(c.Db, "SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        raise(c.Db, rc);
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } finalize{stmt};
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QStringList out;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    if (rc != SQLITE_DONE)
+        raise(c.Db, rc);
+    return out;
+}
+
 void SqliteConnection::doStartTransaction()
 {
     core(FCore).exec("BEGIN");

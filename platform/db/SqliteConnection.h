@@ -26,6 +26,8 @@ public:
 
     void open() override;
     void close() noexcept override;
+    // From the table's declaration (pragma table_info).
+    QStringList primaryKeyColumns(const QString& table) override;
     // Statements run one SQL statement each; text after the first statement (other than blanks,
     // comments and ";") makes prepare() throw.
     std::unique_ptr<SqlStatement> createStatement() override;
