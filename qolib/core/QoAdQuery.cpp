@@ -1,9 +1,17 @@
 #include "QoAdQuery.h"
 
 #include "Classes.h"
+#include "DateUtils.h"
+#include "Encoding.h"
 #include "Exceptions.h"
+#include "ExecutablePath.h"
+#include "QoAdConnection.h"
+#include "QoDebugViewerLib.h"
+#include "SqlParams.h"
 #include "SysUtils.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <vector>
 
 std::atomic<bool> GenelDBIsUnicode{false};
@@ -483,4 +491,216 @@ QString ConvertQuerySQLForDriver(const QString& DriverName, const QString& SQL, 
     if (sameDriver(DriverName, "IB"))
         s.remove(QStringLiteral("#003"));
     return ConvertSQLForDriver(DriverName, s, OpenConnection);
+}
+
+QString ConvertSQLForDriver(TADConnection* Connection, const QString& SQL)
+{
+    const QString driver = Connection ? Connection->DriverName() : QString();
+    auto* qo = qobject_cast<TQoAdConnection*>(Connection);
+    return ConvertSQLForDriver(driver, SQL, [qo] {
+        if (qo && !qo->Connected())
+            qo->Open();
+    });
+}
+
+// --- TQoAdQuery ---
+
+namespace {
+
+constexpr qint64 kSqlLogLimit = 20000000;
+
+} // namespace
+
+QString qo::sqlLogText(const QString& SQL, const TParams& Params)
+{
+    QString out;
+    qsizetype pos = 0;
+    for (const db::SqlParamRef& ref : db::findSqlParams(SQL)) {
+        const TParam* param = nullptr;
+        for (int i = Params.Count() - 1; i >= 0 && !param; --i)
+            if (Params[i].Name() == ref.Name)
+                param = &Params[i];
+        if (!param)
+            continue;
+        QString value = param->AsString();
+        if (param->DataType() == ftString || param->DataType() == ftWideString)
+            value = QuotedStr(value);
+        out += QStringView(SQL).mid(pos, ref.Start - pos);
+        out += value;
+        pos = ref.Start + ref.Length;
+    }
+    out += QStringView(SQL).mid(pos);
+    return out;
+}
+
+TQoAdQuery::TQoAdQuery(QObject* AOwner) : TADQuery(AOwner)
+{
+    FOldBeforeRefresh = BeforeRefresh;
+    FOldExecuteError = OnExecuteError;
+    FOldPostError = OnPostError;
+    FOldReConcileError = OnReconcileError;
+    FOldUpdateError = OnUpdateError;
+    BeforeExecute = [this](TDataSet*) { DoBeforeOpen(); };
+    AfterExecute = [this](TDataSet*) { DebugViewerSend(QStringLiteral("AfterExecute"), objectName()); };
+    BeforeRefresh = [this](TDataSet* ds) {
+        refreshKeyParameter();
+        if (FOldBeforeRefresh)
+            FOldBeforeRefresh(ds);
+    };
+    OnExecuteError = [this](TADQuery* q, int times, int offset, Exception& e, TADErrorAction& action) {
+        FLastError = e.Message();
+        if (FOldExecuteError)
+            FOldExecuteError(q, times, offset, e, action);
+    };
+    OnPostError = [this](TDataSet* ds, Exception& e, TDataAction& action) {
+        FLastError = e.Message();
+        if (FOldPostError)
+            FOldPostError(ds, e, action);
+    };
+    OnReconcileError = [this](TDataSet* ds, Exception& e, TADDatSRowState kind, TADDAptReconcileAction& action) {
+        FLastError = e.Message();
+        action = raAbort;
+        if (FOldReConcileError)
+            FOldReConcileError(ds, e, kind, action);
+    };
+    OnUpdateError = [this](TDataSet* ds, Exception& e, TADUpdateRequest request, TADErrorAction& action) {
+        FLastError = e.Message();
+        if (FOldUpdateError)
+            FOldUpdateError(ds, e, request, action);
+    };
+    ResourceOptions().MacroCreate = false;
+    ResourceOptions().MacroExpand = false;
+}
+
+TQoAdQuery::~TQoAdQuery() = default;
+
+QString TQoAdQuery::GetPrimaryKey() const
+{
+    for (int i = 0; i < Fields().Count(); ++i)
+        if (Fields()[i]->ProviderFlags().testFlag(pfInKey))
+            return Fields()[i]->FieldName();
+    return {};
+}
+
+void TQoAdQuery::Qo_CreateNewIndex(const QString& aIndexName, const QString& aFieldName, bool aSelected, bool aDescending)
+{
+    Indexes().push_back({aIndexName, aFieldName, aDescending ? int(soDescending) : 0, true});
+    if (aSelected)
+        SetIndexName(aIndexName);
+}
+
+void TQoAdQuery::DoBeforeOpen()
+{
+    DebugViewerSend(QStringLiteral("-----------------"));
+    DebugViewerSend(QStringLiteral("BeforeOpen-Before"), objectName());
+    TADQuery::DoBeforeOpen();
+    if (Connection())
+        rewriteForDriver();
+    logSql();
+}
+
+void TQoAdQuery::rewriteForDriver()
+{
+    TADConnection* c = Connection();
+    auto* qo = qobject_cast<TQoAdConnection*>(c);
+    const QString text = SQL().Text();
+    const QString converted = ConvertQuerySQLForDriver(c->DriverName(), text, [qo] {
+        if (qo && !qo->Connected())
+            qo->Open();
+    });
+    if (converted != text)
+        SQL().SetText(converted);
+}
+
+void TQoAdQuery::logSql() noexcept
+{
+    try {
+        const QString text = SQL().Text();
+        DebugViewerSend(text);
+        const QString folder = QFileInfo(qo::executablePath()).absolutePath() + u'/';
+        if (!QFile::exists(folder + QStringLiteral("sqldebug.txt")))
+            return;
+        TStringList settings;
+        settings.LoadFromFile(folder + QStringLiteral("sqldebug.txt"));
+        const bool all = settings.Values(QStringLiteral("ALLSQL")) == QLatin1String("1");
+        QFile log(folder + QStringLiteral("sqlquery.txt"));
+        const bool append = all && log.exists() && log.size() <= kSqlLogLimit;
+        if (!log.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        TStringList lines;
+        lines.SetText(qo::sqlLogText(text, Params()));
+        QString entry = DateTimeToStr(Now()) + QStringLiteral(" : ") + QString(107, u'-') + QStringLiteral("\r\n");
+        for (int i = 0; i < lines.Count(); ++i)
+            entry += lines[i] + QStringLiteral("\r\n");
+        entry += QStringLiteral("\r\n");
+        log.write(rtl::toCp1254(entry));
+    } catch (const std::exception& e) {
+        qWarning("Writing the SQL log failed: %s", e.what());
+    } catch (...) {
+    }
+}
+
+void TQoAdQuery::DoAfterOpen()
+{
+    TADQuery::DoAfterOpen();
+    DebugViewerSend(QStringLiteral("AfterOpen-After"), objectName());
+}
+
+void TQoAdQuery::DoBeforePost()
+{
+    DebugViewerSend(QStringLiteral("BeforePost-Before"), objectName());
+    TADQuery::DoBeforePost();
+}
+
+void TQoAdQuery::DoAfterPost()
+{
+    TADQuery::DoAfterPost();
+    DebugViewerSend(QStringLiteral("AfterPost-After"), objectName());
+}
+
+void TQoAdQuery::DoBeforeScroll()
+{
+    DebugViewerSend(QStringLiteral("BeforeScroll-Before"), objectName());
+    TADQuery::DoBeforeScroll();
+}
+
+void TQoAdQuery::DoAfterScroll()
+{
+    TADQuery::DoAfterScroll();
+    DebugViewerSend(QStringLiteral("AfterScroll-After"), objectName());
+}
+
+int TQoAdQuery::DoApplyUpdates(int MaxErrors)
+{
+    FLastError.clear();
+    return TADQuery::DoApplyUpdates(MaxErrors);
+}
+
+void TQoAdQuery::refreshKeyParameter()
+{
+    const QString key = GetPrimaryKey();
+    if (key.isEmpty())
+        return;
+    const qint64 value = FieldByName(key)->AsLargeInt();
+    QString text = SQL().Text();
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    const qsizetype at = text.indexOf(key);
+    if (at < 0)
+        return;
+    const qsizetype from = at + key.size() + 2;
+    const qsizetype blank = text.indexOf(u' ', from);
+    const QString name = from >= text.size() ? QString() : text.mid(from, blank < 0 ? -1 : blank - from);
+    TParam* param = name.isEmpty() ? nullptr : Params().FindParam(name);
+    if (!param)
+        return;
+    bool reopen = false;
+    if (value > 255 && param->AsLargeInt() <= 255) {
+        param->SetDataType(ftUnknown);
+        reopen = true;
+    }
+    param->SetValue(value);
+    if (reopen) {
+        Close();
+        Open();
+    }
 }

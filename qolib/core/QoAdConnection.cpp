@@ -1,0 +1,163 @@
+#include "QoAdConnection.h"
+
+#include "ADQuery.h"
+#include "ExecutablePath.h"
+#include "SqlDriver.h"
+#include "SysUtils.h"
+
+#include <QMutex>
+#include <QProcess>
+#include <QTimer>
+#include <cstdlib>
+
+namespace {
+
+bool isDriver(const QString& name, const char* id)
+{
+    return name.compare(QLatin1String(id), Qt::CaseInsensitive) == 0;
+}
+
+QMutex& defaultActionLock()
+{
+    static QMutex m;
+    return m;
+}
+
+TQoRestartAction& defaultAction()
+{
+    static TQoRestartAction action;
+    return action;
+}
+
+// Until the program installs its single-instance hand-over: a new instance without parameters, and
+// this process ends at once.
+void fallbackRestart()
+{
+    QProcess::startDetached(qo::executablePath(), {});
+    std::_Exit(0);
+}
+
+} // namespace
+
+TQoAdConnection::TQoAdConnection(QObject* AOwner) : TADConnection(AOwner), FConTestTimer(new QTimer(this))
+{
+    FConTestTimer->setInterval(60000);
+    connect(FConTestTimer, &QTimer::timeout, this, &TQoAdConnection::probeTick);
+    FConTestTimer->start();
+}
+
+TQoAdConnection::~TQoAdConnection()
+{
+    delete FConTestTimer;
+    FConTestTimer = nullptr;
+    if (FJvThread.joinable())
+        FJvThread.join();
+}
+
+void TQoAdConnection::SetConnected(bool Value)
+{
+    db::ADConnectionGuard guard(*this);
+    TADConnection::SetConnected(Value);
+    if (!Value) {
+        FDBEngineVersion.clear();
+        return;
+    }
+    if (isDriver(DriverName(), "MSSQL")) {
+        TxOptions().Isolation = xiDirtyRead;
+        Driver().setIsolationLevel(db::IsolationLevel::ReadUncommitted);
+        if (Transaction())
+            Transaction()->Options().Isolation = xiDirtyRead;
+        ExecSQL(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+    }
+    DBEngineVersion();
+}
+
+QString TQoAdConnection::DBEngineVersion()
+{
+    db::ADConnectionGuard guard(*this);
+    if (Trim(FDBEngineVersion).isEmpty() && Connected()) {
+        const QString driver = DriverName();
+        if (isDriver(driver, "IB"))
+            FDBEngineVersion =
+                ExecSQLScalar(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE;")).toString();
+        else if (isDriver(driver, "MSSQL"))
+            FDBEngineVersion =
+                ExecSQLScalar(QStringLiteral("SELECT CAST(SERVERPROPERTY('PRODUCTVERSION') AS VARCHAR(100))")).toString();
+    }
+    return FDBEngineVersion;
+}
+
+void TQoAdConnection::SetConTestInterval(int Milliseconds)
+{
+    FConTestTimer->setInterval(Milliseconds);
+}
+
+void TQoAdConnection::SetRestartAction(TQoRestartAction Action)
+{
+    FRestartAction = std::move(Action);
+}
+
+void TQoAdConnection::SetDefaultRestartAction(TQoRestartAction Action)
+{
+    QMutexLocker lock(&defaultActionLock());
+    defaultAction() = std::move(Action);
+}
+
+bool TQoAdConnection::ProbeConnection(const TStringList& Params)
+{
+    try {
+        TADConnection connection;
+        connection.Params().Assign(Params);
+        connection.Open();
+        TADQuery query;
+        query.SetConnection(&connection);
+        // Firebird needs its one-row table; SQL Server, SQLite and ODBC sources take the plain select.
+        query.SQL().SetText(isDriver(connection.DriverName(), "IB")
+                                ? QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE")
+                                : QStringLiteral("SELECT CURRENT_TIMESTAMP"));
+        query.Open();
+        query.RecordCount();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TQoAdConnection::probeTick()
+{
+    // One probe at a time, and none once a restart is under way.
+    if (!FConnSupply || FRestarting || FProbeRunning)
+        return;
+    TStringList params;
+    {
+        // A connection busy with another thread's unit of work is evidently alive: no probe this time,
+        // and the user interface never waits for that work.
+        std::unique_lock<std::recursive_mutex> lock(Lock(), std::try_to_lock);
+        if (!lock.owns_lock() || !Connected())
+            return;
+        params.Assign(Params());
+    }
+    if (FJvThread.joinable())
+        FJvThread.join();
+    FProbeRunning = true;
+    FJvThread = std::thread([this, params] {
+        if (!ProbeConnection(params)) {
+            FRestarting = true;
+            restart();
+        }
+        FProbeRunning = false;
+    });
+}
+
+void TQoAdConnection::restart()
+{
+    TQoRestartAction action = FRestartAction;
+    if (!action) {
+        QMutexLocker lock(&defaultActionLock());
+        action = defaultAction();
+    }
+    if (action)
+        action();
+    else
+        fallbackRestart();
+}
