@@ -105,6 +105,8 @@ public:
     // Runs the SQL text as a command (BeforeExecute, the statement, AfterExecute); a result set is
     // discarded. Errors go to OnExecuteError first (see TADErrorAction), then raise.
     Q_INVOKABLE void ExecSQL();
+    // The rows are fetched whole when the query opens: nothing is left to fetch.
+    Q_INVOKABLE void FetchAll() {}
     // Rows changed by the last ExecSQL (-1 when the driver cannot tell).
     qint64 RowsAffected() const { return FRowsAffected; }
 
