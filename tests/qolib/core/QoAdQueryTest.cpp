@@ -2,7 +2,7 @@
 
 #include "Bcd.h"
 #include "DateUtils.h"
-#include "DebugOutput.h"
+#include "DebugCapture.h"
 #include "ExecutablePath.h"
 #include "QoAdFixtures.h"
 
@@ -23,26 +23,6 @@ public:
     ~ExecutableIn() { qo::setExecutablePath({}); }
 };
 
-// Captures the debug channel with tracing on.
-class Traces {
-public:
-    Traces()
-    {
-        FOld = os::setDebugSink([this](const QString& text) { records << text; });
-        FWasOn = os::debugSwitchOn();
-        os::setDebugSwitch(true);
-    }
-    ~Traces()
-    {
-        os::setDebugSink(FOld);
-        os::setDebugSwitch(FWasOn);
-    }
-    QStringList records;
-
-private:
-    os::DebugSink FOld;
-    bool FWasOn;
-};
 
 class SqliteQo : public ::testing::Test {
 protected:
@@ -230,7 +210,7 @@ TEST_F(SqliteQo, FailingStatementsPostsAndUpdatesFillTheLastError)
 
 TEST_F(SqliteQo, OpensPostsAndExecutionsAreTracedUnderTheComponentName)
 {
-    Traces traces;
+    testing_support::CapturedDebugChannel traces(true);
     auto q = query(*conn, "SELECT * FROM T WHERE ID = 5 #004x#004", "Q1");
     int beforeOpen = 0;
     q->BeforeOpen = [&](TDataSet*) { ++beforeOpen; };

@@ -1,5 +1,6 @@
 // The debug channel: chunking of long texts and the switch that a viewer turns from outside.
 
+#include "DebugCapture.h"
 #include "DebugOutput.h"
 #include "QoDebugViewerLib.h"
 #include "TestSupport.h"
@@ -14,26 +15,7 @@
 
 namespace {
 
-// Captures the channel's records for the life of the object, with tracing on or off as asked.
-class CapturedChannel {
-public:
-    explicit CapturedChannel(bool on)
-    {
-        FOld = os::setDebugSink([this](const QString& text) { records << text; });
-        FWasOn = os::debugSwitchOn();
-        os::setDebugSwitch(on);
-    }
-    ~CapturedChannel()
-    {
-        os::setDebugSink(FOld);
-        os::setDebugSwitch(FWasOn);
-    }
-    QStringList records;
-
-private:
-    os::DebugSink FOld;
-    bool FWasOn;
-};
+using CapturedChannel = testing_support::CapturedDebugChannel;
 
 void processUntil(const std::function<bool()>& done)
 {
