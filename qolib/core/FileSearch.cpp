@@ -1,0 +1,779 @@
+#include "FileSearch.h"
+
+#include "HelperQo.h"
+#include "SysUtils.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBox>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QWizard>
+#include <QWizardPage>
+
+namespace {
+
+constexpr int kTableSize = 65536;
+const QString kTranslatedObjectName = QStringLiteral("TranslatedObject1");
+
+} // namespace
+
+// ---------------------------------------------------------------- TBaseSearch
+
+TBaseSearch::TBaseSearch(QObject* AOwner) : QObject(AOwner), FShift(kTableSize, 0) {}
+
+char16_t TBaseSearch::fold(char16_t c) const
+{
+    if (!fCaseSensitive && c >= u'A' && c <= u'Z')
+        return char16_t(c + (u'a' - u'A'));
+    return c;
+}
+
+void TBaseSearch::buildShiftTable()
+{
+    const int m = int(FPattern.size());
+    std::fill(FShift.begin(), FShift.end(), m);
+    if (m == 0)
+        return;
+    const char16_t* p = reinterpret_cast<const char16_t*>(FPattern.constData());
+    for (int j = 1; j < m; ++j)
+        FShift[fold(p[j - 1])] = m - j;
+    const char16_t last = fold(p[m - 1]);
+    FJump = FShift[last];
+    FShift[last] = 0;
+}
+
+int TBaseSearch::search(int start)
+{
+    const int m = int(FPattern.size());
+    const int n = int(FBlock.size());
+    if (m == 0 || start < 0 || n - start < m)
+        return -1;
+    const char16_t* p = reinterpret_cast<const char16_t*>(FPattern.constData());
+    const char16_t* t = reinterpret_cast<const char16_t*>(FBlock.constData());
+    int pos = start + m - 1;
+    while (pos < n) {
+        const int shift = FShift[fold(t[pos])];
+        if (shift != 0) {
+            pos += shift;
+            continue;
+        }
+        int j = 0;
+        const int first = pos - m + 1;
+        while (j < m - 1 && fold(p[j]) == fold(t[first + j]))
+            ++j;
+        if (j == m - 1) {
+            FNext = first + m;
+            return first;
+        }
+        pos += FJump;
+    }
+    FNext = n;
+    return -1;
+}
+
+QString TBaseSearch::lineAfter(int pos) const
+{
+    const int from = pos + int(FPattern.size());
+    int end = int(FBlock.indexOf(u'\r', from));
+    if (end < 0)
+        end = int(FBlock.size());
+    return FBlock.mid(from, end - from);
+}
+
+QString TBaseSearch::Find(const QString& FindString, bool OrjMetniDondur)
+{
+    QMutexLocker guard(&FLock);
+    SetPattern(QStringLiteral("\n") + FindString + QStringLiteral("="));
+    QString result;
+    const int pos = search(0);
+    if (pos >= 0 && !FAyirac.isNull())
+        result = lineAfter(pos);
+    if (result.isEmpty() && OrjMetniDondur)
+        result = FindString;
+    FDonusDegeri = result;
+    return result;
+}
+
+int TBaseSearch::FindFrom(int StartPos)
+{
+    QMutexLocker guard(&FLock);
+    const int pos = search(StartPos);
+    FDonusDegeri = pos >= 0 ? lineAfter(pos) : QString();
+    return pos;
+}
+
+int TBaseSearch::FindNext()
+{
+    QMutexLocker guard(&FLock);
+    return FindFrom(FNext);
+}
+
+QObject* TBaseSearch::_FindComponent(const QString& AName) const
+{
+    return FindComponentRecursive(parent(), AName);
+}
+
+bool TBaseSearch::CaseSensitive() const
+{
+    QMutexLocker guard(&FLock);
+    return fCaseSensitive;
+}
+
+void TBaseSearch::SetCaseSensitive(bool Value)
+{
+    QMutexLocker guard(&FLock);
+    fCaseSensitive = Value;
+    buildShiftTable();
+}
+
+QString TBaseSearch::Pattern() const
+{
+    QMutexLocker guard(&FLock);
+    return FPattern;
+}
+
+void TBaseSearch::SetPattern(const QString& Value)
+{
+    QMutexLocker guard(&FLock);
+    FPattern = Value;
+    FNext = 0;
+    buildShiftTable();
+}
+
+QChar TBaseSearch::Ayirac() const
+{
+    QMutexLocker guard(&FLock);
+    return FAyirac;
+}
+
+void TBaseSearch::SetAyirac(QChar Value)
+{
+    QMutexLocker guard(&FLock);
+    FAyirac = Value;
+}
+
+QString TBaseSearch::DonusDegeri() const
+{
+    QMutexLocker guard(&FLock);
+    return FDonusDegeri;
+}
+
+int TBaseSearch::ActCapMaxLen() const
+{
+    QMutexLocker guard(&FLock);
+    return FActCapMaxLen;
+}
+
+void TBaseSearch::SetActCapMaxLen(int Value)
+{
+    QMutexLocker guard(&FLock);
+    FActCapMaxLen = Value;
+}
+
+void TBaseSearch::SetSearchBlock(const QString& Block)
+{
+    QMutexLocker guard(&FLock);
+    FBlock = Block;
+    FNext = 0;
+}
+
+// ---------------------------------------------------------------- TFormTrsObject
+
+TFormTrsObject::TFormTrsObject(QObject* AOwner) : QObject(AOwner) {}
+
+void TFormTrsObject::Clear()
+{
+    while (!FTranslatedList.isEmpty())
+        FTranslatedList.removeLast();
+}
+
+QObject* TFormTrsObject::_FindComponent(const QString& AName) const
+{
+    return FindComponentRecursive(parent(), AName);
+}
+
+// ---------------------------------------------------------------- translating components
+
+namespace {
+
+// The components a control owns, in creation order: its named descendants, not looking inside frames (a
+// frame owns its own). Qt's internal children (named "qt_...") and the translation records are left out;
+// what lies inside internal children (the pages of a tab widget, the content of a scroll area) is not.
+void ownedComponents(QObject* owner, QList<QObject*>& out)
+{
+    for (QObject* child : owner->children()) {
+        if (qobject_cast<TFormTrsObject*>(child))
+            continue;
+        const QString name = child->objectName();
+        if (!name.isEmpty() && !name.startsWith(QStringLiteral("qt_")))
+            out << child;
+        if (!child->inherits("TFrame"))
+            ownedComponents(child, out);
+    }
+}
+
+bool hasProperty(const QObject* obj, const char* name)
+{
+    return obj->metaObject()->indexOfProperty(name) >= 0 || obj->dynamicPropertyNames().contains(name);
+}
+
+// The property that holds a component's caption, or nullptr.
+const char* captionProperty(const QObject* obj)
+{
+    if (qobject_cast<const QAbstractButton*>(obj) || qobject_cast<const QLabel*>(obj) || qobject_cast<const QAction*>(obj))
+        return "text";
+    if (qobject_cast<const QGroupBox*>(obj) || qobject_cast<const QMenu*>(obj))
+        return "title";
+    if (qobject_cast<const QDockWidget*>(obj))
+        return "windowTitle";
+    if (auto* w = qobject_cast<const QWidget*>(obj); w && w->isWindow())
+        return "windowTitle";
+    if (hasProperty(obj, "Caption"))
+        return "Caption";
+    return nullptr;
+}
+
+// Reading and writing one text or one list of a component, by the record's property.
+QString readText(QObject* obj, const QByteArray& prop, int index)
+{
+    if (prop == "tabText") {
+        if (auto* tabs = qobject_cast<QTabWidget*>(obj))
+            return tabs->tabText(index);
+        if (auto* bar = qobject_cast<QTabBar*>(obj))
+            return bar->tabText(index);
+        if (auto* box = qobject_cast<QToolBox*>(obj))
+            return box->itemText(index);
+        return {};
+    }
+    if (prop == "tabToolTip") {
+        if (auto* tabs = qobject_cast<QTabWidget*>(obj))
+            return tabs->tabToolTip(index);
+        if (auto* bar = qobject_cast<QTabBar*>(obj))
+            return bar->tabToolTip(index);
+        return {};
+    }
+    if (prop == "headerData") {
+        auto* view = qobject_cast<QAbstractItemView*>(obj);
+        return view && view->model() ? view->model()->headerData(index, Qt::Horizontal).toString() : QString();
+    }
+    if (prop == "SimpleText") {
+        auto* bar = qobject_cast<QStatusBar*>(obj);
+        return bar ? bar->currentMessage() : QString();
+    }
+    return obj->property(prop.constData()).toString();
+}
+
+void writeText(QObject* obj, const QByteArray& prop, int index, const QString& value)
+{
+    if (prop == "tabText") {
+        if (auto* tabs = qobject_cast<QTabWidget*>(obj))
+            tabs->setTabText(index, value);
+        else if (auto* bar = qobject_cast<QTabBar*>(obj))
+            bar->setTabText(index, value);
+        else if (auto* box = qobject_cast<QToolBox*>(obj))
+            box->setItemText(index, value);
+    } else if (prop == "tabToolTip") {
+        if (auto* tabs = qobject_cast<QTabWidget*>(obj))
+            tabs->setTabToolTip(index, value);
+        else if (auto* bar = qobject_cast<QTabBar*>(obj))
+            bar->setTabToolTip(index, value);
+    } else if (prop == "headerData") {
+        if (auto* view = qobject_cast<QAbstractItemView*>(obj); view && view->model())
+            view->model()->setHeaderData(index, Qt::Horizontal, value);
+    } else if (prop == "SimpleText") {
+        if (auto* bar = qobject_cast<QStatusBar*>(obj))
+            bar->showMessage(value);
+    } else {
+        obj->setProperty(prop.constData(), value);
+    }
+}
+
+QStringList readList(QObject* obj, const QByteArray& prop)
+{
+    if (prop == "items") {
+        QStringList items;
+        if (auto* combo = qobject_cast<QComboBox*>(obj))
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+        else if (auto* list = qobject_cast<QListWidget*>(obj))
+            for (int i = 0; i < list->count(); ++i)
+                items << list->item(i)->text();
+        return items;
+    }
+    return obj->property(prop.constData()).toStringList();
+}
+
+void writeItem(QObject* obj, const QByteArray& prop, int index, const QString& value)
+{
+    if (prop == "items") {
+        if (auto* combo = qobject_cast<QComboBox*>(obj))
+            combo->setItemText(index, value);
+        else if (auto* list = qobject_cast<QListWidget*>(obj))
+            list->item(index)->setText(value);
+        return;
+    }
+    QStringList items = obj->property(prop.constData()).toStringList();
+    if (index >= 0 && index < items.size()) {
+        items[index] = value;
+        obj->setProperty(prop.constData(), items);
+    }
+}
+
+// The selected item of a list's owner, when it has one (-2: none to keep).
+int selectedIndex(QObject* obj)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(obj))
+        return combo->currentIndex();
+    if (auto* list = qobject_cast<QListWidget*>(obj))
+        return list->currentRow();
+    return hasProperty(obj, "ItemIndex") ? obj->property("ItemIndex").toInt() : -2;
+}
+
+void restoreSelectedIndex(QObject* obj, int index)
+{
+    if (index == -2)
+        return;
+    if (auto* combo = qobject_cast<QComboBox*>(obj))
+        combo->setCurrentIndex(index);
+    else if (auto* list = qobject_cast<QListWidget*>(obj))
+        list->setCurrentRow(index);
+    else
+        obj->setProperty("ItemIndex", index);
+}
+
+// The walk over a control's components with one language file and, optionally, a record list.
+class Translator {
+public:
+    Translator(TFileSearch& search, TFormTrsObject* records) : FSearch(search), FRecords(records) {}
+
+    void translateComponents(QWidget* control)
+    {
+        QList<QObject*> owned;
+        ownedComponents(control, owned);
+        for (QObject* c : owned) {
+            FSearch.SetFontsNameCharset(c);
+            translateByClass(c);
+            translateCommon(c);
+        }
+    }
+
+    // A form's own window title.
+    void translateWindowTitle(QWidget* form) { text(form, "windowTitle"); }
+
+private:
+    void record(QObject* obj, const QByteArray& prop, const QString& original, const QString& shown, bool list, int index)
+    {
+        if (!FRecords)
+            return;
+        RTranslatedObject r;
+        r.RefObject = obj;
+        r.RefPropInfo = prop;
+        r.RefPropValue = original;
+        r.RefNewValue = shown;
+        r.RefIsStrings = list;
+        r.RefIndex = index;
+        FRecords->FTranslatedList.append(r);
+    }
+
+    // One text: looked up in key form; set (and recorded) when the result differs from the text.
+    void text(QObject* obj, const QByteArray& prop, int index = -1)
+    {
+        const QString value = readText(obj, prop, index);
+        if (value.isEmpty())
+            return;
+        QString result = FSearch.Find(TFileSearch::EncodeKey(value), true);
+        if (result == value)
+            return;
+        const int maxLen = FSearch.ActCapMaxLen();
+        if (prop == "text" && qobject_cast<QToolButton*>(obj) && maxLen > 0 && result.size() > maxLen)
+            result = result.left(maxLen - 2) + QStringLiteral("..");
+        const QString shown = TFileSearch::DecodeKey(result);
+        record(obj, prop, value, shown, false, index);
+        writeText(obj, prop, index, shown);
+    }
+
+    // A list: every item that has a translation is replaced by it; the selected item is kept.
+    void list(QObject* obj, const QByteArray& prop)
+    {
+        const int selected = selectedIndex(obj);
+        const QStringList items = readList(obj, prop);
+        for (int i = 0; i < items.size(); ++i) {
+            const QString result = FSearch.Find(TFileSearch::EncodeKey(items.at(i)), false);
+            if (result.isEmpty())
+                continue;
+            const QString shown = TFileSearch::DecodeKey(result);
+            record(obj, prop, items.at(i), shown, true, i);
+            writeItem(obj, prop, i, shown);
+        }
+        restoreSelectedIndex(obj, selected);
+    }
+
+    // Tree nodes are looked up as they are, without the key form.
+    void treeNodes(QTreeWidget* tree)
+    {
+        QAbstractItemModel* model = tree->model();
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                for (int column = 0; column < model->columnCount(parent); ++column) {
+                    const QModelIndex index = model->index(row, column, parent);
+                    const QString value = index.data(Qt::DisplayRole).toString();
+                    if (value.isEmpty())
+                        continue;
+                    const QString result = FSearch.Find(value, true);
+                    if (result == value)
+                        continue;
+                    if (FRecords) {
+                        RTranslatedObject r;
+                        r.RefObject = tree;
+                        r.RefPropValue = value;
+                        r.RefNode = index;
+                        FRecords->FTranslatedList.append(r);
+                    }
+                    model->setData(index, result, Qt::DisplayRole);
+                }
+                walk(model->index(row, 0, parent));
+            }
+        };
+        walk(QModelIndex());
+    }
+
+    void headerSections(QAbstractItemView* view, QHeaderView* header)
+    {
+        if (!view->model() || !header || header->isHidden())
+            return;
+        for (int i = 0; i < view->model()->columnCount(); ++i)
+            text(view, "headerData", i);
+    }
+
+    // The first matching row of the class table.
+    void translateByClass(QObject* c)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(c)) {
+            if (!SameText(combo->objectName(), QStringLiteral("ComboLANG")))
+                list(combo, "items");
+        } else if (c->inherits("TQOFormHeader") && !c->property("Title").toString().isEmpty()) {
+            text(c, "Title");
+        } else if (auto* table = qobject_cast<QTableView*>(c)) {
+            headerSections(table, table->horizontalHeader());
+        } else if (c->inherits("TsDBNavigator")) {
+            list(c, "Hints");
+        } else if (auto* treeView = qobject_cast<QTreeView*>(c)) {
+            if (auto* tree = qobject_cast<QTreeWidget*>(c))
+                treeNodes(tree);
+            headerSections(treeView, treeView->header());
+        } else if (auto* wizard = qobject_cast<QWizard*>(c)) {
+            for (int id : wizard->pageIds()) {
+                QWizardPage* page = wizard->page(id);
+                page->setTitle(FSearch.Find(page->title(), true));
+                page->setSubTitle(FSearch.Find(page->subTitle(), true));
+            }
+        } else if (qobject_cast<QListWidget*>(c)) {
+            list(c, "items");
+        } else if (c->inherits("TsRadioGroup") || (c->inherits("QGroupBox") && hasProperty(c, "Items"))) {
+            list(c, "Items");
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c); memo && memo->isReadOnly()) {
+            text(c, "plainText");
+        } else if (auto* rich = qobject_cast<QTextEdit*>(c); rich && rich->isReadOnly()) {
+            text(c, "plainText");
+        } else if (auto* bar = qobject_cast<QStatusBar*>(c)) {
+            text(bar, "SimpleText");
+            for (QLabel* panel : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+                if (panel->objectName().isEmpty())
+                    text(panel, "text");
+        } else if (c->inherits("TFrame")) {
+            Translator(FSearch, nullptr).translateComponents(static_cast<QWidget*>(c));
+        } else if (c->inherits("TQoDBBtnEdit")) {
+            if (QObject* button = c->property("Button").value<QObject*>())
+                text(button, "toolTip");
+        } else if (c->inherits("TQoQuickHelpBtn")) {
+            list(c, "Qo_HtmlStrings");
+            text(c, "Qo_Title");
+        }
+    }
+
+    // Every component: its caption, placeholder, tab texts and title; then its hints.
+    void translateCommon(QObject* c)
+    {
+        if (const char* caption = captionProperty(c))
+            text(c, caption);
+        if (hasProperty(c, "placeholderText"))
+            text(c, "placeholderText");
+        else if (hasProperty(c, "TextHint"))
+            text(c, "TextHint");
+        if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                text(tabs, "tabText", i);
+        } else if (auto* bar = qobject_cast<QTabBar*>(c)) {
+            for (int i = 0; i < bar->count(); ++i)
+                text(bar, "tabText", i);
+        } else if (auto* box = qobject_cast<QToolBox*>(c)) {
+            for (int i = 0; i < box->count(); ++i)
+                text(box, "tabText", i);
+        }
+        if (!c->inherits("TQOFormHeader") && hasProperty(c, "Title"))
+            text(c, "Title");
+
+        if (qobject_cast<QWidget*>(c) || qobject_cast<QAction*>(c))
+            text(c, "toolTip");
+        if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                text(tabs, "tabToolTip", i);
+        }
+        // In-house labels and check boxes that do not size themselves show their whole text as a hint.
+        if ((c->inherits("TsLabel") || c->inherits("TsCheckBox")) && hasProperty(c, "AutoSize")
+            && !c->property("AutoSize").toBool())
+            c->setProperty("toolTip", c->property("text"));
+    }
+
+    TFileSearch& FSearch;
+    TFormTrsObject* FRecords;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- TFileSearch
+
+TFileSearch::TFileSearch(QObject* AOwner) : TBaseSearch(AOwner)
+{
+    FIsGlobal = qo::claimGlobalTranslate(this);
+}
+
+TFileSearch::~TFileSearch()
+{
+    if (FIsGlobal)
+        qo::releaseGlobalTranslate(this);
+}
+
+QString TFileSearch::Filename() const
+{
+    QMutexLocker guard(&FLock);
+    return FFilename;
+}
+
+void TFileSearch::SetFilename(const QString& Value)
+{
+    QString block;
+    QFile file(Value);
+    if (!Value.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.readAll();
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        QString text = QString::fromUtf8(bytes);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+        QStringList lines = text.split(u'\n');
+        if (text.endsWith(u'\n'))
+            lines.removeLast();
+        for (const QString& line : lines)
+            block += line + QStringLiteral("\r\n");
+    }
+    QMutexLocker guard(&FLock);
+    FFilename = Value;
+    SetSearchBlock(block);
+    FIsLanguage = LanguageIndex(Value);
+}
+
+int TFileSearch::LanguageIndex(const QString& FileName)
+{
+    static const QStringList names = {QString(), QStringLiteral("english.lng"), QStringLiteral("german.lng"),
+                                      QStringLiteral("french.lng"), QStringLiteral("russian.lng"),
+                                      QStringLiteral("azerbaycan.lng"), QStringLiteral("arabic.lng"),
+                                      QStringLiteral("albanian.lng"), QStringLiteral("nederlands.lng"),
+                                      QStringLiteral("norsk.lng")};
+    const int index = int(names.indexOf(ExtractFileName(FileName).toLower()));
+    return index > 0 ? index : 0;
+}
+
+QString TFileSearch::LanguageName(int Index)
+{
+    static const QStringList names = {QStringLiteral("Türkçe"), QStringLiteral("İngilizce"), QStringLiteral("Almanca"),
+                                      QStringLiteral("Fransızca"), QStringLiteral("Rusca"), QStringLiteral("Azerice"),
+                                      QStringLiteral("Arapça"), QStringLiteral("Arnavutca"), QStringLiteral("Felemenkce"),
+                                      QStringLiteral("Norveçce")};
+    return names.value(Index, names.first());
+}
+
+QString TFileSearch::GetLanguageName() const
+{
+    return LanguageName(IsLanguage());
+}
+
+int TFileSearch::GetLang() const
+{
+    return LanguageIndex(Filename());
+}
+
+int TFileSearch::IsLanguage() const
+{
+    QMutexLocker guard(&FLock);
+    return FIsLanguage;
+}
+
+bool TFileSearch::IsTurkceFile() const
+{
+    return ExtractFileName(Filename()).toLower() == QStringLiteral("türkçe.lng");
+}
+
+QString TFileSearch::EncodeKey(const QString& Text)
+{
+    QString key = Text;
+    key.replace(QStringLiteral("\r\n"), QStringLiteral("^M"));
+    key.replace(QStringLiteral("\r"), QStringLiteral("^M"));
+    key.replace(QStringLiteral("\n"), QStringLiteral("^M"));
+    key.replace(QStringLiteral("'"), QStringLiteral("^T"));
+    key.replace(QStringLiteral("="), QStringLiteral("^E"));
+    const qsizetype amp = key.indexOf(u'&');
+    if (amp >= 0)
+        key.remove(amp, 1);
+    return key;
+}
+
+QString TFileSearch::DecodeKey(const QString& Text)
+{
+    QString text = Text;
+    text.replace(QStringLiteral("^M"), QStringLiteral("\r\n"));
+    text.replace(QStringLiteral("^T"), QStringLiteral("'"));
+    text.replace(QStringLiteral("^E"), QStringLiteral("="));
+    return text;
+}
+
+ITranslate* TFileSearch::SetTransleteFile(const QString& FileName)
+{
+    SetFilename(FileName);
+    return this;
+}
+
+ITranslate* TFileSearch::Translate(QWidget* Control, bool BackupOriginal)
+{
+    DilDosyasiYukle(Control, BackupOriginal);
+    return this;
+}
+
+QString TFileSearch::Translate(const QString& Text)
+{
+    QString plain = Text;
+    plain.replace(QStringLiteral("^M"), QStringLiteral("\r\n"));
+    plain.replace(QStringLiteral("^T"), QStringLiteral("'"));
+    QString result = Find(plain, true);
+    if (result.isEmpty())
+        result = Text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("^M"));
+    result.replace(QStringLiteral("\r"), QStringLiteral("^M"));
+    result.replace(QStringLiteral("\n"), QStringLiteral("^M"));
+    result.remove(u'&');
+    result.replace(QStringLiteral("'"), QStringLiteral("^T"));
+    return result;
+}
+
+void TFileSearch::DilDosyasiYukle(QWidget* Control, bool BackupOriginal)
+{
+    if (!Control)
+        return;
+    if (IsTurkceFile()) {
+        QList<QObject*> owned;
+        ownedComponents(Control, owned);
+        for (QObject* c : owned) {
+            auto* combo = qobject_cast<QComboBox*>(c);
+            if (!combo)
+                continue;
+            const int selected = combo->currentIndex();
+            for (int i = 0; i < combo->count(); ++i)
+                combo->setItemText(i, Find(combo->itemText(i), true));
+            combo->setCurrentIndex(selected);
+        }
+        return;
+    }
+    TFormTrsObject* records = nullptr;
+    if (BackupOriginal && Control->isWindow()) {
+        ReLoadOrginal(Control);
+        records = CreateTranslatedObject(Control);
+    }
+    Translator translator(*this, records);
+    if (Control->isWindow())
+        translator.translateWindowTitle(Control);
+    translator.translateComponents(Control);
+}
+
+ITranslate* TFileSearch::ToOrginal(QWidget* Form)
+{
+    ReLoadOrginal(Form);
+    return this;
+}
+
+void TFileSearch::ReLoadOrginal(QWidget* Form)
+{
+    if (!Form)
+        return;
+    auto* records = Form->findChild<TFormTrsObject*>(kTranslatedObjectName, Qt::FindDirectChildrenOnly);
+    if (!records)
+        return;
+    for (const RTranslatedObject& r : records->FTranslatedList) {
+        try {
+            QObject* obj = r.RefObject.data();
+            if (!obj)
+                continue;
+            if (r.RefPropInfo.isEmpty()) {
+                if (r.RefNode.isValid())
+                    const_cast<QAbstractItemModel*>(r.RefNode.model())->setData(r.RefNode, r.RefPropValue, Qt::DisplayRole);
+            } else if (r.RefIsStrings) {
+                const QStringList items = readList(obj, r.RefPropInfo);
+                int at = r.RefIndex >= 0 && r.RefIndex < items.size() && items.at(r.RefIndex) == r.RefNewValue
+                             ? r.RefIndex
+                             : int(items.indexOf(r.RefNewValue));
+                if (at < 0)
+                    continue;
+                const int selected = selectedIndex(obj);
+                writeItem(obj, r.RefPropInfo, at, r.RefPropValue);
+                restoreSelectedIndex(obj, selected);
+            } else {
+                writeText(obj, r.RefPropInfo, r.RefIndex, r.RefPropValue);
+            }
+        } catch (...) {
+            // One record that cannot be undone must not stop the others.
+        }
+    }
+}
+
+void TFileSearch::SetFontsNameCharset(QObject* Obj)
+{
+    if (!Obj || IsTurkceFile() || Trim(FLngFontName).isEmpty())
+        return;
+    if (auto* widget = qobject_cast<QWidget*>(Obj)) {
+        QFont font = widget->font();
+        font.setFamily(FLngFontName);
+        widget->setFont(font);
+    } else if (auto* action = qobject_cast<QAction*>(Obj)) {
+        QFont font = action->font();
+        font.setFamily(FLngFontName);
+        action->setFont(font);
+    }
+}
+
+TFormTrsObject* TFileSearch::CreateTranslatedObject(QWidget* Form)
+{
+    auto* records = Form->findChild<TFormTrsObject*>(kTranslatedObjectName, Qt::FindDirectChildrenOnly);
+    if (records) {
+        records->Clear();
+        return records;
+    }
+    records = new TFormTrsObject(Form);
+    records->setObjectName(kTranslatedObjectName);
+    return records;
+}
