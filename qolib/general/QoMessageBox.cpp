@@ -1,0 +1,133 @@
+#include "QoMessageBox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace qo {
+namespace {
+
+DialogSeam& seam()
+{
+    static DialogSeam s;
+    return s;
+}
+
+class EscapeEater : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+struct ButtonDef {
+    QMessageBox::StandardButton Button;
+    int Result;
+};
+
+std::vector<ButtonDef> buttonsOf(unsigned flags)
+{
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default: return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon iconOf(unsigned flags)
+{
+    switch (flags & 0xF0) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+void ignoreEscapeKey(QDialog& Dialog)
+{
+    Dialog.installEventFilter(new EscapeEater(&Dialog));
+}
+
+DialogSeam setDialogSeam(DialogSeam Seam)
+{
+    return std::exchange(seam(), std::move(Seam));
+}
+
+int execDialog(QDialog& Dialog, const DialogRequest& Request, const std::function<int(int ExecResult)>& ResultOf)
+{
+    if (const DialogSeam current = seam()) {
+        DialogRequest request = Request;
+        request.Dialog = &Dialog;
+        if (const std::optional<int> answer = current(request))
+            return *answer;
+    }
+    const int result = Dialog.exec();
+    return ResultOf ? ResultOf(result) : result;
+}
+
+QWidget* dialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+int messageBox(const QString& Text, const QString& Caption, unsigned Flags)
+{
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(Caption);
+    box.setText(Text);
+    box.setIcon(iconOf(Flags));
+    const std::vector<ButtonDef> defs = buttonsOf(Flags);
+    QPushButton* escape = nullptr;
+    int escapeResult = IDCANCEL;
+    std::vector<std::pair<QPushButton*, int>> buttons;
+    for (const ButtonDef& def : defs) {
+        QPushButton* button = box.addButton(def.Button);
+        button->setAutoDefault(false);
+        buttons.emplace_back(button, def.Result);
+        if (def.Result == IDCANCEL || defs.size() == 1) {
+            escape = button;
+            escapeResult = def.Result;
+        }
+    }
+    const size_t defaultIndex = std::min<size_t>((Flags & 0xF00) / MB_DEFBUTTON2, buttons.size() - 1);
+    box.setDefaultButton(buttons[defaultIndex].first);
+    if (escape)
+        box.setEscapeButton(escape);
+    else
+        ignoreEscapeKey(box);
+
+    DialogRequest request;
+    request.Kind = DialogKind::MessageBox;
+    request.Caption = Caption;
+    request.Text = Text;
+    request.Flags = Flags;
+    return execDialog(box, request, [&](int) {
+        for (const auto& [button, result] : buttons)
+            if (box.clickedButton() == button)
+                return result;
+        return escapeResult;
+    });
+}
+
+} // namespace qo

@@ -1,0 +1,39 @@
+#include "sDBNavigator.h"
+
+#include <QResizeEvent>
+
+TsSpeedButton::TsSpeedButton(QWidget* AOwner) : QToolButton(AOwner)
+{
+    setAutoRaise(true);
+}
+
+TsDBNavigator::TsDBNavigator(QWidget* AOwner) : QWidget(AOwner)
+{
+    // No layout object: the navigator's children are exactly its buttons, in their order.
+    for (int i = 0; i < 10; ++i)
+        new TsSpeedButton(this);
+    resize(250, 25);
+}
+
+void TsDBNavigator::SetHints(const QStringList& Value)
+{
+    FHints = Value;
+    int i = 0;
+    for (QObject* child : children())
+        if (auto* button = qobject_cast<TsSpeedButton*>(child))
+            button->setToolTip(FHints.value(i++));
+}
+
+void TsDBNavigator::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    QList<TsSpeedButton*> buttons;
+    for (QObject* child : children())
+        if (auto* button = qobject_cast<TsSpeedButton*>(child))
+            buttons << button;
+    if (buttons.isEmpty())
+        return;
+    const int w = width() / int(buttons.size());
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry(i * w, 0, w, height());
+}
