@@ -4,16 +4,73 @@
 // library's helper methods. The methods are grouped by subject; each group is implemented in its own
 // source file QoGenelU_<Group>.cpp. Unless a method says otherwise it runs on the user-interface thread.
 
+#include "Classes.h"
+#include "DateUtils.h"
+#include "FileSearch.h"
+#include "JvBalloonHint.h"
+#include "Messages.h"
+#include "sDBNavigator.h"
+
+#include <QAction>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class QMessageBox;
+class TActionList;
+class TMemIniFile;
+class TQoAdQuery;   // the AnyDAC query (later)
+class TQoAdminUser; // the hidden administrator store (later)
+enum TMsgDlgType : int;
+
+// How date filters are written (the filter edits' field kind): the field is a time stamp to be cut to its
+// date or time part, or is compared unchanged.
+enum TFiltreDateType { dtTimeStamp, dtDateOrTime };
 
 class TQoGenelCmp : public QObject {
     Q_OBJECT
+    Q_PROPERTY(TDatabaseType DatabaseType MEMBER FDatabaseType)
+    Q_PROPERTY(QString DBUserName MEMBER FDBUserName)
+    Q_PROPERTY(QString DBPassword MEMBER FDBPassword)
+    Q_PROPERTY(QString DBCharSet MEMBER FDBCharSet)
+    Q_PROPERTY(QString DBCollate MEMBER FDBCollate)
+    Q_PROPERTY(bool DBIsUnicode READ DBIsUnicode WRITE SetDBIsUnicode)
+    Q_PROPERTY(QString DBServer MEMBER FDBServer)
+    Q_PROPERTY(TsDBNavigator* DBNavigator16 MEMBER FDBNavigator16)
+    Q_PROPERTY(TsDBNavigator* DBNavigator32 MEMBER FDBNavigator32)
+    Q_PROPERTY(TFileSearch* FileSearch READ FileSearch WRITE SetFileSearch)
+    Q_PROPERTY(bool Yetkili MEMBER FYetkili)
+    Q_PROPERTY(bool YetkiliDuzeyi MEMBER FYetkiliDuzeyi)
+    Q_PROPERTY(quint16 Cevap MEMBER FCevap)
+    Q_PROPERTY(bool SoruSor MEMBER FSoruSor)
+    Q_PROPERTY(TJvBalloonHint* BalloonHint MEMBER FBalloonHint)
+    Q_PROPERTY(quint16 MesajTipi MEMBER FMesajTipi)
+    Q_PROPERTY(bool Analyzer_Unique MEMBER FAnalyzer_Unique)
+    Q_PROPERTY(bool Analyzer_Counter MEMBER FAnalyzer_Counter)
 public:
     enum TDatabaseType { dbtFirebird, dbtSQLServer };
     Q_ENUM(TDatabaseType)
+    enum TMesajHookType { mhtMesajBilgi, mhtMesajBilgiExit, mhtMesajBilgiExitF, mhtMesajYesNo, mhtMesajOnay };
+    Q_ENUM(TMesajHookType)
+    enum TMesajGosterONAYTipi { mtKayitSil, mtFormClose };
+    Q_ENUM(TMesajGosterONAYTipi)
+    enum TMSSQLDBEnginge {
+        msDBEngVrsOther, msDBEngVrs2005, msDBEngVrs2008, msDBEngVrs2012, msDBEngVrs2014, msDBEngVrs2016,
+        msDBEngVrs2017, msDBEngVrs2017Over
+    };
+    Q_ENUM(TMSSQLDBEnginge)
+    enum TSQLFilterTypeA {
+        sftEsitA, sftKucukA, sftBuyukA, sftEsitDegilA, sftKucukEsitA, sftBuyukEsitA, sftLike1A, sftNotLike1A,
+        sftLike2A, sftNotLike2A, sftIsNullA, sftIsNotNullA
+    };
+    Q_ENUM(TSQLFilterTypeA)
+    enum TDsKontrolStateA { dksEditInsert, dksEdit, dksInsert };
+    Q_ENUM(TDsKontrolStateA)
     enum TSayiYuvarlaDrmA { sydOtomatik, sydAsagi, sydYukari };
     Q_ENUM(TSayiYuvarlaDrmA)
     enum TWindowsVersion {
@@ -22,19 +79,252 @@ public:
         wvWindows81, wvServer2019, wvWindows10, wvNewer
     };
     Q_ENUM(TWindowsVersion)
+    enum TQoFileHeader { fhUnknown, fhUTF8, fhUTF8_BI, fhUTF8_LI, fhAscii };
+    Q_ENUM(TQoFileHeader)
+    enum TQoGenelDateType { adtDefault, adtTimeStamp, adtDateOrTime };
+    Q_ENUM(TQoGenelDateType)
+    enum TQoFormGosterimTipi { afgtNull, afgtSigdirBaslikGizle, afgtSigdir, afgtOrjBoyut };
+    Q_ENUM(TQoFormGosterimTipi)
+    enum TStepState { ssBeforeCreate, ssAfterCreate, ssLoaded, ssCompleted };
+    Q_ENUM(TStepState)
+    enum TMessageType { HTTP_POST, HTTP_GET };
+    Q_ENUM(TMessageType)
 
+    // The message hook: may take over a message or question before it is shown (see the messages).
+    using TMesajHook =
+        std::function<void(bool& AAccept, TMesajHookType AMesajTuru, const QString& AMesajAciklama, int& ADialogResult)>;
+    using TFormBoyut = std::function<void(QWidget* Form, TQoFormGosterimTipi FormDurum, bool Maximized)>;
+    using TTarvexFormYetkiKontrol = std::function<bool(const QMetaObject* Form, int FormDrmKodu)>;
+
+    // Creates the hidden message window; the first instance constructed becomes QoGenelVarsayilan.
     explicit TQoGenelCmp(QObject* AOwner = nullptr);
+    // Releases the hidden window; finalises the shared context menu when this instance initialised it;
+    // clears QoGenelVarsayilan when it is this instance.
     ~TQoGenelCmp() override;
 
     // ---------------------------------------------------------------- core (QoGenelU.cpp)
+    // Published properties (see the Q_PROPERTY list); getters and setters where writing does more.
+    TDatabaseType DatabaseType() const { return FDatabaseType; }
+    void SetDatabaseType(TDatabaseType Value) { FDatabaseType = Value; }
+    QString DBUserName() const { return FDBUserName; }
+    void SetDBUserName(const QString& Value) { FDBUserName = Value; }
+    QString DBPassword() const { return FDBPassword; }
+    void SetDBPassword(const QString& Value) { FDBPassword = Value; }
+    QString DBCharSet() const { return FDBCharSet; }
+    void SetDBCharSet(const QString& Value) { FDBCharSet = Value; }
+    QString DBCollate() const { return FDBCollate; }
+    void SetDBCollate(const QString& Value) { FDBCollate = Value; }
+    bool DBIsUnicode() const { return FDBIsUnicode; }
+    // Also sets the query unit's switch GenelDBIsUnicode.
+    void SetDBIsUnicode(bool Value);
+    QString DBServer() const { return FDBServer; }
+    void SetDBServer(const QString& Value) { FDBServer = Value; }
+    TsDBNavigator* DBNavigator16() const { return FDBNavigator16; }
+    void SetDBNavigator16(TsDBNavigator* Value) { FDBNavigator16 = Value; }
+    TsDBNavigator* DBNavigator32() const { return FDBNavigator32; }
+    void SetDBNavigator32(TsDBNavigator* Value) { FDBNavigator32 = Value; }
+    // The language-file component; nullptr means no translation. Becomes nullptr by itself when the
+    // component is destroyed. Reading is safe from any thread.
+    TFileSearch* FileSearch() const { return FFileSearch.load(); }
+    void SetFileSearch(TFileSearch* Value);
+    bool Yetkili() const { return FYetkili; }
+    void SetYetkili(bool Value) { FYetkili = Value; }
+    bool YetkiliDuzeyi() const { return FYetkiliDuzeyi; }
+    void SetYetkiliDuzeyi(bool Value) { FYetkiliDuzeyi = Value; }
+    quint16 Cevap() const { return FCevap; }
+    void SetCevap(quint16 Value) { FCevap = Value; }
+    bool SoruSor() const { return FSoruSor; }
+    void SetSoruSor(bool Value) { FSoruSor = Value; }
+    TJvBalloonHint* BalloonHint() const { return FBalloonHint; }
+    void SetBalloonHint(TJvBalloonHint* Value) { FBalloonHint = Value; }
+    // 1 shows information as message boxes; any other value as a five-second balloon at a given control.
+    quint16 MesajTipi() const { return FMesajTipi; }
+    void SetMesajTipi(quint16 Value) { FMesajTipi = Value; }
+    bool Analyzer_Unique() const { return FAnalyzer_Unique; }
+    void SetAnalyzer_Unique(bool Value) { FAnalyzer_Unique = Value; }
+    bool Analyzer_Counter() const { return FAnalyzer_Counter; }
+    void SetAnalyzer_Counter(bool Value) { FAnalyzer_Counter = Value; }
+
+    // Events raised by the form display (later).
+    TNotifyEvent AfterFormCreateTrigger;
+    TNotifyEvent AfterFormComponentCreateTrigger;
+
+    // Public fields.
+    HWND Handle = 0;               // the hidden message window
+    QString DBPath;
+    TDateTime ServerDate = 0;       // the server clock
+    QObject* Master_DB = nullptr;   // the main database
+    bool ProgramiKapat = false;
+    TQoFormGosterimTipi FormGosterimTipi = afgtNull;
+    bool FormMaximized = false;
+    bool FilterForm_PSRC = false;
+    bool VeritabaniDilIslemi = false; // set while the bulk language-file extraction runs
+    TQoAdQuery* OzelAlanQuery = nullptr;
+    TFiltreDateType DBDateType = dtTimeStamp;
+    TActionList* MainActionList = nullptr;
+    TQoAdminUser* QoAdminUser = nullptr;
+    QObject* TabMenu = nullptr;
+    TFormBoyut OnFormBoyutlandir;
+    // The login user and the staff member behind it. LoginUserName names the per-user folders; the
+    // folder methods read it from any thread, so it is set before workers start (this program never sets it).
+    QString LoginUserName, LoginUserPass, PersonelAdi, PersonelSoyadi, PersonelDahili, PersonelBlKodu, DBInstance;
+    bool DBOSAuthent = false;
+    QString Server_IP, Server_Port;
+    TStringList Server_UserList, Server_ActiveUserList;
+    QString Server_ExeSurum, ProgramTuru;
+    QString* ProgramSurum = nullptr;
+    QString Server_UpdatePort;
+    bool IsSetupFileExists = false;
+    bool Yetki_SQLLikeYY = true;
+    bool Yetki_KaydDegs = false;
+    bool Yetki_VT_Islem = false;
+    // Enlarge standard message boxes (message 0x141B).
+    bool TouchScreen = false;
+    // The component's one lock: serialises the worker-thread connection set-up and query creation.
+    std::recursive_mutex ThreadCriticalSec;
+    TMesajHook FOnMessageHook;
+    TMesajHook FOnMessageHookTemp; // a second slot, never read by the component
+
+    // The window procedure of the hidden window. Handles:
+    //   0x1417 a deferred notification: WParam is the handle of a callable from RegisterNotifyEvent,
+    //          called with the component as Sender (an unknown handle calls nothing);
+    //   0x1420 the same through a record from NewNotifyRecord, which the handler frees in any case;
+    //   0x1418 the skin settings dialog: nothing until the skin manager exists;
+    //   0x141B with TouchScreen: moves the open message box 25 px up and makes it 50 px taller; when it is
+    //          the active window its Yes, No, Cancel and OK buttons become 50 px taller too.
+    // Other messages get Result 0.
+    virtual void WndProc(TMessage& Message);
+
+    // Callables for the deferred notifications. Safe from any thread. RegisterNotifyEvent's handle stays
+    // valid until UnregisterNotifyEvent; a record lives until a 0x1420 message to a component handles it.
+    // Sender null means the component. Handles are above 0xFFFF.
+    static WPARAM RegisterNotifyEvent(TNotifyEvent Method);
+    static void UnregisterNotifyEvent(WPARAM Handle);
+    static WPARAM NewNotifyRecord(TNotifyEvent Method, QObject* Sender = nullptr);
+    static bool NotifyRecordExists(WPARAM Handle);
+
+    // Copies DBDateType, DatabaseType, DBUserName, DBPassword, DBCharSet, DBCollate, DBIsUnicode (the field
+    // only, not the query unit's switch), DBServer, Yetkili, YetkiliDuzeyi, MesajTipi, DBPath, ServerDate,
+    // the server clock's start, FormGosterimTipi, VeritabaniDilIslemi, LoginUserName to PersonelBlKodu,
+    // Server_ExeSurum, ProgramTuru, ProgramSurum, Server_UpdatePort and IsSetupFileExists; nothing else.
+    virtual void Assign(const TQoGenelCmp* AQoGenel);
+
+    // Hands the component what it works with and prepares the shared parts, in this order: stores the
+    // arguments; registers the form-timing switch in the administrator store (when given); gives the large
+    // navigator's first ten buttons their translated captions by index; installs the busy cursor as screen
+    // cursor 1 (failures ignored); adds the Ctrl+Alt+F9 action to the main action list (when given);
+    // initialises the shared context menu. May be called again; it then repeats every step.
+    void SetComponent(TJvBalloonHint* BalloonHintA, TFileSearch* FileSearchA, TsDBNavigator* DBNavigator16A,
+                      TsDBNavigator* DBNavigator32A, QObject* MasterDBA, QWidget* AFiltreForm,
+                      TQoAdQuery* AOzelAlanQuery, TFiltreDateType DBDateTypeA, TActionList* MainActionListA,
+                      TQoAdminUser* AQoAdminUser);
+
+    // Starts the program's own executable anew (without arguments; through the restart hand-over of
+    // SingleInstance.h the new instance waits for the single-instance lock) and ends this process at once,
+    // with exit code 0, or 1 when the new instance could not be started.
+    [[noreturn]] void ApplicationRestart();
+    // Ends this process at once with ExitCode: no form is closed and no finalisation runs. The failure
+    // paths (a refused start-up login, a lost connection) pass a non-zero code.
+    [[noreturn]] void ApplicationTerminate(int ExitCode = 0);
+    // The component named AName (case-blind) among this component's descendants, else inside owned frames;
+    // nullptr when none.
+    QObject* _FindComponent(const QString& AName) const;
+    // True when Yetkili or YetkiliDuzeyi is set.
+    Q_INVOKABLE bool YetkilimiFunc() const { return FYetkili || FYetkiliDuzeyi; }
 
     // ---------------------------------------------------------------- translation (QoGenelU_Translate.cpp)
-    // The text in the current user-interface language. Safe from any thread.
-    Q_INVOKABLE QString _(const QString& Text) const;
+    // The text in the current user-interface language: looked up in key form (LangStrEncode) and decoded;
+    // without a language file or an entry, the decoded text itself (so "&" marks vanish when a file is
+    // loaded). Safe from any thread.
+    Q_INVOKABLE QString _(const QString& Value) const;
+    // Value as a language-file key: CR LF, then CR, then LF become "^M"; every "&" is removed; "'" becomes
+    // "^T". "=" stays (the form translation's key form differs here). Any thread.
+    Q_INVOKABLE QString LangStrEncode(const QString& Value) const;
+    // "^M" becomes CR LF and "^T" "'". Any thread.
+    Q_INVOKABLE QString LangStrDecode(const QString& Value) const;
+    // Translates Control and everything on it (nothing without a language file). User-interface thread.
+    void ControlDilYukle(QWidget* Control) const;
+    // True without a language file or when its name (any folder, any case) is "türkçe.lng" or "turkce.lng".
+    Q_INVOKABLE bool TurkceAraYuz() const;
+    // Moves the language chosen at the first start ("LANGUAGEFILE" of "SelectedLang.Ini" in the program
+    // folder) into StoredComp under FieldName and deletes the file. A TQoStorage is saved; any other object
+    // stores nothing (the file is deleted all the same). Nothing without the file; file errors propagate.
+    void IlkCalistirmaDilAyarla(QObject* StoredComp, const QString& FieldName);
+    // The same for an ini file: the value goes under FieldName in the section with the empty name.
+    void IlkCalistirmaDilAyarla(TMemIniFile* StoredComp, const QString& FieldName);
+    // Developer tools, active only while the marker file "programci_dil_dosyasi.txt" stands in the program
+    // folder: adds the captions of a form's sort fields (combo "ComboSIRA2" in the frame "FR_FilterSort1",
+    // from its second item) and their table parts to the language file DosyaAdi ("item= "), each once.
+    void VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, QWidget* Form);
+    // Runs the former over the form that each named menu action of MainForm opens in its MDI area,
+    // resumably (work list "dil_dosyasi_menuler.txt" in TempDizini); appends "Database_Ekler.lng" from
+    // beside DosyaAdi; shows "İşlem tamamlandı.". MainForm null: the application's first main window.
+    void VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi, QWidget* MainForm = nullptr);
 
     // ---------------------------------------------------------------- messages and questions (QoGenelU_Messages.cpp)
+    // Every method first offers the message to FOnMessageHook (when assigned): a hook that sets AAccept
+    // ends the method at once without showing, focusing or aborting anything. Boxes are shown through
+    // qo::messageBox (see QoMessageBox.h for the dialog seam); message 0x141B is posted just before.
+    // Information: MesajTipiA other than 1 with a Control and a BalloonHint shows a 5-second balloon at the
+    // control headed "Bilgi"; otherwise a box titled "<application title> - Bilgi" with OK.
+    Q_INVOKABLE void MesajBilgi(const QString& Mesaj, int MesajTipiA, QWidget* Control = nullptr);
+    Q_INVOKABLE void MesajBilgiB(const QString& Mesaj, QWidget* Control = nullptr);
+    // When Sart holds: focuses Control (SetFocus), shows the information and raises the silent abort.
+    Q_INVOKABLE void MesajBilgiExit(bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control = nullptr);
+    Q_INVOKABLE void MesajBilgiExitB(bool Sart, const QString& Mesaj, QWidget* Control = nullptr);
+    // Like MesajBilgiExit, after re-enabling the controls of Ds when they are disabled (Ds may be null; any
+    // dataset with ControlsDisabled and EnableControls); shows nothing for an empty Mesaj.
+    template <class DataSet>
+    void MesajBilgiExitDs(DataSet* Ds, bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control = nullptr)
+    {
+        if (!Sart || hookAccepts(mhtMesajBilgiExit, Mesaj))
+            return;
+        if (Ds && Ds->ControlsDisabled())
+            Ds->EnableControls();
+        exitShowingMessage(Mesaj, MesajTipiA, Control, false);
+    }
+    // When Sart holds: focuses Control, shows the information and returns false (a hook that accepts
+    // decides: true when its result is 1). True when Sart is false.
+    Q_INVOKABLE bool MesajBilgiExitF(bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control = nullptr);
+    // A yes/no question titled "<application title> Soru" with the flags Pos + Iconx + 4 (Pos: the default
+    // button flag, e.g. 256 for No; Iconx: the icon flag, e.g. 32). Returns 6 for yes, 7 for no.
+    Q_INVOKABLE int MesajYESNO(const QString& Mesaj, int Pos, int Iconx);
+    // The delete confirmation (yes/no, question icon, flags DefaultButonState + 36) or the save-on-close
+    // question (yes/no/cancel), both titled "Soru". Returns 6, 7 or 2.
+    Q_INVOKABLE int MesajGosterONAY(TMesajGosterONAYTipi MsgDrm, int DefaultButonState);
+    // A dialog with free buttons (one per caption, each answering the result at its position); a blank
+    // caption becomes "<application title> Soru". Returns the result of the button pressed. No hook.
+    int OzelDiyalog(TMsgDlgType DlgType, const QString& Caption, const QString& Message,
+                    const QStringList& ButtonCaptions, const QList<int>& ButtonResults, int DefaultResult);
+    // The message that offers not to show itself again (TK_DSA_MesajF).
+    Q_INVOKABLE void DSAMesajGoster(const QString& AMesaj, const QString& aDSAName, bool aOtoKapan, int aKapanmaSuresi);
+    // Appends "dd.mm.yyyy hh:nn : " + Error and CR LF to "Error.Log" in IniDizini. Never raises.
+    Q_INVOKABLE void AddError(const QString& Error);
+    // Sets Key to the null character and posts a Tab key press to Form's focused control.
+    void TabMesaj(QWidget* Form, QChar& Key);
+    // Sends the focused control the exit notification (an event of type ControlExitEventType) so that its
+    // exit handling runs without the focus moving.
+    void ControlExitMessage();
+    static QEvent::Type ControlExitEventType();
 
     // ---------------------------------------------------------------- program folders (QoGenelU_Folders.cpp)
+    // The folders of the program's tree, each ending with "/"; P is the executable's folder
+    // (qo::executablePath()), U is LoginUserName. Those marked "created" are made, with their missing
+    // parents, when they do not exist (a failure is not reported). Safe from any thread.
+    Q_INVOKABLE QString ProgramDizini() const;      // P
+    Q_INVOKABLE QString DataDizini() const;         // P + "Settings/", created
+    Q_INVOKABLE QString IniDizini() const;          // DataDizini + "Ini/" (+ U + "/"), created
+    Q_INVOKABLE QString FormAyarDizini() const;     // IniDizini + "FormSetting/", created
+    Q_INVOKABLE QString GridDizini() const;         // IniDizini + "Grid/", created
+    Q_INVOKABLE QString KisayolDizini() const;      // IniDizini + "ShortCuts/", created
+    Q_INVOKABLE QString RaporIniDizini() const;     // IniDizini + "Report/", created
+    Q_INVOKABLE QString RaporDizini() const;        // P + "Reports/"
+    Q_INVOKABLE QString DefDizaynDizini() const;    // P + "DefDesign/"
+    Q_INVOKABLE QString TempDizini() const;         // P + "TEMP/" + (U or "ADMIN") + "/", created
+    Q_INVOKABLE QString TempFileDizini() const;     // TempDizini + "FileTemp/", created
+    Q_INVOKABLE QString CommonDataDizini() const;   // parent of P + "CommonData/"
+    Q_INVOKABLE QString UtilsDizini() const;        // parent of P + "Utils/"
+    Q_INVOKABLE QString WindowsTempDizini() const;  // the system's temporary folder
 
     // ---------------------------------------------------------------- text helpers (QoGenelU_Text.cpp)
     // None of these keeps state; each may be called from any thread that owns its arguments.
@@ -241,6 +531,9 @@ public:
     void ThemeControlRefresh(QWidget* Control) const;
     // Makes each control paint its own background again (parent background switched on and off).
     void PanelBackground(const QList<QWidget*>& Panels) const;
+    // Brings the tab page that holds Comp (the nearest one) to front; then focuses Comp when it can take the
+    // focus and its window is visible and enabled. Nothing for null.
+    void SetFocus(QWidget* Comp) const;
 
     // ---------------------------------------------------------------- SQL execution, scripts and transactions (QoGenelU_Sql.cpp)
 
@@ -249,7 +542,40 @@ public:
     // ---------------------------------------------------------------- record-per-section text (QoGenelU_RecordText.cpp)
 
 private:
+    bool hookAccepts(TMesajHookType Type, const QString& Mesaj, int* DialogResult = nullptr);
+    [[noreturn]] void exitShowingMessage(const QString& Mesaj, int MesajTipiA, QWidget* Control, bool ShowEmpty);
+    int questionBox(const QString& Text, const QString& Caption, unsigned Flags);
+    void enlargeMessageBox();
+
+    TDatabaseType FDatabaseType = dbtFirebird;
+    QString FDBUserName, FDBPassword, FDBCharSet, FDBCollate, FDBServer;
+    bool FDBIsUnicode = false;
+    TsDBNavigator* FDBNavigator16 = nullptr;
+    TsDBNavigator* FDBNavigator32 = nullptr;
+    std::atomic<TFileSearch*> FFileSearch{nullptr};
+    QMetaObject::Connection FFileSearchGone;
+    bool FYetkili = false;
+    bool FYetkiliDuzeyi = false;
+    quint16 FCevap = 0;
+    bool FSoruSor = true;
+    TJvBalloonHint* FBalloonHint = nullptr;
+    quint16 FMesajTipi = 0;
+    bool FAnalyzer_Unique = false;
+    bool FAnalyzer_Counter = false;
+
+    TMessageWindow* FWindow = nullptr;
+    qint64 BaslangicSure = 0;            // the server clock's start (tick count)
+    QString FUpdateError;                // the last script error
+    QPointer<QAction> ActionDBFieldStr;  // Ctrl+Alt+F9 on the main action list
+    bool FCustomContextMenuInitalize = false;
+    bool AU_FormCreateTimeStep = false;  // record form-creation times (administrator store switch)
 };
 
-// The first instance ever constructed (never cleared).
+// The first instance constructed; cleared when that instance is destroyed, after which the next one
+// constructed becomes it. User-interface thread.
 extern TQoGenelCmp* QoGenelVarsayilan;
+
+namespace qo {
+// Tests only: forgets QoGenelVarsayilan, so that the next instance constructed becomes it.
+void resetQoGenelVarsayilanForTest();
+} // namespace qo

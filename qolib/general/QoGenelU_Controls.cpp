@@ -5,6 +5,7 @@
 #include "ActnList.h"
 
 #include <QAction>
+#include <QTabWidget>
 #include <QWidget>
 
 void TQoGenelCmp::ActionListEnabled(TActionList* ActLst, bool Enabled) const
@@ -45,4 +46,23 @@ void TQoGenelCmp::PanelBackground(const QList<QWidget*>& Panels) const
         panel->setAutoFillBackground(false);
         panel->setAutoFillBackground(true);
     }
+}
+
+void TQoGenelCmp::SetFocus(QWidget* Comp) const
+{
+    if (!Comp)
+        return;
+    // A tab page is the child of a tab widget's page stack.
+    for (QWidget* page = Comp; page && !page->isWindow(); page = page->parentWidget()) {
+        QWidget* stack = page->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(page) >= 0) {
+            tabs->setCurrentWidget(page);
+            break;
+        }
+    }
+    QWidget* form = Comp->window();
+    if (Comp->focusPolicy() != Qt::NoFocus && Comp->isEnabled() && form->isVisible() && form->isEnabled()
+        && Comp->isVisibleTo(form))
+        Comp->setFocus(Qt::OtherFocusReason);
 }

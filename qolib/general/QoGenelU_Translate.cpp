@@ -1,7 +1,193 @@
+// Translation: the language lookup of single texts, the key form of the library's texts, translating
+// controls, the Turkish-interface test, the first-start language choice and the developers' tools that
+// collect sort-field captions into a language file.
+
 #include "QoGenelU.h"
 
-// Until the language files are wired in, every text is its own translation.
-QString TQoGenelCmp::_(const QString& Text) const
+#include "HelperQo.h"
+#include "IniFiles.h"
+#include "QoStorage.h"
+#include "SysUtils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+const QString kDeveloperMarker = QStringLiteral("programci_dil_dosyasi.txt");
+const QString kWorkList = QStringLiteral("dil_dosyasi_menuler.txt");
+
+QString replaceLineBreaks(const QString& Value, const QString& Marker)
 {
-    return Text;
+    QString text = Value;
+    text.replace(QStringLiteral("\r\n"), Marker);
+    text.replace(QStringLiteral("\r"), Marker);
+    text.replace(QStringLiteral("\n"), Marker);
+    return text;
+}
+
+QWidget* applicationMainForm()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+QString TQoGenelCmp::_(const QString& Value) const
+{
+    TFileSearch* search = FileSearch();
+    if (!search)
+        return LangStrDecode(Value);
+    const QString found = search->Find(LangStrEncode(Value), true);
+    return LangStrDecode(found.isEmpty() ? Value : found);
+}
+
+QString TQoGenelCmp::LangStrEncode(const QString& Value) const
+{
+    QString key = replaceLineBreaks(Value, QStringLiteral("^M"));
+    key.remove(u'&');
+    key.replace(QStringLiteral("'"), QStringLiteral("^T"));
+    return key;
+}
+
+QString TQoGenelCmp::LangStrDecode(const QString& Value) const
+{
+    QString text = Value;
+    text.replace(QStringLiteral("^M"), QStringLiteral("\r\n"));
+    text.replace(QStringLiteral("^T"), QStringLiteral("'"));
+    return text;
+}
+
+void TQoGenelCmp::ControlDilYukle(QWidget* Control) const
+{
+    if (TFileSearch* search = FileSearch())
+        search->DilDosyasiYukle(Control, false);
+}
+
+bool TQoGenelCmp::TurkceAraYuz() const
+{
+    TFileSearch* search = FileSearch();
+    if (!search)
+        return true;
+    const QString name = ExtractFileName(search->Filename()).toLower();
+    return name == QStringLiteral("türkçe.lng") || name == QStringLiteral("turkce.lng");
+}
+
+void TQoGenelCmp::IlkCalistirmaDilAyarla(QObject* StoredComp, const QString& FieldName)
+{
+    const QString file = ProgramDizini() + QStringLiteral("SelectedLang.Ini");
+    if (!FileExists(file))
+        return;
+    TStringList lines;
+    lines.LoadFromFile(file);
+    const QString value = lines.Values(QStringLiteral("LANGUAGEFILE"));
+    if (auto* storage = qobject_cast<TQoStorage*>(StoredComp)) {
+        storage->SetStoredValue(FieldName, value);
+        storage->SaveValues();
+    }
+    DeleteFile(file);
+}
+
+void TQoGenelCmp::IlkCalistirmaDilAyarla(TMemIniFile* StoredComp, const QString& FieldName)
+{
+    const QString file = ProgramDizini() + QStringLiteral("SelectedLang.Ini");
+    if (!FileExists(file))
+        return;
+    TStringList lines;
+    lines.LoadFromFile(file);
+    const QString value = lines.Values(QStringLiteral("LANGUAGEFILE"));
+    if (StoredComp) {
+        StoredComp->WriteString(QString(), FieldName, value);
+        StoredComp->UpdateFile();
+    }
+    DeleteFile(file);
+}
+
+void TQoGenelCmp::VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, QWidget* Form)
+{
+    if (!Form || !FileExists(ProgramDizini() + kDeveloperMarker))
+        return;
+    QObject* frame = FindComponentRecursive(Form, QStringLiteral("FR_FilterSort1"));
+    auto* combo = qobject_cast<QComboBox*>(FindComponentRecursive(frame ? frame : Form, QStringLiteral("ComboSIRA2")));
+    if (!combo)
+        return;
+    TStringList lines;
+    if (FileExists(DosyaAdi))
+        lines.LoadFromFile(DosyaAdi, TEncoding::UTF8);
+    const QString customField = QStringLiteral("OZELALANTANIM_");
+    for (int i = 1; i < combo->count(); ++i) {
+        const QString item = combo->itemText(i);
+        if (item.contains(customField))
+            continue;
+        if (lines.IndexOfName(item) < 0)
+            lines.Add(item + QStringLiteral("= "));
+        const qsizetype dot = item.indexOf(u'.');
+        const QString table = dot < 0 ? QString() : item.left(dot);
+        if (!Trim(table).isEmpty() && lines.IndexOfName(table) < 0)
+            lines.Add(table + QStringLiteral("= "));
+    }
+    lines.SaveToFile(DosyaAdi, TEncoding::UTF8);
+}
+
+void TQoGenelCmp::VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi, QWidget* MainForm)
+{
+    QWidget* main = MainForm ? MainForm : applicationMainForm();
+    if (!main)
+        return;
+    VeritabaniDilIslemi = true;
+    const QString workFile = TempDizini() + kWorkList;
+    TStringList work;
+    if (FileExists(workFile)) {
+        work.LoadFromFile(workFile, TEncoding::UTF8);
+    } else {
+        for (QAction* action : main->findChildren<QAction*>()) {
+            const bool menuItem = !action->associatedObjects().isEmpty() && !action->menu() && !action->isSeparator();
+            if (menuItem && !action->objectName().isEmpty()
+                && action->objectName() != QStringLiteral("YYeniUretimYapParcalama1"))
+                work.Add(action->objectName());
+        }
+        work.SaveToFile(workFile, TEncoding::UTF8);
+        DeleteFile(DosyaAdi);
+    }
+    auto* area = main->findChild<QMdiArea*>();
+    while (work.Count() > 0) {
+        if (auto* action = qobject_cast<QAction*>(FindComponentRecursive(main, work.First()))) {
+            try {
+                action->trigger();
+            } catch (...) {
+                // A menu command that fails is skipped.
+            }
+            if (QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr) {
+                QWidget* child = sub->widget();
+                if (auto* window = child ? child->findChild<TMessageWindow*>() : nullptr)
+                    SendMessage(window->Handle(), 0x1400);
+                VeritabaniDilDosyasiCikarTek(DosyaAdi, child);
+                sub->close();
+                QCoreApplication::processEvents();
+            }
+        }
+        work.Delete(0);
+        work.SaveToFile(workFile, TEncoding::UTF8);
+    }
+    const QString extras = ExtractFilePath(DosyaAdi) + QStringLiteral("Database_Ekler.lng");
+    if (FileExists(extras)) {
+        TStringList output;
+        if (FileExists(DosyaAdi))
+            output.LoadFromFile(DosyaAdi, TEncoding::UTF8);
+        TStringList more;
+        more.LoadFromFile(extras, TEncoding::UTF8);
+        output.AddStrings(more);
+        output.SaveToFile(DosyaAdi, TEncoding::UTF8);
+    }
+    VeritabaniDilIslemi = false;
+    DeleteFile(workFile);
+    MesajBilgiB(_(QStringLiteral("İşlem tamamlandı.")), nullptr);
 }
