@@ -403,7 +403,7 @@ private:
             return;
         const int maxLen = FSearch.ActCapMaxLen();
         if (prop == "text" && qobject_cast<QToolButton*>(obj) && maxLen > 0 && result.size() > maxLen)
-            result = result.left(maxLen - 2) + QStringLiteral("..");
+            result = result.left(std::max(maxLen - 2, 0)) + QStringLiteral("..");
         const QString shown = TFileSearch::DecodeKey(result);
         record(obj, prop, value, shown, false, index);
         writeText(obj, prop, index, shown);
