@@ -31,6 +31,19 @@ QString replaceLineBreaks(const QString& Value, const QString& Marker)
     return text;
 }
 
+// Hands the language chosen at the first start ("LANGUAGEFILE" of "SelectedLang.Ini" in the program folder)
+// to Store and deletes the file; nothing without the file. Errors of Store propagate and keep the file.
+void moveFirstStartLanguage(const QString& ProgramFolder, const std::function<void(const QString& Value)>& Store)
+{
+    const QString file = ProgramFolder + QStringLiteral("SelectedLang.Ini");
+    if (!FileExists(file))
+        return;
+    TStringList lines;
+    lines.LoadFromFile(file);
+    Store(lines.Values(QStringLiteral("LANGUAGEFILE")));
+    DeleteFile(file);
+}
+
 QWidget* applicationMainForm()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -83,32 +96,22 @@ bool TQoGenelCmp::TurkceAraYuz() const
 
 void TQoGenelCmp::IlkCalistirmaDilAyarla(QObject* StoredComp, const QString& FieldName)
 {
-    const QString file = ProgramDizini() + QStringLiteral("SelectedLang.Ini");
-    if (!FileExists(file))
-        return;
-    TStringList lines;
-    lines.LoadFromFile(file);
-    const QString value = lines.Values(QStringLiteral("LANGUAGEFILE"));
-    if (auto* storage = qobject_cast<TQoStorage*>(StoredComp)) {
-        storage->SetStoredValue(FieldName, value);
-        storage->SaveValues();
-    }
-    DeleteFile(file);
+    moveFirstStartLanguage(ProgramDizini(), [&](const QString& Value) {
+        if (auto* storage = qobject_cast<TQoStorage*>(StoredComp)) {
+            storage->SetStoredValue(FieldName, Value);
+            storage->SaveValues();
+        }
+    });
 }
 
 void TQoGenelCmp::IlkCalistirmaDilAyarla(TMemIniFile* StoredComp, const QString& FieldName)
 {
-    const QString file = ProgramDizini() + QStringLiteral("SelectedLang.Ini");
-    if (!FileExists(file))
-        return;
-    TStringList lines;
-    lines.LoadFromFile(file);
-    const QString value = lines.Values(QStringLiteral("LANGUAGEFILE"));
-    if (StoredComp) {
-        StoredComp->WriteString(QString(), FieldName, value);
-        StoredComp->UpdateFile();
-    }
-    DeleteFile(file);
+    moveFirstStartLanguage(ProgramDizini(), [&](const QString& Value) {
+        if (StoredComp) {
+            StoredComp->WriteString(QString(), FieldName, Value);
+            StoredComp->UpdateFile();
+        }
+    });
 }
 
 void TQoGenelCmp::VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, QWidget* Form)

@@ -21,17 +21,9 @@ QString uniqueLockName()
     return QStringLiteral("qotest_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
 }
 
-// A script that stands in for the program: it records how many arguments it got, then runs the named
-// child of this test binary with the given arguments.
 QString writeProgramScript(const testing_support::TempDir& dir, const QString& child, const QStringList& args)
 {
-    QByteArray line = "exec '" + QFile::encodeName(testing_support::childProgram()) + "'";
-    for (const QString& a : testing_support::childArguments(child, args))
-        line += " '" + a.toUtf8() + "'";
-    const QString script = dir.file("program.sh");
-    testing_support::writeBytes(script, "#!/bin/sh\necho $# > '" + QFile::encodeName(dir.file("argc.txt")) + "'\n" + line + "\n");
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return script;
+    return testing_support::writeChildScript(dir.file("program.sh"), child, args, dir.file("argc.txt"));
 }
 
 bool waitForFile(const QString& file, int ms = 15000)

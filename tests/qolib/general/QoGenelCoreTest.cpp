@@ -366,12 +366,8 @@ TEST(QoGenelCmp, ApplicationRestartStartsTheProgramAnewAndEnds)
 {
     testing_support::TempDir dir;
     const QString lockName = QStringLiteral("qogenel_%1").arg(QCoreApplication::applicationPid());
-    QByteArray command = "exec '" + QFile::encodeName(testing_support::childProgram()) + "'";
-    for (const QString& a : testing_support::childArguments("restartedProgram", {lockName, dir.file("result")}))
-        command += " '" + a.toUtf8() + "'";
-    const QString script = dir.file("program.sh");
-    testing_support::writeBytes(script, "#!/bin/sh\necho $# > '" + QFile::encodeName(dir.file("argc")) + "'\n" + command + "\n");
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString script = testing_support::writeChildScript(dir.file("program.sh"), "restartedProgram",
+                                                             {lockName, dir.file("result")}, dir.file("argc"));
 
     QProcess old;
     old.start(testing_support::childProgram(),
