@@ -4,7 +4,10 @@
 
 #include <QPushButton>
 
-TMessageForm::TMessageForm(QWidget* AOwner) : QMessageBox(AOwner) {}
+TMessageForm::TMessageForm(QWidget* AOwner) : QMessageBox(AOwner)
+{
+    setObjectName(QStringLiteral("MessageForm"));
+}
 
 int TMessageForm::ModalResult() const
 {

@@ -21,7 +21,6 @@
 #include <functional>
 #include <mutex>
 
-class QMessageBox;
 class TActionList;
 class TMemIniFile;
 class TQoAdQuery;   // the AnyDAC query (later)
@@ -544,7 +543,8 @@ public:
 private:
     bool hookAccepts(TMesajHookType Type, const QString& Mesaj, int* DialogResult = nullptr);
     [[noreturn]] void exitShowingMessage(const QString& Mesaj, int MesajTipiA, QWidget* Control, bool ShowEmpty);
-    int questionBox(const QString& Text, const QString& Caption, unsigned Flags);
+    // Posts 0x141B to the hidden window, then shows the message box.
+    int showBox(const QString& Text, const QString& Caption, unsigned Flags);
     void enlargeMessageBox();
 
     TDatabaseType FDatabaseType = dbtFirebird;

@@ -39,7 +39,7 @@ bool TQoGenelCmp::hookAccepts(TMesajHookType Type, const QString& Mesaj, int* Di
     return accept;
 }
 
-int TQoGenelCmp::questionBox(const QString& Text, const QString& Caption, unsigned Flags)
+int TQoGenelCmp::showBox(const QString& Text, const QString& Caption, unsigned Flags)
 {
     PostMessage(Handle, kMsgTouchScreen); // handled by the box's own loop once it is open
     return qo::messageBox(Text, Caption, Flags);
@@ -53,7 +53,7 @@ void TQoGenelCmp::MesajBilgi(const QString& Mesaj, int MesajTipiA, QWidget* Cont
         FBalloonHint->ActivateHint(Control, Mesaj, TJvBalloonHint::ikInformation, _(QStringLiteral("Bilgi")), 5000);
         return;
     }
-    questionBox(Mesaj, applicationTitle() + QStringLiteral(" - ") + _(QStringLiteral("Bilgi")), qo::MB_OK | qo::MB_ICONASTERISK);
+    showBox(Mesaj, applicationTitle() + QStringLiteral(" - ") + _(QStringLiteral("Bilgi")), qo::MB_OK | qo::MB_ICONASTERISK);
 }
 
 void TQoGenelCmp::MesajBilgiB(const QString& Mesaj, QWidget* Control)
@@ -100,7 +100,7 @@ int TQoGenelCmp::MesajYESNO(const QString& Mesaj, int Pos, int Iconx)
     int result = 0;
     if (hookAccepts(mhtMesajYesNo, Mesaj, &result))
         return result;
-    return questionBox(Mesaj, applicationTitle() + u' ' + _(QStringLiteral("Soru")), unsigned(Pos + Iconx) + qo::MB_YESNO);
+    return showBox(Mesaj, applicationTitle() + u' ' + _(QStringLiteral("Soru")), unsigned(Pos + Iconx) + qo::MB_YESNO);
 }
 
 int TQoGenelCmp::MesajGosterONAY(TMesajGosterONAYTipi MsgDrm, int DefaultButonState)
@@ -112,8 +112,8 @@ int TQoGenelCmp::MesajGosterONAY(TMesajGosterONAYTipi MsgDrm, int DefaultButonSt
         return result;
     const QString caption = _(QStringLiteral("Soru"));
     if (MsgDrm == mtKayitSil)
-        return questionBox(text, caption, unsigned(DefaultButonState) + qo::MB_YESNO + qo::MB_ICONQUESTION);
-    return questionBox(text, caption, qo::MB_YESNOCANCEL + qo::MB_ICONQUESTION);
+        return showBox(text, caption, unsigned(DefaultButonState) + qo::MB_YESNO + qo::MB_ICONQUESTION);
+    return showBox(text, caption, qo::MB_YESNOCANCEL + qo::MB_ICONQUESTION);
 }
 
 int TQoGenelCmp::OzelDiyalog(TMsgDlgType DlgType, const QString& Caption, const QString& Message,
