@@ -278,19 +278,20 @@ TEST_F(Messages, ARealBoxAnswersWithItsButtonsAndEscOnlyThroughCancel)
 TEST_F(Messages, OzelDiyalogShowsTheGivenButtons)
 {
     ScopedDialogSeam seam(7);
-    TMessageForm* shown = nullptr;
-    seam.onRequest = [&](const qo::DialogRequest& r) { shown = qobject_cast<TMessageForm*>(r.Dialog); };
+    QStringList seen; // what the form held while it was open
+    seam.onRequest = [&](const qo::DialogRequest& r) {
+        auto* form = qobject_cast<TMessageForm*>(r.Dialog);
+        ASSERT_NE(form, nullptr);
+        seen << form->ButtonOf(7)->text() << QString::number(form->defaultButton() == form->ButtonOf(7))
+             << QString::number(form->ButtonOf(1)->autoDefault()) << QString::number(form->escapeButton() == form->ButtonOf(2))
+             << QString::number(form->icon() == QMessageBox::Question) << form->objectName();
+    };
     EXPECT_EQ(g.OzelDiyalog(mtConfirmation, QStringLiteral("   "), QStringLiteral("Ne yapılsın?"),
                             {QStringLiteral("Kaydet"), QStringLiteral("Sil"), QStringLiteral("Vazgeç")}, {1, 7, 2}, 7),
               7);
     ASSERT_EQ(seam.requests.size(), 1);
     EXPECT_EQ(seam.requests.first().Caption, QStringLiteral("ZEPRALON Yedekleme Soru"));
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->ButtonOf(7)->text(), QStringLiteral("Sil"));
-    EXPECT_EQ(shown->defaultButton(), shown->ButtonOf(7));
-    EXPECT_FALSE(shown->ButtonOf(1)->autoDefault());
-    EXPECT_EQ(shown->escapeButton(), shown->ButtonOf(2));
-    EXPECT_EQ(shown->icon(), QMessageBox::Question);
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Sil"), "1", "0", "1", "1", QStringLiteral("MessageForm")}));
 
     // Pressing a button of the real form gives its result.
     ScopedDialogSeam real(std::nullopt);
