@@ -1,13 +1,16 @@
 #include "QoAdConnection.h"
 
 #include "ADQuery.h"
+#include "DebugOutput.h"
 #include "ExecutablePath.h"
+#include "SingleInstance.h"
 #include "SqlDriver.h"
 #include "SysUtils.h"
 
 #include <QMutex>
 #include <QProcess>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -29,12 +32,15 @@ TQoRestartAction& defaultAction()
     return action;
 }
 
-// Until the program installs its single-instance hand-over: a new instance without parameters, and
-// this process ends at once.
+// The program's restart unless another action is installed: a new instance without parameters that
+// waits for the single-instance lock, which this process releases as it ends at once.
 void fallbackRestart()
 {
-    QProcess::startDetached(qo::executablePath(), {});
-    std::_Exit(0);
+    const bool started = os::startRestartedInstance(qo::executablePath());
+    if (!started)
+        os::sendDebugOutput(QStringLiteral("TQoAdConnection: the program could not be started again"));
+    std::fflush(nullptr);
+    std::_Exit(started ? 0 : 1);
 }
 
 } // namespace

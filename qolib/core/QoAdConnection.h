@@ -51,8 +51,9 @@ public:
     void SetConTestInterval(int Milliseconds);
     // This connection's restart action; unset: the program's (SetDefaultRestartAction).
     void SetRestartAction(TQoRestartAction Action);
-    // The program's restart action, installed at start-up. Until one is installed, the fallback starts
-    // the executable without parameters and ends the process at once. Safe from any thread.
+    // Replaces the program's restart action (tests). By default the executable is started again without
+    // parameters, told to wait for the single-instance lock (os::startRestartedInstance), and this process
+    // ends at once, releasing the lock. Safe from any thread.
     static void SetDefaultRestartAction(TQoRestartAction Action);
     // One probe: connects a new connection with Params and opens "SELECT CURRENT_TIMESTAMP" (with
     // " FROM RDB$DATABASE" on Firebird). True when the server answered; never raises. Any thread.
