@@ -10,15 +10,24 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cerrno>
 #include <ibase.h>
 #include <utility>
 
 namespace db::fb {
 
-// One status vector per call.
+// One status vector per call. Taking its address (as the argument of a call) also clears errno: the
+// engine opens its shared files (lock table, monitoring) in a loop that retries while errno reads EINTR
+// without looking at the result, so a thread whose errno an earlier interrupted call left at EINTR
+// (a signal that woke the event loop) would spin there for ever on its next attach or detach.
 struct Status {
     ISC_STATUS_ARRAY v{};
-    ISC_STATUS* operator&() { return v; } // lets calls read like the C API: isc_x(&st ...)
+    // lets calls read like the C API: isc_x(&st ...)
+    ISC_STATUS* operator&()
+    {
+        errno = 0;
+        return v;
+    }
     ISC_STATUS* data() { return v; }
     bool failed() const { return v[0] == 1 && v[1] != 0; }
 };

@@ -8,11 +8,15 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QMutex>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace db {
@@ -22,33 +26,90 @@ QMutex handlerLock;
 std::function<void()> terminationHandler;
 QString lockFolder;
 
-void defaultTermination()
+// The self-pipe between the signal handler and the watcher thread.
+int signalPipe[2] = {-1, -1};
+std::atomic<int> signalsReceived{0};
+std::once_flag shutdownOnce;
+
+void shutdownEngine()
 {
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
-        return;
-    }
-    std::_Exit(128 + 15);
+    std::call_once(shutdownOnce, [] {
+        errno = 0; // see fb::Status
+        fb_shutdown(10000, fb_shutrsn_app_stopped);
+    });
 }
 
-// Called by the client library on its own thread at the end of a shutdown. Only a shutdown started by a
-// signal is answered; by then the engine has rolled back and closed every attachment of the process.
-// (Refusing the engine's shutdown so that the program could close its attachments itself is no option:
-// a detach after a refused shutdown can spin in the engine for ever.)
-int shutdownCallback(const int reason, const int mask, void*)
+// What runs after a termination signal: the handler set by the program, or the default.
+// engineDown: the engine has shut itself down already (its own signal handler ran).
+void requestTermination(int signalNumber, bool engineDown)
 {
-    if (reason != fb_shutrsn_signal || mask != fb_shut_finish)
-        return 0;
     std::function<void()> handler;
     {
         QMutexLocker guard(&handlerLock);
         handler = terminationHandler;
     }
-    if (handler)
+    if (handler) {
         handler();
-    else
-        defaultTermination();
+        return;
+    }
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    if (!engineDown)
+        shutdownEngine();
+    std::_Exit(128 + signalNumber);
+}
+
+// Called by the client library on its own thread at the end of a shutdown. Only a shutdown that the
+// library's own signal handler started is answered: by then the engine has rolled back and closed
+// every attachment of the process. (Refusing that shutdown is no option: a detach after a refused
+// shutdown can spin in the engine for ever.)
+int shutdownCallback(const int reason, const int mask, void*)
+{
+    if (reason == fb_shutrsn_signal && mask == fb_shut_finish && signalsReceived.fetch_add(1) == 0)
+        requestTermination(SIGTERM, true);
     return 0;
+}
+
+extern "C" void onTerminationSignal(int signalNumber)
+{
+    const int savedErrno = errno;
+    if (signalsReceived.fetch_add(1) > 0)
+        ::_exit(128 + signalNumber); // the program did not end after the first one
+    const unsigned char byte = static_cast<unsigned char>(signalNumber);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+void watchSignals()
+{
+    for (;;) {
+        unsigned char byte = 0;
+        const ssize_t n = ::read(signalPipe[0], &byte, 1);
+        if (n == 1)
+            requestTermination(byte, false);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;
+    }
+}
+
+void takeOverOnce()
+{
+    if (::pipe2(signalPipe, O_CLOEXEC) != 0)
+        throw EIBClientError(QStringLiteral("Cannot create the signal pipe: %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+    std::thread(watchSignals).detach();
+
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
 }
 
 // A private folder for the engine's lock files: created 0700, or checked to be ours when it exists.
@@ -93,15 +154,26 @@ void prepareFirebirdClient()
     std::call_once(once, prepareOnce); // a throw leaves it armed for the next caller
 }
 
-QString firebirdLockFolder()
+void takeOverTerminationSignals()
 {
-    return lockFolder;
+    static std::once_flag once;
+    std::call_once(once, takeOverOnce);
 }
 
 void setFirebirdTerminationHandler(std::function<void()> handler)
 {
     QMutexLocker guard(&handlerLock);
     terminationHandler = std::move(handler);
+}
+
+void shutdownFirebirdClient()
+{
+    shutdownEngine();
+}
+
+QString firebirdLockFolder()
+{
+    return lockFolder;
 }
 
 } // namespace db

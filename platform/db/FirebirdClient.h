@@ -1,7 +1,14 @@
 #pragma once
 // Process-wide preparation of the Firebird client library and its embedded engine. TIBDatabase and the
-// services call prepareFirebirdClient() before every attach; code that reaches the client library by
-// other means (a build step, a test fixture) calls it too.
+// services call prepareFirebirdClient() before every attach and takeOverTerminationSignals() after it;
+// code that reaches the client library by other means (a build step, a test fixture) does the same.
+//
+// Ending on SIGTERM/SIGINT: the client library installs handlers for both signals at the first attach
+// and would shut the engine down by itself on a signal. That path is not reliable (the library's
+// shutdown thread can miss its start-up, and then a signal is swallowed without trace), and it would
+// race the program, which still holds connections. So after the first attach the program takes the
+// two signals over: a signal asks the program to end (by default the application's event loop quits),
+// the program closes its connections as usual and calls shutdownFirebirdClient() at its very end.
 
 #include <QString>
 #include <functional>
@@ -13,20 +20,31 @@ namespace db {
 //    ($XDG_RUNTIME_DIR/firebird, else /tmp/firebird-<uid>), created with mode 0700. Once root has used the
 //    engine, its default lock folder /tmp/firebird refuses every other user. Raises EIBClientError when
 //    that folder exists but is not a real folder owned by this user (someone else could read the locks).
-//  - Registers a shutdown callback with the client library. The embedded engine installs handlers for
-//    SIGINT and SIGTERM at the first attach; on such a signal it rolls back and closes every attachment
-//    of the process, and then, left alone, lets the program run on with dead connections. The callback
-//    calls the termination handler once the engine is down, so that the program ends in order (its own
-//    Close calls then find nothing left to close and return quietly).
+//  - Registers a shutdown callback with the client library: should the engine still be shut down by a
+//    signal (one that arrives during the first attach, before takeOverTerminationSignals()), the
+//    termination handler runs once the engine is down.
 void prepareFirebirdClient();
+
+// Call right after every attach, create-database or service-attach call of the client library, whether
+// it succeeded or not (the library installs its signal handlers at the first one). The first call
+// replaces the library's SIGTERM and SIGINT handlers with the program's own: the first signal runs the
+// termination handler on a watcher thread; a further signal before the process has ended ends it at
+// once with status 128 + the signal. Safe from any thread; cheap after the first call.
+void takeOverTerminationSignals();
+
+// Replaces what runs after SIGTERM or SIGINT. Default: asks the application's event loop to quit
+// (queued: the program then leaves its event loop, closes its connections and ends in order), or,
+// without an application object, shuts the engine down (rolling back what is open) and ends the
+// process with status 128 + the signal. Runs on a thread of its own: keep it short and thread-safe.
+// Pass an empty function to restore the default.
+void setFirebirdTerminationHandler(std::function<void()> handler);
+
+// Shuts the client library and the embedded engine down: what is still attached is rolled back and
+// detached, the engine's threads end. Call it once at the very end of the program, after closing the
+// connections; nothing may attach afterwards. Safe from any thread; later calls do nothing.
+void shutdownFirebirdClient();
 
 // The folder FIREBIRD_LOCK names after prepareFirebirdClient() (empty before).
 QString firebirdLockFolder();
-
-// Replaces what runs after SIGINT or SIGTERM has shut the engine down. Default: asks the application's
-// event loop to quit (queued), or, without an application object, ends the process with status 143 as
-// the signal would. Runs on a thread of the client library: keep it short and thread-safe;
-// it may run again for every further signal. Pass an empty function to restore the default.
-void setFirebirdTerminationHandler(std::function<void()> handler);
 
 } // namespace db

@@ -123,6 +123,7 @@ void TIBDatabase::Open()
     isc_db_handle handle = 0;
     const QByteArray path = db::fb::encodePath(FDatabaseName.trimmed());
     isc_attach_database(&st, 0, path.constData(), &handle, dpb.size(), dpb.data());
+    db::takeOverTerminationSignals();
     db::fb::check(st);
     FHandle = handle;
     FUtf8 = charset == u"UTF8" || charset == u"UNICODE_FSS";

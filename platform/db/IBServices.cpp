@@ -80,6 +80,7 @@ void TIBCustomService::Attach()
     Status st;
     isc_svc_handle handle = 0;
     isc_service_attach(&st, 0, name.constData(), &handle, spb.size(), spb.data());
+    db::takeOverTerminationSignals();
     db::fb::check(st);
     FHandle = handle;
 }

@@ -32,7 +32,7 @@ QByteArray waitForOutput(QProcess& child, const QByteArray& text)
 } // namespace
 
 // Holds an attachment with committed and pending work and runs the event loop until told to end;
-// then closes its connection and says so.
+// then closes its connection itself (rolling back the pending work), shuts the client down and says so.
 QO_TEST_CHILD(holdAttachment)
 {
     auto c = std::make_unique<FirebirdConnection>(args.value(0));
@@ -42,33 +42,80 @@ QO_TEST_CHILD(holdAttachment)
     std::puts("ready");
     std::fflush(stdout);
     const int rc = QCoreApplication::exec();
-    c->database->Close(); // the engine has closed the attachment already: nothing to do, no error
+    c->transaction->Rollback();
+    const bool wasConnected = c->database->Connected();
+    c->database->Close();
     c.reset();
-    std::printf("closed in order %d\n", rc);
+    db::shutdownFirebirdClient();
+    std::printf("closed in order %d %s\n", rc, wasConnected ? "by the program" : "by the engine");
     std::fflush(stdout);
     return 0;
 }
 
-TEST_F(FirebirdTest, SigtermEndsAProgramHoldingAnAttachmentInOrder)
+// Sends the signal to a child holding an attachment with pending work; the child must close its
+// connection itself and end normally, leaving the committed row and no lock on the file.
+static void expectSignalEndsTheChildInOrder(const QString& path, int signalNumber)
 {
-    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL)")});
-    conn.reset();
     QProcess child;
     child.start(testing_support::childProgram(), testing_support::childArguments("holdAttachment", {path}));
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out = waitForOutput(child, "ready");
     ASSERT_TRUE(out.contains("ready")) << out.constData() << child.readAllStandardError().constData();
 
-    ::kill(pid_t(child.processId()), SIGTERM);
-    ASSERT_TRUE(child.waitForFinished(20000)) << "the child ignored SIGTERM";
+    ::kill(pid_t(child.processId()), signalNumber);
+    ASSERT_TRUE(child.waitForFinished(20000)) << "the child ignored the signal";
     out += child.readAllStandardOutput();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
-    EXPECT_TRUE(out.contains("closed in order 0")) << out.constData() << child.readAllStandardError().constData();
+    EXPECT_TRUE(out.contains("closed in order 0 by the program"))
+        << out.constData() << child.readAllStandardError().constData();
 
-    // The file is free; the committed row is there, the pending one was rolled back.
     FirebirdConnection after(path);
     EXPECT_EQ(after.scalar(QStringLiteral("SELECT LIST(ID) FROM T")).toString(), "1");
+}
+
+// Several copies of these tests must pass when run at once: the client library's own signal handling
+// swallowed a signal now and then under load, and a detach after an interrupted call could spin.
+TEST_F(FirebirdTest, SigtermEndsAProgramHoldingAnAttachmentInOrder)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL)")});
+    conn.reset();
+    expectSignalEndsTheChildInOrder(path, SIGTERM);
+}
+
+TEST_F(FirebirdTest, SigintEndsAProgramHoldingAnAttachmentInOrder)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL)")});
+    conn.reset();
+    expectSignalEndsTheChildInOrder(path, SIGINT);
+}
+
+// Holds an attachment in a program that never returns to its event loop.
+QO_TEST_CHILD(holdAttachmentBusy)
+{
+    FirebirdConnection c(args.value(0));
+    std::puts("ready");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+TEST_F(FirebirdTest, ASecondSignalEndsAProgramThatDoesNotEndAtOnce)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL)")});
+    conn.reset();
+    QProcess child;
+    child.start(testing_support::childProgram(), testing_support::childArguments("holdAttachmentBusy", {path}));
+    ASSERT_TRUE(child.waitForStarted());
+    const QByteArray out = waitForOutput(child, "ready");
+    ASSERT_TRUE(out.contains("ready")) << out.constData() << child.readAllStandardError().constData();
+
+    ::kill(pid_t(child.processId()), SIGTERM);
+    EXPECT_FALSE(child.waitForFinished(300)) << "the first signal only asks the program to end";
+    ::kill(pid_t(child.processId()), SIGTERM);
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 128 + SIGTERM);
 }
 
 // Opens a database with FIREBIRD_LOCK unset and reports the folder the program chose.
