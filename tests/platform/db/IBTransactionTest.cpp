@@ -3,8 +3,6 @@
 #include "FirebirdTestBase.h"
 #include "IBError.h"
 
-#include <atomic>
-#include <thread>
 
 using testing_support::FirebirdConnection;
 
@@ -140,41 +138,22 @@ TEST_F(FirebirdTest, ThreadsSharingAConnectionKeepTheirUnitsOfWorkWhole)
                            "PRIMARY KEY (THREADNO, SEQ))")});
     conn->transaction->Commit();
     constexpr int kUnits = 2000;
-    std::atomic<int> failures{0};
-    QStringList errors;
-    QMutex errorLock;
-    auto worker = [&](int threadNo) {
-        TIBSQL insert, count;
-        for (TIBSQL* q : {&insert, &count}) {
-            q->SetDatabase(conn->database.get());
-            q->SetTransaction(conn->transaction.get());
-        }
-        insert.SQL().SetText(QStringLiteral("INSERT INTO UNITS (THREADNO, SEQ) VALUES (:T, :S)"));
-        count.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM UNITS WHERE THREADNO = :T"));
-        try {
-            for (int i = 0; i < kUnits; ++i) {
-                db::FirebirdGuard guard(*conn->database);
-                if (!conn->transaction->Active())
-                    conn->transaction->StartTransaction();
-                insert.ParamByName("T").SetAsInteger(threadNo);
-                insert.ParamByName("S").SetAsInteger(i);
-                insert.ExecQuery();
-                count.ParamByName("T").SetAsInteger(threadNo);
-                count.ExecQuery();
-                if (count.Fields(0).AsInteger() != i + 1)
-                    ++failures;
-                conn->transaction->CommitRetaining();
-            }
-        } catch (const std::exception& e) {
-            QMutexLocker guard(&errorLock);
-            errors << ExceptionMessage(e);
-        }
-    };
-    std::thread a(worker, 1), b(worker, 2);
-    a.join();
-    b.join();
+    int failures = 0;
+    const QStringList errors = testing_support::runUnitsOnTwoThreads(*conn, kUnits, [&](int threadNo) {
+        auto insert = statement(QStringLiteral("INSERT INTO UNITS (THREADNO, SEQ) VALUES (:T, :S)"));
+        auto count = statement(QStringLiteral("SELECT COUNT(*) FROM UNITS WHERE THREADNO = :T"));
+        return [insert = std::shared_ptr<TIBSQL>(std::move(insert)), count = std::shared_ptr<TIBSQL>(std::move(count)),
+                threadNo](int i) {
+            insert->ParamByName("T").SetAsInteger(threadNo);
+            insert->ParamByName("S").SetAsInteger(i);
+            insert->ExecQuery();
+            count->ParamByName("T").SetAsInteger(threadNo);
+            count->ExecQuery();
+            return count->Fields(0).AsInteger() == i + 1;
+        };
+    }, failures);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(failures, 0);
 
     FirebirdConnection check(path);
     for (int threadNo : {1, 2}) {

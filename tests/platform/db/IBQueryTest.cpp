@@ -1,0 +1,339 @@
+// The Firebird datasets (TIBQuery, TIBDataSet) on the embedded engine: field kinds, editing through
+// generated and given statements, the generator link, refreshing, commands and shared connections.
+
+#include "FieldKinds.h"
+#include "FirebirdAllTypes.h"
+#include "FirebirdTestBase.h"
+#include "IBCustomDataSet.h"
+#include "IBError.h"
+#include "IBQuery.h"
+
+using testing_support::FirebirdConnection;
+using namespace firebird_all_types;
+
+namespace {
+
+// Points a dataset at a connection.
+template <typename DataSet>
+std::unique_ptr<DataSet> dataSetOn(FirebirdConnection& c)
+{
+    auto q = std::make_unique<DataSet>();
+    q->SetDatabase(c.database.get());
+    q->SetTransaction(c.transaction.get());
+    return q;
+}
+
+std::unique_ptr<TIBQuery> queryOn(FirebirdConnection& c, const QString& sql)
+{
+    auto q = dataSetOn<TIBQuery>(c);
+    q->SQL().SetText(sql);
+    return q;
+}
+
+const QStringList kYedekDdl = {
+    QStringLiteral("CREATE TABLE YEDEK (BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(40), TUTAR NUMERIC(15,2))"),
+    QStringLiteral("CREATE GENERATOR YEDEK_GEN"),
+    QStringLiteral("SET GENERATOR YEDEK_GEN TO 100"),
+};
+
+struct FieldKindCase {
+    const char* column;
+    TFieldType type;
+    const QMetaObject* fieldClass;
+};
+
+const FieldKindCase kFieldKinds[] = {
+    {"SI", ftSmallint, &TSmallintField::staticMetaObject},
+    {"I", ftInteger, &TIntegerField::staticMetaObject},
+    {"BI", ftLargeint, &TLargeintField::staticMetaObject},
+    {"N152", ftBCD, &TBCDField::staticMetaObject},
+    {"N41", ftBCD, &TBCDField::staticMetaObject},
+    {"D184", ftBCD, &TBCDField::staticMetaObject},
+    {"F", ftFloat, &TFloatField::staticMetaObject},
+    {"DP", ftFloat, &TFloatField::staticMetaObject},
+    {"C", ftString, &TStringField::staticMetaObject},
+    {"VC", ftString, &TStringField::staticMetaObject},
+    {"OC", ftBytes, &TBytesField::staticMetaObject},
+    {"TB", ftMemo, &TMemoField::staticMetaObject},
+    {"BB", ftBlob, &TBlobField::staticMetaObject},
+    {"DT", ftDate, &TDateField::staticMetaObject},
+    {"TM", ftTime, &TTimeField::staticMetaObject},
+    {"TS", ftDateTime, &TDateTimeField::staticMetaObject},
+    {"BO", ftBoolean, &TBooleanField::staticMetaObject},
+};
+
+} // namespace
+
+// Values go in through the dataset's fields (Insert/Post) and come back through another connection's
+// query: every kind, and NULL for every kind.
+TEST_F(FirebirdTest, EveryFieldKindRoundTripsThroughTheQueryWithNulls)
+{
+    create(kAllTypesDdl);
+    const QList<TypeCase> cases = typeCases();
+    auto writer = queryOn(*conn, QStringLiteral("SELECT * FROM ALLTYPES"));
+    writer->Open();
+    writer->Insert();
+    writer->FieldByName("ID")->SetAsInteger(1);
+    for (const TypeCase& c : cases)
+        writer->FieldByName(c.column)->SetValue(c.written);
+    writer->Post();
+    writer->Append();
+    writer->FieldByName("ID")->SetAsInteger(2);
+    writer->Post();
+    conn->transaction->Commit();
+
+    FirebirdConnection other(path);
+    auto q = queryOn(other, QStringLiteral("SELECT * FROM ALLTYPES ORDER BY ID"));
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 2);
+    for (const FieldKindCase& k : kFieldKinds) {
+        SCOPED_TRACE(k.column);
+        TField* f = q->FieldByName(k.column);
+        EXPECT_EQ(f->DataType(), k.type);
+        EXPECT_EQ(f->metaObject(), k.fieldClass);
+        EXPECT_EQ(f->Origin(), QStringLiteral("ALLTYPES.") + k.column);
+    }
+    EXPECT_EQ(q->FieldByName("VC")->Size(), 20);
+    EXPECT_TRUE(static_cast<TStringField*>(q->FieldByName("C"))->FixedChar());
+    EXPECT_FALSE(static_cast<TStringField*>(q->FieldByName("VC"))->FixedChar());
+    EXPECT_EQ(q->FieldByName("N152")->Size(), 2);
+    EXPECT_TRUE(q->FieldByName("ID")->Required());
+    EXPECT_FALSE(q->FieldByName("VC")->Required());
+    for (const TypeCase& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_TRUE(q->FieldByName(c.column)->Value() == c.read);
+    }
+    q->Next();
+    for (const TypeCase& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_TRUE(q->FieldByName(c.column)->IsNull());
+    }
+}
+
+TEST_F(FirebirdTest, ExactNumbersStayExactInTheQuerysFields)
+{
+    create(kAllTypesDdl);
+    conn->exec(QStringLiteral("INSERT INTO ALLTYPES (ID, N152, BI) VALUES (1, 1234.56, 9007199254740993)"));
+    auto q = queryOn(*conn, QStringLiteral("SELECT N152, BI FROM ALLTYPES"));
+    q->Open();
+    TField* amount = q->FieldByName("N152");
+    EXPECT_EQ(amount->AsBCD().Unscaled, 123456);
+    EXPECT_EQ(amount->AsBCD().Scale, 2);
+    EXPECT_EQ(amount->AsString(), "1234,56");
+    EXPECT_EQ(q->FieldByName("BI")->AsLargeInt(), qint64(9007199254740993));
+    EXPECT_EQ(q->FieldByName("BI")->AsString(), "9007199254740993");
+}
+
+// Edit, Delete and Refresh through statements made from the table's primary key; a second connection
+// sees the work once it is committed, and a row changed meanwhile is reported, not overwritten quietly.
+TEST_F(FirebirdTest, EditingAQueryWritesItsTableByThePrimaryKey)
+{
+    create(kYedekDdl);
+    for (int i = 1; i <= 3; ++i)
+        conn->exec(QStringLiteral("INSERT INTO YEDEK VALUES (%1, 'İş %1', %1.25)").arg(i));
+    conn->transaction->CommitRetaining();
+    auto q = queryOn(*conn, QStringLiteral("SELECT Y.BLKODU, Y.ADI AS AD, Y.TUTAR, Y.TUTAR * 2 AS IKI FROM YEDEK Y "
+                                           "ORDER BY Y.BLKODU"));
+    q->Open();
+    ASSERT_TRUE(q->Locate("BLKODU", 2));
+    q->Edit();
+    q->FieldByName("AD")->SetAsString(QStringLiteral("Yeni ad"));
+    q->FieldByName("TUTAR")->SetAsString(QStringLiteral("99,90"));
+    q->Post();
+    EXPECT_TRUE(q->FieldByName("BLKODU")->ProviderFlags().testFlag(pfInKey));
+    conn->transaction->CommitRetaining();
+    EXPECT_TRUE(conn->transaction->Active());
+
+    FirebirdConnection other(path);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT ADI FROM YEDEK WHERE BLKODU = 2")).toString(), "Yeni ad");
+    EXPECT_TRUE(other.scalar(QStringLiteral("SELECT TUTAR FROM YEDEK WHERE BLKODU = 2"))
+                == QVariant::fromValue(TBcd{9990, 2}));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT ADI FROM YEDEK WHERE BLKODU = 1")).toString(), "İş 1");
+
+    // Refresh reads the rows again and stays on the same record, found by its key.
+    other.exec(QStringLiteral("INSERT INTO YEDEK VALUES (0, 'Önce', 0)"));
+    other.transaction->CommitRetaining();
+    q->Refresh();
+    EXPECT_EQ(q->RecordCount(), 4);
+    EXPECT_EQ(q->FieldByName("BLKODU")->AsLargeInt(), 2);
+
+    ASSERT_TRUE(q->Locate("BLKODU", 3));
+    q->Delete();
+    conn->transaction->CommitRetaining();
+    other.transaction->CommitRetaining(); // a new snapshot
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEK WHERE BLKODU = 3")).toInt(), 0);
+
+    other.exec(QStringLiteral("DELETE FROM YEDEK WHERE BLKODU = 1"));
+    other.transaction->CommitRetaining();
+    ASSERT_TRUE(q->Locate("BLKODU", 1));
+    q->Edit();
+    q->FieldByName("AD")->SetAsString(QStringLiteral("Kaybolmasın"));
+    EXPECT_THROW(q->Post(), EIBClientError);
+    EXPECT_EQ(q->State(), dsEdit);
+    q->Cancel();
+}
+
+TEST_F(FirebirdTest, AQueryWithoutAKeyRefusesToWrite)
+{
+    create({QStringLiteral("CREATE TABLE NOKEY (A INTEGER, B VARCHAR(10))")});
+    conn->exec(QStringLiteral("INSERT INTO NOKEY VALUES (1, 'x')"));
+    auto q = queryOn(*conn, QStringLiteral("SELECT A, B FROM NOKEY"));
+    q->Open();
+    q->Edit();
+    q->FieldByName("B")->SetAsString(QStringLiteral("y"));
+    EXPECT_THROW(q->Post(), EIBClientError);
+    q->Cancel();
+
+    // A key named by the caller serves instead.
+    q->FieldByName("A")->SetProviderFlags(pfInKey | pfInWhere);
+    q->Edit();
+    q->FieldByName("B")->SetAsString(QStringLiteral("y"));
+    q->Post();
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT B FROM NOKEY WHERE A = 1")).toString(), "y");
+}
+
+class GeneratorLink : public FirebirdTest, public ::testing::WithParamInterface<TIBGeneratorApplyEvent> {};
+
+// The generator link fills BLKODU: at Insert, at Post, or (filled by a trigger) read back after Post.
+TEST_P(GeneratorLink, InsertFillsTheKeyFromTheGenerator)
+{
+    QStringList ddl = kYedekDdl;
+    if (GetParam() == gaeOnServer)
+        ddl << QStringLiteral("CREATE TRIGGER YEDEK_BI FOR YEDEK BEFORE INSERT AS BEGIN "
+                              "IF (NEW.BLKODU IS NULL) THEN NEW.BLKODU = GEN_ID(YEDEK_GEN, 1); END");
+    create(ddl);
+    auto q = queryOn(*conn, QStringLiteral("SELECT * FROM YEDEK"));
+    q->GeneratorField().SetGenerator(QStringLiteral("YEDEK_GEN"));
+    q->GeneratorField().SetField(QStringLiteral("BLKODU"));
+    q->GeneratorField().SetApplyEvent(GetParam());
+    q->Open();
+    q->Insert();
+    EXPECT_EQ(q->FieldByName("BLKODU")->IsNull(), GetParam() != gaeOnNewRecord);
+    q->FieldByName("ADI")->SetAsString(QStringLiteral("Yeni iş"));
+    q->Post();
+    EXPECT_EQ(q->FieldByName("BLKODU")->AsLargeInt(), 101);
+    conn->transaction->CommitRetaining();
+
+    FirebirdConnection other(path);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT ADI FROM YEDEK WHERE BLKODU = 101")).toString(), "Yeni iş");
+}
+
+std::string applyEventName(const ::testing::TestParamInfo<TIBGeneratorApplyEvent>& info)
+{
+    static const char* const names[] = {"OnNewRecord", "OnPost", "OnServer"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(FirebirdTest, GeneratorLink, ::testing::Values(gaeOnNewRecord, gaeOnPost, gaeOnServer),
+                         applyEventName);
+
+// A dataset with its own statements, as the editors hold them: ":OLD_BLKODU" finds the row even when
+// the key itself changes, and the refresh statement reads what a trigger wrote.
+TEST_F(FirebirdTest, GivenStatementsWriteWithOldAndNewValues)
+{
+    create({QStringLiteral("CREATE TABLE YEDEKSUNUCU (BLKODU BIGINT NOT NULL PRIMARY KEY, SUNUCUTANIMI VARCHAR(40), "
+                           "DEGISIM INTEGER DEFAULT 0)"),
+            QStringLiteral("CREATE TRIGGER YS_BU FOR YEDEKSUNUCU BEFORE UPDATE AS BEGIN "
+                           "NEW.DEGISIM = OLD.DEGISIM + 1; END")});
+    conn->exec(QStringLiteral("INSERT INTO YEDEKSUNUCU (BLKODU, SUNUCUTANIMI) VALUES (5, 'FTP')"));
+    auto ds = dataSetOn<TIBDataSet>(*conn);
+    ds->SelectSQL().SetText(QStringLiteral("select * from YEDEKSUNUCU WHERE BLKODU=:PARAM1"));
+    ds->InsertSQL().SetText(QStringLiteral("INSERT INTO YEDEKSUNUCU (BLKODU, SUNUCUTANIMI) VALUES (:BLKODU, :SUNUCUTANIMI)"));
+    ds->ModifySQL().SetText(QStringLiteral("UPDATE YEDEKSUNUCU SET BLKODU = :BLKODU, SUNUCUTANIMI = :SUNUCUTANIMI "
+                                           "WHERE BLKODU = :OLD_BLKODU"));
+    ds->DeleteSQL().SetText(QStringLiteral("DELETE FROM YEDEKSUNUCU WHERE BLKODU = :OLD_BLKODU"));
+    ds->RefreshSQL().SetText(QStringLiteral("SELECT * FROM YEDEKSUNUCU WHERE BLKODU = :BLKODU"));
+    ds->ParamByName("PARAM1").SetAsLargeInt(5);
+    ds->Open();
+    ASSERT_EQ(ds->RecordCount(), 1);
+
+    ds->Edit();
+    ds->FieldByName("BLKODU")->SetAsLargeInt(6);
+    ds->FieldByName("SUNUCUTANIMI")->SetAsString(QStringLiteral("FTP 2"));
+    ds->Post();
+    ds->Refresh();
+    EXPECT_EQ(ds->FieldByName("DEGISIM")->AsInteger(), 1);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT LIST(BLKODU || '=' || SUNUCUTANIMI) FROM YEDEKSUNUCU")).toString(),
+              "6=FTP 2");
+
+    ds->Append();
+    ds->FieldByName("BLKODU")->SetAsLargeInt(7);
+    ds->FieldByName("SUNUCUTANIMI")->SetAsString(QStringLiteral("WebDAV"));
+    ds->Post();
+    ds->First();
+    ds->Delete();
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT LIST(BLKODU) FROM YEDEKSUNUCU")).toString(), "7");
+
+    // A statement naming neither a field nor a parameter is refused before it runs.
+    ds->DeleteSQL().SetText(QStringLiteral("DELETE FROM YEDEKSUNUCU WHERE BLKODU = :NO_SUCH_FIELD"));
+    EXPECT_THROW(ds->Delete(), EIBClientError);
+}
+
+TEST_F(FirebirdTest, ExecSQLRunsCommandsWithParameters)
+{
+    create(kYedekDdl);
+    for (int i = 1; i <= 3; ++i)
+        conn->exec(QStringLiteral("INSERT INTO YEDEK (BLKODU, ADI) VALUES (%1, 'a')").arg(i));
+    conn->transaction->Commit();
+    conn->database->Close();
+
+    // The query connects and starts its transaction by itself.
+    auto q = queryOn(*conn, QStringLiteral("UPDATE YEDEK SET ADI = :ADI WHERE BLKODU > :K"));
+    q->ParamByName("ADI").SetAsString(QStringLiteral("b"));
+    q->ParamByName("K").SetAsInteger(1);
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 2);
+    EXPECT_TRUE(conn->transaction->Active());
+    EXPECT_THROW(q->Open(), EIBClientError);
+
+    // A new text keeps the values of the parameters whose names stay.
+    q->SQL().SetText(QStringLiteral("SELECT BLKODU FROM YEDEK WHERE ADI = :ADI AND BLKODU >= :FROM_KEY"));
+    ASSERT_EQ(q->Params().Count(), 2);
+    EXPECT_EQ(q->ParamByName("ADI").AsString(), "b");
+    EXPECT_THROW(q->ParamByName("K"), EDatabaseError);
+    q->ParamByName("FROM_KEY").SetAsInteger(3);
+    EXPECT_FALSE(q->Prepared());
+    q->Prepare();
+    EXPECT_TRUE(q->Prepared());
+    ASSERT_EQ(q->FieldDefs().Count(), 1);
+    EXPECT_EQ(q->FieldDefs()[0].DataType(), ftLargeint);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("BLKODU")->AsInteger(), 3);
+    q->Close();
+    q->Unprepare();
+    EXPECT_FALSE(q->Prepared());
+}
+
+// Two threads share one connection; each inserts through its own query (ExecSQL) and reads its rows
+// back through another (Open) in units of work under the guard.
+TEST_F(FirebirdTest, ThreadsSharingAConnectionKeepTheirQueryUnitsWhole)
+{
+    create({QStringLiteral("CREATE TABLE UNITS (THREADNO INTEGER NOT NULL, SEQ INTEGER NOT NULL, "
+                           "PRIMARY KEY (THREADNO, SEQ))")});
+    conn->transaction->Commit();
+    constexpr int kUnits = 2000;
+    int failures = 0;
+    const QStringList errors = testing_support::runUnitsOnTwoThreads(*conn, kUnits, [&](int threadNo) {
+        std::shared_ptr<TIBQuery> insert = queryOn(*conn, QStringLiteral("INSERT INTO UNITS VALUES (:T, :S)"));
+        std::shared_ptr<TIBQuery> read = queryOn(
+            *conn, QStringLiteral("SELECT COUNT(*) AS ADET, MAX(SEQ) AS SON FROM UNITS WHERE THREADNO = :T"));
+        return [insert, read, threadNo](int i) {
+            insert->ParamByName("T").SetAsInteger(threadNo);
+            insert->ParamByName("S").SetAsInteger(i);
+            insert->ExecSQL();
+            read->Close();
+            read->ParamByName("T").SetAsInteger(threadNo);
+            read->Open();
+            return read->FieldByName("ADET")->AsInteger() == i + 1 && read->FieldByName("SON")->AsInteger() == i;
+        };
+    }, failures);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(failures, 0);
+
+    FirebirdConnection check(path);
+    for (int threadNo : {1, 2})
+        EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(DISTINCT SEQ) FROM UNITS WHERE THREADNO = %1").arg(threadNo)),
+                  QVariant(kUnits));
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM UNITS")), QVariant(2 * kUnits));
+}
