@@ -394,6 +394,8 @@ std::vector<TField*> TIBCustomDataSet::keyFields(bool Required)
 void TIBCustomDataSet::runGenerated(Statement Kind)
 {
     const QString table = updateTable();
+    if (table.isEmpty())
+        throw EIBClientError(QStringLiteral("The query has no table to write to"));
     const std::vector<TField*> keys = keyFields(Kind != Statement::Insert);
     struct Value {
         TField* Field;

@@ -6,24 +6,24 @@
 #include <atomic>
 #include <thread>
 
-namespace testing_support {
-
-QStringList runUnitsOnTwoThreads(FirebirdConnection& connection, int units,
-                                 const std::function<UnitOfWork(int threadNo)>& makeWorker, int& failures)
+void FirebirdTest::expectUnitsOnTwoThreadsWhole(const std::function<UnitOfWork(int threadNo)>& makeWorker)
 {
-    std::atomic<int> failed{0};
+    create({QStringLiteral("CREATE TABLE UNITS (THREADNO INTEGER NOT NULL, SEQ INTEGER NOT NULL, "
+                           "PRIMARY KEY (THREADNO, SEQ))")});
+    conn->transaction->Commit();
+    std::atomic<int> failures{0};
     QStringList errors;
     QMutex errorLock;
     auto run = [&](int threadNo) {
         try {
             const UnitOfWork unit = makeWorker(threadNo);
-            for (int i = 0; i < units; ++i) {
-                db::FirebirdGuard guard(*connection.database);
-                if (!connection.transaction->Active())
-                    connection.transaction->StartTransaction();
+            for (int i = 0; i < kUnits; ++i) {
+                db::FirebirdGuard guard(*conn->database);
+                if (!conn->transaction->Active())
+                    conn->transaction->StartTransaction();
                 if (!unit(i))
-                    ++failed;
-                connection.transaction->CommitRetaining();
+                    ++failures;
+                conn->transaction->CommitRetaining();
             }
         } catch (const std::exception& e) {
             QMutexLocker guard(&errorLock);
@@ -33,8 +33,14 @@ QStringList runUnitsOnTwoThreads(FirebirdConnection& connection, int units,
     std::thread a(run, 1), b(run, 2);
     a.join();
     b.join();
-    failures = failed.load();
-    return errors;
-}
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(failures.load(), 0);
 
-} // namespace testing_support
+    testing_support::FirebirdConnection check(path);
+    for (int threadNo : {1, 2}) {
+        EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(DISTINCT SEQ) FROM UNITS WHERE THREADNO = %1 "
+                                              "AND SEQ BETWEEN 0 AND %2").arg(threadNo).arg(kUnits - 1)),
+                  QVariant(kUnits));
+    }
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM UNITS")), QVariant(2 * kUnits));
+}

@@ -10,6 +10,10 @@
 #include <functional>
 #include <memory>
 
+// The body of one thread's units of work: called with the unit's number; returns false when the unit
+// read something wrong.
+using UnitOfWork = std::function<bool(int unit)>;
+
 class FirebirdTest : public ::testing::Test {
 protected:
     // Creates the database with the DDL and connects to it (connection()).
@@ -28,23 +32,16 @@ protected:
         return q;
     }
 
+    // Two threads share the connection and its transaction, as the backup worker's connection is
+    // shared: each runs 2,000 units of work, each unit under the connection's guard (the transaction
+    // started when needed, the body, commit retaining). makeWorker(threadNo) (1 or 2) runs on that
+    // thread and returns its unit body, which works on the table UNITS (THREADNO, SEQ) made here.
+    // Expects no error, no failed unit and, afterwards, every unit's row in the table.
+    void expectUnitsOnTwoThreadsWhole(const std::function<UnitOfWork(int threadNo)>& makeWorker);
+    static constexpr int kUnits = 2000;
+
     testing_support::TempDir dir;
     QString path = dir.file(QStringLiteral("test.fdb"));
     std::unique_ptr<testing_support::FirebirdConnection> conn;
 };
 
-namespace testing_support {
-
-// The body of one thread's units of work: called with the unit's number; returns false when the unit
-// read something wrong.
-using UnitOfWork = std::function<bool(int unit)>;
-
-// Runs units units of work on each of two threads sharing one connection and its transaction, as the
-// backup worker's connection is shared. makeWorker(threadNo) (1 or 2) runs on that thread and returns
-// its unit body. Each unit runs under the connection's guard: the transaction is started when needed,
-// the body runs, the transaction commits retaining. Returns the errors raised and counts the units
-// that failed in failures.
-QStringList runUnitsOnTwoThreads(FirebirdConnection& connection, int units,
-                                 const std::function<UnitOfWork(int threadNo)>& makeWorker, int& failures);
-
-} // namespace testing_support

@@ -305,16 +305,10 @@ TEST_F(FirebirdTest, ExecSQLRunsCommandsWithParameters)
     EXPECT_FALSE(q->Prepared());
 }
 
-// Two threads share one connection; each inserts through its own query (ExecSQL) and reads its rows
-// back through another (Open) in units of work under the guard.
+// Each thread inserts through its own query (ExecSQL) and reads its rows back through another (Open).
 TEST_F(FirebirdTest, ThreadsSharingAConnectionKeepTheirQueryUnitsWhole)
 {
-    create({QStringLiteral("CREATE TABLE UNITS (THREADNO INTEGER NOT NULL, SEQ INTEGER NOT NULL, "
-                           "PRIMARY KEY (THREADNO, SEQ))")});
-    conn->transaction->Commit();
-    constexpr int kUnits = 2000;
-    int failures = 0;
-    const QStringList errors = testing_support::runUnitsOnTwoThreads(*conn, kUnits, [&](int threadNo) {
+    expectUnitsOnTwoThreadsWhole([&](int threadNo) -> UnitOfWork {
         std::shared_ptr<TIBQuery> insert = queryOn(*conn, QStringLiteral("INSERT INTO UNITS VALUES (:T, :S)"));
         std::shared_ptr<TIBQuery> read = queryOn(
             *conn, QStringLiteral("SELECT COUNT(*) AS ADET, MAX(SEQ) AS SON FROM UNITS WHERE THREADNO = :T"));
@@ -327,13 +321,5 @@ TEST_F(FirebirdTest, ThreadsSharingAConnectionKeepTheirQueryUnitsWhole)
             read->Open();
             return read->FieldByName("ADET")->AsInteger() == i + 1 && read->FieldByName("SON")->AsInteger() == i;
         };
-    }, failures);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-    EXPECT_EQ(failures, 0);
-
-    FirebirdConnection check(path);
-    for (int threadNo : {1, 2})
-        EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(DISTINCT SEQ) FROM UNITS WHERE THREADNO = %1").arg(threadNo)),
-                  QVariant(kUnits));
-    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM UNITS")), QVariant(2 * kUnits));
+    });
 }

@@ -130,20 +130,13 @@ TEST_F(FirebirdTest, ConnectionErrorsCarryTheServersText)
     EXPECT_THROW(database.Open(), EIBClientError);
 }
 
-// Two threads share one connection and one transaction, as the backup worker's connection is shared.
 // Each unit inserts a row, counts its own rows and commits retaining, all under the guard.
 TEST_F(FirebirdTest, ThreadsSharingAConnectionKeepTheirUnitsOfWorkWhole)
 {
-    create({QStringLiteral("CREATE TABLE UNITS (THREADNO INTEGER NOT NULL, SEQ INTEGER NOT NULL, "
-                           "PRIMARY KEY (THREADNO, SEQ))")});
-    conn->transaction->Commit();
-    constexpr int kUnits = 2000;
-    int failures = 0;
-    const QStringList errors = testing_support::runUnitsOnTwoThreads(*conn, kUnits, [&](int threadNo) {
-        auto insert = statement(QStringLiteral("INSERT INTO UNITS (THREADNO, SEQ) VALUES (:T, :S)"));
-        auto count = statement(QStringLiteral("SELECT COUNT(*) FROM UNITS WHERE THREADNO = :T"));
-        return [insert = std::shared_ptr<TIBSQL>(std::move(insert)), count = std::shared_ptr<TIBSQL>(std::move(count)),
-                threadNo](int i) {
+    expectUnitsOnTwoThreadsWhole([&](int threadNo) -> UnitOfWork {
+        std::shared_ptr<TIBSQL> insert = statement(QStringLiteral("INSERT INTO UNITS (THREADNO, SEQ) VALUES (:T, :S)"));
+        std::shared_ptr<TIBSQL> count = statement(QStringLiteral("SELECT COUNT(*) FROM UNITS WHERE THREADNO = :T"));
+        return [insert, count, threadNo](int i) {
             insert->ParamByName("T").SetAsInteger(threadNo);
             insert->ParamByName("S").SetAsInteger(i);
             insert->ExecQuery();
@@ -151,15 +144,5 @@ TEST_F(FirebirdTest, ThreadsSharingAConnectionKeepTheirUnitsOfWorkWhole)
             count->ExecQuery();
             return count->Fields(0).AsInteger() == i + 1;
         };
-    }, failures);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-    EXPECT_EQ(failures, 0);
-
-    FirebirdConnection check(path);
-    for (int threadNo : {1, 2}) {
-        EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(DISTINCT SEQ) FROM UNITS WHERE THREADNO = %1 "
-                                              "AND SEQ BETWEEN 0 AND %2").arg(threadNo).arg(kUnits - 1)),
-                  QVariant(kUnits));
-    }
-    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM UNITS")), QVariant(2 * kUnits));
+    });
 }
