@@ -96,14 +96,19 @@ void watchSignals()
     }
 }
 
-void takeOverOnce()
+void startWatcher()
 {
     if (::pipe2(signalPipe, O_CLOEXEC) != 0)
         throw EIBClientError(QStringLiteral("Cannot create the signal pipe: %1")
                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
     ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
     std::thread(watchSignals).detach();
+}
 
+void installHandlers()
+{
+    static std::once_flag watcher;
+    std::call_once(watcher, startWatcher);
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -141,6 +146,9 @@ void prepareOnce()
     }
     lockFolder = qEnvironmentVariable("FIREBIRD_LOCK");
 
+    // Before the first attach too: the client library then keeps this handler in the chain it installs,
+    // so that a signal arriving during the first attach reaches the program as well.
+    installHandlers();
     fb::Status st;
     fb_shutdown_callback(&st, shutdownCallback, fb_shut_finish, nullptr);
     fb::check(st);
@@ -157,7 +165,7 @@ void prepareFirebirdClient()
 void takeOverTerminationSignals()
 {
     static std::once_flag once;
-    std::call_once(once, takeOverOnce);
+    std::call_once(once, installHandlers);
 }
 
 void setFirebirdTerminationHandler(std::function<void()> handler)

@@ -20,9 +20,10 @@ namespace db {
 //    ($XDG_RUNTIME_DIR/firebird, else /tmp/firebird-<uid>), created with mode 0700. Once root has used the
 //    engine, its default lock folder /tmp/firebird refuses every other user. Raises EIBClientError when
 //    that folder exists but is not a real folder owned by this user (someone else could read the locks).
-//  - Registers a shutdown callback with the client library: should the engine still be shut down by a
-//    signal (one that arrives during the first attach, before takeOverTerminationSignals()), the
-//    termination handler runs once the engine is down.
+//  - Installs the program's SIGTERM/SIGINT handling (see takeOverTerminationSignals), which the client
+//    library keeps in the chain of handlers it installs at the first attach, and registers a shutdown
+//    callback: should the engine be shut down by its own handler anyway (a signal that arrives during the
+//    first attach), the termination handler still runs, once.
 void prepareFirebirdClient();
 
 // Call right after every attach, create-database or service-attach call of the client library, whether
