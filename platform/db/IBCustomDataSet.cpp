@@ -80,16 +80,18 @@ TFieldType fieldTypeOf(const FbColumn& Column)
 void TIBGeneratorField::Apply()
 {
     TField* field = FDataSet->FieldByName(FField.trimmed());
-    TIBDatabase* database = FDataSet->requireDatabase();
-    db::FirebirdGuard guard(*database);
-    FDataSet->activate();
-    TIBSQL& q = FDataSet->statement(TIBCustomDataSet::Statement::Generator);
-    q.SQL().SetText(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
-                        .arg(generatorName(FGenerator), QString::number(FIncrementBy)));
-    q.ExecQuery();
-    const qint64 value = q.Fields(0).AsInt64();
-    q.Close();
-    field->SetAsLargeInt(value);
+    qint64 value = 0;
+    {
+        db::FirebirdGuard guard(*FDataSet->requireDatabase());
+        FDataSet->activate();
+        TIBSQL& q = FDataSet->statement(TIBCustomDataSet::Statement::Generator);
+        q.SQL().SetText(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
+                            .arg(generatorName(FGenerator), QString::number(FIncrementBy)));
+        q.ExecQuery();
+        value = q.Fields(0).AsInt64();
+        q.Close();
+    }
+    field->SetAsLargeInt(value); // the field's events run without the connection's guard
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -33,7 +33,8 @@
 // Errors: the server's as EIBInterBaseError, misuse as EIBClientError (IBError.h), dataset rules as
 // EDatabaseError.
 // Threads: every operation (open, refresh, post, delete, ExecSQL, generator) holds the connection's
-// guard (db::FirebirdGuard) for its whole length; a dataset belongs to one thread at a time.
+// guard (db::FirebirdGuard) for its whole length, and no event of the dataset or its fields runs while
+// it is held; a dataset belongs to one thread at a time.
 
 #include "Classes.h"
 #include "DataSet.h"
