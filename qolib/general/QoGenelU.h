@@ -475,6 +475,8 @@ public:
     // Windows install date ("yyyymmddhhnnss") and product serial: empty here.
     Q_INVOKABLE QString GetWindowsInstallDate() const;
     Q_INVOKABLE QString GetWindowsSerialNumber() const;
+    // The product family's version number of the application constants (Sabitler()).
+    Q_INVOKABLE int GetTarvexVersion() const;
     // The objects (property name -> value) of a class of the management service: none here.
     Q_INVOKABLE QVariantList GetWIN32_WBEM(const QString& aTable) const;
     Q_INVOKABLE QVariantList GetWIN32_WBEM_DiskDrive() const;
@@ -507,7 +509,9 @@ public:
     // then handles all pending ones, so the wait can end up to one round late. Negative: returns at once.
     Q_INVOKABLE void QoDelay(int MSec) const;
     // Ends Form's wait state (FFormFiltreBitir) and raises the silent abort (EAbort).
-    [[noreturn]] void QoAbort(QWidget* Form, class TActionList* ActionList);
+    // Ends Form's wait state (when given), re-enables Ds's data controls (when given) however often they
+    // were disabled, then raises the silent abort.
+    [[noreturn]] void QoAbort(QWidget* Form, class TActionList* ActionList, class TDataSet* Ds = nullptr);
 
     // ---------------------------------------------------------------- wait state (QoGenelU_Wait.cpp)
     // The optional wait form (not owned): shown by FFormFiltreBasla with its label "RxLabel1" set to the

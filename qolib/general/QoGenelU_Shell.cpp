@@ -3,6 +3,8 @@
 
 #include "QoGenelU.h"
 
+#include "DataSet.h"
+
 #include "Classes.h"
 #include "Exceptions.h"
 #include "SysUtils.h"
@@ -225,9 +227,12 @@ void TQoGenelCmp::QoDelay(int MSec) const
     } while (clock.elapsed() <= MSec);
 }
 
-void TQoGenelCmp::QoAbort(QWidget* Form, TActionList* ActionList)
+void TQoGenelCmp::QoAbort(QWidget* Form, TActionList* ActionList, TDataSet* Ds)
 {
     if (Form)
         FFormFiltreBitir(Form, ActionList);
+    if (Ds)
+        while (Ds->ControlsDisabled())
+            Ds->EnableControls();
     Abort();
 }

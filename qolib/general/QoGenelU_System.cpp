@@ -3,6 +3,8 @@
 
 #include "QoGenelU.h"
 
+#include "TarvexSabitler.h"
+
 #include "QoSystemInfo.h"
 
 #include <QDir>
@@ -214,4 +216,9 @@ QVariantList TQoGenelCmp::GetWIN32_WBEM_DiskDrive() const
 QVariantList TQoGenelCmp::GetWIN32_WBEM_Windows() const
 {
     return GetWIN32_WBEM(QStringLiteral("CIM_OperatingSystem"));
+}
+
+int TQoGenelCmp::GetTarvexVersion() const
+{
+    return Sabitler()->TarvexVersion();
 }

@@ -1,4 +1,5 @@
 #include "QoGenelU.h"
+#include "TarvexSabitler.h"
 
 #include "QoSystemInfo.h"
 #include "TestSupport.h"
@@ -100,4 +101,13 @@ TEST(QoGenelSystem, DiskSerialsComeFromThePhysicalDisksInNameOrder)
     EXPECT_EQ(qo::sysinfo::diskSerialNumber(3, block, udev), QString());
     EXPECT_EQ(qo::sysinfo::diskSerialNumber(-1, block, udev), QString());
     EXPECT_EQ(qo::sysinfo::diskSerialNumber(0, dir.file("nothing"), udev), QString());
+}
+
+TEST(QoGenelSystem, TarvexVersionComesFromTheApplicationConstants)
+{
+    TQoGenelCmp g;
+    TSabitler::Create("QOKORVNS", 5, "5.06.04");
+    EXPECT_EQ(g.GetTarvexVersion(), 5);
+    Sabitler()->SetTarvexVersion(7);
+    EXPECT_EQ(g.GetTarvexVersion(), 7);
 }

@@ -2,6 +2,7 @@
 
 #include "ActnList.h"
 #include "Exceptions.h"
+#include "MemoryDataSet.h"
 #include "PanelFiltreA.h"
 
 #include <QAction>
@@ -135,6 +136,16 @@ TEST(QoGenelWait, QoAbortEndsTheWaitStateSilently)
     EXPECT_TRUE(f.panels().isEmpty());
     EXPECT_TRUE(f.form.isEnabled());
     EXPECT_TRUE(f.visibleEnabled->isEnabled());
+}
+
+TEST(QoGenelWait, QoAbortReenablesADatasetDisabledTwice)
+{
+    WaitFixture f;
+    TJvMemoryData ds;
+    ds.DisableControls();
+    ds.DisableControls();
+    EXPECT_THROW(f.g.QoAbort(nullptr, nullptr, &ds), EAbort);
+    EXPECT_FALSE(ds.ControlsDisabled());
 }
 
 TEST(QoGenelWait, ActionListDropsDestroyedActions)
