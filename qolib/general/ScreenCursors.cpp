@@ -1,5 +1,8 @@
 #include "ScreenCursors.h"
 
+#include "Application.h"
+
+#include <QGuiApplication>
 #include <QHash>
 
 namespace qo {
@@ -24,6 +27,20 @@ void setScreenCursor(int Index, const QCursor& Cursor)
 bool hasScreenCursor(int Index)
 {
     return cursors().contains(Index);
+}
+
+ScopedScreenCursor::ScopedScreenCursor(bool On, int Index)
+{
+    if (!On || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !IsMainThread())
+        return;
+    QGuiApplication::setOverrideCursor(screenCursor(Index));
+    FShown = true;
+}
+
+ScopedScreenCursor::~ScopedScreenCursor()
+{
+    if (FShown)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace qo

@@ -12,4 +12,18 @@ QCursor screenCursor(int Index);
 void setScreenCursor(int Index, const QCursor& Cursor);
 bool hasScreenCursor(int Index);
 
+// Shows cursor Index over the whole application from construction to destruction (RAII), like setting
+// the screen's cursor and setting it back to the default afterwards. Does nothing when On is false or
+// off the user-interface thread.
+class ScopedScreenCursor {
+public:
+    explicit ScopedScreenCursor(bool On, int Index = 1);
+    ~ScopedScreenCursor();
+    ScopedScreenCursor(const ScopedScreenCursor&) = delete;
+    ScopedScreenCursor& operator=(const ScopedScreenCursor&) = delete;
+
+private:
+    bool FShown = false;
+};
+
 } // namespace qo

@@ -1,0 +1,385 @@
+// TQoGenelCmp: SQL execution, scripts and transactions.
+
+#include "QoGenelU.h"
+
+#include "ADConnection.h"
+#include "ADScript.h"
+#include "DebugOutput.h"
+#include "Encoding.h"
+#include "IBDatabase.h"
+#include "IBError.h"
+#include "IBSQL.h"
+#include "IBScript.h"
+#include "IniFiles.h"
+#include "QoAdConnection.h"
+#include "QoAdQuery.h"
+#include "ScreenCursors.h"
+
+#include <QFile>
+
+namespace {
+
+thread_local QString sqlLastError;
+
+// Records a swallowed statement error for the calling thread and the debug channel.
+void recordSwallowed(const QString& Text)
+{
+    sqlLastError = Text;
+    os::sendDebugOutput(QStringLiteral("SQLCalistirIB: ") + Text);
+}
+
+// Whether SQLCalistir1 executes the text as a command rather than opening it.
+bool executesAsCommand(const QString& SQLStr, bool AExecSQL)
+{
+    const QString lower = SQLStr.toLower();
+    if (lower.startsWith(QLatin1String("insert into")) || lower.startsWith(QLatin1String("delete from"))
+        || lower.startsWith(QLatin1String("update ")) || AExecSQL)
+        return true;
+    return !lower.contains(QLatin1String("select"));
+}
+
+// The script lines: every line of every list followed by CommandEndChar; the lists are emptied.
+void takeScriptLines(const QList<TStringList*>& List, const QString& CommandEndChar, TStringList& Script)
+{
+    for (TStringList* lines : List) {
+        if (!lines)
+            continue;
+        for (int i = 0; i < lines->Count(); ++i)
+            Script.Add((*lines)[i] + CommandEndChar);
+        lines->Clear();
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- single statements
+
+namespace {
+
+// SQLCalistir1 with positional values for the text's parameters.
+QVariant runStatement(TQoGenelCmp& Cmp, TADCustomConnection* Connection, const QString& SQLStr,
+                      const QVariantList& Values, const QVariant& DefaultValue, bool ShowException, bool AExecSQL)
+{
+    db::ADConnectionGuard guard(*Connection);
+    TQoAdQuery query;
+    query.SetConnection(Connection);
+    try {
+        if (!Connection->Connected())
+            Connection->Open();
+        if (!Connection->InTransaction())
+            Connection->StartTransaction();
+        query.SQL().SetText(SQLStr);
+        for (int i = 0; i < Values.size() && i < query.Params().Count(); ++i)
+            query.Params()[i].SetValue(Values[i]);
+        if (executesAsCommand(SQLStr, AExecSQL))
+            query.ExecSQL();
+        else
+            query.Open();
+    } catch (const Exception& e) {
+        if (ShowException) {
+            Cmp.TrsCommit(Connection);
+            throw Exception(e.Message());
+        }
+    }
+    Cmp.TrsCommit(Connection);
+    QVariant result;
+    if (query.Active() && query.FieldCount() > 0)
+        result = query.Fields()[0]->Value();
+    return db::isNull(result) ? DefaultValue : result;
+}
+
+} // namespace
+
+QVariant TQoGenelCmp::SQLCalistir1(TADCustomConnection* Connection, const QString& SQLStr,
+                                   const QVariant& DefaultValue, bool ShowException, bool AExecSQL)
+{
+    return runStatement(*this, Connection, SQLStr, {}, DefaultValue, ShowException, AExecSQL);
+}
+
+bool TQoGenelCmp::SQLCalistir2(TQoAdQuery* Query, const QString& SQLStr)
+{
+    if (TADTransaction* t = Query->Transaction(); t && !t->Active())
+        t->StartTransaction();
+    Query->Close();
+    Query->SQL().SetText(SQLStr);
+    Query->Open();
+    return !Query->IsEmpty();
+}
+
+QVariant TQoGenelCmp::SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue,
+                                     bool SonucuKapat, bool Commit)
+{
+    sqlLastError.clear();
+    TIBDatabase* database = IBSQL->Database();
+    if (!database)
+        throw EIBClientError(QStringLiteral("Database not assigned"));
+    TIBTransaction* transaction = IBSQL->Transaction();
+    if (!transaction)
+        throw EIBClientError(QStringLiteral("Transaction not assigned"));
+    db::FirebirdGuard guard(*database);
+    if (!database->Connected())
+        database->Open();
+    if (!transaction->Active())
+        transaction->StartTransaction();
+    IBSQL->Close();
+    IBSQL->SQL().SetText(SQLStr);
+    QVariant result = DefaultValue;
+    try {
+        IBSQL->ExecQuery();
+        if (IBSQL->FieldCount() > 0) {
+            const QVariant value = IBSQL->Value(0);
+            if (!db::isNull(value))
+                result = value;
+        }
+        if (Commit)
+            TrsCommitIB(transaction);
+    } catch (const Exception& e) {
+        recordSwallowed(e.Message());
+    } catch (const std::exception& e) {
+        recordSwallowed(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        recordSwallowed(QStringLiteral("unknown error"));
+    }
+    if (SonucuKapat)
+        IBSQL->Close();
+    return result;
+}
+
+QVariant TQoGenelCmp::SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue,
+                                     bool Commit)
+{
+    TIBSQL statement;
+    statement.SetDatabase(Trs->DefaultDatabase());
+    statement.SetTransaction(Trs);
+    return SQLCalistirIB1(&statement, SQLStr, DefaultValue, true, Commit);
+}
+
+QString TQoGenelCmp::SQLLastError()
+{
+    return sqlLastError;
+}
+
+// ---------------------------------------------------------------- scripts
+
+namespace {
+
+// Saves the script as run to "sqlquery2.txt" while "sqldebug.txt" stands in Folder. Never fails the run.
+void logScript(const QString& Folder, const TStringList& Script)
+{
+    if (!QFile::exists(Folder + QStringLiteral("sqldebug.txt")))
+        return;
+    try {
+        rtl::saveFileAtomically(Folder + QStringLiteral("sqlquery2.txt"), rtl::toCp1254(Script.Text()), true);
+    } catch (const std::exception& e) {
+        qWarning("Writing the script log failed: %s", e.what());
+    }
+}
+
+} // namespace
+
+bool TQoGenelCmp::SQLCalistirScr(TADCustomConnection* Connection, const QList<TStringList*>& List, bool Commit,
+                                 const QString& CommandEndChar, bool CursorChange)
+{
+    if (!Connection->Connected() || List.isEmpty())
+        return false;
+    db::ADConnectionGuard guard(*Connection);
+    qo::ScopedScreenCursor cursor(CursorChange);
+    if (!Connection->InTransaction())
+        Connection->StartTransaction();
+
+    TADScript script;
+    script.SetConnection(Connection);
+    script.OnError = [this](TADScript*, const QString& Message, const QString& SQLText, int) {
+        FUpdateError = Message + QStringLiteral("\r\n") + SQLText;
+    };
+    TStringList& text = script.SQLScript();
+    takeScriptLines(List, CommandEndChar, text);
+    script.ScriptOptions().BreakOnError = true;
+    FUpdateError.clear();
+    text.SetText(ConvertSQLForDriver(Connection, text.Text()));
+    if (FDatabaseType == dbtSQLServer)
+        text.Insert(0, QStringLiteral("SET NOCOUNT ON;"));
+    logScript(ProgramDizini(), text);
+    script.ExecuteAll();
+    if (!FUpdateError.isEmpty())
+        throw Exception(FUpdateError);
+    if (Commit)
+        TrsCommit(Connection);
+    return true;
+}
+
+bool TQoGenelCmp::SQLCalistirScrIB(TIBTransaction* Trs, const QList<TStringList*>& List, bool Commit,
+                                   const QString& CommandEndChar, bool CursorChange)
+{
+    TIBDatabase* database = Trs->DefaultDatabase();
+    if (!database || !database->Connected() || List.isEmpty())
+        return false;
+    db::FirebirdGuard guard(*database);
+    qo::ScopedScreenCursor cursor(CursorChange);
+    if (!Trs->Active())
+        Trs->StartTransaction();
+
+    TIBScript script;
+    script.SetDatabase(database);
+    script.SetTransaction(Trs);
+    script.OnExecuteError = [this](TIBScript*, const QString& Error, const QString&, int, bool&) {
+        FUpdateError = Error;
+    };
+    script.Script().Clear();
+    takeScriptLines(List, CommandEndChar, script.Script());
+    FUpdateError.clear();
+    logScript(ProgramDizini(), script.Script());
+    script.ExecuteScript();
+    if (!FUpdateError.isEmpty()) {
+        if (Commit)
+            TrsRollbackIB(Trs);
+        throw Exception(FUpdateError);
+    }
+    if (Commit)
+        TrsCommitIB(Trs);
+    return true;
+}
+
+// ---------------------------------------------------------------- transactions
+
+void TQoGenelCmp::TrsCommit(TADCustomConnection* Connection)
+{
+    if (!Connection->InTransaction())
+        return;
+    if (FDatabaseType == dbtSQLServer)
+        Connection->Commit();
+    else
+        Connection->CommitRetaining();
+}
+
+void TQoGenelCmp::TrsRollBack(TADCustomConnection* Connection)
+{
+    if (Connection->InTransaction())
+        Connection->RollbackRetaining();
+}
+
+void TQoGenelCmp::TrsCommitIB(TIBTransaction* Trs)
+{
+    if (Trs->Active())
+        Trs->CommitRetaining();
+}
+
+void TQoGenelCmp::TrsRollbackIB(TIBTransaction* Trs)
+{
+    if (Trs->Active())
+        Trs->RollbackRetaining();
+}
+
+TIBTransaction* TQoGenelCmp::CreateTransactionIB(TIBDatabase* aConnection)
+{
+    auto* transaction = new TIBTransaction(aConnection->parent());
+    transaction->SetDefaultDatabase(aConnection);
+    transaction->Params().Add(QStringLiteral("read_committed"));
+    transaction->Params().Add(QStringLiteral("rec_version"));
+    transaction->Params().Add(QStringLiteral("nowait"));
+    return transaction;
+}
+
+void TQoGenelCmp::TrsRollbackA(const QList<TQoAdQuery*>& Query)
+{
+    for (TQoAdQuery* q : Query)
+        if (q && q->Active())
+            q->CancelUpdates();
+}
+
+void TQoGenelCmp::TrsCommitA(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                             const QList<TStringList*>& SQLList, bool CursorChange, bool Commit)
+{
+    db::ADConnectionGuard guard(*Connection);
+    qo::ScopedScreenCursor cursor(CursorChange);
+    try {
+        if (!Connection->InTransaction())
+            Connection->StartTransaction();
+        for (TQoAdQuery* q : Query)
+            if (q && q->Active() && q->UpdatesPending() && q->ApplyUpdates(-1) > 0)
+                throw Exception(q->GetLastError());
+        SQLCalistirScr(Connection, SQLList, false, QStringLiteral(";"), false);
+        for (TQoAdQuery* q : Query)
+            if (q && q->Active())
+                q->CommitUpdates();
+        if (Commit)
+            TrsCommit(Connection);
+    } catch (const Exception& e) {
+        TrsRollBack(Connection);
+        TQoAdQuery* first = Query.isEmpty() ? nullptr : Query.first();
+        if (first && first->Active() && first->UpdatesPending())
+            first->Edit();
+        throw Exception(e.Message());
+    }
+}
+
+void TQoGenelCmp::TrsCommitA1(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                              std::vector<std::unique_ptr<TStringList>> SQLList, bool CursorChange, bool Commit)
+{
+    QList<TStringList*> lists;
+    for (const auto& l : SQLList)
+        lists.append(l.get());
+    TrsCommitA(Connection, Query, lists, CursorChange, Commit);
+}
+
+void TQoGenelCmp::TrsCommitB(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                             const QList<TStringList*>& SQLList, TADCustomConnection* MhConnection,
+                             TStringList* MhList)
+{
+    db::ADConnectionGuard guard(*Connection);
+    qo::ScopedScreenCursor cursor(true);
+    try {
+        TrsCommitA(Connection, Query, SQLList, false, false);
+        if (MhConnection && MhConnection->Connected())
+            TrsCommitA(MhConnection, {}, {MhList}, false, false);
+        TrsCommit(Connection);
+        if (MhConnection)
+            TrsCommit(MhConnection);
+    } catch (const Exception& e) {
+        if (Connection->InTransaction())
+            Connection->Rollback();
+        TQoAdQuery* first = Query.isEmpty() ? nullptr : Query.first();
+        if (first && first->Active())
+            first->Edit();
+        if (MhConnection)
+            TrsRollBack(MhConnection);
+        throw Exception(e.Message());
+    }
+}
+
+// ---------------------------------------------------------------- other statements
+
+void TQoGenelCmp::ExecProc(TQoAdQuery* Query)
+{
+    TADConnection* connection = Query->Connection();
+    if (!connection)
+        DatabaseError(QStringLiteral("Connection not assigned"), Query);
+    db::ADConnectionGuard guard(*connection);
+    if (!connection->InTransaction())
+        connection->StartTransaction();
+    Query->ExecSQL();
+    if (FDatabaseType == dbtSQLServer)
+        TrsCommit(connection);
+}
+
+void TQoGenelCmp::EmptyTempTable(TADConnection* Connection, const QString& TableName, qint64 UserId)
+{
+    if (UserId <= 0)
+        return;
+    const QString sql = FDatabaseType == dbtSQLServer
+                            ? QStringLiteral("DROP TABLE ") + TableName + GetTableSuffix(UserId)
+                            : QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE USERID=")
+                                  + QString::number(UserId);
+    SQLCalistir1(Connection, sql, 0, false, false);
+}
+
+QString TQoGenelCmp::EnDeCryptDB(TQoAdConnection* Connection, const QString& Value, int Index)
+{
+    const QString sql = QStringLiteral("SELECT ENDECRYPT(:VALUE,%1) FROM RDB$DATABASE").arg(Index);
+    return runStatement(*this, Connection, sql, {Value}, Value, false, false).toString();
+}
+
+QString TQoGenelCmp::GetTableSuffix(qint64 UserId) const
+{
+    return FDatabaseType == dbtSQLServer ? QStringLiteral("_") + QString::number(UserId) : QString();
+}
