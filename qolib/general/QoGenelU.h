@@ -27,6 +27,7 @@ class TActionList;
 class TADConnection;
 using TADCustomConnection = TADConnection;
 class TDataSet;
+using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
 class TField;
 class TIBDatabase;
 class TIBSQL;
@@ -638,8 +639,105 @@ public:
     Q_INVOKABLE QString GetTableSuffix(qint64 UserId) const;
 
     // ---------------------------------------------------------------- dataset helpers (QoGenelU_Dataset.cpp)
+    // Small services on datasets of both layers, on the caller's thread (QueryCreateT: any thread).
+    // Errors of the database layers pass to the caller unless a method says otherwise.
+
+    // True when DataSet's state matches: dksEditInsert edit or insert, dksEdit edit, dksInsert insert.
+    bool DsKontrol(TDataSet* DataSet, TDsKontrolStateA KontrolDrm) const;
+    // Posts / cancels when Ds is in edit or insert state; otherwise nothing.
+    void DsPost(TDataSet* Ds);
+    void DsCancel(TDataSet* Ds);
+    // In edit state (insert is not tested): shows "Öncelikle kaydı tamamlayınız." untranslated through
+    // MesajBilgi with MesajTipi at Control and returns false. True otherwise.
+    bool DataSetDeleteEditKontrol(TDataSet* Ds, QWidget* Control);
+    // Closes Ds, gives its parameters by position ParamValue (each taking its type from the value; with
+    // DBIsUnicode a text value binds as a wide string) and opens it. True when it holds a record.
+    bool DataSetAcInt(TQoAdQuery* Ds, const QVariantList& ParamValue);
+    // DataSetAcInt only when Force is set, Ds is closed, or the value of its primary-key field (read as a
+    // 64-bit integer) differs from ParamValue[0] - a failure to read or compare counts as a difference.
+    // Without reopening it leaves Ds as it is and returns whether it holds a record.
+    bool DataSetAcIntA(TQoAdQuery* Ds, const QVariantList& ParamValue, bool Force);
+
+    // Finds the record whose FieldName (";"-separated names) equals Value (one value per name), after
+    // closing and reopening Ds with DataSetYenile. The after-scroll handler is held back meanwhile and,
+    // when one is set, called exactly once at the end, found or not; it is put back also when an error
+    // passes (then without the call). True when found.
+    bool DsLocate(TDataSet* Ds, const QString& FieldName, const QVariantList& Value, bool DataSetYenile);
+    // Reopens UniDataSet and returns to the record that was current, known by the value of its first
+    // field definition (null when the dataset was closed); the after-scroll handler runs once.
+    void DataSetYenile(TDataSet* UniDataSet);
+    // The brackets of a loop over Ds. Basla: disables its controls, clears its after-scroll handler when
+    // asked, moves to the first record. Bitir: puts OnAfterScroll back, calls it once when it is set and
+    // CallAfterScroll holds, then enables the controls until none is disabled.
+    void DataSetFirstBasla(TDataSet* Ds, bool IsNilAfterScroll);
+    void DataSetFirstBitir(TDataSet* Ds, const TDataSetNotifyEvent& OnAfterScroll, bool CallAfterScroll);
+    // Deletes every record of Ds from the first on. With SoruSorChange, SoruSor is off meanwhile and on
+    // afterwards (whatever it was before).
+    void DetayDsTemizle(TDataSet* Ds, bool SoruSorChange);
+
+    // A new query on Connection and its transaction with the text Sql, opened when Sql is not blank;
+    // unidirectional as asked (then fetching all rows at once). The caller owns it: it has no QObject
+    // parent, so it may be made and used on any thread. An open that fails passes its error (the query
+    // is freed).
+    std::unique_ptr<TQoAdQuery> QueryCreate(TADCustomConnection* Connection, const QString& Sql, bool UniDirectional);
+    // QueryCreate while holding ThreadCriticalSec, for worker threads.
+    std::unique_ptr<TQoAdQuery> QueryCreateT(TADCustomConnection* Connection, const QString& Sql,
+                                             bool UniDirectional);
+    // The parameter ParamName of AProc (anything with ParamByName: stored procedures, queries), looked up
+    // as "@" + ParamName on SQL Server. Raises the dataset's error when there is none.
+    template <class Proc>
+    auto& ParamByName(Proc* AProc, const QString& ParamName) const
+    {
+        return AProc->ParamByName(FDatabaseType == dbtSQLServer ? QStringLiteral("@") + ParamName : ParamName);
+    }
+
+    // With DBIsUnicode or ForceChange: for every component owned by Form (QObject children, in order),
+    // a TQoAdQuery always and a memory table while it holds no record, the 8-bit string and memo fields
+    // become wide ones (FieldToUnicodeA, last field first). A dataset with such a field is closed for the
+    // change and opened again when it was open (its automatic fields come back as its driver makes them).
+    void FieldToUnicode(QObject* Form, bool ForceChange);
+    // Under the same condition replaces aSourceField (of a closed dataset) by a TWideStringField or
+    // TWideMemoField owned by AForm, at the same position, with its size, names, label, origin, flags,
+    // visibility, kind, text and change handlers (a string field also its tag and transliteration). Other
+    // field kinds stay.
+    void FieldToUnicodeA(QObject* AForm, TField* aSourceField, bool aForceChange);
+    // Replaces every SQL timestamp field of the closed Ds, last first, at the same position by the field
+    // that FieldClass makes (with Ds as owner) under the same name.
+    void DataSetTimeStampToDate(TDataSet* Ds, const std::function<TField*(QObject* Owner)>& FieldClass);
+
+    // The record navigation of one-record detail forms: Sender is one of DsFirst, DsLast, DsPrior and
+    // DsNext; Ds shows one record by its integer key BlKodu. With FilterDs (a list dataset that has an
+    // owner) the list's order is followed, else the next key is asked from Table with the condition EkSart
+    // (inserted as given: program text beginning with " AND"). Messages ("Şu an ilk kayıttasınız.", "Şu
+    // an son kayıttasınız.", "Öncelikle kaydı tamamlayınız.") are shown through MesajBilgi.
+    void DsPriorNext(TDataSet* FilterDs, TDataSet* Ds, QObject* Sender, QObject* DsFirst, QObject* DsLast,
+                     QObject* DsPrior, QObject* DsNext, QWidget* BtnPrior, QWidget* BtnNext, const QString& Table,
+                     const QString& BlKodu, const QString& EkSart);
+    // Runs SQLListDB1 as a script on ConDB1 and, with ConDB2, SQLListDB2 on ConDB2 (the lists are
+    // emptied), commits both (TrsCommit) and closes Ds. On an error both are rolled back (TrsRollBack) and
+    // Exception is raised with the message. Shows the wait cursor meanwhile.
+    void DsKayitSil(TQoAdQuery* Ds, TADCustomConnection* ConDB1, TADCustomConnection* ConDB2,
+                    TStringList* SQLListDB1, TStringList* SQLListDB2);
 
     // ---------------------------------------------------------------- record-per-section text (QoGenelU_RecordText.cpp)
+    // The records of a dataset as ini text and back (the disk-status table between threads, and the
+    // previous version's data files). One section "RecNo<n>" per record (n its 1-based position), one
+    // key per field (field name = value); an empty line after each section; CR LF line ends. Values:
+    // null empty; float and currency fields their text with "." for the locale's decimal separator;
+    // Booleans "1"/"0"; dates and times the date-time serial number (shortest text, up to 15 digits,
+    // "."); everything else its text with line breaks as "^M", every "&" dropped and blanks as "^B"
+    // (BCD keeps the locale's separator). Reading: a section per record (names ignored), keys match
+    // fields case-insensitively, only "1" reads as true; a value that does not fit leaves its field null.
+
+    // The text of MemT's records (all, from the first, with AllRecords; else the current one, none at the
+    // end); the position and controls come back as they were. Writes the text to FileName (UTF-8 with its
+    // byte-order mark, mode 0600) when FileName is not blank; an existing file is deleted first in any case.
+    QString JvMemorySaveToFile(TDataSet* MemT, const QString& FileName, bool AllRecords);
+    // Opens MemT, empties it first with AEmptyTable when it is a TQoMemoryData, and appends one posted
+    // record per section of Value, or of the file FileName (UTF-8) when Value is blank; nothing when there
+    // is neither. Ends on the first record. A failing post passes its error (the record stays in insert
+    // state; the controls are enabled again).
+    void JvMemoryLoadFromFile(TDataSet* MemT, const QString& FileName, const QString& Value, bool AEmptyTable);
 
 private:
     bool hookAccepts(TMesajHookType Type, const QString& Mesaj, int* DialogResult = nullptr);
