@@ -29,12 +29,15 @@ using TADCustomConnection = TADConnection;
 class TDataSet;
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
 class TField;
+class TIBCustomDataSet;
 class TIBDatabase;
+class TIBDataSet;
 class TIBSQL;
 class TIBTransaction;
 class TMemIniFile;
 class TQoAdConnection;
 class TQoAdQuery;
+class TQoIBQuery;
 class TQoAdminUser; // the hidden administrator store (later)
 enum TMsgDlgType : int;
 
@@ -581,6 +584,11 @@ public:
     // The text of the statement error that SQLCalistirIB1/IB3 last swallowed on the calling thread;
     // empty when the thread's last such call succeeded.
     static QString SQLLastError();
+    // Connects the database and starts the query's transaction when needed, closes the query, sets its
+    // SQL (IB4: the select SQL) to SQLStr and opens it; unless unidirectional it then moves to the next
+    // record and back to the first. True when it holds a record. Errors pass to the caller.
+    bool SQLCalistirIB2(TQoIBQuery* Query, const QString& SQLStr);
+    bool SQLCalistirIB4(TIBDataSet* DataSet, const QString& SQLStr);
 
     // Runs the lines of the lists as one script on Connection, each line followed by CommandEndChar (the
     // script splits at ";" outside literals and comments), and empties the lists. False, touching
@@ -653,6 +661,9 @@ public:
     // Closes Ds, gives its parameters by position ParamValue (each taking its type from the value; with
     // DBIsUnicode a text value binds as a wide string) and opens it. True when it holds a record.
     bool DataSetAcInt(TQoAdQuery* Ds, const QVariantList& ParamValue);
+    // Closes the Firebird dataset (TIBDataSet or TQoIBQuery), gives its parameters by position ParamValue
+    // and opens it. True when it holds a record.
+    bool DataSetAcIntIB(TIBCustomDataSet* Ds, const QVariantList& ParamValue);
     // DataSetAcInt only when Force is set, Ds is closed, or the value of its primary-key field (read as a
     // 64-bit integer) differs from ParamValue[0] - a failure to read or compare counts as a difference.
     // Without reopening it leaves Ds as it is and returns whether it holds a record.
@@ -680,6 +691,8 @@ public:
     // parent, so it may be made and used on any thread. An open that fails passes its error (the query
     // is freed).
     std::unique_ptr<TQoAdQuery> QueryCreate(TADCustomConnection* Connection, const QString& Sql, bool UniDirectional);
+    // The same for Firebird: a TQoIBQuery on Connection and its default transaction.
+    std::unique_ptr<TQoIBQuery> QueryCreateIB(TIBDatabase* Connection, const QString& Sql, bool UniDirectional);
     // QueryCreate while holding ThreadCriticalSec, for worker threads.
     std::unique_ptr<TQoAdQuery> QueryCreateT(TADCustomConnection* Connection, const QString& Sql,
                                              bool UniDirectional);
@@ -708,7 +721,8 @@ public:
     // The record navigation of one-record detail forms: Sender is one of DsFirst, DsLast, DsPrior and
     // DsNext; Ds shows one record by its integer key BlKodu. With FilterDs (a list dataset that has an
     // owner) the list's order is followed, else the next key is asked from Table with the condition EkSart
-    // (inserted as given: program text beginning with " AND"). Messages ("Şu an ilk kayıttasınız.", "Şu
+    // (inserted as given: program text beginning with " AND") on Ds's connection (a Firebird dataset's
+    // database and transaction, or a TQoAdQuery's connection). Messages ("Şu an ilk kayıttasınız.", "Şu
     // an son kayıttasınız.", "Öncelikle kaydı tamamlayınız.") are shown through MesajBilgi.
     void DsPriorNext(TDataSet* FilterDs, TDataSet* Ds, QObject* Sender, QObject* DsFirst, QObject* DsLast,
                      QObject* DsPrior, QObject* DsNext, QWidget* BtnPrior, QWidget* BtnNext, const QString& Table,

@@ -4,8 +4,11 @@
 
 #include "ADConnection.h"
 #include "FieldKinds.h"
+#include "IBDatabase.h"
+#include "IBSQL.h"
 #include "MemoryDataSet.h"
 #include "QoAdQuery.h"
+#include "QoIBQuery.h"
 #include "ScreenCursors.h"
 #include "SysUtils.h"
 
@@ -62,6 +65,15 @@ bool TQoGenelCmp::DataSetAcInt(TQoAdQuery* Ds, const QVariantList& ParamValue)
             param.SetValue(ParamValue[i].toString());
         }
     }
+    Ds->Open();
+    return !Ds->IsEmpty();
+}
+
+bool TQoGenelCmp::DataSetAcIntIB(TIBCustomDataSet* Ds, const QVariantList& ParamValue)
+{
+    Ds->Close();
+    for (int i = 0; i < ParamValue.size(); ++i)
+        Ds->Params()[i].SetValue(ParamValue[i]);
     Ds->Open();
     return !Ds->IsEmpty();
 }
@@ -160,6 +172,19 @@ std::unique_ptr<TQoAdQuery> TQoGenelCmp::QueryCreate(TADCustomConnection* Connec
         query->FetchOptions().Mode = fmAll;
     query->SetConnection(Connection);
     query->SetTransaction(Connection->Transaction());
+    if (!Sql.trimmed().isEmpty())
+        query->Open();
+    return query;
+}
+
+std::unique_ptr<TQoIBQuery> TQoGenelCmp::QueryCreateIB(TIBDatabase* Connection, const QString& Sql,
+                                                       bool UniDirectional)
+{
+    auto query = std::make_unique<TQoIBQuery>();
+    query->SQL().SetText(Sql);
+    query->SetUniDirectional(UniDirectional);
+    query->SetDatabase(Connection);
+    query->SetTransaction(Connection->DefaultTransaction());
     if (!Sql.trimmed().isEmpty())
         query->Open();
     return query;
@@ -282,9 +307,12 @@ void TQoGenelCmp::DsPriorNext(TDataSet* FilterDs, TDataSet* Ds, QObject* Sender,
     const auto atFirst = [&] { MesajBilgi(_(QStringLiteral("Şu an ilk kayıttasınız.")), FMesajTipi, BtnPrior); };
     const auto atLast = [&] { MesajBilgi(_(QStringLiteral("Şu an son kayıttasınız.")), FMesajTipi, BtnNext); };
     // Opens the code in Ds; true when Ds then shows a record.
+    auto* firebird = qobject_cast<TIBCustomDataSet*>(Ds);
     const auto open = [&](qint64 Code) {
         if (auto* query = qobject_cast<TQoAdQuery*>(Ds))
             DataSetAcInt(query, {Code});
+        else if (firebird)
+            DataSetAcIntIB(firebird, {Code});
         return currentCode(Ds, BlKodu) > 0;
     };
 
@@ -336,8 +364,14 @@ void TQoGenelCmp::DsPriorNext(TDataSet* FilterDs, TDataSet* Ds, QObject* Sender,
         sql += Format(QStringLiteral(" WHERE %s>%d %s"), {BlKodu, currentCode(Ds, BlKodu), EkSart})
                + QStringLiteral(" ORDER BY ") + BlKodu;
     qint64 code = 0;
-    if (auto* query = qobject_cast<TQoAdQuery*>(Ds); query && query->Connection())
+    if (firebird) {
+        TIBSQL statement;
+        statement.SetDatabase(firebird->Database());
+        statement.SetTransaction(firebird->Transaction());
+        code = SQLCalistirIB1(&statement, sql, 0, true, false).toLongLong();
+    } else if (auto* query = qobject_cast<TQoAdQuery*>(Ds); query && query->Connection()) {
         code = SQLCalistir1(query->Connection(), sql, 0, false, false).toLongLong();
+    }
     if (code > 0)
         open(code);
     else if (Sender == DsPrior)

@@ -7,12 +7,14 @@
 #include "DebugOutput.h"
 #include "Encoding.h"
 #include "IBDatabase.h"
+#include "IBCustomDataSet.h"
 #include "IBError.h"
 #include "IBSQL.h"
 #include "IBScript.h"
 #include "IniFiles.h"
 #include "QoAdConnection.h"
 #include "QoAdQuery.h"
+#include "QoIBQuery.h"
 #include "ScreenCursors.h"
 
 #include <QFile>
@@ -157,6 +159,37 @@ QVariant TQoGenelCmp::SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr,
 QString TQoGenelCmp::SQLLastError()
 {
     return sqlLastError;
+}
+
+namespace {
+
+// SQLCalistirIB2 and IB4 on the dataset's statement Text.
+bool openFirebirdDataSet(TIBCustomDataSet* Ds, TStringList& Text, const QString& SQLStr)
+{
+    if (TIBDatabase* database = Ds->Database(); database && !database->Connected())
+        database->Open();
+    if (TIBTransaction* transaction = Ds->Transaction(); transaction && !transaction->Active())
+        transaction->StartTransaction();
+    Ds->Close();
+    Text.SetText(SQLStr);
+    Ds->Open();
+    if (!Ds->UniDirectional()) {
+        Ds->Next();
+        Ds->First();
+    }
+    return !Ds->IsEmpty();
+}
+
+} // namespace
+
+bool TQoGenelCmp::SQLCalistirIB2(TQoIBQuery* Query, const QString& SQLStr)
+{
+    return openFirebirdDataSet(Query, Query->SQL(), SQLStr);
+}
+
+bool TQoGenelCmp::SQLCalistirIB4(TIBDataSet* DataSet, const QString& SQLStr)
+{
+    return openFirebirdDataSet(DataSet, DataSet->SelectSQL(), SQLStr);
 }
 
 // ---------------------------------------------------------------- scripts

@@ -6,9 +6,12 @@
 #include "GeneralDbFixtures.h"
 #include "GeneralTestSupport.h"
 #include "IBDatabase.h"
+#include "IBCustomDataSet.h"
 #include "IBError.h"
 #include "IBSQL.h"
+#include "QoIBQuery.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -369,4 +372,69 @@ TEST(GenelTransactions, EnDeCryptDBHandsTheValueOverAsItIs)
     const QString value = "O'Neil :X #002x#002";
     EXPECT_EQ(g.EnDeCryptDB(&db.conn(), value, 3), value + "/4");
     EXPECT_EQ(g.EnDeCryptDB(&db.conn(), value, 0), value); // a failing call gives the value back
+}
+
+// ---------------------------------------------------------------- Firebird datasets
+
+TEST_F(GenelFirebird, SQLCalistirIB2ConnectsStartsAndOpensTheQuery)
+{
+    g.SQLCalistirIB3(trs(), "INSERT INTO T VALUES (2, 'b')", 0, true);
+    trs()->Commit();
+    conn->database->Close();
+    TQoIBQuery q;
+    q.SetDatabase(conn->database.get());
+    q.SetTransaction(trs());
+    EXPECT_TRUE(g.SQLCalistirIB2(&q, "SELECT ID, A FROM T ORDER BY ID"));
+    EXPECT_TRUE(conn->database->Connected());
+    EXPECT_TRUE(trs()->Active());
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_FALSE(g.SQLCalistirIB2(&q, "SELECT ID FROM T WHERE ID > 5"));
+    EXPECT_THROW(g.SQLCalistirIB2(&q, "SELECT * FROM NOWHERE"), EIBError);
+
+    TIBDataSet ds;
+    ds.SetDatabase(conn->database.get());
+    ds.SetUniDirectional(true);
+    EXPECT_TRUE(g.SQLCalistirIB4(&ds, "SELECT A FROM T WHERE ID = 2"));
+    EXPECT_EQ(ds.SelectSQL().Text(), "SELECT A FROM T WHERE ID = 2\r\n");
+    EXPECT_EQ(ds.FieldByName("A")->AsString(), "b");
+}
+
+TEST_F(GenelFirebird, QueryCreateIBAndOpeningByValues)
+{
+    auto blank = g.QueryCreateIB(conn->database.get(), " ", true);
+    EXPECT_FALSE(blank->Active());
+    EXPECT_EQ(blank->parent(), nullptr);
+    EXPECT_TRUE(blank->UniDirectional());
+    EXPECT_EQ(blank->Transaction(), trs());
+
+    auto q = g.QueryCreateIB(conn->database.get(), "SELECT A FROM T", false);
+    EXPECT_TRUE(q->Active());
+    EXPECT_EQ(q->Fields()[0]->AsString(), "a");
+    EXPECT_THROW(g.QueryCreateIB(conn->database.get(), "SELECT A FROM NOWHERE", false), EIBError);
+
+    auto byValues = g.QueryCreateIB(conn->database.get(), "SELECT A FROM T WHERE ID = :ID AND A <> :NOT", false);
+    EXPECT_TRUE(g.DataSetAcIntIB(byValues.get(), {1, "x"}));
+    EXPECT_FALSE(g.DataSetAcIntIB(byValues.get(), {1, "a"}));
+}
+
+TEST_F(GenelFirebird, RecordNavigationOnAFirebirdDataSetAsksTheTable)
+{
+    for (int id : {5, 9})
+        g.SQLCalistirIB3(trs(), QString("INSERT INTO T VALUES (%1, 'x')").arg(id), 0, true);
+    TIBDataSet detail;
+    detail.SetDatabase(conn->database.get());
+    detail.SelectSQL().SetText("SELECT ID, A FROM T WHERE ID = :ID");
+    g.DataSetAcIntIB(&detail, {5});
+    QObject first, last, prior, next;
+    QWidget btnPrior, btnNext;
+    ScopedDialogSeam seam;
+    g.DsPriorNext(nullptr, &detail, &next, &first, &last, &prior, &next, &btnPrior, &btnNext, "T", "ID", "");
+    EXPECT_EQ(detail.FieldByName("ID")->AsInteger(), 9);
+    g.DsPriorNext(nullptr, &detail, &first, &first, &last, &prior, &next, &btnPrior, &btnNext, "T", "ID", "");
+    EXPECT_EQ(detail.FieldByName("ID")->AsInteger(), 1);
+    g.DsPriorNext(nullptr, &detail, &prior, &first, &last, &prior, &next, &btnPrior, &btnNext, "T", "ID", "");
+    EXPECT_EQ(detail.FieldByName("ID")->AsInteger(), 1);
+    ASSERT_EQ(seam.requests.size(), 1);
+    EXPECT_EQ(seam.requests.first().Text, "Şu an ilk kayıttasınız.");
 }
