@@ -743,6 +743,7 @@ public:
     // (BCD keeps the locale's separator). Reading: a section per record (names ignored), keys match
     // fields case-insensitively, only "1" reads as true; a value that does not fit leaves its field null.
 
+    // Both use no state of the component: any thread that owns MemT may call them.
     // The text of MemT's records (all, from the first, with AllRecords; else the current one, none at the
     // end); the position and controls come back as they were. Writes the text to FileName (UTF-8 with its
     // byte-order mark, mode 0600) when FileName is not blank; an existing file is deleted first in any case.

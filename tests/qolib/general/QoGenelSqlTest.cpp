@@ -84,9 +84,16 @@ TEST_F(GenelFirebird, SQLCalistirIB3SwallowsTheStatementsErrorButKeepsItsTextOnT
     // A failed statement commits nothing, not even the work before it.
     EXPECT_EQ(seenElsewhere("SELECT COUNT(*) FROM T WHERE ID = 4"), QVariant(0));
 
-    QString onOtherThread = "unset";
-    std::thread([&] { onOtherThread = TQoGenelCmp::SQLLastError(); }).join();
-    EXPECT_EQ(onOtherThread, QString());
+    // Each thread keeps its own text: a worker's failure is read on the worker and leaves this one's alone.
+    QString workerBefore = "unset", workerAfter;
+    std::thread([&] {
+        workerBefore = TQoGenelCmp::SQLLastError();
+        g.SQLCalistirIB3(trs(), "DELETE FROM NOWHERE", 0, true);
+        workerAfter = TQoGenelCmp::SQLLastError();
+    }).join();
+    EXPECT_EQ(workerBefore, QString());
+    EXPECT_TRUE(workerAfter.contains("NOWHERE")) << workerAfter.toStdString();
+    EXPECT_EQ(TQoGenelCmp::SQLLastError(), expected);
     g.SQLCalistirIB3(trs(), "SELECT 1 FROM RDB$DATABASE", 0, true);
     EXPECT_EQ(TQoGenelCmp::SQLLastError(), QString()); // a successful call clears it
 }
@@ -295,7 +302,9 @@ TEST(GenelTransactions, TrsCommitARaisesTheFailingQuerysErrorRollsBackAndKeepsIt
     EXPECT_EQ(db.seenElsewhere("SELECT COUNT(*) FROM T WHERE ID = 40"), QVariant(0));
 
     q->Cancel();
-    q->CancelUpdates();
+    g.TrsRollbackA({q.get(), nullptr});
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(q->FieldByName("A")->AsString(), "a");
     q->Edit();
     q->FieldByName("A")->SetAsString("new");
     q->Post();
