@@ -73,7 +73,8 @@ void assignValue(TField* Field, const QString& Value)
         Field->SetAsDateTime(StrToFloat(QString(Value).replace(QStringLiteral("."), decimalSeparator())));
         return;
     case ValueKind::Text:
-        Field->SetAsString(QString(Value).replace(kLineBreak, QStringLiteral("\r\n")).replace(kBlank, QStringLiteral(" ")));
+        Field->SetAsString(
+            QString(Value).replace(kLineBreak, QStringLiteral("\r\n")).replace(kBlank, QStringLiteral(" ")));
         return;
     }
 }

@@ -89,7 +89,8 @@ TEST_F(FirebirdTest, IBScriptGoesOnWhenTheHandlerIgnoresAndRaisesWithoutOne)
     script.SetDatabase(conn->database.get());
     script.SetTransaction(conn->transaction.get());
     script.Script().SetText("INSERT INTO T VALUES (1);\r\nNO SUCH STATEMENT;\r\n"
-                            "SET TERM ^ ;\r\nEXECUTE BLOCK AS DECLARE I INTEGER = 5; BEGIN INSERT INTO T VALUES (:I); END^");
+                            "SET TERM ^ ;\r\n"
+                            "EXECUTE BLOCK AS DECLARE I INTEGER = 5; BEGIN INSERT INTO T VALUES (:I); END^");
     script.OnExecuteError = [](TIBScript*, const QString&, const QString&, int, bool& ignore) { ignore = true; };
     EXPECT_FALSE(script.ExecuteScript());
     EXPECT_EQ(conn->scalar("SELECT LIST(ID, ',') FROM (SELECT ID FROM T ORDER BY ID)"), QVariant("1,5"));
@@ -123,7 +124,8 @@ TEST(ADScript, RunsStatementsInOrderAndStopsOnlyWhenAsked)
     conn.ExecSQL("DELETE FROM T");
     failed.clear();
     script.ScriptOptions().BreakOnError = true;
-    script.SQLScript().SetText("INSERT INTO T VALUES (1, 'a');INSERT INTO T VALUES (1, 'b');INSERT INTO T VALUES (2, 'c');");
+    script.SQLScript().SetText(
+        "INSERT INTO T VALUES (1, 'a');INSERT INTO T VALUES (1, 'b');INSERT INTO T VALUES (2, 'c');");
     EXPECT_FALSE(script.ExecuteAll());
     EXPECT_EQ(conn.ExecSQLScalar("SELECT GROUP_CONCAT(A) FROM T"), QVariant("a"));
 

@@ -248,7 +248,8 @@ TEST(GenelScript, SavedScriptIsTheTextAsRunAfterRewritingAndStartsWithSetNocount
     c->ExecSQL("CREATE TABLE T (A VARCHAR(10))");
     TQoGenelCmp g;
     TStringList lines;
-    lines.AddStrings(QStringList{"INSERT INTO T VALUES ('a' || 'b')", "UPDATE T SET A = 'c' WHERE 1=1 #003AND 1=0#003"});
+    lines.AddStrings(
+        QStringList{"INSERT INTO T VALUES ('a' || 'b')", "UPDATE T SET A = 'c' WHERE 1=1 #003AND 1=0#003"});
     ASSERT_TRUE(g.SQLCalistirScr(c.get(), {&lines}, true, ";", false));
     const QByteArray asRun = testing_support::readBytes(folder.path() + "sqlquery2.txt");
     EXPECT_EQ(asRun, QByteArray("INSERT INTO T VALUES ('a' || 'b');\r\nUPDATE T SET A = 'c' WHERE 1=1 ;\r\n"));
