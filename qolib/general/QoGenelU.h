@@ -435,7 +435,8 @@ public:
     // GelSayi rounded to Hassasiyet decimals: sydOtomatik half away from zero (a positive fraction above
     // 0.49, 0.499, 0.4999 ... counts as one half), sydAsagi towards zero, sydYukari up (ceiling).
     // 0 for 0, for a value that is not a number and for an unknown mode.
-    long double SayiYuvarla(long double GelSayi, long double Hassasiyet, TSayiYuvarlaDrmA YuvarlamaTuru) const;
+    // Static: it keeps no state, so worker threads call it without an instance.
+    static long double SayiYuvarla(long double GelSayi, long double Hassasiyet, TSayiYuvarlaDrmA YuvarlamaTuru);
     // |SayiYuvarla(Value, Ondalik, sydOtomatik)|.
     long double QoABS(long double Value, int Ondalik) const;
     // The fractional digits of Value, read from its 15-digit text after a 1e-10 nudge away from zero

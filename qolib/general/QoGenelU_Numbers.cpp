@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-long double TQoGenelCmp::SayiYuvarla(long double GelSayi, long double Hassasiyet, TSayiYuvarlaDrmA YuvarlamaTuru) const
+long double TQoGenelCmp::SayiYuvarla(long double GelSayi, long double Hassasiyet, TSayiYuvarlaDrmA YuvarlamaTuru)
 {
     if (GelSayi == 0 || !std::isfinite(GelSayi))
         return 0;
