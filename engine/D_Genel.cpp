@@ -1,0 +1,235 @@
+// The data module: its components, lists, settings and the password gate. The progress lines are in
+// D_Genel_Progress.cpp, the job list's fields and the due tests in D_Genel_JobList.cpp.
+
+#include "D_Genel.h"
+
+#include "ADConnection.h"
+#include "AdminPassGate.h"
+#include "DataSource.h"
+#include "ExtCtrls.h"
+#include "FieldDefs.h"
+#include "FileSearch.h"
+#include "IBDatabase.h"
+#include "IBSQL.h"
+#include "IniFiles.h"
+#include "JvBalloonHint.h"
+#include "MemoryDataSet.h"
+#include "QoStorage.h"
+#include "UThreadStringList.h"
+
+#include <QFileInfo>
+
+TD_Genel* D_Genel = nullptr;
+
+namespace {
+
+const QString kDatabaseSection = QStringLiteral("LocalDatabase");
+const QString kSysdbaPasswordKey = QStringLiteral("SYSDBAPASSWORD");
+// The local server's SYSDBA password as the program has always used it; ayar.ini may override it.
+const QString kDefaultSysdbaPassword = QStringLiteral("kelmar");
+
+// A connection to the local database and its transaction, as the module's design sets them.
+void setUpLocalConnection(TIBDatabase* Database, TIBTransaction* Transaction, const QString& Name)
+{
+    Database->setObjectName(Name);
+    Database->SetLoginPrompt(false);
+    Database->Params().SetText(QStringLiteral("user_name=SYSDBA\nlc_ctype=WIN1254"));
+    Transaction->SetDefaultDatabase(Database);
+    Transaction->Params().SetText(QStringLiteral("read_committed\nrec_version\nnowait"));
+    Database->SetDefaultTransaction(Transaction);
+}
+
+TTimer* newTimer(QObject* Owner, const QString& Name, int Interval)
+{
+    auto* timer = new TTimer(Owner);
+    timer->setObjectName(Name);
+    timer->SetEnabled(false);
+    timer->SetInterval(Interval);
+    return timer;
+}
+
+TJvMemoryData* newMemoryData(QObject* Owner, const QString& Name)
+{
+    auto* table = new TJvMemoryData(Owner);
+    table->setObjectName(Name);
+    return table;
+}
+
+// The disk-status table: one row per drive or server.
+void defineDiskStatusFields(TJvMemoryData* Table)
+{
+    TFieldDefs& defs = Table->FieldDefs();
+    defs.Add(QStringLiteral("ID"), ftString, 20);
+    defs.Add(QStringLiteral("NAME"), ftString, 100);
+    defs.Add(QStringLiteral("TOTAL"), ftLargeint);
+    defs.Add(QStringLiteral("USED"), ftLargeint);
+    defs.Add(QStringLiteral("AVAILABLE"), ftLargeint);
+    defs.Add(QStringLiteral("DISKTYPE"), ftInteger);
+    defs.Add(QStringLiteral("ERROR"), ftString, 200);
+    defs.Add(QStringLiteral("CLOUDTYPE"), ftString, 20);
+}
+
+// The settings file's values, in their order, with the value the file starts with.
+void defineStoredValues(TQoStorage* Store)
+{
+    struct Item {
+        const char* Name;
+        const char* Default;
+        bool Encode;
+    };
+    static const Item items[] = {
+        {"HATIRLA", "False", false},
+        {"PASSWORD", "", true},
+        {"FTPSERVER", "", false},
+        {"FTPPORT", "21", false},
+        {"FTPPASSIVE", "False", false},
+        {"FTPUSERNAME", "", false},
+        {"FTPPASSWORD", "", true},
+        {"PRLNUSERS", "", false},
+        {"PRLNDIR", "", false},
+        {"SUNUCUDIZINLOKALTIP", "False", false},
+        {"SMS_TELEFON_LIST", "", false},
+        {"MAIL_SUNUCUSU", "", false},
+        {"MAIL_GORUNTU_ADI", "", false},
+        {"MAIL_ADRESI", "", false},
+        {"MAIL_KULLANICI_ADI", "", false},
+        {"MAIL_KULLANICI_PAROLA", "", false},
+        {"MAIL_PORT", "", false},
+        {"MAIL_SSL_KULLAN", "False", false},
+        {"MAIL_OTOMATIK_BILDIRIM", "False", false},
+        {"MAIL_POSTA_LIST", "", false},
+        {"MINIMUM_DISK_KONTROL_TIPI", "GB", false},
+        {"MINIMUM_DISK_KONTROL_DEGERI", "0", false},
+        {"BILDIRIM_AZAMI_SURE", "1", false},
+        {"BILDIRIM_AZAMI_SURE_TYPE", "1", false},
+        {"BILDIRIM_SON_HATA_TARIHI", "0", false},
+        {"SEVENZIPDIR", "", false},
+        {"LOGININFO", "", true},
+    };
+    for (const Item& item : items)
+        Store->StoredValues().Add(QString::fromLatin1(item.Name), QString::fromLatin1(item.Default), item.Encode);
+    Store->Loaded();
+}
+
+// The gate's answer when the application gave no login form: nobody can log in.
+class NoLoginDialog : public engine::IAdminLoginDialog {
+public:
+    bool Execute(const QString&, bool, bool, bool) override { return false; }
+};
+
+} // namespace
+
+TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
+{
+    setObjectName(QStringLiteral("D_Genel"));
+
+    FileSearch1 = new TFileSearch(this);
+    FileSearch1->setObjectName(QStringLiteral("FileSearch1"));
+    FileSearch1->SetAyirac(u'=');
+    FileSearch1->SetLngFontName(QStringLiteral("Tahoma"));
+    FileSearch1->SetLngFontCharSet(1);
+
+    FsAyar = new TQoStorage(this);
+    FsAyar->setObjectName(QStringLiteral("FsAyar"));
+    defineStoredValues(FsAyar);
+
+    Yedek_DB = new TIBDatabase(this);
+    Yedek_Tr = new TIBTransaction(this);
+    Yedek_Tr->setObjectName(QStringLiteral("Yedek_Tr"));
+    setUpLocalConnection(Yedek_DB, Yedek_Tr, QStringLiteral("Yedek_DB"));
+    YedekListe_S = new TDataSource(this);
+    YedekListe_S->setObjectName(QStringLiteral("YedekListe_S"));
+
+    ThreadYedek_DB = new TIBDatabase(this);
+    ThreadYedek_Tr = new TIBTransaction(this);
+    ThreadYedek_Tr->setObjectName(QStringLiteral("ThreadYedek_Tr"));
+    setUpLocalConnection(ThreadYedek_DB, ThreadYedek_Tr, QStringLiteral("ThreadYedek_DB"));
+    Ftp_SQL = new TIBSQL(this);
+    Ftp_SQL->setObjectName(QStringLiteral("Ftp_SQL"));
+    Ftp_SQL->SetDatabase(ThreadYedek_DB);
+    Ftp_SQL->SetTransaction(ThreadYedek_Tr);
+    Ftp_SQL->SQL().SetText(QStringLiteral("UPDATE FTPQUEUE SET IPTAL=:P1, FTPERROR=:P2 WHERE BLKODU=:P3"));
+
+    ThreadDiskStatus_DB = new TIBDatabase(this);
+    ThreadDiskStatus_Tr = new TIBTransaction(this);
+    ThreadDiskStatus_Tr->setObjectName(QStringLiteral("ThreadDiskStatus_Tr"));
+    setUpLocalConnection(ThreadDiskStatus_DB, ThreadDiskStatus_Tr, QStringLiteral("ThreadDiskStatus_DB"));
+
+    TempFb_DB = new TIBDatabase(this);
+    TempFb_DB->setObjectName(QStringLiteral("TempFb_DB"));
+    TempFb_DB->SetLoginPrompt(false);
+    TempFB_Tr = new TIBTransaction(this);
+    TempFB_Tr->setObjectName(QStringLiteral("TempFB_Tr"));
+    TempFB_Tr->SetDefaultDatabase(TempFb_DB);
+    TempFb_DB->SetDefaultTransaction(TempFB_Tr);
+
+    AdCon = new TADConnection(this);
+    AdCon->setObjectName(QStringLiteral("AdCon"));
+    AdCon->SetDriverName(QStringLiteral("MSSQL"));
+    AdCon->SetLoginPrompt(false);
+
+    TimerYedekleme = newTimer(this, QStringLiteral("TimerYedekleme"), 300000);
+    TimerCloudProgress = newTimer(this, QStringLiteral("TimerCloudProgress"), 300);
+    TimerDiskStatus = newTimer(this, QStringLiteral("TimerDiskStatus"), 250);
+
+    JvMemoryYedekSil = newMemoryData(this, QStringLiteral("JvMemoryYedekSil"));
+    TFieldDefs& sil = JvMemoryYedekSil->FieldDefs();
+    sil.Add(QStringLiteral("ZAMAN"), ftDateTime);
+    sil.Add(QStringLiteral("KLASOR"), ftString, 250);
+    sil.Add(QStringLiteral("SIL"), ftBoolean);
+    sil.Add(QStringLiteral("GUN"), ftDate);
+    sil.Add(QStringLiteral("SAAT"), ftTime);
+    DiskStatusThread_Ds = newMemoryData(this, QStringLiteral("DiskStatusThread_Ds"));
+    defineDiskStatusFields(DiskStatusThread_Ds);
+    DiskStatus_Ds = newMemoryData(this, QStringLiteral("DiskStatus_Ds"));
+    defineDiskStatusFields(DiskStatus_Ds);
+
+    JvBalloonHint1 = new TJvBalloonHint(this);
+    JvBalloonHint1->setObjectName(QStringLiteral("JvBalloonHint1"));
+
+    if (!D_Genel)
+        D_Genel = this;
+    DataModuleCreate();
+}
+
+TD_Genel::~TD_Genel()
+{
+    DataModuleDestroy();
+    if (D_Genel == this)
+        D_Genel = nullptr;
+}
+
+void TD_Genel::DataModuleCreate()
+{
+    DiskStatusStr = std::make_unique<TThreadStringList>();
+    RequestsDiskStatus = std::make_unique<TThreadStringList>();
+    ProgressStringList = std::make_unique<TStringList>();
+}
+
+void TD_Genel::DataModuleDestroy()
+{
+    DiskStatusStr.reset();
+    RequestsDiskStatus.reset();
+    ProgressStringList.reset();
+}
+
+QString TD_Genel::SysdbaPassword() const
+{
+    const QString file = FsAyar->FileName();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return kDefaultSysdbaPassword;
+    const TMemIniFile ini(file);
+    return ini.ReadString(kDatabaseSection, kSysdbaPasswordKey, kDefaultSysdbaPassword);
+}
+
+QString TD_Genel::LocalDatabaseParams() const
+{
+    return QStringLiteral("user_name=SYSDBA\r\npassword=%1\r\nlc_ctype=WIN1254").arg(SysdbaPassword());
+}
+
+bool TD_Genel::YetkiliPassKontrol(bool ALogin)
+{
+    NoLoginDialog none;
+    engine::IApplicationView* view = ApplicationView();
+    return ::YetkiliPassKontrol(*FsAyar, view ? view->AdminLoginDialog() : none, ALogin);
+}

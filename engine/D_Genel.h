@@ -1,0 +1,218 @@
+#pragma once
+// TD_Genel: the backup engine's data module. One instance, D_Genel, created by the program's start-up
+// before the main form: it holds the engine's connections to the local database, its datasets, timers,
+// cross-thread lists and settings store, and carries the engine's methods. The application reaches it
+// through the global; the engine reaches the application only through the IApplicationView it is given.
+//
+// Threads: the object and its components belong to the user-interface thread, except where a member says
+// otherwise. The backup worker uses ThreadYedek_DB and its datasets, the progress handlers and
+// ProgressBildir; the Boolean and 64-bit fields are atomics shared with the workers; DiskStatusStr and
+// RequestsDiskStatus lock every operation.
+
+#include "ApplicationView.h"
+#include "DueTest.h"
+#include "Messages.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <initializer_list>
+#include <memory>
+
+class TADConnection;
+class TDataSet;
+class TDataSource;
+class TFileSearch;
+class TIBDatabase;
+class TIBSQL;
+class TIBTransaction;
+class TJvBalloonHint;
+class TJvMemoryData;
+class TQoStorage;
+class TStringList;
+class TThreadStringList;
+class TTimer;
+
+// Components that later work supplies; until then their members are null.
+class TZipMaster;              // the zip engine (ZipMaster1)
+class TIdFTP;                  // the FTP client (IdFtpClient)
+class TJvThread;               // the worker thread components
+class TJvSearchFiles;          // the file searches of retention
+class TADPhysMSSQLDriverLink;  // the SQL Server driver link
+class TADGUIxWaitCursor;       // the wait cursor of the SQL Server layer
+class TsAlphaImageList;        // the shared image lists
+class TQOAbout;                // the about box
+class TQoIBQuery;              // the job list and the worker's queries
+class TIBQuery;                // the query on a Firebird job's own database
+
+namespace engine {
+class IAdminLoginDialog;
+
+// What the zip engine reports to its progress event.
+enum class ZipProgressType { NewFile = 0, ProgressUpdate = 1, EndOfItem = 2, EndOfBatch = 3 };
+struct ZipProgressDetails {
+    ZipProgressType ProgType = ZipProgressType::NewFile;
+    int TotalPerCent = 0;     // of the whole batch
+    qint64 TotalPosition = 0; // bytes of the whole batch done
+    QString ItemName;         // the item being added
+};
+
+// The due test's view of a job row: the columns it reads, a null one as 0 or the empty text. Raises
+// EDatabaseError when the dataset lacks one of them.
+DueTestRow DueTestRowOf(const TDataSet& Row);
+
+// The persistent fields of the job list (YedekListe_Q): the YEDEK columns the grid shows, the server's
+// name and the calculated fields TIPI_STR, OTOMATIK_STR ("Evet" for true, nothing for false) and
+// YEDEKLEMEACK_STR. The dataset must be closed and have no fields yet.
+void CreateJobListFields(TDataSet& DataSet);
+// The persistent fields of the worker's job query (YedekKontrol_Q): the YEDEK columns of the job list and
+// the later ones the backup kinds read (server, ciphered passwords, change control, retention on servers,
+// parts, cron text). The dataset must be closed and have no fields yet.
+void CreateJobCheckFields(TDataSet& DataSet);
+// The persistent fields of the worker's queue query (FtpKontrol_Q). The same conditions.
+void CreateQueueFields(TDataSet& DataSet);
+} // namespace engine
+
+// The work modes of a transfer's work events.
+enum TWorkMode { wmRead, wmWrite };
+
+class TD_Genel : public QObject {
+    Q_OBJECT
+public:
+    // Creates the components (timers disabled, no connection open), then runs DataModuleCreate.
+    // The first instance becomes D_Genel.
+    explicit TD_Genel(QObject* AOwner = nullptr);
+    // Runs DataModuleDestroy; clears D_Genel when it is this instance.
+    ~TD_Genel() override;
+
+    // --- public fields ---
+    // A backup run is in progress (the worker sets and clears it; the main form's error handler clears it).
+    std::atomic<bool> OtomatikYedekleme{false};
+    // The current or next run was asked for by the user.
+    std::atomic<bool> ManuelYedekleme{false};
+    // A job is being run (re-entry guard of Yedekle).
+    std::atomic<bool> YedeklemeBasladi{false};
+    // The disk-status table as text (record-per-section), written by the disk-status work.
+    std::unique_ptr<TThreadStringList> DiskStatusStr;
+    // Scratch list for the helper programs' progress files (user-interface thread).
+    std::unique_ptr<TStringList> ProgressStringList;
+    // Queue of disk-status requests.
+    std::unique_ptr<TThreadStringList> RequestsDiskStatus;
+    // Arguments handed to the disk-status worker before it starts.
+    QString Param_UpdateDiskStatus_DeviceId;
+    int Param_UpdateDiskStatus_DeviceType = 0; // -1 = any
+    // Byte totals of the running FTP and WebDAV uploads (bases of their percentages).
+    std::atomic<qint64> FtpMax{0};
+    std::atomic<qint64> WebDavMax{0};
+
+    // --- components (owned by the data module) ---
+    TFileSearch* FileSearch1;
+    TQoStorage* FsAyar;
+    TIBDatabase* Yedek_DB;           // the user interface's connection
+    TIBTransaction* Yedek_Tr;
+    TQoIBQuery* YedekListe_Q = nullptr;
+    TDataSource* YedekListe_S;
+    TIBDatabase* ThreadYedek_DB;     // the backup worker's connection
+    TIBTransaction* ThreadYedek_Tr;
+    TQoIBQuery* YedekKontrol_Q = nullptr;
+    TQoIBQuery* FtpKontrol_Q = nullptr;
+    TIBSQL* Ftp_SQL;
+    TIBDatabase* ThreadDiskStatus_DB; // kept for the disk status
+    TIBTransaction* ThreadDiskStatus_Tr;
+    TIBDatabase* TempFb_DB;          // a Firebird job's own database
+    TIBTransaction* TempFB_Tr;
+    TIBQuery* TempFb_Q = nullptr;
+    TADConnection* AdCon;            // SQL Server
+    TADPhysMSSQLDriverLink* MSLink = nullptr;
+    TADGUIxWaitCursor* AdCursor = nullptr;
+    TTimer* TimerYedekleme;          // 300000 ms, disabled at load
+    TTimer* TimerCloudProgress;      // 300 ms, disabled at load
+    TTimer* TimerDiskStatus;         // 250 ms, disabled at load
+    TJvThread* JvThreadYedek = nullptr;
+    TJvThread* JvThreadDiskStatus = nullptr;
+    TZipMaster* ZipMaster1 = nullptr;
+    TIdFTP* IdFtpClient = nullptr;
+    TJvSearchFiles* JvSearchDirs = nullptr;
+    TJvSearchFiles* JvSearchFiles1 = nullptr;
+    TJvMemoryData* JvMemoryYedekSil; // work table of retention
+    TJvMemoryData* DiskStatusThread_Ds; // the disk-status table the work writes
+    TJvMemoryData* DiskStatus_Ds;    // the copy the main form shows
+    TJvBalloonHint* JvBalloonHint1;
+    TsAlphaImageList* ImageLIST32 = nullptr;
+    TsAlphaImageList* ImageListNav32 = nullptr;
+    TsAlphaImageList* ImageListNav16 = nullptr;
+    TQOAbout* QOAbout1 = nullptr;
+
+    // --- events of the module ---
+    // Creates DiskStatusStr, RequestsDiskStatus and ProgressStringList, in that order.
+    void DataModuleCreate();
+    // Frees DiskStatusStr, RequestsDiskStatus and ProgressStringList, in that order.
+    void DataModuleDestroy();
+
+    // --- the application ---
+    // The application's view (not owned; it must outlive its use). Set once at start-up, before any
+    // worker starts. Null: progress lines and messages go nowhere.
+    void SetApplicationView(engine::IApplicationView* View) { FView.store(View); }
+    engine::IApplicationView* ApplicationView() const { return FView.load(); }
+
+    // --- settings ---
+    // The local database's SYSDBA password: key "SYSDBAPASSWORD" of section "LocalDatabase" in FsAyar's
+    // file (ayar.ini), "kelmar" when it is missing or no file is set. The embedded engine checks no
+    // password; a server would. Raises the platform's file errors for an unreadable file.
+    QString SysdbaPassword() const;
+    // The connection parameters of the three local-database connections: user SYSDBA, the password
+    // above and lc_ctype WIN1254, one "name=value" per line.
+    QString LocalDatabaseParams() const;
+
+    // --- window messages and progress lines (any thread) ---
+    // Posts to the main form; false when it does not exist.
+    bool PostToMainForm(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) const;
+    // Posts to the progress window only while it exists; false otherwise.
+    bool PostToProgressForm(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) const;
+    // Posts to the upload-history window only while it is open; false otherwise.
+    bool PostToFtpLogForm(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) const;
+    // Applies progress lines KEY=VALUE, in order, to the application's progress fields: the key is the
+    // text before the first "=", compared case-sensitively; the value is the rest. YEDEKLEMEADI, KAYNAK,
+    // HEDEF, BOYUT, MESAJ and CANCELTYPE set their text; PROGRESSMAX and PROGRESS their number (0 when the
+    // value is no decimal integer); HATAMESAJ sets the error and the status text; HATA sets the error flag
+    // to (value == "TRUE") and, when it is set, posts WM_PROGRESSSHOWERROR to the progress window while
+    // that exists. Lines without "=" and unknown keys change nothing. Never fails.
+    void ProgressBildir(const QStringList& Values);
+    void ProgressBildir(std::initializer_list<QString> Values) { ProgressBildir(QStringList(Values)); }
+
+    // --- progress handlers of the zip engine and the WebDAV upload (the thread that drives them) ---
+    // Only a progress update sends "PROGRESSMAX=100", "PROGRESS=<total percent>" and
+    // "MESAJ=Sıkıştırılıyor : <size of the total position>" CR LF "<item>"; other notifications nothing.
+    void ZipMaster1Progress(QObject* Sender, const engine::ZipProgressDetails& Details);
+    // Keeps AWorkCountMax in WebDavMax; sends "PROGRESSMAX=100", "PROGRESS=0", "MESAJ=WebDAV gönderiliyor....".
+    void CstWorkBegin(QObject* ASender, TWorkMode AWorkMode, qint64 AWorkCountMax);
+    // Sends "PROGRESS=<AWorkCount / WebDavMax × 100, rounded>" (0 while WebDavMax is 0) and
+    // "MESAJ=WebDAV gönderiliyor : <size of AWorkCount>".
+    void CstWork(QObject* ASender, TWorkMode AWorkMode, qint64 AWorkCount);
+    // Sends "PROGRESSMAX=100", "PROGRESS=100".
+    void CstWorkEnd(QObject* ASender, TWorkMode AWorkMode);
+
+    // --- job list and due tests ---
+    // The job list's OnCalcFields: TIPI_STR, OTOMATIK_STR and the schedule sentence YEDEKLEMEACK_STR of
+    // the current row, words translated through the general component. User-interface thread.
+    void YedekListe_QCalcFields(TDataSet* DataSet);
+    // The due tests over a job row (normally the current row of YedekKontrol_Q); see DueTest.h.
+    bool YedekZamaniKontrol(const TDataSet& Row) const;
+    bool ManuelYedekKontrol(const TDataSet& Row) const;
+    bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList) const;
+
+    // --- administrator password gate ---
+    // True when the user may go on (see AdminPassGate.h), with FsAyar and the application's login form.
+    // Without an application view a set password cannot be asked for and the answer is false.
+    // User-interface thread.
+    bool YetkiliPassKontrol(bool ALogin);
+
+private:
+    engine::ProgressFields* progressFields() const;
+
+    std::atomic<engine::IApplicationView*> FView{nullptr};
+};
+
+// The one data module; null before it is created and after it is destroyed.
+extern TD_Genel* D_Genel;

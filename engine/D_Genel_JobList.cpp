@@ -1,0 +1,266 @@
+// The job list's persistent and calculated fields, its schedule sentence, and the due tests over a row.
+
+#include "D_Genel.h"
+
+#include "DataSet.h"
+#include "DateUtils.h"
+#include "FieldKinds.h"
+#include "Genel.h"
+#include "QoGenelU.h"
+
+namespace {
+
+enum class Kind { LargeInt, SmallInt, Integer, Text, Time, DateTime, Boolean };
+
+struct FieldSpec {
+    const char* Name;
+    Kind FieldKind;
+    int Size = 0;
+    const char* Table = "YEDEK";
+};
+
+// The YEDEK columns that both the job list and the worker's job query read, in the list's order.
+const FieldSpec kJobFields[] = {
+    {"BLKODU", Kind::LargeInt},
+    {"ADI", Kind::Text, 50},
+    {"GRUBU", Kind::Text, 50},
+    {"TIPI", Kind::SmallInt},
+    {"OTOMATIK_YEDEK", Kind::SmallInt},
+    {"ACIKLAMA", Kind::Text, 100},
+    {"KAYNAK", Kind::Text, 1000},
+    {"HEDEF", Kind::Text, 200},
+    {"HEDEF2", Kind::Text, 200},
+    {"PERYOT", Kind::Integer},
+    {"YEDEKLEME_ARALIK", Kind::SmallInt},
+    {"YEDEKLEME_SAATI", Kind::Time},
+    {"YEDEKSIL", Kind::SmallInt},
+    {"YEDEKSIL_GUN", Kind::Integer},
+    {"HEDEFUZERINEYAZ", Kind::SmallInt},
+    {"ALTDIZIN", Kind::SmallInt},
+    {"ZIP", Kind::SmallInt},
+    {"ZIPPAROLA", Kind::Text, 50},
+    {"FTPGONDER", Kind::SmallInt},
+    {"FTPGONDER_SIL", Kind::SmallInt},
+    {"SONYEDEKLEMEZAMANI", Kind::DateTime},
+    {"DBUSERNAME", Kind::Text, 50},
+    {"DBPASSWORD", Kind::Text, 50},
+    {"DBINSTANCE", Kind::Text, 50},
+    {"DBKIMLIKDOGRULAMASI", Kind::SmallInt},
+    {"DOSYALAR", Kind::Text, 300},
+    {"MANUELYEDEKAL", Kind::SmallInt},
+    {"HARIC_DOSYA", Kind::Text, 5000},
+    {"GUN_NO", Kind::SmallInt},
+};
+
+TField* newField(Kind FieldKind)
+{
+    switch (FieldKind) {
+    case Kind::LargeInt:
+        return new TLargeintField();
+    case Kind::SmallInt:
+        return new TSmallintField();
+    case Kind::Integer:
+        return new TIntegerField();
+    case Kind::Text:
+        return new TStringField();
+    case Kind::Time:
+        return new TTimeField();
+    case Kind::DateTime:
+        return new TDateTimeField();
+    case Kind::Boolean:
+        return new TBooleanField();
+    }
+    return nullptr;
+}
+
+// A persistent field of the dataset (owned by it); a data field declares its table and column.
+TField* addField(TDataSet& DataSet, const FieldSpec& Spec, TFieldKind FieldKind = fkData)
+{
+    TField* field = newField(Spec.FieldKind);
+    field->SetFieldName(QString::fromLatin1(Spec.Name));
+    if (Spec.Size > 0)
+        field->SetSize(Spec.Size);
+    field->SetFieldKind(FieldKind);
+    if (FieldKind == fkData)
+        field->SetOrigin(QStringLiteral("%1.%2").arg(QLatin1String(Spec.Table), QLatin1String(Spec.Name)));
+    if (field->FieldName() == QLatin1String("BLKODU"))
+        field->SetProviderFlags(TProviderFlags(pfInUpdate | pfInWhere | pfInKey));
+    field->SetDataSet(&DataSet);
+    return field;
+}
+
+// The general component's translation; the text itself while no general component exists.
+QString tr_(const QString& Text)
+{
+    return QoGenelVarsayilan ? QoGenelVarsayilan->_(Text) : Text;
+}
+
+// The period word and the unit word of an interval kind.
+void scheduleWords(int Aralik, QString& PeriodWord, QString& UnitWord)
+{
+    switch (Aralik) {
+    case 1:
+        PeriodWord = tr_(QStringLiteral("saatte"));
+        UnitWord = tr_(QStringLiteral("saat"));
+        break;
+    case 2:
+        PeriodWord = tr_(QStringLiteral("günde"));
+        UnitWord = tr_(QStringLiteral("gün"));
+        break;
+    case 3:
+        PeriodWord = tr_(QStringLiteral("haftada"));
+        UnitWord = tr_(QStringLiteral("hafta"));
+        break;
+    case 4:
+        PeriodWord = tr_(QStringLiteral("ayda"));
+        UnitWord = tr_(QStringLiteral("ay"));
+        break;
+    case 5:
+        PeriodWord = tr_(QStringLiteral("dakikada"));
+        UnitWord = tr_(QStringLiteral("dakikada"));
+        break;
+    default:
+        PeriodWord.clear();
+        UnitWord.clear();
+        break;
+    }
+}
+
+QString weekdayName(int GunNo)
+{
+    static const char* const names[] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
+    return tr_(QString::fromUtf8(names[GunNo - 1]));
+}
+
+// The day part of the sentence: weekday, last day of the month or day of the month, blanks around it.
+QString dayText(int Aralik, int GunNo)
+{
+    if (GunNo <= 0)
+        return QString();
+    if (Aralik == 3 && GunNo <= 7)
+        return u' ' + weekdayName(GunNo) + u' ';
+    if (Aralik == 4 && GunNo == 100)
+        return u' ' + tr_(QStringLiteral("ayın son günü")) + u' ';
+    if (Aralik == 4)
+        return QStringLiteral(" %1. ").arg(GunNo) + tr_(QStringLiteral("gün")) + u' ';
+    return QString();
+}
+
+// The Turkish sentence that describes a job's schedule.
+QString scheduleSentence(int Aralik, int Peryot, int GunNo, TDateTime Saati)
+{
+    const QString peryot = QString::number(Peryot);
+    switch (Aralik) {
+    case 1:
+        return QStringLiteral("Her ") + peryot + QStringLiteral(" saatte bir yedekle");
+    case 5:
+        return QStringLiteral("Her ") + peryot + QStringLiteral(" dakikada bir yedekle");
+    case 6:
+        return QStringLiteral("Cron Time");
+    default:
+        break;
+    }
+    QString periodWord, unitWord;
+    scheduleWords(Aralik, periodWord, unitWord);
+    const QString periodText = (Aralik == 3 || Aralik == 4) ? QStringLiteral("1") : peryot;
+    const QString day = dayText(Aralik, GunNo);
+    const QString time = FormatDateTime(QStringLiteral("hh:mm"), Saati);
+    if (periodText != QLatin1String("1"))
+        return QStringLiteral("Her ") + peryot + u' ' + periodWord + QStringLiteral(" bir ") + day +
+               QStringLiteral("saat ") + time + QStringLiteral(" da yedekle");
+    return QStringLiteral("Her ") + unitWord + day + QStringLiteral(" saat ") + time + QStringLiteral(" da yedekle");
+}
+
+} // namespace
+
+namespace engine {
+
+DueTestRow DueTestRowOf(const TDataSet& Row)
+{
+    DueTestRow row;
+    row.OTOMATIK_YEDEK = Row.FieldByName(QStringLiteral("OTOMATIK_YEDEK"))->AsInteger();
+    row.YEDEKLEME_ARALIK = Row.FieldByName(QStringLiteral("YEDEKLEME_ARALIK"))->AsInteger();
+    row.PERYOT = Row.FieldByName(QStringLiteral("PERYOT"))->AsInteger();
+    row.YEDEKLEME_SAATI = Row.FieldByName(QStringLiteral("YEDEKLEME_SAATI"))->AsDateTime();
+    row.GUN_NO = Row.FieldByName(QStringLiteral("GUN_NO"))->AsInteger();
+    row.SONYEDEKLEMEZAMANI = Row.FieldByName(QStringLiteral("SONYEDEKLEMEZAMANI"))->AsDateTime();
+    row.CRONTIME = Row.FieldByName(QStringLiteral("CRONTIME"))->AsString();
+    row.MANUELYEDEKAL = Row.FieldByName(QStringLiteral("MANUELYEDEKAL"))->AsInteger();
+    return row;
+}
+
+void CreateJobListFields(TDataSet& DataSet)
+{
+    for (const FieldSpec& spec : kJobFields)
+        addField(DataSet, spec);
+    addField(DataSet, {"SUNUCUTANIMI", Kind::Text, 100, "YEDEKSUNUCU"});
+    addField(DataSet, {"TIPI_STR", Kind::Text, 30}, fkCalculated);
+    auto* otomatik = static_cast<TBooleanField*>(addField(DataSet, {"OTOMATIK_STR", Kind::Boolean}, fkCalculated));
+    otomatik->SetDisplayValues(QStringLiteral("Evet;"));
+    addField(DataSet, {"YEDEKLEMEACK_STR", Kind::Text, 100}, fkCalculated);
+}
+
+void CreateJobCheckFields(TDataSet& DataSet)
+{
+    for (const FieldSpec& spec : kJobFields)
+        addField(DataSet, spec);
+    static const FieldSpec later[] = {
+        {"YEDEKSUNUCUBLKODU", Kind::LargeInt},
+        {"ZIPPAROLA_ENC", Kind::Text, 200},
+        {"DBPASSWORD_ENC", Kind::Text, 200},
+        {"NBACKUP", Kind::SmallInt},
+        {"CHANGE_KONTROL", Kind::SmallInt},
+        {"CHANGE_MD5", Kind::Text, 32},
+        {"SQLCOMPRESS", Kind::SmallInt},
+        {"SUNUCUYEDEKSIL", Kind::SmallInt},
+        {"SUNUCUYEDEKSIL_GUN", Kind::Integer},
+        {"ZIP_PARCAMB", Kind::Integer},
+        {"CRONTIME", Kind::Text, 300},
+    };
+    for (const FieldSpec& spec : later)
+        addField(DataSet, spec);
+}
+
+void CreateQueueFields(TDataSet& DataSet)
+{
+    static const FieldSpec fields[] = {
+        {"BLKODU", Kind::LargeInt, 0, "FTPQUEUE"},
+        {"BLYEDEKKODU", Kind::LargeInt, 0, "FTPQUEUE"},
+        {"ZAMAN", Kind::DateTime, 0, "FTPQUEUE"},
+        {"BACKUPFILENAME", Kind::Text, 200, "FTPQUEUE"},
+        {"FTPERROR", Kind::Text, 250, "FTPQUEUE"},
+        {"IPTAL", Kind::SmallInt, 0, "FTPQUEUE"},
+    };
+    for (const FieldSpec& spec : fields)
+        addField(DataSet, spec);
+}
+
+} // namespace engine
+
+void TD_Genel::YedekListe_QCalcFields(TDataSet* DataSet)
+{
+    const auto field = [DataSet](const char* Name) { return DataSet->FieldByName(QString::fromLatin1(Name)); };
+    const bool otomatik = field("OTOMATIK_YEDEK")->AsInteger() == 1;
+    field("TIPI_STR")->SetAsString(BackupTypeName(field("TIPI")->AsInteger()));
+    field("OTOMATIK_STR")->SetAsBoolean(otomatik);
+    const QString sentence =
+        otomatik ? scheduleSentence(field("YEDEKLEME_ARALIK")->AsInteger(), field("PERYOT")->AsInteger(),
+                                    field("GUN_NO")->AsInteger(), field("YEDEKLEME_SAATI")->AsDateTime())
+                 : QString();
+    field("YEDEKLEMEACK_STR")->SetAsString(sentence);
+}
+
+bool TD_Genel::YedekZamaniKontrol(const TDataSet& Row) const
+{
+    return ::YedekZamaniKontrol(engine::DueTestRowOf(Row));
+}
+
+bool TD_Genel::ManuelYedekKontrol(const TDataSet& Row) const
+{
+    return ::ManuelYedekKontrol(engine::DueTestRowOf(Row));
+}
+
+bool TD_Genel::CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList) const
+{
+    return ::CronTimeGetList(ACronText, AStartDTime, AMaxSample, AList);
+}

@@ -1,0 +1,189 @@
+// The updater of the local database and its scripts (unit Genel).
+
+#include "Genel.h"
+
+#include "IBDatabase.h"
+#include "IBError.h"
+#include "IBSQL.h"
+#include "JvMultiStringHolder.h"
+#include "SysUtils.h"
+
+#include <exception>
+
+namespace {
+
+// The statement text of a script line: trimmed, without a closing ";" (the server refuses it).
+QString statementText(const QString& Line)
+{
+    QString text = Trim(Line);
+    while (text.endsWith(u';'))
+        text = TrimRight(text.chopped(1));
+    return text;
+}
+
+// True when the probe query opens: the script has been applied.
+bool probeOpens(TIBSQL& Probe, const QString& Sql)
+{
+    Probe.Close();
+    Probe.SQL().SetText(Sql);
+    try {
+        Probe.ExecQuery();
+        return true;
+    } catch (const std::exception&) {
+        return false; // the normal way a script is selected: nothing to report
+    }
+}
+
+// Runs the statements of one script; the first failing one ends it and is reported.
+void runScript(TIBSQL& Statement, TIBTransaction& Transaction, const QString& Name, const TStringList& Lines)
+{
+    for (int i = 1; i < Lines.Count(); ++i) {
+        const QString sql = statementText(Lines[i]);
+        if (sql.isEmpty())
+            continue;
+        try {
+            if (sql == QLatin1String("***")) {
+                Transaction.CommitRetaining();
+                continue;
+            }
+            Statement.Close();
+            Statement.SQL().SetText(sql);
+            Statement.ExecQuery();
+        } catch (const std::exception& e) {
+            DebugLog(QStringLiteral("UpdateDatabase : %1 : %2 : %3").arg(Name, sql, QString::fromUtf8(e.what())));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void UpdateDatabase(TIBDatabase& Database, const TJvMultiStringHolder& Holder)
+{
+    TIBTransaction* transaction = Database.DefaultTransaction();
+    if (!transaction)
+        throw EIBClientError(QStringLiteral("The database has no default transaction"));
+    Database.CheckActive();
+    db::FirebirdGuard guard(Database);
+
+    TIBSQL statement;
+    statement.SetDatabase(&Database);
+    statement.SetTransaction(transaction);
+    statement.SetParamCheck(false); // the scripts are the program's own texts and hold no parameters
+    TIBSQL probe;
+    probe.SetDatabase(&Database);
+    probe.SetTransaction(transaction);
+    probe.SetParamCheck(false);
+    if (!transaction->Active())
+        transaction->StartTransaction();
+
+    for (int i = 0; i < Holder.Count(); ++i) {
+        const TStringList& lines = Holder.Strings(i);
+        if (lines.IsEmpty() || probeOpens(probe, lines[0]))
+            continue;
+        runScript(statement, *transaction, Holder.Names(i), lines);
+    }
+    probe.Close();
+    statement.Close();
+    if (transaction->Active())
+        transaction->CommitRetaining();
+}
+
+namespace engine {
+
+void AddUpdateScripts(TJvMultiStringHolder& Holder)
+{
+    Holder.Add(QStringLiteral("UPDATE_000"), {
+        QStringLiteral("SELECT HARIC_DOSYA FROM YEDEK"),
+        QStringLiteral("ALTER TABLE YEDEK ADD HARIC_DOSYA VARCHAR(500);"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_001"), {
+        QStringLiteral("SELECT GUN_NO FROM YEDEK"),
+        QStringLiteral("ALTER TABLE YEDEK ADD GUN_NO SMALLINT;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_002"), {
+        QStringLiteral("SELECT * FROM YEDEKSUNUCU"),
+        QStringLiteral("CREATE TABLE YEDEKSUNUCU ( BLKODU BIGINT NOT NULL PRIMARY KEY);"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD SUNUCUTANIMI VARCHAR(100) COLLATE PXW_TURK_CI_AI;"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD TIP VARCHAR(10);"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD FTP_SUNUCUADRESI VARCHAR(100) COLLATE PXW_TURK_CI_AI;"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD  FTP_PORT INTEGER;"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD  FTP_KULLANICI VARCHAR(100);"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD FTP_SIFRE VARCHAR(100);"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD FTP_PASIFMOD SMALLINT;"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD FTP_KLASORAYNI SMALLINT;"),
+        QStringLiteral("CREATE GENERATOR YEDEKSUNUCU_GEN;"),
+        QStringLiteral("ALTER TABLE YEDEK ADD YEDEKSUNUCUBLKODU BIGINT;"),
+        QStringLiteral("***"),
+        QStringLiteral("UPDATE YEDEK SET YEDEKSUNUCUBLKODU=0;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_003"), {
+        QStringLiteral("SELECT FTP_SIFRE_ENC FROM YEDEKSUNUCU"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU ADD FTP_SIFRE_ENC VARCHAR(200) COLLATE PXW_TURK_CI_AI;"),
+        QStringLiteral("ALTER TABLE YEDEK ADD ZIPPAROLA_ENC VARCHAR(200) COLLATE PXW_TURK_CI_AI;"),
+        QStringLiteral("ALTER TABLE YEDEK ADD DBPASSWORD_ENC VARCHAR(200) COLLATE PXW_TURK_CI_AI;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_004"), {
+        QStringLiteral("SELECT GEN_ID(UPDATE_004,1) FROM RDB$DATABASE"),
+        QStringLiteral("ALTER TABLE YEDEK ALTER COLUMN KAYNAK TYPE VARCHAR(1000);"),
+        QStringLiteral("CREATE GENERATOR UPDATE_004;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_005"), {
+        QStringLiteral("SELECT NBACKUP FROM YEDEK"),
+        QStringLiteral("ALTER TABLE YEDEK ADD NBACKUP SMALLINT;"),
+        QStringLiteral("***"),
+        QStringLiteral("UPDATE YEDEK SET NBACKUP=0;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_006"), {
+        QStringLiteral("SELECT GEN_ID(UPDATE_006,1) FROM RDB$DATABASE"),
+        QStringLiteral("ALTER TABLE YEDEKLOG ALTER COLUMN MESAJ TYPE VARCHAR(1000);"),
+        QStringLiteral("CREATE GENERATOR UPDATE_006;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_007"), {
+        QStringLiteral("SELECT WDV_SUNUCUADRESI FROM YEDEKSUNUCU"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD WDV_SUNUCUADRESI VARCHAR(100) COLLATE PXW_TURK_CI_AI;"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD WDV_KULLANICI VARCHAR(100);"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU  ADD WDV_SIFRE VARCHAR(100);"),
+        QStringLiteral("ALTER TABLE YEDEKSUNUCU ADD WDV_SIFRE_ENC VARCHAR(200) COLLATE PXW_TURK_CI_AI;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_008"), {
+        QStringLiteral("SELECT CHANGE_KONTROL FROM YEDEK"),
+        QStringLiteral("ALTER TABLE YEDEK ADD CHANGE_KONTROL SMALLINT;"),
+        QStringLiteral("ALTER TABLE YEDEK ADD CHANGE_MD5 VARCHAR(32) COLLATE PXW_TURK_CI_AI;"),
+        QStringLiteral("***"),
+        QStringLiteral("UPDATE YEDEK SET CHANGE_KONTROL=0;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_009"), {
+        QStringLiteral("SELECT SQLCOMPRESS FROM YEDEK"),
+        QStringLiteral("ALTER TABLE YEDEK ADD SQLCOMPRESS SMALLINT;"),
+        QStringLiteral("***"),
+        QStringLiteral("UPDATE YEDEK SET SQLCOMPRESS=0;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_010"), {
+        QStringLiteral("SELECT SUNUCUYEDEKSIL FROM YEDEK"),
+        QStringLiteral("ALTER TABLE YEDEK ADD SUNUCUYEDEKSIL SMALLINT;"),
+        QStringLiteral("ALTER TABLE YEDEK ADD SUNUCUYEDEKSIL_GUN INT;"),
+        QStringLiteral("***"),
+        QStringLiteral("UPDATE YEDEK SET SUNUCUYEDEKSIL=0;"),
+        QStringLiteral("UPDATE YEDEK SET SUNUCUYEDEKSIL_GUN=0;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_011"), {
+        QStringLiteral("SELECT PARSEZIP_ZAMANSTR FROM FTPQUEUE"),
+        QStringLiteral("ALTER TABLE FTPQUEUE ADD PARSEZIP_ZAMANSTR VARCHAR(25);"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_012"), {
+        QStringLiteral("SELECT ZIP_PARCAMB FROM YEDEK"),
+        QStringLiteral("ALTER TABLE YEDEK ADD ZIP_PARCAMB INT;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_013"), {
+        QStringLiteral("SELECT GEN_ID(UPDATE_013,1) FROM RDB$DATABASE"),
+        QStringLiteral("ALTER TABLE YEDEK ALTER COLUMN HARIC_DOSYA TYPE VARCHAR(5000);"),
+        QStringLiteral("CREATE GENERATOR UPDATE_013;"),
+    });
+    Holder.Add(QStringLiteral("UPDATE_014"), {
+        QStringLiteral("SELECT CRONTIME FROM YEDEK"),
+        QStringLiteral("ALTER TABLE YEDEK ADD CRONTIME VARCHAR(50);"),
+    });
+}
+
+} // namespace engine

@@ -1,0 +1,70 @@
+/* The local database "KORVANIS.FDB" as the program ships it: the base tables YEDEK, YEDEKLOG and
+   FTPQUEUE with their generators. Everything later (the server table, the later columns, the wider
+   KAYNAK and MESAJ columns and the marker generators) comes from the update scripts that run at every
+   connect (UpdateDatabase in Genel.cpp), so that a delivered file and a file of an older version go
+   through the same steps. No column has a default: the job editor gives a new row all its values.
+
+   The build replaces @DATABASE@ with the output file (see cmake/CreateFirebirdDatabase.cmake). */
+
+CREATE DATABASE '@DATABASE@' USER 'SYSDBA'
+  PAGE_SIZE 8192
+  DEFAULT CHARACTER SET WIN1254;
+
+/* Turkish text compared without regard to case and accents; the update scripts use it. */
+CREATE COLLATION PXW_TURK_CI_AI FOR WIN1254 FROM PXW_TURK CASE INSENSITIVE ACCENT INSENSITIVE;
+
+/* One row per backup job. */
+CREATE TABLE YEDEK (
+  BLKODU BIGINT NOT NULL PRIMARY KEY,
+  ADI VARCHAR(50),
+  GRUBU VARCHAR(50),
+  TIPI SMALLINT,
+  OTOMATIK_YEDEK SMALLINT,
+  ACIKLAMA VARCHAR(100),
+  KAYNAK VARCHAR(250),
+  HEDEF VARCHAR(200),
+  HEDEF2 VARCHAR(200),
+  PERYOT INTEGER,
+  YEDEKLEME_ARALIK SMALLINT,
+  YEDEKLEME_SAATI TIME,
+  YEDEKSIL SMALLINT,
+  YEDEKSIL_GUN INTEGER,
+  HEDEFUZERINEYAZ SMALLINT,
+  ALTDIZIN SMALLINT,
+  ZIP SMALLINT,
+  ZIPPAROLA VARCHAR(50),
+  FTPGONDER SMALLINT,
+  FTPGONDER_SIL SMALLINT,
+  SONYEDEKLEMEZAMANI TIMESTAMP,
+  DBUSERNAME VARCHAR(50),
+  DBPASSWORD VARCHAR(50),
+  DBINSTANCE VARCHAR(50),
+  DBKIMLIKDOGRULAMASI SMALLINT,
+  DOSYALAR VARCHAR(300),
+  MANUELYEDEKAL SMALLINT
+);
+
+/* The backup history. */
+CREATE TABLE YEDEKLOG (
+  BLKODU BIGINT NOT NULL PRIMARY KEY,
+  YEDEKBLKODU BIGINT,
+  ZAMAN TIMESTAMP,
+  MESAJ VARCHAR(250),
+  LOGTIPI SMALLINT
+);
+
+/* Files waiting for upload, or failed. */
+CREATE TABLE FTPQUEUE (
+  BLKODU BIGINT NOT NULL PRIMARY KEY,
+  BLYEDEKKODU BIGINT,
+  ZAMAN TIMESTAMP,
+  BACKUPFILENAME VARCHAR(200),
+  FTPERROR VARCHAR(250),
+  IPTAL SMALLINT
+);
+
+CREATE GENERATOR YEDEK_GEN;
+CREATE GENERATOR YEDEKLOG_GEN;
+CREATE GENERATOR FTPQUEUE_GEN;
+
+COMMIT;

@@ -1,0 +1,188 @@
+// The small routines of unit Genel.
+
+#include "Genel.h"
+
+#include "DebugCapture.h"
+#include "Messages.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using testing_support::TempDir;
+
+TEST(FormatByteSize, WritesBytesKilobytesMegabytesAndGigabytesAtTheirBoundaries)
+{
+    const struct {
+        qint64 bytes;
+        const char* text;
+    } cases[] = {
+        {0, ""},
+        {-1, ""},
+        {1, "(1 Bytes)"},
+        {1023, "(1023 Bytes)"},
+        {1024, "1,00 KB"},
+        {1536, "1,50 KB"},
+        {1152, "1,13 KB"}, // 1,125: the general component's rounding takes a half up
+        {1048575, "1024,00 KB"},
+        {1048576, "1,00 MB"},
+        {1073741823, "1024,00 MB"},
+        {1073741824, "1,00 GB"},
+        {5368709120LL, "5,00 GB"},
+        {1099511627776LL, "1024,00 GB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatByteSize(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
+}
+
+TEST(PathSizeText, SizesAFileAFolderTreeAndNothingForAMissingPath)
+{
+    TempDir dir;
+    QDir().mkpath(dir.file("a/b"));
+    testing_support::writeBytes(dir.file("a/one.txt"), QByteArray(1000, 'x'));
+    testing_support::writeBytes(dir.file("a/b/two.txt"), QByteArray(536, 'y'));
+    testing_support::writeBytes(dir.file("a/b/.hidden"), QByteArray(512, 'z'));
+
+    EXPECT_EQ(PathSizeText(dir.file("a/one.txt")), "(1000 Bytes)");
+    EXPECT_EQ(PathSizeText(dir.file("a")), "2,00 KB");
+    EXPECT_EQ(PathSizeText(dir.file("missing")), "");
+    EXPECT_EQ(PathSizeText(""), "");
+}
+
+TEST(PathSizeText, LargeSparseFileIsSizedWithSixtyFourBits)
+{
+    TempDir dir;
+    QFile big(dir.file("big.fbk"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(5LL * 1024 * 1024 * 1024 + 512LL * 1024 * 1024)); // 5.5 GB, no data blocks
+    big.close();
+
+    EXPECT_EQ(PathSizeText(big.fileName()), "5,50 GB");
+    EXPECT_EQ(PathSizeText(dir.path()), "5,50 GB");
+}
+
+TEST(DBErrorMessage, TurnsConnectionErrorsIntoTurkishTextsByTheFirstMatchingRule)
+{
+    const struct {
+        const char* error;
+        const char* text;
+    } cases[] = {
+        {"Unable to complete network request to host \"srv\".", "Server bilgisayar ile bağlantı kurulamadı."},
+        {"Error reading data from the connection lost to database", "Veritabanı ile bağlantı kurulamadı."},
+        {"Your user name and password are not defined.", "Geçersiz kullanıcı adı veya parolası."},
+        {"[FreeTDS]Login failed for user 'sa'.", "Geçersiz kullanıcı adı veya parolası."},
+        {"I/O error for file \"/x.fdb\"", "Veritabanı dosyasına bağlanılamadı."},
+        {"Connection failed", "Aktif bir internet bağlantısı bulunamadı."},
+        {"cONNECTION fAILED: host down", "Aktif bir internet bağlantısı bulunamadı."},
+        {"connect time out", "Aktif bir internet bağlantısı bulunamadı."},
+        // The first rule wins; "begins with" is not "contains".
+        {"Unable to complete network request to host; connection lost to database",
+         "Server bilgisayar ile bağlantı kurulamadı."},
+        {"Error: connection failed", "Error: connection failed"},
+        {"Deadlock", "Deadlock"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DBErrorMessage(QString::fromUtf8(c.error)), QString::fromUtf8(c.text)) << c.error;
+}
+
+TEST(GenelRoutines, TypeNamesUrlSlashAndBase64)
+{
+    EXPECT_EQ(BackupTypeName(1), "Dizin");
+    EXPECT_EQ(BackupTypeName(2), "Firebird");
+    EXPECT_EQ(BackupTypeName(3), "MS SQLServer");
+    EXPECT_EQ(BackupTypeName(4), "MySql");
+    EXPECT_EQ(BackupTypeName(0), "");
+    EXPECT_EQ(BackupTypeName(5), "");
+
+    EXPECT_EQ(IncludeUrlSlash(""), "");
+    EXPECT_EQ(IncludeUrlSlash("https://h/dav"), "https://h/dav/");
+    EXPECT_EQ(IncludeUrlSlash("https://h/dav/"), "https://h/dav/");
+
+    EXPECT_EQ(EncodeBase64UTF8("şı"), "xZ/EsQ==");
+    EXPECT_EQ(EncodeBase64UTF8(QString(100, u'a')).size(), 136); // no line breaks
+}
+
+TEST(GenelRoutines, RandomNamesUseTheUnambiguousAlphabetAndDifferFromCallToCall)
+{
+    QSet<QString> names;
+    for (int i = 0; i < 200; ++i) {
+        const QString name = RandomName(10);
+        ASSERT_EQ(name.size(), 10);
+        for (QChar c : name)
+            ASSERT_TRUE(QStringLiteral("23456789ABCDEFGHJKLMNPQRSTUVWXYZ").contains(c)) << name.toStdString();
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 200); // calls within one clock tick do not repeat a name
+    EXPECT_EQ(RandomName(0), "");
+}
+
+TEST(GenelRoutines, DebugLogWritesEvenWhileTracingIsOffAndClearUrlCacheDoesNothing)
+{
+    testing_support::CapturedDebugChannel channel(false);
+    DebugLog("Yedekleme : bağlantı yok");
+    ClearUrlCache();
+    EXPECT_EQ(channel.records, QStringList({"Yedekleme : bağlantı yok"}));
+}
+
+namespace {
+
+// An application dialog with a window that records its messages.
+class RecordingDialog : public QDialog {
+public:
+    explicit RecordingDialog(QWidget* parent) : QDialog(parent)
+    {
+        ++alive;
+        FWindow = new TMessageWindow(this, [this](TMessage& m) { messages << m.Msg; });
+    }
+    ~RecordingDialog() override { --alive; }
+    HWND Handle() const { return FWindow->Handle(); }
+
+    QList<UINT> messages;
+    static int alive;
+
+private:
+    TMessageWindow* FWindow;
+};
+int RecordingDialog::alive = 0;
+
+} // namespace
+
+TEST(ShowFormModal, ShowsTheFormModallyThenFreesItAndClearsTheVariable)
+{
+    QPointer<RecordingDialog> form;
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(form);
+        wasModal = form->isVisible() && form->isModal();
+        form->accept();
+    });
+    ShowFormModal(form, true);
+
+    EXPECT_TRUE(wasModal);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(RecordingDialog::alive, 0);
+}
+
+TEST(ShowFormModal, FormThatIsAlreadyOpenGetsTheStartupMessageAndNoSecondCopy)
+{
+    QPointer<RecordingDialog> form;
+    ShowFormModal(form, false); // created, not shown: the caller shows and frees it
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->isVisible());
+    RecordingDialog* first = form.data();
+
+    ShowFormModal(form, true);
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(form.data(), first);
+    EXPECT_EQ(RecordingDialog::alive, 1);
+    EXPECT_EQ(first->messages, QList<UINT>({WM_STARTUP}));
+    delete first;
+}

@@ -1,0 +1,119 @@
+// The job list's calculated fields and the due tests over a job row, on memory tables that carry the
+// queries' persistent fields.
+
+#include "D_Genel.h"
+#include "DateUtils.h"
+#include "FieldKinds.h"
+#include "MemoryDataSet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Job {
+    Job(int Tipi, int Otomatik, int Aralik = 2, int Peryot = 1, QVariant GunNo = QVariant(), double Saati = 15.0 / 24)
+        : tipi(Tipi), otomatik(Otomatik), aralik(Aralik), peryot(Peryot), gunNo(GunNo), saati(Saati)
+    {
+    }
+    int tipi, otomatik, aralik, peryot;
+    QVariant gunNo; // null by default
+    double saati;
+};
+
+// One row of the job list with its calculated fields, as the grid reads them.
+struct Shown {
+    QString tipi;
+    QString otomatik;
+    QString sentence;
+};
+
+Shown showJob(const Job& job)
+{
+    TD_Genel module;
+    TJvMemoryData list;
+    engine::CreateJobListFields(list);
+    list.OnCalcFields = [&module](TDataSet* ds) { module.YedekListe_QCalcFields(ds); };
+    list.Open();
+    list.Append();
+    list.FieldByName("BLKODU")->SetAsLargeInt(1);
+    list.FieldByName("TIPI")->SetAsInteger(job.tipi);
+    list.FieldByName("OTOMATIK_YEDEK")->SetAsInteger(job.otomatik);
+    list.FieldByName("YEDEKLEME_ARALIK")->SetAsInteger(job.aralik);
+    list.FieldByName("PERYOT")->SetAsInteger(job.peryot);
+    list.FieldByName("GUN_NO")->SetValue(job.gunNo);
+    list.FieldByName("YEDEKLEME_SAATI")->SetAsDateTime(job.saati);
+    list.Post();
+    return {list.FieldByName("TIPI_STR")->AsString(), list.FieldByName("OTOMATIK_STR")->DisplayText(),
+            list.FieldByName("YEDEKLEMEACK_STR")->AsString()};
+}
+
+} // namespace
+
+TEST(JobList, ScheduleSentencesDescribeEachIntervalKind)
+{
+    const struct {
+        Job job;
+        const char* sentence;
+    } cases[] = {
+        {{1, 1, 2, 1}, "Her gün saat 15:00 da yedekle"},
+        {{1, 1, 2, 3}, "Her 3 günde bir saat 15:00 da yedekle"},
+        {{1, 1, 3, 9, 1}, "Her hafta Pazartesi  saat 15:00 da yedekle"},
+        {{1, 1, 3, 9, 7}, "Her hafta Pazar  saat 15:00 da yedekle"},
+        {{1, 1, 3, 1, 0}, "Her hafta saat 15:00 da yedekle"},
+        {{1, 1, 3, 1, 8}, "Her hafta saat 15:00 da yedekle"},
+        {{1, 1, 4, 2, 100}, "Her ay ayın son günü  saat 15:00 da yedekle"},
+        {{1, 1, 4, 1, 5}, "Her ay 5. gün  saat 15:00 da yedekle"},
+        {{1, 1, 1, 6}, "Her 6 saatte bir yedekle"},
+        {{1, 1, 5, 10}, "Her 10 dakikada bir yedekle"},
+        {{1, 1, 6, 0}, "Cron Time"},
+        {{1, 1, 0, 2}, "Her 2  bir saat 15:00 da yedekle"},
+        {{1, 1, 2, 1, 3, 9.5 / 24}, "Her gün saat 09:30 da yedekle"},
+        {{1, 0, 2, 1}, ""},
+        {{1, 0, 6, 0}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(showJob(c.job).sentence, QString::fromUtf8(c.sentence))
+            << c.job.aralik << " " << c.job.peryot << " " << c.job.gunNo.toInt();
+}
+
+TEST(JobList, TypeNameAndAutomaticColumn)
+{
+    const Shown automatic = showJob({2, 1});
+    EXPECT_EQ(automatic.tipi, "Firebird");
+    EXPECT_EQ(automatic.otomatik, "Evet");
+
+    const Shown manual = showJob({4, 0});
+    EXPECT_EQ(manual.tipi, "MySql");
+    EXPECT_EQ(manual.otomatik, "");
+    EXPECT_EQ(showJob({9, 2}).tipi, "");
+    EXPECT_EQ(showJob({3, 2}).otomatik, ""); // only 1 counts as automatic
+}
+
+TEST(JobList, DueTestsReadTheCurrentRowOfTheWorkersJobQuery)
+{
+    TD_Genel module;
+    TJvMemoryData jobs;
+    engine::CreateJobCheckFields(jobs);
+    jobs.Open();
+    const auto add = [&jobs](int otomatik, int aralik, int peryot, QVariant last, int manuel) {
+        jobs.Append();
+        jobs.FieldByName("OTOMATIK_YEDEK")->SetAsInteger(otomatik);
+        jobs.FieldByName("YEDEKLEME_ARALIK")->SetAsInteger(aralik);
+        jobs.FieldByName("PERYOT")->SetAsInteger(peryot);
+        jobs.FieldByName("SONYEDEKLEMEZAMANI")->SetValue(last);
+        jobs.FieldByName("MANUELYEDEKAL")->SetAsInteger(manuel);
+        jobs.Post();
+    };
+    add(1, 5, 10, QVariant(), 0);    // never ran: due
+    add(1, 5, 600, Now() - 1.0 / 24, 1); // every 10 hours, ran an hour ago: not due, but flagged for a manual run
+    add(0, 5, 10, QVariant(), 0);    // not automatic
+
+    jobs.First();
+    EXPECT_TRUE(module.YedekZamaniKontrol(jobs));
+    EXPECT_FALSE(module.ManuelYedekKontrol(jobs));
+    jobs.Next();
+    EXPECT_FALSE(module.YedekZamaniKontrol(jobs));
+    EXPECT_TRUE(module.ManuelYedekKontrol(jobs));
+    jobs.Next();
+    EXPECT_FALSE(module.YedekZamaniKontrol(jobs));
+}
