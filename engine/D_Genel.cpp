@@ -28,10 +28,21 @@ const QString kSysdbaPasswordKey = QStringLiteral("SYSDBAPASSWORD");
 // The local server's SYSDBA password as the program has always used it; ayar.ini may override it.
 const QString kDefaultSysdbaPassword = QStringLiteral("kelmar");
 
-// A connection to the local database and its transaction, as the module's design sets them.
-void setUpLocalConnection(TIBDatabase* Database, TIBTransaction* Transaction, const QString& Name)
+// A component of the module, named as its field.
+template <class T>
+T* newComponent(QObject* Owner, const QString& Name)
 {
-    Database->setObjectName(Name);
+    auto* component = new T(Owner);
+    component->setObjectName(Name);
+    return component;
+}
+
+// A connection to the local database and its transaction, as the module's design sets them.
+void newLocalConnection(QObject* Owner, const QString& Name, const QString& TransactionName,
+                        TIBDatabase*& Database, TIBTransaction*& Transaction)
+{
+    Database = newComponent<TIBDatabase>(Owner, Name);
+    Transaction = newComponent<TIBTransaction>(Owner, TransactionName);
     Database->SetLoginPrompt(false);
     Database->Params().SetText(QStringLiteral("user_name=SYSDBA\nlc_ctype=WIN1254"));
     Transaction->SetDefaultDatabase(Database);
@@ -41,18 +52,10 @@ void setUpLocalConnection(TIBDatabase* Database, TIBTransaction* Transaction, co
 
 TTimer* newTimer(QObject* Owner, const QString& Name, int Interval)
 {
-    auto* timer = new TTimer(Owner);
-    timer->setObjectName(Name);
+    auto* timer = newComponent<TTimer>(Owner, Name);
     timer->SetEnabled(false);
     timer->SetInterval(Interval);
     return timer;
-}
-
-TJvMemoryData* newMemoryData(QObject* Owner, const QString& Name)
-{
-    auto* table = new TJvMemoryData(Owner);
-    table->setObjectName(Name);
-    return table;
 }
 
 // The disk-status table: one row per drive or server.
@@ -123,48 +126,34 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
 {
     setObjectName(QStringLiteral("D_Genel"));
 
-    FileSearch1 = new TFileSearch(this);
-    FileSearch1->setObjectName(QStringLiteral("FileSearch1"));
+    FileSearch1 = newComponent<TFileSearch>(this, QStringLiteral("FileSearch1"));
     FileSearch1->SetAyirac(u'=');
     FileSearch1->SetLngFontName(QStringLiteral("Tahoma"));
     FileSearch1->SetLngFontCharSet(1);
 
-    FsAyar = new TQoStorage(this);
-    FsAyar->setObjectName(QStringLiteral("FsAyar"));
+    FsAyar = newComponent<TQoStorage>(this, QStringLiteral("FsAyar"));
     defineStoredValues(FsAyar);
 
-    Yedek_DB = new TIBDatabase(this);
-    Yedek_Tr = new TIBTransaction(this);
-    Yedek_Tr->setObjectName(QStringLiteral("Yedek_Tr"));
-    setUpLocalConnection(Yedek_DB, Yedek_Tr, QStringLiteral("Yedek_DB"));
-    YedekListe_S = new TDataSource(this);
-    YedekListe_S->setObjectName(QStringLiteral("YedekListe_S"));
+    newLocalConnection(this, QStringLiteral("Yedek_DB"), QStringLiteral("Yedek_Tr"), Yedek_DB, Yedek_Tr);
+    YedekListe_S = newComponent<TDataSource>(this, QStringLiteral("YedekListe_S"));
 
-    ThreadYedek_DB = new TIBDatabase(this);
-    ThreadYedek_Tr = new TIBTransaction(this);
-    ThreadYedek_Tr->setObjectName(QStringLiteral("ThreadYedek_Tr"));
-    setUpLocalConnection(ThreadYedek_DB, ThreadYedek_Tr, QStringLiteral("ThreadYedek_DB"));
-    Ftp_SQL = new TIBSQL(this);
-    Ftp_SQL->setObjectName(QStringLiteral("Ftp_SQL"));
+    newLocalConnection(this, QStringLiteral("ThreadYedek_DB"), QStringLiteral("ThreadYedek_Tr"), ThreadYedek_DB,
+                       ThreadYedek_Tr);
+    Ftp_SQL = newComponent<TIBSQL>(this, QStringLiteral("Ftp_SQL"));
     Ftp_SQL->SetDatabase(ThreadYedek_DB);
     Ftp_SQL->SetTransaction(ThreadYedek_Tr);
     Ftp_SQL->SQL().SetText(QStringLiteral("UPDATE FTPQUEUE SET IPTAL=:P1, FTPERROR=:P2 WHERE BLKODU=:P3"));
 
-    ThreadDiskStatus_DB = new TIBDatabase(this);
-    ThreadDiskStatus_Tr = new TIBTransaction(this);
-    ThreadDiskStatus_Tr->setObjectName(QStringLiteral("ThreadDiskStatus_Tr"));
-    setUpLocalConnection(ThreadDiskStatus_DB, ThreadDiskStatus_Tr, QStringLiteral("ThreadDiskStatus_DB"));
+    newLocalConnection(this, QStringLiteral("ThreadDiskStatus_DB"), QStringLiteral("ThreadDiskStatus_Tr"),
+                       ThreadDiskStatus_DB, ThreadDiskStatus_Tr);
 
-    TempFb_DB = new TIBDatabase(this);
-    TempFb_DB->setObjectName(QStringLiteral("TempFb_DB"));
+    TempFb_DB = newComponent<TIBDatabase>(this, QStringLiteral("TempFb_DB"));
     TempFb_DB->SetLoginPrompt(false);
-    TempFB_Tr = new TIBTransaction(this);
-    TempFB_Tr->setObjectName(QStringLiteral("TempFB_Tr"));
+    TempFB_Tr = newComponent<TIBTransaction>(this, QStringLiteral("TempFB_Tr"));
     TempFB_Tr->SetDefaultDatabase(TempFb_DB);
     TempFb_DB->SetDefaultTransaction(TempFB_Tr);
 
-    AdCon = new TADConnection(this);
-    AdCon->setObjectName(QStringLiteral("AdCon"));
+    AdCon = newComponent<TADConnection>(this, QStringLiteral("AdCon"));
     AdCon->SetDriverName(QStringLiteral("MSSQL"));
     AdCon->SetLoginPrompt(false);
 
@@ -172,20 +161,19 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
     TimerCloudProgress = newTimer(this, QStringLiteral("TimerCloudProgress"), 300);
     TimerDiskStatus = newTimer(this, QStringLiteral("TimerDiskStatus"), 250);
 
-    JvMemoryYedekSil = newMemoryData(this, QStringLiteral("JvMemoryYedekSil"));
+    JvMemoryYedekSil = newComponent<TJvMemoryData>(this, QStringLiteral("JvMemoryYedekSil"));
     TFieldDefs& sil = JvMemoryYedekSil->FieldDefs();
     sil.Add(QStringLiteral("ZAMAN"), ftDateTime);
     sil.Add(QStringLiteral("KLASOR"), ftString, 250);
     sil.Add(QStringLiteral("SIL"), ftBoolean);
     sil.Add(QStringLiteral("GUN"), ftDate);
     sil.Add(QStringLiteral("SAAT"), ftTime);
-    DiskStatusThread_Ds = newMemoryData(this, QStringLiteral("DiskStatusThread_Ds"));
+    DiskStatusThread_Ds = newComponent<TJvMemoryData>(this, QStringLiteral("DiskStatusThread_Ds"));
     defineDiskStatusFields(DiskStatusThread_Ds);
-    DiskStatus_Ds = newMemoryData(this, QStringLiteral("DiskStatus_Ds"));
+    DiskStatus_Ds = newComponent<TJvMemoryData>(this, QStringLiteral("DiskStatus_Ds"));
     defineDiskStatusFields(DiskStatus_Ds);
 
-    JvBalloonHint1 = new TJvBalloonHint(this);
-    JvBalloonHint1->setObjectName(QStringLiteral("JvBalloonHint1"));
+    JvBalloonHint1 = newComponent<TJvBalloonHint>(this, QStringLiteral("JvBalloonHint1"));
 
     if (!D_Genel)
         D_Genel = this;

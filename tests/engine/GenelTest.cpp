@@ -152,6 +152,19 @@ private:
 };
 int RecordingDialog::alive = 0;
 
+// A form that is a plain window rather than a dialog.
+class PlainForm : public QWidget {
+public:
+    explicit PlainForm(QWidget* parent) : QWidget(parent), FWindow(new TMessageWindow(this)) { ++alive; }
+    ~PlainForm() override { --alive; }
+    HWND Handle() const { return FWindow->Handle(); }
+    static int alive;
+
+private:
+    TMessageWindow* FWindow;
+};
+int PlainForm::alive = 0;
+
 } // namespace
 
 TEST(ShowFormModal, ShowsTheFormModallyThenFreesItAndClearsTheVariable)
@@ -168,6 +181,22 @@ TEST(ShowFormModal, ShowsTheFormModallyThenFreesItAndClearsTheVariable)
     EXPECT_TRUE(wasModal);
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(RecordingDialog::alive, 0);
+}
+
+TEST(ShowFormModal, PlainWindowIsShownModallyUntilItIsClosed)
+{
+    QPointer<PlainForm> form;
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(form);
+        wasModal = form->isVisible() && form->windowModality() == Qt::ApplicationModal;
+        form->close();
+    });
+    ShowFormModal(form, true);
+
+    EXPECT_TRUE(wasModal);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(PlainForm::alive, 0);
 }
 
 TEST(ShowFormModal, FormThatIsAlreadyOpenGetsTheStartupMessageAndNoSecondCopy)
