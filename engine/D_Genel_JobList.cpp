@@ -95,35 +95,17 @@ QString tr_(const QString& Text)
     return QoGenelVarsayilan ? QoGenelVarsayilan->_(Text) : Text;
 }
 
-// The period word and the unit word of an interval kind.
+// The period word and the unit word of an interval kind (1 hours .. 5 minutes); empty for others.
 void scheduleWords(int Aralik, QString& PeriodWord, QString& UnitWord)
 {
-    switch (Aralik) {
-    case 1:
-        PeriodWord = tr_(QStringLiteral("saatte"));
-        UnitWord = tr_(QStringLiteral("saat"));
-        break;
-    case 2:
-        PeriodWord = tr_(QStringLiteral("günde"));
-        UnitWord = tr_(QStringLiteral("gün"));
-        break;
-    case 3:
-        PeriodWord = tr_(QStringLiteral("haftada"));
-        UnitWord = tr_(QStringLiteral("hafta"));
-        break;
-    case 4:
-        PeriodWord = tr_(QStringLiteral("ayda"));
-        UnitWord = tr_(QStringLiteral("ay"));
-        break;
-    case 5:
-        PeriodWord = tr_(QStringLiteral("dakikada"));
-        UnitWord = tr_(QStringLiteral("dakikada"));
-        break;
-    default:
-        PeriodWord.clear();
-        UnitWord.clear();
-        break;
-    }
+    static const char* const words[][2] = {
+        {"saatte", "saat"}, {"günde", "gün"}, {"haftada", "hafta"}, {"ayda", "ay"}, {"dakikada", "dakikada"}};
+    PeriodWord.clear();
+    UnitWord.clear();
+    if (Aralik < 1 || Aralik > 5)
+        return;
+    PeriodWord = tr_(QString::fromUtf8(words[Aralik - 1][0]));
+    UnitWord = tr_(QString::fromUtf8(words[Aralik - 1][1]));
 }
 
 QString weekdayName(int GunNo)

@@ -5,6 +5,8 @@
 #include "DateUtils.h"
 #include "FieldKinds.h"
 #include "MemoryDataSet.h"
+#include "QoGenelU.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,23 @@ TEST(JobList, ScheduleSentencesDescribeEachIntervalKind)
     for (const auto& c : cases)
         EXPECT_EQ(showJob(c.job).sentence, QString::fromUtf8(c.sentence))
             << c.job.aralik << " " << c.job.peryot << " " << c.job.gunNo.toInt();
+}
+
+TEST(JobList, ScheduleWordsComeFromTheLanguageFileAndTheFixedPartsStay)
+{
+    testing_support::TempDir dir;
+    testing_support::writeBytes(dir.file("english.lng"),
+                                "\r\nhafta=week\r\nPazartesi=Monday\r\ngünde=days\r\nayın son günü=last day\r\n");
+    TFileSearch language;
+    language.SetFilename(dir.file("english.lng"));
+    qo::resetQoGenelVarsayilanForTest();
+    TQoGenelCmp general;
+    general.SetFileSearch(&language);
+
+    EXPECT_EQ(showJob({1, 1, 3, 1, 1}).sentence, "Her week Monday  saat 15:00 da yedekle");
+    EXPECT_EQ(showJob({1, 1, 2, 4}).sentence, "Her 4 days bir saat 15:00 da yedekle");
+    EXPECT_EQ(showJob({1, 1, 4, 1, 100}).sentence, "Her ay last day  saat 15:00 da yedekle");
+    EXPECT_EQ(showJob({1, 1, 1, 4}).sentence, "Her 4 saatte bir yedekle");
 }
 
 TEST(JobList, TypeNameAndAutomaticColumn)
