@@ -14,6 +14,7 @@
 #include "IniFiles.h"
 #include "JvBalloonHint.h"
 #include "MemoryDataSet.h"
+#include "QoIBQuery.h"
 #include "QoStorage.h"
 #include "UThreadStringList.h"
 
@@ -135,10 +136,29 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
     defineStoredValues(FsAyar);
 
     newLocalConnection(this, QStringLiteral("Yedek_DB"), QStringLiteral("Yedek_Tr"), Yedek_DB, Yedek_Tr);
+    YedekListe_Q = newComponent<TQoIBQuery>(this, QStringLiteral("YedekListe_Q"));
+    YedekListe_Q->SetDatabase(Yedek_DB);
+    YedekListe_Q->SetTransaction(Yedek_Tr);
+    YedekListe_Q->SQL().SetText(QStringLiteral("select * from YEDEK\n"
+                                               "LEFT JOIN YEDEKSUNUCU ON (YEDEK.YEDEKSUNUCUBLKODU = YEDEKSUNUCU.BLKODU)\n"
+                                               "ORDER BY ADI"));
+    engine::CreateJobListFields(*YedekListe_Q);
+    YedekListe_Q->OnCalcFields = [this](TDataSet* DataSet) { YedekListe_QCalcFields(DataSet); };
     YedekListe_S = newComponent<TDataSource>(this, QStringLiteral("YedekListe_S"));
+    YedekListe_S->SetDataSet(YedekListe_Q);
 
     newLocalConnection(this, QStringLiteral("ThreadYedek_DB"), QStringLiteral("ThreadYedek_Tr"), ThreadYedek_DB,
                        ThreadYedek_Tr);
+    YedekKontrol_Q = newComponent<TQoIBQuery>(this, QStringLiteral("YedekKontrol_Q"));
+    YedekKontrol_Q->SetDatabase(ThreadYedek_DB);
+    YedekKontrol_Q->SetTransaction(ThreadYedek_Tr);
+    YedekKontrol_Q->SQL().SetText(QStringLiteral("select * from YEDEK"));
+    engine::CreateJobCheckFields(*YedekKontrol_Q);
+    FtpKontrol_Q = newComponent<TQoIBQuery>(this, QStringLiteral("FtpKontrol_Q"));
+    FtpKontrol_Q->SetDatabase(ThreadYedek_DB);
+    FtpKontrol_Q->SetTransaction(ThreadYedek_Tr);
+    FtpKontrol_Q->SQL().SetText(QStringLiteral("select * from FTPQUEUE"));
+    engine::CreateQueueFields(*FtpKontrol_Q);
     Ftp_SQL = newComponent<TIBSQL>(this, QStringLiteral("Ftp_SQL"));
     Ftp_SQL->SetDatabase(ThreadYedek_DB);
     Ftp_SQL->SetTransaction(ThreadYedek_Tr);
@@ -152,6 +172,9 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
     TempFB_Tr = newComponent<TIBTransaction>(this, QStringLiteral("TempFB_Tr"));
     TempFB_Tr->SetDefaultDatabase(TempFb_DB);
     TempFb_DB->SetDefaultTransaction(TempFB_Tr);
+    TempFb_Q = newComponent<TIBQuery>(this, QStringLiteral("TempFb_Q"));
+    TempFb_Q->SetDatabase(TempFb_DB);
+    TempFb_Q->SetTransaction(TempFB_Tr);
 
     AdCon = newComponent<TADConnection>(this, QStringLiteral("AdCon"));
     AdCon->SetDriverName(QStringLiteral("MSSQL"));

@@ -25,10 +25,12 @@ class TDataSet;
 class TDataSource;
 class TFileSearch;
 class TIBDatabase;
+class TIBQuery;
 class TIBSQL;
 class TIBTransaction;
 class TJvBalloonHint;
 class TJvMemoryData;
+class TQoIBQuery;
 class TQoStorage;
 class TStringList;
 class TThreadStringList;
@@ -43,8 +45,6 @@ class TADPhysMSSQLDriverLink;  // the SQL Server driver link
 class TADGUIxWaitCursor;       // the wait cursor of the SQL Server layer
 class TsAlphaImageList;        // the shared image lists
 class TQOAbout;                // the about box
-class TQoIBQuery;              // the job list and the worker's queries
-class TIBQuery;                // the query on a Firebird job's own database
 
 namespace engine {
 class IAdminLoginDialog;
@@ -111,18 +111,18 @@ public:
     TQoStorage* FsAyar;
     TIBDatabase* Yedek_DB;           // the user interface's connection
     TIBTransaction* Yedek_Tr;
-    TQoIBQuery* YedekListe_Q = nullptr;
+    TQoIBQuery* YedekListe_Q;        // the job list, with its persistent and calculated fields
     TDataSource* YedekListe_S;
     TIBDatabase* ThreadYedek_DB;     // the backup worker's connection
     TIBTransaction* ThreadYedek_Tr;
-    TQoIBQuery* YedekKontrol_Q = nullptr;
-    TQoIBQuery* FtpKontrol_Q = nullptr;
+    TQoIBQuery* YedekKontrol_Q;      // the jobs as the worker reads them
+    TQoIBQuery* FtpKontrol_Q;        // the upload queue as the worker reads it
     TIBSQL* Ftp_SQL;
     TIBDatabase* ThreadDiskStatus_DB; // kept for the disk status
     TIBTransaction* ThreadDiskStatus_Tr;
     TIBDatabase* TempFb_DB;          // a Firebird job's own database
     TIBTransaction* TempFB_Tr;
-    TIBQuery* TempFb_Q = nullptr;
+    TIBQuery* TempFb_Q;
     TADConnection* AdCon;            // SQL Server
     TADPhysMSSQLDriverLink* MSLink = nullptr;
     TADGUIxWaitCursor* AdCursor = nullptr;

@@ -3,9 +3,14 @@
 
 #include "D_Genel.h"
 #include "DateUtils.h"
+#include "DataSource.h"
 #include "FieldKinds.h"
+#include "FirebirdFixture.h"
+#include "IBDatabase.h"
+#include "LocalDatabaseFixture.h"
 #include "MemoryDataSet.h"
 #include "QoGenelU.h"
+#include "QoIBQuery.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -135,4 +140,72 @@ TEST(JobList, DueTestsReadTheCurrentRowOfTheWorkersJobQuery)
     EXPECT_TRUE(module.ManuelYedekKontrol(jobs));
     jobs.Next();
     EXPECT_FALSE(module.YedekZamaniKontrol(jobs));
+}
+
+namespace {
+
+// The data module connected to File as the main form connects it.
+void connectModule(TD_Genel& module, const QString& File)
+{
+    for (TIBDatabase* db : {module.Yedek_DB, module.ThreadYedek_DB, module.ThreadDiskStatus_DB}) {
+        db->SetDatabaseName(File);
+        db->Params().SetText(module.LocalDatabaseParams());
+        db->Open();
+    }
+}
+
+} // namespace
+
+TEST(JobList, ListOpensOnTheLocalDatabaseWithTheServerNameAndItsComputedColumns)
+{
+    testing_support::TempDir dir;
+    const QString file = testing_support::updatedCopy(dir);
+    {
+        testing_support::FirebirdConnection c(file);
+        c.exec("INSERT INTO YEDEKSUNUCU (BLKODU, SUNUCUTANIMI, TIP) VALUES (4, 'Yedek Sunucusu', 'FTP')");
+        c.exec("INSERT INTO YEDEK (BLKODU, ADI, TIPI, OTOMATIK_YEDEK, YEDEKLEME_ARALIK, PERYOT, GUN_NO, "
+               "YEDEKLEME_SAATI, YEDEKSUNUCUBLKODU) VALUES (1, 'Şirket', 2, 1, 3, 1, 5, '21:15', 4)");
+        c.exec("INSERT INTO YEDEK (BLKODU, ADI, TIPI, OTOMATIK_YEDEK, YEDEKLEME_ARALIK, PERYOT, "
+               "YEDEKSUNUCUBLKODU) VALUES (2, 'Arşiv', 1, 0, 1, 6, 0)");
+    }
+    TD_Genel module;
+    connectModule(module, file);
+    module.YedekListe_Q->Open();
+    ASSERT_EQ(module.YedekListe_S->DataSet(), module.YedekListe_Q);
+
+    QStringList rows;
+    for (module.YedekListe_Q->First(); !module.YedekListe_Q->Eof(); module.YedekListe_Q->Next()) {
+        QStringList row;
+        for (const char* name : {"BLKODU", "ADI", "TIPI_STR", "OTOMATIK_STR", "YEDEKLEMEACK_STR", "SUNUCUTANIMI"})
+            row << module.YedekListe_Q->FieldByName(name)->DisplayText();
+        rows << row.join(u'|');
+    }
+    EXPECT_EQ(rows, QStringList({"2|Arşiv|Dizin|||", "1|Şirket|Firebird|Evet|Her hafta Cuma  saat 21:15 da yedekle|Yedek Sunucusu"}));
+}
+
+TEST(JobList, WorkerQueriesOpenOnTheWorkersConnectionAndFeedTheDueTests)
+{
+    testing_support::TempDir dir;
+    const QString file = testing_support::updatedCopy(dir);
+    {
+        testing_support::FirebirdConnection c(file);
+        c.exec("INSERT INTO YEDEK (BLKODU, ADI, OTOMATIK_YEDEK, YEDEKLEME_ARALIK, PERYOT, MANUELYEDEKAL, CRONTIME) "
+               "VALUES (1, 'Dakikalık', 1, 5, 10, 0, NULL)");
+        c.exec("INSERT INTO YEDEK (BLKODU, ADI, OTOMATIK_YEDEK, YEDEKLEME_ARALIK, MANUELYEDEKAL, CRONTIME, "
+               "SONYEDEKLEMEZAMANI) VALUES (2, 'Cron', 1, 6, 1, '0 3 1 1 *', CURRENT_TIMESTAMP)");
+        c.exec("INSERT INTO FTPQUEUE (BLKODU, BLYEDEKKODU, BACKUPFILENAME, IPTAL) VALUES (9, 1, '/y/a.zip', 0)");
+    }
+    TD_Genel module;
+    connectModule(module, file);
+    TQoIBQuery& jobs = *module.YedekKontrol_Q;
+    jobs.Open();
+    ASSERT_TRUE(jobs.Locate("BLKODU", 1));
+    EXPECT_TRUE(module.YedekZamaniKontrol(jobs)); // never ran
+    EXPECT_FALSE(module.ManuelYedekKontrol(jobs));
+    ASSERT_TRUE(jobs.Locate("BLKODU", 2));
+    EXPECT_EQ(jobs.FieldByName("CRONTIME")->AsString(), "0 3 1 1 *");
+    EXPECT_TRUE(module.ManuelYedekKontrol(jobs));
+
+    module.FtpKontrol_Q->Open();
+    EXPECT_EQ(module.FtpKontrol_Q->FieldByName("BACKUPFILENAME")->AsString(), "/y/a.zip");
 }

@@ -1,18 +1,19 @@
 // The delivered local database and its updater, on copies of the file the build makes.
 
-#include "D_Genel.h"
 #include "DebugCapture.h"
 #include "FirebirdFixture.h"
 #include "Genel.h"
 #include "IBDatabase.h"
 #include "IBSQL.h"
 #include "JvMultiStringHolder.h"
+#include "LocalDatabaseFixture.h"
 #include "TestSupport.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using testing_support::CapturedDebugChannel;
+using testing_support::connectAndUpdate;
+using testing_support::deliveredCopy;
 using testing_support::FirebirdConnection;
 using testing_support::TempDir;
 
@@ -87,27 +88,6 @@ const QStringList kFullSchema = {
     "YEDEKSUNUCU.WDV_SIFRE VARCHAR(100) WIN1254",
     "YEDEKSUNUCU.WDV_SIFRE_ENC VARCHAR(200) PXW_TURK_CI_AI",
 };
-
-// A copy of the file the build delivers, in a temporary folder.
-QString deliveredCopy(const TempDir& dir)
-{
-    const QString copy = dir.file(QStringLiteral("KORVANIS.FDB"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(QO_DELIVERED_DATABASE), copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    return copy;
-}
-
-// Connects the data module's user-interface connection to File and runs the updater with Holder, as the
-// main form does on WM_CONNECTDB; closes the connection again.
-void connectAndUpdate(const QString& File, const TJvMultiStringHolder& Holder)
-{
-    TD_Genel module;
-    module.Yedek_DB->SetDatabaseName(File);
-    module.Yedek_DB->Params().SetText(module.LocalDatabaseParams());
-    module.Yedek_DB->Open();
-    UpdateDatabase(*module.Yedek_DB, Holder);
-    module.Yedek_DB->Close();
-}
 
 TJvMultiStringHolder allScripts()
 {

@@ -1,0 +1,20 @@
+#pragma once
+// Copies of the local database that the build delivers, for tests.
+
+#include <QString>
+
+class TJvMultiStringHolder;
+
+namespace testing_support {
+
+class TempDir;
+
+// A copy of the delivered KORVANIS.FDB in Dir (mode 0600); returns its path.
+QString deliveredCopy(const TempDir& Dir);
+// Connects a data module's user-interface connection to File, as the main form does on WM_CONNECTDB,
+// runs UpdateDatabase with Holder and closes the connection again.
+void connectAndUpdate(const QString& File, const TJvMultiStringHolder& Holder);
+// A copy of the delivered file brought to the current schema by all update scripts.
+QString updatedCopy(const TempDir& Dir);
+
+} // namespace testing_support
