@@ -51,6 +51,17 @@ void newLocalConnection(QObject* Owner, const QString& Name, const QString& Tran
     Database->SetDefaultTransaction(Transaction);
 }
 
+// A query of the local database on one of the module's connections.
+TQoIBQuery* newLocalQuery(QObject* Owner, const QString& Name, TIBDatabase* Database, TIBTransaction* Transaction,
+                          const QString& Sql)
+{
+    auto* query = newComponent<TQoIBQuery>(Owner, Name);
+    query->SetDatabase(Database);
+    query->SetTransaction(Transaction);
+    query->SQL().SetText(Sql);
+    return query;
+}
+
 TTimer* newTimer(QObject* Owner, const QString& Name, int Interval)
 {
     auto* timer = newComponent<TTimer>(Owner, Name);
@@ -136,12 +147,10 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
     defineStoredValues(FsAyar);
 
     newLocalConnection(this, QStringLiteral("Yedek_DB"), QStringLiteral("Yedek_Tr"), Yedek_DB, Yedek_Tr);
-    YedekListe_Q = newComponent<TQoIBQuery>(this, QStringLiteral("YedekListe_Q"));
-    YedekListe_Q->SetDatabase(Yedek_DB);
-    YedekListe_Q->SetTransaction(Yedek_Tr);
-    YedekListe_Q->SQL().SetText(QStringLiteral("select * from YEDEK\n"
-                                               "LEFT JOIN YEDEKSUNUCU ON (YEDEK.YEDEKSUNUCUBLKODU = YEDEKSUNUCU.BLKODU)\n"
-                                               "ORDER BY ADI"));
+    YedekListe_Q = newLocalQuery(this, QStringLiteral("YedekListe_Q"), Yedek_DB, Yedek_Tr,
+                                 QStringLiteral("select * from YEDEK\n"
+                                                "LEFT JOIN YEDEKSUNUCU ON (YEDEK.YEDEKSUNUCUBLKODU = YEDEKSUNUCU.BLKODU)\n"
+                                                "ORDER BY ADI"));
     engine::CreateJobListFields(*YedekListe_Q);
     YedekListe_Q->OnCalcFields = [this](TDataSet* DataSet) { YedekListe_QCalcFields(DataSet); };
     YedekListe_S = newComponent<TDataSource>(this, QStringLiteral("YedekListe_S"));
@@ -149,15 +158,11 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
 
     newLocalConnection(this, QStringLiteral("ThreadYedek_DB"), QStringLiteral("ThreadYedek_Tr"), ThreadYedek_DB,
                        ThreadYedek_Tr);
-    YedekKontrol_Q = newComponent<TQoIBQuery>(this, QStringLiteral("YedekKontrol_Q"));
-    YedekKontrol_Q->SetDatabase(ThreadYedek_DB);
-    YedekKontrol_Q->SetTransaction(ThreadYedek_Tr);
-    YedekKontrol_Q->SQL().SetText(QStringLiteral("select * from YEDEK"));
+    YedekKontrol_Q = newLocalQuery(this, QStringLiteral("YedekKontrol_Q"), ThreadYedek_DB, ThreadYedek_Tr,
+                                   QStringLiteral("select * from YEDEK"));
     engine::CreateJobCheckFields(*YedekKontrol_Q);
-    FtpKontrol_Q = newComponent<TQoIBQuery>(this, QStringLiteral("FtpKontrol_Q"));
-    FtpKontrol_Q->SetDatabase(ThreadYedek_DB);
-    FtpKontrol_Q->SetTransaction(ThreadYedek_Tr);
-    FtpKontrol_Q->SQL().SetText(QStringLiteral("select * from FTPQUEUE"));
+    FtpKontrol_Q = newLocalQuery(this, QStringLiteral("FtpKontrol_Q"), ThreadYedek_DB, ThreadYedek_Tr,
+                                 QStringLiteral("select * from FTPQUEUE"));
     engine::CreateQueueFields(*FtpKontrol_Q);
     Ftp_SQL = newComponent<TIBSQL>(this, QStringLiteral("Ftp_SQL"));
     Ftp_SQL->SetDatabase(ThreadYedek_DB);

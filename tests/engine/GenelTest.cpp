@@ -167,36 +167,33 @@ int PlainForm::alive = 0;
 
 } // namespace
 
-TEST(ShowFormModal, ShowsTheFormModallyThenFreesItAndClearsTheVariable)
+// ShowFormModal with the modal flag, while the event loop checks that the form is shown modally and then
+// closes it with Close; afterwards the form is freed and the variable empty.
+template <class TForm>
+void expectShownModallyThenFreed(void (*Close)(TForm*))
 {
-    QPointer<RecordingDialog> form;
-    bool wasModal = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(form);
-        wasModal = form->isVisible() && form->isModal();
-        form->accept();
-    });
-    ShowFormModal(form, true);
-
-    EXPECT_TRUE(wasModal);
-    EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(RecordingDialog::alive, 0);
-}
-
-TEST(ShowFormModal, PlainWindowIsShownModallyUntilItIsClosed)
-{
-    QPointer<PlainForm> form;
+    QPointer<TForm> form;
     bool wasModal = false;
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(form);
         wasModal = form->isVisible() && form->windowModality() == Qt::ApplicationModal;
-        form->close();
+        Close(form);
     });
     ShowFormModal(form, true);
 
     EXPECT_TRUE(wasModal);
     EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(PlainForm::alive, 0);
+    EXPECT_EQ(TForm::alive, 0);
+}
+
+TEST(ShowFormModal, DialogIsShownModallyThenFreedAndTheVariableCleared)
+{
+    expectShownModallyThenFreed<RecordingDialog>([](RecordingDialog* form) { form->accept(); });
+}
+
+TEST(ShowFormModal, PlainWindowIsShownModallyUntilItIsClosed)
+{
+    expectShownModallyThenFreed<PlainForm>([](PlainForm* form) { form->close(); });
 }
 
 TEST(ShowFormModal, FormThatIsAlreadyOpenGetsTheStartupMessageAndNoSecondCopy)

@@ -21,8 +21,7 @@ bool RecordingLoginDialog::Execute(const QString& AdminPass, bool FirstLogin, bo
 
 RecordingApplicationView::RecordingApplicationView()
 {
-    FMainWindow = receiver(QStringLiteral("AnaF"));
-    FMain.store(FMainWindow->Handle());
+    open(FMainWindow, FMain, QStringLiteral("AnaF"));
 }
 
 RecordingApplicationView::~RecordingApplicationView() = default;
@@ -35,28 +34,36 @@ std::unique_ptr<TMessageWindow> RecordingApplicationView::receiver(const QString
     });
 }
 
+void RecordingApplicationView::open(std::unique_ptr<TMessageWindow>& Window, std::atomic<HWND>& Handle, const QString& Name)
+{
+    Window = receiver(Name);
+    Handle.store(Window->Handle());
+}
+
+void RecordingApplicationView::close(std::unique_ptr<TMessageWindow>& Window, std::atomic<HWND>& Handle)
+{
+    Handle.store(0);
+    Window.reset();
+}
+
 void RecordingApplicationView::openProgressForm()
 {
-    FProgressWindow = receiver(QStringLiteral("ProgressFormF"));
-    FProgress.store(FProgressWindow->Handle());
+    open(FProgressWindow, FProgress, QStringLiteral("ProgressFormF"));
 }
 
 void RecordingApplicationView::closeProgressForm()
 {
-    FProgress.store(0);
-    FProgressWindow.reset();
+    close(FProgressWindow, FProgress);
 }
 
 void RecordingApplicationView::openFtpLogForm()
 {
-    FFtpLogWindow = receiver(QStringLiteral("F_FtpLogF"));
-    FFtpLog.store(FFtpLogWindow->Handle());
+    open(FFtpLogWindow, FFtpLog, QStringLiteral("F_FtpLogF"));
 }
 
 void RecordingApplicationView::closeFtpLogForm()
 {
-    FFtpLog.store(0);
-    FFtpLogWindow.reset();
+    close(FFtpLogWindow, FFtpLog);
 }
 
 QList<RecordingApplicationView::Received> RecordingApplicationView::received()

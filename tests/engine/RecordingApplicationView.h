@@ -62,6 +62,8 @@ public:
 
 private:
     std::unique_ptr<TMessageWindow> receiver(const QString& Name);
+    void open(std::unique_ptr<TMessageWindow>& Window, std::atomic<HWND>& Handle, const QString& Name);
+    void close(std::unique_ptr<TMessageWindow>& Window, std::atomic<HWND>& Handle);
 
     engine::ProgressFields FFields;
     std::unique_ptr<TMessageWindow> FMainWindow, FProgressWindow, FFtpLogWindow;
