@@ -127,6 +127,18 @@ QString StringOfChar(QChar C, int Count)
 
 // ---------------------------------------------------------------- integers
 
+int rtl::hexDigitValue(QChar C)
+{
+    const char16_t u = C.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 QString IntToStr(qint64 Value)
 {
     return QString::number(Value);
@@ -164,15 +176,8 @@ bool TryStrToInt64(const QString& S, qint64& Value)
     quint64 acc = 0;
     const quint64 limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
     for (; i < n; ++i) {
-        int d;
-        char16_t c = S[i].unicode();
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        else
+        const int d = rtl::hexDigitValue(S[i]);
+        if (d < 0 || d >= base)
             return false;
         if (acc > (limit - d) / base) {
             if (base == 16 && acc <= (~quint64(0) - d) / 16) {

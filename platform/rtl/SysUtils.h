@@ -33,6 +33,11 @@ QString AnsiDequotedStr(const QString& S, QChar Quote);
 QString StringOfChar(QChar C, int Count);
 
 // --- integers ---
+namespace rtl {
+// The value of one hexadecimal digit (either case), -1 for any other character.
+int hexDigitValue(QChar C);
+} // namespace rtl
+
 QString IntToStr(qint64 Value);
 QString IntToHex(qint64 Value, int Digits);
 // Decimal, or hexadecimal with "$", "x", "0x"; leading blanks allowed. Raises EConvertError

@@ -11,18 +11,6 @@ void checkPassword(const QString& Password)
         throw EAssertionFailed(QStringLiteral("Şifre Boş Olamaz"));
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 QString AesEncryptText(const QString& Text, const QString& Password)
@@ -68,7 +56,7 @@ QString HexToText(const QString& HexText)
     QString out;
     out.reserve(HexText.size() / 2);
     for (qsizetype i = 0; i + 1 < HexText.size(); i += 2) {
-        int hi = hexDigit(HexText[i]), lo = hexDigit(HexText[i + 1]);
+        int hi = rtl::hexDigitValue(HexText[i]), lo = rtl::hexDigitValue(HexText[i + 1]);
         if (hi < 0 || lo < 0)
             throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(HexText.mid(i, 2)));
         out += QChar(char16_t(hi * 16 + lo));

@@ -47,18 +47,6 @@ QString hexByte(uchar b)
     return QString(QChar(u'%')) + QChar(digits[b >> 4]) + QChar(digits[b & 15]);
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // --- the password cipher behind MadSifrele / MadSifreCoz ---
 // Text form: Base64 of version (1 byte) | salt (16) | nonce (12) | ciphertext | GCM tag (16).
 // The key is PBKDF2-HMAC-SHA256 over the UTF-8 password and the salt. The round count is part of the
@@ -316,8 +304,8 @@ QString TQoGenelCmp::HttpDecode(const QString& Text) const
             if (i + 2 >= n)
                 throw EConvertError(Format(QStringLiteral("Error decoding URL style (%%XX) encoded string at position %d"),
                                            {qint64(i + 1)}));
-            const int hi = hexValue(QChar(uchar(ansi[i + 1])));
-            const int lo = hexValue(QChar(uchar(ansi[i + 2])));
+            const int hi = rtl::hexDigitValue(QChar(uchar(ansi[i + 1])));
+            const int lo = rtl::hexDigitValue(QChar(uchar(ansi[i + 2])));
             if (hi < 0 || lo < 0)
                 throw EConvertError(Format(QStringLiteral("Invalid URL encoded character (%s) at position %d"),
                                            {rtl::fromCp1254(ansi.mid(i, 3)), qint64(i + 1)}));
@@ -349,8 +337,8 @@ QString TQoGenelCmp::UrlDecode(const QString& Text) const
     const qsizetype n = Text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = Text[i];
-        if (c == u'%' && i + 2 < n && hexValue(Text[i + 1]) >= 0 && hexValue(Text[i + 2]) >= 0) {
-            bytes.append(char(hexValue(Text[i + 1]) * 16 + hexValue(Text[i + 2])));
+        if (c == u'%' && i + 2 < n && rtl::hexDigitValue(Text[i + 1]) >= 0 && rtl::hexDigitValue(Text[i + 2]) >= 0) {
+            bytes.append(char(rtl::hexDigitValue(Text[i + 1]) * 16 + rtl::hexDigitValue(Text[i + 2])));
             i += 2;
         } else if (c == u'+') {
             bytes.append(' ');
