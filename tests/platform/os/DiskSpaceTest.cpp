@@ -1,0 +1,66 @@
+// Free space by path: measured on the mount of the nearest existing ancestor.
+
+#include "DiskSpace.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QStorageInfo>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr qint64 kTolerance = 64ll * 1024 * 1024; // other processes write between the two readings
+
+qint64 availableOn(const QString& existingFolder)
+{
+    QStorageInfo storage(existingFolder);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+} // namespace
+
+TEST(DiskSpace, PathsThatDoNotExistAreMeasuredOnTheirNearestExistingAncestor)
+{
+    testing_support::TempDir dir;
+    testing_support::writeBytes(dir.file("file.txt"), "x");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent-target/of/a/link"), dir.file("dangling")));
+    const qint64 expected = availableOn(dir.path());
+    ASSERT_GT(expected, 0);
+
+    const QStringList paths = {
+        dir.path(),                               // the folder itself
+        dir.file("missing"),                      // one level missing
+        dir.file("missing/deeper/still/"),        // several levels, trailing separator
+        dir.file("file.txt/sub/target"),          // a file stands where a folder should be
+        dir.file("dangling/sub"),                 // a symlink that leads nowhere
+        dir.file("a/../missing/./x"),             // not cleaned
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_NEAR(double(os::freeBytes(path)), double(expected), double(kTolerance));
+    }
+}
+
+TEST(DiskSpace, AMissingPathUnderAnotherMountIsMeasuredOnThatMount)
+{
+    // /dev/shm is a memory file system of its own size on Linux machines.
+    const QString other = QStringLiteral("/dev/shm");
+    struct stat shm {}, tmp {};
+    testing_support::TempDir dir;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(dir.path()).constData(), &tmp) != 0
+        || shm.st_dev == tmp.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const qint64 expected = availableOn(other);
+    ASSERT_GT(expected, 0);
+    if (std::abs(availableOn(dir.path()) - expected) <= kTolerance)
+        GTEST_SKIP() << "both file systems report the same free space";
+    EXPECT_NEAR(double(os::freeBytes(other + QStringLiteral("/qo-missing/backup/run"))), double(expected),
+                double(kTolerance));
+}
+
+TEST(DiskSpace, AnEmptyPathMeasuresNothing)
+{
+    EXPECT_EQ(os::freeBytes(QString()), -1);
+}
