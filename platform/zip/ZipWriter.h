@@ -1,0 +1,109 @@
+#pragma once
+// Writes zip archives of files given by their full paths, on libzip.
+//
+// Every entry is named after the file's absolute path without its leading "/" (UTF-8, flagged as such),
+// compressed with deflate level 6, or stored when its suffix is one of storedSuffixes() (compared without
+// regard to case: these formats are compressed already). With a password every entry is encrypted with the
+// traditional PKWARE method, which every unzip program reads; the password's UTF-8 bytes are the key.
+// The files are read while the archive is written (never whole into memory), so memory stays flat in the
+// size of the files; progress is reported by bytes read.
+//
+// Threads: one thread sets a writer up and runs write(); progress handlers run on that thread, inside
+// write(). cancel() and isCancelRequested() may be called from any thread at any time.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+namespace archive {
+
+// One progress report of ZipWriter::write.
+struct ZipProgress {
+    qint64 bytesDone = 0;  // bytes of all files read so far
+    qint64 bytesTotal = 0; // the files' sizes when the write began (at least bytesDone)
+    int percent = 0;       // bytesDone × 100 / bytesTotal; 100 only in the last report, after the last byte
+    QString itemName;      // the full path of the file being read
+};
+using ZipProgressHandler = std::function<void(const ZipProgress&)>;
+
+// The suffixes stored without compression by default: gif, png, z, zip, zoo, arc, lzh, arj, taz, tgz, lha,
+// rar, ace, cab, gz, gzip, jar.
+const QStringList& defaultStoredSuffixes();
+
+// The entry name of a file: its absolute, cleaned path without the leading "/" ("/a/./b" gives "a/b"; a
+// relative path is taken from the current folder).
+QString zipEntryName(const QString& path);
+
+class ZipWriter {
+public:
+    // Error codes are libzip's (ZIP_ER_*, zip.h); these are the ones callers test for.
+    static constexpr int NoError = 0;
+    static constexpr int Cancelled = 32; // ZIP_ER_CANCELLED
+    static constexpr int CompressionLevel = 6;
+    // The default time between two progress reports.
+    static constexpr std::chrono::milliseconds DefaultProgressInterval{250};
+
+    ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // --- set-up (the writing thread, never during write) ---
+    // The password for the entries; the empty text writes them unencrypted.
+    void setPassword(const QString& password) { FPassword = password; }
+    // The suffixes (without ".") whose files are stored; defaultStoredSuffixes() until set.
+    void setStoredSuffixes(const QStringList& suffixes) { FStoredSuffixes = suffixes; }
+    const QStringList& storedSuffixes() const { return FStoredSuffixes; }
+    // Called while write() reads the files: at most once per interval (0: after every read), always once
+    // more with 100 % after the last byte of the last file. A handler that throws ends the write as a
+    // failure; its exception leaves write() after the archive was discarded.
+    void setProgressHandler(ZipProgressHandler handler) { FProgress = std::move(handler); }
+    void setProgressInterval(std::chrono::milliseconds interval) { FProgressInterval = interval; }
+
+    // The files of the next archive, in the order they are written. A path whose entry name is already
+    // listed is not added twice. The list stays after write().
+    void addFile(const QString& path);
+    void addFiles(const QStringList& paths);
+    void clearFiles()
+    {
+        FFiles.clear();
+        FEntryNames.clear();
+    }
+    const QStringList& files() const { return FFiles; }
+
+    // Writes the listed files into a new archive at archivePath (replacing a file that stands there), creating
+    // its missing folders. The archive appears only when it is complete: on any failure (a cancel included)
+    // nothing is left at archivePath, or the file that stood there before stays as it was. Returns true on
+    // success; false with errorCode() and errorText() set otherwise (an empty list fails with ZIP_ER_INVAL, a
+    // file that cannot be read with ZIP_ER_OPEN or ZIP_ER_READ, a cancel with Cancelled). write() consumes a
+    // cancel request: the request is clear when it returns. Never throws, except what a progress handler throws.
+    bool write(const QString& archivePath);
+
+    // libzip's error code of the last write (NoError after a success) and its English description.
+    int errorCode() const { return FErrorCode; }
+    const QString& errorText() const { return FErrorText; }
+
+    // --- cancel (any thread) ---
+    // Asks the running write, or the next one when none runs, to stop: it fails with Cancelled.
+    void cancel() { FCancel.store(true); }
+    bool isCancelRequested() const { return FCancel.load(); }
+    // Withdraws a cancel request that no write consumed.
+    void resetCancel() { FCancel.store(false); }
+
+private:
+    friend struct ZipWriteJob;
+
+    QString FPassword;
+    QStringList FStoredSuffixes;
+    ZipProgressHandler FProgress;
+    std::chrono::milliseconds FProgressInterval = DefaultProgressInterval;
+    QStringList FFiles;
+    QSet<QString> FEntryNames;
+    std::atomic<bool> FCancel{false};
+    int FErrorCode = NoError;
+    QString FErrorText;
+};
+
+} // namespace archive
