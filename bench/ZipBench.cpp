@@ -61,8 +61,8 @@ qint64 makeTree(const QString& root, qint64 totalBytes)
         QDir().mkpath(folder);
         const qint64 size = std::min(sizes[i % 6], totalBytes - written);
         const int kind = i % 5 == 3 ? 1 : 0; // one file in five is incompressible
-        const QString suffix = i % 10 == 3 ? QStringLiteral(".png") : kind ? QStringLiteral(".bin") : QStringLiteral(".txt");
-        writeFile(folder + QStringLiteral("/dosya%1").arg(i) + suffix, size, kind, random);
+        const char* suffix = i % 10 == 3 ? ".png" : kind ? ".bin" : ".txt";
+        writeFile(folder + QStringLiteral("/dosya%1").arg(i) + QLatin1String(suffix), size, kind, random);
         written += size;
     }
     return written;
@@ -87,7 +87,8 @@ int main(int argc, char** argv)
     for (QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         files << it.next();
     files.sort();
-    std::printf("%lld files, %.1f MiB, password: %s\n", qlonglong(files.size()), bytes / 1048576.0, password ? "yes" : "no");
+    std::printf("%lld files, %.1f MiB, password: %s\n", qlonglong(files.size()), bytes / 1048576.0,
+                password ? "yes" : "no");
 
     archive::ZipWriter writer;
     writer.addFiles(files);

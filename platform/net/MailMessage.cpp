@@ -133,8 +133,9 @@ QByteArray attachmentPart(const QString& path, const QByteArray& data)
         typeName = "name=\"" + encodedWords(name).replace(CRLF + ' ', "") + '"';
         dispositionName = "filename*=utf-8''" + QUrl::toPercentEncoding(name);
     }
-    return "Content-Type: application/octet-stream;" + CRLF + ' ' + typeName + CRLF + "Content-Transfer-Encoding: base64"
-           + CRLF + "Content-Disposition: attachment;" + CRLF + ' ' + dispositionName + CRLF + CRLF + base64Lines(data);
+    return "Content-Type: application/octet-stream;" + CRLF + ' ' + typeName + CRLF
+           + "Content-Transfer-Encoding: base64" + CRLF
+           + "Content-Disposition: attachment;" + CRLF + ' ' + dispositionName + CRLF + CRLF + base64Lines(data);
 }
 
 // A multipart body: each part after its delimiter, then the closing delimiter.
@@ -187,10 +188,12 @@ bool buildMimeMessage(const MailMessage& message, QByteArray& mime, QString& err
         texts << textPart("plain", message.body);
     }
     const QByteArray mixed = newBoundary(1), related = newBoundary(2), alternative = newBoundary(3);
-    const QByteArray alternativePart = "Content-Type: multipart/alternative; charset=\"utf-8\";" + CRLF + " boundary=\""
-                                       + alternative + '"' + CRLF + CRLF + multipart(alternative, texts);
+    const QByteArray alternativePart = "Content-Type: multipart/alternative; charset=\"utf-8\";" + CRLF
+                                       + " boundary=\"" + alternative + '"' + CRLF + CRLF
+                                       + multipart(alternative, texts);
     const QByteArray relatedPart = "Content-Type: multipart/related; type=\"multipart/alternative\"; charset=\"utf-8\";"
-                                   + CRLF + " boundary=\"" + related + '"' + CRLF + CRLF + multipart(related, {alternativePart});
+                                   + CRLF + " boundary=\"" + related + '"' + CRLF + CRLF
+                                   + multipart(related, {alternativePart});
     QList<QByteArray> parts{relatedPart};
     for (const QString& path : message.attachments) {
         if (!QFileInfo(path).isFile())

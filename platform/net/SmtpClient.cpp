@@ -45,9 +45,10 @@ TransferResult sendMail(const SmtpServer& server, const MailMessage& message)
     url.setScheme(server.security == SmtpSecurity::ImplicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"));
     url.setHost(server.host.trimmed());
     url.setPort(server.port);
-    if (server.host.trimmed().isEmpty() || !url.isValid() || server.port <= 0 || server.port > 65535)
-        return TransferResult::failure(CURLE_URL_MALFORMAT,
-                                       QStringLiteral("the SMTP server \"%1\" port %2 cannot be used").arg(server.host).arg(server.port));
+    if (server.host.trimmed().isEmpty() || !url.isValid() || server.port <= 0 || server.port > 65535) {
+        const QString text = QStringLiteral("the SMTP server \"%1\" port %2 cannot be used");
+        return TransferResult::failure(CURLE_URL_MALFORMAT, text.arg(server.host).arg(server.port));
+    }
 
     try {
         CurlEasy easy;

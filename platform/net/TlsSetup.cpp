@@ -19,7 +19,8 @@ struct TlsSetup {
         auto* easy = static_cast<CurlEasy*>(userdata);
         QFile file(easy->FExtraCaFile);
         if (!file.open(QIODevice::ReadOnly)) {
-            easy->FTlsSetupError = QStringLiteral("the CA file %1 cannot be read: %2").arg(file.fileName(), file.errorString());
+            easy->FTlsSetupError =
+                QStringLiteral("the CA file %1 cannot be read: %2").arg(file.fileName(), file.errorString());
             return CURLE_SSL_CACERT_BADFILE;
         }
         const QByteArray pem = file.readAll();

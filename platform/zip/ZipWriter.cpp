@@ -249,10 +249,13 @@ bool ZipWriter::write(const QString& archivePath)
     for (const QString& path : FFiles) {
         auto entry = std::make_unique<ZipEntrySource>(job, path);
         struct stat st {};
+        int statError = 0;
         if (::stat(entry->nativePath.constData(), &st) != 0)
-            return fail(ZIP_ER_OPEN, describeError(ZIP_ER_OPEN, errno) + QStringLiteral(" (") + path + QLatin1Char(')'));
-        if (S_ISDIR(st.st_mode))
-            return fail(ZIP_ER_OPEN, describeError(ZIP_ER_OPEN, EISDIR) + QStringLiteral(" (") + path + QLatin1Char(')'));
+            statError = errno;
+        else if (S_ISDIR(st.st_mode))
+            statError = EISDIR;
+        if (statError != 0)
+            return fail(ZIP_ER_OPEN, describeError(ZIP_ER_OPEN, statError) + QStringLiteral(" (%1)").arg(path));
         entry->size = st.st_size;
         entry->mtime = st.st_mtime;
         entry->mode = st.st_mode;
@@ -271,7 +274,9 @@ bool ZipWriter::write(const QString& archivePath)
         zip_error_fini(&error);
         return fail(openError, text);
     }
-    auto archiveError = [&]() { return fail(zip_error_code_zip(zip_get_error(za.get())), QString::fromUtf8(zip_strerror(za.get()))); };
+    auto archiveError = [&]() {
+        return fail(zip_error_code_zip(zip_get_error(za.get())), QString::fromUtf8(zip_strerror(za.get())));
+    };
     zip_register_cancel_callback_with_state(za.get(), cancelRequested, nullptr, this);
 
     const QByteArray password = FPassword.toUtf8();
@@ -279,25 +284,26 @@ bool ZipWriter::write(const QString& archivePath)
         zip_source_t* source = zip_source_function(za.get(), readEntry, entry.get());
         if (!source)
             return archiveError();
-        const zip_int64_t index = zip_file_add(za.get(), zipEntryName(entry->path).toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        const QByteArray name = zipEntryName(entry->path).toUtf8();
+        const zip_int64_t index = zip_file_add(za.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             return archiveError();
         }
+        const auto at = zip_uint64_t(index);
         const bool stored = hasStoredSuffix(entry->path, FStoredSuffixes);
-        if (zip_set_file_compression(za.get(), zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                     stored ? 0 : CompressionLevel) != 0
-            || zip_file_set_external_attributes(za.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                                zip_uint32_t(entry->mode & 0xFFFF) << 16) != 0
-            || (!password.isEmpty()
-                && zip_file_set_encryption(za.get(), zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, password.constData()) != 0))
+        const zip_uint32_t unixAttributes = zip_uint32_t(entry->mode & 0xFFFF) << 16;
+        const zip_uint32_t level = stored ? 0 : CompressionLevel;
+        if (zip_set_file_compression(za.get(), at, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, level)
+            || zip_file_set_external_attributes(za.get(), at, 0, ZIP_OPSYS_UNIX, unixAttributes)
+            || (!password.isEmpty() && zip_file_set_encryption(za.get(), at, ZIP_EM_TRAD_PKWARE, password.constData())))
             return archiveError();
     }
 
     if (zip_close(za.get()) != 0) {
         archiveError();
         if (job.failedEntry && (FErrorCode == ZIP_ER_OPEN || FErrorCode == ZIP_ER_READ))
-            FErrorText += QStringLiteral(" (") + job.failedEntry->path + QLatin1Char(')');
+            FErrorText += QStringLiteral(" (%1)").arg(job.failedEntry->path);
         za.reset(); // discards the archive being written: nothing of it stays
         if (job.handlerError)
             std::rethrow_exception(job.handlerError);

@@ -5,11 +5,12 @@
 // compressed with deflate level 6, or stored when its suffix is one of storedSuffixes() (compared without
 // regard to case: these formats are compressed already). With a password every entry is encrypted with the
 // traditional PKWARE method, which every unzip program reads; the password's UTF-8 bytes are the key.
+// Each entry keeps its file's modification time and permission bits; a symlink adds the file it points to.
 // The files are read while the archive is written (never whole into memory), so memory stays flat in the
 // size of the files; progress is reported by bytes read.
 //
 // Threads: one thread sets a writer up and runs write(); progress handlers run on that thread, inside
-// write(). cancel() and isCancelRequested() may be called from any thread at any time.
+// write(). cancel(), isCancelRequested() and resetCancel() may be called from any thread at any time.
 
 #include <QSet>
 #include <QString>
@@ -23,7 +24,7 @@ namespace archive {
 // One progress report of ZipWriter::write.
 struct ZipProgress {
     qint64 bytesDone = 0;  // bytes of all files read so far
-    qint64 bytesTotal = 0; // the files' sizes when the write began (at least bytesDone)
+    qint64 bytesTotal = 0; // the files' sizes when the write began, at least bytesDone (equal in the last report)
     int percent = 0;       // bytesDone × 100 / bytesTotal; 100 only in the last report, after the last byte
     QString itemName;      // the full path of the file being read
 };

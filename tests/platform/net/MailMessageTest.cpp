@@ -44,7 +44,8 @@ TEST(MailMessage, SenderHeaderPutsTheNameBeforeTheAddressWithoutABlank)
         QByteArray from;
     };
     const Case cases[] = {
-        {QStringLiteral("Yedek Şirket"), "From: =?utf-8?B?" + QStringLiteral("Yedek Şirket").toUtf8().toBase64() + "?=<yedek@example.com>"},
+        {QStringLiteral("Yedek Şirket"),
+         "From: =?utf-8?B?" + QStringLiteral("Yedek Şirket").toUtf8().toBase64() + "?=<yedek@example.com>"},
         {QStringLiteral("Yedek"), "From: Yedek<yedek@example.com>"},
         {QStringLiteral("  Yedek  "), "From: Yedek<yedek@example.com>"},
         {QStringLiteral("Acme, Inc."), "From: \"Acme, Inc.\"<yedek@example.com>"},

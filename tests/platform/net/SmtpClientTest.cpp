@@ -22,7 +22,8 @@ namespace {
 
 const QString kUser = QStringLiteral("yedek");
 const QString kPassword = QStringLiteral("Gizli-Şifre 1");
-const QString kBody = QStringLiteral("Yedekleme sırasında hata oluştu.\r\nHata Mesajı: Disk dolu\r\nYedekleme Adı: Günlük");
+const QString kBody =
+    QStringLiteral("Yedekleme sırasında hata oluştu.\r\nHata Mesajı: Disk dolu\r\nYedekleme Adı: Günlük");
 
 // One test CA for the whole binary: making keys costs a little each time.
 const TestCa& testCa()
@@ -200,7 +201,8 @@ TEST(SmtpClient, TheCertificateIsRefusedWithoutTheTestCaAndTheErrorSaysWhy)
     const Case cases[] = {
         {"system store only", QString(), CURLE_PEER_FAILED_VERIFICATION, QStringLiteral("certificate")},
         {"missing CA file", dir.file("missing.pem"), CURLE_SSL_CACERT_BADFILE, dir.file("missing.pem")},
-        {"CA file without a certificate", dir.file("not-a-ca.pem"), CURLE_SSL_CACERT_BADFILE, QStringLiteral("holds no certificate")},
+        {"CA file without a certificate", dir.file("not-a-ca.pem"), CURLE_SSL_CACERT_BADFILE,
+         QStringLiteral("holds no certificate")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

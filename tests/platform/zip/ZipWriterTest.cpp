@@ -342,7 +342,8 @@ TEST(ZipWriter, FailuresCarryLibzipsCodeAndLeaveNoArchive)
         {"nothing to add", {}, dir.file("e.zip"), 18, "no files"},
         {"a missing file", {dir.file("a.txt"), dir.file("gone.txt")}, dir.file("m.zip"), 11, "gone.txt"},
         {"a folder in the list", {dir.path()}, dir.file("d.zip"), 11, "directory"},
-        {"a file where the archive's folder should be", {dir.file("a.txt")}, dir.file("blocker/x.zip"), 5, "Not a directory"},
+        {"a file where the archive's folder should be", {dir.file("a.txt")}, dir.file("blocker/x.zip"), 5,
+         "Not a directory"},
         {"a folder where the archive should be", {dir.file("a.txt")}, dir.file("folder.zip"), 28, ""},
     };
     for (const Case& c : cases) {
