@@ -218,6 +218,18 @@ TEST(SmtpClient, TheCertificateIsRefusedWithoutTheTestCaAndTheErrorSaysWhy)
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
+TEST(SmtpClient, ACertificateForAnotherHostIsRefusedEvenFromATrustedCa)
+{
+    SmtpTestServer server(SmtpTestServer::Mode::ImplicitTls, &testCa(), kUser, kPassword, true);
+    ASSERT_SERVER(server);
+    const net::TransferResult result = net::sendMail(serverFor(server, net::SmtpSecurity::ImplicitTls), notification());
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.tlsFailure);
+    EXPECT_EQ(result.curlCode, CURLE_PEER_FAILED_VERIFICATION) << result.errorText.toStdString();
+    EXPECT_TRUE(result.errorText.contains(QLatin1String("127.0.0.1"))) << result.errorText.toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
 TEST(SmtpClient, AWrongPasswordIsRefused)
 {
     SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kUser, kPassword);
