@@ -1,0 +1,316 @@
+// The process runner with real children of the test binary: exit codes, standard channels, the wait's event
+// dispatching, and that a time-out or an end reaches the child's whole process group.
+
+#include "ProcessRunner.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
+using os::ProcessRunner;
+using testing_support::TempDir;
+
+namespace {
+
+bool waitForFile(const QString& file, int ms = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(file) && clock.elapsed() < ms)
+        QThread::msleep(10);
+    return QFile::exists(file);
+}
+
+// True when pid no longer runs (gone, or a zombie nobody collected yet); waits up to ms for it.
+bool processGone(qint64 pid, int ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (::kill(pid_t(pid), 0) != 0)
+            return true;
+        const QByteArray stat = testing_support::readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close > 0 && stat.mid(close + 2, 1) == "Z")
+            return true;
+        QThread::msleep(10);
+    } while (clock.elapsed() < ms);
+    return false;
+}
+
+// Writes the process id of a started grandchild into file (through a temporary name).
+void writePid(const QString& file, qint64 pid)
+{
+    testing_support::writeBytes(file + ".tmp", QByteArray::number(pid));
+    QFile::rename(file + ".tmp", file);
+}
+
+qint64 readPid(const QString& file)
+{
+    return testing_support::readBytes(file).toLongLong();
+}
+
+} // namespace
+
+// Copies standard input to standard output, writes "err:" + args[0] to standard error, exits with args[1].
+QO_TEST_CHILD(echoInput)
+{
+    QFile in, out;
+    in.open(stdin, QIODevice::ReadOnly);
+    out.open(stdout, QIODevice::WriteOnly);
+    out.write(in.readAll());
+    out.flush();
+    std::fputs(("err:" + args.value(0).toStdString()).c_str(), stderr);
+    return args.value(1).toInt();
+}
+
+QO_TEST_CHILD(sleepLong)
+{
+    QThread::sleep(60);
+    return 0;
+}
+
+// Starts sleepLong as a plain child (same process group), writes its id into args[0], then sleeps.
+QO_TEST_CHILD(withGrandchild)
+{
+    QProcess grandchild;
+    grandchild.start(testing_support::childProgram(), testing_support::childArguments("sleepLong"));
+    if (!grandchild.waitForStarted())
+        return 3;
+    writePid(args.value(0), grandchild.processId());
+    QThread::sleep(60);
+    return 0;
+}
+
+// Starts sleepLong through a runner with endWithParent (a group of its own), writes its id into args[0],
+// then sleeps: the grandchild is out of reach of this child's group.
+QO_TEST_CHILD(withRunnerGrandchild)
+{
+    ProcessRunner runner;
+    ProcessRunner::Options options;
+    options.endWithParent = true;
+    if (!runner.start(testing_support::childProgram(), testing_support::childArguments("sleepLong"), options))
+        return 3;
+    writePid(args.value(0), runner.processId());
+    QThread::sleep(60);
+    return 0;
+}
+
+TEST(ProcessRunner, PassesArgumentsAndInputAndReturnsOutputAndExitCode)
+{
+    const QByteArray input = QByteArray(300000, 'x') + "\nson"; // larger than a pipe holds
+    ProcessRunner runner;
+    ProcessRunner::Options options;
+    options.standardInput = input;
+    ASSERT_TRUE(runner.start(testing_support::childProgram(),
+                             testing_support::childArguments("echoInput", {"iki kelime 'tırnak'", "7"}), options))
+        << runner.errorString().toStdString();
+    EXPECT_TRUE(runner.running());
+    EXPECT_GT(runner.processId(), 0);
+    EXPECT_EQ(runner.wait(15000), ProcessRunner::Outcome::Finished);
+    EXPECT_EQ(runner.exitCode(), 7);
+    EXPECT_EQ(runner.standardOutput(), input);
+    EXPECT_EQ(runner.standardError(), QString("err:iki kelime 'tırnak'").toUtf8());
+    EXPECT_FALSE(runner.running());
+    EXPECT_EQ(runner.processId(), 0);
+    runner.end(); // a collected child is out of reach: nothing happens
+    EXPECT_EQ(runner.wait(), ProcessRunner::Outcome::Finished);
+}
+
+TEST(ProcessRunner, WithoutInputTheChildReadsAnEmptyStreamAndOutputArrivesInPieces)
+{
+    ProcessRunner runner;
+    QByteArray pieces;
+    int rounds = 0;
+    runner.OnStandardOutput = [&](const QByteArray& chunk) { pieces += chunk; };
+    runner.OnWaitRound = [&] { ++rounds; };
+    ASSERT_TRUE(runner.start(testing_support::childProgram(), testing_support::childArguments("echoInput", {"a", "0"})));
+    EXPECT_EQ(runner.wait(15000), ProcessRunner::Outcome::Finished);
+    EXPECT_EQ(runner.exitCode(), 0);
+    EXPECT_EQ(runner.standardOutput(), "");
+    EXPECT_EQ(pieces, "");
+    EXPECT_EQ(runner.standardError(), "err:a");
+    EXPECT_GT(rounds, 0);
+}
+
+TEST(ProcessRunner, AProgramThatCannotRunIsNotStarted)
+{
+    TempDir dir;
+    testing_support::writeBytes(dir.file("not-executable"), "#!/bin/sh\nexit 0\n");
+    const struct {
+        QString program;
+        const char* reason;
+    } cases[] = {
+        {dir.file("missing"), "No such file"},
+        {dir.file("not-executable"), "Permission denied"},
+        {dir.path(), "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        ProcessRunner runner;
+        EXPECT_FALSE(runner.start(c.program, {})) << c.program.toStdString();
+        EXPECT_TRUE(runner.errorString().contains(c.reason)) << runner.errorString().toStdString();
+        EXPECT_TRUE(runner.errorString().startsWith(c.program));
+        EXPECT_FALSE(runner.running());
+        EXPECT_EQ(runner.wait(), ProcessRunner::Outcome::NotStarted);
+        EXPECT_EQ(runner.exitCode(), -1);
+    }
+}
+
+TEST(ProcessRunner, AProgramNameIsNeverLookedUpOnThePath)
+{
+    ProcessRunner runner;
+    EXPECT_FALSE(runner.start(QStringLiteral("sh"), {"-c", "exit 0"})); // /bin/sh exists, ./sh does not
+    EXPECT_TRUE(runner.errorString().contains("No such file"));
+}
+
+TEST(ProcessRunner, ATimeOutEndsTheChildAndItsGrandchild)
+{
+    TempDir dir;
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.start(testing_support::childProgram(),
+                             testing_support::childArguments("withGrandchild", {dir.file("pid")})));
+    ASSERT_TRUE(waitForFile(dir.file("pid")));
+    const qint64 child = runner.processId();
+    const qint64 grandchild = readPid(dir.file("pid"));
+    ASSERT_GT(grandchild, 0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(runner.wait(200), ProcessRunner::Outcome::TimedOut);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(runner.exitCode(), -1);
+    EXPECT_TRUE(processGone(child));
+    EXPECT_TRUE(processGone(grandchild));
+}
+
+TEST(ProcessRunner, AnEndFromAnotherThreadEndsTheWholeGroupWhileTheOwnerWaits)
+{
+    TempDir dir;
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.start(testing_support::childProgram(),
+                             testing_support::childArguments("withGrandchild", {dir.file("pid")})));
+    std::thread ender([&] {
+        if (waitForFile(dir.file("pid")))
+            runner.end();
+    });
+    EXPECT_EQ(runner.wait(20000), ProcessRunner::Outcome::Ended);
+    ender.join();
+    const qint64 grandchild = readPid(dir.file("pid"));
+    ASSERT_GT(grandchild, 0);
+    EXPECT_EQ(runner.exitCode(), -1);
+    EXPECT_TRUE(processGone(grandchild));
+}
+
+TEST(ProcessRunner, AChildStartedWithEndWithParentDiesWithItsParent)
+{
+    TempDir dir;
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.start(testing_support::childProgram(),
+                             testing_support::childArguments("withRunnerGrandchild", {dir.file("pid")})));
+    ASSERT_TRUE(waitForFile(dir.file("pid")));
+    const qint64 grandchild = readPid(dir.file("pid"));
+    ASSERT_GT(grandchild, 0);
+    EXPECT_NE(::getpgid(pid_t(grandchild)), ::getpgid(pid_t(runner.processId()))); // out of the group's reach
+    runner.end();
+    EXPECT_EQ(runner.wait(), ProcessRunner::Outcome::Ended);
+    EXPECT_TRUE(processGone(grandchild));
+}
+
+TEST(ProcessRunner, DestroyingTheRunnerEndsARunningChild)
+{
+    TempDir dir;
+    qint64 grandchild = 0;
+    {
+        ProcessRunner runner;
+        ASSERT_TRUE(runner.start(testing_support::childProgram(),
+                                 testing_support::childArguments("withGrandchild", {dir.file("pid")})));
+        ASSERT_TRUE(waitForFile(dir.file("pid")));
+        grandchild = readPid(dir.file("pid"));
+    }
+    EXPECT_TRUE(processGone(grandchild));
+}
+
+namespace {
+
+QEvent::Type probeEventType()
+{
+    static const int type = QEvent::registerEventType();
+    return QEvent::Type(type);
+}
+
+// Notes on which thread a probe event was handled and whether a wait was running then.
+class WaitProbe : public QObject {
+public:
+    std::atomic<bool> waiting{false};
+    bool handledDuringWait = false;
+    Qt::HANDLE thread = nullptr;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != probeEventType())
+            return QObject::event(e);
+        handledDuringWait = waiting;
+        thread = QThread::currentThreadId();
+        return true;
+    }
+};
+
+// Waits on a worker for a child that runs until its input closes; an event posted to an object of the
+// worker must be served during that wait, on the worker. The probe posts nothing itself: the test thread does.
+bool workerServesEventsWhileWaiting(bool useQThread)
+{
+    bool served = false;
+    std::promise<WaitProbe*> ready;
+    std::promise<void> posted;
+    auto body = [&] {
+        WaitProbe probe;
+        ready.set_value(&probe);
+        posted.get_future().wait();
+        ProcessRunner runner;
+        if (!runner.start(testing_support::childProgram(), testing_support::childArguments("sleepLong")))
+            return;
+        probe.waiting = true;
+        runner.OnWaitRound = [&] {
+            if (probe.handledDuringWait)
+                runner.end();
+        };
+        runner.wait(10000);
+        probe.waiting = false;
+        served = probe.handledDuringWait && probe.thread == QThread::currentThreadId();
+    };
+    auto post = [&] {
+        QCoreApplication::postEvent(ready.get_future().get(), new QEvent(probeEventType()));
+        posted.set_value();
+    };
+    if (useQThread) {
+        std::unique_ptr<QThread> worker(QThread::create(body));
+        worker->start();
+        post();
+        worker->wait();
+    } else {
+        std::thread worker(body);
+        post();
+        worker.join();
+    }
+    return served;
+}
+
+} // namespace
+
+TEST(ProcessRunner, TheWaitServesTheWaitingThreadsOwnEvents)
+{
+    for (bool useQThread : {true, false})
+        EXPECT_TRUE(workerServesEventsWhileWaiting(useQThread)) << "QThread: " << useQThread;
+}
