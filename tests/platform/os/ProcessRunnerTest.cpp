@@ -108,6 +108,24 @@ QO_TEST_CHILD(withRunnerGrandchild)
     return 0;
 }
 
+// Writes its arguments after the first, one per line, into args[0].
+QO_TEST_CHILD(recordArguments)
+{
+    testing_support::writeBytes(args.value(0), args.mid(1).join('\n').toUtf8());
+    return 0;
+}
+
+TEST(ProcessRunner, AStandInScriptPassesItsOwnArgumentsOnToItsChild)
+{
+    TempDir dir;
+    const QString program = testing_support::writeArgumentPassingChildScript(dir.file("program"), "recordArguments", {dir.file("args")});
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.start(program, {"iki kelime", "'tırnak' $HOME", ""}));
+    EXPECT_EQ(runner.wait(15000), ProcessRunner::Outcome::Finished);
+    EXPECT_EQ(runner.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(testing_support::readBytes(dir.file("args"))), "iki kelime\n'tırnak' $HOME\n");
+}
+
 TEST(ProcessRunner, PassesArgumentsAndInputAndReturnsOutputAndExitCode)
 {
     const QByteArray input = QByteArray(300000, 'x') + "\nson"; // larger than a pipe holds
