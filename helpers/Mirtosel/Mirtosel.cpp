@@ -167,8 +167,15 @@ helpers::CommandResult zipCreate(const ZipRequest& request, const QString& param
 
     int shown = -1;
     int rounds = 0;
+    bool listRemoved = false;
     helpers::writeProgressFile(request.progressFile, 100, 0);
     sevenZip.OnWaitRound = [&] {
+        if (!listRemoved && !sevenZip.standardOutput().isEmpty()) {
+            // 7zz read the list while it parsed its command line, before its first output: the list goes
+            // now, so a helper ended from outside leaves it behind only in that first moment.
+            QFile::remove(listFile);
+            listRemoved = true;
+        }
         const int percentage = lastPercentage(sevenZip.standardOutput());
         if (percentage > shown) {
             shown = percentage;

@@ -53,7 +53,8 @@ QStringList archiveFiles(const QString& zipName, qint64 partBytes);
 bool cancelRequested(const QString& cancelFile);
 
 // Runs ZIPCREATE: on success DESC lists the archive files made, joined by "|_|". A failure or a cancel
-// removes the archive files this run made. The list file lives beside the parameter file while 7zz runs.
+// removes the archive files this run made. The file list reaches 7zz in the file parameterFile + ".list"
+// (mode 0600), removed as soon as 7zz has read it.
 helpers::CommandResult zipCreate(const ZipRequest& request, const QString& parameterFile);
 // The program's command: ZIPCREATE, or the failure for an unknown command or unusable parameters.
 helpers::CommandResult runCommand(const helpers::ProtocolValues& parameters, const QString& parameterFile);

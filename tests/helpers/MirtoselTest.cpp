@@ -268,8 +268,29 @@ TEST(Mirtosel, ACancelEndsSevenZipAndRemovesTheParts)
     ASSERT_TRUE(run.result);
     EXPECT_EQ(run.result->value("RESULT"), "ERROR");
     EXPECT_EQ(run.desc(), "İşlem iptal edildi.");
-    EXPECT_TRUE(::kill(pid_t(sevenZipPid), 0) != 0 || testing_support::readBytes(QString("/proc/%1/stat").arg(sevenZipPid)).contains(") Z "));
+    EXPECT_TRUE(testing_support::processEnded(sevenZipPid));
     EXPECT_EQ(QDir(job.dir.file("run")).entryList(QDir::Files), QStringList());
+}
+
+TEST(Mirtosel, EndingTheHelpersGroupEndsItsSevenZipToo)
+{
+    ZipJob job;
+    helper_tests::writeRandomFile(job.dir.file("veri.bin"), 35 * kMiB);
+    job.files = {job.dir.file("veri.bin")};
+    job.partBytes = 10 * kMiB;
+    qint64 sevenZipPid = 0;
+    const HelperRun run = job.run([&](os::ProcessRunner& helper) {
+        const auto progress = helpers::readProtocolFile(job.progressFile());
+        if (sevenZipPid == 0 && progress && progress->value("POSITION").toInt() > 0) {
+            sevenZipPid = childrenOf(helper.processId()).value(0);
+            helper.end(); // as the engine ends a helper: its group, not 7zz's
+        }
+    });
+    ASSERT_GT(sevenZipPid, 0);
+    EXPECT_EQ(run.outcome, os::ProcessRunner::Outcome::Ended);
+    EXPECT_FALSE(run.result);
+    EXPECT_TRUE(testing_support::processEnded(sevenZipPid));
+    EXPECT_EQ(job.folderFiles(), QStringList({"params abc123", "progressabc123", "veri.bin"})); // no list file
 }
 
 TEST(Mirtosel, AnUnreadableParameterFileGivesNoResult)

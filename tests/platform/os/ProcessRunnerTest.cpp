@@ -33,23 +33,6 @@ bool waitForFile(const QString& file, int ms = 15000)
     return QFile::exists(file);
 }
 
-// True when pid no longer runs (gone, or a zombie nobody collected yet); waits up to ms for it.
-bool processGone(qint64 pid, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (::kill(pid_t(pid), 0) != 0)
-            return true;
-        const QByteArray stat = testing_support::readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
-        const qsizetype close = stat.lastIndexOf(')');
-        if (close > 0 && stat.mid(close + 2, 1) == "Z")
-            return true;
-        QThread::msleep(10);
-    } while (clock.elapsed() < ms);
-    return false;
-}
-
 // Writes the process id of a started grandchild into file (through a temporary name).
 void writePid(const QString& file, qint64 pid)
 {
@@ -208,8 +191,8 @@ TEST(ProcessRunner, ATimeOutEndsTheChildAndItsGrandchild)
     EXPECT_EQ(runner.wait(200), ProcessRunner::Outcome::TimedOut);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(runner.exitCode(), -1);
-    EXPECT_TRUE(processGone(child));
-    EXPECT_TRUE(processGone(grandchild));
+    EXPECT_TRUE(testing_support::processEnded(child));
+    EXPECT_TRUE(testing_support::processEnded(grandchild));
 }
 
 TEST(ProcessRunner, AnEndFromAnotherThreadEndsTheWholeGroupWhileTheOwnerWaits)
@@ -227,7 +210,7 @@ TEST(ProcessRunner, AnEndFromAnotherThreadEndsTheWholeGroupWhileTheOwnerWaits)
     const qint64 grandchild = readPid(dir.file("pid"));
     ASSERT_GT(grandchild, 0);
     EXPECT_EQ(runner.exitCode(), -1);
-    EXPECT_TRUE(processGone(grandchild));
+    EXPECT_TRUE(testing_support::processEnded(grandchild));
 }
 
 TEST(ProcessRunner, AChildStartedWithEndWithParentDiesWithItsParent)
@@ -242,7 +225,7 @@ TEST(ProcessRunner, AChildStartedWithEndWithParentDiesWithItsParent)
     EXPECT_NE(::getpgid(pid_t(grandchild)), ::getpgid(pid_t(runner.processId()))); // out of the group's reach
     runner.end();
     EXPECT_EQ(runner.wait(), ProcessRunner::Outcome::Ended);
-    EXPECT_TRUE(processGone(grandchild));
+    EXPECT_TRUE(testing_support::processEnded(grandchild));
 }
 
 TEST(ProcessRunner, DestroyingTheRunnerEndsARunningChild)
@@ -256,7 +239,7 @@ TEST(ProcessRunner, DestroyingTheRunnerEndsARunningChild)
         ASSERT_TRUE(waitForFile(dir.file("pid")));
         grandchild = readPid(dir.file("pid"));
     }
-    EXPECT_TRUE(processGone(grandchild));
+    EXPECT_TRUE(testing_support::processEnded(grandchild));
 }
 
 namespace {
