@@ -4,9 +4,7 @@
 #include "ProcessRunner.h"
 #include "TestSupport.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -15,7 +13,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <future>
 #include <thread>
 #include <unistd.h>
 
@@ -24,13 +21,15 @@ using testing_support::TempDir;
 
 namespace {
 
-bool waitForFile(const QString& file, int ms = 15000)
+// Starts child (which writes its grandchild's process id into a file) and returns the grandchild's id once
+// the file is there; 0 when it never came.
+qint64 startWithGrandchild(ProcessRunner& runner, const TempDir& dir, const QString& child = "withGrandchild")
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(file) && clock.elapsed() < ms)
-        QThread::msleep(10);
-    return QFile::exists(file);
+    const QString file = dir.file("pid");
+    if (!runner.start(testing_support::childProgram(), testing_support::childArguments(child, {file})) ||
+        !testing_support::waitForFile(file))
+        return 0;
+    return testing_support::readBytes(file).toLongLong();
 }
 
 // Writes the process id of a started grandchild into file (through a temporary name).
@@ -38,11 +37,6 @@ void writePid(const QString& file, qint64 pid)
 {
     testing_support::writeBytes(file + ".tmp", QByteArray::number(pid));
     QFile::rename(file + ".tmp", file);
-}
-
-qint64 readPid(const QString& file)
-{
-    return testing_support::readBytes(file).toLongLong();
 }
 
 } // namespace
@@ -180,12 +174,9 @@ TEST(ProcessRunner, ATimeOutEndsTheChildAndItsGrandchild)
 {
     TempDir dir;
     ProcessRunner runner;
-    ASSERT_TRUE(runner.start(testing_support::childProgram(),
-                             testing_support::childArguments("withGrandchild", {dir.file("pid")})));
-    ASSERT_TRUE(waitForFile(dir.file("pid")));
-    const qint64 child = runner.processId();
-    const qint64 grandchild = readPid(dir.file("pid"));
+    const qint64 grandchild = startWithGrandchild(runner, dir);
     ASSERT_GT(grandchild, 0);
+    const qint64 child = runner.processId();
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(runner.wait(200), ProcessRunner::Outcome::TimedOut);
@@ -199,16 +190,17 @@ TEST(ProcessRunner, AnEndFromAnotherThreadEndsTheWholeGroupWhileTheOwnerWaits)
 {
     TempDir dir;
     ProcessRunner runner;
-    ASSERT_TRUE(runner.start(testing_support::childProgram(),
-                             testing_support::childArguments("withGrandchild", {dir.file("pid")})));
+    const qint64 grandchild = startWithGrandchild(runner, dir);
+    ASSERT_GT(grandchild, 0);
+    std::atomic<bool> waiting{false};
+    runner.OnWaitRound = [&] { waiting = true; };
     std::thread ender([&] {
-        if (waitForFile(dir.file("pid")))
-            runner.end();
+        while (!waiting)
+            QThread::msleep(5);
+        runner.end();
     });
     EXPECT_EQ(runner.wait(20000), ProcessRunner::Outcome::Ended);
     ender.join();
-    const qint64 grandchild = readPid(dir.file("pid"));
-    ASSERT_GT(grandchild, 0);
     EXPECT_EQ(runner.exitCode(), -1);
     EXPECT_TRUE(testing_support::processEnded(grandchild));
 }
@@ -217,10 +209,7 @@ TEST(ProcessRunner, AChildStartedWithEndWithParentDiesWithItsParent)
 {
     TempDir dir;
     ProcessRunner runner;
-    ASSERT_TRUE(runner.start(testing_support::childProgram(),
-                             testing_support::childArguments("withRunnerGrandchild", {dir.file("pid")})));
-    ASSERT_TRUE(waitForFile(dir.file("pid")));
-    const qint64 grandchild = readPid(dir.file("pid"));
+    const qint64 grandchild = startWithGrandchild(runner, dir, "withRunnerGrandchild");
     ASSERT_GT(grandchild, 0);
     EXPECT_NE(::getpgid(pid_t(grandchild)), ::getpgid(pid_t(runner.processId()))); // out of the group's reach
     runner.end();
@@ -234,84 +223,25 @@ TEST(ProcessRunner, DestroyingTheRunnerEndsARunningChild)
     qint64 grandchild = 0;
     {
         ProcessRunner runner;
-        ASSERT_TRUE(runner.start(testing_support::childProgram(),
-                                 testing_support::childArguments("withGrandchild", {dir.file("pid")})));
-        ASSERT_TRUE(waitForFile(dir.file("pid")));
-        grandchild = readPid(dir.file("pid"));
+        grandchild = startWithGrandchild(runner, dir);
+        ASSERT_GT(grandchild, 0);
     }
     EXPECT_TRUE(testing_support::processEnded(grandchild));
 }
 
-namespace {
-
-QEvent::Type probeEventType()
-{
-    static const int type = QEvent::registerEventType();
-    return QEvent::Type(type);
-}
-
-// Notes on which thread a probe event was handled and whether a wait was running then.
-class WaitProbe : public QObject {
-public:
-    std::atomic<bool> waiting{false};
-    bool handledDuringWait = false;
-    Qt::HANDLE thread = nullptr;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != probeEventType())
-            return QObject::event(e);
-        handledDuringWait = waiting;
-        thread = QThread::currentThreadId();
-        return true;
-    }
-};
-
-// Waits on a worker for a child that runs until its input closes; an event posted to an object of the
-// worker must be served during that wait, on the worker. The probe posts nothing itself: the test thread does.
-bool workerServesEventsWhileWaiting(bool useQThread)
-{
-    bool served = false;
-    std::promise<WaitProbe*> ready;
-    std::promise<void> posted;
-    auto body = [&] {
-        WaitProbe probe;
-        ready.set_value(&probe);
-        posted.get_future().wait();
-        ProcessRunner runner;
-        if (!runner.start(testing_support::childProgram(), testing_support::childArguments("sleepLong")))
-            return;
-        probe.waiting = true;
-        runner.OnWaitRound = [&] {
-            if (probe.handledDuringWait)
-                runner.end();
-        };
-        runner.wait(10000);
-        probe.waiting = false;
-        served = probe.handledDuringWait && probe.thread == QThread::currentThreadId();
-    };
-    auto post = [&] {
-        QCoreApplication::postEvent(ready.get_future().get(), new QEvent(probeEventType()));
-        posted.set_value();
-    };
-    if (useQThread) {
-        std::unique_ptr<QThread> worker(QThread::create(body));
-        worker->start();
-        post();
-        worker->wait();
-    } else {
-        std::thread worker(body);
-        post();
-        worker.join();
-    }
-    return served;
-}
-
-} // namespace
-
 TEST(ProcessRunner, TheWaitServesTheWaitingThreadsOwnEvents)
 {
-    for (bool useQThread : {true, false})
-        EXPECT_TRUE(workerServesEventsWhileWaiting(useQThread)) << "QThread: " << useQThread;
+    for (bool useQThread : {true, false}) {
+        const bool served = testing_support::workerServesPostedEventDuring(useQThread, [](const std::function<bool()>& handled) {
+            ProcessRunner runner;
+            if (!runner.start(testing_support::childProgram(), testing_support::childArguments("sleepLong")))
+                return;
+            runner.OnWaitRound = [&] {
+                if (handled())
+                    runner.end();
+            };
+            runner.wait(10000);
+        });
+        EXPECT_TRUE(served) << "QThread: " << useQThread;
+    }
 }
