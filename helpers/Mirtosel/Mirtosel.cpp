@@ -2,7 +2,9 @@
 
 #include "ProcessRunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace mirtosel {
@@ -20,10 +22,23 @@ bool writeListFile(const QString& fileName, const QStringList& files)
     return f.write(listFileText(files)) >= 0 && f.flush();
 }
 
-void removeNewFiles(const QStringList& files, const QStringList& keep)
+// The files beside the archive whose names start with its name: its parts and 7zz's temporary files.
+QStringList archiveFamily(const QString& zipName)
 {
-    for (const QString& file : files)
-        if (!keep.contains(file))
+    const QFileInfo zip(zipName);
+    const QDir folder = zip.absoluteDir();
+    QStringList files;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(zip.fileName()))
+            files << folder.filePath(name);
+    return files;
+}
+
+// Removes what a failed or cancelled run left of the archive (files that were there before stay).
+void removeNewFiles(const QString& zipName, const QStringList& before)
+{
+    for (const QString& file : archiveFamily(zipName))
+        if (!before.contains(file))
             QFile::remove(file);
 }
 
@@ -153,7 +168,7 @@ helpers::CommandResult zipCreate(const ZipRequest& request, const QString& param
         QFile::remove(listFile);
         return helpers::CommandResult::failure(kParameterFileUnreadable);
     }
-    const QStringList before = archiveFiles(request.zipName, request.partBytes);
+    const QStringList before = archiveFamily(request.zipName);
 
     os::ProcessRunner sevenZip;
     os::ProcessRunner::Options options;
@@ -188,11 +203,11 @@ helpers::CommandResult zipCreate(const ZipRequest& request, const QString& param
     QFile::remove(listFile);
 
     if (outcome == os::ProcessRunner::Outcome::Ended) {
-        removeNewFiles(archiveFiles(request.zipName, request.partBytes), before);
+        removeNewFiles(request.zipName, before);
         return helpers::CommandResult::failure(kCancelled);
     }
     if (sevenZip.exitCode() != 0) {
-        removeNewFiles(archiveFiles(request.zipName, request.partBytes), before);
+        removeNewFiles(request.zipName, before);
         return helpers::CommandResult::failure(sevenZipFailed(sevenZip.exitCode(), errorLine(sevenZip.standardError())));
     }
     helpers::writeProgressFile(request.progressFile, 100, 100);
