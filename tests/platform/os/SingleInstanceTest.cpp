@@ -26,15 +26,6 @@ QString writeProgramScript(const testing_support::TempDir& dir, const QString& c
     return testing_support::writeChildScript(dir.file("program.sh"), child, args, dir.file("argc.txt"));
 }
 
-bool waitForFile(const QString& file, int ms = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(file) && clock.elapsed() < ms)
-        QThread::msleep(20);
-    return QFile::exists(file);
-}
-
 // Writes text into file at once (through a temporary name, so a reader never sees half of it).
 void writeResult(const QString& file, const QByteArray& text)
 {
@@ -138,11 +129,11 @@ TEST(RestartHandOver, ASecondInstanceGivesUpButARestartedOneWaits)
     // A restarted instance waits while the lock is held and runs once it is free.
     const QString program = writeProgramScript(dir, "startInstance", {name, dir.file("restarted.txt")});
     ASSERT_TRUE(os::startRestartedInstance(program));
-    ASSERT_TRUE(waitForFile(dir.file("argc.txt")));
+    ASSERT_TRUE(testing_support::waitForFile(dir.file("argc.txt")));
     QThread::msleep(300);
     EXPECT_FALSE(QFile::exists(dir.file("restarted.txt")));
     held.unlock();
-    ASSERT_TRUE(waitForFile(dir.file("restarted.txt")));
+    ASSERT_TRUE(testing_support::waitForFile(dir.file("restarted.txt")));
     EXPECT_EQ(testing_support::readBytes(dir.file("restarted.txt")), QByteArray("1 1 0"));
     EXPECT_EQ(testing_support::readBytes(dir.file("argc.txt")).trimmed(), QByteArray("0"));
 }
@@ -156,7 +147,7 @@ TEST(RestartHandOver, TheNewInstanceGetsTheLockWhenTheOldOneEnds)
     old.start(testing_support::childProgram(), testing_support::childArguments("restartSelf", {name, program}));
     ASSERT_TRUE(old.waitForFinished(10000));
     EXPECT_EQ(old.exitCode(), 0);
-    ASSERT_TRUE(waitForFile(dir.file("restarted.txt")));
+    ASSERT_TRUE(testing_support::waitForFile(dir.file("restarted.txt")));
     // The old process's lock went with it: nothing it started kept the lock file open.
     EXPECT_EQ(testing_support::readBytes(dir.file("restarted.txt")), QByteArray("1 1 0"));
 }

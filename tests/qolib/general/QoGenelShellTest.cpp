@@ -15,10 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
-#include <future>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -61,20 +58,10 @@ void writeRecorder(const QString& file, const QString& out, const QByteArray& ex
                           + exitCode + "\n");
 }
 
-// True once a detached child has made file; false after ten seconds without it.
-bool waitForFile(const QString& file)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(file) && clock.elapsed() < 10000)
-        QThread::msleep(20);
-    return QFile::exists(file);
-}
-
 // What a detached child wrote into file (empty when it never came); the file is removed.
 QByteArray takeFile(const QString& file)
 {
-    const QByteArray bytes = waitForFile(file) ? testing_support::readBytes(file) : QByteArray();
+    const QByteArray bytes = testing_support::waitForFile(file) ? testing_support::readBytes(file) : QByteArray();
     QFile::remove(file);
     return bytes;
 }
@@ -90,12 +77,10 @@ QEvent::Type probeEventType()
     return QEvent::Type(type);
 }
 
-// Records whether and on which thread the probe event was handled, and whether a QoDelay was running.
+// Records whether and on which thread the probe event was handled.
 class EventProbe : public QObject {
 public:
-    explicit EventProbe(const std::atomic<bool>* inDelay = nullptr) : FInDelay(inDelay) {}
     bool handled = false;
-    bool handledDuringDelay = false;
     Qt::HANDLE thread = nullptr;
 
 protected:
@@ -104,57 +89,10 @@ protected:
         if (e->type() != probeEventType())
             return QObject::event(e);
         handled = true;
-        handledDuringDelay = FInDelay && FInDelay->load();
         thread = QThread::currentThreadId();
         return true;
     }
-
-private:
-    const std::atomic<bool>* FInDelay;
 };
-
-struct WorkerDelayResult {
-    bool handled = false;
-    bool handledDuringDelay = false;
-    bool onWorkerThread = false;
-};
-
-// Runs QoDelay(500) on a worker (a QThread or a plain std::thread) after an event was posted to an
-// object that lives on the worker.
-WorkerDelayResult delayOnWorker(bool useQThread)
-{
-    TQoGenelCmp g;
-    WorkerDelayResult result;
-    std::promise<EventProbe*> ready;
-    std::promise<void> posted;
-    auto body = [&] {
-        std::atomic<bool> inDelay{false};
-        EventProbe probe(&inDelay);
-        ready.set_value(&probe);
-        posted.get_future().wait();
-        inDelay = true;
-        g.QoDelay(500);
-        inDelay = false;
-        result.handled = probe.handled;
-        result.handledDuringDelay = probe.handledDuringDelay;
-        result.onWorkerThread = probe.thread == QThread::currentThreadId();
-    };
-    auto post = [&] {
-        QCoreApplication::postEvent(ready.get_future().get(), new QEvent(probeEventType()));
-        posted.set_value();
-    };
-    if (useQThread) {
-        std::unique_ptr<QThread> worker(QThread::create(body));
-        worker->start();
-        post();
-        worker->wait();
-    } else {
-        std::thread worker(body);
-        post();
-        worker.join();
-    }
-    return result;
-}
 
 } // namespace
 
@@ -200,12 +138,10 @@ TEST(QoGenelShell, CalisanProgramSayCountsAScriptUnderItsOwnName)
 
 TEST(QoGenelShell, QoDelayOnAWorkerServesTheWorkersOwnEvents)
 {
-    for (bool useQThread : {true, false}) {
-        const WorkerDelayResult result = delayOnWorker(useQThread);
-        EXPECT_TRUE(result.handled) << "QThread: " << useQThread;
-        EXPECT_TRUE(result.handledDuringDelay) << "QThread: " << useQThread;
-        EXPECT_TRUE(result.onWorkerThread) << "QThread: " << useQThread;
-    }
+    TQoGenelCmp g;
+    for (bool useQThread : {true, false})
+        EXPECT_TRUE(testing_support::workerServesPostedEventDuring(useQThread, [&](const auto&) { g.QoDelay(500); }))
+            << "QThread: " << useQThread;
 }
 
 TEST(QoGenelShell, QoDelayServesTheUserInterfaceAndANegativeWaitReturnsAtOnce)
@@ -237,7 +173,7 @@ TEST(QoGenelShell, ShellExecStartsProgramsWithSplitParametersAndRefusesMissingFi
 
     // A program found on PATH by its name.
     EXPECT_TRUE(g.ShellExec("touch", "\"" + dir.file("touched") + "\""));
-    EXPECT_TRUE(waitForFile(dir.file("touched")));
+    EXPECT_TRUE(testing_support::waitForFile(dir.file("touched")));
 }
 
 TEST(QoGenelShell, DocumentsAddressesAndHelpGoToTheDesktopOpener_FakeOpener)

@@ -1,0 +1,250 @@
+#include "Fendralu.h"
+
+#include "ProcessRunner.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fendralu {
+
+namespace {
+
+constexpr int kMaxLinesSearched = 64;
+
+std::optional<QJsonObject> jsonObject(const QByteArray& line)
+{
+    if (!line.trimmed().startsWith('{'))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+// Creates the configuration file when it is missing and keeps it at mode 0600 (rclone writes tokens into it).
+bool prepareConfig(const QString& config)
+{
+    const QByteArray name = QFile::encodeName(config);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
+struct RcloneCall {
+    std::optional<helpers::CommandResult> failure; // set when rclone could not run or failed
+    QByteArray output;
+};
+
+// Runs rclone on the configuration file with args; onRound is called about every 10 ms while it runs.
+RcloneCall callRclone(const QString& rclone, const QString& config, const QStringList& args,
+                      const std::function<void(const os::ProcessRunner&)>& onRound = {})
+{
+    RcloneCall call;
+    os::ProcessRunner runner;
+    os::ProcessRunner::Options options;
+    options.endWithParent = true;
+    const QStringList all = QStringList{QStringLiteral("--config"), config, QStringLiteral("--ask-password=false")} + args;
+    if (!runner.start(rclone, all, options)) {
+        call.failure = helpers::CommandResult::failure(kRcloneMissing + rclone);
+        return call;
+    }
+    if (onRound)
+        runner.OnWaitRound = [&] { onRound(runner); };
+    runner.wait();
+    ::chmod(QFile::encodeName(config).constData(), 0600); // also after rclone rewrote it
+    if (runner.exitCode() != 0)
+        call.failure = helpers::CommandResult::failure(rcloneFailed(runner.exitCode(), errorLine(runner.standardError())));
+    call.output = runner.standardOutput();
+    return call;
+}
+
+helpers::CommandResult login(const QString& rclone, const QString& config, const QString& cloudId, const QString& cloudType)
+{
+    const QString backend = rcloneBackend(cloudType);
+    if (backend.isEmpty())
+        return helpers::CommandResult::failure(kUnknownCloudType + cloudType);
+    if (!prepareConfig(config))
+        return helpers::CommandResult::failure(kParameterFileUnreadable);
+    // rclone runs the backend's authorisation (a browser window) and writes the section with its token.
+    RcloneCall call = callRclone(rclone, config, {QStringLiteral("config"), QStringLiteral("create"), QStringLiteral("--"), cloudId, backend});
+    return call.failure.value_or(helpers::CommandResult::success());
+}
+
+helpers::CommandResult logout(const QString& rclone, const QString& config, const QString& cloudId)
+{
+    if (!hasSection(config, cloudId))
+        return helpers::CommandResult::success(); // nothing is authorised: nothing to remove
+    RcloneCall call = callRclone(rclone, config, {QStringLiteral("config"), QStringLiteral("delete"), QStringLiteral("--"), cloudId});
+    return call.failure.value_or(helpers::CommandResult::success());
+}
+
+helpers::CommandResult upload(const QString& rclone, const QString& config, const QString& cloudId,
+                              const helpers::ProtocolValues& parameters)
+{
+    const QString file = parameters.value(QStringLiteral("UPLOADFILENAME"));
+    const QString progressFile = parameters.value(QStringLiteral("PROGRESSFILENAME"));
+    if (!hasSection(config, cloudId))
+        return helpers::CommandResult::failure(kNotAuthorised);
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.isFile())
+        return helpers::CommandResult::failure(kFileNotFound + file);
+
+    const qint64 size = info.size();
+    qint64 shown = 0;
+    qsizetype seen = 0;
+    helpers::writeProgressFile(progressFile, size, 0);
+    RcloneCall call = callRclone(rclone, config,
+                                 {QStringLiteral("copyto"), QStringLiteral("--use-json-log"), QStringLiteral("--stats=500ms"),
+                                  QStringLiteral("--stats-log-level=NOTICE"), QStringLiteral("--"), info.absoluteFilePath(),
+                                  remoteFile(cloudId, parameters.value(QStringLiteral("BACKUPNAME")), file)},
+                                 [&](const os::ProcessRunner& runner) {
+                                     const QByteArray errors = runner.standardError();
+                                     if (errors.size() == seen)
+                                         return;
+                                     seen = errors.size();
+                                     const qint64 bytes = std::min(transferredBytes(errors).value_or(shown), size);
+                                     if (bytes != shown) {
+                                         shown = bytes;
+                                         helpers::writeProgressFile(progressFile, size, bytes);
+                                     }
+                                 });
+    if (call.failure)
+        return *call.failure;
+    helpers::writeProgressFile(progressFile, size, size);
+    return helpers::CommandResult::success();
+}
+
+helpers::CommandResult quota(const QString& rclone, const QString& config, const QString& cloudId)
+{
+    if (!hasSection(config, cloudId))
+        return helpers::CommandResult::failure(kNotAuthorised);
+    RcloneCall call = callRclone(rclone, config, {QStringLiteral("about"), QStringLiteral("--json"), QStringLiteral("--"), cloudId + u':'});
+    if (call.failure)
+        return *call.failure;
+    const std::optional<helpers::KeyValues> values = quotaValues(call.output);
+    if (!values)
+        return helpers::CommandResult::failure(rcloneFailed(0, QString::fromUtf8(call.output.trimmed())));
+    return helpers::CommandResult::success({}, *values);
+}
+
+} // namespace
+
+QString rcloneFailed(int exitCode, const QString& errorLine)
+{
+    return QStringLiteral("rclone hata verdi (çıkış kodu %1): %2").arg(exitCode).arg(errorLine);
+}
+
+QString rcloneBackend(const QString& cloudType)
+{
+    static const QPair<const char*, const char*> backends[] = {
+        {"GDRIVE", "drive"}, {"ONEDRIVE", "onedrive"}, {"DROPBOX", "dropbox"}, {"YANDEX", "yandex"}};
+    for (const auto& [type, backend] : backends)
+        if (cloudType == QLatin1String(type))
+            return QString::fromLatin1(backend);
+    return {};
+}
+
+QString configFile(const QString& parameterFile)
+{
+    return QFileInfo(parameterFile).absolutePath() + QStringLiteral("/rclone.conf");
+}
+
+bool validCloudId(const QString& cloudId)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return valid.match(cloudId).hasMatch();
+}
+
+bool hasSection(const QString& configFile, const QString& name)
+{
+    QFile f(configFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = '[' + name.toUtf8() + ']';
+    while (!f.atEnd())
+        if (f.readLine().trimmed() == header)
+            return true;
+    return false;
+}
+
+QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile)
+{
+    QString folder = backupName;
+    while (folder.startsWith(u'/'))
+        folder.remove(0, 1);
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    const QString name = QFileInfo(localFile).fileName();
+    return cloudId + u':' + (folder.isEmpty() ? name : folder + u'/' + name);
+}
+
+std::optional<qint64> transferredBytes(const QByteArray& errorOutput)
+{
+    qsizetype end = errorOutput.lastIndexOf('\n'); // text after it is a line still being written
+    for (int searched = 0; end > 0 && searched < kMaxLinesSearched; ++searched) {
+        const qsizetype start = errorOutput.lastIndexOf('\n', end - 1) + 1;
+        const std::optional<QJsonObject> record = jsonObject(errorOutput.mid(start, end - start));
+        if (record && record->value(QStringLiteral("stats")).isObject())
+            return qint64(record->value(QStringLiteral("stats")).toObject().value(QStringLiteral("bytes")).toDouble());
+        end = start - 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<helpers::KeyValues> quotaValues(const QByteArray& aboutOutput)
+{
+    const std::optional<QJsonObject> about = jsonObject(aboutOutput);
+    if (!about)
+        return std::nullopt;
+    helpers::KeyValues values;
+    for (const auto& [key, member] : {QPair<QString, QString>{QStringLiteral("QUOTA"), QStringLiteral("total")},
+                                      QPair<QString, QString>{QStringLiteral("USED"), QStringLiteral("used")}})
+        if (about->value(member).isDouble())
+            values.append({key, QString::number(qint64(about->value(member).toDouble()))});
+    return values;
+}
+
+QString errorLine(const QByteArray& errorOutput)
+{
+    static const QStringList errorLevels{QStringLiteral("error"), QStringLiteral("critical"), QStringLiteral("fatal")};
+    static const QRegularExpression timeStamp(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} +"));
+    auto record = [](const QString& line) { return jsonObject(line.toUtf8()); };
+    const QString line = helpers::lastLine(errorOutput, [&](const QString& candidate) {
+        const std::optional<QJsonObject> json = record(candidate);
+        return json && !errorLevels.contains(json->value(QStringLiteral("level")).toString());
+    });
+    if (const std::optional<QJsonObject> json = record(line))
+        return json->value(QStringLiteral("msg")).toString().trimmed();
+    return QString(line).remove(timeStamp);
+}
+
+helpers::CommandResult runCommand(const helpers::ProtocolValues& parameters, const QString& parameterFile, const QString& rclone)
+{
+    const QString command = parameters.value(QStringLiteral("COMMAND"));
+    const QString cloudId = parameters.value(QStringLiteral("CLOUDID"));
+    const QString config = configFile(parameterFile);
+    static const QStringList known{QStringLiteral("LOGIN"), QStringLiteral("LOGOUT"), QStringLiteral("UPLOAD"), QStringLiteral("QUOTA")};
+    if (!known.contains(command))
+        return helpers::CommandResult::failure(kUnknownCommand + command);
+    if (!validCloudId(cloudId))
+        return helpers::CommandResult::failure(kParameterFileUnreadable);
+    if (command == QStringLiteral("LOGIN"))
+        return login(rclone, config, cloudId, parameters.value(QStringLiteral("CLOUDTYPE")));
+    if (command == QStringLiteral("LOGOUT"))
+        return logout(rclone, config, cloudId);
+    if (command == QStringLiteral("UPLOAD"))
+        return upload(rclone, config, cloudId, parameters);
+    return quota(rclone, config, cloudId);
+}
+
+} // namespace fendralu

@@ -1,0 +1,55 @@
+#pragma once
+// The cloud helper: LOGIN, LOGOUT, UPLOAD and QUOTA on a cloud drive account through rclone.
+//
+// Each account is a section of rclone's configuration named after its CLOUDID. The configuration file
+// "rclone.conf" lives in the helper's private folder, the folder of the parameter file (the engine keeps its
+// helper files there), with mode 0600: it holds the accounts' tokens. rclone runs from its fixed path, in a
+// process group of its own that ends with this program.
+
+#include "ProtocolFile.h"
+
+#include <QString>
+#include <optional>
+
+namespace fendralu {
+
+inline const QString kRcloneProgram = QStringLiteral("/usr/bin/rclone");
+
+// The fixed answers (DESC) of the failures.
+inline const QString kNotAuthorised = QStringLiteral("Bulut hesabı yetkilendirilmemiş.");
+inline const QString kFileNotFound = QStringLiteral("Dosya bulunamadı: ");
+inline const QString kUnknownCommand = QStringLiteral("Bilinmeyen komut: ");
+inline const QString kParameterFileUnreadable = QStringLiteral("Parametre dosyası okunamadı.");
+inline const QString kUnknownCloudType = QStringLiteral("Bilinmeyen bulut türü: ");
+inline const QString kRcloneMissing = QStringLiteral("rclone programı bulunamadı: ");
+// "rclone hata verdi (çıkış kodu " + n + "): " + the tool's error line.
+QString rcloneFailed(int exitCode, const QString& errorLine);
+
+// rclone's backend for a CLOUDTYPE: GDRIVE drive, ONEDRIVE onedrive, DROPBOX dropbox, YANDEX yandex; empty
+// for any other.
+QString rcloneBackend(const QString& cloudType);
+// The configuration file for a parameter file: "rclone.conf" in the same folder.
+QString configFile(const QString& parameterFile);
+// True for a CLOUDID that can name a section and a remote: letters, digits, "_" and "-".
+bool validCloudId(const QString& cloudId);
+// True when the configuration file has the section [name].
+bool hasSection(const QString& configFile, const QString& name);
+// Where UPLOAD puts a file: "<CLOUDID>:<BACKUPNAME>/<file name>" ("/" at either end of BACKUPNAME dropped;
+// "<CLOUDID>:<file name>" without one).
+QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile);
+// The bytes transferred so far in rclone's last statistics line (JSON log on standard error); no value when
+// the output holds none yet.
+std::optional<qint64> transferredBytes(const QByteArray& errorOutput);
+// QUOTA and USED from the output of "rclone about --json" (a key is left out when rclone does not know it);
+// no value when the output is no JSON object.
+std::optional<helpers::KeyValues> quotaValues(const QByteArray& aboutOutput);
+// The line of rclone's error output that says what went wrong: the text of the last error record of a JSON
+// log, else the last line without its time stamp.
+QString errorLine(const QByteArray& errorOutput);
+
+// The program's command (LOGIN, LOGOUT, UPLOAD, QUOTA), or the failure for an unknown one.
+// rclone is the program to run (tests keep the fixed path).
+helpers::CommandResult runCommand(const helpers::ProtocolValues& parameters, const QString& parameterFile,
+                                  const QString& rclone = kRcloneProgram);
+
+} // namespace fendralu

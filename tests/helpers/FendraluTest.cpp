@@ -1,0 +1,179 @@
+// The cloud helper: its parsing of rclone's output, and the built program against the real rclone with an
+// "alias" remote over a temporary folder standing in for a cloud drive (no cloud drive is reachable here;
+// LOGIN, which needs a person at a browser, is not run).
+
+#include "Fendralu.h"
+#include "HelperRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+
+using helper_tests::HelperRun;
+using testing_support::TempDir;
+
+namespace {
+
+const QString kProgram = QStringLiteral(QO_FENDRALU_PROGRAM);
+
+// The helper's private folder with an account "42" whose drive is the folder drive/.
+struct CloudAccount {
+    TempDir dir;
+    QString drive = dir.file("drive");
+
+    CloudAccount()
+    {
+        QDir().mkpath(drive);
+        QDir().mkpath(dir.file("private"));
+        writeConfig({{"42", drive}});
+    }
+    void writeConfig(const QList<QPair<QString, QString>>& sections) const
+    {
+        QByteArray text;
+        for (const auto& [id, folder] : sections)
+            text += "[" + id.toUtf8() + "]\ntype = alias\nremote = " + QFile::encodeName(folder) + "\n\n";
+        testing_support::writeBytes(config(), text);
+    }
+    QString config() const { return dir.file("private/rclone.conf"); }
+    QString privateFile(const QString& name) const { return dir.file("private/" + name); }
+
+    HelperRun run(const QString& command, const helpers::KeyValues& extra = {}, const QString& cloudId = "42",
+                  const QString& cloudType = "GDRIVE") const
+    {
+        helpers::KeyValues parameters{{"COMMAND", command}, {"CLOUDTYPE", cloudType}, {"CLOUDID", cloudId},
+                                      {"OUTFILE", privateFile("resultq1w2e3r4t5")}};
+        return helper_tests::runHelperProgram(kProgram, privateFile("paramsq1w2e3r4t5"), parameters + extra);
+    }
+    HelperRun upload(const QString& file, const QString& backupName = "Yedek İşi/2024_05_06_07_08") const
+    {
+        return run("UPLOAD", {{"UPLOADFILENAME", file}, {"BACKUPNAME", backupName}, {"PROGRESSFILENAME", privateFile("progressq1w2e3r4t5")}});
+    }
+};
+
+} // namespace
+
+TEST(Fendralu, CloudTypesMapToRcloneBackendsAndUploadsToTheBackupFolder)
+{
+    const struct {
+        const char* type;
+        const char* backend;
+    } types[] = {{"GDRIVE", "drive"}, {"ONEDRIVE", "onedrive"}, {"DROPBOX", "dropbox"}, {"YANDEX", "yandex"}, {"WEBDAV", ""}, {"gdrive", ""}};
+    for (const auto& t : types)
+        EXPECT_EQ(fendralu::rcloneBackend(t.type), t.backend) << t.type;
+
+    EXPECT_EQ(fendralu::remoteFile("7", "İş A/2024_01_02_03_04", "/yedek/a b.zip.001"), "7:İş A/2024_01_02_03_04/a b.zip.001");
+    EXPECT_EQ(fendralu::remoteFile("7", "/klasör/", "/yedek/x.zip"), "7:klasör/x.zip");
+    EXPECT_EQ(fendralu::remoteFile("7", "", "/yedek/x.zip"), "7:x.zip");
+    EXPECT_EQ(fendralu::configFile("/veri/Fendralu/params123"), "/veri/Fendralu/rclone.conf");
+    for (const char* id : {"42", "a_b-1"})
+        EXPECT_TRUE(fendralu::validCloudId(id)) << id;
+    for (const char* id : {"", "4 2", "x:y", "a/b", "[x]", "ş"})
+        EXPECT_FALSE(fendralu::validCloudId(QString::fromUtf8(id))) << id;
+}
+
+TEST(Fendralu, RcloneOutputGivesTheTransferredBytesTheQuotaAndTheErrorLine)
+{
+    const QByteArray stats = R"({"level":"warning","msg":"\nTransferred: ...","stats":{"bytes":4812800,"totalBytes":30000000}})";
+    const QByteArray later = R"({"level":"warning","msg":"x","stats":{"bytes":9433088,"totalBytes":30000000}})";
+    EXPECT_FALSE(fendralu::transferredBytes(""));
+    EXPECT_FALSE(fendralu::transferredBytes(stats)); // a line still being written
+    EXPECT_EQ(fendralu::transferredBytes(stats + "\n"), 4812800);
+    EXPECT_EQ(fendralu::transferredBytes(stats + "\n" + later + "\n{\"level\":\"info\",\"msg\":\"Copied\"}\n" + later.left(20)), 9433088);
+
+    const auto quota = fendralu::quotaValues("{\n\t\"total\": 270553174016,\n\t\"used\": 18961432576,\n\t\"free\": 1\n}\n");
+    ASSERT_TRUE(quota);
+    EXPECT_EQ(*quota, helpers::KeyValues({{"QUOTA", "270553174016"}, {"USED", "18961432576"}}));
+    EXPECT_EQ(fendralu::quotaValues("{\"used\": 5}"), helpers::KeyValues({{"USED", "5"}}));
+    EXPECT_FALSE(fendralu::quotaValues("Total: 5 GiB"));
+
+    EXPECT_EQ(fendralu::errorLine("2026/12/14 11:21:23 Failed to about: about call failed: not a directory\n"),
+              "Failed to about: about call failed: not a directory");
+    EXPECT_EQ(fendralu::errorLine(R"({"level":"error","msg":"Attempt 3/3 failed with 1 errors","source":"cmd/cmd.go:283"})" "\n" + stats + "\n"),
+              "Attempt 3/3 failed with 1 errors");
+}
+
+TEST(Fendralu, UploadPlacesTheFileUnderTheBackupFolderWithItsByteProgress)
+{
+    CloudAccount account;
+    const QString file = account.dir.file("arsiv klasörü/yedek 1.zip.001");
+    QDir().mkpath(QFileInfo(file).path());
+    helper_tests::writeRandomFile(file, 4 * 1048576);
+    const HelperRun run = account.upload(file);
+    ASSERT_TRUE(run.ok()) << run.desc().toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.desc(), "");
+    EXPECT_EQ(testing_support::readBytes(account.drive + "/Yedek İşi/2024_05_06_07_08/yedek 1.zip.001"), testing_support::readBytes(file));
+    const auto progress = helpers::readProtocolFile(account.privateFile("progressq1w2e3r4t5"));
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->value("MAX"), QString::number(4 * 1048576));
+    EXPECT_EQ(progress->value("POSITION"), QString::number(4 * 1048576));
+    EXPECT_TRUE(progress->contains("MESSAGE"));
+    EXPECT_EQ(testing_support::fileMode(account.config()), 0600);
+}
+
+TEST(Fendralu, QuotaAnswersTheDrivesTotalAndUsedBytes)
+{
+    CloudAccount account;
+    const HelperRun run = account.run("QUOTA");
+    ASSERT_TRUE(run.ok()) << run.desc().toStdString();
+    struct statvfs fs {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(account.drive).constData(), &fs), 0);
+    EXPECT_EQ(run.result->value("QUOTA").toLongLong(), qint64(fs.f_blocks) * qint64(fs.f_frsize));
+    const qint64 used = run.result->value("USED").toLongLong();
+    EXPECT_GT(used, 0);
+    EXPECT_LE(used, run.result->value("QUOTA").toLongLong());
+}
+
+TEST(Fendralu, LogoutRemovesOnlyItsOwnSectionAndThenTheAccountIsNotAuthorised)
+{
+    CloudAccount account;
+    account.writeConfig({{"42", account.drive}, {"43", account.drive}});
+    const HelperRun run = account.run("LOGOUT");
+    ASSERT_TRUE(run.ok()) << run.desc().toStdString();
+    EXPECT_FALSE(fendralu::hasSection(account.config(), "42"));
+    EXPECT_TRUE(fendralu::hasSection(account.config(), "43"));
+    EXPECT_EQ(testing_support::fileMode(account.config()), 0600);
+    EXPECT_TRUE(account.run("LOGOUT").ok()); // nothing left to remove
+    EXPECT_EQ(account.run("QUOTA").desc(), "Bulut hesabı yetkilendirilmemiş.");
+}
+
+TEST(Fendralu, FailuresAnswerWithTheirTexts)
+{
+    CloudAccount account;
+    testing_support::writeBytes(account.dir.file("yedek.zip"), "yedek");
+    testing_support::writeBytes(account.dir.file("blocker"), "klasör yerine dosya");
+    account.writeConfig({{"42", account.drive}, {"44", account.dir.file("blocker/alt")}});
+
+    const HelperRun notAuthorised = account.run("UPLOAD", {{"UPLOADFILENAME", account.dir.file("yedek.zip")}, {"BACKUPNAME", "a"}}, "99");
+    EXPECT_EQ(notAuthorised.desc(), "Bulut hesabı yetkilendirilmemiş.");
+    EXPECT_EQ(notAuthorised.result->value("RESULT"), "ERROR");
+    EXPECT_EQ(notAuthorised.exitCode, 1);
+
+    EXPECT_EQ(account.upload(account.dir.file("yok.zip")).desc(), "Dosya bulunamadı: " + account.dir.file("yok.zip"));
+    EXPECT_EQ(account.run("AUTODELETE").desc(), "Bilinmeyen komut: AUTODELETE");
+    EXPECT_EQ(account.run("QUOTA", {}, "4:2").desc(), "Parametre dosyası okunamadı.");
+
+    const HelperRun rcloneFailed = account.run("UPLOAD", {{"UPLOADFILENAME", account.dir.file("yedek.zip")}, {"BACKUPNAME", "a"}}, "44");
+    EXPECT_EQ(rcloneFailed.result->value("RESULT"), "ERROR");
+    EXPECT_TRUE(rcloneFailed.desc().startsWith("rclone hata verdi (çıkış kodu 1): ")) << rcloneFailed.desc().toStdString();
+    EXPECT_TRUE(rcloneFailed.desc().contains("not a directory")) << rcloneFailed.desc().toStdString();
+    EXPECT_FALSE(rcloneFailed.desc().contains("\"level\""));
+
+    const HelperRun quotaFailed = account.run("QUOTA", {}, "44");
+    EXPECT_TRUE(quotaFailed.desc().startsWith("rclone hata verdi (çıkış kodu 1): Failed to about")) << quotaFailed.desc().toStdString();
+
+    EXPECT_EQ(account.run("LOGIN", {}, "42", "WEBDAV").desc(), "Bilinmeyen bulut türü: WEBDAV"); // a real LOGIN needs a browser
+}
+
+TEST(Fendralu, AMissingRcloneAnswersWithItsPath)
+{
+    TempDir dir;
+    testing_support::writeBytes(dir.file("rclone.conf"), "[42]\ntype = alias\nremote = /tmp\n");
+    const auto result = fendralu::runCommand(helpers::ProtocolValues({{"COMMAND", "QUOTA"}, {"CLOUDID", "42"}}), dir.file("params"),
+                                             dir.file("rclone yok"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.desc, "rclone programı bulunamadı: " + dir.file("rclone yok"));
+}
