@@ -53,9 +53,10 @@
 //
 // Refreshing. Refresh runs CheckBrowseMode, DoBeforeRefresh, InternalRefresh and DoAfterRefresh.
 // InternalRefresh re-runs the statement and reloads with ClearRecords + AddLoadedRecord (the field
-// definitions must stay the same). The base then returns to the record that was current: the same record
-// object when it survived, else the first record whose pfInKey fields hold the remembered key values,
-// else the same position (clamped).
+// definitions must stay the same); it fetches every row before ClearRecords, so that a refresh that
+// fails raises with the previous rows and the current record in place. The base then returns to the
+// record that was current: the same record object when it survived, else the first record whose pfInKey
+// fields hold the remembered key values, else the same position (clamped).
 //
 // Destroying. The dataset is closed without events when destroyed; a subclass that holds statements or
 // transactions releases them in its own destructor (the base destructor cannot call its InternalClose).

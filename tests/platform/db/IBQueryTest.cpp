@@ -205,6 +205,33 @@ TEST_F(FirebirdTest, DeleteRefusedByAForeignKeyKeepsTheEditedRecord)
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEK")).toInt(), 1);
 }
 
+// A refresh whose fetch fails (a row divides by zero) raises and keeps the rows and the current record;
+// once the row is gone, refreshing works again.
+TEST_F(FirebirdTest, RefreshThatFailsWhileFetchingKeepsTheRows)
+{
+    create(kYedekDdl);
+    for (const int i : {1, 2, 4})
+        conn->exec(QStringLiteral("INSERT INTO YEDEK VALUES (%1, 'İş %1', 0)").arg(i));
+    auto q = queryOn(*conn, QStringLiteral("SELECT BLKODU, ADI, 12 / (BLKODU - 3) AS ORAN FROM YEDEK ORDER BY BLKODU"));
+    q->Open();
+    ASSERT_TRUE(q->Locate("BLKODU", 2));
+    conn->exec(QStringLiteral("INSERT INTO YEDEK VALUES (3, 'Sıfıra bölen', 0)"));
+    EXPECT_THROW(q->Refresh(), EIBInterBaseError);
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_EQ(q->FieldByName("ADI")->AsString(), "İş 2");
+    EXPECT_EQ(q->FieldByName("ORAN")->AsInteger(), -12);
+    q->Last();
+    EXPECT_EQ(q->FieldByName("BLKODU")->AsLargeInt(), 4);
+
+    conn->exec(QStringLiteral("DELETE FROM YEDEK WHERE BLKODU = 3"));
+    conn->exec(QStringLiteral("INSERT INTO YEDEK VALUES (5, 'İş 5', 0)"));
+    q->Refresh();
+    EXPECT_EQ(q->RecordCount(), 4);
+    EXPECT_EQ(q->FieldByName("BLKODU")->AsLargeInt(), 4);
+}
+
 TEST_F(FirebirdTest, AQueryWithoutAKeyRefusesToWrite)
 {
     create({QStringLiteral("CREATE TABLE NOKEY (A INTEGER, B VARCHAR(10))")});
