@@ -633,9 +633,13 @@ void TQoAdQuery::logSql() noexcept
         TStringList settings;
         settings.LoadFromFile(folder + QStringLiteral("sqldebug.txt"));
         const bool all = settings.Values(QStringLiteral("ALLSQL")) == QLatin1String("1");
+        // The entries hold parameter values: the log is private to its owner, as the other SQL dumps.
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         QFile log(folder + QStringLiteral("sqlquery.txt"));
         const bool append = all && log.exists() && log.size() <= kSqlLogLimit;
-        if (!log.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!log.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate, owner))
+            return;
+        if (!log.setPermissions(owner)) // a log left by an earlier version
             return;
         TStringList lines;
         lines.SetText(qo::sqlLogText(text, Params()));
