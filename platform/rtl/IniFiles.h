@@ -51,7 +51,8 @@ public:
     void SetStrings(const TStringList& List);
     // Re-reads the file from disk (a missing file empties the object).
     void Reload();
-    // Writes the whole file atomically with mode 0600 (and the BOM for UTF-8). Raises EFCreateError.
+    // Writes the whole file atomically with mode 0600 (and the BOM for UTF-8), through
+    // rtl::saveFileAtomically (its errors).
     void UpdateFile();
 
 private:
@@ -67,9 +68,3 @@ private:
     TEncoding FEncoding;
     std::vector<std::unique_ptr<Section>> FSections;
 };
-
-namespace rtl {
-// Writes bytes to FileName atomically (QSaveFile): a failure or a kill leaves the old file whole.
-// Sets the file's mode to 0600 when privateFile is set. Raises EFCreateError on failure.
-void saveFileAtomically(const QString& FileName, const QByteArray& bytes, bool privateFile);
-} // namespace rtl

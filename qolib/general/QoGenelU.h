@@ -386,7 +386,8 @@ public:
     // A new buffer (owned by the caller), open for reading and writing at position 0, holding the
     // decoded bytes; blanks, line breaks and other characters outside the alphabet are skipped.
     std::unique_ptr<class QBuffer> Base64ToDecodeStream(const QString& Base64) const;
-    // Decodes Base64 into the file AFileName (replaced). Raises EFCreateError when it cannot be written.
+    // Decodes Base64 into the file AFileName, replaced atomically. Raises EFCreateError or EWriteError when
+    // it cannot be written (the old file stays whole).
     Q_INVOKABLE void Base64ToDecodeFile(const QString& Base64, const QString& AFileName) const;
     Q_INVOKABLE QString BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const;
     // True when Str equals TrueStr, false when it equals FalseStr (exact, TrueStr first), else Default.
