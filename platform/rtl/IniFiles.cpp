@@ -15,6 +15,13 @@ TMemIniFile::TMemIniFile(const QString& FileName, TEncoding Encoding) : FFileNam
 
 TMemIniFile::~TMemIniFile() = default;
 
+void TMemIniFile::Rename(const QString& FileName, bool Reload)
+{
+    FFileName = FileName;
+    if (Reload)
+        this->Reload();
+}
+
 void TMemIniFile::Reload()
 {
     Clear();

@@ -20,6 +20,9 @@ public:
     TMemIniFile& operator=(const TMemIniFile&) = delete;
 
     QString FileName() const { return FFileName; }
+    // Takes FileName as the file's name; with Reload the content is read from it (as the constructor does),
+    // otherwise the content stays and the next UpdateFile writes it there.
+    void Rename(const QString& FileName, bool Reload);
     TEncoding Encoding() const { return FEncoding; }
     void SetEncoding(TEncoding Value) { FEncoding = Value; }
 

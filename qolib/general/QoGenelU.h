@@ -748,7 +748,8 @@ public:
     // Both use no state of the component: any thread that owns MemT may call them.
     // The text of MemT's records (all, from the first, with AllRecords; else the current one, none at the
     // end); the position and controls come back as they were. Writes the text to FileName (UTF-8 with its
-    // byte-order mark, mode 0600) when FileName is not blank; an existing file is deleted first in any case.
+    // byte-order mark, mode 0600) when FileName is not blank, replacing the old file atomically: a write that
+    // fails raises and leaves the old file whole.
     QString JvMemorySaveToFile(TDataSet* MemT, const QString& FileName, bool AllRecords);
     // Opens MemT, empties it first with AEmptyTable when it is a TQoMemoryData, and appends one posted
     // record per section of Value, or of the file FileName (UTF-8) when Value is blank; nothing when there
