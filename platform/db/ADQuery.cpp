@@ -302,6 +302,8 @@ void TADQuery::loadRows(bool describe)
             if (index.Active && sameText(index.Name, FIndexName))
                 sortRows(rows, FieldDefs(), index);
     }
+    // Every row was fetched before the old ones go: a refresh whose fetch fails keeps them.
+    ClearRecords();
     ReserveRecords(rows.size());
     for (QVariantList& r : rows)
         AddLoadedRecord(std::move(r));
@@ -328,7 +330,6 @@ void TADQuery::InternalRefresh()
     db::ADConnectionGuard guard(connection());
     if (!execute(true))
         DatabaseError(QStringLiteral("The command returns no result set"), this);
-    ClearRecords();
     loadRows(false);
 }
 

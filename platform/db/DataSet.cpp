@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 const QVariant kNullValue;
@@ -944,13 +945,24 @@ void TDataSet::Delete()
     DoBeforeDelete();
     DoBeforeScroll();
     Record* r = currentRecord();
-    if (FState == dsEdit) {
-        // The stored record is what gets deleted; the unposted changes are dropped.
-        r->Values = std::move(FOldValues);
-        FOldValues.clear();
-        FModified = false;
+    // The stored record is what gets deleted: while the delete runs the fields show it. A refused delete
+    // changes nothing, so an edit goes on with its values.
+    const bool editing = FState == dsEdit;
+    QVariantList edited;
+    if (editing) {
+        edited = std::exchange(r->Values, FOldValues);
+        r->CalcValid = false;
     }
-    checkOperation([this] { InternalDelete(); }, OnDeleteError);
+    try {
+        checkOperation([this] { InternalDelete(); }, OnDeleteError);
+    } catch (...) {
+        if (editing) {
+            r->Values = std::move(edited);
+            r->CalcValid = false;
+        }
+        throw;
+    }
+    FOldValues.clear();
     const int index = FCursor;
     removeRecord(r);
     setCursor(std::min(index, viewCount() - 1));

@@ -45,15 +45,18 @@
 // EDatabaseError with its text; daFail re-raises the original. EAbort passes without the handler.) Only after InternalPost returns does the buffer commit the record.
 // Values the database generated (keys) can be written back during InternalPost with StoreFieldValue.
 // Delete works the same way: DoBeforeDelete, DoBeforeScroll, InternalDelete (the record to delete is
-// still current, inside the OnDeleteError loop), then the record leaves the buffer. Edit runs
-// InternalEdit inside the OnEditError loop (record locks); InternalCancel runs when an edit is cancelled.
+// still current, inside the OnDeleteError loop; in edit state the fields show the stored values), then
+// the record leaves the buffer; when InternalDelete raises, the record and the state stay as they were.
+// Edit runs InternalEdit inside the OnEditError loop (record locks); InternalCancel runs when an edit is
+// cancelled.
 // CanModify false makes Edit/Insert/Append/Delete raise "Cannot modify a read-only dataset".
 //
 // Refreshing. Refresh runs CheckBrowseMode, DoBeforeRefresh, InternalRefresh and DoAfterRefresh.
 // InternalRefresh re-runs the statement and reloads with ClearRecords + AddLoadedRecord (the field
-// definitions must stay the same). The base then returns to the record that was current: the same record
-// object when it survived, else the first record whose pfInKey fields hold the remembered key values,
-// else the same position (clamped).
+// definitions must stay the same); it fetches every row before ClearRecords, so that a refresh that
+// fails raises with the previous rows and the current record in place. The base then returns to the
+// record that was current: the same record object when it survived, else the first record whose pfInKey
+// fields hold the remembered key values, else the same position (clamped).
 //
 // Destroying. The dataset is closed without events when destroyed; a subclass that holds statements or
 // transactions releases them in its own destructor (the base destructor cannot call its InternalClose).
@@ -173,7 +176,8 @@ public:
     Q_INVOKABLE void Post();
     Q_INVOKABLE void Cancel();
     // Afterwards the next record is current, or the new last one when the last was deleted.
-    // In insert state it cancels the new record.
+    // In insert state it cancels the new record; in edit state it deletes the stored record. A refused
+    // delete raises and changes nothing (an edit goes on with its values).
     Q_INVOKABLE void Delete();
     Q_INVOKABLE void Refresh();
     // Ends an edit: posts when modified, cancels otherwise. Raises when the dataset is closed.

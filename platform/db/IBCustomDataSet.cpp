@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <ibase.h>
+#include <vector>
 
 using db::FbColumn;
 using db::FbType;
@@ -29,6 +30,24 @@ QString generatorName(const QString& Name)
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     const QString name = Name.trimmed();
     return plain.match(name).hasMatch() ? name : quoted(name);
+}
+
+// Hands every row of the executed statement to Take, as a list with one value per column.
+template <typename Sink>
+void fetchRows(TIBSQL& Query, Sink&& Take)
+{
+    const qsizetype n = Query.FieldCount();
+    QVariantList row;
+    if (Query.SQLType() == TIBSQL::SQLExecProcedure) { // one row of output values
+        row.reserve(n);
+        Query.ReadRow(row);
+        Take(std::move(row));
+        return;
+    }
+    for (row.reserve(n); Query.Next(); row.reserve(n)) {
+        Query.ReadRow(row);
+        Take(std::move(row));
+    }
 }
 
 bool sameValue(const QVariant& A, const QVariant& B)
@@ -232,19 +251,7 @@ void TIBCustomDataSet::bindSelectParams(TIBSQL& Query)
 
 void TIBCustomDataSet::loadRows(TIBSQL& Query)
 {
-    const qsizetype n = Query.FieldCount();
-    if (Query.SQLType() == TIBSQL::SQLExecProcedure) { // one row of output values
-        QVariantList row;
-        row.reserve(n);
-        Query.ReadRow(row);
-        AddLoadedRecord(std::move(row));
-        return;
-    }
-    QVariantList row;
-    for (row.reserve(n); Query.Next(); row.reserve(n)) {
-        Query.ReadRow(row);
-        AddLoadedRecord(std::move(row));
-    }
+    fetchRows(Query, [this](QVariantList&& Row) { AddLoadedRecord(std::move(Row)); });
 }
 
 void TIBCustomDataSet::InternalOpen()
@@ -547,13 +554,18 @@ void TIBCustomDataSet::InternalRefresh()
             runGiven(Statement::Refresh, FRefreshSQL);
         return;
     }
-    // The statement as opened: the field definitions must stay the same.
+    // The statement as opened: the field definitions must stay the same. Every row is fetched before
+    // the old ones go, so a fetch that fails leaves the dataset as it was.
     TIBSQL& q = statement(Statement::Select);
     bindSelectParams(q);
     q.ExecQuery();
-    ClearRecords();
-    loadRows(q);
+    std::vector<QVariantList> rows;
+    fetchRows(q, [&rows](QVariantList&& Row) { rows.push_back(std::move(Row)); });
     q.Close();
+    ClearRecords();
+    ReserveRecords(rows.size());
+    for (QVariantList& row : rows)
+        AddLoadedRecord(std::move(row));
 }
 
 void TIBCustomDataSet::DoBeforeRefresh()

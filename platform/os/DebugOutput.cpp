@@ -96,3 +96,12 @@ void installDebugSwitchSignals()
 }
 
 } // namespace os
+
+// Runs as the program loads, before main and before the constructors of any other code of the program:
+// a viewer's SIGUSR1/SIGUSR2 then only turns the switch, however early it comes, and never ends the
+// process. Every executable that links this library gets it (platform/os/CMakeLists.txt names this
+// symbol to the linker).
+extern "C" __attribute__((constructor(101))) void qo_debug_switch_at_load()
+{
+    os::installDebugSwitchSignals();
+}

@@ -23,7 +23,8 @@ DebugSink setDebugSink(DebugSink sink);
 bool debugSwitchOn();
 void setDebugSwitch(bool on);
 // Installs the signal handlers of the switch: SIGUSR1 turns it on, SIGUSR2 off (the handlers only store
-// an atomic flag). Idempotent; safe from any thread.
+// an atomic flag). Every program that links this library has them from the moment it loads, before main;
+// calling it again changes nothing. Safe from any thread.
 void installDebugSwitchSignals();
 
 } // namespace os

@@ -96,7 +96,7 @@ void SingleInstanceLock::unlock()
     FFd = -1;
 }
 
-bool startRestartedInstance(const QString& program)
+bool startRestartedInstance(const QString& program, QString* errorText)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -104,7 +104,10 @@ bool startRestartedInstance(const QString& program)
     process.setProcessEnvironment(environment);
     process.setProgram(program);
     process.setArguments({});
-    return process.startDetached();
+    const bool started = process.startDetached();
+    if (!started && errorText)
+        *errorText = process.errorString();
+    return started;
 }
 
 bool restartedInstance()

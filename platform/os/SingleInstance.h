@@ -51,8 +51,9 @@ private:
 QString lockFolder();
 
 // Starts program detached, without arguments, with the hand-over hint in its environment.
-// True when the process started. Safe from any thread.
-bool startRestartedInstance(const QString& program);
+// True when the process started; otherwise errorText (when given) receives the reason. Safe from any
+// thread.
+bool startRestartedInstance(const QString& program, QString* errorText = nullptr);
 
 // True when this process was started through startRestartedInstance. The first call reads the hint and
 // removes it from the environment; every call gives the same answer. Call it early, on the main thread.

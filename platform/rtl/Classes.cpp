@@ -1,5 +1,6 @@
 #include "Classes.h"
 
+#include "AtomicFile.h"
 #include "Exceptions.h"
 
 #include <QFile>
@@ -513,12 +514,7 @@ void TStringList::LoadFromStream(QIODevice& Stream, TEncoding Encoding)
 
 void TStringList::SaveToFile(const QString& FileName, TEncoding Encoding) const
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
-    SaveToStream(f, Encoding);
-    if (!f.flush())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, f.errorString()));
+    rtl::saveFileAtomically(FileName, [&](QIODevice& File) { SaveToStream(File, Encoding); });
 }
 
 void TStringList::SaveToStream(QIODevice& Stream, TEncoding Encoding) const

@@ -90,9 +90,10 @@ public:
     // Raises EFOpenError when the file cannot be read. Reads through LoadFromStream.
     virtual void LoadFromFile(const QString& FileName, TEncoding Encoding = TEncoding::Ansi);
     virtual void LoadFromStream(QIODevice& Stream, TEncoding Encoding = TEncoding::Ansi);
-    // Writes Text in Encoding (UTF-8 and UTF-16 write their byte-order mark when WriteBOM is on).
-    // Raises EFCreateError when the file cannot be written. Writes through SaveToStream.
-    void SaveToFile(const QString& FileName, TEncoding Encoding = TEncoding::Ansi) const;
+    // Writes Text in Encoding (UTF-8 and UTF-16 write their byte-order mark when WriteBOM is on) through
+    // SaveToStream, atomically (rtl::saveFileAtomically): a failure raises and leaves the old file whole;
+    // an existing file keeps its mode.
+    virtual void SaveToFile(const QString& FileName, TEncoding Encoding = TEncoding::Ansi) const;
     virtual void SaveToStream(QIODevice& Stream, TEncoding Encoding = TEncoding::Ansi) const;
     // The encoding detected by the last load.
     TEncoding Encoding() const { return FEncoding; }

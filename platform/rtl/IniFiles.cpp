@@ -1,29 +1,12 @@
 #include "IniFiles.h"
 
+#include "AtomicFile.h"
 #include "Exceptions.h"
 #include "SysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-namespace rtl {
-
-void saveFileAtomically(const QString& FileName, const QByteArray& bytes, bool privateFile)
-{
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
-    if (privateFile)
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, f.errorString()));
-    if (privateFile)
-        QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-} // namespace rtl
 
 TMemIniFile::TMemIniFile(const QString& FileName, TEncoding Encoding) : FFileName(FileName), FEncoding(Encoding)
 {
@@ -31,6 +14,13 @@ TMemIniFile::TMemIniFile(const QString& FileName, TEncoding Encoding) : FFileNam
 }
 
 TMemIniFile::~TMemIniFile() = default;
+
+void TMemIniFile::Rename(const QString& FileName, bool Reload)
+{
+    FFileName = FileName;
+    if (Reload)
+        this->Reload();
+}
 
 void TMemIniFile::Reload()
 {

@@ -20,6 +20,9 @@ public:
     TMemIniFile& operator=(const TMemIniFile&) = delete;
 
     QString FileName() const { return FFileName; }
+    // Takes FileName as the file's name; with Reload the content is read from it (as the constructor does),
+    // otherwise the content stays and the next UpdateFile writes it there.
+    void Rename(const QString& FileName, bool Reload);
     TEncoding Encoding() const { return FEncoding; }
     void SetEncoding(TEncoding Value) { FEncoding = Value; }
 
@@ -51,7 +54,8 @@ public:
     void SetStrings(const TStringList& List);
     // Re-reads the file from disk (a missing file empties the object).
     void Reload();
-    // Writes the whole file atomically with mode 0600 (and the BOM for UTF-8). Raises EFCreateError.
+    // Writes the whole file atomically with mode 0600 (and the BOM for UTF-8), through
+    // rtl::saveFileAtomically (its errors).
     void UpdateFile();
 
 private:
@@ -67,9 +71,3 @@ private:
     TEncoding FEncoding;
     std::vector<std::unique_ptr<Section>> FSections;
 };
-
-namespace rtl {
-// Writes bytes to FileName atomically (QSaveFile): a failure or a kill leaves the old file whole.
-// Sets the file's mode to 0600 when privateFile is set. Raises EFCreateError on failure.
-void saveFileAtomically(const QString& FileName, const QByteArray& bytes, bool privateFile);
-} // namespace rtl

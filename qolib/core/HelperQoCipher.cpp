@@ -1,5 +1,6 @@
 #include "HelperQoCipher.h"
 
+#include "AtomicFile.h"
 #include "CryptoUtils.h"
 #include "HelperQo.h"
 #include "HelperQoCache.h"
@@ -184,6 +185,11 @@ void TStringsCipher::SaveToStream(QIODevice& Stream, TEncoding Encoding) const
     qo::vigenere(bytes, key, true, Stream.isSequential() ? 0 : Stream.pos());
     if (Stream.write(bytes) != bytes.size())
         throw EWriteError(QStringLiteral("Stream write error. %1").arg(Stream.errorString()));
+}
+
+void TStringsCipher::SaveToFile(const QString& FileName, TEncoding Encoding) const
+{
+    rtl::saveFileAtomically(FileName, [&](QIODevice& File) { SaveToStream(File, Encoding); }, FCipher);
 }
 
 bool TStringsCipher::Save(bool ACreate)

@@ -29,8 +29,10 @@ public:
     // Writes the text (with the encoding's byte-order mark); with Cipher the stream's whole content, from
     // position 0, is then enciphered in place (a write-only stream: what this call wrote).
     void SaveToStream(QIODevice& Stream, TEncoding Encoding) const override;
+    // Writes the file atomically as every list does; with Cipher it is private to its owner (mode 0600).
+    void SaveToFile(const QString& FileName, TEncoding Encoding = TEncoding::Ansi) const override;
     // Saves to LastLoadFile as UTF-8: with ACreate whenever it is set; without only when that file exists
-    // and the text is not blank. True when it saved; false also when saving raised.
+    // and the text is not blank. True when it saved; false also when saving raised (the old file whole).
     bool Save(bool ACreate);
 
 protected:

@@ -6,6 +6,7 @@
 #include "SingleInstance.h"
 #include "SqlDriver.h"
 #include "SysUtils.h"
+#include "uLogThread.h"
 
 #include <QMutex>
 #include <QProcess>
@@ -33,14 +34,16 @@ TQoRestartAction& defaultAction()
 }
 
 // The program's restart unless another action is installed: a new instance without parameters that
-// waits for the single-instance lock, which this process releases as it ends at once.
+// waits for the single-instance lock, which this process releases as it ends at once. Raises, and this
+// process goes on, when the new instance does not start.
 void fallbackRestart()
 {
-    const bool started = os::startRestartedInstance(qo::executablePath());
-    if (!started)
-        os::sendDebugOutput(QStringLiteral("TQoAdConnection: the program could not be started again"));
+    const QString program = qo::executablePath();
+    QString reason;
+    if (!os::startRestartedInstance(program, &reason))
+        throw EOSError(QStringLiteral("%1 could not be started: %2").arg(program, reason));
     std::fflush(nullptr);
-    std::_Exit(started ? 0 : 1);
+    std::_Exit(0);
 }
 
 } // namespace
@@ -162,8 +165,17 @@ void TQoAdConnection::restart()
         QMutexLocker lock(&defaultActionLock());
         action = defaultAction();
     }
-    if (action)
-        action();
-    else
-        fallbackRestart();
+    try {
+        if (action)
+            action();
+        else
+            fallbackRestart();
+    } catch (const std::exception& e) {
+        // No new instance took over: this one goes on, and the next failed probe tries again.
+        const QString text =
+            QStringLiteral("TQoAdConnection: the program was not restarted and goes on: ") + ExceptionMessage(e);
+        os::sendDebugOutput(text);
+        TQoLogger::Instance().Error(text);
+        FRestarting = false;
+    }
 }

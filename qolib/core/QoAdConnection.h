@@ -16,7 +16,9 @@ class QTimer;
 // What a failed probe does. The contract: start the program's own executable anew without parameters,
 // telling the new instance to wait for the single-instance lock that this process holds, then end this
 // process at once without any further clean-up (so the lock is released and the new instance goes on).
-// Called on the probe's own thread; in production it never returns.
+// When the new instance cannot be started it raises with the reason instead: the connection writes the
+// reason to the debug channel and the log, this process goes on, and the next failed probe tries again.
+// Called on the probe's own thread; in production it returns only by raising.
 using TQoRestartAction = std::function<void()>;
 
 class TQoAdConnection : public TADConnection {
@@ -53,7 +55,8 @@ public:
     void SetRestartAction(TQoRestartAction Action);
     // Replaces the program's restart action (tests). By default the executable is started again without
     // parameters, told to wait for the single-instance lock (os::startRestartedInstance), and this process
-    // ends at once, releasing the lock. Safe from any thread.
+    // ends at once, releasing the lock; when it cannot be started, this process goes on. Safe from any
+    // thread.
     static void SetDefaultRestartAction(TQoRestartAction Action);
     // One probe: connects a new connection with Params and opens "SELECT CURRENT_TIMESTAMP" (with
     // " FROM RDB$DATABASE" on Firebird). True when the server answered; never raises. Any thread.

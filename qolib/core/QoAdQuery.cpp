@@ -173,9 +173,11 @@ QString rewriteInsertGenIds(const QString& text, const TOpenConnectionProc& open
             continue;
         // Each call's statement goes above the statements of the calls before it on this line.
         const int first = i;
+        // Every round rewrites the call at c or moves the search past it, so the loop always ends.
+        qsizetype from = 0;
         for (;;) {
             const CodeMask mask = codeMask(line);
-            const qsizetype c = indexOfCode(line, mask, genId);
+            const qsizetype c = indexOfCode(line, mask, genId, from);
             if (c < 0)
                 break;
             int slot = 2;
@@ -184,20 +186,28 @@ QString rewriteInsertGenIds(const QString& text, const TOpenConnectionProc& open
             const qsizetype close = indexOfCode(line, mask, u")", c);
             if (close < 0)
                 break; // no call to rewrite
+            from = close + 1;
+            if (!isCode(mask, c, close - c + 1))
+                continue; // a quoted name or a comment inside: the call stays as written
             const QString call = line.mid(c, close - c + 1);
             const QString args = call.mid(genId.size(), call.size() - genId.size() - 1);
             const qsizetype comma = args.indexOf(u',');
             const QString name = comma < 0 ? args : args.left(comma);
             const QString increment = comma < 0 ? QString() : args.mid(comma + 1);
             const QString variable = QStringLiteral("@GEN_VALUE%1").arg(slot);
+            QString rewritten;
             if (c >= 1 && line[c - 1] == u'!') {
-                line = replaceInCode(line, QString(u'!' + call),
-                                     QStringLiteral("ROW_NUMBER() OVER (ORDER BY (SELECT TOP 1 DATABASE_ID FROM "
-                                                    "SYS.DATABASES)) + ") + variable);
+                rewritten = replaceInCode(line, QString(u'!' + call),
+                                          QStringLiteral("ROW_NUMBER() OVER (ORDER BY (SELECT TOP 1 DATABASE_ID FROM "
+                                                         "SYS.DATABASES)) + ") + variable);
             } else {
                 const QString target = slot > 2 ? QStringLiteral("#%1").arg(slot) + call : call;
-                line = replaceInCode(line, target, variable);
+                rewritten = replaceInCode(line, target, variable);
             }
+            if (rewritten == line)
+                continue;
+            line = std::move(rewritten);
+            from = c; // the call's place now holds its replacement
             lines.Insert(first, QStringLiteral("EXECUTE SP_GEN_ID @GEN_NAME=") + name + QStringLiteral(",@INCREMENT=") +
                                 increment + QStringLiteral(",@GEN_VALUE=") + variable + QStringLiteral(" OUTPUT"));
             ++i; // the INSERT line moved down by one
@@ -623,9 +633,13 @@ void TQoAdQuery::logSql() noexcept
         TStringList settings;
         settings.LoadFromFile(folder + QStringLiteral("sqldebug.txt"));
         const bool all = settings.Values(QStringLiteral("ALLSQL")) == QLatin1String("1");
+        // The entries hold parameter values: the log is private to its owner, as the other SQL dumps.
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         QFile log(folder + QStringLiteral("sqlquery.txt"));
         const bool append = all && log.exists() && log.size() <= kSqlLogLimit;
-        if (!log.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!log.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate, owner))
+            return;
+        if (!log.setPermissions(owner)) // a log left by an earlier version
             return;
         TStringList lines;
         lines.SetText(qo::sqlLogText(text, Params()));

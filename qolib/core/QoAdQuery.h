@@ -51,10 +51,10 @@ qsizetype FindClosingBracket(const QString& Text, qsizetype Start);
 // one; parameter values are never rewritten). It traces opens, posts, scrolls and executions to the debug
 // channel under its component name, keeps the text of the last error of an execution, a post, an update
 // or a reconcile in GetLastError, and, while "sqldebug.txt" stands beside the executable, logs every text
-// it runs with its parameter values to "sqlquery.txt" there (Windows-1254; a line "date time : " and 107
-// hyphens before each text, an empty line after it; with ALLSQL=1 in "sqldebug.txt" the log grows up to
-// 20,000,000 bytes and then starts anew, else it holds the last text only). Writing the log never fails
-// the query.
+// it runs with its parameter values to "sqlquery.txt" there (mode 0600; Windows-1254; a line
+// "date time : " and 107 hyphens before each text, an empty line after it; with ALLSQL=1 in "sqldebug.txt"
+// the log grows up to 20,000,000 bytes and then starts anew, else it holds the last text only). Writing
+// the log never fails the query.
 //
 // Its own steps sit in the event slots BeforeExecute, AfterExecute, BeforeRefresh, OnExecuteError,
 // OnPostError, OnReconcileError and OnUpdateError; a handler assigned to one of these later replaces the

@@ -1,7 +1,7 @@
 #include "QoIBQuery.h"
 
+#include "AtomicFile.h"
 #include "ExecutablePath.h"
-#include "IniFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,15 @@
 
 namespace {
 const QString kSection = QStringLiteral("QoStored");
+
+// A plain value as one line of the file: after a line break the file would read keys of its own.
+QString singleLine(QString Value)
+{
+    Value.remove(u'\r');
+    Value.remove(u'\n');
+    return Value;
 }
+} // namespace
 
 QString StoredValueText(const QVariant& Value)
 {
@@ -174,7 +182,7 @@ void TQoStorage::SaveValues()
         return;
     for (int i = 0; i < FStoredValues.Count(); ++i) {
         const TStoredValue& item = FStoredValues.Items(i);
-        FIniFile->WriteString(kSection, item.Name(), item.Value());
+        FIniFile->WriteString(kSection, item.Name(), item.Encode() ? item.Value() : singleLine(item.Value()));
     }
     FIniFile->UpdateFile();
 }
@@ -193,10 +201,10 @@ void TQoStorage::SetStoredValue(const QString& Name, const QVariant& Value)
     std::lock_guard<std::recursive_mutex> guard(FLock);
     QString text = StoredValueText(Value);
     if (TStoredValue* item = FStoredValues.Find(Name)) {
-        item->SetValue(item->Encode() ? TStoredValue::EnDeCrypt(text) : text);
+        item->SetValue(item->Encode() ? TStoredValue::EnDeCrypt(text) : singleLine(text));
         return;
     }
     TStoredValue& added = FStoredValues.Add();
     added.SetName(Name);
-    added.SetValue(text);
+    added.SetValue(singleLine(text));
 }

@@ -81,13 +81,14 @@ public:
     Q_INVOKABLE QVariant StoredValue(const QString& Name);
     Q_INVOKABLE QVariant StoredValue1(const QString& Name) { return StoredValue(Name); }
     // Stores Value as text (Booleans "True"/"False"), scrambled when the item has Encode; an unknown
-    // name adds a plain item. Nothing is written to disk until SaveValues.
+    // name adds a plain item. A plain value loses its CR and LF characters (in the file a line break
+    // would start keys of its own). Nothing is written to disk until SaveValues.
     Q_INVOKABLE void SetStoredValue(const QString& Name, const QVariant& Value);
     // Re-reads the file and sets every item from section "QoStored" (missing keys keep their value).
     // File errors raise (the platform's file exceptions).
     Q_INVOKABLE void RestoreValues();
-    // Re-reads the file, writes every item into section "QoStored" and writes the whole file
-    // atomically with mode 0600. Other sections and keys survive.
+    // Re-reads the file, writes every item into section "QoStored" (plain values without CR and LF) and
+    // writes the whole file atomically with mode 0600. Other sections and keys survive.
     Q_INVOKABLE void SaveValues();
 
 private:

@@ -386,7 +386,8 @@ public:
     // A new buffer (owned by the caller), open for reading and writing at position 0, holding the
     // decoded bytes; blanks, line breaks and other characters outside the alphabet are skipped.
     std::unique_ptr<class QBuffer> Base64ToDecodeStream(const QString& Base64) const;
-    // Decodes Base64 into the file AFileName (replaced). Raises EFCreateError when it cannot be written.
+    // Decodes Base64 into the file AFileName, replaced atomically. Raises EFCreateError or EWriteError when
+    // it cannot be written (the old file stays whole).
     Q_INVOKABLE void Base64ToDecodeFile(const QString& Base64, const QString& AFileName) const;
     Q_INVOKABLE QString BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const;
     // True when Str equals TrueStr, false when it equals FalseStr (exact, TrueStr first), else Default.
@@ -747,7 +748,8 @@ public:
     // Both use no state of the component: any thread that owns MemT may call them.
     // The text of MemT's records (all, from the first, with AllRecords; else the current one, none at the
     // end); the position and controls come back as they were. Writes the text to FileName (UTF-8 with its
-    // byte-order mark, mode 0600) when FileName is not blank; an existing file is deleted first in any case.
+    // byte-order mark, mode 0600) when FileName is not blank, replacing the old file atomically: a write that
+    // fails raises and leaves the old file whole.
     QString JvMemorySaveToFile(TDataSet* MemT, const QString& FileName, bool AllRecords);
     // Opens MemT, empties it first with AEmptyTable when it is a TQoMemoryData, and appends one posted
     // record per section of Value, or of the file FileName (UTF-8) when Value is blank; nothing when there

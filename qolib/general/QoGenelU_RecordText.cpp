@@ -102,9 +102,7 @@ void writeRecord(TDataSet* MemT, TMemIniFile& Ini)
 
 QString TQoGenelCmp::JvMemorySaveToFile(TDataSet* MemT, const QString& FileName, bool AllRecords)
 {
-    if (!FileName.isEmpty())
-        QFile::remove(FileName);
-    TMemIniFile ini(FileName, TEncoding::UTF8);
+    TMemIniFile ini(QString(), TEncoding::UTF8); // the old file is replaced, never read
     if (AllRecords) {
         const TBookmark position = MemT->GetBookmark();
         ControlsDisabled disabled(MemT);
@@ -116,8 +114,10 @@ QString TQoGenelCmp::JvMemorySaveToFile(TDataSet* MemT, const QString& FileName,
     } else if (!MemT->Eof()) {
         writeRecord(MemT, ini);
     }
-    if (!FileName.trimmed().isEmpty())
+    if (!FileName.trimmed().isEmpty()) {
+        ini.Rename(FileName, false);
         ini.UpdateFile();
+    }
     TStringList text;
     ini.GetStrings(text);
     return text.Text();

@@ -3,6 +3,7 @@
 #include "QoGenelU.h"
 
 #include "ADConnection.h"
+#include "AtomicFile.h"
 #include "ADScript.h"
 #include "DebugOutput.h"
 #include "Encoding.h"
@@ -11,7 +12,6 @@
 #include "IBError.h"
 #include "IBSQL.h"
 #include "IBScript.h"
-#include "IniFiles.h"
 #include "QoAdConnection.h"
 #include "QoAdQuery.h"
 #include "QoIBQuery.h"

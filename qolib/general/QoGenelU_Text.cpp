@@ -2,6 +2,7 @@
 
 #include "QoGenelU.h"
 
+#include "AtomicFile.h"
 #include "Classes.h"
 #include "Encoding.h"
 #include "Exceptions.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
@@ -445,10 +445,7 @@ std::unique_ptr<QBuffer> TQoGenelCmp::Base64ToDecodeStream(const QString& Base64
 
 void TQoGenelCmp::Base64ToDecodeFile(const QString& Base64, const QString& AFileName) const
 {
-    QFile file(AFileName);
-    const QByteArray data = QByteArray::fromBase64(Base64.toLatin1());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size() || !file.flush())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+    rtl::saveFileAtomically(AFileName, QByteArray::fromBase64(Base64.toLatin1()));
 }
 
 QString TQoGenelCmp::BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const

@@ -392,3 +392,25 @@ TEST_F(FirebirdAdTest, QueryWritesBackByKeyAndGeneratedKeysComeBackThroughReturn
     q->Delete();
     EXPECT_EQ(count(), 0);
 }
+
+// A refresh whose fetch fails (a row divides by zero) raises and keeps the rows and the current record.
+TEST_F(FirebirdAdTest, RefreshThatFailsWhileFetchingKeepsTheRows)
+{
+    for (const int id : {1, 2, 4})
+        conn->ExecSQL("INSERT INTO T (ID, NAME) VALUES (:I, :N)", {id, QString("ad %1").arg(id)});
+    auto q = query(*conn, "SELECT ID, NAME, 12 / (ID - 3) AS ORAN FROM T ORDER BY ID");
+    q->Open();
+    ASSERT_TRUE(q->Locate("ID", 2));
+    conn->ExecSQL("INSERT INTO T (ID, NAME) VALUES (3, 'sıfıra bölen')");
+    EXPECT_THROW(q->Refresh(), EDatabaseError);
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_EQ(q->FieldByName("NAME")->AsString(), QString("ad 2"));
+    EXPECT_EQ(q->FieldByName("ORAN")->AsInteger(), -12);
+
+    conn->ExecSQL("DELETE FROM T WHERE ID = 3");
+    q->Refresh();
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 2);
+}

@@ -187,6 +187,54 @@ TEST(DataSetContract, DeletingAnEditedRecordDeletesTheStoredOne)
     EXPECT_EQ(ds.FieldByName("BLKODU")->AsLargeInt(), 20);
 }
 
+// A delete refused while a record is being edited changes nothing: the edit goes on with its values and
+// the stored ones, and can still be cancelled or posted.
+TEST(DataSetContract, RefusedDeleteOfAnEditedRecordKeepsTheEdit)
+{
+    for (const bool post : {false, true}) {
+        SCOPED_TRACE(post ? "then Post" : "then Cancel");
+        ResultDataSet ds;
+        describeJobs(ds);
+        ds.Open();
+        ds.Next();
+        QString deletedName;
+        ds.applyDelete = [&](ResultDataSet& d) {
+            deletedName = d.FieldByName("ADI")->AsString();
+            throw EDatabaseError("violation of FOREIGN KEY constraint");
+        };
+        QStringList posted;
+        ds.applyPost = [&](ResultDataSet& d) { posted << d.FieldByName("ADI")->AsString(); };
+        ds.Edit();
+        ds.FieldByName("ADI")->SetAsString("Değişmiş");
+        EXPECT_THROW(ds.Delete(), EDatabaseError);
+        EXPECT_EQ(deletedName, QString("Haftalık")) << "the stored record is what a delete removes";
+        EXPECT_EQ(ds.State(), dsEdit);
+        EXPECT_TRUE(ds.Modified());
+        EXPECT_EQ(ds.RecordCount(), 3);
+        EXPECT_EQ(ds.RecNo(), 2);
+        EXPECT_EQ(ds.FieldByName("ADI")->AsString(), QString("Değişmiş"));
+        EXPECT_EQ(ds.FieldByName("ADI")->OldValue().toString(), QString("Haftalık"));
+        EXPECT_EQ(ds.FieldByName("BLKODU")->OldValue().toLongLong(), 20);
+
+        if (post)
+            ds.Post();
+        else
+            ds.Cancel();
+        EXPECT_EQ(posted, post ? QStringList{"Değişmiş"} : QStringList());
+        const QString expected = post ? "Değişmiş" : "Haftalık";
+        EXPECT_EQ(ds.FieldByName("ADI")->AsString(), expected);
+        EXPECT_EQ(ds.FieldByName("BLKODU")->AsLargeInt(), 20);
+        ds.Next();
+        ds.Prior();
+        EXPECT_EQ(ds.FieldByName("ADI")->AsString(), expected);
+        EXPECT_EQ(ds.FieldByName("TUTAR")->AsString(), QString("0,05"));
+        ds.Edit();
+        ds.FieldByName("ADI")->SetAsString("Yine");
+        ds.Cancel();
+        EXPECT_EQ(ds.FieldByName("ADI")->AsString(), expected);
+    }
+}
+
 TEST(DataSetContract, RefreshReloadsAndReturnsToTheSameKey)
 {
     ResultDataSet ds;

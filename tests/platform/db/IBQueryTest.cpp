@@ -173,6 +173,65 @@ TEST_F(FirebirdTest, EditingAQueryWritesItsTableByThePrimaryKey)
     q->Cancel();
 }
 
+// A foreign key refuses the delete of an edited job: the edit stays, with its stored values, and
+// can still be posted; the record that nothing refers to can then be deleted.
+TEST_F(FirebirdTest, DeleteRefusedByAForeignKeyKeepsTheEditedRecord)
+{
+    create({QStringLiteral("CREATE TABLE YEDEK (BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(40))"),
+            QStringLiteral("CREATE TABLE YEDEKLOG (BLKODU BIGINT NOT NULL PRIMARY KEY, "
+                           "YEDEK_BLKODU BIGINT REFERENCES YEDEK (BLKODU))")});
+    conn->exec(QStringLiteral("INSERT INTO YEDEK VALUES (1, 'Günlük')"));
+    conn->exec(QStringLiteral("INSERT INTO YEDEK VALUES (2, 'Haftalık')"));
+    conn->exec(QStringLiteral("INSERT INTO YEDEKLOG VALUES (10, 1)"));
+    auto q = queryOn(*conn, QStringLiteral("SELECT BLKODU, ADI FROM YEDEK ORDER BY BLKODU"));
+    q->Open();
+    q->Edit();
+    q->FieldByName("ADI")->SetAsString(QStringLiteral("Günlük yeni"));
+    EXPECT_THROW(q->Delete(), EIBInterBaseError);
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->FieldByName("BLKODU")->AsLargeInt(), 1);
+    EXPECT_EQ(q->FieldByName("ADI")->AsString(), "Günlük yeni");
+    EXPECT_EQ(q->FieldByName("ADI")->OldValue().toString(), "Günlük");
+
+    q->Post();
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT ADI FROM YEDEK WHERE BLKODU = 1")).toString(), "Günlük yeni");
+    q->Next();
+    q->Prior();
+    EXPECT_EQ(q->FieldByName("ADI")->AsString(), "Günlük yeni");
+    q->Last();
+    q->Delete();
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEK")).toInt(), 1);
+}
+
+// A refresh whose fetch fails (a row divides by zero) raises and keeps the rows and the current record;
+// once the row is gone, refreshing works again.
+TEST_F(FirebirdTest, RefreshThatFailsWhileFetchingKeepsTheRows)
+{
+    create(kYedekDdl);
+    for (const int i : {1, 2, 4})
+        conn->exec(QStringLiteral("INSERT INTO YEDEK VALUES (%1, 'İş %1', 0)").arg(i));
+    auto q = queryOn(*conn, QStringLiteral("SELECT BLKODU, ADI, 12 / (BLKODU - 3) AS ORAN FROM YEDEK ORDER BY BLKODU"));
+    q->Open();
+    ASSERT_TRUE(q->Locate("BLKODU", 2));
+    conn->exec(QStringLiteral("INSERT INTO YEDEK VALUES (3, 'Sıfıra bölen', 0)"));
+    EXPECT_THROW(q->Refresh(), EIBInterBaseError);
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_EQ(q->FieldByName("ADI")->AsString(), "İş 2");
+    EXPECT_EQ(q->FieldByName("ORAN")->AsInteger(), -12);
+    q->Last();
+    EXPECT_EQ(q->FieldByName("BLKODU")->AsLargeInt(), 4);
+
+    conn->exec(QStringLiteral("DELETE FROM YEDEK WHERE BLKODU = 3"));
+    conn->exec(QStringLiteral("INSERT INTO YEDEK VALUES (5, 'İş 5', 0)"));
+    q->Refresh();
+    EXPECT_EQ(q->RecordCount(), 4);
+    EXPECT_EQ(q->FieldByName("BLKODU")->AsLargeInt(), 4);
+}
+
 TEST_F(FirebirdTest, AQueryWithoutAKeyRefusesToWrite)
 {
     create({QStringLiteral("CREATE TABLE NOKEY (A INTEGER, B VARCHAR(10))")});

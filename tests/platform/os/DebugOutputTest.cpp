@@ -3,9 +3,12 @@
 #include "DebugOutput.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 // Writes three texts through the default sink.
 QO_TEST_CHILD(writeDebugRecords)
@@ -47,4 +50,41 @@ TEST(DebugOutput, SignalsTurnTheSwitch)
     EXPECT_TRUE(os::debugSwitchOn());
     std::raise(SIGUSR2);
     EXPECT_FALSE(os::debugSwitchOn());
+}
+
+// A program at its very start, before any application object exists: says "ready", then waits for a
+// viewer to turn the switch on and off again. Exit 0 when both signals arrived as switch turns.
+QO_TEST_CHILD_BEFORE_APPLICATION(awaitDebugSwitchBeforeApplication)
+{
+    if (QCoreApplication::instance())
+        return 2;
+    auto waitFor = [](bool on) {
+        for (int i = 0; i < 1000 && os::debugSwitchOn() != on; ++i)
+            ::usleep(10000);
+        return os::debugSwitchOn() == on;
+    };
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    if (!waitFor(true))
+        return 3;
+    std::fputs("on\n", stdout);
+    std::fflush(stdout);
+    return waitFor(false) ? 0 : 4;
+}
+
+TEST(DebugOutput, ViewerSignalsOnlyTurnTheSwitchOfAProgramThatHasJustStarted)
+{
+    QProcess child;
+    child.start(testing_support::childProgram(), testing_support::childArguments("awaitDebugSwitchBeforeApplication"));
+    ASSERT_TRUE(testing_support::waitForOutput(child, "ready\n"));
+    const pid_t pid = pid_t(child.processId());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGUSR1), 0);
+    const bool on = testing_support::waitForOutput(child, "on\n");
+    EXPECT_TRUE(on);
+    if (on)
+        ::kill(pid, SIGUSR2);
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the signal ended the program";
+    EXPECT_EQ(child.exitCode(), 0);
 }

@@ -1,9 +1,12 @@
 #include "HelperQo.h"
+#include "HelperQoCipher.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -44,6 +47,64 @@ TEST(HelperQoFiles, CipheredFilesDifferOnDiskAndReadBackEqual)
     QByteArray expected = readBytes(plain);
     qo::vigenere(expected, qo::stringsCipherKey(), true);
     EXPECT_EQ(onDisk, expected);
+}
+
+// Writes about 12 KB to args[0] on a disk that takes no file past 4 KB, through args[1]: "plain" or
+// "ciphered" (TUtils::StrToFile) or "save" (TStringsCipher::Save of the loaded file). Exit 0 when the
+// write reported its failure (raised, or Save gave false), 1 when it claimed success.
+QO_TEST_CHILD(writeTextOnAFullDisk)
+{
+    testing_support::limitFileSize(4096);
+    const QString file = args.value(0), how = args.value(1);
+    QString text;
+    for (int i = 0; i < 1000; ++i)
+        text += QStringLiteral("satır %1\r\n").arg(i);
+    if (how == "save") {
+        TStringsCipher list(file, true);
+        list.SetText(text);
+        return list.Save(true) ? 1 : 0;
+    }
+    try {
+        TUtils::StrToFile(file, text, how == "ciphered");
+    } catch (const EStreamError&) {
+        return 0;
+    }
+    return 1;
+}
+
+TEST(HelperQoFiles, WritesThatFailLeaveTheOldFileWhole)
+{
+    for (const char* how : {"plain", "ciphered", "save"}) {
+        SCOPED_TRACE(how);
+        TempDir dir;
+        const QString file = dir.file("not.txt");
+        writeBytes(file, "old content\r\n");
+        QProcess child;
+        child.start(testing_support::childProgram(), testing_support::childArguments("writeTextOnAFullDisk", {file, how}));
+        ASSERT_TRUE(child.waitForFinished(10000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << "the write did not report its failure";
+        EXPECT_EQ(readBytes(file), QByteArray("old content\r\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"not.txt"});
+    }
+}
+
+// Ciphered files hide something: they are private to their owner; a plain file keeps its mode.
+TEST(HelperQoFiles, CipheredFilesArePrivateAndPlainOnesKeepTheirMode)
+{
+    TempDir dir;
+    const QString plain = dir.file("plain.txt"), ciphered = dir.file("ciphered.txt");
+    writeBytes(plain, "old");
+    writeBytes(ciphered, "old");
+    QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QFile::setPermissions(ciphered, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    TUtils::StrToFile(plain, "a=1", false);
+    TUtils::StrToFile(ciphered, "a=1", true);
+    TUtils::StrToFile(dir.file("new.txt"), "a=1", true);
+    EXPECT_EQ(testing_support::fileMode(plain), 0640);
+    EXPECT_EQ(testing_support::fileMode(ciphered), 0600);
+    EXPECT_EQ(testing_support::fileMode(dir.file("new.txt")), 0600);
+    EXPECT_EQ(TUtils::FileToStr(ciphered, true), QString("a=1\r\n"));
 }
 
 TEST(HelperQoFiles, FileToStrOfAMissingFileIsEmpty)

@@ -1,11 +1,18 @@
 // The library's connection: the engine version cache and the probe that restarts the program when the
 // database no longer answers (embedded Firebird, SQLite).
 
+#include "DebugOutput.h"
+#include "Encoding.h"
+#include "ExecutablePath.h"
 #include "QoAdFixtures.h"
+#include "uLogThread.h"
 
 #include <QFile>
+#include <QMutex>
+#include <QProcess>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 
 using namespace qo_ad_test;
 using testing_support::TempDir;
@@ -60,4 +67,60 @@ TEST_F(FirebirdQo, FailedProbeCallsTheRestartActionExactlyOnce)
     processUntil([&] { return restarts.load() > 0; });
     processUntil([] { return false; }, 600);
     EXPECT_EQ(restarts.load(), 1);
+}
+
+// A program whose database stops answering while its own executable cannot be started again (args[0]:
+// a folder). The probe runs every 10 ms; once two restarts have failed it prints the debug channel's
+// records and ends with 0 (3 when no second attempt came within seconds).
+QO_TEST_CHILD(probeWhoseRestartCannotStart)
+{
+    const QString folder = args.value(0);
+    qo::setExecutablePath(folder + "/missing/program");
+    TQoLogger::Instance().SetDefaultLogFile(folder + "/program.log");
+    QMutex lock;
+    QStringList records;
+    os::setDebugSink([&](const QString& text) {
+        QMutexLocker guard(&lock);
+        records << text;
+    });
+    auto failures = [&] {
+        QMutexLocker guard(&lock);
+        return records.filter("TQoAdConnection").size();
+    };
+    const QString path = folder + "/qo.fdb", link = folder + "/link.fdb";
+    testing_support::createFirebirdDatabase(path, {"CREATE TABLE T (ID INTEGER)"});
+    QFile::link(path, link);
+    {
+        TQoAdConnection conn;
+        useFirebird(conn, link);
+        conn.Open();
+        conn.SetConTestInterval(10);
+        conn.SetConnSupply(true);
+        QFile::remove(link);
+        QFile::remove(path);
+        processUntil([&] { return failures() >= 2; }, 10000);
+        conn.SetConnSupply(false);
+    }
+    TQoLogger::FreeInstance();
+    os::setDebugSink({});
+    std::fputs(records.join("\n").toUtf8().constData(), stdout);
+    return failures() >= 2 ? 0 : 3;
+}
+
+TEST(QoAdConnectionRestart, ProgramThatCannotBeStartedAgainGoesOnAndTriesAtTheNextFailedProbe)
+{
+    TempDir dir;
+    QProcess child;
+    child.start(testing_support::childProgram(),
+                testing_support::childArguments("probeWhoseRestartCannotStart", {dir.path()}));
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0) << "the failed restart ended the program\n"
+                                   << child.readAllStandardError().toStdString();
+    const QString line = "TQoAdConnection: the program was not restarted and goes on: " + dir.path() +
+                         "/missing/program could not be started: execv: No such file or directory";
+    EXPECT_GE(out.count(line), 2) << out.toStdString();
+    const QString log = rtl::fromCp1254(testing_support::readBytes(dir.file("program.log")));
+    EXPECT_GE(log.count("[Error] " + line), 2) << log.toStdString();
 }

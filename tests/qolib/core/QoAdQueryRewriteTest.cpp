@@ -1,8 +1,13 @@
 #include "QoAdQuery.h"
 
 #include "Exceptions.h"
+#include "TestSupport.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -237,19 +242,138 @@ TEST(ConvertSQLForDriver, FilterLikeMarkersOnBothDialects)
     });
 }
 
+// Converts args[1..] for the driver args[0] one after the other, printing each result followed by a NUL
+// byte as soon as it is there.
+QO_TEST_CHILD(convertEachForDriver)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QByteArray out = ConvertQuerySQLForDriver(args[0], args[i]).toUtf8();
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        std::fputc('\0', stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+namespace {
+
+// The conversions of inputs for driver, made in a child process with a deadline for each: a conversion
+// that does not return within seconds fails the test at once and ends the child (the results stop there).
+QStringList convertUnderDeadline(const char* driver, const QStringList& inputs)
+{
+    QProcess child;
+    child.start(testing_support::childProgram(),
+                testing_support::childArguments("convertEachForDriver", QStringList{driver} + inputs));
+    QByteArray out;
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        while ((out += child.readAllStandardOutput()).count('\0') <= i) {
+            const qint64 left = 5000 - timer.elapsed();
+            if (left <= 0 || !child.waitForReadyRead(int(left))) {
+                out += child.readAllStandardOutput();
+                if (out.count('\0') > i)
+                    break;
+                ADD_FAILURE() << "ConvertQuerySQLForDriver(\"" << driver << "\", \"" << inputs[i].toStdString()
+                              << "\") did not return";
+                child.kill();
+                child.waitForFinished();
+                return QString::fromUtf8(out).split(QChar(u'\0')).mid(0, i);
+            }
+        }
+    }
+    child.waitForFinished();
+    return QString::fromUtf8(out).split(QChar(u'\0')).mid(0, inputs.size());
+}
+
+} // namespace
+
+// Texts built to trip every rewriting loop: each conversion returns, with the text as it is or with what
+// could be rewritten. A generator call holding a quoted name or a comment stays as written on SQL Server.
 TEST(ConvertSQLForDriver, UnbalancedInputAlwaysEnds)
 {
-    // Texts built to trip every loop; each must come back (any result) without hanging.
-    const char* inputs[] = {
-        "#001", "#001#", "#001#a#001 !001!a", "!001!a #001#a#001 !001!a", "!001!a#001#a#001!001",
-        "SUBSTRING(SUBSTRING(", "EXTRACT(EXTRACT(", "EXTRACT(X FROM", "INSERT INTO T GEN_ID(GEN_ID(",
-        "GM_FISNOURET(GM_FISNOURET(", "GEN_ID(GEN_ID(", "'unterminated || literal", "/* open comment || ",
-        "#001#001#001#001#001", "!001!!001!#001##001",
+    // Unpaired markers give what the marker rules make of them; unclosed calls stay as they are.
+    struct Case {
+        const char* input;
+        const char* mssql;
+        const char* ib = nullptr;     // nullptr: as on MSSQL
+        const char* sqlite = nullptr; // nullptr: as on IB
     };
-    for (const char* driver : {"MSSQL", "IB", "SQLite"})
-        for (const char* in : inputs)
-            ConvertQuerySQLForDriver(driver, in);
-    SUCCEED();
+    const Case cases[] = {
+        {"#001",
+         "DATEADD(DAY,DATEDIFF(DAY,0,),0)",
+         "CAST(CAST( AS DATE) AS TIMESTAMP)",
+         "DATE()"},
+        {"#001#",
+         "DATEADD(DAY,DATEDIFF(DAY,0,),0)#",
+         "CAST(CAST( AS DATE) AS TIMESTAMP)#",
+         "DATE()#"},
+        {"#001#a#001 !001!a",
+         "a !001!a"},
+        {"!001!a #001#a#001 !001!a",
+         "    !a"},
+        {"!001!a#001#a#001!001",
+         ""},
+        {"SUBSTRING(SUBSTRING(",
+         "SUBSTRING(SUBSTRING("},
+        {"EXTRACT(EXTRACT(",
+         "EXTRACT(EXTRACT("},
+        {"EXTRACT(X FROM",
+         "EXTRACT(X FROM"},
+        {"INSERT INTO T GEN_ID(GEN_ID(",
+         "DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\r\nINSERT INTO T GEN_ID(GEN_ID(\r\n",
+         "INSERT INTO T GEN_ID(GEN_ID("},
+        {"GM_FISNOURET(GM_FISNOURET(",
+         "DECLARE @GM_FISNO BIGINT;\r\n\r\nGM_FISNOURET(GM_FISNOURET(\r\n",
+         "(SELECT FIS_NO FROM FISNO_URET((SELECT FIS_NO FROM FISNO_URET("},
+        {"GEN_ID(GEN_ID(",
+         "GEN_ID(GEN_ID("},
+        {"'unterminated || literal",
+         "'unterminated || literal"},
+        {"/* open comment || ",
+         "/* open comment || "},
+        {"#001#001#001#001#001",
+         "DATEADD(DAY,DATEDIFF(DAY,0,),0)DATEADD(DAY,DATEDIFF(DAY,0,),0)"
+         "DATEADD(DAY,DATEDIFF(DAY,0,),0)",
+         "CAST(CAST( AS DATE) AS TIMESTAMP)CAST(CAST( AS DATE) AS TIMESTAMP)"
+         "CAST(CAST( AS DATE) AS TIMESTAMP)",
+         "DATE()DATE()DATE()"},
+        {"!001!!001!#001##001",
+         "!"},
+        {"INSERT INTO T (A) VALUES (GEN_ID(\"G_GEN\",1))",
+         "DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\r\nINSERT INTO T (A) VALUES (GEN_ID(\"G_GEN\",1))\r\n",
+         "INSERT INTO T (A) VALUES ((SELECT GEN_VALUE FROM SP_GEN_ID('\"G_GEN\"',1)))"},
+        {"INSERT INTO T (A) VALUES (GEN_ID(G /*x*/,1))",
+         "DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\r\nINSERT INTO T (A) VALUES (GEN_ID(G /*x*/,1))\r\n",
+         "INSERT INTO T (A) VALUES ((SELECT GEN_VALUE FROM SP_GEN_ID('G /*x*/',1)))"},
+        {"INSERT INTO T (A, B) VALUES (GEN_ID(\"G\",1), GEN_ID(H,1))",
+         "DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\r\n"
+         "EXECUTE SP_GEN_ID @GEN_NAME=H,@INCREMENT=1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\r\n"
+         "INSERT INTO T (A, B) VALUES (GEN_ID(\"G\",1), @GEN_VALUE2)\r\n",
+         "INSERT INTO T (A, B) VALUES ((SELECT GEN_VALUE FROM SP_GEN_ID('\"G\"',1)), "
+         "(SELECT GEN_VALUE FROM SP_GEN_ID('H',1)))"},
+        {"INSERT INTO T (A, B) VALUES (GEN_ID(G,1) /* ) */, GEN_ID([H],1))",
+         "DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\r\n"
+         "EXECUTE SP_GEN_ID @GEN_NAME=G,@INCREMENT=1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\r\n"
+         "INSERT INTO T (A, B) VALUES (@GEN_VALUE2 /* ) */, GEN_ID([H],1))\r\n",
+         "INSERT INTO T (A, B) VALUES ((SELECT GEN_VALUE FROM SP_GEN_ID('G',1)) /* ) */, "
+         "(SELECT GEN_VALUE FROM SP_GEN_ID('[H]',1)))"},
+    };
+    QStringList inputs;
+    for (const Case& c : cases)
+        inputs << QString::fromUtf8(c.input);
+    for (const char* driver : {"MSSQL", "IB", "SQLite"}) {
+        SCOPED_TRACE(driver);
+        const QStringList got = convertUnderDeadline(driver, inputs);
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            const Case& c = cases[i];
+            const char* ib = c.ib ? c.ib : c.mssql;
+            const char* expected = driver == std::string("MSSQL") ? c.mssql
+                                   : driver == std::string("IB")  ? ib
+                                                                  : (c.sqlite ? c.sqlite : ib);
+            EXPECT_EQ(got[i].toStdString(), std::string(expected)) << "input: " << c.input;
+        }
+    }
 }
 
 TEST(FindClosingBracket, CountsBracketsOutsideLiterals)

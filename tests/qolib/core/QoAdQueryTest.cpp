@@ -163,6 +163,29 @@ TEST_F(SqliteQo, SqlLogAppendsWithAllSqlAndStartsAnewPastTwentyMillionBytes)
     EXPECT_EQ(logText().count("SELECT * FROM T"), 2) << "ALLSQL=1 appends";
 }
 
+// The log holds parameter values: a new log is made private, and so is one left readable by others.
+TEST_F(SqliteQo, SqlLogIsPrivateToItsOwner)
+{
+    ExecutableIn exe(dir.path());
+    auto q = query(*conn, "SELECT * FROM T WHERE ADI <> :ADI");
+    q->ParamByName("ADI").SetAsString("gizli");
+    for (const char* settings : {"ALLSQL=0\r\n", "ALLSQL=1\r\n"}) {
+        SCOPED_TRACE(settings);
+        testing_support::writeBytes(dir.file("sqldebug.txt"), settings);
+        q->Close();
+        q->Open();
+        EXPECT_TRUE(logText().contains("'gizli'"));
+        EXPECT_EQ(testing_support::fileMode(dir.file("sqlquery.txt")), 0600);
+        QFile::remove(dir.file("sqlquery.txt"));
+        testing_support::writeBytes(dir.file("sqlquery.txt"), "earlier\r\n");
+        QFile::setPermissions(dir.file("sqlquery.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        q->Close();
+        q->Open();
+        EXPECT_EQ(testing_support::fileMode(dir.file("sqlquery.txt")), 0600) << "a log left readable by others";
+        QFile::remove(dir.file("sqlquery.txt"));
+    }
+}
+
 TEST_F(SqliteQo, AFailingLogWriteNeverFailsTheQuery)
 {
     ExecutableIn exe(dir.path());

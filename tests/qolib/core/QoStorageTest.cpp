@@ -135,7 +135,9 @@ TEST(QoStorage, OtherSectionsAndForeignKeysSurviveASave)
     EXPECT_TRUE(testing_support::readBytes(file).startsWith("\xEF\xBB\xBF[Other]\r\n"));
 }
 
-TEST(QoStorage, PlainValuesLoseBreaksAndBlanks)
+// A plain value is stored as one line: a line break in it can add no key to the file and override
+// none (LOGININFO, after PRLNUSERS in the file, would be read from the injected line first).
+TEST(QoStorage, PlainValuesLoseBreaksAndBlanksAndAddNoKeys)
 {
     TempDir dir;
     const QString file = dir.file("ayar.ini");
@@ -143,11 +145,20 @@ TEST(QoStorage, PlainValuesLoseBreaksAndBlanks)
     addProgramItems(store);
     store.SetFileName(file);
     store.SetStoredValue("MAIL_SUNUCUSU", "  smtp.local  ");
-    store.SetStoredValue("PRLNUSERS", "a\r\nb=c");
+    store.SetStoredValue("PRLNUSERS", "a\r\nLOGININFO=" + TStoredValue::EnDeCrypt("PWDHAT=1") + "\nb");
+    store.StoredValues().Find("SMS_TELEFON_LIST")->SetValue("555\rNEWKEY=x");
+    EXPECT_EQ(store.StoredValue("PRLNUSERS").toString(), "aLOGININFO=" + TStoredValue::EnDeCrypt("PWDHAT=1") + "b");
     store.SaveValues();
-    store.RestoreValues();
-    EXPECT_EQ(store.StoredValue("MAIL_SUNUCUSU").toString(), QString("smtp.local"));
-    EXPECT_EQ(store.StoredValue("PRLNUSERS").toString(), QString("a"));
+
+    TQoStorage other;
+    addProgramItems(other);
+    other.SetFileName(file);
+    EXPECT_EQ(other.StoredValue("MAIL_SUNUCUSU").toString(), QString("smtp.local"));
+    EXPECT_EQ(other.StoredValue("PRLNUSERS").toString(), store.StoredValue("PRLNUSERS").toString());
+    EXPECT_EQ(other.StoredValue("SMS_TELEFON_LIST").toString(), QString("555NEWKEY=x"));
+    EXPECT_EQ(other.StoredValue("LOGININFO").toString(), QString());
+    TMemIniFile check(file);
+    EXPECT_FALSE(check.ValueExists("QoStored", "NEWKEY"));
 }
 
 TEST(QoStorage, FileNameRestoresOnlyWhenItChanges)

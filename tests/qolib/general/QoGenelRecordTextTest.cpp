@@ -6,6 +6,8 @@
 #include "QoMemoryData.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using testing_support::TempDir;
@@ -134,6 +136,37 @@ TEST(RecordText, EveryFieldKindSurvivesTheRoundTripAndBcdKeepsTheLocalesSeparato
     for (int i = 0; i < columns.size(); ++i)
         EXPECT_EQ(columns[i].field->Value(), before[i]) << columns[i].field->FieldName().toStdString();
     EXPECT_TRUE(table.FieldByName("BOS")->IsNull());
+}
+
+// Saves a table of 200 records to args[0] on a disk that takes no file past 4 KB. Exit 0 when the save
+// raised, 1 when it claimed success.
+QO_TEST_CHILD(saveRecordsOnAFullDisk)
+{
+    TQoGenelCmp g;
+    StatusTable t;
+    for (int i = 0; i < 200; ++i)
+        t.append(QStringLiteral("kayıt %1").arg(i), i, i % 2 == 0, QVariant());
+    testing_support::limitFileSize(4096);
+    try {
+        g.JvMemorySaveToFile(&t.table, args.value(0), true);
+    } catch (const EStreamError&) {
+        return 0;
+    }
+    return 1;
+}
+
+TEST(RecordText, ASaveThatFailsLeavesTheOldFileWhole)
+{
+    TempDir dir;
+    const QString file = dir.file("durum.txt");
+    testing_support::writeBytes(file, kExpected.toUtf8());
+    QProcess child;
+    child.start(testing_support::childProgram(), testing_support::childArguments("saveRecordsOnAFullDisk", {file}));
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << "the save did not raise";
+    EXPECT_EQ(testing_support::readBytes(file), kExpected.toUtf8());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"durum.txt"});
 }
 
 TEST(RecordText, SavingTheCurrentRecordOnlyWritesItUnderItsNumberAndNothingAtTheEnd)
