@@ -3,19 +3,18 @@
 #include "QoGenelU.h"
 
 #include "Classes.h"
+#include "CryptoUtils.h"
 #include "Encoding.h"
 #include "Exceptions.h"
+#include "QoCryptoCore.h"
 #include "SysUtils.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringDecoder>
-
-#include <openssl/evp.h>
 
 #include <map>
 #include <mutex>
@@ -58,6 +57,15 @@ constexpr int kTagSize = 16;
 constexpr int kKeySize = 32;
 constexpr int kPbkdf2Rounds = 100000;
 
+// Bytes from the cryptographic random generator.
+QByteArray randomBytes(int Count)
+{
+    const auto bytes = qo::crypto::randomBytes(Count);
+    if (!bytes)
+        throw Exception(QStringLiteral("No random bytes"));
+    return *bytes;
+}
+
 // Deriving a key is slow on purpose; exports cipher every cell with one password, so the process keeps
 // one salt per password for new texts and remembers the keys it derived (bounded, keyed by a digest).
 class PasswordKeys {
@@ -70,39 +78,35 @@ public:
 
     QByteArray saltFor(const QByteArray& password)
     {
-        const QByteArray id = QCryptographicHash::hash(password, QCryptographicHash::Sha256);
+        const QByteArray id = qo::crypto::sha256(password);
         std::lock_guard lock(FMutex);
         auto it = FSalts.find(id);
         if (it != FSalts.end())
             return it->second;
         if (FSalts.size() >= kMaxEntries)
             FSalts.clear();
-        QByteArray salt(kSaltSize, '\0');
-        QRandomGenerator::system()->generate(salt.begin(), salt.end());
+        const QByteArray salt = randomBytes(kSaltSize);
         FSalts.emplace(id, salt);
         return salt;
     }
 
     QByteArray key(const QByteArray& password, const QByteArray& salt)
     {
-        const QByteArray id = QCryptographicHash::hash(password, QCryptographicHash::Sha256) + salt;
+        const QByteArray id = qo::crypto::sha256(password) + salt;
         {
             std::lock_guard lock(FMutex);
             auto it = FKeys.find(id);
             if (it != FKeys.end())
                 return it->second;
         }
-        QByteArray key(kKeySize, '\0');
-        if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                              reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
-                              kPbkdf2Rounds, EVP_sha256(), kKeySize,
-                              reinterpret_cast<unsigned char*>(key.data())) != 1)
+        const auto key = qo::crypto::pbkdf2Sha256(password, salt, kPbkdf2Rounds, kKeySize);
+        if (!key)
             throw Exception(QStringLiteral("PBKDF2 failed"));
         std::lock_guard lock(FMutex);
         if (FKeys.size() >= kMaxEntries)
             FKeys.clear();
-        FKeys.emplace(id, key);
-        return key;
+        FKeys.emplace(id, *key);
+        return *key;
     }
 
 private:
@@ -111,48 +115,6 @@ private:
     std::map<QByteArray, QByteArray> FSalts;
     std::map<QByteArray, QByteArray> FKeys;
 };
-
-struct CipherContext {
-    CipherContext() : ctx(EVP_CIPHER_CTX_new()) {}
-    ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
-    CipherContext(const CipherContext&) = delete;
-    CipherContext& operator=(const CipherContext&) = delete;
-    EVP_CIPHER_CTX* ctx;
-};
-
-const unsigned char* bytes(const QByteArray& a)
-{
-    return reinterpret_cast<const unsigned char*>(a.constData());
-}
-
-// AES-256-GCM over data: encrypting fills tag, decrypting checks it. Empty when a step fails, which on
-// decrypting means a wrong key or altered data.
-std::optional<QByteArray> aesGcm(bool encrypt, const QByteArray& data, const QByteArray& key, const QByteArray& nonce,
-                                 QByteArray& tag)
-{
-    CipherContext c;
-    const int mode = encrypt ? 1 : 0;
-    QByteArray out(data.size() + 16, '\0');
-    auto* target = reinterpret_cast<unsigned char*>(out.data());
-    int length = 0;
-    bool ok = c.ctx && EVP_CipherInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, mode) == 1
-        && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
-        && EVP_CipherInit_ex(c.ctx, nullptr, nullptr, bytes(key), bytes(nonce), mode) == 1
-        && EVP_CipherUpdate(c.ctx, target, &length, bytes(data), int(data.size())) == 1;
-    int total = length;
-    if (ok && !encrypt)
-        ok = tag.size() == kTagSize && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1;
-    ok = ok && EVP_CipherFinal_ex(c.ctx, target + total, &length) == 1;
-    total += length;
-    if (ok && encrypt) {
-        tag = QByteArray(kTagSize, '\0');
-        ok = EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) == 1;
-    }
-    if (!ok)
-        return std::nullopt;
-    out.truncate(total);
-    return out;
-}
 
 // --- Variant conversions ---
 QString variantTypeName(const QVariant& v)
@@ -372,10 +334,7 @@ QString TQoGenelCmp::DecodeLineBreak(const QString& Value, const QString& Sepera
 
 QString TQoGenelCmp::EnDeCrypt(const QString& Value) const
 {
-    QString result = Value;
-    for (QChar& c : result)
-        c = QChar(char16_t(~c.unicode()));
-    return result;
+    return ::EnDeCrypt(Value);
 }
 
 QString TQoGenelCmp::MadSifrele(const QString& DataStr, const QString& PasswordStr) const
@@ -385,10 +344,9 @@ QString TQoGenelCmp::MadSifrele(const QString& DataStr, const QString& PasswordS
     const QByteArray password = PasswordStr.toUtf8();
     const QByteArray salt = PasswordKeys::instance().saltFor(password);
     const QByteArray key = PasswordKeys::instance().key(password, salt);
-    QByteArray nonce(kNonceSize, '\0');
-    QRandomGenerator::system()->generate(nonce.begin(), nonce.end());
+    const QByteArray nonce = randomBytes(kNonceSize);
     QByteArray tag;
-    const auto cipher = aesGcm(true, DataStr.toUtf8(), key, nonce, tag);
+    const auto cipher = qo::crypto::aes256GcmEncrypt(DataStr.toUtf8(), key, nonce, tag);
     if (!cipher)
         throw Exception(QStringLiteral("AES-GCM encryption failed"));
     return QString::fromLatin1((QByteArray(1, kCipherVersion) + salt + nonce + *cipher + tag).toBase64());
@@ -408,9 +366,9 @@ QString TQoGenelCmp::MadSifreCoz(const QString& DataStr, const QString& Password
     const QByteArray salt = raw.mid(1, kSaltSize);
     const QByteArray nonce = raw.mid(1 + kSaltSize, kNonceSize);
     const QByteArray cipher = raw.mid(1 + kSaltSize + kNonceSize, raw.size() - 1 - kSaltSize - kNonceSize - kTagSize);
-    QByteArray tag = raw.right(kTagSize);
+    const QByteArray tag = raw.right(kTagSize);
     const QByteArray key = PasswordKeys::instance().key(PasswordStr.toUtf8(), salt);
-    const auto plain = aesGcm(false, cipher, key, nonce, tag);
+    const auto plain = qo::crypto::aes256GcmDecrypt(cipher, key, nonce, tag);
     if (!plain)
         throw fail();
     return QString::fromUtf8(*plain);
@@ -418,21 +376,16 @@ QString TQoGenelCmp::MadSifreCoz(const QString& DataStr, const QString& Password
 
 QString TQoGenelCmp::StreamToBase64(QIODevice& AStream) const
 {
-    constexpr qint64 kLineBytes = 57;
-    constexpr qint64 kBlockBytes = 100 * kLineBytes;
-    QString result;
+    // Read in blocks of 100 lines until a block comes back shorter.
+    constexpr qint64 kBlockBytes = 100 * 57;
+    QByteArray data;
     for (;;) {
         const QByteArray block = AStream.read(kBlockBytes);
-        for (qint64 at = 0; at < block.size(); at += kLineBytes) {
-            const QByteArray line = block.mid(at, kLineBytes);
-            result.append(QString::fromLatin1(line.toBase64()));
-            if (line.size() == kLineBytes)
-                result.append(kCrLf);
-        }
+        data.append(block);
         if (block.size() < kBlockBytes)
             break;
     }
-    return result;
+    return BytesToBase64Lines(data, true);
 }
 
 std::unique_ptr<QBuffer> TQoGenelCmp::Base64ToDecodeStream(const QString& Base64) const
