@@ -1,5 +1,6 @@
 // Text helpers of the general component: splitting, named blocks, encodings, conversions and casing.
 
+#include "QoGenelText.h"
 #include "QoGenelU.h"
 
 #include "Classes.h"
@@ -167,7 +168,9 @@ bool variantToInt64(const QVariant& v, qint64& out)
 
 } // namespace
 
-QStringList TQoGenelCmp::SplitString(const QString& S, const QString& Delimiters) const
+namespace qo {
+
+QStringList SplitString(const QString& S, const QString& Delimiters)
 {
     QStringList parts;
     if (S.isEmpty())
@@ -185,12 +188,12 @@ QStringList TQoGenelCmp::SplitString(const QString& S, const QString& Delimiters
     return parts;
 }
 
-bool TQoGenelCmp::StringEmpty(const QString& Text) const
+bool StringEmpty(const QString& Text)
 {
     return Trim(Text).isEmpty();
 }
 
-QString TQoGenelCmp::StringGetPart(const QString& Value, const QString& BlockName) const
+QString StringGetPart(const QString& Value, const QString& BlockName)
 {
     const TStringList lines = linesOf(Value);
     int start, end;
@@ -202,7 +205,7 @@ QString TQoGenelCmp::StringGetPart(const QString& Value, const QString& BlockNam
     return block.join(kCrLf);
 }
 
-QString TQoGenelCmp::StringDeletePart(const QString& Value, const QString& BlockName) const
+QString StringDeletePart(const QString& Value, const QString& BlockName)
 {
     TStringList lines = linesOf(Value);
     int start, end;
@@ -213,7 +216,7 @@ QString TQoGenelCmp::StringDeletePart(const QString& Value, const QString& Block
     return lines.Text();
 }
 
-QString TQoGenelCmp::StringSetPart(const QString& OldValue, const QString& BlockName, const QString& BlockValue) const
+QString StringSetPart(const QString& OldValue, const QString& BlockName, const QString& BlockValue)
 {
     QString value = BlockValue;
     value.replace(kCrLf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), kCrLf);
@@ -221,7 +224,7 @@ QString TQoGenelCmp::StringSetPart(const QString& OldValue, const QString& Block
         + value + kCrLf + QStringLiteral("</[") + BlockName + QStringLiteral("]>") + kCrLf;
 }
 
-void TQoGenelCmp::StringListExtendedSort(TStringList& SList) const
+void StringListExtendedSort(TStringList& SList)
 {
     SList.CustomSort([](const TStringList& list, int a, int b) {
         const double x = StrToFloat(list[a]);
@@ -230,7 +233,7 @@ void TQoGenelCmp::StringListExtendedSort(TStringList& SList) const
     });
 }
 
-QString TQoGenelCmp::HttpEncode(const QString& Text) const
+QString HttpEncode(const QString& Text)
 {
     static const QByteArray kept("$!'()*-.@_");
     QString result;
@@ -246,7 +249,7 @@ QString TQoGenelCmp::HttpEncode(const QString& Text) const
     return result;
 }
 
-QString TQoGenelCmp::HttpDecode(const QString& Text) const
+QString HttpDecode(const QString& Text)
 {
     const QByteArray ansi = rtl::toCp1254(Text);
     QByteArray out;
@@ -280,7 +283,7 @@ QString TQoGenelCmp::HttpDecode(const QString& Text) const
     return rtl::fromCp1254(out);
 }
 
-QString TQoGenelCmp::UrlEncode(const QString& Text) const
+QString UrlEncode(const QString& Text)
 {
     QString result;
     for (char ch : Text.toUtf8()) {
@@ -293,7 +296,7 @@ QString TQoGenelCmp::UrlEncode(const QString& Text) const
     return result;
 }
 
-QString TQoGenelCmp::UrlDecode(const QString& Text) const
+QString UrlDecode(const QString& Text)
 {
     QByteArray bytes;
     const qsizetype n = Text.size();
@@ -315,7 +318,13 @@ QString TQoGenelCmp::UrlDecode(const QString& Text) const
     return rtl::fromCp1254(bytes);
 }
 
-QString TQoGenelCmp::EncodeLineBreak(const QString& Value, const QString& Seperator) const
+QString AccellTemizle(const QString& MenuCaption)
+{
+    QString caption = MenuCaption;
+    return caption.remove(u'&');
+}
+
+QString EncodeLineBreak(const QString& Value, const QString& Seperator)
 {
     QString result = Value;
     result.replace(kCrLf, Seperator);
@@ -324,7 +333,7 @@ QString TQoGenelCmp::EncodeLineBreak(const QString& Value, const QString& Sepera
     return AccellTemizle(result);
 }
 
-QString TQoGenelCmp::DecodeLineBreak(const QString& Value, const QString& Seperator) const
+QString DecodeLineBreak(const QString& Value, const QString& Seperator)
 {
     if (Seperator.isEmpty())
         return Value;
@@ -332,12 +341,7 @@ QString TQoGenelCmp::DecodeLineBreak(const QString& Value, const QString& Sepera
     return result.replace(Seperator, kCrLf);
 }
 
-QString TQoGenelCmp::EnDeCrypt(const QString& Value) const
-{
-    return ::EnDeCrypt(Value);
-}
-
-QString TQoGenelCmp::MadSifrele(const QString& DataStr, const QString& PasswordStr) const
+QString MadSifrele(const QString& DataStr, const QString& PasswordStr)
 {
     if (DataStr.isEmpty())
         return QString();
@@ -352,11 +356,13 @@ QString TQoGenelCmp::MadSifrele(const QString& DataStr, const QString& PasswordS
     return QString::fromLatin1((QByteArray(1, kCipherVersion) + salt + nonce + *cipher + tag).toBase64());
 }
 
-QString TQoGenelCmp::MadSifreCoz(const QString& DataStr, const QString& PasswordStr) const
+QString MadSifreCoz(const QString& DataStr, const QString& PasswordStr, TFileSearch* Language)
 {
     if (DataStr.isEmpty())
         return QString();
-    const auto fail = [this] { return EConvertError(_(QStringLiteral("Şifreli metin çözülemedi."))); };
+    const auto fail = [Language] {
+        return EConvertError(Translate(QStringLiteral("Şifreli metin çözülemedi."), Language));
+    };
     auto decoded = QByteArray::fromBase64Encoding(Trim(DataStr).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw fail();
@@ -374,7 +380,7 @@ QString TQoGenelCmp::MadSifreCoz(const QString& DataStr, const QString& Password
     return QString::fromUtf8(*plain);
 }
 
-QString TQoGenelCmp::StreamToBase64(QIODevice& AStream) const
+QString StreamToBase64(QIODevice& AStream)
 {
     // Read in blocks of 100 lines until a block comes back shorter.
     constexpr qint64 kBlockBytes = 100 * 57;
@@ -388,7 +394,7 @@ QString TQoGenelCmp::StreamToBase64(QIODevice& AStream) const
     return BytesToBase64Lines(data, true);
 }
 
-std::unique_ptr<QBuffer> TQoGenelCmp::Base64ToDecodeStream(const QString& Base64) const
+std::unique_ptr<QBuffer> Base64ToDecodeStream(const QString& Base64)
 {
     auto stream = std::make_unique<QBuffer>();
     stream->setData(QByteArray::fromBase64(Base64.toLatin1()));
@@ -396,7 +402,7 @@ std::unique_ptr<QBuffer> TQoGenelCmp::Base64ToDecodeStream(const QString& Base64
     return stream;
 }
 
-void TQoGenelCmp::Base64ToDecodeFile(const QString& Base64, const QString& AFileName) const
+void Base64ToDecodeFile(const QString& Base64, const QString& AFileName)
 {
     QFile file(AFileName);
     const QByteArray data = QByteArray::fromBase64(Base64.toLatin1());
@@ -404,12 +410,12 @@ void TQoGenelCmp::Base64ToDecodeFile(const QString& Base64, const QString& AFile
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
 }
 
-QString TQoGenelCmp::BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const
+QString BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr)
 {
     return Bool ? TrueStr : FalseStr;
 }
 
-bool TQoGenelCmp::StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr, bool Default) const
+bool StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr, bool Default)
 {
     if (Str == TrueStr)
         return true;
@@ -418,12 +424,12 @@ bool TQoGenelCmp::StrToBoolean(const QString& Str, const QString& TrueStr, const
     return Default;
 }
 
-int TQoGenelCmp::BooleanToInt(bool Bool, int TrueValue, int FalseValue) const
+int BooleanToInt(bool Bool, int TrueValue, int FalseValue)
 {
     return Bool ? TrueValue : FalseValue;
 }
 
-bool TQoGenelCmp::IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Default) const
+bool IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Default)
 {
     if (Bool == TrueValue)
         return true;
@@ -432,7 +438,7 @@ bool TQoGenelCmp::IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Def
     return Default;
 }
 
-QString TQoGenelCmp::BytesToString(const QByteArray& AValue, const QString& AByteEncoding) const
+QString BytesToString(const QByteArray& AValue, const QString& AByteEncoding)
 {
     const QString name = AByteEncoding.trimmed().toLower();
     if (name == u"windows-1254" || name == u"cp1254" || name == u"ansi")
@@ -452,18 +458,18 @@ QString TQoGenelCmp::BytesToString(const QByteArray& AValue, const QString& AByt
     return result;
 }
 
-QString TQoGenelCmp::ColorToHTML(int aColor) const
+QString ColorToHTML(int aColor)
 {
     const QString hex = QString::number(quint32(aColor), 16).toUpper().rightJustified(6, u'0');
     return QStringLiteral("#") + hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2);
 }
 
-bool TQoGenelCmp::QoIn(const QString& Value, const QStringList& InValue) const
+bool QoIn(const QString& Value, const QStringList& InValue)
 {
     return InValue.contains(Value, Qt::CaseSensitive);
 }
 
-QVariant TQoGenelCmp::QoIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse) const
+QVariant QoIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse)
 {
     return AValue ? ATrue : AFalse;
 }
@@ -492,17 +498,17 @@ QString mapTurkishCase(const QString& Value, bool upper)
 
 } // namespace
 
-QString TQoGenelCmp::QoLowerCase(const QString& Value) const
+QString QoLowerCase(const QString& Value)
 {
     return mapTurkishCase(Value, false);
 }
 
-QString TQoGenelCmp::QoUpperCase(const QString& Value) const
+QString QoUpperCase(const QString& Value)
 {
     return mapTurkishCase(Value, true);
 }
 
-QString TQoGenelCmp::FUPEng(const QString& AStr) const
+QString FUPEng(const QString& AStr)
 {
     QString result;
     result.reserve(AStr.size());
@@ -514,7 +520,7 @@ QString TQoGenelCmp::FUPEng(const QString& AStr) const
     return result;
 }
 
-QChar TQoGenelCmp::CharFUpEng(QChar AStr) const
+QChar CharFUpEng(QChar AStr)
 {
     const char16_t c = AStr.unicode();
     if (c == u'\'')
@@ -532,13 +538,13 @@ QChar TQoGenelCmp::CharFUpEng(QChar AStr) const
     }
 }
 
-bool TQoGenelCmp::IsNumeric(const QString& AValue) const
+bool IsNumeric(const QString& AValue)
 {
     qint64 value;
     return TryStrToInt64(AValue, value);
 }
 
-long double TQoGenelCmp::VarToFloat(const QVariant& Value, long double Default) const
+long double VarToFloat(const QVariant& Value, long double Default)
 {
     if (Value.isNull())
         return Default;
@@ -550,7 +556,7 @@ long double TQoGenelCmp::VarToFloat(const QVariant& Value, long double Default) 
     return ok ? d : Default;
 }
 
-int TQoGenelCmp::VarToInteger(const QVariant& Value, int Default) const
+int VarToInteger(const QVariant& Value, int Default)
 {
     if (Value.isNull() || Trim(Value.toString()).isEmpty())
         return Default;
@@ -560,7 +566,7 @@ int TQoGenelCmp::VarToInteger(const QVariant& Value, int Default) const
     return int(v);
 }
 
-qint64 TQoGenelCmp::VarToLargeint(const QVariant& Value, qint64 Default) const
+qint64 VarToLargeint(const QVariant& Value, qint64 Default)
 {
     if (Value.isNull())
         return Default;
@@ -570,7 +576,7 @@ qint64 TQoGenelCmp::VarToLargeint(const QVariant& Value, qint64 Default) const
     return v;
 }
 
-QString TQoGenelCmp::GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac) const
+QString GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac)
 {
     const bool hasSeparator = AAyrac.size() == 1;
     int item = 1;
@@ -587,7 +593,7 @@ QString TQoGenelCmp::GetValueItems(const QString& AValue, int ItemIndex, const Q
     return Trim(result);
 }
 
-QString TQoGenelCmp::AdSoyadAyir(const QString& Str, int DonusTipi) const
+QString AdSoyadAyir(const QString& Str, int DonusTipi)
 {
     const qsizetype blank = Str.lastIndexOf(u' ');
     if (blank < 0)
@@ -595,14 +601,213 @@ QString TQoGenelCmp::AdSoyadAyir(const QString& Str, int DonusTipi) const
     return DonusTipi == 1 ? Str.left(blank) : Str.mid(blank + 1);
 }
 
-QString TQoGenelCmp::GenerateRandomString() const
+QString GenerateRandomString()
 {
     QByteArray token(16, '\0');
     QRandomGenerator::system()->generate(token.begin(), token.end());
     return QString::fromLatin1(token.toHex().toUpper());
 }
 
-void TQoGenelCmp::OutputString(const QString& AValue) const
+void OutputString(const QString& AValue)
 {
     qDebug().noquote() << ExtractFileName(QCoreApplication::applicationFilePath()) + QStringLiteral(" - ") + AValue;
+}
+
+} // namespace qo
+
+// ---------------------------------------------------------------- the methods
+
+QStringList TQoGenelCmp::SplitString(const QString& S, const QString& Delimiters) const
+{
+    return qo::SplitString(S, Delimiters);
+}
+
+bool TQoGenelCmp::StringEmpty(const QString& Text) const
+{
+    return qo::StringEmpty(Text);
+}
+
+QString TQoGenelCmp::StringGetPart(const QString& Value, const QString& BlockName) const
+{
+    return qo::StringGetPart(Value, BlockName);
+}
+
+QString TQoGenelCmp::StringDeletePart(const QString& Value, const QString& BlockName) const
+{
+    return qo::StringDeletePart(Value, BlockName);
+}
+
+QString TQoGenelCmp::StringSetPart(const QString& OldValue, const QString& BlockName, const QString& BlockValue) const
+{
+    return qo::StringSetPart(OldValue, BlockName, BlockValue);
+}
+
+void TQoGenelCmp::StringListExtendedSort(TStringList& SList) const
+{
+    qo::StringListExtendedSort(SList);
+}
+
+QString TQoGenelCmp::HttpEncode(const QString& Text) const
+{
+    return qo::HttpEncode(Text);
+}
+
+QString TQoGenelCmp::HttpDecode(const QString& Text) const
+{
+    return qo::HttpDecode(Text);
+}
+
+QString TQoGenelCmp::UrlEncode(const QString& Text) const
+{
+    return qo::UrlEncode(Text);
+}
+
+QString TQoGenelCmp::UrlDecode(const QString& Text) const
+{
+    return qo::UrlDecode(Text);
+}
+
+QString TQoGenelCmp::AccellTemizle(const QString& MenuCaption) const
+{
+    return qo::AccellTemizle(MenuCaption);
+}
+
+QString TQoGenelCmp::EncodeLineBreak(const QString& Value, const QString& Seperator) const
+{
+    return qo::EncodeLineBreak(Value, Seperator);
+}
+
+QString TQoGenelCmp::DecodeLineBreak(const QString& Value, const QString& Seperator) const
+{
+    return qo::DecodeLineBreak(Value, Seperator);
+}
+
+QString TQoGenelCmp::EnDeCrypt(const QString& Value) const
+{
+    return ::EnDeCrypt(Value);
+}
+
+QString TQoGenelCmp::MadSifrele(const QString& DataStr, const QString& PasswordStr) const
+{
+    return qo::MadSifrele(DataStr, PasswordStr);
+}
+
+QString TQoGenelCmp::MadSifreCoz(const QString& DataStr, const QString& PasswordStr) const
+{
+    return qo::MadSifreCoz(DataStr, PasswordStr, FileSearch());
+}
+
+QString TQoGenelCmp::StreamToBase64(QIODevice& AStream) const
+{
+    return qo::StreamToBase64(AStream);
+}
+
+std::unique_ptr<QBuffer> TQoGenelCmp::Base64ToDecodeStream(const QString& Base64) const
+{
+    return qo::Base64ToDecodeStream(Base64);
+}
+
+void TQoGenelCmp::Base64ToDecodeFile(const QString& Base64, const QString& AFileName) const
+{
+    qo::Base64ToDecodeFile(Base64, AFileName);
+}
+
+QString TQoGenelCmp::BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const
+{
+    return qo::BooleanToStr(Bool, TrueStr, FalseStr);
+}
+
+bool TQoGenelCmp::StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr, bool Default) const
+{
+    return qo::StrToBoolean(Str, TrueStr, FalseStr, Default);
+}
+
+int TQoGenelCmp::BooleanToInt(bool Bool, int TrueValue, int FalseValue) const
+{
+    return qo::BooleanToInt(Bool, TrueValue, FalseValue);
+}
+
+bool TQoGenelCmp::IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Default) const
+{
+    return qo::IntToBoolean(Bool, TrueValue, FalseValue, Default);
+}
+
+QString TQoGenelCmp::BytesToString(const QByteArray& AValue, const QString& AByteEncoding) const
+{
+    return qo::BytesToString(AValue, AByteEncoding);
+}
+
+QString TQoGenelCmp::ColorToHTML(int aColor) const
+{
+    return qo::ColorToHTML(aColor);
+}
+
+bool TQoGenelCmp::QoIn(const QString& Value, const QStringList& InValue) const
+{
+    return qo::QoIn(Value, InValue);
+}
+
+QVariant TQoGenelCmp::QoIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse) const
+{
+    return qo::QoIfThenV(AValue, ATrue, AFalse);
+}
+
+QString TQoGenelCmp::QoLowerCase(const QString& Value) const
+{
+    return qo::QoLowerCase(Value);
+}
+
+QString TQoGenelCmp::QoUpperCase(const QString& Value) const
+{
+    return qo::QoUpperCase(Value);
+}
+
+QString TQoGenelCmp::FUPEng(const QString& AStr) const
+{
+    return qo::FUPEng(AStr);
+}
+
+QChar TQoGenelCmp::CharFUpEng(QChar AStr) const
+{
+    return qo::CharFUpEng(AStr);
+}
+
+bool TQoGenelCmp::IsNumeric(const QString& AValue) const
+{
+    return qo::IsNumeric(AValue);
+}
+
+long double TQoGenelCmp::VarToFloat(const QVariant& Value, long double Default) const
+{
+    return qo::VarToFloat(Value, Default);
+}
+
+int TQoGenelCmp::VarToInteger(const QVariant& Value, int Default) const
+{
+    return qo::VarToInteger(Value, Default);
+}
+
+qint64 TQoGenelCmp::VarToLargeint(const QVariant& Value, qint64 Default) const
+{
+    return qo::VarToLargeint(Value, Default);
+}
+
+QString TQoGenelCmp::GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac) const
+{
+    return qo::GetValueItems(AValue, ItemIndex, AAyrac);
+}
+
+QString TQoGenelCmp::AdSoyadAyir(const QString& Str, int DonusTipi) const
+{
+    return qo::AdSoyadAyir(Str, DonusTipi);
+}
+
+QString TQoGenelCmp::GenerateRandomString() const
+{
+    return qo::GenerateRandomString();
+}
+
+void TQoGenelCmp::OutputString(const QString& AValue) const
+{
+    qo::OutputString(AValue);
 }
