@@ -1,15 +1,12 @@
 #include "AdminPassword.h"
 
 #include "Exceptions.h"
+#include "QoCryptoCore.h"
 #include "QoStorage.h"
 #include "SysUtils.h"
 
-#include <QCryptographicHash>
 #include <QStringList>
 #include <nlohmann/json.hpp>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace engine {
 namespace {
@@ -54,20 +51,17 @@ std::optional<ParsedHash> parseHash(const QString& stored)
     return h;
 }
 
-QByteArray pbkdf2(const QString& password, const QByteArray& salt, int iterations)
+[[noreturn]] void raiseNotProcessed()
 {
-    const QByteArray pw = password.toUtf8();
-    QByteArray out(kHashBytes, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), kHashBytes,
-                          reinterpret_cast<unsigned char*>(out.data())) != 1)
-        throw EInvalidOperation(QStringLiteral("Yetkili şifresi işlenemedi."));
-    return out;
+    throw EInvalidOperation(QStringLiteral("Yetkili şifresi işlenemedi."));
 }
 
-bool sameBytes(const QByteArray& a, const QByteArray& b)
+QByteArray pbkdf2(const QString& password, const QByteArray& salt, int iterations)
 {
-    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    auto hash = qo::crypto::pbkdf2Sha256(password.toUtf8(), salt, iterations, kHashBytes);
+    if (!hash)
+        raiseNotProcessed();
+    return *hash;
 }
 
 } // namespace
@@ -79,11 +73,11 @@ QString HashAdminPassword(const QString& Password, int Iterations)
         throw EInvalidArgument(QStringLiteral("An empty administrator password has no hash"));
     if (Iterations < 1 || Iterations > kMaxIterations)
         throw EInvalidArgument(QStringLiteral("Invalid number of rounds: %1").arg(Iterations));
-    QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
-        throw EInvalidOperation(QStringLiteral("Yetkili şifresi işlenemedi."));
-    return QStringList{kScheme, QString::number(Iterations), QString::fromLatin1(salt.toBase64()),
-                       QString::fromLatin1(pbkdf2(password, salt, Iterations).toBase64())}
+    const auto salt = qo::crypto::randomBytes(kSaltBytes);
+    if (!salt)
+        raiseNotProcessed();
+    return QStringList{kScheme, QString::number(Iterations), QString::fromLatin1(salt->toBase64()),
+                       QString::fromLatin1(pbkdf2(password, *salt, Iterations).toBase64())}
         .join(u'$');
 }
 
@@ -98,13 +92,12 @@ bool VerifyAdminPassword(const QString& Typed, const QString& Stored)
     if (typed.isEmpty())
         return false;
     if (const auto h = parseHash(Stored))
-        return sameBytes(pbkdf2(typed, h->salt, h->iterations), h->hash);
+        return qo::crypto::constantTimeEqual(pbkdf2(typed, h->salt, h->iterations), h->hash);
     const QString plain = Trim(Stored);
     if (plain.isEmpty())
         return false;
     // Compared through digests, so the time taken says nothing about the stored text.
-    return sameBytes(QCryptographicHash::hash(typed.toUtf8(), QCryptographicHash::Sha256),
-                     QCryptographicHash::hash(plain.toUtf8(), QCryptographicHash::Sha256));
+    return qo::crypto::constantTimeEqual(qo::crypto::sha256(typed.toUtf8()), qo::crypto::sha256(plain.toUtf8()));
 }
 
 QString UpgradeAdminPassword(const QString& Stored)

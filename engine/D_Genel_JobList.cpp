@@ -6,7 +6,7 @@
 #include "DateUtils.h"
 #include "FieldKinds.h"
 #include "Genel.h"
-#include "QoGenelU.h"
+#include "QoGenelTranslate.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TField* addField(TDataSet& DataSet, const FieldSpec& Spec, TFieldKind FieldKind 
 // The general component's translation; the text itself while no general component exists.
 QString tr_(const QString& Text)
 {
-    return QoGenelVarsayilan ? QoGenelVarsayilan->_(Text) : Text;
+    return qo::Translate(Text);
 }
 
 // The period word and the unit word of an interval kind (1 hours .. 5 minutes); empty for others.

@@ -3,7 +3,7 @@
 #include "Genel.h"
 
 #include "DebugOutput.h"
-#include "QoGenelU.h"
+#include "QoGenelNumbers.h"
 #include "SysUtils.h"
 
 #include <QDialog>
@@ -84,8 +84,7 @@ QString FormatByteSize(qint64 Bytes)
     if (Bytes < 1024)
         return QStringLiteral("(%1 Bytes)").arg(Bytes);
     const auto scaled = [Bytes](long double Unit, const QString& Suffix) {
-        const long double value =
-            TQoGenelCmp::SayiYuvarla(static_cast<long double>(Bytes) / Unit, 2, TQoGenelCmp::sydOtomatik);
+        const long double value = qo::SayiYuvarla(static_cast<long double>(Bytes) / Unit, 2, qo::sydOtomatik);
         return Format(QStringLiteral("%2f ") + Suffix, {double(value)});
     };
     if (Bytes < 1048576)

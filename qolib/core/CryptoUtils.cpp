@@ -73,3 +73,27 @@ QByteArray Base64ToBytes(const QString& Text)
 {
     return QByteArray::fromBase64(Text.toLatin1());
 }
+
+QString BytesToBase64Lines(const QByteArray& Bytes, bool BreakAfterFullLine)
+{
+    constexpr qsizetype kLine = 76;
+    const QByteArray encoded = Bytes.toBase64();
+    QString r;
+    r.reserve(encoded.size() + (encoded.size() / kLine + 1) * 2);
+    for (qsizetype i = 0; i < encoded.size(); i += kLine) {
+        if (i > 0)
+            r += QStringLiteral("\r\n");
+        r += QString::fromLatin1(encoded.mid(i, kLine));
+    }
+    if (BreakAfterFullLine && !encoded.isEmpty() && encoded.size() % kLine == 0)
+        r += QStringLiteral("\r\n");
+    return r;
+}
+
+QString EnDeCrypt(const QString& Value)
+{
+    QString r(Value.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < Value.size(); ++i)
+        r[i] = QChar(char16_t(0xFFFF - Value[i].unicode()));
+    return r;
+}

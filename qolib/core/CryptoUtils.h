@@ -1,6 +1,7 @@
 #pragma once
-// The AES-128 text cipher (Base64 or hexadecimal outside) and the hex and Base64 helpers the
-// program's ciphered texts and key store use. Stateless and safe from any thread.
+// The AES-128 text cipher (Base64 or hexadecimal outside), the hex and Base64 helpers the program's
+// ciphered texts and key store use, and the keyless scramble of stored values. Stateless and safe from
+// any thread. The cryptographic primitives themselves are in QoCryptoCore.h.
 
 #include "Exceptions.h"
 
@@ -32,3 +33,10 @@ QString HexToText(const QString& HexText);
 // Standard Base64 without line breaks; decoding skips characters outside the alphabet.
 QString BytesToBase64(const QByteArray& Bytes);
 QByteArray Base64ToBytes(const QString& Text);
+// Standard Base64 in lines of 76 characters (57 bytes) separated by CR LF. With BreakAfterFullLine a last
+// line of 76 characters is followed by CR LF too; a shorter last line never is.
+QString BytesToBase64Lines(const QByteArray& Bytes, bool BreakAfterFullLine);
+
+// The keyless scramble of stored values: every UTF-16 code unit complemented (unit x becomes 0xFFFF - x).
+// The result has the input's length; applied twice it gives the text back.
+QString EnDeCrypt(const QString& Value);

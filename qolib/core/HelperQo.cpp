@@ -6,10 +6,10 @@
 #include "Encoding.h"
 #include "ExecutablePath.h"
 #include "ProgramVersion.h"
+#include "QoCryptoCore.h"
 #include "SysUtils.h"
 #include "uLogThread.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -185,7 +185,7 @@ QString TUtils::MD5(const QVariant& AValue, bool IncludeChacheKey)
     QString text = variantText(AValue);
     if (IncludeChacheKey)
         text += qo::runIdentifier();
-    return QString::fromLatin1(QCryptographicHash::hash(rtl::toCp1254(text), QCryptographicHash::Md5).toHex().toUpper());
+    return QString::fromLatin1(qo::crypto::md5(rtl::toCp1254(text)).toHex().toUpper());
 }
 
 // ---------------------------------------------------------------- line breaks and small text tools
@@ -411,15 +411,7 @@ QString TUtils::EncodeBase64(QIODevice& Input)
 {
     if (!Input.isSequential())
         Input.seek(0);
-    const QByteArray encoded = Input.readAll().toBase64();
-    QString r;
-    r.reserve(encoded.size() + encoded.size() / 76 * 2);
-    for (qsizetype i = 0; i < encoded.size(); i += 76) {
-        if (i > 0)
-            r += QStringLiteral("\r\n");
-        r += QString::fromLatin1(encoded.mid(i, 76));
-    }
-    return r;
+    return BytesToBase64Lines(Input.readAll(), false);
 }
 
 // ---------------------------------------------------------------- system

@@ -1,38 +1,140 @@
 #include "QoCryptoCore.h"
 
-#include <QCryptographicHash>
 #include <memory>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 namespace qo::crypto {
 namespace {
+
+constexpr int kGcmKeySize = 32;
+constexpr int kGcmNonceSize = 12;
+constexpr int kGcmTagSize = 16;
 
 struct CipherCtxDeleter {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
 
-std::optional<QByteArray> run(const QByteArray& in, const QByteArray& key, bool encrypt)
+const unsigned char* bytes(const QByteArray& a)
+{
+    return reinterpret_cast<const unsigned char*>(a.constData());
+}
+
+unsigned char* bytes(QByteArray& a)
+{
+    return reinterpret_cast<unsigned char*>(a.data());
+}
+
+QByteArray digest(const QByteArray& Data, const EVP_MD* Kind)
+{
+    QByteArray out(EVP_MD_get_size(Kind), Qt::Uninitialized);
+    unsigned int length = 0;
+    if (EVP_Digest(Data.constData(), size_t(Data.size()), bytes(out), &length, Kind, nullptr) != 1)
+        return {};
+    out.truncate(int(length));
+    return out;
+}
+
+std::optional<QByteArray> runCbc(const QByteArray& in, const QByteArray& key, bool encrypt)
 {
     if (key.size() != 16)
         return std::nullopt;
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     const unsigned char iv[16] = {};
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr,
-                                  reinterpret_cast<const unsigned char*>(key.constData()), iv, encrypt ? 1 : 0) != 1)
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, bytes(key), iv, encrypt ? 1 : 0) != 1)
         return std::nullopt;
     QByteArray out(in.size() + 32, Qt::Uninitialized);
     int n1 = 0, n2 = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n1,
-                         reinterpret_cast<const unsigned char*>(in.constData()), int(in.size())) != 1)
+    if (EVP_CipherUpdate(ctx.get(), bytes(out), &n1, bytes(in), int(in.size())) != 1)
         return std::nullopt;
-    if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
+    if (EVP_CipherFinal_ex(ctx.get(), bytes(out) + n1, &n2) != 1)
         return std::nullopt;
     out.resize(n1 + n2);
     return out;
 }
 
+// AES-256-GCM over data: encrypting fills tag, decrypting checks it.
+std::optional<QByteArray> runGcm(bool encrypt, const QByteArray& data, const QByteArray& key, const QByteArray& nonce,
+                                 QByteArray& tag)
+{
+    if (key.size() != kGcmKeySize || nonce.size() != kGcmNonceSize || (!encrypt && tag.size() != kGcmTagSize))
+        return std::nullopt;
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    const int mode = encrypt ? 1 : 0;
+    QByteArray out(data.size() + 16, '\0');
+    int length = 0;
+    bool ok = ctx && EVP_CipherInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, mode) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kGcmNonceSize, nullptr) == 1
+        && EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce), mode) == 1
+        && EVP_CipherUpdate(ctx.get(), bytes(out), &length, bytes(data), int(data.size())) == 1;
+    int total = length;
+    if (ok && !encrypt)
+        ok = EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kGcmTagSize, tag.data()) == 1;
+    ok = ok && EVP_CipherFinal_ex(ctx.get(), bytes(out) + total, &length) == 1;
+    total += length;
+    if (ok && encrypt) {
+        tag = QByteArray(kGcmTagSize, '\0');
+        ok = EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kGcmTagSize, tag.data()) == 1;
+    }
+    if (!ok)
+        return std::nullopt;
+    out.truncate(total);
+    return out;
+}
+
 } // namespace
+
+QByteArray sha256(const QByteArray& Data)
+{
+    return digest(Data, EVP_sha256());
+}
+
+QByteArray md5(const QByteArray& Data)
+{
+    return digest(Data, EVP_md5());
+}
+
+std::optional<QByteArray> randomBytes(int Count)
+{
+    if (Count < 0)
+        return std::nullopt;
+    QByteArray out(Count, Qt::Uninitialized);
+    if (Count > 0 && RAND_bytes(bytes(out), Count) != 1)
+        return std::nullopt;
+    return out;
+}
+
+bool constantTimeEqual(const QByteArray& A, const QByteArray& B)
+{
+    return A.size() == B.size() && CRYPTO_memcmp(A.constData(), B.constData(), size_t(A.size())) == 0;
+}
+
+std::optional<QByteArray> pbkdf2Sha256(const QByteArray& Password, const QByteArray& Salt, int Iterations,
+                                       int KeyBytes)
+{
+    if (Iterations < 1 || KeyBytes < 1)
+        return std::nullopt;
+    QByteArray out(KeyBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(Password.constData(), int(Password.size()), bytes(Salt), int(Salt.size()), Iterations,
+                          EVP_sha256(), KeyBytes, bytes(out)) != 1)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QByteArray> aes256GcmEncrypt(const QByteArray& Plain, const QByteArray& Key, const QByteArray& Nonce,
+                                           QByteArray& Tag)
+{
+    return runGcm(true, Plain, Key, Nonce, Tag);
+}
+
+std::optional<QByteArray> aes256GcmDecrypt(const QByteArray& Cipher, const QByteArray& Key, const QByteArray& Nonce,
+                                           const QByteArray& Tag)
+{
+    QByteArray tag = Tag;
+    return runGcm(false, Cipher, Key, Nonce, tag);
+}
 
 QByteArray utf16le(const QString& Text)
 {
@@ -56,19 +158,19 @@ QString fromUtf16le(const QByteArray& Bytes)
 
 QByteArray passwordKey(const QString& Password)
 {
-    return QCryptographicHash::hash(utf16le(Password), QCryptographicHash::Sha256).left(16);
+    return sha256(utf16le(Password)).left(16);
 }
 
 QByteArray aes128CbcEncrypt(const QByteArray& Plain, const QByteArray& Key)
 {
-    return run(Plain, Key, true).value_or(QByteArray());
+    return runCbc(Plain, Key, true).value_or(QByteArray());
 }
 
 std::optional<QByteArray> aes128CbcDecrypt(const QByteArray& Cipher, const QByteArray& Key)
 {
     if (Cipher.isEmpty() || Cipher.size() % 16 != 0)
         return std::nullopt;
-    return run(Cipher, Key, false);
+    return runCbc(Cipher, Key, false);
 }
 
 QString encryptTextToBase64(const QString& Text, const QString& Password)

@@ -1,13 +1,37 @@
 #pragma once
-// The AES core shared by the program's text ciphers: AES-128-CBC with a zero IV and PKCS#7 padding,
-// keyed by the first 16 bytes of SHA-256 over the UTF-16LE pass phrase, Base64 on the outside.
-// Stateless and safe from any thread.
+// The program's one door to the cryptographic library: digests, random bytes, constant-time comparison,
+// PBKDF2, AES-256-GCM, and the AES core shared by the program's text ciphers (AES-128-CBC with a zero IV
+// and PKCS#7 padding, keyed by the first 16 bytes of SHA-256 over the UTF-16LE pass phrase, Base64 on the
+// outside). No other file includes the library's headers. Stateless and safe from any thread.
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
 namespace qo::crypto {
+
+// The SHA-256 (32 bytes) and MD5 (16 bytes) digests of Data.
+QByteArray sha256(const QByteArray& Data);
+QByteArray md5(const QByteArray& Data);
+
+// Count bytes from the cryptographic random generator; nothing when it cannot deliver them.
+std::optional<QByteArray> randomBytes(int Count);
+
+// True when A and B hold the same bytes; for equal lengths the time taken does not depend on the content.
+bool constantTimeEqual(const QByteArray& A, const QByteArray& B);
+
+// PBKDF2-HMAC-SHA-256 of Password and Salt over Iterations rounds, KeyBytes long; nothing when the
+// library refuses (e.g. fewer than one round).
+std::optional<QByteArray> pbkdf2Sha256(const QByteArray& Password, const QByteArray& Salt, int Iterations,
+                                       int KeyBytes);
+
+// AES-256-GCM without additional data: Key holds 32 bytes, Nonce 12, the tag 16. Encrypting returns the
+// ciphertext and sets Tag; decrypting returns the plain bytes only when Tag authenticates them under Key
+// and Nonce (nothing for a wrong key, altered data or a malformed argument).
+std::optional<QByteArray> aes256GcmEncrypt(const QByteArray& Plain, const QByteArray& Key, const QByteArray& Nonce,
+                                           QByteArray& Tag);
+std::optional<QByteArray> aes256GcmDecrypt(const QByteArray& Cipher, const QByteArray& Key, const QByteArray& Nonce,
+                                           const QByteArray& Tag);
 
 // The first 16 bytes of SHA-256 over the UTF-16LE bytes of Password.
 QByteArray passwordKey(const QString& Password);

@@ -1,5 +1,6 @@
 #include "QoStorage.h"
 
+#include "CryptoUtils.h"
 #include "Exceptions.h"
 #include "IniFiles.h"
 #include "SysUtils.h"
@@ -30,10 +31,7 @@ QString StoredValueText(const QVariant& Value)
 
 QString TStoredValue::EnDeCrypt(const QString& Value)
 {
-    QString r(Value.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < Value.size(); ++i)
-        r[i] = QChar(char16_t(0xFFFF - Value[i].unicode()));
-    return r;
+    return ::EnDeCrypt(Value);
 }
 
 QString TStoredValue::GetDisplayName() const

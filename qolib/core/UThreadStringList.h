@@ -1,7 +1,8 @@
 #pragma once
 // TThreadStringList: a string list whose every operation runs under one re-entrant lock.
-// Each operation is atomic by itself; a compound step uses LockList/UnlockList around it.
-// Safe from any thread; destroy it only after every other user has stopped.
+// Each operation is atomic by itself; a compound step holds the lock through a Locked guard (Lock()),
+// or through the LockList/UnlockList pair. Safe from any thread; destroy it only after every other user
+// has stopped.
 
 #include "Classes.h"
 
@@ -14,8 +15,26 @@ public:
     TThreadStringList(const TThreadStringList&) = delete;
     TThreadStringList& operator=(const TThreadStringList&) = delete;
 
-    // Takes the lock and returns the inner list; the caller must call UnlockList. The same thread may
-    // call the other operations meanwhile without blocking.
+    // Holds the list's lock from its creation to its end and gives the inner list meanwhile. The same
+    // thread may call the list's operations meanwhile without blocking. Use it on the thread that made it.
+    class Locked {
+    public:
+        explicit Locked(TThreadStringList& List) : FList(List), FStrings(List.LockList()) {}
+        ~Locked() { FList.UnlockList(); }
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+        TStringList& operator*() const { return *FStrings; }
+        TStringList* operator->() const { return FStrings; }
+
+    private:
+        TThreadStringList& FList;
+        TStringList* FStrings;
+    };
+    // A guard over this list for a compound step: auto list = Strings.Lock(); list->Add(...); ...
+    [[nodiscard]] Locked Lock() { return Locked(*this); }
+
+    // Takes the lock and returns the inner list; the caller must call UnlockList (prefer Lock()). The
+    // same thread may call the other operations meanwhile without blocking.
     TStringList* LockList();
     void UnlockList();
 

@@ -1,6 +1,6 @@
 #include "PanelFiltreA.h"
 
-#include "QoGenelU.h"
+#include "QoGenelControls.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,5 +31,5 @@ TPanelFiltreA::TPanelFiltreA(QWidget* AOwner, TQoGenelCmp* QoGenelA) : QFrame(AO
 
     setAutoFillBackground(true);
     if (QoGenel)
-        QoGenel->PanelBackground({this});
+        qo::PanelBackground({this});
 }

@@ -7,11 +7,14 @@
 #include "CustomContextMenu.h"
 #include "DebugOutput.h"
 #include "ExecutablePath.h"
+#include "FileSearch.h"
 #include "HelperQo.h"
 #include "QoAdQuery.h"
 #include "ScreenCursors.h"
 #include "SingleInstance.h"
+#include "sDBNavigator.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>

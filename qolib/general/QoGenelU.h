@@ -3,15 +3,19 @@
 // the library needs (database kind, character set, how messages are shown, translation) and the
 // library's helper methods. The methods are grouped by subject; each group is implemented in its own
 // source file QoGenelU_<Group>.cpp. Unless a method says otherwise it runs on the user-interface thread.
+// The groups that need little or nothing of the component forward to free functions of the same names
+// in narrow headers (QoGenelText.h, QoGenelNumbers.h, QoGenelSystem.h, QoGenelFolders.h, QoGenelSql.h,
+// QoGenelMessages.h, QoGenelControls.h, QoGenelTranslate.h), which say what each does; code that needs
+// only such a group includes its header instead of this one.
 
 #include "Classes.h"
 #include "DateUtils.h"
-#include "FileSearch.h"
-#include "JvBalloonHint.h"
 #include "Messages.h"
-#include "sDBNavigator.h"
+#include "QoGenelMessages.h"
+#include "QoGenelNumbers.h"
+#include "QoGenelSql.h"
+#include "QoGenelSystem.h"
 
-#include <QAction>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,6 +27,7 @@
 #include <mutex>
 #include <vector>
 
+class QAction;
 class TActionList;
 class TADConnection;
 using TADCustomConnection = TADConnection;
@@ -34,11 +39,14 @@ class TIBDatabase;
 class TIBDataSet;
 class TIBSQL;
 class TIBTransaction;
+class TFileSearch;
+class TJvBalloonHint;
 class TMemIniFile;
 class TQoAdConnection;
 class TQoAdQuery;
 class TQoIBQuery;
 class TQoAdminUser; // the hidden administrator store (later)
+class TsDBNavigator;
 enum TMsgDlgType : int;
 
 // How date filters are written (the filter edits' field kind): the field is a time stamp to be cut to its
@@ -47,6 +55,9 @@ enum TFiltreDateType { dtTimeStamp, dtDateOrTime };
 
 class TQoGenelCmp : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("FileSearch.h")
+    Q_MOC_INCLUDE("JvBalloonHint.h")
+    Q_MOC_INCLUDE("sDBNavigator.h")
     Q_PROPERTY(TDatabaseType DatabaseType MEMBER FDatabaseType)
     Q_PROPERTY(QString DBUserName MEMBER FDBUserName)
     Q_PROPERTY(QString DBPassword MEMBER FDBPassword)
@@ -66,11 +77,15 @@ class TQoGenelCmp : public QObject {
     Q_PROPERTY(bool Analyzer_Unique MEMBER FAnalyzer_Unique)
     Q_PROPERTY(bool Analyzer_Counter MEMBER FAnalyzer_Counter)
 public:
-    enum TDatabaseType { dbtFirebird, dbtSQLServer };
+    // The enumerations that the free functions share carry their values.
+    enum TDatabaseType { dbtFirebird = qo::dbtFirebird, dbtSQLServer = qo::dbtSQLServer };
     Q_ENUM(TDatabaseType)
-    enum TMesajHookType { mhtMesajBilgi, mhtMesajBilgiExit, mhtMesajBilgiExitF, mhtMesajYesNo, mhtMesajOnay };
+    enum TMesajHookType {
+        mhtMesajBilgi = qo::mhtMesajBilgi, mhtMesajBilgiExit = qo::mhtMesajBilgiExit,
+        mhtMesajBilgiExitF = qo::mhtMesajBilgiExitF, mhtMesajYesNo = qo::mhtMesajYesNo, mhtMesajOnay = qo::mhtMesajOnay
+    };
     Q_ENUM(TMesajHookType)
-    enum TMesajGosterONAYTipi { mtKayitSil, mtFormClose };
+    enum TMesajGosterONAYTipi { mtKayitSil = qo::mtKayitSil, mtFormClose = qo::mtFormClose };
     Q_ENUM(TMesajGosterONAYTipi)
     enum TMSSQLDBEnginge {
         msDBEngVrsOther, msDBEngVrs2005, msDBEngVrs2008, msDBEngVrs2012, msDBEngVrs2014, msDBEngVrs2016,
@@ -84,12 +99,16 @@ public:
     Q_ENUM(TSQLFilterTypeA)
     enum TDsKontrolStateA { dksEditInsert, dksEdit, dksInsert };
     Q_ENUM(TDsKontrolStateA)
-    enum TSayiYuvarlaDrmA { sydOtomatik, sydAsagi, sydYukari };
+    enum TSayiYuvarlaDrmA { sydOtomatik = qo::sydOtomatik, sydAsagi = qo::sydAsagi, sydYukari = qo::sydYukari };
     Q_ENUM(TSayiYuvarlaDrmA)
     enum TWindowsVersion {
-        wvOlder, wvNT40, wvWin95, wvWin98, wvWinME, wvServer2000, wvWinXP, wvServer2003, wvWinXP64,
-        wvServer2008, wvVista, wvServer2008R2, wvWindows7, wvServer2012, wvWindows8, wvServer2012R2,
-        wvWindows81, wvServer2019, wvWindows10, wvNewer
+        wvOlder = qo::wvOlder, wvNT40 = qo::wvNT40, wvWin95 = qo::wvWin95, wvWin98 = qo::wvWin98,
+        wvWinME = qo::wvWinME, wvServer2000 = qo::wvServer2000, wvWinXP = qo::wvWinXP,
+        wvServer2003 = qo::wvServer2003, wvWinXP64 = qo::wvWinXP64, wvServer2008 = qo::wvServer2008,
+        wvVista = qo::wvVista, wvServer2008R2 = qo::wvServer2008R2, wvWindows7 = qo::wvWindows7,
+        wvServer2012 = qo::wvServer2012, wvWindows8 = qo::wvWindows8, wvServer2012R2 = qo::wvServer2012R2,
+        wvWindows81 = qo::wvWindows81, wvServer2019 = qo::wvServer2019, wvWindows10 = qo::wvWindows10,
+        wvNewer = qo::wvNewer
     };
     Q_ENUM(TWindowsVersion)
     enum TQoFileHeader { fhUnknown, fhUTF8, fhUTF8_BI, fhUTF8_LI, fhAscii };
@@ -246,14 +265,11 @@ public:
     Q_INVOKABLE bool YetkilimiFunc() const { return FYetkili || FYetkiliDuzeyi; }
 
     // ---------------------------------------------------------------- translation (QoGenelU_Translate.cpp)
-    // The text in the current user-interface language: looked up in key form (LangStrEncode) and decoded;
-    // without a language file or an entry, the decoded text itself (so "&" marks vanish when a file is
-    // loaded). Safe from any thread.
+    // The text in the current user-interface language: qo::Translate with this component's language file
+    // (QoGenelTranslate.h). Safe from any thread.
     Q_INVOKABLE QString _(const QString& Value) const;
-    // Value as a language-file key: CR LF, then CR, then LF become "^M"; every "&" is removed; "'" becomes
-    // "^T". "=" stays (the form translation's key form differs here). Any thread.
+    // qo::LangStrEncode and qo::LangStrDecode. Any thread.
     Q_INVOKABLE QString LangStrEncode(const QString& Value) const;
-    // "^M" becomes CR LF and "^T" "'". Any thread.
     Q_INVOKABLE QString LangStrDecode(const QString& Value) const;
     // Translates Control and everything on it (nothing without a language file). User-interface thread.
     void ControlDilYukle(QWidget* Control) const;
@@ -275,256 +291,140 @@ public:
     void VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi, QWidget* MainForm = nullptr);
 
     // ---------------------------------------------------------------- messages and questions (QoGenelU_Messages.cpp)
-    // Every method first offers the message to FOnMessageHook (when assigned): a hook that sets AAccept
-    // ends the method at once without showing, focusing or aborting anything. Boxes are shown through
-    // qo::messageBox (see QoMessageBox.h for the dialog seam); message 0x141B is posted just before.
-    // Information: MesajTipiA other than 1 with a Control and a BalloonHint shows a 5-second balloon at the
-    // control headed "Bilgi"; otherwise a box titled "<application title> - Bilgi" with OK.
+    // The functions of QoGenelMessages.h with this component's context (messageContext): FOnMessageHook,
+    // BalloonHint, the language file, the hidden window and MesajTipi for the "B" methods.
+    qo::MessageContext messageContext();
     Q_INVOKABLE void MesajBilgi(const QString& Mesaj, int MesajTipiA, QWidget* Control = nullptr);
     Q_INVOKABLE void MesajBilgiB(const QString& Mesaj, QWidget* Control = nullptr);
-    // When Sart holds: focuses Control (SetFocus), shows the information and raises the silent abort.
     Q_INVOKABLE void MesajBilgiExit(bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control = nullptr);
     Q_INVOKABLE void MesajBilgiExitB(bool Sart, const QString& Mesaj, QWidget* Control = nullptr);
-    // Like MesajBilgiExit, after re-enabling the controls of Ds when they are disabled (Ds may be null; any
-    // dataset with ControlsDisabled and EnableControls); shows nothing for an empty Mesaj.
     template <class DataSet>
     void MesajBilgiExitDs(DataSet* Ds, bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control = nullptr)
     {
-        if (!Sart || hookAccepts(mhtMesajBilgiExit, Mesaj))
-            return;
-        if (Ds && Ds->ControlsDisabled())
-            Ds->EnableControls();
-        exitShowingMessage(Mesaj, MesajTipiA, Control, false);
+        qo::MesajBilgiExitDs(Ds, Sart, Mesaj, MesajTipiA, Control, messageContext());
     }
-    // When Sart holds: focuses Control, shows the information and returns false (a hook that accepts
-    // decides: true when its result is 1). True when Sart is false.
     Q_INVOKABLE bool MesajBilgiExitF(bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control = nullptr);
-    // A yes/no question titled "<application title> Soru" with the flags Pos + Iconx + 4 (Pos: the default
-    // button flag, e.g. 256 for No; Iconx: the icon flag, e.g. 32). Returns 6 for yes, 7 for no.
     Q_INVOKABLE int MesajYESNO(const QString& Mesaj, int Pos, int Iconx);
-    // The delete confirmation (yes/no, question icon, flags DefaultButonState + 36) or the save-on-close
-    // question (yes/no/cancel), both titled "Soru". Returns 6, 7 or 2.
     Q_INVOKABLE int MesajGosterONAY(TMesajGosterONAYTipi MsgDrm, int DefaultButonState);
-    // A dialog with free buttons (one per caption, each answering the result at its position); a blank
-    // caption becomes "<application title> Soru". Returns the result of the button pressed. No hook.
     int OzelDiyalog(TMsgDlgType DlgType, const QString& Caption, const QString& Message,
                     const QStringList& ButtonCaptions, const QList<int>& ButtonResults, int DefaultResult);
-    // The message that offers not to show itself again (TK_DSA_MesajF).
+    // The message that offers not to show itself again (TK_DSA_MesajF), with this component's settings
+    // folder and translation.
     Q_INVOKABLE void DSAMesajGoster(const QString& AMesaj, const QString& aDSAName, bool aOtoKapan, int aKapanmaSuresi);
-    // Appends "dd.mm.yyyy hh:nn : " + Error and CR LF to "Error.Log" in IniDizini. Never raises.
+    // qo::AddError for LoginUserName.
     Q_INVOKABLE void AddError(const QString& Error);
-    // Sets Key to the null character and posts a Tab key press to Form's focused control.
     void TabMesaj(QWidget* Form, QChar& Key);
-    // Sends the focused control the exit notification (an event of type ControlExitEventType) so that its
-    // exit handling runs without the focus moving.
     void ControlExitMessage();
     static QEvent::Type ControlExitEventType();
 
     // ---------------------------------------------------------------- program folders (QoGenelU_Folders.cpp)
-    // The folders of the program's tree, each ending with "/"; P is the executable's folder
-    // (qo::executablePath()), U is LoginUserName. Those marked "created" are made, with their missing
-    // parents, when they do not exist (a failure is not reported). Safe from any thread.
-    Q_INVOKABLE QString ProgramDizini() const;      // P
-    Q_INVOKABLE QString DataDizini() const;         // P + "Settings/", created
-    Q_INVOKABLE QString IniDizini() const;          // DataDizini + "Ini/" (+ U + "/"), created
-    Q_INVOKABLE QString FormAyarDizini() const;     // IniDizini + "FormSetting/", created
-    Q_INVOKABLE QString GridDizini() const;         // IniDizini + "Grid/", created
-    Q_INVOKABLE QString KisayolDizini() const;      // IniDizini + "ShortCuts/", created
-    Q_INVOKABLE QString RaporIniDizini() const;     // IniDizini + "Report/", created
-    Q_INVOKABLE QString RaporDizini() const;        // P + "Reports/"
-    Q_INVOKABLE QString DefDizaynDizini() const;    // P + "DefDesign/"
-    Q_INVOKABLE QString TempDizini() const;         // P + "TEMP/" + (U or "ADMIN") + "/", created
-    Q_INVOKABLE QString TempFileDizini() const;     // TempDizini + "FileTemp/", created
-    Q_INVOKABLE QString CommonDataDizini() const;   // parent of P + "CommonData/"
-    Q_INVOKABLE QString UtilsDizini() const;        // parent of P + "Utils/"
-    Q_INVOKABLE QString WindowsTempDizini() const;  // the system's temporary folder
+    // The functions of QoGenelFolders.h for LoginUserName. Safe from any thread.
+    Q_INVOKABLE QString ProgramDizini() const;
+    Q_INVOKABLE QString DataDizini() const;
+    Q_INVOKABLE QString IniDizini() const;
+    Q_INVOKABLE QString FormAyarDizini() const;
+    Q_INVOKABLE QString GridDizini() const;
+    Q_INVOKABLE QString KisayolDizini() const;
+    Q_INVOKABLE QString RaporIniDizini() const;
+    Q_INVOKABLE QString RaporDizini() const;
+    Q_INVOKABLE QString DefDizaynDizini() const;
+    Q_INVOKABLE QString TempDizini() const;
+    Q_INVOKABLE QString TempFileDizini() const;
+    Q_INVOKABLE QString CommonDataDizini() const;
+    Q_INVOKABLE QString UtilsDizini() const;
+    Q_INVOKABLE QString WindowsTempDizini() const;
 
     // ---------------------------------------------------------------- text helpers (QoGenelU_Text.cpp)
-    // None of these keeps state; each may be called from any thread that owns its arguments.
-    // The parts of S between any of the characters of Delimiters; adjacent delimiters give empty parts,
-    // an empty S gives none.
+    // The functions of QoGenelText.h (EnDeCrypt: CryptoUtils.h); MadSifreCoz translates through this
+    // component's language file. Any thread that owns the arguments.
     Q_INVOKABLE QStringList SplitString(const QString& S, const QString& Delimiters) const;
-    // True when Text is empty once blanks and control characters are trimmed from both ends.
     Q_INVOKABLE bool StringEmpty(const QString& Text) const;
-    // Named blocks: the lines between the whole lines "<[Name]>" and "</[Name]>" (first occurrences,
-    // tags compared case-blind). Get: the block's lines joined by CR LF, empty when the block is missing.
     Q_INVOKABLE QString StringGetPart(const QString& Value, const QString& BlockName) const;
-    // Value without the block (tag lines included); every line followed by CR LF.
     Q_INVOKABLE QString StringDeletePart(const QString& Value, const QString& BlockName) const;
-    // OldValue without the block, then the block with BlockValue appended at the end; every line
-    // followed by CR LF.
     Q_INVOKABLE QString StringSetPart(const QString& OldValue, const QString& BlockName,
                                       const QString& BlockValue) const;
-    // Sorts SList in place by the numeric value of its strings (the locale's decimal separator).
-    // Raises EConvertError on a string that is no number; the list is then left as it was.
     void StringListExtendedSort(class TStringList& SList) const;
-    // HTML form encoding through Windows-1254: A-Z a-z 0-9 $ ! ' ( ) * - . @ _ stay, a blank becomes "+",
-    // every other byte "%XX".
     Q_INVOKABLE QString HttpEncode(const QString& Text) const;
-    // The reverse ("%%" is one "%"). Raises EConvertError on a "%" without two following characters
-    // or with two that are not hexadecimal.
     Q_INVOKABLE QString HttpDecode(const QString& Text) const;
-    // Percent encoding of the UTF-8 bytes: letters, digits and "." stay.
     Q_INVOKABLE QString UrlEncode(const QString& Text) const;
-    // "%XX" and "+" decoded; the bytes read as UTF-8 when they are valid UTF-8, else as Windows-1254.
-    // A "%" not followed by two hexadecimal digits stays as it is.
     Q_INVOKABLE QString UrlDecode(const QString& Text) const;
-    // Every CR LF, then CR, then LF replaced by Seperator, then every "&" removed.
     Q_INVOKABLE QString EncodeLineBreak(const QString& Value, const QString& Seperator) const;
-    // Every Seperator replaced by CR LF (an empty Seperator changes nothing).
     Q_INVOKABLE QString DecodeLineBreak(const QString& Value, const QString& Seperator) const;
-    // Every UTF-16 code unit complemented; applied twice it gives the text back.
     Q_INVOKABLE QString EnDeCrypt(const QString& Value) const;
-    // DataStr enciphered with PasswordStr (AES-256-GCM, key by PBKDF2 over the password with a random
-    // salt, random nonce), Base64-coded. An empty DataStr gives an empty text.
     Q_INVOKABLE QString MadSifrele(const QString& DataStr, const QString& PasswordStr) const;
-    // The text back from MadSifrele's output; an empty text gives an empty text. Raises EConvertError
-    // when the input is not such a text or the password is wrong (nothing is guessed).
     Q_INVOKABLE QString MadSifreCoz(const QString& DataStr, const QString& PasswordStr) const;
-    // Base64 of the rest of AStream, CR LF after every 76 characters (after every 57 input bytes).
     QString StreamToBase64(class QIODevice& AStream) const;
-    // A new buffer (owned by the caller), open for reading and writing at position 0, holding the
-    // decoded bytes; blanks, line breaks and other characters outside the alphabet are skipped.
     std::unique_ptr<class QBuffer> Base64ToDecodeStream(const QString& Base64) const;
-    // Decodes Base64 into the file AFileName, replaced atomically. Raises EFCreateError or EWriteError when
-    // it cannot be written (the old file stays whole).
     Q_INVOKABLE void Base64ToDecodeFile(const QString& Base64, const QString& AFileName) const;
     Q_INVOKABLE QString BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const;
-    // True when Str equals TrueStr, false when it equals FalseStr (exact, TrueStr first), else Default.
     Q_INVOKABLE bool StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr,
                                   bool Default) const;
     Q_INVOKABLE int BooleanToInt(bool Bool, int TrueValue, int FalseValue) const;
-    // True when Bool equals TrueValue, false when it equals FalseValue (TrueValue first), else Default.
     Q_INVOKABLE bool IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Default) const;
-    // AValue decoded by the encoding named AByteEncoding ("windows-1254"/"ANSI", "UTF-8", "UTF-16LE",
-    // "UTF-16BE", "ISO-8859-1"); empty or unknown names decode as ASCII, other bytes giving "?".
     Q_INVOKABLE QString BytesToString(const QByteArray& AValue, const QString& AByteEncoding = QString()) const;
-    // "#RRGGBB" of a colour value 0x00BBGGRR.
     Q_INVOKABLE QString ColorToHTML(int aColor) const;
-    // True when Value equals one of InValue (exact); false for an empty list.
     Q_INVOKABLE bool QoIn(const QString& Value, const QStringList& InValue) const;
     Q_INVOKABLE QVariant QoIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse) const;
-    // Lower / upper case by Turkish rules ("i" <-> "İ", "ı" <-> "I") whatever the machine's locale;
-    // the result keeps the input's length.
     Q_INVOKABLE QString QoLowerCase(const QString& Value) const;
     Q_INVOKABLE QString QoUpperCase(const QString& Value) const;
-    // Plain Latin capitals: a-z to A-Z, Turkish letters to C G I O S U; apostrophes are removed.
     Q_INVOKABLE QString FUPEng(const QString& AStr) const;
-    // One character of FUPEng; an apostrophe gives the character 0 (no character).
     Q_INVOKABLE QChar CharFUpEng(QChar AStr) const;
-    // True when the whole text is a 64-bit integer (leading blanks, sign, decimal or hexadecimal
-    // after "$", "x" or "0x").
     Q_INVOKABLE bool IsNumeric(const QString& AValue) const;
-    // Null, or a value that does not convert, gives Default.
     long double VarToFloat(const QVariant& Value, long double Default) const;
-    // Null or a blank text gives Default; a value that does not convert raises EConvertError.
     Q_INVOKABLE int VarToInteger(const QVariant& Value, int Default) const;
-    // Null gives Default; a value that does not convert raises EConvertError.
     Q_INVOKABLE qint64 VarToLargeint(const QVariant& Value, qint64 Default) const;
-    // The ItemIndex-th item (from 1) of AValue split at the one-character separator AAyrac, trimmed;
-    // empty when there is no such item. A longer separator never matches (the text is item 1).
     Q_INVOKABLE QString GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac) const;
-    // DonusTipi 1: the given names (before the last blank), else the surname; both empty without a blank.
     Q_INVOKABLE QString AdSoyadAyir(const QString& Str, int DonusTipi) const;
-    // A fresh 32-character upper-case hexadecimal token (128 random bits from the system's source).
     Q_INVOKABLE QString GenerateRandomString() const;
-    // Writes "<executable name> - AValue" to the program's debug output.
     Q_INVOKABLE void OutputString(const QString& AValue) const;
 
     // ---------------------------------------------------------------- rounding, tax and number formatting (QoGenelU_Numbers.cpp)
-    // Amounts are long double (the original's 80-bit Extended). Stateless; any thread.
-    // GelSayi rounded to Hassasiyet decimals: sydOtomatik half away from zero (a positive fraction above
-    // 0.49, 0.499, 0.4999 ... counts as one half), sydAsagi towards zero, sydYukari up (ceiling).
-    // 0 for 0, for a value that is not a number and for an unknown mode.
-    // Static: it keeps no state, so worker threads call it without an instance.
+    // The functions of QoGenelNumbers.h; BorcAlacakHesapla translates through this component's
+    // language file. Any thread; SayiYuvarla is static, so worker threads call it without an instance.
     static long double SayiYuvarla(long double GelSayi, long double Hassasiyet, TSayiYuvarlaDrmA YuvarlamaTuru);
-    // |SayiYuvarla(Value, Ondalik, sydOtomatik)|.
     long double QoABS(long double Value, int Ondalik) const;
-    // The fractional digits of Value, read from its 15-digit text after a 1e-10 nudge away from zero
-    // (so QoFrac(2.3) is 0.3000000001); never negative.
     long double QoFrac(long double Value) const;
-    // The smaller value; with ZeroCnt and a zero among them, the larger.
     long double QoMin(long double Value1, long double Value2, bool ZeroCnt) const;
-    // The VAT of Matrah at KDVOrani percent, rounded to Ondalik decimals.
     long double KDVTutariHesapla(long double Matrah, long double KDVOrani, int Ondalik) const;
-    // The withheld share Tev1/Tev2 of a VAT amount, and the share not withheld; 0 when Tev2 <= 0.
     long double TevkifatHesaplaAlis(long double KDVTutari, int Tev1, int Tev2, int Ondalik) const;
     long double TevkifatHesaplaSatis(long double KDVTutari, int Tev1, int Tev2, int Ondalik) const;
-    // Reads "Tev1/Tev2"; a part that is no integer gives 0; without "/" Tev1 is 0 and Tev2 the text.
     void StringToTevkifat(const QString& Str, int& Tev1, int& Tev2) const;
-    // The side of Deg1 - Deg2 (both rounded to Ondalik): AlacakStr below 0, BorcStr above, else SifirStr;
-    // an empty word is replaced by the translation of "Alacak", "Borç" or "Sıfır".
     QString BorcAlacakHesapla(long double Deg1, long double Deg2, int Ondalik, const QString& BorcStr,
                               const QString& AlacakStr, const QString& SifirStr) const;
-    // Numara's general text, left-padded with "0" to BasSay characters.
     QString NumaraUret(long double Numara, int BasSay) const;
-    // The number of a text written with "." as decimal point (as SQL writes it); DefaultValue when it
-    // does not convert.
     long double SQLdenSayiCevir(const QString& Value, long double DefaultValue) const;
 
     // ---------------------------------------------------------------- system information (QoGenelU_System.cpp)
-    // Facts about this machine. Each turns failures into an empty text, false or wvOlder. Any thread.
-    // The host name up to its first ".", case unchanged.
+    // The functions of QoGenelSystem.h. Any thread.
     Q_INVOKABLE QString GetMachine() const;
-    // The firmware (BIOS) date as the machine reports it, or an empty text.
     Q_INVOKABLE QString BiosDate() const;
-    // The serial number of physical disk aDiskNo (0 = the first in name order), or an empty text.
     Q_INVOKABLE QString GetDiskSerialNumber(int aDiskNo) const;
-    // The first IPv4 address of an active network interface other than loopback (else the loopback
-    // address when that is up), or an empty text.
     Q_INVOKABLE QString GetLocalIP() const;
-    // The hardware address of the first network adapter as "xx-xx-xx-xx-xx-xx", or an empty text.
     Q_INVOKABLE QString GetMACAddress() const;
-    // True when this 32-bit process runs on a 64-bit system.
     Q_INVOKABLE bool Is64BitOS() const;
-    // True on Windows of the NT family: never here.
     Q_INVOKABLE bool IsOSNT() const;
-    // The Windows version family from the operating-system objects of the management service; there
-    // is no such service here, so wvOlder. A Linux kernel release is never read as a Windows version.
     Q_INVOKABLE TWindowsVersion GetWindowsVersion() const;
-    // The family of an operating-system object's Caption and Version (e.g. "10.0.19045").
     TWindowsVersion WindowsVersionOf(const QString& Caption, const QString& Version) const;
-    // True when the Windows version is at most MaxVers (always here: GetWindowsVersion is wvOlder).
     Q_INVOKABLE bool ProgramOSControl(TWindowsVersion MaxVers, const QString& ProgramAdi) const;
-    // The login name of the process's user, or an empty text.
     Q_INVOKABLE QString GetWindowsCurrentUser() const;
-    // Windows install date ("yyyymmddhhnnss") and product serial: empty here.
     Q_INVOKABLE QString GetWindowsInstallDate() const;
     Q_INVOKABLE QString GetWindowsSerialNumber() const;
-    // The product family's version number of the application constants (Sabitler()).
     Q_INVOKABLE int GetTarvexVersion() const;
-    // The objects (property name -> value) of a class of the management service: none here.
     Q_INVOKABLE QVariantList GetWIN32_WBEM(const QString& aTable) const;
     Q_INVOKABLE QVariantList GetWIN32_WBEM_DiskDrive() const;
     Q_INVOKABLE QVariantList GetWIN32_WBEM_Windows() const;
 
     // ---------------------------------------------------------------- shell, processes and waiting (QoGenelU_Shell.cpp)
-    // Opens FileName: an executable file (or a program found on PATH) is started with Params split
-    // like a command line (no shell); a document, folder or address is handed to the desktop (xdg-open).
-    // Not awaited. False when nothing could be started (e.g. a missing file).
+    // The functions of QoGenelSystem.h (RunCHMFile: user-interface thread; the others any thread).
     Q_INVOKABLE bool ShellExec(const QString& FileName, const QString& Params) const;
-    // Opens an address / a mail to an address with the desktop; the outcome is ignored.
     Q_INVOKABLE void WebTo(const QString& Adress) const;
     Q_INVOKABLE void MailTo(const QString& Adress) const;
-    // Opens a help file with the desktop: at the topic that ChmFormList (Name=Value lines) gives for
-    // ActiveForm's class name ("<file>::/<topic>"), else the file itself. True when it was started.
     bool RunCHMFile(const QString& ChmFile, QWidget* ActiveForm, const class TStringList* ChmFormList) const;
-    // Hands FileName to the spooler of PrinterName (the default printer when empty) through lp.
-    // 0 on success; else ENOENT for a missing file or a missing lp, or lp's non-zero exit status.
     Q_INVOKABLE int SpoolFile(const QString& FileName, const QString& PrinterName) const;
-    // The number of running processes whose executable name is ExeName (ASCII case-blind; a trailing
-    // ".exe" ignored on both sides); a script run by an interpreter counts under its own name.
-    // 0 for an empty name. Any thread.
     Q_INVOKABLE int CalisanProgramSay(const QString& ExeName) const;
-    // Instances of this program on a terminal server: 0 (no terminal-server sessions here).
     Q_INVOKABLE int GetTerServExeCount() const;
-    // True when the program runs in a remote session (over SSH, or on a remote X display).
     static bool IsRemoteSession();
-    // Waits at least MSec while dispatching the calling thread's events (on a worker its own queue,
-    // on the user-interface thread the application's): each round waits up to 1000 ms for an event and
-    // then handles all pending ones, so the wait can end up to one round late. Negative: returns at once.
     Q_INVOKABLE void QoDelay(int MSec) const;
-    // Ends Form's wait state (FFormFiltreBitir) and raises the silent abort (EAbort).
     // Ends Form's wait state (when given), re-enables Ds's data controls (when given) however often they
     // were disabled, then raises the silent abort.
     [[noreturn]] void QoAbort(QWidget* Form, class TActionList* ActionList, class TDataSet* Ds = nullptr);
@@ -542,110 +442,46 @@ public:
     void FFormFiltreBitir(QWidget* Form, class TActionList* ActList);
 
     // ---------------------------------------------------------------- menus, actions and control helpers (QoGenelU_Controls.cpp)
-    // Enables or disables every visible action of ActLst (hidden actions keep their state); null: nothing.
+    // The functions of QoGenelControls.h (AccellTemizle: QoGenelText.h).
     void ActionListEnabled(class TActionList* ActLst, bool Enabled) const;
-    // MenuCaption without its accelerator marks ("&").
     Q_INVOKABLE QString AccellTemizle(const QString& MenuCaption) const;
-    // Repaints every control on Control; a failure on one is ignored.
     void ThemeControlRefresh(QWidget* Control) const;
-    // Makes each control paint its own background again (parent background switched on and off).
     void PanelBackground(const QList<QWidget*>& Panels) const;
-    // Brings the tab page that holds Comp (the nearest one) to front; then focuses Comp when it can take the
-    // focus and its window is visible and enabled. Nothing for null.
     void SetFocus(QWidget* Comp) const;
 
     // ---------------------------------------------------------------- SQL execution, scripts and transactions (QoGenelU_Sql.cpp)
-    // Single statements, scripts and the ends of transactions on both database layers; transactions end
-    // in the dialect of DatabaseType. Each call runs on the caller's thread on the connection or
-    // transaction it is given and holds that connection's guard for its whole unit of work. Temporary
-    // statements and queries belong to the call (no QObject parent). Only errors of the project's
-    // Exception hierarchy are caught where a method says it catches.
-
-    // Runs one statement on Connection and returns the first column of its first row, or DefaultValue
-    // when there is no row, the value is null, or the statement failed without ShowException. Connects and
-    // starts the connection's transaction when needed. Texts beginning with "insert into", "delete from"
-    // or "update " (any case), and every text with AExecSQL, are executed; other texts are opened when
-    // they contain "select" anywhere, else executed. Then commits (TrsCommit) whatever the transaction
-    // holds, also after a failure. With ShowException a failure commits and raises Exception with the
-    // database's message.
+    // The functions of QoGenelSql.h in this component's dialect (DatabaseType). Each runs on the caller's
+    // thread on the connection or transaction it is given.
     QVariant SQLCalistir1(TADCustomConnection* Connection, const QString& SQLStr, const QVariant& DefaultValue,
                           bool ShowException, bool AExecSQL);
-    // Starts the query's transaction component when it has an inactive one, closes the query, sets its
-    // SQL to SQLStr and opens it; true when it holds a record. Errors pass to the caller.
     bool SQLCalistir2(TQoAdQuery* Query, const QString& SQLStr);
-    // Runs SQLStr on IBSQL and returns column 0 of the first row, or DefaultValue (no row, null, failure).
-    // Connecting the database and starting the statement's transaction raise as usual; every error of
-    // the statement itself (and of the commit retaining that Commit asks after success) is swallowed:
-    // its text goes to SQLLastError() and the debug channel. Closes the statement with SonucuKapat.
     QVariant SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue, bool SonucuKapat,
                             bool Commit);
-    // SQLCalistirIB1 through a temporary statement on Trs and its default database, closed afterwards.
-    // Never raises for the statement's own error: returns DefaultValue and leaves the text in
-    // SQLLastError(). Safe from any thread.
     QVariant SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue, bool Commit);
-    // The text of the statement error that SQLCalistirIB1/IB3 last swallowed on the calling thread;
-    // empty when the thread's last such call succeeded.
     static QString SQLLastError();
-    // Connects the database and starts the query's transaction when needed, closes the query, sets its
-    // SQL (IB4: the select SQL) to SQLStr and opens it; unless unidirectional it then moves to the next
-    // record and back to the first. True when it holds a record. Errors pass to the caller.
     bool SQLCalistirIB2(TQoIBQuery* Query, const QString& SQLStr);
     bool SQLCalistirIB4(TIBDataSet* DataSet, const QString& SQLStr);
 
-    // Runs the lines of the lists as one script on Connection, each line followed by CommandEndChar (the
-    // script splits at ";" outside literals and comments), and empties the lists. False, touching
-    // nothing, when Connection is not connected or List holds no list. The text is rewritten for the
-    // connection's driver; on SQL Server (DatabaseType) "SET NOCOUNT ON;" comes first. With "sqldebug.txt"
-    // in the program folder the text as run is saved to "sqlquery2.txt" there (mode 0600). The run starts
-    // the transaction when needed and stops at the first failing statement; its message and the
-    // statement (FUpdateError) are then raised as Exception, without a rollback. With Commit, success
-    // commits (TrsCommit). CursorChange shows the wait cursor meanwhile. True on success.
     bool SQLCalistirScr(TADCustomConnection* Connection, const QList<TStringList*>& List, bool Commit,
                         const QString& CommandEndChar, bool CursorChange);
-    // The same on Trs (false when its default database is not connected), without rewriting or "SET
-    // NOCOUNT ON;". A failing statement ends the run with the server's text alone in FUpdateError; with
-    // Commit the work is rolled back retaining before that text is raised; success with Commit commits
-    // retaining. Trs stays active in every case.
     bool SQLCalistirScrIB(TIBTransaction* Trs, const QList<TStringList*>& List, bool Commit,
                           const QString& CommandEndChar, bool CursorChange);
 
-    // When the connection's transaction is active: commit retaining on Firebird (on SQLite: commit, then
-    // a new transaction), a plain commit on SQL Server.
     void TrsCommit(TADCustomConnection* Connection);
-    // When the connection's transaction is active: rollback retaining (both dialects).
     void TrsRollBack(TADCustomConnection* Connection);
-    // When Trs is active: commit retaining / rollback retaining.
     void TrsCommitIB(TIBTransaction* Trs);
     void TrsRollbackIB(TIBTransaction* Trs);
-    // A new transaction on aConnection with "read_committed", "rec_version", "nowait", owned by the
-    // database's owner (QObject parent); the caller frees it when the database has none.
     TIBTransaction* CreateTransactionIB(TIBDatabase* aConnection);
-    // Cancels the cached updates of every open query.
     void TrsRollbackA(const QList<TQoAdQuery*>& Query);
-    // Saves the queries' cached updates and runs the lists as a script (SQLCalistirScr with ";") in one
-    // transaction on Connection; with Commit commits it (TrsCommit). A query whose updates fail raises its
-    // GetLastError text. On any error: rolls back (TrsRollBack), puts the first query back into edit
-    // state when it is open with pending updates, and raises Exception with the message.
     void TrsCommitA(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
                     const QList<TStringList*>& SQLList, bool CursorChange, bool Commit);
-    // TrsCommitA, then the lists (handed over) are freed, also when it raised.
     void TrsCommitA1(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
                      std::vector<std::unique_ptr<TStringList>> SQLList, bool CursorChange, bool Commit);
-    // Saves Connection's queries and lists and, when MhConnection is given and connected, MhList on it;
-    // then commits both. On any error: a full rollback of Connection's transaction, the first open query
-    // back into edit state, TrsRollBack of MhConnection, and Exception with the message.
     void TrsCommitB(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
                     const QList<TStringList*>& SQLList, TADCustomConnection* MhConnection, TStringList* MhList);
-    // Starts the connection's transaction when needed and executes the query as a command; commits
-    // (TrsCommit) on SQL Server only: on Firebird the transaction stays open for the caller.
     void ExecProc(TQoAdQuery* Query);
-    // With UserId above 0: drops the per-user table (SQL Server) or deletes the user's rows of TableName
-    // (Firebird) through SQLCalistir1 (errors not raised). TableName is program text, never user input.
     void EmptyTempTable(TADConnection* Connection, const QString& TableName, qint64 UserId);
-    // The database function ENDECRYPT(Value, Index) read from RDB$DATABASE (Value bound as a parameter);
-    // Value itself when the call fails or gives null.
     QString EnDeCryptDB(TQoAdConnection* Connection, const QString& Value, int Index);
-    // The suffix of per-user tables: "_" + UserId on SQL Server, empty on Firebird.
     Q_INVOKABLE QString GetTableSuffix(qint64 UserId) const;
 
     // ---------------------------------------------------------------- dataset helpers (QoGenelU_Dataset.cpp)
@@ -758,10 +594,6 @@ public:
     void JvMemoryLoadFromFile(TDataSet* MemT, const QString& FileName, const QString& Value, bool AEmptyTable);
 
 private:
-    bool hookAccepts(TMesajHookType Type, const QString& Mesaj, int* DialogResult = nullptr);
-    [[noreturn]] void exitShowingMessage(const QString& Mesaj, int MesajTipiA, QWidget* Control, bool ShowEmpty);
-    // Posts 0x141B to the hidden window, then shows the message box.
-    int showBox(const QString& Text, const QString& Caption, unsigned Flags);
     void enlargeMessageBox();
 
     TDatabaseType FDatabaseType = dbtFirebird;
@@ -782,7 +614,6 @@ private:
 
     TMessageWindow* FWindow = nullptr;
     qint64 BaslangicSure = 0;            // the server clock's start (tick count)
-    QString FUpdateError;                // the last script error
     QPointer<QAction> ActionDBFieldStr;  // Ctrl+Alt+F9 on the main action list
     bool FCustomContextMenuInitalize = false;
     bool AU_FormCreateTimeStep = false;  // record form-creation times (administrator store switch)

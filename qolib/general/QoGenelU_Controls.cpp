@@ -1,5 +1,6 @@
 // Menu, action and control helpers of the general component.
 
+#include "QoGenelControls.h"
 #include "QoGenelU.h"
 
 #include "ActnList.h"
@@ -8,7 +9,9 @@
 #include <QTabWidget>
 #include <QWidget>
 
-void TQoGenelCmp::ActionListEnabled(TActionList* ActLst, bool Enabled) const
+namespace qo {
+
+void ActionListEnabled(TActionList* ActLst, bool Enabled)
 {
     if (!ActLst)
         return;
@@ -19,13 +22,7 @@ void TQoGenelCmp::ActionListEnabled(TActionList* ActLst, bool Enabled) const
     }
 }
 
-QString TQoGenelCmp::AccellTemizle(const QString& MenuCaption) const
-{
-    QString caption = MenuCaption;
-    return caption.remove(u'&');
-}
-
-void TQoGenelCmp::ThemeControlRefresh(QWidget* Control) const
+void ThemeControlRefresh(QWidget* Control)
 {
     if (!Control)
         return;
@@ -38,7 +35,7 @@ void TQoGenelCmp::ThemeControlRefresh(QWidget* Control) const
     }
 }
 
-void TQoGenelCmp::PanelBackground(const QList<QWidget*>& Panels) const
+void PanelBackground(const QList<QWidget*>& Panels)
 {
     for (QWidget* panel : Panels) {
         if (!panel)
@@ -48,7 +45,7 @@ void TQoGenelCmp::PanelBackground(const QList<QWidget*>& Panels) const
     }
 }
 
-void TQoGenelCmp::SetFocus(QWidget* Comp) const
+void SetFocus(QWidget* Comp)
 {
     if (!Comp)
         return;
@@ -65,4 +62,28 @@ void TQoGenelCmp::SetFocus(QWidget* Comp) const
     if (Comp->focusPolicy() != Qt::NoFocus && Comp->isEnabled() && form->isVisible() && form->isEnabled()
         && Comp->isVisibleTo(form))
         Comp->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace qo
+
+// ---------------------------------------------------------------- the methods
+
+void TQoGenelCmp::ActionListEnabled(TActionList* ActLst, bool Enabled) const
+{
+    qo::ActionListEnabled(ActLst, Enabled);
+}
+
+void TQoGenelCmp::ThemeControlRefresh(QWidget* Control) const
+{
+    qo::ThemeControlRefresh(Control);
+}
+
+void TQoGenelCmp::PanelBackground(const QList<QWidget*>& Panels) const
+{
+    qo::PanelBackground(Panels);
+}
+
+void TQoGenelCmp::SetFocus(QWidget* Comp) const
+{
+    qo::SetFocus(Comp);
 }

@@ -1,6 +1,7 @@
 // Program folders: the fixed tree beside the executable. Each call builds its path afresh from the
-// executable's path and LoginUserName and creates the folder when it must exist.
+// executable's path and the login user's name and creates the folder when it must exist.
 
+#include "QoGenelFolders.h"
 #include "QoGenelU.h"
 
 #include "ExecutablePath.h"
@@ -28,74 +29,150 @@ QString parentOf(const QString& P)
 
 } // namespace
 
-QString TQoGenelCmp::ProgramDizini() const
+namespace qo {
+
+QString ProgramDizini()
 {
     return ExtractFilePath(qo::executablePath());
 }
 
-QString TQoGenelCmp::DataDizini() const
+QString DataDizini()
 {
     return created(ProgramDizini() + QStringLiteral("Settings/"));
 }
 
-QString TQoGenelCmp::IniDizini() const
+QString IniDizini(const QString& LoginUserName)
 {
     return created(IncludeTrailingPathDelimiter(DataDizini() + QStringLiteral("Ini/") + LoginUserName));
 }
 
-QString TQoGenelCmp::FormAyarDizini() const
+QString FormAyarDizini(const QString& LoginUserName)
 {
-    return created(IniDizini() + QStringLiteral("FormSetting/"));
+    return created(IniDizini(LoginUserName) + QStringLiteral("FormSetting/"));
 }
 
-QString TQoGenelCmp::GridDizini() const
+QString GridDizini(const QString& LoginUserName)
 {
-    return created(IniDizini() + QStringLiteral("Grid/"));
+    return created(IniDizini(LoginUserName) + QStringLiteral("Grid/"));
 }
 
-QString TQoGenelCmp::KisayolDizini() const
+QString KisayolDizini(const QString& LoginUserName)
 {
-    return created(IniDizini() + QStringLiteral("ShortCuts/"));
+    return created(IniDizini(LoginUserName) + QStringLiteral("ShortCuts/"));
 }
 
-QString TQoGenelCmp::RaporIniDizini() const
+QString RaporIniDizini(const QString& LoginUserName)
 {
-    return created(IniDizini() + QStringLiteral("Report/"));
+    return created(IniDizini(LoginUserName) + QStringLiteral("Report/"));
 }
 
-QString TQoGenelCmp::RaporDizini() const
+QString RaporDizini()
 {
     return ProgramDizini() + QStringLiteral("Reports/");
 }
 
-QString TQoGenelCmp::DefDizaynDizini() const
+QString DefDizaynDizini()
 {
     return ProgramDizini() + QStringLiteral("DefDesign/");
 }
 
-QString TQoGenelCmp::TempDizini() const
+QString TempDizini(const QString& LoginUserName)
 {
     const QString user = LoginUserName.isEmpty() ? QStringLiteral("ADMIN") : LoginUserName;
     return created(ProgramDizini() + QStringLiteral("TEMP/") + user + u'/');
 }
 
-QString TQoGenelCmp::TempFileDizini() const
+QString TempFileDizini(const QString& LoginUserName)
 {
     const QString user = LoginUserName.isEmpty() ? QStringLiteral("ADMIN") : LoginUserName;
     return created(ProgramDizini() + QStringLiteral("TEMP/") + user + QStringLiteral("/FileTemp/"));
 }
 
-QString TQoGenelCmp::CommonDataDizini() const
+QString CommonDataDizini()
 {
     return parentOf(ProgramDizini()) + QStringLiteral("CommonData/");
 }
 
-QString TQoGenelCmp::UtilsDizini() const
+QString UtilsDizini()
 {
     return parentOf(ProgramDizini()) + QStringLiteral("Utils/");
 }
 
-QString TQoGenelCmp::WindowsTempDizini() const
+QString WindowsTempDizini()
 {
     return IncludeTrailingPathDelimiter(QDir::tempPath());
+}
+
+} // namespace qo
+
+// ---------------------------------------------------------------- the methods
+
+QString TQoGenelCmp::ProgramDizini() const
+{
+    return qo::ProgramDizini();
+}
+
+QString TQoGenelCmp::DataDizini() const
+{
+    return qo::DataDizini();
+}
+
+QString TQoGenelCmp::IniDizini() const
+{
+    return qo::IniDizini(LoginUserName);
+}
+
+QString TQoGenelCmp::FormAyarDizini() const
+{
+    return qo::FormAyarDizini(LoginUserName);
+}
+
+QString TQoGenelCmp::GridDizini() const
+{
+    return qo::GridDizini(LoginUserName);
+}
+
+QString TQoGenelCmp::KisayolDizini() const
+{
+    return qo::KisayolDizini(LoginUserName);
+}
+
+QString TQoGenelCmp::RaporIniDizini() const
+{
+    return qo::RaporIniDizini(LoginUserName);
+}
+
+QString TQoGenelCmp::RaporDizini() const
+{
+    return qo::RaporDizini();
+}
+
+QString TQoGenelCmp::DefDizaynDizini() const
+{
+    return qo::DefDizaynDizini();
+}
+
+QString TQoGenelCmp::TempDizini() const
+{
+    return qo::TempDizini(LoginUserName);
+}
+
+QString TQoGenelCmp::TempFileDizini() const
+{
+    return qo::TempFileDizini(LoginUserName);
+}
+
+QString TQoGenelCmp::CommonDataDizini() const
+{
+    return qo::CommonDataDizini();
+}
+
+QString TQoGenelCmp::UtilsDizini() const
+{
+    return qo::UtilsDizini();
+}
+
+QString TQoGenelCmp::WindowsTempDizini() const
+{
+    return qo::WindowsTempDizini();
 }

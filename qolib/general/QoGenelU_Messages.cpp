@@ -2,13 +2,17 @@
 // operation, yes/no questions, the two standard confirmations, a dialog with free buttons, the message that
 // offers not to show itself again, the error log and two keyboard helpers.
 
+#include "QoGenelMessages.h"
 #include "QoGenelU.h"
 
 #include "CustomMessageDialog.h"
 #include "DateUtils.h"
 #include "Encoding.h"
 #include "Exceptions.h"
+#include "JvBalloonHint.h"
 #include "K_DSA_MesajU.h"
+#include "QoGenelControls.h"
+#include "QoGenelFolders.h"
 #include "QoMessageBox.h"
 #include "SysUtils.h"
 
@@ -25,111 +29,219 @@ QString applicationTitle()
     return QGuiApplication::applicationDisplayName();
 }
 
+// Posts 0x141B to the context's window, then shows the message box.
+int showBox(const qo::MessageContext& Context, const QString& Text, const QString& Caption, unsigned Flags)
+{
+    PostMessage(Context.Window, kMsgTouchScreen); // handled by the box's own loop once it is open
+    return qo::messageBox(Text, Caption, Flags);
+}
+
 } // namespace
 
-bool TQoGenelCmp::hookAccepts(TMesajHookType Type, const QString& Mesaj, int* DialogResult)
+namespace qo {
+
+MessageContext DefaultMessageContext()
 {
-    if (!FOnMessageHook)
+    return QoGenelVarsayilan ? QoGenelVarsayilan->messageContext() : MessageContext();
+}
+
+bool HookAccepts(const MessageContext& Context, TMesajHookType Type, const QString& Mesaj, int* DialogResult)
+{
+    if (!Context.Hook)
         return false;
     bool accept = false;
     int result = 0;
-    FOnMessageHook(accept, Type, Mesaj, result);
+    Context.Hook(accept, Type, Mesaj, result);
     if (accept && DialogResult)
         *DialogResult = result;
     return accept;
 }
 
-int TQoGenelCmp::showBox(const QString& Text, const QString& Caption, unsigned Flags)
+void MesajBilgi(const QString& Mesaj, int MesajTipiA, QWidget* Control, const MessageContext& Context)
 {
-    PostMessage(Handle, kMsgTouchScreen); // handled by the box's own loop once it is open
-    return qo::messageBox(Text, Caption, Flags);
-}
-
-void TQoGenelCmp::MesajBilgi(const QString& Mesaj, int MesajTipiA, QWidget* Control)
-{
-    if (hookAccepts(mhtMesajBilgi, Mesaj))
+    if (HookAccepts(Context, mhtMesajBilgi, Mesaj))
         return;
-    if (MesajTipiA != 1 && Control && FBalloonHint) {
-        FBalloonHint->ActivateHint(Control, Mesaj, TJvBalloonHint::ikInformation, _(QStringLiteral("Bilgi")), 5000);
+    const QString title = Translate(QStringLiteral("Bilgi"), Context.Language);
+    if (MesajTipiA != 1 && Control && Context.BalloonHint) {
+        Context.BalloonHint->ActivateHint(Control, Mesaj, TJvBalloonHint::ikInformation, title, 5000);
         return;
     }
-    showBox(Mesaj, applicationTitle() + QStringLiteral(" - ") + _(QStringLiteral("Bilgi")), qo::MB_OK | qo::MB_ICONASTERISK);
+    showBox(Context, Mesaj, applicationTitle() + QStringLiteral(" - ") + title, MB_OK | MB_ICONASTERISK);
 }
 
-void TQoGenelCmp::MesajBilgiB(const QString& Mesaj, QWidget* Control)
+void MesajBilgiB(const QString& Mesaj, QWidget* Control, const MessageContext& Context)
 {
-    MesajBilgi(Mesaj, FMesajTipi, Control);
+    MesajBilgi(Mesaj, Context.MesajTipi, Control, Context);
 }
 
-void TQoGenelCmp::exitShowingMessage(const QString& Mesaj, int MesajTipiA, QWidget* Control, bool ShowEmpty)
+void ExitShowingMessage(const QString& Mesaj, int MesajTipiA, QWidget* Control, bool ShowEmpty,
+                        const MessageContext& Context)
 {
     if (Control)
         SetFocus(Control);
     if (ShowEmpty || !Mesaj.isEmpty())
-        MesajBilgi(Mesaj, MesajTipiA, Control);
+        MesajBilgi(Mesaj, MesajTipiA, Control, Context);
     Abort();
 }
 
-void TQoGenelCmp::MesajBilgiExit(bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control)
+void MesajBilgiExit(bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control, const MessageContext& Context)
 {
-    if (!Sart || hookAccepts(mhtMesajBilgiExit, Mesaj))
+    if (!Sart || HookAccepts(Context, mhtMesajBilgiExit, Mesaj))
         return;
-    exitShowingMessage(Mesaj, MesajTipiA, Control, true);
+    ExitShowingMessage(Mesaj, MesajTipiA, Control, true, Context);
 }
 
-void TQoGenelCmp::MesajBilgiExitB(bool Sart, const QString& Mesaj, QWidget* Control)
+void MesajBilgiExitB(bool Sart, const QString& Mesaj, QWidget* Control, const MessageContext& Context)
 {
-    MesajBilgiExit(Sart, Mesaj, FMesajTipi, Control);
+    MesajBilgiExit(Sart, Mesaj, Context.MesajTipi, Control, Context);
 }
 
-bool TQoGenelCmp::MesajBilgiExitF(bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control)
+bool MesajBilgiExitF(bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control, const MessageContext& Context)
 {
     if (!Sart)
         return true;
     int result = 0;
-    if (hookAccepts(mhtMesajBilgiExitF, Mesaj, &result))
+    if (HookAccepts(Context, mhtMesajBilgiExitF, Mesaj, &result))
         return result == 1;
     if (Control)
         SetFocus(Control);
-    MesajBilgi(Mesaj, MesajTipiA, Control);
+    MesajBilgi(Mesaj, MesajTipiA, Control, Context);
     return false;
 }
 
-int TQoGenelCmp::MesajYESNO(const QString& Mesaj, int Pos, int Iconx)
+int MesajYESNO(const QString& Mesaj, int Pos, int Iconx, const MessageContext& Context)
 {
     int result = 0;
-    if (hookAccepts(mhtMesajYesNo, Mesaj, &result))
+    if (HookAccepts(Context, mhtMesajYesNo, Mesaj, &result))
         return result;
-    return showBox(Mesaj, applicationTitle() + u' ' + _(QStringLiteral("Soru")), unsigned(Pos + Iconx) + qo::MB_YESNO);
+    return showBox(Context, Mesaj, applicationTitle() + u' ' + Translate(QStringLiteral("Soru"), Context.Language),
+                   unsigned(Pos + Iconx) + MB_YESNO);
 }
 
-int TQoGenelCmp::MesajGosterONAY(TMesajGosterONAYTipi MsgDrm, int DefaultButonState)
+int MesajGosterONAY(TMesajGosterONAYTipi MsgDrm, int DefaultButonState, const MessageContext& Context)
 {
-    const QString text = MsgDrm == mtKayitSil ? _(QStringLiteral("Bu kaydı silmek istediğinizden emin misiniz?"))
-                                              : _(QStringLiteral("Kart üzerindeki değişiklikleri kaydetmek ister misiniz?"));
+    const QString text =
+        Translate(MsgDrm == mtKayitSil ? QStringLiteral("Bu kaydı silmek istediğinizden emin misiniz?")
+                                       : QStringLiteral("Kart üzerindeki değişiklikleri kaydetmek ister misiniz?"),
+                  Context.Language);
     int result = 0;
-    if (hookAccepts(mhtMesajOnay, text, &result))
+    if (HookAccepts(Context, mhtMesajOnay, text, &result))
         return result;
-    const QString caption = _(QStringLiteral("Soru"));
+    const QString caption = Translate(QStringLiteral("Soru"), Context.Language);
     if (MsgDrm == mtKayitSil)
-        return showBox(text, caption, unsigned(DefaultButonState) + qo::MB_YESNO + qo::MB_ICONQUESTION);
-    return showBox(text, caption, qo::MB_YESNOCANCEL + qo::MB_ICONQUESTION);
+        return showBox(Context, text, caption, unsigned(DefaultButonState) + MB_YESNO + MB_ICONQUESTION);
+    return showBox(Context, text, caption, MB_YESNOCANCEL + MB_ICONQUESTION);
 }
 
-int TQoGenelCmp::OzelDiyalog(TMsgDlgType DlgType, const QString& Caption, const QString& Message,
-                             const QStringList& ButtonCaptions, const QList<int>& ButtonResults, int DefaultResult)
+int OzelDiyalog(TMsgDlgType DlgType, const QString& Caption, const QString& Message, const QStringList& ButtonCaptions,
+                const QList<int>& ButtonResults, int DefaultResult, TFileSearch* Language)
 {
-    const QString caption = Trim(Caption).isEmpty() ? applicationTitle() + u' ' + _(QStringLiteral("Soru")) : Caption;
+    const QString caption =
+        Trim(Caption).isEmpty() ? applicationTitle() + u' ' + Translate(QStringLiteral("Soru"), Language) : Caption;
     const std::unique_ptr<TMessageForm> form =
         CreateCustomMessageDialog(DlgType, caption, Message, DefaultResult, ButtonResults, ButtonCaptions);
-    qo::DialogRequest request;
-    request.Kind = qo::DialogKind::CustomDialog;
+    DialogRequest request;
+    request.Kind = DialogKind::CustomDialog;
     request.Caption = caption;
     request.Text = Message;
     request.ButtonCaptions = ButtonCaptions;
     request.ButtonResults = ButtonResults;
     request.DefaultResult = DefaultResult;
-    return qo::execDialog(*form, request, [&form](int) { return form->ModalResult(); });
+    return execDialog(*form, request, [&form](int) { return form->ModalResult(); });
+}
+
+void AddError(const QString& Error, const QString& LoginUserName)
+{
+    try {
+        QFile log(IniDizini(LoginUserName) + QStringLiteral("Error.Log"));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        log.write(rtl::toCp1254(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn : "), Now()) + Error + QStringLiteral("\r\n")));
+    } catch (...) {
+        // The error log never raises.
+    }
+}
+
+void TabMesaj(QWidget* Form, QChar& Key)
+{
+    Key = QChar(0);
+    QWidget* target = Form ? Form->focusWidget() : QApplication::focusWidget();
+    if (target)
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+}
+
+QEvent::Type ControlExitEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void ControlExitMessage()
+{
+    if (QWidget* control = QApplication::focusWidget()) {
+        QEvent exit(ControlExitEventType());
+        QCoreApplication::sendEvent(control, &exit);
+    }
+}
+
+} // namespace qo
+
+// ---------------------------------------------------------------- the methods
+
+qo::MessageContext TQoGenelCmp::messageContext()
+{
+    qo::MessageContext context;
+    if (FOnMessageHook)
+        context.Hook = [this](bool& AAccept, qo::TMesajHookType AMesajTuru, const QString& AMesajAciklama,
+                              int& ADialogResult) {
+            FOnMessageHook(AAccept, TMesajHookType(AMesajTuru), AMesajAciklama, ADialogResult);
+        };
+    context.BalloonHint = FBalloonHint;
+    context.Language = FileSearch();
+    context.Window = Handle;
+    context.MesajTipi = FMesajTipi;
+    return context;
+}
+
+void TQoGenelCmp::MesajBilgi(const QString& Mesaj, int MesajTipiA, QWidget* Control)
+{
+    qo::MesajBilgi(Mesaj, MesajTipiA, Control, messageContext());
+}
+
+void TQoGenelCmp::MesajBilgiB(const QString& Mesaj, QWidget* Control)
+{
+    qo::MesajBilgiB(Mesaj, Control, messageContext());
+}
+
+void TQoGenelCmp::MesajBilgiExit(bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control)
+{
+    qo::MesajBilgiExit(Sart, Mesaj, MesajTipiA, Control, messageContext());
+}
+
+void TQoGenelCmp::MesajBilgiExitB(bool Sart, const QString& Mesaj, QWidget* Control)
+{
+    qo::MesajBilgiExitB(Sart, Mesaj, Control, messageContext());
+}
+
+bool TQoGenelCmp::MesajBilgiExitF(bool Sart, const QString& Mesaj, int MesajTipiA, QWidget* Control)
+{
+    return qo::MesajBilgiExitF(Sart, Mesaj, MesajTipiA, Control, messageContext());
+}
+
+int TQoGenelCmp::MesajYESNO(const QString& Mesaj, int Pos, int Iconx)
+{
+    return qo::MesajYESNO(Mesaj, Pos, Iconx, messageContext());
+}
+
+int TQoGenelCmp::MesajGosterONAY(TMesajGosterONAYTipi MsgDrm, int DefaultButonState)
+{
+    return qo::MesajGosterONAY(qo::TMesajGosterONAYTipi(MsgDrm), DefaultButonState, messageContext());
+}
+
+int TQoGenelCmp::OzelDiyalog(TMsgDlgType DlgType, const QString& Caption, const QString& Message,
+                             const QStringList& ButtonCaptions, const QList<int>& ButtonResults, int DefaultResult)
+{
+    return qo::OzelDiyalog(DlgType, Caption, Message, ButtonCaptions, ButtonResults, DefaultResult, FileSearch());
 }
 
 void TQoGenelCmp::DSAMesajGoster(const QString& AMesaj, const QString& aDSAName, bool aOtoKapan, int aKapanmaSuresi)
@@ -141,34 +253,20 @@ void TQoGenelCmp::DSAMesajGoster(const QString& AMesaj, const QString& aDSAName,
 
 void TQoGenelCmp::AddError(const QString& Error)
 {
-    try {
-        QFile log(IniDizini() + QStringLiteral("Error.Log"));
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-            return;
-        log.write(rtl::toCp1254(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn : "), Now()) + Error + QStringLiteral("\r\n")));
-    } catch (...) {
-        // The error log never raises.
-    }
+    qo::AddError(Error, LoginUserName);
 }
 
 void TQoGenelCmp::TabMesaj(QWidget* Form, QChar& Key)
 {
-    Key = QChar(0);
-    QWidget* target = Form ? Form->focusWidget() : QApplication::focusWidget();
-    if (target)
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+    qo::TabMesaj(Form, Key);
 }
 
 QEvent::Type TQoGenelCmp::ControlExitEventType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
+    return qo::ControlExitEventType();
 }
 
 void TQoGenelCmp::ControlExitMessage()
 {
-    if (QWidget* control = QApplication::focusWidget()) {
-        QEvent exit(ControlExitEventType());
-        QCoreApplication::sendEvent(control, &exit);
-    }
+    qo::ControlExitMessage();
 }

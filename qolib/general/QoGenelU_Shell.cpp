@@ -1,6 +1,7 @@
 // Shell, processes and waiting: opening files and addresses with the desktop, printing through lp,
 // counting running programs from /proc, and waiting while the calling thread's events are served.
 
+#include "QoGenelSystem.h"
 #include "QoGenelU.h"
 
 #include "DataSet.h"
@@ -113,7 +114,9 @@ QStringList processNames(const QString& pidDir)
 
 } // namespace
 
-bool TQoGenelCmp::ShellExec(const QString& FileName, const QString& Params) const
+namespace qo {
+
+bool ShellExec(const QString& FileName, const QString& Params)
 {
     if (Trim(FileName).isEmpty())
         return false;
@@ -133,17 +136,17 @@ bool TQoGenelCmp::ShellExec(const QString& FileName, const QString& Params) cons
     return false;
 }
 
-void TQoGenelCmp::WebTo(const QString& Adress) const
+void WebTo(const QString& Adress)
 {
     openWithDesktop(Adress);
 }
 
-void TQoGenelCmp::MailTo(const QString& Adress) const
+void MailTo(const QString& Adress)
 {
     openWithDesktop(QStringLiteral("mailto:") + Adress);
 }
 
-bool TQoGenelCmp::RunCHMFile(const QString& ChmFile, QWidget* ActiveForm, const TStringList* ChmFormList) const
+bool RunCHMFile(const QString& ChmFile, QWidget* ActiveForm, const TStringList* ChmFormList)
 {
     QString topic;
     if (ActiveForm && ChmFormList)
@@ -153,7 +156,7 @@ bool TQoGenelCmp::RunCHMFile(const QString& ChmFile, QWidget* ActiveForm, const 
     return openWithDesktop(ChmFile + QStringLiteral("::/") + topic);
 }
 
-int TQoGenelCmp::SpoolFile(const QString& FileName, const QString& PrinterName) const
+int SpoolFile(const QString& FileName, const QString& PrinterName)
 {
     const QFileInfo info(FileName);
     if (!info.isFile())
@@ -177,7 +180,7 @@ int TQoGenelCmp::SpoolFile(const QString& FileName, const QString& PrinterName) 
     return lp.exitCode();
 }
 
-int TQoGenelCmp::CalisanProgramSay(const QString& ExeName) const
+int CalisanProgramSay(const QString& ExeName)
 {
     const QString wanted = withoutExe(ExeName);
     if (wanted.isEmpty())
@@ -198,12 +201,12 @@ int TQoGenelCmp::CalisanProgramSay(const QString& ExeName) const
     return count;
 }
 
-int TQoGenelCmp::GetTerServExeCount() const
+int GetTerServExeCount()
 {
     return 0;
 }
 
-bool TQoGenelCmp::IsRemoteSession()
+bool IsRemoteSession()
 {
     if (!qEnvironmentVariableIsEmpty("SSH_CONNECTION") || !qEnvironmentVariableIsEmpty("SSH_CLIENT"))
         return true;
@@ -212,7 +215,7 @@ bool TQoGenelCmp::IsRemoteSession()
     return !host.isEmpty() && host != QStringLiteral("unix");
 }
 
-void TQoGenelCmp::QoDelay(int MSec) const
+void QoDelay(int MSec)
 {
     if (MSec < 0)
         return;
@@ -225,6 +228,55 @@ void TQoGenelCmp::QoDelay(int MSec) const
         wake.start(1000);
         loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     } while (clock.elapsed() <= MSec);
+}
+
+} // namespace qo
+
+// ---------------------------------------------------------------- the methods
+
+bool TQoGenelCmp::ShellExec(const QString& FileName, const QString& Params) const
+{
+    return qo::ShellExec(FileName, Params);
+}
+
+void TQoGenelCmp::WebTo(const QString& Adress) const
+{
+    qo::WebTo(Adress);
+}
+
+void TQoGenelCmp::MailTo(const QString& Adress) const
+{
+    qo::MailTo(Adress);
+}
+
+bool TQoGenelCmp::RunCHMFile(const QString& ChmFile, QWidget* ActiveForm, const TStringList* ChmFormList) const
+{
+    return qo::RunCHMFile(ChmFile, ActiveForm, ChmFormList);
+}
+
+int TQoGenelCmp::SpoolFile(const QString& FileName, const QString& PrinterName) const
+{
+    return qo::SpoolFile(FileName, PrinterName);
+}
+
+int TQoGenelCmp::CalisanProgramSay(const QString& ExeName) const
+{
+    return qo::CalisanProgramSay(ExeName);
+}
+
+int TQoGenelCmp::GetTerServExeCount() const
+{
+    return qo::GetTerServExeCount();
+}
+
+bool TQoGenelCmp::IsRemoteSession()
+{
+    return qo::IsRemoteSession();
+}
+
+void TQoGenelCmp::QoDelay(int MSec) const
+{
+    qo::QoDelay(MSec);
 }
 
 void TQoGenelCmp::QoAbort(QWidget* Form, TActionList* ActionList, TDataSet* Ds)

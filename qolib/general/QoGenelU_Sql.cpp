@@ -1,5 +1,6 @@
-// TQoGenelCmp: SQL execution, scripts and transactions.
+// SQL execution, scripts and transactions of the general component.
 
+#include "QoGenelSql.h"
 #include "QoGenelU.h"
 
 #include "ADConnection.h"
@@ -14,6 +15,7 @@
 #include "IBScript.h"
 #include "QoAdConnection.h"
 #include "QoAdQuery.h"
+#include "QoGenelFolders.h"
 #include "QoIBQuery.h"
 #include "ScreenCursors.h"
 
@@ -54,12 +56,14 @@ void takeScriptLines(const QList<TStringList*>& List, const QString& CommandEndC
 
 } // namespace
 
+namespace qo {
+
 // ---------------------------------------------------------------- single statements
 
 namespace {
 
 // SQLCalistir1 with positional values for the text's parameters.
-QVariant runStatement(TQoGenelCmp& Cmp, TADCustomConnection* Connection, const QString& SQLStr,
+QVariant runStatement(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QString& SQLStr,
                       const QVariantList& Values, const QVariant& DefaultValue, bool ShowException, bool AExecSQL)
 {
     db::ADConnectionGuard guard(*Connection);
@@ -79,11 +83,11 @@ QVariant runStatement(TQoGenelCmp& Cmp, TADCustomConnection* Connection, const Q
             query.Open();
     } catch (const Exception& e) {
         if (ShowException) {
-            Cmp.TrsCommit(Connection);
+            TrsCommit(DatabaseType, Connection);
             throw Exception(e.Message());
         }
     }
-    Cmp.TrsCommit(Connection);
+    TrsCommit(DatabaseType, Connection);
     QVariant result;
     if (query.Active() && query.FieldCount() > 0)
         result = query.Fields()[0]->Value();
@@ -92,13 +96,13 @@ QVariant runStatement(TQoGenelCmp& Cmp, TADCustomConnection* Connection, const Q
 
 } // namespace
 
-QVariant TQoGenelCmp::SQLCalistir1(TADCustomConnection* Connection, const QString& SQLStr,
-                                   const QVariant& DefaultValue, bool ShowException, bool AExecSQL)
+QVariant SQLCalistir1(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QString& SQLStr,
+                      const QVariant& DefaultValue, bool ShowException, bool AExecSQL)
 {
-    return runStatement(*this, Connection, SQLStr, {}, DefaultValue, ShowException, AExecSQL);
+    return runStatement(DatabaseType, Connection, SQLStr, {}, DefaultValue, ShowException, AExecSQL);
 }
 
-bool TQoGenelCmp::SQLCalistir2(TQoAdQuery* Query, const QString& SQLStr)
+bool SQLCalistir2(TQoAdQuery* Query, const QString& SQLStr)
 {
     if (TADTransaction* t = Query->Transaction(); t && !t->Active())
         t->StartTransaction();
@@ -108,8 +112,8 @@ bool TQoGenelCmp::SQLCalistir2(TQoAdQuery* Query, const QString& SQLStr)
     return !Query->IsEmpty();
 }
 
-QVariant TQoGenelCmp::SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue,
-                                     bool SonucuKapat, bool Commit)
+QVariant SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue, bool SonucuKapat,
+                        bool Commit)
 {
     sqlLastError.clear();
     TIBDatabase* database = IBSQL->Database();
@@ -147,8 +151,7 @@ QVariant TQoGenelCmp::SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const
     return result;
 }
 
-QVariant TQoGenelCmp::SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue,
-                                     bool Commit)
+QVariant SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue, bool Commit)
 {
     TIBSQL statement;
     statement.SetDatabase(Trs->DefaultDatabase());
@@ -156,7 +159,7 @@ QVariant TQoGenelCmp::SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr,
     return SQLCalistirIB1(&statement, SQLStr, DefaultValue, true, Commit);
 }
 
-QString TQoGenelCmp::SQLLastError()
+QString SQLLastError()
 {
     return sqlLastError;
 }
@@ -182,12 +185,12 @@ bool openFirebirdDataSet(TIBCustomDataSet* Ds, TStringList& Text, const QString&
 
 } // namespace
 
-bool TQoGenelCmp::SQLCalistirIB2(TQoIBQuery* Query, const QString& SQLStr)
+bool SQLCalistirIB2(TQoIBQuery* Query, const QString& SQLStr)
 {
     return openFirebirdDataSet(Query, Query->SQL(), SQLStr);
 }
 
-bool TQoGenelCmp::SQLCalistirIB4(TIBDataSet* DataSet, const QString& SQLStr)
+bool SQLCalistirIB4(TIBDataSet* DataSet, const QString& SQLStr)
 {
     return openFirebirdDataSet(DataSet, DataSet->SelectSQL(), SQLStr);
 }
@@ -210,8 +213,8 @@ void logScript(const QString& Folder, const TStringList& Script)
 
 } // namespace
 
-bool TQoGenelCmp::SQLCalistirScr(TADCustomConnection* Connection, const QList<TStringList*>& List, bool Commit,
-                                 const QString& CommandEndChar, bool CursorChange)
+bool SQLCalistirScr(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QList<TStringList*>& List,
+                    bool Commit, const QString& CommandEndChar, bool CursorChange)
 {
     if (!Connection->Connected() || List.isEmpty())
         return false;
@@ -222,27 +225,27 @@ bool TQoGenelCmp::SQLCalistirScr(TADCustomConnection* Connection, const QList<TS
 
     TADScript script;
     script.SetConnection(Connection);
-    script.OnError = [this](TADScript*, const QString& Message, const QString& SQLText, int) {
-        FUpdateError = Message + QStringLiteral("\r\n") + SQLText;
+    QString updateError;
+    script.OnError = [&updateError](TADScript*, const QString& Message, const QString& SQLText, int) {
+        updateError = Message + QStringLiteral("\r\n") + SQLText;
     };
     TStringList& text = script.SQLScript();
     takeScriptLines(List, CommandEndChar, text);
     script.ScriptOptions().BreakOnError = true;
-    FUpdateError.clear();
     text.SetText(ConvertSQLForDriver(Connection, text.Text()));
-    if (FDatabaseType == dbtSQLServer)
+    if (DatabaseType == dbtSQLServer)
         text.Insert(0, QStringLiteral("SET NOCOUNT ON;"));
     logScript(ProgramDizini(), text);
     script.ExecuteAll();
-    if (!FUpdateError.isEmpty())
-        throw Exception(FUpdateError);
+    if (!updateError.isEmpty())
+        throw Exception(updateError);
     if (Commit)
-        TrsCommit(Connection);
+        TrsCommit(DatabaseType, Connection);
     return true;
 }
 
-bool TQoGenelCmp::SQLCalistirScrIB(TIBTransaction* Trs, const QList<TStringList*>& List, bool Commit,
-                                   const QString& CommandEndChar, bool CursorChange)
+bool SQLCalistirScrIB(TIBTransaction* Trs, const QList<TStringList*>& List, bool Commit, const QString& CommandEndChar,
+                      bool CursorChange)
 {
     TIBDatabase* database = Trs->DefaultDatabase();
     if (!database || !database->Connected() || List.isEmpty())
@@ -255,18 +258,18 @@ bool TQoGenelCmp::SQLCalistirScrIB(TIBTransaction* Trs, const QList<TStringList*
     TIBScript script;
     script.SetDatabase(database);
     script.SetTransaction(Trs);
-    script.OnExecuteError = [this](TIBScript*, const QString& Error, const QString&, int, bool&) {
-        FUpdateError = Error;
+    QString updateError;
+    script.OnExecuteError = [&updateError](TIBScript*, const QString& Error, const QString&, int, bool&) {
+        updateError = Error;
     };
     script.Script().Clear();
     takeScriptLines(List, CommandEndChar, script.Script());
-    FUpdateError.clear();
     logScript(ProgramDizini(), script.Script());
     script.ExecuteScript();
-    if (!FUpdateError.isEmpty()) {
+    if (!updateError.isEmpty()) {
         if (Commit)
             TrsRollbackIB(Trs);
-        throw Exception(FUpdateError);
+        throw Exception(updateError);
     }
     if (Commit)
         TrsCommitIB(Trs);
@@ -275,35 +278,35 @@ bool TQoGenelCmp::SQLCalistirScrIB(TIBTransaction* Trs, const QList<TStringList*
 
 // ---------------------------------------------------------------- transactions
 
-void TQoGenelCmp::TrsCommit(TADCustomConnection* Connection)
+void TrsCommit(TDatabaseType DatabaseType, TADCustomConnection* Connection)
 {
     if (!Connection->InTransaction())
         return;
-    if (FDatabaseType == dbtSQLServer)
+    if (DatabaseType == dbtSQLServer)
         Connection->Commit();
     else
         Connection->CommitRetaining();
 }
 
-void TQoGenelCmp::TrsRollBack(TADCustomConnection* Connection)
+void TrsRollBack(TADCustomConnection* Connection)
 {
     if (Connection->InTransaction())
         Connection->RollbackRetaining();
 }
 
-void TQoGenelCmp::TrsCommitIB(TIBTransaction* Trs)
+void TrsCommitIB(TIBTransaction* Trs)
 {
     if (Trs->Active())
         Trs->CommitRetaining();
 }
 
-void TQoGenelCmp::TrsRollbackIB(TIBTransaction* Trs)
+void TrsRollbackIB(TIBTransaction* Trs)
 {
     if (Trs->Active())
         Trs->RollbackRetaining();
 }
 
-TIBTransaction* TQoGenelCmp::CreateTransactionIB(TIBDatabase* aConnection)
+TIBTransaction* CreateTransactionIB(TIBDatabase* aConnection)
 {
     auto* transaction = new TIBTransaction(aConnection->parent());
     transaction->SetDefaultDatabase(aConnection);
@@ -313,15 +316,15 @@ TIBTransaction* TQoGenelCmp::CreateTransactionIB(TIBDatabase* aConnection)
     return transaction;
 }
 
-void TQoGenelCmp::TrsRollbackA(const QList<TQoAdQuery*>& Query)
+void TrsRollbackA(const QList<TQoAdQuery*>& Query)
 {
     for (TQoAdQuery* q : Query)
         if (q && q->Active())
             q->CancelUpdates();
 }
 
-void TQoGenelCmp::TrsCommitA(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
-                             const QList<TStringList*>& SQLList, bool CursorChange, bool Commit)
+void TrsCommitA(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                const QList<TStringList*>& SQLList, bool CursorChange, bool Commit)
 {
     db::ADConnectionGuard guard(*Connection);
     qo::ScopedScreenCursor cursor(CursorChange);
@@ -331,12 +334,12 @@ void TQoGenelCmp::TrsCommitA(TADCustomConnection* Connection, const QList<TQoAdQ
         for (TQoAdQuery* q : Query)
             if (q && q->Active() && q->UpdatesPending() && q->ApplyUpdates(-1) > 0)
                 throw Exception(q->GetLastError());
-        SQLCalistirScr(Connection, SQLList, false, QStringLiteral(";"), false);
+        SQLCalistirScr(DatabaseType, Connection, SQLList, false, QStringLiteral(";"), false);
         for (TQoAdQuery* q : Query)
             if (q && q->Active())
                 q->CommitUpdates();
         if (Commit)
-            TrsCommit(Connection);
+            TrsCommit(DatabaseType, Connection);
     } catch (const Exception& e) {
         TrsRollBack(Connection);
         TQoAdQuery* first = Query.isEmpty() ? nullptr : Query.first();
@@ -346,28 +349,27 @@ void TQoGenelCmp::TrsCommitA(TADCustomConnection* Connection, const QList<TQoAdQ
     }
 }
 
-void TQoGenelCmp::TrsCommitA1(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
-                              std::vector<std::unique_ptr<TStringList>> SQLList, bool CursorChange, bool Commit)
+void TrsCommitA1(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                 std::vector<std::unique_ptr<TStringList>> SQLList, bool CursorChange, bool Commit)
 {
     QList<TStringList*> lists;
     for (const auto& l : SQLList)
         lists.append(l.get());
-    TrsCommitA(Connection, Query, lists, CursorChange, Commit);
+    TrsCommitA(DatabaseType, Connection, Query, lists, CursorChange, Commit);
 }
 
-void TQoGenelCmp::TrsCommitB(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
-                             const QList<TStringList*>& SQLList, TADCustomConnection* MhConnection,
-                             TStringList* MhList)
+void TrsCommitB(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                const QList<TStringList*>& SQLList, TADCustomConnection* MhConnection, TStringList* MhList)
 {
     db::ADConnectionGuard guard(*Connection);
     qo::ScopedScreenCursor cursor(true);
     try {
-        TrsCommitA(Connection, Query, SQLList, false, false);
+        TrsCommitA(DatabaseType, Connection, Query, SQLList, false, false);
         if (MhConnection && MhConnection->Connected())
-            TrsCommitA(MhConnection, {}, {MhList}, false, false);
-        TrsCommit(Connection);
+            TrsCommitA(DatabaseType, MhConnection, {}, {MhList}, false, false);
+        TrsCommit(DatabaseType, Connection);
         if (MhConnection)
-            TrsCommit(MhConnection);
+            TrsCommit(DatabaseType, MhConnection);
     } catch (const Exception& e) {
         if (Connection->InTransaction())
             Connection->Rollback();
@@ -382,7 +384,7 @@ void TQoGenelCmp::TrsCommitB(TADCustomConnection* Connection, const QList<TQoAdQ
 
 // ---------------------------------------------------------------- other statements
 
-void TQoGenelCmp::ExecProc(TQoAdQuery* Query)
+void ExecProc(TDatabaseType DatabaseType, TQoAdQuery* Query)
 {
     TADConnection* connection = Query->Connection();
     if (!connection)
@@ -391,28 +393,151 @@ void TQoGenelCmp::ExecProc(TQoAdQuery* Query)
     if (!connection->InTransaction())
         connection->StartTransaction();
     Query->ExecSQL();
-    if (FDatabaseType == dbtSQLServer)
-        TrsCommit(connection);
+    if (DatabaseType == dbtSQLServer)
+        TrsCommit(DatabaseType, connection);
+}
+
+void EmptyTempTable(TDatabaseType DatabaseType, TADConnection* Connection, const QString& TableName, qint64 UserId)
+{
+    if (UserId <= 0)
+        return;
+    const QString sql = DatabaseType == dbtSQLServer
+                            ? QStringLiteral("DROP TABLE ") + TableName + GetTableSuffix(DatabaseType, UserId)
+                            : QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE USERID=")
+                                  + QString::number(UserId);
+    SQLCalistir1(DatabaseType, Connection, sql, 0, false, false);
+}
+
+QString EnDeCryptDB(TDatabaseType DatabaseType, TQoAdConnection* Connection, const QString& Value, int Index)
+{
+    const QString sql = QStringLiteral("SELECT ENDECRYPT(:VALUE,%1) FROM RDB$DATABASE").arg(Index);
+    return runStatement(DatabaseType, Connection, sql, {Value}, Value, false, false).toString();
+}
+
+QString GetTableSuffix(TDatabaseType DatabaseType, qint64 UserId)
+{
+    return DatabaseType == dbtSQLServer ? QStringLiteral("_") + QString::number(UserId) : QString();
+}
+
+} // namespace qo
+
+// ---------------------------------------------------------------- the methods
+
+QVariant TQoGenelCmp::SQLCalistir1(TADCustomConnection* Connection, const QString& SQLStr, const QVariant& DefaultValue,
+                                   bool ShowException, bool AExecSQL)
+{
+    return qo::SQLCalistir1(qo::TDatabaseType(FDatabaseType), Connection, SQLStr, DefaultValue, ShowException,
+                            AExecSQL);
+}
+
+bool TQoGenelCmp::SQLCalistir2(TQoAdQuery* Query, const QString& SQLStr)
+{
+    return qo::SQLCalistir2(Query, SQLStr);
+}
+
+QVariant TQoGenelCmp::SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue,
+                                     bool SonucuKapat, bool Commit)
+{
+    return qo::SQLCalistirIB1(IBSQL, SQLStr, DefaultValue, SonucuKapat, Commit);
+}
+
+QVariant TQoGenelCmp::SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue,
+                                     bool Commit)
+{
+    return qo::SQLCalistirIB3(Trs, SQLStr, DefaultValue, Commit);
+}
+
+QString TQoGenelCmp::SQLLastError()
+{
+    return qo::SQLLastError();
+}
+
+bool TQoGenelCmp::SQLCalistirIB2(TQoIBQuery* Query, const QString& SQLStr)
+{
+    return qo::SQLCalistirIB2(Query, SQLStr);
+}
+
+bool TQoGenelCmp::SQLCalistirIB4(TIBDataSet* DataSet, const QString& SQLStr)
+{
+    return qo::SQLCalistirIB4(DataSet, SQLStr);
+}
+
+bool TQoGenelCmp::SQLCalistirScr(TADCustomConnection* Connection, const QList<TStringList*>& List, bool Commit,
+                                 const QString& CommandEndChar, bool CursorChange)
+{
+    return qo::SQLCalistirScr(qo::TDatabaseType(FDatabaseType), Connection, List, Commit, CommandEndChar, CursorChange);
+}
+
+bool TQoGenelCmp::SQLCalistirScrIB(TIBTransaction* Trs, const QList<TStringList*>& List, bool Commit,
+                                   const QString& CommandEndChar, bool CursorChange)
+{
+    return qo::SQLCalistirScrIB(Trs, List, Commit, CommandEndChar, CursorChange);
+}
+
+void TQoGenelCmp::TrsCommit(TADCustomConnection* Connection)
+{
+    qo::TrsCommit(qo::TDatabaseType(FDatabaseType), Connection);
+}
+
+void TQoGenelCmp::TrsRollBack(TADCustomConnection* Connection)
+{
+    qo::TrsRollBack(Connection);
+}
+
+void TQoGenelCmp::TrsCommitIB(TIBTransaction* Trs)
+{
+    qo::TrsCommitIB(Trs);
+}
+
+void TQoGenelCmp::TrsRollbackIB(TIBTransaction* Trs)
+{
+    qo::TrsRollbackIB(Trs);
+}
+
+TIBTransaction* TQoGenelCmp::CreateTransactionIB(TIBDatabase* aConnection)
+{
+    return qo::CreateTransactionIB(aConnection);
+}
+
+void TQoGenelCmp::TrsRollbackA(const QList<TQoAdQuery*>& Query)
+{
+    qo::TrsRollbackA(Query);
+}
+
+void TQoGenelCmp::TrsCommitA(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                             const QList<TStringList*>& SQLList, bool CursorChange, bool Commit)
+{
+    qo::TrsCommitA(qo::TDatabaseType(FDatabaseType), Connection, Query, SQLList, CursorChange, Commit);
+}
+
+void TQoGenelCmp::TrsCommitA1(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                              std::vector<std::unique_ptr<TStringList>> SQLList, bool CursorChange, bool Commit)
+{
+    qo::TrsCommitA1(qo::TDatabaseType(FDatabaseType), Connection, Query, std::move(SQLList), CursorChange, Commit);
+}
+
+void TQoGenelCmp::TrsCommitB(TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                             const QList<TStringList*>& SQLList, TADCustomConnection* MhConnection, TStringList* MhList)
+{
+    qo::TrsCommitB(qo::TDatabaseType(FDatabaseType), Connection, Query, SQLList, MhConnection, MhList);
+}
+
+void TQoGenelCmp::ExecProc(TQoAdQuery* Query)
+{
+    qo::ExecProc(qo::TDatabaseType(FDatabaseType), Query);
 }
 
 void TQoGenelCmp::EmptyTempTable(TADConnection* Connection, const QString& TableName, qint64 UserId)
 {
-    if (UserId <= 0)
-        return;
-    const QString sql = FDatabaseType == dbtSQLServer
-                            ? QStringLiteral("DROP TABLE ") + TableName + GetTableSuffix(UserId)
-                            : QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE USERID=")
-                                  + QString::number(UserId);
-    SQLCalistir1(Connection, sql, 0, false, false);
+    qo::EmptyTempTable(qo::TDatabaseType(FDatabaseType), Connection, TableName, UserId);
 }
 
 QString TQoGenelCmp::EnDeCryptDB(TQoAdConnection* Connection, const QString& Value, int Index)
 {
-    const QString sql = QStringLiteral("SELECT ENDECRYPT(:VALUE,%1) FROM RDB$DATABASE").arg(Index);
-    return runStatement(*this, Connection, sql, {Value}, Value, false, false).toString();
+    return qo::EnDeCryptDB(qo::TDatabaseType(FDatabaseType), Connection, Value, Index);
 }
 
 QString TQoGenelCmp::GetTableSuffix(qint64 UserId) const
 {
-    return FDatabaseType == dbtSQLServer ? QStringLiteral("_") + QString::number(UserId) : QString();
+    return qo::GetTableSuffix(qo::TDatabaseType(FDatabaseType), UserId);
 }

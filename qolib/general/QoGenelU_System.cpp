@@ -1,6 +1,8 @@
 // System information of the general component, read from Linux sources. The Windows-only facts
 // (management objects, install date, product serial) have no source here and come back empty.
 
+#include "QoGenelNumbers.h"
+#include "QoGenelSystem.h"
 #include "QoGenelU.h"
 
 #include "TarvexSabitler.h"
@@ -76,7 +78,9 @@ QString diskSerialNumber(int diskNo, const QString& sysBlockDir, const QString& 
 
 } // namespace qo::sysinfo
 
-QString TQoGenelCmp::GetMachine() const
+namespace qo {
+
+QString GetMachine()
 {
     char name[256] = {};
     if (gethostname(name, sizeof(name) - 1) != 0)
@@ -85,17 +89,17 @@ QString TQoGenelCmp::GetMachine() const
     return host.left(host.indexOf(u'.') < 0 ? host.size() : host.indexOf(u'.'));
 }
 
-QString TQoGenelCmp::BiosDate() const
+QString BiosDate()
 {
     return readAttribute(QStringLiteral("/sys/class/dmi/id/bios_date"));
 }
 
-QString TQoGenelCmp::GetDiskSerialNumber(int aDiskNo) const
+QString GetDiskSerialNumber(int aDiskNo)
 {
     return qo::sysinfo::diskSerialNumber(aDiskNo);
 }
 
-QString TQoGenelCmp::GetLocalIP() const
+QString GetLocalIP()
 {
     QString loopback;
     for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
@@ -115,7 +119,7 @@ QString TQoGenelCmp::GetLocalIP() const
     return loopback;
 }
 
-QString TQoGenelCmp::GetMACAddress() const
+QString GetMACAddress()
 {
     for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
         if (nic.flags().testFlag(QNetworkInterface::IsLoopBack))
@@ -128,7 +132,7 @@ QString TQoGenelCmp::GetMACAddress() const
     return QString();
 }
 
-bool TQoGenelCmp::Is64BitOS() const
+bool Is64BitOS()
 {
     if (sizeof(void*) != 4)
         return false;
@@ -138,12 +142,12 @@ bool TQoGenelCmp::Is64BitOS() const
     return QByteArray(info.machine).contains("64");
 }
 
-bool TQoGenelCmp::IsOSNT() const
+bool IsOSNT()
 {
     return false;
 }
 
-TQoGenelCmp::TWindowsVersion TQoGenelCmp::GetWindowsVersion() const
+TWindowsVersion GetWindowsVersion()
 {
     const QVariantList objects = GetWIN32_WBEM_Windows();
     if (objects.isEmpty())
@@ -152,7 +156,7 @@ TQoGenelCmp::TWindowsVersion TQoGenelCmp::GetWindowsVersion() const
                             lastObjectValue(objects, QStringLiteral("Version")));
 }
 
-TQoGenelCmp::TWindowsVersion TQoGenelCmp::WindowsVersionOf(const QString& Caption, const QString& Version) const
+TWindowsVersion WindowsVersionOf(const QString& Caption, const QString& Version)
 {
     const qsizetype firstDot = Version.indexOf(u'.');
     const qsizetype secondDot = firstDot < 0 ? -1 : Version.indexOf(u'.', firstDot + 1);
@@ -178,47 +182,136 @@ TQoGenelCmp::TWindowsVersion TQoGenelCmp::WindowsVersionOf(const QString& Captio
     return SQLdenSayiCevir(v, 0) > 10 ? wvNewer : wvOlder;
 }
 
-bool TQoGenelCmp::ProgramOSControl(TWindowsVersion MaxVers, const QString& ProgramAdi) const
+bool ProgramOSControl(TWindowsVersion MaxVers, const QString& ProgramAdi)
 {
     // The refusal message belongs to Windows versions above MaxVers; GetWindowsVersion never reports
     // one here, so every program passes.
     return GetWindowsVersion() <= MaxVers;
 }
 
-QString TQoGenelCmp::GetWindowsCurrentUser() const
+QString GetWindowsCurrentUser()
 {
     const passwd* user = getpwuid(geteuid());
     return user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QString();
 }
 
-QString TQoGenelCmp::GetWindowsInstallDate() const
+QString GetWindowsInstallDate()
 {
     const QString date = lastObjectValue(GetWIN32_WBEM_Windows(), QStringLiteral("InstallDate"));
     return date.left(date.indexOf(u'.') < 0 ? date.size() : date.indexOf(u'.'));
 }
 
-QString TQoGenelCmp::GetWindowsSerialNumber() const
+QString GetWindowsSerialNumber()
 {
     return lastObjectValue(GetWIN32_WBEM_Windows(), QStringLiteral("SerialNumber"));
 }
 
-QVariantList TQoGenelCmp::GetWIN32_WBEM(const QString& aTable) const
+QVariantList GetWIN32_WBEM(const QString& aTable)
 {
     // No management service on this platform.
     return QVariantList();
 }
 
-QVariantList TQoGenelCmp::GetWIN32_WBEM_DiskDrive() const
+QVariantList GetWIN32_WBEM_DiskDrive()
 {
     return GetWIN32_WBEM(QStringLiteral("CIM_DiskDrive"));
 }
 
-QVariantList TQoGenelCmp::GetWIN32_WBEM_Windows() const
+QVariantList GetWIN32_WBEM_Windows()
 {
     return GetWIN32_WBEM(QStringLiteral("CIM_OperatingSystem"));
 }
 
-int TQoGenelCmp::GetTarvexVersion() const
+int GetTarvexVersion()
 {
     return Sabitler()->TarvexVersion();
+}
+
+} // namespace qo
+
+// ---------------------------------------------------------------- the methods
+
+QString TQoGenelCmp::GetMachine() const
+{
+    return qo::GetMachine();
+}
+
+QString TQoGenelCmp::BiosDate() const
+{
+    return qo::BiosDate();
+}
+
+QString TQoGenelCmp::GetDiskSerialNumber(int aDiskNo) const
+{
+    return qo::GetDiskSerialNumber(aDiskNo);
+}
+
+QString TQoGenelCmp::GetLocalIP() const
+{
+    return qo::GetLocalIP();
+}
+
+QString TQoGenelCmp::GetMACAddress() const
+{
+    return qo::GetMACAddress();
+}
+
+bool TQoGenelCmp::Is64BitOS() const
+{
+    return qo::Is64BitOS();
+}
+
+bool TQoGenelCmp::IsOSNT() const
+{
+    return qo::IsOSNT();
+}
+
+TQoGenelCmp::TWindowsVersion TQoGenelCmp::GetWindowsVersion() const
+{
+    return TWindowsVersion(qo::GetWindowsVersion());
+}
+
+TQoGenelCmp::TWindowsVersion TQoGenelCmp::WindowsVersionOf(const QString& Caption, const QString& Version) const
+{
+    return TWindowsVersion(qo::WindowsVersionOf(Caption, Version));
+}
+
+bool TQoGenelCmp::ProgramOSControl(TWindowsVersion MaxVers, const QString& ProgramAdi) const
+{
+    return qo::ProgramOSControl(qo::TWindowsVersion(MaxVers), ProgramAdi);
+}
+
+QString TQoGenelCmp::GetWindowsCurrentUser() const
+{
+    return qo::GetWindowsCurrentUser();
+}
+
+QString TQoGenelCmp::GetWindowsInstallDate() const
+{
+    return qo::GetWindowsInstallDate();
+}
+
+QString TQoGenelCmp::GetWindowsSerialNumber() const
+{
+    return qo::GetWindowsSerialNumber();
+}
+
+QVariantList TQoGenelCmp::GetWIN32_WBEM(const QString& aTable) const
+{
+    return qo::GetWIN32_WBEM(aTable);
+}
+
+QVariantList TQoGenelCmp::GetWIN32_WBEM_DiskDrive() const
+{
+    return qo::GetWIN32_WBEM_DiskDrive();
+}
+
+QVariantList TQoGenelCmp::GetWIN32_WBEM_Windows() const
+{
+    return qo::GetWIN32_WBEM_Windows();
+}
+
+int TQoGenelCmp::GetTarvexVersion() const
+{
+    return qo::GetTarvexVersion();
 }

@@ -1,21 +1,21 @@
 // Text helpers of the general component: splitting, named blocks, encodings, conversions and casing.
 
+#include "QoGenelText.h"
 #include "QoGenelU.h"
 
 #include "AtomicFile.h"
 #include "Classes.h"
+#include "CryptoUtils.h"
 #include "Encoding.h"
 #include "Exceptions.h"
+#include "QoCryptoCore.h"
 #include "SysUtils.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QRandomGenerator>
 #include <QStringDecoder>
-
-#include <openssl/evp.h>
 
 #include <map>
 #include <mutex>
@@ -58,6 +58,15 @@ constexpr int kTagSize = 16;
 constexpr int kKeySize = 32;
 constexpr int kPbkdf2Rounds = 100000;
 
+// Bytes from the cryptographic random generator.
+QByteArray randomBytes(int Count)
+{
+    const auto bytes = qo::crypto::randomBytes(Count);
+    if (!bytes)
+        throw Exception(QStringLiteral("No random bytes"));
+    return *bytes;
+}
+
 // Deriving a key is slow on purpose; exports cipher every cell with one password, so the process keeps
 // one salt per password for new texts and remembers the keys it derived (bounded, keyed by a digest).
 class PasswordKeys {
@@ -70,39 +79,35 @@ public:
 
     QByteArray saltFor(const QByteArray& password)
     {
-        const QByteArray id = QCryptographicHash::hash(password, QCryptographicHash::Sha256);
+        const QByteArray id = qo::crypto::sha256(password);
         std::lock_guard lock(FMutex);
         auto it = FSalts.find(id);
         if (it != FSalts.end())
             return it->second;
         if (FSalts.size() >= kMaxEntries)
             FSalts.clear();
-        QByteArray salt(kSaltSize, '\0');
-        QRandomGenerator::system()->generate(salt.begin(), salt.end());
+        const QByteArray salt = randomBytes(kSaltSize);
         FSalts.emplace(id, salt);
         return salt;
     }
 
     QByteArray key(const QByteArray& password, const QByteArray& salt)
     {
-        const QByteArray id = QCryptographicHash::hash(password, QCryptographicHash::Sha256) + salt;
+        const QByteArray id = qo::crypto::sha256(password) + salt;
         {
             std::lock_guard lock(FMutex);
             auto it = FKeys.find(id);
             if (it != FKeys.end())
                 return it->second;
         }
-        QByteArray key(kKeySize, '\0');
-        if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                              reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
-                              kPbkdf2Rounds, EVP_sha256(), kKeySize,
-                              reinterpret_cast<unsigned char*>(key.data())) != 1)
+        const auto key = qo::crypto::pbkdf2Sha256(password, salt, kPbkdf2Rounds, kKeySize);
+        if (!key)
             throw Exception(QStringLiteral("PBKDF2 failed"));
         std::lock_guard lock(FMutex);
         if (FKeys.size() >= kMaxEntries)
             FKeys.clear();
-        FKeys.emplace(id, key);
-        return key;
+        FKeys.emplace(id, *key);
+        return *key;
     }
 
 private:
@@ -111,48 +116,6 @@ private:
     std::map<QByteArray, QByteArray> FSalts;
     std::map<QByteArray, QByteArray> FKeys;
 };
-
-struct CipherContext {
-    CipherContext() : ctx(EVP_CIPHER_CTX_new()) {}
-    ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
-    CipherContext(const CipherContext&) = delete;
-    CipherContext& operator=(const CipherContext&) = delete;
-    EVP_CIPHER_CTX* ctx;
-};
-
-const unsigned char* bytes(const QByteArray& a)
-{
-    return reinterpret_cast<const unsigned char*>(a.constData());
-}
-
-// AES-256-GCM over data: encrypting fills tag, decrypting checks it. Empty when a step fails, which on
-// decrypting means a wrong key or altered data.
-std::optional<QByteArray> aesGcm(bool encrypt, const QByteArray& data, const QByteArray& key, const QByteArray& nonce,
-                                 QByteArray& tag)
-{
-    CipherContext c;
-    const int mode = encrypt ? 1 : 0;
-    QByteArray out(data.size() + 16, '\0');
-    auto* target = reinterpret_cast<unsigned char*>(out.data());
-    int length = 0;
-    bool ok = c.ctx && EVP_CipherInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, mode) == 1
-        && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
-        && EVP_CipherInit_ex(c.ctx, nullptr, nullptr, bytes(key), bytes(nonce), mode) == 1
-        && EVP_CipherUpdate(c.ctx, target, &length, bytes(data), int(data.size())) == 1;
-    int total = length;
-    if (ok && !encrypt)
-        ok = tag.size() == kTagSize && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1;
-    ok = ok && EVP_CipherFinal_ex(c.ctx, target + total, &length) == 1;
-    total += length;
-    if (ok && encrypt) {
-        tag = QByteArray(kTagSize, '\0');
-        ok = EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) == 1;
-    }
-    if (!ok)
-        return std::nullopt;
-    out.truncate(total);
-    return out;
-}
 
 // --- Variant conversions ---
 QString variantTypeName(const QVariant& v)
@@ -205,7 +168,9 @@ bool variantToInt64(const QVariant& v, qint64& out)
 
 } // namespace
 
-QStringList TQoGenelCmp::SplitString(const QString& S, const QString& Delimiters) const
+namespace qo {
+
+QStringList SplitString(const QString& S, const QString& Delimiters)
 {
     QStringList parts;
     if (S.isEmpty())
@@ -223,12 +188,12 @@ QStringList TQoGenelCmp::SplitString(const QString& S, const QString& Delimiters
     return parts;
 }
 
-bool TQoGenelCmp::StringEmpty(const QString& Text) const
+bool StringEmpty(const QString& Text)
 {
     return Trim(Text).isEmpty();
 }
 
-QString TQoGenelCmp::StringGetPart(const QString& Value, const QString& BlockName) const
+QString StringGetPart(const QString& Value, const QString& BlockName)
 {
     const TStringList lines = linesOf(Value);
     int start, end;
@@ -240,7 +205,7 @@ QString TQoGenelCmp::StringGetPart(const QString& Value, const QString& BlockNam
     return block.join(kCrLf);
 }
 
-QString TQoGenelCmp::StringDeletePart(const QString& Value, const QString& BlockName) const
+QString StringDeletePart(const QString& Value, const QString& BlockName)
 {
     TStringList lines = linesOf(Value);
     int start, end;
@@ -251,7 +216,7 @@ QString TQoGenelCmp::StringDeletePart(const QString& Value, const QString& Block
     return lines.Text();
 }
 
-QString TQoGenelCmp::StringSetPart(const QString& OldValue, const QString& BlockName, const QString& BlockValue) const
+QString StringSetPart(const QString& OldValue, const QString& BlockName, const QString& BlockValue)
 {
     QString value = BlockValue;
     value.replace(kCrLf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), kCrLf);
@@ -259,7 +224,7 @@ QString TQoGenelCmp::StringSetPart(const QString& OldValue, const QString& Block
         + value + kCrLf + QStringLiteral("</[") + BlockName + QStringLiteral("]>") + kCrLf;
 }
 
-void TQoGenelCmp::StringListExtendedSort(TStringList& SList) const
+void StringListExtendedSort(TStringList& SList)
 {
     SList.CustomSort([](const TStringList& list, int a, int b) {
         const double x = StrToFloat(list[a]);
@@ -268,7 +233,7 @@ void TQoGenelCmp::StringListExtendedSort(TStringList& SList) const
     });
 }
 
-QString TQoGenelCmp::HttpEncode(const QString& Text) const
+QString HttpEncode(const QString& Text)
 {
     static const QByteArray kept("$!'()*-.@_");
     QString result;
@@ -284,7 +249,7 @@ QString TQoGenelCmp::HttpEncode(const QString& Text) const
     return result;
 }
 
-QString TQoGenelCmp::HttpDecode(const QString& Text) const
+QString HttpDecode(const QString& Text)
 {
     const QByteArray ansi = rtl::toCp1254(Text);
     QByteArray out;
@@ -318,7 +283,7 @@ QString TQoGenelCmp::HttpDecode(const QString& Text) const
     return rtl::fromCp1254(out);
 }
 
-QString TQoGenelCmp::UrlEncode(const QString& Text) const
+QString UrlEncode(const QString& Text)
 {
     QString result;
     for (char ch : Text.toUtf8()) {
@@ -331,7 +296,7 @@ QString TQoGenelCmp::UrlEncode(const QString& Text) const
     return result;
 }
 
-QString TQoGenelCmp::UrlDecode(const QString& Text) const
+QString UrlDecode(const QString& Text)
 {
     QByteArray bytes;
     const qsizetype n = Text.size();
@@ -353,7 +318,13 @@ QString TQoGenelCmp::UrlDecode(const QString& Text) const
     return rtl::fromCp1254(bytes);
 }
 
-QString TQoGenelCmp::EncodeLineBreak(const QString& Value, const QString& Seperator) const
+QString AccellTemizle(const QString& MenuCaption)
+{
+    QString caption = MenuCaption;
+    return caption.remove(u'&');
+}
+
+QString EncodeLineBreak(const QString& Value, const QString& Seperator)
 {
     QString result = Value;
     result.replace(kCrLf, Seperator);
@@ -362,7 +333,7 @@ QString TQoGenelCmp::EncodeLineBreak(const QString& Value, const QString& Sepera
     return AccellTemizle(result);
 }
 
-QString TQoGenelCmp::DecodeLineBreak(const QString& Value, const QString& Seperator) const
+QString DecodeLineBreak(const QString& Value, const QString& Seperator)
 {
     if (Seperator.isEmpty())
         return Value;
@@ -370,35 +341,28 @@ QString TQoGenelCmp::DecodeLineBreak(const QString& Value, const QString& Sepera
     return result.replace(Seperator, kCrLf);
 }
 
-QString TQoGenelCmp::EnDeCrypt(const QString& Value) const
-{
-    QString result = Value;
-    for (QChar& c : result)
-        c = QChar(char16_t(~c.unicode()));
-    return result;
-}
-
-QString TQoGenelCmp::MadSifrele(const QString& DataStr, const QString& PasswordStr) const
+QString MadSifrele(const QString& DataStr, const QString& PasswordStr)
 {
     if (DataStr.isEmpty())
         return QString();
     const QByteArray password = PasswordStr.toUtf8();
     const QByteArray salt = PasswordKeys::instance().saltFor(password);
     const QByteArray key = PasswordKeys::instance().key(password, salt);
-    QByteArray nonce(kNonceSize, '\0');
-    QRandomGenerator::system()->generate(nonce.begin(), nonce.end());
+    const QByteArray nonce = randomBytes(kNonceSize);
     QByteArray tag;
-    const auto cipher = aesGcm(true, DataStr.toUtf8(), key, nonce, tag);
+    const auto cipher = qo::crypto::aes256GcmEncrypt(DataStr.toUtf8(), key, nonce, tag);
     if (!cipher)
         throw Exception(QStringLiteral("AES-GCM encryption failed"));
     return QString::fromLatin1((QByteArray(1, kCipherVersion) + salt + nonce + *cipher + tag).toBase64());
 }
 
-QString TQoGenelCmp::MadSifreCoz(const QString& DataStr, const QString& PasswordStr) const
+QString MadSifreCoz(const QString& DataStr, const QString& PasswordStr, TFileSearch* Language)
 {
     if (DataStr.isEmpty())
         return QString();
-    const auto fail = [this] { return EConvertError(_(QStringLiteral("Şifreli metin çözülemedi."))); };
+    const auto fail = [Language] {
+        return EConvertError(Translate(QStringLiteral("Şifreli metin çözülemedi."), Language));
+    };
     auto decoded = QByteArray::fromBase64Encoding(Trim(DataStr).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw fail();
@@ -408,34 +372,29 @@ QString TQoGenelCmp::MadSifreCoz(const QString& DataStr, const QString& Password
     const QByteArray salt = raw.mid(1, kSaltSize);
     const QByteArray nonce = raw.mid(1 + kSaltSize, kNonceSize);
     const QByteArray cipher = raw.mid(1 + kSaltSize + kNonceSize, raw.size() - 1 - kSaltSize - kNonceSize - kTagSize);
-    QByteArray tag = raw.right(kTagSize);
+    const QByteArray tag = raw.right(kTagSize);
     const QByteArray key = PasswordKeys::instance().key(PasswordStr.toUtf8(), salt);
-    const auto plain = aesGcm(false, cipher, key, nonce, tag);
+    const auto plain = qo::crypto::aes256GcmDecrypt(cipher, key, nonce, tag);
     if (!plain)
         throw fail();
     return QString::fromUtf8(*plain);
 }
 
-QString TQoGenelCmp::StreamToBase64(QIODevice& AStream) const
+QString StreamToBase64(QIODevice& AStream)
 {
-    constexpr qint64 kLineBytes = 57;
-    constexpr qint64 kBlockBytes = 100 * kLineBytes;
-    QString result;
+    // Read in blocks of 100 lines until a block comes back shorter.
+    constexpr qint64 kBlockBytes = 100 * 57;
+    QByteArray data;
     for (;;) {
         const QByteArray block = AStream.read(kBlockBytes);
-        for (qint64 at = 0; at < block.size(); at += kLineBytes) {
-            const QByteArray line = block.mid(at, kLineBytes);
-            result.append(QString::fromLatin1(line.toBase64()));
-            if (line.size() == kLineBytes)
-                result.append(kCrLf);
-        }
+        data.append(block);
         if (block.size() < kBlockBytes)
             break;
     }
-    return result;
+    return BytesToBase64Lines(data, true);
 }
 
-std::unique_ptr<QBuffer> TQoGenelCmp::Base64ToDecodeStream(const QString& Base64) const
+std::unique_ptr<QBuffer> Base64ToDecodeStream(const QString& Base64)
 {
     auto stream = std::make_unique<QBuffer>();
     stream->setData(QByteArray::fromBase64(Base64.toLatin1()));
@@ -443,17 +402,17 @@ std::unique_ptr<QBuffer> TQoGenelCmp::Base64ToDecodeStream(const QString& Base64
     return stream;
 }
 
-void TQoGenelCmp::Base64ToDecodeFile(const QString& Base64, const QString& AFileName) const
+void Base64ToDecodeFile(const QString& Base64, const QString& AFileName)
 {
     rtl::saveFileAtomically(AFileName, QByteArray::fromBase64(Base64.toLatin1()));
 }
 
-QString TQoGenelCmp::BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const
+QString BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr)
 {
     return Bool ? TrueStr : FalseStr;
 }
 
-bool TQoGenelCmp::StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr, bool Default) const
+bool StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr, bool Default)
 {
     if (Str == TrueStr)
         return true;
@@ -462,12 +421,12 @@ bool TQoGenelCmp::StrToBoolean(const QString& Str, const QString& TrueStr, const
     return Default;
 }
 
-int TQoGenelCmp::BooleanToInt(bool Bool, int TrueValue, int FalseValue) const
+int BooleanToInt(bool Bool, int TrueValue, int FalseValue)
 {
     return Bool ? TrueValue : FalseValue;
 }
 
-bool TQoGenelCmp::IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Default) const
+bool IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Default)
 {
     if (Bool == TrueValue)
         return true;
@@ -476,7 +435,7 @@ bool TQoGenelCmp::IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Def
     return Default;
 }
 
-QString TQoGenelCmp::BytesToString(const QByteArray& AValue, const QString& AByteEncoding) const
+QString BytesToString(const QByteArray& AValue, const QString& AByteEncoding)
 {
     const QString name = AByteEncoding.trimmed().toLower();
     if (name == u"windows-1254" || name == u"cp1254" || name == u"ansi")
@@ -496,18 +455,18 @@ QString TQoGenelCmp::BytesToString(const QByteArray& AValue, const QString& AByt
     return result;
 }
 
-QString TQoGenelCmp::ColorToHTML(int aColor) const
+QString ColorToHTML(int aColor)
 {
     const QString hex = QString::number(quint32(aColor), 16).toUpper().rightJustified(6, u'0');
     return QStringLiteral("#") + hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2);
 }
 
-bool TQoGenelCmp::QoIn(const QString& Value, const QStringList& InValue) const
+bool QoIn(const QString& Value, const QStringList& InValue)
 {
     return InValue.contains(Value, Qt::CaseSensitive);
 }
 
-QVariant TQoGenelCmp::QoIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse) const
+QVariant QoIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse)
 {
     return AValue ? ATrue : AFalse;
 }
@@ -536,17 +495,17 @@ QString mapTurkishCase(const QString& Value, bool upper)
 
 } // namespace
 
-QString TQoGenelCmp::QoLowerCase(const QString& Value) const
+QString QoLowerCase(const QString& Value)
 {
     return mapTurkishCase(Value, false);
 }
 
-QString TQoGenelCmp::QoUpperCase(const QString& Value) const
+QString QoUpperCase(const QString& Value)
 {
     return mapTurkishCase(Value, true);
 }
 
-QString TQoGenelCmp::FUPEng(const QString& AStr) const
+QString FUPEng(const QString& AStr)
 {
     QString result;
     result.reserve(AStr.size());
@@ -558,7 +517,7 @@ QString TQoGenelCmp::FUPEng(const QString& AStr) const
     return result;
 }
 
-QChar TQoGenelCmp::CharFUpEng(QChar AStr) const
+QChar CharFUpEng(QChar AStr)
 {
     const char16_t c = AStr.unicode();
     if (c == u'\'')
@@ -576,13 +535,13 @@ QChar TQoGenelCmp::CharFUpEng(QChar AStr) const
     }
 }
 
-bool TQoGenelCmp::IsNumeric(const QString& AValue) const
+bool IsNumeric(const QString& AValue)
 {
     qint64 value;
     return TryStrToInt64(AValue, value);
 }
 
-long double TQoGenelCmp::VarToFloat(const QVariant& Value, long double Default) const
+long double VarToFloat(const QVariant& Value, long double Default)
 {
     if (Value.isNull())
         return Default;
@@ -594,7 +553,7 @@ long double TQoGenelCmp::VarToFloat(const QVariant& Value, long double Default) 
     return ok ? d : Default;
 }
 
-int TQoGenelCmp::VarToInteger(const QVariant& Value, int Default) const
+int VarToInteger(const QVariant& Value, int Default)
 {
     if (Value.isNull() || Trim(Value.toString()).isEmpty())
         return Default;
@@ -604,7 +563,7 @@ int TQoGenelCmp::VarToInteger(const QVariant& Value, int Default) const
     return int(v);
 }
 
-qint64 TQoGenelCmp::VarToLargeint(const QVariant& Value, qint64 Default) const
+qint64 VarToLargeint(const QVariant& Value, qint64 Default)
 {
     if (Value.isNull())
         return Default;
@@ -614,7 +573,7 @@ qint64 TQoGenelCmp::VarToLargeint(const QVariant& Value, qint64 Default) const
     return v;
 }
 
-QString TQoGenelCmp::GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac) const
+QString GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac)
 {
     const bool hasSeparator = AAyrac.size() == 1;
     int item = 1;
@@ -631,7 +590,7 @@ QString TQoGenelCmp::GetValueItems(const QString& AValue, int ItemIndex, const Q
     return Trim(result);
 }
 
-QString TQoGenelCmp::AdSoyadAyir(const QString& Str, int DonusTipi) const
+QString AdSoyadAyir(const QString& Str, int DonusTipi)
 {
     const qsizetype blank = Str.lastIndexOf(u' ');
     if (blank < 0)
@@ -639,14 +598,213 @@ QString TQoGenelCmp::AdSoyadAyir(const QString& Str, int DonusTipi) const
     return DonusTipi == 1 ? Str.left(blank) : Str.mid(blank + 1);
 }
 
-QString TQoGenelCmp::GenerateRandomString() const
+QString GenerateRandomString()
 {
     QByteArray token(16, '\0');
     QRandomGenerator::system()->generate(token.begin(), token.end());
     return QString::fromLatin1(token.toHex().toUpper());
 }
 
-void TQoGenelCmp::OutputString(const QString& AValue) const
+void OutputString(const QString& AValue)
 {
     qDebug().noquote() << ExtractFileName(QCoreApplication::applicationFilePath()) + QStringLiteral(" - ") + AValue;
+}
+
+} // namespace qo
+
+// ---------------------------------------------------------------- the methods
+
+QStringList TQoGenelCmp::SplitString(const QString& S, const QString& Delimiters) const
+{
+    return qo::SplitString(S, Delimiters);
+}
+
+bool TQoGenelCmp::StringEmpty(const QString& Text) const
+{
+    return qo::StringEmpty(Text);
+}
+
+QString TQoGenelCmp::StringGetPart(const QString& Value, const QString& BlockName) const
+{
+    return qo::StringGetPart(Value, BlockName);
+}
+
+QString TQoGenelCmp::StringDeletePart(const QString& Value, const QString& BlockName) const
+{
+    return qo::StringDeletePart(Value, BlockName);
+}
+
+QString TQoGenelCmp::StringSetPart(const QString& OldValue, const QString& BlockName, const QString& BlockValue) const
+{
+    return qo::StringSetPart(OldValue, BlockName, BlockValue);
+}
+
+void TQoGenelCmp::StringListExtendedSort(TStringList& SList) const
+{
+    qo::StringListExtendedSort(SList);
+}
+
+QString TQoGenelCmp::HttpEncode(const QString& Text) const
+{
+    return qo::HttpEncode(Text);
+}
+
+QString TQoGenelCmp::HttpDecode(const QString& Text) const
+{
+    return qo::HttpDecode(Text);
+}
+
+QString TQoGenelCmp::UrlEncode(const QString& Text) const
+{
+    return qo::UrlEncode(Text);
+}
+
+QString TQoGenelCmp::UrlDecode(const QString& Text) const
+{
+    return qo::UrlDecode(Text);
+}
+
+QString TQoGenelCmp::AccellTemizle(const QString& MenuCaption) const
+{
+    return qo::AccellTemizle(MenuCaption);
+}
+
+QString TQoGenelCmp::EncodeLineBreak(const QString& Value, const QString& Seperator) const
+{
+    return qo::EncodeLineBreak(Value, Seperator);
+}
+
+QString TQoGenelCmp::DecodeLineBreak(const QString& Value, const QString& Seperator) const
+{
+    return qo::DecodeLineBreak(Value, Seperator);
+}
+
+QString TQoGenelCmp::EnDeCrypt(const QString& Value) const
+{
+    return ::EnDeCrypt(Value);
+}
+
+QString TQoGenelCmp::MadSifrele(const QString& DataStr, const QString& PasswordStr) const
+{
+    return qo::MadSifrele(DataStr, PasswordStr);
+}
+
+QString TQoGenelCmp::MadSifreCoz(const QString& DataStr, const QString& PasswordStr) const
+{
+    return qo::MadSifreCoz(DataStr, PasswordStr, FileSearch());
+}
+
+QString TQoGenelCmp::StreamToBase64(QIODevice& AStream) const
+{
+    return qo::StreamToBase64(AStream);
+}
+
+std::unique_ptr<QBuffer> TQoGenelCmp::Base64ToDecodeStream(const QString& Base64) const
+{
+    return qo::Base64ToDecodeStream(Base64);
+}
+
+void TQoGenelCmp::Base64ToDecodeFile(const QString& Base64, const QString& AFileName) const
+{
+    qo::Base64ToDecodeFile(Base64, AFileName);
+}
+
+QString TQoGenelCmp::BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const
+{
+    return qo::BooleanToStr(Bool, TrueStr, FalseStr);
+}
+
+bool TQoGenelCmp::StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr, bool Default) const
+{
+    return qo::StrToBoolean(Str, TrueStr, FalseStr, Default);
+}
+
+int TQoGenelCmp::BooleanToInt(bool Bool, int TrueValue, int FalseValue) const
+{
+    return qo::BooleanToInt(Bool, TrueValue, FalseValue);
+}
+
+bool TQoGenelCmp::IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Default) const
+{
+    return qo::IntToBoolean(Bool, TrueValue, FalseValue, Default);
+}
+
+QString TQoGenelCmp::BytesToString(const QByteArray& AValue, const QString& AByteEncoding) const
+{
+    return qo::BytesToString(AValue, AByteEncoding);
+}
+
+QString TQoGenelCmp::ColorToHTML(int aColor) const
+{
+    return qo::ColorToHTML(aColor);
+}
+
+bool TQoGenelCmp::QoIn(const QString& Value, const QStringList& InValue) const
+{
+    return qo::QoIn(Value, InValue);
+}
+
+QVariant TQoGenelCmp::QoIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse) const
+{
+    return qo::QoIfThenV(AValue, ATrue, AFalse);
+}
+
+QString TQoGenelCmp::QoLowerCase(const QString& Value) const
+{
+    return qo::QoLowerCase(Value);
+}
+
+QString TQoGenelCmp::QoUpperCase(const QString& Value) const
+{
+    return qo::QoUpperCase(Value);
+}
+
+QString TQoGenelCmp::FUPEng(const QString& AStr) const
+{
+    return qo::FUPEng(AStr);
+}
+
+QChar TQoGenelCmp::CharFUpEng(QChar AStr) const
+{
+    return qo::CharFUpEng(AStr);
+}
+
+bool TQoGenelCmp::IsNumeric(const QString& AValue) const
+{
+    return qo::IsNumeric(AValue);
+}
+
+long double TQoGenelCmp::VarToFloat(const QVariant& Value, long double Default) const
+{
+    return qo::VarToFloat(Value, Default);
+}
+
+int TQoGenelCmp::VarToInteger(const QVariant& Value, int Default) const
+{
+    return qo::VarToInteger(Value, Default);
+}
+
+qint64 TQoGenelCmp::VarToLargeint(const QVariant& Value, qint64 Default) const
+{
+    return qo::VarToLargeint(Value, Default);
+}
+
+QString TQoGenelCmp::GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac) const
+{
+    return qo::GetValueItems(AValue, ItemIndex, AAyrac);
+}
+
+QString TQoGenelCmp::AdSoyadAyir(const QString& Str, int DonusTipi) const
+{
+    return qo::AdSoyadAyir(Str, DonusTipi);
+}
+
+QString TQoGenelCmp::GenerateRandomString() const
+{
+    return qo::GenerateRandomString();
+}
+
+void TQoGenelCmp::OutputString(const QString& AValue) const
+{
+    qo::OutputString(AValue);
 }

@@ -3,7 +3,9 @@
 // collect sort-field captions into a language file.
 
 #include "QoGenelU.h"
+#include "QoGenelTranslate.h"
 
+#include "FileSearch.h"
 #include "HelperQo.h"
 #include "IniFiles.h"
 #include "QoStorage.h"
@@ -54,16 +56,9 @@ QWidget* applicationMainForm()
 
 } // namespace
 
-QString TQoGenelCmp::_(const QString& Value) const
-{
-    TFileSearch* search = FileSearch();
-    if (!search)
-        return LangStrDecode(Value);
-    const QString found = search->Find(LangStrEncode(Value), true);
-    return LangStrDecode(found.isEmpty() ? Value : found);
-}
+namespace qo {
 
-QString TQoGenelCmp::LangStrEncode(const QString& Value) const
+QString LangStrEncode(const QString& Value)
 {
     QString key = replaceLineBreaks(Value, QStringLiteral("^M"));
     key.remove(u'&');
@@ -71,12 +66,47 @@ QString TQoGenelCmp::LangStrEncode(const QString& Value) const
     return key;
 }
 
-QString TQoGenelCmp::LangStrDecode(const QString& Value) const
+QString LangStrDecode(const QString& Value)
 {
     QString text = Value;
     text.replace(QStringLiteral("^M"), QStringLiteral("\r\n"));
     text.replace(QStringLiteral("^T"), QStringLiteral("'"));
     return text;
+}
+
+QString Translate(const QString& Value, TFileSearch* Language)
+{
+    if (!Language)
+        return LangStrDecode(Value);
+    const QString found = Language->Find(LangStrEncode(Value), true);
+    return LangStrDecode(found.isEmpty() ? Value : found);
+}
+
+TFileSearch* DefaultLanguage()
+{
+    return QoGenelVarsayilan ? QoGenelVarsayilan->FileSearch() : nullptr;
+}
+
+QString Translate(const QString& Value)
+{
+    return QoGenelVarsayilan ? QoGenelVarsayilan->_(Value) : Value;
+}
+
+} // namespace qo
+
+QString TQoGenelCmp::_(const QString& Value) const
+{
+    return qo::Translate(Value, FileSearch());
+}
+
+QString TQoGenelCmp::LangStrEncode(const QString& Value) const
+{
+    return qo::LangStrEncode(Value);
+}
+
+QString TQoGenelCmp::LangStrDecode(const QString& Value) const
+{
+    return qo::LangStrDecode(Value);
 }
 
 void TQoGenelCmp::ControlDilYukle(QWidget* Control) const

@@ -5,6 +5,7 @@
 #include "DateUtils.h"
 #include "DataSource.h"
 #include "FieldKinds.h"
+#include "FileSearch.h"
 #include "FirebirdFixture.h"
 #include "IBDatabase.h"
 #include "LocalDatabaseFixture.h"

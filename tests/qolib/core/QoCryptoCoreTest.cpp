@@ -28,3 +28,50 @@ TEST(CryptoCore, RoundTripsAndRefusesMalformedInput)
     EXPECT_FALSE(decryptTextFromBase64("not base64!", "k"));
     EXPECT_FALSE(decryptTextFromBase64("YWJj", "k")); // not a whole block
 }
+
+TEST(CryptoCore, DigestsAndKeyDerivationGiveTheKnownAnswers)
+{
+    EXPECT_EQ(sha256("abc").toHex(), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(md5("abc").toHex(), QByteArray("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(pbkdf2Sha256("password", "salt", 1, 32).value_or("").toHex(),
+              QByteArray("120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"));
+    EXPECT_EQ(pbkdf2Sha256("password", "salt", 2, 32).value_or("").toHex(),
+              QByteArray("ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"));
+    EXPECT_FALSE(pbkdf2Sha256("password", "salt", 0, 32));
+}
+
+TEST(CryptoCore, GcmMatchesTheStandardVectorAndRefusesAlteredData)
+{
+    const QByteArray key(32, '\0'), nonce(12, '\0'), plain(16, '\0');
+    QByteArray tag;
+    const auto cipher = aes256GcmEncrypt(plain, key, nonce, tag);
+    ASSERT_TRUE(cipher);
+    EXPECT_EQ(cipher->toHex(), QByteArray("cea7403d4d606b6e074ec5d3baf39d18"));
+    EXPECT_EQ(tag.toHex(), QByteArray("d0d1c8a799996bf0265b98b5d48ab919"));
+    EXPECT_EQ(aes256GcmDecrypt(*cipher, key, nonce, tag), plain);
+
+    QByteArray badTag = tag;
+    badTag[0] = char(badTag[0] ^ 1);
+    QByteArray badCipher = *cipher;
+    badCipher[5] = char(badCipher[5] ^ 1);
+    EXPECT_FALSE(aes256GcmDecrypt(*cipher, key, nonce, badTag));
+    EXPECT_FALSE(aes256GcmDecrypt(badCipher, key, nonce, tag));
+    EXPECT_FALSE(aes256GcmDecrypt(*cipher, QByteArray(32, '\1'), nonce, tag));
+    EXPECT_FALSE(aes256GcmDecrypt(*cipher, key, nonce, tag.left(15)));
+    EXPECT_FALSE(aes256GcmEncrypt(plain, key.left(16), nonce, tag)); // a key of another size is refused
+}
+
+TEST(CryptoCore, RandomBytesAndConstantTimeComparison)
+{
+    const auto a = randomBytes(16), b = randomBytes(16);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->size(), 16);
+    EXPECT_NE(*a, *b);
+    EXPECT_EQ(randomBytes(0), QByteArray());
+    EXPECT_FALSE(randomBytes(-1));
+
+    EXPECT_TRUE(constantTimeEqual("same", "same"));
+    EXPECT_TRUE(constantTimeEqual("", ""));
+    EXPECT_FALSE(constantTimeEqual("same", "sane"));
+    EXPECT_FALSE(constantTimeEqual("same", "same!"));
+}

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 
 TEST(ThreadStringList, TwoThreadsLoseNothing)
@@ -60,6 +61,28 @@ TEST(ThreadStringList, LockListIsReentrantForItsThreadAndBlocksOthers)
     list.UnlockList();
     other.join();
     EXPECT_TRUE(added.load());
+    EXPECT_EQ(list.Count(), 3);
+}
+
+TEST(ThreadStringList, TheLockGuardHoldsTheListUntilItsScopeEndsAlsoWhenItThrows)
+{
+    TThreadStringList list;
+    std::future<int> other;
+    try {
+        auto locked = list.Lock();
+        locked->Add("first");
+        other = std::async(std::launch::async, [&] { return list.Add("second"); });
+        EXPECT_EQ(other.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+        EXPECT_EQ(list.Add("nested"), 1); // same thread: no deadlock
+        EXPECT_EQ((*locked).Count(), 2);
+        throw std::runtime_error("step failed");
+    } catch (const std::runtime_error&) {
+    }
+    if (other.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        list.UnlockList(); // the guard kept the lock: free the waiting thread before failing
+        FAIL() << "the guard did not release the lock";
+    }
+    EXPECT_EQ(other.get(), 2);
     EXPECT_EQ(list.Count(), 3);
 }
 

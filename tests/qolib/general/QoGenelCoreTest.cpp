@@ -2,11 +2,14 @@
 
 #include "ActnList.h"
 #include "CustomContextMenu.h"
+#include "FileSearch.h"
 #include "GeneralTestSupport.h"
 #include "IniFiles.h"
+#include "JvBalloonHint.h"
 #include "QoAdQuery.h"
 #include "ScreenCursors.h"
 #include "SingleInstance.h"
+#include "sDBNavigator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

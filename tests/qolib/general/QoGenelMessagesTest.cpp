@@ -8,6 +8,7 @@
 #include "Exceptions.h"
 #include "GeneralTestSupport.h"
 #include "IniFiles.h"
+#include "JvBalloonHint.h"
 #include "K_DSA_MesajU.h"
 
 #include <QCheckBox>
@@ -99,6 +100,28 @@ TEST_F(Messages, InformationIsABoxUnlessABalloonCanShowAtAControl)
     g.SetBalloonHint(&balloon);
     g.MesajBilgiB(QStringLiteral("x"), &control);
     EXPECT_EQ(seam.requests.size(), 1);
+}
+
+TEST_F(Messages, TheFreeFunctionsTakeTheDefaultComponentsContextOrAnEmptyOne)
+{
+    ScopedDialogSeam seam(qo::IDYES);
+    ASSERT_EQ(QoGenelVarsayilan, &g);
+    QList<TQoGenelCmp::TMesajHookType> offered;
+    g.FOnMessageHook = [&](bool& accept, TQoGenelCmp::TMesajHookType type, const QString&, int& result) {
+        offered.append(type);
+        accept = true;
+        result = qo::IDNO;
+    };
+    EXPECT_EQ(qo::MesajYESNO(QStringLiteral("Devam?"), 0, 32), qo::IDNO); // the component's hook answers
+    EXPECT_EQ(offered, QList<TQoGenelCmp::TMesajHookType>{TQoGenelCmp::mhtMesajYesNo});
+    EXPECT_TRUE(seam.requests.isEmpty());
+
+    qo::resetQoGenelVarsayilanForTest(); // no general component: no hook, the box itself asks
+    EXPECT_EQ(qo::MesajYESNO(QStringLiteral("Devam?"), 0, 32), qo::IDYES);
+    ASSERT_EQ(seam.requests.size(), 1);
+    EXPECT_EQ(seam.requests.first().Caption, QStringLiteral("ZEPRALON Yedekleme Soru"));
+    EXPECT_EQ(seam.requests.first().Flags, 32u + qo::MB_YESNO);
+    EXPECT_EQ(offered.size(), 1);
 }
 
 TEST_F(Messages, TheBalloonGoesAfterItsTime)

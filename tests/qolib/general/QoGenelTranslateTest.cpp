@@ -3,12 +3,14 @@
 
 #include "QoGenelU.h"
 
+#include "FileSearch.h"
 #include "GeneralTestSupport.h"
 #include "IniFiles.h"
 #include "QOFormHeader.h"
 #include "QoDBBtnEdit.h"
 #include "QoQuickHelpBtn.h"
 #include "QoStorage.h"
+#include "sDBNavigator.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,6 +52,19 @@ TEST_F(Translation, WithoutALanguageFileTextsComeBackDecoded)
     EXPECT_EQ(g._(QStringLiteral("&Dosya")), QStringLiteral("&Dosya"));
     EXPECT_EQ(g._(QStringLiteral("Satır^Mİki ^Ttırnak^T")), QStringLiteral("Satır\r\nİki 'tırnak'"));
     EXPECT_TRUE(g.TurkceAraYuz());
+}
+
+TEST_F(Translation, TheFreeTranslationFollowsTheDefaultComponent)
+{
+    ASSERT_EQ(QoGenelVarsayilan, &g);
+    useLanguage(QStringLiteral("english.lng"), {QStringLiteral("Kaydet=Save")});
+    EXPECT_EQ(qo::DefaultLanguage(), &search);
+    EXPECT_EQ(qo::Translate(QStringLiteral("&Kaydet")), QStringLiteral("Save"));
+    EXPECT_EQ(qo::Translate(QStringLiteral("&Kaydet^T"), nullptr), QStringLiteral("&Kaydet'"));
+
+    qo::resetQoGenelVarsayilanForTest(); // no general component: texts stay exactly as they are
+    EXPECT_EQ(qo::DefaultLanguage(), nullptr);
+    EXPECT_EQ(qo::Translate(QStringLiteral("&Kaydet^M")), QStringLiteral("&Kaydet^M"));
 }
 
 TEST_F(Translation, WithALanguageFileMissingEntriesLoseTheirAccelerators)

@@ -1,0 +1,118 @@
+#pragma once
+// SQL execution, scripts and the ends of transactions on both database layers, as free functions of the
+// general component; TQoGenelCmp's methods of the same names forward here with its DatabaseType. Where the
+// dialect matters a function takes it first (transactions end in that dialect). Each call runs on the
+// caller's thread on the connection or transaction it is given and holds that connection's guard for its
+// whole unit of work. Temporary statements and queries belong to the call (no QObject parent). Only errors
+// of the project's Exception hierarchy are caught where a function says it catches.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class TADConnection;
+using TADCustomConnection = TADConnection;
+class TIBDatabase;
+class TIBDataSet;
+class TIBSQL;
+class TIBTransaction;
+class TQoAdConnection;
+class TQoAdQuery;
+class TQoIBQuery;
+class TStringList;
+
+namespace qo {
+
+// The database dialects (TQoGenelCmp::TDatabaseType has the same values).
+enum TDatabaseType { dbtFirebird, dbtSQLServer };
+
+// Runs one statement on Connection and returns the first column of its first row, or DefaultValue
+// when there is no row, the value is null, or the statement failed without ShowException. Connects and
+// starts the connection's transaction when needed. Texts beginning with "insert into", "delete from"
+// or "update " (any case), and every text with AExecSQL, are executed; other texts are opened when
+// they contain "select" anywhere, else executed. Then commits (TrsCommit) whatever the transaction
+// holds, also after a failure. With ShowException a failure commits and raises Exception with the
+// database's message.
+QVariant SQLCalistir1(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QString& SQLStr,
+                      const QVariant& DefaultValue, bool ShowException, bool AExecSQL);
+// Starts the query's transaction component when it has an inactive one, closes the query, sets its
+// SQL to SQLStr and opens it; true when it holds a record. Errors pass to the caller.
+bool SQLCalistir2(TQoAdQuery* Query, const QString& SQLStr);
+// Runs SQLStr on IBSQL and returns column 0 of the first row, or DefaultValue (no row, null, failure).
+// Connecting the database and starting the statement's transaction raise as usual; every error of
+// the statement itself (and of the commit retaining that Commit asks after success) is swallowed:
+// its text goes to SQLLastError() and the debug channel. Closes the statement with SonucuKapat.
+QVariant SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue, bool SonucuKapat,
+                        bool Commit);
+// SQLCalistirIB1 through a temporary statement on Trs and its default database, closed afterwards.
+// Never raises for the statement's own error: returns DefaultValue and leaves the text in
+// SQLLastError().
+QVariant SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue, bool Commit);
+// The text of the statement error that SQLCalistirIB1/IB3 last swallowed on the calling thread;
+// empty when the thread's last such call succeeded.
+QString SQLLastError();
+// Connects the database and starts the query's transaction when needed, closes the query, sets its
+// SQL (IB4: the select SQL) to SQLStr and opens it; unless unidirectional it then moves to the next
+// record and back to the first. True when it holds a record. Errors pass to the caller.
+bool SQLCalistirIB2(TQoIBQuery* Query, const QString& SQLStr);
+bool SQLCalistirIB4(TIBDataSet* DataSet, const QString& SQLStr);
+
+// Runs the lines of the lists as one script on Connection, each line followed by CommandEndChar (the
+// script splits at ";" outside literals and comments), and empties the lists. False, touching
+// nothing, when Connection is not connected or List holds no list. The text is rewritten for the
+// connection's driver; on SQL Server "SET NOCOUNT ON;" comes first. With "sqldebug.txt" in the program
+// folder the text as run is saved to "sqlquery2.txt" there (mode 0600). The run starts the transaction
+// when needed and stops at the first failing statement; its message and the statement are then raised
+// as Exception, without a rollback. With Commit, success commits (TrsCommit). CursorChange shows the
+// wait cursor meanwhile. True on success.
+bool SQLCalistirScr(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QList<TStringList*>& List,
+                    bool Commit, const QString& CommandEndChar, bool CursorChange);
+// The same on Trs (false when its default database is not connected), without rewriting or "SET
+// NOCOUNT ON;". A failing statement ends the run with the server's text alone; with Commit the work is
+// rolled back retaining before that text is raised; success with Commit commits retaining. Trs stays
+// active in every case.
+bool SQLCalistirScrIB(TIBTransaction* Trs, const QList<TStringList*>& List, bool Commit,
+                      const QString& CommandEndChar, bool CursorChange);
+
+// When the connection's transaction is active: commit retaining on Firebird (on SQLite: commit, then
+// a new transaction), a plain commit on SQL Server.
+void TrsCommit(TDatabaseType DatabaseType, TADCustomConnection* Connection);
+// When the connection's transaction is active: rollback retaining (both dialects).
+void TrsRollBack(TADCustomConnection* Connection);
+// When Trs is active: commit retaining / rollback retaining.
+void TrsCommitIB(TIBTransaction* Trs);
+void TrsRollbackIB(TIBTransaction* Trs);
+// A new transaction on aConnection with "read_committed", "rec_version", "nowait", owned by the
+// database's owner (QObject parent); the caller frees it when the database has none.
+TIBTransaction* CreateTransactionIB(TIBDatabase* aConnection);
+// Cancels the cached updates of every open query.
+void TrsRollbackA(const QList<TQoAdQuery*>& Query);
+// Saves the queries' cached updates and runs the lists as a script (SQLCalistirScr with ";") in one
+// transaction on Connection; with Commit commits it (TrsCommit). A query whose updates fail raises its
+// GetLastError text. On any error: rolls back (TrsRollBack), puts the first query back into edit
+// state when it is open with pending updates, and raises Exception with the message.
+void TrsCommitA(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                const QList<TStringList*>& SQLList, bool CursorChange, bool Commit);
+// TrsCommitA, then the lists (handed over) are freed, also when it raised.
+void TrsCommitA1(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                 std::vector<std::unique_ptr<TStringList>> SQLList, bool CursorChange, bool Commit);
+// Saves Connection's queries and lists and, when MhConnection is given and connected, MhList on it;
+// then commits both. On any error: a full rollback of Connection's transaction, the first open query
+// back into edit state, TrsRollBack of MhConnection, and Exception with the message.
+void TrsCommitB(TDatabaseType DatabaseType, TADCustomConnection* Connection, const QList<TQoAdQuery*>& Query,
+                const QList<TStringList*>& SQLList, TADCustomConnection* MhConnection, TStringList* MhList);
+// Starts the connection's transaction when needed and executes the query as a command; commits
+// (TrsCommit) on SQL Server only: on Firebird the transaction stays open for the caller.
+void ExecProc(TDatabaseType DatabaseType, TQoAdQuery* Query);
+// With UserId above 0: drops the per-user table (SQL Server) or deletes the user's rows of TableName
+// (Firebird) through SQLCalistir1 (errors not raised). TableName is program text, never user input.
+void EmptyTempTable(TDatabaseType DatabaseType, TADConnection* Connection, const QString& TableName, qint64 UserId);
+// The database function ENDECRYPT(Value, Index) read from RDB$DATABASE (Value bound as a parameter);
+// Value itself when the call fails or gives null.
+QString EnDeCryptDB(TDatabaseType DatabaseType, TQoAdConnection* Connection, const QString& Value, int Index);
+// The suffix of per-user tables: "_" + UserId on SQL Server, empty on Firebird.
+QString GetTableSuffix(TDatabaseType DatabaseType, qint64 UserId);
+
+} // namespace qo
