@@ -167,10 +167,17 @@ private:
 };
 int PlainForm::alive = 0;
 
+// A form that frees itself when it is closed.
+template <class TForm>
+class DeletedOnClose : public TForm {
+public:
+    explicit DeletedOnClose(QWidget* parent) : TForm(parent) { this->setAttribute(Qt::WA_DeleteOnClose); }
+};
+
 } // namespace
 
 // ShowFormModal with the modal flag, while the event loop checks that the form is shown modally and then
-// closes it with Close; afterwards the form is freed and the variable empty.
+// closes it with Close; afterwards the form is freed exactly once and the variable empty.
 template <class TForm>
 void expectShownModallyThenFreed(void (*Close)(TForm*))
 {
@@ -196,6 +203,12 @@ TEST(ShowFormModal, DialogIsShownModallyThenFreedAndTheVariableCleared)
 TEST(ShowFormModal, PlainWindowIsShownModallyUntilItIsClosed)
 {
     expectShownModallyThenFreed<PlainForm>([](PlainForm* form) { form->close(); });
+}
+
+TEST(ShowFormModal, FormThatFreesItselfOnCloseIsFreedOnce)
+{
+    expectShownModallyThenFreed<DeletedOnClose<RecordingDialog>>([](DeletedOnClose<RecordingDialog>* form) { form->accept(); });
+    expectShownModallyThenFreed<DeletedOnClose<PlainForm>>([](DeletedOnClose<PlainForm>* form) { form->close(); });
 }
 
 TEST(ShowFormModal, AFormThatIsNeverAnsweredFailsTheTestWithinSecondsInsteadOfHanging)
