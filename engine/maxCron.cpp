@@ -290,6 +290,9 @@ void TCronSchedulePlan::Parse(const QString& CronPlan)
     text.replace(QLatin1String(", "), QLatin1String(","));
     text.replace(QLatin1String("  "), QLatin1String(" "));
     text = Trim(text);
+    // An empty text would allow every minute: it is no plan.
+    if (text.isEmpty())
+        throw EConvertError(QStringLiteral("The cron text is empty"));
     const QStringList fields = text.split(u' ');
     for (int i = 0; i < 8 && i < fields.size(); ++i)
         plan.parts[i] = fields[i];

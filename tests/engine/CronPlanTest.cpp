@@ -54,7 +54,6 @@ TEST(CronPlan, FindsTheNextMomentOfEachKindOfField)
         {"7 is Sunday", "0 0 * * 7", at(2024, 3, 15, 12, 0, 0), "17.03.2024 00:00:00"},
         {"0 is no weekday and is dropped: every day", "0 0 * * 0", at(2024, 3, 15, 12, 0, 0), "16.03.2024 00:00:00"},
         {"a minute out of range is dropped: every minute", "75 * * * *", at(2024, 3, 15, 12, 0, 10), "15.03.2024 12:01:00"},
-        {"an empty text allows every minute", "", at(2024, 3, 15, 12, 0, 10), "15.03.2024 12:01:00"},
         {"a year field in the future", "0 0 1 1 * 2030", at(2025, 3, 15), "01.01.2030 00:00:00"},
         {"a year field in the past finds nothing", "0 0 1 1 * 2020", at(2025, 3, 15), "none"},
         {"the seventh field is the second", "0 0 1 1 * * 30", at(2024, 3, 15), "01.01.2025 00:00:30"},
@@ -95,6 +94,9 @@ TEST(CronPlan, UnreadableTextsAreRefused)
         "a * * * *",
         "$10 * * * *",   // decimal numbers only
         "0 0 1 1 * abc",
+        "",              // an empty or blank text has no plan (it would allow every minute)
+        "   ",
+        "\t \t",
     };
     for (const char* t : texts) {
         TCronSchedulePlan plan;
