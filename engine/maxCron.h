@@ -1,7 +1,9 @@
 #pragma once
 // The cron plan of jobs with schedule kind 6: a text of up to eight fields (minute, hour, day of
 // month, month, day of week, year, second, execution limit) parsed into seven parts, and the search
-// for the next moment the plan allows. An empty or blank text cannot be read.
+// for the next moment the plan allows. Any run of blanks or tabs separates two fields (but one blank
+// right after a comma continues its list), blanks at either end are ignored, and an empty or blank
+// text cannot be read.
 //
 // Our rules, which differ from other cron dialects: the day of week runs 1 (Monday) to 7 (Sunday), so
 // 0 is out of range; values outside a field's range are dropped silently, and a field left with no
