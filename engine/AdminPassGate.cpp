@@ -1,6 +1,8 @@
 #include "AdminPassGate.h"
 
 #include "AdminPassword.h"
+#include "Genel.h"
+#include "QoMessageBox.h"
 #include "QoStorage.h"
 #include "SysUtils.h"
 
@@ -16,6 +18,14 @@ bool YetkiliPassKontrol(TQoStorage& FsAyar, engine::IAdminLoginDialog& LoginDial
     info.ADMINPASS = Trim(info.ADMINPASS);
     if (info.ADMINPASS.isEmpty())
         return true;
+
+    // A damaged hash is no password anyone can type: nothing opens until the administrator resets it.
+    if (engine::IsDamagedAdminPasswordHash(info.ADMINPASS)) {
+        DebugLog(QStringLiteral("YetkiliPassKontrol : kayıtlı yetkili şifresi okunamıyor (LOGININFO, ADMINPASS)"));
+        qo::messageBox(QStringLiteral("Kayıtlı yetkili şifresi okunamıyor. Şifre sıfırlanmadan devam edilemez."),
+                       QStringLiteral("Yetkili Girişi"), qo::MB_OK | qo::MB_ICONHAND);
+        return false;
+    }
 
     // The password is never kept in the clear: a plain value is hashed before it is used.
     if (!engine::IsAdminPasswordHash(info.ADMINPASS)) {

@@ -29,6 +29,7 @@ public:
 // "ADMINPASS":""} and saves the settings file; a plain ADMINPASS (as older versions stored it) is
 // replaced by its hash and saved before anything else. No password (also blanks only, or a
 // LOGININFO that cannot be read): true without asking. With a password: a guarded action asks only
-// when PWDHAT2 is off; the start-up login asks unless PWDHAT is on. File errors of the store raise.
-// UI thread only.
+// when PWDHAT2 is off; the start-up login asks unless PWDHAT is on. A damaged hash (AdminPassword.h)
+// refuses every call with a message box and a debug-channel line, and stays stored as it is. File
+// errors of the store raise. UI thread only.
 bool YetkiliPassKontrol(TQoStorage& FsAyar, engine::IAdminLoginDialog& LoginDialog, bool ALogin);

@@ -1,6 +1,8 @@
 #include "AdminPassGate.h"
 #include "AdminPassword.h"
+#include "DebugCapture.h"
 #include "IniFiles.h"
+#include "QoMessageBox.h"
 #include "QoStorage.h"
 #include "TestSupport.h"
 
@@ -76,6 +78,28 @@ QString hashOf(const QString& password)
 {
     return engine::HashAdminPassword(password, 1000);
 }
+
+QString loginInfo(bool pwdhat, bool pwdhat2, const QString& pass)
+{
+    return engine::LoginInfoText({pwdhat, pwdhat2, pass});
+}
+
+// Records every modal dialog instead of showing it, and answers OK.
+class RecordedDialogs {
+public:
+    RecordedDialogs()
+    {
+        FOld = qo::setDialogSeam([this](const qo::DialogRequest& r) -> std::optional<int> {
+            texts << r.Text;
+            return qo::IDOK;
+        });
+    }
+    ~RecordedDialogs() { qo::setDialogSeam(FOld); }
+    QStringList texts;
+
+private:
+    qo::DialogSeam FOld;
+};
 
 } // namespace
 
@@ -161,9 +185,9 @@ TEST(AdminPassGate, AStoredHashAcceptsTheRightPasswordOnly)
 
 TEST(AdminPassGate, APlainPasswordIsAcceptedOnceAndReplacedByAHash)
 {
-    // Older versions kept the password itself, as typed, in LOGININFO; an unrecognised value that
-    // merely looks like a hash is such a password too.
-    const QString plains[] = {QString::fromUtf8("Eski Şifre"), "pbkdf2-sha256$1$AAAA$BBBB"};
+    // Older versions kept the password itself, as typed, in LOGININFO; a value of another scheme is
+    // such a password too.
+    const QString plains[] = {QString::fromUtf8("Eski Şifre"), "pbkdf2-sha1$1$AAAA$BBBB"};
     for (const QString& plain : plains) {
         TempDir dir;
         const QString file = dir.file("ayar.ini");
@@ -224,4 +248,42 @@ TEST(AdminPassGate, PasswordSetInTheSettingsEditorGuardsTheProgram)
     EXPECT_TRUE(YetkiliPassKontrol(*store, form, true));
     EXPECT_EQ(form.shown, 0);
     EXPECT_EQ(loginInfoInFile(file).value("ADMINPASS"), QJsonValue(""));
+}
+
+TEST(AdminPassGate, ADamagedStoredHashRefusesWithAMessageAndIsKept)
+{
+    const QString good = hashOf("gizli");
+    const QString damaged = good.left(good.size() - 4);
+    const QString texts[] = {damaged, "pbkdf2-sha256$1$AAAA$BBBB"};
+    struct Case {
+        const char* what;
+        bool pwdhat, pwdhat2, login;
+    } const cases[] = {
+        {"start-up", false, false, true},
+        {"guarded action", false, false, false},
+        {"remembered at start-up", true, true, true},
+        {"remembered while running", true, true, false},
+    };
+    for (const QString& stored : texts) {
+        for (const Case& c : cases) {
+            TempDir dir;
+            const QString file = dir.file("ayar.ini");
+            writeLoginInfo(file, loginInfo(c.pwdhat, c.pwdhat2, stored));
+            auto store = openStore(file);
+            FakeAdminLoginForm form(*store);
+            form.typed = stored; // the stored text itself opens nothing
+            RecordedDialogs dialogs;
+            testing_support::CapturedDebugChannel channel(false);
+
+            EXPECT_FALSE(YetkiliPassKontrol(*store, form, c.login)) << c.what;
+            EXPECT_EQ(form.shown, 0) << c.what;
+            EXPECT_EQ(dialogs.texts, QStringList({QString::fromUtf8(
+                                         "Kayıtlı yetkili şifresi okunamıyor. Şifre sıfırlanmadan devam edilemez.")}))
+                << c.what;
+            ASSERT_EQ(channel.records.size(), 1) << c.what;
+            EXPECT_TRUE(channel.records.first().contains(QString::fromUtf8("yetkili şifresi okunamıyor"))) << c.what;
+            EXPECT_FALSE(channel.records.first().contains(stored)) << c.what; // the stored value is not logged
+            EXPECT_EQ(loginInfoInFile(file).value("ADMINPASS").toString(), stored) << c.what << ": not replaced";
+        }
+    }
 }
