@@ -6,6 +6,8 @@
 #include "QoStorage.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -99,6 +101,29 @@ public:
 
 private:
     qo::DialogSeam FOld;
+};
+
+// Puts a folder where the settings file is, so that saving it fails; gives the file back on going.
+class UnsavableFile {
+public:
+    explicit UnsavableFile(const QString& file) : FFile(file)
+    {
+        FBytes = testing_support::readBytes(file);
+        QFile::remove(file);
+        QDir().mkdir(file);
+    }
+    ~UnsavableFile() { mend(); }
+    void mend()
+    {
+        if (QDir(FFile).exists()) {
+            QDir().rmdir(FFile);
+            testing_support::writeBytes(FFile, FBytes);
+        }
+    }
+
+private:
+    QString FFile;
+    QByteArray FBytes;
 };
 
 } // namespace
@@ -286,4 +311,60 @@ TEST(AdminPassGate, ADamagedStoredHashRefusesWithAMessageAndIsKept)
             EXPECT_EQ(loginInfoInFile(file).value("ADMINPASS").toString(), stored) << c.what << ": not replaced";
         }
     }
+}
+
+TEST(AdminPassGate, APlainPasswordIsCheckedFromMemoryWhileTheSettingsFileCannotBeSaved)
+{
+    TempDir dir;
+    const QString file = dir.file("ayar.ini");
+    const QString plain = QString::fromUtf8("Eski Şifre");
+    writeLoginInfo(file, loginInfo(false, false, plain));
+    auto store = openStore(file);
+    FakeAdminLoginForm form(*store);
+    testing_support::CapturedDebugChannel channel(false);
+
+    UnsavableFile broken(file);
+    for (bool answer : {true, false, true}) {
+        form.answer = answer;
+        bool result = !answer;
+        EXPECT_NO_THROW(result = YetkiliPassKontrol(*store, form, false));
+        EXPECT_EQ(result, answer);
+        // The form is handed the hash of the value read, never the plain value.
+        EXPECT_TRUE(engine::IsAdminPasswordHash(form.adminPass)) << form.adminPass.toStdString();
+        EXPECT_TRUE(engine::VerifyAdminPassword(plain, form.adminPass));
+    }
+    EXPECT_EQ(form.shown, 3);
+    ASSERT_EQ(channel.records.size(), 1) << "the failed save is reported once";
+    EXPECT_TRUE(channel.records.first().contains("ayar.ini")) << channel.records.first().toStdString();
+
+    // Once the file can be saved again, the next check stores the hash.
+    broken.mend();
+    EXPECT_EQ(loginInfoInFile(file).value("ADMINPASS").toString(), plain);
+    form.answer = true;
+    EXPECT_TRUE(YetkiliPassKontrol(*store, form, false));
+    const QString stored = loginInfoInFile(file).value("ADMINPASS").toString();
+    EXPECT_TRUE(engine::IsAdminPasswordHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(engine::VerifyAdminPassword(plain, stored));
+    EXPECT_FALSE(testing_support::readBytes(file).contains(TStoredValue::EnDeCrypt(plain).toUtf8()));
+    EXPECT_EQ(channel.records.size(), 1);
+}
+
+TEST(AdminPassGate, TheFirstLoginInfoIsSavedAtTheNextCheckWhenTheFileCannotBeSavedNow)
+{
+    TempDir dir;
+    const QString file = dir.file("ayar.ini");
+    writeLoginInfo(file, "");
+    auto store = openStore(file);
+    FakeAdminLoginForm form(*store);
+    testing_support::CapturedDebugChannel channel(false);
+    {
+        UnsavableFile broken(file);
+        EXPECT_TRUE(YetkiliPassKontrol(*store, form, true));
+        EXPECT_TRUE(YetkiliPassKontrol(*store, form, false));
+    }
+    EXPECT_EQ(channel.records.size(), 1);
+    EXPECT_TRUE(loginInfoInFile(file).isEmpty());
+    EXPECT_TRUE(YetkiliPassKontrol(*store, form, false));
+    EXPECT_EQ(loginInfoInFile(file).value("PWDHAT2"), QJsonValue(true));
+    EXPECT_EQ(form.shown, 0);
 }
