@@ -26,6 +26,12 @@ QString parentOf(const QString& P)
     return cut < 0 ? P : folder.left(cut + 1);
 }
 
+// The temporary folder's user: the login user, "ADMIN" without one.
+QString tempUser(const QString& LoginUser)
+{
+    return LoginUser.isEmpty() ? QStringLiteral("ADMIN") : LoginUser;
+}
+
 } // namespace
 
 QString TQoGenelCmp::ProgramDizini() const
@@ -40,7 +46,7 @@ QString TQoGenelCmp::DataDizini() const
 
 QString TQoGenelCmp::IniDizini() const
 {
-    return created(IncludeTrailingPathDelimiter(DataDizini() + QStringLiteral("Ini/") + LoginUserName));
+    return created(IncludeTrailingPathDelimiter(DataDizini() + QStringLiteral("Ini/") + LoginUserName()));
 }
 
 QString TQoGenelCmp::FormAyarDizini() const
@@ -75,14 +81,12 @@ QString TQoGenelCmp::DefDizaynDizini() const
 
 QString TQoGenelCmp::TempDizini() const
 {
-    const QString user = LoginUserName.isEmpty() ? QStringLiteral("ADMIN") : LoginUserName;
-    return created(ProgramDizini() + QStringLiteral("TEMP/") + user + u'/');
+    return created(ProgramDizini() + QStringLiteral("TEMP/") + tempUser(LoginUserName()) + u'/');
 }
 
 QString TQoGenelCmp::TempFileDizini() const
 {
-    const QString user = LoginUserName.isEmpty() ? QStringLiteral("ADMIN") : LoginUserName;
-    return created(ProgramDizini() + QStringLiteral("TEMP/") + user + QStringLiteral("/FileTemp/"));
+    return created(ProgramDizini() + QStringLiteral("TEMP/") + tempUser(LoginUserName()) + QStringLiteral("/FileTemp/"));
 }
 
 QString TQoGenelCmp::CommonDataDizini() const
