@@ -29,6 +29,8 @@ public:
 // "ADMINPASS":""} and saves the settings file; a plain ADMINPASS (as older versions stored it) is
 // replaced by its hash and saved before anything else. No password (also blanks only, or a
 // LOGININFO that cannot be read): true without asking. With a password: a guarded action asks only
-// when PWDHAT2 is off; the start-up login asks unless PWDHAT is on. File errors of the store raise.
-// UI thread only.
+// when PWDHAT2 is off; the start-up login asks unless PWDHAT is on. A damaged hash (AdminPassword.h)
+// refuses every call with a message box and a debug-channel line, and stays stored as it is.
+// A settings file that cannot be saved raises nothing: the gate goes on with the values in the store,
+// reports the failure to the debug channel once and saves again at the next call. UI thread only.
 bool YetkiliPassKontrol(TQoStorage& FsAyar, engine::IAdminLoginDialog& LoginDialog, bool ALogin);

@@ -86,6 +86,12 @@ bool IsAdminPasswordHash(const QString& Stored)
     return parseHash(Stored).has_value();
 }
 
+bool IsDamagedAdminPasswordHash(const QString& Stored)
+{
+    const QString stored = Trim(Stored);
+    return stored.startsWith(kScheme + u'$') && !IsAdminPasswordHash(stored);
+}
+
 bool VerifyAdminPassword(const QString& Typed, const QString& Stored)
 {
     const QString typed = Trim(Typed);
@@ -94,7 +100,7 @@ bool VerifyAdminPassword(const QString& Typed, const QString& Stored)
     if (const auto h = parseHash(Stored))
         return qo::crypto::constantTimeEqual(pbkdf2(typed, h->salt, h->iterations), h->hash);
     const QString plain = Trim(Stored);
-    if (plain.isEmpty())
+    if (plain.isEmpty() || IsDamagedAdminPasswordHash(plain))
         return false;
     // Compared through digests, so the time taken says nothing about the stored text.
     return qo::crypto::constantTimeEqual(qo::crypto::sha256(typed.toUtf8()), qo::crypto::sha256(plain.toUtf8()));
@@ -102,7 +108,7 @@ bool VerifyAdminPassword(const QString& Typed, const QString& Stored)
 
 QString UpgradeAdminPassword(const QString& Stored)
 {
-    if (IsAdminPasswordHash(Stored))
+    if (IsAdminPasswordHash(Stored) || IsDamagedAdminPasswordHash(Stored))
         return Stored;
     const QString plain = Trim(Stored);
     return plain.isEmpty() ? QString() : HashAdminPassword(plain);

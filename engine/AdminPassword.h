@@ -27,12 +27,15 @@ QString HashAdminPassword(const QString& Password, int Iterations = kAdminPasswo
 // True when Stored is a hash in the format above (known scheme, 1 to 10 000 000 rounds, a salt of at
 // least 8 bytes and a 32-byte hash).
 bool IsAdminPasswordHash(const QString& Stored);
+// True when Stored (trimmed) starts with "pbkdf2-sha256$" but is no hash in the format above: a
+// damaged hash. It opens nothing and is never taken for a plain password.
+bool IsDamagedAdminPasswordHash(const QString& Stored);
 // True when Typed (trimmed; blanks only never match) is the password of Stored: checked against the
-// hash, or, for a non-empty value that is not a hash, against that plain value (trimmed), both in
-// constant time. False when Stored is empty.
+// hash, or, for a non-empty value that is neither a hash nor a damaged one, against that plain value
+// (trimmed), both in constant time. False when Stored is empty or a damaged hash.
 bool VerifyAdminPassword(const QString& Typed, const QString& Stored);
-// The value to keep for Stored: a hash as it is; a plain value (trimmed) as its hash; blanks only as
-// the empty text.
+// The value to keep for Stored: a hash, or a damaged one, as it is; a plain value (trimmed) as its
+// hash; blanks only as the empty text.
 QString UpgradeAdminPassword(const QString& Stored);
 
 // The settings editor: both password edits start with this when a password is set; left in both,

@@ -35,7 +35,8 @@ bool ManuelYedekKontrol(const engine::DueTestRow& Row);
 
 // The automatic due test: false when OTOMATIK_YEDEK is 0 or the interval kind is unknown; otherwise
 // whether the schedule is due at CurrentTime() (read once per call) after SONYEDEKLEMEZAMANI. A cron
-// text that cannot be read makes the job never due. Never throws for the row's values; any thread.
+// text that cannot be read, an empty or blank one too, makes the job never due. Never throws for the
+// row's values; any thread.
 bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& CurrentTime = Now);
 
 // Appends up to AMaxSample run times of ACronText following AStartDTime to AList, each as text in the

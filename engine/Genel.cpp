@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace {
@@ -57,6 +58,14 @@ void ShowModal(QWidget* Form)
         loop.exec();
     if (form)
         form->removeEventFilter(&watcher);
+}
+
+void ShowModalAndFree(QWidget* Form)
+{
+    // A form with Qt::WA_DeleteOnClose is gone once it is closed; the guard sees that.
+    const QPointer<QWidget> form(Form);
+    const auto free = qScopeGuard([&form] { delete form.data(); });
+    ShowModal(Form);
 }
 
 } // namespace engine

@@ -8,7 +8,6 @@
 
 #include <QPointer>
 #include <QString>
-#include <memory>
 
 class QWidget;
 class TIBDatabase;
@@ -58,6 +57,9 @@ TFormClass* CreateFormHidden()
 // Shows Form application-modally and returns once it is closed or hidden: a QDialog through exec(),
 // any other window through a local event loop. User-interface thread.
 void ShowModal(QWidget* Form);
+// ShowModal, then frees Form unless it freed itself on closing (Qt::WA_DeleteOnClose): Form is freed
+// exactly once, also when showing it raises. User-interface thread.
+void ShowModalAndFree(QWidget* Form);
 } // namespace engine
 
 // Opens an application dialog once. When FormVar already holds a form, posts WM_STARTUP to that form's
@@ -73,10 +75,8 @@ void ShowFormModal(QPointer<TFormClass>& FormVar, bool AModal)
         return;
     }
     FormVar = engine::CreateFormHidden<TFormClass>();
-    if (!AModal)
-        return;
-    std::unique_ptr<TFormClass> form(FormVar.data());
-    engine::ShowModal(form.get());
+    if (AModal)
+        engine::ShowModalAndFree(FormVar.data());
 }
 
 // --- small routines -----------------------------------------------------------------------------------

@@ -285,12 +285,15 @@ void TCronSchedulePlan::Parse(const QString& CronPlan)
     plan.parts[6] = QStringLiteral("0");
     plan.parts[7] = QStringLiteral("0");
 
+    // One blank after a comma continues its list; any other run of blanks or tabs separates two fields.
     QString text = CronPlan;
     text.replace(QLatin1String("*"), QLatin1String(" *"));
     text.replace(QLatin1String(", "), QLatin1String(","));
-    text.replace(QLatin1String("  "), QLatin1String(" "));
-    text = Trim(text);
-    const QStringList fields = text.split(u' ');
+    text.replace(u'\t', u' ');
+    const QStringList fields = Trim(text).split(u' ', Qt::SkipEmptyParts);
+    // An empty text would allow every minute: it is no plan.
+    if (fields.isEmpty())
+        throw EConvertError(QStringLiteral("The cron text is empty"));
     for (int i = 0; i < 8 && i < fields.size(); ++i)
         plan.parts[i] = fields[i];
 

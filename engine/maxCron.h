@@ -1,7 +1,9 @@
 #pragma once
-// The cron plan of jobs with schedule kind 6: a text of up to eight blank-separated fields
-// (minute, hour, day of month, month, day of week, year, second, execution limit) parsed into seven
-// parts, and the search for the next moment the plan allows.
+// The cron plan of jobs with schedule kind 6: a text of up to eight fields (minute, hour, day of
+// month, month, day of week, year, second, execution limit) parsed into seven parts, and the search
+// for the next moment the plan allows. Any run of blanks or tabs separates two fields (but one blank
+// right after a comma continues its list), blanks at either end are ignored, and an empty or blank
+// text cannot be read.
 //
 // Our rules, which differ from other cron dialects: the day of week runs 1 (Monday) to 7 (Sunday), so
 // 0 is out of range; values outside a field's range are dropped silently, and a field left with no
@@ -83,9 +85,9 @@ public:
 
     // Clears every part and sets ExecutionLimit to 0.
     void Clear();
-    // Fills the parts from a cron text. Raises EConvertError for a text that cannot be read (see
-    // TCronPart::SetData); the plan is then unusable until parsed again. Parsing the same text twice
-    // gives the same plan.
+    // Fills the parts from a cron text. Raises EConvertError for a text that cannot be read (an empty
+    // or blank text, or a field as TCronPart::SetData says); the plan is then unusable until parsed
+    // again. Parsing the same text twice gives the same plan.
     void Parse(const QString& CronPlan);
     // The next moment the plan allows, at least one second after the later of aBaseDate and
     // aValidFrom (milliseconds dropped): true with it in aNextDateTime; false when there is none up to

@@ -243,7 +243,7 @@ void TQoGenelCmp::Assign(const TQoGenelCmp* AQoGenel)
     BaslangicSure = AQoGenel->BaslangicSure;
     FormGosterimTipi = AQoGenel->FormGosterimTipi;
     VeritabaniDilIslemi = AQoGenel->VeritabaniDilIslemi;
-    LoginUserName = AQoGenel->LoginUserName;
+    SetLoginUserName(AQoGenel->LoginUserName());
     LoginUserPass = AQoGenel->LoginUserPass;
     PersonelAdi = AQoGenel->PersonelAdi;
     PersonelSoyadi = AQoGenel->PersonelSoyadi;

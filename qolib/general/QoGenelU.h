@@ -197,9 +197,20 @@ public:
     TQoAdminUser* QoAdminUser = nullptr;
     QObject* TabMenu = nullptr;
     TFormBoyut OnFormBoyutlandir;
-    // The login user and the staff member behind it. LoginUserName names the per-user folders; the
-    // folder methods read it from any thread, so it is set before workers start (this program never sets it).
-    QString LoginUserName, LoginUserPass, PersonelAdi, PersonelSoyadi, PersonelDahili, PersonelBlKodu, DBInstance;
+    // The login user, which names the per-user folders (this program never sets it). Reading and setting
+    // are safe from any thread: a folder method that runs while it changes sees the old or the new name.
+    QString LoginUserName() const
+    {
+        std::lock_guard<std::mutex> guard(FLoginUserNameLock);
+        return FLoginUserName;
+    }
+    void SetLoginUserName(const QString& Value)
+    {
+        std::lock_guard<std::mutex> guard(FLoginUserNameLock);
+        FLoginUserName = Value;
+    }
+    // The staff member behind the login user.
+    QString LoginUserPass, PersonelAdi, PersonelSoyadi, PersonelDahili, PersonelBlKodu, DBInstance;
     bool DBOSAuthent = false;
     QString Server_IP, Server_Port;
     TStringList Server_UserList, Server_ActiveUserList;
@@ -617,6 +628,8 @@ private:
     QPointer<QAction> ActionDBFieldStr;  // Ctrl+Alt+F9 on the main action list
     bool FCustomContextMenuInitalize = false;
     bool AU_FormCreateTimeStep = false;  // record form-creation times (administrator store switch)
+    mutable std::mutex FLoginUserNameLock;
+    QString FLoginUserName;
 };
 
 // The first instance constructed; cleared when that instance is destroyed, after which the next one

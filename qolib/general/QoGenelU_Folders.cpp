@@ -27,6 +27,12 @@ QString parentOf(const QString& P)
     return cut < 0 ? P : folder.left(cut + 1);
 }
 
+// The temporary folder's user: the login user, "ADMIN" without one.
+QString tempUser(const QString& LoginUser)
+{
+    return LoginUser.isEmpty() ? QStringLiteral("ADMIN") : LoginUser;
+}
+
 } // namespace
 
 namespace qo {
@@ -43,7 +49,7 @@ QString DataDizini()
 
 QString IniDizini(const QString& LoginUserName)
 {
-    return created(IncludeTrailingPathDelimiter(DataDizini() + QStringLiteral("Ini/") + LoginUserName));
+    return created(IncludeTrailingPathDelimiter(DataDizini() + QStringLiteral("Ini/") + LoginUserName()));
 }
 
 QString FormAyarDizini(const QString& LoginUserName)
@@ -78,14 +84,12 @@ QString DefDizaynDizini()
 
 QString TempDizini(const QString& LoginUserName)
 {
-    const QString user = LoginUserName.isEmpty() ? QStringLiteral("ADMIN") : LoginUserName;
-    return created(ProgramDizini() + QStringLiteral("TEMP/") + user + u'/');
+    return created(ProgramDizini() + QStringLiteral("TEMP/") + tempUser(LoginUserName()) + u'/');
 }
 
 QString TempFileDizini(const QString& LoginUserName)
 {
-    const QString user = LoginUserName.isEmpty() ? QStringLiteral("ADMIN") : LoginUserName;
-    return created(ProgramDizini() + QStringLiteral("TEMP/") + user + QStringLiteral("/FileTemp/"));
+    return created(ProgramDizini() + QStringLiteral("TEMP/") + tempUser(LoginUserName()) + QStringLiteral("/FileTemp/"));
 }
 
 QString CommonDataDizini()

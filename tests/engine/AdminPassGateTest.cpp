@@ -1,9 +1,13 @@
 #include "AdminPassGate.h"
 #include "AdminPassword.h"
+#include "DebugCapture.h"
 #include "IniFiles.h"
+#include "QoMessageBox.h"
 #include "QoStorage.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -76,6 +80,51 @@ QString hashOf(const QString& password)
 {
     return engine::HashAdminPassword(password, 1000);
 }
+
+QString loginInfo(bool pwdhat, bool pwdhat2, const QString& pass)
+{
+    return engine::LoginInfoText({pwdhat, pwdhat2, pass});
+}
+
+// Records every modal dialog instead of showing it, and answers OK.
+class RecordedDialogs {
+public:
+    RecordedDialogs()
+    {
+        FOld = qo::setDialogSeam([this](const qo::DialogRequest& r) -> std::optional<int> {
+            texts << r.Text;
+            return qo::IDOK;
+        });
+    }
+    ~RecordedDialogs() { qo::setDialogSeam(FOld); }
+    QStringList texts;
+
+private:
+    qo::DialogSeam FOld;
+};
+
+// Puts a folder where the settings file is, so that saving it fails; gives the file back on going.
+class UnsavableFile {
+public:
+    explicit UnsavableFile(const QString& file) : FFile(file)
+    {
+        FBytes = testing_support::readBytes(file);
+        QFile::remove(file);
+        QDir().mkdir(file);
+    }
+    ~UnsavableFile() { mend(); }
+    void mend()
+    {
+        if (QDir(FFile).exists()) {
+            QDir().rmdir(FFile);
+            testing_support::writeBytes(FFile, FBytes);
+        }
+    }
+
+private:
+    QString FFile;
+    QByteArray FBytes;
+};
 
 } // namespace
 
@@ -161,9 +210,9 @@ TEST(AdminPassGate, AStoredHashAcceptsTheRightPasswordOnly)
 
 TEST(AdminPassGate, APlainPasswordIsAcceptedOnceAndReplacedByAHash)
 {
-    // Older versions kept the password itself, as typed, in LOGININFO; an unrecognised value that
-    // merely looks like a hash is such a password too.
-    const QString plains[] = {QString::fromUtf8("Eski Şifre"), "pbkdf2-sha256$1$AAAA$BBBB"};
+    // Older versions kept the password itself, as typed, in LOGININFO; a value of another scheme is
+    // such a password too.
+    const QString plains[] = {QString::fromUtf8("Eski Şifre"), "pbkdf2-sha1$1$AAAA$BBBB"};
     for (const QString& plain : plains) {
         TempDir dir;
         const QString file = dir.file("ayar.ini");
@@ -224,4 +273,98 @@ TEST(AdminPassGate, PasswordSetInTheSettingsEditorGuardsTheProgram)
     EXPECT_TRUE(YetkiliPassKontrol(*store, form, true));
     EXPECT_EQ(form.shown, 0);
     EXPECT_EQ(loginInfoInFile(file).value("ADMINPASS"), QJsonValue(""));
+}
+
+TEST(AdminPassGate, ADamagedStoredHashRefusesWithAMessageAndIsKept)
+{
+    const QString good = hashOf("gizli");
+    const QString damaged = good.left(good.size() - 4);
+    const QString texts[] = {damaged, "pbkdf2-sha256$1$AAAA$BBBB"};
+    struct Case {
+        const char* what;
+        bool pwdhat, pwdhat2, login;
+    } const cases[] = {
+        {"start-up", false, false, true},
+        {"guarded action", false, false, false},
+        {"remembered at start-up", true, true, true},
+        {"remembered while running", true, true, false},
+    };
+    for (const QString& stored : texts) {
+        for (const Case& c : cases) {
+            TempDir dir;
+            const QString file = dir.file("ayar.ini");
+            writeLoginInfo(file, loginInfo(c.pwdhat, c.pwdhat2, stored));
+            auto store = openStore(file);
+            FakeAdminLoginForm form(*store);
+            form.typed = stored; // the stored text itself opens nothing
+            RecordedDialogs dialogs;
+            testing_support::CapturedDebugChannel channel(false);
+
+            EXPECT_FALSE(YetkiliPassKontrol(*store, form, c.login)) << c.what;
+            EXPECT_EQ(form.shown, 0) << c.what;
+            EXPECT_EQ(dialogs.texts, QStringList({QString::fromUtf8(
+                                         "Kayıtlı yetkili şifresi okunamıyor. Şifre sıfırlanmadan devam edilemez.")}))
+                << c.what;
+            ASSERT_EQ(channel.records.size(), 1) << c.what;
+            EXPECT_TRUE(channel.records.first().contains(QString::fromUtf8("yetkili şifresi okunamıyor"))) << c.what;
+            EXPECT_FALSE(channel.records.first().contains(stored)) << c.what; // the stored value is not logged
+            EXPECT_EQ(loginInfoInFile(file).value("ADMINPASS").toString(), stored) << c.what << ": not replaced";
+        }
+    }
+}
+
+TEST(AdminPassGate, APlainPasswordIsCheckedFromMemoryWhileTheSettingsFileCannotBeSaved)
+{
+    TempDir dir;
+    const QString file = dir.file("ayar.ini");
+    const QString plain = QString::fromUtf8("Eski Şifre");
+    writeLoginInfo(file, loginInfo(false, false, plain));
+    auto store = openStore(file);
+    FakeAdminLoginForm form(*store);
+    testing_support::CapturedDebugChannel channel(false);
+
+    UnsavableFile broken(file);
+    for (bool answer : {true, false, true}) {
+        form.answer = answer;
+        bool result = !answer;
+        EXPECT_NO_THROW(result = YetkiliPassKontrol(*store, form, false));
+        EXPECT_EQ(result, answer);
+        // The form is handed the hash of the value read, never the plain value.
+        EXPECT_TRUE(engine::IsAdminPasswordHash(form.adminPass)) << form.adminPass.toStdString();
+        EXPECT_TRUE(engine::VerifyAdminPassword(plain, form.adminPass));
+    }
+    EXPECT_EQ(form.shown, 3);
+    ASSERT_EQ(channel.records.size(), 1) << "the failed save is reported once";
+    EXPECT_TRUE(channel.records.first().contains("ayar.ini")) << channel.records.first().toStdString();
+
+    // Once the file can be saved again, the next check stores the hash.
+    broken.mend();
+    EXPECT_EQ(loginInfoInFile(file).value("ADMINPASS").toString(), plain);
+    form.answer = true;
+    EXPECT_TRUE(YetkiliPassKontrol(*store, form, false));
+    const QString stored = loginInfoInFile(file).value("ADMINPASS").toString();
+    EXPECT_TRUE(engine::IsAdminPasswordHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(engine::VerifyAdminPassword(plain, stored));
+    EXPECT_FALSE(testing_support::readBytes(file).contains(TStoredValue::EnDeCrypt(plain).toUtf8()));
+    EXPECT_EQ(channel.records.size(), 1);
+}
+
+TEST(AdminPassGate, TheFirstLoginInfoIsSavedAtTheNextCheckWhenTheFileCannotBeSavedNow)
+{
+    TempDir dir;
+    const QString file = dir.file("ayar.ini");
+    writeLoginInfo(file, "");
+    auto store = openStore(file);
+    FakeAdminLoginForm form(*store);
+    testing_support::CapturedDebugChannel channel(false);
+    {
+        UnsavableFile broken(file);
+        EXPECT_TRUE(YetkiliPassKontrol(*store, form, true));
+        EXPECT_TRUE(YetkiliPassKontrol(*store, form, false));
+    }
+    EXPECT_EQ(channel.records.size(), 1);
+    EXPECT_TRUE(loginInfoInFile(file).isEmpty());
+    EXPECT_TRUE(YetkiliPassKontrol(*store, form, false));
+    EXPECT_EQ(loginInfoInFile(file).value("PWDHAT2"), QJsonValue(true));
+    EXPECT_EQ(form.shown, 0);
 }

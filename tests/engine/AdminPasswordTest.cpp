@@ -81,7 +81,7 @@ TEST(AdminPassword, OnlyWellFormedHashesCountAsHashes)
 TEST(AdminPassword, APlainValueStillOpensAndIsUpgraded)
 {
     // Older versions kept the password itself; nothing may lock the administrator out.
-    const QString plains[] = {QString::fromUtf8("eski parola "), "pbkdf2-sha256$looks$like$one"};
+    const QString plains[] = {QString::fromUtf8("eski parola "), "pbkdf2-sha1$looks$like$one", "pbkdf2-sha256"};
     for (const QString& plain : plains) {
         EXPECT_TRUE(VerifyAdminPassword(plain, plain)) << plain.toStdString();
         EXPECT_FALSE(VerifyAdminPassword(plain + "x", plain));
@@ -92,6 +92,28 @@ TEST(AdminPassword, APlainValueStillOpensAndIsUpgraded)
     }
     EXPECT_EQ(UpgradeAdminPassword("   "), QString());
     EXPECT_EQ(UpgradeAdminPassword(""), QString());
+}
+
+TEST(AdminPassword, AValueWithTheHashPrefixIsADamagedHashNeverAPlainPassword)
+{
+    const QString good = HashAdminPassword("abc", kFewRounds);
+    const QString damaged[] = {
+        "pbkdf2-sha256$looks$like$one",
+        "pbkdf2-sha256$",
+        "  pbkdf2-sha256$1000$AAAA$BBBB ",
+        good.left(good.size() - 3), // cut short
+        good + "x",
+    };
+    for (const QString& stored : damaged) {
+        EXPECT_TRUE(IsDamagedAdminPasswordHash(stored)) << stored.toStdString();
+        EXPECT_FALSE(IsAdminPasswordHash(stored)) << stored.toStdString();
+        EXPECT_FALSE(VerifyAdminPassword(stored, stored)) << stored.toStdString();
+        EXPECT_FALSE(VerifyAdminPassword("abc", stored)) << stored.toStdString();
+        EXPECT_EQ(UpgradeAdminPassword(stored), stored) << stored.toStdString(); // kept for the administrator to see
+        EXPECT_EQ(AdminPasswordFromEdits(AdminPasswordPlaceholder(), AdminPasswordPlaceholder(), stored), stored);
+    }
+    for (const QString& other : {good, QString(), QString("abc"), QString("pbkdf2-sha1$1$AAAA$BBBB")})
+        EXPECT_FALSE(IsDamagedAdminPasswordHash(other)) << other.toStdString();
 }
 
 TEST(AdminPassword, SettingsEditorKeepsClearsOrReplacesThePassword)

@@ -54,7 +54,6 @@ TEST(CronPlan, FindsTheNextMomentOfEachKindOfField)
         {"7 is Sunday", "0 0 * * 7", at(2024, 3, 15, 12, 0, 0), "17.03.2024 00:00:00"},
         {"0 is no weekday and is dropped: every day", "0 0 * * 0", at(2024, 3, 15, 12, 0, 0), "16.03.2024 00:00:00"},
         {"a minute out of range is dropped: every minute", "75 * * * *", at(2024, 3, 15, 12, 0, 10), "15.03.2024 12:01:00"},
-        {"an empty text allows every minute", "", at(2024, 3, 15, 12, 0, 10), "15.03.2024 12:01:00"},
         {"a year field in the future", "0 0 1 1 * 2030", at(2025, 3, 15), "01.01.2030 00:00:00"},
         {"a year field in the past finds nothing", "0 0 1 1 * 2020", at(2025, 3, 15), "none"},
         {"the seventh field is the second", "0 0 1 1 * * 30", at(2024, 3, 15), "01.01.2025 00:00:30"},
@@ -63,8 +62,10 @@ TEST(CronPlan, FindsTheNextMomentOfEachKindOfField)
         {"a range with a step", "0-30/10 * * * *", at(2024, 3, 15, 12, 5, 0), "15.03.2024 12:10:00"},
         {"a range with a step, past its end", "0-30/10 * * * *", at(2024, 3, 15, 12, 31, 0), "15.03.2024 13:00:00"},
         {"a blank after a comma is dropped", "0 12 1, 15 * *", at(2024, 3, 2), "15.03.2024 12:00:00"},
-        {"three blanks leave an empty hour field", "0   2 * * *", at(2024, 3, 1, 5, 0, 0), "02.03.2024 00:00:00"},
-        {"the empty hour field allows every hour", "0   2 * * *", at(2024, 3, 2, 0, 0, 0), "02.03.2024 01:00:00"},
+        {"blanks around the fields and runs of blanks between them", "  0   0 * * *", at(2024, 3, 2, 1, 0, 0), "03.03.2024 00:00:00"},
+        {"tabs separate fields too", "0\t2\t*\t*\t*\t", at(2024, 3, 1, 5, 0, 0), "02.03.2024 02:00:00"},
+        {"runs of blanks before a star", "30 \t  *  *  *  1", at(2024, 3, 15, 12, 0, 0), "18.03.2024 00:30:00"},
+        {"the seventh field after runs of blanks", "0  0  1  1  *  *  30", at(2024, 3, 15), "01.01.2025 00:00:30"},
         {"a huge range ends at the field's end", "1-2147483647 * * * *", at(2024, 3, 15, 12, 0, 10), "15.03.2024 12:01:00"},
         {"a huge step leaves the first value", "0-2147483647/2147483647 * * * *", at(2024, 3, 15, 12, 0, 10), "15.03.2024 13:00:00"},
         {"the 30th of February never comes", "0 0 30 2 *", at(2024, 1, 1), "none"},
@@ -80,6 +81,7 @@ TEST(CronPlan, UnreadableTextsAreRefused)
         ",5 * * * *",   // leading comma
         "5,,10 * * * *", // two commas
         "5, * * * *",    // an empty item after the comma
+        "0 12 1,  15 * *", // two blanks after a comma end the field: an empty item
         "*/0 * * * *",   // a step of 0 would never end
         "*/-5 * * * *",
         "1-10/0 * * * *",
@@ -95,6 +97,9 @@ TEST(CronPlan, UnreadableTextsAreRefused)
         "a * * * *",
         "$10 * * * *",   // decimal numbers only
         "0 0 1 1 * abc",
+        "",              // an empty or blank text has no plan (it would allow every minute)
+        "   ",
+        "\t \t",
     };
     for (const char* t : texts) {
         TCronSchedulePlan plan;

@@ -4,15 +4,17 @@
 
 #include "DebugCapture.h"
 #include "Messages.h"
+#include "ModalFormWatch.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using testing_support::TempDir;
@@ -165,22 +167,29 @@ private:
 };
 int PlainForm::alive = 0;
 
+// A form that frees itself when it is closed.
+template <class TForm>
+class DeletedOnClose : public TForm {
+public:
+    explicit DeletedOnClose(QWidget* parent) : TForm(parent) { this->setAttribute(Qt::WA_DeleteOnClose); }
+};
+
 } // namespace
 
 // ShowFormModal with the modal flag, while the event loop checks that the form is shown modally and then
-// closes it with Close; afterwards the form is freed and the variable empty.
+// closes it with Close; afterwards the form is freed exactly once and the variable empty.
 template <class TForm>
 void expectShownModallyThenFreed(void (*Close)(TForm*))
 {
     QPointer<TForm> form;
     bool wasModal = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(form);
-        wasModal = form->isVisible() && form->windowModality() == Qt::ApplicationModal;
+    testing_support::ModalFormWatch watch([&] { return form.data(); }, [&](QWidget*) {
+        wasModal = form->windowModality() == Qt::ApplicationModal;
         Close(form);
     });
     ShowFormModal(form, true);
 
+    EXPECT_TRUE(watch.answered());
     EXPECT_TRUE(wasModal);
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(TForm::alive, 0);
@@ -194,6 +203,39 @@ TEST(ShowFormModal, DialogIsShownModallyThenFreedAndTheVariableCleared)
 TEST(ShowFormModal, PlainWindowIsShownModallyUntilItIsClosed)
 {
     expectShownModallyThenFreed<PlainForm>([](PlainForm* form) { form->close(); });
+}
+
+TEST(ShowFormModal, FormThatFreesItselfOnCloseIsFreedOnce)
+{
+    expectShownModallyThenFreed<DeletedOnClose<RecordingDialog>>([](DeletedOnClose<RecordingDialog>* form) { form->accept(); });
+    expectShownModallyThenFreed<DeletedOnClose<PlainForm>>([](DeletedOnClose<PlainForm>* form) { form->close(); });
+}
+
+TEST(ShowFormModal, AFormThatIsNeverAnsweredFailsTheTestWithinSecondsInsteadOfHanging)
+{
+    struct Case {
+        const char* what;
+        bool findsTheForm;
+        const char* failure;
+    } const cases[] = {
+        {"the awaited form never opens", false, "did not open"},
+        {"the form opens and nobody closes it", true, "still open"},
+    };
+    for (const Case& c : cases) {
+        QPointer<RecordingDialog> form;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_NONFATAL_FAILURE(
+            {
+                testing_support::ModalFormWatch watch([&] { return c.findsTheForm ? form.data() : nullptr; },
+                                                      [](QWidget*) {}, 300);
+                ShowFormModal(form, true);
+            },
+            c.failure);
+        EXPECT_LT(clock.elapsed(), 3000) << c.what;
+        EXPECT_TRUE(form.isNull()) << c.what;
+        EXPECT_EQ(RecordingDialog::alive, 0) << c.what;
+    }
 }
 
 TEST(ShowFormModal, FormThatIsAlreadyOpenGetsTheStartupMessageAndNoSecondCopy)

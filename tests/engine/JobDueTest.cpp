@@ -111,6 +111,11 @@ TEST(DueTest, EachIntervalKindIsDueByItsRule)
         {"cron: a last run with milliseconds", cronJob("0 2 * * *", at(2024, 3, 15, 1, 59, 59, 500)), at(2024, 3, 15, 2, 0), true},
         {"cron: never ran", cronJob("0 2 * * *", never), at(2024, 3, 15, 10, 0), true},
         {"cron: an unreadable text is never due", cronJob("*/0 * * * *", never), at(2024, 3, 15, 10, 0), false},
+        {"cron: an empty text is never due", cronJob("", at(2024, 3, 15, 9, 0)), at(2024, 3, 15, 10, 0), false},
+        {"cron: an empty text is never due, never ran", cronJob("", never), at(2024, 3, 15, 10, 0), false},
+        {"cron: blanks only are never due", cronJob(" \t ", at(2024, 3, 15, 9, 0)), at(2024, 3, 15, 10, 0), false},
+        {"cron: runs of blanks keep a daily plan daily", cronJob("  0   0 * * *", at(2024, 3, 15, 0, 0)), at(2024, 3, 15, 23, 59), false},
+        {"cron: ... due at midnight", cronJob("  0   0 * * *", at(2024, 3, 15, 0, 0)), at(2024, 3, 16, 0, 0), true},
         {"cron: a plan without further times", cronJob("0 0 1 1 * 2020", at(2024, 3, 1)), at(2024, 3, 15, 10, 0), false},
 
         {"an unknown kind 0", job(0, 1, 0, never), at(2024, 3, 15, 15, 0), false},

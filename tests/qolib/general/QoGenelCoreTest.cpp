@@ -85,7 +85,7 @@ TEST(QoGenelCmp, AssignCopiesExactlyTheListedFields)
     source.ServerDate = 45000.5;
     source.FormGosterimTipi = TQoGenelCmp::afgtSigdir;
     source.VeritabaniDilIslemi = true;
-    source.LoginUserName = QStringLiteral("u1");
+    source.SetLoginUserName(QStringLiteral("u1"));
     source.LoginUserPass = QStringLiteral("u2");
     source.PersonelAdi = QStringLiteral("u3");
     source.PersonelSoyadi = QStringLiteral("u4");
@@ -133,7 +133,7 @@ TEST(QoGenelCmp, AssignCopiesExactlyTheListedFields)
     EXPECT_EQ(target.ServerDate, 45000.5);
     EXPECT_EQ(target.FormGosterimTipi, TQoGenelCmp::afgtSigdir);
     EXPECT_TRUE(target.VeritabaniDilIslemi);
-    EXPECT_EQ(QStringList({target.LoginUserName, target.LoginUserPass, target.PersonelAdi, target.PersonelSoyadi,
+    EXPECT_EQ(QStringList({target.LoginUserName(), target.LoginUserPass, target.PersonelAdi, target.PersonelSoyadi,
                            target.PersonelDahili, target.PersonelBlKodu}),
               QStringList({"u1", "u2", "u3", "u4", "u5", "u6"}));
     EXPECT_EQ(QStringList({target.Server_ExeSurum, target.ProgramTuru, target.Server_UpdatePort}), QStringList({"s1", "s2", "s3"}));

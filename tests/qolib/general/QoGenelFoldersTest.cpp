@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -60,12 +61,12 @@ TEST(QoGenelFolders, TheLoginUserNamesThePerUserFolders)
 {
     ScopedProgramFolder program;
     TQoGenelCmp g;
-    g.LoginUserName = QStringLiteral("ayse");
+    g.SetLoginUserName(QStringLiteral("ayse"));
     EXPECT_EQ(g.IniDizini(), program.path() + QStringLiteral("Settings/Ini/ayse/"));
     EXPECT_EQ(g.GridDizini(), program.path() + QStringLiteral("Settings/Ini/ayse/Grid/"));
     EXPECT_EQ(g.TempDizini(), program.path() + QStringLiteral("TEMP/ayse/"));
     EXPECT_EQ(g.TempFileDizini(), program.path() + QStringLiteral("TEMP/ayse/FileTemp/"));
-    g.LoginUserName.clear();
+    g.SetLoginUserName(QString());
     EXPECT_EQ(g.IniDizini(), program.path() + QStringLiteral("Settings/Ini/"));
 }
 
@@ -92,4 +93,32 @@ TEST(QoGenelFolders, WorkersResolveAndCreateTheSameFoldersAtOnce)
     for (const QString& r : results)
         EXPECT_EQ(r, program.path() + QStringLiteral("Settings/Ini/ShortCuts/"));
     EXPECT_TRUE(QDir(program.path() + QStringLiteral("Settings/Ini/ShortCuts")).exists());
+}
+
+TEST(QoGenelFolders, TheLoginUserNameMayChangeWhileWorkersReadTheFolders)
+{
+    ScopedProgramFolder program;
+    TQoGenelCmp g;
+    const QString temp = program.path() + QStringLiteral("TEMP/");
+    const QStringList allowed = {temp + "ADMIN/", temp + "ayse/", temp + "mehmet/"};
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> reads{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([&] {
+            while (!stop) {
+                if (!allowed.contains(g.TempDizini()))
+                    ++wrong;
+                ++reads;
+            }
+        });
+    // A fresh copy each time, so that a torn read would touch freed memory.
+    const QStringList names = {QString(), QStringLiteral("ayse"), QStringLiteral("mehmet")};
+    for (int i = 0; i < 3000 || reads < 20000; ++i)
+        g.SetLoginUserName(QString(names[i % 3].constData(), names[i % 3].size()));
+    stop = true;
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(wrong, 0);
 }

@@ -10,6 +10,7 @@
 #include "IniFiles.h"
 #include "JvBalloonHint.h"
 #include "K_DSA_MesajU.h"
+#include "ModalFormWatch.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -272,10 +275,9 @@ TEST_F(Messages, ARealBoxAnswersWithItsButtonsAndEscOnlyThroughCancel)
     ScopedDialogSeam seam(std::nullopt);
     bool anyAutoDefault = false;
     auto pressWhenOpen = [&](QList<int> keys) {
-        QTimer::singleShot(50, [keys, &anyAutoDefault] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        auto findBox = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+        return std::make_unique<testing_support::ModalFormWatch>(findBox, [keys, &anyAutoDefault](QWidget* form) {
+            auto* box = static_cast<QMessageBox*>(form);
             for (QPushButton* b : box->findChildren<QPushButton*>())
                 anyAutoDefault = anyAutoDefault || b->autoDefault();
             for (int key : keys) {
@@ -285,15 +287,21 @@ TEST_F(Messages, ARealBoxAnswersWithItsButtonsAndEscOnlyThroughCancel)
                 QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
             }
             if (box->isVisible())
-                box->button(QMessageBox::No)->click(); // never hang the test
+                box->button(QMessageBox::No)->click(); // the keys did not answer: fail at once
         });
     };
-    pressWhenOpen({Qt::Key_Escape, Qt::Key_Return}); // Esc does nothing; Enter presses the default (Yes)
-    EXPECT_EQ(g.MesajYESNO(QStringLiteral("Devam?"), 0, 32), qo::IDYES);
-    pressWhenOpen({Qt::Key_Return});
-    EXPECT_EQ(g.MesajYESNO(QStringLiteral("Devam?"), 256, 32), qo::IDNO);
-    pressWhenOpen({Qt::Key_Escape});
-    EXPECT_EQ(g.MesajGosterONAY(TQoGenelCmp::mtFormClose, 0), qo::IDCANCEL);
+    {
+        auto watch = pressWhenOpen({Qt::Key_Escape, Qt::Key_Return}); // Esc does nothing; Enter presses the default (Yes)
+        EXPECT_EQ(g.MesajYESNO(QStringLiteral("Devam?"), 0, 32), qo::IDYES);
+    }
+    {
+        auto watch = pressWhenOpen({Qt::Key_Return});
+        EXPECT_EQ(g.MesajYESNO(QStringLiteral("Devam?"), 256, 32), qo::IDNO);
+    }
+    {
+        auto watch = pressWhenOpen({Qt::Key_Escape});
+        EXPECT_EQ(g.MesajGosterONAY(TQoGenelCmp::mtFormClose, 0), qo::IDCANCEL);
+    }
     EXPECT_EQ(seam.requests.size(), 3);
     EXPECT_FALSE(anyAutoDefault);
 }
@@ -318,10 +326,8 @@ TEST_F(Messages, OzelDiyalogShowsTheGivenButtons)
 
     // Pressing a button of the real form gives its result.
     ScopedDialogSeam real(std::nullopt);
-    QTimer::singleShot(50, [] {
-        if (auto* form = qobject_cast<TMessageForm*>(QApplication::activeModalWidget()))
-            form->ButtonOf(5)->click();
-    });
+    testing_support::ModalFormWatch watch([] { return qobject_cast<TMessageForm*>(QApplication::activeModalWidget()); },
+                                          [](QWidget* form) { static_cast<TMessageForm*>(form)->ButtonOf(5)->click(); });
     EXPECT_EQ(g.OzelDiyalog(mtCustom, QStringLiteral("Başlık"), QStringLiteral("m"), {QStringLiteral("A"), QStringLiteral("B")},
                             {4, 5}, 4),
               5);
@@ -343,7 +349,8 @@ TEST_F(Messages, TheDontShowAgainMessageRemembersTheAnswer)
     TK_DSA_MesajF form;
     form.FQoGenel = &g;
     QString countdown;
-    QTimer::singleShot(100, [&] { countdown = form.informativeText(); });
+    QTimer::singleShot(100, &form, [&] { countdown = form.informativeText(); });
+    testing_support::ModalFormWatch closesByItself([&] { return &form; }, {});
     form.MesajAyarla(QStringLiteral("Kapanacak"), QStringLiteral("OTO"), true, 1);
     EXPECT_EQ(countdown, QStringLiteral("1 saniye sonra pencere kapanacaktır."));
     EXPECT_TRUE(TMemIniFile(g.IniDizini() + QStringLiteral("DSA.ini")).ReadBool(QStringLiteral("DSA"), QStringLiteral("OTO"), false));
