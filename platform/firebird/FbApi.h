@@ -1,6 +1,6 @@
 #pragma once
-// Internal to the Firebird driver of platform/db: status vectors, parameter blocks and name look-ups over
-// the client library's C interface (ibase.h). Only platform/db and the test fixtures include this header.
+// Internal to the Firebird client layer: status vectors, parameter blocks and name look-ups over the client
+// library's C interface (ibase.h). Only the layer itself, its tests and tools include this header.
 //
 // The driver uses the C interface rather than the object interface of firebird/Interface.h: one API
 // covers attachments, statements (XSQLDA buffers that rows are fetched into directly), blobs and the
