@@ -14,7 +14,14 @@
 #include <ibase.h>
 #include <utility>
 
+class TIBDatabase;
+class TIBTransaction;
+
 namespace db::fb {
+
+// The client library's handles of a connection and of a transaction.
+isc_db_handle* dbHandle(TIBDatabase* db);
+isc_tr_handle* trHandle(TIBTransaction* tr);
 
 // One status vector per call. Taking its address (as the argument of a call) also clears errno: the
 // engine opens its shared files (lock table, monitoring) in a loop that retries while errno reads EINTR
