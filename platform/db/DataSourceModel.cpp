@@ -1,8 +1,8 @@
 #include "DataSourceModel.h"
 
-#include "Application.h"
 #include "DataSet.h"
 #include "DataSource.h"
+#include "Exceptions.h"
 
 #include <QItemSelectionModel>
 
@@ -183,9 +183,7 @@ void DataSourceModel::currentRowChanged(const QModelIndex& Current)
     } catch (const std::exception& e) {
         FSyncing = false;
         followCursor();
-        if (TApplication* app = TApplication::Instance())
-            app->HandleException(e);
-        else
+        if (!ApplicationHandleException(e))
             throw;
         return;
     }

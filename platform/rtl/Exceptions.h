@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <string>
 
 // Base of all of the program's exceptions.
@@ -53,3 +54,9 @@ QO_DECLARE_EXCEPTION(EVariantTypeCastError, Exception)
 
 // The text of any exception: Message() for ours, what() for others.
 QString ExceptionMessage(const std::exception& e);
+
+// The application-wide handler of exceptions that nothing else caught. The user-interface application
+// (TApplication) installs it while it exists; an empty handler removes it. Safe from any thread.
+void SetApplicationExceptionHandler(std::function<void(const std::exception& e)> Handler);
+// Hands e to the application-wide handler; false (and nothing done) when none is installed.
+bool ApplicationHandleException(const std::exception& e);

@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "Application.h"
+#include "Synchronize.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,31 +1,18 @@
 #include "FileSearch.h"
 
+#include "ComponentOwners.h"
 #include "HelperQo.h"
 #include "SysUtils.h"
+#include "TextClasses.h"
 
-#include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QFile>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
-#include <QListWidget>
-#include <QMenu>
-#include <QMetaProperty>
-#include <QPlainTextEdit>
-#include <QStatusBar>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTextEdit>
-#include <QToolBox>
-#include <QToolButton>
-#include <QTreeView>
-#include <QTreeWidget>
-#include <QWizard>
-#include <QWizardPage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -224,158 +211,79 @@ void ownedComponents(QObject* owner, QList<QObject*>& out)
         const QString name = child->objectName();
         if (!name.isEmpty() && !name.startsWith(QStringLiteral("qt_")))
             out << child;
-        if (!child->inherits("TFrame"))
+        if (!ui::IsComponentOwner(child))
             ownedComponents(child, out);
     }
 }
 
-bool hasProperty(const QObject* obj, const char* name)
-{
-    return obj->metaObject()->indexOfProperty(name) >= 0 || obj->dynamicPropertyNames().contains(name);
-}
-
-// The property that holds a component's caption, or nullptr.
-const char* captionProperty(const QObject* obj)
-{
-    if (qobject_cast<const QAbstractButton*>(obj) || qobject_cast<const QLabel*>(obj) || qobject_cast<const QAction*>(obj))
-        return "text";
-    if (qobject_cast<const QGroupBox*>(obj) || qobject_cast<const QMenu*>(obj))
-        return "title";
-    if (qobject_cast<const QDockWidget*>(obj))
-        return "windowTitle";
-    if (auto* w = qobject_cast<const QWidget*>(obj); w && w->isWindow())
-        return "windowTitle";
-    if (hasProperty(obj, "Caption"))
-        return "Caption";
-    return nullptr;
-}
-
-// Reading and writing one text or one list of a component, by the record's property.
-QString readText(QObject* obj, const QByteArray& prop, int index)
-{
-    if (prop == "tabText") {
-        if (auto* tabs = qobject_cast<QTabWidget*>(obj))
-            return tabs->tabText(index);
-        if (auto* bar = qobject_cast<QTabBar*>(obj))
-            return bar->tabText(index);
-        if (auto* box = qobject_cast<QToolBox*>(obj))
-            return box->itemText(index);
-        return {};
-    }
-    if (prop == "tabToolTip") {
-        if (auto* tabs = qobject_cast<QTabWidget*>(obj))
-            return tabs->tabToolTip(index);
-        if (auto* bar = qobject_cast<QTabBar*>(obj))
-            return bar->tabToolTip(index);
-        return {};
-    }
-    if (prop == "headerData") {
-        auto* view = qobject_cast<QAbstractItemView*>(obj);
-        return view && view->model() ? view->model()->headerData(index, Qt::Horizontal).toString() : QString();
-    }
-    if (prop == "SimpleText") {
-        auto* bar = qobject_cast<QStatusBar*>(obj);
-        return bar ? bar->currentMessage() : QString();
-    }
-    return obj->property(prop.constData()).toString();
-}
-
-void writeText(QObject* obj, const QByteArray& prop, int index, const QString& value)
-{
-    if (prop == "tabText") {
-        if (auto* tabs = qobject_cast<QTabWidget*>(obj))
-            tabs->setTabText(index, value);
-        else if (auto* bar = qobject_cast<QTabBar*>(obj))
-            bar->setTabText(index, value);
-        else if (auto* box = qobject_cast<QToolBox*>(obj))
-            box->setItemText(index, value);
-    } else if (prop == "tabToolTip") {
-        if (auto* tabs = qobject_cast<QTabWidget*>(obj))
-            tabs->setTabToolTip(index, value);
-        else if (auto* bar = qobject_cast<QTabBar*>(obj))
-            bar->setTabToolTip(index, value);
-    } else if (prop == "headerData") {
-        if (auto* view = qobject_cast<QAbstractItemView*>(obj); view && view->model())
-            view->model()->setHeaderData(index, Qt::Horizontal, value);
-    } else if (prop == "SimpleText") {
-        if (auto* bar = qobject_cast<QStatusBar*>(obj))
-            bar->showMessage(value);
-    } else {
-        obj->setProperty(prop.constData(), value);
-    }
-}
-
-QStringList readList(QObject* obj, const QByteArray& prop)
-{
-    if (prop == "items") {
-        QStringList items;
-        if (auto* combo = qobject_cast<QComboBox*>(obj))
-            for (int i = 0; i < combo->count(); ++i)
-                items << combo->itemText(i);
-        else if (auto* list = qobject_cast<QListWidget*>(obj))
-            for (int i = 0; i < list->count(); ++i)
-                items << list->item(i)->text();
-        return items;
-    }
-    return obj->property(prop.constData()).toStringList();
-}
-
-void writeItem(QObject* obj, const QByteArray& prop, int index, const QString& value)
-{
-    if (prop == "items") {
-        if (auto* combo = qobject_cast<QComboBox*>(obj))
-            combo->setItemText(index, value);
-        else if (auto* list = qobject_cast<QListWidget*>(obj))
-            list->item(index)->setText(value);
-        return;
-    }
-    QStringList items = obj->property(prop.constData()).toStringList();
-    if (index >= 0 && index < items.size()) {
-        items[index] = value;
-        obj->setProperty(prop.constData(), items);
-    }
-}
-
-// The selected item of a list's owner, when it has one (-2: none to keep).
-int selectedIndex(QObject* obj)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(obj))
-        return combo->currentIndex();
-    if (auto* list = qobject_cast<QListWidget*>(obj))
-        return list->currentRow();
-    return hasProperty(obj, "ItemIndex") ? obj->property("ItemIndex").toInt() : -2;
-}
-
-void restoreSelectedIndex(QObject* obj, int index)
-{
-    if (index == -2)
-        return;
-    if (auto* combo = qobject_cast<QComboBox*>(obj))
-        combo->setCurrentIndex(index);
-    else if (auto* list = qobject_cast<QListWidget*>(obj))
-        list->setCurrentRow(index);
-    else
-        obj->setProperty("ItemIndex", index);
-}
-
-// The walk over a control's components with one language file and, optionally, a record list.
-class Translator {
+// The walk over a control's components with one language file and, optionally, a record list. Which texts
+// a component has, and how they are read and written, its classes have registered (TextClasses.h).
+class Translator : public ui::TTextVisitor {
 public:
     Translator(TFileSearch& search, TFormTrsObject* records) : FSearch(search), FRecords(records) {}
 
-    void translateComponents(QWidget* control)
+    void translateComponents(QObject* control)
     {
         QList<QObject*> owned;
         ownedComponents(control, owned);
         for (QObject* c : owned) {
             FSearch.SetFontsNameCharset(c);
-            translateByClass(c);
-            translateCommon(c);
+            translateComponent(c);
         }
     }
 
     // A form's own window title.
-    void translateWindowTitle(QWidget* form) { text(form, "windowTitle"); }
+    void translateWindowTitle(QWidget* form) { text(form, "windowTitle", -1, false); }
+
+    // One text: looked up in key form; set (and recorded) when the result differs from the text.
+    void Text(QObject* obj, const QByteArray& prop, int index) override { text(obj, prop, index, false); }
+
+    // A list: every item that has a translation is replaced by it; the selected item is kept.
+    void List(QObject* obj, const QByteArray& prop) override
+    {
+        const std::optional<int> selected = ui::ItemIndex(obj);
+        const QStringList items = ui::ReadList(obj, prop);
+        for (int i = 0; i < items.size(); ++i) {
+            const QString result = FSearch.Find(TFileSearch::EncodeKey(items.at(i)), false);
+            if (result.isEmpty())
+                continue;
+            const QString shown = TFileSearch::DecodeKey(result);
+            record(obj, prop, items.at(i), shown, true, i);
+            ui::WriteItem(obj, prop, i, shown);
+        }
+        if (selected)
+            ui::SetItemIndex(obj, *selected);
+    }
+
+    // Tree nodes are looked up as they are, without the key form.
+    void Nodes(QObject* obj, QAbstractItemModel* model) override
+    {
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                for (int column = 0; column < model->columnCount(parent); ++column) {
+                    const QModelIndex index = model->index(row, column, parent);
+                    const QString value = index.data(Qt::DisplayRole).toString();
+                    if (value.isEmpty())
+                        continue;
+                    const QString result = FSearch.Find(value, true);
+                    if (result == value)
+                        continue;
+                    if (FRecords) {
+                        RTranslatedObject r;
+                        r.RefObject = obj;
+                        r.RefPropValue = value;
+                        r.RefNode = index;
+                        FRecords->FTranslatedList.append(r);
+                    }
+                    model->setData(index, result, Qt::DisplayRole);
+                }
+                walk(model->index(row, 0, parent));
+            }
+        };
+        walk(QModelIndex());
+    }
+
+    QString Lookup(const QString& value) override { return FSearch.Find(value, true); }
 
 private:
     void record(QObject* obj, const QByteArray& prop, const QString& original, const QString& shown, bool list, int index)
@@ -392,154 +300,38 @@ private:
         FRecords->FTranslatedList.append(r);
     }
 
-    // One text: looked up in key form; set (and recorded) when the result differs from the text.
-    void text(QObject* obj, const QByteArray& prop, int index = -1)
+    // A short caption (a tool button's) longer than ActCapMaxLen is cut.
+    void text(QObject* obj, const QByteArray& prop, int index, bool shortCaption)
     {
-        const QString value = readText(obj, prop, index);
+        const QString value = ui::ReadText(obj, prop, index);
         if (value.isEmpty())
             return;
         QString result = FSearch.Find(TFileSearch::EncodeKey(value), true);
         if (result == value)
             return;
         const int maxLen = FSearch.ActCapMaxLen();
-        if (prop == "text" && qobject_cast<QToolButton*>(obj) && maxLen > 0 && result.size() > maxLen)
+        if (shortCaption && maxLen > 0 && result.size() > maxLen)
             result = result.left(std::max(maxLen - 2, 0)) + QStringLiteral("..");
         const QString shown = TFileSearch::DecodeKey(result);
         record(obj, prop, value, shown, false, index);
-        writeText(obj, prop, index, shown);
+        ui::WriteText(obj, prop, index, shown);
     }
 
-    // A list: every item that has a translation is replaced by it; the selected item is kept.
-    void list(QObject* obj, const QByteArray& prop)
+    // A frame's own components (not recorded); then the caption, placeholder and title every component may
+    // have; then the texts its classes name.
+    void translateComponent(QObject* c)
     {
-        const int selected = selectedIndex(obj);
-        const QStringList items = readList(obj, prop);
-        for (int i = 0; i < items.size(); ++i) {
-            const QString result = FSearch.Find(TFileSearch::EncodeKey(items.at(i)), false);
-            if (result.isEmpty())
-                continue;
-            const QString shown = TFileSearch::DecodeKey(result);
-            record(obj, prop, items.at(i), shown, true, i);
-            writeItem(obj, prop, i, shown);
-        }
-        restoreSelectedIndex(obj, selected);
-    }
-
-    // Tree nodes are looked up as they are, without the key form.
-    void treeNodes(QTreeWidget* tree)
-    {
-        QAbstractItemModel* model = tree->model();
-        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                for (int column = 0; column < model->columnCount(parent); ++column) {
-                    const QModelIndex index = model->index(row, column, parent);
-                    const QString value = index.data(Qt::DisplayRole).toString();
-                    if (value.isEmpty())
-                        continue;
-                    const QString result = FSearch.Find(value, true);
-                    if (result == value)
-                        continue;
-                    if (FRecords) {
-                        RTranslatedObject r;
-                        r.RefObject = tree;
-                        r.RefPropValue = value;
-                        r.RefNode = index;
-                        FRecords->FTranslatedList.append(r);
-                    }
-                    model->setData(index, result, Qt::DisplayRole);
-                }
-                walk(model->index(row, 0, parent));
-            }
-        };
-        walk(QModelIndex());
-    }
-
-    void headerSections(QAbstractItemView* view, QHeaderView* header)
-    {
-        if (!view->model() || !header || header->isHidden())
-            return;
-        for (int i = 0; i < view->model()->columnCount(); ++i)
-            text(view, "headerData", i);
-    }
-
-    // The first matching row of the class table.
-    void translateByClass(QObject* c)
-    {
-        if (auto* combo = qobject_cast<QComboBox*>(c)) {
-            if (!SameText(combo->objectName(), QStringLiteral("ComboLANG")))
-                list(combo, "items");
-        } else if (c->inherits("TQOFormHeader") && !c->property("Title").toString().isEmpty()) {
-            text(c, "Title");
-        } else if (auto* table = qobject_cast<QTableView*>(c)) {
-            headerSections(table, table->horizontalHeader());
-        } else if (c->inherits("TsDBNavigator")) {
-            list(c, "Hints");
-        } else if (auto* treeView = qobject_cast<QTreeView*>(c)) {
-            if (auto* tree = qobject_cast<QTreeWidget*>(c))
-                treeNodes(tree);
-            headerSections(treeView, treeView->header());
-        } else if (auto* wizard = qobject_cast<QWizard*>(c)) {
-            for (int id : wizard->pageIds()) {
-                QWizardPage* page = wizard->page(id);
-                page->setTitle(FSearch.Find(page->title(), true));
-                page->setSubTitle(FSearch.Find(page->subTitle(), true));
-            }
-        } else if (qobject_cast<QListWidget*>(c)) {
-            list(c, "items");
-        } else if (c->inherits("TsRadioGroup") || (c->inherits("QGroupBox") && hasProperty(c, "Items"))) {
-            list(c, "Items");
-        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c); memo && memo->isReadOnly()) {
-            text(c, "plainText");
-        } else if (auto* rich = qobject_cast<QTextEdit*>(c); rich && rich->isReadOnly()) {
-            text(c, "plainText");
-        } else if (auto* bar = qobject_cast<QStatusBar*>(c)) {
-            text(bar, "SimpleText");
-            for (QLabel* panel : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-                if (panel->objectName().isEmpty())
-                    text(panel, "text");
-        } else if (c->inherits("TFrame")) {
-            Translator(FSearch, nullptr).translateComponents(static_cast<QWidget*>(c));
-        } else if (c->inherits("TQoDBBtnEdit")) {
-            if (QObject* button = c->property("Button").value<QObject*>())
-                text(button, "toolTip");
-        } else if (c->inherits("TQoQuickHelpBtn")) {
-            list(c, "Qo_HtmlStrings");
-            text(c, "Qo_Title");
-        }
-    }
-
-    // Every component: its caption, placeholder, tab texts and title; then its hints.
-    void translateCommon(QObject* c)
-    {
-        if (const char* caption = captionProperty(c))
-            text(c, caption);
-        if (hasProperty(c, "placeholderText"))
-            text(c, "placeholderText");
-        else if (hasProperty(c, "TextHint"))
-            text(c, "TextHint");
-        if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
-            for (int i = 0; i < tabs->count(); ++i)
-                text(tabs, "tabText", i);
-        } else if (auto* bar = qobject_cast<QTabBar*>(c)) {
-            for (int i = 0; i < bar->count(); ++i)
-                text(bar, "tabText", i);
-        } else if (auto* box = qobject_cast<QToolBox*>(c)) {
-            for (int i = 0; i < box->count(); ++i)
-                text(box, "tabText", i);
-        }
-        if (!c->inherits("TQOFormHeader") && hasProperty(c, "Title"))
-            text(c, "Title");
-
-        if (qobject_cast<QWidget*>(c) || qobject_cast<QAction*>(c))
-            text(c, "toolTip");
-        if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
-            for (int i = 0; i < tabs->count(); ++i)
-                text(tabs, "tabToolTip", i);
-        }
-        // In-house labels and check boxes that do not size themselves show their whole text as a hint.
-        if ((c->inherits("TsLabel") || c->inherits("TsCheckBox")) && hasProperty(c, "AutoSize")
-            && !c->property("AutoSize").toBool())
-            c->setProperty("toolTip", c->property("text"));
+        if (ui::IsComponentOwner(c))
+            Translator(FSearch, nullptr).translateComponents(c);
+        if (const QByteArray caption = ui::CaptionProperty(c); !caption.isEmpty())
+            text(c, caption, -1, caption == "text" && ui::HasShortCaption(c));
+        if (ui::HasProperty(c, "placeholderText"))
+            Text(c, "placeholderText", -1);
+        else if (ui::HasProperty(c, "TextHint"))
+            Text(c, "TextHint", -1);
+        if (ui::HasProperty(c, "Title"))
+            Text(c, "Title", -1);
+        ui::VisitTexts(c, *this);
     }
 
     TFileSearch& FSearch;
@@ -733,17 +525,18 @@ void TFileSearch::ReLoadOrginal(QWidget* Form)
                 if (r.RefNode.isValid())
                     const_cast<QAbstractItemModel*>(r.RefNode.model())->setData(r.RefNode, r.RefPropValue, Qt::DisplayRole);
             } else if (r.RefIsStrings) {
-                const QStringList items = readList(obj, r.RefPropInfo);
+                const QStringList items = ui::ReadList(obj, r.RefPropInfo);
                 int at = r.RefIndex >= 0 && r.RefIndex < items.size() && items.at(r.RefIndex) == r.RefNewValue
                              ? r.RefIndex
                              : int(items.indexOf(r.RefNewValue));
                 if (at < 0)
                     continue;
-                const int selected = selectedIndex(obj);
-                writeItem(obj, r.RefPropInfo, at, r.RefPropValue);
-                restoreSelectedIndex(obj, selected);
+                const std::optional<int> selected = ui::ItemIndex(obj);
+                ui::WriteItem(obj, r.RefPropInfo, at, r.RefPropValue);
+                if (selected)
+                    ui::SetItemIndex(obj, *selected);
             } else {
-                writeText(obj, r.RefPropInfo, r.RefIndex, r.RefPropValue);
+                ui::WriteText(obj, r.RefPropInfo, r.RefIndex, r.RefPropValue);
             }
         } catch (...) {
             // One record that cannot be undone must not stop the others.

@@ -2,6 +2,7 @@
 
 #include "HelperQo.h"
 
+#include "ComponentOwners.h"
 #include "CryptoUtils.h"
 #include "Encoding.h"
 #include "ExecutablePath.h"
@@ -551,7 +552,7 @@ void ownedComponents(QObject* Owner, QList<QObject*>& Out)
 {
     for (QObject* child : Owner->children()) {
         Out << child;
-        if (!child->inherits("TFrame"))
+        if (!ui::IsComponentOwner(child))
             ownedComponents(child, Out);
     }
 }
@@ -568,7 +569,7 @@ QObject* FindComponentRecursive(QObject* Owner, const QString& AName)
         if (!AName.isEmpty() && SameText(c->objectName(), AName))
             return c;
     for (QObject* c : owned)
-        if (c->inherits("TFrame"))
+        if (ui::IsComponentOwner(c))
             if (QObject* found = FindComponentRecursive(c, AName))
                 return found;
     return nullptr;

@@ -213,8 +213,8 @@ QStringList ToArray(const TStringList& List);
 QUuid NewGUID();
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 QString GUIDText(const QUuid& GUID);
-// The object named AName (case-blind) among Owner's components, else inside each owned frame (class TFrame)
-// depth first; nullptr when none.
+// The object named AName (case-blind) among Owner's components, else inside each owned frame (a class that
+// owns its components, ComponentOwners.h) depth first; nullptr when none.
 QObject* FindComponentRecursive(QObject* Owner, const QString& AName);
 // S as a date and time with the process's settings, the short date pattern AShortDateFormat (when given)
 // and the date separator ADateSeparator (when not 0); 0 when it does not convert.

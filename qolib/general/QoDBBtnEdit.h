@@ -10,7 +10,7 @@ class TQoDBBtnEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QObject* Button READ Button)
 public:
-    explicit TQoDBBtnEdit(QWidget* AOwner = nullptr) : QLineEdit(AOwner), FButton(new QToolButton(this)) {}
+    explicit TQoDBBtnEdit(QWidget* AOwner = nullptr);
     // The edit's own button (unnamed: it is translated through the edit).
     QToolButton* EditButton() const { return FButton; }
     QObject* Button() const { return FButton; }

@@ -11,7 +11,7 @@ class TQoQuickHelpBtn : public QToolButton {
     Q_PROPERTY(QStringList Qo_HtmlStrings READ Qo_HtmlStrings WRITE SetQo_HtmlStrings)
     Q_PROPERTY(QString Qo_Title READ Qo_Title WRITE SetQo_Title)
 public:
-    explicit TQoQuickHelpBtn(QWidget* AOwner = nullptr) : QToolButton(AOwner) {}
+    explicit TQoQuickHelpBtn(QWidget* AOwner = nullptr);
     QStringList Qo_HtmlStrings() const { return FHtmlStrings; }
     void SetQo_HtmlStrings(const QStringList& Value) { FHtmlStrings = Value; }
     QString Qo_Title() const { return FTitle; }

@@ -1,6 +1,6 @@
 #include "ScreenCursors.h"
 
-#include "Application.h"
+#include "Synchronize.h"
 
 #include <QGuiApplication>
 #include <QHash>

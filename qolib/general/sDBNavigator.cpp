@@ -1,6 +1,16 @@
 #include "sDBNavigator.h"
 
+#include "TextClasses.h"
+
 #include <QResizeEvent>
+
+namespace {
+
+// The form translation translates the buttons' hints.
+[[maybe_unused]] const bool textsRegistered = ui::RegisterTextClass(
+    TsDBNavigator::staticMetaObject, {.Texts = [](QObject* Obj, ui::TTextVisitor& Visitor) { Visitor.List(Obj, "Hints"); }});
+
+} // namespace
 
 TsSpeedButton::TsSpeedButton(QWidget* AOwner) : QToolButton(AOwner)
 {

@@ -1,6 +1,6 @@
 #include "RecordingApplicationView.h"
 
-#include "Application.h"
+#include "Synchronize.h"
 #include "Messages.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 // Language files and form translation: lookups, the key form, forms translated and restored.
 
+#include "ComponentOwners.h"
 #include "FileSearch.h"
 #include "TestSupport.h"
 
@@ -32,6 +33,8 @@ public:
 };
 
 namespace {
+
+[[maybe_unused]] const bool frameRegistered = ui::RegisterComponentOwner(TFrame::staticMetaObject);
 
 // A language file in a temporary folder; the component loads it and is not the process-wide one.
 class LanguageFile : public ::testing::Test {

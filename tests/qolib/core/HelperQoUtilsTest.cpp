@@ -1,3 +1,4 @@
+#include "ComponentOwners.h"
 #include "HelperQo.h"
 #include "SysUtils.h"
 
@@ -216,6 +217,7 @@ class TFrame : public QObject {
 public:
     using QObject::QObject;
 };
+[[maybe_unused]] const bool frameRegistered = ui::RegisterComponentOwner(TFrame::staticMetaObject);
 } // namespace
 
 TEST(HelperQoUtils, FindComponentRecursiveLooksInsideFramesLast)

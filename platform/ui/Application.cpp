@@ -2,10 +2,17 @@
 
 #include "Exceptions.h"
 
-#include <QThread>
 #include <cstdio>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    SetApplicationExceptionHandler([this](const std::exception& e) { HandleException(e); });
+}
+
+TApplication::~TApplication()
+{
+    SetApplicationExceptionHandler(nullptr);
+}
 
 TApplication* TApplication::Instance()
 {
@@ -33,31 +40,4 @@ void TApplication::HandleException(const std::exception& e)
         return;
     }
     std::fprintf(stderr, "%s\n", ExceptionMessage(e).toLocal8Bit().constData());
-}
-
-bool IsMainThread()
-{
-    auto* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
-void Synchronize(const std::function<void()>& fn)
-{
-    if (IsMainThread()) {
-        fn();
-        return;
-    }
-    std::exception_ptr error;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&] {
-            try {
-                fn();
-            } catch (...) {
-                error = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (error)
-        std::rethrow_exception(error);
 }

@@ -1,5 +1,6 @@
 #include "FbApi.h"
 
+#include "IBDatabase.h"
 #include "IBError.h"
 
 #include "Encoding.h"
@@ -21,6 +22,16 @@ QString decodeMessage(const char* text)
 }
 
 } // namespace
+
+isc_db_handle* dbHandle(TIBDatabase* db)
+{
+    return static_cast<isc_db_handle*>(db->Handle());
+}
+
+isc_tr_handle* trHandle(TIBTransaction* tr)
+{
+    return static_cast<isc_tr_handle*>(tr->Handle());
+}
 
 QString statusText(const ISC_STATUS* status)
 {

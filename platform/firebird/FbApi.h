@@ -1,6 +1,6 @@
 #pragma once
-// Internal to the Firebird driver of platform/db: status vectors, parameter blocks and name look-ups over
-// the client library's C interface (ibase.h). Only platform/db and the test fixtures include this header.
+// Internal to the Firebird client layer: status vectors, parameter blocks and name look-ups over the client
+// library's C interface (ibase.h). Only the layer itself, its tests and tools include this header.
 //
 // The driver uses the C interface rather than the object interface of firebird/Interface.h: one API
 // covers attachments, statements (XSQLDA buffers that rows are fetched into directly), blobs and the
@@ -14,7 +14,14 @@
 #include <ibase.h>
 #include <utility>
 
+class TIBDatabase;
+class TIBTransaction;
+
 namespace db::fb {
+
+// The client library's handles of a connection and of a transaction.
+isc_db_handle* dbHandle(TIBDatabase* db);
+isc_tr_handle* trHandle(TIBTransaction* tr);
 
 // One status vector per call. Taking its address (as the argument of a call) also clears errno: the
 // engine opens its shared files (lock table, monitoring) in a loop that retries while errno reads EINTR

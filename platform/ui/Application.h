@@ -1,6 +1,9 @@
 #pragma once
 // The program's QApplication: the silent abort (EAbort) that escapes an event handler is swallowed,
-// any other exception goes to the application-wide handler. Synchronize runs work on the UI thread.
+// any other exception goes to the application-wide handler. While it exists it is that handler for
+// code below the user interface too (ApplicationHandleException, Exceptions.h).
+
+#include "Synchronize.h"
 
 #include <QApplication>
 #include <exception>
@@ -10,6 +13,7 @@ class TApplication : public QApplication {
     Q_OBJECT
 public:
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Reports an exception that nothing else caught (EAbort never reaches it). Default: standard error.
@@ -19,9 +23,3 @@ public:
 
     static TApplication* Instance();
 };
-
-// Runs fn on the UI (application) thread and waits for it; runs it directly when already there or
-// when no application exists. An exception thrown by fn is re-thrown in the caller.
-void Synchronize(const std::function<void()>& fn);
-// True on the application's (UI) thread, or when no application exists.
-bool IsMainThread();

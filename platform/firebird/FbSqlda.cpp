@@ -1,0 +1,395 @@
+#include "FbSqlda.h"
+
+#include "FbBlob.h"
+#include "IBDatabase.h"
+#include "IBError.h"
+#include "SysUtils.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace db::fb {
+namespace {
+
+// ISC_DATE counts days from 1858-11-17, whose Julian day number is 2400001.
+constexpr qint64 kIscDateJulianOffset = 2400001;
+constexpr int kTimeUnitsPerMs = 10; // ISC_TIME counts 1/10000 s
+constexpr int kMaxTextParam = 32765;
+
+qint64 pow10(int n)
+{
+    qint64 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+FbType columnType(const XSQLVAR& v)
+{
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT: return v.sqlscale ? FbType::Numeric : FbType::SmallInt;
+    case SQL_LONG: return v.sqlscale ? FbType::Numeric : FbType::Integer;
+    case SQL_INT64: return v.sqlscale ? FbType::Numeric : FbType::BigInt;
+    case SQL_FLOAT: return FbType::Float;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return FbType::Double;
+    case SQL_TEXT: return FbType::Char;
+    case SQL_VARYING: return FbType::VarChar;
+    case SQL_BLOB: return v.sqlsubtype == isc_blob_text ? FbType::TextBlob : FbType::BinaryBlob;
+    case SQL_TYPE_DATE: return FbType::Date;
+    case SQL_TYPE_TIME: return FbType::Time;
+    case SQL_TIMESTAMP: return FbType::Timestamp;
+    case SQL_BOOLEAN: return FbType::Boolean;
+    default: return FbType::Unknown;
+    }
+}
+
+QDate decodeDate(ISC_DATE d)
+{
+    return QDate::fromJulianDay(qint64(d) + kIscDateJulianOffset);
+}
+
+QTime decodeTime(ISC_TIME t)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(t / kTimeUnitsPerMs));
+}
+
+template <typename T>
+T readAs(const char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename T>
+QByteArray bytesOf(const T& v)
+{
+    return QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+bool isText(int sqltype)
+{
+    return sqltype == SQL_TEXT || sqltype == SQL_VARYING;
+}
+
+bool isExactNumber(int sqltype)
+{
+    return sqltype == SQL_SHORT || sqltype == SQL_LONG || sqltype == SQL_INT64;
+}
+
+bool isBcd(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<TBcd>();
+}
+
+bool isInteger(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: return true;
+    default: return false;
+    }
+}
+
+TDateTime timeToDateTime(const QTime& t)
+{
+    return double(t.msecsSinceStartOfDay()) / MSecsPerDay;
+}
+
+// Digits after the decimal separator ('.' or ','), at most 18.
+int fractionDigits(const QString& s)
+{
+    const qsizetype sep = std::max(s.lastIndexOf(u'.'), s.lastIndexOf(u','));
+    return sep < 0 ? 0 : int(std::min<qsizetype>(s.trimmed().size() - sep - 1, 18));
+}
+
+void setText(XSQLVAR& var, QByteArray& storage, const QByteArray& bytes, int charset)
+{
+    if (bytes.size() > kMaxTextParam)
+        throw EIBClientError(QStringLiteral("A text parameter is longer than %1 bytes").arg(kMaxTextParam));
+    storage = bytes;
+    var.sqltype = SQL_TEXT | 1;
+    var.sqllen = short(bytes.size());
+    var.sqlsubtype = short(charset);
+    var.sqlscale = 0;
+}
+
+template <typename T>
+void setNative(XSQLVAR& var, QByteArray& storage, int sqltype, T value, int scale = 0)
+{
+    storage = bytesOf(value);
+    var.sqltype = short(sqltype | 1);
+    var.sqllen = short(sizeof(T));
+    var.sqlscale = short(scale);
+    var.sqlsubtype = 0;
+}
+
+void setTimestamp(XSQLVAR& var, QByteArray& storage, const QDateTime& value)
+{
+    const QDateTime local = value.toLocalTime();
+    ISC_TIMESTAMP ts{ISC_DATE(local.date().toJulianDay() - kIscDateJulianOffset),
+                     ISC_TIME(local.time().msecsSinceStartOfDay()) * kTimeUnitsPerMs};
+    setNative(var, storage, SQL_TIMESTAMP, ts);
+}
+
+// A text value for an exact or floating target: parsed here with either decimal separator (the server
+// knows only '.'); when it is no number the server gets the text and reports the error itself.
+bool bindNumberText(XSQLVAR& var, QByteArray& storage, const QString& text, int target)
+{
+    if (isExactNumber(target)) {
+        const int scale = std::max(fractionDigits(text), int(-var.sqlscale));
+        if (auto b = TBcd::FromString(text, std::min(scale, 18))) {
+            setNative(var, storage, SQL_INT64, ISC_INT64(b->Unscaled), -b->Scale);
+            return true;
+        }
+        return false;
+    }
+    if (target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT) {
+        bool ok = false;
+        const double d = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
+        if (ok)
+            setNative(var, storage, SQL_DOUBLE, d);
+        return ok;
+    }
+    return false;
+}
+
+} // namespace
+
+void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& value, TIBDatabase* db, TIBTransaction* tr)
+{
+    const int target = var.sqltype & ~1;
+    null = 0;
+    if (value.isNull()) {
+        null = -1;
+        storage = QByteArray(std::max<int>(var.sqllen, 1) + 2, '\0');
+        var.sqltype = short(target | 1);
+        return;
+    }
+    if (target == SQL_BLOB) {
+        // Sub-type and character set stay as described: the engine converts text blobs from the
+        // connection's character set into the column's by them.
+        const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                          : db->EncodeText(variantToString(value));
+        storage = bytesOf(writeBlob(db, tr, bytes));
+        var.sqltype = SQL_BLOB | 1;
+        return;
+    }
+    const int textCharset = isText(target) ? var.sqlsubtype : 0;
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString s = value.toString();
+        if (!isText(target) && bindNumberText(var, storage, s, target))
+            return;
+        setText(var, storage, db->EncodeText(s), textCharset);
+        return;
+    }
+    case QMetaType::QByteArray: setText(var, storage, value.toByteArray(), isText(target) ? textCharset : 1); return;
+    case QMetaType::Bool:
+        if (target == SQL_BOOLEAN)
+            setNative(var, storage, SQL_BOOLEAN, FB_BOOLEAN(value.toBool() ? FB_TRUE : FB_FALSE));
+        else
+            setNative(var, storage, SQL_LONG, ISC_LONG(value.toBool() ? 1 : 0));
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float: setNative(var, storage, SQL_DOUBLE, value.toDouble()); return;
+    case QMetaType::QDate:
+        setNative(var, storage, SQL_TYPE_DATE, ISC_DATE(value.toDate().toJulianDay() - kIscDateJulianOffset));
+        return;
+    case QMetaType::QTime:
+        setNative(var, storage, SQL_TYPE_TIME, ISC_TIME(value.toTime().msecsSinceStartOfDay()) * kTimeUnitsPerMs);
+        return;
+    case QMetaType::QDateTime: setTimestamp(var, storage, value.toDateTime()); return;
+    default: break;
+    }
+    if (isInteger(value)) {
+        if (target == SQL_BOOLEAN)
+            setNative(var, storage, SQL_BOOLEAN, FB_BOOLEAN(value.toLongLong() ? FB_TRUE : FB_FALSE));
+        else
+            setNative(var, storage, SQL_INT64, ISC_INT64(value.toLongLong()));
+        return;
+    }
+    if (isBcd(value)) {
+        const TBcd b = value.value<TBcd>();
+        setNative(var, storage, SQL_INT64, ISC_INT64(b.Unscaled), -b.Scale);
+        return;
+    }
+    setText(var, storage, db->EncodeText(variantToString(value)), textCharset);
+}
+
+FbColumn describeColumn(const XSQLVAR& v, TIBDatabase* db)
+{
+    const int type = v.sqltype & ~1;
+    FbColumn c;
+    c.Name = db->DecodeText(QByteArrayView(v.sqlname, std::max<short>(v.sqlname_length, 0)));
+    c.Alias = db->DecodeText(QByteArrayView(v.aliasname, std::max<short>(v.aliasname_length, 0)));
+    c.Relation = db->DecodeText(QByteArrayView(v.relname, std::max<short>(v.relname_length, 0)));
+    c.Owner = db->DecodeText(QByteArrayView(v.ownname, std::max<short>(v.ownname_length, 0)));
+    c.Type = columnType(v);
+    c.SqlType = type;
+    c.SubType = v.sqlsubtype;
+    c.Scale = c.Type == FbType::Numeric ? -v.sqlscale : 0;
+    c.Length = v.sqllen;
+    c.Nullable = (v.sqltype & 1) != 0;
+    if (isText(type)) {
+        c.CharSet = v.sqlsubtype & 0xFF;
+        c.Size = c.CharSet == 1 ? v.sqllen : v.sqllen / db->BytesPerChar();
+    } else if (c.Type == FbType::TextBlob) {
+        c.CharSet = v.sqlscale;
+    }
+    return c;
+}
+
+void allocateRow(Sqlda& out, std::vector<char>& buffer, std::vector<short>& nulls)
+{
+    const int n = out.count();
+    std::vector<size_t> offsets(n);
+    size_t total = 0;
+    for (int i = 0; i < n; ++i) {
+        const XSQLVAR& v = out.var(i);
+        offsets[i] = total;
+        total += (size_t(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0) + 7) & ~size_t(7);
+    }
+    buffer.assign(std::max<size_t>(total, 1), 0);
+    nulls.assign(std::max(n, 1), 0);
+    for (int i = 0; i < n; ++i) {
+        out.var(i).sqldata = buffer.data() + offsets[i];
+        out.var(i).sqlind = &nulls[i];
+    }
+}
+
+QVariant readColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr)
+{
+    if ((v.sqltype & 1) && *v.sqlind < 0)
+        return {};
+    const char* p = v.sqldata;
+    const int scale = -v.sqlscale;
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT: {
+        const short x = readAs<short>(p);
+        return scale ? QVariant::fromValue(TBcd{x, scale}) : QVariant(int(x));
+    }
+    case SQL_LONG: {
+        const ISC_LONG x = readAs<ISC_LONG>(p);
+        return scale ? QVariant::fromValue(TBcd{x, scale}) : QVariant(int(x));
+    }
+    case SQL_INT64: {
+        const ISC_INT64 x = readAs<ISC_INT64>(p);
+        return scale ? QVariant::fromValue(TBcd{x, scale}) : QVariant(qint64(x));
+    }
+    case SQL_FLOAT: return double(readAs<float>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return readAs<double>(p);
+    case SQL_TEXT:
+        if ((v.sqlsubtype & 0xFF) == 1)
+            return QByteArray(p, v.sqllen);
+        return db->DecodeText(QByteArrayView(p, v.sqllen));
+    case SQL_VARYING: {
+        const int len = readAs<unsigned short>(p);
+        if ((v.sqlsubtype & 0xFF) == 1)
+            return QByteArray(p + 2, len);
+        return db->DecodeText(QByteArrayView(p + 2, len));
+    }
+    case SQL_BLOB: {
+        const QByteArray data = readBlob(db, tr, readAs<ISC_QUAD>(p));
+        if (v.sqlsubtype == isc_blob_text)
+            return db->DecodeText(data);
+        return data;
+    }
+    case SQL_TYPE_DATE: return decodeDate(readAs<ISC_DATE>(p));
+    case SQL_TYPE_TIME: return decodeTime(readAs<ISC_TIME>(p));
+    case SQL_TIMESTAMP: {
+        const ISC_TIMESTAMP ts = readAs<ISC_TIMESTAMP>(p);
+        return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+    }
+    case SQL_BOOLEAN: return readAs<FB_BOOLEAN>(p) != FB_FALSE;
+    default: return {};
+    }
+}
+
+QString variantToString(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString();
+    case QMetaType::QByteArray: return rtl::fromCp1254(v.toByteArray());
+    case QMetaType::Double:
+    case QMetaType::Float: return FloatToStr(v.toDouble());
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate: return DateToStr(QDateToDateTime(v.toDate()));
+    case QMetaType::QTime: return TimeToStr(timeToDateTime(v.toTime()));
+    case QMetaType::QDateTime: return DateTimeToStr(QDateTimeToDateTime(v.toDateTime()));
+    default: break;
+    }
+    if (isBcd(v))
+        return v.value<TBcd>().ToString();
+    return v.toString();
+}
+
+double variantToDouble(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::QString: return StrToFloat(v.toString());
+    case QMetaType::QByteArray: return StrToFloat(rtl::fromCp1254(v.toByteArray()));
+    case QMetaType::QDate: return QDateToDateTime(v.toDate());
+    case QMetaType::QTime: return timeToDateTime(v.toTime());
+    case QMetaType::QDateTime: return QDateTimeToDateTime(v.toDateTime());
+    default: break;
+    }
+    if (isBcd(v))
+        return v.value<TBcd>().ToDouble();
+    return v.toDouble();
+}
+
+qint64 variantToInt64(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    if (isInteger(v) || v.typeId() == QMetaType::Bool)
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+        return StrToInt64(variantToString(v));
+    if (isBcd(v)) {
+        const TBcd b = v.value<TBcd>();
+        return b.Unscaled / pow10(b.Scale); // truncates toward zero
+    }
+    return Trunc(variantToDouble(v));
+}
+
+TBcd variantToBcd(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (isBcd(v))
+        return v.value<TBcd>();
+    if (isInteger(v) || v.typeId() == QMetaType::Bool)
+        return TBcd{v.toLongLong(), 0};
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        const QString s = variantToString(v);
+        if (auto b = TBcd::FromString(s, fractionDigits(s)))
+            return *b;
+        throw EConvertError(QStringLiteral("'%1' is not a valid BCD value").arg(s));
+    }
+    const double d = variantToDouble(v);
+    const int intDigits = d == 0 ? 1 : int(std::floor(std::log10(std::fabs(d)))) + 1;
+    return TBcd::FromDouble(d, std::clamp(15 - intDigits, 0, 18));
+}
+
+} // namespace db::fb

@@ -1,0 +1,151 @@
+#include "TextClasses.h"
+
+#include <QHash>
+#include <QMetaObject>
+#include <QObject>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+namespace ui {
+
+using TAddTextClass = std::function<void(const QMetaObject& Class, TTextClass Texts)>;
+// Registers Qt's own widgets through Add (QtWidgetTexts.cpp).
+void registerQtWidgetTexts(const TAddTextClass& Add);
+
+namespace {
+
+struct Registry {
+    Registry()
+    {
+        registerQtWidgetTexts([this](const QMetaObject& Class, TTextClass Texts) {
+            classes.insert(&Class, std::make_shared<const TTextClass>(std::move(Texts)));
+        });
+    }
+    std::shared_mutex lock;
+    QHash<const QMetaObject*, std::shared_ptr<const TTextClass>> classes;
+};
+
+// Qt's own widgets are in before the first look-up or registration.
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+// The registered classes of Obj, its own class first.
+std::vector<std::shared_ptr<const TTextClass>> classesOf(const QObject* Obj)
+{
+    std::vector<std::shared_ptr<const TTextClass>> found;
+    if (!Obj)
+        return found;
+    Registry& r = registry();
+    std::shared_lock guard(r.lock);
+    for (const QMetaObject* mo = Obj->metaObject(); mo; mo = mo->superClass())
+        if (auto it = r.classes.constFind(mo); it != r.classes.constEnd())
+            found.push_back(it.value());
+    return found;
+}
+
+} // namespace
+
+bool RegisterTextClass(const QMetaObject& Class, TTextClass Texts)
+{
+    auto entry = std::make_shared<const TTextClass>(std::move(Texts));
+    Registry& r = registry();
+    std::unique_lock guard(r.lock);
+    r.classes.insert(&Class, std::move(entry));
+    return true;
+}
+
+bool HasProperty(const QObject* Obj, const char* Name)
+{
+    return Obj->metaObject()->indexOfProperty(Name) >= 0 || Obj->dynamicPropertyNames().contains(Name);
+}
+
+QByteArray CaptionProperty(const QObject* Obj)
+{
+    for (const auto& c : classesOf(Obj))
+        if (c->Caption)
+            if (QByteArray name = c->Caption(Obj); !name.isEmpty())
+                return name;
+    return HasProperty(Obj, "Caption") ? QByteArray("Caption") : QByteArray();
+}
+
+bool HasShortCaption(const QObject* Obj)
+{
+    for (const auto& c : classesOf(Obj))
+        if (c->ShortCaption)
+            return true;
+    return false;
+}
+
+void VisitTexts(QObject* Obj, TTextVisitor& Visitor)
+{
+    const auto classes = classesOf(Obj);
+    for (auto it = classes.rbegin(); it != classes.rend(); ++it)
+        if ((*it)->Texts)
+            (*it)->Texts(Obj, Visitor);
+}
+
+QString ReadText(const QObject* Obj, const QByteArray& Name, int Index)
+{
+    for (const auto& c : classesOf(Obj))
+        if (c->ReadText)
+            if (std::optional<QString> value = c->ReadText(Obj, Name, Index))
+                return *value;
+    return Obj->property(Name.constData()).toString();
+}
+
+void WriteText(QObject* Obj, const QByteArray& Name, int Index, const QString& Value)
+{
+    for (const auto& c : classesOf(Obj))
+        if (c->WriteText && c->WriteText(Obj, Name, Index, Value))
+            return;
+    Obj->setProperty(Name.constData(), Value);
+}
+
+QStringList ReadList(const QObject* Obj, const QByteArray& Name)
+{
+    for (const auto& c : classesOf(Obj))
+        if (c->ReadList)
+            if (std::optional<QStringList> items = c->ReadList(Obj, Name))
+                return *items;
+    return Obj->property(Name.constData()).toStringList();
+}
+
+void WriteItem(QObject* Obj, const QByteArray& Name, int Index, const QString& Value)
+{
+    for (const auto& c : classesOf(Obj))
+        if (c->WriteItem && c->WriteItem(Obj, Name, Index, Value))
+            return;
+    QStringList items = Obj->property(Name.constData()).toStringList();
+    if (Index >= 0 && Index < items.size()) {
+        items[Index] = Value;
+        Obj->setProperty(Name.constData(), items);
+    }
+}
+
+std::optional<int> ItemIndex(const QObject* Obj)
+{
+    for (const auto& c : classesOf(Obj))
+        if (c->ItemIndex)
+            if (std::optional<int> index = c->ItemIndex(Obj))
+                return index;
+    if (HasProperty(Obj, "ItemIndex"))
+        return Obj->property("ItemIndex").toInt();
+    return std::nullopt;
+}
+
+void SetItemIndex(QObject* Obj, int Index)
+{
+    for (const auto& c : classesOf(Obj))
+        if (c->SetItemIndex && c->SetItemIndex(Obj, Index))
+            return;
+    Obj->setProperty("ItemIndex", Index);
+}
+
+} // namespace ui
