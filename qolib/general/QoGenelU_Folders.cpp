@@ -49,7 +49,7 @@ QString DataDizini()
 
 QString IniDizini(const QString& LoginUserName)
 {
-    return created(IncludeTrailingPathDelimiter(DataDizini() + QStringLiteral("Ini/") + LoginUserName()));
+    return created(IncludeTrailingPathDelimiter(DataDizini() + QStringLiteral("Ini/") + LoginUserName));
 }
 
 QString FormAyarDizini(const QString& LoginUserName)
@@ -84,12 +84,12 @@ QString DefDizaynDizini()
 
 QString TempDizini(const QString& LoginUserName)
 {
-    return created(ProgramDizini() + QStringLiteral("TEMP/") + tempUser(LoginUserName()) + u'/');
+    return created(ProgramDizini() + QStringLiteral("TEMP/") + tempUser(LoginUserName) + u'/');
 }
 
 QString TempFileDizini(const QString& LoginUserName)
 {
-    return created(ProgramDizini() + QStringLiteral("TEMP/") + tempUser(LoginUserName()) + QStringLiteral("/FileTemp/"));
+    return created(ProgramDizini() + QStringLiteral("TEMP/") + tempUser(LoginUserName) + QStringLiteral("/FileTemp/"));
 }
 
 QString CommonDataDizini()
@@ -123,27 +123,27 @@ QString TQoGenelCmp::DataDizini() const
 
 QString TQoGenelCmp::IniDizini() const
 {
-    return qo::IniDizini(LoginUserName);
+    return qo::IniDizini(LoginUserName());
 }
 
 QString TQoGenelCmp::FormAyarDizini() const
 {
-    return qo::FormAyarDizini(LoginUserName);
+    return qo::FormAyarDizini(LoginUserName());
 }
 
 QString TQoGenelCmp::GridDizini() const
 {
-    return qo::GridDizini(LoginUserName);
+    return qo::GridDizini(LoginUserName());
 }
 
 QString TQoGenelCmp::KisayolDizini() const
 {
-    return qo::KisayolDizini(LoginUserName);
+    return qo::KisayolDizini(LoginUserName());
 }
 
 QString TQoGenelCmp::RaporIniDizini() const
 {
-    return qo::RaporIniDizini(LoginUserName);
+    return qo::RaporIniDizini(LoginUserName());
 }
 
 QString TQoGenelCmp::RaporDizini() const
@@ -158,12 +158,12 @@ QString TQoGenelCmp::DefDizaynDizini() const
 
 QString TQoGenelCmp::TempDizini() const
 {
-    return qo::TempDizini(LoginUserName);
+    return qo::TempDizini(LoginUserName());
 }
 
 QString TQoGenelCmp::TempFileDizini() const
 {
-    return qo::TempFileDizini(LoginUserName);
+    return qo::TempFileDizini(LoginUserName());
 }
 
 QString TQoGenelCmp::CommonDataDizini() const

@@ -253,7 +253,7 @@ void TQoGenelCmp::DSAMesajGoster(const QString& AMesaj, const QString& aDSAName,
 
 void TQoGenelCmp::AddError(const QString& Error)
 {
-    qo::AddError(Error, LoginUserName);
+    qo::AddError(Error, LoginUserName());
 }
 
 void TQoGenelCmp::TabMesaj(QWidget* Form, QChar& Key)
