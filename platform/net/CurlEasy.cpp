@@ -58,7 +58,6 @@ CurlEasy::~CurlEasy()
 TransferResult CurlEasy::perform()
 {
     FErrorBuffer[0] = '\0';
-    FTlsSetupError.clear();
     const CURLcode code = curl_easy_perform(FHandle);
     if (code == CURLE_OK) {
         TransferResult result;
@@ -66,7 +65,9 @@ TransferResult CurlEasy::perform()
         return result;
     }
     QString text = QString::fromUtf8(curl_easy_strerror(code));
-    const QString detail = !FTlsSetupError.isEmpty() ? FTlsSetupError : QString::fromUtf8(FErrorBuffer).trimmed();
+    const QString detail = code == CURLE_SSL_CACERT_BADFILE && !FTlsSetupError.isEmpty()
+                               ? FTlsSetupError
+                               : QString::fromUtf8(FErrorBuffer).trimmed();
     if (!detail.isEmpty() && detail != text)
         text += QStringLiteral(": ") + detail;
     return TransferResult::failure(code, text);

@@ -43,8 +43,7 @@ private:
 
     CURL* FHandle = nullptr;
     char FErrorBuffer[CURL_ERROR_SIZE] = {};
-    QString FExtraCaFile;   // further trusted certificates (TlsSetup)
-    QString FTlsSetupError; // why the TLS set-up refused to connect in this perform, when it did
+    QString FTlsSetupError; // why the TLS set-up's CA file cannot be used (TlsSetup), empty when it can
 };
 
 } // namespace net
