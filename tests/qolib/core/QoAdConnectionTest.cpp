@@ -8,6 +8,7 @@
 #include <atomic>
 
 using namespace qo_ad_test;
+using testing_support::processEventsUntil;
 using testing_support::TempDir;
 
 TEST_F(FirebirdQo, EngineVersionIsReadOnConnectAndDroppedOnDisconnect)
@@ -19,7 +20,7 @@ TEST_F(FirebirdQo, EngineVersionIsReadOnConnectAndDroppedOnDisconnect)
 
     TempDir other;
     TQoAdConnection lite;
-    lite.Params().SetText("DriverID=SQLite\nDatabase=" + other.file("v.db"));
+    testing_support::useSqlite(lite, other.file("v.db"));
     lite.Open();
     EXPECT_EQ(lite.DBEngineVersion(), QString()) << "no version query for other drivers";
 }
@@ -40,7 +41,7 @@ TEST_F(FirebirdQo, FailedProbeCallsTheRestartActionExactlyOnce)
     // when its file is gone; so the connection reaches the file through a link, and both go.
     const QString link = dir.file("link.fdb");
     ASSERT_TRUE(QFile::link(path, link));
-    useFirebird(conn, link);
+    testing_support::useFirebird(conn, link);
     conn.Open();
     std::atomic<int> restarts{0};
     conn.SetRestartAction([&] {
@@ -48,16 +49,16 @@ TEST_F(FirebirdQo, FailedProbeCallsTheRestartActionExactlyOnce)
         QThread::msleep(300); // a slow hand-over: ticks go on meanwhile
     });
     conn.SetConTestInterval(10);
-    processUntil([] { return false; }, 100);
+    processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(restarts.load(), 0) << "off by default";
 
     conn.SetConnSupply(true);
-    processUntil([] { return false; }, 100);
+    processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(restarts.load(), 0) << "the database answers";
 
     ASSERT_TRUE(QFile::remove(link));
     ASSERT_TRUE(QFile::remove(path));
-    processUntil([&] { return restarts.load() > 0; });
-    processUntil([] { return false; }, 600);
+    processEventsUntil([&] { return restarts.load() > 0; });
+    processEventsUntil([] { return false; }, 600);
     EXPECT_EQ(restarts.load(), 1);
 }
