@@ -11,16 +11,16 @@
 
 #include "Encoding.h"
 #include "FbApi.h"
-#include "FirebirdClient.h"
+#include "FirebirdFixture.h"
 #include "IBDatabase.h"
 #include "IBQuery.h"
 #include "IBSQL.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,41 +38,22 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The benchmark's table with rows rows, in a new database made by the tests' fixture.
 void createDatabase(const QString& path, int rows)
 {
-    db::prepareFirebirdClient();
-    const QByteArray create = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD 'masterkey' PAGE_SIZE 8192 "
-                                             "DEFAULT CHARACTER SET WIN1254").arg(path).toUtf8();
-    db::fb::Status st;
-    isc_db_handle handle = 0;
-    isc_tr_handle transaction = 0;
-    isc_dsql_execute_immediate(&st, &handle, &transaction, 0, create.constData(), 3, nullptr);
-    db::takeOverTerminationSignals();
-    db::fb::check(st);
-    isc_detach_database(&st, &handle);
-
-    TIBDatabase database;
-    database.SetDatabaseName(path);
-    database.Params().SetText(QStringLiteral("user_name=SYSDBA\nlc_ctype=WIN1254"));
-    TIBTransaction tr;
-    tr.SetDefaultDatabase(&database);
-    database.Open();
-    auto run = [&](const QString& sql) {
-        tr.StartTransaction();
-        TIBSQL q;
-        q.SetDatabase(&database);
-        q.SetTransaction(&tr);
-        q.SetParamCheck(false);
-        q.SQL().SetText(sql);
-        q.ExecQuery();
-        tr.Commit();
-    };
-    run(QStringLiteral("CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, BI BIGINT, N NUMERIC(15,2), "
-                       "VC VARCHAR(40), TS TIMESTAMP, TB BLOB SUB_TYPE TEXT)"));
-    run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                       "INSERT INTO BENCH VALUES (:I, :I * 1000000007, :I / 7.0, 'Kayıt adı ' || :I, "
-                       "DATEADD(:I MINUTE TO TIMESTAMP '2024-01-01 08:00:00'), 'Açıklama satırı ' || :I); "
-                       "I = I + 1; END END").arg(rows));
+    testing_support::createFirebirdDatabase(
+        path, {QStringLiteral("CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, BI BIGINT, N NUMERIC(15,2), "
+                              "VC VARCHAR(40), TS TIMESTAMP, TB BLOB SUB_TYPE TEXT)")});
+    testing_support::FirebirdConnection c(path);
+    TIBSQL q;
+    q.SetDatabase(c.database.get());
+    q.SetTransaction(c.transaction.get());
+    q.SetParamCheck(false); // :I is the block's own variable
+    q.SQL().SetText(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                                   "INSERT INTO BENCH VALUES (:I, :I * 1000000007, :I / 7.0, 'Kayıt adı ' || :I, "
+                                   "DATEADD(:I MINUTE TO TIMESTAMP '2024-01-01 08:00:00'), 'Açıklama satırı ' || :I); "
+                                   "I = I + 1; END END").arg(rows));
+    q.ExecQuery();
 }
 
 // --- the raw loop: prepare, execute, fetch, convert every column to QVariant ---
@@ -196,8 +177,8 @@ int datasetFetch(const QString& path)
 
 int runOnce(int rows)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.fdb"));
+    testing_support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("bench.fdb"));
     const auto setupStart = Clock::now();
     createDatabase(path, rows);
     std::printf("  database of %d rows made in %.2f s\n", rows, secondsSince(setupStart));

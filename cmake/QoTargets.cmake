@@ -20,15 +20,19 @@ function(qo_add_library target)
 endfunction()
 
 # qo_add_test(<target> [DEPS <targets>...] [SOURCES <files>...])
-# One GoogleTest executable per test folder, every test registered with ctest.
+# One GoogleTest executable per test folder, built in that folder's build folder, every test registered
+# with ctest and labelled with the folder below tests/ ("platform/db", "qolib/core", "engine"), so that
+# `ctest -L engine` or `ctest -L qolib` runs one area.
 function(qo_add_test target)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${target} ${_sources} ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   target_compile_options(${target} PRIVATE ${QO_WARNINGS})
-  target_link_libraries(${target} PRIVATE qo_test_support ${ARG_DEPS})
+  target_link_libraries(${target} PRIVATE qo_test_main qo_test_support ${ARG_DEPS})
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${_folder})
 endfunction()

@@ -29,6 +29,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
@@ -220,7 +221,9 @@ private:
     QVariant columnValue(int index);
     void setRowInvalid();
 
-    TIBDatabase* FDatabase = nullptr;
+    // Tracked: a database destroyed before the statement (owners free children in creation order) leaves
+    // it null; the database knows only statements that hold a server handle.
+    QPointer<TIBDatabase> FDatabase;
     TIBTransaction* FTransaction = nullptr;
     TStringList FSQL;
     bool FGoToFirst = true;

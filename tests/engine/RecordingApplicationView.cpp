@@ -2,9 +2,9 @@
 
 #include "Synchronize.h"
 #include "Messages.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 namespace testing_support {
@@ -75,14 +75,12 @@ QList<RecordingApplicationView::Received> RecordingApplicationView::received()
 
 bool RecordingApplicationView::waitForMessages(int Count, int TimeoutMs)
 {
-    QDeadlineTimer deadline(TimeoutMs);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QMutexLocker guard(&FLock);
-        if (FReceived.size() >= Count)
-            return true;
-    }
-    return false;
+    return processEventsUntil(
+        [&] {
+            QMutexLocker guard(&FLock);
+            return FReceived.size() >= Count;
+        },
+        TimeoutMs);
 }
 
 } // namespace testing_support

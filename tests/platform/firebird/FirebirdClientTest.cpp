@@ -131,7 +131,8 @@ TEST(FirebirdClient, LockFolderIsPrivateToTheUser)
 {
     testing_support::TempDir dir;
     const QString runtime = dir.file("runtime");
-    ASSERT_TRUE(QDir().mkdir(runtime));
+    // A runtime folder as the system makes it: private (with wider modes Qt makes one of its own in /tmp).
+    ASSERT_TRUE(QDir().mkdir(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QProcess child;
     QProcessEnvironment env = environmentWithoutLock();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);

@@ -1,24 +1,16 @@
 #include "Application.h"
 #include "Exceptions.h"
 #include "Messages.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
 #include <vector>
 
-namespace {
-void processUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-} // namespace
+using testing_support::processEventsUntil;
 
 TEST(MessageBus, PostsFromAWorkerArriveOnTheUiThreadInOrder)
 {
@@ -34,7 +26,7 @@ TEST(MessageBus, PostsFromAWorkerArriveOnTheUiThreadInOrder)
             PostMessage(handle, 0x1405 + (i % 3), i, -i);
     });
     worker.join();
-    processUntil([&] { return received.size() == 500; });
+    processEventsUntil([&] { return received.size() == 500; });
     ASSERT_EQ(received.size(), 500u);
     EXPECT_TRUE(onUiThread);
     for (int i = 0; i < 500; ++i) {
@@ -68,7 +60,7 @@ TEST(MessageBus, SendMessageRunsOnTheReceiversThreadAndReturnsItsResult)
     EXPECT_EQ(SendMessage(window.Handle(), WM_USER, 21), 42); // same thread: direct
     LRESULT fromWorker = 0;
     std::thread worker([&] { fromWorker = SendMessage(window.Handle(), WM_USER, 5); });
-    processUntil([&] { return fromWorker != 0; });
+    processEventsUntil([&] { return fromWorker != 0; });
     worker.join();
     EXPECT_EQ(fromWorker, 10);
 }
@@ -87,7 +79,7 @@ TEST(Application, SynchronizeRunsOnTheUiThreadAndRethrows)
         }
         done = true;
     });
-    processUntil([&] { return done.load(); });
+    processEventsUntil([&] { return done.load(); });
     worker.join();
     EXPECT_TRUE(ranOnUi);
     EXPECT_TRUE(caught);
@@ -107,7 +99,7 @@ TEST(Application, NotifySwallowsTheSilentAbortAndReportsOthers)
     });
     PostMessage(window.Handle(), WM_USER, 1);
     PostMessage(window.Handle(), WM_USER, 2);
-    processUntil([&] { return !reported.isEmpty(); });
+    processEventsUntil([&] { return !reported.isEmpty(); });
     QCoreApplication::processEvents();
     app->OnException = previous;
     EXPECT_EQ(reported, QStringList({"broken"}));
@@ -125,13 +117,13 @@ TEST(MessageBus, ApplicationHookSeesPostedMessagesBeforeTheWindow)
     PostMessage(window.Handle(), 1);
     PostMessage(window.Handle(), 2);
     SendMessage(window.Handle(), 3); // sent messages pass the queue by
-    processUntil([&] { return order.size() >= 4; });
+    processEventsUntil([&] { return order.size() >= 4; });
     EXPECT_EQ(order, (QList<UINT>{1003, 1, 1001, 2}));
 
     RemoveApplicationMessageHook(id);
     order.clear();
     PostMessage(window.Handle(), 4);
-    processUntil([&] { return !order.isEmpty(); });
+    processEventsUntil([&] { return !order.isEmpty(); });
     EXPECT_EQ(order, QList<UINT>{1004});
 }
 
@@ -147,7 +139,7 @@ TEST(MessageBus, ApplicationHookIgnoresWindowsOfOtherThreads)
     auto* window = new TMessageWindow(nullptr, [&](TMessage&) { ++handled; });
     window->moveToThread(&worker);
     PostMessage(window->Handle(), WM_USER);
-    processUntil([&] { return handled.load() == 1; });
+    processEventsUntil([&] { return handled.load() == 1; });
     EXPECT_EQ(handled.load(), 1);
     EXPECT_EQ(hooked.load(), 0);
     RemoveApplicationMessageHook(id);

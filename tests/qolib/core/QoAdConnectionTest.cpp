@@ -15,6 +15,7 @@
 #include <cstdio>
 
 using namespace qo_ad_test;
+using testing_support::processEventsUntil;
 using testing_support::TempDir;
 
 TEST_F(FirebirdQo, EngineVersionIsReadOnConnectAndDroppedOnDisconnect)
@@ -26,7 +27,7 @@ TEST_F(FirebirdQo, EngineVersionIsReadOnConnectAndDroppedOnDisconnect)
 
     TempDir other;
     TQoAdConnection lite;
-    lite.Params().SetText("DriverID=SQLite\nDatabase=" + other.file("v.db"));
+    testing_support::useSqlite(lite, other.file("v.db"));
     lite.Open();
     EXPECT_EQ(lite.DBEngineVersion(), QString()) << "no version query for other drivers";
 }
@@ -47,7 +48,7 @@ TEST_F(FirebirdQo, FailedProbeCallsTheRestartActionExactlyOnce)
     // when its file is gone; so the connection reaches the file through a link, and both go.
     const QString link = dir.file("link.fdb");
     ASSERT_TRUE(QFile::link(path, link));
-    useFirebird(conn, link);
+    testing_support::useFirebird(conn, link);
     conn.Open();
     std::atomic<int> restarts{0};
     conn.SetRestartAction([&] {
@@ -55,17 +56,17 @@ TEST_F(FirebirdQo, FailedProbeCallsTheRestartActionExactlyOnce)
         QThread::msleep(300); // a slow hand-over: ticks go on meanwhile
     });
     conn.SetConTestInterval(10);
-    processUntil([] { return false; }, 100);
+    processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(restarts.load(), 0) << "off by default";
 
     conn.SetConnSupply(true);
-    processUntil([] { return false; }, 100);
+    processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(restarts.load(), 0) << "the database answers";
 
     ASSERT_TRUE(QFile::remove(link));
     ASSERT_TRUE(QFile::remove(path));
-    processUntil([&] { return restarts.load() > 0; });
-    processUntil([] { return false; }, 600);
+    processEventsUntil([&] { return restarts.load() > 0; });
+    processEventsUntil([] { return false; }, 600);
     EXPECT_EQ(restarts.load(), 1);
 }
 
@@ -92,13 +93,13 @@ QO_TEST_CHILD(probeWhoseRestartCannotStart)
     QFile::link(path, link);
     {
         TQoAdConnection conn;
-        useFirebird(conn, link);
+        testing_support::useFirebird(conn, link);
         conn.Open();
         conn.SetConTestInterval(10);
         conn.SetConnSupply(true);
         QFile::remove(link);
         QFile::remove(path);
-        processUntil([&] { return failures() >= 2; }, 10000);
+        processEventsUntil([&] { return failures() >= 2; }, 10000);
         conn.SetConnSupply(false);
     }
     TQoLogger::FreeInstance();

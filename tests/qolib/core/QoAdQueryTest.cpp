@@ -12,7 +12,9 @@
 #include <QFileInfo>
 
 using namespace qo_ad_test;
+using testing_support::adQuery;
 using testing_support::TempDir;
+using testing_support::useSqlite;
 
 namespace {
 
@@ -28,7 +30,8 @@ class SqliteQo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = sqlite(dir.file("qo.db"));
+        conn = std::make_unique<TADConnection>();
+        useSqlite(*conn, dir.file("qo.db"));
         conn->ExecSQL("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, ADI VARCHAR(40) UNIQUE)");
         conn->ExecSQL("INSERT INTO T (ID, ADI) VALUES (5, 'beş'), (7, 'yedi')");
     }
@@ -42,7 +45,7 @@ protected:
 
 TEST_F(FirebirdQo, MarkerOneGivesMidnightOfTheStoredTimeStampOnIB)
 {
-    auto q = query(conn, "SELECT #001TS#001 AS GUN, ADI FROM T WHERE 1=1 #003AND ID = 1#003");
+    auto q = adQuery(conn, "SELECT #001TS#001 AS GUN, ADI FROM T WHERE 1=1 #003AND ID = 1#003");
     q->Open();
     ASSERT_EQ(q->RecordCount(), 1) << "on IB the text of a #003 pair stays";
     EXPECT_EQ(q->FieldByName("GUN")->AsDateTime(), EncodeDate(2024, 3, 5));
@@ -53,11 +56,11 @@ TEST_F(FirebirdQo, MarkerOneGivesMidnightOfTheStoredTimeStampOnIB)
 TEST_F(FirebirdQo, ParameterValuesReachTheDatabaseUnchanged)
 {
     const QString tricky = "O'Neil || a #001x#001 STARTING WITH";
-    auto ins = query(conn, "INSERT INTO T (ID, ADI) VALUES (2, :ADI)");
+    auto ins = adQuery(conn, "INSERT INTO T (ID, ADI) VALUES (2, :ADI)");
     ins->ParamByName("ADI").SetAsString(tricky);
     ins->ExecSQL();
     EXPECT_EQ(conn.ExecSQLScalar("SELECT ADI FROM T WHERE ID = 2").toString(), tricky);
-    auto sel = query(conn, "SELECT ID FROM T WHERE ADI = :ADI");
+    auto sel = adQuery(conn, "SELECT ID FROM T WHERE ADI = :ADI");
     sel->ParamByName("ADI").SetAsString(tricky);
     sel->Open();
     EXPECT_EQ(sel->FieldByName("ID")->AsInteger(), 2);
@@ -66,11 +69,12 @@ TEST_F(FirebirdQo, ParameterValuesReachTheDatabaseUnchanged)
 TEST(SqliteQoEveryType, TableIsCreatedFilledWithParametersOfEveryTypeAndReadBack)
 {
     TempDir dir;
-    auto conn = sqlite(dir.file("k.db"));
-    auto ddl = query(*conn, "CREATE TABLE K (ID INTEGER PRIMARY KEY, I INTEGER, L BIGINT, F DOUBLE, N NUMERIC(15,2), "
+    auto conn = std::make_unique<TADConnection>();
+    useSqlite(*conn, dir.file("k.db"));
+    auto ddl = adQuery(*conn, "CREATE TABLE K (ID INTEGER PRIMARY KEY, I INTEGER, L BIGINT, F DOUBLE, N NUMERIC(15,2), "
                             "S VARCHAR(40), M TEXT, B BLOB, D DATE, TM TIME, TS TIMESTAMP, BO BOOLEAN, X VARCHAR(10))");
     ddl->ExecSQL();
-    auto ins = query(*conn, "INSERT INTO K VALUES (:ID, :I, :L, :F, :N, :S, :M, :B, :D, :TM, :TS, :BO, :X)");
+    auto ins = adQuery(*conn, "INSERT INTO K VALUES (:ID, :I, :L, :F, :N, :S, :M, :B, :D, :TM, :TS, :BO, :X)");
     const QByteArray blob("\x00\x01\xFFzip", 6);
     const QDateTime stamp(QDate(2024, 2, 29), QTime(23, 59, 58, 125));
     ins->ParamByName("ID").SetAsInteger(1);
@@ -89,7 +93,7 @@ TEST(SqliteQoEveryType, TableIsCreatedFilledWithParametersOfEveryTypeAndReadBack
     ins->ExecSQL();
     EXPECT_EQ(ins->RowsAffected(), 1);
 
-    auto q = query(*conn, "SELECT * FROM K");
+    auto q = adQuery(*conn, "SELECT * FROM K");
     q->Open();
     ASSERT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldByName("I")->AsInteger(), -2147483647);
@@ -109,7 +113,7 @@ TEST(SqliteQoEveryType, TableIsCreatedFilledWithParametersOfEveryTypeAndReadBack
 TEST_F(SqliteQo, SqlLogShowsEachTextWithItsParameterValuesInWindows1254)
 {
     ExecutableIn exe(dir.path());
-    auto q = query(*conn, "SELECT * FROM T\r\nWHERE ID=:ID AND ADI<>:ADI AND ADI<>:ADI2");
+    auto q = adQuery(*conn, "SELECT * FROM T\r\nWHERE ID=:ID AND ADI<>:ADI AND ADI<>:ADI2");
     q->ParamByName("ID").SetAsInteger(5);
     q->ParamByName("ADI").SetAsString("O'Neil");
     q->ParamByName("ADI2").SetAsString("ğ 日");
@@ -138,7 +142,7 @@ TEST_F(SqliteQo, SqlLogAppendsWithAllSqlAndStartsAnewPastTwentyMillionBytes)
 {
     ExecutableIn exe(dir.path());
     testing_support::writeBytes(dir.file("sqldebug.txt"), "allsql=1\r\n");
-    auto q = query(*conn, "SELECT * FROM T");
+    auto q = adQuery(*conn, "SELECT * FROM T");
     struct Case {
         qint64 size;
         bool appends;
@@ -167,7 +171,7 @@ TEST_F(SqliteQo, SqlLogAppendsWithAllSqlAndStartsAnewPastTwentyMillionBytes)
 TEST_F(SqliteQo, SqlLogIsPrivateToItsOwner)
 {
     ExecutableIn exe(dir.path());
-    auto q = query(*conn, "SELECT * FROM T WHERE ADI <> :ADI");
+    auto q = adQuery(*conn, "SELECT * FROM T WHERE ADI <> :ADI");
     q->ParamByName("ADI").SetAsString("gizli");
     for (const char* settings : {"ALLSQL=0\r\n", "ALLSQL=1\r\n"}) {
         SCOPED_TRACE(settings);
@@ -191,21 +195,21 @@ TEST_F(SqliteQo, AFailingLogWriteNeverFailsTheQuery)
     ExecutableIn exe(dir.path());
     testing_support::writeBytes(dir.file("sqldebug.txt"), "ALLSQL=1\r\n");
     QDir(dir.path()).mkdir("sqlquery.txt"); // a folder where the log should be
-    auto q = query(*conn, "SELECT * FROM T");
+    auto q = adQuery(*conn, "SELECT * FROM T");
     q->Open();
     EXPECT_EQ(q->RecordCount(), 2);
 }
 
 TEST_F(SqliteQo, FailingStatementsPostsAndUpdatesFillTheLastError)
 {
-    auto bad = query(*conn, "SELECT * FROM NOSUCH");
+    auto bad = adQuery(*conn, "SELECT * FROM NOSUCH");
     EXPECT_THROW(bad->Open(), EDatabaseError);
     EXPECT_EQ(bad->GetLastError(), QString("no such table: NOSUCH"));
     bad->SQL().SetText("DELETE FROM NOSUCH2");
     EXPECT_THROW(bad->ExecSQL(), EDatabaseError);
     EXPECT_EQ(bad->GetLastError(), QString("no such table: NOSUCH2"));
 
-    auto q = query(*conn, "SELECT * FROM T ORDER BY ID");
+    auto q = adQuery(*conn, "SELECT * FROM T ORDER BY ID");
     q->Open();
     q->Append();
     q->FieldByName("ADI")->SetAsString("beş");
@@ -234,7 +238,7 @@ TEST_F(SqliteQo, FailingStatementsPostsAndUpdatesFillTheLastError)
 TEST_F(SqliteQo, OpensPostsAndExecutionsAreTracedUnderTheComponentName)
 {
     testing_support::CapturedDebugChannel traces(true);
-    auto q = query(*conn, "SELECT * FROM T WHERE ID = 5 #004x#004", "Q1");
+    auto q = adQuery(*conn, "SELECT * FROM T WHERE ID = 5 #004x#004", "Q1");
     int beforeOpen = 0;
     q->BeforeOpen = [&](TDataSet*) { ++beforeOpen; };
     q->Open();
@@ -249,7 +253,7 @@ TEST_F(SqliteQo, OpensPostsAndExecutionsAreTracedUnderTheComponentName)
     EXPECT_TRUE(traces.records.contains("Q1:BeforePost-Before"));
     EXPECT_TRUE(traces.records.contains("Q1:AfterPost-After"));
 
-    auto x = query(*conn, "UPDATE T SET ADI = ADI || '!' WHERE ID = 7", "X1");
+    auto x = adQuery(*conn, "UPDATE T SET ADI = ADI || '!' WHERE ID = 7", "X1");
     x->BeforeOpen = [&](TDataSet*) { ++beforeOpen; };
     traces.records.clear();
     x->ExecSQL();
@@ -267,7 +271,7 @@ TEST_F(SqliteQo, OpensPostsAndExecutionsAreTracedUnderTheComponentName)
 
 TEST_F(SqliteQo, RefreshMovesTheKeyParameterToTheCurrentRecord)
 {
-    auto q = query(*conn, "SELECT * FROM T\r\nWHERE ID=:ID ORDER BY ID");
+    auto q = adQuery(*conn, "SELECT * FROM T\r\nWHERE ID=:ID ORDER BY ID");
     q->ParamByName("ID").SetAsInteger(5);
     q->Open();
     EXPECT_EQ(q->GetPrimaryKey(), QString("ID"));
@@ -281,7 +285,7 @@ TEST_F(SqliteQo, RefreshMovesTheKeyParameterToTheCurrentRecord)
     EXPECT_EQ(q->FieldByName("ADI")->AsString(), QString("yedi bin"));
 
     // A key of 255 or less keeps the parameter's type; the value follows all the same.
-    auto small = query(*conn, "SELECT * FROM T WHERE ID=:ID ");
+    auto small = adQuery(*conn, "SELECT * FROM T WHERE ID=:ID ");
     small->ParamByName("ID").SetAsInteger(5);
     small->Open();
     small->Append();
@@ -295,7 +299,7 @@ TEST_F(SqliteQo, RefreshMovesTheKeyParameterToTheCurrentRecord)
 
 TEST_F(SqliteQo, NewIndexOrdersTheRowsWhenSelected)
 {
-    auto q = query(*conn, "SELECT * FROM T");
+    auto q = adQuery(*conn, "SELECT * FROM T");
     q->Open();
     q->Qo_CreateNewIndex("IX", "ADI", false, true);
     q->First();

@@ -17,14 +17,6 @@ namespace {
 
 using CapturedChannel = testing_support::CapturedDebugChannel;
 
-void processUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 } // namespace
 
 TEST(DebugViewer, LongTextsGoOutAsNumberedChunksOfOneId)
@@ -92,11 +84,11 @@ TEST(DebugViewer, ViewerMessagesToAnyUiWindowTurnTheSwitch)
     QList<UINT> seenByWindow;
     TMessageWindow window(nullptr, [&](TMessage& m) { seenByWindow << m.Msg; });
     PostMessage(window.Handle(), QO_DEBUGVIEWER_ON);
-    processUntil([&] { return seenByWindow.size() == 1; });
+    testing_support::processEventsUntil([&] { return seenByWindow.size() == 1; });
     EXPECT_TRUE(DebugViewerActive());
     DebugViewerSend(QStringLiteral("on"));
     PostMessage(window.Handle(), QO_DEBUGVIEWER_OFF);
-    processUntil([&] { return seenByWindow.size() == 2; });
+    testing_support::processEventsUntil([&] { return seenByWindow.size() == 2; });
     EXPECT_FALSE(DebugViewerActive());
     DebugViewerSend(QStringLiteral("off"));
     EXPECT_EQ(channel.records, QStringList{"on"});

@@ -113,7 +113,7 @@ TEST(GenelDataset, DataSetYenileReopensAndReturnsToTheCurrentRecordCallingTheHan
 {
     TQoGenelCmp g;
     AnyDatabase db(false);
-    auto q = general_db_test::query(db.conn(), "SELECT ID, A FROM T ORDER BY ID");
+    auto q = testing_support::adQuery(db.conn(), "SELECT ID, A FROM T ORDER BY ID");
     q->Open();
     q->SetRecNo(3);
     db.conn().ExecSQL("UPDATE T SET A = 'changed' WHERE ID = 3");
@@ -169,7 +169,7 @@ TEST(GenelDataset, DataSetAcIntBindsByPositionWithWideTextOnUnicodeDatabases)
 {
     TQoGenelCmp g;
     AnyDatabase db(false);
-    auto q = general_db_test::query(db.conn(), "SELECT ID FROM T WHERE ID >= :LOW AND A <> :SKIP ORDER BY ID");
+    auto q = testing_support::adQuery(db.conn(), "SELECT ID FROM T WHERE ID >= :LOW AND A <> :SKIP ORDER BY ID");
     EXPECT_TRUE(g.DataSetAcInt(q.get(), {2, "b"}));
     EXPECT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->Params()[0].DataType(), ftInteger);
@@ -188,7 +188,7 @@ TEST(GenelDataset, DataSetAcIntAReopensOnlyForAnotherKey)
 {
     TQoGenelCmp g;
     AnyDatabase db(false);
-    auto q = general_db_test::query(db.conn(), "SELECT ID, A FROM T WHERE ID = :ID");
+    auto q = testing_support::adQuery(db.conn(), "SELECT ID, A FROM T WHERE ID = :ID");
     int opens = 0;
     q->AfterOpen = [&](TDataSet*) { ++opens; };
     EXPECT_TRUE(g.DataSetAcIntA(q.get(), {2}, false)); // closed: opens
@@ -336,7 +336,7 @@ namespace {
 struct Navigation {
     explicit Navigation(bool firebird) : db(firebird)
     {
-        detail = general_db_test::query(db.conn(), "SELECT ID, A FROM T WHERE ID = :ID");
+        detail = testing_support::adQuery(db.conn(), "SELECT ID, A FROM T WHERE ID = :ID");
     }
     void show(int code) { g.DataSetAcInt(detail.get(), {code}); }
     int shown() const { return detail->IsEmpty() ? 0 : detail->FieldByName("ID")->AsInteger(); }
@@ -441,7 +441,7 @@ TEST(GenelDsKayitSil, DeletesOnBothConnectionsOrRollsBothBack)
 {
     TQoGenelCmp g;
     AnyDatabase main(false), second(false);
-    auto ds = general_db_test::query(main.conn(), "SELECT * FROM T");
+    auto ds = testing_support::adQuery(main.conn(), "SELECT * FROM T");
     ds->Open();
     TStringList one, two;
     one.Add("DELETE FROM T WHERE ID = 1");

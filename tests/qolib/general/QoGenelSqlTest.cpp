@@ -231,7 +231,7 @@ TEST_P(GenelAnyDac, ScriptWithoutListsOrConnectionReturnsFalseWithoutATransactio
     TADConnection& c = db.conn();
     EXPECT_FALSE(g.SQLCalistirScr(&c, {}, true, ";", false));
     EXPECT_FALSE(c.InTransaction());
-    auto closed = general_db_test::sqliteConnection(db.dir.file("other.db"));
+    auto closed = testing_support::sqliteConnection(db.dir.file("other.db"));
     TStringList lines;
     lines.Add("CREATE TABLE X (I INTEGER)");
     EXPECT_FALSE(g.SQLCalistirScr(closed.get(), {&lines}, true, ";", false));
@@ -243,7 +243,7 @@ TEST(GenelScript, SavedScriptIsTheTextAsRunAfterRewritingAndStartsWithSetNocount
     // No SQL Server here: its dialect is chosen on a SQLite connection, which then refuses the first line.
     ScopedProgramFolder folder;
     testing_support::writeBytes(folder.path() + "sqldebug.txt", {});
-    auto c = general_db_test::sqliteConnection(folder.dir.file("s.db"));
+    auto c = testing_support::sqliteConnection(folder.dir.file("s.db"));
     c->Open();
     c->ExecSQL("CREATE TABLE T (A VARCHAR(10))");
     TQoGenelCmp g;
@@ -265,7 +265,7 @@ TEST(GenelScript, SavedScriptIsTheTextAsRunAfterRewritingAndStartsWithSetNocount
 TEST(GenelTransactions, TrsCommitRetainsOnFirebirdAndCommitsPlainlyOnSqlServer)
 {
     TempDir dir;
-    auto c = general_db_test::sqliteConnection(dir.file("t.db"));
+    auto c = testing_support::sqliteConnection(dir.file("t.db"));
     c->Open();
     TQoGenelCmp g;
     g.TrsCommit(c.get()); // nothing active: nothing happens
@@ -284,7 +284,7 @@ TEST(GenelTransactions, TrsCommitARaisesTheFailingQuerysErrorRollsBackAndKeepsIt
     TADConnection& c = db.conn();
     c.ExecSQL("CREATE UNIQUE INDEX TA ON T (A)");
     TQoGenelCmp g;
-    auto q = general_db_test::query(c, "SELECT ID, A FROM T ORDER BY ID");
+    auto q = testing_support::adQuery(c, "SELECT ID, A FROM T ORDER BY ID");
     q->SetCachedUpdates(true);
     q->Open();
     q->Edit();
@@ -340,7 +340,7 @@ TEST(GenelTransactions, ExecProcLeavesFirebirdWorkOpenAndCommitsOnSqlServer)
 {
     AnyDatabase db(false);
     TQoGenelCmp g;
-    auto q = general_db_test::query(db.conn(), "DELETE FROM T WHERE ID = 1");
+    auto q = testing_support::adQuery(db.conn(), "DELETE FROM T WHERE ID = 1");
     g.ExecProc(q.get());
     EXPECT_TRUE(db.conn().InTransaction());
     EXPECT_EQ(db.seenElsewhere("SELECT COUNT(*) FROM T"), QVariant(3));
