@@ -254,8 +254,10 @@ TEST(ZipWriter, ProgressReportsKeepTheirInterval)
     writer.addFile(dir.file("large.bin"));
     ASSERT_TRUE(writer.write(dir.file("i.zip")));
     ASSERT_GE(times.size(), 2u);
-    for (size_t i = 1; i + 1 < times.size(); ++i) // the closing 100 % report comes whenever the write ends
-        EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(40)) << i;
+    // The closing 100 % report comes whenever the write ends. The handler runs a moment after the writer read
+    // the clock, so two handler calls may lie a little closer than the interval, never much closer.
+    for (size_t i = 1; i + 1 < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(30)) << i;
 }
 
 TEST(ZipWriter, ACancelRequestedBeforeTheWriteLeavesNoArchiveAndIsConsumed)
