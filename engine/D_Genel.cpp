@@ -5,7 +5,9 @@
 
 #include "ADConnection.h"
 #include "AdminPassGate.h"
+#include "ApplicationView.h"
 #include "DataSource.h"
+#include "DiskSpace.h"
 #include "ExtCtrls.h"
 #include "FieldDefs.h"
 #include "FileSearch.h"
@@ -19,6 +21,7 @@
 #include "UThreadStringList.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 TD_Genel* D_Genel = nullptr;
 
@@ -137,6 +140,9 @@ public:
 TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
 {
     setObjectName(QStringLiteral("D_Genel"));
+    CurrentTime = Now;
+    Pause = [](int Ms) { QThread::msleep(qMax(0, Ms)); };
+    FreeBytes = [](const QString& Path) { return os::freeBytes(Path); };
 
     FileSearch1 = newComponent<TFileSearch>(this, QStringLiteral("FileSearch1"));
     FileSearch1->SetAyirac(u'=');
@@ -248,4 +254,15 @@ bool TD_Genel::YetkiliPassKontrol(bool ALogin)
     NoLoginDialog none;
     engine::IApplicationView* view = ApplicationView();
     return ::YetkiliPassKontrol(*FsAyar, view ? view->AdminLoginDialog() : none, ALogin);
+}
+
+bool TD_Genel::ManualRun() const
+{
+    return ManuelYedekleme.load();
+}
+
+bool TD_Genel::Cancelled() const
+{
+    const engine::ProgressFields* fields = progressFields();
+    return fields && fields->Progress_Cancel();
 }

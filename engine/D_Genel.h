@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -201,6 +202,32 @@ public:
     bool YedekZamaniKontrol(const TDataSet& Row) const;
     bool ManuelYedekKontrol(const TDataSet& Row) const;
     bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList) const;
+
+    // --- seams of a backup run: set before any worker starts (tests set them) ---
+    // The run time T of every backup kind, the queue's stamps and the due test's clock. Default: Now.
+    engine::Clock CurrentTime;
+    // Every wait of the engine, in milliseconds, on the calling thread. Default: a plain sleep.
+    std::function<void(int Ms)> Pause;
+    // The free bytes of the file system that holds Path (the nearest existing ancestor of a path that does
+    // not exist yet), -1 when it cannot be measured. Default: os::freeBytes.
+    std::function<qint64(const QString& Path)> FreeBytes;
+    // The run in progress was asked for by the user (ManuelYedekleme). Any thread.
+    bool ManualRun() const;
+    // The user cancelled the running step: Progress_Cancel of the application's progress fields, false
+    // without an application view. Any thread.
+    bool Cancelled() const;
+
+    // --- the backup run (the worker's thread) ---
+    // Runs one job row (the current row of YedekKontrol_Q) through the routine of its kind (TIPI).
+    void Yedekle(const TDataSet& Dataset);
+    // Sends the error notification of an automatic run (messenger, SMS, mail) when the throttle allows.
+    void HataBildirimGonder(const QString& Mesaj);
+    // Uploads one row of the upload queue (FTPQUEUE.BLKODU = Id) to its job's server.
+    void FtpUpload(qint64 Id);
+    // Applies the job's retention rule to its first target, or to its second one when AHedef2.
+    void YedekSilKontrol(const TDataSet& Row, bool AHedef2);
+    // Applies the job's retention rule on its server.
+    void FtpDelete(const TDataSet& Row);
 
     // --- administrator password gate ---
     // True when the user may go on (see AdminPassGate.h), with FsAyar and the application's login form.

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "UThreadStringList.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -112,4 +113,22 @@ TEST(DataModule, PasswordGateAsksThroughTheApplicationsLoginForm)
     EXPECT_FALSE(module.YetkiliPassKontrol(true));
     EXPECT_EQ(view.login.shown, 2);
     EXPECT_TRUE(view.login.firstLogin);
+}
+
+TEST(DataModule, RunSeamsReadTheManualFlagAndTheProgressWindowsCancel)
+{
+    TD_Genel module;
+    EXPECT_FALSE(module.Cancelled()) << "no application view: nobody can cancel";
+    RecordingApplicationView view;
+    module.SetApplicationView(&view);
+    EXPECT_FALSE(module.Cancelled());
+    view.Progress().SetProgress_Cancel(true);
+    EXPECT_TRUE(module.Cancelled());
+
+    EXPECT_FALSE(module.ManualRun());
+    module.ManuelYedekleme = true;
+    EXPECT_TRUE(module.ManualRun());
+
+    ASSERT_TRUE(module.CurrentTime && module.Pause && module.FreeBytes);
+    EXPECT_GT(module.FreeBytes(QDir::tempPath() + "/not/yet/made"), 0) << "measured on the nearest existing folder";
 }

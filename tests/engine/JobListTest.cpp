@@ -143,20 +143,6 @@ TEST(JobList, DueTestsReadTheCurrentRowOfTheWorkersJobQuery)
     EXPECT_FALSE(module.YedekZamaniKontrol(jobs));
 }
 
-namespace {
-
-// The data module connected to File as the main form connects it.
-void connectModule(TD_Genel& module, const QString& File)
-{
-    for (TIBDatabase* db : {module.Yedek_DB, module.ThreadYedek_DB, module.ThreadDiskStatus_DB}) {
-        db->SetDatabaseName(File);
-        db->Params().SetText(module.LocalDatabaseParams());
-        db->Open();
-    }
-}
-
-} // namespace
-
 TEST(JobList, ListOpensOnTheLocalDatabaseWithTheServerNameAndItsComputedColumns)
 {
     testing_support::TempDir dir;
@@ -170,7 +156,7 @@ TEST(JobList, ListOpensOnTheLocalDatabaseWithTheServerNameAndItsComputedColumns)
                "YEDEKSUNUCUBLKODU) VALUES (2, 'Arşiv', 1, 0, 1, 6, 0)");
     }
     TD_Genel module;
-    connectModule(module, file);
+    testing_support::connectModule(module, file);
     module.YedekListe_Q->Open();
     ASSERT_EQ(module.YedekListe_S->DataSet(), module.YedekListe_Q);
 
@@ -194,10 +180,11 @@ TEST(JobList, WorkerQueriesOpenOnTheWorkersConnectionAndFeedTheDueTests)
                "VALUES (1, 'Dakikalık', 1, 5, 10, 0, NULL)");
         c.exec("INSERT INTO YEDEK (BLKODU, ADI, OTOMATIK_YEDEK, YEDEKLEME_ARALIK, MANUELYEDEKAL, CRONTIME, "
                "SONYEDEKLEMEZAMANI) VALUES (2, 'Cron', 1, 6, 1, '0 3 1 1 *', CURRENT_TIMESTAMP)");
-        c.exec("INSERT INTO FTPQUEUE (BLKODU, BLYEDEKKODU, BACKUPFILENAME, IPTAL) VALUES (9, 1, '/y/a.zip', 0)");
     }
+    testing_support::insertRow(file, "FTPQUEUE", {{"BLKODU", 9}, {"BLYEDEKKODU", 1}, {"BACKUPFILENAME", "/y/a.zip"},
+                                                   {"IPTAL", 0}, {"FTPERROR", QVariant()}});
     TD_Genel module;
-    connectModule(module, file);
+    testing_support::connectModule(module, file);
     TQoIBQuery& jobs = *module.YedekKontrol_Q;
     jobs.Open();
     ASSERT_TRUE(jobs.Locate("BLKODU", 1));

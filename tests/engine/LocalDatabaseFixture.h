@@ -2,7 +2,9 @@
 // Copies of the local database that the build delivers, for tests.
 
 #include <QString>
+#include <QVariantMap>
 
+class TD_Genel;
 class TJvMultiStringHolder;
 
 namespace testing_support {
@@ -16,5 +18,10 @@ QString deliveredCopy(const TempDir& Dir);
 void connectAndUpdate(const QString& File, const TJvMultiStringHolder& Holder);
 // A copy of the delivered file brought to the current schema by all update scripts.
 QString updatedCopy(const TempDir& Dir);
+// Connects the module's three local-database connections to File, as the main form does on WM_CONNECTDB.
+void connectModule(TD_Genel& Module, const QString& File);
+// Inserts one row into Table of the database File: column name -> value, each value bound as a parameter
+// (a null QVariant gives NULL), committed. Call it while the file has no other attachment of another process.
+void insertRow(const QString& File, const QString& Table, const QVariantMap& Values);
 
 } // namespace testing_support
