@@ -135,7 +135,20 @@ bool TLogQueue::Dequeue(TLogRecord& Record)
     }
     Record = std::move(FQueue.front());
     FQueue.pop_front();
+    ++FTaken;
     return true;
+}
+
+void TLogQueue::RecordDone()
+{
+    std::lock_guard guard(FCriticalSection);
+    --FTaken;
+}
+
+bool TLogQueue::Idle()
+{
+    std::lock_guard guard(FCriticalSection);
+    return FQueue.empty() && FTaken == 0;
 }
 
 int TLogQueue::Count()
@@ -196,14 +209,17 @@ void TLogWriterThread::Execute()
         if (FLogQueue.Dequeue(record)) {
             if (InLogEventTypes(record.LogType, FAllowedTypes))
                 WriteRecord(record);
+            FLogQueue.RecordDone();
         } else {
             // Idle: wake for the next record, or notice a shutdown within 100 ms.
             FLogQueue.WaitForRecord(std::chrono::milliseconds(100), FTerminated);
         }
     }
     // Every record accepted before the stop is written, whatever the filter says now.
-    while (FLogQueue.Dequeue(record))
+    while (FLogQueue.Dequeue(record)) {
         WriteRecord(record);
+        FLogQueue.RecordDone();
+    }
 }
 
 QString TLogWriterThread::FormatLine(const TLogRecord& Record) const
@@ -341,7 +357,7 @@ void TQoLogger::SetClock(std::function<QDateTime()> Clock)
 
 void TQoLogger::Flush()
 {
-    while (FLogQueue && FLogQueue->Count() > 0)
+    while (FLogQueue && !FLogQueue->Idle())
         QThread::msleep(5);
 }
 

@@ -51,8 +51,13 @@ class TLogQueue {
 public:
     void Enqueue(const TLogRecord& Record);
     // Takes the first record into Record and returns true; false (Record emptied) when the queue is empty.
+    // A record taken counts as pending until RecordDone.
     bool Dequeue(TLogRecord& Record);
+    // The record last taken has been written (or dropped by the filter).
+    void RecordDone();
     int Count();
+    // True when no record is queued or being written.
+    bool Idle();
     // Waits until a record is queued, Stop is set or Timeout passes; true when a record is queued.
     bool WaitForRecord(std::chrono::milliseconds Timeout, const std::atomic<bool>& Stop);
     // Wakes WaitForRecord (used on shutdown).
@@ -62,6 +67,7 @@ private:
     std::mutex FCriticalSection;
     std::condition_variable FCondition;
     std::deque<TLogRecord> FQueue;
+    int FTaken = 0; // records taken and not yet done
 };
 
 // The one thread that writes a logger's files. Starts at construction; Stop (also run by the destructor)
@@ -131,7 +137,7 @@ public:
     QString DefaultLogFile() const;
     void SetLogFormat(TLogFormat Format);
     void SetMessageFormat(const QString& Format);
-    // Waits (checking every 5 ms) until the queue is empty; the record being written may still be in progress.
+    // Waits (checking every 5 ms) until every record queued before the call has been written.
     void Flush();
     // Writes every queued record, stops the writer thread; afterwards Log does nothing.
     void Shutdown();
