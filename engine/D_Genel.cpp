@@ -191,6 +191,8 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
     AdCon->SetDriverName(QStringLiteral("MSSQL"));
     AdCon->SetLoginPrompt(false);
 
+    CreateZipEngine();
+
     TimerYedekleme = newTimer(this, QStringLiteral("TimerYedekleme"), 300000);
     TimerCloudProgress = newTimer(this, QStringLiteral("TimerCloudProgress"), 300);
     TimerDiskStatus = newTimer(this, QStringLiteral("TimerDiskStatus"), 250);

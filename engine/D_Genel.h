@@ -36,9 +36,15 @@ class TQoStorage;
 class TStringList;
 class TThreadStringList;
 class TTimer;
+struct TFileChangeParam;
+struct TFileChangeResult;
+
+namespace archive {
+class ZipWriter; // the zip engine (ZipMaster1)
+struct ZipProgress;
+} // namespace archive
 
 // Components that later work supplies; until then their members are null.
-class TZipMaster;              // the zip engine (ZipMaster1)
 class TIdFTP;                  // the FTP client (IdFtpClient)
 class TJvThread;               // the worker thread components
 class TJvSearchFiles;          // the file searches of retention
@@ -58,6 +64,19 @@ struct ZipProgressDetails {
     qint64 TotalPosition = 0; // bytes of the whole batch done
     QString ItemName;         // the item being added
 };
+
+// What the zip engine's byte progress reports to ZipMaster1Progress: a progress update with the percentage,
+// the bytes read so far and the file being read.
+ZipProgressDetails ZipProgressDetailsOf(const archive::ZipProgress& Progress);
+
+// How the copy to the second target reports its outcome (see TD_Genel::CopyToSecondTarget).
+enum class SecondTargetReport {
+    Reporting,  // success: the "(Hedef 2)" row and line; failure: the error row and pair
+    Announcing, // the same
+    Silent,     // success: nothing; failure: the error row and pair
+};
+
+struct JobRun;
 
 // The due test's view of a job row: the columns it reads, a null one as 0 or the empty text. Raises
 // EDatabaseError when the dataset lacks one of them.
@@ -132,7 +151,7 @@ public:
     TTimer* TimerDiskStatus;         // 250 ms, disabled at load
     TJvThread* JvThreadYedek = nullptr;
     TJvThread* JvThreadDiskStatus = nullptr;
-    TZipMaster* ZipMaster1 = nullptr;
+    archive::ZipWriter* ZipMaster1;  // the zip engine; its progress goes to ZipMaster1Progress
     TIdFTP* IdFtpClient = nullptr;
     TJvSearchFiles* JvSearchDirs = nullptr;
     TJvSearchFiles* JvSearchFiles1 = nullptr;
@@ -234,6 +253,125 @@ public:
     // Without an application view a set password cannot be asked for and the answer is false.
     // User-interface thread.
     bool YetkiliPassKontrol(bool ALogin);
+
+    // --- backup run: the job frame, directory backups, zipping, the upload queue (the worker's thread) ---
+    // Every routine below reads the job from Row (normally the current row of YedekKontrol_Q), writes its
+    // outcome as history rows (YEDEKLOG) and progress lines, and waits through Pause. An error of the history
+    // or queue insert itself is not caught: it reaches the caller.
+
+    // The run folder of a job: Target with a closing "/", then Adi, "_", T as "yyyy_mm_dd_hh_nn" and "/".
+    static QString RunFolderPath(const QString& Target, const QString& Adi, TDateTime T);
+    // Starts the run of one job at T (every backup kind calls it first): the run folders of the previous job
+    // are forgotten. JobRunTime is T (0 before any run).
+    void BeginJobRun(TDateTime T);
+    TDateTime JobRunTime() const;
+    // Creates Folder with its missing parents as a run folder of this job, noting whether this run made it.
+    // True when it exists afterwards.
+    bool CreateRunFolder(const QString& Folder);
+    // Creates Folder (with its missing parents) inside a run folder of this job, noting the folders this run
+    // made. True when it exists afterwards.
+    bool CreateFolderInRun(const QString& Folder);
+    // Notes a file this run created in one of its run folders.
+    void NoteRunFile(const QString& File);
+    // Marks the first target's result complete: errors after this point never remove it.
+    void MarkJobCompleted();
+    // Removes what this run created in a run folder: the whole folder when this run made it, else only the
+    // files and folders it made there (never anything that stood there before). Stays under the folder's
+    // target, follows no symlink. RemoveRunFolders does it for every run folder of the job.
+    void RemoveRunFolder(const QString& Folder);
+    void RemoveRunFolders();
+    // False, after the history row "Yedekleme adı klasör adı olarak kullanılamaz." and the error pair, when
+    // ADI cannot name a folder: empty, "." or "..", or holding "/", "\" or NUL.
+    bool JobNameUsable(const TDataSet& Row);
+
+    // The source and target check of a kind: the source (ASource, else the trimmed KAYNAK) must be an existing
+    // folder for a directory job ("Kaynak dizin bulunamadı."); without ASource an existing run folder is
+    // refused unless HEDEFUZERINEYAZ = 1 ("Hedef dizin mevcut."); then the run folder of the run time is created
+    // ("Hedef dizin oluşturulamadı."). Each failure writes its history row and error pair and gives false.
+    bool HedefDizinKontrol(const TDataSet& Row, const QString& ASource = QString());
+    // The free-space check of a target path against MINIMUM_DISK_KONTROL_TIPI / _DEGERI: false, after the
+    // history row and error pair "Hedef diskte yeterli alan yok. [Boş Alan : …] [Hedef : …]", when the free
+    // space (FreeBytes) is below the limit. True when the check is off, the limit is no number or the space
+    // cannot be measured.
+    bool HedefMinumumBoyutKontrol(const QString& AHedefPath, const TDataSet& ADataset);
+    // Writes one history row (LogTipi 1 success or information, 2 error; MESAJ cut to 1000 characters) and
+    // commits retaining. An error row also clears the job's MANUELYEDEKAL and, outside a manual run, sends
+    // the error notification with the whole message.
+    void YedekLogEkle(const TDataSet& Row, const QString& Message, int LogTipi);
+    // Stores the database's current time as the job's last run and clears MANUELYEDEKAL.
+    void SonYedeklemeZamaniGuncelle(const TDataSet& Row);
+    // Bytes to gigabytes and megabytes, rounded to two decimals; megabytes to bytes.
+    static double GetByteToGB(qint64 AByte);
+    static double GetByteToMB(qint64 AByte);
+    static qint64 GetMBToByte(qint64 AMB);
+    // The drive number of a drive text: "B".."Z" give 2..26, anything else 0. Free space itself is measured
+    // on the mount that holds a path (FreeBytes).
+    static int SurucuNo(const QString& Drive);
+    // The full path of the nbackup program of the Firebird server at AIp (TCP), from the server's base
+    // folder; the empty text on any error. Any thread.
+    static QString NBackupPath(const QString& AIp, const QString& AUserName, const QString& AUserPass);
+    // Copies a result file into the second run folder (created when missing; nothing happens when
+    // Target2Folder is empty, the file is missing or the folder cannot be made). Returns true when the copy
+    // is in place. Failure: the history row "Hedef dizin 2 ye kopyalama yapılamadı." and the error pair in
+    // every variant; the first target's result stands.
+    bool CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,
+                            engine::SecondTargetReport Variant);
+    // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
+    // ZamanStr is the run's stamp for the parts of a split archive, else empty.
+    void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
+
+    // The directory job (TIPI 1).
+    void DizinYedekle(const TDataSet& Row);
+    // Collects the files of Param's folders through the filter and computes the digest Param asks for. A file
+    // that cannot be read for the digest raises EInOutError.
+    void DegisiklikKontrol(const TFileChangeParam& Param, TFileChangeResult& Result);
+    // The files of every folder of DirList (";"-separated) in folder order; DirListStr receives for each
+    // file the folder it was found in (CR LF separated).
+    static QStringList GetDirListFileList(const QString& DirList, const QString& MaskText, QString& DirListStr,
+                                          bool SubDir, const QString& MaskNotText);
+    // The full paths of one folder's files that pass the filter, sorted by path; empty when AFolder is no
+    // folder. Regular files and symlinks to them, hidden ones too; symlinked folders are not entered.
+    static void GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
+                                  const QString& MaskNotText);
+    // Stores the change-control digest of the job.
+    void ChangeMD5Guncelle(const TDataSet& Row, const QString& Digest);
+
+    // Zips Files (those that exist), or SingleFile when Files is null, into ZipName with the zip engine, then
+    // deletes the zipped files, writes the completion, stores the run time, copies the archive to
+    // Target2Folder and queues it. A failure or cancel removes the run folders this run made.
+    void YedekZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, const QString& Target2Folder,
+                    const QString& RunFolder, const QString& SingleFile);
+    // The same through the split-zip helper; RunTime gives the parts' queue stamp. The helper program is
+    // not part of this build: the outcome is that of a missing helper, a failure with an empty message.
+    void YedekParcaliZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, TDateTime RunTime,
+                           const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile);
+    // The SEVENZIPDIR setting.
+    QString SevenZipPath() const;
+    // The choice of the zip method for every kind: true (the split-zip helper) when ZIP_PARCAMB >= 10 or
+    // SEVENZIPDIR is not empty after trimming; false (the zip engine) otherwise.
+    bool UsesSplitZipHelper(const TDataSet& Row) const;
+
+private:
+    // Creates ZipMaster1 with its progress wired to ZipMaster1Progress (constructor).
+    void CreateZipEngine();
+    // The zip engine's steps shared by YedekZiple and the directory job; Digest set means the directory
+    // variant (sources stay, the digest is stored). True when the archive was made.
+    bool ZipWithEngine(const TDataSet& Row, const QString& ZipName, const QStringList& Files,
+                       const QString& Target2Folder, const QString& RunFolder, const QString* Digest);
+    bool ZipWithHelper(const TDataSet& Row, const QString& ZipName, const QStringList& Files, TDateTime RunTime,
+                       const QString& Target2Folder, const QString& RunFolder, const QString* Digest);
+    // Copies the job's files into one run folder (the first or the second target). A failure in the second
+    // target stops only that pass; a cancel, or any failure in the first, ends the job.
+    enum class CopyOutcome { Done, SecondTargetFailed, JobEnded };
+    CopyOutcome CopyFilesInto(const TDataSet& Row, const TFileChangeResult& Found, const QString& RunFolder,
+                              bool Second);
+    // The failure of a step: its history row (type 2), the error pair unless Pair is false, and the run
+    // folders this run made removed.
+    void FailJob(const TDataSet& Row, const QString& Message, bool Pair = true);
+    void ReportError(const TDataSet& Row, const QString& Message);
+
+    std::shared_ptr<archive::ZipWriter> FZipEngine;
+    std::shared_ptr<engine::JobRun> FJobRun;
 
 private:
     engine::ProgressFields* progressFields() const;

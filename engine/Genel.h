@@ -8,6 +8,8 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QWidget;
 class TIBDatabase;
@@ -104,3 +106,31 @@ QString EncodeBase64UTF8(const QString& S);
 // Emptied the system's URL cache on the original platform; this platform keeps no such cache shared
 // with other programs, so it does nothing.
 void ClearUrlCache();
+
+// --- change control of directory jobs -----------------------------------------------------------------
+// What DegisiklikKontrol (TD_Genel) collects and how it computes the digest.
+struct TFileChangeParam {
+    QString DirList;          // the source folders, separated by ";"
+    bool SubDir = false;      // files of sub-folders too
+    QString MaskText;         // file masks ("*" and "?", case-blind), separated by ";"
+    QString MaskNotText;      // exclusions: a mask for the name, or a folder path ending in a mask; ";"-separated
+    bool MD5Get = false;      // compute a digest
+    bool MD5FileInfo = false; // digest of the files' paths, times and sizes instead of their contents
+    // The source folders as a list. When not empty it is used instead of splitting DirList, so that a
+    // folder whose name holds ";" stays one folder.
+    QStringList Dirs;
+};
+// What DegisiklikKontrol found.
+struct TFileChangeResult {
+    QString MD5Str;      // 32 upper-case hexadecimal digits, or empty (no digest asked for, no file found)
+    QString FileListStr; // the full paths of the files found, CR LF separated
+    QString DirListStr;  // parallel to FileListStr: for each file the source folder it was found in
+    // The same two lists as lists: a file name may hold a line break on this platform.
+    QStringList Files;
+    QStringList Dirs;
+};
+
+// Waits until Folder exists: tests at once, then after every 25 ms pause, and gives up after 5000 ms of
+// pauses. True when the folder appeared in time. Pause is the engine's wait (TD_Genel::Pause); an empty
+// one sleeps the calling thread. Any thread.
+bool DizinBekle(const QString& Folder, const std::function<void(int Ms)>& Pause = {});

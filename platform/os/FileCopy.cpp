@@ -1,0 +1,138 @@
+#include "FileCopy.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace os {
+namespace {
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes a descriptor once; close() errors are what the caller checks through closeNow().
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int closeNow()
+    {
+        const int rc = ::close(fd);
+        fd = -1;
+        return rc;
+    }
+};
+
+// Copies the rest of in to out; 0 or the errno of the failure.
+int copyBytes(int in, int out)
+{
+    // The kernel copies without a round trip through this process where the file systems allow it.
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (n == 0)
+            return 0;
+        if (n > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EPERM)
+            break; // not supported between these files: read and write below
+        return errno;
+    }
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return errno;
+            done += w;
+        }
+    }
+}
+
+} // namespace
+
+FileCopyResult copyFile(const QString& source, const QString& destination)
+{
+    FileCopyResult result;
+    const auto fail = [&result](int error, const QString& what = QString()) {
+        result.outcome = FileCopyResult::Failed;
+        result.errorText = what.isEmpty() ? systemText(error) : what;
+        return result;
+    };
+
+    Descriptor in;
+    // Without O_NONBLOCK opening a FIFO would wait for a writer.
+    in.fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in.fd < 0) {
+        if (errno == ENOENT) {
+            result.outcome = FileCopyResult::SourceMissing;
+            return result;
+        }
+        return fail(errno);
+    }
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0)
+        return fail(errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+    ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    const QByteArray target = QFile::encodeName(destination);
+    struct stat existing {};
+    result.replacedExisting = ::lstat(target.constData(), &existing) == 0 && !S_ISDIR(existing.st_mode);
+
+    // A short hidden name of its own, whatever the length of the destination's name.
+    const QString folder = QFileInfo(destination).path();
+    QByteArray temporary;
+    Descriptor out;
+    for (int attempt = 0; out.fd < 0; ++attempt) {
+        temporary = QFile::encodeName(folder + QStringLiteral("/.qocopy-%1")
+                                                   .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+        out.fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out.fd < 0 && (errno != EEXIST || attempt > 8))
+            return fail(errno);
+    }
+    const auto discard = [&temporary]() { ::unlink(temporary.constData()); };
+
+    int error = copyBytes(in.fd, out.fd);
+    if (error == 0 && ::fchmod(out.fd, st.st_mode & 07777) != 0)
+        error = errno;
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (error == 0 && ::futimens(out.fd, times) != 0)
+        error = errno;
+    if (out.closeNow() != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        discard();
+        result.replacedExisting = false;
+        return fail(error);
+    }
+    result.outcome = FileCopyResult::Copied;
+    return result;
+}
+
+} // namespace os

@@ -1,0 +1,26 @@
+#pragma once
+// Copying one file into place, whole or not at all.
+
+#include <QString>
+
+namespace os {
+
+struct FileCopyResult {
+    enum Outcome {
+        Copied,        // destination now holds the source's bytes
+        SourceMissing, // the source does not exist (any more): nothing was written
+        Failed,        // nothing was written under destination's name; errorText says why
+    };
+    Outcome outcome = Failed;
+    QString errorText;          // the system's text of the failure (Failed only)
+    bool replacedExisting = false; // a file stood at destination before and was replaced (Copied only)
+};
+
+// Copies the bytes of source (following a symlink) to destination, with the source's modification time and
+// permission bits, replacing a file that stands there. The bytes go to a temporary file beside destination
+// that is renamed over it when complete, so a failure (a full disk, a folder standing at destination, a
+// source that is no regular file) leaves destination as it was and no temporary file behind. The
+// destination's folder must exist. Any thread; never throws.
+FileCopyResult copyFile(const QString& source, const QString& destination);
+
+} // namespace os

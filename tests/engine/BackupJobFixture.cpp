@@ -1,0 +1,148 @@
+#include "BackupJobFixture.h"
+
+#include "FirebirdFixture.h"
+#include "IBDatabase.h"
+#include "IBSQL.h"
+#include "LocalDatabaseFixture.h"
+#include "QoIBQuery.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <stdexcept>
+#include <string>
+
+namespace testing_support {
+
+BackupJobFixture::BackupJobFixture() : file(updatedCopy(dir))
+{
+    pinTurkishFormatSettings();
+    QDir().mkpath(source());
+    module = std::make_unique<TD_Genel>();
+    module->SetApplicationView(&view);
+    module->CurrentTime = [this]() { return now; };
+    module->Pause = [this](int Ms) { pauses << Ms; };
+}
+
+BackupJobFixture::~BackupJobFixture()
+{
+    module.reset();
+}
+
+void BackupJobFixture::addJob(const QVariantMap& Values, qint64 Id)
+{
+    QVariantMap row{{"BLKODU", Id},
+                    {"ADI", QStringLiteral("Yedek %1").arg(Id)},
+                    {"TIPI", 1},
+                    {"OTOMATIK_YEDEK", 1},
+                    {"KAYNAK", source()},
+                    {"HEDEF", target(1)},
+                    {"HEDEF2", QString()},
+                    {"HEDEFUZERINEYAZ", 0},
+                    {"ALTDIZIN", 1},
+                    {"ZIP", 0},
+                    {"DOSYALAR", QStringLiteral("*.*")},
+                    {"HARIC_DOSYA", QString()},
+                    {"CHANGE_KONTROL", 0},
+                    {"MANUELYEDEKAL", 0},
+                    {"YEDEKSUNUCUBLKODU", 0},
+                    {"ZIP_PARCAMB", 0}};
+    for (auto it = Values.begin(); it != Values.end(); ++it)
+        row[it.key()] = it.value();
+    insertRow(file, QStringLiteral("YEDEK"), row);
+}
+
+TDataSet& BackupJobFixture::job(qint64 Id)
+{
+    if (!FConnected) {
+        connectModule(*module, file);
+        FConnected = true;
+    }
+    TQoIBQuery& jobs = *module->YedekKontrol_Q;
+    jobs.Close();
+    jobs.Open();
+    if (!jobs.Locate(QStringLiteral("BLKODU"), Id))
+        throw std::runtime_error("no job row " + std::to_string(Id));
+    return jobs;
+}
+
+void BackupJobFixture::run(qint64 Id)
+{
+    module->Yedekle(job(Id));
+}
+
+QList<BackupJobFixture::HistoryRow> BackupJobFixture::history(qint64 Id)
+{
+    FirebirdConnection c(file);
+    TIBSQL sql;
+    sql.SetDatabase(c.database.get());
+    sql.SetTransaction(c.transaction.get());
+    sql.SQL().SetText(QStringLiteral("SELECT LOGTIPI, MESAJ FROM YEDEKLOG WHERE YEDEKBLKODU=%1 ORDER BY BLKODU").arg(Id));
+    QList<HistoryRow> rows;
+    for (sql.ExecQuery(); !sql.Eof(); sql.Next())
+        rows.push_back({sql.Value(0).toInt(), sql.Value(1).toString()});
+    return rows;
+}
+
+QVariant BackupJobFixture::jobValue(const QString& Column, qint64 Id)
+{
+    FirebirdConnection c(file);
+    return c.scalar(QStringLiteral("SELECT %1 FROM YEDEK WHERE BLKODU=%2").arg(Column).arg(Id));
+}
+
+QStringList BackupJobFixture::queue()
+{
+    FirebirdConnection c(file);
+    TIBSQL sql;
+    sql.SetDatabase(c.database.get());
+    sql.SetTransaction(c.transaction.get());
+    sql.SQL().SetText(
+        QStringLiteral("SELECT BACKUPFILENAME, PARSEZIP_ZAMANSTR, BLYEDEKKODU, IPTAL FROM FTPQUEUE ORDER BY BLKODU"));
+    QStringList rows;
+    for (sql.ExecQuery(); !sql.Eof(); sql.Next()) {
+        const QVariant stamp = sql.Value(1);
+        rows << QStringList{sql.Value(0).toString(), stamp.isNull() ? QStringLiteral("<null>") : stamp.toString(),
+                            sql.Value(2).toString(), sql.Value(3).toString()}
+                    .join(u'|');
+    }
+    return rows;
+}
+
+QString BackupJobFixture::source(const QString& Name) const
+{
+    return dir.file(QStringLiteral("kaynak")) + (Name.isEmpty() ? QString() : u'/' + Name);
+}
+
+QString BackupJobFixture::target(int Number) const
+{
+    return dir.file(QStringLiteral("hedef%1").arg(Number));
+}
+
+QString BackupJobFixture::runFolder(int Number, const QString& Adi) const
+{
+    return TD_Genel::RunFolderPath(target(Number), Adi, now);
+}
+
+QString BackupJobFixture::put(const QString& Path, const QByteArray& Bytes)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    writeBytes(Path, Bytes);
+    return Path;
+}
+
+QString BackupJobFixture::runProgram(const QString& Program, const QStringList& Arguments, int* ExitCode)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(Program, Arguments);
+    if (!p.waitForFinished(60000)) {
+        if (ExitCode)
+            *ExitCode = -1;
+        return QString();
+    }
+    if (ExitCode)
+        *ExitCode = p.exitCode();
+    return QString::fromUtf8(p.readAll());
+}
+
+} // namespace testing_support

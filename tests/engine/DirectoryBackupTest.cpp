@@ -1,0 +1,567 @@
+// Directory jobs run through Yedekle on real files, the embedded local database and the real zip tools:
+// archives and copies in both targets, the history, the queue, change control, cancels, and what a failed
+// run leaves behind.
+
+#include "BackupJobFixture.h"
+
+#include "Crypto.h"
+#include "FirebirdFixture.h"
+#include "Genel.h"
+#include "QoStorage.h"
+#include "ZipWriter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testing_support::BackupJobFixture;
+using testing_support::readBytes;
+
+namespace {
+
+using History = QList<BackupJobFixture::HistoryRow>;
+
+const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
+const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
+
+class DirectoryBackup : public BackupJobFixture {
+protected:
+    // The entry names of an archive, as unzip lists them.
+    QStringList entries(const QString& Archive)
+    {
+        return runProgram(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Archive}).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // unzip's test of every entry with the password.
+    int unzipTest(const QString& Archive, const QString& Password = QString())
+    {
+        int code = -1;
+        QStringList args{QStringLiteral("-t"), QStringLiteral("-qq")};
+        if (!Password.isEmpty())
+            args << QStringLiteral("-P") << Password;
+        runProgram(QStringLiteral("unzip"), args << Archive, &code);
+        return code;
+    }
+    static QString entryName(const QString& Path) { return archive::zipEntryName(Path); }
+    // Nothing at all in the folder (or no folder).
+    static bool emptyFolder(const QString& Folder)
+    {
+        return QDir(Folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    void clearErrorPair()
+    {
+        view.Progress().SetProgress_Hata(false);
+        view.Progress().SetProgress_HataMesaj(QString());
+    }
+    void setModificationTime(const QString& Path, time_t Seconds)
+    {
+        const timespec times[2] = {{Seconds, 0}, {Seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Path).constData(), times, 0), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(DirectoryBackup, TwoSourceZipJobHoldsExactlyTheFilteredFilesInBothTargetsAndIsQueuedOnlyWithAServer)
+{
+    const QString docs = source("Belgeler"), accounts = source("Hesaplar");
+    const QStringList taken = {put(docs + "/.gizli.doc"), put(docs + "/Tablo.XLS"), put(docs + "/alt/not.doc"),
+                               put(docs + "/rapor.doc"), put(accounts + "/ocak.xls")};
+    put(docs + "/~rapor.doc");
+    put(docs + "/BENIOKU");
+    put(docs + "/resim.png");
+    put(accounts + "/~kilit.xls");
+    const QString password = QStringLiteral("gizli şifre 1");
+    const QVariantMap job{{"KAYNAK", docs + " ; " + accounts + ";"},
+                          {"HEDEF2", target(2)},
+                          {"ZIP", 1},
+                          {"DOSYALAR", "*.doc;*.xls"},
+                          {"HARIC_DOSYA", "~*.*"},
+                          {"ZIPPAROLA_ENC", EncryptToBase64(password)}};
+    QVariantMap withServer = job, withoutServer = job;
+    withServer["ADI"] = "Günlük Yedek";
+    withServer["YEDEKSUNUCUBLKODU"] = 4;
+    withoutServer["ADI"] = "Haftalık";
+    withoutServer["YEDEKSUNUCUBLKODU"] = QVariant();
+    addJob(withServer, 1);
+    addJob(withoutServer, 2);
+
+    run(1);
+    run(2);
+
+    const QString archive = runFolder(1, "Günlük Yedek") + "GUNLUK_YEDEK.zip";
+    QStringList names;
+    for (const QString& f : taken)
+        names << entryName(f);
+    EXPECT_EQ(entries(archive), names);
+    EXPECT_EQ(unzipTest(archive, password), 0);
+    EXPECT_NE(unzipTest(archive, "yanlış"), 0);
+    EXPECT_EQ(readBytes(runFolder(2, "Günlük Yedek") + "GUNLUK_YEDEK.zip"), readBytes(archive));
+    EXPECT_EQ(history(1), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(queue(), QStringList{archive + "||1|0"});
+    EXPECT_EQ(history(2), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_TRUE(QFileInfo::exists(runFolder(1, "Haftalık") + "HAFTALIK.zip"));
+
+    EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
+    EXPECT_EQ(jobValue("MANUELYEDEKAL").toInt(), 0);
+    EXPECT_FALSE(errorPairSent());
+    EXPECT_EQ(view.Progress().Progress_Progress(), 100);
+    EXPECT_EQ(view.Progress().Progress_ProgresMax(), 100);
+    EXPECT_EQ(view.Progress().Progress_YedeklemeAdi(), "Haftalık");
+    EXPECT_EQ(view.Progress().Progress_Hedef(), runFolder(1, "Haftalık"));
+    EXPECT_EQ(view.Progress().Progress_Boyut(), ""); // a multiple source has no size
+}
+
+TEST_F(DirectoryBackup, CopyJobMirrorsEachSourceUnderItsOwnNameInBothTargetsAndIsNeverQueued)
+{
+    // The parent of the first source recurs inside it: only the leading occurrence is stripped.
+    const QString first = source("p/q"), second = source("diger");
+    put(first + "/a.txt", "a");
+    put(first + "/alt/b.txt", "b");
+    put(first + "/.gizli", "gizli");
+    put(first + source("p") + "/ic.txt", "iç");
+    put(second + "/c.txt", "c");
+    addJob({{"KAYNAK", first + ";" + second}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 4}});
+
+    run();
+
+    for (int n : {1, 2}) {
+        int code = -1;
+        const QString folder = runFolder(n, "Yedek 1");
+        EXPECT_EQ(runProgram("diff", {"-r", first, folder + "q"}, &code), "");
+        EXPECT_EQ(code, 0) << folder.toStdString();
+        EXPECT_EQ(runProgram("diff", {"-r", second, folder + "diger"}, &code), "");
+        EXPECT_EQ(code, 0) << folder.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"diger", "q"}));
+    }
+    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_TRUE(queue().isEmpty());
+    EXPECT_EQ(view.Progress().Progress_CancelType(), "DIZINFILE");
+    EXPECT_EQ(view.Progress().Progress_Mesaj(), kDone2);
+    EXPECT_EQ(QFileInfo(runFolder(1, "Yedek 1") + "q/a.txt").lastModified(), QFileInfo(first + "/a.txt").lastModified());
+}
+
+TEST_F(DirectoryBackup, ASingleSourceArchiveIsNamedAfterItsFolderWithOrWithoutAClosingSeparator)
+{
+    put(source("Belgeler/a.txt"));
+    addJob({{"ADI", "Bir"}, {"KAYNAK", source("Belgeler") + "/"}, {"ZIP", 1}}, 1);
+    addJob({{"ADI", "İki"}, {"KAYNAK", "  " + source("Belgeler") + " "}, {"ZIP", 1}}, 2);
+    run(1);
+    run(2);
+    EXPECT_EQ(entries(runFolder(1, "Bir") + "Belgeler.zip"), QStringList{entryName(source("Belgeler/a.txt"))});
+    EXPECT_EQ(unzipTest(runFolder(1, "İki") + "Belgeler.zip"), 0);
+    EXPECT_EQ(view.Progress().Progress_Kaynak(), source("Belgeler"));
+    EXPECT_EQ(view.Progress().Progress_Boyut(), FormatByteSize(QFileInfo(source("Belgeler/a.txt")).size()));
+}
+
+TEST_F(DirectoryBackup, AnUnchangedTreeIsSkippedInAutomaticRunsAndAWriteTimeCountsOnlyForTheFileInformationDigest)
+{
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const QString adi = QStringLiteral("Mod %1").arg(mode);
+        const QString tree = source(adi);
+        put(tree + "/a.txt", "bir");
+        const QString b = put(tree + "/alt/b.txt", "iki");
+        addJob({{"ADI", adi}, {"KAYNAK", tree}, {"HEDEF2", target(2)}, {"CHANGE_KONTROL", mode}}, mode);
+        now = EncodeDateTime(2024, 5, 17, 14, 30, 0, 0);
+        module->ManuelYedekleme = false;
+
+        run(mode);
+        const QString digest = jobValue("CHANGE_MD5", mode).toString();
+        EXPECT_EQ(digest.size(), 32);
+        EXPECT_EQ(digest, digest.toUpper());
+
+        // Unchanged: nothing is written, the run still counts.
+        {
+            testing_support::FirebirdConnection c(file);
+            c.exec(QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI='2001-01-01' WHERE BLKODU=%1").arg(mode));
+        }
+        now += 1.0 / 1440;
+        run(mode);
+        EXPECT_EQ(history(mode).last(), BackupJobFixture::HistoryRow({1, "Değişen dosya yok."}));
+        EXPECT_FALSE(QFileInfo::exists(runFolder(1, adi)));
+        EXPECT_FALSE(QFileInfo::exists(runFolder(2, adi)));
+        EXPECT_GT(jobValue("SONYEDEKLEMEZAMANI", mode).toDateTime().date().year(), 2001);
+
+        // Only the write time changes (by whole seconds): a backup under mode 2 only.
+        setModificationTime(b, QFileInfo(b).lastModified().toSecsSinceEpoch() - 7200);
+        now += 1.0 / 1440;
+        run(mode);
+        EXPECT_EQ(history(mode).last().message, mode == 2 ? kDone2 : "Değişen dosya yok.");
+        EXPECT_EQ(QFileInfo::exists(runFolder(1, adi)), mode == 2);
+        EXPECT_EQ(jobValue("CHANGE_MD5", mode).toString() != digest, mode == 2);
+
+        // A manual run always backs up.
+        module->ManuelYedekleme = true;
+        now += 1.0 / 1440;
+        run(mode);
+        EXPECT_EQ(history(mode).last().message, kDone2);
+        EXPECT_TRUE(QFileInfo::exists(runFolder(1, adi) + adi + "/alt/b.txt"));
+    }
+}
+
+TEST_F(DirectoryBackup, TheContentsDigestReadsTheFilesInTheOrderOfTheirLowerCasedPaths)
+{
+    const QString tree = source("ozet");
+    put(tree + "/B.txt", "bir");
+    put(tree + "/a.txt", "iki");
+    put(tree + "/c/D.txt", "üç");
+    TFileChangeParam param;
+    param.DirList = tree;
+    param.MaskText = "*.*";
+    param.SubDir = true;
+    param.MD5Get = true;
+    TFileChangeResult result;
+    module->DegisiklikKontrol(param, result);
+
+    EXPECT_EQ(result.MD5Str, QString::fromLatin1(QCryptographicHash::hash(QByteArray("iki") + "bir" + "üç",
+                                                                           QCryptographicHash::Md5)
+                                                      .toHex()
+                                                      .toUpper()));
+    EXPECT_EQ(result.FileListStr, QStringList({tree + "/B.txt", tree + "/a.txt", tree + "/c/D.txt"}).join("\r\n"));
+    EXPECT_EQ(result.DirListStr, QStringList({tree, tree, tree}).join("\r\n"));
+    EXPECT_EQ(view.Progress().Progress_Mesaj(), "Değişiklik kontrolü yapılıyor...");
+
+    // The file-information digest is another digest, and the same for the same files.
+    param.MD5FileInfo = true;
+    TFileChangeResult info, again;
+    module->DegisiklikKontrol(param, info);
+    module->DegisiklikKontrol(param, again);
+    EXPECT_EQ(info.MD5Str.size(), 32);
+    EXPECT_NE(info.MD5Str, result.MD5Str);
+    EXPECT_EQ(info.MD5Str, again.MD5Str);
+}
+
+TEST_F(DirectoryBackup, FilterTakesMasksExclusionsHiddenFilesAndSymlinksToFilesOnly)
+{
+    const QString f = source("f");
+    for (const char* name : {"a.doc", "B.DOC", "c.txt", "BENIOKU", ".gizli.doc", "~x.doc", "h.tmp", "alt/d.doc",
+                             "alt/f.tmp", "alt/Gecici/e.tmp", "Gecici/g.tmp", ".saklı/i.doc"})
+        put(f + "/" + name);
+    ASSERT_EQ(::symlink("a.doc", QFile::encodeName(f + "/link.doc").constData()), 0);
+    ASSERT_EQ(::symlink("alt", QFile::encodeName(f + "/linkdir").constData()), 0);
+    ASSERT_EQ(::symlink("yok.doc", QFile::encodeName(f + "/kopuk.doc").constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f + "/boru.doc").constData(), 0600), 0);
+
+    const struct {
+        const char* masks;
+        QString exclusions;
+        bool subDir;
+        QStringList expected;
+    } cases[] = {
+        {"*.doc", "", false, {".gizli.doc", "B.DOC", "a.doc", "link.doc", "~x.doc"}},
+        {"*.DOC", "~*.*", true, {".gizli.doc", ".saklı/i.doc", "B.DOC", "a.doc", "alt/d.doc", "link.doc"}},
+        {"?.doc", "", false, {"B.DOC", "a.doc"}},
+        // A name without extension is taken by "*.*", whatever the exclusions say.
+        {"*.*", "~*.*;BENIOKU;*.doc", false, {"BENIOKU", "c.txt", "h.tmp"}},
+        {"*.txt", "", true, {"c.txt"}},
+        // "\" in an exclusion means "/"; its folder is looked for anywhere in the path, case-blind.
+        {"*.tmp", "ALT\\gecici\\*.tmp", true, {"Gecici/g.tmp", "alt/f.tmp", "h.tmp"}},
+        {"*.tmp", "Gecici/*.tmp", true, {"alt/f.tmp", "h.tmp"}},
+        // An exclusion with a folder is not applied to files directly in the source folder.
+        {"*.tmp", f + "/*.tmp", true, {"h.tmp"}},
+    };
+    for (const auto& c : cases) {
+        QStringList files;
+        TD_Genel::GetFolderFileList(f + "/", c.masks, files, c.subDir, c.exclusions);
+        QStringList expected;
+        for (const QString& name : c.expected)
+            expected << f + "/" + name;
+        EXPECT_EQ(files, expected) << c.masks << " " << c.exclusions.toStdString();
+    }
+
+    QStringList none;
+    TD_Genel::GetFolderFileList(source("yok"), "*.*", none, true, "");
+    EXPECT_TRUE(none.isEmpty());
+    QString dirs;
+    const QStringList both = TD_Genel::GetDirListFileList(f + "/alt;" + f + "/Gecici;", "*.tmp", dirs, true, "");
+    EXPECT_EQ(both, QStringList({f + "/alt/Gecici/e.tmp", f + "/alt/f.tmp", f + "/Gecici/g.tmp"}));
+    EXPECT_EQ(dirs, QStringList({f + "/alt", f + "/alt", f + "/Gecici"}).join("\r\n"));
+}
+
+TEST_F(DirectoryBackup, CancellingTheCopyOrTheZipRemovesBothRunFoldersWithoutAnErrorPair)
+{
+    put(source("a.txt"));
+    put(source("b.txt"));
+    for (int zip : {0, 1}) {
+        SCOPED_TRACE(zip);
+        addJob({{"ADI", QStringLiteral("İptal %1").arg(zip)}, {"ZIP", zip}, {"HEDEF2", target(2)}}, 10 + zip);
+        // As the progress window does: the flag, and for a zip also the zip engine's own.
+        view.Progress().SetProgress_Cancel(true);
+        if (zip)
+            module->ZipMaster1->cancel();
+        run(10 + zip);
+        view.Progress().SetProgress_Cancel(false);
+
+        EXPECT_EQ(history(10 + zip), History({{2, kCancelled}}));
+        EXPECT_TRUE(emptyFolder(target(1)));
+        EXPECT_TRUE(emptyFolder(target(2)));
+        EXPECT_FALSE(errorPairSent());
+        EXPECT_EQ(errorText(), "");
+        EXPECT_FALSE(module->ZipMaster1->isCancelRequested());
+        EXPECT_EQ(view.Progress().Progress_CancelType(), zip ? "DIZINZIP" : "DIZINFILE");
+    }
+}
+
+TEST_F(DirectoryBackup, AFolderWhereTargetTwosArchiveGoesFailsOnlyTheSecondCopy)
+{
+    put(source("a.txt"));
+    addJob({{"ZIP", 1}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 7}});
+    QDir().mkpath(runFolder(2, "Yedek 1") + "kaynak.zip/icerik");
+
+    run();
+
+    const QString archive = runFolder(1, "Yedek 1") + "kaynak.zip";
+    EXPECT_EQ(history(), History({{1, kDone}, {2, "Hedef dizin 2 ye kopyalama yapılamadı."}}));
+    EXPECT_TRUE(errorPairSent());
+    EXPECT_EQ(errorText(), "Hedef dizin 2 ye kopyalama yapılamadı.");
+    EXPECT_NE(view.Progress().Progress_Mesaj(), kDone2);
+    EXPECT_EQ(unzipTest(archive), 0);
+    EXPECT_EQ(queue(), QStringList{archive + "||1|0"});
+    // What stood in target 2 stays, and no temporary copy is left beside it.
+    EXPECT_EQ(QDir(runFolder(2, "Yedek 1")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"kaynak.zip"});
+    EXPECT_TRUE(QFileInfo::exists(runFolder(2, "Yedek 1") + "kaynak.zip/icerik"));
+}
+
+TEST_F(DirectoryBackup, ACancelledSecondRunInTheSameMinuteLeavesTheFirstArchiveIntact)
+{
+    put(source("a.txt"), QByteArray(200000, 'a'));
+    addJob({{"ZIP", 1}, {"HEDEFUZERINEYAZ", 1}});
+    run();
+    const QString archive = runFolder(1, "Yedek 1") + "kaynak.zip";
+    const QByteArray first = readBytes(archive);
+    ASSERT_FALSE(first.isEmpty());
+
+    view.Progress().SetProgress_Cancel(true);
+    module->ZipMaster1->cancel();
+    run();
+
+    EXPECT_EQ(history().last(), BackupJobFixture::HistoryRow({2, kCancelled}));
+    EXPECT_EQ(readBytes(archive), first);
+    EXPECT_EQ(unzipTest(archive), 0);
+}
+
+TEST_F(DirectoryBackup, AFailedCopyIntoAnExistingRunFolderRemovesOnlyWhatThisRunWrote)
+{
+    put(source("a.txt"));
+    put(source("b.txt"));
+    put(source("c.txt"));
+    addJob({{"HEDEFUZERINEYAZ", 1}});
+    const QString folder = runFolder(1, "Yedek 1");
+    put(folder + "eski.txt", "önceki");
+    QDir().mkpath(folder + "kaynak/b.txt"); // a folder where a copied file goes
+
+    run();
+
+    const History rows = history();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].type, 2);
+    EXPECT_TRUE(rows[0].message.startsWith("Dosya kopyalanamadı. " + source("b.txt") + " : ")) << rows[0].message.toStdString();
+    EXPECT_TRUE(errorPairSent());
+    EXPECT_EQ(errorText(), rows[0].message);
+    EXPECT_FALSE(QFileInfo::exists(folder + "kaynak/a.txt"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "kaynak/c.txt"));
+    EXPECT_EQ(readBytes(folder + "eski.txt"), "önceki");
+    EXPECT_TRUE(QFileInfo(folder + "kaynak/b.txt").isDir());
+    EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI").isNull());
+}
+
+TEST_F(DirectoryBackup, FailuresBeforeTheBackupWriteOneErrorRowAndLeaveNothingBehind)
+{
+    put(source("var/a.txt"));
+    const QString fileInPlace = put(dir.file("dosya"));
+    const struct {
+        QVariantMap job;
+        QString message;
+    } cases[] = {
+        {{{"KAYNAK", source("yok")}}, "Kaynak dizin bulunamadı."},
+        {{{"KAYNAK", fileInPlace}}, "Kaynak dizin bulunamadı."},
+        {{{"KAYNAK", source("var") + ";" + source("yok")}}, "Kaynak dizin bulunamadı."},
+        {{{"HEDEF", fileInPlace}}, "Hedef dizin oluşturulamadı."},
+        {{{"HEDEF", fileInPlace + "/alt"}}, "Hedef dizin oluşturulamadı."},
+        {{{"HEDEF2", fileInPlace}}, "Hedef dizin 2 oluşturulamadı."},
+        {{{"ADI", ""}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
+        {{{"ADI", "."}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
+        {{{"ADI", ".."}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
+        {{{"ADI", "a/b"}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
+        {{{"ADI", "a\\b"}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
+        {{{"ADI", "../x"}, {"HEDEF2", target(2)}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
+    };
+    qint64 id = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job.firstKey().toStdString() + "=" + c.job.first().toString().toStdString());
+        QVariantMap job = c.job;
+        if (!job.contains("ADI"))
+            job["ADI"] = QStringLiteral("İş %1").arg(id);
+        if (!job.contains("HEDEF2"))
+            job["HEDEF2"] = target(2);
+        job["KAYNAK"] = job.value("KAYNAK", source("var"));
+        addJob(job, ++id);
+        clearErrorPair();
+        run(id);
+        EXPECT_EQ(history(id), History({{2, c.message}}));
+        EXPECT_TRUE(errorPairSent());
+        EXPECT_EQ(errorText(), c.message);
+        EXPECT_TRUE(emptyFolder(target(1)));
+        EXPECT_TRUE(emptyFolder(target(2)));
+        EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI", id).isNull());
+    }
+    // Two dots inside a name are no path.
+    addJob({{"ADI", "Yedek..eski"}, {"KAYNAK", source("var")}}, 999);
+    run(999);
+    EXPECT_EQ(history(999), History({{1, kDone}}));
+    EXPECT_TRUE(QFileInfo::exists(target(1) + "/Yedek..eski_2024_05_17_14_30/var/a.txt"));
+}
+
+TEST_F(DirectoryBackup, AnExistingRunFolderIsRefusedUnlessTheJobMayWriteIntoIt)
+{
+    put(source("a.txt"));
+    addJob({});
+    addJob({{"ADI", "Yedek 1"}, {"HEDEFUZERINEYAZ", 1}}, 2);
+    const QString folder = put(runFolder(1, "Yedek 1") + "eski.txt", "önceki");
+
+    run(1);
+    EXPECT_EQ(history(1), History({{2, "Hedef dizin mevcut."}}));
+    EXPECT_EQ(errorText(), "Hedef dizin mevcut.");
+    EXPECT_EQ(readBytes(folder), "önceki");
+
+    run(2);
+    EXPECT_EQ(history(2), History({{1, kDone}}));
+    EXPECT_TRUE(QFileInfo::exists(runFolder(1, "Yedek 1") + "kaynak/a.txt"));
+    EXPECT_EQ(readBytes(folder), "önceki");
+}
+
+TEST_F(DirectoryBackup, TooLittleFreeSpaceStopsTheJobWithTheFreeSpaceInTheSettingsUnit)
+{
+    put(source("a.txt"));
+    const qint64 mb = 1048576, gb = 1073741824;
+    const struct {
+        const char* kind;
+        const char* limit;
+        qint64 free1, free2;
+        QString message; // empty: the job runs
+    } cases[] = {
+        {"MB", "500", 400 * mb, 400 * mb, "[Boş Alan : 400 MB] [Hedef : %1]"},
+        {"GB", "2", gb + gb / 2, 5 * gb, "[Boş Alan : 1,5 GB] [Hedef : %1]"},
+        {"mb", "2", gb + gb / 2, 5 * gb, "[Boş Alan : 1,5 GB] [Hedef : %1]"},
+        {"MB", "500", 600 * mb, 100 * mb, "[Boş Alan : 100 MB] [Hedef : %2]"},
+        {"MB", "500", 600 * mb, 600 * mb, ""},
+        {"MB", "0", 1, 1, ""},
+        {"MB", "on", 1, 1, ""},
+        {"", "500", 1, 1, ""},
+        {"MB", "500", -1, -1, ""}, // cannot be measured
+    };
+    qint64 id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.limit);
+        module->FsAyar->SetStoredValue("MINIMUM_DISK_KONTROL_TIPI", c.kind);
+        module->FsAyar->SetStoredValue("MINIMUM_DISK_KONTROL_DEGERI", c.limit);
+        const QString adi = QStringLiteral("Alan %1").arg(++id);
+        const QString f1 = runFolder(1, adi), f2 = runFolder(2, adi);
+        module->FreeBytes = [f1, f2, free1 = c.free1, free2 = c.free2](const QString& path) {
+            return path == f2 ? free2 : path == f1 ? free1 : qint64(-1);
+        };
+        addJob({{"ADI", adi}, {"HEDEF2", target(2)}}, id);
+        clearErrorPair();
+        run(id);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(history(id).first(), BackupJobFixture::HistoryRow({1, kDone}));
+            continue;
+        }
+        const QString message =
+            "Hedef diskte yeterli alan yok. " + QString(c.message).replace("%1", f1).replace("%2", f2);
+        EXPECT_EQ(history(id), History({{2, message}}));
+        EXPECT_EQ(errorText(), message);
+        EXPECT_FALSE(QFileInfo::exists(f1));
+        EXPECT_FALSE(QFileInfo::exists(f2));
+    }
+}
+
+TEST_F(DirectoryBackup, APasswordThatDoesNotDecipherFailsTheJobAndClearsItsManualFlag)
+{
+    put(source("a.txt"));
+    addJob({{"ZIP", 1}, {"ZIPPAROLA_ENC", "şifre değil"}, {"MANUELYEDEKAL", 1}, {"HEDEF2", target(2)}});
+    QString cipherMessage;
+    try {
+        DecryptFromBase64("şifre değil");
+    } catch (const ECryptoError& e) {
+        cipherMessage = e.Message();
+    }
+    ASSERT_FALSE(cipherMessage.isEmpty());
+
+    run();
+
+    const QString message = "Yedekleme işleminde problem meydana geldi. " + cipherMessage;
+    EXPECT_EQ(history(), History({{2, message}}));
+    EXPECT_EQ(errorText(), message);
+    EXPECT_TRUE(emptyFolder(target(1)));
+    EXPECT_TRUE(emptyFolder(target(2)));
+    EXPECT_FALSE(module->YedeklemeBasladi);
+    EXPECT_EQ(jobValue("MANUELYEDEKAL").toInt(), 0);
+    EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI").isNull());
+}
+
+TEST_F(DirectoryBackup, AFileThatCannotBeReadForTheDigestFailsTheSearch)
+{
+    put(source("a.txt"));
+    // Reading this process's memory from offset 0 fails with an I/O error, even for root.
+    ASSERT_EQ(::symlink("/proc/self/mem", QFile::encodeName(source("bellek.bin")).constData()), 0);
+    addJob({{"CHANGE_KONTROL", 1}, {"HEDEF2", target(2)}});
+
+    run();
+
+    const History rows = history();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].type, 2);
+    EXPECT_TRUE(rows[0].message.startsWith("Dosya bulunma işleminde problem meydana geldi.Dosya okunamadı. " +
+                                           source("bellek.bin") + " : "))
+        << rows[0].message.toStdString();
+    EXPECT_TRUE(errorPairSent());
+    EXPECT_TRUE(emptyFolder(target(1)));
+    EXPECT_TRUE(emptyFolder(target(2)));
+}
+
+TEST_F(DirectoryBackup, NothingToBackUpStoresTheRunTimeAndLeavesNoRunFolder)
+{
+    put(source("a.txt"));
+    addJob({{"DOSYALAR", "*.doc\r\n*.xls\r\n"}, {"HEDEF2", target(2)}});
+    run();
+    EXPECT_EQ(history(), History({{1, "Yedeklenecek dosya yok."}}));
+    EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
+    EXPECT_TRUE(emptyFolder(target(1)));
+    EXPECT_TRUE(emptyFolder(target(2)));
+    EXPECT_EQ(view.Progress().Progress_Mesaj(), "Yedeklenecek dosya yok.");
+    EXPECT_TRUE(pauses.contains(10));
+}
+
+TEST_F(DirectoryBackup, TheSplitZipHelperIsChosenByPartSizeOrSevenZipFolderForEveryKind)
+{
+    put(source("a.txt"));
+    const struct {
+        QVariant partMb;
+        const char* sevenZip;
+        bool helper;
+    } cases[] = {
+        {9, "", false}, {10, "", true}, {QVariant(), "", false}, {0, "   ", false}, {0, "/opt/7zip", true},
+    };
+    qint64 id = 0;
+    for (const auto& c : cases) {
+        module->FsAyar->SetStoredValue("SEVENZIPDIR", c.sevenZip);
+        addJob({{"ADI", QStringLiteral("Parça %1").arg(++id)}, {"ZIP", 1}, {"ZIP_PARCAMB", c.partMb}}, id);
+        EXPECT_EQ(module->UsesSplitZipHelper(job(id)), c.helper) << c.partMb.toString().toStdString() << c.sevenZip;
+    }
+    // Without the helper program the split path fails with its empty message.
+    module->FsAyar->SetStoredValue("SEVENZIPDIR", "");
+    addJob({{"ADI", "Parçalı"}, {"ZIP", 1}, {"ZIP_PARCAMB", 10}, {"HEDEF2", target(2)}}, 50);
+    run(50);
+    EXPECT_EQ(history(50), History({{2, "Zip işleminde problem meydana geldi. Dönen Mesaj:"}}));
+    EXPECT_TRUE(errorPairSent());
+    EXPECT_EQ(view.Progress().Progress_CancelType(), "DIZINZIP2");
+    EXPECT_TRUE(emptyFolder(target(1)));
+    EXPECT_TRUE(emptyFolder(target(2)));
+}
