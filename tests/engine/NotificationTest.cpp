@@ -326,3 +326,20 @@ TEST_F(MailNotification, ARefusedLoginGivesTheErrorTextAndMailSwitchedOffSendsNo
     EXPECT_EQ(error, "önceki");
     EXPECT_TRUE(server.messages().isEmpty());
 }
+
+TEST_F(MailNotification, WithTlsSwitchedOnAServerWithoutStartTlsIsRefusedAndWithoutItMailGoesPlain)
+{
+    SmtpTestServer server(SmtpTestServer::Mode::Plain, &testCa(), kUser, kPassword);
+    ASSERT_SERVER(server);
+    useSettingsFile(server, true);
+    QString error;
+    EXPECT_FALSE(module.MailBildirimGonder("TEST", "Test mesajı.", error)) << "never falls back to plain";
+    EXPECT_TRUE(error.startsWith("Hata : 15.03.2024:10:30 ")) << error.toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+
+    set("MAIL_SSL_KULLAN", "False");
+    EXPECT_TRUE(module.MailBildirimGonder("TEST", "Test mesajı.", error)) << error.toStdString();
+    ASSERT_TRUE(server.waitForMessages(1, 5000));
+    EXPECT_FALSE(server.messages()[0]["tls"].toBool());
+    EXPECT_TRUE(server.messages()[0]["authenticated"].toBool());
+}
