@@ -21,7 +21,6 @@
 #include "UThreadStringList.h"
 
 #include <QFileInfo>
-#include <QThread>
 
 TD_Genel* D_Genel = nullptr;
 
@@ -141,7 +140,7 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
 {
     setObjectName(QStringLiteral("D_Genel"));
     CurrentTime = Now;
-    Pause = [](int Ms) { QThread::msleep(qMax(0, Ms)); };
+    Pause = [this](int Ms) { FStop.Sleep(Ms); }; // returns at once once the engine stops
     FreeBytes = [](const QString& Path) { return os::freeBytes(Path); };
 
     FileSearch1 = newComponent<TFileSearch>(this, QStringLiteral("FileSearch1"));
@@ -211,6 +210,8 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
 
     JvBalloonHint1 = newComponent<TJvBalloonHint>(this, QStringLiteral("JvBalloonHint1"));
 
+    InitBackupRun();
+
     if (!D_Genel)
         D_Genel = this;
     DataModuleCreate();
@@ -218,6 +219,7 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
 
 TD_Genel::~TD_Genel()
 {
+    Stop();
     DataModuleDestroy();
     if (D_Genel == this)
         D_Genel = nullptr;
@@ -237,13 +239,23 @@ void TD_Genel::DataModuleDestroy()
     ProgressStringList.reset();
 }
 
-QString TD_Genel::SysdbaPassword() const
+QString TD_Genel::SettingsFileValue(const QString& Section, const QString& Key, const QString& Default) const
 {
     const QString file = FsAyar->FileName();
     if (file.isEmpty() || !QFileInfo::exists(file))
-        return kDefaultSysdbaPassword;
+        return Default;
     const TMemIniFile ini(file);
-    return ini.ReadString(kDatabaseSection, kSysdbaPasswordKey, kDefaultSysdbaPassword);
+    return ini.ReadString(Section, Key, Default);
+}
+
+QString TD_Genel::SysdbaPassword() const
+{
+    return SettingsFileValue(kDatabaseSection, kSysdbaPasswordKey, kDefaultSysdbaPassword);
+}
+
+QString TD_Genel::TlsCaBundle() const
+{
+    return SettingsFileValue(QStringLiteral("TLS"), QStringLiteral("CABUNDLE"), QString());
 }
 
 QString TD_Genel::LocalDatabaseParams() const
@@ -260,11 +272,13 @@ bool TD_Genel::YetkiliPassKontrol(bool ALogin)
 
 bool TD_Genel::ManualRun() const
 {
-    return ManuelYedekleme.load();
+    return FRunState.load() == TRunState::Idle ? ManuelYedekleme.load() : FRunManual.load();
 }
 
 bool TD_Genel::Cancelled() const
 {
+    if (Stopping())
+        return true;
     const engine::ProgressFields* fields = progressFields();
     return fields && fields->Progress_Cancel();
 }

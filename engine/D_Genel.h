@@ -12,10 +12,12 @@
 #include "ApplicationView.h"
 #include "DueTest.h"
 #include "Messages.h"
+#include "RunStop.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <atomic>
 #include <functional>
 #include <initializer_list>
@@ -217,7 +219,8 @@ public:
     // The job list's OnCalcFields: TIPI_STR, OTOMATIK_STR and the schedule sentence YEDEKLEMEACK_STR of
     // the current row, words translated through the general component. User-interface thread.
     void YedekListe_QCalcFields(TDataSet* DataSet);
-    // The due tests over a job row (normally the current row of YedekKontrol_Q); see DueTest.h.
+    // The due tests over a job row (normally the current row of YedekKontrol_Q); see DueTest.h. The
+    // automatic one reads the clock CurrentTime.
     bool YedekZamaniKontrol(const TDataSet& Row) const;
     bool ManuelYedekKontrol(const TDataSet& Row) const;
     bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList) const;
@@ -225,21 +228,23 @@ public:
     // --- seams of a backup run: set before any worker starts (tests set them) ---
     // The run time T of every backup kind, the queue's stamps and the due test's clock. Default: Now.
     engine::Clock CurrentTime;
-    // Every wait of the engine, in milliseconds, on the calling thread. Default: a plain sleep.
+    // Every wait of the engine, in milliseconds, on the calling thread. Default: a sleep that Stop ends.
     std::function<void(int Ms)> Pause;
     // The free bytes of the file system that holds Path (the nearest existing ancestor of a path that does
     // not exist yet), -1 when it cannot be measured. Default: os::freeBytes.
     std::function<qint64(const QString& Path)> FreeBytes;
-    // The run in progress was asked for by the user (ManuelYedekleme). Any thread.
+    // The run in progress was asked for by the user: the value of ManuelYedekleme latched when the run
+    // started; outside a run ManuelYedekleme itself. Any thread.
     bool ManualRun() const;
-    // The user cancelled the running step: Progress_Cancel of the application's progress fields, false
-    // without an application view. Any thread.
+    // The running step is to stop: the user cancelled it (Progress_Cancel of the application's progress
+    // fields) or the engine is stopping (Stop). Any thread.
     bool Cancelled() const;
 
     // --- the backup run (the worker's thread) ---
     // Runs one job row (the current row of YedekKontrol_Q) through the routine of its kind (TIPI).
     void Yedekle(const TDataSet& Dataset);
-    // Sends the error notification of an automatic run (messenger, SMS, mail) when the throttle allows.
+    // Sends the error notification of an automatic run (messenger, SMS, mail) when the throttle allows;
+    // stores the time only when a channel delivered. Never raises (failures go to the debug channel).
     void HataBildirimGonder(const QString& Mesaj);
     // Uploads one row of the upload queue (FTPQUEUE.BLKODU = Id) to its job's server.
     void FtpUpload(qint64 Id);
@@ -253,6 +258,66 @@ public:
     // Without an application view a set password cannot be asked for and the answer is false.
     // User-interface thread.
     bool YetkiliPassKontrol(bool ALogin);
+
+    // ======== the backup run: timer, worker, run state, stop, error notifications (D_Genel_Worker.cpp,
+    // ======== D_Genel_Notify.cpp)
+    // The steps a run calls, one replaceable table (tests record the calls). Defaults: the module's routines.
+    struct TRunCalls {
+        std::function<void(const TDataSet& Row)> Yedekle;
+        std::function<void(const TDataSet& Row, bool AHedef2)> YedekSilKontrol;
+        std::function<void(qint64 Id)> FtpUpload;
+        std::function<void(const TDataSet& Row)> FtpDelete;
+    };
+    TRunCalls RunCalls{
+        [this](const TDataSet& Row) { Yedekle(Row); },
+        [this](const TDataSet& Row, bool AHedef2) { YedekSilKontrol(Row, AHedef2); },
+        [this](qint64 Id) { FtpUpload(Id); },
+        [this](const TDataSet& Row) { FtpDelete(Row); },
+    };
+
+    // Idle; Starting (the timer handler has started the worker); Running (the job list is read;
+    // OtomatikYedekleme is true). Every exit of the worker returns to Idle.
+    enum class TRunState { Idle, Starting, Running };
+    TRunState RunState() const { return FRunState.load(); }
+
+    // OnTimer of TimerYedekleme (user-interface thread): while Idle, disables the timer, latches
+    // ManuelYedekleme for the run and starts the worker; otherwise does nothing (the timer runs on).
+    void TimerYedeklemeTimer(QObject* Sender);
+    // OnExecute of JvThreadYedek (the worker): one backup run. Never raises; whatever fails inside a job,
+    // an upload or a retention pass goes to the debug channel or the queue row, and every exit posts
+    // WM_BACKUPRUNDONE last and returns the run state to Idle.
+    void JvThreadYedekExecute(TJvThread* Sender, const QVariant& Params);
+    // The run command, after MANUELYEDEKAL was set (user-interface thread): when Idle, ManuelYedekleme
+    // true and the timer at 250 ms; during a run the request waits (BackupRunDone picks it up).
+    void RequestManualRun();
+    // The handler of WM_BACKUPRUNDONE (user-interface thread): with a waiting manual request,
+    // ManuelYedekleme true and 250 ms, else false and 300000 ms; the timer enabled.
+    void BackupRunDone();
+    // Stops the engine for good (the application's shutdown; the destructor calls it): raises every cancel
+    // the engine has (Progress_Cancel, the stop's registered aborts), makes every Pause return at once,
+    // disables the timer, asks the worker to terminate and waits for it. User-interface thread; call it
+    // while the application view still exists (or after clearing it).
+    void Stop();
+    bool Stopping() const { return FStop.Raised(); }
+    // Work that must be aborted by Stop registers its abort here (RunStop::Scope).
+    engine::RunStop& StopSignal() { return FStop; }
+
+    // How long the SMS sender may run before its process group is ended, in milliseconds.
+    int SmsSenderTimeout = 120000;
+    // The notification channels; they read their settings from FsAyar and never raise. The worker and
+    // the settings editor's test buttons (user-interface thread) call them.
+    // The office messenger's command file for Mesaj; true when it was written.
+    bool PrlnBildirimGonder(const QString& Mesaj);
+    // The SMS job file for AMesaj and the SMS sender; true when the job file was written. AHata: empty, or
+    // the error text ("Hata : dd.mm.yyyy:hh:nn " + the error).
+    bool SmsBildirimGonder(const QString& AMesaj, QString& AHata);
+    // One mail while MAIL_OTOMATIK_BILDIRIM is set; true when the server accepted it. AHata as for SMS;
+    // unchanged when mail is switched off.
+    bool MailBildirimGonder(const QString& ASubject, const QString& ABody, QString& AHata,
+                            const QStringList& AAttachments = {});
+    // A PEM file of further certificate authorities that TLS peers may be signed by: key "CABUNDLE" of
+    // section "TLS" in FsAyar's file; empty when missing or no file is set.
+    QString TlsCaBundle() const;
 
     // --- backup run: the job frame, directory backups, zipping, the upload queue (the worker's thread) ---
     // Every routine below reads the job from Row (normally the current row of YedekKontrol_Q), writes its
@@ -375,6 +440,29 @@ private:
 
 private:
     engine::ProgressFields* progressFields() const;
+
+    // ======== the backup run
+    void InitBackupRun();
+    // The worker's steps from reading the job list to the server retention; JobListRead tells whether
+    // the job list was read. May raise only for what no step guards (the caller guards it).
+    void RunJobs(TJvThread* Sender, bool& JobListRead);
+    // Marks an upload that raised failed (IPTAL=1, FTPERROR = Message cut to 250 characters); when that
+    // fails too, Message goes to the debug channel.
+    void MarkQueueRowFailed(qint64 Id, const QString& Message);
+    // The end of every run: the closing messages when the job list was read; then YedeklemeBasladi false,
+    // Idle and WM_BACKUPRUNDONE.
+    void EndRun(bool JobListRead);
+    bool StopRequested(const TJvThread* Sender) const;
+    void ClearCancel();
+    // The error text of the SMS and mail channels: "Hata" translated, " : ", the time "dd.mm.yyyy:hh:nn "
+    // and Reason.
+    QString NotificationError(const QString& Reason) const;
+    QString SettingsFileValue(const QString& Section, const QString& Key, const QString& Default) const;
+
+    std::atomic<TRunState> FRunState{TRunState::Idle};
+    std::atomic<bool> FRunManual{false};     // ManuelYedekleme latched for the run in progress
+    std::atomic<bool> FManualPending{false}; // a manual request not yet taken by a run
+    engine::RunStop FStop;
 
     std::atomic<engine::IApplicationView*> FView{nullptr};
 };

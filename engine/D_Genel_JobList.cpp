@@ -234,7 +234,7 @@ void TD_Genel::YedekListe_QCalcFields(TDataSet* DataSet)
 
 bool TD_Genel::YedekZamaniKontrol(const TDataSet& Row) const
 {
-    return ::YedekZamaniKontrol(engine::DueTestRowOf(Row));
+    return ::YedekZamaniKontrol(engine::DueTestRowOf(Row), CurrentTime);
 }
 
 bool TD_Genel::ManuelYedekKontrol(const TDataSet& Row) const

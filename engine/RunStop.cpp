@@ -1,0 +1,47 @@
+#include "RunStop.h"
+
+#include <chrono>
+
+namespace engine {
+
+void RunStop::Raise()
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    if (FRaised)
+        return;
+    FRaised = true;
+    FWake.notify_all();
+    for (auto& [id, action] : FActions)
+        action();
+}
+
+bool RunStop::Raised() const
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    return FRaised;
+}
+
+void RunStop::Sleep(int Ms)
+{
+    std::unique_lock<std::mutex> guard(FLock);
+    FWake.wait_for(guard, std::chrono::milliseconds(Ms > 0 ? Ms : 0), [this] { return FRaised; });
+}
+
+int RunStop::Add(std::function<void()> Action)
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    const int id = FNextId++;
+    if (FRaised)
+        Action();
+    else
+        FActions.emplace(id, std::move(Action));
+    return id;
+}
+
+void RunStop::Remove(int Id)
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    FActions.erase(Id);
+}
+
+} // namespace engine

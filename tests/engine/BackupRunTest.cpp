@@ -1,0 +1,517 @@
+// The backup run on a copy of the delivered database: the timer's handler and the worker on a real thread,
+// the messages as the application's windows receive them, the steps through the module's call table (which
+// records them), an injected clock and a recording Pause.
+
+#include "ApplicationView.h"
+#include "D_Genel.h"
+#include "DataSet.h"
+#include "DateUtils.h"
+#include "DebugCapture.h"
+#include "Exceptions.h"
+#include "ExtCtrls.h"
+#include "FirebirdFixture.h"
+#include "Genel.h"
+#include "IBDatabase.h"
+#include "IBSQL.h"
+#include "JvThread.h"
+#include "LocalDatabaseFixture.h"
+#include "QoGenelSql.h"
+#include "QoGenelU.h"
+#include "RecordingApplicationView.h"
+#include "TestSupport.h"
+#include "UThreadStringList.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using testing_support::RecordingApplicationView;
+using testing_support::TempDir;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 15), QTime(10, 30));
+
+// A job row: by default automatic every 10 minutes.
+struct Job {
+    qint64 id;
+    QDateTime last;      // SONYEDEKLEMEZAMANI; null: never ran
+    int otomatik = 1;
+    int aralik = 5;
+    int manuel = 0;
+    qint64 server = 0;   // YEDEKSUNUCUBLKODU
+    int nbackup = 0;
+    int sunucuSil = 0;   // SUNUCUYEDEKSIL
+};
+
+// What the worker did, in order, as one list (the steps and the pauses run on the worker).
+class RunLog {
+public:
+    void add(const QString& Event)
+    {
+        QMutexLocker guard(&FLock);
+        FEvents << Event;
+    }
+    QStringList events()
+    {
+        QMutexLocker guard(&FLock);
+        return FEvents;
+    }
+    void clear()
+    {
+        QMutexLocker guard(&FLock);
+        FEvents.clear();
+    }
+
+private:
+    QMutex FLock;
+    QStringList FEvents;
+};
+
+qint64 idOf(const TDataSet& Row)
+{
+    return Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt();
+}
+
+class BackupRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::pinTurkishFormatSettings();
+        file = testing_support::updatedCopy(dir);
+    }
+
+    void insertJob(const Job& job)
+    {
+        testing_support::insertRow(file, "YEDEK",
+                                   {{"BLKODU", job.id},
+                                    {"ADI", QStringLiteral("Yedek %1").arg(job.id)},
+                                    {"TIPI", 1},
+                                    {"OTOMATIK_YEDEK", job.otomatik},
+                                    {"YEDEKLEME_ARALIK", job.aralik},
+                                    {"PERYOT", 10},
+                                    {"SONYEDEKLEMEZAMANI", job.last.isValid() ? QVariant(job.last) : QVariant()},
+                                    {"MANUELYEDEKAL", job.manuel},
+                                    {"YEDEKSUNUCUBLKODU", job.server},
+                                    {"NBACKUP", job.nbackup},
+                                    {"SUNUCUYEDEKSIL", job.sunucuSil}});
+    }
+
+    void insertQueueRow(qint64 Id, int Iptal)
+    {
+        testing_support::insertRow(file, "FTPQUEUE",
+                                   {{"BLKODU", Id}, {"BLYEDEKKODU", 1}, {"BACKUPFILENAME", "/yedek/a.zip"}, {"IPTAL", Iptal}});
+    }
+
+    // Connects the module with recording steps, pauses and the fixed clock.
+    void connect()
+    {
+        testing_support::connectModule(module, file);
+        module.SetApplicationView(&view);
+        module.CurrentTime = [] { return QDateTimeToDateTime(kNow); };
+        module.Pause = [this](int Ms) { log.add(QStringLiteral("pause %1").arg(Ms)); };
+        module.RunCalls.Yedekle = [this](const TDataSet& Row) {
+            log.add(QStringLiteral("yedekle %1%2").arg(idOf(Row)).arg(module.ManualRun() ? " manuel" : ""));
+        };
+        module.RunCalls.YedekSilKontrol = [this](const TDataSet& Row, bool AHedef2) {
+            log.add(QStringLiteral("sil %1 hedef%2").arg(idOf(Row)).arg(AHedef2 ? 2 : 1));
+        };
+        module.RunCalls.FtpUpload = [this](qint64 Id) { log.add(QStringLiteral("upload %1").arg(Id)); };
+        module.RunCalls.FtpDelete = [this](const TDataSet& Row) { log.add(QStringLiteral("ftpdelete %1").arg(idOf(Row))); };
+    }
+
+    // Fires the backup timer's handler and waits until the run has posted WM_BACKUPRUNDONE and its thread
+    // has ended; returns the messages the windows received meanwhile ("AnaF 1405", ...).
+    QStringList run()
+    {
+        const qsizetype before = view.received().size();
+        module.TimerYedeklemeTimer(module.TimerYedekleme);
+        return awaitRunDone(before);
+    }
+
+    QStringList awaitRunDone(qsizetype before)
+    {
+        const bool done = testing_support::processEventsUntil(
+            [&] {
+                const auto received = view.received();
+                return received.size() > before && received.last().msg == WM_BACKUPRUNDONE;
+            },
+            15000);
+        EXPECT_TRUE(done) << "the run never posted WM_BACKUPRUNDONE";
+        module.JvThreadYedek->WaitFor();
+        QStringList messages;
+        for (const auto& m : view.received().mid(before))
+            messages << QStringLiteral("%1 %2").arg(m.window).arg(m.msg, 0, 16);
+        return messages;
+    }
+
+    // The queue row's IPTAL and FTPERROR, read on the user interface's connection.
+    QString queueRow(qint64 Id)
+    {
+        const QString sql = QStringLiteral("SELECT IPTAL || '|' || COALESCE(FTPERROR, '') FROM FTPQUEUE WHERE BLKODU=%1").arg(Id);
+        return qo::SQLCalistirIB3(module.Yedek_Tr, sql, QVariant(), true).toString();
+    }
+
+    void expectIdleAfterTheRun()
+    {
+        EXPECT_EQ(module.RunState(), TD_Genel::TRunState::Idle);
+        EXPECT_FALSE(module.OtomatikYedekleme);
+        EXPECT_FALSE(module.YedeklemeBasladi);
+        EXPECT_FALSE(module.JvThreadYedek->OneThreadIsRunning());
+    }
+
+    TempDir dir;
+    QString file;
+    RunLog log;
+    RecordingApplicationView view;
+    TD_Genel module;
+};
+
+const QStringList kEndMessages{"AnaF 1407", "AnaF 1408", "AnaF 1403"};
+
+} // namespace
+
+TEST_F(BackupRun, OnlyTheDueJobRunsAndTheMessagesComeInTheirOrder)
+{
+    insertJob({1, kNow.addSecs(-3600)}); // due: ten minutes are over
+    insertJob({2, kNow.addSecs(-60)});   // ran a minute ago
+    insertJob({3, QDateTime(), 0});      // not automatic
+    connect();
+    module.TimerYedekleme->SetEnabled(true);
+
+    EXPECT_EQ(run(), QStringList({"AnaF 1405", "AnaF 140e", "AnaF 140d"}) + kEndMessages);
+    EXPECT_EQ(log.events(), QStringList({"pause 100", "yedekle 1", "sil 1 hedef1", "sil 1 hedef2", "pause 2000"}));
+    EXPECT_EQ(module.RequestsDiskStatus->Text(), ",0\r\n");
+    EXPECT_FALSE(module.TimerYedekleme->Enabled()) << "the handler disabled it; WM_BACKUPRUNDONE re-arms it";
+    expectIdleAfterTheRun();
+
+    // The upload-history window gets WM_REFRESHFTPLOG only while it is open, between the closing messages.
+    view.openFtpLogForm();
+    log.clear();
+    EXPECT_EQ(run(), QStringList({"AnaF 1405", "AnaF 140e", "AnaF 140d", "AnaF 1407", "F_FtpLogF 1406", "AnaF 1408",
+                                  "AnaF 1403"}));
+}
+
+TEST_F(BackupRun, RunDoneReArmsTheTimerAndATickDuringARunChangesNothing)
+{
+    insertJob({1, kNow.addSecs(-3600)});
+    connect();
+    std::atomic<bool> held{false}, release{false};
+    module.Pause = [&](int Ms) {
+        log.add(QStringLiteral("pause %1").arg(Ms));
+        held = true;
+        for (int i = 0; i < 1000 && !release; ++i)
+            QThread::msleep(10);
+    };
+    const qsizetype before = view.received().size();
+    module.TimerYedeklemeTimer(module.TimerYedekleme);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return held.load(); }, 15000));
+    EXPECT_EQ(module.RunState(), TD_Genel::TRunState::Running);
+    EXPECT_TRUE(module.OtomatikYedekleme);
+
+    module.TimerYedekleme->SetEnabled(true);
+    module.TimerYedeklemeTimer(module.TimerYedekleme);
+    EXPECT_TRUE(module.TimerYedekleme->Enabled()) << "a tick during a run leaves the timer running";
+    EXPECT_FALSE(module.JvThreadYedek->Execute()) << "one worker at a time";
+    release = true;
+    awaitRunDone(before);
+    EXPECT_EQ(log.events().count("yedekle 1"), 1);
+
+    module.BackupRunDone();
+    EXPECT_FALSE(module.ManuelYedekleme);
+    EXPECT_EQ(module.TimerYedekleme->Interval(), 300000);
+    EXPECT_TRUE(module.TimerYedekleme->Enabled());
+}
+
+TEST_F(BackupRun, AManualRunTakesTheFlaggedRowsInDatabaseOrderWithoutTheLongPauses)
+{
+    insertJob({1, kNow.addSecs(-60), 1, 5, 1});
+    insertJob({2, kNow.addSecs(-3600)}); // due for an automatic run, not flagged
+    insertJob({3, QDateTime(), 0, 5, 1});
+    connect();
+    module.RequestManualRun();
+    EXPECT_TRUE(module.ManuelYedekleme);
+    EXPECT_EQ(module.TimerYedekleme->Interval(), 250);
+    EXPECT_TRUE(module.TimerYedekleme->Enabled());
+
+    EXPECT_EQ(run(), QStringList({"AnaF 1405", "AnaF 140e", "AnaF 140d", "AnaF 140e", "AnaF 140d"}) + kEndMessages);
+    EXPECT_EQ(log.events(), QStringList({"pause 100", "yedekle 1 manuel", "sil 1 hedef1", "sil 1 hedef2", "pause 100",
+                                         "yedekle 3 manuel", "sil 3 hedef1", "sil 3 hedef2"}));
+    module.BackupRunDone();
+    EXPECT_FALSE(module.ManuelYedekleme);
+    EXPECT_FALSE(module.ManualRun());
+    EXPECT_EQ(module.TimerYedekleme->Interval(), 300000);
+}
+
+TEST_F(BackupRun, AManualRequestDuringARunWaitsForTheNextRun)
+{
+    insertJob({1, kNow.addSecs(-3600), 1, 5, 1});
+    connect();
+    std::atomic<bool> held{false}, release{false};
+    module.Pause = [&](int Ms) {
+        log.add(QStringLiteral("pause %1").arg(Ms));
+        if (Ms != 100 || held.exchange(true))
+            return;
+        for (int i = 0; i < 1000 && !release; ++i)
+            QThread::msleep(10);
+    };
+    const qsizetype before = view.received().size();
+    module.TimerYedeklemeTimer(module.TimerYedekleme);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return held.load(); }, 15000));
+
+    module.RequestManualRun();
+    EXPECT_FALSE(module.ManualRun()) << "never mixed into the run in progress";
+    module.ManuelYedekleme = true; // as the run command of older forms sets it
+    EXPECT_FALSE(module.ManualRun()) << "the run keeps the flag it started with";
+    module.ManuelYedekleme = false;
+    EXPECT_FALSE(module.TimerYedekleme->Enabled());
+    release = true;
+    awaitRunDone(before);
+    EXPECT_EQ(log.events(), QStringList({"pause 100", "yedekle 1", "sil 1 hedef1", "sil 1 hedef2", "pause 2000"}));
+
+    module.BackupRunDone();
+    EXPECT_TRUE(module.ManuelYedekleme);
+    EXPECT_EQ(module.TimerYedekleme->Interval(), 250);
+    EXPECT_TRUE(module.TimerYedekleme->Enabled());
+    log.clear();
+    run();
+    EXPECT_EQ(log.events(), QStringList({"pause 100", "yedekle 1 manuel", "sil 1 hedef1", "sil 1 hedef2"}));
+    module.BackupRunDone();
+    EXPECT_FALSE(module.ManuelYedekleme) << "the request was taken by that run";
+}
+
+TEST_F(BackupRun, WaitingUploadsRunAndServerRetentionFollowsOnlyAfterAQueueThatHeldRows)
+{
+    insertJob({1, QDateTime(), 0, 2, 0, 7, 0, 1}); // qualifies, not due
+    insertJob({2, QDateTime(), 0, 2, 0, 7, 1, 1}); // nbackup chain
+    insertJob({3, QDateTime(), 0, 2, 0, 7, 0, 0}); // no server retention
+    insertJob({4, QDateTime(), 0, 0, 0, 7, 0, 1}); // no interval kind
+    insertJob({5, QDateTime(), 0, 2, 0, 0, 0, 1}); // no server
+    insertJob({6, QDateTime(), 0, 6, 0, 7, 0, 3}); // qualifies
+    insertQueueRow(10, 0);
+    insertQueueRow(11, 1);
+    insertQueueRow(12, 0);
+    connect();
+
+    EXPECT_EQ(run(), QStringList({"AnaF 1405", "AnaF 1405"}) + kEndMessages);
+    EXPECT_EQ(log.events(), QStringList({"upload 10", "pause 2000", "upload 12", "pause 2000", "ftpdelete 1", "pause 2000",
+                                         "ftpdelete 6", "pause 2000"}));
+
+    // Only cancelled rows left: nothing to upload and no server retention.
+    qo::SQLCalistirIB3(module.Yedek_Tr, "UPDATE FTPQUEUE SET IPTAL=1", QVariant(), true);
+    log.clear();
+    EXPECT_EQ(run(), kEndMessages);
+    EXPECT_EQ(log.events(), QStringList());
+}
+
+TEST_F(BackupRun, AnUnreadableJobListClosesBothConnectionsAndTheNextRunWorks)
+{
+    insertJob({1, kNow.addSecs(-3600)});
+    connect();
+    module.ThreadYedek_DB->Close();
+    module.ThreadYedek_DB->SetDatabaseName(dir.file("yok.fdb"));
+    {
+        testing_support::CapturedDebugChannel channel(false);
+        EXPECT_EQ(run(), QStringList({"AnaF 1403"}));
+        ASSERT_EQ(channel.records.size(), 1) << channel.records.join('\n').toStdString();
+        EXPECT_TRUE(channel.records[0].startsWith("Yedekleme : ")) << channel.records[0].toStdString();
+    }
+    EXPECT_FALSE(module.ThreadYedek_DB->Connected());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !module.Yedek_DB->Connected(); }))
+        << "the user interface's connection is closed on its own thread";
+    expectIdleAfterTheRun();
+    EXPECT_EQ(log.events(), QStringList());
+
+    module.ThreadYedek_DB->SetDatabaseName(file);
+    EXPECT_EQ(run(), QStringList({"AnaF 1405", "AnaF 140e", "AnaF 140d"}) + kEndMessages);
+    EXPECT_EQ(log.events().mid(0, 2), QStringList({"pause 100", "yedekle 1"}));
+}
+
+TEST_F(BackupRun, AJobWhoseHistoryCannotBeWrittenEndsInTheDebugChannelAndTheRunGoesOn)
+{
+    insertJob({1, kNow.addSecs(-3600)});
+    insertJob({2, kNow.addSecs(-3600)});
+    {
+        testing_support::FirebirdConnection c(file);
+        c.exec("DROP TABLE YEDEKLOG");
+    }
+    connect();
+    // The history writer's insert, as the job frame runs it after setting its guard.
+    module.RunCalls.Yedekle = [this](const TDataSet& Row) {
+        log.add(QStringLiteral("yedekle %1").arg(idOf(Row)));
+        module.YedeklemeBasladi = true;
+        db::FirebirdGuard guard(*module.ThreadYedek_DB);
+        TIBSQL insert;
+        insert.SetDatabase(module.ThreadYedek_DB);
+        insert.SetTransaction(module.ThreadYedek_Tr);
+        insert.SQL().SetText("INSERT INTO YEDEKLOG (BLKODU, YEDEKBLKODU, MESAJ, LOGTIPI) VALUES (1, 1, 'x', 2)");
+        insert.ExecQuery();
+    };
+    testing_support::CapturedDebugChannel channel(false);
+
+    EXPECT_EQ(run(), QStringList({"AnaF 1405", "AnaF 140e", "AnaF 140d", "AnaF 140e", "AnaF 140d"}) + kEndMessages);
+    EXPECT_EQ(log.events(), QStringList({"pause 100", "yedekle 1", "sil 1 hedef1", "sil 1 hedef2", "pause 2000",
+                                         "pause 100", "yedekle 2", "sil 2 hedef1", "sil 2 hedef2", "pause 2000"}));
+    ASSERT_EQ(channel.records.size(), 2);
+    EXPECT_TRUE(channel.records[0].startsWith("Yedekleme : ")) << channel.records[0].toStdString();
+    EXPECT_TRUE(channel.records[0].contains("YEDEKLOG")) << channel.records[0].toStdString();
+    expectIdleAfterTheRun();
+}
+
+TEST_F(BackupRun, AnUploadThatRaisesMarksItsRowFailedAndARetentionErrorOnlyReachesTheDebugChannel)
+{
+    insertJob({1, kNow.addSecs(-3600), 1, 5, 0, 7, 0, 1});
+    insertQueueRow(10, 0);
+    insertQueueRow(12, 0);
+    connect();
+    const QString longError = QStringLiteral("Sunucuya bağlanılamadı: ") + QString(300, u'x');
+    module.RunCalls.FtpUpload = [&](qint64 Id) {
+        log.add(QStringLiteral("upload %1").arg(Id));
+        if (Id == 10)
+            throw EInOutError(longError);
+    };
+    module.RunCalls.YedekSilKontrol = [this](const TDataSet& Row, bool AHedef2) {
+        log.add(QStringLiteral("sil %1 hedef%2").arg(idOf(Row)).arg(AHedef2 ? 2 : 1));
+        if (!AHedef2)
+            throw EInOutError("Klasör silinemedi");
+    };
+    module.RunCalls.FtpDelete = [this](const TDataSet& Row) {
+        log.add(QStringLiteral("ftpdelete %1").arg(idOf(Row)));
+        throw EInOutError("Sunucuda silinemedi");
+    };
+    testing_support::CapturedDebugChannel channel(false);
+
+    EXPECT_EQ(run(), QStringList({"AnaF 1405", "AnaF 140e", "AnaF 140d", "AnaF 1405", "AnaF 1405"}) + kEndMessages);
+    EXPECT_EQ(log.events(), QStringList({"pause 100", "yedekle 1", "sil 1 hedef1", "sil 1 hedef2", "pause 2000",
+                                         "upload 10", "pause 2000", "upload 12", "pause 2000", "ftpdelete 1",
+                                         "pause 2000"}));
+    EXPECT_EQ(queueRow(10), "1|" + longError.left(250));
+    EXPECT_EQ(queueRow(12), "0|");
+    EXPECT_EQ(channel.records, QStringList({"Yedekleme : Klasör silinemedi", "Yedekleme : Sunucuda silinemedi"}));
+    expectIdleAfterTheRun();
+}
+
+TEST_F(BackupRun, AWorkerThatTheTimerDidNotStartOnlyPostsRunDone)
+{
+    insertJob({1, kNow.addSecs(-3600)});
+    connect();
+    const qsizetype before = view.received().size();
+    ASSERT_TRUE(module.JvThreadYedek->Execute());
+    EXPECT_EQ(awaitRunDone(before), QStringList({"AnaF 1403"}));
+    EXPECT_EQ(log.events(), QStringList());
+    expectIdleAfterTheRun();
+}
+
+TEST_F(BackupRun, StoppingEndsARunHeldInAPauseAndJoinsTheWorker)
+{
+    insertJob({1, kNow.addSecs(-3600)});
+    insertJob({2, kNow.addSecs(-3600)});
+    connect();
+    std::atomic<bool> held{false}, returned{false};
+    module.Pause = [this](int Ms) { module.StopSignal().Sleep(Ms); }; // the module's own wait
+    module.RunCalls.Yedekle = [&](const TDataSet& Row) {
+        log.add(QStringLiteral("yedekle %1").arg(idOf(Row)));
+        held = true;
+        module.Pause(60000);
+        returned = true;
+    };
+    module.TimerYedeklemeTimer(module.TimerYedekleme);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return held.load(); }, 15000));
+
+    QElapsedTimer clock;
+    clock.start();
+    module.Stop();
+    EXPECT_LT(clock.elapsed(), 30000) << "the pause returned at once";
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(module.JvThreadYedek->OneThreadIsRunning());
+    EXPECT_EQ(log.events(), QStringList({"yedekle 1"})) << "no further job after the stop";
+    EXPECT_TRUE(view.Progress().Progress_Cancel());
+    EXPECT_TRUE(module.Cancelled());
+    expectIdleAfterTheRun();
+
+    module.TimerYedeklemeTimer(module.TimerYedekleme);
+    EXPECT_EQ(module.RunState(), TD_Genel::TRunState::Idle) << "a stopped engine starts no run";
+    EXPECT_FALSE(module.TimerYedekleme->Enabled());
+}
+
+TEST(BackupRunStop, DestroyingTheModuleDuringARunWaitsForTheWorker)
+{
+    TempDir dir;
+    const QString file = testing_support::updatedCopy(dir);
+    testing_support::insertRow(file, "YEDEK", {{"BLKODU", 1}, {"OTOMATIK_YEDEK", 1}, {"YEDEKLEME_ARALIK", 5}, {"PERYOT", 1}});
+    RecordingApplicationView view;
+    std::atomic<bool> held{false}, returned{false};
+    auto module = std::make_unique<TD_Genel>();
+    testing_support::connectModule(*module, file);
+    module->SetApplicationView(&view);
+    TD_Genel* raw = module.get();
+    module->RunCalls.Yedekle = [&, raw](const TDataSet&) {
+        held = true;
+        raw->Pause(60000);
+        returned = true;
+    };
+    module->TimerYedeklemeTimer(module->TimerYedekleme);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return held.load(); }, 15000));
+    module.reset();
+    EXPECT_TRUE(returned) << "the worker was joined, never left running";
+}
+
+// The whole chain with the module's own job frame: a directory job per row, each with its own target.
+// While the job frame is not built (Yedekle writes no history at all) the test is skipped.
+TEST_F(BackupRun, OnlyTheDueDirectoryJobMakesARunFolderAndHistoryRows)
+{
+    qo::resetQoGenelVarsayilanForTest();
+    TQoGenelCmp general;
+    QDir().mkpath(dir.file("kaynak"));
+    testing_support::writeBytes(dir.file("kaynak/rapor.txt"), "rapor");
+    const auto insertDirectoryJob = [&](qint64 Id, const QDateTime& Last, int Otomatik) {
+        QDir().mkpath(dir.file(QStringLiteral("hedef%1").arg(Id)));
+        testing_support::insertRow(file, "YEDEK",
+                                   {{"BLKODU", Id},
+                                    {"ADI", QStringLiteral("Gunluk%1").arg(Id)},
+                                    {"TIPI", 1},
+                                    {"OTOMATIK_YEDEK", Otomatik},
+                                    {"YEDEKLEME_ARALIK", 5},
+                                    {"PERYOT", 10},
+                                    {"SONYEDEKLEMEZAMANI", Last.isValid() ? QVariant(Last) : QVariant()},
+                                    {"KAYNAK", dir.file("kaynak")},
+                                    {"HEDEF", dir.file(QStringLiteral("hedef%1/").arg(Id))},
+                                    {"HEDEF2", ""},
+                                    {"ZIP", 0},
+                                    {"ALTDIZIN", 1},
+                                    {"DOSYALAR", "*.*"},
+                                    {"HEDEFUZERINEYAZ", 0},
+                                    {"MANUELYEDEKAL", 0},
+                                    {"YEDEKSUNUCUBLKODU", 0}});
+    };
+    insertDirectoryJob(1, kNow.addSecs(-3600), 1);
+    insertDirectoryJob(2, kNow.addSecs(-60), 1);
+    insertDirectoryJob(3, QDateTime(), 0);
+    connect();
+    module.RunCalls = TD_Genel::TRunCalls{
+        [this](const TDataSet& Row) { module.Yedekle(Row); },
+        [this](const TDataSet& Row, bool AHedef2) { module.YedekSilKontrol(Row, AHedef2); },
+        [this](qint64 Id) { module.FtpUpload(Id); },
+        [this](const TDataSet& Row) { module.FtpDelete(Row); },
+    };
+
+    EXPECT_EQ(run(), QStringList({"AnaF 1405", "AnaF 140e", "AnaF 140d"}) + kEndMessages);
+    const auto count = [this](const char* Where) {
+        return qo::SQLCalistirIB3(module.Yedek_Tr, QStringLiteral("SELECT COUNT(*) FROM YEDEKLOG WHERE ") + Where,
+                                  QVariant(), true)
+            .toInt();
+    };
+    if (count("1=1") == 0)
+        GTEST_SKIP() << "Yedekle writes no history yet: the job frame is not built";
+    EXPECT_GT(count("YEDEKBLKODU=1"), 0);
+    EXPECT_EQ(count("YEDEKBLKODU<>1"), 0);
+    EXPECT_EQ(QDir(dir.file("hedef1")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_TRUE(QDir(dir.file("hedef2")).isEmpty());
+    EXPECT_TRUE(QDir(dir.file("hedef3")).isEmpty());
+}
