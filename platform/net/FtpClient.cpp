@@ -361,7 +361,7 @@ FtpUploadResult FtpClient::upload(const QString& localFile, const QString& remot
     if (holdsLineBreak(name))
         return fail(refuse(QStringLiteral("an FTP file name cannot hold a line break")));
     QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(refuse(QStringLiteral("the file %1 cannot be read: %2").arg(localFile, file.errorString())));
     result.localSize = file.size();
 

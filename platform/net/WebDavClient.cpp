@@ -223,7 +223,7 @@ WebDavResult WebDavClient::remove(const QByteArray& url)
 WebDavResult WebDavClient::put(const QByteArray& url, const QString& localFile, const TransferEvents& events)
 {
     QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         WebDavResult result;
         result.errorText = QStringLiteral("the file %1 cannot be read: %2").arg(localFile, file.errorString());
         return result;
