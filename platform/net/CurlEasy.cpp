@@ -38,6 +38,14 @@ bool isTlsError(int curlCode)
     }
 }
 
+void CurlStringList::append(const QByteArray& line)
+{
+    curl_slist* appended = curl_slist_append(FList, line.constData());
+    if (!appended)
+        throw std::bad_alloc();
+    FList = appended;
+}
+
 CurlEasy::CurlEasy()
 {
     static std::once_flag started;

@@ -24,6 +24,23 @@ struct TransferResult {
 // True for the libcurl codes that report a TLS failure.
 bool isTlsError(int curlCode);
 
+// A libcurl string list (request headers, quote commands) that frees itself.
+class CurlStringList {
+public:
+    CurlStringList() = default;
+    ~CurlStringList() { curl_slist_free_all(FList); }
+    CurlStringList(const CurlStringList&) = delete;
+    CurlStringList& operator=(const CurlStringList&) = delete;
+
+    // Appends line (which must hold no NUL). Throws std::bad_alloc when libcurl cannot grow the list.
+    void append(const QByteArray& line);
+    // The list for curl_easy_setopt; null while empty. Owned by this object.
+    curl_slist* get() const { return FList; }
+
+private:
+    curl_slist* FList = nullptr;
+};
+
 class CurlEasy {
 public:
     // Creates the handle (starting libcurl once per process). Throws std::bad_alloc when libcurl cannot
