@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QDirIterator>
 #include <QEvent>
 #include <QEventLoop>
@@ -164,6 +165,12 @@ QString IncludeUrlSlash(const QString& S)
     if (S.isEmpty() || S.endsWith(u'/'))
         return S;
     return S + u'/';
+}
+
+QString SourceFileName(const QString& Source)
+{
+    const qsizetype last = std::max({Source.lastIndexOf(u'/'), Source.lastIndexOf(u'\\'), Source.lastIndexOf(u':')});
+    return Source.mid(last + 1);
 }
 
 QString EncodeBase64UTF8(const QString& S)

@@ -101,6 +101,9 @@ QString RandomName(int Count);
 QString DBErrorMessage(const QString& S);
 // S with "/" appended unless it is empty or already ends with "/".
 QString IncludeUrlSlash(const QString& S);
+// The file-name part of a job's source: the text after the last "/", "\" or ":" ("D:\DB\ERP.FDB" gives
+// "ERP.FDB", "srv.local:/data/x.fdb" gives "x.fdb", "erp" stays "erp").
+QString SourceFileName(const QString& Source);
 // Standard Base64 (with "=" padding, no line breaks) of the UTF-8 bytes of S.
 QString EncodeBase64UTF8(const QString& S);
 // Emptied the system's URL cache on the original platform; this platform keeps no such cache shared

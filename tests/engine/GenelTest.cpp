@@ -107,6 +107,13 @@ TEST(GenelRoutines, TypeNamesUrlSlashAndBase64)
     EXPECT_EQ(IncludeUrlSlash("https://h/dav"), "https://h/dav/");
     EXPECT_EQ(IncludeUrlSlash("https://h/dav/"), "https://h/dav/");
 
+    const struct { const char* source; const char* name; } names[] = {
+        {"D:\\DB\\ERP.FDB", "ERP.FDB"}, {"srv.local:/data/x.fdb", "x.fdb"}, {"erp", "erp"},
+        {"srv\\SQLEXPRESS:Muhasebe", "Muhasebe"}, {"/data/dir/", ""}, {"", ""},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(SourceFileName(QString::fromUtf8(c.source)), QString::fromUtf8(c.name)) << c.source;
+
     EXPECT_EQ(EncodeBase64UTF8("şı"), "xZ/EsQ==");
     EXPECT_EQ(EncodeBase64UTF8(QString(100, u'a')).size(), 136); // no line breaks
 }
