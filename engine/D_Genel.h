@@ -293,10 +293,11 @@ public:
     // The handler of WM_BACKUPRUNDONE (user-interface thread): with a waiting manual request,
     // ManuelYedekleme true and 250 ms, else false and 300000 ms; the timer enabled.
     void BackupRunDone();
-    // Stops the engine for good (the application's shutdown; the destructor calls it): raises every cancel
-    // the engine has (Progress_Cancel, the stop's registered aborts), makes every Pause return at once,
-    // disables the timer, asks the worker to terminate and waits for it. User-interface thread; call it
-    // while the application view still exists (or after clearing it).
+    // Stops the engine for good (the application's shutdown; the destructor calls it): Cancelled() answers
+    // true, the stop's registered aborts run, every Pause returns at once, the timer is disabled, the
+    // worker is asked to terminate and waited for. It never touches the application view, but a running
+    // worker still posts its last messages through it: the application calls Stop before its view goes.
+    // User-interface thread.
     void Stop();
     bool Stopping() const { return FStop.Raised(); }
     // Work that must be aborted by Stop registers its abort here (RunStop::Scope).

@@ -109,8 +109,8 @@ void TD_Genel::BackupRunDone()
 
 void TD_Genel::Stop()
 {
-    if (engine::ProgressFields* fields = progressFields())
-        fields->SetProgress_Cancel(true);
+    // Cancelled() answers true from now on; the application's progress fields are left alone (the view may
+    // be gone already when the module is destroyed).
     FStop.Raise();
     TimerYedekleme->SetEnabled(false);
     if (JvThreadYedek) {

@@ -431,8 +431,7 @@ TEST_F(BackupRun, StoppingEndsARunHeldInAPauseAndJoinsTheWorker)
     EXPECT_TRUE(returned);
     EXPECT_FALSE(module.JvThreadYedek->OneThreadIsRunning());
     EXPECT_EQ(log.events(), QStringList({"yedekle 1"})) << "no further job after the stop";
-    EXPECT_TRUE(view.Progress().Progress_Cancel());
-    EXPECT_TRUE(module.Cancelled());
+    EXPECT_TRUE(module.Cancelled()) << "every loop that tests the cancel stops";
     expectIdleAfterTheRun();
 
     module.TimerYedeklemeTimer(module.TimerYedekleme);
