@@ -380,9 +380,14 @@ void returnControl(QWidget* Control)
         putBack(Control, r.slot);
     if (r.hasAlign)
         SetPropValue(Control, QStringLiteral("Align"), r.align);
+    // A window keeps its place and size and shows as it does now (it was moved or resized while lent,
+    // perhaps by the user); a control gets its old geometry and visibility.
+    if (Control->isWindow()) {
+        Control->setVisible(shown);
+        return;
+    }
     Control->setGeometry(r.geometry);
-    // A window keeps showing as it does now; a control gets its old visibility.
-    Control->setVisible(Control->isWindow() ? shown : !r.hidden);
+    Control->setVisible(!r.hidden);
 }
 
 bool isBorrowed(const QWidget* Control)
