@@ -9,7 +9,11 @@
 #include "TypInfo.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -117,9 +121,19 @@ TEST(Components, QtInternalsTakePartInNoWalkButWhatLiesInsideThemDoes)
     tabs->addTab(page, QStringLiteral("Genel"));
     auto* unnamedButton = new TButton(page); // one of ours, unnamed: a component
     new QVBoxLayout(page);                    // an unnamed Qt object: no component
+    auto* box = new QWidget(&form);           // an unnamed panel: walked, not counted
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(QStringLiteral("EditAd"));
+    auto* bar = new QMenuBar(&form);
+    QAction* item = bar->addMenu(QStringLiteral("Listeler"))->addAction(QStringLiteral("Cari"));
+    item->setObjectName(QStringLiteral("CariListe1"));
+    auto* combo = new QComboBox(&form); // named, but built of Qt's parts that are none
+    combo->setObjectName(QStringLiteral("ComboSira"));
+    combo->setEditable(true);
+    combo->lineEdit()->setObjectName(QStringLiteral("ComboEdit"));
 
     const QList<QObject*> owned = ui::components(&form);
-    EXPECT_EQ(owned, QList<QObject*>({header, tabs, page, unnamedButton}));
+    EXPECT_EQ(owned, QList<QObject*>({header, tabs, page, unnamedButton, edit, item, combo}));
     EXPECT_EQ(form.FindComponent(QStringLiteral("qoformheader1")), header);
 }
 
