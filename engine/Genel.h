@@ -4,6 +4,7 @@
 // small routines: opening a form once, job type names, size texts, the debug channel, random names,
 // Turkish texts for database connection errors, URL and Base64 helpers.
 
+#include "Forms.h"
 #include "Messages.h"
 
 #include <QPointer>
@@ -48,13 +49,13 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder);
 
 // --- opening a form once ------------------------------------------------------------------------------
 namespace engine {
-// Creates a form of the class for ShowFormModal: without an owner and not shown; the caller owns it.
-// This stands in for the general component's form opening (FormGoster with its second-instance and show
-// flags cleared) until that exists.
+// Creates a form of the class for ShowFormModal through the one creation routine (ui::CreateForm):
+// without an owner and not shown; the caller owns it. This stands in for the general component's form
+// opening (FormGoster with its second-instance and show flags cleared) until that exists.
 template <class TFormClass>
 TFormClass* CreateFormHidden()
 {
-    return new TFormClass(nullptr);
+    return ui::CreateForm<TFormClass>(nullptr);
 }
 // Shows Form application-modally and returns once it is closed or hidden: a QDialog through exec(),
 // any other window through a local event loop. User-interface thread.

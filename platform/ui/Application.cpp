@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ApplicationHooks.h"
 #include "Exceptions.h"
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     SetApplicationExceptionHandler([this](const std::exception& e) { HandleException(e); });
+    ui::InstallApplicationHooks();
 }
 
 TApplication::~TApplication()

@@ -1,7 +1,8 @@
 #pragma once
 // The program's QApplication: the silent abort (EAbort) that escapes an event handler is swallowed,
 // any other exception goes to the application-wide handler. While it exists it is that handler for
-// code below the user interface too (ApplicationHandleException, Exceptions.h).
+// code below the user interface too (ApplicationHandleException, Exceptions.h). It installs the
+// application-wide hooks of the user interface (ApplicationHooks.h).
 
 #include "Synchronize.h"
 

@@ -1,5 +1,7 @@
 #include "TextClasses.h"
 
+#include "TypInfo.h"
+
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
@@ -63,8 +65,28 @@ bool RegisterTextClass(const QMetaObject& Class, TTextClass Texts)
 
 bool HasProperty(const QObject* Obj, const char* Name)
 {
-    return Obj->metaObject()->indexOfProperty(Name) >= 0 || Obj->dynamicPropertyNames().contains(Name);
+    return IsPublishedProp(Obj, QLatin1String(Name)) || Obj->dynamicPropertyNames().contains(Name);
 }
+
+namespace {
+
+// A published property by name (letter case ignored), else a dynamic property of exactly that name.
+QVariant propertyValue(const QObject* Obj, const QByteArray& Name)
+{
+    if (IsPublishedProp(Obj, QLatin1String(Name)))
+        return GetPropValue(Obj, QLatin1String(Name));
+    return Obj->property(Name.constData());
+}
+
+void setPropertyValue(QObject* Obj, const QByteArray& Name, const QVariant& Value)
+{
+    if (IsPublishedProp(Obj, QLatin1String(Name)))
+        SetPropValue(Obj, QLatin1String(Name), Value);
+    else
+        Obj->setProperty(Name.constData(), Value);
+}
+
+} // namespace
 
 QByteArray CaptionProperty(const QObject* Obj)
 {
@@ -97,7 +119,7 @@ QString ReadText(const QObject* Obj, const QByteArray& Name, int Index)
         if (c->ReadText)
             if (std::optional<QString> value = c->ReadText(Obj, Name, Index))
                 return *value;
-    return Obj->property(Name.constData()).toString();
+    return propertyValue(Obj, Name).toString();
 }
 
 void WriteText(QObject* Obj, const QByteArray& Name, int Index, const QString& Value)
@@ -105,7 +127,7 @@ void WriteText(QObject* Obj, const QByteArray& Name, int Index, const QString& V
     for (const auto& c : classesOf(Obj))
         if (c->WriteText && c->WriteText(Obj, Name, Index, Value))
             return;
-    Obj->setProperty(Name.constData(), Value);
+    setPropertyValue(Obj, Name, Value);
 }
 
 QStringList ReadList(const QObject* Obj, const QByteArray& Name)
@@ -114,7 +136,7 @@ QStringList ReadList(const QObject* Obj, const QByteArray& Name)
         if (c->ReadList)
             if (std::optional<QStringList> items = c->ReadList(Obj, Name))
                 return *items;
-    return Obj->property(Name.constData()).toStringList();
+    return propertyValue(Obj, Name).toStringList();
 }
 
 void WriteItem(QObject* Obj, const QByteArray& Name, int Index, const QString& Value)
@@ -122,10 +144,10 @@ void WriteItem(QObject* Obj, const QByteArray& Name, int Index, const QString& V
     for (const auto& c : classesOf(Obj))
         if (c->WriteItem && c->WriteItem(Obj, Name, Index, Value))
             return;
-    QStringList items = Obj->property(Name.constData()).toStringList();
+    QStringList items = propertyValue(Obj, Name).toStringList();
     if (Index >= 0 && Index < items.size()) {
         items[Index] = Value;
-        Obj->setProperty(Name.constData(), items);
+        setPropertyValue(Obj, Name, items);
     }
 }
 
@@ -136,7 +158,7 @@ std::optional<int> ItemIndex(const QObject* Obj)
             if (std::optional<int> index = c->ItemIndex(Obj))
                 return index;
     if (HasProperty(Obj, "ItemIndex"))
-        return Obj->property("ItemIndex").toInt();
+        return propertyValue(Obj, "ItemIndex").toInt();
     return std::nullopt;
 }
 
@@ -145,7 +167,7 @@ void SetItemIndex(QObject* Obj, int Index)
     for (const auto& c : classesOf(Obj))
         if (c->SetItemIndex && c->SetItemIndex(Obj, Index))
             return;
-    Obj->setProperty("ItemIndex", Index);
+    setPropertyValue(Obj, "ItemIndex", Index);
 }
 
 } // namespace ui

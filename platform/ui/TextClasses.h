@@ -66,7 +66,8 @@ bool RegisterTextClass(const QMetaObject& Class, TTextClass Texts);
 
 // --- for the translation ---
 
-// True when Obj has the property Name (declared or dynamic).
+// True when Obj publishes the property Name (TypInfo.h: letter case ignored) or has a dynamic property
+// of exactly that name. The reads and writes below take the same properties.
 bool HasProperty(const QObject* Obj, const char* Name);
 // The property holding Obj's caption: the first class's answer, else "Caption" when Obj has that
 // property; empty when it has none.

@@ -114,7 +114,7 @@ int TBaseSearch::FindNext()
 
 QObject* TBaseSearch::_FindComponent(const QString& AName) const
 {
-    return FindComponentRecursive(parent(), AName);
+    return FindComponentRecursive(ui::ownerOf(this), AName);
 }
 
 bool TBaseSearch::CaseSensitive() const
@@ -193,27 +193,21 @@ void TFormTrsObject::Clear()
 
 QObject* TFormTrsObject::_FindComponent(const QString& AName) const
 {
-    return FindComponentRecursive(parent(), AName);
+    return FindComponentRecursive(ui::ownerOf(this), AName);
 }
 
 // ---------------------------------------------------------------- translating components
 
 namespace {
 
-// The components a control owns, in creation order: its named descendants, not looking inside frames (a
-// frame owns its own). Qt's internal children (named "qt_...") and the translation records are left out;
-// what lies inside internal children (the pages of a tab widget, the content of a scroll area) is not.
-void ownedComponents(QObject* owner, QList<QObject*>& out)
+// The named components a control owns (ui::components), without the translation records.
+QList<QObject*> namedComponents(QObject* owner)
 {
-    for (QObject* child : owner->children()) {
-        if (qobject_cast<TFormTrsObject*>(child))
-            continue;
-        const QString name = child->objectName();
-        if (!name.isEmpty() && !name.startsWith(QStringLiteral("qt_")))
-            out << child;
-        if (!ui::IsComponentOwner(child))
-            ownedComponents(child, out);
-    }
+    QList<QObject*> named;
+    for (QObject* c : ui::components(owner))
+        if (!c->objectName().isEmpty() && !qobject_cast<TFormTrsObject*>(c))
+            named << c;
+    return named;
 }
 
 // The walk over a control's components with one language file and, optionally, a record list. Which texts
@@ -224,9 +218,7 @@ public:
 
     void translateComponents(QObject* control)
     {
-        QList<QObject*> owned;
-        ownedComponents(control, owned);
-        for (QObject* c : owned) {
+        for (QObject* c : namedComponents(control)) {
             FSearch.SetFontsNameCharset(c);
             translateComponent(c);
         }
@@ -323,13 +315,15 @@ private:
     {
         if (ui::IsComponentOwner(c))
             Translator(FSearch, nullptr).translateComponents(c);
-        if (const QByteArray caption = ui::CaptionProperty(c); !caption.isEmpty())
+        const QByteArray caption = ui::CaptionProperty(c);
+        if (!caption.isEmpty())
             text(c, caption, -1, caption == "text" && ui::HasShortCaption(c));
         if (ui::HasProperty(c, "placeholderText"))
             Text(c, "placeholderText", -1);
         else if (ui::HasProperty(c, "TextHint"))
             Text(c, "TextHint", -1);
-        if (ui::HasProperty(c, "Title"))
+        // Property names ignore letter case: a group box's caption "title" is its Title as well.
+        if (ui::HasProperty(c, "Title") && caption.compare("Title", Qt::CaseInsensitive) != 0)
             Text(c, "Title", -1);
         ui::VisitTexts(c, *this);
     }
@@ -479,9 +473,7 @@ void TFileSearch::DilDosyasiYukle(QWidget* Control, bool BackupOriginal)
     if (!Control)
         return;
     if (IsTurkceFile()) {
-        QList<QObject*> owned;
-        ownedComponents(Control, owned);
-        for (QObject* c : owned) {
+        for (QObject* c : namedComponents(Control)) {
             auto* combo = qobject_cast<QComboBox*>(c);
             if (!combo)
                 continue;

@@ -545,28 +545,13 @@ QString GUIDText(const QUuid& GUID)
     return GUID.toString(QUuid::WithBraces).toUpper();
 }
 
-namespace {
-
-// The components Owner owns: its descendants, not looking inside frames (a frame owns its own).
-void ownedComponents(QObject* Owner, QList<QObject*>& Out)
-{
-    for (QObject* child : Owner->children()) {
-        Out << child;
-        if (!ui::IsComponentOwner(child))
-            ownedComponents(child, Out);
-    }
-}
-
-} // namespace
-
 QObject* FindComponentRecursive(QObject* Owner, const QString& AName)
 {
-    if (!Owner)
+    if (!Owner || AName.isEmpty())
         return nullptr;
-    QList<QObject*> owned;
-    ownedComponents(Owner, owned);
+    const QList<QObject*> owned = ui::components(Owner);
     for (QObject* c : owned)
-        if (!AName.isEmpty() && SameText(c->objectName(), AName))
+        if (SameText(c->objectName(), AName))
             return c;
     for (QObject* c : owned)
         if (ui::IsComponentOwner(c))

@@ -1,5 +1,6 @@
 #include "CustomMessageDialog.h"
 
+#include "DialogParent.h"
 #include "QoMessageBox.h"
 
 #include <QPushButton>

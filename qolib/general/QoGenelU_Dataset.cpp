@@ -3,6 +3,7 @@
 #include "QoGenelU.h"
 
 #include "ADConnection.h"
+#include "ComponentOwners.h"
 #include "FieldKinds.h"
 #include "IBDatabase.h"
 #include "IBSQL.h"
@@ -218,10 +219,10 @@ void TQoGenelCmp::FieldToUnicode(QObject* Form, bool ForceChange)
 {
     if (!FDBIsUnicode && !ForceChange)
         return;
-    // The conversion adds fields to Form and frees others: walk a guarded copy of its children.
+    // The conversion adds fields to Form and frees others: walk a guarded copy of its components.
     QList<QPointer<QObject>> owned;
-    for (QObject* child : Form->children())
-        owned.append(child);
+    for (QObject* c : ui::components(Form))
+        owned.append(c);
     for (const QPointer<QObject>& child : owned) {
         auto* ds = qobject_cast<TDataSet*>(child.data());
         if (!ds)

@@ -5,11 +5,13 @@
 #include "QoGenelMessages.h"
 #include "QoGenelU.h"
 
+#include "ControlKeys.h"
 #include "CustomMessageDialog.h"
 #include "DateUtils.h"
 #include "Encoding.h"
 #include "Exceptions.h"
 #include "JvBalloonHint.h"
+#include "DialogParent.h"
 #include "K_DSA_MesajU.h"
 #include "QoGenelControls.h"
 #include "QoGenelFolders.h"
@@ -172,8 +174,7 @@ void TabMesaj(QWidget* Form, QChar& Key)
 
 QEvent::Type ControlExitEventType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
+    return ui::ControlExitEventType();
 }
 
 void ControlExitMessage()

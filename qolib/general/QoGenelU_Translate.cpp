@@ -6,6 +6,7 @@
 #include "QoGenelTranslate.h"
 
 #include "FileSearch.h"
+#include "Forms.h"
 #include "HelperQo.h"
 #include "IniFiles.h"
 #include "QoStorage.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -48,10 +48,7 @@ void moveFirstStartLanguage(const QString& ProgramFolder, const std::function<vo
 
 QWidget* applicationMainForm()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w))
-            return w;
-    return nullptr;
+    return ui::MainForm();
 }
 
 } // namespace
@@ -200,7 +197,9 @@ void TQoGenelCmp::VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi, QWidge
             }
             if (QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr) {
                 QWidget* child = sub->widget();
-                if (auto* window = child ? child->findChild<TMessageWindow*>() : nullptr)
+                if (auto* form = qobject_cast<TForm*>(child))
+                    SendMessage(form->Handle(), 0x1400);
+                else if (auto* window = child ? child->findChild<TMessageWindow*>() : nullptr)
                     SendMessage(window->Handle(), 0x1400);
                 VeritabaniDilDosyasiCikarTek(DosyaAdi, child);
                 sub->close();

@@ -1,8 +1,9 @@
 #include "QoMessageBox.h"
 
+#include "DialogParent.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,19 +18,6 @@ DialogSeam& seam()
     static DialogSeam s;
     return s;
 }
-
-class EscapeEater : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 struct ButtonDef {
     QMessageBox::StandardButton Button;
@@ -62,11 +50,6 @@ QMessageBox::Icon iconOf(unsigned flags)
 
 } // namespace
 
-void ignoreEscapeKey(QDialog& Dialog)
-{
-    Dialog.installEventFilter(new EscapeEater(&Dialog));
-}
-
 DialogSeam setDialogSeam(DialogSeam Seam)
 {
     return std::exchange(seam(), std::move(Seam));
@@ -82,13 +65,6 @@ int execDialog(QDialog& Dialog, const DialogRequest& Request, const std::functio
     }
     const int result = Dialog.exec();
     return ResultOf ? ResultOf(result) : result;
-}
-
-QWidget* dialogParent()
-{
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
 }
 
 int messageBox(const QString& Text, const QString& Caption, unsigned Flags)

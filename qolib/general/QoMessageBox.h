@@ -1,7 +1,8 @@
 #pragma once
 // The library's standard message box (QMessageBox with the original's flags and results) and the seam at
 // the level where every modal dialog of the general component is shown: a test installs a seam to see
-// each dialog just before it would run and to answer it, so that no modal loop blocks. User-interface thread.
+// each dialog just before it would run and to answer it, so that no modal loop blocks. Dialogs are
+// Qt-parented through qo::dialogParent() (DialogParent.h). User-interface thread.
 
 #include <QList>
 #include <QString>
@@ -44,13 +45,6 @@ DialogSeam setDialogSeam(DialogSeam Seam);
 
 // Offers Request to the seam; unless it answers, runs Dialog modally and returns ResultOf(exec's result).
 int execDialog(QDialog& Dialog, const DialogRequest& Request, const std::function<int(int ExecResult)>& ResultOf);
-
-// The parent of a new dialog: the modal dialog that runs (a window shown meanwhile gets input only as its
-// child), else the active window; nullptr when there is neither.
-QWidget* dialogParent();
-
-// Makes Esc do nothing on Dialog (a dialog without a Cancel button answers nothing to it).
-void ignoreEscapeKey(QDialog& Dialog);
 
 // The application's message box: Text under Caption with the buttons, icon and default button of Flags;
 // push buttons never default by themselves, Esc answers only through a Cancel button (or the only

@@ -12,16 +12,11 @@ namespace {
 
 } // namespace
 
-TsSpeedButton::TsSpeedButton(QWidget* AOwner) : QToolButton(AOwner)
-{
-    setAutoRaise(true);
-}
-
 TsDBNavigator::TsDBNavigator(QWidget* AOwner) : QWidget(AOwner)
 {
     // No layout object: the navigator's children are exactly its buttons, in their order.
     for (int i = 0; i < 10; ++i)
-        new TsSpeedButton(this);
+        (new TsSpeedButton(this))->SetFlat(true);
     resize(250, 25);
 }
 

@@ -1,19 +1,14 @@
 #pragma once
-// TsDBNavigator and TsSpeedButton: a stand-in of the record navigator of the skinned control pack, as far as
-// the general component and the form translation use it: ten speed buttons that the navigator owns (in this
-// order: first, prior, next, last, insert, delete, edit, post, cancel, refresh; its component list is its
-// list of children) and the hints of those buttons. The data-aware navigator replaces it.
-// User-interface thread.
+// TsDBNavigator: a stand-in of the record navigator of the skinned control pack, as far as the general
+// component and the form translation use it: ten flat speed buttons (TsSpeedButton, Buttons.h) that the
+// navigator owns (in this order: first, prior, next, last, insert, delete, edit, post, cancel, refresh; its
+// component list is its list of children) and the hints of those buttons. The data-aware navigator
+// replaces it. User-interface thread.
+
+#include "Buttons.h"
 
 #include <QStringList>
-#include <QToolButton>
 #include <QWidget>
-
-class TsSpeedButton : public QToolButton {
-    Q_OBJECT
-public:
-    explicit TsSpeedButton(QWidget* AOwner = nullptr);
-};
 
 class TsDBNavigator : public QWidget {
     Q_OBJECT

@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDialog>
+#include <QWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -142,53 +142,48 @@ TEST(GenelRoutines, DebugLogWritesEvenWhileTracingIsOffAndClearUrlCacheDoesNothi
 
 namespace {
 
-// An application dialog with a window that records its messages.
-class RecordingDialog : public QDialog {
+// An application form that records the messages posted to it.
+class RecordingDialog : public TForm {
+    Q_OBJECT
 public:
-    explicit RecordingDialog(QWidget* parent) : QDialog(parent)
-    {
-        ++alive;
-        FWindow = new TMessageWindow(this, [this](TMessage& m) { messages << m.Msg; });
-    }
+    Q_INVOKABLE explicit RecordingDialog(QObject* owner = nullptr) : TForm(owner) { ++alive; }
     ~RecordingDialog() override { --alive; }
-    HWND Handle() const { return FWindow->Handle(); }
 
     QList<UINT> messages;
     static int alive;
 
-private:
-    TMessageWindow* FWindow;
+protected:
+    void WndProc(TMessage& m) override { messages << m.Msg; }
 };
 int RecordingDialog::alive = 0;
 
-// A form that is a plain window rather than a dialog.
-class PlainForm : public QWidget {
-public:
-    explicit PlainForm(QWidget* parent) : QWidget(parent), FWindow(new TMessageWindow(this)) { ++alive; }
-    ~PlainForm() override { --alive; }
-    HWND Handle() const { return FWindow->Handle(); }
-    static int alive;
-
-private:
-    TMessageWindow* FWindow;
-};
-int PlainForm::alive = 0;
-
 // A form that frees itself when it is closed.
-template <class TForm>
-class DeletedOnClose : public TForm {
+class SelfFreeingDialog : public RecordingDialog {
+    Q_OBJECT
 public:
-    explicit DeletedOnClose(QWidget* parent) : TForm(parent) { this->setAttribute(Qt::WA_DeleteOnClose); }
+    Q_INVOKABLE explicit SelfFreeingDialog(QObject* owner = nullptr) : RecordingDialog(owner)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
 };
+
+// A window that is no dialog, shown by the engine's modal routine.
+class PlainWindow : public QWidget {
+public:
+    PlainWindow() { ++alive; }
+    ~PlainWindow() override { --alive; }
+    static int alive;
+};
+int PlainWindow::alive = 0;
 
 } // namespace
 
 // ShowFormModal with the modal flag, while the event loop checks that the form is shown modally and then
 // closes it with Close; afterwards the form is freed exactly once and the variable empty.
-template <class TForm>
-void expectShownModallyThenFreed(void (*Close)(TForm*))
+template <class TFormClass>
+void expectShownModallyThenFreed(void (*Close)(TFormClass*))
 {
-    QPointer<TForm> form;
+    QPointer<TFormClass> form;
     bool wasModal = false;
     testing_support::ModalFormWatch watch([&] { return form.data(); }, [&](QWidget*) {
         wasModal = form->windowModality() == Qt::ApplicationModal;
@@ -199,23 +194,42 @@ void expectShownModallyThenFreed(void (*Close)(TForm*))
     EXPECT_TRUE(watch.answered());
     EXPECT_TRUE(wasModal);
     EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(TForm::alive, 0);
+    EXPECT_EQ(RecordingDialog::alive, 0);
 }
 
 TEST(ShowFormModal, DialogIsShownModallyThenFreedAndTheVariableCleared)
 {
     expectShownModallyThenFreed<RecordingDialog>([](RecordingDialog* form) { form->accept(); });
+    expectShownModallyThenFreed<RecordingDialog>([](RecordingDialog* form) { form->Close(); });
+}
+
+TEST(ShowFormModal, TheFormComesFromTheCreationRoutine)
+{
+    QPointer<RecordingDialog> form;
+    ShowFormModal(form, false);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->objectName(), QStringLiteral("RecordingDialog")); // no leading "T" to drop
+    delete form.data();
 }
 
 TEST(ShowFormModal, PlainWindowIsShownModallyUntilItIsClosed)
 {
-    expectShownModallyThenFreed<PlainForm>([](PlainForm* form) { form->close(); });
+    QPointer<PlainWindow> window = new PlainWindow;
+    bool wasModal = false;
+    testing_support::ModalFormWatch watch([&] { return window.data(); }, [&](QWidget* w) {
+        wasModal = w->windowModality() == Qt::ApplicationModal;
+        w->close();
+    });
+    engine::ShowModalAndFree(window.data());
+    EXPECT_TRUE(watch.answered());
+    EXPECT_TRUE(wasModal);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(PlainWindow::alive, 0);
 }
 
 TEST(ShowFormModal, FormThatFreesItselfOnCloseIsFreedOnce)
 {
-    expectShownModallyThenFreed<DeletedOnClose<RecordingDialog>>([](DeletedOnClose<RecordingDialog>* form) { form->accept(); });
-    expectShownModallyThenFreed<DeletedOnClose<PlainForm>>([](DeletedOnClose<PlainForm>* form) { form->close(); });
+    expectShownModallyThenFreed<SelfFreeingDialog>([](SelfFreeingDialog* form) { form->accept(); });
 }
 
 TEST(ShowFormModal, AFormThatIsNeverAnsweredFailsTheTestWithinSecondsInsteadOfHanging)
@@ -261,3 +275,5 @@ TEST(ShowFormModal, FormThatIsAlreadyOpenGetsTheStartupMessageAndNoSecondCopy)
     EXPECT_EQ(first->messages, QList<UINT>({WM_STARTUP}));
     delete first;
 }
+
+#include "GenelTest.moc"

@@ -1,7 +1,7 @@
 // Language files and form translation: lookups, the key form, forms translated and restored.
 
-#include "ComponentOwners.h"
 #include "FileSearch.h"
+#include "Forms.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -25,16 +25,7 @@
 #include <thread>
 #include <vector>
 
-// A frame: it owns the components placed on it.
-class TFrame : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
-
 namespace {
-
-[[maybe_unused]] const bool frameRegistered = ui::RegisterComponentOwner(TFrame::staticMetaObject);
 
 // A language file in a temporary folder; the component loads it and is not the process-wide one.
 class LanguageFile : public ::testing::Test {
@@ -368,4 +359,3 @@ TEST_F(LanguageFile, FramesAreTranslatedButNotRecorded)
     EXPECT_EQ(outer->text(), QStringLiteral("Kaydet"));
 }
 
-#include "FileSearchTest.moc"

@@ -1,0 +1,84 @@
+#pragma once
+// Buttons: TButton (a push button with a modal result, Default and Cancel), TsBitBtn (with an image
+// from an image list) and TsSpeedButton (a tool button with an image, a caption it may hide, and a
+// flat look). User-interface thread.
+
+#include "ControlKeys.h"
+#include "ImageList.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+// autoDefault is always off: Qt never makes it the default button by itself (see Forms.h for Enter
+// and Esc).
+class TButton : public ui::TKeyControl<QPushButton> {
+    Q_OBJECT
+    Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
+    Q_PROPERTY(bool Default READ Default WRITE SetDefault)
+    Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
+public:
+    Q_INVOKABLE explicit TButton(QWidget* AOwner = nullptr);
+
+    // A click sets the form's ModalResult to this value first (mrNone: nothing).
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int Value) { FModalResult = Value; }
+    // Enter clicks it (while it is visible and enabled) unless a focused button or control takes Enter.
+    bool Default() const { return FDefault; }
+    void SetDefault(bool Value);
+    // Esc clicks it (while it is enabled).
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool Value) { FCancel = Value; }
+
+private:
+    int FModalResult = 0;
+    bool FDefault = false;
+    bool FCancel = false;
+};
+
+class TsBitBtn : public TButton {
+    Q_OBJECT
+    Q_PROPERTY(TImageList* Images READ Images WRITE SetImages)
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
+public:
+    Q_INVOKABLE explicit TsBitBtn(QWidget* AOwner = nullptr);
+
+    TImageList* Images() const { return FImage.Images(); }
+    void SetImages(TImageList* Value) { FImage.SetImages(Value); }
+    int ImageIndex() const { return FImage.ImageIndex(); }
+    void SetImageIndex(int Value) { FImage.SetImageIndex(Value); }
+
+private:
+    ui::TImageLink FImage;
+};
+
+class TsSpeedButton : public QToolButton {
+    Q_OBJECT
+    Q_PROPERTY(TImageList* Images READ Images WRITE SetImages)
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(bool ShowCaption READ ShowCaption WRITE SetShowCaption)
+    Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
+public:
+    Q_INVOKABLE explicit TsSpeedButton(QWidget* AOwner = nullptr);
+
+    TImageList* Images() const { return FImage.Images(); }
+    void SetImages(TImageList* Value) { FImage.SetImages(Value); }
+    int ImageIndex() const { return FImage.ImageIndex(); }
+    void SetImageIndex(int Value) { FImage.SetImageIndex(Value); }
+    // The button's text.
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& Value) { setText(Value); }
+    // Whether the caption shows beside the image (true at first); a button without an image shows its
+    // caption all the same.
+    bool ShowCaption() const { return FShowCaption; }
+    void SetShowCaption(bool Value);
+    // No frame until the mouse is over it (false at first).
+    bool Flat() const { return autoRaise(); }
+    void SetFlat(bool Value) { setAutoRaise(Value); }
+
+private:
+    void updateStyle();
+
+    ui::TImageLink FImage;
+    bool FShowCaption = true;
+};

@@ -1,0 +1,190 @@
+#include "ComboBox.h"
+
+#include "Edits.h"
+#include "Exceptions.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+
+// ---------------------------------------------------------------- TComboBoxStrings
+
+int TComboBoxStrings::Count() const
+{
+    return FCombo.count();
+}
+
+void TComboBoxStrings::checkIndex(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+QString TComboBoxStrings::Strings(int Index) const
+{
+    checkIndex(Index);
+    return FCombo.itemText(Index);
+}
+
+void TComboBoxStrings::SetStrings(int Index, const QString& Value)
+{
+    checkIndex(Index);
+    FCombo.setItemText(Index, Value);
+}
+
+int TComboBoxStrings::Add(const QString& Value)
+{
+    FCombo.addItem(Value);
+    return Count() - 1;
+}
+
+void TComboBoxStrings::Insert(int Index, const QString& Value)
+{
+    if (Index < 0 || Index > Count())
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    FCombo.insertItem(Index, Value);
+}
+
+void TComboBoxStrings::Delete(int Index)
+{
+    checkIndex(Index);
+    FCombo.removeItem(Index);
+}
+
+void TComboBoxStrings::Clear()
+{
+    FCombo.clear();
+}
+
+int TComboBoxStrings::IndexOf(const QString& Value) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FCombo.itemText(i).compare(Value, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TComboBoxStrings::Assign(const QStringList& Values)
+{
+    BeginUpdate();
+    FCombo.clear();
+    FCombo.addItems(Values);
+    EndUpdate();
+}
+
+QStringList TComboBoxStrings::ToStringList() const
+{
+    QStringList items;
+    for (int i = 0; i < Count(); ++i)
+        items << FCombo.itemText(i);
+    return items;
+}
+
+void TComboBoxStrings::BeginUpdate()
+{
+    if (FUpdateCount++ == 0)
+        FCombo.SetRedraw(false);
+}
+
+void TComboBoxStrings::EndUpdate()
+{
+    if (FUpdateCount > 0 && --FUpdateCount == 0)
+        FCombo.SetRedraw(true);
+}
+
+// ---------------------------------------------------------------- TCustomComboBox
+
+TCustomComboBox::TCustomComboBox(QWidget* AOwner) : TKeyControl<QComboBox>(AOwner), FItems(*this)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    wireEdit();
+    connect(this, &QComboBox::activated, this, [this] { Change(); });
+}
+
+void TCustomComboBox::wireEdit()
+{
+    if (QLineEdit* edit = lineEdit())
+        connect(edit, &QLineEdit::textEdited, this, [this] { Change(); });
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle Value)
+{
+    if (Value == FStyle)
+        return;
+    FStyle = Value;
+    const int index = currentIndex();
+    setEditable(Value == csDropDown);
+    if (Value == csDropDown) {
+        setInsertPolicy(QComboBox::NoInsert);
+        wireEdit();
+    }
+    setCurrentIndex(index);
+}
+
+void TCustomComboBox::SetItemIndex(int Value)
+{
+    setCurrentIndex(Value);
+}
+
+void TCustomComboBox::SetText(const QString& Value)
+{
+    if (isEditable()) {
+        setEditText(Value);
+        return;
+    }
+    const int index = FItems.IndexOf(Value);
+    if (index >= 0)
+        SetItemIndex(index);
+}
+
+bool TCustomComboBox::DroppedDown() const
+{
+    return view() && view()->isVisible();
+}
+
+void TCustomComboBox::SetDroppedDown(bool Value)
+{
+    if (Value == DroppedDown())
+        return;
+    if (Value)
+        showPopup();
+    else
+        hidePopup();
+}
+
+void TCustomComboBox::SetDropDownWidth(int Value)
+{
+    FDropDownWidth = std::max(Value, 0);
+    view()->setMinimumWidth(FDropDownWidth);
+}
+
+void TCustomComboBox::SetColor(TColor Value)
+{
+    FColor = Value;
+    ui::setBaseColor(this, Value);
+}
+
+void TCustomComboBox::showPopup()
+{
+    DropDown();
+    QComboBox::showPopup();
+}
+
+void TCustomComboBox::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCustomComboBox::DropDown()
+{
+    if (OnDropDown)
+        OnDropDown(this);
+}
+
+void TCustomComboBox::SetRedraw(bool Redraw)
+{
+    setUpdatesEnabled(Redraw);
+}
+
+TsComboBox::TsComboBox(QWidget* AOwner) : TCustomComboBox(AOwner) {}

@@ -1,0 +1,126 @@
+#pragma once
+// The bases of every text edit: TCustomEdit (one line) and TCustomMemo (several lines).
+//
+// Every paste goes through one overridable step, PasteText: Ctrl+V, Shift+Insert, the context menu's
+// "Yapıştır", a middle-button paste of the selection and a drop (from elsewhere; moving text inside the
+// edit is no paste). The context menu is the edit's own PopupMenu when it has one, else the program's
+// (EditContextMenu.h). User-interface thread.
+
+#include "ControlKeys.h"
+#include "EditMask.h"
+#include "Graphics.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+class TCustomEdit : public ui::TKeyControl<QLineEdit> {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(QChar PasswordChar READ PasswordChar WRITE SetPasswordChar)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    Q_PROPERTY(QMenu* PopupMenu READ PopupMenu WRITE SetPopupMenu)
+    Q_PROPERTY(QString EditMask READ EditMask WRITE SetEditMask)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+public:
+    Q_INVOKABLE explicit TCustomEdit(QWidget* AOwner = nullptr);
+
+    // The text; with an edit mask the shown text with every unfilled position read as a blank, and
+    // without the literals when the mask does not keep them (a typed character equal to the mask's
+    // blank character reads as a blank too).
+    QString Text() const;
+    void SetText(const QString& Value);
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool Value) { setReadOnly(Value); }
+    // Any character but the null one shows the text as a password (Qt's own echo character).
+    QChar PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(QChar Value);
+    // Everything is selected when the edit is entered, unless the left mouse button is down (true at
+    // first).
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+    // 0: no limit.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value);
+    // A menu of the edit's own, shown instead of the program's edit menu; the edit does not own it.
+    QMenu* PopupMenu() const { return FPopupMenu.data(); }
+    void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
+    // In the class library's notation (EditMask.h); empty for none.
+    QString EditMask() const { return FEditMask; }
+    void SetEditMask(const QString& Value);
+    // The background colour (clWindow at first: the palette's Base).
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+
+    // The paste step: inserts Text at the cursor, replacing the selection; a read-only edit takes
+    // nothing. Descendants override it to change what a paste does.
+    virtual void PasteText(const QString& Text);
+    // PasteText of the clipboard's text.
+    void PasteFromClipboard();
+
+protected:
+    bool KeyPressed(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+
+private:
+    QChar FPasswordChar;
+    bool FAutoSelect = true;
+    int FMaxLength = 0;
+    QPointer<QMenu> FPopupMenu;
+    QString FEditMask;
+    TEditMask FMask;
+    TColor FColor = clWindow;
+};
+
+class TCustomMemo : public ui::TKeyControl<QPlainTextEdit> {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    Q_PROPERTY(QMenu* PopupMenu READ PopupMenu WRITE SetPopupMenu)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+public:
+    Q_INVOKABLE explicit TCustomMemo(QWidget* AOwner = nullptr);
+
+    QString Text() const { return toPlainText(); }
+    void SetText(const QString& Value) { setPlainText(Value); }
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool Value) { setReadOnly(Value); }
+    // The most characters typing and pasting may make the text hold; 0: no limit.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value) { FMaxLength = std::max(Value, 0); }
+    QMenu* PopupMenu() const { return FPopupMenu.data(); }
+    void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+
+    // The paste step (as TCustomEdit's; the text is cut to what MaxLength leaves room for).
+    virtual void PasteText(const QString& Text);
+    void PasteFromClipboard();
+
+protected:
+    void KeyPress(QChar& Key) override;
+    void insertFromMimeData(const QMimeData* Source) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+
+private:
+    int roomLeft() const;
+
+    int FMaxLength = 0;
+    QPointer<QMenu> FPopupMenu;
+    TColor FColor = clWindow;
+};
+
+namespace ui {
+// True for the library's text edits (TCustomEdit, TCustomMemo and what derives from them): the test the
+// walks make for the class library's text edit class.
+bool isTextEdit(const QObject* Obj);
+// Gives Widget's Base colour Color (clWindow: the palette's own).
+void setBaseColor(QWidget* Widget, TColor Color);
+} // namespace ui

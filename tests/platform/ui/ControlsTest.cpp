@@ -1,0 +1,151 @@
+// Combos, check boxes and page controls: which changes raise their events, and in which order.
+
+#include "CheckBox.h"
+#include "ComboBox.h"
+#include "Forms.h"
+#include "PageControl.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A combo that logs its redraw step.
+class TRedrawLoggingCombo : public TsComboBox {
+public:
+    using TsComboBox::TsComboBox;
+    QList<bool> redraws;
+
+protected:
+    void SetRedraw(bool Redraw) override
+    {
+        redraws << Redraw;
+        TsComboBox::SetRedraw(Redraw);
+    }
+};
+
+} // namespace
+
+TEST(ComboBoxes, OnChangeFollowsTheUserOnlyAndOnDropDownRunsBeforeTheList)
+{
+    TForm form;
+    auto* combo = new TRedrawLoggingCombo(&form);
+    new QVBoxLayout(&form);
+    form.layout()->addWidget(combo);
+    combo->SetStyle(csDropDownList);
+    combo->Items().Assign({QStringLiteral("Dizin"), QStringLiteral("Firebird"), QStringLiteral("MySql")});
+    EXPECT_EQ(combo->redraws, QList<bool>({false, true}));
+    int changes = 0;
+    combo->OnChange = [&](QObject*) { ++changes; };
+    form.Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    combo->SetItemIndex(2);
+    combo->SetText(QStringLiteral("firebird"));
+    combo->SetItemIndex(-1);
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_EQ(changes, 0);
+
+    combo->setFocus();
+    combo->SetItemIndex(0);
+    QTest::keyClick(combo, Qt::Key_Down); // the user's choice
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(combo->Text(), QStringLiteral("Firebird"));
+    EXPECT_EQ(changes, 1);
+
+    // Nested updates switch the redrawing once.
+    combo->redraws.clear();
+    combo->Items().BeginUpdate();
+    combo->Items().BeginUpdate();
+    combo->Items().Add(QStringLiteral("MS SQLServer"));
+    combo->Items().EndUpdate();
+    EXPECT_EQ(combo->redraws, QList<bool>({false}));
+    combo->Items().EndUpdate();
+    EXPECT_EQ(combo->redraws, QList<bool>({false, true}));
+    EXPECT_EQ(combo->Items().IndexOf(QStringLiteral("ms sqlserver")), 3);
+
+    bool listShownInDropDown = true;
+    combo->OnDropDown = [&](QObject*) { listShownInDropDown = combo->view()->isVisible(); };
+    combo->SetDropDownWidth(300);
+    combo->SetDroppedDown(true);
+    EXPECT_FALSE(listShownInDropDown);
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_GE(combo->view()->window()->width(), 300);
+    combo->SetDroppedDown(false);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(ComboBoxes, TypingIntoAFreeTextComboIsAChangeAndSettingItsTextIsNot)
+{
+    TsComboBox combo;
+    combo.Items().Assign({QStringLiteral("a"), QStringLiteral("b")});
+    int changes = 0;
+    combo.OnChange = [&](QObject*) { ++changes; };
+    combo.SetText(QStringLiteral("serbest"));
+    EXPECT_EQ(combo.Text(), QStringLiteral("serbest"));
+    EXPECT_EQ(changes, 0);
+    QTest::keyClicks(static_cast<QWidget*>(combo.lineEdit()), QStringLiteral("x"));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(CheckBoxes, OnClickFollowsEveryChangeOfTheStateByCodeOrByTheUser)
+{
+    TsCheckBox box;
+    int clicks = 0;
+    box.OnClick = [&](QObject*) { ++clicks; };
+    box.SetChecked(true);
+    EXPECT_EQ(clicks, 1);
+    box.SetChecked(true); // no change
+    EXPECT_EQ(clicks, 1);
+    box.show();
+    QTest::keyClick(&box, Qt::Key_Space);
+    EXPECT_FALSE(box.Checked());
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(PageControls, OnChangingRunsBeforeTheChangeAndTheNewSheetsOnShowAfter)
+{
+    TForm form;
+    new QVBoxLayout(&form);
+    auto* pages = new TsPageControl(&form);
+    form.layout()->addWidget(pages);
+    QList<TsTabSheet*> sheets;
+    for (const char* caption : {"&Genel", "Zamanlama", "Gelişmiş"}) {
+        auto* sheet = new TsTabSheet(&form);
+        sheet->SetCaption(QString::fromUtf8(caption));
+        sheet->SetPageControl(pages);
+        sheets << sheet;
+    }
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("&Genel"));
+    EXPECT_EQ(sheets[1]->PageIndex(), 1);
+    form.Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    QStringList log;
+    auto name = [&](TsTabSheet* sheet) { return sheet ? sheet->Caption() : QStringLiteral("-"); };
+    pages->OnChanging = [&](QObject*) { log << QStringLiteral("changing ") + name(pages->ActivePage()); };
+    pages->OnChange = [&](QObject*) { log << QStringLiteral("change ") + name(pages->ActivePage()); };
+    for (TsTabSheet* sheet : sheets)
+        sheet->OnShow = [&, sheet](QObject*) { log << QStringLiteral("show ") + name(sheet); };
+
+    pages->SetActivePage(sheets[2]); // by code
+    EXPECT_EQ(log, QStringList({"changing &Genel", "show Gelişmiş", "change Gelişmiş"}));
+    log.clear();
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center()); // by the user
+    EXPECT_EQ(log, QStringList({"changing Gelişmiş", "show Zamanlama", "change Zamanlama"}));
+    EXPECT_EQ(pages->ActivePage(), sheets[1]);
+
+    sheets[0]->SetTabVisible(false);
+    EXPECT_FALSE(pages->tabBar()->isTabVisible(0));
+    EXPECT_FALSE(sheets[0]->TabVisible());
+    EXPECT_TRUE(pages->tabBar()->isTabVisible(1));
+    EXPECT_EQ(pages->PageCount(), 3); // still a page
+}

@@ -1,0 +1,209 @@
+// Forms run modally: Enter and Esc, modal results, closing, and windows shown while a form runs.
+
+#include "Buttons.h"
+#include "Edits.h"
+#include "Forms.h"
+#include "ModalFormWatch.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form with an edit and the buttons a case asks for; every click is logged by the button's name.
+struct KeyForm {
+    TForm form;
+    TCustomEdit* edit = nullptr;
+    QStringList clicked;
+
+    KeyForm(bool withDefault, bool withCancel)
+    {
+        auto* layout = new QVBoxLayout(&form);
+        edit = new TCustomEdit(&form);
+        layout->addWidget(edit);
+        addButton(QStringLiteral("ButtonDiger"), mrNone);
+        if (withDefault)
+            addButton(QStringLiteral("ButtonTamam"), mrOk)->SetDefault(true);
+        if (withCancel)
+            addButton(QStringLiteral("ButtonVazgec"), mrCancel)->SetCancel(true);
+    }
+
+    TButton* addButton(const QString& name, TModalResult result)
+    {
+        auto* button = new TButton(&form);
+        button->setObjectName(name);
+        button->SetModalResult(result);
+        form.layout()->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this, name] { clicked << name; });
+        return button;
+    }
+};
+
+enum class Focus { Edit, OtherButton };
+
+struct KeyCase {
+    const char* name;
+    bool withDefault;
+    bool withCancel;
+    bool codeAddedButton; // a plain QPushButton added after the form shows
+    Focus focus;
+    int key;
+    QStringList clicked;
+    int result; // ShowModal's result; -1: the form stays open after the key
+};
+
+} // namespace
+
+TEST(DialogKeys, EnterAndEscFollowTheFormsButtons)
+{
+    const KeyCase cases[] = {
+        {"Enter in an edit clicks the Default button", true, false, false, Focus::Edit, Qt::Key_Return,
+         {"ButtonTamam"}, mrOk},
+        {"keypad Enter too", true, false, false, Focus::Edit, Qt::Key_Enter, {"ButtonTamam"}, mrOk},
+        {"Enter without a Default button does nothing", false, true, false, Focus::Edit, Qt::Key_Return, {}, -1},
+        {"Enter on a focused other button clicks that one", true, false, false, Focus::OtherButton, Qt::Key_Return,
+         {"ButtonDiger"}, -1},
+        {"Esc clicks the Cancel button", false, true, false, Focus::Edit, Qt::Key_Escape, {"ButtonVazgec"}, mrCancel},
+        {"Esc without a Cancel button leaves the form open", true, false, false, Focus::Edit, Qt::Key_Escape, {}, -1},
+        {"a push button added by code never clicks on Enter", false, false, true, Focus::Edit, Qt::Key_Return, {}, -1},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyForm f(c.withDefault, c.withCancel);
+        int plainClicks = 0;
+        bool stillOpen = false;
+        testing_support::ModalFormWatch watch([&](QWidget*) {
+            if (c.codeAddedButton) {
+                auto* plain = new QPushButton(QStringLiteral("Düz"), &f.form);
+                f.form.layout()->addWidget(plain);
+                plain->show();
+                QObject::connect(plain, &QPushButton::clicked, [&] { ++plainClicks; });
+            }
+            QWidget* target = c.focus == Focus::Edit ? static_cast<QWidget*>(f.edit)
+                                                     : f.form.findChild<QWidget*>(QStringLiteral("ButtonDiger"));
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key(c.key));
+            QCoreApplication::processEvents();
+            stillOpen = f.form.isVisible();
+            if (stillOpen)
+                f.form.done(-1);
+        });
+        const int result = f.form.ShowModal();
+        EXPECT_TRUE(watch.answered());
+        EXPECT_EQ(f.clicked, c.clicked);
+        EXPECT_EQ(plainClicks, 0);
+        EXPECT_EQ(stillOpen ? -1 : result, c.result);
+    }
+}
+
+TEST(DialogKeys, ModalResultsOfButtonsClosingAndARefusingCloseQuery)
+{
+    // A button's ModalResult ends ShowModal with it.
+    {
+        KeyForm f(false, false);
+        TButton* ok = f.addButton(QStringLiteral("ButtonOk"), mrOk);
+        testing_support::ModalFormWatch watch([&](QWidget*) { ok->click(); });
+        EXPECT_EQ(f.form.ShowModal(), mrOk);
+        EXPECT_EQ(f.form.ModalResult(), mrOk);
+        EXPECT_FALSE(f.form.isVisible());
+    }
+    // The title bar's close gives mrCancel.
+    {
+        KeyForm f(true, false);
+        testing_support::ModalFormWatch watch([&](QWidget* form) { form->windowHandle()->close(); });
+        EXPECT_EQ(f.form.ShowModal(), mrCancel);
+    }
+    // An OnCloseQuery that refuses keeps the form open; once it allows, the result stands.
+    {
+        KeyForm f(true, false);
+        int asked = 0;
+        f.form.OnCloseQuery = [&](QObject*, bool& canClose) { canClose = ++asked > 1; };
+        bool openAfterRefusal = false;
+        testing_support::ModalFormWatch watch([&](QWidget*) {
+            f.form.findChild<TButton*>(QStringLiteral("ButtonTamam"))->click();
+            QCoreApplication::processEvents();
+            openAfterRefusal = f.form.isVisible() && f.form.ModalResult() == mrNone;
+            f.form.findChild<TButton*>(QStringLiteral("ButtonTamam"))->click();
+        });
+        EXPECT_EQ(f.form.ShowModal(), mrOk);
+        EXPECT_TRUE(openAfterRefusal);
+        EXPECT_EQ(asked, 2);
+    }
+    // OnClose may keep the form (caNone) or free it (caFree) after ShowModal returns.
+    {
+        auto* form = new TForm;
+        QPointer<TForm> guard(form);
+        int closes = 0;
+        form->OnClose = [&](QObject*, TCloseAction& action) { action = ++closes == 1 ? caNone : caFree; };
+        testing_support::ModalFormWatch watch([&](QWidget*) {
+            form->Close();
+            QCoreApplication::processEvents();
+            if (form->isVisible())
+                form->Close();
+        });
+        EXPECT_EQ(form->ShowModal(), mrCancel);
+        EXPECT_EQ(closes, 2);
+        EXPECT_FALSE(guard.isNull()); // still there for the caller that ran it
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull());
+    }
+}
+
+TEST(ModalParents, AWindowShownWhileAFormRunsModallyIsParentedToItAndGetsKeys)
+{
+    TForm main;
+    main.resize(200, 100);
+    auto other = std::make_unique<TForm>();
+    auto* edit = new TCustomEdit(other.get());
+    QWidget* parentWhileShown = nullptr;
+    bool stillAWindow = false;
+    QWidget* mainParentWhileModal = &main;
+    testing_support::ModalFormWatch watch([&](QWidget*) {
+        mainParentWhileModal = main.parentWidget();
+        other->Show();
+        parentWhileShown = other->parentWidget();
+        stillAWindow = other->isWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+        edit->setFocus();
+        // Typed through the window system, where a window blocked by the modal form would lose it.
+        QTest::keyClick(other->windowHandle(), 'a');
+        QTest::keyClick(other->windowHandle(), 'b');
+        other->close();
+        main.done(mrOk);
+    });
+    EXPECT_EQ(main.ShowModal(), mrOk);
+    EXPECT_EQ(mainParentWhileModal, nullptr); // no other modal window ran: no parent
+    EXPECT_EQ(parentWhileShown, &main);
+    EXPECT_TRUE(stillAWindow);
+    EXPECT_EQ(edit->Text(), QStringLiteral("ab"));
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return other->parentWidget() == nullptr; }));
+}
+
+TEST(ModalParents, AFormShownModallyOverAnotherIsParentedForTheTimeAndGetsItsOwnParentBack)
+{
+    TForm outer;
+    TForm inner;
+    QWidget* innerParent = nullptr;
+    int innerResult = -1;
+    testing_support::ModalFormWatch watch([&](QWidget*) {
+        testing_support::ModalFormWatch innerWatch([&](QWidget*) {
+            innerParent = inner.parentWidget();
+            QTest::keyClick(inner.windowHandle(), Qt::Key_Escape); // no Cancel button: nothing
+            inner.done(mrYes);
+        });
+        innerResult = inner.ShowModal();
+        outer.done(mrNo);
+    });
+    EXPECT_EQ(outer.ShowModal(), mrNo);
+    EXPECT_EQ(innerResult, mrYes);
+    EXPECT_EQ(innerParent, &outer);
+    EXPECT_EQ(inner.parentWidget(), nullptr);
+    EXPECT_EQ(inner.Owner(), nullptr);
+}
