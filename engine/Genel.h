@@ -236,8 +236,9 @@ TCloudResult CloudLogout(const QString& CloudType, qint64 CloudId);
 // A WebDAV server (Tip "WEBDAV") is not served yet: a failure with an empty message. The backup worker.
 TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
                          const QString& FileName);
-// The account's total and used bytes (QUOTA and USED, 0 when missing or not a number). WebDAV is not served
-// yet: a failure with an empty message. The disk-status worker.
+// The account's total and used bytes (QUOTA and USED, 0 when missing or not a number; one that is there but
+// no number fails the answer). WebDAV is not served yet: a failure with an empty message. The disk-status
+// worker.
 TCloudQuotaResult CloudQuota(const QString& Tip, qint64 CloudId, const TCloudWDVInfo& WDVInfo);
 // Runs one split-zip command with the extra "KEY=VALUE" Lines, posting WM_CLOUDPROGRESS 1 before and 0 after;
 // ZipperProgressFileName and ZipperCancelFileName name the helper's files meanwhile. Result is RESULT = "OK",

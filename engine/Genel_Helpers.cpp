@@ -208,10 +208,16 @@ void postCloudProgress(WPARAM Running)
         D_Genel->PostToMainForm(WM_CLOUDPROGRESS, Running);
 }
 
-qint64 quotaNumber(const QString& Value)
+// A byte count of the quota answer: 0 when missing; Valid false when present but no number.
+qint64 quotaNumber(const QString& Text, const QString& Key, bool& Valid)
 {
+    TStringList lines;
+    lines.SetText(Text);
+    if (lines.IndexOfName(Key) < 0)
+        return 0;
     bool ok = false;
-    const qint64 number = Value.trimmed().toLongLong(&ok);
+    const qint64 number = lines.Values(Key).trimmed().toLongLong(&ok);
+    Valid = Valid && ok;
     return ok ? number : 0;
 }
 
@@ -263,9 +269,11 @@ TCloudQuotaResult CloudQuota(const QString& Tip, qint64 CloudId, [[maybe_unused]
     if (Tip == QLatin1String("WEBDAV"))
         return quota; // the WebDAV client's quota is not built yet
     const QString text = FendraluCommand(QStringLiteral("QUOTA"), Tip, CloudId, {}, engine::CloudQuotaTimeoutMs);
-    quota.Result = valueOf(text, QStringLiteral("RESULT")) == QLatin1String("OK");
-    quota.TotalSize = quotaNumber(valueOf(text, QStringLiteral("QUOTA")));
-    quota.Used = quotaNumber(valueOf(text, QStringLiteral("USED")));
+    bool numbers = true;
+    quota.TotalSize = quotaNumber(text, QStringLiteral("QUOTA"), numbers);
+    quota.Used = quotaNumber(text, QStringLiteral("USED"), numbers);
+    // A malformed answer is no success, though the drive's numbers may simply be unknown (missing).
+    quota.Result = valueOf(text, QStringLiteral("RESULT")) == QLatin1String("OK") && numbers;
     quota.Message = valueOf(text, QStringLiteral("DESC"));
     return quota;
 }
