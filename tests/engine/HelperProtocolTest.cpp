@@ -70,6 +70,24 @@ protected:
         return found;
     }
 
+    // Runs Command on a thread of its own with a fake helper at Program that hangs, and End once the helper's
+    // child runs: the command must fail with an empty message, the child must be gone.
+    void expectEndedWhileHanging(const QString& Program, const std::function<TCloudResult()>& Command,
+                                 const std::function<void()>& End)
+    {
+        testing_support::writeFakeHelper(Program, "hang", QString(), dir.file("grandchild.pid"));
+        TCloudResult result{true, "unset"};
+        std::thread worker([&] { result = Command(); });
+        const bool started = testing_support::waitForFile(dir.file("grandchild.pid"), 10000);
+        End();
+        worker.join();
+
+        ASSERT_TRUE(started);
+        EXPECT_FALSE(result.Result);
+        EXPECT_EQ(result.Message, "");
+        EXPECT_TRUE(testing_support::processEnded(readBytes(dir.file("grandchild.pid")).toLongLong()));
+    }
+
     TempDir dir;
     testing_support::RecordingApplicationView view;
     std::unique_ptr<TD_Genel> module;
@@ -185,20 +203,22 @@ TEST_F(HelperProtocol, AHangingQuotaHelperIsEndedWithItsGroupAfterTheTimeOut)
 TEST_F(HelperProtocol, TheCloudCancelEndsTheRunningUploadHelperWithItsChildAndDoesNothingWhenNoneRuns)
 {
     CancelCloudHelper(); // nothing runs: nothing happens
-    testing_support::writeFakeHelper(cloudHelper(), "hang", QString(), dir.file("grandchild.pid"));
-
-    TCloudResult result{true, "unset"};
-    std::thread upload([&] { result = CloudUpload("GDRIVE", 5, "İş", {}, dir.file("a.zip")); });
-    const bool started = testing_support::waitForFile(dir.file("grandchild.pid"), 10000);
-    CancelCloudHelper();
-    upload.join();
-
-    ASSERT_TRUE(started);
-    EXPECT_FALSE(result.Result);
-    EXPECT_EQ(result.Message, "");
-    EXPECT_TRUE(testing_support::processEnded(readBytes(dir.file("grandchild.pid")).toLongLong()));
+    expectEndedWhileHanging(
+        cloudHelper(), [&] { return CloudUpload("GDRIVE", 5, "İş", {}, dir.file("a.zip")); }, [] { CancelCloudHelper(); });
     EXPECT_EQ(leftIn("Fendralu"), QStringList());
     EXPECT_EQ(cloudProgressMessages(), QList<WPARAM>({1, 0}));
+}
+
+TEST_F(HelperProtocol, TheEnginesStopEndsARunningSplitZipHelperWithItsChild)
+{
+    expectEndedWhileHanging(
+        zipHelper(),
+        [] {
+            const TQoZipperResult zip = MirtoselCommand("ZIPCREATE", {});
+            return TCloudResult{zip.Result, zip.Message};
+        },
+        [&] { module->Stop(); });
+    EXPECT_EQ(leftIn("Mirtosel"), QStringList());
 }
 
 TEST_F(HelperProtocol, AMissingHelperFailsWithAnEmptyMessageAndBadParametersRaiseLeavingNothing)
