@@ -407,7 +407,7 @@ private:
             const QString text = QString::fromLatin1(buf);
             if (auto bcd = TBcd::FromString(text, std::clamp(info.Scale, 0, 18)))
                 return QVariant::fromValue(*bcd);
-            return text.toDouble();
+            return text; // more digits than TBcd holds (a log sequence number is NUMERIC(25,0)): exact
         }
         case Reader::Date: {
             SQL_DATE_STRUCT v{};

@@ -6,7 +6,8 @@
 // Values, both ways:
 //   NULL            an invalid QVariant()
 //   Boolean         bool               SmallInt, Integer   int        LargeInt   qint64
-//   Float           double             Bcd                 TBcd (Bcd.h; a double when it does not fit)
+//   Float           double             Bcd                 TBcd (Bcd.h; its exact text, a QString, when it
+//                                                                does not fit)
 //   String, Memo... QString            Bytes, Blob         QByteArray
 //   Date            QDate              Time                QTime      DateTime   QDateTime (local time)
 //   Guid            QString
