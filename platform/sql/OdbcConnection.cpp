@@ -239,6 +239,36 @@ public:
         FCursorOpen = false;
     }
 
+    void drainResults() override
+    {
+        Lock lock(FCore->Mutex);
+        if (!FCursorOpen || FStmt == SQL_NULL_HSTMT)
+            return; // executeBound read every result of an execution without a result set
+        try {
+            for (;;) {
+                SQLSMALLINT cols = 0;
+                checkStmt(SQLNumResultCols(FStmt, &cols), "reading the result");
+                if (cols > 0) {
+                    SQLRETURN rc;
+                    while ((rc = SQLFetch(FStmt)) != SQL_NO_DATA)
+                        checkStmt(rc, "fetching");
+                } else {
+                    SQLLEN count = -1;
+                    if (SQL_SUCCEEDED(SQLRowCount(FStmt, &count)) && count >= 0)
+                        FRowsAffected = count;
+                }
+                const SQLRETURN rc = SQLMoreResults(FStmt);
+                if (rc == SQL_NO_DATA)
+                    break;
+                checkStmt(rc, "reading the next result");
+            }
+        } catch (...) {
+            closeCursor();
+            throw;
+        }
+        closeCursor();
+    }
+
 private:
     // Runs the prepared statement with its bound parameters and skips a batch's leading row counts to
     // the first result set.

@@ -172,6 +172,8 @@ public:
 
     // Convenience: runs sql (":NAME" parameters bound from params by name, case-insensitive) and returns
     // the first column of the first row (an invalid QVariant when there is no row), or the rows affected.
+    // execute reads past every result the statement gives (drainResults), so an error that follows a
+    // result set is raised too.
     QVariant executeScalar(const QString& sql, const QVariantMap& params = {});
     qint64 execute(const QString& sql, const QVariantMap& params = {});
 
@@ -238,6 +240,10 @@ public:
     QList<QVariantList> fetchAll();
     // Discards the rest of the result set. Never throws.
     virtual void closeCursor() noexcept = 0;
+    // Discards every result the execution still has, the open result set and those after it, and throws
+    // the first error the driver reports among them (a batch or procedure may fail after returning rows).
+    // The cursor is closed afterwards, also when it throws. By default closeCursor().
+    virtual void drainResults();
 
 protected:
     struct Param {

@@ -1,5 +1,5 @@
-// TADConnection's statements on a real ODBC source (MariaDB through its own ODBC driver): exact decimals
-// wider than TBcd.
+// TADConnection's statements on a real ODBC source (MariaDB through its own ODBC driver): errors that a
+// procedure raises after returning rows, and exact decimals wider than TBcd.
 
 #include "ADConnection.h"
 #include "Bcd.h"
@@ -29,6 +29,23 @@ protected:
 };
 
 } // namespace
+
+TEST_F(MariaDbThroughOdbc, ExecSqlRaisesAnErrorThatFollowsTheResultSets)
+{
+    connection.ExecSQL(QStringLiteral("CREATE PROCEDURE fails_late() BEGIN SELECT 1; SELECT 2; "
+                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='yedek yazılamadı'; END"));
+    connection.ExecSQL(QStringLiteral("CREATE PROCEDURE succeeds() BEGIN SELECT 1; SELECT 2; END"));
+    try {
+        connection.ExecSQL(QStringLiteral("CALL fails_late()"));
+        FAIL() << "the error after two result sets was lost";
+    } catch (const db::EDriverError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("yedek yazılamadı"))) << e.what();
+        EXPECT_EQ(e.SqlState(), QStringLiteral("45000"));
+    }
+    // The connection stays usable, and a procedure whose results all succeed passes.
+    EXPECT_NO_THROW(connection.ExecSQL(QStringLiteral("CALL succeeds()")));
+    EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT 7")).toInt(), 7);
+}
 
 TEST_F(MariaDbThroughOdbc, DecimalWiderThanEighteenDigitsReadsBackAsItsExactText)
 {
