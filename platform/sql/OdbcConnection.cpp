@@ -706,7 +706,9 @@ QString sqlServerConnectionString(const SqlServerLogin& login, const QString& dr
     if (login.Port > 0)
         attrs.append({QStringLiteral("PORT"), QString::number(login.Port)});
     attrs.append({QStringLiteral("DATABASE"), login.Database});
-    if (login.OSAuthent) {
+    // A domain account ("DOMAIN\user") logs in by NTLM with its password; any other system login is the
+    // caller's Kerberos ticket.
+    if (login.OSAuthent && !login.UserName.contains(u'\\')) {
         attrs.append({QStringLiteral("Trusted_Connection"), QStringLiteral("Yes")});
     } else {
         attrs.append({QStringLiteral("UID"), login.UserName});
