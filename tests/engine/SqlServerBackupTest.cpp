@@ -12,6 +12,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using testing_support::BackupJobFixture;
 using testing_support::FakeSqlServerGateway;
@@ -289,12 +293,32 @@ TEST_F(SqlServerBackup, FullJobZipsToOnlyTheArchiveOrCopiesToTheSecondTargetAndQ
     EXPECT_FALSE(errorPairSent());
 }
 
-// The real connection: FreeTDS finds nothing listening on a closed loopback port.
-class UnreachableSqlServer : public BackupJobFixture {};
+// The real connection: FreeTDS finds nothing listening on a closed loopback port. The port stays bound (never
+// listening) for the test's length, so no other server can take it meanwhile.
+class UnreachableSqlServer : public BackupJobFixture {
+protected:
+    UnreachableSqlServer()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (FSocket >= 0 && ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            closedPort = ntohs(address.sin_port);
+    }
+    ~UnreachableSqlServer() override { ::close(FSocket); }
+
+    int closedPort = 0;
+
+private:
+    int FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+};
 
 TEST_F(UnreachableSqlServer, FailsAFullJobWithThePairAndADifferentialWithAHistoryRowOnly)
 {
-    const QString instance = "127.0.0.1," + QString::number(testing_support::freeLoopbackPort());
+    ASSERT_NE(closedPort, 0);
+    const QString instance = "127.0.0.1," + QString::number(closedPort);
     const QVariantMap job{{"TIPI", 3},
                           {"KAYNAK", "Muhasebe"},
                           {"DBINSTANCE", instance},
