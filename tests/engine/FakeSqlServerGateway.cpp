@@ -5,11 +5,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <thread>
 
 namespace testing_support {
 
+void FakeSqlServerGateway::noteGuard()
+{
+    bool free = false;
+    std::thread([&] {
+        free = FLock.try_lock();
+        if (free)
+            FLock.unlock();
+    }).join();
+    if (free)
+        ++UnguardedCalls;
+}
+
 void FakeSqlServerGateway::Connect(const QStringList& Params)
 {
+    noteGuard();
     Connects << Params;
     if (!ConnectError.isEmpty())
         throw EDatabaseError(ConnectError);
@@ -17,6 +31,7 @@ void FakeSqlServerGateway::Connect(const QStringList& Params)
 
 QList<QVariantList> FakeSqlServerGateway::Query(const QString& Sql)
 {
+    noteGuard();
     Statements << Sql;
     if (!FailingText.isEmpty() && Sql.contains(FailingText))
         throw EDatabaseError(FailingMessage);
@@ -30,6 +45,7 @@ QList<QVariantList> FakeSqlServerGateway::Query(const QString& Sql)
 
 void FakeSqlServerGateway::Execute(const QString& Sql)
 {
+    noteGuard();
     Statements << Sql;
     if (!FailingText.isEmpty() && Sql.contains(FailingText))
         throw EDatabaseError(FailingMessage);

@@ -31,8 +31,13 @@ public:
     // What the engine did: the parameters of every Connect, and every query and statement in order.
     QList<QStringList> Connects;
     QStringList Statements;
+    // Calls (Connect, Query, Execute) made while another thread could have taken Lock(): none when the
+    // engine holds it for its whole unit of work.
+    int UnguardedCalls = 0;
 
 private:
+    void noteGuard();
+
     std::recursive_mutex FLock;
     qsizetype FNextAnswer = 0;
 };

@@ -115,6 +115,7 @@ TEST_F(SqlServerBackup, FullBackupStatementsQuoteTheDatabaseAndThePath)
     EXPECT_EQ(server.Connects.first(),
               QStringList({"Database=master", "Server=srv\\SQLEXPRESS", "User_Name=sa", "Password=gizli",
                            "OSAuthent=No", "DriverID=MSSQL"}));
+    EXPECT_EQ(server.UnguardedCalls, 0) << "the connection is held from its parameters to the last statement";
     EXPECT_FALSE(errorPairSent());
 }
 
@@ -196,6 +197,7 @@ TEST_F(SqlServerBackup, ChainFilesTheFullBackupUnderTheRealLsnAndAddsOneDifferen
     EXPECT_EQ(entries(chain(2, kLsn3)), QStringList({"18_09", monthly}));
     EXPECT_EQ(entries(target(1)), QStringList{"Yedek 1_2024"}) << "every temporary file is gone";
     EXPECT_EQ(history(), History({{1, kDone}, {1, kDone}, {1, kDone}}));
+    EXPECT_EQ(server.UnguardedCalls, 0);
     EXPECT_FALSE(errorPairSent());
 }
 
