@@ -13,6 +13,7 @@
 #include "DueTest.h"
 #include "Messages.h"
 #include "RunStop.h"
+#include "SqlServerGateway.h"
 
 #include <QObject>
 #include <QString>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 
 class TADConnection;
 class TDataSet;
@@ -417,6 +419,24 @@ public:
     // SEVENZIPDIR is not empty after trimming; false (the zip engine) otherwise.
     bool UsesSplitZipHelper(const TDataSet& Row) const;
 
+    // ======== SQL Server jobs (D_Genel_MSSQL.cpp)
+    // The SQL Server job (TIPI 3): a full backup into the run folder, zipped when ZIP = 1, or with NBACKUP = 1
+    // the month's chain under HEDEF (a full backup per month and base LSN, then a differential per run).
+    // The server writes the files: it must see the targets under the same paths as this program.
+    void MSSQLYedekle(const TDataSet& Row);
+    // The road to SQL Server of the backups and the restore tools: the one set here (not owned; it must
+    // outlive its use; set it before any worker starts, tests do), by default one over AdCon.
+    void SetSqlServerGateway(engine::SqlServerGateway* Gateway) { FSqlServerGateway.store(Gateway); }
+    engine::SqlServerGateway& SqlServerGateway();
+
+private:
+    // The differential chain of MSSQLYedekle.
+    void MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QString& Name);
+    std::atomic<engine::SqlServerGateway*> FSqlServerGateway{nullptr};
+    std::unique_ptr<engine::SqlServerGateway> FAdConGateway;
+    std::once_flag FAdConGatewayMade;
+
+public:
     // ======== the helper programs' progress and the split zip (D_Genel_Helpers.cpp)
     // OnTimer of TimerCloudProgress (user-interface thread; the main form switches it on with WM_CLOUDPROGRESS
     // 1 and off with 0): shows the running helper's progress file through ProgressBildir, the percentage
