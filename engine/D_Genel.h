@@ -22,6 +22,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 
 class TADConnection;
 class TDataSet;
@@ -41,13 +42,16 @@ class TTimer;
 struct TFileChangeParam;
 struct TFileChangeResult;
 
+namespace net {
+class FtpClient;
+} // namespace net
+
 namespace archive {
 class ZipWriter; // the zip engine (ZipMaster1)
 struct ZipProgress;
 } // namespace archive
 
 // Components that later work supplies; until then their members are null.
-class TIdFTP;                  // the FTP client (IdFtpClient)
 class TJvThread;               // the worker thread components
 class TJvSearchFiles;          // the file searches of retention
 class TADPhysMSSQLDriverLink;  // the SQL Server driver link
@@ -154,7 +158,6 @@ public:
     TJvThread* JvThreadYedek = nullptr;
     TJvThread* JvThreadDiskStatus = nullptr;
     archive::ZipWriter* ZipMaster1;  // the zip engine; its progress goes to ZipMaster1Progress
-    TIdFTP* IdFtpClient = nullptr;
     TJvSearchFiles* JvSearchDirs = nullptr;
     TJvSearchFiles* JvSearchFiles1 = nullptr;
     TJvMemoryData* JvMemoryYedekSil; // work table of retention
@@ -246,7 +249,13 @@ public:
     // Sends the error notification of an automatic run (messenger, SMS, mail) when the throttle allows;
     // stores the time only when a channel delivered. Never raises (failures go to the debug channel).
     void HataBildirimGonder(const QString& Mesaj);
-    // Uploads one row of the upload queue (FTPQUEUE.BLKODU = Id) to its job's server.
+    // Uploads one row of the upload queue (FTPQUEUE.BLKODU = Id) to its job's server by the server's kind:
+    // "FTP" through IdFtpClient, the cloud kinds through the cloud helper; any other kind leaves the row
+    // waiting. Success deletes the row and, with FTPGONDER_SIL = 1, the local file (and its folder once that
+    // is empty); a failure marks the row failed (IPTAL = 1, FTPERROR = its first 250 characters) with the
+    // error pair and, outside a manual run, the notification; a deleted job or an FTP server without its
+    // data deletes the row. Raises only for errors of the local database and for a stored password that
+    // cannot be deciphered (D_Genel_Upload.cpp).
     void FtpUpload(qint64 Id);
     // Applies the job's retention rule to its first target, or to its second one when AHedef2.
     void YedekSilKontrol(const TDataSet& Row, bool AHedef2);
@@ -385,6 +394,46 @@ public:
     // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
     // ZamanStr is the run's stamp for the parts of a split archive, else empty.
     void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
+
+    // ======== the upload queue and the FTP transfer (D_Genel_Upload.cpp, D_Genel_Ftp.cpp)
+    // Frees IdFtpClient (closing its session) and makes a new one. The worker's thread.
+    void IdFtpClientCreate();
+    // Aborts what IdFtpClient is doing and everything it would do next (the progress window's cancel of the
+    // cancel type "FTP", and the engine's stop). Any thread; never blocks on the transfer.
+    void IdFtpClientAbort();
+    // The transfer events of IdFtpClient: Begin keeps AWorkCountMax in FtpMax and sends "PROGRESSMAX=100",
+    // "PROGRESS=0", "MESAJ=Ftp sunucusuna gönderiliyor..."; Work sends "PROGRESS=<AWorkCount / FtpMax × 100,
+    // rounded half to even>" (0 while FtpMax is 0) and "MESAJ=Ftp sunucusuna gönderiliyor : <size of
+    // AWorkCount>"; End sends "PROGRESSMAX=100", "PROGRESS=100".
+    void IdFtpClientWorkBegin(QObject* ASender, TWorkMode AWorkMode, qint64 AWorkCountMax);
+    void IdFtpClientWork(QObject* ASender, TWorkMode AWorkMode, qint64 AWorkCount);
+    void IdFtpClientWorkEnd(QObject* ASender, TWorkMode AWorkMode);
+
+    // The data module's FTP client, made anew for every upload and retention run (IdFtpClientCreate); null
+    // before the first. Only the worker's thread uses it; other threads call IdFtpClientAbort.
+    struct TFtpClientDeleter {
+        void operator()(net::FtpClient* Client) const;
+    };
+    std::unique_ptr<net::FtpClient, TFtpClientDeleter> IdFtpClient;
+
+private:
+    struct TUploadRow;
+    // The FTP and cloud branches of FtpUpload, and its steps.
+    void FtpUploadToFtp(const TUploadRow& Row);
+    void FtpUploadToCloud(const TUploadRow& Row);
+    // Records a failure of the row: the notification (outside a manual run), the error pair when Show is
+    // set, and IPTAL = 1 with the first 250 characters of Message.
+    void FtpUploadFailed(const TUploadRow& Row, const QString& Message, bool Show);
+    void FtpQueueSil(qint64 Id);
+    // After a successful upload: the local file (and its folder once empty) when the job asks for it.
+    void FtpUploadedFileSil(const TUploadRow& Row);
+    // Walks IdFtpClient from the root into the folders Segments, one below the other, making the missing
+    // ones; the empty text when it stands in the last, else the failure message.
+    QString FtpDizinOlustur(const QStringList& Segments);
+
+    std::mutex FFtpClientLock; // guards replacing IdFtpClient against IdFtpClientAbort
+
+public:
 
     // The directory job (TIPI 1).
     void DizinYedekle(const TDataSet& Row);
