@@ -456,8 +456,8 @@ public:
     // Target2Folder and queues it. A failure or cancel removes the run folders this run made.
     void YedekZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, const QString& Target2Folder,
                     const QString& RunFolder, const QString& SingleFile);
-    // The same through the split-zip helper; RunTime gives the parts' queue stamp. The helper program is
-    // not part of this build: the outcome is that of a missing helper, a failure with an empty message.
+    // The same through the split-zip helper (MirtoselCommand "ZIPCREATE"); the archive may come in parts, each
+    // copied to Target2Folder and queued with RunTime's stamp "yyyy_mm_dd_hh_nn".
     void YedekParcaliZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, TDateTime RunTime,
                            const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile);
     // The SEVENZIPDIR setting.
@@ -465,6 +465,22 @@ public:
     // The choice of the zip method for every kind: true (the split-zip helper) when ZIP_PARCAMB >= 10 or
     // SEVENZIPDIR is not empty after trimming; false (the zip engine) otherwise.
     bool UsesSplitZipHelper(const TDataSet& Row) const;
+
+    // ======== the helper programs' progress and the split zip (D_Genel_Helpers.cpp)
+    // OnTimer of TimerCloudProgress (user-interface thread; the main form switches it on with WM_CLOUDPROGRESS
+    // 1 and off with 0): shows the running helper's progress file through ProgressBildir, the percentage
+    // POSITION / MAX x 100 rounded (POSITION itself when MAX is not above 0). The cloud helper's file gives
+    // "PROGRESSMAX=100", "PROGRESS=" and "MESAJ=" + MESSAGE; the split zip's file gives "PROGRESSMAX=100" and
+    // "PROGRESS=", or for the percentage -1 "PROGRESSMAX=100" and "MESAJ=" + MESSAGE (nothing when MESSAGE is
+    // "-1"). A file that is missing, unreadable or not yet ended by a line break (half written) shows nothing
+    // this tick; nothing raises.
+    void TimerCloudProgressTimer(QObject* Sender);
+
+private:
+    // The split zip of YedekParcaliZiple and of the directory job: FileText is what ZIPFILES carries (the
+    // paths, each ended by CR LF, or a single file's path without one); Files are the paths zipped.
+    bool ZipThroughHelper(const TDataSet& Row, const QString& ZipName, const QStringList& Files, const QString& FileText,
+                          TDateTime RunTime, const QString& Target2Folder, const QString* Digest);
 
 private:
     // Creates ZipMaster1 with its progress wired to ZipMaster1Progress (constructor).
