@@ -140,6 +140,9 @@ void TD_Genel::Yedekle(const TDataSet& Dataset)
         case 1:
             DizinYedekle(Dataset);
             break;
+        case 4:
+            MySQLYedekle(Dataset);
+            break;
         default:
             break; // the database kinds come with their own routines; other types do nothing
         }
