@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <sys/stat.h>
+#include <thread>
 
 using testing_support::BackupJobFixture;
 using testing_support::createFirebirdDatabase;
@@ -361,4 +364,43 @@ TEST_F(FirebirdChain, WithoutNbackupOrWithAFailingOneTheJobFailsAndNoHalfFileSta
     EXPECT_EQ(readBytes(bin + "/env"), kPassword.toUtf8());
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(queue(), QStringList());
+}
+
+TEST(FirebirdTools, NbackupIsFoundBesideTheEmbeddedEngineOrOnThePath)
+{
+    const QString found = TD_Genel::NBackupPath("127.0.0.1", "SYSDBA", "x");
+    EXPECT_TRUE(QFileInfo(found).isExecutable()) << found.toStdString();
+    EXPECT_EQ(QFileInfo(found).fileName(), "nbackup");
+    testing_support::TempDir dir;
+    PathOnly path(dir.path());
+    EXPECT_EQ(TD_Genel::NBackupPath("127.0.0.1", "SYSDBA", "x"), "");
+}
+
+TEST_F(FirebirdBackup, TheCommandRunnerMergesBothChannelsDecodesTheOutputAndEndsAtTheStop)
+{
+    // Windows-1254 output (0xFE is "ş") that is no UTF-8, from both channels in the order written.
+    TD_Genel::TKomutSonucu result =
+        module->KomutCalistir("sh", {"-c", "printf 'bir\\n'; printf 'i\\376' >&2; printf '\\nuc'; exit 4"}, dir.path());
+    EXPECT_TRUE(result.Started);
+    EXPECT_EQ(result.ExitCode, 4);
+    EXPECT_EQ(result.Output, "bir\niş\nuc");
+    result = module->KomutCalistir("sh", {"-c", "pwd; printf 'çıktı'"}, dir.path(), {"QO_X=1"});
+    EXPECT_EQ(result.Output, QDir(dir.path()).canonicalPath() + "\nçıktı");
+
+    result = module->KomutCalistir("qo-olmayan-program", {}, dir.path());
+    EXPECT_FALSE(result.Started);
+    EXPECT_EQ(result.ExitCode, -1);
+    EXPECT_EQ(result.Output, "qo-olmayan-program: No such file or directory");
+
+    std::thread stopper([this] {
+        QThread::msleep(300);
+        module->StopSignal().Raise();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    result = module->KomutCalistir("sleep", {"30"}, dir.path());
+    stopper.join();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(result.Started);
+    EXPECT_EQ(result.ExitCode, -1); // ended, not finished
 }
