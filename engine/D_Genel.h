@@ -383,7 +383,8 @@ public:
     // on the mount that holds a path (FreeBytes).
     static int SurucuNo(const QString& Drive);
     // The full path of the nbackup program of the Firebird server at AIp (TCP), from the server's base
-    // folder; the empty text on any error. Any thread.
+    // folder; the empty text on any error. "127.0.0.1" is this machine: the embedded engine's base folder +
+    // "bin/nbackup" when that file exists, else nbackup found on PATH, else the empty text. Any thread.
     static QString NBackupPath(const QString& AIp, const QString& AUserName, const QString& AUserPass);
     // Copies a result file into the second run folder (created when missing; nothing happens when
     // Target2Folder is empty, the file is missing or the folder cannot be made). Returns true when the copy
@@ -465,6 +466,62 @@ public:
     // The choice of the zip method for every kind: true (the split-zip helper) when ZIP_PARCAMB >= 10 or
     // SEVENZIPDIR is not empty after trimming; false (the zip engine) otherwise.
     bool UsesSplitZipHelper(const TDataSet& Row) const;
+
+    // ======== database backups: MySQL (D_Genel_MySQL.cpp), Firebird (D_Genel_Firebird.cpp) and the command
+    // ======== runner they share (the worker's thread)
+    // What KomutCalistir gives back.
+    struct TKomutSonucu {
+        QString Output;    // standard output and error together, as UTF-8 (else Windows-1254); when the program
+                           // did not start, the reason
+        bool Started = false;
+        int ExitCode = -1; // the program's exit code when it ended by itself, else -1
+    };
+    // Runs Program (a path, or a name looked up on PATH) with Arguments in the folder WorkDir, no shell, with
+    // Environment ("NAME=value") added to the inherited environment, standard input from /dev/null; waits
+    // without a time limit (a dump may take hours). Stop ends the program's whole process group. Never raises.
+    TKomutSonucu KomutCalistir(const QString& Program, const QStringList& Arguments, const QString& WorkDir,
+                               const QStringList& Environment = {});
+
+    // The MySQL job (TIPI 4): mysqldump of the database KAYNAK on the server DBINSTANCE into the run folder.
+    void MySQLYedekle(const TDataSet& Row);
+    // The server of a MySQL job: DBINSTANCE "host" or "host:port"; the empty text means 127.0.0.1.
+    struct TMySqlServer {
+        QString Host;
+        QString Port; // empty: mysqldump's default
+    };
+    static TMySqlServer MySqlServerOf(const QString& DbInstance);
+    // The option file that hands mysqldump the password (never its command line): "[client]" and
+    // password="..." with "\" and '"' (and line breaks) escaped, UTF-8.
+    static QByteArray MySqlOptionFileText(const QString& Password);
+
+    // The Firebird job (TIPI 2): a services backup (.fbk) per database, or the nbackup chain (NBACKUP = 1).
+    void FirebirdYedekle(const TDataSet& Row);
+    // The databases of a Firebird job: KAYNAK as an existing file; else every "*.fdb" (any letter case) in
+    // the existing folder KAYNAK and below it, sorted (Multiple); else the trimmed non-empty parts of a
+    // ";"-separated list (Multiple); else KAYNAK itself. Every source trimmed.
+    static QStringList FirebirdSources(const QString& Kaynak, bool& Multiple);
+    // Where the backup service runs for a source: "host:path" with a host of at least two characters that
+    // holds "." goes to that server over TCP with the path as database name; anything else runs in this
+    // process's embedded engine (empty ServerName) with the whole text as database name.
+    struct TFbServiceTarget {
+        QString ServerName; // empty: the embedded engine
+        QString DatabaseName;
+        bool Remote = false;
+    };
+    static TFbServiceTarget FirebirdServiceTarget(const QString& Source);
+    // The database name the nbackup chain opens and hands to nbackup: the source when it is an existing
+    // file, else its base name (an alias of the engine's databases.conf).
+    static QString FirebirdChainDatabase(const QString& Source);
+    // One nbackup run at Level of Database into NbkFile, the credentials in ISC_USER and ISC_PASSWORD of its
+    // environment, in Tool's folder. True on exit code 0 with NbkFile present; otherwise Error is
+    // "Command=<the command, the password shown as [PASS]>,Error=<output and exit code>".
+    bool NBackupYedekAl(const QString& Tool, const QString& Database, const QString& NbkFile, int Level,
+                        const QString& UserName, const QString& Password, QString& Error);
+    // Ends a backup lock (DbPath + ".delta" present) with nbackup's own unlock (-N), which merges the delta.
+    // True when no delta is left; a delta is never deleted. Error: the command's failure as above, or the
+    // delta's name when it stays.
+    bool NBackupKilitAc(const QString& DbPath, const QString& Tool, const QString& Database, const QString& UserName,
+                        const QString& Password, QString& Error);
 
     // ======== the helper programs' progress and the split zip (D_Genel_Helpers.cpp)
     // OnTimer of TimerCloudProgress (user-interface thread; the main form switches it on with WM_CLOUDPROGRESS
