@@ -13,6 +13,7 @@
 #include "QoGenelSql.h"
 #include "QoGenelSystem.h"
 #include "QoIBQuery.h"
+#include "UThreadStringList.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ struct TD_Genel::TUploadRow {
 
 namespace {
 
-const QString kFtpCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
+const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
 
 QString text(const TDataSet& Row, const char* Name)
 {
@@ -69,16 +70,10 @@ std::unique_ptr<TQoIBQuery> openWorkerQuery(TIBDatabase* Database, TIBTransactio
 }
 
 // The folder of an incremental chain's file relative to the job's target: "alt/iç" for the file
-// "/yedek/alt/iç/x.nbk" and the target "/yedek/" (both paths cleaned: repeated and closing "/" dropped, "."
-// and ".." resolved); empty when the file lies directly in the target or outside it.
+// "/yedek/alt/iç/x.nbk" and the target "/yedek/"; empty when the file lies directly in the target or outside it.
 QString chainFolder(const QString& FileName, const QString& Hedef)
 {
-    const QString folder = QDir::cleanPath(QFileInfo(FileName).path());
-    const QString base = QDir::cleanPath(Hedef.trimmed());
-    if (base.isEmpty() || folder == base)
-        return {};
-    const QString prefix = base.endsWith(u'/') ? base : base + u'/';
-    return folder.startsWith(prefix) ? folder.mid(prefix.size()) : QString();
+    return RelativePath(QFileInfo(FileName).path(), Hedef.trimmed());
 }
 
 // The progress lines that show an upload's job, file and server: twice, the second time with the file's size.
@@ -150,7 +145,8 @@ void TD_Genel::FtpUpload(qint64 Id)
     else if (row.Tip == QLatin1String("GDRIVE") || row.Tip == QLatin1String("ONEDRIVE") ||
              row.Tip == QLatin1String("DROPBOX") || row.Tip == QLatin1String("YANDEX"))
         FtpUploadToCloud(row);
-    // Any other kind (also none: the server row is gone) leaves the row waiting.
+    // Any other kind (also none: the server row is gone) leaves the row waiting; so does "WEBDAV" until
+    // CloudUpload serves WebDAV servers.
 }
 
 void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
@@ -225,7 +221,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     }
     const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
     if (!sent.ok && Cancelled())
-        FtpUploadFailed(Row, failed + kFtpCancelled, false);
+        FtpUploadFailed(Row, failed + kCancelled, false);
     else if (!sent.ok)
         FtpUploadFailed(Row, failed + sent.errorText, true);
     else
@@ -238,7 +234,28 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
 
 void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
 {
-    Q_UNUSED(Row);
+    const QString folder = Row.NBackup ? chainFolder(Row.FileName, Row.Hedef) : Row.Adi + u'/' + Row.Stamp;
+    ProgressBildir(uploadLines(Row.Adi, Row.FileName, Row.Tanim) << QStringLiteral("CANCELTYPE=") + Row.Tip);
+
+    TCloudWDVInfo wdv;
+    wdv.Host = Row.WdvHost;
+    wdv.User = Row.WdvUser;
+    if (Row.Tip == QLatin1String("WEBDAV")) // only a WebDAV server logs in with it
+        wdv.Pass = DecryptFromBase64(Row.WdvPassEnc);
+    const TCloudResult result = CloudUpload(Row.Tip, Row.ServerKey.toLongLong(), folder, wdv, Row.FileName);
+    if (result.Result) {
+        ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
+        FtpQueueSil(Row.Id);
+        FtpUploadedFileSil(Row);
+        RequestsDiskStatus->Add(Row.ServerKey + QStringLiteral(",-1"));
+        PostToMainForm(WM_DISKSTATUSREQUEST);
+        return;
+    }
+    const QString failed = QStringLiteral("Bulut sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
+    if (Cancelled())
+        FtpUploadFailed(Row, failed + kCancelled, false);
+    else
+        FtpUploadFailed(Row, failed + result.Message, true);
 }
 
 void TD_Genel::FtpUploadFailed(const TUploadRow& Row, const QString& Message, bool Show)

@@ -1,17 +1,21 @@
-// The upload queue against a real pyftpdlib server on loopback: the data module on a copy of the delivered
-// database, queue, job and server rows inserted by column name, FtpUpload called as the worker calls it, and
-// what it leaves on the server, in the queue, in the local folders and in the progress fields.
+// The upload queue against a real pyftpdlib server on loopback and the real cloud helper (rclone over a local
+// folder): the data module on a copy of the delivered database, queue, job and server rows inserted by column
+// name, FtpUpload called as the worker calls it, and what it leaves on the server, in the queue, in the local
+// folders and in the progress fields.
 
 #include "BackupJobFixture.h"
 #include "DateUtils.h"
 #include "Genel.h"
 #include "Crypto.h"
 #include "Encoding.h"
+#include "ExecutablePath.h"
+#include "FakeHelper.h"
 #include "FirebirdFixture.h"
 #include "FtpTestServer.h"
 #include "LocalDatabaseFixture.h"
 #include "QoGenelSystem.h"
 #include "QoStorage.h"
+#include "UThreadStringList.h"
 #include "RecordingApplicationView.h"
 
 #include <QCryptographicHash>
@@ -58,26 +62,9 @@ struct QueueRow {
     QString error;
 };
 
-class UploadQueue : public BackupJobFixture {
+// Queue, job and server rows, the upload as the worker calls it, and what it left.
+class QueueFixture : public BackupJobFixture {
 protected:
-    explicit UploadQueue(const FtpTestServerOptions& Options = {}) : server(kUser, kPassword, Options) {}
-
-    // The server row kServer (an FTP server on the test's server, passive) with Values over it.
-    void addServer(const QVariantMap& Values = {})
-    {
-        QVariantMap row{{"BLKODU", kServer},
-                        {"SUNUCUTANIMI", QStringLiteral("Yerel FTP")},
-                        {"TIP", QStringLiteral("FTP")},
-                        {"FTP_SUNUCUADRESI", QStringLiteral("127.0.0.1")},
-                        {"FTP_PORT", server.port()},
-                        {"FTP_KULLANICI", kUser},
-                        {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)},
-                        {"FTP_PASIFMOD", 1},
-                        {"FTP_KLASORAYNI", 0}};
-        for (auto it = Values.begin(); it != Values.end(); ++it)
-            row[it.key()] = it.value();
-        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
-    }
     // Job Id on server kServer ("Yedek <Id>", target target(1)) with Values over it.
     void addUploadJob(const QVariantMap& Values = {}, qint64 Id = 1)
     {
@@ -115,11 +102,6 @@ protected:
         return {true, iptal.toInt(),
                 c.scalar(QStringLiteral("SELECT FTPERROR FROM FTPQUEUE WHERE BLKODU=%1").arg(Key)).toString()};
     }
-    // Where an upload of job "Yedek 1" with the fixture's stamp lands on the server.
-    QString landed(const QString& Name) const
-    {
-        return server.root(machine + QStringLiteral("/Yedek 1/") + kStamp + u'/' + Name);
-    }
     // The error text the progress window got, without its pair's prefix; empty without the pair.
     QString shownError()
     {
@@ -141,10 +123,39 @@ protected:
     {
         return rtl::fromCp1254(readBytes(messengerFolder() + QStringLiteral("/command_%1.txt").arg(Number)));
     }
+
+    bool connected = false;
+};
+
+// Uploads to an FTP server of the test's own.
+class UploadQueue : public QueueFixture {
+protected:
+    explicit UploadQueue(const FtpTestServerOptions& Options = {}) : server(kUser, kPassword, Options) {}
+
+    // The server row kServer (an FTP server on the test's server, passive) with Values over it.
+    void addServer(const QVariantMap& Values = {})
+    {
+        QVariantMap row{{"BLKODU", kServer},
+                        {"SUNUCUTANIMI", QStringLiteral("Yerel FTP")},
+                        {"TIP", QStringLiteral("FTP")},
+                        {"FTP_SUNUCUADRESI", QStringLiteral("127.0.0.1")},
+                        {"FTP_PORT", server.port()},
+                        {"FTP_KULLANICI", kUser},
+                        {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)},
+                        {"FTP_PASIFMOD", 1},
+                        {"FTP_KLASORAYNI", 0}};
+        for (auto it = Values.begin(); it != Values.end(); ++it)
+            row[it.key()] = it.value();
+        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
+    }
+    // Where an upload of job "Yedek 1" with the fixture's stamp lands on the server.
+    QString landed(const QString& Name) const
+    {
+        return server.root(machine + QStringLiteral("/Yedek 1/") + kStamp + u'/' + Name);
+    }
     int sessions() const { return int(server.log().count(QStringLiteral("FTP session opened"))); }
 
     FtpTestServer server;
-    bool connected = false;
     const QString machine = qo::GetMachine();
 };
 
@@ -644,4 +655,114 @@ TEST(FtpTransferEvents, WorkSendsTheRoundedPercentageOfTheTotalAndTheBytesDone)
     module.IdFtpClientWorkEnd(nullptr, wmWrite);
     EXPECT_EQ(fields.Progress_ProgresMax(), 100);
     EXPECT_EQ(fields.Progress_Progress(), 100);
+}
+
+namespace {
+
+// Uploads to a cloud drive through the real cloud helper (rclone), whose "alias" remote over a temporary
+// folder stands in for the drive of server kServer (no cloud drive is reachable here); a server without its
+// alias answers as an account never authorised does.
+class CloudUploadQueue : public QueueFixture {
+protected:
+    CloudUploadQueue()
+    {
+        qo::setExecutablePath(dir.file(QStringLiteral("program/zepralon")));
+        testing_support::placeHelper(dir.file(QStringLiteral("program/Fendralu/qofendralu")),
+                                     QStringLiteral(QO_FENDRALU_PROGRAM));
+        QDir().mkpath(drive());
+        const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
+        QDir().mkpath(settings);
+        writeBytes(settings + QStringLiteral("/rclone.conf"),
+                   QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kServer).arg(drive()).toUtf8());
+    }
+    ~CloudUploadQueue() override { qo::setExecutablePath(QString()); }
+
+    void addCloudServer(qint64 Key = kServer, const QString& Tip = QStringLiteral("GDRIVE"))
+    {
+        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"),
+                                   {{"BLKODU", Key}, {"SUNUCUTANIMI", QStringLiteral("Bulut Sürücüm")}, {"TIP", Tip}});
+    }
+    QString drive(const QString& Path = QString()) const
+    {
+        return dir.file(QStringLiteral("sürücü")) + (Path.isEmpty() ? QString() : u'/' + Path);
+    }
+    QList<UINT> mainFormMessages()
+    {
+        QList<UINT> found;
+        for (const auto& m : view.received())
+            if (m.window == QLatin1String("AnaF"))
+                found << m.msg;
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(CloudUploadQueue, TheHelperPlacesTheFileUnderTheJobAndStampAndTheQuotaIsAskedAgain)
+{
+    const QString local = put(target(1) + QStringLiteral("/tek/x y.zip"), "bulut");
+    const QString chained = put(target(1) + QStringLiteral("/Yedek 2/1/z.nbk"), "zincir");
+    addCloudServer(kServer, QStringLiteral("DROPBOX"));
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    addUploadJob({{"NBACKUP", 1}, {"HEDEF", target(1) + u'/'}}, 2);
+    enqueue(11, local);
+    enqueue(12, chained, QString(), 2);
+
+    upload(11);
+
+    EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString();
+    EXPECT_EQ(readBytes(drive(QStringLiteral("Yedek 1/") + kStamp + QStringLiteral("/x y.zip"))), QByteArray("bulut"));
+    EXPECT_FALSE(QFileInfo::exists(target(1) + QStringLiteral("/tek")));
+    engine::ProgressFields& p = view.Progress();
+    EXPECT_EQ(p.Progress_YedeklemeAdi(), QStringLiteral("Yedek 1"));
+    EXPECT_EQ(p.Progress_Hedef(), QStringLiteral("Bulut Sürücüm"));
+    EXPECT_EQ(p.Progress_Boyut(), QStringLiteral("(5 Bytes)")); // the size of the file, read before it went
+    EXPECT_EQ(p.Progress_CancelType(), QStringLiteral("DROPBOX"));
+    EXPECT_EQ(p.Progress_Progress(), 100);
+    EXPECT_EQ(module->RequestsDiskStatus->IndexOf(QStringLiteral("%1,-1").arg(kServer)), 0);
+    EXPECT_TRUE(mainFormMessages().contains(UINT(WM_DISKSTATUSREQUEST)));
+
+    upload(12);
+    EXPECT_FALSE(queueRow(12).exists) << shownError().toStdString();
+    EXPECT_EQ(readBytes(drive(QStringLiteral("Yedek 2/1/z.nbk"))), QByteArray("zincir")) << "a chain has no stamp";
+    EXPECT_TRUE(QFileInfo::exists(chained));
+}
+
+TEST_F(CloudUploadQueue, AFailingHelperRecordsItsMessageAndACancelRecordsTheCancel)
+{
+    const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
+    addCloudServer(43); // no alias: never authorised
+    addUploadJob({{"YEDEKSUNUCUBLKODU", 43}, {"FTPGONDER_SIL", 1}});
+    enqueue(11, local);
+    enqueue(12, local);
+
+    upload(11);
+    const QueueRow failed = queueRow(11);
+    EXPECT_EQ(failed.iptal, 1);
+    EXPECT_EQ(failed.error, QStringLiteral("Bulut sunucusuna ") + local +
+                                QStringLiteral(" dosyası gönderilemedi. Bulut hesabı yetkilendirilmemiş."));
+    EXPECT_EQ(shownError(), failed.error);
+    EXPECT_EQ(module->RequestsDiskStatus->Count(), 0);
+
+    view.Progress().SetProgress_Hata(false);
+    view.Progress().SetProgress_Cancel(true);
+    upload(12);
+    EXPECT_EQ(queueRow(12).error, QStringLiteral("Bulut sunucusuna ") + local +
+                                      QStringLiteral(" dosyası gönderilemedi. Kullanıcı tarafından iptal edildi."));
+    EXPECT_FALSE(errorPairSent());
+    EXPECT_TRUE(QFile::exists(local));
+}
+
+TEST_F(CloudUploadQueue, AWebDavServerLeavesItsRowWaitingUntilItsClientIsBuilt)
+{
+    const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
+    addCloudServer(kServer, QStringLiteral("WEBDAV"));
+    addUploadJob();
+    enqueue(11, local);
+
+    upload(11);
+
+    EXPECT_EQ(queueRow(11).iptal, 0);
+    EXPECT_TRUE(queueRow(11).exists);
+    EXPECT_FALSE(errorPairSent());
 }
