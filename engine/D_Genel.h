@@ -435,7 +435,6 @@ private:
     std::mutex FFtpClientLock; // guards replacing IdFtpClient against IdFtpClientAbort
 
 public:
-
     // The directory job (TIPI 1).
     void DizinYedekle(const TDataSet& Row);
     // Collects the files of Param's folders through the filter and computes the digest Param asks for. A file
