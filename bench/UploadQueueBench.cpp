@@ -18,10 +18,12 @@
 #include "QoGenelSystem.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -93,6 +95,13 @@ double uploadWithCurl(const testing_support::FtpTestServer& server, const QStrin
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's runtime files (lock files, the embedded engine's lock folder) go into a folder of the
+    // benchmark's own, removed at the end.
+    QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/qo-bench-runtime-XXXXXX"));
+    if (!runtime.isValid())
+        fail(QStringLiteral("cannot create a runtime folder"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qunsetenv("FIREBIRD_LOCK");
     TApplication app(argc, argv);
     const qint64 megabytes = argc > 1 ? std::atoll(argv[1]) : 500;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
