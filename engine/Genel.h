@@ -108,6 +108,11 @@ QString IncludeUrlSlash(const QString& S);
 // The file-name part of a job's source: the text after the last "/", "\" or ":" ("D:\DB\ERP.FDB" gives
 // "ERP.FDB", "srv.local:/data/x.fdb" gives "x.fdb", "erp" stays "erp").
 QString SourceFileName(const QString& Source);
+// The path of Path below the folder Base, both normalised first (repeated and closing "/" dropped, "." and
+// ".." resolved): "alt/iç" for Path "/yedek//alt/iç/" and Base "/yedek/"; empty when Path is Base itself
+// or does not lie below it ("/yedek2/x" is not below "/yedek"). The text is compared as it is (letter case
+// counts). Any thread.
+QString RelativePath(const QString& Path, const QString& Base);
 // Standard Base64 (with "=" padding, no line breaks) of the UTF-8 bytes of S.
 QString EncodeBase64UTF8(const QString& S);
 // Emptied the system's URL cache on the original platform; this platform keeps no such cache shared
