@@ -499,6 +499,13 @@ public:
     // without a time limit (a dump may take hours). Stop ends the program's whole process group. Never raises.
     TKomutSonucu KomutCalistir(const QString& Program, const QStringList& Arguments, const QString& WorkDir,
                                const QStringList& Environment = {});
+    // The start of a database kind's run at CurrentTime() (the run is begun with BeginJobRun): T, ADI, the
+    // trimmed KAYNAK, the run folder F1 on the trimmed HEDEF and, when HEDEF2 is set, F2 on it.
+    struct TDatabaseJobStart {
+        TDateTime T = 0;
+        QString Adi, Kaynak, Hedef2, F1, F2;
+    };
+    TDatabaseJobStart BeginDatabaseJob(const TDataSet& Row);
 
     // The MySQL job (TIPI 4): mysqldump of the database KAYNAK on the server DBINSTANCE into the run folder.
     void MySQLYedekle(const TDataSet& Row);

@@ -157,13 +157,7 @@ bool TD_Genel::NBackupKilitAc(const QString& DbPath, const QString& Tool, const 
 
 void TD_Genel::FirebirdYedekle(const TDataSet& Row)
 {
-    const TDateTime t = CurrentTime();
-    BeginJobRun(t);
-    const QString adi = JobText(Row, "ADI");
-    const QString kaynak = Trim(JobText(Row, "KAYNAK"));
-    const QString hedef2 = JobText(Row, "HEDEF2");
-    const QString f1 = RunFolderPath(Trim(JobText(Row, "HEDEF")), adi, t);
-    const QString f2 = hedef2.isEmpty() ? QString() : RunFolderPath(hedef2, adi, t);
+    const auto [t, adi, kaynak, hedef2, f1, f2] = BeginDatabaseJob(Row);
     ProgressBildir({QStringLiteral("YEDEKLEMEADI=") + adi, QStringLiteral("KAYNAK=") + kaynak,
                     QStringLiteral("HEDEF=") + f1, QStringLiteral("MESAJ="), QStringLiteral("BOYUT=")});
     if (!JobNameUsable(Row))

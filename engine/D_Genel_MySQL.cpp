@@ -97,6 +97,19 @@ TD_Genel::TKomutSonucu TD_Genel::KomutCalistir(const QString& Program, const QSt
     return result;
 }
 
+TD_Genel::TDatabaseJobStart TD_Genel::BeginDatabaseJob(const TDataSet& Row)
+{
+    TDatabaseJobStart job;
+    job.T = CurrentTime();
+    BeginJobRun(job.T);
+    job.Adi = JobText(Row, "ADI");
+    job.Kaynak = Trim(JobText(Row, "KAYNAK"));
+    job.Hedef2 = JobText(Row, "HEDEF2");
+    job.F1 = RunFolderPath(Trim(JobText(Row, "HEDEF")), job.Adi, job.T);
+    job.F2 = job.Hedef2.isEmpty() ? QString() : RunFolderPath(job.Hedef2, job.Adi, job.T);
+    return job;
+}
+
 // --- the MySQL job -----------------------------------------------------------------------------------------
 
 TD_Genel::TMySqlServer TD_Genel::MySqlServerOf(const QString& DbInstance)
@@ -128,13 +141,7 @@ QByteArray TD_Genel::MySqlOptionFileText(const QString& Password)
 
 void TD_Genel::MySQLYedekle(const TDataSet& Row)
 {
-    const TDateTime t = CurrentTime();
-    BeginJobRun(t);
-    const QString adi = JobText(Row, "ADI");
-    const QString kaynak = Trim(JobText(Row, "KAYNAK"));
-    const QString hedef2 = JobText(Row, "HEDEF2");
-    const QString f1 = RunFolderPath(Trim(JobText(Row, "HEDEF")), adi, t);
-    const QString f2 = hedef2.isEmpty() ? QString() : RunFolderPath(hedef2, adi, t);
+    [[maybe_unused]] const auto [t, adi, kaynak, hedef2, f1, f2] = BeginDatabaseJob(Row);
     const QString dump = f1 + SourceFileName(kaynak) + QStringLiteral(".Sql");
 
     const QStringList names{QStringLiteral("YEDEKLEMEADI=") + adi, QStringLiteral("KAYNAK=") + kaynak,

@@ -6,6 +6,7 @@
 
 #include "Crypto.h"
 #include "FirebirdFixture.h"
+#include "ScopedPath.h"
 #include "SysUtils.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ using testing_support::BackupJobFixture;
 using testing_support::createFirebirdDatabase;
 using testing_support::FirebirdConnection;
 using testing_support::readBytes;
+using testing_support::ScopedPath;
 
 namespace {
 
@@ -30,18 +32,6 @@ const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
 const QString kDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
 const QString kFailed = QStringLiteral("Firebird yedekleme işleminde problem meydana geldi.");
 const QString kPassword = QStringLiteral("gizli parola");
-
-// PATH set to Folder alone for the object's lifetime.
-class PathOnly {
-public:
-    explicit PathOnly(const QString& Folder) : FOld(qgetenv("PATH")) { qputenv("PATH", QFile::encodeName(Folder)); }
-    ~PathOnly() { qputenv("PATH", FOld); }
-    PathOnly(const PathOnly&) = delete;
-    PathOnly& operator=(const PathOnly&) = delete;
-
-private:
-    QByteArray FOld;
-};
 
 class FirebirdBackup : public BackupJobFixture {
 protected:
@@ -337,7 +327,7 @@ TEST_F(FirebirdChain, ALockedDatabaseIsUnlockedWithItsChangesMergedBeforeTheBack
 TEST_F(FirebirdChain, WithoutNbackupOrWithAFailingOneTheJobFailsAndNoHalfFileStays)
 {
     {
-        PathOnly path(dir.file("bos"));
+        ScopedPath path(dir.file("bos"), true);
         EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9), History({{2, "nbackup.exe bulunamadı"}}));
     }
     EXPECT_EQ(errorText(), "nbackup.exe bulunamadı");
@@ -353,7 +343,7 @@ TEST_F(FirebirdChain, WithoutNbackupOrWithAFailingOneTheJobFailsAndNoHalfFileSta
     clearErrorPair();
     History rows;
     {
-        PathOnly path(bin);
+        ScopedPath path(bin, true);
         rows = runAt(2025, 3, 5, 14, 6, 0);
     }
     const QString file = month(1, "202503") + "ERP_202503.nbk";
@@ -372,7 +362,7 @@ TEST(FirebirdTools, NbackupIsFoundBesideTheEmbeddedEngineOrOnThePath)
     EXPECT_TRUE(QFileInfo(found).isExecutable()) << found.toStdString();
     EXPECT_EQ(QFileInfo(found).fileName(), "nbackup");
     testing_support::TempDir dir;
-    PathOnly path(dir.path());
+    ScopedPath path(dir.path(), true);
     EXPECT_EQ(TD_Genel::NBackupPath("127.0.0.1", "SYSDBA", "x"), "");
 }
 

@@ -6,6 +6,7 @@
 
 #include "Crypto.h"
 #include "MariaDbServer.h"
+#include "ScopedPath.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +19,7 @@
 using testing_support::BackupJobFixture;
 using testing_support::MariaDbServer;
 using testing_support::readBytes;
+using testing_support::ScopedPath;
 
 namespace {
 
@@ -29,21 +31,6 @@ const QString kFailed = QStringLiteral("MySql yedekleme işleminde problem meyda
 const QString kFailedPair = QStringLiteral("MySQL yedekleme işleminde problem meydana geldi.");
 // Every character that a shell or an option file would read as something else.
 const QString kTrickyPassword = QStringLiteral("a b;$(touch /tmp/qo-yok)\"\\#ş'");
-
-// PATH set to Folder alone, or to Folder first (Only false), for the object's lifetime.
-class PathFirst {
-public:
-    explicit PathFirst(const QString& Folder, bool Only = false) : FOld(qgetenv("PATH"))
-    {
-        qputenv("PATH", QFile::encodeName(Folder) + (Only || FOld.isEmpty() ? QByteArray() : ":" + FOld));
-    }
-    ~PathFirst() { qputenv("PATH", FOld); }
-    PathFirst(const PathFirst&) = delete;
-    PathFirst& operator=(const PathFirst&) = delete;
-
-private:
-    QByteArray FOld;
-};
 
 class MySqlBackup : public BackupJobFixture {
 protected:
@@ -151,7 +138,7 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     addMySqlJob({{"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 3}});
     addMySqlJob({{"ADI", "Sıkıştırılmış"}, {"ZIP", 1}, {"HEDEF2", target(2)}}, 2);
     {
-        PathFirst path(bin);
+        ScopedPath path(bin);
         run();
     }
     run(2);
@@ -219,9 +206,9 @@ TEST_F(MySqlBackup, EveryFailureWritesOneErrorRowWithTheReasonAndRemovesTheRunFo
         job["ADI"] = QStringLiteral("İş %1").arg(id);
         addMySqlJob(job, id);
         {
-            std::unique_ptr<PathFirst> path;
+            std::unique_ptr<ScopedPath> path;
             if (!c.standInCommand.isEmpty())
-                path = std::make_unique<PathFirst>(standIn(c.standInCommand));
+                path = std::make_unique<ScopedPath>(standIn(c.standInCommand));
             run(id);
         }
         const History rows = history(id);
@@ -248,7 +235,7 @@ TEST_F(MySqlJob, AMissingMysqldumpOnThePathAndAnUndecipherablePasswordFailTheJob
     addJob({{"TIPI", 4}, {"ADI", "yok"}, {"KAYNAK", "muhasebe"}}, 1);
     addJob({{"TIPI", 4}, {"ADI", "bozuk"}, {"KAYNAK", "muhasebe"}, {"DBPASSWORD_ENC", "bozuk-metin"}}, 2);
     {
-        PathFirst path(dir.file("bos"), true);
+        ScopedPath path(dir.file("bos"), true);
         run(1);
     }
     run(2);
