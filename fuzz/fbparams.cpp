@@ -11,8 +11,8 @@
 #include "FuzzSupport.h"
 
 #include "Exceptions.h"
-#include "FbApi.h"
 #include "FirebirdClient.h"
+#include "FirebirdFixture.h"
 #include "IBDatabase.h"
 
 #include <QFile>
@@ -27,30 +27,15 @@ constexpr size_t kMaxInput = 2048;
 QString gDatabase;
 std::unique_ptr<TIBDatabase> gHeldOpen;
 
-void createDatabase(const QString& path)
-{
-    const QByteArray statement = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 4096")
-                                     .arg(QString(path).replace(u'\'', QStringLiteral("''")))
-                                     .toUtf8();
-    db::fb::Status status;
-    isc_db_handle handle = 0;
-    isc_tr_handle transaction = 0;
-    isc_dsql_execute_immediate(&status, &handle, &transaction, 0, statement.constData(), 3, nullptr);
-    db::takeOverTerminationSignals();
-    db::fb::check(status);
-    isc_detach_database(&status, &handle);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The engine's lock files go into the work folder, which the process removes at its end.
     qputenv("FIREBIRD_LOCK", QFile::encodeName(fuzz::workFolder() + QStringLiteral("/lock")));
-    db::prepareFirebirdClient();
     gDatabase = fuzz::workFolder() + QStringLiteral("/params.fdb");
     try {
-        createDatabase(gDatabase);
+        testing_support::createFirebirdDatabase(gDatabase);
         gHeldOpen = std::make_unique<TIBDatabase>();
         gHeldOpen->SetDatabaseName(gDatabase);
         gHeldOpen->Open();
