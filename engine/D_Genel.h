@@ -461,6 +461,9 @@ public:
     // copied to Target2Folder and queued with RunTime's stamp "yyyy_mm_dd_hh_nn".
     void YedekParcaliZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, TDateTime RunTime,
                            const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile);
+    // A database kind's zip step: YedekParcaliZiple when UsesSplitZipHelper says so, else YedekZiple.
+    void ZipBackupFiles(const TDataSet& Row, const QString& ZipName, const QStringList* Files, TDateTime RunTime,
+                        const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile);
     // The SEVENZIPDIR setting.
     QString SevenZipPath() const;
     // The choice of the zip method for every kind: true (the split-zip helper) when ZIP_PARCAMB >= 10 or

@@ -135,10 +135,7 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
 
     if (number(Row, "ZIP") == 1) {
         const QString zipName = ChangeFileExt(backupFile, QStringLiteral(".zip"));
-        if (UsesSplitZipHelper(Row))
-            YedekParcaliZiple(Row, zipName, nullptr, t, f2, f1, backupFile);
-        else
-            YedekZiple(Row, zipName, nullptr, f2, f1, backupFile);
+        ZipBackupFiles(Row, zipName, nullptr, t, f2, f1, backupFile);
         return;
     }
     MarkJobCompleted();

@@ -194,10 +194,7 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
 
     if (JobNumber(Row, "ZIP") == 1) {
         const QString zipName = ChangeFileExt(dump, QStringLiteral(".zip"));
-        if (UsesSplitZipHelper(Row))
-            YedekParcaliZiple(Row, zipName, nullptr, t, f2, f1, dump);
-        else
-            YedekZiple(Row, zipName, nullptr, f2, f1, dump);
+        ZipBackupFiles(Row, zipName, nullptr, t, f2, f1, dump);
         return;
     }
     MarkJobCompleted();

@@ -69,6 +69,16 @@ bool TD_Genel::UsesSplitZipHelper(const TDataSet& Row) const
     return number(Row, "ZIP_PARCAMB") >= 10 || !Trim(SevenZipPath()).isEmpty();
 }
 
+void TD_Genel::ZipBackupFiles(const TDataSet& Row, const QString& ZipName, const QStringList* Files,
+                              TDateTime RunTime, const QString& Target2Folder, const QString& RunFolder,
+                              const QString& SingleFile)
+{
+    if (UsesSplitZipHelper(Row))
+        YedekParcaliZiple(Row, ZipName, Files, RunTime, Target2Folder, RunFolder, SingleFile);
+    else
+        YedekZiple(Row, ZipName, Files, Target2Folder, RunFolder, SingleFile);
+}
+
 void TD_Genel::YedekZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files,
                           const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile)
 {
