@@ -188,14 +188,19 @@ TEST_F(HelperProtocol, QuotaAnswersItsNumbersAndAValueThatIsNoNumberFailsTheAnsw
 
 TEST_F(HelperProtocol, AHangingQuotaHelperIsEndedWithItsGroupAfterTheTimeOut)
 {
-    engine::CloudQuotaTimeoutMs = 1500;
+    // The helper is this test program started anew: on a loaded machine it can take more than a second
+    // before its child runs, so the time-out leaves it room and the wait runs beside the call.
+    engine::CloudQuotaTimeoutMs = 4000;
     testing_support::writeFakeHelper(cloudHelper(), "hang", QString(), dir.file("grandchild.pid"));
 
-    const TCloudQuotaResult quota = CloudQuota("YANDEX", 3, {});
+    TCloudQuotaResult quota;
+    std::thread caller([&] { quota = CloudQuota("YANDEX", 3, {}); });
+    const bool started = testing_support::waitForFile(dir.file("grandchild.pid"), 10000);
+    caller.join();
 
     EXPECT_FALSE(quota.Result);
     EXPECT_EQ(quota.Message, "Yardımcı program zaman aşımına uğradı.");
-    ASSERT_TRUE(testing_support::waitForFile(dir.file("grandchild.pid"), 1000));
+    ASSERT_TRUE(started);
     EXPECT_TRUE(testing_support::processEnded(readBytes(dir.file("grandchild.pid")).toLongLong()));
     EXPECT_EQ(leftIn("Fendralu"), QStringList());
 }
