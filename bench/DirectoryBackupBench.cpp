@@ -8,6 +8,7 @@
 // step (run it with two --largest values to see that the peak does not follow the largest file).
 //
 // Usage: bench_directory_backup [megabytes (default 1024)] [--password] [--largest MiB (default 64)]
+//                               [--only zip|copy|digest]
 // The jobs run through the data module on a copy of the delivered local database, as the worker runs them;
 // no application view is set, so the progress lines go nowhere. Needs zip, cp and md5sum. Run it on a quiet
 // machine from the plain build.
@@ -86,9 +87,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     const bool password = args.contains(QStringLiteral("--password"));
     qint64 megabytes = 1024, largest = 64;
+    QString only;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--largest") && i + 1 < args.size())
             largest = args[++i].toLongLong();
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            only = args[++i];
         else if (args[i].toLongLong() > 0)
             megabytes = args[i].toLongLong();
     }
@@ -127,7 +131,10 @@ int main(int argc, char** argv)
         zipArgs << QStringLiteral("-P") << kPassword;
     zipArgs << theirsZip << QStringLiteral(".");
 
-    for (int round = 0; round < 2; ++round) {
+    const auto runs = [&only](const Pair& p) {
+        return only.isEmpty() || QString::fromLatin1(p.name).startsWith(only) ? 2 : 0;
+    };
+    for (int round = 0; round < runs(zip); ++round) {
         const auto ours = [&]() {
             zip.ours = std::min(zip.ours, seconds([&]() { runJob(1); }));
             if (bytesUnder(zipTarget) == 0) {
@@ -144,7 +151,7 @@ int main(int argc, char** argv)
     }
     zip.peak = bench::peakMemoryMiB();
 
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < runs(copy); ++round) {
         const auto ours = [&]() {
             copy.ours = std::min(copy.ours, seconds([&]() { runJob(2); }));
             if (bytesUnder(copyTarget) != bytes) {
@@ -168,7 +175,7 @@ int main(int argc, char** argv)
     param.MaskText = QStringLiteral("*.*");
     param.SubDir = true;
     param.MD5Get = true;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < runs(digest); ++round) {
         const auto ours = [&]() {
             TFileChangeResult result;
             digest.ours = std::min(digest.ours, seconds([&]() { module.DegisiklikKontrol(param, result); }));
@@ -181,7 +188,8 @@ int main(int argc, char** argv)
     digest.peak = bench::peakMemoryMiB();
 
     for (const Pair& p : {zip, copy, digest})
-        std::printf("%-24s ours %7.2f s | theirs %7.2f s | ratio %.3f (target <= 1.10) | peak memory %.1f MiB\n",
+        if (runs(p) > 0)
+            std::printf("%-24s ours %7.2f s | theirs %7.2f s | ratio %.3f (target <= 1.10) | peak memory %.1f MiB\n",
                     p.name, p.ours, p.theirs, p.ours / p.theirs, p.peak);
     return 0;
 }
