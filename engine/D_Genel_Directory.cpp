@@ -465,7 +465,7 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
 TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileChangeResult& Found,
                                               const QString& RunFolder, bool Second)
 {
-    QString lastSource, base;
+    QString lastSource, base, lastFolder;
     for (qsizetype i = 0; i < Found.Files.size(); ++i) {
         const QString& file = Found.Files.at(i);
         if (Found.Dirs.at(i) != lastSource) {
@@ -479,8 +479,9 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
             FailJob(Row, QStringLiteral("Kullanıcı tarafından iptal edildi."), false);
             return CopyOutcome::JobEnded;
         }
+        // The files of one folder come one after another: its folder is made and awaited once.
         const QString folder = QFileInfo(destination).path();
-        if (!CreateFolderInRun(folder) || !DizinBekle(folder, Pause)) {
+        if (folder != lastFolder && (!CreateFolderInRun(folder) || !DizinBekle(folder, Pause))) {
             if (!Second) {
                 FailJob(Row, QStringLiteral("Hedef dizin oluşturulamadı."));
                 return CopyOutcome::JobEnded;
@@ -489,6 +490,7 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
             RemoveRunFolder(RunFolder);
             return CopyOutcome::SecondTargetFailed;
         }
+        lastFolder = folder;
         const os::FileCopyResult copy = os::copyFile(file, destination);
         if (copy.outcome == os::FileCopyResult::Failed) {
             if (!Second) {

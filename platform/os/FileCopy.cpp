@@ -70,6 +70,39 @@ int copyBytes(int in, int out)
     }
 }
 
+// A short hidden name of its own in folder, whatever the length of the destination's name.
+QByteArray temporaryName(const QByteArray& folder)
+{
+    return folder + "/.qocopy-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+}
+
+// Whether a file opened with O_TMPFILE can be given a name here: through the process's descriptor links.
+bool canLinkUnnamedFiles()
+{
+    static const bool available = ::access("/proc/self/fd", F_OK) == 0;
+    return available;
+}
+
+// Gives the unnamed file fd the name target; 0 or the errno of the failure.
+int linkUnnamed(int fd, const QByteArray& target)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Gives the unnamed file fd a fresh hidden name in folder, stored in temporary; 0 or the errno.
+int linkUnnamedAsTemporary(int fd, const QByteArray& folder, QByteArray& temporary)
+{
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray name = temporaryName(folder);
+        const int error = linkUnnamed(fd, name);
+        if (error == 0)
+            temporary = name;
+        if (error != EEXIST || attempt > 8)
+            return error;
+    }
+}
+
 } // namespace
 
 FileCopyResult copyFile(const QString& source, const QString& destination)
@@ -102,19 +135,22 @@ FileCopyResult copyFile(const QString& source, const QString& destination)
     const QByteArray target = QFile::encodeName(destination);
     struct stat existing {};
     result.replacedExisting = ::lstat(target.constData(), &existing) == 0 && !S_ISDIR(existing.st_mode);
+    const QByteArray folder = QFile::encodeName(QFileInfo(destination).path());
 
-    // A short hidden name of its own, whatever the length of the destination's name.
-    const QString folder = QFileInfo(destination).path();
-    QByteArray temporary;
+    // A new file is written unnamed and gets its name only when complete: one directory change per file
+    // and nothing to clean up after a failure. Where the file system cannot do that (or a file stands at
+    // the destination), the bytes go to a hidden temporary name that is renamed over the destination.
     Descriptor out;
+    if (!result.replacedExisting && canLinkUnnamedFiles())
+        out.fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamed = out.fd >= 0;
+    QByteArray temporary;
     for (int attempt = 0; out.fd < 0; ++attempt) {
-        temporary = QFile::encodeName(folder + QStringLiteral("/.qocopy-%1")
-                                                   .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+        temporary = temporaryName(folder);
         out.fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (out.fd < 0 && (errno != EEXIST || attempt > 8))
             return fail(errno);
     }
-    const auto discard = [&temporary]() { ::unlink(temporary.constData()); };
 
     int error = copyBytes(in.fd, out.fd);
     if (error == 0 && ::fchmod(out.fd, st.st_mode & 07777) != 0)
@@ -122,12 +158,25 @@ FileCopyResult copyFile(const QString& source, const QString& destination)
     const timespec times[2] = {st.st_atim, st.st_mtim};
     if (error == 0 && ::futimens(out.fd, times) != 0)
         error = errno;
+    bool linked = false; // the unnamed file carries the destination's name
+    if (unnamed && error == 0) {
+        error = linkUnnamed(out.fd, target);
+        linked = error == 0;
+        if (error == EEXIST) {
+            // A file appeared at the destination meanwhile: it is replaced as any other.
+            error = linkUnnamedAsTemporary(out.fd, folder, temporary);
+            result.replacedExisting = true;
+        }
+    }
     if (out.closeNow() != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+    if (error == 0 && !temporary.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
         error = errno;
     if (error != 0) {
-        discard();
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        if (linked)
+            ::unlink(target.constData()); // named, but the close reported a lost write
         result.replacedExisting = false;
         return fail(error);
     }

@@ -17,10 +17,11 @@ struct FileCopyResult {
 };
 
 // Copies the bytes of source (following a symlink) to destination, with the source's modification time and
-// permission bits, replacing a file that stands there. The bytes go to a temporary file beside destination
-// that is renamed over it when complete, so a failure (a full disk, a folder standing at destination, a
-// source that is no regular file) leaves destination as it was and no temporary file behind. The
-// destination's folder must exist. Any thread; never throws.
+// permission bits, replacing a file that stands there. The bytes go to an unnamed file in destination's
+// folder that gets its name when complete (or, where the file system cannot do that and when a file stands
+// at destination, to a temporary file beside it that is renamed over it), so a failure (a full disk, a
+// folder standing at destination, a source that is no regular file) leaves destination as it was and no
+// temporary file behind. The destination's folder must exist. Any thread; never throws.
 FileCopyResult copyFile(const QString& source, const QString& destination);
 
 } // namespace os

@@ -82,17 +82,22 @@ TEST(FileCopy, AFailureLeavesTheDestinationAsItWasAndNoTemporaryFile)
 QO_TEST_CHILD(copyOntoAFullDisk)
 {
     limitFileSize(4096); // writes beyond fail as on a full disk
-    const os::FileCopyResult r = os::copyFile(args.at(0), args.at(1));
-    return r.outcome == os::FileCopyResult::Failed && !r.errorText.isEmpty() ? 0 : 1;
+    for (const QString& target : args.mid(1)) {
+        const os::FileCopyResult r = os::copyFile(args.at(0), target);
+        if (r.outcome != os::FileCopyResult::Failed || r.errorText.isEmpty())
+            return 1;
+    }
+    return 0;
 }
 
-TEST(FileCopy, ACopyThatRunsOutOfSpaceKeepsThePreviousFile)
+TEST(FileCopy, ACopyThatRunsOutOfSpaceKeepsThePreviousFileAndLeavesNoNewOne)
 {
     TempDir dir;
     writeBytes(dir.file("buyuk"), QByteArray(100000, 'b'));
     writeBytes(dir.file("hedef"), "önceki");
     QProcess child;
-    child.start(childProgram(), childArguments("copyOntoAFullDisk", {dir.file("buyuk"), dir.file("hedef")}));
+    child.start(childProgram(),
+                childArguments("copyOntoAFullDisk", {dir.file("buyuk"), dir.file("hedef"), dir.file("yeni")}));
     ASSERT_TRUE(child.waitForFinished(30000));
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(readBytes(dir.file("hedef")), "önceki");
