@@ -250,7 +250,7 @@ public:
     // stores the time only when a channel delivered. Never raises (failures go to the debug channel).
     void HataBildirimGonder(const QString& Mesaj);
     // Uploads one row of the upload queue (FTPQUEUE.BLKODU = Id) to its job's server by the server's kind:
-    // "FTP" through IdFtpClient, the cloud kinds through the cloud helper; any other kind leaves the row
+    // "FTP" through IdFtpClient, "WEBDAV" and the cloud kinds through CloudUpload; any other kind leaves the row
     // waiting. Success deletes the row and, with FTPGONDER_SIL = 1, the local file (and its folder once that
     // is empty); a failure marks the row failed (IPTAL = 1, FTPERROR = its first 250 characters) with the
     // error pair and, outside a manual run, the notification; a deleted job or an FTP server without its
