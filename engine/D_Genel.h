@@ -490,6 +490,9 @@ public:
     // Writes the row whose ID is AID exactly (appending one when there is none), AVAILABLE = TOTAL - USED.
     void DiskStatusKaydet(const QString& AID, const QString& ANAME, const QString& ACLOUDTYPE, const QString& AERROR,
                           int ADISKTYPE, qint64 AUSED, qint64 ATOTAL);
+    // The main form's side of WM_DISKSTATUSREQUEST: switches TimerDiskStatus on unless its Tag says a request
+    // is being handled. User-interface thread.
+    void DiskStatusRequested();
     // The status table as the main form receives it (the text of DiskStatusStr loaded into DiskStatus_Ds),
     // for the handler of WM_DISKSTATUSCHANGED. User-interface thread.
     void LoadDiskStatus();
