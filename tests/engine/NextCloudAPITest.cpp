@@ -2,6 +2,7 @@
 // against the scripted PROPFIND stand-in (no server that runs here reports quota), and a listing reply that
 // is no XML from a scripted responder.
 
+#include "ApacheWebDavServer.h"
 #include "D_Genel.h"
 #include "DebugCapture.h"
 #include "LoopbackServer.h"
@@ -16,8 +17,10 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <functional>
 #include <gtest/gtest.h>
 
+using testing_support::ApacheWebDavServer;
 using testing_support::QuotaPropfindStandIn;
 using testing_support::readBytes;
 using testing_support::TempDir;
@@ -58,16 +61,18 @@ std::unique_ptr<TNextCloudAPI> clientFor(const QString& Address, const QString& 
 
 } // namespace
 
-TEST(NextCloudAPI, UploadsIntoNewFoldersListsDownloadsAndDeletes)
+namespace {
+
+// The whole life of a backup on a server at Address whose served folder is Root: folders made one by one,
+// the upload with its work events, the listing, the download and the deletes.
+void roundTrip(const QString& Address, const std::function<QString(const QString&)>& Root)
 {
-    WebDavTestServer server(kUser, kPassword);
-    ASSERT_SERVER(server);
     TempDir local;
     const QByteArray data = randomBytes(256 * 1024 + 3, 5);
     writeBytes(local.file(QStringLiteral("x y%.zip")), data);
-    const auto api = clientFor(server.address());
+    const auto api = clientFor(Address);
 
-    ASSERT_TRUE(api->getUrlControl());
+    ASSERT_TRUE(api->getUrlControl()) << Address.toStdString();
     EXPECT_FALSE(api->getDirExists(QStringLiteral("Yedek_Şirket")));
     const QStringList folders = TD_Genel::GetWebDavFolderPath(QStringLiteral("Yedek_Şirket/2026_12_14_13_56"));
     EXPECT_EQ(folders, QStringList({QStringLiteral("Yedek_Şirket"), QStringLiteral("Yedek_Şirket\\2026_12_14_13_56")}));
@@ -82,7 +87,7 @@ TEST(NextCloudAPI, UploadsIntoNewFoldersListsDownloadsAndDeletes)
     api->WorkEndEvt = [&](QObject*, TWorkMode) { ++ends; };
     ASSERT_TRUE(api->uploadFile(local.file(QStringLiteral("x y%.zip")), QStringLiteral("Yedek_Şirket\\2026_12_14_13_56\\")))
         << api->LastError.toStdString();
-    EXPECT_EQ(readBytes(server.root(QStringLiteral("Yedek_Şirket/2026_12_14_13_56/x y%.zip"))), data);
+    EXPECT_EQ(readBytes(Root(QStringLiteral("Yedek_Şirket/2026_12_14_13_56/x y%.zip"))), data);
     EXPECT_EQ(begins, QList<qint64>{data.size()});
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last(), data.size());
@@ -113,7 +118,7 @@ TEST(NextCloudAPI, UploadsIntoNewFoldersListsDownloadsAndDeletes)
 
     ASSERT_TRUE(api->deleteFile(QStringLiteral("Yedek_Şirket/2026_12_14_13_56/x y%.zip"))) << api->LastError.toStdString();
     ASSERT_TRUE(api->deleteFile(QStringLiteral("Yedek_Şirket\\"))) << api->LastError.toStdString();
-    EXPECT_TRUE(QDir(server.root()).isEmpty());
+    EXPECT_TRUE(QDir(Root(QString())).isEmpty());
 
     // A failure names itself in LastError; the next success empties it.
     EXPECT_FALSE(api->deleteFile(QStringLiteral("yok.zip")));
@@ -122,6 +127,24 @@ TEST(NextCloudAPI, UploadsIntoNewFoldersListsDownloadsAndDeletes)
     EXPECT_FALSE(QFileInfo::exists(local.file(QStringLiteral("yok"))));
     EXPECT_TRUE(api->createFolder(QStringLiteral("yeni")));
     EXPECT_TRUE(api->LastError.isEmpty());
+}
+
+} // namespace
+
+TEST(NextCloudAPI, UploadsIntoNewFoldersListsDownloadsAndDeletesOnRclone)
+{
+    WebDavTestServer server(kUser, kPassword);
+    ASSERT_SERVER(server);
+    roundTrip(server.address(), [&](const QString& Path) { return server.root(Path); });
+}
+
+TEST(NextCloudAPI, UploadsIntoNewFoldersListsDownloadsAndDeletesOnApache)
+{
+    ApacheWebDavServer server(kUser, kPassword);
+    ASSERT_SERVER(server);
+    roundTrip(server.address(), [&](const QString& Path) { return server.root(Path); });
+    if (HasFailure())
+        ADD_FAILURE() << server.log().toStdString();
 }
 
 TEST(NextCloudAPI, AWrongPasswordFailsTheTestAndEveryRequest)
@@ -221,16 +244,21 @@ TEST(NextCloudAPI, QuotaIsAvailablePlusUsedFromTheDavProperties)
     EXPECT_EQ(info.TotalSize, 0);
 }
 
-TEST(NextCloudAPI, RcloneReportsNoQuotaAndThatIsZeroWithoutAnError)
+TEST(NextCloudAPI, ServersWithoutQuotaGiveZeroWithoutAnError)
 {
-    WebDavTestServer server(kUser, kPassword);
-    ASSERT_SERVER(server);
-    const auto api = clientFor(server.address());
-    TDiskInfo info{1, 1};
-    api->getDiskSize(info);
-    EXPECT_TRUE(api->LastError.isEmpty()) << api->LastError.toStdString();
-    EXPECT_EQ(info.TotalSize, 0);
-    EXPECT_EQ(info.Used, 0);
+    WebDavTestServer rclone(kUser, kPassword);
+    ASSERT_SERVER(rclone);
+    ApacheWebDavServer apache(kUser, kPassword);
+    ASSERT_SERVER(apache);
+    for (const QString& address : {rclone.address(), apache.address()}) {
+        SCOPED_TRACE(address.toStdString());
+        const auto api = clientFor(address);
+        TDiskInfo info{1, 1};
+        api->getDiskSize(info);
+        EXPECT_TRUE(api->LastError.isEmpty()) << api->LastError.toStdString();
+        EXPECT_EQ(info.TotalSize, 0);
+        EXPECT_EQ(info.Used, 0);
+    }
 }
 
 TEST(NextCloudAPI, AListingReplyThatIsNoXmlFailsWithTheParsersError)

@@ -3,6 +3,7 @@
 // name, FtpUpload called as the worker calls it, and what it leaves on the server, in the queue, in the local
 // folders and in the progress fields.
 
+#include "ApacheWebDavServer.h"
 #include "BackupJobFixture.h"
 #include "DateUtils.h"
 #include "Genel.h"
@@ -36,6 +37,7 @@ using testing_support::BackupJobFixture;
 using testing_support::FtpTestServer;
 using testing_support::FtpTestServerOptions;
 using testing_support::WebDavTestServer;
+using testing_support::ApacheWebDavServer;
 using testing_support::readBytes;
 using testing_support::writeBytes;
 
@@ -792,6 +794,7 @@ protected:
             return m.window == QLatin1String("AnaF") && m.msg == WM_DISKSTATUSREQUEST;
         });
     }
+    void uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root);
     QString failedText(const QString& Local, const QString& Reason) const
     {
         return QStringLiteral("Bulut sunucusuna ") + Local + QStringLiteral(" dosyası gönderilemedi. ") + Reason;
@@ -802,21 +805,20 @@ protected:
 
 } // namespace
 
-TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheStamp)
+// A job named "Yedek Şirket" goes to Yedek_Şirket/<stamp>/ on the server at Address with the served folder Root.
+void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root)
 {
-    WebDavTestServer server(kUser, kPassword);
-    ASSERT_DAV(server);
     const QByteArray data = randomBytes(700 * 1024 + 11, 3);
     const QString local = put(target(1) + QStringLiteral("/tek/x y.zip"), data);
-    addWebDavServer(QStringLiteral("http://127.0.0.1:%1").arg(server.port())); // no closing "/"
+    addWebDavServer(Address.chopped(1)); // no closing "/"
     addUploadJob({{"ADI", QStringLiteral("Yedek Şirket")}, {"FTPGONDER_SIL", 1}});
     enqueue(11, local);
 
     upload(11);
 
-    EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString() << server.log().toStdString();
+    EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString();
     const QString remote = QStringLiteral("Yedek_Şirket/") + kStamp + QStringLiteral("/x y.zip");
-    EXPECT_EQ(md5(readBytes(server.root(remote))), md5(data));
+    EXPECT_EQ(md5(readBytes(Root(remote))), md5(data));
     EXPECT_FALSE(QFileInfo::exists(local));
     engine::ProgressFields& p = view.Progress();
     EXPECT_EQ(p.Progress_CancelType(), QStringLiteral("WEBDAV"));
@@ -833,10 +835,26 @@ TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheSt
     TNextCloudAPI api;
     api.SetUserName(kUser);
     api.SetPassword(kPassword);
-    api.SetServer(server.address());
+    api.SetServer(Address);
     api.setConfig();
     ASSERT_TRUE(api.downloadFile(remote, dir.file(QStringLiteral("geri.zip")))) << api.LastError.toStdString();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("geri.zip"))), data);
+}
+
+TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheStampOnRclone)
+{
+    WebDavTestServer server(kUser, kPassword);
+    ASSERT_DAV(server);
+    uploadUnderTheJobAndStamp(server.address(), [&](const QString& Path) { return server.root(Path); });
+}
+
+TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheStampOnApache)
+{
+    ApacheWebDavServer server(kUser, kPassword);
+    ASSERT_DAV(server);
+    uploadUnderTheJobAndStamp(server.address(), [&](const QString& Path) { return server.root(Path); });
+    if (HasFailure())
+        ADD_FAILURE() << server.log().toStdString();
 }
 
 TEST_F(WebDavUploadQueue, AWrongPasswordOrAddressFailsTheRowWithTheConnectionMessage)
