@@ -263,14 +263,15 @@ TEST(NextCloudAPI, ServersWithoutQuotaGiveZeroWithoutAnError)
 
 TEST(NextCloudAPI, AListingReplyThatIsNoXmlFailsWithTheParsersError)
 {
-    // A scripted responder that answers every PROPFIND with 207 and a body that is no XML.
+    // A scripted responder that answers every PROPFIND with 207 and a body that is no XML, but says what some
+    // servers say to a wrong login.
     TempDir dir;
     const int port = testing_support::freeLoopbackPort();
     const QString script = QStringLiteral(
         "import http.server, os, sys, threading, time\n"
         "class H(http.server.BaseHTTPRequestHandler):\n"
         "    def do_PROPFIND(self):\n"
-        "        body = b'this is <no xml'\n"
+        "        body = b'this is <no xml: Username or password was incorrect'\n"
         "        self.send_response(207)\n"
         "        self.send_header('Content-Length', str(len(body)))\n"
         "        self.end_headers()\n"
@@ -286,6 +287,7 @@ TEST(NextCloudAPI, AListingReplyThatIsNoXmlFailsWithTheParsersError)
                                                         dir.file(QStringLiteral("log")), error))
         << error.toStdString();
     const auto api = clientFor(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    EXPECT_FALSE(api->getUrlControl()) << "the reply's text fails the connection test";
     try {
         api->getFileList(QStringLiteral("Yedek"));
         ADD_FAILURE() << "no exception";
