@@ -6,6 +6,7 @@
 // The file (random bytes) and the server's folder are made in temporary folders and removed at the end. Needs
 // the packages python3-pyftpdlib and curl.
 
+#include "BenchUpload.h"
 #include "FtpClient.h"
 #include "FtpTestServer.h"
 #include "TestSupport.h"
@@ -22,36 +23,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::fail;
+using bench::secondsSince;
 const QString kUser = QStringLiteral("yedek");
 const QString kPassword = QStringLiteral("bench-parola");
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-[[noreturn]] void fail(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::exit(1);
-}
-
-void writeRandomFile(const QString& path, qint64 size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("cannot write ") + path);
-    QRandomGenerator random(2026);
-    QList<quint32> words(1 << 20); // 4 MiB
-    while (size > 0) {
-        random.fillRange(words.data(), words.size());
-        const qint64 n = std::min<qint64>(size, words.size() * 4);
-        if (f.write(reinterpret_cast<const char*>(words.constData()), n) != n)
-            fail(QStringLiteral("cannot write ") + path);
-        size -= n;
-    }
-}
 
 double uploadWithClient(const testing_support::FtpTestServer& server, const QString& file)
 {
@@ -100,7 +76,7 @@ int main(int argc, char** argv)
         fail(QStringLiteral("the FTP server did not start: ") + server.errorText());
     testing_support::TempDir local;
     const QString file = local.file(QStringLiteral("upload.bin"));
-    writeRandomFile(file, size);
+    bench::writeRandomFile(file, size);
     const QString netrc = local.file(QStringLiteral("netrc"));
     testing_support::writeBytes(netrc, QStringLiteral("machine 127.0.0.1 login %1 password %2\n")
                                            .arg(kUser, kPassword).toUtf8());

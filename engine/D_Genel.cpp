@@ -76,8 +76,9 @@ TTimer* newTimer(QObject* Owner, const QString& Name, int Interval)
 void defineDiskStatusFields(TJvMemoryData* Table)
 {
     TFieldDefs& defs = Table->FieldDefs();
-    defs.Add(QStringLiteral("ID"), ftString, 20);
-    defs.Add(QStringLiteral("NAME"), ftString, 100);
+    // ID holds a mount root or a server's key, NAME the root with " Diski" or the server's name.
+    defs.Add(QStringLiteral("ID"), ftString, 250);
+    defs.Add(QStringLiteral("NAME"), ftString, 260);
     defs.Add(QStringLiteral("TOTAL"), ftLargeint);
     defs.Add(QStringLiteral("USED"), ftLargeint);
     defs.Add(QStringLiteral("AVAILABLE"), ftLargeint);
@@ -196,6 +197,7 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
     TimerCloudProgress = newTimer(this, QStringLiteral("TimerCloudProgress"), 300);
     TimerCloudProgress->OnTimer = [this](QObject* Sender) { TimerCloudProgressTimer(Sender); };
     TimerDiskStatus = newTimer(this, QStringLiteral("TimerDiskStatus"), 250);
+    TimerDiskStatus->OnTimer = [this](QObject* Sender) { TimerDiskStatusTimer(Sender); };
 
     JvMemoryYedekSil = newComponent<TJvMemoryData>(this, QStringLiteral("JvMemoryYedekSil"));
     TFieldDefs& sil = JvMemoryYedekSil->FieldDefs();

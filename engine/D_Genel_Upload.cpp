@@ -5,6 +5,7 @@
 #include "Crypto.h"
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "Exceptions.h"
 #include "Field.h"
 #include "FtpClient.h"
 #include "Genel.h"
@@ -142,11 +143,11 @@ void TD_Genel::FtpUpload(qint64 Id)
 
     if (row.Tip == QLatin1String("FTP"))
         FtpUploadToFtp(row);
-    else if (row.Tip == QLatin1String("GDRIVE") || row.Tip == QLatin1String("ONEDRIVE") ||
-             row.Tip == QLatin1String("DROPBOX") || row.Tip == QLatin1String("YANDEX"))
+    else if (row.Tip == QLatin1String("WEBDAV") || row.Tip == QLatin1String("GDRIVE") ||
+             row.Tip == QLatin1String("ONEDRIVE") || row.Tip == QLatin1String("DROPBOX") ||
+             row.Tip == QLatin1String("YANDEX"))
         FtpUploadToCloud(row);
-    // Any other kind (also none: the server row is gone) leaves the row waiting; so does "WEBDAV" until
-    // CloudUpload serves WebDAV servers.
+    // Any other kind (also none: the server row is gone) leaves the row waiting.
 }
 
 void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
@@ -237,11 +238,18 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
     const QString folder = Row.NBackup ? chainFolder(Row.FileName, Row.Hedef) : Row.Adi + u'/' + Row.Stamp;
     ProgressBildir(uploadLines(Row.Adi, Row.FileName, Row.Tanim) << QStringLiteral("CANCELTYPE=") + Row.Tip);
 
+    const QString failed = QStringLiteral("Bulut sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
     TCloudWDVInfo wdv;
     wdv.Host = Row.WdvHost;
     wdv.User = Row.WdvUser;
-    if (Row.Tip == QLatin1String("WEBDAV")) // only a WebDAV server logs in with it
-        wdv.Pass = DecryptFromBase64(Row.WdvPassEnc);
+    if (Row.Tip == QLatin1String("WEBDAV")) { // only a WebDAV server logs in with it
+        try {
+            wdv.Pass = DecryptFromBase64(Row.WdvPassEnc);
+        } catch (const Exception& e) {
+            FtpUploadFailed(Row, failed + e.Message(), true);
+            return;
+        }
+    }
     const TCloudResult result = CloudUpload(Row.Tip, Row.ServerKey.toLongLong(), folder, wdv, Row.FileName);
     if (result.Result) {
         ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
@@ -251,8 +259,7 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
         PostToMainForm(WM_DISKSTATUSREQUEST);
         return;
     }
-    const QString failed = QStringLiteral("Bulut sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
-    if (Cancelled())
+    if (Cancelled() || result.Cancelled)
         FtpUploadFailed(Row, failed + kCancelled, false);
     else
         FtpUploadFailed(Row, failed + result.Message, true);

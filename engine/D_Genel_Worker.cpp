@@ -117,6 +117,11 @@ void TD_Genel::Stop()
         JvThreadYedek->Terminate();
         JvThreadYedek->WaitFor();
     }
+    TimerDiskStatus->SetEnabled(false);
+    if (JvThreadDiskStatus) {
+        JvThreadDiskStatus->Terminate();
+        JvThreadDiskStatus->WaitFor();
+    }
 }
 
 bool TD_Genel::StopRequested(const TJvThread* Sender) const

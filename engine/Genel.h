@@ -163,6 +163,7 @@ class TNextCloudAPI;
 struct TCloudResult {
     bool Result = false;
     QString Message;
+    bool Cancelled = false; // a WebDAV upload failed because it was cancelled (setCancelUpload or the stop)
 };
 struct TCloudQuotaResult {
     bool Result = false;
@@ -239,13 +240,24 @@ TCloudResult CloudLogin(const QString& CloudType, qint64 CloudId);
 TCloudResult CloudLogout(const QString& CloudType, qint64 CloudId);
 // Uploads FileName into the remote folder BackupName of the cloud drive CloudId of kind Tip, posting
 // WM_CLOUDPROGRESS 1 before and 0 after; CloudProgressFileName names the helper's progress file meanwhile.
-// A WebDAV server (Tip "WEBDAV") is not served yet: a failure with an empty message. The backup worker.
+// A WebDAV server (Tip "WEBDAV") is served in-process by the slot's new TNextCloudAPI: after the connection
+// test (failing with "WebDAV bağlantısı kurulamadı. Sunucu adresini ve diğer bilgileri kontrol ediniz."),
+// BackupName with every blank turned into "_" is made folder by folder where missing, and the file goes into
+// it with the progress lines of CstWorkBegin, CstWork and CstWorkEnd; Message is the client's LastError. The
+// engine's stop and an earlier cancel (TD_Genel::Cancelled) cancel it. The backup worker.
 TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
                          const QString& FileName);
 // The account's total and used bytes (QUOTA and USED, 0 when missing or not a number; one that is there but
-// no number fails the answer). WebDAV is not served yet: a failure with an empty message. The disk-status
-// worker.
+// no number fails the answer). A WebDAV server is asked by a TNextCloudAPI of its own: the connection test's
+// message as for CloudUpload, else the client's quota with Result true exactly when its LastError is empty.
+// The disk-status worker.
 TCloudQuotaResult CloudQuota(const QString& Tip, qint64 CloudId, const TCloudWDVInfo& WDVInfo);
+namespace engine {
+// The WebDAV branches of CloudUpload (with the slot's Client) and CloudQuota (Genel_WebDav.cpp).
+TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
+                          const QString& FileName);
+TCloudQuotaResult WebDavQuota(const TCloudWDVInfo& WDVInfo);
+} // namespace engine
 // Runs one split-zip command with the extra "KEY=VALUE" Lines, posting WM_CLOUDPROGRESS 1 before and 0 after;
 // ZipperProgressFileName and ZipperCancelFileName name the helper's files meanwhile. Result is RESULT = "OK",
 // Message is DESC. Lines as for FendraluCommand. The backup worker.

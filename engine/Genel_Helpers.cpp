@@ -240,8 +240,8 @@ TCloudResult CloudLogout(const QString& CloudType, qint64 CloudId)
     return cloudResult(FendraluCommand(QStringLiteral("LOGOUT"), CloudType, CloudId, {}, engine::CloudLogoutTimeoutMs));
 }
 
-TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName,
-                         [[maybe_unused]] const TCloudWDVInfo& WDVInfo, const QString& FileName)
+TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
+                         const QString& FileName)
 {
     const auto ended = qScopeGuard([] { postCloudProgress(0); });
     HelperFiles files(kCloudHelper);
@@ -252,22 +252,23 @@ TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& Back
         UploadNextCloudAPI.SetClient(nullptr);
     });
     CloudProgressFileName.SetValue(progress);
-    UploadNextCloudAPI.SetClient(std::make_shared<TNextCloudAPI>());
+    const auto client = std::make_shared<TNextCloudAPI>();
+    UploadNextCloudAPI.SetClient(client);
     postCloudProgress(1);
 
     if (Tip == QLatin1String("WEBDAV"))
-        return {}; // the WebDAV client's upload is not built yet
+        return engine::WebDavUpload(*client, BackupName, WDVInfo, FileName);
     return cloudResult(cloudCommand(files, QStringLiteral("UPLOAD"), Tip, CloudId,
                                     {QStringLiteral("UPLOADFILENAME=") + FileName, QStringLiteral("BACKUPNAME=") + BackupName,
                                      QStringLiteral("PROGRESSFILENAME=") + progress},
                                     -1, Cancel::ByProgressWindow));
 }
 
-TCloudQuotaResult CloudQuota(const QString& Tip, qint64 CloudId, [[maybe_unused]] const TCloudWDVInfo& WDVInfo)
+TCloudQuotaResult CloudQuota(const QString& Tip, qint64 CloudId, const TCloudWDVInfo& WDVInfo)
 {
-    TCloudQuotaResult quota;
     if (Tip == QLatin1String("WEBDAV"))
-        return quota; // the WebDAV client's quota is not built yet
+        return engine::WebDavQuota(WDVInfo);
+    TCloudQuotaResult quota;
     const QString text = FendraluCommand(QStringLiteral("QUOTA"), Tip, CloudId, {}, engine::CloudQuotaTimeoutMs);
     bool numbers = true;
     quota.TotalSize = quotaNumber(text, QStringLiteral("QUOTA"), numbers);

@@ -3,6 +3,7 @@
 // name, FtpUpload called as the worker calls it, and what it leaves on the server, in the queue, in the local
 // folders and in the progress fields.
 
+#include "ApacheWebDavServer.h"
 #include "BackupJobFixture.h"
 #include "DateUtils.h"
 #include "Genel.h"
@@ -12,11 +13,14 @@
 #include "FakeHelper.h"
 #include "FirebirdFixture.h"
 #include "FtpTestServer.h"
+#include "LoopbackServer.h"
+#include "NextCloudAPI.h"
 #include "LocalDatabaseFixture.h"
 #include "QoGenelSystem.h"
 #include "QoStorage.h"
 #include "UThreadStringList.h"
 #include "RecordingApplicationView.h"
+#include "WebDavTestServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -32,6 +36,8 @@
 using testing_support::BackupJobFixture;
 using testing_support::FtpTestServer;
 using testing_support::FtpTestServerOptions;
+using testing_support::WebDavTestServer;
+using testing_support::ApacheWebDavServer;
 using testing_support::readBytes;
 using testing_support::writeBytes;
 
@@ -753,16 +759,214 @@ TEST_F(CloudUploadQueue, AFailingHelperRecordsItsMessageAndACancelRecordsTheCanc
     EXPECT_TRUE(QFile::exists(local));
 }
 
-TEST_F(CloudUploadQueue, AWebDavServerLeavesItsRowWaitingUntilItsClientIsBuilt)
+namespace {
+
+// Uploads to a real rclone WebDAV server on loopback (server kServer of kind "WEBDAV").
+class WebDavUploadQueue : public QueueFixture {
+protected:
+    // The server row kServer for the WebDAV server at Address (the password stored enciphered), with Values
+    // over it.
+    void addWebDavServer(const QString& Address, const QVariantMap& Values = {}, qint64 Key = kServer)
+    {
+        QVariantMap row{{"BLKODU", Key},
+                        {"SUNUCUTANIMI", QStringLiteral("Bulut WebDAV")},
+                        {"TIP", QStringLiteral("WEBDAV")},
+                        {"WDV_SUNUCUADRESI", Address},
+                        {"WDV_KULLANICI", kUser},
+                        {"WDV_SIFRE_ENC", EncryptToBase64(kPassword)}};
+        for (auto it = Values.begin(); it != Values.end(); ++it)
+            row[it.key()] = it.value();
+        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
+    }
+    // The main form's WM_CLOUDPROGRESS wParams and whether WM_DISKSTATUSREQUEST came.
+    QList<WPARAM> cloudProgress()
+    {
+        QList<WPARAM> found;
+        for (const auto& m : view.received())
+            if (m.window == QLatin1String("AnaF") && m.msg == WM_CLOUDPROGRESS)
+                found << m.wParam;
+        return found;
+    }
+    bool diskStatusRequested()
+    {
+        const auto all = view.received();
+        return std::any_of(all.begin(), all.end(), [](const auto& m) {
+            return m.window == QLatin1String("AnaF") && m.msg == WM_DISKSTATUSREQUEST;
+        });
+    }
+    void uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root);
+    QString failedText(const QString& Local, const QString& Reason) const
+    {
+        return QStringLiteral("Bulut sunucusuna ") + Local + QStringLiteral(" dosyası gönderilemedi. ") + Reason;
+    }
+};
+
+#define ASSERT_DAV(server) ASSERT_TRUE((server).isRunning()) << (server).errorText().toStdString()
+
+} // namespace
+
+// A job named "Yedek Şirket" goes to Yedek_Şirket/<stamp>/ on the server at Address with the served folder Root.
+void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root)
 {
-    const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
-    addCloudServer(kServer, QStringLiteral("WEBDAV"));
-    addUploadJob();
+    const QByteArray data = randomBytes(700 * 1024 + 11, 3);
+    const QString local = put(target(1) + QStringLiteral("/tek/x y.zip"), data);
+    addWebDavServer(Address.chopped(1)); // no closing "/"
+    addUploadJob({{"ADI", QStringLiteral("Yedek Şirket")}, {"FTPGONDER_SIL", 1}});
     enqueue(11, local);
 
     upload(11);
 
-    EXPECT_EQ(queueRow(11).iptal, 0);
-    EXPECT_TRUE(queueRow(11).exists);
+    EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString();
+    const QString remote = QStringLiteral("Yedek_Şirket/") + kStamp + QStringLiteral("/x y.zip");
+    EXPECT_EQ(md5(readBytes(Root(remote))), md5(data));
+    EXPECT_FALSE(QFileInfo::exists(local));
+    engine::ProgressFields& p = view.Progress();
+    EXPECT_EQ(p.Progress_CancelType(), QStringLiteral("WEBDAV"));
+    EXPECT_EQ(p.Progress_Hedef(), QStringLiteral("Bulut WebDAV"));
+    EXPECT_EQ(p.Progress_Progress(), 100);
+    EXPECT_TRUE(p.Progress_Mesaj().startsWith(QStringLiteral("WebDAV gönderiliyor : "))) << p.Progress_Mesaj().toStdString();
     EXPECT_FALSE(errorPairSent());
+    EXPECT_EQ(module->RequestsDiskStatus->IndexOf(QStringLiteral("%1,-1").arg(kServer)), 0);
+    EXPECT_TRUE(diskStatusRequested());
+    EXPECT_EQ(cloudProgress(), (QList<WPARAM>{1, 0}));
+    EXPECT_EQ(UploadNextCloudAPI.Client(), nullptr);
+
+    // What went up comes back identical.
+    TNextCloudAPI api;
+    api.SetUserName(kUser);
+    api.SetPassword(kPassword);
+    api.SetServer(Address);
+    api.setConfig();
+    ASSERT_TRUE(api.downloadFile(remote, dir.file(QStringLiteral("geri.zip")))) << api.LastError.toStdString();
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("geri.zip"))), data);
+}
+
+TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheStampOnRclone)
+{
+    WebDavTestServer server(kUser, kPassword);
+    ASSERT_DAV(server);
+    uploadUnderTheJobAndStamp(server.address(), [&](const QString& Path) { return server.root(Path); });
+}
+
+TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheStampOnApache)
+{
+    ApacheWebDavServer server(kUser, kPassword);
+    ASSERT_DAV(server);
+    uploadUnderTheJobAndStamp(server.address(), [&](const QString& Path) { return server.root(Path); });
+    if (HasFailure())
+        ADD_FAILURE() << server.log().toStdString();
+}
+
+TEST_F(WebDavUploadQueue, AWrongPasswordOrAddressFailsTheRowWithTheConnectionMessage)
+{
+    WebDavTestServer server(kUser, kPassword);
+    ASSERT_DAV(server);
+    const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
+    const QString noConnection =
+        QStringLiteral("WebDAV bağlantısı kurulamadı. Sunucu adresini ve diğer bilgileri kontrol ediniz.");
+    const struct {
+        QVariantMap server;
+        QString reason;
+    } cases[] = {
+        {{{"WDV_SIFRE_ENC", EncryptToBase64(QStringLiteral("yanlış"))}}, noConnection},
+        {{{"WDV_SUNUCUADRESI", QString()}}, noConnection},
+        {{{"WDV_SIFRE_ENC", QStringLiteral("bozuk!")}}, QString()}, // the cipher's own error
+    };
+    qint64 n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server.firstKey().toStdString());
+        ++n;
+        addWebDavServer(server.address(), c.server, kServer + n);
+        addUploadJob({{"YEDEKSUNUCUBLKODU", kServer + n}, {"FTPGONDER_SIL", 1}}, n);
+        enqueue(10 + n, local, QString(), n);
+        view.Progress().SetProgress_Hata(false);
+
+        upload(10 + n);
+
+        const QueueRow failed = queueRow(10 + n);
+        EXPECT_EQ(failed.iptal, 1);
+        if (c.reason.isEmpty())
+            EXPECT_TRUE(failed.error.startsWith(failedText(local, QString())) && failed.error.size() > failedText(local, QString()).size())
+                << failed.error.toStdString();
+        else
+            EXPECT_EQ(failed.error, failedText(local, c.reason));
+        EXPECT_EQ(shownError(), failed.error);
+        EXPECT_TRUE(QFile::exists(local));
+        EXPECT_EQ(module->RequestsDiskStatus->Count(), 0);
+    }
+    EXPECT_TRUE(QDir(server.root()).isEmpty());
+}
+
+TEST_F(WebDavUploadQueue, ACancelThroughTheSlotDuringTheTransferRecordsTheCancel)
+{
+    // A stand-in that reads PUT bodies slowly (about 1 MB/s), so that the cancel surely meets the transfer: a
+    // real server on loopback may take a file before a test can react; PROPFIND gets a minimal multistatus.
+    const int port = testing_support::freeLoopbackPort();
+    const QString script = QStringLiteral(
+        "import http.server, os, sys, threading, time\n"
+        "class H(http.server.BaseHTTPRequestHandler):\n"
+        "    protocol_version = 'HTTP/1.1'\n"
+        "    def reply(self, code, body=b''):\n"
+        "        self.send_response(code)\n"
+        "        self.send_header('Content-Length', str(len(body)))\n"
+        "        self.end_headers()\n"
+        "        self.wfile.write(body)\n"
+        "    def do_PROPFIND(self):\n"
+        "        self.rfile.read(int(self.headers.get('Content-Length') or 0))\n"
+        "        self.reply(207, b'<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\"><d:response>"
+        "<d:href>/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/></d:resourcetype></d:prop>"
+        "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>')\n"
+        "    def do_PUT(self):\n"
+        "        left = int(self.headers.get('Content-Length') or 0)\n"
+        "        while left > 0:\n"
+        "            chunk = self.rfile.read(min(16384, left))\n"
+        "            if not chunk:\n"
+        "                return\n"
+        "            left -= len(chunk)\n"
+        "            time.sleep(0.015)\n"
+        "        self.reply(201)\n"
+        "    def log_message(self, *a):\n"
+        "        pass\n"
+        "server = http.server.ThreadingHTTPServer(('127.0.0.1', %1), H)\n").arg(port) +
+        QString::fromLatin1(testing_support::pythonServeUntilParentEnds());
+    QProcess slowServer;
+    QString error;
+    ASSERT_TRUE(testing_support::startServerSayingReady(slowServer, QStringLiteral("/usr/bin/python3"),
+                                                        {QStringLiteral("-c"), script}, QProcessEnvironment(),
+                                                        dir.file(QStringLiteral("slow.log")), error))
+        << error.toStdString();
+    const QString local = put(target(1) + QStringLiteral("/büyük.zip"), randomBytes(16 * 1024 * 1024, 4));
+    addWebDavServer(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    enqueue(11, local);
+    testing_support::connectModule(*module, file);
+    connected = true;
+
+    // The worker's thread uploads; this thread plays the progress window, which cancels through the slot at
+    // the first progress line of the transfer.
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        module->FtpUpload(11);
+        done.store(true);
+    });
+    bool cancelled = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done.load() && std::chrono::steady_clock::now() < deadline) {
+        if (!cancelled && view.Progress().Progress_Mesaj().startsWith(QStringLiteral("WebDAV gönderiliyor : "))) {
+            if (const auto client = UploadNextCloudAPI.Client()) {
+                client->setCancelUpload();
+                cancelled = true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    testing_support::stopServerProcess(slowServer, 2000);
+
+    ASSERT_TRUE(cancelled);
+    const QueueRow row = queueRow(11);
+    EXPECT_EQ(row.iptal, 1);
+    EXPECT_EQ(row.error, failedText(local, QStringLiteral("Kullanıcı tarafından iptal edildi.")));
+    EXPECT_FALSE(errorPairSent());
+    EXPECT_TRUE(QFile::exists(local));
 }

@@ -1,0 +1,94 @@
+// The WebDAV branches of CloudUpload and CloudQuota: TNextCloudAPI in-process, no helper program.
+
+#include "Genel.h"
+
+#include "D_Genel.h"
+#include "NextCloudAPI.h"
+
+#include <optional>
+
+namespace {
+
+const QString kNoConnection =
+    QStringLiteral("WebDAV bağlantısı kurulamadı. Sunucu adresini ve diğer bilgileri kontrol ediniz.");
+
+// Sets the account of WDVInfo on Client and tests the connection. While the client lives in Stop's scope,
+// the engine's stop cancels it; a cancel that came before (Cancelled) cancels it at once.
+bool connectWebDav(TNextCloudAPI& Client, const TCloudWDVInfo& WDVInfo)
+{
+    Client.SetUserName(WDVInfo.User);
+    Client.SetPassword(WDVInfo.Pass);
+    Client.SetServer(IncludeUrlSlash(WDVInfo.Host));
+    Client.setConfig();
+    return Client.getUrlControl();
+}
+
+// Keeps the engine's stop cancelling Client for the life of the object.
+class StopCancels {
+public:
+    explicit StopCancels(TNextCloudAPI& Client)
+    {
+        if (D_Genel)
+            FScope.emplace(D_Genel->StopSignal(), [&Client] { Client.setCancelUpload(); });
+    }
+
+private:
+    std::optional<engine::RunStop::Scope> FScope;
+};
+
+} // namespace
+
+namespace engine {
+
+TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
+                          const QString& FileName)
+{
+    TCloudResult result;
+    const StopCancels stop(Client);
+    if (D_Genel && D_Genel->Cancelled())
+        Client.setCancelUpload();
+    if (!connectWebDav(Client, WDVInfo)) {
+        result.Message = kNoConnection;
+        result.Cancelled = Client.CancelUploadSet();
+        return result;
+    }
+    QString folder = BackupName;
+    if (!folder.isEmpty()) {
+        folder.replace(u' ', u'_');
+        for (const QString& path : TD_Genel::GetWebDavFolderPath(folder))
+            if (!Client.getDirExists(path))
+                Client.createFolder(path);
+        folder.replace(u'/', u'\\');
+        folder += u'\\';
+    }
+    if (D_Genel) {
+        TD_Genel* module = D_Genel;
+        Client.WorkBeginEvt = [module](QObject* S, TWorkMode M, qint64 N) { module->CstWorkBegin(S, M, N); };
+        Client.WorkEvt = [module](QObject* S, TWorkMode M, qint64 N) { module->CstWork(S, M, N); };
+        Client.WorkEndEvt = [module](QObject* S, TWorkMode M) { module->CstWorkEnd(S, M); };
+    }
+    result.Result = Client.uploadFile(FileName, folder);
+    result.Message = Client.LastError;
+    result.Cancelled = !result.Result && Client.CancelUploadSet();
+    return result;
+}
+
+TCloudQuotaResult WebDavQuota(const TCloudWDVInfo& WDVInfo)
+{
+    TCloudQuotaResult quota;
+    TNextCloudAPI client;
+    const StopCancels stop(client);
+    if (!connectWebDav(client, WDVInfo)) {
+        quota.Message = kNoConnection;
+        return quota;
+    }
+    TDiskInfo info;
+    client.getDiskSize(info);
+    quota.TotalSize = info.TotalSize;
+    quota.Used = info.Used;
+    quota.Result = client.LastError.isEmpty();
+    quota.Message = client.LastError;
+    return quota;
+}
+
+} // namespace engine
