@@ -68,14 +68,16 @@ void TsDBEdit::DataChange()
 {
     TField* field = FDataLink.Field();
     const bool stringField = field && field->DataType() == ftString && field->Size() > 0;
-    SetMaxLength(stringField ? field->Size() : 0);
+    const int maxLength = stringField ? field->Size() : 0;
+    if (MaxLength() != maxLength)
+        SetMaxLength(maxLength); // Qt drops the selection on every change of the limit
+    const QString shown = !field ? QString()
+                          : hasFocus() && FDataLink.CanModify() ? field->Text()
+                                                                : field->DisplayText();
+    // The same text again would lose the caret and the selection (going into edit state shows the record).
     FShowing = true;
-    if (!field)
-        setText(QString());
-    else if (hasFocus() && FDataLink.CanModify())
-        setText(field->Text());
-    else
-        setText(field->DisplayText());
+    if (text() != shown)
+        setText(shown);
     FShowing = false;
     EditingChange();
 }
@@ -137,7 +139,7 @@ void TsDBComboBox::DataChange()
     const QString text = field ? field->Text() : QString();
     if (Style() == csDropDownList)
         TCustomComboBox::SetItemIndex(Items().IndexOf(text));
-    else
+    else if (Text() != text)
         SetText(text);
 }
 

@@ -80,8 +80,8 @@ void TQoDBComboBox::setComboValue(const QString& Value)
         if (index < 0 && Value.isEmpty())
             index = list.indexOf(QString());
         SetItemIndex(index < Items().Count() ? index : -1);
-    } else {
-        SetText(Value);
+    } else if (Text() != Value) {
+        SetText(Value); // the same text again would lose the caret and the selection
     }
     FCurrentValue = Value;
     FCurrentColor = FOutItemColor;

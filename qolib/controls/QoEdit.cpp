@@ -136,7 +136,8 @@ void TQoTimeEdit::SetTime(double Value)
     QString text = hour + FTimeSeperator + minute;
     if (FTimeFormat == AtfSSDDSS)
         text += FTimeSeperator + second;
-    SetText(text);
+    if (Text() != text)
+        SetText(text); // the same time again would lose the caret
 }
 
 void TQoTimeEdit::NormaliseTime()
