@@ -120,9 +120,8 @@ void TQoDBBtnEdit::BtnClick()
 
 // ---------------------------------------------------------------- TQoDBTimeEdit
 
-TQoDBTimeEdit::TQoDBTimeEdit(QWidget* AOwner) : TQoTimeEdit(AOwner)
+TQoDBTimeEdit::TQoDBTimeEdit(QWidget* AOwner) : TDBControl<TQoTimeEdit>(AOwner)
 {
-    FDataLink.SetControl(this);
     FDataLink.OnDataChange = [this](TFieldDataLink*) { dataChange(); };
     FDataLink.OnActiveChange = [this](TFieldDataLink*) { dataChange(); };
     FDataLink.OnEditingChange = [this](TFieldDataLink*) { setReadOnly(!FDataLink.Editing()); };
@@ -132,11 +131,6 @@ TQoDBTimeEdit::TQoDBTimeEdit(QWidget* AOwner) : TQoTimeEdit(AOwner)
             FDataLink.Modified();
     });
     setReadOnly(true);
-}
-
-TQoDBTimeEdit::~TQoDBTimeEdit()
-{
-    FDataLink.SetDataSource(nullptr);
 }
 
 void TQoDBTimeEdit::dataChange()

@@ -73,24 +73,15 @@ protected:
     virtual void BtnClick();
 };
 
-class TQoDBTimeEdit : public TQoTimeEdit {
+// ReadOnly is kept by the link: the edit never writes its field; the edit itself is read-only unless
+// the link is editing.
+class TQoDBTimeEdit : public ui::TDBControl<TQoTimeEdit> {
     Q_OBJECT
     Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     Q_INVOKABLE explicit TQoDBTimeEdit(QWidget* AOwner = nullptr);
-    ~TQoDBTimeEdit() override;
-
-    TFieldDataLink* DataLink() { return &FDataLink; }
-    TDataSource* DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TDataSource* Value) { FDataLink.SetDataSource(Value); }
-    QString DataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
-    // Kept by the link: the edit never writes its field; the edit itself is read-only unless the link
-    // is editing.
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
-    void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
 
 protected:
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
@@ -105,6 +96,5 @@ private:
     void dataChange();
     void updateData();
 
-    TFieldDataLink FDataLink;
     bool FShowing = false;
 };

@@ -8,12 +8,11 @@
 #include "DateUtils.h"
 #include "Exceptions.h"
 #include "Field.h"
-#include "TextClasses.h"
+#include "FileSearch.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <iostream>
 
 namespace {
 
@@ -71,8 +70,8 @@ TEST_F(DBTimeEdit, TypedTimeKeepsTheDateOfTheTimestampAndATimeColumnTakesTheTime
         other->setFocus();
     }
     query->Post();
-    EXPECT_EQ(stored(QStringLiteral("SELECT ZAMAN FROM T WHERE ID = 1")).toDateTime(),
-              QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+    EXPECT_EQ(stored(QStringLiteral("SELECT DATEDIFF(MINUTE FROM TIMESTAMP '2024-03-05 00:00' TO ZAMAN) FROM T")).toInt(),
+              9 * 60 + 30);
     EXPECT_EQ(stored(QStringLiteral("SELECT EXTRACT(HOUR FROM SAAT) * 100 + EXTRACT(MINUTE FROM SAAT) FROM T")).toInt(),
               930);
     EXPECT_TRUE(stamp->isReadOnly());
@@ -225,22 +224,17 @@ TEST_F(DBBtnEdit, TheButtonReachesOnBtnClickOnceWithin500Milliseconds)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(DBBtnEdit, TheFormTranslationReachesTheButtonsHint)
+TEST_F(DBBtnEdit, TheFormTranslationTranslatesTheButtonsHint)
 {
-    TQoDBBtnEdit edit;
-    edit.QoWinButton()->setToolTip(QStringLiteral("Klasör seç"));
-    struct Collect : ui::TTextVisitor {
-        QStringList seen;
-        void Text(QObject* Obj, const QByteArray& Name, int Index = -1) override
-        {
-            seen << ui::ReadText(Obj, Name, Index);
-        }
-        void List(QObject*, const QByteArray&) override {}
-        void Nodes(QObject*, QAbstractItemModel*) override {}
-        QString Lookup(const QString& Text) override { return Text; }
-    } visitor;
-    ui::VisitTexts(&edit, visitor);
-    EXPECT_TRUE(visitor.seen.contains(QStringLiteral("Klasör seç")));
+    auto* edit = add(new TQoDBBtnEdit(&form));
+    edit->setObjectName(QStringLiteral("EditKAYNAK"));
+    edit->QoWinButton()->setToolTip(QStringLiteral("Klasör seç"));
+    const QString file = dir.file(QStringLiteral("english.lng"));
+    testing_support::writeBytes(file, QStringLiteral("; language\r\nKlasör seç=Choose a folder\r\n").toUtf8());
+    TFileSearch search;
+    search.SetFilename(file);
+    search.DilDosyasiYukle(&form, false);
+    EXPECT_EQ(edit->QoWinButton()->toolTip(), QStringLiteral("Choose a folder"));
 }
 
 using DBComboBox = ControlsDatabase;

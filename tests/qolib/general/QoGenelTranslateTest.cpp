@@ -7,7 +7,6 @@
 #include "GeneralTestSupport.h"
 #include "IniFiles.h"
 #include "QOFormHeader.h"
-#include "QoDBBtnEdit.h"
 #include "QoQuickHelpBtn.h"
 #include "QoStorage.h"
 #include "sDBNavigator.h"
@@ -138,9 +137,6 @@ TEST_F(Translation, ControlDilYukleTranslatesTheInHouseControlsByTheirProperties
     auto* navigator = new TsDBNavigator(&form);
     navigator->setObjectName(QStringLiteral("Navigator16"));
     navigator->SetHints({QStringLiteral("İlk Kayıt"), QStringLiteral("Önceki")});
-    auto* edit = new TQoDBBtnEdit(&form);
-    edit->setObjectName(QStringLiteral("EditKAYNAK"));
-    edit->EditButton()->setToolTip(QStringLiteral("Klasör seç"));
     auto* help = new TQoQuickHelpBtn(&form);
     help->setObjectName(QStringLiteral("QuickHelp1"));
     help->SetQo_HtmlStrings({QStringLiteral("Yardım satırı"), QStringLiteral("<b>sabit</b>")});
@@ -154,12 +150,11 @@ TEST_F(Translation, ControlDilYukleTranslatesTheInHouseControlsByTheirProperties
 
     useLanguage(QStringLiteral("english.lng"),
                 {QStringLiteral("Yedekleme Listesi=Backup List"), QStringLiteral("İlk Kayıt=First"), QStringLiteral("Önceki=Prior"),
-                 QStringLiteral("Klasör seç=Choose a folder"), QStringLiteral("Yardım satırı=Help line"), QStringLiteral("Yardım=Help")});
+                 QStringLiteral("Yardım satırı=Help line"), QStringLiteral("Yardım=Help")});
     g.ControlDilYukle(&form);
     EXPECT_EQ(header->Title(), QStringLiteral("Backup List"));
     EXPECT_EQ(navigator->Hints(), QStringList({QStringLiteral("First"), QStringLiteral("Prior")}));
     EXPECT_EQ(navigator->findChild<TsSpeedButton*>()->toolTip(), QStringLiteral("First"));
-    EXPECT_EQ(edit->EditButton()->toolTip(), QStringLiteral("Choose a folder"));
     EXPECT_EQ(help->Qo_HtmlStrings(), QStringList({QStringLiteral("Help line"), QStringLiteral("<b>sabit</b>")}));
     EXPECT_EQ(help->Qo_Title(), QStringLiteral("Help"));
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Önceki")); // "ComboLANG" keeps its items
