@@ -194,6 +194,7 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
 
     TimerYedekleme = newTimer(this, QStringLiteral("TimerYedekleme"), 300000);
     TimerCloudProgress = newTimer(this, QStringLiteral("TimerCloudProgress"), 300);
+    TimerCloudProgress->OnTimer = [this](QObject* Sender) { TimerCloudProgressTimer(Sender); };
     TimerDiskStatus = newTimer(this, QStringLiteral("TimerDiskStatus"), 250);
 
     JvMemoryYedekSil = newComponent<TJvMemoryData>(this, QStringLiteral("JvMemoryYedekSil"));

@@ -13,6 +13,7 @@
 #include "DueTest.h"
 #include "Messages.h"
 #include "RunStop.h"
+#include "SqlServerGateway.h"
 
 #include <QObject>
 #include <QString>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 
 class TADConnection;
 class TDataSet;
@@ -41,13 +43,16 @@ class TTimer;
 struct TFileChangeParam;
 struct TFileChangeResult;
 
+namespace net {
+class FtpClient;
+} // namespace net
+
 namespace archive {
 class ZipWriter; // the zip engine (ZipMaster1)
 struct ZipProgress;
 } // namespace archive
 
 // Components that later work supplies; until then their members are null.
-class TIdFTP;                  // the FTP client (IdFtpClient)
 class TJvThread;               // the worker thread components
 class TJvSearchFiles;          // the file searches of retention
 class TADPhysMSSQLDriverLink;  // the SQL Server driver link
@@ -154,7 +159,6 @@ public:
     TJvThread* JvThreadYedek = nullptr;
     TJvThread* JvThreadDiskStatus = nullptr;
     archive::ZipWriter* ZipMaster1;  // the zip engine; its progress goes to ZipMaster1Progress
-    TIdFTP* IdFtpClient = nullptr;
     TJvSearchFiles* JvSearchDirs = nullptr;
     TJvSearchFiles* JvSearchFiles1 = nullptr;
     TJvMemoryData* JvMemoryYedekSil; // work table of retention
@@ -246,7 +250,13 @@ public:
     // Sends the error notification of an automatic run (messenger, SMS, mail) when the throttle allows;
     // stores the time only when a channel delivered. Never raises (failures go to the debug channel).
     void HataBildirimGonder(const QString& Mesaj);
-    // Uploads one row of the upload queue (FTPQUEUE.BLKODU = Id) to its job's server.
+    // Uploads one row of the upload queue (FTPQUEUE.BLKODU = Id) to its job's server by the server's kind:
+    // "FTP" through IdFtpClient, the cloud kinds through the cloud helper; any other kind leaves the row
+    // waiting. Success deletes the row and, with FTPGONDER_SIL = 1, the local file (and its folder once that
+    // is empty); a failure marks the row failed (IPTAL = 1, FTPERROR = its first 250 characters) with the
+    // error pair and, outside a manual run, the notification; a deleted job or an FTP server without its
+    // data deletes the row. Raises only for errors of the local database and for a stored password that
+    // cannot be deciphered (D_Genel_Upload.cpp).
     void FtpUpload(qint64 Id);
     // Applies the job's retention rule to its first target, or to its second one when AHedef2.
     void YedekSilKontrol(const TDataSet& Row, bool AHedef2);
@@ -374,7 +384,8 @@ public:
     // on the mount that holds a path (FreeBytes).
     static int SurucuNo(const QString& Drive);
     // The full path of the nbackup program of the Firebird server at AIp (TCP), from the server's base
-    // folder; the empty text on any error. Any thread.
+    // folder; the empty text on any error. "127.0.0.1" is this machine: the embedded engine's base folder +
+    // "bin/nbackup" when that file exists, else nbackup found on PATH, else the empty text. Any thread.
     static QString NBackupPath(const QString& AIp, const QString& AUserName, const QString& AUserPass);
     // Copies a result file into the second run folder (created when missing; nothing happens when
     // Target2Folder is empty, the file is missing or the folder cannot be made). Returns true when the copy
@@ -386,6 +397,45 @@ public:
     // ZamanStr is the run's stamp for the parts of a split archive, else empty.
     void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
 
+    // ======== the upload queue and the FTP transfer (D_Genel_Upload.cpp, D_Genel_Ftp.cpp)
+    // Frees IdFtpClient (closing its session) and makes a new one. The worker's thread.
+    void IdFtpClientCreate();
+    // Aborts what IdFtpClient is doing and everything it would do next (the progress window's cancel of the
+    // cancel type "FTP", and the engine's stop). Any thread; never blocks on the transfer.
+    void IdFtpClientAbort();
+    // The transfer events of IdFtpClient: Begin keeps AWorkCountMax in FtpMax and sends "PROGRESSMAX=100",
+    // "PROGRESS=0", "MESAJ=Ftp sunucusuna gönderiliyor..."; Work sends "PROGRESS=<AWorkCount / FtpMax × 100,
+    // rounded half to even>" (0 while FtpMax is 0) and "MESAJ=Ftp sunucusuna gönderiliyor : <size of
+    // AWorkCount>"; End sends "PROGRESSMAX=100", "PROGRESS=100".
+    void IdFtpClientWorkBegin(QObject* ASender, TWorkMode AWorkMode, qint64 AWorkCountMax);
+    void IdFtpClientWork(QObject* ASender, TWorkMode AWorkMode, qint64 AWorkCount);
+    void IdFtpClientWorkEnd(QObject* ASender, TWorkMode AWorkMode);
+
+    // The data module's FTP client, made anew for every upload and retention run (IdFtpClientCreate); null
+    // before the first. Only the worker's thread uses it; other threads call IdFtpClientAbort.
+    struct TFtpClientDeleter {
+        void operator()(net::FtpClient* Client) const;
+    };
+    std::unique_ptr<net::FtpClient, TFtpClientDeleter> IdFtpClient;
+
+private:
+    struct TUploadRow;
+    // The FTP and cloud branches of FtpUpload, and its steps.
+    void FtpUploadToFtp(const TUploadRow& Row);
+    void FtpUploadToCloud(const TUploadRow& Row);
+    // Records a failure of the row: the notification (outside a manual run), the error pair when Show is
+    // set, and IPTAL = 1 with the first 250 characters of Message.
+    void FtpUploadFailed(const TUploadRow& Row, const QString& Message, bool Show);
+    void FtpQueueSil(qint64 Id);
+    // After a successful upload: the local file (and its folder once empty) when the job asks for it.
+    void FtpUploadedFileSil(const TUploadRow& Row);
+    // Walks IdFtpClient from the root into the folders Segments, one below the other, making the missing
+    // ones; the empty text when it stands in the last, else the failure message.
+    QString FtpDizinOlustur(const QStringList& Segments);
+
+    std::mutex FFtpClientLock; // guards replacing IdFtpClient against IdFtpClientAbort
+
+public:
     // The directory job (TIPI 1).
     void DizinYedekle(const TDataSet& Row);
     // Collects the files of Param's folders through the filter and computes the digest Param asks for. A file
@@ -407,15 +457,115 @@ public:
     // Target2Folder and queues it. A failure or cancel removes the run folders this run made.
     void YedekZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, const QString& Target2Folder,
                     const QString& RunFolder, const QString& SingleFile);
-    // The same through the split-zip helper; RunTime gives the parts' queue stamp. The helper program is
-    // not part of this build: the outcome is that of a missing helper, a failure with an empty message.
+    // The same through the split-zip helper (MirtoselCommand "ZIPCREATE"); the archive may come in parts, each
+    // copied to Target2Folder and queued with RunTime's stamp "yyyy_mm_dd_hh_nn".
     void YedekParcaliZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, TDateTime RunTime,
                            const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile);
+    // A database kind's zip step: YedekParcaliZiple when UsesSplitZipHelper says so, else YedekZiple.
+    void ZipBackupFiles(const TDataSet& Row, const QString& ZipName, const QStringList* Files, TDateTime RunTime,
+                        const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile);
     // The SEVENZIPDIR setting.
     QString SevenZipPath() const;
     // The choice of the zip method for every kind: true (the split-zip helper) when ZIP_PARCAMB >= 10 or
     // SEVENZIPDIR is not empty after trimming; false (the zip engine) otherwise.
     bool UsesSplitZipHelper(const TDataSet& Row) const;
+
+    // ======== SQL Server jobs (D_Genel_MSSQL.cpp)
+    // The SQL Server job (TIPI 3): a full backup into the run folder, zipped when ZIP = 1, or with NBACKUP = 1
+    // the month's chain under HEDEF (a full backup per month and base LSN, then a differential per run).
+    // The server writes the files: it must see the targets under the same paths as this program.
+    void MSSQLYedekle(const TDataSet& Row);
+    // The road to SQL Server of the backups and the restore tools: the one set here (not owned; it must
+    // outlive its use; set it before any worker starts, tests do), by default one over AdCon.
+    void SetSqlServerGateway(engine::SqlServerGateway* Gateway) { FSqlServerGateway.store(Gateway); }
+    engine::SqlServerGateway& SqlServerGateway();
+
+private:
+    // The differential chain of MSSQLYedekle.
+    void MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QString& Name);
+    std::atomic<engine::SqlServerGateway*> FSqlServerGateway{nullptr};
+    std::unique_ptr<engine::SqlServerGateway> FAdConGateway;
+    std::once_flag FAdConGatewayMade;
+
+public:
+    // ======== database backups: MySQL (D_Genel_MySQL.cpp), Firebird (D_Genel_Firebird.cpp) and the command
+    // ======== runner they share (the worker's thread)
+    // What KomutCalistir gives back.
+    struct TKomutSonucu {
+        QString Output;    // standard output and error together, as UTF-8 (else Windows-1254); when the program
+                           // did not start, the reason
+        bool Started = false;
+        int ExitCode = -1; // the program's exit code when it ended by itself, else -1
+    };
+    // Runs Program (a path, or a name looked up on PATH) with Arguments in the folder WorkDir, no shell, with
+    // Environment ("NAME=value") added to the inherited environment, standard input from /dev/null; waits
+    // without a time limit (a dump may take hours). Stop ends the program's whole process group. Never raises.
+    TKomutSonucu KomutCalistir(const QString& Program, const QStringList& Arguments, const QString& WorkDir,
+                               const QStringList& Environment = {});
+    // The start of a database kind's run at CurrentTime() (the run is begun with BeginJobRun): T, ADI, the
+    // trimmed KAYNAK, the run folder F1 on the trimmed HEDEF and, when HEDEF2 is set, F2 on it.
+    struct TDatabaseJobStart {
+        TDateTime T = 0;
+        QString Adi, Kaynak, Hedef2, F1, F2;
+    };
+    TDatabaseJobStart BeginDatabaseJob(const TDataSet& Row);
+
+    // The MySQL job (TIPI 4): mysqldump of the database KAYNAK on the server DBINSTANCE into the run folder.
+    void MySQLYedekle(const TDataSet& Row);
+    // The server of a MySQL job: DBINSTANCE "host" or "host:port"; the empty text means 127.0.0.1.
+    struct TMySqlServer {
+        QString Host;
+        QString Port; // empty: mysqldump's default
+    };
+    static TMySqlServer MySqlServerOf(const QString& DbInstance);
+    // The option file that hands mysqldump the password (never its command line): "[client]" and
+    // password="..." with "\" and '"' (and line breaks) escaped, UTF-8.
+    static QByteArray MySqlOptionFileText(const QString& Password);
+
+    // The Firebird job (TIPI 2): a services backup (.fbk) per database, or the nbackup chain (NBACKUP = 1).
+    void FirebirdYedekle(const TDataSet& Row);
+    // The databases of a Firebird job: KAYNAK as an existing file; else every "*.fdb" (any letter case) in
+    // the existing folder KAYNAK and below it, sorted (Multiple); else the trimmed non-empty parts of a
+    // ";"-separated list (Multiple); else KAYNAK itself. Every source trimmed.
+    static QStringList FirebirdSources(const QString& Kaynak, bool& Multiple);
+    // Where the backup service runs for a source: "host:path" with a host of at least two characters that
+    // holds "." goes to that server over TCP with the path as database name; anything else runs in this
+    // process's embedded engine (empty ServerName) with the whole text as database name.
+    struct TFbServiceTarget {
+        QString ServerName; // empty: the embedded engine
+        QString DatabaseName;
+        bool Remote = false;
+    };
+    static TFbServiceTarget FirebirdServiceTarget(const QString& Source);
+    // The database name the nbackup chain opens and hands to nbackup: the source when it is an existing
+    // file, else its base name (an alias of the engine's databases.conf).
+    static QString FirebirdChainDatabase(const QString& Source);
+    // One nbackup run at Level of Database into NbkFile, the credentials in ISC_USER and ISC_PASSWORD of its
+    // environment, in Tool's folder. True on exit code 0 with NbkFile present; otherwise Error is
+    // "Command=<the command, the password shown as [PASS]>,Error=<output and exit code>".
+    bool NBackupYedekAl(const QString& Tool, const QString& Database, const QString& NbkFile, int Level,
+                        const QString& UserName, const QString& Password, QString& Error);
+    // Ends a backup lock (DbPath + ".delta" present) with nbackup's own unlock (-N), which merges the delta.
+    // True when no delta is left; a delta is never deleted. Error: the command's failure as above, or the
+    // delta's name when it stays.
+    bool NBackupKilitAc(const QString& DbPath, const QString& Tool, const QString& Database, const QString& UserName,
+                        const QString& Password, QString& Error);
+
+    // ======== the helper programs' progress and the split zip (D_Genel_Helpers.cpp)
+    // OnTimer of TimerCloudProgress (user-interface thread; the main form switches it on with WM_CLOUDPROGRESS
+    // 1 and off with 0): shows the running helper's progress file through ProgressBildir, the percentage
+    // POSITION / MAX x 100 rounded (POSITION itself when MAX is not above 0). The cloud helper's file gives
+    // "PROGRESSMAX=100", "PROGRESS=" and "MESAJ=" + MESSAGE; the split zip's file gives "PROGRESSMAX=100" and
+    // "PROGRESS=", or for the percentage -1 "PROGRESSMAX=100" and "MESAJ=" + MESSAGE (nothing when MESSAGE is
+    // "-1"). A file that is missing, unreadable or not yet ended by a line break (half written) shows nothing
+    // this tick; nothing raises.
+    void TimerCloudProgressTimer(QObject* Sender);
+
+private:
+    // The split zip of YedekParcaliZiple and of the directory job: FileText is what ZIPFILES carries (the
+    // paths, each ended by CR LF, or a single file's path without one); Files are the paths zipped.
+    bool ZipThroughHelper(const TDataSet& Row, const QString& ZipName, const QStringList& Files, const QString& FileText,
+                          TDateTime RunTime, const QString& Target2Folder, const QString* Digest);
 
 private:
     // Creates ZipMaster1 with its progress wired to ZipMaster1Progress (constructor).

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +140,15 @@ void TD_Genel::Yedekle(const TDataSet& Dataset)
         switch (number(Dataset, "TIPI")) {
         case 1:
             DizinYedekle(Dataset);
+            break;
+        case 2:
+            FirebirdYedekle(Dataset);
+            break;
+        case 3:
+            MSSQLYedekle(Dataset);
+            break;
+        case 4:
+            MySQLYedekle(Dataset);
             break;
         default:
             break; // the database kinds come with their own routines; other types do nothing
@@ -367,22 +377,29 @@ int TD_Genel::SurucuNo(const QString& Drive)
 
 QString TD_Genel::NBackupPath(const QString& AIp, const QString& AUserName, const QString& AUserPass)
 {
+    // No server listens on this machine: its address stands for the embedded engine of this process.
+    const bool local = AIp == QLatin1String("127.0.0.1");
     try {
         TIBServerProperties server;
         server.SetLoginPrompt(false);
         // One item each: a line break inside a value cannot add a parameter.
         server.Params().Add(QStringLiteral("user_name=") + AUserName);
         server.Params().Add(QStringLiteral("password=") + AUserPass);
-        server.SetProtocol(TCP);
-        server.SetServerName(AIp);
+        server.SetProtocol(local ? Local : TCP);
+        server.SetServerName(local ? QString() : AIp);
         server.Attach();
         server.Fetch();
         const QString base = server.ConfigParams().BaseLocation;
         server.Detach();
-        return IncludeTrailingPathDelimiter(base) + QStringLiteral("bin/nbackup");
+        const QString tool = IncludeTrailingPathDelimiter(base) + QStringLiteral("bin/nbackup");
+        // An installation under one root has the tool in its bin/; a distribution's lies on PATH.
+        if (!local || QFileInfo(tool).isFile())
+            return tool;
     } catch (const std::exception&) {
-        return QString();
+        if (!local)
+            return QString();
     }
+    return QStandardPaths::findExecutable(QStringLiteral("nbackup"));
 }
 
 bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,

@@ -2,7 +2,288 @@
 
 #include "D_Genel.h"
 
+#include "Crypto.h"
+#include "DataSet.h"
+#include "DateUtils.h"
+#include "Field.h"
+#include "FtpClient.h"
+#include "Genel.h"
+#include "IBDatabase.h"
+#include "IBSQL.h"
+#include "QoGenelSql.h"
+#include "QoGenelSystem.h"
+#include "QoIBQuery.h"
+#include "UThreadStringList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// What an upload reads from its queue row, job row and server row.
+struct TD_Genel::TUploadRow {
+    qint64 Id = 0; // FTPQUEUE.BLKODU
+    // The job (YEDEK) and the queue row.
+    QString Adi;
+    QString Hedef;
+    bool NBackup = false;       // an incremental chain: its files go to their relative folder, without a stamp
+    bool DeleteLocal = false;   // FTPGONDER_SIL = 1
+    QString FileName;           // BACKUPFILENAME
+    QString Stamp;              // PARSEZIP_ZAMANSTR, else the upload's time "yyyy_mm_dd_hh_nn"
+    // The server (YEDEKSUNUCU); Tip is empty when the row is gone.
+    QString Tanim;              // SUNUCUTANIMI
+    QString Tip;
+    QString ServerKey;          // BLKODU as text: the cloud identity of the server
+    QString FtpAddress;
+    int FtpPort = 0;
+    QString FtpUser;
+    QString FtpPassEnc;         // deciphered where it is used
+    bool FtpPassive = false;
+    bool FtpKlasorAyni = false; // the remote folder repeats the job's target path
+    QString WdvHost;
+    QString WdvUser;
+    QString WdvPassEnc;
+};
+
+namespace {
+
+const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
+
+QString text(const TDataSet& Row, const char* Name)
+{
+    return Row.FieldByName(QString::fromLatin1(Name))->AsString();
+}
+
+int number(const TDataSet& Row, const char* Name)
+{
+    return Row.FieldByName(QString::fromLatin1(Name))->AsInteger();
+}
+
+// A query on the worker's connection opened with Sql, for the caller alone (as QueryCreateIB makes it).
+std::unique_ptr<TQoIBQuery> openWorkerQuery(TIBDatabase* Database, TIBTransaction* Transaction, const QString& Sql)
+{
+    auto query = std::make_unique<TQoIBQuery>();
+    query->SetUniDirectional(true);
+    query->SetDatabase(Database);
+    query->SetTransaction(Transaction);
+    qo::SQLCalistirIB2(query.get(), Sql);
+    return query;
+}
+
+// The folder of an incremental chain's file relative to the job's target: "alt/iç" for the file
+// "/yedek/alt/iç/x.nbk" and the target "/yedek/"; empty when the file lies directly in the target or outside it.
+QString chainFolder(const QString& FileName, const QString& Hedef)
+{
+    return RelativePath(QFileInfo(FileName).path(), Hedef.trimmed());
+}
+
+// The progress lines that show an upload's job, file and server: twice, the second time with the file's size.
+QStringList uploadLines(const QString& Name, const QString& FileName, const QString& Target)
+{
+    const QStringList lines{QStringLiteral("YEDEKLEMEADI=") + Name, QStringLiteral("KAYNAK=") + FileName,
+                            QStringLiteral("HEDEF=") + Target, QStringLiteral("MESAJ="), QStringLiteral("BOYUT=")};
+    QStringList sized = lines;
+    sized.last() += PathSizeText(FileName.trimmed());
+    return lines + sized;
+}
+
+} // namespace
+
 void TD_Genel::FtpUpload(qint64 Id)
 {
-    Q_UNUSED(Id);
+    PostToMainForm(WM_PROGRESSRESET);
+    Pause(100);
+
+    TUploadRow row;
+    row.Id = Id;
+    bool jobFound = false;
+    {
+        db::FirebirdGuard guard(*ThreadYedek_DB);
+        const auto job = openWorkerQuery(ThreadYedek_DB, ThreadYedek_Tr,
+                                         QStringLiteral("SELECT * FROM FTPQUEUE JOIN YEDEK ON(YEDEK.BLKODU=FTPQUEUE.BLYEDEKKODU) "
+                                                        "WHERE FTPQUEUE.BLKODU=") + QString::number(Id));
+        jobFound = !job->IsEmpty();
+        if (jobFound) {
+            row.Adi = text(*job, "ADI");
+            row.Hedef = text(*job, "HEDEF");
+            row.NBackup = number(*job, "NBACKUP") == 1;
+            row.DeleteLocal = number(*job, "FTPGONDER_SIL") == 1;
+            row.FileName = text(*job, "BACKUPFILENAME");
+            row.Stamp = text(*job, "PARSEZIP_ZAMANSTR");
+            const auto server = openWorkerQuery(ThreadYedek_DB, ThreadYedek_Tr,
+                                                QStringLiteral("SELECT * FROM YEDEKSUNUCU WHERE BLKODU=") +
+                                                    QString::number(job->FieldByName(QStringLiteral("YEDEKSUNUCUBLKODU"))->AsLargeInt()));
+            if (!server->IsEmpty()) {
+                row.Tanim = text(*server, "SUNUCUTANIMI");
+                row.Tip = text(*server, "TIP");
+                row.ServerKey = text(*server, "BLKODU");
+                row.FtpAddress = text(*server, "FTP_SUNUCUADRESI");
+                row.FtpPort = number(*server, "FTP_PORT");
+                row.FtpUser = text(*server, "FTP_KULLANICI");
+                row.FtpPassEnc = text(*server, "FTP_SIFRE_ENC");
+                row.FtpPassive = number(*server, "FTP_PASIFMOD") == 1;
+                row.FtpKlasorAyni = number(*server, "FTP_KLASORAYNI") == 1;
+                row.WdvHost = text(*server, "WDV_SUNUCUADRESI");
+                row.WdvUser = text(*server, "WDV_KULLANICI");
+                row.WdvPassEnc = text(*server, "WDV_SIFRE_ENC");
+            }
+        }
+    }
+    if (!jobFound) {
+        FtpUploadFailed(row, QStringLiteral("Geçerli yüklemenin bağlı olduğu yedekleme kaydı silinmiş.."), true);
+        FtpQueueSil(Id);
+        return;
+    }
+    if (!QFileInfo(row.FileName).isFile()) {
+        FtpUploadFailed(row, QStringLiteral("Sunucuya gönderim için belirtilen dosya bulunamadı."), true);
+        return;
+    }
+    if (row.Stamp.isEmpty())
+        row.Stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), CurrentTime());
+
+    if (row.Tip == QLatin1String("FTP"))
+        FtpUploadToFtp(row);
+    else if (row.Tip == QLatin1String("GDRIVE") || row.Tip == QLatin1String("ONEDRIVE") ||
+             row.Tip == QLatin1String("DROPBOX") || row.Tip == QLatin1String("YANDEX"))
+        FtpUploadToCloud(row);
+    // Any other kind (also none: the server row is gone) leaves the row waiting; so does "WEBDAV" until
+    // CloudUpload serves WebDAV servers.
+}
+
+void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
+{
+    const QString password = DecryptFromBase64(Row.FtpPassEnc);
+    if (Row.FtpAddress.trimmed().isEmpty() || Row.FtpUser.isEmpty() || password.isEmpty() || Row.FtpPort <= 0) {
+        FtpUploadFailed(Row, QStringLiteral("Geçerli FTP yüklemesinin bağlı sunucu bilgileri eksik.."), true);
+        FtpQueueSil(Row.Id);
+        return;
+    }
+
+    // "ftp://host/folder": the host and the URL folder.
+    const QString address = QString(Row.FtpAddress).remove(QStringLiteral("ftp://"), Qt::CaseInsensitive).trimmed();
+    const qsizetype slash = address.indexOf(u'/');
+    const QString host = slash < 0 ? address : address.left(slash);
+    const QString urlFolder = slash < 0 ? QString() : address.mid(slash + 1);
+
+    // The job's folder: its chain's relative folder, its target path, or its name; below the URL folder and
+    // the machine's folder, with the stamp's folder unless it is a chain. Empty segments count for nothing.
+    QString folder;
+    if (Row.NBackup)
+        folder = chainFolder(Row.FileName, Row.Hedef);
+    else if (Row.FtpKlasorAyni)
+        folder = QString(Row.Hedef).remove(u':').replace(u'\\', u'/');
+    else
+        folder = Row.Adi;
+    QStringList segments = urlFolder.split(u'/', Qt::SkipEmptyParts);
+    segments << qo::GetMachine();
+    segments += folder.split(u'/', Qt::SkipEmptyParts);
+    if (!Row.NBackup)
+        segments << Row.Stamp;
+
+    const QString target = host + u':' + QString::number(Row.FtpPort);
+    ProgressBildir(uploadLines(folder, Row.FileName, target) << QStringLiteral("CANCELTYPE=FTP"));
+
+    IdFtpClientCreate();
+    // The engine's stop aborts the transfer as the progress window's cancel does; a cancel that came before
+    // the client existed reaches it here.
+    const engine::RunStop::Scope stopScope(StopSignal(), [this] { IdFtpClientAbort(); });
+    if (Cancelled())
+        IdFtpClientAbort();
+    net::FtpServer server;
+    server.host = host;
+    server.port = Row.FtpPort;
+    server.userName = Row.FtpUser;
+    server.password = password;
+    server.passive = Row.FtpPassive;
+    const net::FtpResult connected = IdFtpClient->connect(server);
+    if (!connected.ok) {
+        FtpUploadFailed(Row, QStringLiteral("Ftp sunucusuna bağlanılamadı. (") + target + QStringLiteral(") ") +
+                                 connected.errorText,
+                        true);
+        return;
+    }
+    const QString walkError = FtpDizinOlustur(segments);
+    if (!walkError.isEmpty()) {
+        FtpUploadFailed(Row, walkError, true);
+        return;
+    }
+
+    net::TransferEvents events;
+    events.onBegin = [this](qint64 Total) { IdFtpClientWorkBegin(nullptr, wmWrite, Total); };
+    events.onProgress = [this](qint64 Done) { IdFtpClientWork(nullptr, wmWrite, Done); };
+    events.onEnd = [this] { IdFtpClientWorkEnd(nullptr, wmWrite); };
+    const net::FtpUploadResult sent = IdFtpClient->upload(Row.FileName, QString(), events);
+    // Only a remote file of the local file's size counts as sent: then the row and the local file may go.
+    if (sent.remoteComplete()) {
+        FtpQueueSil(Row.Id);
+        FtpUploadedFileSil(Row);
+        IdFtpClient->disconnect();
+        return;
+    }
+    const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
+    if (!sent.ok && Cancelled())
+        FtpUploadFailed(Row, failed + kCancelled, false);
+    else if (!sent.ok)
+        FtpUploadFailed(Row, failed + sent.errorText, true);
+    else
+        FtpUploadFailed(Row,
+                        failed + QStringLiteral("Sunucudaki dosya boyutu (%1) yerel dosya boyutundan (%2) farklı.")
+                                     .arg(sent.remoteSize())
+                                     .arg(sent.localSize),
+                        true);
+}
+
+void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
+{
+    const QString folder = Row.NBackup ? chainFolder(Row.FileName, Row.Hedef) : Row.Adi + u'/' + Row.Stamp;
+    ProgressBildir(uploadLines(Row.Adi, Row.FileName, Row.Tanim) << QStringLiteral("CANCELTYPE=") + Row.Tip);
+
+    TCloudWDVInfo wdv;
+    wdv.Host = Row.WdvHost;
+    wdv.User = Row.WdvUser;
+    if (Row.Tip == QLatin1String("WEBDAV")) // only a WebDAV server logs in with it
+        wdv.Pass = DecryptFromBase64(Row.WdvPassEnc);
+    const TCloudResult result = CloudUpload(Row.Tip, Row.ServerKey.toLongLong(), folder, wdv, Row.FileName);
+    if (result.Result) {
+        ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
+        FtpQueueSil(Row.Id);
+        FtpUploadedFileSil(Row);
+        RequestsDiskStatus->Add(Row.ServerKey + QStringLiteral(",-1"));
+        PostToMainForm(WM_DISKSTATUSREQUEST);
+        return;
+    }
+    const QString failed = QStringLiteral("Bulut sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
+    if (Cancelled())
+        FtpUploadFailed(Row, failed + kCancelled, false);
+    else
+        FtpUploadFailed(Row, failed + result.Message, true);
+}
+
+void TD_Genel::FtpUploadFailed(const TUploadRow& Row, const QString& Message, bool Show)
+{
+    {
+        db::FirebirdGuard guard(*ThreadYedek_DB);
+        Ftp_SQL->Close();
+    }
+    Pause(25);
+    if (!ManualRun())
+        HataBildirimGonder(Row.Adi + QStringLiteral(" sunucuya gönderilemedi. ") + Message);
+    if (Show)
+        ProgressBildir({QStringLiteral("HATA=TRUE"), QStringLiteral("HATAMESAJ=sunucuya gönderilemedi.") + Message});
+    MarkQueueRowFailed(Row.Id, Message);
+}
+
+void TD_Genel::FtpQueueSil(qint64 Id)
+{
+    db::FirebirdGuard guard(*ThreadYedek_DB);
+    qo::SQLCalistirIB3(ThreadYedek_Tr, QStringLiteral("DELETE FROM FTPQUEUE WHERE BLKODU=") + QString::number(Id),
+                       QVariant(), true);
+}
+
+void TD_Genel::FtpUploadedFileSil(const TUploadRow& Row)
+{
+    if (!Row.DeleteLocal)
+        return;
+    QFile::remove(Row.FileName);
+    // Only an empty folder goes: one that still holds a file or a folder (a chain's deeper levels) stays.
+    QDir().rmdir(QFileInfo(Row.FileName).path());
 }

@@ -69,16 +69,20 @@ bool TD_Genel::UsesSplitZipHelper(const TDataSet& Row) const
     return number(Row, "ZIP_PARCAMB") >= 10 || !Trim(SevenZipPath()).isEmpty();
 }
 
+void TD_Genel::ZipBackupFiles(const TDataSet& Row, const QString& ZipName, const QStringList* Files,
+                              TDateTime RunTime, const QString& Target2Folder, const QString& RunFolder,
+                              const QString& SingleFile)
+{
+    if (UsesSplitZipHelper(Row))
+        YedekParcaliZiple(Row, ZipName, Files, RunTime, Target2Folder, RunFolder, SingleFile);
+    else
+        YedekZiple(Row, ZipName, Files, Target2Folder, RunFolder, SingleFile);
+}
+
 void TD_Genel::YedekZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files,
                           const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile)
 {
     ZipWithEngine(Row, ZipName, filesToZip(Files, SingleFile), Target2Folder, RunFolder, nullptr);
-}
-
-void TD_Genel::YedekParcaliZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, TDateTime RunTime,
-                                 const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile)
-{
-    ZipWithHelper(Row, ZipName, filesToZip(Files, SingleFile), RunTime, Target2Folder, RunFolder, nullptr);
 }
 
 bool TD_Genel::ZipWithEngine(const TDataSet& Row, const QString& ZipName, const QStringList& Files,
@@ -132,20 +136,4 @@ bool TD_Genel::ZipWithEngine(const TDataSet& Row, const QString& ZipName, const 
     CopyToSecondTarget(Row, ZipName, Target2Folder, engine::SecondTargetReport::Reporting);
     FtpQueueEkle(Row, ZipName, QString());
     return true;
-}
-
-bool TD_Genel::ZipWithHelper(const TDataSet& Row, [[maybe_unused]] const QString& ZipName,
-                             [[maybe_unused]] const QStringList& Files, [[maybe_unused]] TDateTime RunTime,
-                             [[maybe_unused]] const QString& Target2Folder, [[maybe_unused]] const QString& RunFolder,
-                             [[maybe_unused]] const QString* Digest)
-{
-    [[maybe_unused]] const QString password = zipPassword(Row); // an undecipherable password leaves here
-    ProgressBildir({QStringLiteral("CANCELTYPE=DIZINZIP2")});
-    // The split-zip helper program is not part of this build yet: the outcome is that of a missing helper,
-    // a failure with an empty message.
-    if (Cancelled())
-        FailJob(Row, QStringLiteral("Kullanıcı tarafından iptal edildi."), false);
-    else
-        FailJob(Row, QStringLiteral("Zip işleminde problem meydana geldi. Dönen Mesaj:"));
-    return false;
 }

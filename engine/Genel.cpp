@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 
 #include <QDialog>
+#include <QDir>
 #include <algorithm>
 #include <QDirIterator>
 #include <QEvent>
@@ -171,6 +172,15 @@ QString SourceFileName(const QString& Source)
 {
     const qsizetype last = std::max({Source.lastIndexOf(u'/'), Source.lastIndexOf(u'\\'), Source.lastIndexOf(u':')});
     return Source.mid(last + 1);
+}
+
+QString RelativePath(const QString& Path, const QString& Base)
+{
+    const QString path = QDir::cleanPath(Path), base = QDir::cleanPath(Base);
+    if (path.isEmpty() || base.isEmpty())
+        return QString();
+    const QString prefix = base.endsWith(u'/') ? base : base + u'/'; // the root "/" keeps its one "/"
+    return path.startsWith(prefix) ? path.mid(prefix.size()) : QString();
 }
 
 QString EncodeBase64UTF8(const QString& S)

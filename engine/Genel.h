@@ -7,10 +7,13 @@
 #include "Forms.h"
 #include "Messages.h"
 
+#include <QMutex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TIBDatabase;
@@ -105,6 +108,11 @@ QString IncludeUrlSlash(const QString& S);
 // The file-name part of a job's source: the text after the last "/", "\" or ":" ("D:\DB\ERP.FDB" gives
 // "ERP.FDB", "srv.local:/data/x.fdb" gives "x.fdb", "erp" stays "erp").
 QString SourceFileName(const QString& Source);
+// The path of Path below the folder Base, both normalised first (repeated and closing "/" dropped, "." and
+// ".." resolved): "alt/iç" for Path "/yedek//alt/iç/" and Base "/yedek/"; empty when Path is Base itself
+// or does not lie below it ("/yedek2/x" is not below "/yedek"). The text is compared as it is (letter case
+// counts). Any thread.
+QString RelativePath(const QString& Path, const QString& Base);
 // Standard Base64 (with "=" padding, no line breaks) of the UTF-8 bytes of S.
 QString EncodeBase64UTF8(const QString& S);
 // Emptied the system's URL cache on the original platform; this platform keeps no such cache shared
@@ -138,3 +146,114 @@ struct TFileChangeResult {
 // pauses. True when the folder appeared in time. Pause is the engine's wait (TD_Genel::Pause); an empty
 // one sleeps the calling thread. Any thread.
 bool DizinBekle(const QString& Folder, const std::function<void(int Ms)>& Pause = {});
+
+// --- the helper programs: the cloud helper and the split-zip helper (Genel_Helpers.cpp) ------------------
+// The engine talks to its helper programs only through files: it writes a parameter file (UTF-8 with the
+// byte-order mark, CR LF, mode 0600) into the helper's private folder (DataDizini() + "Fendralu/" or
+// "Mirtosel/", mode 0700), runs ProgramDizini() + "Fendralu/qofendralu" or "Mirtosel/qomirtosel" with that
+// file's path as its only argument, waits for it while the calling thread's events are served, and reads
+// the result file (RESULT, DESC, ...). Every file of a command (parameters, result, progress, cancel) is
+// deleted once the helper has ended, and the globals below are cleared then. A helper that cannot be started
+// or writes no result gives a failure with an empty message. A helper runs in a process group of its own,
+// which the engine's stop (TD_Genel::Stop) and an expired time-out end; a parameter file that cannot be
+// written raises (EFCreateError, EWriteError), after the clean-up.
+
+class TNextCloudAPI;
+
+struct TCloudResult {
+    bool Result = false;
+    QString Message;
+};
+struct TCloudQuotaResult {
+    bool Result = false;
+    qint64 TotalSize = 0; // bytes
+    qint64 Used = 0;      // bytes
+    QString Message;
+};
+// A WebDAV server's address, user and plain password.
+struct TCloudWDVInfo {
+    QString Host;
+    QString User;
+    QString Pass;
+};
+struct TQoZipperResult {
+    bool Result = false;
+    QString Message;
+};
+
+namespace engine {
+// A text that one thread writes and others read: every access takes the lock (a QString assignment is no
+// single store).
+class LockedString {
+public:
+    QString Value() const;
+    void SetValue(const QString& Value);
+    // Runs Use with the value while holding the lock (Use must not block or take this lock again).
+    void With(const std::function<void(const QString& Value)>& Use) const;
+
+private:
+    mutable QMutex FLock;
+    QString FValue;
+};
+
+// The slot of the WebDAV client that the running upload uses. The client is shared: whoever takes it (the
+// progress window's cancel) keeps it alive until done, even when the upload has cleared the slot meanwhile.
+class NextCloudAPISlot {
+public:
+    std::shared_ptr<TNextCloudAPI> Client() const;
+    void SetClient(std::shared_ptr<TNextCloudAPI> Client);
+
+private:
+    mutable QMutex FLock;
+    std::shared_ptr<TNextCloudAPI> FClient;
+};
+
+// Time-outs of the cloud helper's commands in milliseconds (tests shorten them): LOGIN waits for a person in
+// a browser; LOGOUT and QUOTA must not hang their thread (QUOTA runs on the disk-status worker). UPLOAD and the
+// split zip have none: the user can cancel them.
+inline std::atomic<int> CloudLoginTimeoutMs{300000};
+inline std::atomic<int> CloudLogoutTimeoutMs{60000};
+inline std::atomic<int> CloudQuotaTimeoutMs{60000};
+// The failure message of a helper ended by its time-out.
+inline const QString kHelperTimedOut = QStringLiteral("Yardımcı program zaman aşımına uğradı.");
+} // namespace engine
+
+// The progress file of the cloud helper's running upload; empty while none runs.
+extern engine::LockedString CloudProgressFileName;
+// The progress and cancel files of the running split zip; empty while none runs.
+extern engine::LockedString ZipperProgressFileName;
+extern engine::LockedString ZipperCancelFileName;
+// The WebDAV client of the upload in progress (CloudUpload), or none.
+extern engine::NextCloudAPISlot UploadNextCloudAPI;
+
+// Runs one cloud-helper command for the server CloudId (its BLKODU) of kind CloudType ("GDRIVE",
+// "ONEDRIVE", "DROPBOX", "YANDEX") with the extra "KEY=VALUE" Lines after the four fixed ones, and returns
+// the result file's text (lines joined by CR LF), empty when the helper wrote none. TimeoutMs < 0: no time-out;
+// a helper ended by its time-out gives "RESULT=ERROR" and "DESC=" + kHelperTimedOut. A line holding a line
+// break raises EInvalidArgument (it would spill into a line of its own). Any thread.
+QString FendraluCommand(const QString& Command, const QString& CloudType, qint64 CloudId, const QStringList& Lines = {},
+                        int TimeoutMs = -1);
+// "LOGIN" (the account's authorisation in a browser) and "LOGOUT" (it is forgotten): Result is RESULT = "OK",
+// Message is DESC. User-interface thread.
+TCloudResult CloudLogin(const QString& CloudType, qint64 CloudId);
+TCloudResult CloudLogout(const QString& CloudType, qint64 CloudId);
+// Uploads FileName into the remote folder BackupName of the cloud drive CloudId of kind Tip, posting
+// WM_CLOUDPROGRESS 1 before and 0 after; CloudProgressFileName names the helper's progress file meanwhile.
+// A WebDAV server (Tip "WEBDAV") is not served yet: a failure with an empty message. The backup worker.
+TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
+                         const QString& FileName);
+// The account's total and used bytes (QUOTA and USED, 0 when missing or not a number; one that is there but
+// no number fails the answer). WebDAV is not served yet: a failure with an empty message. The disk-status
+// worker.
+TCloudQuotaResult CloudQuota(const QString& Tip, qint64 CloudId, const TCloudWDVInfo& WDVInfo);
+// Runs one split-zip command with the extra "KEY=VALUE" Lines, posting WM_CLOUDPROGRESS 1 before and 0 after;
+// ZipperProgressFileName and ZipperCancelFileName name the helper's files meanwhile. Result is RESULT = "OK",
+// Message is DESC. Lines as for FendraluCommand. The backup worker.
+TQoZipperResult MirtoselCommand(const QString& Command, const QStringList& Lines);
+// The progress window's cancel of a cloud upload: ends the running upload helper's process group (rclone
+// with it). Does nothing when no upload helper runs. Any thread.
+void CancelCloudHelper();
+// The progress window's cancel of a split zip: writes "CANCEL" into the running split zip's cancel file,
+// which the helper watches. Does nothing when no split zip runs (a late cancel leaves no file behind).
+// Any thread.
+void CancelSplitZip();

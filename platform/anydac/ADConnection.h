@@ -3,8 +3,8 @@
 // (TADQuery) run on, over the drivers of this layer. Params holds "Name=Value" lines; DriverID (the
 // property DriverName) chooses the driver, the other names depend on it:
 //   "MSSQL"   SQL Server through ODBC and FreeTDS: Server ("host", "host\instance" or "host,port"), Port,
-//             Database, User_Name, Password, OSAuthent ("Yes": the system's login), ApplicationName,
-//             LoginTimeout (seconds), ODBCDriver (the registered driver; default "FreeTDS")
+//             Database, User_Name, Password, OSAuthent ("Yes": the system's login; see db::SqlServerLogin),
+//             ApplicationName, LoginTimeout (seconds), ODBCDriver (the registered driver; default "FreeTDS")
 //   "SQLite"  Database (the file, created when missing), BusyTimeout (milliseconds)
 //   "IB"      Firebird: Database (a local path: the embedded engine; or "host:path"), Server and Port (put in
 //             front of the path), User_Name, Password, CharacterSet (default WIN1254), RoleName

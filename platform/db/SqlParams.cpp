@@ -22,8 +22,8 @@ QList<SqlParamRef> findSqlParams(const QString& sql)
             ++i;
             while (i < n) {
                 if (sql[i] == close) {
-                    if (close != u']' && i + 1 < n && sql[i + 1] == close) {
-                        i += 2; // doubled quote inside
+                    if (i + 1 < n && sql[i + 1] == close) {
+                        i += 2; // doubled quote or "]]" inside
                         continue;
                     }
                     break;

@@ -1,7 +1,8 @@
 #pragma once
 // Named parameters in SQL text (":NAME"), shared by every database driver. A colon starts a parameter
-// only outside string literals ('...'), quoted identifiers ("..." and [...]) and comments (-- and /* */),
-// and only when a name character follows it; "12:30" inside a literal, "::" and ":=" are no parameters.
+// only outside string literals ('...'), quoted identifiers ("..." and [...]; a doubled closing character,
+// "''", '""' or "]]", stays inside) and comments (-- and /* */), and only when a name character follows
+// it; "12:30" inside a literal, "::" and ":=" are no parameters.
 // T-SQL "@variables" are left alone.
 
 #include <QList>

@@ -69,8 +69,8 @@ void setNonBlocking(int fd)
 }
 
 // The child's side between fork and exec: only async-signal-safe calls. Never returns.
-[[noreturn]] void execChild(const char* program, char* const* argv, int stdinFd, int stdoutFd, int stderrFd,
-                            int errorFd, bool endWithParent, pid_t parent)
+[[noreturn]] void execChild(const char* program, char* const* argv, char* const* envp, const char* workingDirectory,
+                            int stdinFd, int stdoutFd, int stderrFd, int errorFd, bool endWithParent, pid_t parent)
 {
     auto fail = [&errorFd](int error) {
         while (::write(errorFd, &error, sizeof error) < 0 && errno == EINTR) {
@@ -112,7 +112,9 @@ void setNonBlocking(int fd)
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execv(program, argv);
+    if (workingDirectory && ::chdir(workingDirectory) != 0)
+        fail(errno);
+    ::execve(program, argv, envp);
     fail(errno);
     ::_exit(127); // not reached: fail() ends the child
 }
@@ -171,6 +173,31 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The environment: the inherited one with the caller's entries replacing those of the same name.
+    std::vector<QByteArray> envBytes;
+    QList<QByteArray> overrides;
+    for (const QString& e : options.environment)
+        overrides << e.toLocal8Bit();
+    auto nameOf = [](const QByteArray& entry) {
+        const qsizetype eq = entry.indexOf('=');
+        return eq < 0 ? entry : entry.left(eq);
+    };
+    for (char** e = environ; e && *e; ++e) {
+        const QByteArray entry(*e);
+        bool replaced = false;
+        for (const QByteArray& o : std::as_const(overrides))
+            replaced = replaced || nameOf(o) == nameOf(entry);
+        if (!replaced)
+            envBytes.push_back(entry);
+    }
+    for (const QByteArray& o : std::as_const(overrides))
+        envBytes.push_back(o);
+    std::vector<char*> envp;
+    for (QByteArray& e : envBytes)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const QByteArray workingDirectory = QFile::encodeName(options.workingDirectory);
+
     Fd childIn, outRead, outWrite, errRead, errWrite, failRead, failWrite;
     if (options.standardInput.isEmpty()) {
         childIn = Fd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
@@ -197,8 +224,10 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
         return false;
     }
     if (pid == 0)
-        execChild(path.constData(), argv.data(), childIn.get(), outWrite.get(), errWrite.get(), failWrite.get(),
-                  options.endWithParent, parent);
+        execChild(path.constData(), argv.data(), envp.data(),
+                  workingDirectory.isEmpty() ? nullptr : workingDirectory.constData(), childIn.get(), outWrite.get(),
+                  options.mergeChannels ? outWrite.get() : errWrite.get(), failWrite.get(), options.endWithParent,
+                  parent);
 
     childIn.reset();
     outWrite.reset();

@@ -7,9 +7,11 @@
 // - gets a session and a process group of its own (it has no controlling terminal, so a program that would
 //   ask a person on the terminal reads its standard input instead); end() and an expired time-out end the
 //   whole group, so the child's own children end with it;
-// - inherits the environment and the working folder, and none of the caller's open files but its three
-//   standard channels: standard input carries Options::standardInput and is then closed (/dev/null when that
-//   is empty); standard output and standard error are captured;
+// - inherits the environment (with Options::environment added) and the working folder (unless
+//   Options::workingDirectory names another), and none of the caller's open files but its three standard
+//   channels: standard input carries Options::standardInput and is then closed (/dev/null when that is
+//   empty); standard output and standard error are captured, apart or (Options::mergeChannels) together in
+//   the order the child wrote them;
 // - with Options::endWithParent, is killed by the system when the thread that started it ends (the
 //   helper programs use it so that their 7-Zip or rclone child never outlives them, however they end).
 //
@@ -31,6 +33,14 @@ namespace os {
 struct ProcessOptions {
     QByteArray standardInput; // written to the child's standard input, which is then closed
     bool endWithParent = false;
+    // The child's working folder; empty: the caller's. A folder the child cannot enter fails start().
+    QString workingDirectory;
+    // "NAME=value" entries set in the child's environment on top of the inherited one (a name already
+    // there takes the new value). Secrets belong here rather than in the arguments, which every user of
+    // the machine can read.
+    QStringList environment;
+    // Standard error goes into standard output (standardError() stays empty).
+    bool mergeChannels = false;
 };
 
 class ProcessRunner {

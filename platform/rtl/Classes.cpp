@@ -425,7 +425,13 @@ void TStringList::setDelimitedText(const QString& Value, QChar delimiter, QChar 
 {
     BeginUpdate();
     Clear();
-    const qsizetype n = Value.size();
+    // A NUL character ends the text: the comma and delimited text of the runtime these lists follow stop
+    // reading at it, inside a quoted item too, and nothing after it is read. (Text, Values and the file forms
+    // keep a NUL as a character.) Every round below then takes at least one character: a quoted item its
+    // opening quote; an unquoted item stops only at the delimiter, which is taken, or (without
+    // StrictDelimiter) at a blank, which is skipped.
+    const qsizetype nul = Value.indexOf(QChar(u'\0'));
+    const qsizetype n = nul < 0 ? Value.size() : nul;
     auto blank = [&](qsizetype i) { return i < n && Value[i].unicode() >= 1 && Value[i].unicode() <= 32; };
     qsizetype p = 0;
     if (!strict)

@@ -77,9 +77,14 @@ public:
     // --- text forms ---
     // Every string followed by LineBreak (CR LF), joined.
     QString Text() const;
-    // Replaces the content by the lines of Value (split at CR LF, LF or CR).
+    // Replaces the content by the lines of Value (split at CR LF, LF or CR). A NUL character is a character
+    // of its line here, as in Values and the file forms.
     void SetText(const QString& Value);
+    // Items joined by "," (DelimitedText: Delimiter), an item quoted when it holds the quote character, the
+    // delimiter, a NUL or (without StrictDelimiter) a character up to U+0020.
     QString CommaText() const;
+    // Replaces the content by the items of Value. A NUL character ends the text (nothing after it is read),
+    // so an item written with a NUL reads back cut there.
     void SetCommaText(const QString& Value);
     QString DelimitedText() const;
     void SetDelimitedText(const QString& Value);

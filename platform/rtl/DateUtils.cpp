@@ -10,9 +10,16 @@ namespace {
 
 const QDate kBase(1899, 12, 30);
 
+// Days either side of the base that a value may count: its moment in milliseconds still fits 64 bits (the
+// calendar holds such days too). A value read from outside can be any number.
+constexpr double kMaxDays = 1e11;
+
 // Whole days and milliseconds of the day; the time part counts away from the base for negative values.
+// Raises EConvertError for a value that is no number or lies beyond kMaxDays.
 void splitValue(TDateTime v, qint64& days, qint64& msOfDay)
 {
+    if (!(std::fabs(v) < kMaxDays))
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(v));
     double d = std::trunc(v);
     qint64 ms = std::llround(std::fabs(v - d) * MSecsPerDay);
     days = qint64(d);

@@ -1,6 +1,8 @@
 #pragma once
 // TDateTime: days since 1899-12-30 as a double (the fraction is the time of day), as the program's
-// files and SQL texts need it, with the original runtime's conversions and formatting.
+// files and SQL texts need it, with the original runtime's conversions and formatting. Whatever takes a value
+// apart (decoding, the parts, the spans between two values, the Qt conversions, formatting) raises
+// EConvertError for a value that is no number or lies 1e11 days or more from the base day.
 
 #include "FormatSettings.h"
 

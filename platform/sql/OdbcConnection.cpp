@@ -239,6 +239,36 @@ public:
         FCursorOpen = false;
     }
 
+    void drainResults() override
+    {
+        Lock lock(FCore->Mutex);
+        if (!FCursorOpen || FStmt == SQL_NULL_HSTMT)
+            return; // executeBound read every result of an execution without a result set
+        try {
+            for (;;) {
+                SQLSMALLINT cols = 0;
+                checkStmt(SQLNumResultCols(FStmt, &cols), "reading the result");
+                if (cols > 0) {
+                    SQLRETURN rc;
+                    while ((rc = SQLFetch(FStmt)) != SQL_NO_DATA)
+                        checkStmt(rc, "fetching");
+                } else {
+                    SQLLEN count = -1;
+                    if (SQL_SUCCEEDED(SQLRowCount(FStmt, &count)) && count >= 0)
+                        FRowsAffected = count;
+                }
+                const SQLRETURN rc = SQLMoreResults(FStmt);
+                if (rc == SQL_NO_DATA)
+                    break;
+                checkStmt(rc, "reading the next result");
+            }
+        } catch (...) {
+            closeCursor();
+            throw;
+        }
+        closeCursor();
+    }
+
 private:
     // Runs the prepared statement with its bound parameters and skips a batch's leading row counts to
     // the first result set.
@@ -407,7 +437,7 @@ private:
             const QString text = QString::fromLatin1(buf);
             if (auto bcd = TBcd::FromString(text, std::clamp(info.Scale, 0, 18)))
                 return QVariant::fromValue(*bcd);
-            return text.toDouble();
+            return text; // more digits than TBcd holds (a log sequence number is NUMERIC(25,0)): exact
         }
         case Reader::Date: {
             SQL_DATE_STRUCT v{};
@@ -676,7 +706,9 @@ QString sqlServerConnectionString(const SqlServerLogin& login, const QString& dr
     if (login.Port > 0)
         attrs.append({QStringLiteral("PORT"), QString::number(login.Port)});
     attrs.append({QStringLiteral("DATABASE"), login.Database});
-    if (login.OSAuthent) {
+    // A domain account ("DOMAIN\user") logs in by NTLM with its password; any other system login is the
+    // caller's Kerberos ticket.
+    if (login.OSAuthent && !login.UserName.contains(u'\\')) {
         attrs.append({QStringLiteral("Trusted_Connection"), QStringLiteral("Yes")});
     } else {
         attrs.append({QStringLiteral("UID"), login.UserName});

@@ -42,7 +42,9 @@ struct SqlServerLogin {
     QString Database;
     QString UserName;
     QString Password;
-    bool OSAuthent = false; // the operating system's login (Kerberos) instead of user name and password
+    // The operating system's login: a UserName holding "\" ("DOMAIN\user") still passes UserName and
+    // Password (the driver then logs in by NTLM); any other gives Trusted_Connection (Kerberos) without them.
+    bool OSAuthent = false;
     QString ApplicationName;
 };
 

@@ -198,7 +198,7 @@ qint64 SqlConnection::execute(const QString& sql, const QVariantMap& params)
     ConnectionGuard guard(*this);
     bool hasRows = false;
     auto st = run(sql, params, hasRows);
-    st->closeCursor();
+    st->drainResults();
     return st->rowsAffected();
 }
 
@@ -247,6 +247,11 @@ void SqlStatement::setParam(const QString& name, const QVariant& value, ColumnTy
     }
     if (!found)
         throw EInvalidArgument(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+void SqlStatement::drainResults()
+{
+    closeCursor();
 }
 
 QList<QVariantList> SqlStatement::fetchAll()

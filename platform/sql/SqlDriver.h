@@ -6,7 +6,8 @@
 // Values, both ways:
 //   NULL            an invalid QVariant()
 //   Boolean         bool               SmallInt, Integer   int        LargeInt   qint64
-//   Float           double             Bcd                 TBcd (Bcd.h; a double when it does not fit)
+//   Float           double             Bcd                 TBcd (Bcd.h; its exact text, a QString, when it
+//                                                                does not fit)
 //   String, Memo... QString            Bytes, Blob         QByteArray
 //   Date            QDate              Time                QTime      DateTime   QDateTime (local time)
 //   Guid            QString
@@ -171,6 +172,8 @@ public:
 
     // Convenience: runs sql (":NAME" parameters bound from params by name, case-insensitive) and returns
     // the first column of the first row (an invalid QVariant when there is no row), or the rows affected.
+    // execute reads past every result the statement gives (drainResults), so an error that follows a
+    // result set is raised too.
     QVariant executeScalar(const QString& sql, const QVariantMap& params = {});
     qint64 execute(const QString& sql, const QVariantMap& params = {});
 
@@ -237,6 +240,10 @@ public:
     QList<QVariantList> fetchAll();
     // Discards the rest of the result set. Never throws.
     virtual void closeCursor() noexcept = 0;
+    // Discards every result the execution still has, the open result set and those after it, and throws
+    // the first error the driver reports among them (a batch or procedure may fail after returning rows).
+    // The cursor is closed afterwards, also when it throws. By default closeCursor().
+    virtual void drainResults();
 
 protected:
     struct Param {

@@ -173,7 +173,13 @@ QString rewriteInsertGenIds(const QString& text, const TOpenConnectionProc& open
             continue;
         // Each call's statement goes above the statements of the calls before it on this line.
         const int first = i;
-        // Every round rewrites the call at c or moves the search past it, so the loop always ends.
+        // The rounds end on every line, whatever it holds. A round either rewrites, and then the line's code
+        // holds at least one "GEN_ID(" fewer: the call is replaced wherever it stands in code, and no
+        // "GEN_ID(" comes in, since a replacement holds none, begins with "@" or "R" and ends with a digit (so
+        // none forms where it meets the line), and holds no character that opens or closes a literal, a quoted
+        // name or a comment (so every other character stays code or not code as it was). Or the round leaves
+        // the line as it is and moves `from` past the call. The first can happen only as often as the line
+        // has calls, the second only as often as it has characters between two of the first.
         qsizetype from = 0;
         for (;;) {
             const CodeMask mask = codeMask(line);

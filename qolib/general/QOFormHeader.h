@@ -1,23 +1,86 @@
 #pragma once
-// TQOFormHeader: a stand-in of the form title header of the UI controls, as far as the general component and
-// the form translation use it: a panel that shows its Title. Writing a changed title shows it and raises
-// OnTitleChange. The header of the UI controls replaces it. User-interface thread.
+// TQOFormHeader: the coloured title bar at the top of the program's forms. It paints a horizontal
+// gradient from StartColor to EndColor, the image ImageIndex of ImageList at the left (or, with
+// ElipsCiz and no image, a round marker in EndColor) and Title in TitleFont. Its Align is alTop; the
+// form that holds it puts it at the top of its layout. A freed image list is let go of (the header
+// then paints without image). User-interface thread.
 
+#include "Align.h"
 #include "Classes.h"
+#include "Graphics.h"
+#include "ImageList.h"
+#include "Panel.h"
 
-#include <QFrame>
-
-class QLabel;
-
-class TQOFormHeader : public QFrame {
+class TQOFormHeader : public TsPanel {
     Q_OBJECT
+    Q_PROPERTY(QString About READ About WRITE SetAbout)
+    Q_PROPERTY(ui::types::TAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int StartColor READ StartColor WRITE SetStartColor)
+    Q_PROPERTY(int EndColor READ EndColor WRITE SetEndColor)
     Q_PROPERTY(QString Title READ Title WRITE SetTitle)
+    Q_PROPERTY(TImageList* ImageList READ ImageList WRITE SetImageList)
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
 public:
-    explicit TQOFormHeader(QWidget* AOwner = nullptr);
-    QString Title() const;
+    // A header 30 pixels high with the default colours and title font; the caption it is given (when
+    // AOwner's code sets one before) is not shown: the header's own caption is one blank.
+    Q_INVOKABLE explicit TQOFormHeader(QWidget* AOwner = nullptr);
+    ~TQOFormHeader() override;
+
+    // "s1.02"; writing does nothing.
+    QString About() const { return QStringLiteral("s1.02"); }
+    void SetAbout(const QString&) {}
+    Q_INVOKABLE QString GetTanim() const;
+
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value) { FAlign = Value; }
+    // The panel's own caption, which the header never shows (one blank unless set otherwise).
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& Value) { FCaption = Value; }
+
+    // Writers repaint when the value changes.
+    TColor StartColor() const { return FStartColor; }
+    void SetStartColor(TColor Value);
+    TColor EndColor() const { return FEndColor; }
+    void SetEndColor(TColor Value);
+    // A changed title repaints and raises OnTitleChange; the same title does nothing.
+    QString Title() const { return FTitle; }
     void SetTitle(const QString& Value);
+    // "MS Sans Serif", bold, 14 points, white at first.
+    const TFontRecord& TitleFont() const { return FTitleFont; }
+    void SetTitleFont(const TFontRecord& Value);
+    // The list the image comes from (not owned; the header follows its changes and forgets it when it
+    // is destroyed) and the image's index (-1: none); a changed index raises OnImageIndexChange.
+    TImageList* ImageList() const { return FImage.Images(); }
+    void SetImageList(TImageList* Value);
+    int ImageIndex() const { return FImage.ImageIndex(); }
+    void SetImageIndex(int Value);
+    // Draw a round marker at the left when no image is drawn (false at first).
+    bool ElipsCiz() const { return FElipsCiz; }
+    void SetElipsCiz(bool Value);
+
+    // Takes the title font colour, StartColor and EndColor of AHeader; with ImageAktar its image list
+    // and image index too.
+    void AssignComponent(const TQOFormHeader* AHeader, bool ImageAktar);
+
     TNotifyEvent OnTitleChange;
+    TNotifyEvent OnImageIndexChange;
+    TNotifyEvent OnDblClick;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
 private:
-    QLabel* FLabel;
+    // The gradient, the image or marker and the title, over the panel's own painting.
+    void PaintHeader(QPainter& Canvas);
+
+    TAlign FAlign = alTop;
+    QString FCaption;
+    TColor FStartColor;
+    TColor FEndColor;
+    QString FTitle;
+    TFontRecord FTitleFont;
+    bool FElipsCiz = false;
+    ui::TImageLink FImage;
 };

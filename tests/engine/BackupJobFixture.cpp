@@ -1,5 +1,6 @@
 #include "BackupJobFixture.h"
 
+#include "ExecutablePath.h"
 #include "FirebirdFixture.h"
 #include "IBDatabase.h"
 #include "IBSQL.h"
@@ -17,6 +18,8 @@ namespace testing_support {
 BackupJobFixture::BackupJobFixture() : file(updatedCopy(dir))
 {
     pinTurkishFormatSettings();
+    // The program folder: the helper programs and the data folder with their private folders live there.
+    qo::setExecutablePath(dir.file(QStringLiteral("program/zepralon")));
     QDir().mkpath(source());
     module = std::make_unique<TD_Genel>();
     module->SetApplicationView(&view);
@@ -27,6 +30,7 @@ BackupJobFixture::BackupJobFixture() : file(updatedCopy(dir))
 BackupJobFixture::~BackupJobFixture()
 {
     module.reset();
+    qo::setExecutablePath(QString());
 }
 
 void BackupJobFixture::addJob(const QVariantMap& Values, qint64 Id)

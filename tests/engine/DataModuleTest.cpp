@@ -113,6 +113,7 @@ TEST(DataModule, PasswordGateAsksThroughTheApplicationsLoginForm)
     EXPECT_FALSE(module.YetkiliPassKontrol(true));
     EXPECT_EQ(view.login.shown, 2);
     EXPECT_TRUE(view.login.firstLogin);
+    module.SetApplicationView(nullptr); // the view goes first; the module's stop must not reach it
 }
 
 TEST(DataModule, RunSeamsReadTheManualFlagAndTheProgressWindowsCancel)
@@ -131,4 +132,5 @@ TEST(DataModule, RunSeamsReadTheManualFlagAndTheProgressWindowsCancel)
 
     ASSERT_TRUE(module.CurrentTime && module.Pause && module.FreeBytes);
     EXPECT_GT(module.FreeBytes(QDir::tempPath() + "/not/yet/made"), 0) << "measured on the nearest existing folder";
+    module.SetApplicationView(nullptr); // the view goes first; the module's stop must not reach it
 }

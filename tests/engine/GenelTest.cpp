@@ -94,7 +94,7 @@ TEST(DBErrorMessage, TurnsConnectionErrorsIntoTurkishTextsByTheFirstMatchingRule
         EXPECT_EQ(DBErrorMessage(QString::fromUtf8(c.error)), QString::fromUtf8(c.text)) << c.error;
 }
 
-TEST(GenelRoutines, TypeNamesUrlSlashAndBase64)
+TEST(GenelRoutines, TypeNamesUrlSlashPathPartsAndBase64)
 {
     EXPECT_EQ(BackupTypeName(1), "Dizin");
     EXPECT_EQ(BackupTypeName(2), "Firebird");
@@ -113,6 +113,17 @@ TEST(GenelRoutines, TypeNamesUrlSlashAndBase64)
     };
     for (const auto& c : names)
         EXPECT_EQ(SourceFileName(QString::fromUtf8(c.source)), QString::fromUtf8(c.name)) << c.source;
+
+    const struct { const char* path; const char* base; const char* relative; } relatives[] = {
+        {"/yedek//alt/iç/", "/yedek/", "alt/iç"}, {"/yedek/alt/x.fdb", "/yedek", "alt/x.fdb"},
+        {"/yedek/./a/../b", "/yedek//", "b"},      {"/yedek", "/yedek/", ""},
+        {"/yedek2/x", "/yedek", ""},              {"/diğer/yedek/x", "/yedek", ""},
+        {"/Yedek/x", "/yedek", ""},               {"/a/b", "/", "a/b"},
+        {"yedek/alt", "yedek", "alt"},            {"", "/yedek", ""},
+    };
+    for (const auto& c : relatives)
+        EXPECT_EQ(RelativePath(QString::fromUtf8(c.path), QString::fromUtf8(c.base)), QString::fromUtf8(c.relative))
+            << c.path << " below " << c.base;
 
     EXPECT_EQ(EncodeBase64UTF8("şı"), "xZ/EsQ==");
     EXPECT_EQ(EncodeBase64UTF8(QString(100, u'a')).size(), 136); // no line breaks

@@ -64,6 +64,26 @@ TEST(ADConnection, SqlServerConnectionStringIsGeneratedTextWithQuotedValues)
     EXPECT_EQ(db::adOdbcConnectionString(p),
               QString("DRIVER={FreeTDS};SERVER=host\\SQLEXPRESS;DATABASE=master;Trusted_Connection=Yes;"
                       "TDS_Version=7.4;ClientCharset=UTF-8"));
+    // The server as "host\instance" or "host,port"; the system's login of a domain account ("DOMAIN\user")
+    // passes the user and password (NTLM), any other system login only Trusted_Connection (Kerberos).
+    struct Case {
+        QString server, user, osAuthent, expected;
+    };
+    const Case cases[] = {
+        {"srv\\SQLEXPRESS", "yedek", "No", "SERVER=srv\\SQLEXPRESS;DATABASE=master;UID=yedek;PWD=pw;"},
+        {"10.0.0.5,1433", "yedek", "No", "SERVER=10.0.0.5,1433;DATABASE=master;UID=yedek;PWD=pw;"},
+        {"srv\\SQLEXPRESS", "CORP\\yedek", "Yes", "SERVER=srv\\SQLEXPRESS;DATABASE=master;UID=CORP\\yedek;PWD=pw;"},
+        {"srv\\SQLEXPRESS", "yedek", "Yes", "SERVER=srv\\SQLEXPRESS;DATABASE=master;Trusted_Connection=Yes;"},
+        {"srv\\SQLEXPRESS", "", "Yes", "SERVER=srv\\SQLEXPRESS;DATABASE=master;Trusted_Connection=Yes;"},
+    };
+    for (const Case& c : cases) {
+        TStringList lines;
+        lines.SetText("Database=master\nServer=" + c.server + "\nUser_Name=" + c.user + "\nPassword=pw\nOSAuthent=" +
+                      c.osAuthent + "\nDriverID=MSSQL");
+        EXPECT_EQ(db::adOdbcConnectionString(lines),
+                  "DRIVER={FreeTDS};" + c.expected + "TDS_Version=7.4;ClientCharset=UTF-8")
+            << c.server.toStdString() << " " << c.user.toStdString() << " " << c.osAuthent.toStdString();
+    }
     // A value that could end its attribute early is refused rather than passed on.
     p.SetValue("OSAuthent", "No");
     p.SetValue("Password", "x};DRIVER={Other");

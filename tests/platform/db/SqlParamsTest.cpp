@@ -15,6 +15,8 @@ TEST(SqlParams, FoundOnlyOutsideLiteralsIdentifiersAndComments)
         {"SELECT 'it''s :no' FROM T WHERE x=:Y", "SELECT 'it''s :no' FROM T WHERE x=?", {"Y"}},
         {"SELECT \"Col:Name\" FROM T", "SELECT \"Col:Name\" FROM T", {}},
         {"SELECT [a:b] FROM T", "SELECT [a:b] FROM T", {}},
+        {"BACKUP DATABASE [x]]:y] TO DISK=N'a:b'", "BACKUP DATABASE [x]]:y] TO DISK=N'a:b'", {}},
+        {"SELECT [a]]], :P", "SELECT [a]]], ?", {"P"}},
         {"SELECT 1 -- :comment\nFROM T WHERE A=:A", "SELECT 1 -- :comment\nFROM T WHERE A=?", {"A"}},
         {"SELECT /* :c */ :P FROM T", "SELECT /* :c */ ? FROM T", {"P"}},
         {"DECLARE @v INT; SELECT @v, :P", "DECLARE @v INT; SELECT @v, ?", {"P"}},

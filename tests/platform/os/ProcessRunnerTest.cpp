@@ -4,6 +4,7 @@
 #include "ProcessRunner.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -51,6 +52,20 @@ QO_TEST_CHILD(echoInput)
     out.flush();
     std::fputs(("err:" + args.value(0).toStdString()).c_str(), stderr);
     return args.value(1).toInt();
+}
+
+// Writes its working folder and the variables named in args to standard output, one per line, with a line
+// to standard error between them.
+QO_TEST_CHILD(showPlace)
+{
+    std::fputs((QDir::currentPath() + "\n").toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    std::fputs("err\n", stderr);
+    std::fflush(stderr);
+    for (const QString& name : args)
+        std::fputs((name + "=" + qEnvironmentVariable(name.toLocal8Bit().constData(), "<none>") + "\n").toUtf8().constData(),
+                   stdout);
+    return 0;
 }
 
 QO_TEST_CHILD(sleepLong)
@@ -161,6 +176,34 @@ TEST(ProcessRunner, AProgramThatCannotRunIsNotStarted)
         EXPECT_EQ(runner.wait(), ProcessRunner::Outcome::NotStarted);
         EXPECT_EQ(runner.exitCode(), -1);
     }
+}
+
+TEST(ProcessRunner, RunsInTheGivenFolderWithAddedVariablesAndCanMergeItsChannels)
+{
+    TempDir dir;
+    qputenv("QO_RUNNER_INHERITED", "eski");
+    ProcessRunner::Options options;
+    options.workingDirectory = dir.path();
+    options.environment = {"QO_RUNNER_INHERITED=yeni değer", "QO_RUNNER_ADDED=a=b"};
+    options.mergeChannels = true;
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.start(testing_support::childProgram(),
+                             testing_support::childArguments("showPlace", {"QO_RUNNER_INHERITED", "QO_RUNNER_ADDED", "HOME"}),
+                             options))
+        << runner.errorString().toStdString();
+    EXPECT_EQ(runner.wait(15000), ProcessRunner::Outcome::Finished);
+    EXPECT_EQ(QString::fromUtf8(runner.standardOutput()),
+              QDir(dir.path()).canonicalPath() + "\nerr\nQO_RUNNER_INHERITED=yeni değer\nQO_RUNNER_ADDED=a=b\nHOME=" +
+                  qEnvironmentVariable("HOME", "<none>") + "\n");
+    EXPECT_EQ(runner.standardError(), "");
+    EXPECT_EQ(qgetenv("QO_RUNNER_INHERITED"), "eski"); // the caller's own environment is untouched
+    qunsetenv("QO_RUNNER_INHERITED");
+
+    ProcessRunner elsewhere;
+    ProcessRunner::Options missing;
+    missing.workingDirectory = dir.file("yok");
+    EXPECT_FALSE(elsewhere.start(testing_support::childProgram(), testing_support::childArguments("showPlace", {}), missing));
+    EXPECT_TRUE(elsewhere.errorString().contains("No such file")) << elsewhere.errorString().toStdString();
 }
 
 TEST(ProcessRunner, AProgramNameIsNeverLookedUpOnThePath)

@@ -2,6 +2,7 @@
 #include "Exceptions.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(DateUtils, SerialNumbersMatchTheRuntime)
 {
@@ -67,4 +68,23 @@ TEST(DateUtils, ArithmeticAndSpans)
     EXPECT_EQ(MinutesBetween(v, IncSecond(v, 119)), 1);
     EXPECT_EQ(HoursBetween(IncHour(v, -5), v), 5);
     EXPECT_EQ(DaysBetween(EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)), 364);
+}
+
+// A value read from outside can be any number: taking apart one that is no number or lies too far from the
+// base day raises instead of overflowing a conversion; the last days before the bound still decode.
+TEST(DateUtils, ValuesNoCalendarHoldsRaiseWhenTakenApart)
+{
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), 1e11, -1e11, 4.3e56};
+    for (const double v : bad) {
+        SCOPED_TRACE(v);
+        int y, m, d, h, n, s, z;
+        EXPECT_THROW(DecodeDateTime(v, y, m, d, h, n, s, z), EConvertError);
+        EXPECT_THROW(DateTimeToQDateTime(v), EConvertError);
+        EXPECT_THROW(FormatDateTime(QStringLiteral("yyyy-mm-dd"), v), EConvertError);
+        EXPECT_THROW(SecondsBetween(0, v), EConvertError);
+    }
+    const double far = 99999999999.5;
+    EXPECT_EQ(DateTimeToQDate(far), QDate(1899, 12, 30).addDays(99999999999));
+    EXPECT_EQ(DateTimeToQTime(-far), QTime(12, 0));
 }

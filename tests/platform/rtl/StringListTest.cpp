@@ -3,7 +3,12 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using testing_support::TempDir;
 
@@ -84,6 +89,92 @@ TEST(StringList, DelimitedTextRules)
     l.Clear();
     l.Add("");
     EXPECT_EQ(l.DelimitedText(), QString("\"\""));
+}
+
+// A NUL character ends a comma or delimited text wherever it stands: nothing after it is read.
+TEST(StringList, CommaAndDelimitedTextsEndAtANul)
+{
+    using namespace std::chrono_literals;
+    // Before the mend such a text added empty items without end until memory ran out: the test binary ends
+    // itself, with a message, rather than take the machine's memory down with it.
+    std::promise<void> read;
+    std::thread guard([finished = read.get_future()] {
+        if (finished.wait_for(5s) == std::future_status::timeout) {
+            std::fprintf(stderr, "CommaAndDelimitedTextsEndAtANul: a text with a NUL did not end within 5 s\n");
+            std::_Exit(1);
+        }
+    });
+    struct Case {
+        const char16_t* input; // u"" literals: a NUL inside stays part of the text
+        qsizetype length;
+        QChar delimiter;
+        QChar quote;
+        bool strict;
+        QStringList expected;
+    };
+#define TEXT(s) u"" s, qsizetype(sizeof(u"" s) / sizeof(char16_t) - 1)
+    const Case cases[] = {
+        // comma text
+        {TEXT("\0a,b"), u',', u'"', false, {}},                    // at the start: no item
+        {TEXT("a,\"b\0c\",d"), u',', u'"', false, {"a", "b"}},     // inside a quoted item
+        {TEXT("a,b\0c,d"), u',', u'"', false, {"a", "b"}},         // inside an unquoted item
+        {TEXT("a,b\0"), u',', u'"', false, {"a", "b"}},            // at the end
+        {TEXT("a,\0b"), u',', u'"', false, {"a", ""}},             // right after a delimiter: as at the end
+        // delimited text, other delimiter and quote character, strict and not
+        {TEXT("\0a;b"), u';', u'\'', true, {}},
+        {TEXT("a;'b\0c';d"), u';', u'\'', true, {"a", "b"}},
+        {TEXT("a;b c\0d;e"), u';', u'\'', true, {"a", "b c"}},
+        {TEXT("a;b;\0"), u';', u'\'', true, {"a", "b", ""}},
+        {TEXT("\0 a; b"), u';', u'\'', false, {}},
+        {TEXT(" a; 'b \0c'"), u';', u'\'', false, {"a", "b "}},
+        {TEXT(" a; b\0c"), u';', u'\'', false, {"a", "b"}},
+        {TEXT(" a; b \0"), u';', u'\'', false, {"a", "b"}},
+    };
+#undef TEXT
+    for (const Case& c : cases) {
+        const QString input = QString::fromUtf16(c.input, c.length);
+        TStringList l;
+        l.SetDelimiter(c.delimiter);
+        l.SetQuoteChar(c.quote);
+        l.SetStrictDelimiter(c.strict);
+        if (c.delimiter == u',' && c.quote == u'"' && !c.strict)
+            l.SetCommaText(input);
+        else
+            l.SetDelimitedText(input);
+        EXPECT_EQ(l.ToStringList(), c.expected) << QString(input).replace(QChar(u'\0'), QStringLiteral("<NUL>")).toStdString();
+    }
+    read.set_value();
+    guard.join();
+
+    // Written, an item with a NUL is quoted; read back, it ends there.
+    TStringList l;
+    l.AddStrings(QStringList{"a", QStringLiteral("b") + QChar(u'\0') + "c", "d"});
+    EXPECT_EQ(l.CommaText(), QStringLiteral("a,\"b") + QChar(u'\0') + "c\",d");
+    TStringList back;
+    back.SetCommaText(l.CommaText());
+    EXPECT_EQ(back.ToStringList(), QStringList({"a", "b"}));
+}
+
+// Lines, names and values and the file forms keep a NUL as a character of its line.
+TEST(StringList, TextValuesAndFilesKeepANul)
+{
+    const QChar nul(u'\0');
+    const QString a = QStringLiteral("a") + nul + "b";
+    const QString pair = QStringLiteral("k") + nul + "=v" + nul + "w";
+    TStringList l;
+    l.SetText(a + "\r\n" + pair + "\r\n" + nul);
+    EXPECT_EQ(l.ToStringList(), QStringList({a, pair, QString(nul)}));
+    EXPECT_EQ(l.Text(), a + "\r\n" + pair + "\r\n" + nul + "\r\n");
+    EXPECT_EQ(l.Names(1), QStringLiteral("k") + nul);
+    EXPECT_EQ(l.Values(QStringLiteral("k") + nul), QStringLiteral("v") + nul + "w");
+    EXPECT_EQ(l.Values("k"), QString());
+
+    TempDir dir;
+    testing_support::writeBytes(dir.file("nul.txt"), QByteArray("a\0b\r\nk\0=v\0w\r\n\0", 14));
+    TStringList file;
+    file.LoadFromFile(dir.file("nul.txt"));
+    EXPECT_EQ(file.ToStringList(), QStringList({a, pair, QString(nul)}));
+    EXPECT_EQ(file.Values(QStringLiteral("k") + nul), QStringLiteral("v") + nul + "w");
 }
 
 TEST(StringList, IndexOfIgnoresCaseUnlessCaseSensitive)

@@ -27,8 +27,8 @@ namespace {
 // A check list with the items A, B, C and D and the values given.
 void fill(TQoCheckListBox& List, const QStringList& Values)
 {
-    for (const QString& caption : {"A", "B", "C", "D"})
-        List.AddItem(caption);
+    for (const char* caption : {"A", "B", "C", "D"})
+        List.AddItem(QString::fromLatin1(caption));
     List.SetValuesText(Values);
 }
 

@@ -187,13 +187,14 @@ TEST(RecordText, ReadingTakesSectionsInOrderAndLeavesWhatDoesNotFitNull)
     TQoGenelCmp g;
     StatusTable t;
     const QString text = "; a comment\r\nbefore=any section\r\n"
-                         "[Zeta]\r\n  ad = Ayşe^Bve^BFatma \r\nTUTAR=abc\r\nAKTIF=true\r\nUNKNOWN=1\r\n"
+                         "[Zeta]\r\n  ad = Ayşe^Bve^BFatma \r\nTUTAR=abc\r\nAKTIF=true\r\nUNKNOWN=1\r\nTARIH=43e55\r\n"
                          "[alpha]\r\nAD=İkinci^Msatır\r\nTUTAR=3.75\r\nAKTIF=1\r\nTARIH=not a date\r\n";
     g.JvMemoryLoadFromFile(&t.table, QString(), text, false);
     ASSERT_EQ(t.table.RecordCount(), 2);
     EXPECT_EQ(t.field("AD")->AsString(), "Ayşe ve Fatma");
     EXPECT_TRUE(t.field("TUTAR")->IsNull());
     EXPECT_FALSE(t.field("AKTIF")->AsBoolean()); // only "1" is true
+    EXPECT_TRUE(t.field("TARIH")->IsNull());       // a number of days no calendar holds
     t.table.Next();
     EXPECT_EQ(t.field("AD")->AsString(), "İkinci\r\nsatır");
     EXPECT_EQ(t.field("TUTAR")->AsFloat(), 3.75);

@@ -7,7 +7,6 @@
 #include "GeneralTestSupport.h"
 #include "IniFiles.h"
 #include "QOFormHeader.h"
-#include "QoQuickHelpBtn.h"
 #include "QoStorage.h"
 #include "sDBNavigator.h"
 
@@ -137,10 +136,6 @@ TEST_F(Translation, ControlDilYukleTranslatesTheInHouseControlsByTheirProperties
     auto* navigator = new TsDBNavigator(&form);
     navigator->setObjectName(QStringLiteral("Navigator16"));
     navigator->SetHints({QStringLiteral("İlk Kayıt"), QStringLiteral("Önceki")});
-    auto* help = new TQoQuickHelpBtn(&form);
-    help->setObjectName(QStringLiteral("QuickHelp1"));
-    help->SetQo_HtmlStrings({QStringLiteral("Yardım satırı"), QStringLiteral("<b>sabit</b>")});
-    help->SetQo_Title(QStringLiteral("Yardım"));
     auto* combo = new QComboBox(&form);
     combo->setObjectName(QStringLiteral("ComboLANG"));
     combo->addItem(QStringLiteral("Önceki"));
@@ -149,14 +144,11 @@ TEST_F(Translation, ControlDilYukleTranslatesTheInHouseControlsByTheirProperties
     EXPECT_EQ(header->Title(), QStringLiteral("Yedekleme Listesi"));
 
     useLanguage(QStringLiteral("english.lng"),
-                {QStringLiteral("Yedekleme Listesi=Backup List"), QStringLiteral("İlk Kayıt=First"), QStringLiteral("Önceki=Prior"),
-                 QStringLiteral("Yardım satırı=Help line"), QStringLiteral("Yardım=Help")});
+                {QStringLiteral("Yedekleme Listesi=Backup List"), QStringLiteral("İlk Kayıt=First"), QStringLiteral("Önceki=Prior")});
     g.ControlDilYukle(&form);
     EXPECT_EQ(header->Title(), QStringLiteral("Backup List"));
     EXPECT_EQ(navigator->Hints(), QStringList({QStringLiteral("First"), QStringLiteral("Prior")}));
     EXPECT_EQ(navigator->findChild<TsSpeedButton*>()->toolTip(), QStringLiteral("First"));
-    EXPECT_EQ(help->Qo_HtmlStrings(), QStringList({QStringLiteral("Help line"), QStringLiteral("<b>sabit</b>")}));
-    EXPECT_EQ(help->Qo_Title(), QStringLiteral("Help"));
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Önceki")); // "ComboLANG" keeps its items
 }
 

@@ -1,0 +1,393 @@
+// The Firebird job: a services backup (.fbk) of each database into the run folder, zipped or copied to the
+// second target and queued; or the nbackup chain of a month (level 0), its days (level 1) and its runs
+// (level 2) in folders that the restore tools read back by name.
+
+#include "D_Genel.h"
+
+#include "DataSet.h"
+#include "DateUtils.h"
+#include "Exceptions.h"
+#include "Field.h"
+#include "Genel.h"
+#include "IBDatabase.h"
+#include "IBQuery.h"
+#include "IBServices.h"
+#include "JobRow.h"
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <algorithm>
+
+using engine::JobNumber;
+using engine::JobText;
+
+namespace {
+
+const QString kFirebirdFailed = QStringLiteral("Firebird yedekleme işleminde problem meydana geldi.");
+
+// The file name of a source without its extension.
+QString baseName(const QString& Source)
+{
+    const QString name = SourceFileName(Source);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+// The folder of a source below the folder KAYNAK, with a closing "/" (empty outside a folder job).
+QString relativeFolder(const QString& Source, const QString& Kaynak, bool FromFolder)
+{
+    if (!FromFolder)
+        return QString();
+    const QString relative = RelativePath(QFileInfo(Source).path(), Kaynak);
+    return relative.isEmpty() ? QString() : relative + u'/';
+}
+
+// A command as an nbackup error shows it (the password as [PASS]), then its output and exit code.
+QString commandError(const QString& Command, const TD_Genel::TKomutSonucu& Result)
+{
+    QString output = Trim(Result.Output);
+    if (Result.Started)
+        output += (output.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("Çıkış kodu: ") +
+                  QString::number(Result.ExitCode);
+    return QStringLiteral("Command=") + Command + QStringLiteral(",Error=") + output;
+}
+
+QStringList nbackupEnvironment(const QString& UserName, const QString& Password)
+{
+    return {QStringLiteral("ISC_USER=") + UserName, QStringLiteral("ISC_PASSWORD=") + Password};
+}
+
+} // namespace
+
+// --- sources ----------------------------------------------------------------------------------------------
+
+QStringList TD_Genel::FirebirdSources(const QString& Kaynak, bool& Multiple)
+{
+    const QString kaynak = Trim(Kaynak);
+    const QFileInfo info(kaynak);
+    Multiple = false;
+    if (!kaynak.isEmpty() && info.isFile())
+        return {kaynak};
+    if (!kaynak.isEmpty() && info.isDir()) {
+        Multiple = true;
+        QStringList found;
+        // Name filters compare without regard to case: "*.fdb" takes "a.fdb" and "B.FDB".
+        QDirIterator it(QDir::cleanPath(kaynak), {QStringLiteral("*.fdb")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    if (kaynak.contains(u';')) {
+        Multiple = true;
+        QStringList parts;
+        for (const QString& part : kaynak.split(u';')) {
+            const QString source = Trim(part);
+            if (!source.isEmpty())
+                parts << source;
+        }
+        return parts;
+    }
+    return {kaynak};
+}
+
+TD_Genel::TFbServiceTarget TD_Genel::FirebirdServiceTarget(const QString& Source)
+{
+    TFbServiceTarget target;
+    const qsizetype colon = Source.indexOf(u':');
+    const QString host = colon < 0 ? QString() : Source.left(colon);
+    if (host.size() >= 2 && host.contains(u'.')) {
+        target.ServerName = host;
+        target.DatabaseName = Source.mid(colon + 1);
+        target.Remote = true;
+    } else {
+        target.DatabaseName = Source;
+    }
+    return target;
+}
+
+QString TD_Genel::FirebirdChainDatabase(const QString& Source)
+{
+    return QFileInfo(Source).isFile() ? Source : baseName(Source);
+}
+
+// --- nbackup -----------------------------------------------------------------------------------------------
+
+bool TD_Genel::NBackupYedekAl(const QString& Tool, const QString& Database, const QString& NbkFile, int Level,
+                              const QString& UserName, const QString& Password, QString& Error)
+{
+    const TKomutSonucu result =
+        KomutCalistir(Tool, {QStringLiteral("-B"), QString::number(Level), Database, NbkFile}, QFileInfo(Tool).path(),
+                      nbackupEnvironment(UserName, Password));
+    if (result.ExitCode == 0 && QFileInfo(NbkFile).isFile())
+        return true;
+    const QString arguments = QStringLiteral(" -U %1 -P [PASS] -B %2 \"%3\" \"%4\"")
+                                  .arg(UserName, QString::number(Level), Database, NbkFile);
+    Error = commandError(u'"' + Tool + QStringLiteral("\" ") + arguments, result);
+    return false;
+}
+
+bool TD_Genel::NBackupKilitAc(const QString& DbPath, const QString& Tool, const QString& Database,
+                              const QString& UserName, const QString& Password, QString& Error)
+{
+    const QString delta = DbPath + QStringLiteral(".delta");
+    if (!QFileInfo::exists(delta))
+        return true; // not in backup mode
+    // nbackup's unlock merges the delta into the database; deleting the delta would lose every change made
+    // since the lock.
+    const TKomutSonucu result = KomutCalistir(Tool, {QStringLiteral("-N"), Database}, QFileInfo(Tool).path(),
+                                              nbackupEnvironment(UserName, Password));
+    if (result.ExitCode != 0) {
+        Error = commandError(QStringLiteral(" -U %1 -P [PASS] -N \"%2\"").arg(UserName, Database), result);
+        return false;
+    }
+    if (QFileInfo::exists(delta)) {
+        Error = delta;
+        return false;
+    }
+    return true;
+}
+
+// --- the Firebird job ----------------------------------------------------------------------------------------
+
+void TD_Genel::FirebirdYedekle(const TDataSet& Row)
+{
+    const auto [t, adi, kaynak, hedef2, f1, f2] = BeginDatabaseJob(Row);
+    ProgressBildir({QStringLiteral("YEDEKLEMEADI=") + adi, QStringLiteral("KAYNAK=") + kaynak,
+                    QStringLiteral("HEDEF=") + f1, QStringLiteral("MESAJ="), QStringLiteral("BOYUT=")});
+    if (!JobNameUsable(Row))
+        return;
+
+    bool multiple = false;
+    const QStringList sources = FirebirdSources(kaynak, multiple);
+    const bool fromFolder = multiple && QFileInfo(kaynak).isDir();
+    if (QFileInfo::exists(f1) && JobNumber(Row, "HEDEFUZERINEYAZ") == 0) {
+        FailJob(Row, QStringLiteral("Hedef dizin mevcut."));
+        return;
+    }
+    if (!HedefMinumumBoyutKontrol(f1, Row))
+        return;
+
+    const QString user = JobText(Row, "DBUSERNAME");
+    const QString password = engine::JobDatabasePassword(Row);
+
+    if (JobNumber(Row, "NBACKUP") == 1) {
+        // A chain grows over many runs: a failure reports, and never removes what earlier levels wrote.
+        MarkJobCompleted();
+        struct Remembered {
+            QString File;
+            QString Folder2;
+        };
+        QList<Remembered> remembered;
+        const auto format = [t](const char* Format) { return FormatDateTime(QString::fromLatin1(Format), t); };
+        for (const QString& source : sources) {
+            const QString tool = NBackupPath(QStringLiteral("127.0.0.1"), user, password);
+            const QString database = FirebirdChainDatabase(source);
+            bool fresh = false;
+            QString dbPath;
+            try {
+                const auto detach = qScopeGuard([this] {
+                    TempFb_Q->Close();
+                    TempFb_DB->Close(); // nbackup refuses a database that any process holds open embedded
+                });
+                TempFb_DB->Close();
+                TempFb_DB->SetDatabaseName(database);
+                TempFb_DB->SetLoginPrompt(false);
+                TempFb_DB->Params().Clear();
+                TempFb_DB->Params().Add(QStringLiteral("user_name=") + user);
+                TempFb_DB->Params().Add(QStringLiteral("password=") + password);
+                TempFb_DB->Params().Add(QStringLiteral("lc_ctype=WIN1254"));
+                TempFb_DB->Open();
+                TempFb_Q->Close();
+                TempFb_Q->SQL().SetText(QStringLiteral("SELECT COUNT(*) AS ADET FROM RDB$BACKUP_HISTORY"));
+                TempFb_Q->Open();
+                fresh = TempFb_Q->FieldByName(QStringLiteral("ADET"))->AsInteger() == 0;
+                TempFb_Q->Close();
+                TempFb_Q->SQL().SetText(
+                    QStringLiteral("SELECT rdb$get_context('SYSTEM', 'DB_NAME') AS DBPATH FROM rdb$database"));
+                TempFb_Q->Open();
+                if (!TempFb_Q->Eof())
+                    dbPath = TempFb_Q->FieldByName(QStringLiteral("DBPATH"))->AsString();
+            } catch (const std::exception& e) {
+                ReportError(Row, kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)));
+                return;
+            }
+
+            const QString chain = u'/' + relativeFolder(source, kaynak, fromFolder) + baseName(source) + u'_' +
+                                  format("yyyy") + u'/' + format("mm") + u'/';
+            QString level = IncludeTrailingPathDelimiter(Trim(JobText(Row, "HEDEF"))) + adi + u'_' + format("yyyy") + chain;
+            QString level2 =
+                hedef2.isEmpty() ? QString() : IncludeTrailingPathDelimiter(hedef2) + adi + u'_' + format("yyyy") + chain;
+            // A database without backup history (restored, or new) starts a new month chain beside the old one.
+            if (fresh && QFileInfo::exists(level))
+                QDir().rename(ExcludeTrailingPathDelimiter(level),
+                              ExcludeTrailingPathDelimiter(level) + u'_' + format("yyyymmddhhnnss"));
+            if (fresh && !level2.isEmpty() && QFileInfo::exists(level2))
+                QDir().rename(ExcludeTrailingPathDelimiter(level2),
+                              ExcludeTrailingPathDelimiter(level2) + u'_' + format("yyyymmdd_hhnnss"));
+
+            const QString base = baseName(source);
+            const char* const folderOfLevel[] = {nullptr, "dd", "hh"};
+            const char* const stampOfLevel[] = {"yyyymm", "yyyymmdd", "yyyymmdd_hhnnss"};
+            for (int n = 0; n < 3; ++n) {
+                if (folderOfLevel[n]) {
+                    level += format(folderOfLevel[n]) + u'/';
+                    if (!level2.isEmpty())
+                        level2 += format(folderOfLevel[n]) + u'/';
+                }
+                const QString file = level + base + u'_' + format(stampOfLevel[n]) + QStringLiteral(".nbk");
+                if (QFileInfo::exists(file))
+                    continue; // this level is in the chain already
+                remembered.push_back({file, level2});
+                ProgressBildir({QStringLiteral("YEDEKLEMEADI="), QStringLiteral("KAYNAK=") + source,
+                                QStringLiteral("HEDEF=") + level, QStringLiteral("MESAJ="), QStringLiteral("BOYUT=")});
+                if (!QDir().mkpath(level)) {
+                    ReportError(Row, QStringLiteral("Hedef dizin oluşturulamadı."));
+                    return;
+                }
+                if (tool.isEmpty() || !QFileInfo(tool).isFile()) {
+                    ReportError(Row, QStringLiteral("nbackup.exe bulunamadı"));
+                    return;
+                }
+                QString error;
+                if (!dbPath.isEmpty() && !NBackupKilitAc(dbPath, tool, database, user, password, error)) {
+                    ReportError(Row, QStringLiteral("Firebird veritabanı kilidi açılamadı : ") + error);
+                    return;
+                }
+                ProgressBildir({QStringLiteral("YEDEKLEMEADI="), QStringLiteral("KAYNAK=") + source,
+                                QStringLiteral("HEDEF=") + level, QStringLiteral("PROGRESSMAX=0"),
+                                QStringLiteral("MESAJ=Yedekleme yapılıyor..."), QStringLiteral("PROGRESS=0")});
+                try {
+                    if (!NBackupYedekAl(tool, database, file, n, user, password, error)) {
+                        // A file left half-written would stand for this level in every later run.
+                        QFile::remove(file);
+                        YedekLogEkle(Row, kFirebirdFailed + error, 2);
+                        ProgressBildir({QStringLiteral("HATA=TRUE"), QStringLiteral("HATAMESAJ=") + kFirebirdFailed +
+                                                                         QStringLiteral(" [") + error + u']'});
+                        return;
+                    }
+                    Pause(2000);
+                    if (!level2.isEmpty() && QFileInfo(file).isFile())
+                        CopyToSecondTarget(Row, file, level2, engine::SecondTargetReport::Silent);
+                } catch (const std::exception& e) {
+                    ReportError(Row, kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)));
+                    return;
+                }
+            }
+        }
+        for (const Remembered& r : std::as_const(remembered))
+            if (QFileInfo(r.File).isFile())
+                FtpQueueEkle(Row, r.File, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t));
+        YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
+        ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+        SonYedeklemeZamaniGuncelle(Row);
+        return;
+    }
+
+    // The full backup: one .fbk per database through the backup service.
+    QStringList files, folders2;
+    QString lastFolder;
+    for (const QString& source : sources) {
+        const QString relative = relativeFolder(source, kaynak, fromFolder);
+        const QString folder = f1 + relative;
+        const QString file = folder + baseName(source) + QStringLiteral(".fbk");
+        const QString folder2 = f2.isEmpty() ? QString() : f2 + relative;
+        files << file;
+        folders2 << folder2;
+        lastFolder = folder;
+        ProgressBildir({QStringLiteral("YEDEKLEMEADI="), QStringLiteral("KAYNAK=") + source,
+                        QStringLiteral("HEDEF=") + folder, QStringLiteral("MESAJ="), QStringLiteral("BOYUT=")});
+        if (!CreateRunFolder(f1) || !CreateFolderInRun(folder)) {
+            FailJob(Row, QStringLiteral("Hedef dizin oluşturulamadı."));
+            return;
+        }
+        ProgressBildir({QStringLiteral("YEDEKLEMEADI="), QStringLiteral("KAYNAK=") + source,
+                        QStringLiteral("HEDEF=") + folder, QStringLiteral("PROGRESSMAX=0"),
+                        QStringLiteral("MESAJ=Yedekleme yapılıyor..."), QStringLiteral("PROGRESS=0")});
+        const TFbServiceTarget target = FirebirdServiceTarget(source);
+        if (!QFileInfo::exists(file))
+            NoteRunFile(file);
+        try {
+            TIBBackupService service;
+            service.SetLoginPrompt(false);
+            service.SetServerName(target.ServerName);
+            service.SetProtocol(target.Remote ? TCP : Local);
+            service.SetDatabaseName(target.DatabaseName);
+            service.SetVerbose(true);
+            service.BackupFile().Add(file);
+            service.Params().Add(QStringLiteral("user_name=") + user);
+            service.Params().Add(QStringLiteral("password=") + password);
+            service.Attach();
+            service.ServiceStart();
+            while (!service.Eof()) {
+                const QString line = service.GetNextLine();
+                if (!service.Eof())
+                    ProgressBildir({QStringLiteral("MESAJ=") + line});
+            }
+            service.Detach();
+        } catch (const std::exception& e) {
+            FailJob(Row, kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)));
+            return;
+        }
+        // A server writes the file on its own disk: only a file that is here is a backup of this job.
+        if (QFileInfo(file).size() <= 0) {
+            FailJob(Row, kFirebirdFailed + QStringLiteral("Yedek dosyası bu bilgisayarda oluşmadı: ") + file +
+                             (target.Remote ? QStringLiteral(" (uzak sunucu yedeği kendi diskine yazar)") : QString()));
+            return;
+        }
+    }
+
+    const QString lastFolder2 = folders2.isEmpty() ? QString() : folders2.constLast();
+    if (JobNumber(Row, "ZIP") == 1) {
+        QString name = kaynak.contains(u';') ? QString() : SourceFileName(QDir::cleanPath(kaynak));
+        if (name.isEmpty())
+            name = adi; // a list of sources, or a folder given with its closing "/" as the root
+        const QString zipName = f1 + name + QStringLiteral(".zip");
+        ZipBackupFiles(Row, zipName, &files, t, lastFolder2, f1, QString());
+        return;
+    }
+
+    MarkJobCompleted();
+    YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
+    ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+    SonYedeklemeZamaniGuncelle(Row);
+    Pause(2000);
+    const auto announceSecond = [&](const QString& Folder) {
+        ProgressBildir({QStringLiteral("YEDEKLEMEADI="), QStringLiteral("KAYNAK=") + kaynak,
+                        QStringLiteral("HEDEF=") + Folder, QStringLiteral("MESAJ=Hedef dizin 2 ye kopyalanıyor."),
+                        QStringLiteral("BOYUT=") + PathSizeText(lastFolder)});
+    };
+    const QString done2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
+    if (multiple) {
+        if (!lastFolder2.isEmpty() && CreateRunFolder(f2) && CreateFolderInRun(lastFolder2)) {
+            announceSecond(lastFolder2);
+            bool copied = true;
+            for (qsizetype i = 0; i < files.size(); ++i) {
+                if (!QFileInfo(files.at(i)).isFile() || !CreateFolderInRun(folders2.at(i)))
+                    continue;
+                ProgressBildir({QStringLiteral("KAYNAK=") + files.at(i)});
+                copied = CopyToSecondTarget(Row, files.at(i), folders2.at(i), engine::SecondTargetReport::Silent) &&
+                         copied;
+            }
+            if (copied) {
+                YedekLogEkle(Row, done2, 1);
+                ProgressBildir({QStringLiteral("MESAJ=") + done2});
+            }
+        }
+        for (const QString& file : std::as_const(files))
+            if (QFileInfo(file).isFile())
+                FtpQueueEkle(Row, file, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t));
+        return;
+    }
+    const QString file = files.value(0);
+    if (!f2.isEmpty() && QFileInfo(file).isFile() && CreateRunFolder(f2)) {
+        announceSecond(f2);
+        CopyToSecondTarget(Row, file, f2, engine::SecondTargetReport::Announcing);
+    }
+    FtpQueueEkle(Row, file, QString());
+}

@@ -1,0 +1,77 @@
+// The data module's FTP client: its making, its abort from any thread, its transfer events, and the walk that
+// makes an upload's remote folders.
+
+#include "D_Genel.h"
+
+#include "FtpClient.h"
+#include "Genel.h"
+#include "SysUtils.h"
+
+#include <utility>
+
+void TD_Genel::TFtpClientDeleter::operator()(net::FtpClient* Client) const
+{
+    delete Client;
+}
+
+void TD_Genel::IdFtpClientCreate()
+{
+    std::unique_ptr<net::FtpClient, TFtpClientDeleter> fresh(new net::FtpClient);
+    std::unique_ptr<net::FtpClient, TFtpClientDeleter> old;
+    {
+        const std::lock_guard lock(FFtpClientLock);
+        old = std::exchange(IdFtpClient, std::move(fresh));
+    }
+    // The old session is closed here, outside the lock, so an abort never waits for it.
+}
+
+void TD_Genel::IdFtpClientAbort()
+{
+    const std::lock_guard lock(FFtpClientLock);
+    if (IdFtpClient)
+        IdFtpClient->abort();
+}
+
+void TD_Genel::IdFtpClientWorkBegin(QObject* ASender, TWorkMode AWorkMode, qint64 AWorkCountMax)
+{
+    FtpMax.store(AWorkCountMax);
+    ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=0"),
+                    QStringLiteral("MESAJ=Ftp sunucusuna gönderiliyor...")});
+}
+
+void TD_Genel::IdFtpClientWork(QObject* ASender, TWorkMode AWorkMode, qint64 AWorkCount)
+{
+    const qint64 total = FtpMax.load();
+    const qint64 percent = total == 0 ? 0 : Round(double(AWorkCount) / double(total) * 100.0);
+    ProgressBildir({QStringLiteral("PROGRESS=%1").arg(percent),
+                    QStringLiteral("MESAJ=Ftp sunucusuna gönderiliyor : ") + FormatByteSize(AWorkCount)});
+}
+
+void TD_Genel::IdFtpClientWorkEnd(QObject* ASender, TWorkMode AWorkMode)
+{
+    ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
+}
+
+QString TD_Genel::FtpDizinOlustur(const QStringList& Segments)
+{
+    net::FtpClient& client = *IdFtpClient;
+    QString expected;
+    for (qsizetype i = 0; i < Segments.size(); ++i) {
+        client.enterListedFolder(Segments[i]);
+        expected += u'/' + Segments[i];
+        QString current;
+        client.pwd(current);
+        if (current == expected)
+            continue;
+        // Not there: make it where the client stands, then walk from the root again.
+        client.mkd(Segments[i]);
+        client.cwd(QStringLiteral("/"));
+        for (qsizetype j = 0; j <= i; ++j)
+            client.enterListedFolder(Segments[j]);
+        Pause(100);
+        client.pwd(current);
+        if (current != expected)
+            return QStringLiteral("Ftp sunucusunda (%1)/(%2) dizini oluşturulamadı").arg(current, expected);
+    }
+    return {};
+}

@@ -1,0 +1,207 @@
+// The MySQL job: mysqldump of one database into the run folder, judged by its exit code and its closing line,
+// zipped or copied to the second target and queued; and the engine's command runner, which also runs
+// Firebird's nbackup.
+
+#include "D_Genel.h"
+
+#include "DataSet.h"
+#include "DateUtils.h"
+#include "Encoding.h"
+#include "Genel.h"
+#include "JobRow.h"
+#include "ProcessRunner.h"
+#include "SysUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+
+using engine::JobNumber;
+using engine::JobText;
+
+namespace {
+
+// A program's output: UTF-8 when it is valid UTF-8, else Windows-1254.
+QString decodeOutput(const QByteArray& Bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(Bytes);
+    return utf8.hasError() ? rtl::fromCp1254(Bytes) : text;
+}
+
+// A finished dump: mysqldump writes "-- Dump completed" as its last line only when the whole database was
+// written (a dump cut short by an error lacks it).
+bool dumpCompleted(const QString& File)
+{
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
+        return false;
+    const qint64 tail = std::min<qint64>(f.size(), 4096);
+    f.seek(f.size() - tail);
+    QByteArray end = f.read(tail);
+    while (end.endsWith('\n') || end.endsWith('\r'))
+        end.chop(1);
+    const qsizetype lineStart = end.lastIndexOf('\n') + 1;
+    return end.mid(lineStart).startsWith("-- Dump completed");
+}
+
+// What a failed dump says of itself: the output from mysqldump's "Got error" on, else the whole output,
+// else the exit code.
+QString dumpFailureText(const TD_Genel::TKomutSonucu& Result)
+{
+    const qsizetype gotError = Result.Output.indexOf(QLatin1String("Got error"));
+    if (gotError >= 0)
+        return Result.Output.mid(gotError);
+    const QString output = Trim(Result.Output);
+    if (!output.isEmpty() || !Result.Started)
+        return output;
+    return QStringLiteral("Çıkış kodu: ") + QString::number(Result.ExitCode);
+}
+
+} // namespace
+
+// --- the command runner ----------------------------------------------------------------------------------
+
+TD_Genel::TKomutSonucu TD_Genel::KomutCalistir(const QString& Program, const QStringList& Arguments,
+                                              const QString& WorkDir, const QStringList& Environment)
+{
+    TKomutSonucu result;
+    const QString program = Program.contains(u'/') ? Program : QStandardPaths::findExecutable(Program);
+    if (program.isEmpty()) {
+        result.Output = Program + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT));
+        return result;
+    }
+    os::ProcessRunner runner;
+    os::ProcessOptions options;
+    options.workingDirectory = WorkDir;
+    options.environment = Environment;
+    options.mergeChannels = true;
+    if (!runner.start(program, Arguments, options)) {
+        result.Output = runner.errorString();
+        return result;
+    }
+    result.Started = true;
+    {
+        const engine::RunStop::Scope stop(FStop, [&runner] { runner.end(); });
+        runner.wait();
+    }
+    if (runner.outcome() == os::ProcessRunner::Outcome::Finished)
+        result.ExitCode = runner.exitCode();
+    result.Output = decodeOutput(runner.standardOutput());
+    return result;
+}
+
+TD_Genel::TDatabaseJobStart TD_Genel::BeginDatabaseJob(const TDataSet& Row)
+{
+    TDatabaseJobStart job;
+    job.T = CurrentTime();
+    BeginJobRun(job.T);
+    job.Adi = JobText(Row, "ADI");
+    job.Kaynak = Trim(JobText(Row, "KAYNAK"));
+    job.Hedef2 = JobText(Row, "HEDEF2");
+    job.F1 = RunFolderPath(Trim(JobText(Row, "HEDEF")), job.Adi, job.T);
+    job.F2 = job.Hedef2.isEmpty() ? QString() : RunFolderPath(job.Hedef2, job.Adi, job.T);
+    return job;
+}
+
+// --- the MySQL job -----------------------------------------------------------------------------------------
+
+TD_Genel::TMySqlServer TD_Genel::MySqlServerOf(const QString& DbInstance)
+{
+    TMySqlServer server;
+    server.Host = DbInstance.isEmpty() ? QStringLiteral("127.0.0.1") : DbInstance;
+    const qsizetype colon = server.Host.indexOf(u':');
+    if (colon >= 0) {
+        server.Port = server.Host.mid(colon + 1);
+        server.Host = server.Host.left(colon);
+    }
+    return server;
+}
+
+QByteArray TD_Genel::MySqlOptionFileText(const QString& Password)
+{
+    QString escaped;
+    for (const QChar c : Password) {
+        switch (c.unicode()) {
+        case u'\\': escaped += QLatin1String("\\\\"); break;
+        case u'"': escaped += QLatin1String("\\\""); break;
+        case u'\n': escaped += QLatin1String("\\n"); break;
+        case u'\r': escaped += QLatin1String("\\r"); break;
+        default: escaped += c;
+        }
+    }
+    return QStringLiteral("[client]\npassword=\"%1\"\n").arg(escaped).toUtf8();
+}
+
+void TD_Genel::MySQLYedekle(const TDataSet& Row)
+{
+    [[maybe_unused]] const auto [t, adi, kaynak, hedef2, f1, f2] = BeginDatabaseJob(Row);
+    const QString dump = f1 + SourceFileName(kaynak) + QStringLiteral(".Sql");
+
+    const QStringList names{QStringLiteral("YEDEKLEMEADI=") + adi, QStringLiteral("KAYNAK=") + kaynak,
+                            QStringLiteral("HEDEF=") + f1};
+    ProgressBildir(names + QStringList{QStringLiteral("MESAJ="), QStringLiteral("BOYUT=")});
+    if (!JobNameUsable(Row) || !HedefDizinKontrol(Row))
+        return;
+    ProgressBildir(names + QStringList{QStringLiteral("PROGRESSMAX=0"), QStringLiteral("PROGRESS=0")});
+    if (!HedefMinumumBoyutKontrol(f1, Row) || (!f2.isEmpty() && !HedefMinumumBoyutKontrol(f2, Row))) {
+        RemoveRunFolders(); // an empty run folder would count as a backup
+        return;
+    }
+
+    // The history says "MySql", the error line "MySQL".
+    const auto fail = [&](const QString& Reason) {
+        YedekLogEkle(Row, QStringLiteral("MySql yedekleme işleminde problem meydana geldi.") + Reason, 2);
+        ProgressBildir({QStringLiteral("HATA=TRUE"),
+                        QStringLiteral("HATAMESAJ=MySQL yedekleme işleminde problem meydana geldi.") + Reason});
+        RemoveRunFolders();
+    };
+
+    // The password reaches mysqldump through an option file only this user can read, deleted on every path.
+    QTemporaryFile optionFile(QDir::tempPath() + QStringLiteral("/qo-mysqldump-XXXXXX.cnf"));
+    if (!optionFile.open() || optionFile.write(MySqlOptionFileText(engine::JobDatabasePassword(Row))) < 0 ||
+        !optionFile.flush()) {
+        fail(optionFile.errorString());
+        return;
+    }
+    optionFile.close();
+    const TMySqlServer server = MySqlServerOf(JobText(Row, "DBINSTANCE"));
+    // The option file must come first: mysqldump reads it only there.
+    QStringList arguments{QStringLiteral("--defaults-extra-file=") + optionFile.fileName()};
+    const QString user = JobText(Row, "DBUSERNAME");
+    if (!user.isEmpty())
+        arguments << QStringLiteral("-u") << user;
+    arguments << QStringLiteral("-h") << server.Host;
+    if (!server.Port.isEmpty())
+        arguments << QStringLiteral("-P") << server.Port;
+    arguments << QStringLiteral("--result-file=") + dump << kaynak;
+    NoteRunFile(dump);
+
+    ProgressBildir({QStringLiteral("MESAJ=MySQL veritabanı yedekleniyor.")});
+    const TKomutSonucu result =
+        KomutCalistir(QStringLiteral("mysqldump"), arguments, QCoreApplication::applicationDirPath());
+    optionFile.remove();
+    if (result.ExitCode != 0 || !dumpCompleted(dump)) {
+        fail(dumpFailureText(result));
+        return;
+    }
+
+    if (JobNumber(Row, "ZIP") == 1) {
+        const QString zipName = ChangeFileExt(dump, QStringLiteral(".zip"));
+        ZipBackupFiles(Row, zipName, nullptr, t, f2, f1, dump);
+        return;
+    }
+    MarkJobCompleted();
+    YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
+    ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+    SonYedeklemeZamaniGuncelle(Row);
+    CopyToSecondTarget(Row, dump, f2, engine::SecondTargetReport::Announcing);
+    ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
+    FtpQueueEkle(Row, dump, QString());
+}

@@ -1,0 +1,5 @@
+#include "NextCloudAPI.h"
+
+TNextCloudAPI::TNextCloudAPI() = default;
+
+TNextCloudAPI::~TNextCloudAPI() = default;

@@ -1,0 +1,396 @@
+// Firebird jobs run through Yedekle on databases of the embedded engine: services backups that gbak restores,
+// folder sources, the errors of servers and files, and the nbackup chain of months, days and runs across an
+// injected clock, with a restore of the latest chain by nbackup itself.
+
+#include "BackupJobFixture.h"
+
+#include "Crypto.h"
+#include "FirebirdFixture.h"
+#include "ScopedPath.h"
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <sys/stat.h>
+#include <thread>
+
+using testing_support::BackupJobFixture;
+using testing_support::createFirebirdDatabase;
+using testing_support::FirebirdConnection;
+using testing_support::readBytes;
+using testing_support::ScopedPath;
+
+namespace {
+
+using History = QList<BackupJobFixture::HistoryRow>;
+
+const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
+const QString kFailed = QStringLiteral("Firebird yedekleme işleminde problem meydana geldi.");
+const QString kPassword = QStringLiteral("gizli parola");
+
+class FirebirdBackup : public BackupJobFixture {
+protected:
+    // A database with the table CARI holding Rows rows; returns its path.
+    QString database(const QString& Path, int Rows = 3)
+    {
+        QDir().mkpath(QFileInfo(Path).path());
+        createFirebirdDatabase(Path, {"CREATE TABLE CARI (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(60))"});
+        addRows(Path, 1, Rows);
+        return Path;
+    }
+    // Rows First..Last added to CARI (the attachment is closed again).
+    void addRows(const QString& Path, int First, int Last)
+    {
+        FirebirdConnection c(Path);
+        for (int i = First; i <= Last; ++i)
+            c.exec(QStringLiteral("INSERT INTO CARI VALUES (%1, 'Şirket %1')").arg(i));
+    }
+    static QVariant rowCount(const QString& Path)
+    {
+        FirebirdConnection c(Path);
+        return c.scalar("SELECT COUNT(*) || '/' || MAX(AD) FROM CARI");
+    }
+    void addFirebirdJob(const QVariantMap& Values, qint64 Id = 1)
+    {
+        QVariantMap row{{"TIPI", 2}, {"DBUSERNAME", "SYSDBA"}, {"DBPASSWORD_ENC", EncryptToBase64(kPassword)}};
+        for (auto it = Values.begin(); it != Values.end(); ++it)
+            row[it.key()] = it.value();
+        addJob(row, Id);
+    }
+    // gbak's restore of Fbk into a new file; returns its path.
+    QString restore(const QString& Fbk, const QString& Name)
+    {
+        const QString restored = dir.file(Name);
+        int code = -1;
+        const QString output = runProgram("gbak", {"-c", "-user", "SYSDBA", "-pas", "x", Fbk, restored}, &code);
+        EXPECT_EQ(code, 0) << output.toStdString();
+        return restored;
+    }
+    // The files below Folder, relative to it, sorted.
+    static QStringList filesBelow(const QString& Folder)
+    {
+        QStringList found;
+        QDirIterator it(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(Folder).relativeFilePath(it.next());
+        found.sort();
+        return found;
+    }
+    void clearErrorPair()
+    {
+        view.Progress().SetProgress_Hata(false);
+        view.Progress().SetProgress_HataMesaj(QString());
+    }
+};
+
+} // namespace
+
+TEST(FirebirdJobSettings, SourcesAndWhereTheBackupServiceRuns)
+{
+    const struct {
+        const char* source;
+        const char* server;
+        const char* database;
+    } targets[] = {
+        {"/data/erp.fdb", "", "/data/erp.fdb"},
+        {"192.168.1.5:D:\\DATA\\ERP.FDB", "192.168.1.5", "D:\\DATA\\ERP.FDB"},
+        {"srv:D:\\DATA\\ERP.FDB", "", "srv:D:\\DATA\\ERP.FDB"},
+        {"db.example.com:/data/x.fdb", "db.example.com", "/data/x.fdb"},
+        {"a.:/x.fdb", "a.", "/x.fdb"},
+        {".:/x.fdb", "", ".:/x.fdb"},
+        {"ERP", "", "ERP"},
+    };
+    for (const auto& c : targets) {
+        const TD_Genel::TFbServiceTarget t = TD_Genel::FirebirdServiceTarget(c.source);
+        EXPECT_EQ(t.ServerName, c.server) << c.source;
+        EXPECT_EQ(t.DatabaseName, c.database) << c.source;
+        EXPECT_EQ(t.Remote, !t.ServerName.isEmpty()) << c.source;
+    }
+
+    testing_support::TempDir dir;
+    QDir().mkpath(dir.file("alt"));
+    for (const char* f : {"a.fdb", "alt/B.FDB", "alt/c.Fdb", "notlar.txt", "alt/d.fdb.bak"})
+        testing_support::writeBytes(dir.file(f), "x");
+    bool multiple = false;
+    EXPECT_EQ(TD_Genel::FirebirdSources(dir.path() + "/", multiple),
+              QStringList({dir.file("a.fdb"), dir.file("alt/B.FDB"), dir.file("alt/c.Fdb")}));
+    EXPECT_TRUE(multiple);
+    EXPECT_EQ(TD_Genel::FirebirdSources(" " + dir.file("a.fdb") + " ", multiple), QStringList{dir.file("a.fdb")});
+    EXPECT_FALSE(multiple);
+    EXPECT_EQ(TD_Genel::FirebirdSources(" /x/a.fdb ; srv.local:/y.fdb;", multiple),
+              QStringList({"/x/a.fdb", "srv.local:/y.fdb"}));
+    EXPECT_TRUE(multiple);
+    EXPECT_EQ(TD_Genel::FirebirdSources("ERP", multiple), QStringList{"ERP"});
+    EXPECT_FALSE(multiple);
+    EXPECT_EQ(TD_Genel::FirebirdChainDatabase(dir.file("a.fdb")), dir.file("a.fdb"));
+    EXPECT_EQ(TD_Genel::FirebirdChainDatabase("srv:D:\\DATA\\ERP.FDB"), "ERP");
+}
+
+TEST_F(FirebirdBackup, AFullBackupRestoresWithGbakAndIsCopiedAndQueued)
+{
+    const QString db = database(source("ERP.FDB"), 5);
+    addFirebirdJob({{"KAYNAK", db}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}});
+    run();
+
+    const QString fbk = runFolder(1, "Yedek 1") + "ERP.fbk";
+    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
+    EXPECT_EQ(readBytes(runFolder(2, "Yedek 1") + "ERP.fbk"), readBytes(fbk));
+    EXPECT_EQ(queue(), QStringList{fbk + "||1|0"});
+    EXPECT_TRUE(pauses.contains(2000));
+    EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
+    EXPECT_EQ(rowCount(restore(fbk, "geri.fdb")), rowCount(db));
+}
+
+TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZipsThemUnderTheFoldersName)
+{
+    database(source("a.fdb"), 2);
+    database(source("alt/B.FDB"), 4);
+    put(source("alt/notlar.txt"));
+    addFirebirdJob({{"KAYNAK", source() + "/"}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}}, 1);
+    addFirebirdJob({{"ADI", "Sıkıştır"}, {"KAYNAK", source()}, {"ZIP", 1}, {"HEDEF2", target(2)}}, 2);
+    run(1);
+    run(2);
+
+    const QString f1 = runFolder(1, "Yedek 1");
+    EXPECT_EQ(history(1), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(filesBelow(f1), QStringList({"a.fbk", "alt/B.fbk"}));
+    EXPECT_EQ(filesBelow(runFolder(2, "Yedek 1")), QStringList({"a.fbk", "alt/B.fbk"}));
+    EXPECT_EQ(queue(), QStringList({f1 + "a.fbk|2024_05_17_14_30|1|0", f1 + "alt/B.fbk|2024_05_17_14_30|1|0"}));
+    EXPECT_EQ(rowCount(restore(f1 + "alt/B.fbk", "b.fdb")).toString(), "4/Şirket 4");
+
+    EXPECT_EQ(history(2), History({{1, kDone}, {1, kDone2}}));
+    const QString f1zip = runFolder(1, "Sıkıştır");
+    EXPECT_EQ(filesBelow(f1zip), QStringList{"kaynak.zip"}); // the .fbk files went into the archive
+    // The archive's copy goes into the second folder of the last database, as the job has always placed it.
+    EXPECT_EQ(filesBelow(runFolder(2, "Sıkıştır")), QStringList{"alt/kaynak.zip"});
+    const QStringList entries =
+        runProgram("unzip", {"-Z1", f1zip + "kaynak.zip"}).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(entries.size(), 2);
+}
+
+TEST_F(FirebirdBackup, EveryFailureWritesOneErrorRowWithTheServersReasonAndRemovesTheRunFolder)
+{
+    const QString db = database(source("ERP.FDB"));
+    QDir().mkpath(runFolder(1, "Var"));
+    const struct {
+        const char* name;
+        QVariantMap job;
+        QString message; // the whole history text, or its start when Prefix
+        bool prefix;
+    } cases[] = {
+        {"a host that does not answer", {{"KAYNAK", "127.0.0.2:/data/x.fdb"}},
+         kFailed + "Server bilgisayar ile bağlantı kurulamadı.", false},
+        {"a missing file", {{"KAYNAK", source("yok.fdb")}}, kFailed, true},
+        {"a source naming nothing", {{"KAYNAK", ""}}, kFailed, true},
+        {"an undecipherable password", {{"KAYNAK", db}, {"DBPASSWORD_ENC", "bozuk-metin"}}, "Yedekleme işleminde", true},
+        {"the run folder exists", {{"ADI", "Var"}, {"KAYNAK", db}}, "Hedef dizin mevcut.", false},
+    };
+    qint64 id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearErrorPair();
+        QVariantMap job = c.job;
+        if (!job.contains("ADI"))
+            job["ADI"] = QStringLiteral("İş %1").arg(id);
+        addFirebirdJob(job, id);
+        run(id);
+        const History rows = history(id);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].type, 2);
+        if (c.prefix) {
+            EXPECT_TRUE(rows[0].message.startsWith(c.message)) << rows[0].message.toStdString();
+            EXPECT_GT(rows[0].message.size(), c.message.size()) << "the reason is never empty";
+        } else {
+            EXPECT_EQ(rows[0].message, c.message);
+        }
+        EXPECT_TRUE(errorPairSent());
+        EXPECT_EQ(errorText(), rows[0].message);
+        if (job["ADI"] != "Var") {
+            EXPECT_FALSE(QFileInfo::exists(runFolder(1, job["ADI"].toString())));
+        }
+        ++id;
+    }
+    // The server's own text for a missing file.
+    EXPECT_TRUE(history(2).value(0).message.contains("Error while trying to open file")) << history(2).value(0).message.toStdString();
+    EXPECT_TRUE(QFileInfo(runFolder(1, "Var")).isDir()); // a folder that stood there stays
+    EXPECT_EQ(queue(), QStringList());
+}
+
+// --- the nbackup chain ---------------------------------------------------------------------------------------
+
+class FirebirdChain : public FirebirdBackup {
+protected:
+    void SetUp() override
+    {
+        db = database(source("ERP.FDB"), 1);
+        addFirebirdJob({{"ADI", "Zincir"}, {"KAYNAK", db}, {"NBACKUP", 1}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 3}});
+    }
+    // The month folder of the chain in target Number for year and month.
+    QString month(int Number, const char* YearMonth) const
+    {
+        const QString ym = QString::fromLatin1(YearMonth);
+        return target(Number) + "/Zincir_" + ym.left(4) + "/ERP_" + ym.left(4) + "/" + ym.mid(4) + "/";
+    }
+    // Runs the job at the given time and returns its history rows of that run.
+    History runAt(int Year, int Month, int Day, int Hour, int Minute, int Second)
+    {
+        const qsizetype before = history().size();
+        now = EncodeDateTime(Year, Month, Day, Hour, Minute, Second, 0);
+        run();
+        return history().mid(before);
+    }
+    QString db;
+};
+
+TEST_F(FirebirdChain, WritesTheLevelsADayAndAMonthNeedAndRestoresTheLatestRowsWithNbackup)
+{
+    EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9), History({{1, kDone}}));
+    EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
+    const QStringList first{"05/14/ERP_20250305_140509.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"};
+    EXPECT_EQ(filesBelow(month(1, "202503")), first);
+    EXPECT_EQ(filesBelow(month(2, "202503")), first);
+    QStringList queued;
+    for (const char* f : {"ERP_202503.nbk", "05/ERP_20250305.nbk", "05/14/ERP_20250305_140509.nbk"})
+        queued << month(1, "202503") + f + "|2025_03_05_14_05|1|0";
+    EXPECT_EQ(queue(), queued);
+    EXPECT_EQ(pauses.count(2000), 3);
+
+    addRows(db, 2, 2);
+    runAt(2025, 3, 5, 14, 20, 0); // the same day: a run of its own
+    addRows(db, 3, 3);
+    runAt(2025, 3, 6, 9, 0, 0); // the next day
+    EXPECT_EQ(filesBelow(month(1, "202503")),
+              QStringList({"05/14/ERP_20250305_140509.nbk", "05/14/ERP_20250305_142000.nbk", "05/ERP_20250305.nbk",
+                           "06/09/ERP_20250306_090000.nbk", "06/ERP_20250306.nbk", "ERP_202503.nbk"}));
+    EXPECT_EQ(filesBelow(month(2, "202503")), filesBelow(month(1, "202503")));
+
+    addRows(db, 4, 6);
+    EXPECT_EQ(runAt(2025, 4, 1, 8, 30, 0), History({{1, kDone}}));
+    const QStringList april{"01/08/ERP_20250401_083000.nbk", "01/ERP_20250401.nbk", "ERP_202504.nbk"};
+    EXPECT_EQ(filesBelow(month(1, "202504")), april);
+    EXPECT_EQ(queue().size(), 3 + 1 + 2 + 3);
+
+    const QString restored = dir.file("geri.fdb");
+    int code = -1;
+    const QString output = runProgram("nbackup", {"-R", restored, month(1, "202504") + april[2],
+                                                  month(1, "202504") + april[1], month(1, "202504") + april[0]},
+                                      &code);
+    ASSERT_EQ(code, 0) << output.toStdString();
+    EXPECT_EQ(rowCount(restored).toString(), "6/Şirket 6");
+}
+
+TEST_F(FirebirdChain, ADatabaseWithoutHistoryStartsANewMonthBesideTheOldOneInBothTargets)
+{
+    runAt(2025, 3, 5, 14, 5, 9);
+    // A copy restored by gbak has an empty backup history.
+    const QString fbk = dir.file("erp.fbk");
+    int code = -1;
+    runProgram("gbak", {"-b", "-user", "SYSDBA", "-pas", "x", db, fbk}, &code);
+    ASSERT_EQ(code, 0);
+    QFile::remove(db);
+    runProgram("gbak", {"-c", "-user", "SYSDBA", "-pas", "x", fbk, db}, &code);
+    ASSERT_EQ(code, 0);
+
+    EXPECT_EQ(runAt(2025, 3, 5, 16, 0, 1), History({{1, kDone}}));
+    const QString old1 = ExcludeTrailingPathDelimiter(month(1, "202503")) + "_20250305160001";
+    const QString old2 = ExcludeTrailingPathDelimiter(month(2, "202503")) + "_20250305_160001";
+    EXPECT_EQ(filesBelow(old1), QStringList({"05/14/ERP_20250305_140509.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"}));
+    EXPECT_EQ(filesBelow(old2), filesBelow(old1));
+    const QStringList fresh{"05/16/ERP_20250305_160001.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"};
+    EXPECT_EQ(filesBelow(month(1, "202503")), fresh);
+    EXPECT_EQ(filesBelow(month(2, "202503")), fresh);
+}
+
+TEST_F(FirebirdChain, ALockedDatabaseIsUnlockedWithItsChangesMergedBeforeTheBackup)
+{
+    int code = -1;
+    const QString output = runProgram("nbackup", {"-L", db}, &code);
+    ASSERT_EQ(code, 0) << output.toStdString();
+    addRows(db, 2, 4); // written into the delta while locked
+    ASSERT_TRUE(QFileInfo::exists(db + ".delta"));
+
+    EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9), History({{1, kDone}}));
+    EXPECT_FALSE(QFileInfo::exists(db + ".delta"));
+    EXPECT_EQ(rowCount(db).toString(), "4/Şirket 4");
+    const QString restored = dir.file("geri.fdb");
+    runProgram("nbackup", {"-R", restored, month(1, "202503") + "ERP_202503.nbk"}, &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(rowCount(restored).toString(), "4/Şirket 4");
+}
+
+TEST_F(FirebirdChain, WithoutNbackupOrWithAFailingOneTheJobFailsAndNoHalfFileStays)
+{
+    {
+        ScopedPath path(dir.file("bos"), true);
+        EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9), History({{2, "nbackup.exe bulunamadı"}}));
+    }
+    EXPECT_EQ(errorText(), "nbackup.exe bulunamadı");
+    EXPECT_EQ(filesBelow(month(1, "202503")), QStringList());
+
+    // A stand-in that writes half a file, reports and fails; it records the password it was handed.
+    const QString bin = dir.file("bin");
+    QDir().mkpath(bin);
+    const QString tool = bin + "/nbackup";
+    testing_support::writeBytes(tool, ("#!/bin/sh\nprintf '%s' \"$ISC_PASSWORD\" > '" + bin + "/env'\n"
+                                       "printf yarim > \"$4\"\necho 'disk dolu' >&2\nexit 3\n").toUtf8());
+    ::chmod(QFile::encodeName(tool).constData(), 0755);
+    clearErrorPair();
+    History rows;
+    {
+        ScopedPath path(bin, true);
+        rows = runAt(2025, 3, 5, 14, 6, 0);
+    }
+    const QString file = month(1, "202503") + "ERP_202503.nbk";
+    const QString error = "Command=\"" + tool + "\"  -U SYSDBA -P [PASS] -B 0 \"" + db + "\" \"" + file +
+                          "\",Error=disk dolu Çıkış kodu: 3";
+    EXPECT_EQ(rows, History({{2, kFailed + error}}));
+    EXPECT_EQ(errorText(), kFailed + " [" + error + "]");
+    EXPECT_EQ(readBytes(bin + "/env"), kPassword.toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(queue(), QStringList());
+}
+
+TEST(FirebirdTools, NbackupIsFoundBesideTheEmbeddedEngineOrOnThePath)
+{
+    const QString found = TD_Genel::NBackupPath("127.0.0.1", "SYSDBA", "x");
+    EXPECT_TRUE(QFileInfo(found).isExecutable()) << found.toStdString();
+    EXPECT_EQ(QFileInfo(found).fileName(), "nbackup");
+    testing_support::TempDir dir;
+    ScopedPath path(dir.path(), true);
+    EXPECT_EQ(TD_Genel::NBackupPath("127.0.0.1", "SYSDBA", "x"), "");
+}
+
+TEST_F(FirebirdBackup, TheCommandRunnerMergesBothChannelsDecodesTheOutputAndEndsAtTheStop)
+{
+    // Windows-1254 output (0xFE is "ş") that is no UTF-8, from both channels in the order written.
+    TD_Genel::TKomutSonucu result =
+        module->KomutCalistir("sh", {"-c", "printf 'bir\\n'; printf 'i\\376' >&2; printf '\\nuc'; exit 4"}, dir.path());
+    EXPECT_TRUE(result.Started);
+    EXPECT_EQ(result.ExitCode, 4);
+    EXPECT_EQ(result.Output, "bir\niş\nuc");
+    result = module->KomutCalistir("sh", {"-c", "pwd; printf 'çıktı'"}, dir.path(), {"QO_X=1"});
+    EXPECT_EQ(result.Output, QDir(dir.path()).canonicalPath() + "\nçıktı");
+
+    result = module->KomutCalistir("qo-olmayan-program", {}, dir.path());
+    EXPECT_FALSE(result.Started);
+    EXPECT_EQ(result.ExitCode, -1);
+    EXPECT_EQ(result.Output, "qo-olmayan-program: No such file or directory");
+
+    std::thread stopper([this] {
+        QThread::msleep(300);
+        module->StopSignal().Raise();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    result = module->KomutCalistir("sleep", {"30"}, dir.path());
+    stopper.join();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(result.Started);
+    EXPECT_EQ(result.ExitCode, -1); // ended, not finished
+}

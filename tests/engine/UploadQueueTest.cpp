@@ -1,0 +1,768 @@
+// The upload queue against a real pyftpdlib server on loopback and the real cloud helper (rclone over a local
+// folder): the data module on a copy of the delivered database, queue, job and server rows inserted by column
+// name, FtpUpload called as the worker calls it, and what it leaves on the server, in the queue, in the local
+// folders and in the progress fields.
+
+#include "BackupJobFixture.h"
+#include "DateUtils.h"
+#include "Genel.h"
+#include "Crypto.h"
+#include "Encoding.h"
+#include "ExecutablePath.h"
+#include "FakeHelper.h"
+#include "FirebirdFixture.h"
+#include "FtpTestServer.h"
+#include "LocalDatabaseFixture.h"
+#include "QoGenelSystem.h"
+#include "QoStorage.h"
+#include "UThreadStringList.h"
+#include "RecordingApplicationView.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+using testing_support::BackupJobFixture;
+using testing_support::FtpTestServer;
+using testing_support::FtpTestServerOptions;
+using testing_support::readBytes;
+using testing_support::writeBytes;
+
+namespace {
+
+const QString kUser = QStringLiteral("yedek");
+const QString kPassword = QStringLiteral("Gizli Şifre-1");
+const QString kStamp = QStringLiteral("2024_05_17_14_30"); // the fixture's clock
+const QString kFailurePair = QStringLiteral("sunucuya gönderilemedi.");
+constexpr qint64 kServer = 7;
+
+QByteArray randomBytes(qsizetype Size, quint32 Seed)
+{
+    QList<quint32> words((Size + 3) / 4);
+    QRandomGenerator(Seed).fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char*>(words.constData()), Size);
+}
+
+QByteArray md5(const QByteArray& Bytes)
+{
+    return QCryptographicHash::hash(Bytes, QCryptographicHash::Md5).toHex();
+}
+
+// A queue row as the module left it.
+struct QueueRow {
+    bool exists = false;
+    int iptal = 0;
+    QString error;
+};
+
+// Queue, job and server rows, the upload as the worker calls it, and what it left.
+class QueueFixture : public BackupJobFixture {
+protected:
+    // Job Id on server kServer ("Yedek <Id>", target target(1)) with Values over it.
+    void addUploadJob(const QVariantMap& Values = {}, qint64 Id = 1)
+    {
+        QVariantMap row{{"YEDEKSUNUCUBLKODU", kServer}, {"NBACKUP", 0}, {"FTPGONDER_SIL", 0}};
+        for (auto it = Values.begin(); it != Values.end(); ++it)
+            row[it.key()] = it.value();
+        addJob(row, Id);
+    }
+    // A waiting queue row Key for FileName of job Job.
+    void enqueue(qint64 Key, const QString& FileName, const QString& Stamp = QString(), qint64 Job = 1)
+    {
+        testing_support::insertRow(file, QStringLiteral("FTPQUEUE"),
+                                   {{"BLKODU", Key},
+                                    {"BLYEDEKKODU", Job},
+                                    {"BACKUPFILENAME", FileName},
+                                    {"FTPERROR", QStringLiteral("")},
+                                    {"IPTAL", 0},
+                                    {"PARSEZIP_ZAMANSTR", Stamp}});
+    }
+    // Uploads queue row Key as the worker does (the module connected at the first call).
+    void upload(qint64 Key)
+    {
+        if (!connected) {
+            testing_support::connectModule(*module, file);
+            connected = true;
+        }
+        module->FtpUpload(Key);
+    }
+    QueueRow queueRow(qint64 Key)
+    {
+        testing_support::FirebirdConnection c(file);
+        const QVariant iptal = c.scalar(QStringLiteral("SELECT IPTAL FROM FTPQUEUE WHERE BLKODU=%1").arg(Key));
+        if (iptal.isNull())
+            return {};
+        return {true, iptal.toInt(),
+                c.scalar(QStringLiteral("SELECT FTPERROR FROM FTPQUEUE WHERE BLKODU=%1").arg(Key)).toString()};
+    }
+    // The error text the progress window got, without its pair's prefix; empty without the pair.
+    QString shownError()
+    {
+        const QString text = errorText();
+        return errorPairSent() && text.startsWith(kFailurePair) ? text.mid(kFailurePair.size()) : QString();
+    }
+    // Notifications go to the office messenger's command files in messengerFolder().
+    void notifyByMessenger()
+    {
+        QDir().mkpath(messengerFolder());
+        module->FsAyar->SetStoredValue(QStringLiteral("PRLNDIR"), messengerFolder());
+        module->FsAyar->SetStoredValue(QStringLiteral("PRLNUSERS"), QStringLiteral("ali"));
+        module->FsAyar->SetStoredValue(QStringLiteral("BILDIRIM_AZAMI_SURE_TYPE"), QStringLiteral("0"));
+        module->FsAyar->SetStoredValue(QStringLiteral("BILDIRIM_AZAMI_SURE"), QStringLiteral("0"));
+        module->FsAyar->SetStoredValue(QStringLiteral("BILDIRIM_SON_HATA_TARIHI"), QStringLiteral("0"));
+    }
+    QString messengerFolder() const { return dir.file(QStringLiteral("prln")); }
+    QString notification(int Number = 1) const
+    {
+        return rtl::fromCp1254(readBytes(messengerFolder() + QStringLiteral("/command_%1.txt").arg(Number)));
+    }
+
+    bool connected = false;
+};
+
+// Uploads to an FTP server of the test's own.
+class UploadQueue : public QueueFixture {
+protected:
+    explicit UploadQueue(const FtpTestServerOptions& Options = {}) : server(kUser, kPassword, Options) {}
+
+    // The server row kServer (an FTP server on the test's server, passive) with Values over it.
+    void addServer(const QVariantMap& Values = {})
+    {
+        QVariantMap row{{"BLKODU", kServer},
+                        {"SUNUCUTANIMI", QStringLiteral("Yerel FTP")},
+                        {"TIP", QStringLiteral("FTP")},
+                        {"FTP_SUNUCUADRESI", QStringLiteral("127.0.0.1")},
+                        {"FTP_PORT", server.port()},
+                        {"FTP_KULLANICI", kUser},
+                        {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)},
+                        {"FTP_PASIFMOD", 1},
+                        {"FTP_KLASORAYNI", 0}};
+        for (auto it = Values.begin(); it != Values.end(); ++it)
+            row[it.key()] = it.value();
+        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
+    }
+    // Where an upload of job "Yedek 1" with the fixture's stamp lands on the server.
+    QString landed(const QString& Name) const
+    {
+        return server.root(machine + QStringLiteral("/Yedek 1/") + kStamp + u'/' + Name);
+    }
+    int sessions() const { return int(server.log().count(QStringLiteral("FTP session opened"))); }
+
+    FtpTestServer server;
+    const QString machine = qo::GetMachine();
+};
+
+#define ASSERT_SERVER() ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString()
+
+} // namespace
+
+TEST_F(UploadQueue, FileLandsBelowTheMachineJobAndStampWithTheLinesOfItsTransfer)
+{
+    ASSERT_SERVER();
+    const QByteArray bytes = randomBytes(300000, 1);
+    const QString local = put(target(1) + QStringLiteral("/Yedek 1_2024/x y.zip"), bytes);
+    addServer();
+    addUploadJob();
+    enqueue(11, local);
+
+    upload(11);
+
+    EXPECT_EQ(md5(readBytes(landed(QStringLiteral("x y.zip")))), md5(bytes)) << server.log().toStdString();
+    EXPECT_FALSE(queueRow(11).exists);
+    EXPECT_EQ(sessions(), 1);
+    EXPECT_TRUE(QFile::exists(local)) << "FTPGONDER_SIL 0 keeps the local file";
+    engine::ProgressFields& p = view.Progress();
+    EXPECT_EQ(p.Progress_YedeklemeAdi(), QStringLiteral("Yedek 1"));
+    EXPECT_EQ(p.Progress_Kaynak(), local);
+    EXPECT_EQ(p.Progress_Hedef(), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    EXPECT_EQ(p.Progress_Boyut(), PathSizeText(local));
+    EXPECT_EQ(p.Progress_CancelType(), QStringLiteral("FTP"));
+    EXPECT_EQ(p.Progress_ProgresMax(), 100);
+    EXPECT_EQ(p.Progress_Progress(), 100);
+    EXPECT_EQ(p.Progress_Mesaj(), QStringLiteral("Ftp sunucusuna gönderiliyor : ") + FormatByteSize(bytes.size()));
+    EXPECT_FALSE(errorPairSent());
+    EXPECT_EQ(module->FtpMax.load(), bytes.size());
+    ASSERT_FALSE(view.received().isEmpty());
+    EXPECT_EQ(view.received().first().msg, UINT(WM_PROGRESSRESET));
+    EXPECT_EQ(pauses.value(0), 100);
+}
+
+TEST_F(UploadQueue, RemotePathFollowsTheAddressTheTargetOptionAndTheChain)
+{
+    ASSERT_SERVER();
+    struct Case {
+        QString address;
+        int klasorAyni;
+        int nbackup;
+        QString hedef;    // <dir> is the test's source folder
+        QString local;    // below the test's source folder
+        QString expected; // below the server's root; <m> is the machine
+    };
+    const QList<Case> cases{
+        {"127.0.0.1", 1, 0, "/srv/yedek", "a/x.zip", "<m>/srv/yedek/" + kStamp + "/x.zip"},
+        {"ftp://127.0.0.1/arsiv/", 0, 0, "", "b/x.zip", "arsiv/<m>/Yedek 1/" + kStamp + "/x.zip"},
+        {"ftp://127.0.0.1//derin//kat", 0, 0, "", "c/x.zip", "derin/kat/<m>/Yedek 1/" + kStamp + "/x.zip"},
+        {"127.0.0.1", 0, 1, "<dir>/zincir//", "zincir/Yedek 1/1/2/x.nbk", "<m>/Yedek 1/1/2/x.nbk"},
+        {"127.0.0.1", 1, 1, "<dir>/zincir", "zincir/Yedek 1/y.nbk", "<m>/Yedek 1/y.nbk"}, // the chain decides
+    };
+    const auto key = [](qsizetype Index) { return qint64(21 + Index); };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QString local = put(source(c.local), "içerik");
+        QString hedef = c.hedef;
+        hedef.replace(QStringLiteral("<dir>"), source());
+        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"),
+                                   {{"BLKODU", 100 + key(i)},
+                                    {"TIP", QStringLiteral("FTP")},
+                                    {"FTP_SUNUCUADRESI", c.address},
+                                    {"FTP_PORT", server.port()},
+                                    {"FTP_KULLANICI", kUser},
+                                    {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)},
+                                    {"FTP_PASIFMOD", 1},
+                                    {"FTP_KLASORAYNI", c.klasorAyni}});
+        addJob({{"ADI", QStringLiteral("Yedek 1")},
+                {"HEDEF", hedef},
+                {"YEDEKSUNUCUBLKODU", 100 + key(i)},
+                {"NBACKUP", c.nbackup},
+                {"FTPGONDER_SIL", 0}},
+               200 + key(i));
+        enqueue(key(i), local, QString(), 200 + key(i));
+    }
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].expected.toStdString());
+        upload(key(i));
+        QString expected = cases[i].expected;
+        expected.replace(QStringLiteral("<m>"), machine);
+        EXPECT_EQ(readBytes(server.root(expected)), QByteArray("içerik")) << shownError().toStdString();
+        EXPECT_FALSE(queueRow(key(i)).exists);
+    }
+}
+
+TEST_F(UploadQueue, DeletingTheLocalFileTakesItsFolderOnlyWhenNothingIsLeftInIt)
+{
+    ASSERT_SERVER();
+    const QString alone = put(target(1) + QStringLiteral("/tek/a.zip"), "a");
+    const QString chained = put(target(1) + QStringLiteral("/zincir/b.zip"), "b");
+    put(target(1) + QStringLiteral("/zincir/2/c.nbk"), "c"); // a deeper level of the chain stays
+    const QString withFolder = put(target(1) + QStringLiteral("/bos/d.zip"), "d");
+    QDir().mkpath(target(1) + QStringLiteral("/bos/alt")); // an empty sub-folder counts as well
+    addServer();
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    enqueue(11, alone);
+    enqueue(12, chained);
+    enqueue(13, withFolder);
+
+    for (qint64 key : {11, 12, 13})
+        upload(key);
+
+    for (qint64 key : {11, 12, 13})
+        EXPECT_FALSE(queueRow(key).exists) << key << " " << queueRow(key).error.toStdString();
+    EXPECT_EQ(readBytes(landed(QStringLiteral("b.zip"))), QByteArray("b"));
+    EXPECT_FALSE(QFileInfo::exists(alone));
+    EXPECT_FALSE(QFileInfo::exists(target(1) + QStringLiteral("/tek"))) << "the emptied folder goes";
+    EXPECT_FALSE(QFileInfo::exists(chained));
+    EXPECT_TRUE(QFileInfo::exists(target(1) + QStringLiteral("/zincir/2/c.nbk")));
+    EXPECT_FALSE(QFileInfo::exists(withFolder));
+    EXPECT_TRUE(QFileInfo(target(1) + QStringLiteral("/bos/alt")).isDir());
+}
+
+TEST_F(UploadQueue, ResumeAppendsOntoAShorterRemoteFileOverwritesALargerOneAndLeavesAnEqualOne)
+{
+    ASSERT_SERVER();
+    struct Case {
+        const char* name;
+        qsizetype remote;   // bytes already on the server (their content as noted)
+        bool remoteIsLocal; // the remote bytes are the local file's first ones (else other bytes)
+        qint64 sent;        // bytes the transfer sends (FtpMax); -1: no transfer
+    };
+    const qsizetype size = 200000;
+    const QList<Case> cases{
+        {"yarim.zip", size / 2, true, size - size / 2},
+        {"buyuk.zip", size + 5000, false, size},
+        {"esit.zip", size, true, -1},
+    };
+    const QByteArray bytes = randomBytes(size, 2);
+    addServer();
+    addUploadJob();
+    const QString stamp = QStringLiteral("2024_05_01_03_00");
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        enqueue(11 + i, put(target(1) + u'/' + QString::fromLatin1(c.name), bytes), stamp);
+        const QByteArray remote = c.remoteIsLocal ? bytes.left(c.remote) : randomBytes(c.remote, 3);
+        put(server.root(machine + QStringLiteral("/Yedek 1/") + stamp + u'/' + QString::fromLatin1(c.name)), remote);
+    }
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        module->FtpMax.store(-1);
+        upload(11 + i);
+        EXPECT_EQ(md5(readBytes(server.root(machine + QStringLiteral("/Yedek 1/") + stamp + u'/' +
+                                            QString::fromLatin1(c.name)))),
+                  md5(bytes));
+        EXPECT_EQ(module->FtpMax.load(), c.sent);
+        EXPECT_FALSE(queueRow(11 + i).exists) << shownError().toStdString();
+    }
+}
+
+TEST_F(UploadQueue, PartsOfASplitArchiveShareTheirStampFolderWhileASingleFileTakesTheUploadTime)
+{
+    ASSERT_SERVER();
+    addServer();
+    addUploadJob();
+    const QString stamp = QStringLiteral("2024_05_17_13_05");
+    for (int part = 1; part <= 3; ++part)
+        enqueue(10 + part, put(target(1) + QStringLiteral("/p/x.zip.%1").arg(part, 3, 10, QChar(u'0')), "parça"), stamp);
+    enqueue(20, put(target(1) + QStringLiteral("/tek.zip"), "tek"));
+
+    for (int part = 1; part <= 3; ++part) {
+        now += 7.0 / 1440; // minutes apart
+        upload(10 + part);
+    }
+    upload(20);
+
+    const QString folder = server.root(machine + QStringLiteral("/Yedek 1/") + stamp);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"x.zip.001", "x.zip.002", "x.zip.003"}));
+    EXPECT_TRUE(QFileInfo::exists(server.root(machine + QStringLiteral("/Yedek 1/") +
+                                              FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), now) + "/tek.zip")));
+}
+
+TEST_F(UploadQueue, AFailedLoginMarksTheRowWithTheServersTextAndTheErrorPair)
+{
+    ASSERT_SERVER();
+    const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
+    addServer({{"FTP_SIFRE_ENC", EncryptToBase64(QStringLiteral("yanlış"))}});
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    enqueue(11, local);
+
+    upload(11);
+
+    const QueueRow row = queueRow(11);
+    ASSERT_TRUE(row.exists);
+    EXPECT_EQ(row.iptal, 1);
+    const QString prefix = QStringLiteral("Ftp sunucusuna bağlanılamadı. (127.0.0.1:%1) ").arg(server.port());
+    EXPECT_TRUE(row.error.startsWith(prefix + QStringLiteral("530"))) << row.error.toStdString();
+    EXPECT_EQ(shownError(), row.error);
+    EXPECT_FALSE(row.error.contains(QStringLiteral("yanlış")));
+    EXPECT_TRUE(QFile::exists(local));
+    EXPECT_EQ(pauses.value(1), 25);
+}
+
+TEST_F(UploadQueue, ServerDataIncompleteDeletesTheRowWithoutConnecting)
+{
+    ASSERT_SERVER();
+    const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
+    const QList<QVariantMap> cases{
+        {{"FTP_PORT", 0}},
+        {{"FTP_PORT", -21}},
+        {{"FTP_PORT", QVariant()}},
+        {{"FTP_SUNUCUADRESI", QStringLiteral("  ")}},
+        {{"FTP_KULLANICI", QString()}},
+        {{"FTP_SIFRE_ENC", QString()}},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        QVariantMap row{{"BLKODU", 100 + i},
+                        {"TIP", QStringLiteral("FTP")},
+                        {"FTP_SUNUCUADRESI", QStringLiteral("127.0.0.1")},
+                        {"FTP_PORT", server.port()},
+                        {"FTP_KULLANICI", kUser},
+                        {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)}};
+        for (auto it = cases[i].begin(); it != cases[i].end(); ++it)
+            row[it.key()] = it.value();
+        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
+        addJob({{"YEDEKSUNUCUBLKODU", 100 + i}}, 200 + i);
+        enqueue(11 + i, local, QString(), 200 + i);
+    }
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].firstKey().toStdString());
+        view.Progress().SetProgress_HataMesaj(QString());
+        upload(11 + i);
+        EXPECT_FALSE(queueRow(11 + i).exists);
+        EXPECT_EQ(shownError(), QStringLiteral("Geçerli FTP yüklemesinin bağlı sunucu bilgileri eksik.."));
+    }
+    EXPECT_EQ(sessions(), 0) << server.log().toStdString();
+    EXPECT_TRUE(QFile::exists(local));
+}
+
+TEST_F(UploadQueue, AMissingFileFailsTheRowAndADeletedJobRemovesIt)
+{
+    ASSERT_SERVER();
+    addServer();
+    addUploadJob();
+    enqueue(11, target(1) + QStringLiteral("/gitti.zip"));
+    enqueue(12, put(target(1) + QStringLiteral("/x.zip"), "x"), QString(), 99); // job 99 does not exist
+    QDir().mkpath(target(1) + QStringLiteral("/klasor.zip"));
+    enqueue(13, target(1) + QStringLiteral("/klasor.zip")); // a folder is no file
+    notifyByMessenger();
+
+    upload(11);
+    const QueueRow missing = queueRow(11);
+    EXPECT_EQ(missing.iptal, 1);
+    EXPECT_EQ(missing.error, QStringLiteral("Sunucuya gönderim için belirtilen dosya bulunamadı."));
+    EXPECT_EQ(shownError(), missing.error);
+    EXPECT_TRUE(notification(1).contains(
+        QStringLiteral("Yedek 1 sunucuya gönderilemedi. Sunucuya gönderim için belirtilen dosya bulunamadı.")))
+        << notification(1).toStdString();
+
+    upload(12);
+    EXPECT_FALSE(queueRow(12).exists);
+    EXPECT_EQ(shownError(), QStringLiteral("Geçerli yüklemenin bağlı olduğu yedekleme kaydı silinmiş.."));
+    EXPECT_TRUE(notification(2).contains(
+        QStringLiteral(" sunucuya gönderilemedi. Geçerli yüklemenin bağlı olduğu yedekleme kaydı silinmiş..")));
+
+    module->ManuelYedekleme.store(true); // a manual run notifies nobody
+    upload(13);
+    EXPECT_EQ(queueRow(13).iptal, 1);
+    EXPECT_FALSE(QFile::exists(messengerFolder() + QStringLiteral("/command_3.txt")));
+    EXPECT_EQ(sessions(), 0);
+}
+
+TEST_F(UploadQueue, ServerKindsOtherThanFtpAndTheCloudsLeaveTheRowWaiting)
+{
+    ASSERT_SERVER();
+    const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
+    addServer({{"TIP", QStringLiteral("SFTP")}});
+    addUploadJob();
+    addJob({{"YEDEKSUNUCUBLKODU", 55}}, 2); // the server row is gone
+    enqueue(11, local);
+    enqueue(12, local, QString(), 2);
+
+    upload(11);
+    upload(12);
+
+    for (qint64 key : {11, 12}) {
+        EXPECT_TRUE(queueRow(key).exists);
+        EXPECT_EQ(queueRow(key).iptal, 0);
+    }
+    EXPECT_FALSE(errorPairSent());
+    EXPECT_EQ(sessions(), 0);
+}
+
+TEST_F(UploadQueue, AFileWhereAFolderMustBeMadeFailsTheWalkWithBothFolders)
+{
+    ASSERT_SERVER();
+    writeBytes(server.root(machine), "ben bir dosyayım");
+    addServer();
+    addUploadJob();
+    enqueue(11, put(target(1) + QStringLiteral("/x.zip"), "x"));
+
+    upload(11);
+
+    const QueueRow row = queueRow(11);
+    EXPECT_EQ(row.iptal, 1);
+    EXPECT_EQ(row.error, QStringLiteral("Ftp sunucusunda (/)/(/%1) dizini oluşturulamadı").arg(machine));
+    EXPECT_EQ(shownError(), row.error);
+    EXPECT_EQ(pauses.count(100), 2) << "the reset's pause and the walk's";
+}
+
+TEST_F(UploadQueue, AFailedTransferStoresTheFirst250CharactersOfItsMessage)
+{
+    ASSERT_SERVER();
+    // A 200-character path whose name stands on the server as a folder: the transfer is refused.
+    const QString folder = target(1) + u'/';
+    const QString name = QStringLiteral("ş") + QString(200 - folder.size() - 5, u'a') + QStringLiteral(".zip");
+    const QString local = put(folder + name, "x");
+    ASSERT_EQ(local.size(), 200);
+    QDir().mkpath(landed(name));
+    addServer();
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    enqueue(11, local);
+
+    upload(11);
+
+    const QueueRow row = queueRow(11);
+    EXPECT_EQ(row.iptal, 1);
+    const QString shown = shownError();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Ftp sunucusuna ") + local + QStringLiteral(" dosyası gönderilemedi. 5")))
+        << shown.toStdString();
+    EXPECT_GT(shown.size(), 250);
+    // The column holds Windows-1254 text: "ş" is one of its letters.
+    EXPECT_EQ(row.error, shown.left(250));
+    EXPECT_TRUE(QFile::exists(local)) << "a file not on the server is never deleted";
+}
+
+namespace {
+
+// The server moves 200 kB a second: a transfer lasts long enough to be watched and cancelled.
+class ThrottledUploadQueue : public UploadQueue {
+protected:
+    ThrottledUploadQueue() : UploadQueue(throttled()) {}
+    static FtpTestServerOptions throttled()
+    {
+        FtpTestServerOptions options;
+        options.bytesPerSecond = 200000;
+        return options;
+    }
+
+    // Runs Action on another thread once the transfer has begun (FtpMax set) and a little more, as the
+    // progress window's cancel does; gives up when the upload ends first.
+    void uploadInterruptedBy(qint64 Key, const std::function<void()>& Action)
+    {
+        module->FtpMax.store(0);
+        std::atomic<bool> ended{false};
+        std::thread other([&] {
+            while (!ended.load() && module->FtpMax.load() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (!ended.load())
+                Action();
+        });
+        upload(Key);
+        ended.store(true);
+        other.join();
+    }
+};
+
+} // namespace
+
+TEST_F(ThrottledUploadQueue, ACancelDuringTheTransferIsRecordedWithoutTheErrorPairAndTheNextUploadWorks)
+{
+    ASSERT_SERVER();
+    const QString big = put(target(1) + QStringLiteral("/buyuk.zip"), randomBytes(4000000, 5)); // 20 s
+    const QString small = put(target(1) + QStringLiteral("/kucuk.zip"), "küçük");
+    addServer();
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    enqueue(11, big);
+    enqueue(12, small);
+
+    const auto start = std::chrono::steady_clock::now();
+    uploadInterruptedBy(11, [this] {
+        view.Progress().SetProgress_Cancel(true);
+        module->IdFtpClientAbort();
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    const QueueRow row = queueRow(11);
+    EXPECT_EQ(row.iptal, 1);
+    EXPECT_EQ(row.error, QStringLiteral("Ftp sunucusuna ") + big +
+                             QStringLiteral(" dosyası gönderilemedi. Kullanıcı tarafından iptal edildi."));
+    EXPECT_FALSE(errorPairSent());
+    EXPECT_TRUE(QFile::exists(big));
+
+    view.Progress().SetProgress_Cancel(false); // the worker clears it before the next upload
+    upload(12);
+    EXPECT_FALSE(queueRow(12).exists) << shownError().toStdString();
+    EXPECT_EQ(readBytes(landed(QStringLiteral("kucuk.zip"))), QByteArray("küçük"));
+}
+
+TEST_F(ThrottledUploadQueue, TheEnginesStopAbortsTheTransfer)
+{
+    ASSERT_SERVER();
+    const QString big = put(target(1) + QStringLiteral("/buyuk.zip"), randomBytes(4000000, 6));
+    addServer();
+    addUploadJob();
+    enqueue(11, big);
+
+    const auto start = std::chrono::steady_clock::now();
+    uploadInterruptedBy(11, [this] { module->StopSignal().Raise(); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    EXPECT_EQ(queueRow(11).error, QStringLiteral("Ftp sunucusuna ") + big +
+                                      QStringLiteral(" dosyası gönderilemedi. Kullanıcı tarafından iptal edildi."));
+}
+
+namespace {
+
+// The server takes 4 MB a second: what the socket buffers cannot hold (some MB on loopback) is paced by the
+// server for a second or two, long enough to watch the percentage rise.
+class PacedUploadQueue : public UploadQueue {
+protected:
+    PacedUploadQueue() : UploadQueue(paced()) {}
+    static FtpTestServerOptions paced()
+    {
+        FtpTestServerOptions options;
+        options.bytesPerSecond = 4000000;
+        return options;
+    }
+};
+
+} // namespace
+
+TEST_F(PacedUploadQueue, TheTransfersPercentageRisesTo100WithTheBytesSent)
+{
+    ASSERT_SERVER();
+    const qsizetype size = 16000000;
+    addServer();
+    addUploadJob();
+    enqueue(11, put(target(1) + QStringLiteral("/x.zip"), randomBytes(size, 7)));
+
+    QList<qint64> percentages;
+    QStringList messages;
+    std::atomic<bool> ended{false};
+    std::thread watcher([&] { // notes every change it sees
+        while (!ended.load()) {
+            const qint64 p = view.Progress().Progress_Progress();
+            if (percentages.isEmpty() || percentages.last() != p)
+                percentages << p;
+            const QString m = view.Progress().Progress_Mesaj();
+            if (messages.isEmpty() || messages.last() != m)
+                messages << m;
+            std::this_thread::yield();
+        }
+    });
+    upload(11);
+    ended.store(true);
+    watcher.join();
+
+    ASSERT_FALSE(queueRow(11).exists) << shownError().toStdString();
+    EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end()));
+    const auto between = std::count_if(percentages.begin(), percentages.end(), [](qint64 p) { return p > 0 && p < 100; });
+    EXPECT_GE(between, 3) << between;
+    EXPECT_EQ(view.Progress().Progress_Progress(), 100);
+    const QString sending = QStringLiteral("Ftp sunucusuna gönderiliyor : ");
+    messages.removeIf([&](const QString& m) { return !m.startsWith(sending); });
+    messages.removeDuplicates();
+    EXPECT_GE(messages.size(), 3) << messages.join(" | ").toStdString();
+    EXPECT_EQ(view.Progress().Progress_Mesaj(), sending + FormatByteSize(size));
+}
+
+TEST(FtpTransferEvents, WorkSendsTheRoundedPercentageOfTheTotalAndTheBytesDone)
+{
+    testing_support::RecordingApplicationView view;
+    TD_Genel module;
+    module.SetApplicationView(&view);
+    engine::ProgressFields& fields = view.Progress();
+
+    module.IdFtpClientWork(nullptr, wmWrite, 500); // before its begin: no total, no division
+    EXPECT_EQ(fields.Progress_Progress(), 0);
+    EXPECT_EQ(fields.Progress_Mesaj(), "Ftp sunucusuna gönderiliyor : (500 Bytes)");
+
+    module.IdFtpClientWorkBegin(nullptr, wmWrite, 200);
+    EXPECT_EQ(module.FtpMax.load(), 200);
+    EXPECT_EQ(fields.Progress_ProgresMax(), 100);
+    EXPECT_EQ(fields.Progress_Progress(), 0);
+    EXPECT_EQ(fields.Progress_Mesaj(), "Ftp sunucusuna gönderiliyor...");
+    const struct {
+        qint64 done;
+        qint64 percent;
+    } cases[] = {{1, 0}, {3, 2}, {5, 2}, {7, 4}, {199, 100}, {200, 100}}; // halves go to the even neighbour
+    for (const auto& c : cases) {
+        module.IdFtpClientWork(nullptr, wmWrite, c.done);
+        EXPECT_EQ(fields.Progress_Progress(), c.percent) << c.done;
+    }
+    module.IdFtpClientWork(nullptr, wmWrite, 2048 * 100);
+    EXPECT_EQ(fields.Progress_Mesaj(), "Ftp sunucusuna gönderiliyor : 200,00 KB");
+
+    fields.SetProgress_ProgresMax(0);
+    fields.SetProgress_Progress(7);
+    module.IdFtpClientWorkEnd(nullptr, wmWrite);
+    EXPECT_EQ(fields.Progress_ProgresMax(), 100);
+    EXPECT_EQ(fields.Progress_Progress(), 100);
+}
+
+namespace {
+
+// Uploads to a cloud drive through the real cloud helper (rclone), whose "alias" remote over a temporary
+// folder stands in for the drive of server kServer (no cloud drive is reachable here); a server without its
+// alias answers as an account never authorised does.
+class CloudUploadQueue : public QueueFixture {
+protected:
+    CloudUploadQueue()
+    {
+        qo::setExecutablePath(dir.file(QStringLiteral("program/zepralon")));
+        testing_support::placeHelper(dir.file(QStringLiteral("program/Fendralu/qofendralu")),
+                                     QStringLiteral(QO_FENDRALU_PROGRAM));
+        QDir().mkpath(drive());
+        const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
+        QDir().mkpath(settings);
+        writeBytes(settings + QStringLiteral("/rclone.conf"),
+                   QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kServer).arg(drive()).toUtf8());
+    }
+    ~CloudUploadQueue() override { qo::setExecutablePath(QString()); }
+
+    void addCloudServer(qint64 Key = kServer, const QString& Tip = QStringLiteral("GDRIVE"))
+    {
+        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"),
+                                   {{"BLKODU", Key}, {"SUNUCUTANIMI", QStringLiteral("Bulut Sürücüm")}, {"TIP", Tip}});
+    }
+    QString drive(const QString& Path = QString()) const
+    {
+        return dir.file(QStringLiteral("sürücü")) + (Path.isEmpty() ? QString() : u'/' + Path);
+    }
+    QList<UINT> mainFormMessages()
+    {
+        QList<UINT> found;
+        for (const auto& m : view.received())
+            if (m.window == QLatin1String("AnaF"))
+                found << m.msg;
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(CloudUploadQueue, TheHelperPlacesTheFileUnderTheJobAndStampAndTheQuotaIsAskedAgain)
+{
+    const QString local = put(target(1) + QStringLiteral("/tek/x y.zip"), "bulut");
+    const QString chained = put(target(1) + QStringLiteral("/Yedek 2/1/z.nbk"), "zincir");
+    addCloudServer(kServer, QStringLiteral("DROPBOX"));
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    addUploadJob({{"NBACKUP", 1}, {"HEDEF", target(1) + u'/'}}, 2);
+    enqueue(11, local);
+    enqueue(12, chained, QString(), 2);
+
+    upload(11);
+
+    EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString();
+    EXPECT_EQ(readBytes(drive(QStringLiteral("Yedek 1/") + kStamp + QStringLiteral("/x y.zip"))), QByteArray("bulut"));
+    EXPECT_FALSE(QFileInfo::exists(target(1) + QStringLiteral("/tek")));
+    engine::ProgressFields& p = view.Progress();
+    EXPECT_EQ(p.Progress_YedeklemeAdi(), QStringLiteral("Yedek 1"));
+    EXPECT_EQ(p.Progress_Hedef(), QStringLiteral("Bulut Sürücüm"));
+    EXPECT_EQ(p.Progress_Boyut(), QStringLiteral("(5 Bytes)")); // the size of the file, read before it went
+    EXPECT_EQ(p.Progress_CancelType(), QStringLiteral("DROPBOX"));
+    EXPECT_EQ(p.Progress_Progress(), 100);
+    EXPECT_EQ(module->RequestsDiskStatus->IndexOf(QStringLiteral("%1,-1").arg(kServer)), 0);
+    EXPECT_TRUE(mainFormMessages().contains(UINT(WM_DISKSTATUSREQUEST)));
+
+    upload(12);
+    EXPECT_FALSE(queueRow(12).exists) << shownError().toStdString();
+    EXPECT_EQ(readBytes(drive(QStringLiteral("Yedek 2/1/z.nbk"))), QByteArray("zincir")) << "a chain has no stamp";
+    EXPECT_TRUE(QFileInfo::exists(chained));
+}
+
+TEST_F(CloudUploadQueue, AFailingHelperRecordsItsMessageAndACancelRecordsTheCancel)
+{
+    const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
+    addCloudServer(43); // no alias: never authorised
+    addUploadJob({{"YEDEKSUNUCUBLKODU", 43}, {"FTPGONDER_SIL", 1}});
+    enqueue(11, local);
+    enqueue(12, local);
+
+    upload(11);
+    const QueueRow failed = queueRow(11);
+    EXPECT_EQ(failed.iptal, 1);
+    EXPECT_EQ(failed.error, QStringLiteral("Bulut sunucusuna ") + local +
+                                QStringLiteral(" dosyası gönderilemedi. Bulut hesabı yetkilendirilmemiş."));
+    EXPECT_EQ(shownError(), failed.error);
+    EXPECT_EQ(module->RequestsDiskStatus->Count(), 0);
+
+    view.Progress().SetProgress_Hata(false);
+    view.Progress().SetProgress_Cancel(true);
+    upload(12);
+    EXPECT_EQ(queueRow(12).error, QStringLiteral("Bulut sunucusuna ") + local +
+                                      QStringLiteral(" dosyası gönderilemedi. Kullanıcı tarafından iptal edildi."));
+    EXPECT_FALSE(errorPairSent());
+    EXPECT_TRUE(QFile::exists(local));
+}
+
+TEST_F(CloudUploadQueue, AWebDavServerLeavesItsRowWaitingUntilItsClientIsBuilt)
+{
+    const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
+    addCloudServer(kServer, QStringLiteral("WEBDAV"));
+    addUploadJob();
+    enqueue(11, local);
+
+    upload(11);
+
+    EXPECT_EQ(queueRow(11).iptal, 0);
+    EXPECT_TRUE(queueRow(11).exists);
+    EXPECT_FALSE(errorPairSent());
+}
