@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -152,7 +153,8 @@ void TQoDBTimeEdit::updateData()
     TField* field = FDataLink.Field();
     if (!field)
         return;
-    const bool hasDigit = std::any_of(Text().cbegin(), Text().cend(), [](QChar c) { return c.isDigit(); });
+    const QString text = Text(); // one string: Text() builds a new one on every call
+    const bool hasDigit = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
     const double time = Time();
     if (hasDigit && time != 1.0) {
         const double date = field->IsNull() ? 0.0 : std::floor(field->AsDateTime());
