@@ -9,6 +9,7 @@
 // only such a group includes its header instead of this one.
 
 #include "Classes.h"
+#include "DBNavigator.h"
 #include "DateUtils.h"
 #include "Messages.h"
 #include "QoGenelMessages.h"
@@ -46,7 +47,6 @@ class TQoAdConnection;
 class TQoAdQuery;
 class TQoIBQuery;
 class TQoAdminUser; // the hidden administrator store (later)
-class TsDBNavigator;
 enum TMsgDlgType : int;
 
 // How date filters are written (the filter edits' field kind): the field is a time stamp to be cut to its
@@ -57,7 +57,6 @@ class TQoGenelCmp : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("FileSearch.h")
     Q_MOC_INCLUDE("JvBalloonHint.h")
-    Q_MOC_INCLUDE("sDBNavigator.h")
     Q_PROPERTY(TDatabaseType DatabaseType MEMBER FDatabaseType)
     Q_PROPERTY(QString DBUserName MEMBER FDBUserName)
     Q_PROPERTY(QString DBPassword MEMBER FDBPassword)

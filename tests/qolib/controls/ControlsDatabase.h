@@ -1,7 +1,7 @@
 #pragma once
 // A Firebird table for the data-aware controls: T (ID, AD VARCHAR(50), ZAMAN TIMESTAMP, SAAT TIME,
-// DURUM SMALLINT, SAYI INTEGER) in a temporary database, one query over it and its data source, and a
-// shown form to put controls on.
+// DURUM SMALLINT, SAYI INTEGER) and YEDEK (BLKODU, ADI; the generator YEDEK_GEN stands at 100) in a
+// temporary database, one query over T and its data source, and a shown form to put controls on.
 
 #include "FirebirdFixture.h"
 #include "Forms.h"
@@ -23,7 +23,9 @@ protected:
     {
         testing_support::createFirebirdDatabase(
             path, {QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(50), ZAMAN TIMESTAMP, "
-                                  "SAAT TIME, DURUM SMALLINT, SAYI INTEGER)")});
+                                  "SAAT TIME, DURUM SMALLINT, SAYI INTEGER)"),
+                   QStringLiteral("CREATE TABLE YEDEK (BLKODU INTEGER NOT NULL PRIMARY KEY, ADI VARCHAR(50))"),
+                   QStringLiteral("CREATE GENERATOR YEDEK_GEN"), QStringLiteral("SET GENERATOR YEDEK_GEN TO 100")});
         conn = std::make_unique<testing_support::FirebirdConnection>(path);
         new QVBoxLayout(&form);
     }

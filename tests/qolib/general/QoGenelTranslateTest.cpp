@@ -8,7 +8,7 @@
 #include "IniFiles.h"
 #include "QOFormHeader.h"
 #include "QoStorage.h"
-#include "sDBNavigator.h"
+#include "DBNavigator.h"
 
 #include <QAction>
 #include <QComboBox>
