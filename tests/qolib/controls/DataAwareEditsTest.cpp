@@ -1,11 +1,12 @@
 // The data-aware edits and combos on a real Firebird table: what they show, what they store, and when
 // they put the dataset into edit state.
 
-#include "CalcEdits.h"
 #include "ControlsDatabase.h"
 #include "QoDBComboBox.h"
 #include "QoDBEdit.h"
 
+#include "Application.h"
+#include "CalcEdits.h"
 #include "DateUtils.h"
 #include "Exceptions.h"
 #include "Field.h"
@@ -284,6 +285,28 @@ TEST_F(DBComboBox, ValuesAreStoredAndUnmatchedValuesShowInTheWarningColour)
     EXPECT_EQ(combo->ItemIndex(), -1);
     combo->SetItemIndex(0);
     EXPECT_EQ(combo->ItemIndex(), 0);
+}
+
+TEST_F(DBComboBox, ChoosingAnItemWithoutAValueRaisesTheListsIndexError)
+{
+    open({QStringLiteral("1, 'a', NULL, NULL, 0, 0")});
+    auto* combo = add(new TQoDBComboBox(&form));
+    combo->Items().Assign({QStringLiteral("Evet"), QStringLiteral("Hayır"), QStringLiteral("Belki")});
+    combo->SetValuesText({QStringLiteral("1"), QStringLiteral("0")}); // one value short
+    combo->SetEnableValues(true);
+    combo->SetDataSource(&source);
+    combo->SetDataField(QStringLiteral("DURUM"));
+    show();
+    QStringList errors;
+    TApplication::Instance()->OnException = [&](const std::exception& e) {
+        errors << QString::fromUtf8(e.what());
+        EXPECT_NE(dynamic_cast<const EStringListError*>(&e), nullptr);
+    };
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down); // "Belki", which has no value
+    TApplication::Instance()->OnException = nullptr;
+    EXPECT_EQ(errors, QStringList({QStringLiteral("List index out of bounds (2)")}));
+    EXPECT_EQ(query->FieldByName(QStringLiteral("DURUM"))->AsInteger(), 0);
 }
 
 TEST_F(DBComboBox, TypingIntoAFreeTextComboWritesEveryChangeAtOnce)
