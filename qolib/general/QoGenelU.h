@@ -252,10 +252,11 @@ public:
     virtual void Assign(const TQoGenelCmp* AQoGenel);
 
     // Hands the component what it works with and prepares the shared parts, in this order: stores the
-    // arguments; registers the form-timing switch in the administrator store (when given); gives the large
-    // navigator's first ten buttons their translated captions by index; installs the busy cursor as screen
-    // cursor 1 (failures ignored); adds the Ctrl+Alt+F9 action to the main action list (when given);
-    // initialises the shared context menu. May be called again; it then repeats every step.
+    // arguments; registers the form-timing switch in the administrator store (when given); gives the speed
+    // buttons among the large navigator's first ten components their translated captions by index;
+    // installs the busy cursor as screen cursor 1 (failures ignored); adds the Ctrl+Alt+F9 action to the
+    // main action list (when given); initialises the shared context menu. May be called again; it then
+    // repeats every step.
     void SetComponent(TJvBalloonHint* BalloonHintA, TFileSearch* FileSearchA, TsDBNavigator* DBNavigator16A,
                       TsDBNavigator* DBNavigator32A, QObject* MasterDBA, QWidget* AFiltreForm,
                       TQoAdQuery* AOzelAlanQuery, TFiltreDateType DBDateTypeA, TActionList* MainActionListA,
