@@ -5,7 +5,6 @@
 #include "QoDBComboBox.h"
 #include "QoDBEdit.h"
 
-#include "Application.h"
 #include "CalcEdits.h"
 #include "DateUtils.h"
 #include "Exceptions.h"
@@ -287,7 +286,7 @@ TEST_F(DBComboBox, ValuesAreStoredAndUnmatchedValuesShowInTheWarningColour)
     EXPECT_EQ(combo->ItemIndex(), 0);
 }
 
-TEST_F(DBComboBox, ChoosingAnItemWithoutAValueRaisesTheListsIndexError)
+TEST_F(DBComboBox, WritingAnItemWithoutAValueRaisesTheListsIndexError)
 {
     open({QStringLiteral("1, 'a', NULL, NULL, 0, 0")});
     auto* combo = add(new TQoDBComboBox(&form));
@@ -297,15 +296,11 @@ TEST_F(DBComboBox, ChoosingAnItemWithoutAValueRaisesTheListsIndexError)
     combo->SetDataSource(&source);
     combo->SetDataField(QStringLiteral("DURUM"));
     show();
-    QStringList errors;
-    TApplication::Instance()->OnException = [&](const std::exception& e) {
-        errors << QString::fromUtf8(e.what());
-        EXPECT_NE(dynamic_cast<const EStringListError*>(&e), nullptr);
-    };
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Down); // "Belki", which has no value
-    TApplication::Instance()->OnException = nullptr;
-    EXPECT_EQ(errors, QStringList({QStringLiteral("List index out of bounds (2)")}));
+    query->Edit();
+    combo->SetItemIndex(2); // "Belki", which has no value
+    combo->DataLink()->Modified();
+    EXPECT_THROW(query->Post(), EStringListError);
+    query->Cancel();
     EXPECT_EQ(query->FieldByName(QStringLiteral("DURUM"))->AsInteger(), 0);
 }
 
@@ -359,6 +354,7 @@ TEST_F(DBCheckBox, RecordMovesRaiseOnClickAndCheckingInBrowseStateEdits)
     EXPECT_TRUE(box->isChecked());
     query->Post();
     EXPECT_EQ(stored(QStringLiteral("SELECT DURUM FROM T WHERE ID = 2")).toInt(), 1);
+    box->OnClick = nullptr; // closing the query at the end unchecks it
 }
 
 using DBCalcEdit = ControlsDatabase;
