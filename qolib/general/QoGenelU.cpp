@@ -12,7 +12,7 @@
 #include "QoAdQuery.h"
 #include "ScreenCursors.h"
 #include "SingleInstance.h"
-#include "sDBNavigator.h"
+#include "ComponentOwners.h"
 
 #include <QAction>
 #include <QApplication>
@@ -282,7 +282,7 @@ void TQoGenelCmp::SetComponent(TJvBalloonHint* BalloonHintA, TFileSearch* FileSe
     if (DBNavigator32A) {
         static const char* const captions[10] = {"İlk Kayıt", "Önceki", "Sonraki", "Son Kayıt", "Ekle",
                                                  "Sil", "Düzenle", "Kaydet", "Vazgeç", "Yenile"};
-        const QObjectList& owned = DBNavigator32A->children();
+        const QList<QObject*> owned = ui::components(DBNavigator32A);
         for (int i = 0; i < 10 && i < owned.size(); ++i)
             if (auto* button = qobject_cast<TsSpeedButton*>(owned.at(i)))
                 button->setText(_(QString::fromUtf8(captions[i])));

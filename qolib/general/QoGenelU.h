@@ -9,6 +9,7 @@
 // only such a group includes its header instead of this one.
 
 #include "Classes.h"
+#include "DBNavigator.h"
 #include "DateUtils.h"
 #include "Messages.h"
 #include "QoGenelMessages.h"
@@ -46,7 +47,6 @@ class TQoAdConnection;
 class TQoAdQuery;
 class TQoIBQuery;
 class TQoAdminUser; // the hidden administrator store (later)
-class TsDBNavigator;
 enum TMsgDlgType : int;
 
 // How date filters are written (the filter edits' field kind): the field is a time stamp to be cut to its
@@ -57,7 +57,6 @@ class TQoGenelCmp : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("FileSearch.h")
     Q_MOC_INCLUDE("JvBalloonHint.h")
-    Q_MOC_INCLUDE("sDBNavigator.h")
     Q_PROPERTY(TDatabaseType DatabaseType MEMBER FDatabaseType)
     Q_PROPERTY(QString DBUserName MEMBER FDBUserName)
     Q_PROPERTY(QString DBPassword MEMBER FDBPassword)
@@ -253,10 +252,11 @@ public:
     virtual void Assign(const TQoGenelCmp* AQoGenel);
 
     // Hands the component what it works with and prepares the shared parts, in this order: stores the
-    // arguments; registers the form-timing switch in the administrator store (when given); gives the large
-    // navigator's first ten buttons their translated captions by index; installs the busy cursor as screen
-    // cursor 1 (failures ignored); adds the Ctrl+Alt+F9 action to the main action list (when given);
-    // initialises the shared context menu. May be called again; it then repeats every step.
+    // arguments; registers the form-timing switch in the administrator store (when given); gives the speed
+    // buttons among the large navigator's first ten components their translated captions by index;
+    // installs the busy cursor as screen cursor 1 (failures ignored); adds the Ctrl+Alt+F9 action to the
+    // main action list (when given); initialises the shared context menu. May be called again; it then
+    // repeats every step.
     void SetComponent(TJvBalloonHint* BalloonHintA, TFileSearch* FileSearchA, TsDBNavigator* DBNavigator16A,
                       TsDBNavigator* DBNavigator32A, QObject* MasterDBA, QWidget* AFiltreForm,
                       TQoAdQuery* AOzelAlanQuery, TFiltreDateType DBDateTypeA, TActionList* MainActionListA,

@@ -1,7 +1,9 @@
 #include "QoGenelU.h"
 
 #include "ActnList.h"
+#include "ComponentOwners.h"
 #include "CustomContextMenu.h"
+#include "DBNavigator.h"
 #include "FileSearch.h"
 #include "GeneralTestSupport.h"
 #include "IniFiles.h"
@@ -9,7 +11,6 @@
 #include "QoAdQuery.h"
 #include "ScreenCursors.h"
 #include "SingleInstance.h"
-#include "sDBNavigator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -171,9 +172,9 @@ TEST(QoGenelCmp, SetComponentCaptionsTheLargeNavigatorsButtonsByIndex)
     TsDBNavigator large;
     TsDBNavigator small;
     // Index 2 becomes a label: the buttons after it move up one place and the label is left alone.
-    delete large.children().at(2);
+    delete ui::components(&large).at(2);
     auto* label = new QLabel(QStringLiteral("etiket"), &large);
-    label->setParent(&large);
+    label->setObjectName(QStringLiteral("Label1"));
     // An eleventh component gets nothing.
     auto* extra = new TsSpeedButton(&large);
     TJvBalloonHint balloon;
@@ -181,7 +182,7 @@ TEST(QoGenelCmp, SetComponentCaptionsTheLargeNavigatorsButtonsByIndex)
     g.SetComponent(&balloon, nullptr, &small, &large, &database, nullptr, nullptr, dtDateOrTime, nullptr, nullptr);
 
     QStringList captions;
-    for (QObject* c : large.children())
+    for (QObject* c : ui::components(&large))
         captions << (qobject_cast<TsSpeedButton*>(c) ? static_cast<TsSpeedButton*>(c)->text() : QStringLiteral("-"));
     EXPECT_EQ(captions, QStringList({QStringLiteral("İlk Kayıt"), QStringLiteral("Önceki"), QStringLiteral("Sonraki"),
                                      QStringLiteral("Son Kayıt"), QStringLiteral("Ekle"), QStringLiteral("Sil"),
