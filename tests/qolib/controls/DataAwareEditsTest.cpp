@@ -1,6 +1,7 @@
 // The data-aware edits and combos on a real Firebird table: what they show, what they store, and when
 // they put the dataset into edit state.
 
+#include "CalcEdits.h"
 #include "ControlsDatabase.h"
 #include "QoDBComboBox.h"
 #include "QoDBEdit.h"
@@ -335,4 +336,40 @@ TEST_F(DBCheckBox, RecordMovesRaiseOnClickAndCheckingInBrowseStateEdits)
     EXPECT_TRUE(box->isChecked());
     query->Post();
     EXPECT_EQ(stored(QStringLiteral("SELECT DURUM FROM T WHERE ID = 2")).toInt(), 1);
+}
+
+using DBCalcEdit = ControlsDatabase;
+
+TEST_F(DBCalcEdit, ATypedNumberEditsTheRowAndIsStoredLettersAreRefused)
+{
+    open({QStringLiteral("1, 'a', NULL, NULL, 0, 5")});
+    auto* edit = add(new TJvDBCalcEdit(&form));
+    edit->SetDecimalPlaces(0);
+    edit->SetMaxValue(65535);
+    edit->SetZeroEmpty(false);
+    edit->SetDataSource(&source);
+    edit->SetDataField(QStringLiteral("SAYI"));
+    auto* other = add(new QLineEdit(&form));
+    show();
+    other->setFocus();
+    EXPECT_EQ(edit->text(), QStringLiteral("5"));
+    EXPECT_EQ(edit->DataLink()->Field()->FieldName(), QStringLiteral("SAYI"));
+
+    edit->setFocus(); // everything selected
+    typeText(edit, QStringLiteral("x"));
+    EXPECT_EQ(query->State(), dsBrowse);
+    typeText(edit, QStringLiteral("2x1"));
+    EXPECT_EQ(query->State(), dsEdit);
+    EXPECT_EQ(edit->text(), QStringLiteral("21"));
+    other->setFocus();
+    query->Post();
+    EXPECT_EQ(stored(QStringLiteral("SELECT SAYI FROM T")).toInt(), 21);
+
+    edit->SetZeroEmpty(true); // an emptied number is stored as NULL
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    other->setFocus();
+    query->Post();
+    EXPECT_TRUE(stored(QStringLiteral("SELECT SAYI FROM T")).isNull());
+    EXPECT_EQ(edit->text(), QString());
 }
