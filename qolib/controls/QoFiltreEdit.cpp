@@ -1,7 +1,9 @@
 #include "QoFiltreEdit.h"
 
 #include "DateUtils.h"
+#include "FormatSettings.h"
 #include "QoSqlQuote.h"
+#include "SysUtils.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -340,6 +342,43 @@ QString TQoFiltreDateEdit::GetFilterCode(const QString& FieldName, const QString
 }
 
 std::unique_ptr<TQoFilterServiceCriteria> TQoFiltreDateEdit::GetFilterCodeEx(const QString& FieldName,
+                                                                             const QString& FilterGroup)
+{
+    return codeCriteria(GetFilterCode(FieldName, FilterGroup));
+}
+
+// ---------------------------------------------------------------- TQoFiltreCalcEdit
+
+TQoFiltreCalcEdit::TQoFiltreCalcEdit(QWidget* AOwner) : TJvCalcEdit(AOwner) {}
+
+QString TQoFiltreCalcEdit::GetTanim() const
+{
+    return QStringLiteral("Süzgeç sayı kutusu");
+}
+
+QString TQoFiltreCalcEdit::FiltreKoduBul(const QString& Value) const
+{
+    const QString op = comparison(F_FilterType);
+    return op.isEmpty() ? QString() : op + Value;
+}
+
+QString TQoFiltreCalcEdit::GetFilterCode(const QString& FieldName, const QString& FiltreGrubu)
+{
+    if (!Answers(FiltreGrubu))
+        return {};
+    const QString field = FieldFor(FieldName);
+    if (field.trimmed().isEmpty())
+        return {};
+    if (F_FilterType >= dftIsNull)
+        return nullTestCode(field, F_FilterType);
+    if (Value() == 0)
+        return {};
+    QString number = FloatToStr(Value());
+    number.replace(FormatSettings.DecimalSeparator, u'.');
+    return QStringLiteral(" AND ") + field + FiltreKoduBul(number);
+}
+
+std::unique_ptr<TQoFilterServiceCriteria> TQoFiltreCalcEdit::GetFilterCodeEx(const QString& FieldName,
                                                                              const QString& FilterGroup)
 {
     return codeCriteria(GetFilterCode(FieldName, FilterGroup));

@@ -10,6 +10,7 @@
 // values reach them only quoted or as parsed numbers. Links to other controls (SyncEdit, F_QoFltTimeEdit,
 // F_QoFltDateEdit, F_Label) empty themselves when the linked control is destroyed. User-interface thread.
 
+#include "CalcEdits.h"
 #include "Classes.h"
 #include "ComboBox.h"
 #include "QoEdit.h"
@@ -258,6 +259,33 @@ public:
 
 private:
     QPointer<TQoFiltreTimeEdit> FTimeEdit;
+};
+
+// A number filter: Value 0 means no number. The value is written as SQL number text ("." decimals).
+class TQoFiltreCalcEdit : public TJvCalcEdit, public TQoFiltreCommon, public IQoFilterService {
+    Q_OBJECT
+    Q_INTERFACES(IQoFilterService)
+    Q_PROPERTY(QString F_FieldName MEMBER F_FieldName)
+    Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
+    Q_PROPERTY(bool F_Customized MEMBER F_Customized)
+    Q_PROPERTY(QString About READ About WRITE SetAbout)
+    Q_PROPERTY(QoFiltreEdit::TDateFilterType F_FilterType MEMBER F_FilterType)
+public:
+    Q_INVOKABLE explicit TQoFiltreCalcEdit(QWidget* AOwner = nullptr);
+
+    QString About() const { return QStringLiteral("s1.02"); }
+    void SetAbout(const QString&) {}
+    Q_INVOKABLE QString GetTanim() const;
+
+    TDateFilterType F_FilterType = dftEsit;
+
+    // The operator of F_FilterType followed by Value ("=", "<", ">", "<>", "<=", ">="); empty for the null
+    // and empty tests.
+    Q_INVOKABLE QString FiltreKoduBul(const QString& Value) const;
+
+    Q_INVOKABLE QString GetFilterCode(const QString& FieldName, const QString& FiltreGrubu);
+    std::unique_ptr<TQoFilterServiceCriteria> GetFilterCodeEx(const QString& FieldName,
+                                                              const QString& FilterGroup) override;
 };
 
 // A time filter: Time is 1.0 for no time. With a linked date edit it gives nothing itself (the date edit

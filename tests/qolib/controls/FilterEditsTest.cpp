@@ -43,6 +43,9 @@ TEST(FilterEdits, AControlAnswersOnlyARequestForExactlyItsOwnGroup)
     TQoFiltreTimeEdit time;
     time.F_FieldName = S("SAAT");
     time.F_FilterType = dftIsNotNull;
+    TQoFiltreCalcEdit calc;
+    calc.F_FieldName = S("TUTAR");
+    calc.F_FilterType = dftEmpty;
 
     const std::vector<std::pair<QObject*, const char*>> controls = {
         {&edit, " AND ADI IS NULL"},
@@ -50,6 +53,7 @@ TEST(FilterEdits, AControlAnswersOnlyARequestForExactlyItsOwnGroup)
         {&lang, " AND TIPI IN(2)"},
         {&date, " AND CAST(CAST(TARIH AS DATE) AS TIMESTAMP) IS NULL"},
         {&time, " AND #005SAAT#005 IS NOT NULL"},
+        {&calc, " AND COALESCE(TUTAR,0)=0"},
     };
     for (const auto& [control, expected] : controls) {
         control->setProperty("F_FiltreGrubu", S("A"));
@@ -362,6 +366,36 @@ TEST(FilterEdits, DateTimeAndNumberFiltersWriteTheirConditions)
     time.F_FieldName = S("CAST(SAAT AS TIME)");
     time.SetTime(nineOhFive);
     EXPECT_EQ(time.GetFilterCode({}, {}), S(" AND CAST(SAAT AS TIME)='9.5.0'"));
+}
+
+TEST(FilterEdits, NumberFilterWritesItsValueAsSqlNumberText)
+{
+    struct Row {
+        TDateFilterType Type;
+        double Value;
+        const char* Expected;
+    };
+    const Row rows[] = {
+        {dftBuyuk, 12.5, " AND TUTAR>12.5"},
+        {dftEsit, -3, " AND TUTAR=-3"},
+        {dftKucukEsit, 0.25, " AND TUTAR<=0.25"},
+        {dftEsit, 0, ""},
+        {dftEmpty, 0, " AND COALESCE(TUTAR,0)=0"},
+        {dftIsNull, 5, " AND TUTAR IS NULL"},
+        {dftIsNotNull, 0, " AND TUTAR IS NOT NULL"},
+    };
+    for (const Row& r : rows) {
+        TQoFiltreCalcEdit calc;
+        calc.F_FieldName = S("TUTAR");
+        calc.F_FilterType = r.Type;
+        calc.SetValue(r.Value);
+        EXPECT_EQ(calc.GetFilterCode({}, {}), S(r.Expected)) << int(r.Type) << " " << r.Value;
+    }
+    TQoFiltreCalcEdit calc;
+    calc.F_FilterType = dftBuyukEsit;
+    EXPECT_EQ(calc.FiltreKoduBul(S("4")), S(">=4"));
+    calc.F_FilterType = dftIsNull;
+    EXPECT_EQ(calc.FiltreKoduBul(S("4")), QString());
 }
 
 TEST(FilterEdits, RemovingALinkedDateOrTimeEditClearsTheLinkAndTheOtherWorksAlone)
