@@ -450,6 +450,15 @@ public:
     // and enables Form and the visible actions of ActList. Never throws.
     void FFormFiltreBitir(QWidget* Form, class TActionList* ActList);
 
+    // ---------------------------------------------------------------- filter conditions (QoGenelU_Filters.cpp)
+    // The functions of QoGenelFilters.h: a form's filter controls collected into a query's SQL text, cleared,
+    // and their group membership.
+    QString FFormSQLKodAktar(TDataSet* Ds, QWidget* Form, const QString& FiltreGrubu);
+    Q_INVOKABLE QString CompFiltreKodu(QObject* AComp, const QString& AFiltreGrubu);
+    Q_INVOKABLE void FFormTemizle(QWidget* Form, const QString& FiltreGrubu);
+    Q_INVOKABLE bool CompFiltreGrubuKontrol(QObject* AComp, const QString& FiltreGrubu);
+    Q_INVOKABLE bool QoFiltreCompCustomized(QObject* Control);
+
     // ---------------------------------------------------------------- menus, actions and control helpers (QoGenelU_Controls.cpp)
     // The functions of QoGenelControls.h (AccellTemizle: QoGenelText.h).
     void ActionListEnabled(class TActionList* ActLst, bool Enabled) const;
