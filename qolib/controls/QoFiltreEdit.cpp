@@ -5,6 +5,7 @@
 #include "QoSqlQuote.h"
 #include "SysUtils.h"
 
+#include <QCalendarWidget>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -77,6 +78,13 @@ QString fillSqlCode(const QString& code, const QString& text, const QString& col
         }
     }
     return out;
+}
+
+void assignLines(TStringList& list, const QStringList& lines)
+{
+    list.Clear();
+    for (const QString& line : lines)
+        list.Add(line);
 }
 
 QString replaceValue(QString code, const QString& value)
@@ -157,9 +165,7 @@ QString TQoFiltreComboBox::GetTanim() const
 
 void TQoFiltreComboBox::SetValuesText(const QStringList& Value)
 {
-    FValues.Clear();
-    for (const QString& line : Value)
-        FValues.Add(line);
+    assignLines(FValues, Value);
 }
 
 QString TQoFiltreComboBox::GetFilterCode(const QString& FieldName, const QString& FiltreGrubu)
@@ -199,9 +205,7 @@ QString TQoFiltreLangCombo::GetTanim() const
 
 void TQoFiltreLangCombo::SetValuesText(const QStringList& Value)
 {
-    FValues.Clear();
-    for (const QString& line : Value)
-        FValues.Add(line);
+    assignLines(FValues, Value);
 }
 
 QString TQoFiltreLangCombo::GetValue() const
@@ -286,6 +290,17 @@ TQoFiltreDateEdit::TQoFiltreDateEdit(QWidget* AOwner) : QDateEdit(AOwner)
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
     setDate(kEmptyDate);
+    // An empty edit opens its calendar on the current month, not on the empty date's.
+    calendarWidget()->installEventFilter(this);
+}
+
+bool TQoFiltreDateEdit::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == calendarWidget() && Event->type() == QEvent::Show && Date() == 0) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    return QDateEdit::eventFilter(Watched, Event);
 }
 
 QString TQoFiltreDateEdit::GetTanim() const

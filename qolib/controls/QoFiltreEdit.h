@@ -257,6 +257,9 @@ public:
     std::unique_ptr<TQoFilterServiceCriteria> GetFilterCodeEx(const QString& FieldName,
                                                               const QString& FilterGroup) override;
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     QPointer<TQoFiltreTimeEdit> FTimeEdit;
 };

@@ -8,6 +8,7 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -19,6 +20,20 @@ QString S(const char* text)
 {
     return QString::fromUtf8(text);
 }
+
+// One control of class T on a form shown offscreen (keys and popups need a window).
+template <class T>
+struct OnShownForm {
+    TForm form;
+    T* control = new T(&form);
+    OnShownForm()
+    {
+        new QVBoxLayout(&form);
+        form.layout()->addWidget(control);
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+};
 
 } // namespace
 
@@ -144,12 +159,8 @@ TEST(FilterEdits, TextFilterOnAWholeNumberFieldGivesNothingForTextThatIsNoNumber
 
 TEST(FilterEdits, WholeNumberFilterRefusesLettersAndItsSeparatorFromTheKeyboard)
 {
-    TForm form;
-    new QVBoxLayout(&form);
-    auto* edit = new TQoFiltreEdit(&form);
-    form.layout()->addWidget(edit);
-    form.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    OnShownForm<TQoFiltreEdit> shown;
+    TQoFiltreEdit* edit = shown.control;
     edit->setFocus();
     QString seen;
     edit->OnKeyPress = [&seen](QObject*, QChar& Key) { seen += Key; };
@@ -437,6 +448,26 @@ TEST(FilterEdits, DateEditHoldsZeroForNoDateAndShowsItBlank)
     date.setProperty("Date", 0.0);
     EXPECT_EQ(date.Date(), 0.0);
     EXPECT_EQ(date.text().trimmed(), QString());
+}
+
+TEST(FilterEdits, AnEmptyDateEditOpensItsCalendarOnTheCurrentMonth)
+{
+    OnShownForm<TQoFiltreDateEdit> shown;
+    TQoFiltreDateEdit* date = shown.control;
+    QCalendarWidget* calendar = date->calendarWidget();
+    const QDate today = QDate::currentDate();
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 4, date->height() / 2)); // the arrow
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->yearShown(), today.year());
+    EXPECT_EQ(calendar->monthShown(), today.month());
+    calendar->window()->close();
+    // A set date opens its own month.
+    date->SetDate(EncodeDate(2020, 7, 9));
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 4, date->height() / 2)); // the arrow
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->yearShown(), 2020);
+    EXPECT_EQ(calendar->monthShown(), 7);
+    calendar->window()->close();
 }
 
 TEST(FilterEdits, DateAndTimeCriteriaCarryTheConditionWithoutItsAnd)
