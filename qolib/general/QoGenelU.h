@@ -28,6 +28,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class TActionList;
 class TADConnection;
 using TADCustomConnection = TADConnection;
@@ -581,6 +582,23 @@ public:
     // Exception is raised with the message. Shows the wait cursor meanwhile.
     void DsKayitSil(TQoAdQuery* Ds, TADCustomConnection* ConDB1, TADCustomConnection* ConDB2,
                     TStringList* SQLListDB1, TStringList* SQLListDB2);
+
+    // ---------------------------------------------------------------- lists from queries (QoGenelU_Dataset.cpp)
+    // User-interface thread (they fill and read controls and datasets of forms).
+
+    // Fills combo boxes from the open dataset Ds: each combo's items (and KodList, when given) are cleared
+    // and, with AddBlank, get a single blank " " first; then, row by row to the end, every combo in order
+    // gets column 0 of the row (as text) and KodList, when given, column 1. So KodList runs parallel to
+    // the items of a single combo (the blank item has a blank code); it needs a select of two columns or
+    // more, else the first row raises (what was filled before stays). Ds is closed at the end. A combo
+    // keeps no chosen item; an editable one keeps the text its edit showed. No OnChange is raised.
+    void ComboVeriAktarBase(TDataSet* Ds, const QList<QComboBox*>& Combos, bool AddBlank, TStringList* KodList);
+    // ComboVeriAktarBase over the select SQLStr, run through a unidirectional query on Connection
+    // (QueryCreate / QueryCreateIB) that is freed on every path; errors of the select reach the caller.
+    void ComboVeriAktar(TADCustomConnection* Connection, const QString& SQLStr, const QList<QComboBox*>& Combos,
+                        bool AddBlank, TStringList* KodList = nullptr);
+    void ComboVeriAktarIB(TIBDatabase* Connection, const QString& SQLStr, const QList<QComboBox*>& Combos,
+                          bool AddBlank, TStringList* KodList = nullptr);
 
     // ---------------------------------------------------------------- record-per-section text (QoGenelU_RecordText.cpp)
     // The records of a dataset as ini text and back (the disk-status table between threads, and the

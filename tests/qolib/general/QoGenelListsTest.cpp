@@ -1,0 +1,217 @@
+// The general component's lists from queries, on the embedded Firebird engine with tables shaped like
+// the program's jobs and servers.
+
+#include "QoGenelU.h"
+
+#include "ADConnection.h"
+#include "ComboBox.h"
+#include "Exceptions.h"
+#include "FieldKinds.h"
+#include "FirebirdFixture.h"
+#include "IBCustomDataSet.h"
+#include "IBDatabase.h"
+#include "IBError.h"
+#include "QoIBQuery.h"
+#include "QoMemoryData.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::FirebirdConnection;
+using testing_support::TempDir;
+
+namespace {
+
+// The job table's columns as the program's database holds them, a choice of every kind it uses.
+const QStringList kJobColumns = {"BLKODU",         "ADI",        "GRUBU",       "TIPI",
+                                 "OTOMATIK_YEDEK", "ACIKLAMA",   "KAYNAK",      "HEDEF",
+                                 "PERYOT",         "YEDEKLEME_SAATI", "ZIP",    "SONYEDEKLEMEZAMANI",
+                                 "DBUSERNAME",     "DBPASSWORD_ENC",  "HARIC_DOSYA", "YEDEKSUNUCUBLKODU"};
+
+// The program's job and server tables with three jobs in two groups and two servers, and the program's
+// connection to them.
+class JobTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::createFirebirdDatabase(
+            path,
+            {"CREATE TABLE YEDEK (BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(50), GRUBU VARCHAR(50), "
+             "TIPI SMALLINT, OTOMATIK_YEDEK SMALLINT, ACIKLAMA VARCHAR(100), KAYNAK VARCHAR(250), "
+             "HEDEF VARCHAR(200), PERYOT INTEGER, YEDEKLEME_SAATI TIME, ZIP SMALLINT, "
+             "SONYEDEKLEMEZAMANI TIMESTAMP, DBUSERNAME VARCHAR(50), DBPASSWORD_ENC VARCHAR(200), "
+             "HARIC_DOSYA VARCHAR(500), YEDEKSUNUCUBLKODU BIGINT)",
+             "CREATE GENERATOR YEDEK_GEN", "SET GENERATOR YEDEK_GEN TO 100",
+             "CREATE TABLE YEDEKSUNUCU (BLKODU BIGINT NOT NULL PRIMARY KEY, SUNUCUTANIMI VARCHAR(100), "
+             "TIP VARCHAR(10))",
+             "INSERT INTO YEDEK VALUES (1, 'Muhasebe''nin', 'Muhasebe', 2, 1, NULL, '/srv/muhasebe.fdb', "
+             "'/yedek/', 3, '23:15:00', 1, '2024-03-05 14:07:09', 'SYSDBA', 'c2lmcmU=', '*.tmp', 7)",
+             "INSERT INTO YEDEK (BLKODU, ADI, GRUBU, TIPI) VALUES (2, 'Stok', 'Depo', 1)",
+             "INSERT INTO YEDEK (BLKODU, ADI, GRUBU, TIPI) VALUES (3, 'Maaş', 'Muhasebe', 1)",
+             "INSERT INTO YEDEKSUNUCU VALUES (7, 'Yedek FTP', 'FTP')",
+             "INSERT INTO YEDEKSUNUCU VALUES (3, 'Bulut', 'WEBDAV')"});
+        conn = std::make_unique<FirebirdConnection>(path);
+    }
+    TIBDatabase* db() { return conn->database.get(); }
+
+    // The statements the connection holds prepared, as the server's monitoring sees them now.
+    int preparedStatements()
+    {
+        TIBTransaction look;
+        look.SetDefaultDatabase(db());
+        look.StartTransaction();
+        const int count = g.SQLCalistirIB3(&look,
+                                           "SELECT COUNT(*) FROM MON$STATEMENTS "
+                                           "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION",
+                                           -1, false)
+                              .toInt();
+        look.Commit();
+        return count;
+    }
+
+    TempDir dir;
+    QString path = dir.file("jobs.fdb");
+    std::unique_ptr<FirebirdConnection> conn;
+    TQoGenelCmp g;
+};
+
+QStringList items(const QComboBox& combo)
+{
+    QStringList all;
+    for (int i = 0; i < combo.count(); ++i)
+        all << combo.itemText(i);
+    return all;
+}
+
+QStringList lines(const TStringList& list)
+{
+    QStringList all;
+    for (int i = 0; i < list.Count(); ++i)
+        all << list[i];
+    return all;
+}
+
+// A combo as the forms hold them, counting its OnChange calls.
+struct WatchedCombo {
+    explicit WatchedCombo(TComboBoxStyle style = csDropDown)
+    {
+        combo.SetStyle(style);
+        combo.OnChange = [this](QObject*) { ++changes; };
+    }
+    TsComboBox combo;
+    int changes = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- lists from queries
+
+TEST_F(JobTables, ListsOfTheMainFormAndTheJobEditor)
+{
+    const QString groups = "SELECT GRUBU FROM YEDEK GROUP BY 1";
+    const QString servers = "SELECT SUNUCUTANIMI,BLKODU FROM YEDEKSUNUCU";
+    struct Case {
+        const char* what;
+        QString sql;
+        bool blank;
+        bool codes;
+        QStringList items, codeLines;
+    };
+    const Case cases[] = {
+        {"group filter", groups, true, false, {" ", "Depo", "Muhasebe"}, {}},
+        {"editor's group combo", groups, false, false, {"Depo", "Muhasebe"}, {}},
+        {"editor's server combo", servers, false, true, {"Yedek FTP", "Bulut"}, {"7", "3"}},
+        {"server combo with a blank", servers, true, true, {" ", "Yedek FTP", "Bulut"}, {" ", "7", "3"}},
+        {"no rows", groups + " HAVING 1=0", false, true, {}, {}},
+        {"no rows with a blank", "SELECT SUNUCUTANIMI,BLKODU FROM YEDEKSUNUCU WHERE 1=0", true, true, {" "}, {" "}},
+    };
+    for (const Case& c : cases) {
+        WatchedCombo box;
+        box.combo.addItems({"eski", "liste"});
+        TStringList values{"9", "8"};
+        g.ComboVeriAktarIB(db(), c.sql, {&box.combo}, c.blank, c.codes ? &values : nullptr);
+        EXPECT_EQ(items(box.combo), c.items) << c.what;
+        if (c.codes)
+            EXPECT_EQ(lines(values), c.codeLines) << c.what;
+        else
+            EXPECT_EQ(lines(values), QStringList({"9", "8"})) << c.what; // no code list: untouched
+        EXPECT_EQ(box.changes, 0) << c.what;
+        EXPECT_EQ(box.combo.ItemIndex(), -1) << c.what;
+    }
+}
+
+TEST_F(JobTables, RefillingKeepsTheTypedTextAndChoosesNothing)
+{
+    WatchedCombo filter;
+    filter.combo.setEditText("Muh");
+    g.ComboVeriAktarIB(db(), "SELECT GRUBU FROM YEDEK GROUP BY 1", {&filter.combo}, false);
+    EXPECT_EQ(filter.combo.Text(), "Muh");
+    EXPECT_EQ(filter.combo.ItemIndex(), -1);
+
+    WatchedCombo choice(csDropDownList);
+    choice.combo.addItems({"Depo"});
+    choice.combo.SetItemIndex(0);
+    g.ComboVeriAktarIB(db(), "SELECT GRUBU FROM YEDEK GROUP BY 1", {&choice.combo}, false);
+    EXPECT_EQ(items(choice.combo), QStringList({"Depo", "Muhasebe"}));
+    EXPECT_EQ(choice.combo.ItemIndex(), -1);
+    EXPECT_EQ(choice.changes + filter.changes, 0);
+}
+
+TEST_F(JobTables, SeveralCombosEachGetEveryRowAndTheCodeListOneCodePerComboAndRow)
+{
+    QComboBox plain;
+    WatchedCombo skinned;
+    TStringList values;
+    g.ComboVeriAktarIB(db(), "SELECT SUNUCUTANIMI,BLKODU FROM YEDEKSUNUCU", {&plain, &skinned.combo}, true, &values);
+    EXPECT_EQ(items(plain), QStringList({" ", "Yedek FTP", "Bulut"}));
+    EXPECT_EQ(items(skinned.combo), QStringList({" ", "Yedek FTP", "Bulut"}));
+    EXPECT_EQ(lines(values), QStringList({" ", "7", "7", "3", "3"}));
+}
+
+TEST_F(JobTables, AFailingSelectReachesTheCallerAndLeavesNoQueryBehind)
+{
+    const int before = preparedStatements();
+    {
+        // The count sees a query that stays: the test can tell one left behind.
+        auto kept = g.QueryCreateIB(db(), "SELECT ADI FROM YEDEK", true);
+        ASSERT_EQ(preparedStatements(), before + 1);
+    }
+    ASSERT_EQ(preparedStatements(), before);
+
+    WatchedCombo box;
+    box.combo.addItems({"eski"});
+    TStringList values{"9"};
+    EXPECT_THROW(g.ComboVeriAktarIB(db(), "SELECT GRUBU FROM NOWHERE", {&box.combo}, true, &values), EIBError);
+    EXPECT_EQ(items(box.combo), QStringList({"eski"})); // the select failed before anything was touched
+    EXPECT_EQ(preparedStatements(), before);
+
+    // A code list needs a second column: the first row fails after its item is in.
+    EXPECT_THROW(g.ComboVeriAktarIB(db(), "SELECT ADI FROM YEDEK ORDER BY BLKODU", {&box.combo}, false, &values),
+                 EListError);
+    EXPECT_EQ(items(box.combo), QStringList({"Muhasebe'nin"}));
+    EXPECT_EQ(lines(values), QStringList());
+    EXPECT_EQ(preparedStatements(), before);
+    EXPECT_EQ(box.changes, 0);
+}
+
+// SQL Server's database list, with an ODBC source on SQLite standing in for SQL Server (the schema SYS is
+// an attached database), through the AnyDAC-style connection.
+TEST(GenelListsSqliteOdbcStandInForSqlServer, ComboVeriAktarFillsFromTheConnection)
+{
+    TempDir dir;
+    TADConnection connection;
+    connection.Params().SetText("DriverID=ODBC\nODBCDriver=SQLite3\nDatabase=" + dir.file("master.db"));
+    connection.ExecSQL("ATTACH DATABASE '" + dir.file("sys.db") + "' AS SYS");
+    connection.ExecSQL("CREATE TABLE SYS.SYSDATABASES (NAME VARCHAR(128), DBID INTEGER)");
+    int dbid = 0;
+    for (const char* name : {"master", "tempdb", "model", "msdb", "Stok", "Muhasebe"})
+        connection.ExecSQL(QString("INSERT INTO SYS.SYSDATABASES VALUES ('%1', %2)").arg(name).arg(++dbid));
+
+    TQoGenelCmp g;
+    WatchedCombo box;
+    g.ComboVeriAktar(&connection, "SELECT NAME FROM SYS.SYSDATABASES WHERE DBID>=5 ORDER BY 1", {&box.combo}, false);
+    EXPECT_EQ(items(box.combo), QStringList({"Muhasebe", "Stok"}));
+    EXPECT_EQ(box.changes, 0);
+    EXPECT_THROW(g.ComboVeriAktar(&connection, "SELECT NAME FROM NOWHERE", {&box.combo}, false), Exception);
+    EXPECT_EQ(items(box.combo), QStringList({"Muhasebe", "Stok"}));
+}
