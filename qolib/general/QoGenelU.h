@@ -583,7 +583,7 @@ public:
     void DsKayitSil(TQoAdQuery* Ds, TADCustomConnection* ConDB1, TADCustomConnection* ConDB2,
                     TStringList* SQLListDB1, TStringList* SQLListDB2);
 
-    // ---------------------------------------------------------------- lists from queries (QoGenelU_Dataset.cpp)
+    // ---------------------------------------------------------------- lists from queries and record copy (QoGenelU_Dataset.cpp)
     // User-interface thread (they fill and read controls and datasets of forms).
 
     // Fills combo boxes from the open dataset Ds: each combo's items (and KodList, when given) are cleared
@@ -599,6 +599,13 @@ public:
                         bool AddBlank, TStringList* KodList = nullptr);
     void ComboVeriAktarIB(TIBDatabase* Connection, const QString& SQLStr, const QList<QComboBox*>& Combos,
                           bool AddBlank, TStringList* KodList = nullptr);
+    // Copies the current record of SourceDs into DestDs, which must be in edit, insert or set-key state
+    // (otherwise nothing happens): for each source field in order whose name is not in NotFieldName
+    // (compared exactly), the field of DestDs with that name (letter case ignored), when there is one and
+    // it is not read-only, takes the value: an SQL timestamp field (TSQLTimeStampField) the source's
+    // date-time only when that is above 0 (a null or zero date leaves it as it was), every other field
+    // the source's value, null included. Errors of the assignment reach the caller.
+    void AssignDsRecord(TDataSet* SourceDs, TDataSet* DestDs, const QStringList& NotFieldName);
 
     // ---------------------------------------------------------------- record-per-section text (QoGenelU_RecordText.cpp)
     // The records of a dataset as ini text and back (the disk-status table between threads, and the

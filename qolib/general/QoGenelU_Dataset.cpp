@@ -269,6 +269,29 @@ void TQoGenelCmp::ComboVeriAktarIB(TIBDatabase* Connection, const QString& SQLSt
     ComboVeriAktarBase(query.get(), Combos, AddBlank, KodList);
 }
 
+// ---------------------------------------------------------------- record copy
+
+void TQoGenelCmp::AssignDsRecord(TDataSet* SourceDs, TDataSet* DestDs, const QStringList& NotFieldName)
+{
+    const TDataSetState state = DestDs->State();
+    if (state != dsEdit && state != dsInsert && state != dsSetKey)
+        return;
+    for (TField* source : SourceDs->Fields()) {
+        if (NotFieldName.contains(source->FieldName(), Qt::CaseSensitive))
+            continue;
+        TField* dest = DestDs->FindField(source->FieldName());
+        if (!dest || dest->ReadOnly())
+            continue;
+        if (qobject_cast<TSQLTimeStampField*>(dest)) {
+            const TDateTime value = source->AsDateTime();
+            if (value > 0)
+                dest->SetAsDateTime(value);
+        } else {
+            dest->SetValue(source->Value());
+        }
+    }
+}
+
 // ---------------------------------------------------------------- field conversion
 
 namespace {

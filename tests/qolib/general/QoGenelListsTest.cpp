@@ -1,5 +1,5 @@
-// The general component's lists from queries, on the embedded Firebird engine with tables shaped like
-// the program's jobs and servers.
+// The general component's lists from queries, its record copy and its comparison tails, on the embedded
+// Firebird engine with tables shaped like the program's jobs and servers, and on memory tables.
 
 #include "QoGenelU.h"
 
@@ -214,4 +214,137 @@ TEST(GenelListsSqliteOdbcStandInForSqlServer, ComboVeriAktarFillsFromTheConnecti
     EXPECT_EQ(box.changes, 0);
     EXPECT_THROW(g.ComboVeriAktar(&connection, "SELECT NAME FROM NOWHERE", {&box.combo}, false), Exception);
     EXPECT_EQ(items(box.combo), QStringList({"Muhasebe", "Stok"}));
+}
+
+// ---------------------------------------------------------------- record copy
+
+// The job editor's copy: a row appended to the editor's dataset (own statements, key from the generator)
+// is filled from the job being copied, less its key, name and last-run time.
+TEST_F(JobTables, CopyingAJobPostsARowEqualToTheSourceButForTheLeftOutFields)
+{
+    const QStringList leftOut = {"BLKODU", "ADI", "SONYEDEKLEMEZAMANI"};
+    auto source = g.QueryCreateIB(db(), "SELECT * FROM YEDEK WHERE BLKODU=" + QString::number(1), true);
+
+    TIBDataSet editor;
+    editor.SetDatabase(db());
+    editor.SetTransaction(conn->transaction.get());
+    editor.SelectSQL().SetText("select * from YEDEK");
+    editor.InsertSQL().SetText("INSERT INTO YEDEK (" + kJobColumns.join(", ") + ") VALUES (:"
+                               + kJobColumns.join(", :") + ")");
+    QStringList assignments;
+    for (const QString& column : kJobColumns)
+        assignments << column + " = :" + column;
+    editor.ModifySQL().SetText("UPDATE YEDEK SET " + assignments.join(", ") + " WHERE BLKODU = :OLD_BLKODU");
+    editor.RefreshSQL().SetText("SELECT * FROM YEDEK WHERE BLKODU = :BLKODU");
+    editor.GeneratorField().SetGenerator("YEDEK_GEN");
+    editor.GeneratorField().SetField("BLKODU");
+    editor.Open();
+    editor.Append();
+    const qint64 key = editor.FieldByName("BLKODU")->AsLargeInt();
+    ASSERT_EQ(key, 101);
+    g.AssignDsRecord(source.get(), &editor, leftOut);
+    EXPECT_EQ(editor.FieldByName("BLKODU")->AsLargeInt(), key);
+    EXPECT_TRUE(editor.FieldByName("ADI")->IsNull());
+    editor.FieldByName("ADI")->SetAsString("Muhasebe'nin kopyası");
+    editor.Post();
+    conn->transaction->CommitRetaining();
+
+    FirebirdConnection other(path);
+    auto original = g.QueryCreateIB(other.database.get(), "SELECT * FROM YEDEK WHERE BLKODU = 1", false);
+    auto copy = g.QueryCreateIB(other.database.get(), "SELECT * FROM YEDEK WHERE BLKODU = 101", false);
+    ASSERT_EQ(copy->RecordCount(), 1);
+    for (const QString& column : kJobColumns) {
+        if (leftOut.contains(column))
+            continue;
+        EXPECT_EQ(copy->FieldByName(column)->Value(), original->FieldByName(column)->Value()) << column.toStdString();
+    }
+    EXPECT_TRUE(copy->FieldByName("ACIKLAMA")->IsNull()); // a null is copied as null
+    EXPECT_EQ(copy->FieldByName("PERYOT")->AsInteger(), 3);
+    EXPECT_EQ(copy->FieldByName("ADI")->AsString(), "Muhasebe'nin kopyası");
+    EXPECT_TRUE(copy->FieldByName("SONYEDEKLEMEZAMANI")->IsNull());
+}
+
+namespace {
+
+// A memory table with a text, an integer and an SQL timestamp field, names as given.
+struct Record {
+    Record(const QString& text, const QString& number, const QString& stamp)
+    {
+        a = addField(new TStringField(&table), text);
+        a->SetSize(20);
+        n = addField(new TIntegerField(&table), number);
+        t = addField(new TSQLTimeStampField(&table), stamp);
+        table.Open();
+        table.Append();
+    }
+    template <class F>
+    F* addField(F* field, const QString& name)
+    {
+        field->SetFieldName(name);
+        field->SetDataSet(&table);
+        return field;
+    }
+    TQoMemoryData table;
+    TStringField* a;
+    TIntegerField* n;
+    TSQLTimeStampField* t;
+};
+
+const TDateTime kStamp = 45356.5; // 5 March 2024, noon
+const TDateTime kOtherStamp = 45000.25;
+
+} // namespace
+
+TEST(GenelAssignDsRecord, FieldsByNameWithTheTimestampReadOnlyAndExclusionRules)
+{
+    struct Case {
+        const char* what;
+        TDataSetState destState;
+        bool sourceStampNull;
+        bool numberReadOnly;
+        QStringList notFields;
+        QVariant text, number;
+        TDateTime stamp;
+    };
+    const Case cases[] = {
+        {"browsing destination", dsBrowse, false, false, {}, "eski", 5, kOtherStamp},
+        {"all fields", dsEdit, false, false, {}, "kaynak", QVariant(), kStamp},
+        {"insert state", dsInsert, false, false, {}, "kaynak", QVariant(), kStamp},
+        {"null source timestamp", dsEdit, true, false, {}, "kaynak", QVariant(), kOtherStamp},
+        {"read-only destination", dsEdit, false, true, {}, "kaynak", 5, kStamp},
+        {"exclusion in its own case", dsEdit, false, false, {"AD", "T"}, "eski", QVariant(), kOtherStamp},
+        {"exclusion in another case", dsEdit, false, false, {"ad", "t"}, "kaynak", QVariant(), kStamp},
+    };
+    for (const Case& c : cases) {
+        TQoGenelCmp g;
+        Record source("AD", "N", "T");
+        source.a->SetAsString("kaynak");
+        if (!c.sourceStampNull)
+            source.t->SetAsDateTime(kStamp);
+        source.table.Post();
+        ASSERT_TRUE(source.n->IsNull());
+
+        Record dest("ad", "n", "t"); // the same names in another letter case
+        dest.a->SetAsString("eski");
+        dest.n->SetAsInteger(5);
+        dest.t->SetAsDateTime(kOtherStamp);
+        dest.table.Post();
+        dest.n->SetReadOnly(c.numberReadOnly);
+        if (c.destState == dsEdit)
+            dest.table.Edit();
+        if (c.destState == dsInsert) {
+            dest.table.Insert();
+            dest.a->SetAsString("eski");
+            dest.t->SetAsDateTime(kOtherStamp);
+            if (!c.numberReadOnly)
+                dest.n->SetAsInteger(5);
+        }
+        ASSERT_EQ(dest.table.State(), c.destState);
+
+        g.AssignDsRecord(&source.table, &dest.table, c.notFields);
+        EXPECT_EQ(dest.table.State(), c.destState) << c.what;
+        EXPECT_EQ(dest.a->Value(), c.text) << c.what;
+        EXPECT_EQ(dest.n->Value(), c.number) << c.what;
+        EXPECT_DOUBLE_EQ(dest.t->AsDateTime(), c.stamp) << c.what;
+    }
 }
