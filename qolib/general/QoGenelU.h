@@ -11,6 +11,7 @@
 #include "Classes.h"
 #include "DateUtils.h"
 #include "Messages.h"
+#include "QoFiltreDateType.h"
 #include "QoGenelMessages.h"
 #include "QoGenelNumbers.h"
 #include "QoGenelSql.h"
@@ -50,9 +51,6 @@ class TQoAdminUser; // the hidden administrator store (later)
 class TsDBNavigator;
 enum TMsgDlgType : int;
 
-// How date filters are written (the filter edits' field kind): the field is a time stamp to be cut to its
-// date or time part, or is compared unchanged.
-enum TFiltreDateType { dtTimeStamp, dtDateOrTime };
 
 class TQoGenelCmp : public QObject {
     Q_OBJECT
