@@ -581,7 +581,7 @@ public:
     void DsKayitSil(TQoAdQuery* Ds, TADCustomConnection* ConDB1, TADCustomConnection* ConDB2,
                     TStringList* SQLListDB1, TStringList* SQLListDB2);
 
-    // ---------------------------------------------------------------- lists from queries and record copy (QoGenelU_Dataset.cpp)
+    // ---------------------------------------------------------------- lists from queries, record copy and comparison tails (QoGenelU_Dataset.cpp)
     // User-interface thread (they fill and read controls and datasets of forms).
 
     // Fills combo boxes from the open dataset Ds: each combo's items (and KodList, when given) are cleared
@@ -604,6 +604,12 @@ public:
     // date-time only when that is above 0 (a null or zero date leaves it as it was), every other field
     // the source's value, null included. Errors of the assignment reach the caller.
     void AssignDsRecord(TDataSet* SourceDs, TDataSet* DestDs, const QStringList& NotFieldName);
+    // (QoGenelU_Sql.cpp) The tail of a condition on a column that the caller writes in front: "=", "<", ">",
+    // "<>", "<=" or ">=" followed by Value as a literal; " LIKE " / " NOT LIKE " followed by Value + "%"
+    // (sftLike1A, sftNotLike1A) or "%" + Value + "%" (sftLike2A, sftNotLike2A) as a literal; " IS NULL" or
+    // " IS NOT NULL". Literals come from QuoteSqlText in this component's dialect (QoSqlQuote.h), so any
+    // value compares as typed and never changes the statement. Any thread.
+    Q_INVOKABLE QString SQLFiltreKodOlustur(const QString& Value, TSQLFilterTypeA SQLT) const;
 
     // ---------------------------------------------------------------- record-per-section text (QoGenelU_RecordText.cpp)
     // The records of a dataset as ini text and back (the disk-status table between threads, and the

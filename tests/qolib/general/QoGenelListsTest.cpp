@@ -348,3 +348,71 @@ TEST(GenelAssignDsRecord, FieldsByNameWithTheTimestampReadOnlyAndExclusionRules)
         EXPECT_DOUBLE_EQ(dest.t->AsDateTime(), c.stamp) << c.what;
     }
 }
+
+// ---------------------------------------------------------------- comparison tails
+
+TEST(GenelSQLFiltreKodOlustur, TheTwelveTailsOnBothDialects)
+{
+    struct Case {
+        TQoGenelCmp::TSQLFilterTypeA type;
+        QString tail;
+    };
+    const Case cases[] = {
+        {TQoGenelCmp::sftEsitA, "='Muhasebe''nin'"},
+        {TQoGenelCmp::sftKucukA, "<'Muhasebe''nin'"},
+        {TQoGenelCmp::sftBuyukA, ">'Muhasebe''nin'"},
+        {TQoGenelCmp::sftEsitDegilA, "<>'Muhasebe''nin'"},
+        {TQoGenelCmp::sftKucukEsitA, "<='Muhasebe''nin'"},
+        {TQoGenelCmp::sftBuyukEsitA, ">='Muhasebe''nin'"},
+        {TQoGenelCmp::sftLike1A, " LIKE 'Muhasebe''nin%'"},
+        {TQoGenelCmp::sftNotLike1A, " NOT LIKE 'Muhasebe''nin%'"},
+        {TQoGenelCmp::sftLike2A, " LIKE '%Muhasebe''nin%'"},
+        {TQoGenelCmp::sftNotLike2A, " NOT LIKE '%Muhasebe''nin%'"},
+        {TQoGenelCmp::sftIsNullA, " IS NULL"},
+        {TQoGenelCmp::sftIsNotNullA, " IS NOT NULL"},
+    };
+    TQoGenelCmp g;
+    for (auto dialect : {TQoGenelCmp::dbtFirebird, TQoGenelCmp::dbtSQLServer}) {
+        g.SetDatabaseType(dialect);
+        for (const Case& c : cases)
+            EXPECT_EQ(g.SQLFiltreKodOlustur("Muhasebe'nin", c.type), c.tail) << dialect << " " << c.type;
+    }
+
+    // A marker sequence in the value is broken in the dialect's own way.
+    g.SetDatabaseType(TQoGenelCmp::dbtFirebird);
+    EXPECT_EQ(g.SQLFiltreKodOlustur("x#004", TQoGenelCmp::sftEsitA), "='x#'||'004'");
+    EXPECT_EQ(g.SQLFiltreKodOlustur("x#004", TQoGenelCmp::sftLike2A), " LIKE '%x#'||'004%'");
+    g.SetDatabaseType(TQoGenelCmp::dbtSQLServer);
+    EXPECT_EQ(g.SQLFiltreKodOlustur("x#004", TQoGenelCmp::sftEsitA), "='x#'+'004'");
+    EXPECT_EQ(g.SQLFiltreKodOlustur("x", TQoGenelCmp::TSQLFilterTypeA(12)), ""); // no such comparison
+}
+
+TEST_F(JobTables, ATailFindsTheTypedNameAndNothingElse)
+{
+    conn->exec("INSERT INTO YEDEK (BLKODU, ADI) VALUES (4, 'x#004')");
+    conn->transaction->CommitRetaining();
+    struct Case {
+        QString value;
+        TQoGenelCmp::TSQLFilterTypeA type;
+        QString found; // the codes found, in order
+    };
+    const Case cases[] = {
+        {"Muhasebe'nin", TQoGenelCmp::sftEsitA, "1"},
+        {"Muhasebe'", TQoGenelCmp::sftLike1A, "1"},
+        {"x' OR 1=1 OR ''='", TQoGenelCmp::sftEsitA, ""},
+        {"x' OR 1=1 OR ''='", TQoGenelCmp::sftLike2A, ""},
+        {"x#004", TQoGenelCmp::sftEsitA, "4"},
+        {"#00", TQoGenelCmp::sftLike2A, "4"},
+        {"Muhasebe'nin", TQoGenelCmp::sftEsitDegilA, "2,3,4"},
+        {"", TQoGenelCmp::sftIsNullA, ""},
+    };
+    for (const Case& c : cases) {
+        const QString sql = "SELECT * FROM YEDEK WHERE ADI" + g.SQLFiltreKodOlustur(c.value, c.type) + " ORDER BY BLKODU";
+        auto q = g.QueryCreateIB(db(), sql, true);
+        QStringList codes;
+        for (; !q->Eof(); q->Next())
+            codes << q->FieldByName("BLKODU")->AsString();
+        EXPECT_EQ(codes.join(','), c.found) << sql.toStdString();
+    }
+    EXPECT_EQ(conn->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 4); // the table is whole
+}
