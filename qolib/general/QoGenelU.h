@@ -30,6 +30,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class TActionList;
 class TADConnection;
 using TADCustomConnection = TADConnection;
@@ -588,6 +589,36 @@ public:
     // Exception is raised with the message. Shows the wait cursor meanwhile.
     void DsKayitSil(TQoAdQuery* Ds, TADCustomConnection* ConDB1, TADCustomConnection* ConDB2,
                     TStringList* SQLListDB1, TStringList* SQLListDB2);
+
+    // ---------------------------------------------------------------- lists from queries, record copy and comparison tails (QoGenelU_Dataset.cpp)
+    // User-interface thread (they fill and read controls and datasets of forms).
+
+    // Fills combo boxes from the open dataset Ds: each combo's items (and KodList, when given) are cleared
+    // and, with AddBlank, get a single blank " " first; then, row by row to the end, every combo in order
+    // gets column 0 of the row (as text) and KodList, when given, column 1. So KodList runs parallel to
+    // the items of a single combo (the blank item has a blank code); it needs a select of two columns or
+    // more, else the first row raises (what was filled before stays). Ds is closed at the end. A combo
+    // keeps no chosen item; an editable one keeps the text its edit showed. No OnChange is raised.
+    void ComboVeriAktarBase(TDataSet* Ds, const QList<QComboBox*>& Combos, bool AddBlank, TStringList* KodList);
+    // ComboVeriAktarBase over the select SQLStr, run through a unidirectional query on Connection
+    // (QueryCreate / QueryCreateIB) that is freed on every path; errors of the select reach the caller.
+    void ComboVeriAktar(TADCustomConnection* Connection, const QString& SQLStr, const QList<QComboBox*>& Combos,
+                        bool AddBlank, TStringList* KodList = nullptr);
+    void ComboVeriAktarIB(TIBDatabase* Connection, const QString& SQLStr, const QList<QComboBox*>& Combos,
+                          bool AddBlank, TStringList* KodList = nullptr);
+    // Copies the current record of SourceDs into DestDs, which must be in edit, insert or set-key state
+    // (otherwise nothing happens): for each source field in order whose name is not in NotFieldName
+    // (compared exactly), the field of DestDs with that name (letter case ignored), when there is one and
+    // it is not read-only, takes the value: an SQL timestamp field (TSQLTimeStampField) the source's
+    // date-time only when that is above 0 (a null or zero date leaves it as it was), every other field
+    // the source's value, null included. Errors of the assignment reach the caller.
+    void AssignDsRecord(TDataSet* SourceDs, TDataSet* DestDs, const QStringList& NotFieldName);
+    // (QoGenelU_Sql.cpp) The tail of a condition on a column that the caller writes in front: "=", "<", ">",
+    // "<>", "<=" or ">=" followed by Value as a literal; " LIKE " / " NOT LIKE " followed by Value + "%"
+    // (sftLike1A, sftNotLike1A) or "%" + Value + "%" (sftLike2A, sftNotLike2A) as a literal; " IS NULL" or
+    // " IS NOT NULL". Literals come from QuoteSqlText in this component's dialect (QoSqlQuote.h), so any
+    // value compares as typed and never changes the statement. Any thread.
+    Q_INVOKABLE QString SQLFiltreKodOlustur(const QString& Value, TSQLFilterTypeA SQLT) const;
 
     // ---------------------------------------------------------------- record-per-section text (QoGenelU_RecordText.cpp)
     // The records of a dataset as ini text and back (the disk-status table between threads, and the

@@ -13,6 +13,7 @@
 #include "ScreenCursors.h"
 #include "SysUtils.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -196,6 +197,99 @@ std::unique_ptr<TQoAdQuery> TQoGenelCmp::QueryCreateT(TADCustomConnection* Conne
 {
     std::lock_guard lock(ThreadCriticalSec);
     return QueryCreate(Connection, Sql, UniDirectional);
+}
+
+// ---------------------------------------------------------------- lists from queries
+
+namespace {
+
+// Empties a combo's items the way the list-filling methods do: no item stays chosen, and an editable combo
+// keeps the text its edit shows (clearing the list is no change of the user's text).
+class ComboRefill {
+public:
+    explicit ComboRefill(QComboBox* Combo) : FCombo(Combo), FText(Combo->isEditable() ? Combo->currentText() : QString())
+    {
+        Combo->clear();
+    }
+    ComboRefill(const ComboRefill&) = delete;
+    ComboRefill& operator=(const ComboRefill&) = delete;
+    // Adding to an empty combo makes Qt choose the first item: take that back.
+    ~ComboRefill()
+    {
+        if (!FCombo)
+            return;
+        FCombo->setCurrentIndex(-1);
+        if (FCombo->isEditable())
+            FCombo->setEditText(FText);
+    }
+
+private:
+    QPointer<QComboBox> FCombo;
+    QString FText;
+};
+
+} // namespace
+
+void TQoGenelCmp::ComboVeriAktarBase(TDataSet* Ds, const QList<QComboBox*>& Combos, bool AddBlank,
+                                     TStringList* KodList)
+{
+    std::vector<std::unique_ptr<ComboRefill>> refills;
+    for (QComboBox* combo : Combos) {
+        refills.push_back(std::make_unique<ComboRefill>(combo));
+        if (KodList)
+            KodList->Clear();
+        if (AddBlank) {
+            combo->addItem(QStringLiteral(" "));
+            if (KodList)
+                KodList->Add(QStringLiteral(" "));
+        }
+    }
+    while (!Ds->Eof()) {
+        for (QComboBox* combo : Combos) {
+            combo->addItem(Ds->Fields()[0]->AsString());
+            if (KodList)
+                KodList->Add(Ds->Fields()[1]->AsString());
+        }
+        Ds->Next();
+    }
+    Ds->Close();
+}
+
+void TQoGenelCmp::ComboVeriAktar(TADCustomConnection* Connection, const QString& SQLStr,
+                                 const QList<QComboBox*>& Combos, bool AddBlank, TStringList* KodList)
+{
+    const std::unique_ptr<TQoAdQuery> query = QueryCreate(Connection, SQLStr, true);
+    ComboVeriAktarBase(query.get(), Combos, AddBlank, KodList);
+}
+
+void TQoGenelCmp::ComboVeriAktarIB(TIBDatabase* Connection, const QString& SQLStr, const QList<QComboBox*>& Combos,
+                                   bool AddBlank, TStringList* KodList)
+{
+    const std::unique_ptr<TQoIBQuery> query = QueryCreateIB(Connection, SQLStr, true);
+    ComboVeriAktarBase(query.get(), Combos, AddBlank, KodList);
+}
+
+// ---------------------------------------------------------------- record copy
+
+void TQoGenelCmp::AssignDsRecord(TDataSet* SourceDs, TDataSet* DestDs, const QStringList& NotFieldName)
+{
+    const TDataSetState state = DestDs->State();
+    if (state != dsEdit && state != dsInsert && state != dsSetKey)
+        return;
+    for (TField* source : SourceDs->Fields()) {
+        if (NotFieldName.contains(source->FieldName(), Qt::CaseSensitive))
+            continue;
+        TField* dest = DestDs->FindField(source->FieldName());
+        if (!dest || dest->ReadOnly())
+            continue;
+        if (qobject_cast<TSQLTimeStampField*>(dest)) {
+            const TDateTime value = source->AsDateTime();
+            if (value > 0)
+                dest->SetAsDateTime(value);
+        } else {
+            dest->SetValue(source->Value());
+        }
+    }
 }
 
 // ---------------------------------------------------------------- field conversion

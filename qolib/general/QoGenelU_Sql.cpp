@@ -17,6 +17,7 @@
 #include "QoAdQuery.h"
 #include "QoGenelFolders.h"
 #include "QoIBQuery.h"
+#include "QoSqlQuote.h"
 #include "ScreenCursors.h"
 
 #include <QFile>
@@ -540,4 +541,31 @@ QString TQoGenelCmp::EnDeCryptDB(TQoAdConnection* Connection, const QString& Val
 QString TQoGenelCmp::GetTableSuffix(qint64 UserId) const
 {
     return qo::GetTableSuffix(qo::TDatabaseType(FDatabaseType), UserId);
+}
+
+// ---------------------------------------------------------------- comparison tails
+
+QString TQoGenelCmp::SQLFiltreKodOlustur(const QString& Value, TSQLFilterTypeA SQLT) const
+{
+    // The operator and, for a comparison with a value, what comes before and after Value in the literal.
+    struct Tail {
+        const char* Operator;
+        bool Literal;
+        const char* Before;
+        const char* After;
+    };
+    static constexpr Tail tails[] = {
+        {"=", true, "", ""},           {"<", true, "", ""},          {">", true, "", ""},
+        {"<>", true, "", ""},          {"<=", true, "", ""},         {">=", true, "", ""},
+        {" LIKE ", true, "", "%"},     {" NOT LIKE ", true, "", "%"}, {" LIKE ", true, "%", "%"},
+        {" NOT LIKE ", true, "%", "%"}, {" IS NULL", false, "", ""},  {" IS NOT NULL", false, "", ""},
+    };
+    static_assert(std::size(tails) == sftIsNotNullA + 1);
+    if (SQLT < 0 || SQLT > sftIsNotNullA) // a script may pass any number
+        return QString();
+    const Tail& tail = tails[SQLT];
+    QString result = QLatin1String(tail.Operator);
+    if (tail.Literal)
+        result += QuoteSqlText(QLatin1String(tail.Before) + Value + QLatin1String(tail.After), FDatabaseType);
+    return result;
 }
