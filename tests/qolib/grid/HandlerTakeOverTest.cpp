@@ -5,6 +5,7 @@
 #include "QORXDBGrid.h"
 
 #include "DataSource.h"
+#include "Forms.h"
 #include "MemoryDataSet.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,36 @@ struct FormData {
     }
 };
 
+// A form that builds its data source and grid in its constructor, as the program's list forms do.
+class TGridTestF : public TForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TGridTestF(QObject* AOwner = nullptr) : TForm(AOwner)
+    {
+        table = new TJvMemoryData(this);
+        table->FieldDefs().Add(QStringLiteral("KOD"), ftInteger);
+        table->BeforeClose = [this](TDataSet*) { ++closes; };
+        source = new TDataSource(this);
+        source->SetDataSet(table);
+        grid = new TQORXDBGrid(this);
+        grid->SetDataSource(source);
+    }
+    TJvMemoryData* table;
+    TDataSource* source;
+    TQORXDBGrid* grid;
+    int closes = 0;
+};
+
 } // namespace
+
+TEST(GridHandlers, TheFormsCreationRunsTheGridsLoaded)
+{
+    std::unique_ptr<TGridTestF> form(ui::CreateForm<TGridTestF>());
+    EXPECT_TRUE(BeforeClose::isTakenOver(form->table->BeforeClose));
+    form->table->Open();
+    form->table->Close();
+    EXPECT_EQ(form->closes, 1);
+}
 
 TEST(GridHandlers, TheFormsHandlersRunThroughTheGridAndComeBackWhenItGoes)
 {
@@ -161,3 +191,5 @@ TEST(QORXDBGridFilter, TheSelectedRowsConditionAnswersOnlyTheGridsOwnGroup)
     for (const char* group : {"G", "g", "", "H"})
         EXPECT_EQ(grid.GetSelectedFilterCode(QString::fromUtf8(group)), QString()) << group;
 }
+
+#include "HandlerTakeOverTest.moc"
