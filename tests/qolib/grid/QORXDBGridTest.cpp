@@ -67,27 +67,23 @@ QString tableOf(const QString& name)
         .arg(name);
 }
 
-// One database for the whole suite: YEDEK with 40 jobs, COK with 500.
-class JobDatabase : public ::testing::Environment {
-public:
-    static QString path() { return dir().file(QStringLiteral("jobs.fdb")); }
-    static testing_support::TempDir& dir()
-    {
-        static testing_support::TempDir d;
-        return d;
-    }
-    void SetUp() override
-    {
-        testing_support::createFirebirdDatabase(path(), QStringList{tableOf("YEDEK"), tableOf("COK")} +
-                                                            rowsOf("YEDEK", 40) + rowsOf("COK", 500));
-    }
-};
-const auto* const jobDatabase = ::testing::AddGlobalTestEnvironment(new JobDatabase);
+// One database for the test process, made on first use: YEDEK with 40 jobs, COK with 500.
+QString jobDatabase()
+{
+    static testing_support::TempDir dir;
+    static const QString path = [] {
+        const QString file = dir.file(QStringLiteral("jobs.fdb"));
+        testing_support::createFirebirdDatabase(file, QStringList{tableOf("YEDEK"), tableOf("COK")} +
+                                                          rowsOf("YEDEK", 40) + rowsOf("COK", 500));
+        return file;
+    }();
+    return path;
+}
 
 // The main form's job list: a query over the table in a grid set up as the main form sets it, and a
 // Default button whose clicks are counted.
 struct JobListForm {
-    FirebirdConnection conn{JobDatabase::path()};
+    FirebirdConnection conn{jobDatabase()};
     TQoIBQuery query;
     TDataSource source;
     TForm form;
