@@ -341,6 +341,9 @@ TJvDBGrid::TJvDBGrid(QWidget* AOwner)
 TJvDBGrid::~TJvDBGrid()
 {
     FDestroying = true;
+    // The model outlives this class (a child of the widget): it must call nothing of the grid.
+    disconnect(FModel, nullptr, this, nullptr);
+    FModel->setDataSource(nullptr);
     FLink->SetDataSource(nullptr);
     delete FColumns;
     FColumns = nullptr;
