@@ -141,6 +141,10 @@ TEST(DBGrid, ShowsTheCollectionsColumnsInItsOrderWithItsTitles)
 
     f.grid->Columns()->Items(1)->SetWidth(93);
     EXPECT_EQ(f.grid->CellRect(2, 0).width(), 93);
+    // A width the user drags is kept in the column.
+    const int kodSection = f.grid->horizontalHeader()->logicalIndex(1);
+    f.grid->horizontalHeader()->resizeSection(kodSection, 121);
+    EXPECT_EQ(f.grid->Columns()->Items(1)->Width(), 121);
     EXPECT_EQ(f.grid->Columns()->Items(0)->Field(), f.table.FieldByName("SEHIR"));
 }
 
