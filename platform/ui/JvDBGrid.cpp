@@ -1,5 +1,6 @@
 #include "JvDBGrid.h"
 
+#include "ComponentOwners.h"
 #include "DataSet.h"
 #include "DataSourceModel.h"
 #include "Exceptions.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 
 namespace {
+// The grid's columns, model and painter are its own parts, never components of its form.
+[[maybe_unused]] const bool gridsOwn = ui::RegisterComponentOwner(TJvDBGrid::staticMetaObject);
 constexpr int IndicatorWidth = 12;
 constexpr int CellMarginX = 2;
 constexpr int CellMarginY = 1;

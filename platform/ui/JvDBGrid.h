@@ -18,7 +18,9 @@
 //
 // Keys: OnKeyDown and OnKeyPress as every control of the library (ControlKeys.h). Enter is consumed after
 // the key-press step (it never reaches the form's Default button); Ctrl+C is consumed without copying;
-// the other keys are the table view's (Ctrl+End: the last row). User-interface thread.
+// the other keys are the table view's (Ctrl+End: the last row). The grid is one component of its form:
+// what lies inside it (columns, titles, its model) belongs to the grid (ui::components). User-interface
+// thread.
 
 #include "ControlKeys.h"
 #include "Graphics.h"

@@ -2,6 +2,7 @@
 // title drags, the keys it keeps from the form, the cursor link and the cell rectangles.
 
 #include "Buttons.h"
+#include "ComponentOwners.h"
 #include "DataSource.h"
 #include "Field.h"
 #include "Forms.h"
@@ -146,6 +147,20 @@ TEST(DBGrid, ShowsTheCollectionsColumnsInItsOrderWithItsTitles)
     f.grid->horizontalHeader()->resizeSection(kodSection, 121);
     EXPECT_EQ(f.grid->Columns()->Items(1)->Width(), 121);
     EXPECT_EQ(f.grid->Columns()->Items(0)->Field(), f.table.FieldByName("SEHIR"));
+}
+
+TEST(DBGrid, IsOneComponentOfItsFormWhoseColumnsAreNone)
+{
+    GridForm f;
+    f.addColumns({"KOD", "AD"});
+    f.grid->setObjectName(QStringLiteral("Grid1"));
+    f.okButton->setObjectName(QStringLiteral("ButtonTamam"));
+    QStringList names;
+    for (QObject* component : ui::components(&f.form))
+        names << QString::fromLatin1(component->metaObject()->className()) + u':' + component->objectName();
+    EXPECT_EQ(names, QStringList({"TJvDBGrid:Grid1", "TButton:ButtonTamam"}));
+    EXPECT_EQ(ui::ownerOf(f.grid), &f.form);
+    EXPECT_EQ(ui::ownerOf(f.grid->Columns()->Items(0)), f.grid);
 }
 
 TEST(DBGrid, WithoutColumnsItShowsEveryVisibleFieldAndAColumnByCodeEndsThat)
