@@ -1,5 +1,7 @@
 #include "DateUtils.h"
 
+#include <atomic>
+
 #include "Exceptions.h"
 
 #include <cmath>
@@ -128,9 +130,20 @@ int DayOfTheWeek(TDateTime Date)
     return DateTimeToQDate(Date).dayOfWeek();
 }
 
+namespace {
+std::atomic<TDateTime (*)()> nowSource{nullptr};
+} // namespace
+
 TDateTime Now()
 {
+    if (TDateTime (*source)() = nowSource.load())
+        return source();
     return QDateTimeToDateTime(QDateTime::currentDateTime());
+}
+
+void SetNowSource(TDateTime (*Source)())
+{
+    nowSource.store(Source);
 }
 
 TDateTime Date()

@@ -34,7 +34,10 @@ int DayOfTheWeek(TDateTime Date);
 bool IsLeapYear(int Year);
 int DaysInAMonth(int Year, int Month);
 
+// The clock: the machine's local time, or the source set by SetNowSource. Any thread.
 TDateTime Now();
+// Pins the clock that Now, Date and Time read (tests); nullptr restores the machine's. Any thread.
+void SetNowSource(TDateTime (*Source)());
 TDateTime Date();
 TDateTime Time();
 TDateTime DateOf(TDateTime Value);

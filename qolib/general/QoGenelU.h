@@ -11,6 +11,7 @@
 #include "Classes.h"
 #include "DateUtils.h"
 #include "Messages.h"
+#include "QoFiltreDateType.h"
 #include "QoGenelMessages.h"
 #include "QoGenelNumbers.h"
 #include "QoGenelSql.h"
@@ -49,9 +50,6 @@ class TQoAdminUser; // the hidden administrator store (later)
 class TsDBNavigator;
 enum TMsgDlgType : int;
 
-// How date filters are written (the filter edits' field kind): the field is a time stamp to be cut to its
-// date or time part, or is compared unchanged.
-enum TFiltreDateType { dtTimeStamp, dtDateOrTime };
 
 class TQoGenelCmp : public QObject {
     Q_OBJECT
@@ -451,6 +449,15 @@ public:
     // Ends the wait state however often it was started: removes the panels (or closes the wait form)
     // and enables Form and the visible actions of ActList. Never throws.
     void FFormFiltreBitir(QWidget* Form, class TActionList* ActList);
+
+    // ---------------------------------------------------------------- filter conditions (QoGenelU_Filters.cpp)
+    // The functions of QoGenelFilters.h: a form's filter controls collected into a query's SQL text, cleared,
+    // and their group membership.
+    QString FFormSQLKodAktar(TDataSet* Ds, QWidget* Form, const QString& FiltreGrubu);
+    Q_INVOKABLE QString CompFiltreKodu(QObject* AComp, const QString& AFiltreGrubu);
+    Q_INVOKABLE void FFormTemizle(QWidget* Form, const QString& FiltreGrubu);
+    Q_INVOKABLE bool CompFiltreGrubuKontrol(QObject* AComp, const QString& FiltreGrubu);
+    Q_INVOKABLE bool QoFiltreCompCustomized(QObject* Control);
 
     // ---------------------------------------------------------------- menus, actions and control helpers (QoGenelU_Controls.cpp)
     // The functions of QoGenelControls.h (AccellTemizle: QoGenelText.h).

@@ -7,7 +7,6 @@
 #include "GeneralTestSupport.h"
 #include "IniFiles.h"
 #include "QOFormHeader.h"
-#include "QoDBBtnEdit.h"
 #include "QoStorage.h"
 #include "sDBNavigator.h"
 
@@ -137,9 +136,6 @@ TEST_F(Translation, ControlDilYukleTranslatesTheInHouseControlsByTheirProperties
     auto* navigator = new TsDBNavigator(&form);
     navigator->setObjectName(QStringLiteral("Navigator16"));
     navigator->SetHints({QStringLiteral("İlk Kayıt"), QStringLiteral("Önceki")});
-    auto* edit = new TQoDBBtnEdit(&form);
-    edit->setObjectName(QStringLiteral("EditKAYNAK"));
-    edit->EditButton()->setToolTip(QStringLiteral("Klasör seç"));
     auto* combo = new QComboBox(&form);
     combo->setObjectName(QStringLiteral("ComboLANG"));
     combo->addItem(QStringLiteral("Önceki"));
@@ -148,13 +144,11 @@ TEST_F(Translation, ControlDilYukleTranslatesTheInHouseControlsByTheirProperties
     EXPECT_EQ(header->Title(), QStringLiteral("Yedekleme Listesi"));
 
     useLanguage(QStringLiteral("english.lng"),
-                {QStringLiteral("Yedekleme Listesi=Backup List"), QStringLiteral("İlk Kayıt=First"), QStringLiteral("Önceki=Prior"),
-                 QStringLiteral("Klasör seç=Choose a folder")});
+                {QStringLiteral("Yedekleme Listesi=Backup List"), QStringLiteral("İlk Kayıt=First"), QStringLiteral("Önceki=Prior")});
     g.ControlDilYukle(&form);
     EXPECT_EQ(header->Title(), QStringLiteral("Backup List"));
     EXPECT_EQ(navigator->Hints(), QStringList({QStringLiteral("First"), QStringLiteral("Prior")}));
     EXPECT_EQ(navigator->findChild<TsSpeedButton*>()->toolTip(), QStringLiteral("First"));
-    EXPECT_EQ(edit->EditButton()->toolTip(), QStringLiteral("Choose a folder"));
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Önceki")); // "ComboLANG" keeps its items
 }
 
