@@ -11,6 +11,8 @@
 #include "Forms.h"
 #include "IBDatabase.h"
 #include "MemoryDataSet.h"
+#include "QoFiltreEdit.h"
+#include "QoGenelFilters.h"
 #include "QoIBQuery.h"
 #include "TestSupport.h"
 
@@ -243,6 +245,35 @@ TEST(QORXDBGrid, HideScrollShowsNoScrollBarWhateverTheRowCount)
         if (hide)
             EXPECT_FALSE(f.grid->horizontalScrollBar()->isVisible());
     }
+}
+
+TEST(QORXDBGrid, AFormsFilterConditionsTakeTheFilterEditsOfTheGroupAndNothingFromTheGrid)
+{
+    JobListForm f;
+    f.grid->SetF_FilterGroup(QStringLiteral("G"));
+    f.grid->SetF_FieldOrigin(QStringLiteral("YEDEK.BLKODU"));
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.cellPoint(1, 2));
+    auto* edit = new TQoFiltreEdit(&f.form);
+    edit->F_FieldName = QStringLiteral("ADI");
+    edit->F_FiltreGrubu = QStringLiteral("G");
+    edit->F_FilterType = QoFiltreEdit::ftLike1;
+    edit->SetText(QStringLiteral("Yedek 1"));
+    const QString condition = edit->GetFilterCode(QString(), QStringLiteral("G"));
+    ASSERT_TRUE(condition.startsWith(QStringLiteral(" AND "))) << condition.toStdString();
+    EXPECT_EQ(qo::FFormSQLKodAktar(nullptr, &f.form, QStringLiteral("G")), condition + QStringLiteral("\r\n"));
+
+    // Appended to the query's SQL, the condition selects the edit's rows.
+    f.query.Close();
+    f.query.SQL().SetText(QStringLiteral("SELECT * FROM YEDEK WHERE 1=1"));
+    EXPECT_EQ(qo::FFormSQLKodAktar(&f.query, &f.form, QStringLiteral("G")), QString());
+    EXPECT_EQ(f.query.SQL().Count(), 2);
+    f.query.Open();
+    QStringList names;
+    for (f.query.First(); !f.query.Eof(); f.query.Next())
+        names << f.query.FieldByName("ADI")->AsString();
+    EXPECT_EQ(names.size(), 11); // Yedek 1 and Yedek 10 .. Yedek 19
+    for (const QString& name : names)
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Yedek 1"))) << name.toStdString();
 }
 
 TEST(QORXDBGrid, PublishesItsVersionAndDefaults)
