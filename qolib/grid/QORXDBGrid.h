@@ -1,0 +1,180 @@
+#pragma once
+// TQORXDBGrid: the data grid of every list form, on the grid base TJvDBGrid.
+//
+// What it adds here: Loaded takes over its dataset's BeforeClose (unless another grid already did) and
+// its data source's OnDataChange, calls the kept handlers (every exception of the data-change one is
+// swallowed) and gives them back when the grid is destroyed, in whatever order grids on the same dataset
+// go; a dataset or data source destroyed first is not touched. Cells of odd-numbered records whose
+// column is white or clWindow get the alternate colour $00FFE9D2 while the form has no OnGetCellParams
+// of its own; the selected cell gets clHighlight and clHighlightText (then the form's handler runs).
+// HideScroll hides both scroll bars. QoGenel1 stores the general component. GetSelectedFilterCode answers
+// the condition of the multi-selected rows for the grid's own filter group (empty until that filter is
+// built). The other published properties hold their defaults for the parts of the grid built later.
+// The general component reaches the grid by class name, published properties and the Q_INVOKABLE
+// methods. User-interface thread.
+
+#include "GridEventChain.h"
+#include "JvDBGrid.h"
+
+#include "Classes.h"
+
+#include <QPointer>
+#include <QStatusBar>
+#include <QString>
+
+class TDataSet;
+class TDataSource;
+class TField;
+
+// The related grids of a grid (their items come with the option form's exports).
+class TDetailGrids : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Count READ Count)
+public:
+    explicit TDetailGrids(QObject* Owner) : QObject(Owner) {}
+    int Count() const { return 0; }
+};
+
+// The fixed summary types of the footer, per field (they come with the summary footer).
+class TQo_SummaryFooterCollection : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Count READ Count)
+public:
+    explicit TQo_SummaryFooterCollection(QObject* Owner) : QObject(Owner) {}
+    int Count() const { return 0; }
+};
+
+// The title-click sorting link: the form's filter action, sort combo and descending check box. A part
+// that is destroyed reads as nullptr.
+class TQoDBGridSorter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* FilterAction READ FilterAction WRITE SetFilterAction)
+    Q_PROPERTY(QObject* SortCombo READ SortCombo WRITE SetSortCombo)
+    Q_PROPERTY(QObject* DescCheck READ DescCheck WRITE SetDescCheck)
+public:
+    explicit TQoDBGridSorter(QObject* Owner) : QObject(Owner) {}
+    QObject* FilterAction() const { return FFilterAction; }
+    void SetFilterAction(QObject* Value) { FFilterAction = Value; }
+    QObject* SortCombo() const { return FSortCombo; }
+    void SetSortCombo(QObject* Value) { FSortCombo = Value; }
+    QObject* DescCheck() const { return FDescCheck; }
+    void SetDescCheck(QObject* Value) { FDescCheck = Value; }
+
+private:
+    QPointer<QObject> FFilterAction, FSortCombo, FDescCheck;
+};
+
+class TQORXDBGrid : public TJvDBGrid {
+    Q_OBJECT
+    Q_PROPERTY(QString About READ About WRITE SetAbout)
+    Q_PROPERTY(QStatusBar* StatusBar READ StatusBar WRITE SetStatusBar)
+    Q_PROPERTY(TDetailGrids* QO_DetailGrid READ QO_DetailGrid)
+    Q_PROPERTY(bool DefaultPopupMenu READ DefaultPopupMenu WRITE SetDefaultPopupMenu)
+    Q_PROPERTY(bool GridSaveMD5 READ GridSaveMD5 WRITE SetGridSaveMD5)
+    Q_PROPERTY(QString F_FieldOrigin READ F_FieldOrigin WRITE SetF_FieldOrigin)
+    Q_PROPERTY(QString F_FilterGroup READ F_FilterGroup WRITE SetF_FilterGroup)
+    Q_PROPERTY(TQoGridPopupMenuType Qo_PopupMenuType READ Qo_PopupMenuType WRITE SetQo_PopupMenuType)
+    Q_PROPERTY(bool HideScroll READ HideScroll WRITE SetHideScroll)
+    Q_PROPERTY(bool Qo_CustomTabOrder READ Qo_CustomTabOrder WRITE SetQo_CustomTabOrder)
+    Q_PROPERTY(TQoDBGridSorter* Qo_Sorter READ Qo_Sorter)
+    Q_PROPERTY(int Qo_Options READ Qo_Options WRITE SetQo_Options)
+    Q_PROPERTY(bool Qo_SummaryFooter READ Qo_SummaryFooter WRITE SetQo_SummaryFooter)
+    Q_PROPERTY(bool Qo_SummaryFooterEnabled READ Qo_SummaryFooterEnabled WRITE SetQo_SummaryFooterEnabled)
+    Q_PROPERTY(TQo_SummaryFooterCollection* Qo_SummaryFooterMT READ Qo_SummaryFooterMT)
+    Q_PROPERTY(QObject* QoGenel1 READ QoGenel1 WRITE SetQoGenel1)
+public:
+    enum TQoGridPopupMenuType { gptFullMenu, gptExcel };
+    Q_ENUM(TQoGridPopupMenuType)
+    // Qo_Options holds 1 << Export_Graphics for the graph report entries of the option form.
+    enum TQoOption { Export_Graphics };
+    Q_ENUM(TQoOption)
+
+    Q_INVOKABLE explicit TQORXDBGrid(QWidget* AOwner = nullptr);
+    // Gives the dataset and the data source back the handlers Loaded kept.
+    ~TQORXDBGrid() override;
+
+    // Takes over the dataset's before-close and the data source's data-change handlers (once).
+    Q_INVOKABLE void Loaded();
+
+    QString About() const { return QStringLiteral("s1.09"); }
+    void SetAbout(const QString&) {}
+    Q_INVOKABLE QString GetTanim() const;
+
+    QStatusBar* StatusBar() const { return FStatusBar; }
+    void SetStatusBar(QStatusBar* Value) { FStatusBar = Value; }
+    TDetailGrids* QO_DetailGrid() const { return FDetailGrids; }
+    bool DefaultPopupMenu() const { return FDefaultPopupMenu; }
+    void SetDefaultPopupMenu(bool Value) { FDefaultPopupMenu = Value; }
+    bool GridSaveMD5() const { return FGridSaveMD5; }
+    void SetGridSaveMD5(bool Value) { FGridSaveMD5 = Value; }
+    TStringList& BoolControlsList() { return FBoolControlsList; }
+    void SetBoolControlsList(const TStringList& Value) { FBoolControlsList = Value; }
+    TStringList& TStampControlsList() { return FTStampControlsList; }
+    void SetTStampControlsList(const TStringList& Value) { FTStampControlsList = Value; }
+    QString F_FieldOrigin() const { return FFieldOrigin; }
+    void SetF_FieldOrigin(const QString& Value) { FFieldOrigin = Value; }
+    QString F_FilterGroup() const { return FFilterGroup; }
+    void SetF_FilterGroup(const QString& Value) { FFilterGroup = Value; }
+    TQoGridPopupMenuType Qo_PopupMenuType() const { return FPopupMenuType; }
+    void SetQo_PopupMenuType(TQoGridPopupMenuType Value) { FPopupMenuType = Value; }
+    bool HideScroll() const { return FHideScroll; }
+    void SetHideScroll(bool Value);
+    TStringList& Qo_ComboList() { return FQo_ComboList; }
+    void SetQo_ComboList(const TStringList& Value) { FQo_ComboList = Value; }
+    bool Qo_CustomTabOrder() const { return FQo_CustomTabOrder; }
+    void SetQo_CustomTabOrder(bool Value) { FQo_CustomTabOrder = Value; }
+    TQoDBGridSorter* Qo_Sorter() const { return FQo_Sorter; }
+    int Qo_Options() const { return FOptions; }
+    void SetQo_Options(int Value) { FOptions = Value; }
+    bool Qo_SummaryFooter() const { return FSummaryFooterVisible; }
+    void SetQo_SummaryFooter(bool Value) { FSummaryFooterVisible = Value; }
+    bool Qo_SummaryFooterEnabled() const { return FSummaryFooterEnabled; }
+    void SetQo_SummaryFooterEnabled(bool Value) { FSummaryFooterEnabled = Value; }
+    TQo_SummaryFooterCollection* Qo_SummaryFooterMT() const { return FQoSumColl; }
+
+    // The general component (TQoGenelCmp); writing it prepares the grid for the form it shows.
+    QObject* QoGenel1() const { return FQoGenel; }
+    void SetQoGenel1(QObject* Value);
+    // Called by the general component's form set-up; does nothing.
+    Q_INVOKABLE void RaporGridSakla() {}
+    // The visibility the user's layout gives a column shown again: always true.
+    Q_INVOKABLE bool GetUserColVisible(const QString& aFieldName) const;
+    // The condition of the multi-selected rows when FilterGroup is the grid's F_FilterGroup (exactly),
+    // F_FieldOrigin is set and the grid has a dataset; else empty.
+    Q_INVOKABLE QString GetSelectedFilterCode(const QString& FilterGroup) const;
+
+protected:
+    void GetCellParams(TField* Field, TFontRecord& AFont, TColor& Background, bool Highlight) override;
+    // Saves the form's design layout and loads the user's (the grid's layout files fill it in).
+    void RaporGridSakla2() {}
+
+    // The last condition built from the multi-selected rows.
+    QString LastFilterCode;
+
+private:
+    QPointer<QStatusBar> FStatusBar;
+    TDetailGrids* FDetailGrids;
+    bool FDefaultPopupMenu = true;
+    bool FGridSaveMD5 = false;
+    TStringList FBoolControlsList;
+    TStringList FTStampControlsList;
+    TQoGridPopupMenuType FPopupMenuType = gptFullMenu;
+    QString FFieldOrigin;
+    QString FFilterGroup;
+    TColor FQo_AlternateColor = TColor(0x00FFE9D2);
+    bool FHideScroll = false;
+    TStringList FQo_ComboList;
+    QPointer<QObject> FQoGenel;
+    bool FQo_CustomTabOrder = false;
+    TQoDBGridSorter* FQo_Sorter;
+    int FOptions = 0;
+    bool FSummaryFooterVisible = false;
+    bool LoadedComplated = false;
+    TQo_SummaryFooterCollection* FQoSumColl;
+    bool FSummaryFooterEnabled = true;
+
+    qo::TakenOverEvent<TDataSet*> FDatasetBeforeClose;
+    QPointer<TDataSet> FHookedDataSet;
+    qo::TakenOverEvent<QObject*, TField*> FOldDataChange;
+    QPointer<TDataSource> FHookedDataSource;
+};
