@@ -200,7 +200,7 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
     JvMemoryYedekSil = newComponent<TJvMemoryData>(this, QStringLiteral("JvMemoryYedekSil"));
     TFieldDefs& sil = JvMemoryYedekSil->FieldDefs();
     sil.Add(QStringLiteral("ZAMAN"), ftDateTime);
-    sil.Add(QStringLiteral("KLASOR"), ftString, 250);
+    sil.Add(QStringLiteral("KLASOR"), ftString, 1000); // a full path: target, name and stamp
     sil.Add(QStringLiteral("SIL"), ftBoolean);
     sil.Add(QStringLiteral("GUN"), ftDate);
     sil.Add(QStringLiteral("SAAT"), ftTime);
