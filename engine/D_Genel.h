@@ -14,6 +14,7 @@
 #include "Messages.h"
 #include "RunStop.h"
 #include "SqlServerGateway.h"
+#include "WorkMode.h"
 
 #include <QObject>
 #include <QString>
@@ -102,8 +103,6 @@ void CreateJobCheckFields(TDataSet& DataSet);
 void CreateQueueFields(TDataSet& DataSet);
 } // namespace engine
 
-// The work modes of a transfer's work events.
-enum TWorkMode { wmRead, wmWrite };
 
 class TD_Genel : public QObject {
     Q_OBJECT
@@ -500,6 +499,37 @@ public:
     // SEVENZIPDIR is not empty after trimming; false (the zip engine) otherwise.
     bool UsesSplitZipHelper(const TDataSet& Row) const;
 
+    // ======== WebDAV folders (NextCloudAPI.cpp) and the disk and cloud usage status (D_Genel_DiskStatus.cpp)
+    // The cumulative folder paths of ADir, split at "/": "a/b/c" gives "a", "a\b", "a\b\c" (empty parts are
+    // skipped). Any thread.
+    static QStringList GetWebDavFolderPath(const QString& ADir);
+
+    // OnTimer of TimerDiskStatus (user-interface thread): takes one request of RequestsDiskStatus with the
+    // timer off and Tag 1: "CLEAR" runs FillDiskStatus; "<ID>,<DISKTYPE>" (no comma: the whole text is the
+    // type; a type that is no number means -1) runs UpdateDiskStatus on JvThreadDiskStatus while this thread
+    // serves its events; then Tag 0 and the timer on again. No request: the timer stays off.
+    void TimerDiskStatusTimer(QObject* Sender);
+    // Adds or refreshes a row per mount that holds a job's target (HEDEF, HEDEF2) and a row "Sorgulanıyor."
+    // per server that is not FTP, sorts on DISKTYPE;ID and publishes. Rows are never removed.
+    void FillDiskStatus();
+    // Refreshes the rows of DeviceId (empty: any) and DeviceType (-1: any): a mount's sizes, a server's quota
+    // (CloudQuota), publishing after each server and once more at the end. The disk-status worker.
+    void UpdateDiskStatus(const QString& DeviceId, int DeviceType);
+    // OnExecute of JvThreadDiskStatus: UpdateDiskStatus with the two parameters unless terminated.
+    void JvThreadDiskStatusExecute(TJvThread* Sender, const QVariant& Params);
+    // Writes the row whose ID is AID exactly (appending one when there is none), AVAILABLE = TOTAL - USED.
+    void DiskStatusKaydet(const QString& AID, const QString& ANAME, const QString& ACLOUDTYPE, const QString& AERROR,
+                          int ADISKTYPE, qint64 AUSED, qint64 ATOTAL);
+    // The status table as the main form receives it (the text of DiskStatusStr loaded into DiskStatus_Ds),
+    // for the handler of WM_DISKSTATUSCHANGED. User-interface thread.
+    void LoadDiskStatus();
+
+private:
+    // Writes the whole table as text into DiskStatusStr and posts WM_DISKSTATUSCHANGED.
+    void PublishDiskStatus();
+    void CreateDiskStatusThread();
+
+public:
     // ======== SQL Server jobs (D_Genel_MSSQL.cpp)
     // The SQL Server job (TIPI 3): a full backup into the run folder, zipped when ZIP = 1, or with NBACKUP = 1
     // the month's chain under HEDEF (a full backup per month and base LSN, then a differential per run).
