@@ -265,8 +265,9 @@ public:
     // are neither taken nor followed; a folder that cannot be deleted stays.
     void YedekSilKontrol(const TDataSet& Row, bool AHedef2);
     // Reads the server row of YEDEKSUNUCUBLKODU: "FTP" deletes the chosen stamp folders below the job's folder
-    // (never on a server with FTP_KLASORAYNI 1; the first failing step ends it), the cloud kinds run the cloud
-    // helper's "AUTODELETE", other kinds do nothing. Errors of the local database, of the helper's parameters
+    // (never on a server with FTP_KLASORAYNI 1; the first failing step ends it), "WEBDAV" runs the retention of
+    // a new client in UploadNextCloudAPI after its connection test, the cloud kinds run the cloud helper's
+    // "AUTODELETE", other kinds do nothing. Errors of the local database, of the helper's parameters
     // and of a password that does not decipher raise.
     void FtpDelete(const TDataSet& Row);
     // The names of AFolderList (folder names on the job's server) that the server rule SUNUCUYEDEKSIL with

@@ -13,6 +13,7 @@
 #include "IBDatabase.h"
 #include "JobRow.h"
 #include "MemoryDataSet.h"
+#include "NextCloudAPI.h"
 #include "QoGenelSql.h"
 #include "QoGenelSystem.h"
 #include "QoIBQuery.h"
@@ -174,6 +175,18 @@ void TD_Genel::FtpDelete(const TDataSet& Row)
                          QStringLiteral("DEL_PROCESS_TYPE=") + numberText(Row, "SUNUCUYEDEKSIL"),
                          QStringLiteral("DEL_PROCESS_DAY=") + numberText(Row, "SUNUCUYEDEKSIL_GUN")},
                         AutoDeleteTimeoutMs.load());
+    } else if (tip == QLatin1String("WEBDAV")) {
+        // The client stays in the shared slot until the next upload or retention replaces it.
+        auto client = std::make_shared<TNextCloudAPI>();
+        UploadNextCloudAPI.SetClient(client);
+        client->SetUserName(JobText(server, "WDV_KULLANICI"));
+        client->SetPassword(DecryptFromBase64(JobText(server, "WDV_SIFRE_ENC")));
+        client->SetServer(IncludeUrlSlash(JobText(server, "WDV_SUNUCUADRESI")));
+        client->setConfig();
+        const engine::RunStop::Scope stopScope(StopSignal(), [client] { client->setCancelUpload(); });
+        QString result;
+        if (client->getUrlControl())
+            client->AutoBackupDelete(Row, result);
     }
 }
 

@@ -1,5 +1,5 @@
 // Retention: the job's rule over generated run folders in real targets, over stamp folders on a real pyftpdlib
-// server on loopback, and the cloud helper's "AUTODELETE" as the engine writes it (a fake helper that copies
+// server and a real WebDAV server (rclone) on loopback, and the cloud helper's "AUTODELETE" as the engine writes it (a fake helper that copies
 // its parameter file) and as the real helper carries it out (rclone over an "alias" folder).
 
 #include "BackupJobFixture.h"
@@ -8,8 +8,12 @@
 #include "FakeHelper.h"
 #include "FtpTestServer.h"
 #include "Genel.h"
+#include "Field.h"
 #include "LocalDatabaseFixture.h"
+#include "MemoryDataSet.h"
+#include "NextCloudAPI.h"
 #include "QoGenelSystem.h"
+#include "WebDavTestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -288,9 +292,12 @@ TEST_F(FtpRetention, AServerKeepingTheTargetsPathAndAnUnreachableOneAreLeftAlone
     addRetentionJob(2, {{"YEDEKSUNUCUBLKODU", kServer + 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
     addRetentionJob(3, {{"YEDEKSUNUCUBLKODU", kServer + 2}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
     addRetentionJob(4, {{"YEDEKSUNUCUBLKODU", 99}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addServer({{"FTP_SIFRE_ENC", QStringLiteral("bozuk")}}, kServer + 3);
+    addRetentionJob(5, {{"YEDEKSUNUCUBLKODU", kServer + 3}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
 
     for (qint64 id : {1, 2, 3, 4})
         module->FtpDelete(job(id));
+    EXPECT_ANY_THROW(module->FtpDelete(job(5))) << "a password that does not decipher reaches the worker's guard";
 
     EXPECT_EQ(foldersOf(jobFolder()).size(), 9);
     EXPECT_EQ(server.log().count(QStringLiteral("FTP session opened")), 0) << server.log().toStdString();
@@ -392,4 +399,98 @@ TEST_F(CloudRetention, AHelperThatHangsIsEndedWithItsGroupAfterTheTimeOut)
 
     ASSERT_TRUE(started);
     EXPECT_TRUE(testing_support::processEnded(readBytes(pidFile).toLongLong()));
+}
+
+namespace {
+
+// Server retention on a WebDAV server of the test's own (rclone serve webdav).
+class WebDavRetention : public Retention {
+protected:
+    WebDavRetention() : server(kUser, kPassword) {}
+
+    void addServer(const QVariantMap& Values = {}, qint64 Key = kServer)
+    {
+        QVariantMap row{{"BLKODU", Key},
+                        {"TIP", QStringLiteral("WEBDAV")},
+                        {"WDV_SUNUCUADRESI", server.address().chopped(1)}, // the slash is added
+                        {"WDV_KULLANICI", kUser},
+                        {"WDV_SIFRE_ENC", EncryptToBase64(kPassword)}};
+        for (auto it = Values.begin(); it != Values.end(); ++it)
+            row[it.key()] = it.value();
+        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
+    }
+    // Seven stamp folders with a file each in Folder, and folders of 15 and 17 characters.
+    QStringList putSevenStamps(const QString& Folder)
+    {
+        QStringList stamps;
+        for (int day = 1; day <= 7; ++day) {
+            stamps << stamp(day, 9);
+            put(Folder + u'/' + stamps.last() + QStringLiteral("/a.zip"));
+        }
+        put(Folder + QStringLiteral("/2024_05_01_09_0/a.zip"));
+        put(Folder + QStringLiteral("/2024_05_01_09_000/a.zip"));
+        return stamps;
+    }
+
+    testing_support::WebDavTestServer server;
+};
+
+} // namespace
+
+TEST_F(WebDavRetention, TheJobsFolderWithBlanksAsUnderscoresKeepsItsThreeNewestStampFolders)
+{
+    ASSERT_SERVER();
+    const QStringList stamps = putSevenStamps(server.root(QStringLiteral("Yedek_İşi_A")));
+    put(server.root(QStringLiteral("Yedek İşi A/2024_05_01_09_00/a.zip"))); // not the job's folder
+    addServer();
+    addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi A")}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1},
+                        {"SUNUCUYEDEKSIL_GUN", 3}});
+
+    module->FtpDelete(job(1));
+
+    EXPECT_EQ(foldersOf(server.root(QStringLiteral("Yedek_İşi_A"))),
+              QStringList({"2024_05_01_09_0", "2024_05_01_09_000", stamps[4], stamps[5], stamps[6]}))
+        << server.log().toStdString();
+    EXPECT_EQ(foldersOf(server.root(QStringLiteral("Yedek İşi A"))), QStringList({stamp(1, 9)}));
+    ASSERT_TRUE(UploadNextCloudAPI.Client()) << "the client stays in the shared slot";
+    EXPECT_TRUE(view.received().isEmpty()) << "retention reports nothing";
+}
+
+TEST_F(WebDavRetention, AJobNamedLikeAStampKeepsItsFolderAndAFailedLoginDeletesNothing)
+{
+    ASSERT_SERVER();
+    const QString stampedJob = stamp(9, 9);
+    putSevenStamps(server.root(stampedJob));
+    putSevenStamps(server.root(QStringLiteral("Job")));
+    addServer();
+    addServer({{"WDV_SIFRE_ENC", EncryptToBase64(QStringLiteral("yanlış"))}}, kServer + 1);
+    addRetentionJob(1, {{"ADI", stampedJob}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addRetentionJob(2, {{"YEDEKSUNUCUBLKODU", kServer + 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+
+    module->FtpDelete(job(1));
+    module->FtpDelete(job(2));
+
+    EXPECT_EQ(foldersOf(server.root()), QStringList({stampedJob, "Job"}));
+    EXPECT_EQ(foldersOf(server.root(stampedJob)), QStringList({"2024_05_01_09_0", "2024_05_01_09_000", stamp(7, 9)}));
+    EXPECT_EQ(foldersOf(server.root(QStringLiteral("Job"))).size(), 9);
+}
+
+TEST(WebDavAutoBackupDelete, AListingThatFailsGivesTheErrorResult)
+{
+    testing_support::TempDir dir;
+    TNextCloudAPI api;
+    api.SetUserName(kUser);
+    api.SetPassword(kPassword);
+    api.SetServer(QStringLiteral("http://127.0.0.1:%1/").arg(testing_support::freeLoopbackPort()));
+    api.setConfig();
+    TJvMemoryData row;
+    row.FieldDefs().Add(QStringLiteral("ADI"), ftString, 50);
+    row.Open();
+    row.Append();
+    row.FieldByName(QStringLiteral("ADI"))->SetAsString(QStringLiteral("Job"));
+    row.Post();
+    QString result;
+    api.AutoBackupDelete(row, result);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("RESULT=ERROR\r\nDESC="))) << result.toStdString();
+    EXPECT_GT(result.size(), QStringLiteral("RESULT=ERROR\r\nDESC=").size());
 }
