@@ -130,6 +130,17 @@ protected:
         module.RunCalls.FtpDelete = [this](const TDataSet& Row) { log.add(QStringLiteral("ftpdelete %1").arg(idOf(Row))); };
     }
 
+    // The run calls the module's own routines again instead of recording them.
+    void useTheModulesOwnSteps()
+    {
+        module.RunCalls = TD_Genel::TRunCalls{
+            [this](const TDataSet& Row) { module.Yedekle(Row); },
+            [this](const TDataSet& Row, bool AHedef2) { module.YedekSilKontrol(Row, AHedef2); },
+            [this](qint64 Id) { module.FtpUpload(Id); },
+            [this](const TDataSet& Row) { module.FtpDelete(Row); },
+        };
+    }
+
     // Fires the backup timer's handler and waits until the run has posted WM_BACKUPRUNDONE and its thread
     // has ended; returns the messages the windows received meanwhile ("AnaF 1405", ...).
     QStringList run()
@@ -497,12 +508,7 @@ TEST_F(BackupRun, OnlyTheDueDirectoryJobMakesARunFolderAndHistoryRows)
     insertDirectoryJob(2, kNow.addSecs(-60), 1);
     insertDirectoryJob(3, QDateTime(), 0);
     connect();
-    module.RunCalls = TD_Genel::TRunCalls{
-        [this](const TDataSet& Row) { module.Yedekle(Row); },
-        [this](const TDataSet& Row, bool AHedef2) { module.YedekSilKontrol(Row, AHedef2); },
-        [this](qint64 Id) { module.FtpUpload(Id); },
-        [this](const TDataSet& Row) { module.FtpDelete(Row); },
-    };
+    useTheModulesOwnSteps();
 
     EXPECT_EQ(run(), QStringList({"AnaF 1405", "AnaF 140e", "AnaF 140d"}) + kEndMessages);
     const auto count = [this](const char* Where) {
@@ -578,12 +584,7 @@ TEST_F(BackupRun, RetentionFollowsTheJobInBothTargetsAndTheQueueOnTheServer)
     insertDirectoryJob(3, kNow.addSecs(-60), 7, 1);   // an incremental job: never on the server
     insertQueueRow(10, 0);                            // its file is missing: the upload fails
     connect();
-    module.RunCalls = TD_Genel::TRunCalls{
-        [this](const TDataSet& Row) { module.Yedekle(Row); },
-        [this](const TDataSet& Row, bool AHedef2) { module.YedekSilKontrol(Row, AHedef2); },
-        [this](qint64 Id) { module.FtpUpload(Id); },
-        [this](const TDataSet& Row) { module.FtpDelete(Row); },
-    };
+    useTheModulesOwnSteps();
 
     run();
 

@@ -226,19 +226,12 @@ class FtpRetention : public Retention {
 protected:
     FtpRetention() : server(kUser, kPassword) {}
 
-    void addServer(const QVariantMap& Values = {}, qint64 Key = kServer)
+    // The server row Key (below the URL folder "arsiv") with Values over it.
+    void addServer(QVariantMap Values = {}, qint64 Key = kServer)
     {
-        QVariantMap row{{"BLKODU", Key},
-                        {"TIP", QStringLiteral("FTP")},
-                        {"FTP_SUNUCUADRESI", QStringLiteral("ftp://127.0.0.1/arsiv")},
-                        {"FTP_PORT", server.port()},
-                        {"FTP_KULLANICI", kUser},
-                        {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)},
-                        {"FTP_PASIFMOD", 1},
-                        {"FTP_KLASORAYNI", 0}};
-        for (auto it = Values.begin(); it != Values.end(); ++it)
-            row[it.key()] = it.value();
-        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
+        Values.insert(QStringLiteral("FTP_SUNUCUADRESI"),
+                      Values.value(QStringLiteral("FTP_SUNUCUADRESI"), QStringLiteral("ftp://127.0.0.1/arsiv")));
+        addFtpServer(Key, server.port(), kUser, kPassword, Values);
     }
     // The job's folder on the server, as the upload makes it.
     QString jobFolder(const QString& Adi = QStringLiteral("Job")) const
