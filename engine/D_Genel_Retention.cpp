@@ -7,6 +7,7 @@
 #include "Crypto.h"
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "Exceptions.h"
 #include "Field.h"
 #include "FtpClient.h"
 #include "Genel.h"
@@ -24,6 +25,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -154,6 +156,15 @@ QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDat
 void TD_Genel::FtpDelete(const TDataSet& Row)
 {
     TQoIBQuery server;
+    // The row is read whole at the open; the query is closed, as it was opened, under the connection's guard.
+    const auto closeServer = qScopeGuard([&] {
+        try {
+            db::FirebirdGuard guard(*ThreadYedek_DB);
+            server.Close();
+        } catch (const std::exception& e) {
+            DebugLog(QStringLiteral("Yedekleme : ") + ExceptionMessage(e));
+        }
+    });
     {
         db::FirebirdGuard guard(*ThreadYedek_DB);
         server.SetUniDirectional(true);
