@@ -204,6 +204,9 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
     sil.Add(QStringLiteral("SIL"), ftBoolean);
     sil.Add(QStringLiteral("GUN"), ftDate);
     sil.Add(QStringLiteral("SAAT"), ftTime);
+    // Opened here: its fields are children of the table and must be made on the module's thread, while
+    // retention fills it on the worker's.
+    JvMemoryYedekSil->Open();
     DiskStatusThread_Ds = newComponent<TJvMemoryData>(this, QStringLiteral("DiskStatusThread_Ds"));
     defineDiskStatusFields(DiskStatusThread_Ds);
     DiskStatus_Ds = newComponent<TJvMemoryData>(this, QStringLiteral("DiskStatus_Ds"));

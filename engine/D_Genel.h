@@ -285,7 +285,7 @@ public:
     static TFtpAddress FtpAddressOf(const QString& Address);
 
 private:
-    // The working table JvMemoryYedekSil: emptied (opened when closed); one row per backup, KLASOR ending
+    // The working table JvMemoryYedekSil (open from the start; closed, it raises): emptied; one row per backup, KLASOR ending
     // in its stamp; sorted by ZAMAN and marked by Rule with X, giving the KLASOR of the marked rows.
     void YedekSilBaslat();
     void YedekSilEkle(const QString& Klasor, const QDateTime& Zaman);

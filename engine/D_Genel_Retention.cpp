@@ -60,7 +60,7 @@ bool holdsAFile(const QString& Folder)
 void TD_Genel::YedekSilBaslat()
 {
     if (!JvMemoryYedekSil->Active())
-        JvMemoryYedekSil->Open();
+        throw EInvalidOperation(QStringLiteral("JvMemoryYedekSil is closed"));
     JvMemoryYedekSil->EmptyTable();
 }
 
