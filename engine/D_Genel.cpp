@@ -202,10 +202,13 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
     JvMemoryYedekSil = newComponent<TJvMemoryData>(this, QStringLiteral("JvMemoryYedekSil"));
     TFieldDefs& sil = JvMemoryYedekSil->FieldDefs();
     sil.Add(QStringLiteral("ZAMAN"), ftDateTime);
-    sil.Add(QStringLiteral("KLASOR"), ftString, 250);
+    sil.Add(QStringLiteral("KLASOR"), ftString, 1000); // a full path: target, name and stamp
     sil.Add(QStringLiteral("SIL"), ftBoolean);
     sil.Add(QStringLiteral("GUN"), ftDate);
     sil.Add(QStringLiteral("SAAT"), ftTime);
+    // Opened here: its fields are children of the table and must be made on the module's thread, while
+    // retention fills it on the worker's.
+    JvMemoryYedekSil->Open();
     DiskStatusThread_Ds = newComponent<TJvMemoryData>(this, QStringLiteral("DiskStatusThread_Ds"));
     defineDiskStatusFields(DiskStatusThread_Ds);
     DiskStatus_Ds = newComponent<TJvMemoryData>(this, QStringLiteral("DiskStatus_Ds"));

@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 
+class QDateTime;
 class TADConnection;
 class TDataSet;
 class TDataSource;
@@ -158,7 +159,6 @@ public:
     TJvThread* JvThreadYedek = nullptr;
     TJvThread* JvThreadDiskStatus = nullptr;
     archive::ZipWriter* ZipMaster1;  // the zip engine; its progress goes to ZipMaster1Progress
-    TJvSearchFiles* JvSearchDirs = nullptr;
     TJvSearchFiles* JvSearchFiles1 = nullptr;
     TJvMemoryData* JvMemoryYedekSil; // work table of retention
     TJvMemoryData* DiskStatusThread_Ds; // the disk-status table the work writes
@@ -257,11 +257,42 @@ public:
     // data deletes the row. Raises only for errors of the local database and for a stored password that
     // cannot be deciphered (D_Genel_Upload.cpp).
     void FtpUpload(qint64 Id);
-    // Applies the job's retention rule to its first target, or to its second one when AHedef2.
-    void YedekSilKontrol(const TDataSet& Row, bool AHedef2);
-    // Applies the job's retention rule on its server.
-    void FtpDelete(const TDataSet& Row);
 
+    // ======== retention (D_Genel_Retention.cpp; the worker's thread; nothing is reported)
+    // With YEDEKLEME_ARALIK 1 to 6 and YEDEKSIL above 0: deletes the folders directly under the first target
+    // (the trimmed HEDEF) or, when AHedef2, the second (HEDEF2 when it is not blank) that are named ADI + "_" +
+    // a stamp, hold a file and are chosen by the rule YEDEKSIL with YEDEKSIL_GUN (RetentionRules.h). Symlinks
+    // are neither taken nor followed; a folder that cannot be deleted stays.
+    void YedekSilKontrol(const TDataSet& Row, bool AHedef2);
+    // Reads the server row of YEDEKSUNUCUBLKODU: "FTP" deletes the chosen stamp folders below the job's folder
+    // (never on a server with FTP_KLASORAYNI 1; the first failing step ends it), "WEBDAV" runs the retention of
+    // a new client in UploadNextCloudAPI after its connection test, the cloud kinds run the cloud helper's
+    // "AUTODELETE", other kinds do nothing. Errors of the local database, of the helper's parameters
+    // and of a password that does not decipher raise.
+    void FtpDelete(const TDataSet& Row);
+    // The names of AFolderList (folder names on the job's server) that the server rule SUNUCUYEDEKSIL with
+    // SUNUCUYEDEKSIL_GUN deletes, oldest first: only names of exactly 16 characters whose stamp reads, for
+    // YEDEKLEME_ARALIK 1 to 6. Uses JvMemoryYedekSil.
+    QStringList YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset);
+    // How long FtpDelete waits for the cloud helper's "AUTODELETE" (ms; tests shorten it); then the
+    // helper's process group is ended.
+    static inline std::atomic<int> AutoDeleteTimeoutMs{600000};
+    // An FTP server's address without "ftp://": the host, and the parts of the folder after it.
+    struct TFtpAddress {
+        QString Host;
+        QStringList Folders;
+    };
+    static TFtpAddress FtpAddressOf(const QString& Address);
+
+private:
+    // The working table JvMemoryYedekSil (open from the start; closed, it raises): emptied; one row per backup, KLASOR ending
+    // in its stamp; sorted by ZAMAN and marked by Rule with X, giving the KLASOR of the marked rows.
+    void YedekSilBaslat();
+    void YedekSilEkle(const QString& Klasor, const QDateTime& Zaman);
+    QStringList YedekSilIsaretle(int Rule, int X);
+    void FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server);
+
+public:
     // --- administrator password gate ---
     // True when the user may go on (see AdminPassGate.h), with FsAyar and the application's login form.
     // Without an application view a set password cannot be asked for and the answer is false.

@@ -75,3 +75,13 @@ QString TD_Genel::FtpDizinOlustur(const QStringList& Segments)
     }
     return {};
 }
+
+TD_Genel::TFtpAddress TD_Genel::FtpAddressOf(const QString& Address)
+{
+    // "ftp://host/folder": the host and the URL folder; empty parts count for nothing.
+    const QString address = QString(Address).remove(QStringLiteral("ftp://"), Qt::CaseInsensitive).trimmed();
+    const qsizetype slash = address.indexOf(u'/');
+    if (slash < 0)
+        return {address, {}};
+    return {address.left(slash), address.mid(slash + 1).split(u'/', Qt::SkipEmptyParts)};
+}

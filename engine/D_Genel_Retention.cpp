@@ -1,14 +1,261 @@
-// Retention: old backups deleted by the job's rule, in its targets and on its server.
+// Retention: old backups deleted by the job's rule, in its targets and on its server. Retention reports
+// nothing: no history row, no message, no progress line; what fails ends the job's retention and reaches the
+// worker's guard (the debug channel).
 
 #include "D_Genel.h"
 
+#include "Crypto.h"
+#include "DataSet.h"
+#include "DateUtils.h"
+#include "Exceptions.h"
+#include "Field.h"
+#include "FtpClient.h"
+#include "Genel.h"
+#include "IBDatabase.h"
+#include "JobRow.h"
+#include "MemoryDataSet.h"
+#include "NextCloudAPI.h"
+#include "QoGenelSql.h"
+#include "QoGenelSystem.h"
+#include "QoIBQuery.h"
+#include "RetentionRules.h"
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <filesystem>
+#include <sys/stat.h>
+
+using engine::JobNumber;
+using engine::JobText;
+
+namespace {
+
+// A column's decimal text; empty for a null one.
+QString numberText(const TDataSet& Row, const char* Name)
+{
+    const TField* field = Row.FieldByName(QString::fromLatin1(Name));
+    return field->IsNull() ? QString() : QString::number(field->AsLargeInt());
+}
+
+bool isRealFolder(const QString& Path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A backup folder holds at least one entry that is no folder somewhere below it (symlinked folders are not
+// entered).
+bool holdsAFile(const QString& Folder)
+{
+    QDirIterator it(Folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+} // namespace
+
+void TD_Genel::YedekSilBaslat()
+{
+    if (!JvMemoryYedekSil->Active())
+        throw EInvalidOperation(QStringLiteral("JvMemoryYedekSil is closed"));
+    JvMemoryYedekSil->EmptyTable();
+}
+
+void TD_Genel::YedekSilEkle(const QString& Klasor, const QDateTime& Zaman)
+{
+    const QDate d = Zaman.date();
+    const QTime t = Zaman.time();
+    TJvMemoryData& table = *JvMemoryYedekSil;
+    table.Append();
+    table.FieldByName(QStringLiteral("ZAMAN"))->SetAsDateTime(EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), 0, 0));
+    table.FieldByName(QStringLiteral("GUN"))->SetAsDateTime(EncodeDate(d.year(), d.month(), d.day()));
+    table.FieldByName(QStringLiteral("SAAT"))->SetAsDateTime(EncodeTime(t.hour(), t.minute(), 0, 0));
+    table.FieldByName(QStringLiteral("KLASOR"))->SetAsString(Klasor);
+    table.FieldByName(QStringLiteral("SIL"))->SetAsBoolean(false);
+    table.Post();
+}
+
+QStringList TD_Genel::YedekSilIsaretle(int Rule, int X)
+{
+    TJvMemoryData& table = *JvMemoryYedekSil;
+    table.SortOnFields(QStringLiteral("ZAMAN"));
+    // The times come again from the stamps that end every KLASOR, exactly as they were read.
+    QList<QDateTime> times;
+    for (table.First(); !table.Eof(); table.Next())
+        times << *retention::StampTime(table.FieldByName(QStringLiteral("KLASOR"))->AsString().right(retention::kStampLength));
+    const QList<bool> marked = retention::MarkByRule(Rule, X, times);
+    QStringList chosen;
+    qsizetype i = 0;
+    for (table.First(); !table.Eof(); table.Next(), ++i) {
+        if (!marked[i])
+            continue;
+        table.Edit();
+        table.FieldByName(QStringLiteral("SIL"))->SetAsBoolean(true);
+        table.Post();
+        chosen << table.FieldByName(QStringLiteral("KLASOR"))->AsString();
+    }
+    return chosen;
+}
+
 void TD_Genel::YedekSilKontrol(const TDataSet& Row, bool AHedef2)
 {
-    Q_UNUSED(Row);
-    Q_UNUSED(AHedef2);
+    const int rule = JobNumber(Row, "YEDEKSIL");
+    if (!retention::RetentionKind(JobNumber(Row, "YEDEKLEME_ARALIK")) || rule <= 0)
+        return;
+    // The root as the run folders were made in it: the trimmed HEDEF, or HEDEF2 as it stands.
+    const QString hedef = AHedef2 ? JobText(Row, "HEDEF2") : Trim(JobText(Row, "HEDEF"));
+    if (Trim(hedef).isEmpty())
+        return;
+    const QString root = QFileInfo(IncludeTrailingPathDelimiter(hedef)).canonicalFilePath();
+    if (root.isEmpty())
+        return;
+    const QString prefix = JobText(Row, "ADI") + u'_';
+
+    // Only the folders directly under the root named exactly ADI + "_" + a stamp belong to the job.
+    YedekSilBaslat();
+    const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QString& name : names) {
+        if (name.size() != prefix.size() + retention::kStampLength || !name.startsWith(prefix))
+            continue;
+        const std::optional<QDateTime> time = retention::StampTime(QStringView(name).right(retention::kStampLength));
+        const QString path = root + u'/' + name;
+        if (time && holdsAFile(path))
+            YedekSilEkle(path, *time);
+    }
+
+    for (const QString& path : YedekSilIsaretle(rule, JobNumber(Row, "YEDEKSIL_GUN"))) {
+        // Only a real folder that still lies directly in the root goes; remove_all removes a symlink inside
+        // it, never what it points to.
+        if (!isRealFolder(path) || QFileInfo(QFileInfo(path).path()).canonicalFilePath() != root)
+            continue;
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    }
+}
+
+QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset)
+{
+    const int rule = JobNumber(Dataset, "SUNUCUYEDEKSIL");
+    if (rule <= 0 || Trim(AFolderList.join(QStringLiteral("\r\n"))).isEmpty())
+        return {};
+    const bool kind = retention::RetentionKind(JobNumber(Dataset, "YEDEKLEME_ARALIK"));
+    YedekSilBaslat();
+    for (qsizetype i = AFolderList.size() - 1; i >= 0; --i) {
+        const QString& name = AFolderList[i];
+        if (!kind || name.size() != retention::kStampLength)
+            continue;
+        if (const std::optional<QDateTime> time = retention::StampTime(name))
+            YedekSilEkle(name, *time);
+    }
+    return YedekSilIsaretle(rule, JobNumber(Dataset, "SUNUCUYEDEKSIL_GUN"));
 }
 
 void TD_Genel::FtpDelete(const TDataSet& Row)
 {
-    Q_UNUSED(Row);
+    TQoIBQuery server;
+    // The row is read whole at the open; the query is closed, as it was opened, under the connection's guard.
+    const auto closeServer = qScopeGuard([&] {
+        try {
+            db::FirebirdGuard guard(*ThreadYedek_DB);
+            server.Close();
+        } catch (const std::exception& e) {
+            DebugLog(QStringLiteral("Yedekleme : ") + ExceptionMessage(e));
+        }
+    });
+    {
+        db::FirebirdGuard guard(*ThreadYedek_DB);
+        server.SetUniDirectional(true);
+        server.SetDatabase(ThreadYedek_DB);
+        server.SetTransaction(ThreadYedek_Tr);
+        qo::SQLCalistirIB2(&server, QStringLiteral("SELECT * FROM YEDEKSUNUCU WHERE BLKODU=") +
+                                        QString::number(Row.FieldByName(QStringLiteral("YEDEKSUNUCUBLKODU"))->AsLargeInt()));
+    }
+    if (server.IsEmpty())
+        return;
+    const QString tip = JobText(server, "TIP");
+    if (tip == QLatin1String("FTP")) {
+        FtpDeleteOnFtp(Row, server);
+    } else if (tip == QLatin1String("GDRIVE") || tip == QLatin1String("ONEDRIVE") || tip == QLatin1String("DROPBOX") ||
+               tip == QLatin1String("YANDEX")) {
+        FendraluCommand(QStringLiteral("AUTODELETE"), tip, server.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(),
+                        {QStringLiteral("DEL_BACKUP_NAME=") + JobText(Row, "ADI"),
+                         QStringLiteral("DEL_BACKUPTIME_TYPE=") + numberText(Row, "YEDEKLEME_ARALIK"),
+                         QStringLiteral("DEL_PROCESS_TYPE=") + numberText(Row, "SUNUCUYEDEKSIL"),
+                         QStringLiteral("DEL_PROCESS_DAY=") + numberText(Row, "SUNUCUYEDEKSIL_GUN")},
+                        AutoDeleteTimeoutMs.load());
+    } else if (tip == QLatin1String("WEBDAV")) {
+        // The client stays in the shared slot until the next upload or retention replaces it.
+        auto client = std::make_shared<TNextCloudAPI>();
+        UploadNextCloudAPI.SetClient(client);
+        client->SetUserName(JobText(server, "WDV_KULLANICI"));
+        client->SetPassword(DecryptFromBase64(JobText(server, "WDV_SIFRE_ENC")));
+        client->SetServer(IncludeUrlSlash(JobText(server, "WDV_SUNUCUADRESI")));
+        client->setConfig();
+        const engine::RunStop::Scope stopScope(StopSignal(), [client] { client->setCancelUpload(); });
+        QString result;
+        if (client->getUrlControl())
+            client->AutoBackupDelete(Row, result);
+    }
+}
+
+void TD_Genel::FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server)
+{
+    // Such a server keeps the target's path, not the job's folder.
+    if (JobNumber(Server, "FTP_KLASORAYNI") == 1)
+        return;
+    const TFtpAddress address = FtpAddressOf(JobText(Server, "FTP_SUNUCUADRESI"));
+    net::FtpServer login;
+    login.host = address.Host;
+    login.port = JobNumber(Server, "FTP_PORT");
+    login.userName = JobText(Server, "FTP_KULLANICI");
+    login.password = DecryptFromBase64(JobText(Server, "FTP_SIFRE_ENC"));
+    login.passive = JobNumber(Server, "FTP_PASIFMOD") == 1;
+    if (address.Host.isEmpty() || login.userName.isEmpty() || login.password.isEmpty() || login.port <= 0)
+        return;
+
+    IdFtpClientCreate();
+    const engine::RunStop::Scope stopScope(StopSignal(), [this] { IdFtpClientAbort(); });
+    net::FtpClient& client = *IdFtpClient;
+    if (!client.connect(login).ok)
+        return;
+
+    // The job's folder as the upload makes it: the URL folder's parts, the machine, ADI.
+    const QString adi = JobText(Row, "ADI");
+    const QStringList jobFolder = address.Folders + QStringList{qo::GetMachine()} + adi.split(u'/', Qt::SkipEmptyParts);
+    const auto currentEndsWith = [&client](const QString& Name) {
+        QString current;
+        return client.pwd(current).ok && current.endsWith(Name);
+    };
+    const auto enterJobFolder = [&] {
+        for (const QString& part : jobFolder)
+            if (!client.enterListedFolder(part).ok)
+                return false;
+        return currentEndsWith(adi);
+    };
+
+    [&] {
+        net::FtpListing listing;
+        if (!enterJobFolder() || !client.list(listing).ok || listing.folders.isEmpty())
+            return;
+        for (const QString& name : YedekSilListesi(listing.folders, Row)) {
+            if (client.enterListedFolder(name).ok && currentEndsWith(name)) {
+                net::FtpListing stamp;
+                if (!client.list(stamp).ok)
+                    return;
+                for (const QString& file : std::as_const(stamp.files))
+                    if (!client.dele(file).ok)
+                        return;
+            }
+            if (!client.cwd(QStringLiteral("/")).ok)
+                return;
+            if (!enterJobFolder())
+                continue;
+            if (!client.rmd(name).ok)
+                return;
+        }
+    }();
+    client.disconnect();
 }

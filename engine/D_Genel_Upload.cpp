@@ -159,11 +159,8 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
         return;
     }
 
-    // "ftp://host/folder": the host and the URL folder.
-    const QString address = QString(Row.FtpAddress).remove(QStringLiteral("ftp://"), Qt::CaseInsensitive).trimmed();
-    const qsizetype slash = address.indexOf(u'/');
-    const QString host = slash < 0 ? address : address.left(slash);
-    const QString urlFolder = slash < 0 ? QString() : address.mid(slash + 1);
+    const TFtpAddress address = FtpAddressOf(Row.FtpAddress);
+    const QString& host = address.Host;
 
     // The job's folder: its chain's relative folder, its target path, or its name; below the URL folder and
     // the machine's folder, with the stamp's folder unless it is a chain. Empty segments count for nothing.
@@ -174,7 +171,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
         folder = QString(Row.Hedef).remove(u':').replace(u'\\', u'/');
     else
         folder = Row.Adi;
-    QStringList segments = urlFolder.split(u'/', Qt::SkipEmptyParts);
+    QStringList segments = address.Folders;
     segments << qo::GetMachine();
     segments += folder.split(u'/', Qt::SkipEmptyParts);
     if (!Row.NBackup)

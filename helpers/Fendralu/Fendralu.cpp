@@ -1,9 +1,11 @@
 #include "Fendralu.h"
 
 #include "ProcessRunner.h"
+#include "RetentionRules.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -42,6 +44,7 @@ bool prepareConfig(const QString& config)
 
 struct RcloneCall {
     std::optional<helpers::CommandResult> failure; // set when rclone could not run or failed
+    int exitCode = -1;
     QByteArray output;
 };
 
@@ -62,6 +65,7 @@ RcloneCall callRclone(const QString& rclone, const QString& config, const QStrin
         runner.OnWaitRound = [&] { onRound(runner); };
     runner.wait();
     ::chmod(QFile::encodeName(config).constData(), 0600); // also after rclone rewrote it
+    call.exitCode = runner.exitCode();
     if (runner.exitCode() != 0)
         call.failure = helpers::CommandResult::failure(rcloneFailed(runner.exitCode(), errorLine(runner.standardError())));
     call.output = runner.standardOutput();
@@ -137,7 +141,65 @@ helpers::CommandResult quota(const QString& rclone, const QString& config, const
     return helpers::CommandResult::success({}, *values);
 }
 
+// A number of the AUTODELETE parameters: 0 when empty or no number.
+int parameterNumber(const helpers::ProtocolValues& parameters, const char* key)
+{
+    return parameters.value(QString::fromLatin1(key)).trimmed().toInt();
+}
+
+helpers::CommandResult autoDelete(const QString& rclone, const QString& config, const QString& cloudId,
+                                  const helpers::ProtocolValues& parameters)
+{
+    const int kind = parameterNumber(parameters, "DEL_BACKUPTIME_TYPE");
+    const int rule = parameterNumber(parameters, "DEL_PROCESS_TYPE");
+    const QString folder = remoteFolder(parameters.value(QStringLiteral("DEL_BACKUP_NAME")));
+    // Nothing to delete: no rule, a kind without retention, or no job folder (never the drive's top).
+    if (rule <= 0 || !retention::RetentionKind(kind) || folder.isEmpty())
+        return helpers::CommandResult::success();
+    if (!hasSection(config, cloudId))
+        return helpers::CommandResult::failure(kNotAuthorised);
+    const QString jobFolder = cloudId + u':' + folder;
+    const RcloneCall listed = callRclone(rclone, config, {QStringLiteral("lsjson"), QStringLiteral("--dirs-only"), QStringLiteral("--"), jobFolder});
+    if (listed.exitCode == kRcloneDirectoryNotFound)
+        return helpers::CommandResult::success(); // the job has uploaded nothing yet
+    if (listed.failure)
+        return *listed.failure;
+    const std::optional<QStringList> names = folderNames(listed.output);
+    if (!names)
+        return helpers::CommandResult::failure(rcloneFailed(0, QString::fromUtf8(listed.output.trimmed())));
+    const QStringList chosen =
+        retention::ServerFoldersToDelete(*names, kind, rule, parameterNumber(parameters, "DEL_PROCESS_DAY"));
+    for (const QString& name : chosen) {
+        const RcloneCall purged = callRclone(rclone, config, {QStringLiteral("purge"), QStringLiteral("--"), jobFolder + u'/' + name});
+        if (purged.failure)
+            return *purged.failure;
+    }
+    return helpers::CommandResult::success();
+}
+
 } // namespace
+
+QString remoteFolder(const QString& backupName)
+{
+    QString folder = backupName;
+    while (folder.startsWith(u'/'))
+        folder.remove(0, 1);
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+std::optional<QStringList> folderNames(const QByteArray& lsjsonOutput)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(lsjsonOutput);
+    if (!document.isArray())
+        return std::nullopt;
+    QStringList names;
+    for (const QJsonValue& entry : document.array())
+        if (entry.toObject().value(QStringLiteral("IsDir")).toBool())
+            names << entry.toObject().value(QStringLiteral("Name")).toString();
+    return names;
+}
 
 QString rcloneFailed(int exitCode, const QString& errorLine)
 {
@@ -179,11 +241,7 @@ bool hasSection(const QString& configFile, const QString& name)
 
 QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile)
 {
-    QString folder = backupName;
-    while (folder.startsWith(u'/'))
-        folder.remove(0, 1);
-    while (folder.endsWith(u'/'))
-        folder.chop(1);
+    const QString folder = remoteFolder(backupName);
     const QString name = QFileInfo(localFile).fileName();
     return cloudId + u':' + (folder.isEmpty() ? name : folder + u'/' + name);
 }
@@ -233,7 +291,8 @@ helpers::CommandResult runCommand(const helpers::ProtocolValues& parameters, con
     const QString command = parameters.value(QStringLiteral("COMMAND"));
     const QString cloudId = parameters.value(QStringLiteral("CLOUDID"));
     const QString config = configFile(parameterFile);
-    static const QStringList known{QStringLiteral("LOGIN"), QStringLiteral("LOGOUT"), QStringLiteral("UPLOAD"), QStringLiteral("QUOTA")};
+    static const QStringList known{QStringLiteral("LOGIN"), QStringLiteral("LOGOUT"), QStringLiteral("UPLOAD"),
+                                   QStringLiteral("QUOTA"), QStringLiteral("AUTODELETE")};
     if (!known.contains(command))
         return helpers::CommandResult::failure(kUnknownCommand + command);
     if (!validCloudId(cloudId))
@@ -244,6 +303,8 @@ helpers::CommandResult runCommand(const helpers::ProtocolValues& parameters, con
         return logout(rclone, config, cloudId);
     if (command == QStringLiteral("UPLOAD"))
         return upload(rclone, config, cloudId, parameters);
+    if (command == QStringLiteral("AUTODELETE"))
+        return autoDelete(rclone, config, cloudId, parameters);
     return quota(rclone, config, cloudId);
 }
 

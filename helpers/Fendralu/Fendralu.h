@@ -1,5 +1,5 @@
 #pragma once
-// The cloud helper: LOGIN, LOGOUT, UPLOAD and QUOTA on a cloud drive account through rclone.
+// The cloud helper: LOGIN, LOGOUT, UPLOAD, QUOTA and AUTODELETE on a cloud drive account through rclone.
 //
 // Each account is a section of rclone's configuration named after its CLOUDID. The configuration file
 // "rclone.conf" lives in the helper's private folder, the folder of the parameter file (the engine keeps its
@@ -9,11 +9,14 @@
 #include "ProtocolFile.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace fendralu {
 
 inline const QString kRcloneProgram = QStringLiteral("/usr/bin/rclone");
+// rclone's exit code for a folder that does not exist.
+inline constexpr int kRcloneDirectoryNotFound = 3;
 
 // The fixed answers (DESC) of the failures.
 inline const QString kNotAuthorised = QStringLiteral("Bulut hesabı yetkilendirilmemiş.");
@@ -34,6 +37,10 @@ QString configFile(const QString& parameterFile);
 bool validCloudId(const QString& cloudId);
 // True when the configuration file has the section [name].
 bool hasSection(const QString& configFile, const QString& name);
+// A remote folder without "/" at either end.
+QString remoteFolder(const QString& backupName);
+// The names of the folders in the output of "rclone lsjson" in its order; no value when it is no JSON array.
+std::optional<QStringList> folderNames(const QByteArray& lsjsonOutput);
 // Where UPLOAD puts a file: "<CLOUDID>:<BACKUPNAME>/<file name>" ("/" at either end of BACKUPNAME dropped;
 // "<CLOUDID>:<file name>" without one).
 QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile);
@@ -47,7 +54,10 @@ std::optional<helpers::KeyValues> quotaValues(const QByteArray& aboutOutput);
 // log, else the last line without its time stamp.
 QString errorLine(const QByteArray& errorOutput);
 
-// The program's command (LOGIN, LOGOUT, UPLOAD, QUOTA), or the failure for an unknown one.
+// The program's command (LOGIN, LOGOUT, UPLOAD, QUOTA, AUTODELETE), or the failure for an unknown one.
+// AUTODELETE applies the server rule DEL_PROCESS_TYPE with DEL_PROCESS_DAY (empty: 0) for the schedule kind
+// DEL_BACKUPTIME_TYPE to the stamp folders in the job's folder DEL_BACKUP_NAME, as UPLOAD puts them, and
+// purges the chosen ones; a job folder that does not exist yet is no failure.
 // rclone is the program to run (tests keep the fixed path).
 helpers::CommandResult runCommand(const helpers::ProtocolValues& parameters, const QString& parameterFile,
                                   const QString& rclone = kRcloneProgram);

@@ -1,5 +1,6 @@
 #include "BackupJobFixture.h"
 
+#include "Crypto.h"
 #include "ExecutablePath.h"
 #include "FirebirdFixture.h"
 #include "IBDatabase.h"
@@ -54,6 +55,22 @@ void BackupJobFixture::addJob(const QVariantMap& Values, qint64 Id)
     for (auto it = Values.begin(); it != Values.end(); ++it)
         row[it.key()] = it.value();
     insertRow(file, QStringLiteral("YEDEK"), row);
+}
+
+void BackupJobFixture::addFtpServer(qint64 Key, int Port, const QString& User, const QString& Password,
+                                    const QVariantMap& Values)
+{
+    QVariantMap row{{"BLKODU", Key},
+                    {"TIP", QStringLiteral("FTP")},
+                    {"FTP_SUNUCUADRESI", QStringLiteral("127.0.0.1")},
+                    {"FTP_PORT", Port},
+                    {"FTP_KULLANICI", User},
+                    {"FTP_SIFRE_ENC", EncryptToBase64(Password)},
+                    {"FTP_PASIFMOD", 1},
+                    {"FTP_KLASORAYNI", 0}};
+    for (auto it = Values.begin(); it != Values.end(); ++it)
+        row[it.key()] = it.value();
+    insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
 }
 
 TDataSet& BackupJobFixture::job(qint64 Id)

@@ -33,6 +33,9 @@ protected:
     // A directory job row (BLKODU Id, automatic, no change control, no server) with Values over it; KAYNAK
     // defaults to source(), HEDEF to target(1), HEDEF2 to empty. Insert jobs before the first run.
     void addJob(const QVariantMap& Values, qint64 Id = 1);
+    // A server row (BLKODU Key) of an FTP server on 127.0.0.1:Port for User and Password (ciphered), passive,
+    // uploading into the job's own folder, with Values over it.
+    void addFtpServer(qint64 Key, int Port, const QString& User, const QString& Password, const QVariantMap& Values = {});
     // Runs Yedekle on job Id as the worker does: the module connects at the first run, the job list is read
     // afresh each time.
     void run(qint64 Id = 1);

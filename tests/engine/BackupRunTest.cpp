@@ -3,6 +3,7 @@
 // records them), an injected clock and a recording Pause.
 
 #include "ApplicationView.h"
+#include "Crypto.h"
 #include "D_Genel.h"
 #include "DataSet.h"
 #include "DateUtils.h"
@@ -10,12 +11,14 @@
 #include "Exceptions.h"
 #include "ExtCtrls.h"
 #include "FirebirdFixture.h"
+#include "FtpTestServer.h"
 #include "Genel.h"
 #include "IBDatabase.h"
 #include "IBSQL.h"
 #include "JvThread.h"
 #include "LocalDatabaseFixture.h"
 #include "QoGenelSql.h"
+#include "QoGenelSystem.h"
 #include "QoGenelU.h"
 #include "RecordingApplicationView.h"
 #include "TestSupport.h"
@@ -23,6 +26,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
@@ -124,6 +128,17 @@ protected:
         };
         module.RunCalls.FtpUpload = [this](qint64 Id) { log.add(QStringLiteral("upload %1").arg(Id)); };
         module.RunCalls.FtpDelete = [this](const TDataSet& Row) { log.add(QStringLiteral("ftpdelete %1").arg(idOf(Row))); };
+    }
+
+    // The run calls the module's own routines again instead of recording them.
+    void useTheModulesOwnSteps()
+    {
+        module.RunCalls = TD_Genel::TRunCalls{
+            [this](const TDataSet& Row) { module.Yedekle(Row); },
+            [this](const TDataSet& Row, bool AHedef2) { module.YedekSilKontrol(Row, AHedef2); },
+            [this](qint64 Id) { module.FtpUpload(Id); },
+            [this](const TDataSet& Row) { module.FtpDelete(Row); },
+        };
     }
 
     // Fires the backup timer's handler and waits until the run has posted WM_BACKUPRUNDONE and its thread
@@ -493,12 +508,7 @@ TEST_F(BackupRun, OnlyTheDueDirectoryJobMakesARunFolderAndHistoryRows)
     insertDirectoryJob(2, kNow.addSecs(-60), 1);
     insertDirectoryJob(3, QDateTime(), 0);
     connect();
-    module.RunCalls = TD_Genel::TRunCalls{
-        [this](const TDataSet& Row) { module.Yedekle(Row); },
-        [this](const TDataSet& Row, bool AHedef2) { module.YedekSilKontrol(Row, AHedef2); },
-        [this](qint64 Id) { module.FtpUpload(Id); },
-        [this](const TDataSet& Row) { module.FtpDelete(Row); },
-    };
+    useTheModulesOwnSteps();
 
     EXPECT_EQ(run(), QStringList({"AnaF 1405", "AnaF 140e", "AnaF 140d"}) + kEndMessages);
     const auto count = [this](const char* Where) {
@@ -513,4 +523,79 @@ TEST_F(BackupRun, OnlyTheDueDirectoryJobMakesARunFolderAndHistoryRows)
     EXPECT_EQ(QDir(dir.file("hedef1")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     EXPECT_TRUE(QDir(dir.file("hedef2")).isEmpty());
     EXPECT_TRUE(QDir(dir.file("hedef3")).isEmpty());
+}
+
+// Retention through the whole run with the module's own routines: after the due directory job its two targets
+// lose their older run folder; after a queue whose only upload fails, the FTP server loses the older stamp
+// folders of a job that was not due, while an incremental job's folder stays.
+TEST_F(BackupRun, RetentionFollowsTheJobInBothTargetsAndTheQueueOnTheServer)
+{
+    testing_support::FtpTestServer ftp(QStringLiteral("yedek"), QStringLiteral("Gizli"));
+    ASSERT_TRUE(ftp.isRunning()) << ftp.errorText().toStdString();
+    qo::resetQoGenelVarsayilanForTest();
+    TQoGenelCmp general;
+    const auto put = [](const QString& Path, const QByteArray& Bytes) {
+        QDir().mkpath(QFileInfo(Path).path());
+        testing_support::writeBytes(Path, Bytes);
+    };
+    put(dir.file("kaynak/rapor.txt"), "rapor");
+    testing_support::insertRow(file, "YEDEKSUNUCU",
+                               {{"BLKODU", 7},
+                                {"TIP", QStringLiteral("FTP")},
+                                {"FTP_SUNUCUADRESI", QStringLiteral("127.0.0.1")},
+                                {"FTP_PORT", ftp.port()},
+                                {"FTP_KULLANICI", QStringLiteral("yedek")},
+                                {"FTP_SIFRE_ENC", EncryptToBase64(QStringLiteral("Gizli"))},
+                                {"FTP_PASIFMOD", 1},
+                                {"FTP_KLASORAYNI", 0}});
+    const auto insertDirectoryJob = [&](qint64 Id, const QDateTime& Last, qint64 Server, int NBackup) {
+        testing_support::insertRow(file, "YEDEK",
+                                   {{"BLKODU", Id},
+                                    {"ADI", QStringLiteral("Gunluk%1").arg(Id)},
+                                    {"TIPI", 1},
+                                    {"OTOMATIK_YEDEK", 1},
+                                    {"YEDEKLEME_ARALIK", 5},
+                                    {"PERYOT", 10},
+                                    {"SONYEDEKLEMEZAMANI", Last},
+                                    {"KAYNAK", dir.file("kaynak")},
+                                    {"HEDEF", dir.file(QStringLiteral("hedef%1/").arg(Id))},
+                                    {"HEDEF2", dir.file(QStringLiteral("ikinci%1").arg(Id))},
+                                    {"ZIP", 0},
+                                    {"ALTDIZIN", 1},
+                                    {"DOSYALAR", "*.*"},
+                                    {"HEDEFUZERINEYAZ", 0},
+                                    {"MANUELYEDEKAL", 0},
+                                    {"YEDEKSIL", 1},
+                                    {"YEDEKSIL_GUN", 1},
+                                    {"YEDEKSUNUCUBLKODU", Server},
+                                    {"NBACKUP", NBackup},
+                                    {"SUNUCUYEDEKSIL", 1},
+                                    {"SUNUCUYEDEKSIL_GUN", 1}});
+    };
+    const QString old = QStringLiteral("_2024_03_14_10_00");
+    for (const QString& target : {QStringLiteral("hedef1"), QStringLiteral("ikinci1")})
+        put(dir.file(target + QStringLiteral("/Gunluk1") + old + QStringLiteral("/eski.txt")), "eski");
+    const QString machine = qo::GetMachine();
+    for (int job : {2, 3})
+        for (const char* stampName : {"2024_03_13_10_00", "2024_03_14_10_00"})
+            put(ftp.root(QStringLiteral("%1/Gunluk%2/%3/a.zip").arg(machine).arg(job).arg(stampName)), "a");
+    insertDirectoryJob(1, kNow.addSecs(-3600), 0, 0); // due
+    insertDirectoryJob(2, kNow.addSecs(-60), 7, 0);   // not due, with server retention
+    insertDirectoryJob(3, kNow.addSecs(-60), 7, 1);   // an incremental job: never on the server
+    insertQueueRow(10, 0);                            // its file is missing: the upload fails
+    connect();
+    useTheModulesOwnSteps();
+
+    run();
+
+    const QString now = QStringLiteral("Gunluk1_2024_03_15_10_30");
+    EXPECT_EQ(QDir(dir.file("hedef1")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({now}));
+    EXPECT_EQ(QDir(dir.file("ikinci1")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({now}));
+    EXPECT_EQ(queueRow(10).left(2), QStringLiteral("1|")) << "the upload failed";
+    const auto stamps = [&](int Job) {
+        return QDir(ftp.root(QStringLiteral("%1/Gunluk%2").arg(machine).arg(Job))).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    EXPECT_EQ(stamps(2), QStringList({"2024_03_14_10_00"})) << ftp.log().toStdString();
+    EXPECT_EQ(stamps(3), QStringList({"2024_03_13_10_00", "2024_03_14_10_00"}));
+    expectIdleAfterTheRun();
 }

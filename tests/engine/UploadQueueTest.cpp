@@ -139,20 +139,10 @@ protected:
     explicit UploadQueue(const FtpTestServerOptions& Options = {}) : server(kUser, kPassword, Options) {}
 
     // The server row kServer (an FTP server on the test's server, passive) with Values over it.
-    void addServer(const QVariantMap& Values = {})
+    void addServer(QVariantMap Values = {})
     {
-        QVariantMap row{{"BLKODU", kServer},
-                        {"SUNUCUTANIMI", QStringLiteral("Yerel FTP")},
-                        {"TIP", QStringLiteral("FTP")},
-                        {"FTP_SUNUCUADRESI", QStringLiteral("127.0.0.1")},
-                        {"FTP_PORT", server.port()},
-                        {"FTP_KULLANICI", kUser},
-                        {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)},
-                        {"FTP_PASIFMOD", 1},
-                        {"FTP_KLASORAYNI", 0}};
-        for (auto it = Values.begin(); it != Values.end(); ++it)
-            row[it.key()] = it.value();
-        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
+        Values.insert(QStringLiteral("SUNUCUTANIMI"), Values.value(QStringLiteral("SUNUCUTANIMI"), QStringLiteral("Yerel FTP")));
+        addFtpServer(kServer, server.port(), kUser, kPassword, Values);
     }
     // Where an upload of job "Yedek 1" with the fixture's stamp lands on the server.
     QString landed(const QString& Name) const

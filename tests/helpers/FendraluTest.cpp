@@ -153,7 +153,7 @@ TEST(Fendralu, FailuresAnswerWithTheirTexts)
     EXPECT_EQ(notAuthorised.exitCode, 1);
 
     EXPECT_EQ(account.upload(account.dir.file("yok.zip")).desc(), "Dosya bulunamadı: " + account.dir.file("yok.zip"));
-    EXPECT_EQ(account.run("AUTODELETE").desc(), "Bilinmeyen komut: AUTODELETE");
+    EXPECT_EQ(account.run("DOWNLOAD").desc(), "Bilinmeyen komut: DOWNLOAD");
     EXPECT_EQ(account.run("QUOTA", {}, "4:2").desc(), "Parametre dosyası okunamadı.");
 
     const HelperRun rcloneFailed = account.run("UPLOAD", {{"UPLOADFILENAME", account.dir.file("yedek.zip")}, {"BACKUPNAME", "a"}}, "44");
@@ -176,4 +176,78 @@ TEST(Fendralu, AMissingRcloneAnswersWithItsPath)
                                              dir.file("rclone yok"));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.desc, "rclone programı bulunamadı: " + dir.file("rclone yok"));
+}
+
+namespace {
+
+// Seven stamp folders of the job "Yedek İşi" on the account's drive, a day apart, each with a file, and folders
+// that are no stamps (15 and 17 characters, letters).
+QStringList putStampFolders(const CloudAccount& account)
+{
+    QStringList stamps;
+    for (int day = 1; day <= 7; ++day)
+        stamps << QStringLiteral("2024_05_%1_10_00").arg(day, 2, 10, QLatin1Char('0'));
+    for (const QString& name : stamps + QStringList{"2024_05_01_10_0", "2024_05_01_10_000", "yedek_notlari_16"}) {
+        QDir().mkpath(account.drive + "/Yedek İşi/" + name);
+        testing_support::writeBytes(account.drive + "/Yedek İşi/" + name + "/a.zip", "yedek");
+    }
+    return stamps;
+}
+
+QStringList foldersOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(Fendralu, AutoDeletePurgesTheStampFoldersTheRuleChoosesAndNothingElse)
+{
+    CloudAccount account;
+    const QStringList stamps = putStampFolders(account);
+    const HelperRun run = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "Yedek İşi"},
+                                                     {"DEL_BACKUPTIME_TYPE", "1"},
+                                                     {"DEL_PROCESS_TYPE", "1"},
+                                                     {"DEL_PROCESS_DAY", "3"}});
+    ASSERT_TRUE(run.ok()) << run.desc().toStdString();
+    EXPECT_EQ(foldersOf(account.drive + "/Yedek İşi"),
+              QStringList({"2024_05_01_10_0", "2024_05_01_10_000", stamps[4], stamps[5], stamps[6], "yedek_notlari_16"}));
+
+    // Rule 2 with an empty day count (0): every day before the newest goes.
+    const HelperRun byDate = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "/Yedek İşi/"},
+                                                        {"DEL_BACKUPTIME_TYPE", "6"},
+                                                        {"DEL_PROCESS_TYPE", "2"},
+                                                        {"DEL_PROCESS_DAY", ""}});
+    ASSERT_TRUE(byDate.ok()) << byDate.desc().toStdString();
+    EXPECT_EQ(foldersOf(account.drive + "/Yedek İşi"),
+              QStringList({"2024_05_01_10_0", "2024_05_01_10_000", stamps[6], "yedek_notlari_16"}));
+}
+
+TEST(Fendralu, AutoDeleteLeavesTheDriveAloneWithoutARuleOrKindAndAnswersOkForAJobNotUploadedYet)
+{
+    CloudAccount account;
+    putStampFolders(account);
+    const QStringList before = foldersOf(account.drive + "/Yedek İşi");
+    const struct {
+        const char* name;
+        const char* kind;
+        const char* rule;
+    } cases[] = {{"Yedek İşi", "0", "1"}, {"Yedek İşi", "7", "1"}, {"Yedek İşi", "1", "0"}, {"Yedek İşi", "1", "5"},
+                 {"Yedek İşi", "", "1"}, {"", "1", "1"}, {"Henüz Yüklenmemiş", "1", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.kind + " " + c.rule);
+        const HelperRun run = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", QString::fromUtf8(c.name)},
+                                                         {"DEL_BACKUPTIME_TYPE", c.kind},
+                                                         {"DEL_PROCESS_TYPE", c.rule},
+                                                         {"DEL_PROCESS_DAY", "1"}});
+        EXPECT_TRUE(run.ok()) << run.desc().toStdString();
+        EXPECT_EQ(foldersOf(account.drive + "/Yedek İşi"), before);
+    }
+    EXPECT_EQ(foldersOf(account.drive), QStringList({"Yedek İşi"}));
+
+    const HelperRun notAuthorised = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "Yedek İşi"},
+                                                               {"DEL_BACKUPTIME_TYPE", "1"},
+                                                               {"DEL_PROCESS_TYPE", "1"},
+                                                               {"DEL_PROCESS_DAY", "1"}}, "99");
+    EXPECT_EQ(notAuthorised.desc(), "Bulut hesabı yetkilendirilmemiş.");
 }

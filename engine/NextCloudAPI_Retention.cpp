@@ -1,0 +1,39 @@
+// Unit NextCloudAPI: the server retention of one job on a WebDAV server.
+
+#include "NextCloudAPI.h"
+
+#include "D_Genel.h"
+#include "DataSet.h"
+#include "JobRow.h"
+#include "SysUtils.h"
+
+QString TNextCloudAPI::JobFolderOf(const QString& Adi)
+{
+    return QString(Adi).replace(u' ', u'_');
+}
+
+void TNextCloudAPI::AutoBackupDelete(const TDataSet& Dataset, QString& AResult)
+{
+    const auto result = [&AResult](bool Ok, const QString& Desc) {
+        AResult = QStringLiteral("RESULT=%1%2DESC=%3").arg(Ok ? QStringLiteral("OK") : QStringLiteral("ERROR"),
+                                                           QStringLiteral("\r\n"), Desc);
+    };
+    try {
+        const QString folder = JobFolderOf(engine::JobText(Dataset, "ADI"));
+        getFileList(folder);
+        QStringList names;
+        for (const TFileInfo& entry : std::as_const(FileDB))
+            if (entry.IsFolder && !Trim(entry.FileName).isEmpty())
+                names << entry.FileName;
+        if (!names.isEmpty() && !D_Genel)
+            throw EWebDavError(QStringLiteral("no data module"));
+        for (const QString& name : names.isEmpty() ? QStringList() : D_Genel->YedekSilListesi(names, Dataset))
+            if (!deleteFile(folder + u'/' + name + u'/')) {
+                result(false, LastError);
+                return;
+            }
+        result(true, QString());
+    } catch (const std::exception& e) {
+        result(false, ExceptionMessage(e));
+    }
+}

@@ -1,0 +1,489 @@
+// Retention: the job's rule over generated run folders in real targets, over stamp folders on a real pyftpdlib
+// server and a real WebDAV server (rclone) on loopback, and the cloud helper's "AUTODELETE" as the engine writes it (a fake helper that copies
+// its parameter file) and as the real helper carries it out (rclone over an "alias" folder).
+
+#include "BackupJobFixture.h"
+#include "Crypto.h"
+#include "ExecutablePath.h"
+#include "FakeHelper.h"
+#include "FtpTestServer.h"
+#include "Genel.h"
+#include "Field.h"
+#include "LocalDatabaseFixture.h"
+#include "MemoryDataSet.h"
+#include "NextCloudAPI.h"
+#include "QoGenelSystem.h"
+#include "WebDavTestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <thread>
+
+using testing_support::BackupJobFixture;
+using testing_support::FtpTestServer;
+using testing_support::readBytes;
+using testing_support::writeBytes;
+
+namespace {
+
+// "yyyy_mm_dd_hh_nn" in May 2024.
+QString stamp(int Day, int Hour, int Minute = 0)
+{
+    return QStringLiteral("2024_05_%1_%2_%3")
+        .arg(Day, 2, 10, QLatin1Char('0'))
+        .arg(Hour, 2, 10, QLatin1Char('0'))
+        .arg(Minute, 2, 10, QLatin1Char('0'));
+}
+
+QString named(const QString& Stamp)
+{
+    return QStringLiteral("Job_") + Stamp;
+}
+
+// The folders (and symlinks to folders) in Folder, sorted by code points.
+QStringList foldersOf(const QString& Folder)
+{
+    QStringList names = QDir(Folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
+    names.sort();
+    return names;
+}
+
+class Retention : public BackupJobFixture {
+protected:
+    // A job (ADI "Job", schedule kind 5) with Values over it.
+    void addRetentionJob(qint64 Id, const QVariantMap& Values)
+    {
+        QVariantMap row{{"ADI", QStringLiteral("Job")}, {"YEDEKLEME_ARALIK", 5}, {"YEDEKSIL", 1}, {"YEDEKSIL_GUN", 1}};
+        for (auto it = Values.begin(); it != Values.end(); ++it)
+            row[it.key()] = it.value();
+        addJob(row, Id);
+    }
+    // A backup folder Name in Folder holding a file one level down.
+    void putBackup(const QString& Folder, const QString& Name) { put(Folder + u'/' + Name + QStringLiteral("/alt/a.zip")); }
+};
+
+} // namespace
+
+TEST_F(Retention, EachRuleDeletesTheRunFoldersItChoosesInTheTarget)
+{
+    struct Case {
+        const char* what;
+        int rule;
+        int x;
+        QStringList folders;   // made with a file inside
+        QStringList remaining; // afterwards, sorted
+    };
+    const QString d9 = named(stamp(9, 23, 59)), d2 = named(stamp(2, 0, 0)), d1 = named(stamp(1, 23, 59));
+    const QList<Case> cases{
+        {"rule 1 keeps the 3 newest of five", 1, 3,
+         {named(stamp(1, 10)), named(stamp(2, 10)), named(stamp(3, 10)), named(stamp(4, 10)), named(stamp(5, 10))},
+         {named(stamp(3, 10)), named(stamp(4, 10)), named(stamp(5, 10))}},
+        {"rule 1 with three folders", 1, 3,
+         {named(stamp(1, 10)), named(stamp(2, 10)), named(stamp(3, 10))},
+         {named(stamp(1, 10)), named(stamp(2, 10)), named(stamp(3, 10))}},
+        {"rule 1 with X 0 keeps the newest", 1, 0, {named(stamp(1, 10)), named(stamp(2, 10))}, {named(stamp(2, 10))}},
+        {"rule 1 with a negative X keeps the newest", 1, -4, {named(stamp(1, 10)), named(stamp(2, 10))}, {named(stamp(2, 10))}},
+        {"rule 2: 8 days go, 7 days stay, whatever the time", 2, 7, {d1, d2, d9}, {d2, d9}},
+        {"rule 2 with X 0 keeps the newest day", 2, 0,
+         {named(stamp(8, 23)), named(stamp(9, 1)), named(stamp(9, 2))}, {named(stamp(9, 1)), named(stamp(9, 2))}},
+        {"rule 2 with a negative X counts as 0", 2, -3, {named(stamp(8, 23)), named(stamp(9, 1))}, {named(stamp(9, 1))}},
+        {"rule 3 keeps each old day's last", 3, 2,
+         {named(stamp(7, 8)), named(stamp(7, 12)), named(stamp(7, 20)), named(stamp(8, 8)), named(stamp(8, 9)), named(stamp(10, 1))},
+         {named(stamp(10, 1)), named(stamp(7, 20)), named(stamp(8, 8)), named(stamp(8, 9))}},
+        {"rule 4: 24 h 59 min stays, 25 h goes", 4, 24,
+         {named(stamp(1, 10)), named(stamp(1, 10, 1)), named(stamp(2, 11))}, {named(stamp(1, 10, 1)), named(stamp(2, 11))}},
+        {"rule 4 with X 0 keeps the newest hour", 4, 0,
+         {named(stamp(2, 9, 59)), named(stamp(2, 10, 0)), named(stamp(2, 10, 59))}, {named(stamp(2, 10, 0)), named(stamp(2, 10, 59))}},
+        {"a rule outside 0 to 4 deletes nothing", 5, 1, {named(stamp(1, 10)), named(stamp(2, 10))}, {named(stamp(1, 10)), named(stamp(2, 10))}},
+        {"no stamps: month 13, letters, a minute 61, a short one", 1, 1,
+         {"Job_2024_13_01_10_00", "Job_2024_O5_01_10_00", "Job_2024_05_01_10_61", "Job_2024_05_01_10_0", named(stamp(1, 9)), named(stamp(2, 9))},
+         {"Job_2024_05_01_10_0", "Job_2024_05_01_10_61", "Job_2024_13_01_10_00", "Job_2024_O5_01_10_00", named(stamp(2, 9))}},
+        {"another job's folders stay", 1, 1,
+         {"Job2_" + stamp(1, 9), "Jo_" + stamp(1, 9), "Job_x" + stamp(1, 9), named(stamp(2, 9)), named(stamp(3, 9))},
+         {"Jo_" + stamp(1, 9), "Job2_" + stamp(1, 9), "Job_x" + stamp(1, 9), named(stamp(3, 9))}},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const QString target = dir.file(QStringLiteral("t%1").arg(i));
+        for (const QString& name : cases[i].folders)
+            putBackup(target, name);
+        addRetentionJob(i + 1, {{"HEDEF", target}, {"YEDEKSIL", cases[i].rule}, {"YEDEKSIL_GUN", cases[i].x}});
+    }
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        module->YedekSilKontrol(job(i + 1), false);
+        QStringList expected = cases[i].remaining;
+        expected.sort();
+        EXPECT_EQ(foldersOf(dir.file(QStringLiteral("t%1").arg(i))), expected);
+    }
+    EXPECT_TRUE(history(1).isEmpty()) << "retention writes no history";
+    EXPECT_FALSE(errorPairSent());
+}
+
+TEST_F(Retention, EmptyFoldersSymlinksAndLongPathsAreHandledSafely)
+{
+    // An empty stamp folder is no backup: it neither counts nor goes.
+    const QString empty = dir.file("bos");
+    putBackup(empty, named(stamp(1, 9)));
+    putBackup(empty, named(stamp(2, 9)));
+    QDir().mkpath(empty + u'/' + named(stamp(3, 9)) + QStringLiteral("/alt"));
+    addRetentionJob(1, {{"HEDEF", empty}});
+
+    // A symlink named like a stamp that points outside the root stays, and so does what it points to.
+    const QString linked = dir.file("bagli");
+    const QString outside = put(dir.file("disarida/" + named(stamp(1, 8)) + "/kalsin.zip"));
+    putBackup(linked, named(stamp(2, 9)));
+    putBackup(linked, named(stamp(3, 9)));
+    ASSERT_TRUE(QFile::link(QFileInfo(outside).path(), linked + u'/' + named(stamp(1, 8))));
+    // A symlink inside a deleted folder goes; its target stays.
+    const QString inside = put(dir.file("disarida/ic/kalsin.zip"));
+    ASSERT_TRUE(QFile::link(QFileInfo(inside).path(), linked + u'/' + named(stamp(2, 9)) + QStringLiteral("/baglanti")));
+    addRetentionJob(2, {{"HEDEF", linked}});
+
+    // HEDEF (up to 200 characters), a long ADI and the stamp make a path of more than 250 characters.
+    QString deep = dir.file("derin");
+    while (deep.size() < 190)
+        deep += QStringLiteral("/uzun_klasor");
+    const QString longName = QStringLiteral("Uzun Adli Bir Yedekleme Isi ") + QString(20, u'x');
+    const QString oldDeep = longName + u'_' + stamp(1, 9), newDeep = longName + u'_' + stamp(2, 9);
+    ASSERT_GT((deep + u'/' + oldDeep).size(), 250);
+    putBackup(deep, oldDeep);
+    put(deep + u'/' + oldDeep + QStringLiteral("/b/c/d.zip"));
+    putBackup(deep, newDeep);
+    put(deep + QStringLiteral("/baska.txt"));
+    addRetentionJob(3, {{"ADI", longName}, {"HEDEF", QStringLiteral("  ") + deep + QStringLiteral("/  ")}});
+
+    for (qint64 id : {1, 2, 3})
+        module->YedekSilKontrol(job(id), false);
+
+    EXPECT_EQ(foldersOf(empty), QStringList({named(stamp(2, 9)), named(stamp(3, 9))}));
+    EXPECT_EQ(foldersOf(linked), QStringList({named(stamp(1, 8)), named(stamp(3, 9))}));
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFile::exists(inside));
+    EXPECT_EQ(foldersOf(deep), QStringList({newDeep}));
+    EXPECT_TRUE(QFile::exists(deep + QStringLiteral("/baska.txt")));
+}
+
+TEST_F(Retention, EachTargetIsHandledOnItsOwnAndOnlyForKindsOneToSixWithARule)
+{
+    struct Case {
+        const char* what;
+        QVariantMap values;
+        bool first;  // the first target is trimmed
+        bool second; // the second target is trimmed
+    };
+    const QList<Case> cases{
+        {"both targets", {}, true, true},
+        {"kind 0", {{"YEDEKLEME_ARALIK", 0}}, false, false},
+        {"kind 7", {{"YEDEKLEME_ARALIK", 7}}, false, false},
+        {"kind 6", {{"YEDEKLEME_ARALIK", 6}}, true, true},
+        {"no rule", {{"YEDEKSIL", 0}}, false, false},
+        {"a blank second target", {{"HEDEF2", QStringLiteral("  ")}}, true, false},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const QString first = dir.file(QStringLiteral("c%1/hedef1").arg(i)), second = dir.file(QStringLiteral("c%1/hedef2").arg(i));
+        for (const QString& folder : {first, second})
+            for (int day : {1, 2})
+                putBackup(folder, named(stamp(day, 9)));
+        QVariantMap values{{"HEDEF", first}, {"HEDEF2", second}};
+        for (auto it = cases[i].values.begin(); it != cases[i].values.end(); ++it)
+            values[it.key()] = it.value();
+        addRetentionJob(i + 1, values);
+    }
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const QString first = dir.file(QStringLiteral("c%1/hedef1").arg(i)), second = dir.file(QStringLiteral("c%1/hedef2").arg(i));
+        module->YedekSilKontrol(job(i + 1), false);
+        EXPECT_EQ(foldersOf(first).size(), cases[i].first ? 1 : 2);
+        EXPECT_EQ(foldersOf(second).size(), 2) << "the first target's pass leaves the second alone";
+        module->YedekSilKontrol(job(i + 1), true);
+        EXPECT_EQ(foldersOf(second).size(), cases[i].second ? 1 : 2);
+    }
+    EXPECT_EQ(foldersOf(dir.file("c5")), QStringList({"hedef1", "hedef2"}));
+}
+
+TEST_F(Retention, TheServerListIsChosenFromStampNamesOnlyOldestFirst)
+{
+    addRetentionJob(1, {{"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 2}});
+    addRetentionJob(2, {{"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 2}, {"YEDEKLEME_ARALIK", 0}});
+    addRetentionJob(3, {{"SUNUCUYEDEKSIL", 0}, {"SUNUCUYEDEKSIL_GUN", 2}});
+    const QStringList names{stamp(4, 9), stamp(1, 9), "2024_05_01_09_0", "2024_05_01_09_000", stamp(3, 9), stamp(2, 9), "notlar"};
+    EXPECT_EQ(module->YedekSilListesi(names, job(1)), QStringList({stamp(1, 9), stamp(2, 9)}));
+    EXPECT_EQ(module->YedekSilListesi(names, job(2)), QStringList());
+    EXPECT_EQ(module->YedekSilListesi(names, job(3)), QStringList());
+    EXPECT_EQ(module->YedekSilListesi({QStringLiteral("  ")}, job(1)), QStringList());
+}
+
+namespace {
+
+const QString kUser = QStringLiteral("yedek");
+const QString kPassword = QStringLiteral("Gizli Şifre-1");
+constexpr qint64 kServer = 7;
+
+// Server retention against an FTP server of the test's own.
+class FtpRetention : public Retention {
+protected:
+    FtpRetention() : server(kUser, kPassword) {}
+
+    // The server row Key (below the URL folder "arsiv") with Values over it.
+    void addServer(QVariantMap Values = {}, qint64 Key = kServer)
+    {
+        Values.insert(QStringLiteral("FTP_SUNUCUADRESI"),
+                      Values.value(QStringLiteral("FTP_SUNUCUADRESI"), QStringLiteral("ftp://127.0.0.1/arsiv")));
+        addFtpServer(Key, server.port(), kUser, kPassword, Values);
+    }
+    // The job's folder on the server, as the upload makes it.
+    QString jobFolder(const QString& Adi = QStringLiteral("Job")) const
+    {
+        return server.root(QStringLiteral("arsiv/") + qo::GetMachine() + u'/' + Adi);
+    }
+    // Seven stamp folders (the 1st to the 7th) with two files each, and folders that are no stamps.
+    QStringList putSevenStamps(const QString& Folder)
+    {
+        QStringList stamps;
+        for (int day = 1; day <= 7; ++day) {
+            stamps << stamp(day, 9);
+            put(Folder + u'/' + stamps.last() + QStringLiteral("/a.zip"));
+            put(Folder + u'/' + stamps.last() + QStringLiteral("/b c.zip"));
+        }
+        put(Folder + QStringLiteral("/2024_05_01_09_0/a.zip"));
+        put(Folder + QStringLiteral("/notlar/a.zip"));
+        return stamps;
+    }
+
+    FtpTestServer server;
+};
+
+#define ASSERT_SERVER() ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString()
+
+} // namespace
+
+TEST_F(FtpRetention, RuleOneWithThreeLeavesTheThreeNewestStampFoldersOnTheServer)
+{
+    ASSERT_SERVER();
+    const QStringList stamps = putSevenStamps(jobFolder());
+    addServer();
+    addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
+
+    module->FtpDelete(job(1));
+
+    EXPECT_EQ(foldersOf(jobFolder()), QStringList({"2024_05_01_09_0", stamps[4], stamps[5], stamps[6], "notlar"}))
+        << server.log().toStdString();
+    EXPECT_FALSE(errorPairSent());
+    EXPECT_TRUE(view.received().isEmpty()) << "retention reports nothing";
+}
+
+TEST_F(FtpRetention, AServerKeepingTheTargetsPathAndAnUnreachableOneAreLeftAlone)
+{
+    ASSERT_SERVER();
+    putSevenStamps(jobFolder());
+    addServer({{"FTP_KLASORAYNI", 1}});
+    addServer({{"FTP_PORT", testing_support::freeLoopbackPort()}}, kServer + 1);
+    addServer({{"TIP", QStringLiteral("SFTP")}}, kServer + 2);
+    addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addRetentionJob(2, {{"YEDEKSUNUCUBLKODU", kServer + 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addRetentionJob(3, {{"YEDEKSUNUCUBLKODU", kServer + 2}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addRetentionJob(4, {{"YEDEKSUNUCUBLKODU", 99}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addServer({{"FTP_SIFRE_ENC", QStringLiteral("bozuk")}}, kServer + 3);
+    addRetentionJob(5, {{"YEDEKSUNUCUBLKODU", kServer + 3}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+
+    for (qint64 id : {1, 2, 3, 4})
+        module->FtpDelete(job(id));
+    EXPECT_ANY_THROW(module->FtpDelete(job(5))) << "a password that does not decipher reaches the worker's guard";
+
+    EXPECT_EQ(foldersOf(jobFolder()).size(), 9);
+    EXPECT_EQ(server.log().count(QStringLiteral("FTP session opened")), 0) << server.log().toStdString();
+}
+
+TEST_F(FtpRetention, AStampFolderHoldingASubFolderStopsRetentionAtItsRemoval)
+{
+    ASSERT_SERVER();
+    const QStringList stamps = putSevenStamps(jobFolder(QStringLiteral("Job A")));
+    put(jobFolder(QStringLiteral("Job A")) + u'/' + stamps[1] + QStringLiteral("/alt/c.zip"));
+    addServer();
+    addRetentionJob(1, {{"ADI", QStringLiteral("Job A")}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
+
+    module->FtpDelete(job(1));
+
+    const QString folder = jobFolder(QStringLiteral("Job A"));
+    EXPECT_EQ(foldersOf(folder), QStringList({"2024_05_01_09_0", stamps[1], stamps[2], stamps[3], stamps[4], stamps[5],
+                                              stamps[6], "notlar"}))
+        << server.log().toStdString();
+    EXPECT_EQ(foldersOf(folder + u'/' + stamps[1]), QStringList({"alt"}));
+    EXPECT_EQ(QDir(folder + u'/' + stamps[1]).entryList(QDir::Files), QStringList()) << "its files went first";
+    EXPECT_EQ(QDir(folder + u'/' + stamps[2]).entryList(QDir::Files).size(), 2) << "later folders stay whole";
+}
+
+namespace {
+
+// Server retention on cloud drives through the cloud helper: a fake one that copies its parameter file, or
+// the real one over an "alias" folder standing in for the drive of server kServer.
+class CloudRetention : public Retention {
+protected:
+    CloudRetention()
+    {
+        for (qint64 key : {kServer, kServer + 1})
+            testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), {{"BLKODU", key}, {"TIP", QStringLiteral("ONEDRIVE")}});
+    }
+    QString helper() const { return dir.file(QStringLiteral("program/Fendralu/qofendralu")); }
+};
+
+} // namespace
+
+TEST_F(CloudRetention, TheHelperGetsTheJobsFourLinesInOrderWithAnEmptyDayForANullColumn)
+{
+    const QString copy = dir.file("params-copy");
+    testing_support::writeFakeHelper(helper(), QStringLiteral("none"), copy);
+    addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi")}, {"YEDEKLEME_ARALIK", 3}, {"YEDEKSUNUCUBLKODU", kServer},
+                        {"SUNUCUYEDEKSIL", 2}, {"SUNUCUYEDEKSIL_GUN", QVariant()}});
+
+    module->FtpDelete(job(1));
+
+    const QStringList lines = QString::fromUtf8(readBytes(copy)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 8) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[0].endsWith("COMMAND=AUTODELETE")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "CLOUDTYPE=ONEDRIVE");
+    EXPECT_EQ(lines[2], QStringLiteral("CLOUDID=%1").arg(kServer));
+    EXPECT_TRUE(lines[3].startsWith("OUTFILE="));
+    EXPECT_EQ(lines.mid(4, 4), QStringList({"DEL_BACKUP_NAME=Yedek İşi", "DEL_BACKUPTIME_TYPE=3", "DEL_PROCESS_TYPE=2",
+                                            "DEL_PROCESS_DAY="}));
+    EXPECT_TRUE(view.received().isEmpty()) << "retention reports nothing";
+}
+
+TEST_F(CloudRetention, TheRealHelperLeavesTheThreeNewestOfSevenAndAJobNotUploadedYetIsNoFailure)
+{
+    testing_support::placeHelper(helper(), QStringLiteral(QO_FENDRALU_PROGRAM));
+    const QString drive = dir.file(QStringLiteral("sürücü"));
+    const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
+    QDir().mkpath(settings);
+    writeBytes(settings + QStringLiteral("/rclone.conf"),
+               QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kServer).arg(drive).toUtf8());
+    QStringList stamps;
+    for (int day = 1; day <= 7; ++day) {
+        stamps << stamp(day, 9);
+        put(drive + QStringLiteral("/Yedek İşi/") + stamps.last() + QStringLiteral("/a.zip"));
+    }
+    addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi")}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1},
+                        {"SUNUCUYEDEKSIL_GUN", 3}});
+
+    module->FtpDelete(job(1));
+    EXPECT_EQ(foldersOf(drive + QStringLiteral("/Yedek İşi")), stamps.mid(4));
+
+    const QString answer = FendraluCommand(QStringLiteral("AUTODELETE"), QStringLiteral("ONEDRIVE"), kServer,
+                                           {QStringLiteral("DEL_BACKUP_NAME=Yok"), QStringLiteral("DEL_BACKUPTIME_TYPE=1"),
+                                            QStringLiteral("DEL_PROCESS_TYPE=1"), QStringLiteral("DEL_PROCESS_DAY=1")});
+    EXPECT_TRUE(answer.contains(QStringLiteral("RESULT=OK"))) << answer.toStdString();
+}
+
+TEST_F(CloudRetention, AHelperThatHangsIsEndedWithItsGroupAfterTheTimeOut)
+{
+    // The helper is this test program started anew: the time-out leaves it room to start on a loaded machine.
+    const QString pidFile = dir.file("grandchild.pid");
+    testing_support::writeFakeHelper(helper(), QStringLiteral("hang"), QString(), pidFile);
+    addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
+    TDataSet& row = job(1);
+    const int before = TD_Genel::AutoDeleteTimeoutMs.exchange(4000);
+
+    std::thread caller([&] { module->FtpDelete(row); });
+    const bool started = testing_support::waitForFile(pidFile, 10000);
+    caller.join();
+    TD_Genel::AutoDeleteTimeoutMs.store(before);
+
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(testing_support::processEnded(readBytes(pidFile).toLongLong()));
+}
+
+namespace {
+
+// Server retention on a WebDAV server of the test's own (rclone serve webdav).
+class WebDavRetention : public Retention {
+protected:
+    WebDavRetention() : server(kUser, kPassword) {}
+
+    void addServer(const QVariantMap& Values = {}, qint64 Key = kServer)
+    {
+        QVariantMap row{{"BLKODU", Key},
+                        {"TIP", QStringLiteral("WEBDAV")},
+                        {"WDV_SUNUCUADRESI", server.address().chopped(1)}, // the slash is added
+                        {"WDV_KULLANICI", kUser},
+                        {"WDV_SIFRE_ENC", EncryptToBase64(kPassword)}};
+        for (auto it = Values.begin(); it != Values.end(); ++it)
+            row[it.key()] = it.value();
+        testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
+    }
+    // Seven stamp folders with a file each in Folder, and folders of 15 and 17 characters.
+    QStringList putSevenStamps(const QString& Folder)
+    {
+        QStringList stamps;
+        for (int day = 1; day <= 7; ++day) {
+            stamps << stamp(day, 9);
+            put(Folder + u'/' + stamps.last() + QStringLiteral("/a.zip"));
+        }
+        put(Folder + QStringLiteral("/2024_05_01_09_0/a.zip"));
+        put(Folder + QStringLiteral("/2024_05_01_09_000/a.zip"));
+        return stamps;
+    }
+
+    testing_support::WebDavTestServer server;
+};
+
+} // namespace
+
+TEST_F(WebDavRetention, TheJobsFolderWithBlanksAsUnderscoresKeepsItsThreeNewestStampFolders)
+{
+    ASSERT_SERVER();
+    const QStringList stamps = putSevenStamps(server.root(QStringLiteral("Yedek_İşi_A")));
+    put(server.root(QStringLiteral("Yedek İşi A/2024_05_01_09_00/a.zip"))); // not the job's folder
+    addServer();
+    addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi A")}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1},
+                        {"SUNUCUYEDEKSIL_GUN", 3}});
+
+    module->FtpDelete(job(1));
+
+    EXPECT_EQ(foldersOf(server.root(QStringLiteral("Yedek_İşi_A"))),
+              QStringList({"2024_05_01_09_0", "2024_05_01_09_000", stamps[4], stamps[5], stamps[6]}))
+        << server.log().toStdString();
+    EXPECT_EQ(foldersOf(server.root(QStringLiteral("Yedek İşi A"))), QStringList({stamp(1, 9)}));
+    ASSERT_TRUE(UploadNextCloudAPI.Client()) << "the client stays in the shared slot";
+    EXPECT_TRUE(view.received().isEmpty()) << "retention reports nothing";
+}
+
+TEST_F(WebDavRetention, AJobNamedLikeAStampKeepsItsFolderAndAFailedLoginDeletesNothing)
+{
+    ASSERT_SERVER();
+    const QString stampedJob = stamp(9, 9);
+    putSevenStamps(server.root(stampedJob));
+    putSevenStamps(server.root(QStringLiteral("Job")));
+    addServer();
+    addServer({{"WDV_SIFRE_ENC", EncryptToBase64(QStringLiteral("yanlış"))}}, kServer + 1);
+    addRetentionJob(1, {{"ADI", stampedJob}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addRetentionJob(2, {{"YEDEKSUNUCUBLKODU", kServer + 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+
+    module->FtpDelete(job(1));
+    module->FtpDelete(job(2));
+
+    EXPECT_EQ(foldersOf(server.root()), QStringList({stampedJob, "Job"}));
+    EXPECT_EQ(foldersOf(server.root(stampedJob)), QStringList({"2024_05_01_09_0", "2024_05_01_09_000", stamp(7, 9)}));
+    EXPECT_EQ(foldersOf(server.root(QStringLiteral("Job"))).size(), 9);
+}
+
+TEST(WebDavAutoBackupDelete, AListingThatFailsGivesTheErrorResult)
+{
+    testing_support::TempDir dir;
+    TNextCloudAPI api;
+    api.SetUserName(kUser);
+    api.SetPassword(kPassword);
+    api.SetServer(QStringLiteral("http://127.0.0.1:%1/").arg(testing_support::freeLoopbackPort()));
+    api.setConfig();
+    TJvMemoryData row;
+    row.FieldDefs().Add(QStringLiteral("ADI"), ftString, 50);
+    row.Open();
+    row.Append();
+    row.FieldByName(QStringLiteral("ADI"))->SetAsString(QStringLiteral("Job"));
+    row.Post();
+    QString result;
+    api.AutoBackupDelete(row, result);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("RESULT=ERROR\r\nDESC="))) << result.toStdString();
+    EXPECT_GT(result.size(), QStringLiteral("RESULT=ERROR\r\nDESC=").size());
+}
