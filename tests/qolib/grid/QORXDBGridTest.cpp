@@ -242,8 +242,9 @@ TEST(QORXDBGrid, HideScrollShowsNoScrollBarWhateverTheRowCount)
         ASSERT_EQ(f.grid->model()->rowCount(), 500);
         QApplication::processEvents();
         EXPECT_EQ(f.grid->verticalScrollBar()->isVisible(), !hide);
-        if (hide)
+        if (hide) {
             EXPECT_FALSE(f.grid->horizontalScrollBar()->isVisible());
+        }
     }
 }
 
