@@ -521,7 +521,9 @@ protected:
 TEST_F(ThrottledUploadQueue, ACancelDuringTheTransferIsRecordedWithoutTheErrorPairAndTheNextUploadWorks)
 {
     ASSERT_SERVER();
-    const QString big = put(target(1) + QStringLiteral("/buyuk.zip"), randomBytes(4000000, 5)); // 20 s
+    // 30 s at the server's pace: a cancel that works ends it well inside half of that, even on a loaded
+    // machine under the sanitizers.
+    const QString big = put(target(1) + QStringLiteral("/buyuk.zip"), randomBytes(6000000, 5));
     const QString small = put(target(1) + QStringLiteral("/kucuk.zip"), "küçük");
     addServer();
     addUploadJob({{"FTPGONDER_SIL", 1}});
@@ -533,7 +535,7 @@ TEST_F(ThrottledUploadQueue, ACancelDuringTheTransferIsRecordedWithoutTheErrorPa
         view.Progress().SetProgress_Cancel(true);
         module->IdFtpClientAbort();
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 
     const QueueRow row = queueRow(11);
     EXPECT_EQ(row.iptal, 1);
@@ -551,14 +553,14 @@ TEST_F(ThrottledUploadQueue, ACancelDuringTheTransferIsRecordedWithoutTheErrorPa
 TEST_F(ThrottledUploadQueue, TheEnginesStopAbortsTheTransfer)
 {
     ASSERT_SERVER();
-    const QString big = put(target(1) + QStringLiteral("/buyuk.zip"), randomBytes(4000000, 6));
+    const QString big = put(target(1) + QStringLiteral("/buyuk.zip"), randomBytes(6000000, 6)); // 30 s
     addServer();
     addUploadJob();
     enqueue(11, big);
 
     const auto start = std::chrono::steady_clock::now();
     uploadInterruptedBy(11, [this] { module->StopSignal().Raise(); });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 
     EXPECT_EQ(queueRow(11).error, QStringLiteral("Ftp sunucusuna ") + big +
                                       QStringLiteral(" dosyası gönderilemedi. Kullanıcı tarafından iptal edildi."));
