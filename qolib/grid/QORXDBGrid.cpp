@@ -2,6 +2,13 @@
 
 #include "DataSet.h"
 #include "DataSource.h"
+#include "Field.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <algorithm>
+#include <vector>
 
 TQORXDBGrid::TQORXDBGrid(QWidget* AOwner)
     : TJvDBGrid(AOwner), FDetailGrids(new TDetailGrids(this)), FQo_Sorter(new TQoDBGridSorter(this)),
@@ -85,4 +92,74 @@ void TQORXDBGrid::GetCellParams(TField* Field, TFontRecord& AFont, TColor& Backg
         AFont.Color = clHighlightText;
     }
     TJvDBGrid::GetCellParams(Field, AFont, Background, Highlight);
+}
+
+void TQORXDBGrid::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    const bool ctrl = Shift & Qt::ControlModifier;
+    if (Key == Qt::Key_End && ctrl && !FKeyVK_END) {
+        Key = 0;
+        return;
+    }
+    TDataSet* ds = DataSet();
+    TField* field = SelectedField();
+    if (Key == Qt::Key_C && (Shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) ==
+                                Qt::ControlModifier) {
+        if (ds && ds->Active() && field) {
+            const QString text = field->DisplayText();
+            if (!text.trimmed().isEmpty())
+                QApplication::clipboard()->setText(text);
+        }
+    } else if (ctrl && (Shift & Qt::KeypadModifier) && (Key == Qt::Key_Minus || Key == Qt::Key_Plus)) {
+        if (ReadOnly() && ds && ds->Active() && ds->State() != dsEdit && ds->State() != dsInsert && field) {
+            if (Key == Qt::Key_Minus) {
+                if (TColumn* column = Columns()->Items(SelectedIndex()))
+                    column->SetWidth(50);
+            } else {
+                FitColumnWidths();
+            }
+            Key = 0;
+            return;
+        }
+    }
+    TJvDBGrid::KeyDown(Key, Shift);
+}
+
+void TQORXDBGrid::FitColumnWidths()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active())
+        return;
+    ds->DisableControls();
+    TBookmark current = ds->GetBookmark();
+    try {
+        const int count = Columns()->Count();
+        std::vector<int> widest(count, 0);
+        for (int i = 0; i < count; ++i) {
+            TColumn* column = Columns()->Items(i);
+            if (column->Field())
+                widest[i] = ui::TextWidth(column->Title()->Caption(), column->Title()->Font()) + 5;
+        }
+        const int recNo = ds->RecNo();
+        ds->SetRecNo(recNo <= 50 ? 1 : recNo - 50);
+        for (int row = 0; row < 100 && !ds->Eof(); ++row) {
+            for (int i = 0; i < count; ++i) {
+                TColumn* column = Columns()->Items(i);
+                if (TField* field = column->Field())
+                    widest[i] = std::max(widest[i], ui::TextWidth(field->DisplayText(), column->Font()));
+            }
+            ds->Next();
+        }
+        Columns()->BeginUpdate();
+        for (int i = 0; i < count; ++i)
+            Columns()->Items(i)->SetWidth(widest[i] + 3);
+        Columns()->EndUpdate();
+        ds->GotoBookmark(current);
+    } catch (...) {
+        ds->FreeBookmark(current);
+        ds->EnableControls();
+        throw;
+    }
+    ds->FreeBookmark(current);
+    ds->EnableControls();
 }

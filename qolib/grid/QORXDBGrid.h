@@ -7,7 +7,10 @@
 // go; a dataset or data source destroyed first is not touched. Cells of odd-numbered records whose
 // column is white or clWindow get the alternate colour $00FFE9D2 while the form has no OnGetCellParams
 // of its own; the selected cell gets clHighlight and clHighlightText (then the form's handler runs).
-// HideScroll hides both scroll bars. QoGenel1 stores the general component. GetSelectedFilterCode answers
+// HideScroll hides both scroll bars. Keys: Ctrl+End goes to the last row only with KeyVK_END; Ctrl+C
+// copies the selected cell's display text (a blank one leaves the clipboard alone); on a read-only grid
+// over a browsing dataset Ctrl with the keypad's minus narrows the selected column to 50 and with the
+// keypad's plus fits the widths (FitColumnWidths). QoGenel1 stores the general component. GetSelectedFilterCode answers
 // the condition of the multi-selected rows for the grid's own filter group (empty until that filter is
 // built). The other published properties hold their defaults for the parts of the grid built later.
 // The general component reaches the grid by class name, published properties and the Q_INVOKABLE
@@ -82,6 +85,8 @@ class TQORXDBGrid : public TJvDBGrid {
     Q_PROPERTY(bool Qo_SummaryFooterEnabled READ Qo_SummaryFooterEnabled WRITE SetQo_SummaryFooterEnabled)
     Q_PROPERTY(TQo_SummaryFooterCollection* Qo_SummaryFooterMT READ Qo_SummaryFooterMT)
     Q_PROPERTY(QObject* QoGenel1 READ QoGenel1 WRITE SetQoGenel1)
+    Q_PROPERTY(bool KeyVK_END READ KeyVK_END WRITE SetKeyVK_END)
+    Q_PROPERTY(bool Qo_KeyDownSearchEnabled READ Qo_KeyDownSearchEnabled WRITE SetQo_KeyDownSearchEnabled)
 public:
     enum TQoGridPopupMenuType { gptFullMenu, gptExcel };
     Q_ENUM(TQoGridPopupMenuType)
@@ -143,8 +148,23 @@ public:
     // F_FieldOrigin is set and the grid has a dataset; else empty.
     Q_INVOKABLE QString GetSelectedFilterCode(const QString& FilterGroup) const;
 
+    // Ctrl+End moves to the last row only while this is true (default).
+    bool KeyVK_END() const { return FKeyVK_END; }
+    void SetKeyVK_END(bool Value) { FKeyVK_END = Value; }
+    // Ctrl+F opens the find dialog while this is true (default); the grid then claims the key over any
+    // action of its form.
+    bool Qo_KeyDownSearchEnabled() const { return FQo_KeyDownSearchEnabled; }
+    void SetQo_KeyDownSearchEnabled(bool Value) { FQo_KeyDownSearchEnabled = Value; }
+    // Sets every column's width to the widest of its title (+ 5) and the display texts of up to 100
+    // rows around the current one (from 50 rows before it), + 3; the current row stays.
+    void FitColumnWidths();
+
 protected:
     void GetCellParams(TField* Field, TFontRecord& AFont, TColor& Background, bool Highlight) override;
+    // Ctrl+End (only with KeyVK_END), Ctrl+C (copies the selected cell's display text unless it is
+    // blank, then goes on), Ctrl with the keypad's minus (selected column 50 wide) or plus
+    // (FitColumnWidths) on a read-only grid over a browsing dataset.
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     // Saves the form's design layout and loads the user's (the grid's layout files fill it in).
     void RaporGridSakla2() {}
 
@@ -172,6 +192,8 @@ private:
     bool LoadedComplated = false;
     TQo_SummaryFooterCollection* FQoSumColl;
     bool FSummaryFooterEnabled = true;
+    bool FKeyVK_END = true;
+    bool FQo_KeyDownSearchEnabled = true;
 
     qo::TakenOverEvent<TDataSet*> FDatasetBeforeClose;
     QPointer<TDataSet> FHookedDataSet;
