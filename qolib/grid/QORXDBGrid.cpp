@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "DataSource.h"
 #include "Field.h"
+#include "QODG_FindDialogU.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +19,12 @@ TQORXDBGrid::TQORXDBGrid(QWidget* AOwner)
 
 TQORXDBGrid::~TQORXDBGrid()
 {
+    if (TQODG_FindDialogF* find = TQODG_FindDialogF::Instance(); find && find->DBGrid == this) {
+        find->IsStop = true;
+        find->Close();
+        // Qt-parented to this grid's window, the dialog would go with it.
+        find->setParent(nullptr);
+    }
     FDatasetBeforeClose.giveBack(FHookedDataSet ? &FHookedDataSet->BeforeClose : nullptr);
     FOldDataChange.giveBack(FHookedDataSource ? &FHookedDataSource->OnDataChange : nullptr);
 }
@@ -162,4 +169,46 @@ void TQORXDBGrid::FitColumnWidths()
     }
     ds->FreeBookmark(current);
     ds->EnableControls();
+}
+
+namespace {
+bool isFindKey(const QKeyEvent* Event)
+{
+    return Event->key() == Qt::Key_F &&
+           (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)) ==
+               Qt::ControlModifier;
+}
+} // namespace
+
+bool TQORXDBGrid::event(QEvent* Event)
+{
+    if ((Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress) &&
+        FQo_KeyDownSearchEnabled && isFindKey(static_cast<QKeyEvent*>(Event))) {
+        Event->accept();
+        if (Event->type() == QEvent::KeyPress)
+            ExecuteFindDialog();
+        return true;
+    }
+    return TJvDBGrid::event(Event);
+}
+
+void TQORXDBGrid::ExecuteFindDialog()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active())
+        return;
+    TQODG_FindDialogF* find = TQODG_FindDialogF::Shared();
+    // Parented to the grid's window, the dialog stays above it and takes keys over a modal form.
+    if (find->parentWidget() != window())
+        find->setParent(window(), Qt::Tool);
+    find->DBGrid = this;
+    if (find->isVisible()) {
+        find->raise();
+        find->activateWindow();
+        return;
+    }
+    find->adjustSize();
+    find->move(window()->geometry().center() - find->rect().center());
+    find->Show();
+    find->activateWindow();
 }

@@ -95,7 +95,8 @@ public:
     Q_ENUM(TQoOption)
 
     Q_INVOKABLE explicit TQORXDBGrid(QWidget* AOwner = nullptr);
-    // Gives the dataset and the data source back the handlers Loaded kept.
+    // Gives the dataset and the data source back the handlers Loaded kept; closes the shared find dialog
+    // when it shows this grid.
     ~TQORXDBGrid() override;
 
     // Takes over the dataset's before-close and the data source's data-change handlers (once).
@@ -155,6 +156,9 @@ public:
     // action of its form.
     bool Qo_KeyDownSearchEnabled() const { return FQo_KeyDownSearchEnabled; }
     void SetQo_KeyDownSearchEnabled(bool Value) { FQo_KeyDownSearchEnabled = Value; }
+    // Shows the shared find dialog (TQODG_FindDialogF) for this grid above the grid's window; nothing
+    // while the grid has no open dataset.
+    Q_INVOKABLE void ExecuteFindDialog();
     // Sets every column's width to the widest of its title (+ 5) and the display texts of up to 100
     // rows around the current one (from 50 rows before it), + 3; the current row stays.
     void FitColumnWidths();
@@ -165,6 +169,9 @@ protected:
     // blank, then goes on), Ctrl with the keypad's minus (selected column 50 wide) or plus
     // (FitColumnWidths) on a read-only grid over a browsing dataset.
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // Ctrl+F (with Qo_KeyDownSearchEnabled) opens the find dialog before any other key step and is
+    // claimed over the shortcuts of the grid's form.
+    bool event(QEvent* Event) override;
     // Saves the form's design layout and loads the user's (the grid's layout files fill it in).
     void RaporGridSakla2() {}
 
