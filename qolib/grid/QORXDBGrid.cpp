@@ -75,6 +75,7 @@ void TQORXDBGrid::SetQoGenel1(QObject* Value)
 {
     FQoGenel = Value;
     RaporGridSakla2();
+    ReadTabOrderFile();
 }
 
 bool TQORXDBGrid::GetUserColVisible(const QString&) const

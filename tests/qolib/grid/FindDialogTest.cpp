@@ -7,6 +7,7 @@
 
 #include "DataSource.h"
 #include "Edits.h"
+#include "ExecutablePath.h"
 #include "ExtCtrls.h"
 #include "Field.h"
 #include "Forms.h"
@@ -257,6 +258,9 @@ TEST(FindDialog, AHitRunsTheAfterScrollHandlerOnceRaisesTheGridsFormAndKeepsTheD
 
 TEST(FindDialog, DurStopsALongSearchWhichReturnsToItsRecordAndReportsNotFound)
 {
+    // The general component's grid folder in a temporary program folder.
+    testing_support::TempDir dir;
+    qo::setExecutablePath(dir.file(QStringLiteral("prog")));
     for (bool balloon : {false, true}) {
         TQoGenelCmp genel;
         TJvBalloonHint hint;
@@ -292,6 +296,7 @@ TEST(FindDialog, DurStopsALongSearchWhichReturnsToItsRecordAndReportsNotFound)
         }
         f.grid->SetQoGenel1(nullptr);
     }
+    qo::setExecutablePath(QString());
 }
 
 TEST(FindDialog, FreeingTheGridItShowsClosesTheDialogAndFreeingAnotherLeavesIt)
