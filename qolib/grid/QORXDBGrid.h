@@ -7,8 +7,12 @@
 // go; a dataset or data source destroyed first is not touched. Cells of odd-numbered records whose
 // column is white or clWindow get the alternate colour $00FFE9D2 while the form has no OnGetCellParams
 // of its own; the selected cell gets clHighlight and clHighlightText (then the form's handler runs).
-// HideScroll hides both scroll bars. QoGenel1 stores the general component. GetSelectedFilterCode answers
-// the condition of the multi-selected rows for the grid's own filter group (empty until that filter is
+// HideScroll hides both scroll bars. Keys: Ctrl+End goes to the last row only with KeyVK_END; Ctrl+C
+// copies the selected cell's display text (a blank one leaves the clipboard alone); on a read-only grid
+// over a browsing dataset Ctrl with the keypad's minus narrows the selected column to 50 and with the
+// keypad's plus fits the widths (FitColumnWidths). Handing a general component over (QoGenel1) writes
+// the design layout, applies the user's and reads the tab-order file. GetSelectedFilterCode answers the
+// condition of the multi-selected rows for the grid's own filter group (empty until that filter is
 // built). The other published properties hold their defaults for the parts of the grid built later.
 // The general component reaches the grid by class name, published properties and the Q_INVOKABLE
 // methods. User-interface thread.
@@ -82,6 +86,9 @@ class TQORXDBGrid : public TJvDBGrid {
     Q_PROPERTY(bool Qo_SummaryFooterEnabled READ Qo_SummaryFooterEnabled WRITE SetQo_SummaryFooterEnabled)
     Q_PROPERTY(TQo_SummaryFooterCollection* Qo_SummaryFooterMT READ Qo_SummaryFooterMT)
     Q_PROPERTY(QObject* QoGenel1 READ QoGenel1 WRITE SetQoGenel1)
+    Q_PROPERTY(bool KeyVK_END READ KeyVK_END WRITE SetKeyVK_END)
+    Q_PROPERTY(QString QO_IniEkParam READ QO_IniEkParam WRITE SetQO_IniEkParam)
+    Q_PROPERTY(bool Qo_KeyDownSearchEnabled READ Qo_KeyDownSearchEnabled WRITE SetQo_KeyDownSearchEnabled)
 public:
     enum TQoGridPopupMenuType { gptFullMenu, gptExcel };
     Q_ENUM(TQoGridPopupMenuType)
@@ -90,7 +97,8 @@ public:
     Q_ENUM(TQoOption)
 
     Q_INVOKABLE explicit TQORXDBGrid(QWidget* AOwner = nullptr);
-    // Gives the dataset and the data source back the handlers Loaded kept.
+    // Gives the dataset and the data source back the handlers Loaded kept; closes the shared find dialog
+    // when it shows this grid.
     ~TQORXDBGrid() override;
 
     // Takes over the dataset's before-close and the data source's data-change handlers (once).
@@ -137,16 +145,70 @@ public:
     void SetQoGenel1(QObject* Value);
     // Called by the general component's form set-up; does nothing.
     Q_INVOKABLE void RaporGridSakla() {}
+
+    // Layout files in the general component's grid folder, named "<owner class>_<grid name><suffix>":
+    // the user's ".agr" and the design "_o.agr" (the names end in ".ini", the legacy record files'
+    // extension; Save and Load use ".agr"). Empty without a general component (Save and Load then do
+    // nothing).
+    Q_INVOKABLE QString GetIniFileNameUser() const;
+    Q_INVOKABLE QString GetIniFileNameOrj() const;
+    QString GetTabOrderFileName() const;
+    // The field names of the columns joined, as MD5 of their Windows-1254 bytes (32 upper-case hex digits).
+    Q_INVOKABLE QString GetColumnsMD5() const;
+    // Writes the columns (one section per field: INDEX, COLOR, VISIBLE, WIDTH, FONT_*) and SELFGRID
+    // (FIXEDCOLS, ROWSHEIGHT) into the ".agr" file of FileName (UTF-8 with a byte-order mark), keeping
+    // the sections of other fields; a ".ini" of that name is deleted. Errors are swallowed.
+    Q_INVOKABLE void Save(const QString& FileName);
+    // Applies the ".agr" file of FileName (blank: the user's); sections of fields no column shows are
+    // skipped; an INDEX below 0 stops the reading there. Loading a file other than a design one rebuilds
+    // FUserColVisible. Errors are swallowed and end the reading.
+    Q_INVOKABLE void Load(const QString& FileName);
+    // Loads "<owner class>_<columns digest>_<grid name><suffix>.agr", then raises OnCustomize.
+    Q_INVOKABLE void LoadMD5();
+    // The suffix of the layout names; another value goes back to the design layout, then saves and
+    // loads under the new names.
+    QString QO_IniEkParam() const { return FQO_IniEkParam; }
+    void SetQO_IniEkParam(const QString& Value);
+    // The custom tab order (from the tab-order file: line 1 "1" switches it on, the field names follow).
+    bool GetIsCustomTabOrder() const { return FIsCustomTabOrder; }
+    const TStringList& Qo_CustTabOrderList() const { return FQo_CustTabOrderList; }
+    // Reads the tab-order file.
+    void ReadTabOrderFile();
+    // After loading a user's layout: "<field name>=1" or "=0" per applied column.
+    TStringList FUserColVisible;
+    // Raised after the layout files were applied.
+    TNotifyEvent OnCustomize;
     // The visibility the user's layout gives a column shown again: always true.
     Q_INVOKABLE bool GetUserColVisible(const QString& aFieldName) const;
     // The condition of the multi-selected rows when FilterGroup is the grid's F_FilterGroup (exactly),
     // F_FieldOrigin is set and the grid has a dataset; else empty.
     Q_INVOKABLE QString GetSelectedFilterCode(const QString& FilterGroup) const;
 
+    // Ctrl+End moves to the last row only while this is true (default).
+    bool KeyVK_END() const { return FKeyVK_END; }
+    void SetKeyVK_END(bool Value) { FKeyVK_END = Value; }
+    // Ctrl+F opens the find dialog while this is true (default); the grid then claims the key over any
+    // action of its form.
+    bool Qo_KeyDownSearchEnabled() const { return FQo_KeyDownSearchEnabled; }
+    void SetQo_KeyDownSearchEnabled(bool Value) { FQo_KeyDownSearchEnabled = Value; }
+    // Shows the shared find dialog (TQODG_FindDialogF) for this grid above the grid's window; nothing
+    // while the grid has no open dataset.
+    Q_INVOKABLE void ExecuteFindDialog();
+    // Sets every column's width to the widest of its title (+ 5) and the display texts of up to 100
+    // rows around the current one (from 50 rows before it), + 3; the current row stays.
+    void FitColumnWidths();
+
 protected:
     void GetCellParams(TField* Field, TFontRecord& AFont, TColor& Background, bool Highlight) override;
-    // Saves the form's design layout and loads the user's (the grid's layout files fill it in).
-    void RaporGridSakla2() {}
+    // Ctrl+End (only with KeyVK_END), Ctrl+C (copies the selected cell's display text unless it is
+    // blank, then goes on), Ctrl with the keypad's minus (selected column 50 wide) or plus
+    // (FitColumnWidths) on a read-only grid over a browsing dataset.
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // Ctrl+F (with Qo_KeyDownSearchEnabled) opens the find dialog before any other key step and is
+    // claimed over the shortcuts of the grid's form.
+    bool event(QEvent* Event) override;
+    // Saves the design layout, loads the user's and raises OnCustomize.
+    void RaporGridSakla2();
 
     // The last condition built from the multi-selected rows.
     QString LastFilterCode;
@@ -172,6 +234,11 @@ private:
     bool LoadedComplated = false;
     TQo_SummaryFooterCollection* FQoSumColl;
     bool FSummaryFooterEnabled = true;
+    bool FKeyVK_END = true;
+    QString FQO_IniEkParam;
+    bool FIsCustomTabOrder = false;
+    TStringList FQo_CustTabOrderList;
+    bool FQo_KeyDownSearchEnabled = true;
 
     qo::TakenOverEvent<TDataSet*> FDatasetBeforeClose;
     QPointer<TDataSet> FHookedDataSet;

@@ -1,0 +1,345 @@
+// The data grid's layout files in a temporary program folder: the design layout written when the
+// general component is handed over, the user's layout applied on top, the edge cases of reading a user
+// file, the digest-named layout and the tab-order file.
+
+#include "QORXDBGrid.h"
+
+#include "DataSource.h"
+#include "Encoding.h"
+#include "ExecutablePath.h"
+#include "Forms.h"
+#include "HelperQo.h"
+#include "MemoryDataSet.h"
+#include "QoGenelU.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// The main form's class, whose name names the layout files.
+class TAnaF : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+
+namespace {
+
+const QStringList Fields{"A", "B", "C", "D", "E"};
+
+// A program folder with a general component, and a TAnaF form with a grid QORXDBGrid1 over a memory table
+// of the fields A to E (one column each, 64 wide).
+struct LayoutForm {
+    testing_support::TempDir dir;
+    TQoGenelCmp genel;
+    TJvMemoryData table;
+    TDataSource source;
+    std::unique_ptr<TAnaF> form;
+    TQORXDBGrid* grid = nullptr;
+    int customized = 0;
+
+    LayoutForm() { qo::setExecutablePath(dir.file(QStringLiteral("prog"))); }
+    ~LayoutForm()
+    {
+        form.reset();
+        qo::setExecutablePath(QString());
+    }
+
+    QString gridFolder() const { return dir.path() + QStringLiteral("/Settings/Ini/Grid/"); }
+    void write(const QString& name, const QByteArray& text)
+    {
+        QDir().mkpath(gridFolder());
+        testing_support::writeBytes(gridFolder() + name, text);
+    }
+    // A new form whose grid gets the general component.
+    void open()
+    {
+        form = std::make_unique<TAnaF>();
+        auto* layout = new QVBoxLayout(form.get());
+        grid = new TQORXDBGrid(form.get());
+        grid->setObjectName(QStringLiteral("QORXDBGrid1"));
+        layout->addWidget(grid);
+        for (const QString& f : Fields)
+            grid->Columns()->Add()->SetFieldName(f);
+        if (!table.Active()) {
+            for (const QString& f : Fields)
+                table.FieldDefs().Add(f, ftString, 20);
+            table.Open();
+        }
+        source.SetDataSet(&table);
+        grid->SetDataSource(&source);
+        grid->SetRowsHeight(20);
+        grid->SetFixedCols(1);
+        grid->OnCustomize = [this](QObject*) { ++customized; };
+        grid->SetQoGenel1(&genel);
+    }
+    QStringList order() const
+    {
+        QStringList names;
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            names << grid->Columns()->Items(i)->FieldName();
+        return names;
+    }
+    TColumn* column(const QString& name) const
+    {
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            if (grid->Columns()->Items(i)->FieldName() == name)
+                return grid->Columns()->Items(i);
+        return nullptr;
+    }
+};
+
+// A legacy layout record (492 bytes) for a column: title caption, field name, width, column colour,
+// bold column font.
+QByteArray legacyRecord(const QString& Caption, const QString& FieldName, int Width, quint32 Color)
+{
+    QByteArray r(492, '\0');
+    auto put = [&r](int at, const QString& text) {
+        const QByteArray bytes = rtl::toCp1254(text);
+        r[at] = char(bytes.size());
+        r.replace(at + 1, bytes.size(), bytes);
+    };
+    auto put32 = [&r](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            r[at + i] = char(v >> (8 * i));
+    };
+    put(0, QStringLiteral("Tahoma"));
+    r[52] = 9;
+    put(64, Caption);
+    put(115, QStringLiteral("Arial"));
+    r[166] = 10;
+    r[172] = char(fsBold);
+    put32(176, Color);
+    put32(180, quint32(Width));
+    r[184] = 1;
+    put(185, FieldName);
+    return r;
+}
+
+} // namespace
+
+TEST(GridLayoutFiles, ALegacyRecordFileIsAppliedWhenItsCountFitsAndReplacedByALayoutFile)
+{
+    struct Case {
+        const char* name;
+        int records;
+        int extraBytes;
+        bool applied;
+    } const cases[] = {
+        {"one record per column", 5, 0, true},
+        {"one record too few", 4, 0, false},
+        {"a trailing partial record", 5, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutForm f;
+        QByteArray file;
+        for (int i = 0; i < c.records; ++i)
+            file += legacyRecord(QStringLiteral("Başlık %1").arg(i), Fields[(i + 1) % 5], 40 + i, i == 0 ? 0 : 0x00FF00);
+        file += QByteArray(c.extraBytes, '\x07');
+        f.write(QStringLiteral("TAnaF_QORXDBGrid1.ini"), file);
+        f.open();
+        EXPECT_FALSE(QFile::exists(f.gridFolder() + QStringLiteral("TAnaF_QORXDBGrid1.ini")));
+        const QString agr = QString::fromUtf8(
+            testing_support::readBytes(f.gridFolder() + QStringLiteral("TAnaF_QORXDBGrid1.agr")));
+        ASSERT_FALSE(agr.isEmpty());
+        if (c.applied) {
+            EXPECT_EQ(f.order(), (QStringList{"B", "C", "D", "E", "A"}));
+            TColumn* first = f.grid->Columns()->Items(0);
+            EXPECT_EQ(first->Title()->Caption(), QStringLiteral("Başlık 0"));
+            EXPECT_EQ(first->Title()->Font().Name, QStringLiteral("Tahoma"));
+            EXPECT_EQ(first->Width(), 40);
+            EXPECT_EQ(first->Color(), clWindow);
+            EXPECT_EQ(f.grid->Columns()->Items(1)->Color(), TColor(0x00FF00));
+            EXPECT_EQ(first->Font().Style, fsBold);
+            EXPECT_TRUE(agr.contains(QStringLiteral("[B]\r\nINDEX=0\r\nCOLOR=clWindow\r\nVISIBLE=1\r\nWIDTH=40")))
+                << agr.toStdString();
+        } else {
+            EXPECT_EQ(f.order(), Fields);
+            EXPECT_TRUE(agr.contains(QStringLiteral("[A]\r\nINDEX=0\r\nCOLOR=clWindow\r\nVISIBLE=1\r\nWIDTH=64")))
+                << agr.toStdString();
+        }
+    }
+}
+
+TEST(GridLayoutFiles, ALegacyLengthByteAboveItsFieldsSizeReadsTheFieldsSize)
+{
+    LayoutForm f;
+    QByteArray file;
+    for (int i = 0; i < 5; ++i)
+        file += legacyRecord(QString(), Fields[i], 64, 0);
+    file[64] = char(255); // the first title caption: 50 'X' and the rest of the record behind
+    file.replace(65, 50, QByteArray(50, 'X'));
+    f.write(QStringLiteral("TAnaF_QORXDBGrid1.ini"), file);
+    f.open();
+    EXPECT_EQ(f.grid->Columns()->Items(0)->Title()->Caption(), QString(50, QLatin1Char('X')));
+    EXPECT_EQ(f.order(), Fields);
+}
+
+TEST(GridLayoutFiles, RandomLegacyAndLayoutFilesLoadWithoutHarm)
+{
+    LayoutForm f;
+    f.open();
+    QRandomGenerator random(29);
+    const QString legacy = f.gridFolder() + QStringLiteral("R.ini");
+    const QString layout = f.gridFolder() + QStringLiteral("R2.agr");
+    for (int run = 0; run < 50; ++run) {
+        // Sizes around five records, so that most files are read.
+        QByteArray bytes(492 * 5 + int(random.bounded(400)), '\0');
+        for (char& b : bytes)
+            b = char(random.bounded(256));
+        testing_support::writeBytes(legacy, bytes);
+        f.grid->Load(legacy);
+        EXPECT_FALSE(QFile::exists(legacy));
+        QByteArray text = "[A]\r\nINDEX=" + QByteArray::number(random.bounded(-2, 9)) + "\r\n";
+        text += bytes.left(int(random.bounded(300)));
+        testing_support::writeBytes(layout, text);
+        f.grid->Load(layout);
+        EXPECT_EQ(f.grid->Columns()->Count(), 5);
+    }
+}
+
+TEST(GridLayoutFiles, HandingTheGeneralComponentWritesTheDesignLayoutAndAppliesTheUsers)
+{
+    LayoutForm f;
+    f.write(QStringLiteral("TAnaF_QORXDBGrid1.agr"), "[B]\r\nINDEX=4\r\nVISIBLE=1\r\n[C]\r\nINDEX=2\r\nVISIBLE=0\r\n");
+    f.open();
+    const QByteArray design = testing_support::readBytes(f.gridFolder() + QStringLiteral("TAnaF_QORXDBGrid1_o.agr"));
+    ASSERT_TRUE(design.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(design.mid(3));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[A]\r\nINDEX=0\r\nCOLOR=clWindow\r\nVISIBLE=1\r\nWIDTH=64\r\nFONT_NAME=")))
+        << text.toStdString();
+    const QStringList keys{"INDEX", "COLOR", "VISIBLE", "WIDTH", "FONT_NAME", "FONT_COLOR", "FONT_SIZE",
+                           "FONT_BOLD", "FONT_ITALIC", "FONT_UNDERLINE", "FONT_STRIKEOUT"};
+    qsizetype at = 0;
+    for (const QString& field : Fields) {
+        at = text.indexOf(QStringLiteral("[%1]").arg(field), at);
+        ASSERT_GE(at, 0) << field.toStdString();
+        for (const QString& key : keys) {
+            at = text.indexOf(QStringLiteral("\r\n%1=").arg(key), at);
+            ASSERT_GE(at, 0) << key.toStdString();
+        }
+    }
+    EXPECT_GT(text.indexOf(QStringLiteral("[SELFGRID]\r\nFIXEDCOLS=1\r\nROWSHEIGHT=20")), at);
+    // The user's file on top, section by section: B moved last, then C to position 2 and hidden.
+    EXPECT_EQ(f.order(), (QStringList{"A", "D", "C", "E", "B"}));
+    EXPECT_FALSE(f.column("C")->Visible());
+    EXPECT_EQ(f.customized, 1);
+    EXPECT_EQ(f.grid->FUserColVisible.Values(QStringLiteral("C")), QStringLiteral("0"));
+    EXPECT_EQ(f.grid->FUserColVisible.Values(QStringLiteral("B")), QStringLiteral("1"));
+}
+
+TEST(GridLayoutFiles, EdgeCasesOfAUsersFile)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(LayoutForm&)> check;
+    } const cases[] = {
+        {"a field the grid no longer shows is skipped and kept", "[X]\r\nINDEX=0\r\nWIDTH=7\r\n[A]\r\nWIDTH=90\r\n",
+         [](LayoutForm& f) {
+             EXPECT_EQ(f.column("A")->Width(), 90);
+             f.grid->Save(f.grid->GetIniFileNameUser());
+             const QString saved = QString::fromUtf8(
+                 testing_support::readBytes(f.gridFolder() + QStringLiteral("TAnaF_QORXDBGrid1.agr")));
+             EXPECT_TRUE(saved.contains(QStringLiteral("[X]\r\nINDEX=0\r\nWIDTH=7"))) << saved.toStdString();
+         }},
+        {"INDEX 99 moves last", "[A]\r\nINDEX=99\r\n",
+         [](LayoutForm& f) { EXPECT_EQ(f.order(), (QStringList{"B", "C", "D", "E", "A"})); }},
+        {"INDEX below 0 stops the reading", "[A]\r\nWIDTH=90\r\n[B]\r\nINDEX=-1\r\nWIDTH=91\r\n[C]\r\nWIDTH=92\r\n"
+                                            "[SELFGRID]\r\nFIXEDCOLS=3\r\nROWSHEIGHT=40\r\n",
+         [](LayoutForm& f) {
+             EXPECT_EQ(f.column("A")->Width(), 90);
+             EXPECT_EQ(f.column("B")->Width(), 64);
+             EXPECT_EQ(f.column("C")->Width(), 64);
+             EXPECT_EQ(f.grid->FixedCols(), 1);
+             EXPECT_EQ(f.grid->RowsHeight(), 20);
+         }},
+        {"black, bold 2 and a missing font colour", "[A]\r\nCOLOR=clBlack\r\nFONT_BOLD=2\r\nFONT_ITALIC=1\r\n",
+         [](LayoutForm& f) {
+             EXPECT_EQ(f.column("A")->Color(), clWindow);
+             EXPECT_EQ(f.column("A")->Font().Style, fsItalic);
+             EXPECT_EQ(f.column("A")->Font().Color, clWindow);
+         }},
+        {"ROWSHEIGHT 0 leaves the height", "[SELFGRID]\r\nFIXEDCOLS=2\r\nROWSHEIGHT=0\r\n",
+         [](LayoutForm& f) {
+             EXPECT_EQ(f.grid->RowsHeight(), 20);
+             EXPECT_TRUE(f.grid->AutoSizeRows());
+             EXPECT_EQ(f.grid->FixedCols(), 2);
+         }},
+        {"no SELFGRID leaves FixedCols", "[A]\r\nWIDTH=90\r\n",
+         [](LayoutForm& f) {
+             EXPECT_EQ(f.grid->FixedCols(), 1);
+             EXPECT_TRUE(f.grid->AutoSizeRows());
+         }},
+        {"SELFGRID without FIXEDCOLS sets 0", "[SELFGRID]\r\nROWSHEIGHT=33\r\n",
+         [](LayoutForm& f) {
+             EXPECT_EQ(f.grid->FixedCols(), 0);
+             EXPECT_EQ(f.grid->RowsHeight(), 33);
+             EXPECT_FALSE(f.grid->AutoSizeRows());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutForm f;
+        f.write(QStringLiteral("TAnaF_QORXDBGrid1.agr"), c.file);
+        f.open();
+        c.check(f);
+    }
+}
+
+TEST(GridLayoutFiles, TheDesignFileLeavesTheUsersVisibilityListAndTheSuffixSwitchesFiles)
+{
+    LayoutForm f;
+    f.write(QStringLiteral("TAnaF_QORXDBGrid1.agr"), "[A]\r\nVISIBLE=0\r\n");
+    f.write(QStringLiteral("TAnaF_QORXDBGrid1X.agr"), "[B]\r\nWIDTH=77\r\n");
+    f.open();
+    EXPECT_FALSE(f.column("A")->Visible());
+    f.grid->Load(f.grid->GetIniFileNameOrj());
+    EXPECT_TRUE(f.column("A")->Visible());
+    EXPECT_EQ(f.grid->FUserColVisible.Values(QStringLiteral("A")), QStringLiteral("0"));
+
+    f.customized = 0;
+    f.grid->SetQO_IniEkParam(QString());
+    EXPECT_EQ(f.customized, 0);
+    f.column("A")->SetVisible(false);
+    f.grid->SetQO_IniEkParam(QStringLiteral("X"));
+    EXPECT_EQ(f.customized, 1);
+    EXPECT_TRUE(f.column("A")->Visible()); // the design layout first
+    EXPECT_EQ(f.column("B")->Width(), 77);
+    EXPECT_TRUE(QFile::exists(f.gridFolder() + QStringLiteral("TAnaF_QORXDBGrid1X_o.agr")));
+}
+
+TEST(GridLayoutFiles, LoadMD5ReadsTheDigestNamedFile)
+{
+    LayoutForm f;
+    f.open();
+    const QString digest = f.grid->GetColumnsMD5();
+    EXPECT_EQ(digest, TUtils::MD5(QStringLiteral("ABCDE")));
+    EXPECT_EQ(digest.size(), 32);
+    EXPECT_EQ(digest, digest.toUpper());
+    f.write(QStringLiteral("TAnaF_%1_QORXDBGrid1.agr").arg(digest), "[E]\r\nWIDTH=55\r\n");
+    f.customized = 0;
+    f.grid->LoadMD5();
+    EXPECT_EQ(f.column("E")->Width(), 55);
+    EXPECT_EQ(f.customized, 1);
+}
+
+TEST(GridLayoutFiles, TheTabOrderFileSwitchesTheCustomOrder)
+{
+    for (auto [content, on] : {std::pair{"1\nB\nA\n", true}, std::pair{"0\nB\n", false}, std::pair{"", false}}) {
+        LayoutForm f;
+        f.write(QStringLiteral("TAnaF_QORXDBGrid1_TabOrder.ini"), content);
+        f.open();
+        EXPECT_EQ(f.grid->GetIsCustomTabOrder(), on) << content;
+        if (on) {
+            EXPECT_EQ(f.grid->Qo_CustTabOrderList().Text(), QStringLiteral("B\r\nA\r\n"));
+        }
+    }
+}
+
+#include "LayoutFilesTest.moc"
