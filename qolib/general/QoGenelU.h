@@ -468,6 +468,22 @@ public:
     void PanelBackground(const QList<QWidget*>& Panels) const;
     void SetFocus(QWidget* Comp) const;
 
+    // ---------------------------------------------------------------- shortcuts and navigator images (QoGenelU_Shortcuts.cpp)
+    // Loads the shortcuts of Action's actions from "ShortCuts.ini" in KisayolDizini (the section named after
+    // the list's owner; the action's current shortcut is the default).
+    void KisayolAktarForm(TActionList* Action);
+    // Gives the dataset actions of ActList their shortcuts ("Database.ini" in KisayolDizini, or the
+    // defaults) and the large navigator template's hints.
+    void KisayolAktarNavigator(TActionList* ActList);
+    // Copies the images, hints and captions of the matching navigator template into DestNav.
+    void NavigatorResimAktar(TsDBNavigator* DestNav);
+    // The navigator's resize handler: its buttons show their captions when the first one is wide enough.
+    void DBNavigatorResize(QObject* Sender);
+
+    // ---------------------------------------------------------------- panel dialogs (QoGenelU_PanelForm.cpp)
+    // Shows Panel in a modal dialog titled Title and returns the modal result.
+    int PanelFormGoster(QWidget* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible, bool AInvaliDate);
+
     // ---------------------------------------------------------------- SQL execution, scripts and transactions (QoGenelU_Sql.cpp)
     // The functions of QoGenelSql.h in this component's dialect (DatabaseType). Each runs on the caller's
     // thread on the connection or transaction it is given.
