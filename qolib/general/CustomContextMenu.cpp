@@ -54,3 +54,5 @@ bool TCustomContextMenu::StylingEnabled()
     const SharedState& s = shared();
     return !s.StyleFile || s.StyleFile->ReadInteger(QStringLiteral("STYLE_STATE"), QStringLiteral("ENABLED"), 1) != 0;
 }
+
+void TCustomContextMenu::AddComponentContextMenu(QObject*) {}

@@ -5,6 +5,7 @@
 // controls replaces it, with its items and styles. User-interface thread.
 
 class QMenu;
+class QObject;
 class TMemIniFile;
 
 class TCustomContextMenu {
@@ -16,6 +17,9 @@ public:
     static bool Initalize();
     // Frees the shared form and the style file object.
     static void Finalize();
+
+    // Gives every text edit that AComponent owns directly the shared edit menu and its stored style.
+    static void AddComponentContextMenu(QObject* AComponent);
 
     // The shared form (nullptr before Initalize and after Finalize).
     static QMenu* SharedForm();
