@@ -6,6 +6,7 @@
 #include "QoMessageBox.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QList>
 
 // The program's executable "prog" in a fresh temporary folder, for the life of the object.
@@ -39,3 +40,49 @@ public:
 private:
     qo::DialogSeam FOld;
 };
+
+// Sets (or, for a null value, removes) an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    bool FHad;
+    QByteArray FOld;
+};
+
+inline void writeScript(const QString& file, const QByteArray& body)
+{
+    testing_support::writeBytes(file, "#!/bin/sh\n" + body);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A fake of a desktop or printing tool: records its arguments, one per line, into out (written whole).
+inline void writeRecorder(const QString& file, const QString& out, const QByteArray& exitCode = "0")
+{
+    const QByteArray target = QFile::encodeName(out);
+    writeScript(file, "printf '%s\\n' \"$@\" > '" + target + ".tmp' && mv '" + target + ".tmp' '" + target + "'\nexit "
+                          + exitCode + "\n");
+}
+
+// What a detached child wrote into file (empty when it never came); the file is removed.
+inline QByteArray takeFile(const QString& file)
+{
+    const QByteArray bytes = testing_support::waitForFile(file) ? testing_support::readBytes(file) : QByteArray();
+    QFile::remove(file);
+    return bytes;
+}

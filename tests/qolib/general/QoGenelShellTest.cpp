@@ -1,3 +1,4 @@
+#include "GeneralTestSupport.h"
 #include "QoGenelU.h"
 
 #include "Classes.h"
@@ -19,52 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets (or, for a null value, removes) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    bool FHad;
-    QByteArray FOld;
-};
-
-void writeScript(const QString& file, const QByteArray& body)
-{
-    testing_support::writeBytes(file, "#!/bin/sh\n" + body);
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// A fake of a desktop or printing tool: records its arguments, one per line, into out (written whole).
-void writeRecorder(const QString& file, const QString& out, const QByteArray& exitCode = "0")
-{
-    const QByteArray target = QFile::encodeName(out);
-    writeScript(file, "printf '%s\\n' \"$@\" > '" + target + ".tmp' && mv '" + target + ".tmp' '" + target + "'\nexit "
-                          + exitCode + "\n");
-}
-
-// What a detached child wrote into file (empty when it never came); the file is removed.
-QByteArray takeFile(const QString& file)
-{
-    const QByteArray bytes = testing_support::waitForFile(file) ? testing_support::readBytes(file) : QByteArray();
-    QFile::remove(file);
-    return bytes;
-}
 
 QString uniqueName(const char* prefix)
 {
