@@ -98,6 +98,13 @@ protected:
         return result;
     }
 
+    // Runs the visible check of a dialog that closes by itself; the watch only guards against one that stays.
+    bool runVisibleClosingItself()
+    {
+        ModalFormWatch watch([] { return qobject_cast<TSurumKontrolF*>(QApplication::activeModalWidget()); }, {}, 10000);
+        return kontrol.Execute(false);
+    }
+
     QString settingsFile() const { return kontrol.AyarDosyasi(); }
     TStringList settings() const
     {
@@ -315,11 +322,7 @@ TEST_F(VersionCheck, AFailedRequestSaysSoAndClosesTheDialog)
         replyWith("SURUM=9.0.0");
         c.arrange();
         messages.requests.clear();
-        // The dialog closes by itself; the watch only guards against a dialog that stays.
-        ModalFormWatch watch([] {
-            return qobject_cast<TSurumKontrolF*>(QApplication::activeModalWidget());
-        }, {}, 10000);
-        EXPECT_FALSE(kontrol.Execute(false)) << c.what;
+        EXPECT_FALSE(runVisibleClosingItself()) << c.what;
         ASSERT_EQ(messages.requests.size(), 1) << c.what;
         EXPECT_EQ(messages.requests[0].Text, kTimeoutText) << c.what;
 
@@ -437,4 +440,33 @@ TEST_F(VersionCheck, WebdeSurumKontrolChecksSilentlyForTheGivenProgram)
     EXPECT_EQ(shown.name, QStringLiteral("Başka Program"));
     EXPECT_EQ(shown.running, QStringLiteral("3.2.0"));
     EXPECT_EQ(shown.status, kUpdateText);
+}
+
+TEST_F(VersionCheck, TheDialogsTextsGoThroughTheLanguageFile)
+{
+    const QString file = program.dir.file(QStringLiteral("english.lng"));
+    testing_support::writeBytes(file, "; language\r\nSürüm Kontrol=Version check\r\nGüncelle=Update\r\n"
+                                      "Güncelleme Yapılmalı.=Please update.\r\n"
+                                      "İstek zaman aşımına uğradı.^MLütfen internet bağlantınızı kontrol ediniz.=No answer.^MCheck.\r\n");
+    TFileSearch english;
+    english.SetFilename(file);
+    g.SetFileSearch(&english);
+    replyWith("SURUM=5.6.5");
+    QString title, button;
+    Shown shown;
+    EXPECT_TRUE(runVisible([&](QWidget* form) {
+        auto* f = static_cast<TSurumKontrolF*>(form);
+        title = f->LabelBaslik->text();
+        button = f->ButtonGuncelle->text();
+        clickButton(form, "ButtonKapat");
+    }, &shown));
+    EXPECT_EQ(title, QStringLiteral("Version check"));
+    EXPECT_EQ(button, QStringLiteral("Update"));
+    EXPECT_EQ(shown.status, QStringLiteral("Please update."));
+
+    kontrol.SetWebServicePage(server.origin() + QStringLiteral("/yok.php"));
+    EXPECT_FALSE(runVisibleClosingItself());
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].Text, QStringLiteral("No answer.\r\nCheck."));
+    g.SetFileSearch(nullptr);
 }
