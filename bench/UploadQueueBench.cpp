@@ -11,6 +11,7 @@
 #include "AdminPassGate.h"
 #include "Application.h"
 #include "ApplicationView.h"
+#include "BenchUpload.h"
 #include "Crypto.h"
 #include "D_Genel.h"
 #include "FtpTestServer.h"
@@ -22,16 +23,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::fail;
+using bench::secondsSince;
+using bench::writeRandomFile;
 const QString kUser = QStringLiteral("yedek");
 const QString kPassword = QStringLiteral("bench-parola");
 const QString kStamp = QStringLiteral("2024_01_01_00_00");
@@ -49,33 +51,6 @@ public:
 private:
     engine::ProgressFields FFields;
 };
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-[[noreturn]] void fail(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::exit(1);
-}
-
-void writeRandomFile(const QString& path, qint64 size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("cannot write ") + path);
-    QRandomGenerator random(2026);
-    QList<quint32> words(1 << 20); // 4 MiB
-    while (size > 0) {
-        random.fillRange(words.data(), words.size());
-        const qint64 n = std::min<qint64>(size, words.size() * 4);
-        if (f.write(reinterpret_cast<const char*>(words.constData()), n) != n)
-            fail(QStringLiteral("cannot write ") + path);
-        size -= n;
-    }
-}
 
 double uploadWithCurl(const testing_support::FtpTestServer& server, const QString& file, const QString& netrc)
 {

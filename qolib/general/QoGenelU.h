@@ -469,15 +469,22 @@ public:
     void SetFocus(QWidget* Comp) const;
 
     // ---------------------------------------------------------------- shortcuts and navigator images (QoGenelU_Shortcuts.cpp)
-    // Loads the shortcuts of Action's actions from "ShortCuts.ini" in KisayolDizini (the section named after
-    // the list's owner; the action's current shortcut is the default).
+    // Loads the shortcuts of Action's actions from "ShortCuts.ini" in KisayolDizini: when the file has a section
+    // named after the list's owner (the form's name), each action takes the shortcut text stored under its
+    // name, its current shortcut when the key is missing, none for an empty text or one that names no key.
+    // Nothing for nullptr. Raises EFOpenError when the file cannot be read. User-interface thread.
     void KisayolAktarForm(TActionList* Action);
-    // Gives the dataset actions of ActList their shortcuts ("Database.ini" in KisayolDizini, or the
-    // defaults) and the large navigator template's hints.
+    // Gives the dataset actions of ActList ("DsPrior", "DsNext", "DsInsert", "DsDelete", "DsPost", "DsCancel",
+    // "DsRefresh", compared without regard to case) their shortcuts: the NAME=SHORTCUT lines of "Database.ini"
+    // in KisayolDizini (none for a missing line), or the built-in ones when there is no such file. With both
+    // templates set, DBNavigator32's hints of those buttons become DBNavigator16's + " (<shortcut>)".
     void KisayolAktarNavigator(TActionList* ActList);
-    // Copies the images, hints and captions of the matching navigator template into DestNav.
+    // Copies DBNavigator32 (DestNav taller than 32 pixels) or else DBNavigator16 into DestNav: images, first
+    // image index, hints, caption and the buttons' captions, and makes DBNavigatorResize its resize handler
+    // (which does nothing once this component is gone). Nothing without that template.
     void NavigatorResimAktar(TsDBNavigator* DestNav);
-    // The navigator's resize handler: its buttons show their captions when the first one is wide enough.
+    // The navigator's resize handler: its buttons show their captions exactly when the first one is wider
+    // than 82 pixels. Nothing for a Sender that is no TsDBNavigator.
     void DBNavigatorResize(QObject* Sender);
 
     // ---------------------------------------------------------------- panel dialogs (QoGenelU_PanelForm.cpp)
