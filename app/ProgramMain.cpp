@@ -66,6 +66,8 @@ void StartProgram(const QStringList& Arguments)
 {
     gArguments = Arguments;
     FirstActivate = true;
+    // SIGTERM and SIGINT end the program in order, with 0.
+    db::setFirebirdTerminationHandler([] { RequestEndBySignal(); });
     gDataModule = new TD_Genel(QCoreApplication::instance());
     // The about box that the main form's menu opens (the engine cannot make it).
     D_Genel->QOAbout1 = new TQOAbout(D_Genel);
