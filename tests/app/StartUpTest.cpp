@@ -163,6 +163,11 @@ TEST(StartUp, MinimisingRestoringOrActivatingAgainStartsNothing)
     EXPECT_EQ(posted.count(WM_STARTUP), 1);
     EXPECT_EQ(posted.count(WM_CONNECTDB), 1);
     EXPECT_FALSE(FirstActivate);
+    EXPECT_EQ(f.exitCode(), -1);
+
+    // Closing the main form ends the program normally.
+    AnaF->close();
+    EXPECT_EQ(f.exitCode(), 0);
 }
 
 TEST(StartUp, AMissingDatabaseWithoutStartupEndsAfterOneAttempt)
