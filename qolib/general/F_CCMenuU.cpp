@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,11 +55,24 @@ std::optional<TFontRecord> pickFont(const TFontRecord& Current)
 {
     if (fontSeam())
         return fontSeam()(Current);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, Current.ToQFont(), qo::dialogParent(), tr_(QStringLiteral("Yazı Görünümü")));
-    if (!ok)
+    // Qt's font dialog has no colour: a button below its lists picks the text colour.
+    QFontDialog dialog(Current.ToQFont(), qo::dialogParent());
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(tr_(QStringLiteral("Yazı Görünümü")));
+    TColor color = Current.Color;
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        auto* colorButton = new QPushButton(tr_(QStringLiteral("Yazı Rengi")), &dialog);
+        colorButton->setAutoDefault(false);
+        QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&dialog, &color] {
+            const QColor chosen = QColorDialog::getColor(ColorToQColor(color), &dialog);
+            if (chosen.isValid())
+                color = QColorToColor(chosen);
+        });
+        grid->addWidget(colorButton, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return TFontRecord::FromQFont(chosen, Current.Color);
+    return TFontRecord::FromQFont(dialog.selectedFont(), color);
 }
 
 TButton* addButton(QWidget* Parent, const QString& Name, const QString& Caption, int Result = mrNone)

@@ -23,7 +23,7 @@ namespace qo {
 // (Qt's colour dialog is shown).
 using ColorPickerSeam = std::function<std::optional<TColor>(TColor Current)>;
 // The font dialog: the font chosen (name, size, style and colour), or nothing when cancelled. The
-// program installs none (Qt's font dialog is shown; it keeps Current's colour).
+// program installs none (Qt's font dialog is shown, with a button that picks the text colour).
 using FontPickerSeam = std::function<std::optional<TFontRecord>(const TFontRecord& Current)>;
 // Install a seam (an empty one removes it); each returns the previous one.
 ColorPickerSeam setColorPickerSeam(ColorPickerSeam Seam);

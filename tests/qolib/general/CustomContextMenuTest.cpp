@@ -19,8 +19,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QFile>
+#include <QFontDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -298,6 +301,47 @@ TEST_F(CustomContextMenu, AFontOnlyChangeKeepsTheSystemColourAndNoChangeWritesNo
               QStringLiteral("-2147483643"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("TStyleTestForm_MemoNot"), QStringLiteral("FONT_SIZE"), 0),
               biggerSize);
+}
+
+TEST_F(CustomContextMenu, QtsColourAndFontDialogsAnswerWhenNoSeamIsInstalled)
+{
+    qo::setColorPickerSeam(nullptr);
+    qo::setFontPickerSeam(nullptr);
+    auto form = openForm();
+    bool colourDialogShown = false, fontDialogShown = false, fontColourButton = false;
+    ASSERT_TRUE(runAppearance(form->EditAd, [&](TF_CCMenuF& f) {
+        {
+            testing_support::ModalFormWatch watch(
+                [] { return qobject_cast<QColorDialog*>(QApplication::activeModalWidget()); },
+                [&](QWidget* dialog) {
+                    colourDialogShown = true;
+                    static_cast<QDialog*>(dialog)->reject();
+                });
+            f.ColorSelectArkaPlan->click();
+        }
+        {
+            testing_support::ModalFormWatch watch(
+                [] { return qobject_cast<QFontDialog*>(QApplication::activeModalWidget()); },
+                [&](QWidget* dialog) {
+                    fontDialogShown = true;
+                    for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+                        fontColourButton = fontColourButton || b->text() == QStringLiteral("Yazı Rengi");
+                    static_cast<QDialog*>(dialog)->accept();
+                });
+            f.BtnFont->click();
+        }
+        f.BtnTamam->click();
+    }));
+    EXPECT_TRUE(colourDialogShown);
+    EXPECT_TRUE(fontDialogShown);
+    EXPECT_TRUE(fontColourButton);
+    // A cancelled colour keeps the edit's system colour and the font dialog its text colour (the font it
+    // accepts may be resolved to another family, so the section may be written).
+    TMemIniFile ini(styleFile());
+    const QString section = QStringLiteral("TStyleTestForm_EditAd");
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("COLOR"), clWindow), clWindow);
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("FONT_COLOR"), clWindowText), clWindowText);
+    EXPECT_EQ(form->EditAd->Color(), clWindow);
 }
 
 TEST_F(CustomContextMenu, LoadingTheDefaultLookErasesTheSectionAndAsksToReopenTheForm)
