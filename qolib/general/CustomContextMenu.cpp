@@ -64,7 +64,6 @@ bool TCustomContextMenu::Initalize()
         return false;
     }
     s.Form = new TF_CCMenuF;
-    s.Form->setObjectName(QStringLiteral("F_CCMenuF"));
     loadStyleFile();
     s.OldProvider = ui::SetEditMenuProvider([](QWidget* Edit) -> QMenu* {
         SharedState& state = shared();

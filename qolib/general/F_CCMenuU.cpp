@@ -118,6 +118,7 @@ void setEditFontColor(QWidget* Edit, TColor Color)
 
 TF_CCMenuF::TF_CCMenuF(QObject* AOwner) : TForm(AOwner)
 {
+    setObjectName(ui::FormName(staticMetaObject));
     CustomPopupMenu = new QMenu(this);
     CustomPopupMenu->setObjectName(QStringLiteral("CustomPopupMenu"));
     ActionGorunumAyari = new QAction(QStringLiteral("Görünüm Ayarı"), this);
