@@ -488,7 +488,13 @@ public:
     void DBNavigatorResize(QObject* Sender);
 
     // ---------------------------------------------------------------- panel dialogs (QoGenelU_PanelForm.cpp)
-    // Shows Panel in a modal dialog titled Title and returns the modal result.
+    // Shows Panel alone in a modal dialog and returns its modal result (mrNone for no panel): the dialog,
+    // owned by nobody and Qt-parented to the running window, bears the main form's caption and a header
+    // titled Title (hidden with height 0 unless FormHeaderVisible); its client is the panel's width + 5 by
+    // the header's height + the panel's height + 10; Esc cancels (mrCancel), a button on the panel ends it
+    // by setting the dialog's ModalResult. Afterwards the panel is back hidden on its parent, in its layout
+    // slot, with its old size when OldWH, else with the size the dialog had less those margins; Align none.
+    // AInvaliDate repaints the panel's owner (ThemeControlRefresh).
     int PanelFormGoster(QWidget* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible, bool AInvaliDate);
 
     // ---------------------------------------------------------------- SQL execution, scripts and transactions (QoGenelU_Sql.cpp)

@@ -1,7 +1,113 @@
 // TQoGenelCmp: a panel shown as a modal dialog.
 #include "QoGenelU.h"
 
-int TQoGenelCmp::PanelFormGoster(QWidget*, const QString&, bool, bool, bool)
+#include "Align.h"
+#include "Buttons.h"
+#include "ComponentOwners.h"
+#include "DialogParent.h"
+#include "Forms.h"
+#include "QOFormHeader.h"
+#include "TypInfo.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+constexpr int extraWidth = 5;
+constexpr int extraHeight = 10;
+
+// Sets the control's published Align when it has one.
+void setAlign(QWidget* Control, TAlign Value)
 {
-    return 0;
+    if (ui::IsPublishedProp(Control, QStringLiteral("Align")))
+        ui::SetPropValue(Control, QStringLiteral("Align"), QVariant::fromValue(Value));
+}
+
+// Centres Window on the screen its parent is on (else the primary screen).
+void centreOnScreen(QWidget* Window)
+{
+    QScreen* screen = Window->parentWidget() ? Window->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = Window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    Window->move(frame.topLeft());
+}
+
+} // namespace
+
+int TQoGenelCmp::PanelFormGoster(QWidget* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible,
+                                 bool AInvaliDate)
+{
+    if (!Panel)
+        return mrNone;
+    const QSize oldSize = Panel->size();
+
+    // Owned by nobody (the application); Qt-parented to the window that runs, so that it gets input
+    // while a modal form is open.
+    auto dialog = std::make_unique<TForm>();
+    ui::setRecordedOwner(dialog.get(), nullptr);
+    dialog->setParent(qo::dialogParent(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                              | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    if (TForm* main = ui::MainForm())
+        dialog->SetCaption(main->Caption());
+
+    auto* layout = new QVBoxLayout(dialog.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new TQOFormHeader(dialog.get());
+    header->SetAlign(alTop);
+    header->SetTitle(Title);
+    if (GetTarvexVersion() == 9) {
+        header->SetStartColor(0x8D4C00);
+        header->SetEndColor(0xF0F0F0);
+        TFontRecord font = header->TitleFont();
+        font.Color = clWhite;
+        header->SetTitleFont(font);
+    }
+    if (!FormHeaderVisible) {
+        header->setFixedHeight(0);
+        header->hide();
+    }
+    layout->addWidget(header);
+    const int headerHeight = header->height();
+
+    ui::borrowControl(Panel, dialog.get());
+    layout->addWidget(Panel, 1);
+    setAlign(Panel, alClient);
+    Panel->show();
+
+    // Esc cancels through this button; it takes no focus and is hardly seen.
+    auto* cancel = new TButton(dialog.get());
+    cancel->setObjectName(QStringLiteral("PanelFormCancel"));
+    cancel->SetModalResult(mrCancel);
+    cancel->SetCancel(true);
+    cancel->setFocusPolicy(Qt::NoFocus);
+    cancel->setGeometry(0, 0, 1, 1);
+    cancel->lower();
+
+    dialog->resize(oldSize.width() + extraWidth, headerHeight + oldSize.height() + extraHeight);
+    centreOnScreen(dialog.get());
+    ControlDilYukle(dialog.get());
+    const int result = dialog->ShowModal();
+
+    const QSize client = dialog->size();
+    layout->removeWidget(Panel);
+    ui::returnControl(Panel);
+    Panel->hide();
+    if (OldWH)
+        Panel->resize(oldSize);
+    else
+        Panel->resize(client.width() - extraWidth, client.height() - headerHeight - extraHeight);
+    setAlign(Panel, alNone);
+    dialog.reset();
+
+    if (AInvaliDate)
+        ThemeControlRefresh(qobject_cast<QWidget*>(ui::ownerOf(Panel)));
+    return result;
 }
