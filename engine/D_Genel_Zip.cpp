@@ -101,6 +101,8 @@ bool TD_Genel::ZipWithEngine(const TDataSet& Row, const QString& ZipName, const 
     QString failure;
     try {
         const bool replacing = QFileInfo::exists(ZipName);
+        // The engine's stop (the program's end) cancels the archive being written.
+        const engine::RunStop::Scope stop(FStop, [this] { ZipMaster1->cancel(); });
         written = ZipMaster1->write(ZipName);
         if (written) {
             if (!replacing)

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,14 @@ int execDialog(QDialog& Dialog, const DialogRequest& Request, const std::functio
         request.Dialog = &Dialog;
         if (const std::optional<int> answer = current(request))
             return *answer;
+    }
+    // Without a display (the offscreen platform) nobody sees the box: its caption and text go to standard
+    // error as one line, so that a log tells why the program waits. The box stays modal.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QString line = Request.Caption + QStringLiteral(": ") + Request.Text;
+        line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+        std::fflush(stderr);
     }
     const int result = Dialog.exec();
     return ResultOf ? ResultOf(result) : result;

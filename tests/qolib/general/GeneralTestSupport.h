@@ -1,12 +1,11 @@
 #pragma once
 // Fixtures of the general component's tests: the program folder moved to a temporary folder, and the
-// dialog seam that answers dialogs and records what they would have shown.
+// dialog seam that answers dialogs and records what they would have shown (tests/fixtures/general).
 
 #include "ExecutablePath.h"
 #include "QoMessageBox.h"
+#include "ScopedDialogSeam.h"
 #include "TestSupport.h"
-
-#include <QList>
 
 // The program's executable "prog" in a fresh temporary folder, for the life of the object.
 class ScopedProgramFolder {
@@ -17,25 +16,4 @@ public:
     QString path() const { return dir.path() + u'/'; }
 
     testing_support::TempDir dir;
-};
-
-// Answers every dialog with answer (or lets it run when answer is empty) and keeps the requests.
-class ScopedDialogSeam {
-public:
-    explicit ScopedDialogSeam(std::optional<int> answer = qo::IDOK)
-    {
-        FOld = qo::setDialogSeam([this, answer](const qo::DialogRequest& r) -> std::optional<int> {
-            requests.append(r);
-            if (onRequest)
-                onRequest(r);
-            return answer;
-        });
-    }
-    ~ScopedDialogSeam() { qo::setDialogSeam(FOld); }
-
-    QList<qo::DialogRequest> requests;
-    std::function<void(const qo::DialogRequest&)> onRequest;
-
-private:
-    qo::DialogSeam FOld;
 };

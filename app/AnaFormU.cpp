@@ -1,0 +1,461 @@
+#include "AnaFormU.h"
+
+#include "Application.h"
+#include "D_Genel.h"
+#include "DBNavigator.h"
+#include "Exceptions.h"
+#include "ExtCtrls.h"
+#include "FileSearch.h"
+#include "Genel.h"
+#include "IBDatabase.h"
+#include "JvMultiStringHolder.h"
+#include "Panel.h"
+#include "ProgramIdentity.h"
+#include "ProgramMain.h"
+#include "QOFormHeader.h"
+#include "QORXDBGrid.h"
+#include "QoGenelU.h"
+#include "QoIBQuery.h"
+#include "QoStorage.h"
+#include "UThreadStringList.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QVBoxLayout>
+
+TAnaF* AnaF = nullptr;
+TQoGenelCmp* QoGenel = nullptr;
+QPointer<TsPanel> DiskPanel;
+bool FirstActivate = true;
+QString DatabaseFileName = QStringLiteral("KORVANIS.FDB");
+
+QPointer<TForm> ProgressFormF;
+QPointer<TForm> F_FtpLogF;
+QPointer<TForm> F_YedekLogF;
+QPointer<TForm> K_AdminPassF;
+QPointer<TForm> K_YedeklemeF;
+QPointer<TForm> K_ServerF;
+QPointer<TForm> K_PrgAyarF;
+QPointer<TForm> K_UpgradeF;
+
+namespace {
+
+const QString kStartupArgument = QStringLiteral("-startup");
+const QString kTitle = QStringLiteral("ZEPRALON Yedekleme");
+
+// The start-up login until the administrator login form exists: it refuses, so a stored administrator
+// password ends the start as a refused login does.
+class RefusingLoginDialog : public engine::IAdminLoginDialog {
+public:
+    bool Execute(const QString&, bool, bool, bool) override { return false; }
+};
+
+// The grid's columns: field and title, in order.
+struct JobColumn {
+    const char* Field;
+    const char16_t* Title;
+};
+constexpr JobColumn kJobColumns[] = {
+    {"ADI", u"Yedekleme Adı"},
+    {"GRUBU", u"Grubu"},
+    {"TIPI_STR", u"Tipi"},
+    {"OTOMATIK_STR", u"Otomatik"},
+    {"KAYNAK", u"Kaynak"},
+    {"HEDEF", u"Hedef"},
+    {"YEDEKLEMEACK_STR", u"Yedekleme Peryodu"},
+    {"HEDEF2", u"Hedef 2"},
+    {"SUNUCUTANIMI", u"Sunucuya Gönder"},
+    {"ACIKLAMA", u"Açıklama"},
+    {"SONYEDEKLEMEZAMANI", u"En Son Yedekleme Zamanı"},
+};
+
+bool startedWithSystem()
+{
+    // Exact and case-sensitive: "-STARTUP" is no start with the system.
+    return app::ProgramArguments().value(0) == kStartupArgument;
+}
+
+} // namespace
+
+TAnaF::TAnaF(QObject* AOwner)
+    : TForm(AOwner),
+      JvMultiStringHolderUpdate(std::make_unique<TJvMultiStringHolder>()),
+      FLoginDialog(std::make_unique<RefusingLoginDialog>())
+{
+    setObjectName(QStringLiteral("AnaF"));
+    ConnectRetryPause = [](int Ms) { QThread::msleep(Ms); };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    QOFormHeader1 = new TQOFormHeader(this);
+    QOFormHeader1->setObjectName(QStringLiteral("QOFormHeader1"));
+    QOFormHeader1->SetTitle(kTitle);
+    layout->addWidget(QOFormHeader1);
+
+    QORXDBGrid1 = new TQORXDBGrid(this);
+    QORXDBGrid1->setObjectName(QStringLiteral("QORXDBGrid1"));
+    layout->addWidget(QORXDBGrid1, 1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    auto* panel0 = new QLabel(QStringLiteral("Toplam Yedekleme Sayısı"), StatusBar1);
+    panel0->setObjectName(QStringLiteral("StatusPanel0"));
+    auto* panel1 = new QLabel(StatusBar1);
+    panel1->setObjectName(QStringLiteral("StatusPanel1"));
+    StatusBar1->addWidget(panel0);
+    StatusBar1->addWidget(panel1, 1);
+
+    Navigator16 = new TsDBNavigator(this);
+    Navigator16->setObjectName(QStringLiteral("Navigator16"));
+    Navigator16->hide();
+    Navigator32 = new TsDBNavigator(this);
+    Navigator32->setObjectName(QStringLiteral("Navigator32"));
+    Navigator32->hide();
+
+    JvTrayIcon1 = new QSystemTrayIcon(this);
+    JvTrayIcon1->setObjectName(QStringLiteral("JvTrayIcon1"));
+    JvTrayIcon1->setToolTip(kTitle);
+    JvTrayIcon1->setIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
+
+    FHandle.store(Handle());
+    OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
+    OnShow = [this](QObject*) {
+        if (!FGridHandedToQoGenel && QoGenel) {
+            // The form display hands the general component to the grids of the forms it makes; the main
+            // form is made by the main block, so it does so itself.
+            FGridHandedToQoGenel = true;
+            QORXDBGrid1->SetQoGenel1(QoGenel);
+        }
+        postStartupOnce();
+    };
+    OnClose = [this](QObject*, TCloseAction&) { app::EndProgram(FCloseExitCode); };
+}
+
+TAnaF::~TAnaF()
+{
+    FHandle.store(0);
+    if (AnaF == this)
+        AnaF = nullptr;
+}
+
+HWND TAnaF::ProgressFormHandle() const
+{
+    return 0; // the progress window comes with its own form
+}
+
+HWND TAnaF::FtpLogFormHandle() const
+{
+    return 0; // the upload history comes with its own form
+}
+
+engine::IAdminLoginDialog& TAnaF::AdminLoginDialog()
+{
+    return *FLoginDialog;
+}
+
+void TAnaF::FormCreate(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    if (auto* application = TApplication::Instance())
+        application->OnException = [this](const std::exception& E) { ApplicationException(this, E); };
+
+    QoGenel = new TQoGenelCmp(this);
+    QoGenel->setObjectName(QStringLiteral("QoGenel"));
+    QoGenel->SetFileSearch(D_Genel->FileSearch1);
+    QoGenel->SetComponent(D_Genel->JvBalloonHint1, D_Genel->FileSearch1, Navigator16, Navigator32, D_Genel->Yedek_DB,
+                          nullptr, nullptr, TFiltreDateType(1), nullptr, nullptr);
+    QoGenel->SetDBCharSet(QStringLiteral("WIN1254"));
+    QoGenel->SetDBCollate(QStringLiteral("PXW_TURK"));
+    QoGenel->SetMesajTipi(1);
+
+    SetCaption();
+    TryCnt = 0;
+
+    D_Genel->FsAyar->SetFileName(QoGenel->IniDizini() + QStringLiteral("ayar.ini"));
+    D_Genel->FsAyar->RestoreValues();
+
+    // The place of the disk report strip: bottom-aligned, 80 pixels high.
+    DiskPanel = new TsPanel(this);
+    DiskPanel->setObjectName(QStringLiteral("DiskPanel"));
+    DiskPanel->setFixedHeight(80);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(2, DiskPanel);
+
+    engine::AddUpdateScripts(*JvMultiStringHolderUpdate);
+
+    // The job grid: display only, over the job list.
+    QORXDBGrid1->SetReadOnly(true);
+    QORXDBGrid1->SetRowsHeight(30);
+    QORXDBGrid1->SetTitleRowHeight(25);
+    QORXDBGrid1->SetWordWrap(true);
+    for (const JobColumn& c : kJobColumns) {
+        TColumn* column = QORXDBGrid1->Columns()->Add();
+        column->SetFieldName(QString::fromLatin1(c.Field));
+        column->Title()->SetCaption(QString::fromUtf16(c.Title));
+    }
+    QORXDBGrid1->SetDataSource(D_Genel->YedekListe_S);
+
+    JvTrayIcon1->setVisible(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+QString TAnaF::BetaSuffixOf(const QString& VersionText)
+{
+    if (VersionText.size() == 11)
+        return QStringLiteral(" (Beta-%1)").arg(VersionText.right(2));
+    return QString();
+}
+
+QString TAnaF::CaptionOf(const QString& VersionText)
+{
+    return QString::fromUtf16(app::kCompanyName) + u' ' + QString::fromUtf16(app::kProgramName) + u' ' +
+           VersionText.left(8) + BetaSuffixOf(VersionText);
+}
+
+QString TAnaF::BetaSuffix() const
+{
+    return BetaSuffixOf(app::VersionText());
+}
+
+void TAnaF::SetCaption()
+{
+    TForm::SetCaption(CaptionOf(app::VersionText()));
+}
+
+void TAnaF::changeEvent(QEvent* Event)
+{
+    TForm::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate(this);
+}
+
+void TAnaF::FormActivate(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    postStartupOnce();
+}
+
+void TAnaF::postStartupOnce()
+{
+    // The first show or the first activation, whichever comes first (a window manager may never activate
+    // the form); later ones post nothing.
+    if (!FirstActivate || FStartupPosted)
+        return;
+    FStartupPosted = true;
+    PostMessage(Handle(), WM_STARTUP);
+}
+
+void TAnaF::WndProc(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_STARTUP:
+        WmStartup(Message);
+        return;
+    case WM_CONNECTDB:
+        WmConnectDB(Message);
+        return;
+    case WM_BACKUPRUNDONE:
+        WmBackupRunDone(Message);
+        return;
+    case WM_REFRESHJOBLIST:
+        WmRefreshJobList(Message);
+        return;
+    case WM_CLOUDPROGRESS:
+        WmCloudProgress(Message);
+        return;
+    case WM_DISKSTATUSREQUEST:
+        WmDiskStatusRequest(Message);
+        return;
+    default:
+        TForm::WndProc(Message);
+    }
+}
+
+void TAnaF::WmStartup(TMessage& Message)
+{
+    Q_UNUSED(Message);
+    FirstActivate = false;
+    PostMessage(Handle(), WM_CONNECTDB);
+    if (D_Genel->YetkiliPassKontrol(true))
+        return;
+    // A login form closed by the end a signal asked for is no refused login.
+    if (app::EndRequestedBySignal())
+        return;
+    QoGenel->ApplicationTerminate(1);
+}
+
+QString TAnaF::ConnectErrorMessage(const QString& M)
+{
+    if (M.contains(QLatin1String("Your user name and password")))
+        return QStringLiteral("Kullanıcı adı veya şifreniz yanlış");
+    // Firebird 3 words a missing file 'I/O error during "open" operation for file "…"'.
+    if (M.contains(QLatin1String("I/O error for file")) || M.contains(QLatin1String("I/O error during \"open\" operation for file")))
+        return QStringLiteral("Veritabanı dosyası açılamadı.");
+    return QStringLiteral("Veritabanı bağlantısı kurulamadı.\r\nHata Mesajı : ") + M;
+}
+
+void TAnaF::endWithMessage(const QString& Text, int ExitCode)
+{
+    QoGenel->MesajBilgi(Text, 1);
+    if (app::EndRequestedBySignal())
+        return;
+    app::EndProgram(ExitCode);
+}
+
+void TAnaF::WmConnectDB(TMessage& Message)
+{
+    Q_UNUSED(Message);
+    TIBDatabase* const connections[] = {D_Genel->Yedek_DB, D_Genel->ThreadYedek_DB, D_Genel->ThreadDiskStatus_DB};
+    for (TIBDatabase* db : connections)
+        if (db->Connected())
+            db->Close();
+
+    const QString name = QoGenel->DataDizini() + DatabaseFileName;
+    D_Genel->Yedek_DB->SetDatabaseName(name);
+    D_Genel->Yedek_DB->Params().Clear();
+    D_Genel->Yedek_DB->Params().SetText(D_Genel->LocalDatabaseParams());
+    for (TIBDatabase* db : {D_Genel->ThreadYedek_DB, D_Genel->ThreadDiskStatus_DB}) {
+        db->SetDatabaseName(name);
+        db->Params().Assign(D_Genel->Yedek_DB->Params());
+    }
+
+    try {
+        for (TIBDatabase* db : connections)
+            db->Open();
+    } catch (const std::exception& e) {
+        const QString m = ExceptionMessage(e);
+        if (startedWithSystem() && TryCnt < 15) {
+            ++TryCnt;
+            ConnectRetryPause(1000);
+            PostMessage(Handle(), WM_CONNECTDB);
+            return;
+        }
+        endWithMessage(ConnectErrorMessage(m), 1);
+        return;
+    }
+    if (!D_Genel->Yedek_DB->Connected()) {
+        endWithMessage(QStringLiteral("Veritabanı bağlantısı kurulamadı."), 1);
+        return;
+    }
+
+    UpdateDatabase(*D_Genel->Yedek_DB, *JvMultiStringHolderUpdate);
+    OpenJobList();
+    D_Genel->TimerYedekleme->SetEnabled(true);
+    if (startedWithSystem())
+        GizleExecute(nullptr);
+    // The zip engine's library folder: libzip is linked in and loads nothing from a folder, so there is
+    // nothing to set.
+    D_Genel->RequestsDiskStatus->Add(QStringLiteral("CLEAR"));
+    D_Genel->RequestsDiskStatus->Add(QStringLiteral(",0"));
+    D_Genel->RequestsDiskStatus->Add(QStringLiteral(",-1"));
+    PostMessage(Handle(), WM_DISKSTATUSREQUEST);
+}
+
+void TAnaF::OpenJobList()
+{
+    TQoIBQuery* q = D_Genel->YedekListe_Q;
+    q->Close();
+    q->SQL().Clear();
+    q->SQL().Add(QStringLiteral("SELECT * FROM YEDEK"));
+    q->SQL().Add(QStringLiteral("LEFT JOIN YEDEKSUNUCU ON (YEDEK.YEDEKSUNUCUBLKODU = YEDEKSUNUCU.BLKODU)"));
+    q->SQL().Add(QStringLiteral("WHERE 1=1"));
+    q->SQL().Add(QStringLiteral("ORDER BY YEDEK.BLKODU"));
+    q->Open();
+    q->FetchAll();
+    if (auto* panel = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel1")))
+        panel->setText(QString::number(q->RecordCount()));
+}
+
+void TAnaF::GizleExecute(QObject* Sender)
+{
+    const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+    if (Sender && tray)
+        JvTrayIcon1->showMessage(JvTrayIcon1->toolTip(), QStringLiteral("Program halen çalışıyor..."),
+                                 QSystemTrayIcon::NoIcon, 3000);
+    // Without a tray the window could not be brought back: it is minimised instead.
+    if (tray)
+        hide();
+    else
+        setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+}
+
+bool TAnaF::RunInProgress()
+{
+    return D_Genel->RunState() != TD_Genel::TRunState::Idle;
+}
+
+void TAnaF::StartManualRun()
+{
+    D_Genel->RequestManualRun();
+}
+
+QString TAnaF::ExceptionMessageOf(const QString& M, bool& CloseMainForm)
+{
+    CloseMainForm = false;
+    if (M.contains(QLatin1String("Unable to complete network request to host")))
+        return QStringLiteral("Veritabanı bağlantısı sağlanamadı.");
+    if (M.left(17) == QLatin1String("Connection Failed") || M.left(17) == QLatin1String("Connect timed out"))
+        return QStringLiteral("Aktif bir internet bağlantısı bulunamadı.");
+    if (M.contains(QLatin1String("connection lost to database"))) {
+        CloseMainForm = true;
+        return QStringLiteral("Veritabanı ile bağlantı kurulamadı.");
+    }
+    return QStringLiteral("Programda bir hatayla karşılaşıldı!..\r\n") + M;
+}
+
+void TAnaF::ApplicationException(QObject* Sender, const std::exception& E)
+{
+    Q_UNUSED(Sender);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    // The engine's run flags stay: the worker clears them on every way out, and clearing them here during
+    // a run would let the timer start a second worker on the same jobs.
+    bool closeMainForm = false;
+    const QString text = ExceptionMessageOf(ExceptionMessage(E), closeMainForm);
+    QoGenel->MesajBilgi(text, 1);
+    if (closeMainForm && !app::EndRequestedBySignal()) {
+        FCloseExitCode = 1;
+        Close();
+    }
+}
+
+void TAnaF::WmBackupRunDone(TMessage& Message)
+{
+    Q_UNUSED(Message);
+    // A manual request the ending run did not take stays: the engine re-arms at 250 ms for it.
+    D_Genel->BackupRunDone();
+}
+
+void TAnaF::WmRefreshJobList(TMessage& Message)
+{
+    Q_UNUSED(Message);
+    TQoIBQuery* q = D_Genel->YedekListe_Q;
+    qint64 key = 0;
+    if (q->Active() && !q->IsEmpty()) {
+        const QString text = q->FieldByName(QStringLiteral("BLKODU"))->AsString();
+        if (!text.isEmpty())
+            key = text.toLongLong();
+    }
+    q->Close();
+    q->Open();
+    q->FetchAll();
+    if (key > 0)
+        q->Locate(QStringLiteral("BLKODU"), key);
+}
+
+void TAnaF::WmCloudProgress(TMessage& Message)
+{
+    D_Genel->TimerCloudProgress->SetEnabled(Message.WParam == 1);
+}
+
+void TAnaF::WmDiskStatusRequest(TMessage& Message)
+{
+    Q_UNUSED(Message);
+    D_Genel->DiskStatusRequested();
+}

@@ -1,0 +1,146 @@
+#pragma once
+// Unit AnaFormU: the main form TAnaF. It makes the program's general component, connects the local
+// database at start-up (WM_CONNECTDB) and brings it up to date, lists the backup jobs, carries the progress
+// fields the engine's workers write, handles the engine's window messages and is the application-wide
+// exception handler. It is the engine's application view (engine::IApplicationView).
+
+#include "AdminPassGate.h"
+#include "ApplicationView.h"
+#include "Forms.h"
+
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QStatusBar;
+class QSystemTrayIcon;
+class TJvMultiStringHolder;
+class TQOFormHeader;
+class TQORXDBGrid;
+class TQoGenelCmp;
+class TsDBNavigator;
+class TsPanel;
+
+class TAnaF : public TForm, public engine::IApplicationView {
+    Q_OBJECT
+public:
+    // Creates the components; FormCreate runs as the form's OnCreate (ui::CreateForm).
+    Q_INVOKABLE explicit TAnaF(QObject* AOwner = nullptr);
+    ~TAnaF() override;
+
+    // --- components
+    TQOFormHeader* QOFormHeader1;
+    TQORXDBGrid* QORXDBGrid1;
+    QStatusBar* StatusBar1;         // panel 1 "Toplam Yedekleme Sayısı", panel 2 the number of listed jobs
+    TsDBNavigator* Navigator16;     // hidden record navigators handed to the general component
+    TsDBNavigator* Navigator32;
+    QSystemTrayIcon* JvTrayIcon1;   // hint "ZEPRALON Yedekleme"
+    std::unique_ptr<TJvMultiStringHolder> JvMultiStringHolderUpdate; // the local database's update scripts
+
+    // --- fields
+    int TryCnt = 0; // connection retries of this start
+    // The retry pause of WmConnectDB, in milliseconds, blocking the user-interface thread. Tests replace it.
+    std::function<void(int Ms)> ConnectRetryPause;
+
+    // --- the progress fields (engine::ProgressFields; each read and write is indivisible; any thread)
+    QString Progress_YedeklemeAdi() const { return FProgress.Progress_YedeklemeAdi(); }
+    void SetProgress_YedeklemeAdi(const QString& Value) { FProgress.SetProgress_YedeklemeAdi(Value); }
+    QString Progress_Kaynak() const { return FProgress.Progress_Kaynak(); }
+    void SetProgress_Kaynak(const QString& Value) { FProgress.SetProgress_Kaynak(Value); }
+    QString Progress_Hedef() const { return FProgress.Progress_Hedef(); }
+    void SetProgress_Hedef(const QString& Value) { FProgress.SetProgress_Hedef(Value); }
+    QString Progress_Boyut() const { return FProgress.Progress_Boyut(); }
+    void SetProgress_Boyut(const QString& Value) { FProgress.SetProgress_Boyut(Value); }
+    qint64 Progress_Progress() const { return FProgress.Progress_Progress(); }
+    void SetProgress_Progress(qint64 Value) { FProgress.SetProgress_Progress(Value); }
+    qint64 Progress_ProgresMax() const { return FProgress.Progress_ProgresMax(); }
+    void SetProgress_ProgresMax(qint64 Value) { FProgress.SetProgress_ProgresMax(Value); }
+    QString Progress_Mesaj() const { return FProgress.Progress_Mesaj(); }
+    void SetProgress_Mesaj(const QString& Value) { FProgress.SetProgress_Mesaj(Value); }
+    QString Progress_HataMesaj() const { return FProgress.Progress_HataMesaj(); }
+    void SetProgress_HataMesaj(const QString& Value) { FProgress.SetProgress_HataMesaj(Value); }
+    bool Progress_Hata() const { return FProgress.Progress_Hata(); }
+    void SetProgress_Hata(bool Value) { FProgress.SetProgress_Hata(Value); }
+    bool Progress_Cancel() const { return FProgress.Progress_Cancel(); }
+    void SetProgress_Cancel(bool Value) { FProgress.SetProgress_Cancel(Value); }
+    QString Progress_CancelType() const { return FProgress.Progress_CancelType(); }
+    void SetProgress_CancelType(const QString& Value) { FProgress.SetProgress_CancelType(Value); }
+
+    // --- engine::IApplicationView (the handle getters from any thread)
+    HWND MainFormHandle() const override { return FHandle.load(); }
+    HWND ProgressFormHandle() const override;
+    HWND FtpLogFormHandle() const override;
+    engine::ProgressFields& Progress() override { return FProgress; }
+    engine::IAdminLoginDialog& AdminLoginDialog() override;
+
+    // --- events and operations (user-interface thread)
+    void FormCreate(QObject* Sender);
+    // The caption: company, program name, the first 8 characters of the version text and BetaSuffix.
+    void SetCaption();
+    QString BetaSuffix() const;
+    // The caption and suffix for a version text (SetCaption's rule).
+    static QString CaptionOf(const QString& VersionText);
+    static QString BetaSuffixOf(const QString& VersionText);
+    void FormActivate(QObject* Sender);
+    // Rebuilds and opens the job list; the row count goes into the status bar's second panel.
+    void OpenJobList();
+    // Hides the main form (to the tray; minimised where no tray exists). With a sender (the button, Esc) a
+    // balloon at the tray icon says the program still runs.
+    void GizleExecute(QObject* Sender);
+    // Starts a manual run for every caller: records the request (ManuelYedekleme, or the pending request
+    // while a run is on) and restarts the backup timer at 250 ms.
+    void StartManualRun();
+    // True while the engine runs (its run state is not Idle): every command that must wait for the end of
+    // a run refuses on it.
+    static bool RunInProgress();
+    // The application-wide exception handler.
+    void ApplicationException(QObject* Sender, const std::exception& E);
+
+    // The message the connection step shows for a connection error M.
+    static QString ConnectErrorMessage(const QString& M);
+    // The message the exception handler shows for M; CloseMainForm tells whether the main form closes.
+    static QString ExceptionMessageOf(const QString& M, bool& CloseMainForm);
+
+    // --- window-message handlers
+    void WmStartup(TMessage& Message);
+    void WmConnectDB(TMessage& Message);
+    void WmBackupRunDone(TMessage& Message);
+    void WmRefreshJobList(TMessage& Message);
+    void WmCloudProgress(TMessage& Message);
+    void WmDiskStatusRequest(TMessage& Message);
+
+protected:
+    void WndProc(TMessage& Message) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    void postStartupOnce();
+    void endWithMessage(const QString& Text, int ExitCode);
+
+    engine::ProgressFields FProgress;
+    std::atomic<HWND> FHandle{0};
+    std::unique_ptr<engine::IAdminLoginDialog> FLoginDialog;
+    bool FStartupPosted = false;
+    bool FGridHandedToQoGenel = false;
+    int FCloseExitCode = 0;
+};
+
+// Globals of the unit.
+extern TAnaF* AnaF;               // the main form
+extern TQoGenelCmp* QoGenel;      // the program's only general component, owned by the main form
+extern QPointer<TsPanel> DiskPanel; // the place of the disk report strip at the bottom of the main form
+extern bool FirstActivate;        // the start-up sequence has not begun
+extern QString DatabaseFileName;  // the local database's file name in the data folder
+
+// Form globals of the other units: the open form, or none. ShowFormModal (Genel.h) takes them.
+extern QPointer<TForm> ProgressFormF;
+extern QPointer<TForm> F_FtpLogF;
+extern QPointer<TForm> F_YedekLogF;
+extern QPointer<TForm> K_AdminPassF;
+extern QPointer<TForm> K_YedeklemeF;
+extern QPointer<TForm> K_ServerF;
+extern QPointer<TForm> K_PrgAyarF;
+extern QPointer<TForm> K_UpgradeF;

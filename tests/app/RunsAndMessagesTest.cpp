@@ -1,0 +1,221 @@
+// The running program: a scheduled run, the manual-run routine, the handlers of the engine's messages
+// and the orderly end that SIGTERM starts during a run.
+
+#include "AnaFormU.h"
+#include "ApplicationFixture.h"
+#include "D_Genel.h"
+#include "ExtCtrls.h"
+#include "FirebirdFixture.h"
+#include "Genel.h"
+#include "UThreadStringList.h"
+#include "IBDatabase.h"
+#include "ProgramMain.h"
+#include "QoIBQuery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using testing_support::ApplicationFixture;
+
+namespace {
+
+const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
+
+// A directory job from the folder "kaynak" into the folder "hedef" of Root, zipped.
+void addDirectoryJob(const ApplicationFixture& f, qint64 Id, const QString& Root, const QVariantMap& Values = {})
+{
+    QVariantMap row{{"BLKODU", Id},
+                    {"ADI", QStringLiteral("Yedek %1").arg(Id)},
+                    {"TIPI", 1},
+                    {"OTOMATIK_YEDEK", 0},
+                    {"KAYNAK", Root + "/kaynak"},
+                    {"HEDEF", Root + "/hedef"},
+                    {"HEDEFUZERINEYAZ", 0},
+                    {"ALTDIZIN", 1},
+                    {"ZIP", 1},
+                    {"DOSYALAR", "*.*"},
+                    {"MANUELYEDEKAL", 0},
+                    {"YEDEKLEME_ARALIK", 2},
+                    {"PERYOT", 1},
+                    {"YEDEKLEME_SAATI", QTime(0, 0)}};
+    for (auto it = Values.begin(); it != Values.end(); ++it)
+        row[it.key()] = it.value();
+    f.insertRow(QStringLiteral("YEDEK"), row);
+}
+
+// The history messages of a job, oldest first.
+QStringList history(const ApplicationFixture& f, qint64 Job)
+{
+    auto c = f.connect();
+    QStringList result;
+    const int count = c->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEKLOG WHERE YEDEKBLKODU=%1").arg(Job)).toInt();
+    for (int i = 0; i < count; ++i)
+        result << c->scalar(QStringLiteral("SELECT FIRST 1 SKIP %1 MESAJ FROM YEDEKLOG WHERE YEDEKBLKODU=%2 ORDER BY BLKODU")
+                                .arg(i)
+                                .arg(Job))
+                      .toString();
+    return result;
+}
+
+// The run folders below a target folder.
+QStringList runFolders(const QString& Target)
+{
+    return QDir(Target).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+void execCommitted(const ApplicationFixture& f, const QString& Sql)
+{
+    auto c = f.connect();
+    c->exec(Sql);
+    c->transaction->Commit();
+}
+
+class RunningProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root.path() + "/kaynak");
+        QDir().mkpath(root.path() + "/hedef");
+        testing_support::writeBytes(root.file("kaynak/a.txt"), "birinci dosya");
+        f.copyDatabase();
+    }
+
+    bool idleAgain(int TimeoutMs = 30000)
+    {
+        return testing_support::processEventsUntil(
+            [] {
+                return D_Genel->RunState() == TD_Genel::TRunState::Idle && !D_Genel->ManuelYedekleme &&
+                       D_Genel->TimerYedekleme->Interval() == 300000;
+            },
+            TimeoutMs);
+    }
+
+    testing_support::TempDir root;
+    ApplicationFixture f;
+};
+
+} // namespace
+
+TEST_F(RunningProgram, AScheduledJobRunsWhenTheTimerFires)
+{
+    addDirectoryJob(f, 1, root.path(), {{"OTOMATIK_YEDEK", 1}});
+    ASSERT_TRUE(f.start());
+    ASSERT_TRUE(f.jobListOpen());
+
+    D_Genel->TimerYedekleme->SetInterval(100);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return history(f, 1).contains(kDone); }, 30000));
+    ASSERT_TRUE(idleAgain());
+
+    const QStringList folders = runFolders(root.path() + "/hedef");
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_TRUE(folders.first().startsWith("Yedek 1_"));
+    EXPECT_TRUE(QFile::exists(root.path() + "/hedef/" + folders.first() + "/kaynak.zip"));
+    EXPECT_TRUE(D_Genel->TimerYedekleme->Enabled());
+    EXPECT_EQ(D_Genel->TimerYedekleme->Interval(), 300000);
+    EXPECT_FALSE(D_Genel->ManuelYedekleme);
+    EXPECT_EQ(f.exitCode(), -1);
+}
+
+TEST_F(RunningProgram, AManualRequestSurvivesARunDoneMessageThatCameBeforeItsRun)
+{
+    addDirectoryJob(f, 1, root.path());
+    addDirectoryJob(f, 2, root.path());
+    ASSERT_TRUE(f.start());
+    ASSERT_TRUE(f.jobListOpen());
+    execCommitted(f, "UPDATE YEDEK SET MANUELYEDEKAL=1 WHERE BLKODU=2");
+
+    EXPECT_FALSE(TAnaF::RunInProgress());
+    AnaF->StartManualRun();
+    SendMessage(AnaF->Handle(), WM_BACKUPRUNDONE); // before the timer fires
+    EXPECT_EQ(D_Genel->TimerYedekleme->Interval(), 250);
+    EXPECT_TRUE(D_Genel->TimerYedekleme->Enabled());
+    EXPECT_TRUE(D_Genel->ManuelYedekleme);
+
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return history(f, 2).contains(kDone); }, 30000));
+    ASSERT_TRUE(idleAgain());
+    EXPECT_TRUE(history(f, 1).isEmpty());
+    EXPECT_FALSE(D_Genel->ManuelYedekleme);
+    EXPECT_EQ(D_Genel->TimerYedekleme->Interval(), 300000);
+}
+
+TEST_F(RunningProgram, RefreshingTheJobListKeepsTheCurrentJobOrFallsBackToTheFirst)
+{
+    for (qint64 id : {1, 2, 3})
+        addDirectoryJob(f, id, root.path());
+    ASSERT_TRUE(f.start());
+    TQoIBQuery* q = D_Genel->YedekListe_Q;
+    ASSERT_TRUE(q->Locate("BLKODU", 2));
+
+    addDirectoryJob(f, 4, root.path());
+    PostMessage(AnaF->Handle(), WM_REFRESHJOBLIST);
+    testing_support::processEventsUntil([&] { return q->RecordCount() == 4; });
+    EXPECT_EQ(q->RecordCount(), 4);
+    EXPECT_EQ(q->FieldByName("BLKODU")->AsLargeInt(), 2);
+
+    execCommitted(f, "DELETE FROM YEDEK WHERE BLKODU=2");
+    PostMessage(AnaF->Handle(), WM_REFRESHJOBLIST);
+    testing_support::processEventsUntil([&] { return q->RecordCount() == 3; });
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->FieldByName("BLKODU")->AsLargeInt(), 1);
+}
+
+TEST_F(RunningProgram, TheCloudProgressAndDiskStatusMessagesSwitchTheirTimers)
+{
+    ASSERT_TRUE(f.start());
+    // The start's own disk-status requests are served first.
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [] {
+            return D_Genel->RequestsDiskStatus->Lock()->Count() == 0 && !D_Genel->TimerDiskStatus->Enabled() &&
+                   D_Genel->TimerDiskStatus->Tag() == 0;
+        },
+        15000));
+
+    PostMessage(AnaF->Handle(), WM_CLOUDPROGRESS, 1);
+    testing_support::processEventsUntil([] { return D_Genel->TimerCloudProgress->Enabled(); }, 2000);
+    EXPECT_TRUE(D_Genel->TimerCloudProgress->Enabled());
+    PostMessage(AnaF->Handle(), WM_CLOUDPROGRESS, 2);
+    testing_support::processEventsUntil([] { return !D_Genel->TimerCloudProgress->Enabled(); }, 2000);
+    EXPECT_FALSE(D_Genel->TimerCloudProgress->Enabled());
+
+    D_Genel->TimerDiskStatus->SetTag(1);
+    PostMessage(AnaF->Handle(), WM_DISKSTATUSREQUEST);
+    testing_support::processEventsUntil([] { return false; }, 200);
+    EXPECT_FALSE(D_Genel->TimerDiskStatus->Enabled());
+
+    D_Genel->TimerDiskStatus->SetTag(0);
+    D_Genel->TimerDiskStatus->SetInterval(60000); // stays on until the test looks
+    PostMessage(AnaF->Handle(), WM_DISKSTATUSREQUEST);
+    testing_support::processEventsUntil([] { return D_Genel->TimerDiskStatus->Enabled(); }, 2000);
+    EXPECT_TRUE(D_Genel->TimerDiskStatus->Enabled());
+}
+
+TEST_F(RunningProgram, SigtermDuringARunCancelsItAndEndsInOrderWithZero)
+{
+    // Enough data that the zip is still running when the signal comes.
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (int i = 0; i < 64; ++i) {
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+        testing_support::writeBytes(root.file(QStringLiteral("kaynak/b%1.bin").arg(i)), block);
+    }
+    addDirectoryJob(f, 1, root.path(), {{"OTOMATIK_YEDEK", 1}});
+    ASSERT_TRUE(f.start());
+    D_Genel->TimerYedekleme->SetInterval(100);
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [] { return AnaF->Progress_Mesaj().startsWith(QStringLiteral("Sıkıştırılıyor")); }, 30000));
+
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(testing_support::processEventsUntil([] { return app::EndRequestedBySignal(); }, 10000));
+    EXPECT_EQ(f.exitCode(), 0);
+    app::FinishProgram(); // what the main block does once its event loop has ended
+
+    EXPECT_EQ(history(f, 1), QStringList{kCancelled});
+    EXPECT_TRUE(runFolders(root.path() + "/hedef").isEmpty());
+}
