@@ -19,8 +19,7 @@ endif()
 # The helper programs keep the folder below bin/ that the build gives them.
 get_property(_helpers GLOBAL PROPERTY QO_HELPER_PROGRAMS)
 foreach(_helper IN LISTS _helpers)
-  get_target_property(_helper_dir ${_helper} RUNTIME_OUTPUT_DIRECTORY)
-  file(RELATIVE_PATH _helper_folder ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${_helper_dir})
+  get_target_property(_helper_folder ${_helper} QO_HELPER_FOLDER)
   install(TARGETS ${_helper} RUNTIME DESTINATION ${_helper_folder})
 endforeach()
 
