@@ -124,6 +124,10 @@ TAnaF::TAnaF(QObject* AOwner)
     JvTrayIcon1->setObjectName(QStringLiteral("JvTrayIcon1"));
     JvTrayIcon1->setToolTip(kTitle);
     JvTrayIcon1->setIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
+    connect(JvTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason Reason) {
+        if (Reason == QSystemTrayIcon::DoubleClick)
+            JvTrayIcon1DblClick();
+    });
 
     FHandle.store(Handle());
     OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
@@ -159,6 +163,11 @@ HWND TAnaF::FtpLogFormHandle() const
 engine::IAdminLoginDialog& TAnaF::AdminLoginDialog()
 {
     return *FLoginDialog;
+}
+
+void TAnaF::SetAdminLoginDialog(std::unique_ptr<engine::IAdminLoginDialog> Dialog)
+{
+    FLoginDialog = Dialog ? std::move(Dialog) : std::make_unique<RefusingLoginDialog>();
 }
 
 void TAnaF::FormCreate(QObject* Sender)
@@ -383,6 +392,15 @@ void TAnaF::GizleExecute(QObject* Sender)
         hide();
     else
         setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+}
+
+void TAnaF::JvTrayIcon1DblClick()
+{
+    if (isVisible() && !(windowState() & Qt::WindowMinimized))
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    activateWindow();
 }
 
 bool TAnaF::RunInProgress()

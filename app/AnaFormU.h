@@ -75,6 +75,9 @@ public:
     HWND FtpLogFormHandle() const override;
     engine::ProgressFields& Progress() override { return FProgress; }
     engine::IAdminLoginDialog& AdminLoginDialog() override;
+    // Replaces the administrator login form the gate shows (the login form's unit installs itself; tests
+    // install their own). Until one is installed every login is refused.
+    void SetAdminLoginDialog(std::unique_ptr<engine::IAdminLoginDialog> Dialog);
 
     // --- events and operations (user-interface thread)
     void FormCreate(QObject* Sender);
@@ -90,6 +93,8 @@ public:
     // Hides the main form (to the tray; minimised where no tray exists). With a sender (the button, Esc) a
     // balloon at the tray icon says the program still runs.
     void GizleExecute(QObject* Sender);
+    // The tray icon's double-click: shows the hidden main form again; nothing while it is visible.
+    void JvTrayIcon1DblClick();
     // Starts a manual run for every caller: records the request (ManuelYedekleme, or the pending request
     // while a run is on) and restarts the backup timer at 250 ms.
     void StartManualRun();

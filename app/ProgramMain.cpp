@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <atomic>
 
+#include <unistd.h>
+
 namespace app {
 
 namespace {
@@ -54,6 +56,8 @@ void RequestEndBySignal()
     gExitCode.store(0);
     if (auto* application = QCoreApplication::instance())
         QMetaObject::invokeMethod(application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    else
+        ::_exit(0); // before the application exists (waiting for the instance lock) nothing is open yet
 }
 
 void ResetEndRequest()
@@ -115,11 +119,13 @@ int RunProgram(int argc, char** argv)
         // The title as the application's name: message boxes read it through applicationDisplayName(); an
         // explicitly set display name would be appended to every window title.
         QCoreApplication::setApplicationName(ApplicationTitle());
-        StartProgram(application.arguments().mid(1));
-        exitCode = application.exec();
-        if (EndRequestedBySignal())
-            exitCode = 0;
-        FinishProgram();
+        if (!EndRequestedBySignal()) {
+            StartProgram(application.arguments().mid(1));
+            exitCode = application.exec();
+            if (EndRequestedBySignal())
+                exitCode = 0;
+            FinishProgram();
+        }
     }
     db::shutdownFirebirdClient();
     return exitCode;

@@ -13,6 +13,7 @@
 #include "QOFormHeader.h"
 #include "QORXDBGrid.h"
 #include "QoGenelU.h"
+#include "QoIBQuery.h"
 #include "QoStorage.h"
 
 #include <QApplication>
@@ -22,8 +23,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include <unistd.h>
 
 using testing_support::ApplicationFixture;
 
@@ -156,6 +163,11 @@ TEST(StartUp, MinimisingRestoringOrActivatingAgainStartsNothing)
     EXPECT_EQ(posted.count(WM_STARTUP), 1);
     EXPECT_EQ(posted.count(WM_CONNECTDB), 1);
     EXPECT_FALSE(FirstActivate);
+    EXPECT_EQ(f.exitCode(), -1);
+
+    // Closing the main form ends the program normally.
+    AnaF->close();
+    EXPECT_EQ(f.exitCode(), 0);
 }
 
 TEST(StartUp, AMissingDatabaseWithoutStartupEndsAfterOneAttempt)
@@ -207,6 +219,11 @@ TEST(StartUp, StartupConnectsWhenTheDatabaseAppearsDuringTheRetriesAndHides)
     EXPECT_TRUE(AnaF->windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(D_Genel->TimerYedekleme->Enabled());
     EXPECT_EQ(D_Genel->TimerYedekleme->Interval(), 300000);
+
+    // The tray icon's double-click brings it back.
+    AnaF->JvTrayIcon1DblClick();
+    EXPECT_FALSE(AnaF->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(AnaF->isVisible());
 }
 
 TEST(StartUp, TheConnectionMessageFollowsTheErrorText)
@@ -325,4 +342,64 @@ TEST(StartUp, AMessageBoxWithoutADisplayWritesItsLineToStandardError)
     EXPECT_EQ(child.exitCode(), 0);
     const QStringList lines = QString::fromUtf8(child.readAllStandardError()).split('\n');
     EXPECT_TRUE(lines.contains("ZEPRALON Yedekleme: Veritabanı dosyası açılamadı.")) << lines.join('\n').toStdString();
+}
+
+namespace {
+
+// A start-up login form that stays open until something closes it; once the job list is open it leaves
+// the file Marker, so that the parent knows the database is connected.
+class WaitingLoginDialog : public engine::IAdminLoginDialog {
+public:
+    explicit WaitingLoginDialog(QString Marker) : FMarker(std::move(Marker)) {}
+    bool Execute(const QString&, bool, bool, bool) override
+    {
+        TForm form;
+        form.SetCaption(QStringLiteral("Yetkili Girişi"));
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (D_Genel->YedekListe_Q->Active()) {
+                poll.stop();
+                testing_support::writeBytes(FMarker, "open");
+            }
+        });
+        poll.start(20);
+        form.ShowModal();
+        return false; // closed without a login
+    }
+
+private:
+    QString FMarker;
+};
+
+} // namespace
+
+// A stored password and a login form that waits; the parent sends SIGTERM once the database is connected.
+// The exit code is the program's, as its main block would return it.
+QO_TEST_CHILD(SigtermDuringStartUpLogin)
+{
+    ApplicationFixture f;
+    f.copyDatabase();
+    f.writeSetting(QStringLiteral("LOGININFO"), QStringLiteral(R"({"PWDHAT":false,"PWDHAT2":false,"ADMINPASS":"gizli"})"),
+                   true);
+    f.prepareEngine = [&](TD_Genel&) { AnaF->SetAdminLoginDialog(std::make_unique<WaitingLoginDialog>(args.value(0))); };
+    f.start({}, 60000);
+    if (!app::EndRequestedBySignal())
+        return 10;
+    if (!f.jobListOpen())
+        return 11;
+    app::FinishProgram();
+    return f.exitCode();
+}
+
+TEST(StartUp, SigtermWhileTheStartUpLoginIsOpenEndsInOrderWithZero)
+{
+    testing_support::TempDir dir;
+    const QString marker = dir.file("connected");
+    QProcess child;
+    child.start(testing_support::childProgram(), testing_support::childArguments("SigtermDuringStartUpLogin", {marker}));
+    ASSERT_TRUE(testing_support::waitForFile(marker, 60000)) << child.readAllStandardError().toStdString();
+    ::kill(pid_t(child.processId()), SIGTERM);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }
