@@ -1,0 +1,140 @@
+// The built program as a process: start-up with and without its database, one instance per user, the
+// restart hand-over, and the orderly end on SIGTERM, after which the database holds the updated schema.
+
+#include "ProgramRun.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using appbin_tests::ProgramFolder;
+using appbin_tests::ProgramRun;
+
+namespace {
+
+const QString kNoDatabaseFile = QStringLiteral("Veritabanı dosyası açılamadı.");
+
+// The columns the update scripts add or widen, as SHOW TABLE prints them.
+void expectUpdatedSchema(const QString& database)
+{
+    const QString columns = appbin_tests::showTable(database, QStringLiteral("YEDEK"));
+    EXPECT_TRUE(columns.contains(QRegularExpression(QStringLiteral("\\bCRONTIME\\s+VARCHAR\\(50\\)")))) << qPrintable(columns);
+    EXPECT_TRUE(columns.contains(QRegularExpression(QStringLiteral("\\bZIP_PARCAMB\\s+INTEGER\\b")))) << qPrintable(columns);
+    EXPECT_TRUE(columns.contains(QRegularExpression(QStringLiteral("\\bHARIC_DOSYA\\s+VARCHAR\\(5000\\)")))) << qPrintable(columns);
+}
+
+// Ends a run with SIGTERM and expects the orderly end with 0.
+void terminateInOrder(ProgramRun& run)
+{
+    run.terminate();
+    ASSERT_TRUE(run.waitForEnd()) << "SIGTERM did not end the program";
+    EXPECT_EQ(run.exitCode(), 0) << qPrintable(run.standardError());
+}
+
+// A start while another instance runs: it ends by itself with 0, saying nothing.
+void expectSecondInstanceEnds(const ProgramFolder& folder)
+{
+    ProgramRun second(folder);
+    ASSERT_TRUE(second.started());
+    ASSERT_TRUE(second.waitForEnd(10000)) << "a second instance kept running";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.standardError(), QString());
+}
+
+} // namespace
+
+TEST(ProgramStart, DeliveredDatabaseLacksTheUpdatedColumns)
+{
+    // What the next tests find was added by the program, not delivered.
+    ProgramFolder folder;
+    const QString columns = appbin_tests::showTable(folder.database(), QStringLiteral("YEDEK"));
+    ASSERT_TRUE(columns.contains(QStringLiteral("BLKODU"))) << qPrintable(columns);
+    EXPECT_FALSE(columns.contains(QStringLiteral("CRONTIME"))) << qPrintable(columns);
+    EXPECT_FALSE(columns.contains(QStringLiteral("ZIP_PARCAMB"))) << qPrintable(columns);
+    EXPECT_FALSE(columns.contains(QStringLiteral("HARIC_DOSYA"))) << qPrintable(columns);
+}
+
+TEST(ProgramStart, SigtermEndsAnIdleProgramInOrderAfterItUpdatedTheDatabase)
+{
+    ProgramFolder folder;
+    ProgramRun run(folder);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitUntilIdle(folder.database())) << qPrintable(run.standardError());
+    terminateInOrder(run);
+    EXPECT_FALSE(run.standardError().contains(QStringLiteral("Veritabanı"))) << qPrintable(run.standardError());
+    expectUpdatedSchema(folder.database());
+}
+
+TEST(ProgramStart, SecondInstanceEndsAtOnceWhileTheFirstGoesOn)
+{
+    ProgramFolder folder;
+    ProgramRun first(folder);
+    ASSERT_TRUE(first.waitUntilIdle(folder.database())) << qPrintable(first.standardError());
+    expectSecondInstanceEnds(folder);
+    EXPECT_TRUE(first.running());
+    terminateInOrder(first);
+}
+
+TEST(ProgramStart, AKilledInstanceLeavesTheLockAndTheDatabaseToTheNextStart)
+{
+    ProgramFolder folder;
+    {
+        ProgramRun crashed(folder);
+        ASSERT_TRUE(crashed.waitUntilOpen(folder.database())) << qPrintable(crashed.standardError());
+        crashed.kill();
+        ASSERT_TRUE(crashed.waitForEnd());
+    }
+    ProgramRun next(folder);
+    ASSERT_TRUE(next.waitUntilIdle(folder.database())) << qPrintable(next.standardError());
+    expectSecondInstanceEnds(folder); // the lock is the new instance's now
+    EXPECT_TRUE(next.running());
+    terminateInOrder(next);
+}
+
+TEST(ProgramStart, RestartedInstanceWaitsForTheLockAndRunsOnceTheOtherEnded)
+{
+    ProgramFolder folder;
+    ProgramRun first(folder);
+    ASSERT_TRUE(first.waitUntilIdle(folder.database())) << qPrintable(first.standardError());
+
+    QProcessEnvironment hint;
+    hint.insert(QStringLiteral("QO_RESTART_WAITS_FOR_LOCK"), QStringLiteral("1"));
+    ProgramRun restarted(folder, {}, hint);
+    ASSERT_TRUE(restarted.started());
+    // It keeps waiting where a plain second instance ends at once (which the test above sees within
+    // seconds), and it does not touch the database meanwhile.
+    EXPECT_FALSE(restarted.waitUntilOpen(folder.database(), 3000));
+    EXPECT_TRUE(restarted.running());
+
+    terminateInOrder(first);
+    ASSERT_TRUE(restarted.waitUntilIdle(folder.database())) << qPrintable(restarted.standardError());
+    terminateInOrder(restarted);
+}
+
+TEST(ProgramStart, MissingDatabaseShowsTheMessageAndWaitsUntilSigterm)
+{
+    ProgramFolder folder(false);
+    ProgramRun run(folder);
+    ASSERT_TRUE(run.waitForError(kNoDatabaseFile)) << qPrintable(run.standardError());
+    // The message box waits for an answer: nothing else happens.
+    EXPECT_FALSE(run.waitForEnd(1000));
+    EXPECT_EQ(run.standardError().count(kNoDatabaseFile), 1) << qPrintable(run.standardError());
+    EXPECT_FALSE(QFile::exists(folder.database()));
+    terminateInOrder(run);
+    EXPECT_FALSE(QFile::exists(folder.database()));
+}
+
+TEST(ProgramStart, StartupRetriesUntilTheDatabaseIsPutIntoPlace)
+{
+    ProgramFolder folder(false);
+    ProgramRun run(folder, {QStringLiteral("-startup")});
+    ASSERT_TRUE(run.started());
+    // The retries span about fifteen seconds from the first attempt; the file comes within them.
+    QThread::msleep(3000);
+    folder.provideDatabase();
+    ASSERT_TRUE(run.waitUntilIdle(folder.database())) << qPrintable(run.standardError());
+    terminateInOrder(run);
+    EXPECT_FALSE(run.standardError().contains(QStringLiteral("Veritabanı"))) << qPrintable(run.standardError());
+    expectUpdatedSchema(folder.database());
+}
