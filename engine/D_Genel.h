@@ -345,16 +345,25 @@ public:
 
     // How long the SMS sender may run before its process group is ended, in milliseconds.
     int SmsSenderTimeout = 120000;
-    // The notification channels; they read their settings from FsAyar and never raise. The worker and
-    // the settings editor's test buttons (user-interface thread) call them.
+    // The notification channels; they never raise. The worker calls them with FsAyar's settings; the
+    // settings editor's test buttons (user-interface thread) pass Ayar, a private snapshot of the settings
+    // holding the form's values (TQoStorage::Snapshot), which they only read. The CA bundle of mail always
+    // comes from FsAyar's file (TlsCaBundle).
     // The office messenger's command file for Mesaj; true when it was written.
-    bool PrlnBildirimGonder(const QString& Mesaj);
+    bool PrlnBildirimGonder(const QString& Mesaj) { return PrlnBildirimGonder(*FsAyar, Mesaj); }
+    bool PrlnBildirimGonder(TQoStorage& Ayar, const QString& Mesaj);
     // The SMS job file for AMesaj and the SMS sender; true when the job file was written. AHata: empty, or
     // the error text ("Hata : dd.mm.yyyy:hh:nn " + the error).
-    bool SmsBildirimGonder(const QString& AMesaj, QString& AHata);
+    bool SmsBildirimGonder(const QString& AMesaj, QString& AHata) { return SmsBildirimGonder(*FsAyar, AMesaj, AHata); }
+    bool SmsBildirimGonder(TQoStorage& Ayar, const QString& AMesaj, QString& AHata);
     // One mail while MAIL_OTOMATIK_BILDIRIM is set; true when the server accepted it. AHata as for SMS;
     // unchanged when mail is switched off.
     bool MailBildirimGonder(const QString& ASubject, const QString& ABody, QString& AHata,
+                            const QStringList& AAttachments = {})
+    {
+        return MailBildirimGonder(*FsAyar, ASubject, ABody, AHata, AAttachments);
+    }
+    bool MailBildirimGonder(TQoStorage& Ayar, const QString& ASubject, const QString& ABody, QString& AHata,
                             const QStringList& AAttachments = {});
     // A PEM file of further certificate authorities that TLS peers may be signed by: key "CABUNDLE" of
     // section "TLS" in FsAyar's file; empty when missing or no file is set.

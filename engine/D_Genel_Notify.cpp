@@ -1,8 +1,9 @@
 // Error notifications of automatic runs: messenger command files, SMS and mail, at most one per period.
 //
-// The settings come from FsAyar (ayar.ini). The throttle's time is stored only when at least one channel
-// delivered (messenger: the command file was written; SMS: the job file was written; mail: the server
-// accepted it): a notification whose channels all failed or were skipped is sent again at the next error.
+// The settings come from FsAyar (ayar.ini), or for the settings editor's tests from a snapshot of it. The
+// throttle's time is stored only when at least one channel delivered (messenger: the command file was
+// written; SMS: the job file was written; mail: the server accepted it): a notification whose channels all
+// failed or were skipped is sent again at the next error.
 
 #include "D_Genel.h"
 
@@ -124,10 +125,10 @@ void TD_Genel::HataBildirimGonder(const QString& Mesaj)
     }
 }
 
-bool TD_Genel::PrlnBildirimGonder(const QString& Mesaj)
+bool TD_Genel::PrlnBildirimGonder(TQoStorage& Ayar, const QString& Mesaj)
 {
-    const QString folder = setting(*FsAyar, "PRLNDIR");
-    const QString users = setting(*FsAyar, "PRLNUSERS");
+    const QString folder = setting(Ayar, "PRLNDIR");
+    const QString users = setting(Ayar, "PRLNUSERS");
     if (folder.isEmpty() || users.isEmpty())
         return false;
     const QString dir = IncludeTrailingPathDelimiter(folder);
@@ -152,9 +153,9 @@ QString TD_Genel::NotificationError(const QString& Reason) const
            FormatDateTime(QStringLiteral("dd.mm.yyyy:hh:nn "), CurrentTime()) + Reason;
 }
 
-bool TD_Genel::SmsBildirimGonder(const QString& AMesaj, QString& AHata)
+bool TD_Genel::SmsBildirimGonder(TQoStorage& Ayar, const QString& AMesaj, QString& AHata)
 {
-    const QString phones = setting(*FsAyar, "SMS_TELEFON_LIST");
+    const QString phones = setting(Ayar, "SMS_TELEFON_LIST");
     if (phones.trimmed().isEmpty())
         return false;
     AHata.clear();
@@ -200,28 +201,28 @@ bool TD_Genel::SmsBildirimGonder(const QString& AMesaj, QString& AHata)
     return written;
 }
 
-bool TD_Genel::MailBildirimGonder(const QString& ASubject, const QString& ABody, QString& AHata,
+bool TD_Genel::MailBildirimGonder(TQoStorage& Ayar, const QString& ASubject, const QString& ABody, QString& AHata,
                                   const QStringList& AAttachments)
 {
-    if (!settingFlag(*FsAyar, "MAIL_OTOMATIK_BILDIRIM"))
+    if (!settingFlag(Ayar, "MAIL_OTOMATIK_BILDIRIM"))
         return false;
     AHata.clear();
     try {
         net::MailMessage message;
-        message.fromAddress = setting(*FsAyar, "MAIL_ADRESI").trimmed();
-        message.fromName = setting(*FsAyar, "MAIL_GORUNTU_ADI");
+        message.fromAddress = setting(Ayar, "MAIL_ADRESI").trimmed();
+        message.fromName = setting(Ayar, "MAIL_GORUNTU_ADI");
         message.replyTo = message.fromAddress;
-        message.recipients = recipientsOf(setting(*FsAyar, "MAIL_POSTA_LIST"));
+        message.recipients = recipientsOf(setting(Ayar, "MAIL_POSTA_LIST"));
         message.subject = ASubject;
         message.body = ABody;
         message.attachments = AAttachments;
 
         net::SmtpServer server;
-        server.host = setting(*FsAyar, "MAIL_SUNUCUSU").trimmed();
-        server.port = StrToIntDef(setting(*FsAyar, "MAIL_PORT").trimmed(), 0);
-        server.userName = setting(*FsAyar, "MAIL_KULLANICI_ADI");
-        server.password = engine::MailPassword(*FsAyar);
-        server.security = net::smtpSecurityFor(settingFlag(*FsAyar, "MAIL_SSL_KULLAN"), server.port);
+        server.host = setting(Ayar, "MAIL_SUNUCUSU").trimmed();
+        server.port = StrToIntDef(setting(Ayar, "MAIL_PORT").trimmed(), 0);
+        server.userName = setting(Ayar, "MAIL_KULLANICI_ADI");
+        server.password = engine::MailPassword(Ayar);
+        server.security = net::smtpSecurityFor(settingFlag(Ayar, "MAIL_SSL_KULLAN"), server.port);
         server.tls.caFile = TlsCaBundle();
 
         const net::TransferResult result = net::sendMail(server, message);

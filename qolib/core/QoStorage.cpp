@@ -185,6 +185,17 @@ void TQoStorage::SaveValues()
     FIniFile->UpdateFile();
 }
 
+std::unique_ptr<TQoStorage> TQoStorage::Snapshot() const
+{
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    auto copy = std::make_unique<TQoStorage>();
+    for (int i = 0; i < FStoredValues.Count(); ++i) {
+        const TStoredValue& item = FStoredValues.Items(i);
+        copy->FStoredValues.Add(item.Name(), item.Value(), item.Encode());
+    }
+    return copy;
+}
+
 QVariant TQoStorage::StoredValue(const QString& Name)
 {
     std::lock_guard<std::recursive_mutex> guard(FLock);

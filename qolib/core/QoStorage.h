@@ -90,6 +90,10 @@ public:
     // Re-reads the file, writes every item into section "QoStored" (plain values without CR and LF) and
     // writes the whole file atomically with mode 0600. Other sections and keys survive.
     Q_INVOKABLE void SaveValues();
+    // A private copy of the items (names, kept values, Encode flags) in a new store without a file name, whose
+    // restore and save therefore do nothing: changing the copy never reaches the file or this store. Owned
+    // by the caller; taken under this store's lock, so any thread may take it while others use the store.
+    std::unique_ptr<TQoStorage> Snapshot() const;
 
 private:
     void OpenIniFile();

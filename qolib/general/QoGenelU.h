@@ -671,6 +671,20 @@ public:
     // state; the controls are enabled again).
     void JvMemoryLoadFromFile(TDataSet* MemT, const QString& FileName, const QString& Value, bool AEmptyTable);
 
+    // ---------------------------------------------------------------- SQL Server discovery (QoGenelU_SqlServers.cpp)
+    // Clears aList and fills it with the SQL Server instances that answer the browser request (one byte 2 by
+    // UDP): "(local)" for a default instance (MSSQLSERVER), else "SERVER\INSTANCE", upper case, in the order
+    // of the replies. OnlyLocalMachine asks this machine (GetLocalIP) and takes one reply; otherwise the
+    // request is broadcast and replies are taken until a receive waits in vain. Empty when no reply comes;
+    // raises EOSError when the request cannot be sent. Blocks the calling thread for up to SqlBrowserTimeout
+    // per receive; any thread, with a list of its own.
+    void FindSQLServers(TStringList* aList, bool OnlyLocalMachine);
+    // Where FindSQLServers asks and how long each receive waits: an empty host means this machine's address
+    // (or the broadcast address); tests point it at a responder on loopback.
+    QString SqlBrowserHost;
+    quint16 SqlBrowserPort = 1434;
+    int SqlBrowserTimeout = 5000;
+
 private:
     void enlargeMessageBox();
 

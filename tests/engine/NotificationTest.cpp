@@ -222,6 +222,38 @@ TEST_F(Notification, WithoutASenderTheJobFileWaitsAndAFolderThatCannotBeMadeGive
     EXPECT_TRUE(error.startsWith("Hata : 15.03.2024:10:30 ")) << error.toStdString();
 }
 
+TEST_F(Notification, TheMessengerAndSmsReadASnapshotAndLeaveTheFileAndTheStoreAlone)
+{
+    testing_support::writeBytes(dir.file("ayar.ini"), "[QoStored]\r\nPRLNDIR=" + dir.file("canli").toUtf8() +
+                                                          "\r\nPRLNUSERS=ali\r\nSMS_TELEFON_LIST=\r\n");
+    module.FsAyar->SetFileName(dir.file("ayar.ini"));
+    const QByteArray before = testing_support::readBytes(dir.file("ayar.ini"));
+    QDir().mkpath(dir.file("canli"));
+    QDir().mkpath(dir.file("test"));
+    testing_support::writeArgumentPassingChildScript(dir.file("program/kaltrevo"), "FakeSmsSender",
+                                                     {dir.file("sender.txt"), smsFolder()});
+    const std::unique_ptr<TQoStorage> snapshot = module.FsAyar->Snapshot();
+    snapshot->SetStoredValue("PRLNDIR", dir.file("test"));
+    snapshot->SetStoredValue("PRLNUSERS", "veli,ayşe");
+    snapshot->SetStoredValue("SMS_TELEFON_LIST", "557");
+
+    EXPECT_TRUE(module.PrlnBildirimGonder(*snapshot, "Test mesajı."));
+    EXPECT_EQ(testing_support::readBytes(dir.file("test/command_1.txt")),
+              "KOMUT=MESAJ\r\nUSERNAME=veli,ay\xFE" "e\r\nMESAJ=ZEPRALON Yedekleme Uyar\xFDs\xFD : Test mesaj\xFD.\r\n");
+    EXPECT_EQ(filesIn(dir.file("canli")), QStringList());
+
+    QString error;
+    EXPECT_TRUE(module.SmsBildirimGonder(*snapshot, "Test mesajı.", error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(testing_support::readBytes(smsFolder() + "/20240315103000.txt"), "Test mesaj\xFD.\r\n557|557|\r\n");
+    EXPECT_EQ(testing_support::readBytes(dir.file("sender.txt")), "TOPLUSMS_SILENT|20240315103000.txt\nno smsok");
+
+    EXPECT_EQ(testing_support::readBytes(dir.file("ayar.ini")), before);
+    EXPECT_EQ(stored("PRLNDIR"), dir.file("canli"));
+    EXPECT_EQ(stored("PRLNUSERS"), "ali");
+    EXPECT_EQ(stored("SMS_TELEFON_LIST"), "");
+}
+
 class MailNotification : public Notification {
 protected:
     // Writes ayar.ini with the mail settings for server (the password as typed, as older versions kept it)
@@ -342,4 +374,40 @@ TEST_F(MailNotification, WithTlsSwitchedOnAServerWithoutStartTlsIsRefusedAndWith
     ASSERT_TRUE(server.waitForMessages(1, 5000));
     EXPECT_FALSE(server.messages()[0]["tls"].toBool());
     EXPECT_TRUE(server.messages()[0]["authenticated"].toBool());
+}
+
+TEST_F(MailNotification, ASnapshotDecidesWhetherAndWhereMailGoesAndTheFileAndTheStoreStay)
+{
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kUser, kPassword);
+    ASSERT_SERVER(server);
+    useSettingsFile(server, true);
+    const std::unique_ptr<TQoStorage> snapshot = module.FsAyar->Snapshot();
+    QString error = "önceki";
+    snapshot->SetStoredValue("MAIL_OTOMATIK_BILDIRIM", false);
+    EXPECT_FALSE(module.MailBildirimGonder(*snapshot, "TEST", "Test mesajı.", error)) << "switched off on the form";
+    EXPECT_EQ(error, "önceki");
+
+    // The live settings can no longer send; the snapshot holds the form's working values.
+    set("MAIL_OTOMATIK_BILDIRIM", "False");
+    engine::SetMailPassword(*module.FsAyar, "yanlış");
+    module.FsAyar->SaveValues();
+    const QByteArray before = testing_support::readBytes(dir.file("ayar.ini"));
+    snapshot->SetStoredValue("MAIL_OTOMATIK_BILDIRIM", true);
+    snapshot->SetStoredValue("MAIL_POSTA_LIST", "test@example.com");
+    snapshot->SetStoredValue("MAIL_ADRESI", "form@example.com");
+    engine::SetMailPassword(*snapshot, kPassword);
+
+    EXPECT_TRUE(module.MailBildirimGonder(*snapshot, "TEST", "Test mesajı.", error)) << error.toStdString();
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(server.waitForMessages(1, 5000)) << server.log().toStdString();
+    const QJsonObject got = server.messages().value(0);
+    EXPECT_TRUE(got["authenticated"].toBool());
+    EXPECT_EQ(got["subject"].toString(), "TEST");
+    EXPECT_EQ(got["mailFrom"].toString(), "form@example.com");
+    EXPECT_EQ(got["rcptTos"].toArray(), QJsonArray({"test@example.com"}));
+
+    EXPECT_EQ(testing_support::readBytes(dir.file("ayar.ini")), before);
+    EXPECT_EQ(stored("MAIL_OTOMATIK_BILDIRIM"), "False");
+    EXPECT_EQ(stored("MAIL_POSTA_LIST"), "bilgi@example.com; destek@example.com,");
+    EXPECT_EQ(engine::MailPassword(*module.FsAyar), "yanlış");
 }

@@ -188,3 +188,35 @@ TEST(QoStorage, UnknownNamesReadEmptyAndAddPlainItems)
     EXPECT_FALSE(store.StoredValues().Items(0).Encode());
     EXPECT_EQ(store.StoredValues().Add().GetDisplayName(), QString("Item 1"));
 }
+
+TEST(QoStorage, ASnapshotCopiesTheValuesAndNeverReachesTheFileOrTheStore)
+{
+    TempDir dir;
+    const QString file = dir.file("ayar.ini");
+    testing_support::writeBytes(file, "[QoStored]\r\nPRLNDIR=/dosya/\r\n");
+    TQoStorage store;
+    addProgramItems(store);
+    store.SetFileName(file);
+    store.SetStoredValue("PASSWORD", "gizli");
+    store.SetStoredValue("EXTRA", "ek");
+    const QByteArray before = testing_support::readBytes(file);
+
+    const std::unique_ptr<TQoStorage> copy = store.Snapshot();
+    EXPECT_EQ(copy->FileName(), QString());
+    EXPECT_EQ(copy->StoredValues().Count(), store.StoredValues().Count());
+    EXPECT_EQ(copy->StoredValue("PRLNDIR").toString(), QString("/dosya/"));
+    EXPECT_EQ(copy->StoredValue("PASSWORD").toString(), QString("gizli"));
+    EXPECT_TRUE(copy->StoredValues().Find("PASSWORD")->Encode());
+    EXPECT_EQ(copy->StoredValue("EXTRA").toString(), QString("ek"));
+
+    copy->SetStoredValue("PRLNDIR", "/kopya/");
+    copy->SetStoredValue("PASSWORD", "baska");
+    copy->SetStoredValue("YENI", "1");
+    copy->SaveValues();
+    copy->RestoreValues();
+    EXPECT_EQ(copy->StoredValue("PRLNDIR").toString(), QString("/kopya/"));
+    EXPECT_EQ(store.StoredValue("PRLNDIR").toString(), QString("/dosya/"));
+    EXPECT_EQ(store.StoredValue("PASSWORD").toString(), QString("gizli"));
+    EXPECT_EQ(store.StoredValues().Find("YENI"), nullptr);
+    EXPECT_EQ(testing_support::readBytes(file), before);
+}
