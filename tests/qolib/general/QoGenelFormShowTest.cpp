@@ -17,6 +17,7 @@
 #include "DebugCapture.h"
 #include "Exceptions.h"
 #include "Forms.h"
+#include "Genel.h"
 #include "MemoryDataSet.h"
 #include "ModalFormWatch.h"
 #include "PageControl.h"
@@ -533,6 +534,37 @@ TEST(FormGoster, AnOpenMinimisedFormIsRestoredActivatedAndToldSoWithoutANewCopy)
     EXPECT_EQ(channel.records,
               QStringList({"TK_IsEditorF:FormGoster-Before", "TK_IsEditorF:FormGoster-After"}));
     delete first;
+}
+
+TEST(FormGoster, ShowFormModalOpensThroughTheGeneralComponent)
+{
+    Opener o;
+    QPointer<TK_IsEditorF> form;
+    bool wasModal = false, layoutWritten = false, swallowed = false, secondCallPosted = false;
+    int copiesWhileOpen = 0;
+    testing_support::ModalFormWatch watch([&] { return form.data(); }, [&](QWidget*) {
+        wasModal = form->isModal() || form->windowModality() == Qt::ApplicationModal;
+        layoutWritten = QFile::exists(o.gridFolder() + QStringLiteral("TK_IsEditorF_QORXDBGrid1_o.agr"));
+        form->grid->setFocus();
+        QTest::keyClick(form->grid, Qt::Key_End, Qt::ControlModifier);
+        swallowed = form->table->RecNo() == 1;
+        form->messages.clear();
+        const int alive = TK_IsEditorF::alive;
+        QPointer<TK_IsEditorF> same = form;
+        ShowFormModal(same, true);
+        QCoreApplication::sendPostedEvents();
+        secondCallPosted = form->messages == QList<UINT>({WM_STARTUP}) && same == form;
+        copiesWhileOpen = TK_IsEditorF::alive - alive;
+        form->SetModalResult(mrOk);
+    });
+    ShowFormModal(form, true);
+    EXPECT_TRUE(watch.answered());
+    EXPECT_TRUE(wasModal);
+    EXPECT_TRUE(layoutWritten);
+    EXPECT_TRUE(swallowed);
+    EXPECT_TRUE(secondCallPosted);
+    EXPECT_EQ(copiesWhileOpen, 0);
+    EXPECT_TRUE(form.isNull());
 }
 
 // ---------------------------------------------------------------- the close guard
