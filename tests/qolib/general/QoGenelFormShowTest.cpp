@@ -480,6 +480,63 @@ TEST(FormGoster, TheWalkPreparesEachKnownClassAndLeavesOthersUntouched)
     delete form.data();
 }
 
+TEST(FormGoster, TabSheetsGetAcceleratorsNotYetUsedSkippingBlanksAAndTurkishLetters)
+{
+    struct Case {
+        const char* caption;
+        const char* expected;
+    } const cases[] = {
+        {"Ayarlar", "A&yarlar"},
+        {"Aylar", "Ay&lar"},       // y is used
+        {"YL", "Y&L"},             // used letters are compared without regard to case; the last is taken
+        {"", "&"},
+        {"Şüa", "Şüa&"},           // nothing to take: the mark goes after the end
+        {"x", "&x"},               // one character is not remembered ...
+        {"Xa", "&Xa"},             // ... so X is still free
+        {" İçX", " İç&X"},         // the last character, used already, is taken all the same
+        {"Ağ", "Ağ&"},
+        {"Genel Ayarlar", "&Genel Ayarlar"},
+    };
+    Opener o;
+    QList<TsTabSheet*> sheets;
+    auto make = [&](TForm* form, TQoGenelCmp::TStepState step) {
+        if (step != TQoGenelCmp::ssAfterCreate)
+            return;
+        auto* pages = new TsPageControl(form);
+        for (const Case& c : cases) {
+            auto* sheet = new TsTabSheet(form);
+            sheet->setObjectName(QStringLiteral("Tab%1").arg(sheets.size()));
+            sheet->SetCaption(QString::fromUtf8(c.caption));
+            sheet->SetPageControl(pages);
+            sheets << sheet;
+        }
+        pages->setCurrentIndex(3);
+    };
+    QPointer<TK_KartF> form;
+    o.open(form, false, make);
+    ASSERT_EQ(sheets.size(), int(std::size(cases)));
+    for (int i = 0; i < sheets.size(); ++i)
+        EXPECT_EQ(sheets[i]->Caption(), QString::fromUtf8(cases[i].expected)) << cases[i].caption;
+    delete form.data();
+}
+
+TEST(FormGoster, TheHeadersDoubleClickLeavesAFormWithoutTheMaximiseButtonAlone)
+{
+    Opener o;
+    QPointer<TK_IsEditorF> form;
+    o.open(form, true);
+    ASSERT_TRUE(form);
+    form->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTest::mouseDClick(form->header, Qt::LeftButton);
+    EXPECT_FALSE(form->isMaximized());
+    form->showMaximized(); // a maximised one is restored all the same
+    QTest::mouseDClick(form->header, Qt::LeftButton);
+    EXPECT_FALSE(form->isMaximized());
+    delete form.data();
+}
+
 TEST(FormGoster, APermissionHookAnsweringFalseCreatesNothing)
 {
     Opener o;
