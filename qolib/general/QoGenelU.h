@@ -176,7 +176,8 @@ public:
     bool Analyzer_Counter() const { return FAnalyzer_Counter; }
     void SetAnalyzer_Counter(bool Value) { FAnalyzer_Counter = Value; }
 
-    // Events raised by the form display (later).
+    // Raised by FormGoster with the form as Sender: once per form it creates, and once per component its
+    // walk prepares.
     TNotifyEvent AfterFormCreateTrigger;
     TNotifyEvent AfterFormComponentCreateTrigger;
 
