@@ -6,6 +6,7 @@
 
 #include "Forms.h"
 #include "Messages.h"
+#include "QoGenelU.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -52,14 +53,6 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder);
 
 // --- opening a form once ------------------------------------------------------------------------------
 namespace engine {
-// Creates a form of the class for ShowFormModal through the one creation routine (ui::CreateForm):
-// without an owner and not shown; the caller owns it. This stands in for the general component's form
-// opening (FormGoster with its second-instance and show flags cleared) until that exists.
-template <class TFormClass>
-TFormClass* CreateFormHidden()
-{
-    return ui::CreateForm<TFormClass>(nullptr);
-}
 // Shows Form application-modally and returns once it is closed or hidden: a QDialog through exec(),
 // any other window through a local event loop. User-interface thread.
 void ShowModal(QWidget* Form);
@@ -70,9 +63,12 @@ void ShowModalAndFree(QWidget* Form);
 
 // Opens an application dialog once. When FormVar already holds a form, posts WM_STARTUP to that form's
 // window (TFormClass::Handle()) and returns: no second copy is made. Otherwise creates the form into
-// FormVar, hidden; with AModal it shows the form modally, then frees it (FormVar becomes empty). Without
-// AModal the caller fills, shows and frees the form itself. The form's own errors reach the caller (the
-// form is freed all the same). User-interface thread.
+// FormVar, hidden and without an owner: through the general component's FormGoster (QoGenelVarsayilan;
+// not shown, no second instance, every other argument empty), which prepares its grids and controls as
+// every opened form's, or without a general component through the creation routine (ui::CreateForm)
+// alone. With AModal it shows the form modally, then frees it (FormVar becomes empty). Without AModal
+// the caller fills, shows and frees the form itself. The form's own errors reach the caller (the form is
+// freed all the same when shown modally). User-interface thread.
 template <class TFormClass>
 void ShowFormModal(QPointer<TFormClass>& FormVar, bool AModal)
 {
@@ -80,7 +76,11 @@ void ShowFormModal(QPointer<TFormClass>& FormVar, bool AModal)
         PostMessage(FormVar->Handle(), WM_STARTUP);
         return;
     }
-    FormVar = engine::CreateFormHidden<TFormClass>();
+    if (QoGenelVarsayilan)
+        QoGenelVarsayilan->FormGoster(TFormClass::staticMetaObject, FormVar, false, false, {}, {}, nullptr, false,
+                                      false, nullptr, -1, false, nullptr, {});
+    else
+        FormVar = ui::CreateForm<TFormClass>(nullptr);
     if (AModal)
         engine::ShowModalAndFree(FormVar.data());
 }

@@ -16,9 +16,11 @@
 #include <QPointer>
 #include <QSet>
 #include <QStackedLayout>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -153,6 +155,22 @@ QObjectList walkedChildren(const QObject* Parent)
         if (r && r->spliceParent != Parent)
             continue; // borrowed into Parent, or lent to it for input
         list << child;
+    }
+    // Showing a page raises it, which moves it to the end of Qt's child list: the pages of a page stack
+    // (a tab widget's) keep their page order instead.
+    if (auto* stack = qobject_cast<const QStackedWidget*>(Parent)) {
+        QList<qsizetype> places;
+        QObjectList pages;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list[i]->isWidgetType() && stack->indexOf(static_cast<QWidget*>(list[i])) >= 0) {
+                places << i;
+                pages << list[i];
+            }
+        std::stable_sort(pages.begin(), pages.end(), [stack](QObject* a, QObject* b) {
+            return stack->indexOf(static_cast<QWidget*>(a)) < stack->indexOf(static_cast<QWidget*>(b));
+        });
+        for (qsizetype i = 0; i < places.size(); ++i)
+            list[places[i]] = pages[i];
     }
     QList<QPair<QObject*, QObject*>> spliced; // object, the one it goes before
     for (auto it = records().cbegin(); it != records().cend(); ++it) {

@@ -33,6 +33,7 @@ class QAction;
 class QComboBox;
 class TActionList;
 class TADConnection;
+class TForm;
 using TADCustomConnection = TADConnection;
 class TDataSet;
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
@@ -175,7 +176,8 @@ public:
     bool Analyzer_Counter() const { return FAnalyzer_Counter; }
     void SetAnalyzer_Counter(bool Value) { FAnalyzer_Counter = Value; }
 
-    // Events raised by the form display (later).
+    // Raised by FormGoster with the form as Sender: once per form it creates, and once per component its
+    // walk prepares.
     TNotifyEvent AfterFormCreateTrigger;
     TNotifyEvent AfterFormComponentCreateTrigger;
 
@@ -467,6 +469,60 @@ public:
     void ThemeControlRefresh(QWidget* Control) const;
     void PanelBackground(const QList<QWidget*>& Panels) const;
     void SetFocus(QWidget* Comp) const;
+
+    // ---------------------------------------------------------------- form display and control handlers (QoGenelU_FormShow.cpp, QoGenelU_Controls.cpp)
+    // FormGoster's step callback: the form (before its creation the caller's variable, possibly null) and
+    // the step reached.
+    using TStepStateEvent = std::function<void(TForm* AForm, TStepState AStepLine)>;
+    // Opens a form of FClass (a TForm with a Q_INVOKABLE constructor taking the owner) into Form, or
+    // brings the open one forward. Traces "<class>:FormGoster-Before" to the debug channel; a permission
+    // hook answering false ends here (nothing made, no step called). Without an open form (or with
+    // MultiCreate and MultiCreateDurumKodu -1) it creates one through ui::CreateForm with FormOwner (may be
+    // null), prepares it (unicode fields, the edit menu, the status code, the translation, the header
+    // "QoFormHeader1" and the caption, the component walk: action lists, navigators, grids, tab sheets,
+    // combos, filter and number edits), with Showing shows it (not modally) and raises
+    // AfterFormCreateTrigger; AStepState sees ssBeforeCreate, ssAfterCreate, ssLoaded. An open form is
+    // restored when minimised, raised, activated and gets message 0x1401. Both end with ssCompleted and
+    // the trace "<class>:FormGoster-After". Errors of the form's constructor and handlers reach the caller
+    // (a form already made stays in Form). User-interface thread.
+    void FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, bool Showing, bool MultiCreate,
+                    const TTarvexFormYetkiKontrol& FormYetkiKontrol, const TNotifyEvent& AssignFormHeader,
+                    QObject* QoTabMenu, bool Performans_KSY, bool Performans_VKEND, QObject* QoExtPopup,
+                    qint16 MultiCreateDurumKodu, bool SinirsizMultiForm, QObject* FormOwner,
+                    const TStepStateEvent& AStepState);
+    // The same for a variable of the form's own class (it reads null when the form made is of another).
+    template <class TFormClass>
+    void FormGoster(const QMetaObject& FClass, QPointer<TFormClass>& Form, bool Showing, bool MultiCreate,
+                    const TTarvexFormYetkiKontrol& FormYetkiKontrol, const TNotifyEvent& AssignFormHeader,
+                    QObject* QoTabMenu, bool Performans_KSY, bool Performans_VKEND, QObject* QoExtPopup,
+                    qint16 MultiCreateDurumKodu, bool SinirsizMultiForm, QObject* FormOwner,
+                    const TStepStateEvent& AStepState)
+    {
+        QPointer<TForm> form(Form.data());
+        struct CopyBack {
+            QPointer<TForm>& From;
+            QPointer<TFormClass>& To;
+            ~CopyBack() { To = qobject_cast<TFormClass*>(From.data()); }
+        } copyBack{form, Form};
+        FormGoster(FClass, form, Showing, MultiCreate, FormYetkiKontrol, AssignFormHeader, QoTabMenu, Performans_KSY,
+                   Performans_VKEND, QoExtPopup, MultiCreateDurumKodu, SinirsizMultiForm, FormOwner, AStepState);
+    }
+    // A form header's double click: the window that holds Sender (a widget) goes from maximised to normal,
+    // else it is maximised when it has the maximise button. Anything else: nothing.
+    void FormMinimizeMaximize(QObject* Sender);
+    // Guards a form's close: true at once when Ds is not in edit or insert state (or null). Otherwise asks
+    // the save-on-close question (MesajGosterONAY, mtFormClose), keeps the answer in Cevap, posts on yes,
+    // cancels on no and raises the silent abort (EAbort) on any other answer; true afterwards. Errors of
+    // the post reach the caller.
+    bool FormClose_DsKontrol(TDataSet* Ds);
+    // FormClose_DsKontrol for every non-null dataset in order; the last result, true for none.
+    bool FormClose_DsKontrolArray(const QList<TDataSet*>& Ds);
+    // The handlers FormGoster installs (qo:: functions of QoGenelControls.h).
+    void TabSheetOnShow(QObject* Sender) const;
+    void PageControlChange(QObject* Sender, bool& AllowChange) const;
+    void ComboDropDown(QObject* Sender) const;
+    void ComboBoxAutoDropDownWidht(QObject* Sender) const;
+    int GetTextWidth(QWidget* Form, const QString& Str) const;
 
     // ---------------------------------------------------------------- shortcuts and navigator images (QoGenelU_Shortcuts.cpp)
     // Loads the shortcuts of Action's actions from "ShortCuts.ini" in KisayolDizini: when the file has a section

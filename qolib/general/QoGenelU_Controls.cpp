@@ -4,10 +4,16 @@
 #include "QoGenelU.h"
 
 #include "ActnList.h"
+#include "ComboBox.h"
+#include "Graphics.h"
+#include "PageControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTabWidget>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace qo {
 
@@ -64,6 +70,40 @@ void SetFocus(QWidget* Comp)
         Comp->setFocus(Qt::OtherFocusReason);
 }
 
+void TabSheetOnShow(QObject* Sender)
+{
+    auto* sheet = qobject_cast<QWidget*>(Sender);
+    if (sheet && sheet->isVisible() && sheet->isEnabled() && sheet->window()->isEnabled())
+        sheet->setFocus(Qt::OtherFocusReason);
+}
+
+void PageControlChange(QObject* Sender, bool&)
+{
+    if (auto* pages = qobject_cast<TsPageControl*>(Sender); pages && pages->ActivePage())
+        TabSheetOnShow(pages->ActivePage());
+}
+
+void ComboDropDown(QObject* Sender)
+{
+    ComboBoxAutoDropDownWidht(Sender);
+}
+
+void ComboBoxAutoDropDownWidht(QObject* Sender)
+{
+    auto* combo = qobject_cast<TCustomComboBox*>(Sender);
+    if (!combo)
+        return;
+    int width = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        width = std::max(width, GetTextWidth(combo->window(), combo->itemText(i)) + 40);
+    combo->SetDropDownWidth(width);
+}
+
+int GetTextWidth(QWidget* Form, const QString& Str)
+{
+    return ui::TextWidth(Str, Form ? Form->font() : QApplication::font());
+}
+
 } // namespace qo
 
 // ---------------------------------------------------------------- the methods
@@ -86,4 +126,29 @@ void TQoGenelCmp::PanelBackground(const QList<QWidget*>& Panels) const
 void TQoGenelCmp::SetFocus(QWidget* Comp) const
 {
     qo::SetFocus(Comp);
+}
+
+void TQoGenelCmp::TabSheetOnShow(QObject* Sender) const
+{
+    qo::TabSheetOnShow(Sender);
+}
+
+void TQoGenelCmp::PageControlChange(QObject* Sender, bool& AllowChange) const
+{
+    qo::PageControlChange(Sender, AllowChange);
+}
+
+void TQoGenelCmp::ComboDropDown(QObject* Sender) const
+{
+    qo::ComboDropDown(Sender);
+}
+
+void TQoGenelCmp::ComboBoxAutoDropDownWidht(QObject* Sender) const
+{
+    qo::ComboBoxAutoDropDownWidht(Sender);
+}
+
+int TQoGenelCmp::GetTextWidth(QWidget* Form, const QString& Str) const
+{
+    return qo::GetTextWidth(Form, Str);
 }

@@ -137,6 +137,25 @@ TEST(Components, QtInternalsTakePartInNoWalkButWhatLiesInsideThemDoes)
     EXPECT_EQ(form.FindComponent(QStringLiteral("qoformheader1")), header);
 }
 
+TEST(Components, ATabWidgetsPagesComeInPageOrderWhicheverIsShown)
+{
+    TForm form;
+    auto* tabs = new QTabWidget(&form);
+    tabs->setObjectName(QStringLiteral("PageControl1"));
+    QList<QObject*> pages;
+    for (const char* name : {"TabSheet1", "TabSheet2", "TabSheet3"}) {
+        auto* page = new QWidget;
+        page->setObjectName(QString::fromLatin1(name));
+        tabs->addTab(page, QString::fromLatin1(name));
+        pages << page;
+    }
+    form.show();
+    for (int current : {1, 2, 0}) { // showing a page raises it to the end of Qt's child list
+        tabs->setCurrentIndex(current);
+        EXPECT_EQ(ui::components(&form), QList<QObject*>({tabs, pages[0], pages[1], pages[2]})) << current;
+    }
+}
+
 TEST(Components, ABorrowedPanelKeepsItsOwnerAndPlaceAndComesBackToItsSlot)
 {
     TForm form;

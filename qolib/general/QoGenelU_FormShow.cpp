@@ -1,0 +1,304 @@
+// TQoGenelCmp: opening the program's forms (FormGoster and the walk over their components), the header's
+// maximise toggle and the close guard of data-entry forms.
+//
+// The walk knows the classes of the controls and the grid libraries, which sit above this one, by their
+// names only (QObject::inherits) and sets what they publish by name.
+#include "QoGenelU.h"
+
+#include "ActnList.h"
+#include "CalcEdits.h"
+#include "ComboBox.h"
+#include "ComponentOwners.h"
+#include "CustomContextMenu.h"
+#include "DataSet.h"
+#include "Exceptions.h"
+#include "Forms.h"
+#include "PageControl.h"
+#include "QOFormHeader.h"
+#include "QoDebugViewerLib.h"
+#include "TypInfo.h"
+
+#include <QAction>
+#include <QMetaEnum>
+#include <QWidget>
+
+namespace {
+
+// The messages FormGoster gives a form: after preparing it (sent), after showing it (posted), and to an
+// open form brought forward (posted).
+constexpr UINT WM_FORMPREPARED = 0x1400;
+constexpr UINT WM_FORMSHOWN = 0x1416;
+constexpr UINT WM_FORMREACTIVATED = 0x1401;
+
+// What one FormGoster call keeps while it walks a form.
+struct WalkState {
+    TQoGenelCmp& Genel;
+    TForm* Form;
+    bool Performans_KSY;
+    bool Performans_VKEND;
+    QObject* FormOwner;
+    TActionList* ActionKS = nullptr;
+    QStringList UsedAccelerators; // compared without regard to letter case
+};
+
+bool sameName(const QObject* Obj, const char* Name)
+{
+    return Obj->objectName().compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
+}
+
+bool acceleratorUsed(const QStringList& Used, QChar Ch)
+{
+    for (const QString& u : Used)
+        if (u.compare(QString(Ch), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Characters that never carry a tab's accelerator: the blank, "A" and the Turkish letters.
+bool skippedForAccelerator(QChar Ch)
+{
+    static const QString skipped = QStringLiteral(" AaÇĞİÖŞÜçğıöşü");
+    return skipped.contains(Ch);
+}
+
+// The caption with "&" before its accelerator: the first character that is neither skipped nor used
+// already, the last one (when not skipped) even when used, else the mark at the end. A caption of two
+// or more characters adds its choice to Used; an empty caption becomes "&".
+QString captionWithAccelerator(const QString& Caption, QStringList& Used)
+{
+    if (Caption.isEmpty())
+        return QStringLiteral("&");
+    qsizetype chosen = -1;
+    for (qsizetype i = 0; i < Caption.size(); ++i) {
+        const QChar ch = Caption.at(i);
+        if (skippedForAccelerator(ch))
+            continue;
+        if (i == Caption.size() - 1 || !acceleratorUsed(Used, ch)) {
+            chosen = i;
+            break;
+        }
+    }
+    if (chosen < 0)
+        return Caption + u'&';
+    if (Caption.size() >= 2)
+        Used.append(QString(Caption.at(chosen)));
+    QString result = Caption;
+    result.insert(chosen, u'&');
+    return result;
+}
+
+void setIfPublished(QObject* Obj, const QString& Name, const QVariant& Value)
+{
+    if (ui::IsPublishedProp(Obj, Name))
+        ui::SetPropValue(Obj, Name, Value);
+}
+
+void prepareGrid(WalkState& State, QObject* Grid)
+{
+    ui::SetPropValue(Grid, QStringLiteral("KeyVK_END"), State.Performans_VKEND);
+    ui::SetPropValue(Grid, QStringLiteral("UseXPThemes"), false);
+    ui::SetPropValue(Grid, QStringLiteral("BooleanEditor"), false);
+    ui::SetPropValue(Grid, QStringLiteral("TitleButtonAllowMove"), true);
+    ui::SetPropValue(Grid, QStringLiteral("QoGenel1"), QVariant::fromValue<QObject*>(&State.Genel));
+    if (State.FormOwner)
+        QMetaObject::invokeMethod(Grid, "RaporGridSakla", Qt::DirectConnection);
+    if (State.Form->objectName().toLower().startsWith(QStringLiteral("f_"))) {
+        const QMetaObject* meta = Grid->metaObject();
+        const QMetaEnum options = meta->enumerator(meta->indexOfEnumerator("TQoOption"));
+        const int bit = options.isValid() ? options.keyToValue("Export_Graphics") : -1;
+        if (bit >= 0) {
+            const int value = ui::GetPropValue(Grid, QStringLiteral("Qo_Options")).toInt();
+            ui::SetPropValue(Grid, QStringLiteral("Qo_Options"), value | (1 << bit));
+        }
+    }
+}
+
+void prepareTabSheet(WalkState& State, TsTabSheet* Sheet)
+{
+    Sheet->SetCaption(captionWithAccelerator(Sheet->Caption(), State.UsedAccelerators));
+    const QPointer<TQoGenelCmp> genel(&State.Genel);
+    Sheet->OnShow = [genel](QObject* Sender) {
+        if (genel)
+            genel->TabSheetOnShow(Sender);
+    };
+    if (TsPageControl* pages = Sheet->PageControl())
+        pages->OnChanging = [genel](QObject* Sender) {
+            bool allowChange = true;
+            if (genel)
+                genel->PageControlChange(Sender, allowChange);
+        };
+}
+
+// The first table: the first row that matches applies.
+void prepareByClass(WalkState& State, QObject* Comp)
+{
+    TQoGenelCmp& genel = State.Genel;
+    if (Comp->inherits("TActionList") && sameName(Comp, "ActionKS")) {
+        State.ActionKS = static_cast<TActionList*>(Comp);
+        genel.KisayolAktarForm(State.ActionKS);
+    } else if (Comp->inherits("TActionList") && sameName(Comp, "ActionDS")) {
+        genel.KisayolAktarNavigator(static_cast<TActionList*>(Comp));
+    } else if (Comp->inherits("TsDBNavigator")) {
+        genel.NavigatorResimAktar(static_cast<TsDBNavigator*>(Comp));
+    } else if (auto* action = qobject_cast<QAction*>(Comp); action && sameName(Comp, "KAYIT_SAYISI")) {
+        action->setVisible(!State.Performans_KSY);
+        action->setEnabled(!State.Performans_KSY);
+    } else if (Comp->inherits("TQORXDBGrid")) {
+        prepareGrid(State, Comp);
+    } else if (Comp->inherits("TsTabSheet")) {
+        prepareTabSheet(State, static_cast<TsTabSheet*>(Comp));
+    } else if (Comp->inherits("TCustomComboBox")) {
+        auto* combo = static_cast<TCustomComboBox*>(Comp);
+        if (!combo->OnDropDown) {
+            const QPointer<TQoGenelCmp> self(&genel);
+            combo->OnDropDown = [self](QObject* Sender) {
+                if (self)
+                    self->ComboDropDown(Sender);
+            };
+        }
+    } else if (Comp->inherits("TQoFiltreEdit") || Comp->inherits("TQoFiltreTimeEdit")) {
+        ui::SetPropValue(Comp, QStringLiteral("DatabaseType"), int(genel.DatabaseType()));
+    } else if (Comp->inherits("TQoFiltreDateEdit")) {
+        ui::SetPropValue(Comp, QStringLiteral("DatabaseType"), int(genel.DatabaseType()));
+        ui::SetPropValue(Comp, QStringLiteral("F_FieldType"), QVariant::fromValue(genel.DBDateType));
+    } else if (Comp->inherits("TJvDBCalcEdit")) {
+        ui::SetPropValue(Comp, QStringLiteral("ZeroEmpty"), false);
+    }
+}
+
+// The second table: every row that applies.
+void prepareEvery(WalkState& State, QObject* Comp)
+{
+    if (Comp->inherits("TJvCustomCalcEdit")) {
+        setIfPublished(Comp, QStringLiteral("DecimalPlacesAlwaysShown"), true);
+        setIfPublished(Comp, QStringLiteral("FormatOnEditing"), true);
+    }
+    if (Comp->isWidgetType()) {
+        const QMetaProperty collate = ui::PublishedProperty(Comp, QStringLiteral("F_Collate"));
+        if (collate.isValid() && collate.metaType().id() == QMetaType::QString)
+            collate.write(Comp, State.Genel.DBCollate());
+    }
+    if (State.Genel.AfterFormComponentCreateTrigger)
+        State.Genel.AfterFormComponentCreateTrigger(State.Form);
+}
+
+// Every component Container owns, in order; a frame is walked itself first and then taken like any other.
+void walkComponents(WalkState& State, QObject* Container)
+{
+    for (QObject* comp : ui::components(Container)) {
+        if (comp->inherits("TFrame"))
+            walkComponents(State, comp);
+        prepareByClass(State, comp);
+        prepareEvery(State, comp);
+    }
+}
+
+// Brings an open form forward: restored when minimised, raised and activated, then told so (0x1401).
+void reactivate(TForm* Form)
+{
+    if (Form->isMinimized())
+        Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
+    Form->raise();
+    Form->activateWindow();
+    PostMessage(Form->Handle(), WM_FORMREACTIVATED);
+}
+
+} // namespace
+
+void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, bool Showing, bool MultiCreate,
+                             const TTarvexFormYetkiKontrol& FormYetkiKontrol, const TNotifyEvent& AssignFormHeader,
+                             QObject* QoTabMenu, bool Performans_KSY, bool Performans_VKEND, QObject* QoExtPopup,
+                             qint16 MultiCreateDurumKodu, bool SinirsizMultiForm, QObject* FormOwner,
+                             const TStepStateEvent& AStepState)
+{
+    Q_UNUSED(QoExtPopup) // the filter-options button it drops down belongs to status bars no form here has
+    const QString className = QString::fromLatin1(FClass.className());
+    DebugViewerSend(QStringLiteral("FormGoster-Before"), className);
+    if (QoTabMenu)
+        TabMenu = QoTabMenu;
+    if (FormYetkiKontrol && !FormYetkiKontrol(&FClass, MultiCreateDurumKodu))
+        return;
+    // One instance per status code is looked up among the main form's MDI children; there are none here.
+    if (MultiCreate && !SinirsizMultiForm && MultiCreateDurumKodu >= 0)
+        Form = nullptr;
+
+    if (!Form || (MultiCreate && MultiCreateDurumKodu == -1)) {
+        if (AStepState)
+            AStepState(Form.data(), ssBeforeCreate);
+        Form = ui::CreateForm(FClass, FormOwner);
+        TForm* form = Form.data();
+        if (AStepState)
+            AStepState(form, ssAfterCreate);
+        FieldToUnicode(form, false);
+        TCustomContextMenu::AddComponentContextMenu(form);
+        if (MultiCreateDurumKodu >= 0 && ui::IsPublishedProp(form, QStringLiteral("FormDurumKodu")))
+            ui::SetPropValue(form, QStringLiteral("FormDurumKodu"), int(MultiCreateDurumKodu));
+        ControlDilYukle(form);
+
+        auto* header = qobject_cast<TQOFormHeader*>(form->FindComponent(QStringLiteral("QoFormHeader1")));
+        if (header) {
+            if (AssignFormHeader)
+                AssignFormHeader(header);
+            const QPointer<TQoGenelCmp> self(this);
+            header->OnDblClick = [self](QObject* Sender) {
+                if (self)
+                    self->FormMinimizeMaximize(Sender);
+            };
+        }
+        form->SetCaption(header && !header->Title().isEmpty() ? header->Title() : QString());
+
+        WalkState state{*this, form, Performans_KSY, Performans_VKEND, FormOwner, nullptr, {}};
+        walkComponents(state, form);
+
+        if (AStepState)
+            AStepState(form, ssLoaded);
+        SendMessage(form->Handle(), WM_FORMPREPARED);
+        if (Showing)
+            form->Show();
+        PostMessage(form->Handle(), WM_FORMSHOWN);
+        if (AfterFormCreateTrigger)
+            AfterFormCreateTrigger(form);
+    } else {
+        reactivate(Form.data());
+    }
+
+    if (AStepState)
+        AStepState(Form.data(), ssCompleted);
+    DebugViewerSend(QStringLiteral("FormGoster-After"), className);
+}
+
+void TQoGenelCmp::FormMinimizeMaximize(QObject* Sender)
+{
+    auto* control = qobject_cast<QWidget*>(Sender);
+    if (!control)
+        return;
+    QWidget* form = control->window();
+    if (form->isMaximized())
+        form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+    else if (form->windowFlags() & Qt::WindowMaximizeButtonHint)
+        form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+bool TQoGenelCmp::FormClose_DsKontrol(TDataSet* Ds)
+{
+    if (!Ds || !DsKontrol(Ds, dksEditInsert))
+        return true;
+    constexpr int secondButtonDefault = 256;
+    FCevap = quint16(MesajGosterONAY(mtFormClose, secondButtonDefault));
+    if (FCevap == mrNo)
+        Ds->Cancel();
+    else if (FCevap == mrYes)
+        Ds->Post();
+    else
+        Abort();
+    return true;
+}
+
+bool TQoGenelCmp::FormClose_DsKontrolArray(const QList<TDataSet*>& Ds)
+{
+    bool result = true;
+    for (TDataSet* ds : Ds)
+        if (ds)
+            result = FormClose_DsKontrol(ds);
+    return result;
+}
