@@ -12,19 +12,24 @@
 #include "CalcEdits.h"
 #include "ComboBox.h"
 #include "ComponentOwners.h"
+#include "CustomContextMenu.h"
 #include "DBNavigator.h"
 #include "DataSource.h"
 #include "DebugCapture.h"
+#include "EditContextMenu.h"
+#include "Edits.h"
 #include "Exceptions.h"
 #include "Forms.h"
 #include "Genel.h"
 #include "MemoryDataSet.h"
 #include "ModalFormWatch.h"
+#include "NavigatorTemplates.h"
 #include "PageControl.h"
 #include "QOFormHeader.h"
 #include "QORXDBGrid.h"
 #include "QoFiltreEdit.h"
 #include "QoGenelU.h"
+#include "ShortCuts.h"
 #include "TypInfo.h"
 
 #include <QAction>
@@ -33,6 +38,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -48,11 +54,11 @@ public:
     {
         setObjectName(QStringLiteral("FR_Ekler1"));
         auto* layout = new QVBoxLayout(this);
-        edit = new QLineEdit(this);
+        edit = new TCustomEdit(this);
         edit->setObjectName(QStringLiteral("EditEk"));
         layout->addWidget(edit);
     }
-    QLineEdit* edit;
+    TCustomEdit* edit;
 };
 
 // A form shaped like the job editor: header, two sheets, combos, a grid over a table, the dataset action
@@ -113,8 +119,8 @@ public:
         dbCalc = add(new TJvDBCalcEdit(this), "DBCalcGUN");
         textFilter = add(new TQoFiltreEdit(this), "FiltreAD");
         timeFilter = add(new TQoFiltreTimeEdit(this), "FiltreSAAT");
-        edit = add(new QLineEdit(this), "EditKAYNAK");
-        memo = add(new QPlainTextEdit(this), "MemoACIKLAMA");
+        edit = add(new TCustomEdit(this), "EditKAYNAK");
+        memo = add(new TCustomMemo(this), "MemoACIKLAMA");
         frame = add(new TFR_Ekler(this), "FR_Ekler1");
         resize(600, 500);
     }
@@ -139,8 +145,8 @@ public:
     TJvDBCalcEdit* dbCalc;
     TQoFiltreEdit* textFilter;
     TQoFiltreTimeEdit* timeFilter;
-    QLineEdit* edit;
-    QPlainTextEdit* memo;
+    TCustomEdit* edit;
+    TCustomMemo* memo;
     TFR_Ekler* frame;
 
 protected:
@@ -181,6 +187,7 @@ struct Opener {
     ScopedProgramFolder folder;
     TQoGenelCmp genel;
     QString gridFolder() const { return folder.path() + QStringLiteral("Settings/Ini/Grid/"); }
+    ~Opener() { TCustomContextMenu::Finalize(); } // FormGoster made the edits' shared menu
 
     // FormGoster with the arguments the application's forms use, and the given flags.
     template <class T>
@@ -208,6 +215,17 @@ int walkedComponents(const QObject* Owner)
         ++count;
     }
     return count;
+}
+
+// The entries of the menu a right click on Edit pops up (closed again at once), a separator as "-".
+QStringList menuEntriesOf(QWidget* Edit)
+{
+    QMenu* menu = ui::ShowEditContextMenu(Edit, QPoint(10, 10));
+    menu->hide();
+    QStringList entries;
+    for (const QAction* a : menu->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return entries;
 }
 
 // The readable properties of Obj and its objectName, as text, for "left untouched" checks.
@@ -246,6 +264,11 @@ TEST(FormGoster, OpensAJobEditorShapedFormAndPreparesItsControls)
         steps << stepName(step);
         stepForms << form;
     };
+
+    NavigatorTemplates templates;
+    o.genel.SetDBNavigator16(&templates.small);
+    o.genel.SetDBNavigator32(&templates.large);
+    ASSERT_FALSE(QFile::exists(o.genel.KisayolDizini() + QStringLiteral("Database.ini")));
 
     QPointer<TK_IsEditorF> form;
     testing_support::CapturedDebugChannel channel(true);
@@ -302,6 +325,32 @@ TEST(FormGoster, OpensAJobEditorShapedFormAndPreparesItsControls)
     form->grid->setFocus();
     QTest::keyClick(form->grid, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(form->table->RecNo(), 1);
+
+    // Every text edit the form owns shows the shared menu with its appearance entry; the frame's edit
+    // belongs to the frame and shows the program's menu.
+    for (QWidget* edit : std::initializer_list<QWidget*>{form->calc, form->dbCalc, form->textFilter,
+                                                         form->timeFilter, form->edit, form->memo}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        EXPECT_TRUE(menuEntriesOf(edit).contains(QStringLiteral("Görünüm Ayarı")));
+    }
+    const QStringList frameEntries = menuEntriesOf(form->frame->edit);
+    EXPECT_TRUE(frameEntries.contains(QStringLiteral("Kopyala")));
+    EXPECT_FALSE(frameEntries.contains(QStringLiteral("Görünüm Ayarı")));
+
+    // Without "Database.ini" the dataset actions took the built-in shortcuts, refresh none.
+    const QList<std::pair<QString, QString>> shortCuts = {
+        {"DsPrior", "PgUp"},    {"DsNext", "PgDn"}, {"DsInsert", "Ctrl+F2"}, {"DsDelete", "Ctrl+F3"},
+        {"DsPost", "Alt+F2"},   {"DsCancel", "F3"}, {"DsRefresh", ""},
+    };
+    ASSERT_EQ(form->actionDS->ActionCount(), shortCuts.size());
+    for (int i = 0; i < form->actionDS->ActionCount(); ++i) {
+        const QAction* action = form->actionDS->Actions(i);
+        EXPECT_EQ(action->objectName(), shortCuts[i].first);
+        EXPECT_EQ(ShortCutToText(action->shortcut()), shortCuts[i].second) << shortCuts[i].first.toStdString();
+    }
+    // The 33-pixel navigator took the 32-pixel template's images.
+    EXPECT_EQ(form->navigator->Images(), &templates.largeImages);
+    EXPECT_EQ(form->navigator->FirstImageIndex(), 4);
 
     delete form.data();
 }

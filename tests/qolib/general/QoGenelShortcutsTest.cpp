@@ -7,11 +7,11 @@
 #include "DBActns.h"
 #include "Forms.h"
 #include "GeneralTestSupport.h"
+#include "NavigatorTemplates.h"
 #include "ImageList.h"
 #include "ShortCuts.h"
 
 #include <QFile>
-#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -43,22 +43,12 @@ QStringList numberedHints(const QString& Prefix)
 
 // A temporary program folder and a general component whose navigator templates carry their own images,
 // first image index, hints and captions.
-class ShortcutsTest : public ::testing::Test {
+class ShortcutsTest : public ::testing::Test, protected NavigatorTemplates {
 protected:
     ShortcutsTest()
     {
-        small.setObjectName(QStringLiteral("DBNavigator16"));
-        large.setObjectName(QStringLiteral("DBNavigator32"));
-        smallImages.Add(QPixmap(16 * 12, 16));
-        largeImages.SetWidth(32);
-        largeImages.SetHeight(32);
-        largeImages.Add(QPixmap(32 * 14, 32));
-        small.SetImages(&smallImages);
-        small.SetFirstImageIndex(2);
         small.SetHints(numberedHints(QStringLiteral("küçük")));
         small.SetCaption(QStringLiteral("küçük şablon"));
-        large.SetImages(&largeImages);
-        large.SetFirstImageIndex(4);
         large.SetHints(numberedHints(QStringLiteral("büyük")));
         large.SetCaption(QStringLiteral("büyük şablon"));
         // Gives the large template's buttons their captions.
@@ -70,10 +60,6 @@ protected:
     QString shortCutFolder() { return g.KisayolDizini(); }
 
     ScopedProgramFolder program;
-    TImageList smallImages;
-    TImageList largeImages;
-    TsDBNavigator small;
-    TsDBNavigator large;
     TQoGenelCmp g;
 };
 
