@@ -319,7 +319,12 @@ QO_TEST_CHILD(StartWithStoredPassword)
 
 TEST(StartUp, ARefusedStartUpLoginEndsTheProcessWithAnErrorCode)
 {
+    // The child ends at once, without removing its program folder: it makes it inside a folder of ours.
+    testing_support::TempDir tmp;
     QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    child.setProcessEnvironment(env);
     child.start(testing_support::childProgram(), testing_support::childArguments("StartWithStoredPassword"));
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
