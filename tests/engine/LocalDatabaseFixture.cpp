@@ -3,7 +3,6 @@
 #include "D_Genel.h"
 #include "Genel.h"
 #include "IBDatabase.h"
-#include "IBSQL.h"
 #include "JvMultiStringHolder.h"
 #include "FirebirdFixture.h"
 #include "TestSupport.h"
@@ -48,23 +47,6 @@ void connectModule(TD_Genel& Module, const QString& File)
         db->Params().SetText(Module.LocalDatabaseParams());
         db->Open();
     }
-}
-
-void insertRow(const QString& File, const QString& Table, const QVariantMap& Values)
-{
-    FirebirdConnection c(File);
-    QStringList names, markers;
-    for (auto it = Values.begin(); it != Values.end(); ++it) {
-        names << it.key();
-        markers << QLatin1Char(':') + it.key();
-    }
-    TIBSQL sql;
-    sql.SetDatabase(c.database.get());
-    sql.SetTransaction(c.transaction.get());
-    sql.SQL().SetText(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, names.join(u','), markers.join(u',')));
-    for (auto it = Values.begin(); it != Values.end(); ++it)
-        sql.ParamByName(it.key()).SetValue(it.value());
-    sql.ExecQuery();
 }
 
 } // namespace testing_support

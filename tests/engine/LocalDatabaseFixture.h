@@ -1,8 +1,9 @@
 #pragma once
 // Copies of the local database that the build delivers, for tests.
 
+#include "FirebirdFixture.h" // insertRow
+
 #include <QString>
-#include <QVariantMap>
 
 class TD_Genel;
 class TJvMultiStringHolder;
@@ -20,8 +21,5 @@ void connectAndUpdate(const QString& File, const TJvMultiStringHolder& Holder);
 QString updatedCopy(const TempDir& Dir);
 // Connects the module's three local-database connections to File, as the main form does on WM_CONNECTDB.
 void connectModule(TD_Genel& Module, const QString& File);
-// Inserts one row into Table of the database File: column name -> value, each value bound as a parameter
-// (a null QVariant gives NULL), committed. Call it while the file has no other attachment of another process.
-void insertRow(const QString& File, const QString& Table, const QVariantMap& Values);
 
 } // namespace testing_support
