@@ -281,6 +281,10 @@ void TAnaF::WndProc(TMessage& Message)
     case WM_DISKSTATUSREQUEST:
         WmDiskStatusRequest(Message);
         return;
+    // progress window messages
+
+    // disk report strip messages
+
     default:
         TForm::WndProc(Message);
     }

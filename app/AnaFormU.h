@@ -117,6 +117,17 @@ public:
     void WmCloudProgress(TMessage& Message);
     void WmDiskStatusRequest(TMessage& Message);
 
+    // --- start-up migrations and the administrator login
+
+    // --- filter bar, job commands, menu and version check
+
+    // --- progress window messages
+
+    // --- disk report strip and resizing
+
+    // --- job editor hooks
+
+
 protected:
     void WndProc(TMessage& Message) override;
     void changeEvent(QEvent* Event) override;
@@ -131,6 +142,15 @@ private:
     bool FStartupPosted = false;
     bool FGridHandedToQoGenel = false;
     int FCloseExitCode = 0;
+
+    // private: start-up migrations and the administrator login
+
+    // private: filter bar, job commands, menu and version check
+
+    // private: progress window
+
+    // private: disk report strip and resizing
+
 };
 
 // Globals of the unit.
