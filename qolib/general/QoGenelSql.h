@@ -50,6 +50,10 @@ QVariant SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& De
 // Never raises for the statement's own error: returns DefaultValue and leaves the text in
 // SQLLastError().
 QVariant SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue, bool Commit);
+// SQLCalistirIB3 with the statement's parameters ("?" or ":name") bound to Values in order, so that a
+// value never becomes part of the statement text. A count that does not match is the statement's error.
+QVariant SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariantList& Values,
+                        const QVariant& DefaultValue, bool Commit);
 // The text of the statement error that SQLCalistirIB1/IB3 last swallowed on the calling thread;
 // empty when the thread's last such call succeeded.
 QString SQLLastError();

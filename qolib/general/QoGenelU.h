@@ -562,6 +562,8 @@ public:
     QVariant SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue, bool SonucuKapat,
                             bool Commit);
     QVariant SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue, bool Commit);
+    QVariant SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariantList& Values,
+                            const QVariant& DefaultValue, bool Commit);
     static QString SQLLastError();
     bool SQLCalistirIB2(TQoIBQuery* Query, const QString& SQLStr);
     bool SQLCalistirIB4(TIBDataSet* DataSet, const QString& SQLStr);

@@ -113,8 +113,10 @@ bool SQLCalistir2(TQoAdQuery* Query, const QString& SQLStr)
     return !Query->IsEmpty();
 }
 
-QVariant SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue, bool SonucuKapat,
-                        bool Commit)
+namespace {
+
+QVariant runIB(TIBSQL* IBSQL, const QString& SQLStr, const QVariantList& Values, const QVariant& DefaultValue,
+               bool SonucuKapat, bool Commit)
 {
     sqlLastError.clear();
     TIBDatabase* database = IBSQL->Database();
@@ -132,6 +134,14 @@ QVariant SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& De
     IBSQL->SQL().SetText(SQLStr);
     QVariant result = DefaultValue;
     try {
+        if (!Values.isEmpty()) {
+            if (IBSQL->ParamCount() != Values.size())
+                throw EIBClientError(QStringLiteral("The statement has %1 parameters, %2 values were given")
+                                         .arg(IBSQL->ParamCount())
+                                         .arg(Values.size()));
+            for (int i = 0; i < Values.size(); ++i)
+                IBSQL->Params(i).SetValue(Values.at(i));
+        }
         IBSQL->ExecQuery();
         if (IBSQL->FieldCount() > 0) {
             const QVariant value = IBSQL->Value(0);
@@ -152,12 +162,26 @@ QVariant SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& De
     return result;
 }
 
+} // namespace
+
+QVariant SQLCalistirIB1(TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue, bool SonucuKapat,
+                        bool Commit)
+{
+    return runIB(IBSQL, SQLStr, QVariantList(), DefaultValue, SonucuKapat, Commit);
+}
+
 QVariant SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue, bool Commit)
+{
+    return SQLCalistirIB3(Trs, SQLStr, QVariantList(), DefaultValue, Commit);
+}
+
+QVariant SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariantList& Values,
+                        const QVariant& DefaultValue, bool Commit)
 {
     TIBSQL statement;
     statement.SetDatabase(Trs->DefaultDatabase());
     statement.SetTransaction(Trs);
-    return SQLCalistirIB1(&statement, SQLStr, DefaultValue, true, Commit);
+    return runIB(&statement, SQLStr, Values, DefaultValue, true, Commit);
 }
 
 QString SQLLastError()
@@ -446,6 +470,12 @@ QVariant TQoGenelCmp::SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr,
                                      bool Commit)
 {
     return qo::SQLCalistirIB3(Trs, SQLStr, DefaultValue, Commit);
+}
+
+QVariant TQoGenelCmp::SQLCalistirIB3(TIBTransaction* Trs, const QString& SQLStr, const QVariantList& Values,
+                                     const QVariant& DefaultValue, bool Commit)
+{
+    return qo::SQLCalistirIB3(Trs, SQLStr, Values, DefaultValue, Commit);
 }
 
 QString TQoGenelCmp::SQLLastError()

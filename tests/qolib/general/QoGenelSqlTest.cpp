@@ -68,6 +68,22 @@ TEST_F(GenelFirebird, SQLCalistirIB3CommitsRetainingAndReturnsTheFirstValueOrThe
     EXPECT_EQ(seenElsewhere("SELECT COUNT(*) FROM T WHERE ID = 3"), QVariant(0));
 }
 
+TEST_F(GenelFirebird, SQLCalistirIB3BindsItsValuesInOrderAndKeepsThemOutOfTheStatementText)
+{
+    const QString hostile = QStringLiteral("x'); DELETE FROM T--");
+    EXPECT_EQ(g.SQLCalistirIB3(trs(), "INSERT INTO T VALUES (?, ?)", {5, hostile}, -1, true), QVariant(-1));
+    EXPECT_EQ(TQoGenelCmp::SQLLastError(), QString());
+    EXPECT_EQ(seenElsewhere("SELECT A FROM T WHERE ID = 5"), QVariant(hostile));
+    EXPECT_EQ(g.SQLCalistirIB3(trs(), "SELECT ID FROM T WHERE A = ?", {hostile}, 0, true), QVariant(5));
+    EXPECT_EQ(g.SQLCalistirIB3(trs(), "SELECT A FROM T WHERE ID = :ID", {5}, "", true), QVariant(hostile));
+
+    // A value count that does not match the statement is its error: swallowed, nothing written.
+    testing_support::CapturedDebugChannel channel(false);
+    EXPECT_EQ(g.SQLCalistirIB3(trs(), "INSERT INTO T VALUES (?, ?)", {6}, -1, true), QVariant(-1));
+    EXPECT_TRUE(TQoGenelCmp::SQLLastError().contains("parameters")) << TQoGenelCmp::SQLLastError().toStdString();
+    EXPECT_EQ(seenElsewhere("SELECT COUNT(*) FROM T WHERE ID = 6"), QVariant(0));
+}
+
 TEST_F(GenelFirebird, SQLCalistirIB3SwallowsTheStatementsErrorButKeepsItsTextOnThatThread)
 {
     const QString expected = serverError(kBadInsert);
