@@ -120,6 +120,9 @@ public:
     // --- start-up migrations and the administrator login
 
     // --- filter bar, job commands, menu and version check
+    // Refills the filter bar's "Grubu" list from the jobs' groups, a blank item first. Forms that change
+    // jobs call it when they close.
+    void FillGroupFilter();
 
     // --- progress window messages
 
