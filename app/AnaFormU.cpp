@@ -315,6 +315,9 @@ QString TAnaF::ConnectErrorMessage(const QString& M)
 
 void TAnaF::endWithMessage(const QString& Text, int ExitCode)
 {
+    // Once a signal asked for the end, a failure of the connection it interrupted is no news to anyone.
+    if (app::EndRequestedBySignal())
+        return;
     QoGenel->MesajBilgi(Text, 1);
     if (app::EndRequestedBySignal())
         return;

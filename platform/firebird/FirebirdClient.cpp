@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QMutex>
+#include <QScopeGuard>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -117,6 +119,23 @@ void installHandlers()
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+// The client library installs its own SIGTERM and SIGINT handlers at its first attach, and a signal that
+// reaches them shuts the engine down under the program (the attach then fails with "connection shutdown",
+// and the library's shutdown can crash the process). An attach that cannot succeed (a database in a folder
+// that does not exist) brings the library up here, where the program can take the signals over before any
+// connection of its own is made.
+void bringUpClientLibrary()
+{
+    const QByteArray nowhere = QFile::encodeName(lockFolder + QStringLiteral("/no-such-folder/none.fdb"));
+    fb::Status st;
+    isc_db_handle handle = 0;
+    isc_attach_database(&st, 0, nowhere.constData(), &handle, 0, nullptr);
+    if (handle != 0) { // cannot happen; never leave an attachment behind
+        fb::Status detached;
+        isc_detach_database(&detached, &handle);
+    }
+}
+
 // A private folder for the engine's lock files: created 0700, or checked to be ours when it exists.
 QString ensurePrivateFolder(const QString& path)
 {
@@ -146,12 +165,22 @@ void prepareOnce()
     }
     lockFolder = qEnvironmentVariable("FIREBIRD_LOCK");
 
-    // Before the first attach too: the client library then keeps this handler in the chain it installs,
-    // so that a signal arriving during the first attach reaches the program as well.
+    // Both signals wait on this thread while the client library comes up (threads it starts meanwhile
+    // inherit that); one that arrives now is taken by the program's own handler once they are let through.
+    sigset_t termination, previous;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    sigaddset(&termination, SIGINT);
+    ::pthread_sigmask(SIG_BLOCK, &termination, &previous);
+    const auto letThrough = qScopeGuard([&] { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); });
+
+    // Before the first attach too: the client library then keeps this handler in the chain it installs.
     installHandlers();
     fb::Status st;
     fb_shutdown_callback(&st, shutdownCallback, fb_shut_finish, nullptr);
     fb::check(st);
+    bringUpClientLibrary();
+    takeOverTerminationSignals();
 }
 
 } // namespace

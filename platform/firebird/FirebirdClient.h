@@ -5,10 +5,13 @@
 //
 // Ending on SIGTERM/SIGINT: the client library installs handlers for both signals at the first attach
 // and would shut the engine down by itself on a signal. That path is not reliable (the library's
-// shutdown thread can miss its start-up, and then a signal is swallowed without trace), and it would
-// race the program, which still holds connections. So after the first attach the program takes the
-// two signals over: a signal asks the program to end (by default the application's event loop quits),
-// the program closes its connections as usual and calls shutdownFirebirdClient() at its very end.
+// shutdown thread can miss its start-up, and then a signal is swallowed without trace; a signal during
+// an attach makes it fail with "connection shutdown" and can crash the process), and it would race the
+// program, which still holds connections. So the program brings the library up in
+// prepareFirebirdClient(), with both signals held back on that thread, and takes them over before it
+// makes any connection: a signal asks the program to end (by default the application's event loop
+// quits), the program closes its connections as usual and calls shutdownFirebirdClient() at its very
+// end. A program calls prepareFirebirdClient() first thing in main, while it has no other thread.
 
 #include <QString>
 #include <functional>
@@ -20,14 +23,15 @@ namespace db {
 //    ($XDG_RUNTIME_DIR/firebird, else /tmp/firebird-<uid>), created with mode 0700. Once root has used the
 //    engine, its default lock folder /tmp/firebird refuses every other user. Raises EIBClientError when
 //    that folder exists but is not a real folder owned by this user (someone else could read the locks).
-//  - Installs the program's SIGTERM/SIGINT handling (see takeOverTerminationSignals), which the client
-//    library keeps in the chain of handlers it installs at the first attach, and registers a shutdown
-//    callback: should the engine be shut down by its own handler anyway (a signal that arrives during the
-//    first attach), the termination handler still runs, once.
+//  - Brings the client library up (an attach that cannot succeed, which installs its signal handlers)
+//    with SIGTERM and SIGINT held back on the calling thread, then installs the program's handling of
+//    both (see takeOverTerminationSignals); a signal that arrived meanwhile is handled right after.
+//    Registers a shutdown callback: should the engine be shut down by its own handler anyway (a thread
+//    that did not hold the signals back), the termination handler still runs, once.
 void prepareFirebirdClient();
 
 // Call right after every attach, create-database or service-attach call of the client library, whether
-// it succeeded or not (the library installs its signal handlers at the first one). The first call
+// it succeeded or not (a safety net: prepareFirebirdClient has normally made the first one). The first call
 // replaces the library's SIGTERM and SIGINT handlers with the program's own: the first signal runs the
 // termination handler on a watcher thread; a further signal before the process has ended ends it at
 // once with status 128 + the signal. Safe from any thread; cheap after the first call.

@@ -66,6 +66,21 @@ TEST(ProgramStart, SigtermEndsAnIdleProgramInOrderAfterItUpdatedTheDatabase)
     expectUpdatedSchema(folder.database());
 }
 
+TEST(ProgramStart, SigtermWhileTheDatabaseIsBeingOpenedEndsInOrderWithoutAMessage)
+{
+    // The signal arrives while the first connection is being made: the end is still the orderly one, the
+    // connection is not torn down under the program and no connection error is shown.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ProgramFolder folder;
+        ProgramRun run(folder);
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitUntilOpen(folder.database())) << qPrintable(run.standardError());
+        terminateInOrder(run);
+        EXPECT_FALSE(run.standardError().contains(QStringLiteral("Veritabanı"))) << qPrintable(run.standardError());
+    }
+}
+
 TEST(ProgramStart, SecondInstanceEndsAtOnceWhileTheFirstGoesOn)
 {
     ProgramFolder folder;
