@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTime>
@@ -154,6 +155,9 @@ protected:
 
 TEST_F(JobEditor, ANewDirectoryJobShowsItsDefaultsAndSavesThem)
 {
+    QDir().mkpath(root.path() + "/kaynak");
+    QDir().mkpath(root.path() + "/hedef");
+    testing_support::writeBytes(root.file("kaynak/a.txt"), "birinci dosya");
     ASSERT_TRUE(f.start());
     ASSERT_TRUE(diskRequestsTaken());
     qint64 key = 0;
@@ -181,7 +185,7 @@ TEST_F(JobEditor, ANewDirectoryJobShowsItsDefaultsAndSavesThem)
         EXPECT_FALSE(shown(e.GrpNBackupOzel));
 
         setField(e, "ADI", "Belgeler");
-        setField(e, "KAYNAK", root.path() + "/kaynak");
+        setField(e, "KAYNAK", root.path() + "/kaynak/");
         setField(e, "HEDEF", root.path() + "/hedef");
         e.BiDiDBNavigator1->Buttons(nbPost)->click();
         EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
@@ -217,6 +221,25 @@ TEST_F(JobEditor, ANewDirectoryJobShowsItsDefaultsAndSavesThem)
                         .toString()
                         .isEmpty())
             << empty;
+    c.reset();
+
+    // The main list shows the saved job, and a run of it writes its archive and its history.
+    AnaF->OpenJobList();
+    ASSERT_TRUE(D_Genel->YedekListe_Q->Locate("BLKODU", key));
+    EXPECT_EQ(D_Genel->YedekListe_Q->FieldByName("ADI")->AsString(), "Belgeler");
+    execCommitted(f, QStringLiteral("UPDATE YEDEK SET MANUELYEDEKAL=1 WHERE BLKODU=%1").arg(key));
+    AnaF->StartManualRun();
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [&] {
+            return f.connect()
+                       ->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEKLOG WHERE YEDEKBLKODU=%1 AND LOGTIPI=1").arg(key))
+                       .toInt() == 1;
+        },
+        30000));
+    const QStringList runs = QDir(root.path() + "/hedef").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs.first().startsWith("Belgeler_"));
+    EXPECT_TRUE(testing_support::processEventsUntil([] { return !TAnaF::RunInProgress(); }, 30000));
 }
 
 TEST_F(JobEditor, CancellingClosesOnlyAnUnsavedNewJob)
@@ -228,6 +251,24 @@ TEST_F(JobEditor, CancellingClosesOnlyAnUnsavedNewJob)
         e.Yedek_Ds->Cancel();
         EXPECT_TRUE(testing_support::processEventsUntil([&] { return !e.isVisible(); }, 10000));
     });
+    // Closing asks to save a record being inserted: cancel keeps the editor open, no drops the record and
+    // closes it.
+    withEditor(newJob(1), [](TK_YedeklemeF& e) {
+        setField(e, "ADI", "Yarım");
+        {
+            ScopedDialogSeam cancel(qo::IDCANCEL);
+            e.Kapat->trigger();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(cancel.texts(), QStringList{"Kart üzerindeki değişiklikleri kaydetmek ister misiniz?"});
+        }
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.Yedek_Ds->State(), dsInsert);
+        ScopedDialogSeam no(qo::IDNO);
+        e.Kapat->trigger();
+        EXPECT_TRUE(testing_support::processEventsUntil([&] { return !e.isVisible(); }, 10000));
+    });
+    EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 1);
     // An edit and a copy stay open.
     withEditor(editJob(1, 1), [](TK_YedeklemeF& e) {
         setField(e, "ACIKLAMA", "değişti");
@@ -311,11 +352,14 @@ TEST_F(JobEditor, TheTypedPasswordIsStoredOnlyEnciphered)
 TEST_F(JobEditor, TheControlsFollowTheTypeOfTheShownJob)
 {
     ASSERT_TRUE(f.start());
-    addJob(f, 1, 3);
-    addJob(f, 2, 1);
-    addJob(f, 3, 4);
-    addJob(f, 4, 2);
+    addJob(f, 1, 3, {{"GRUBU", "Sunucular"}});
+    addJob(f, 2, 1, {{"GRUBU", "Belgeler"}});
+    addJob(f, 3, 4, {{"GRUBU", "Sunucular"}});
+    addJob(f, 4, 2, {{"GRUBU", "Belgeler"}});
     withEditor(editJob(1, 3), [](TK_YedeklemeF& e) {
+        // The group list offers the groups in use, without a blank item.
+        EXPECT_EQ(e.DBComboBoxGrup->Items().ToStringList(), QStringList({"Belgeler", "Sunucular"}));
+        EXPECT_EQ(e.DBComboBoxGrup->currentText(), "Sunucular");
         const struct {
             qint64 Key;
             const char* Title;
@@ -512,3 +556,4 @@ TEST_F(JobEditor, DeletingAsksAndARunRefreshesOnlyABrowsingEditor)
     });
     EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 1);
 }
+
