@@ -297,7 +297,6 @@ TK_YedeklemeF::TK_YedeklemeF(QObject* AOwner) : TForm(AOwner)
 
 TK_YedeklemeF::~TK_YedeklemeF()
 {
-    // The controls go before the dataset they show.
     Yedek_Ds->AfterScroll = {};
     Yedek_Ds->AfterRefresh = {};
     Yedek_Ds->AfterCancel = {};
@@ -938,12 +937,16 @@ void TK_YedeklemeF::Yedek_DsBeforeDelete(TDataSet* DataSet)
 void TK_YedeklemeF::FormClose(QObject* Sender, TCloseAction& Action)
 {
     Q_UNUSED(Sender);
-    FClosing = true;
+    // A cancel that the close question asks for must not post a second close.
+    struct ClosingScope {
+        bool& Flag;
+        explicit ClosingScope(bool& F) : Flag(F) { Flag = true; }
+        ~ClosingScope() { Flag = false; }
+    } closing(FClosing);
     try {
         QoGenel->FormClose_DsKontrol(Yedek_Ds);
     } catch (const EAbort&) {
         // A refused save or the question's cancel keeps the form open.
-        FClosing = false;
         Action = caNone;
         return;
     }
