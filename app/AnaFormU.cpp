@@ -472,6 +472,7 @@ void TAnaF::WmRefreshJobList(TMessage& Message)
     q->FetchAll();
     if (key > 0)
         q->Locate(QStringLiteral("BLKODU"), key);
+    RefreshJobEditor();
 }
 
 void TAnaF::WmCloudProgress(TMessage& Message)

@@ -129,6 +129,9 @@ public:
     // --- disk report strip and resizing
 
     // --- job editor hooks
+    // Refreshes the open job editor's current job unless it is being edited or inserted; its errors are
+    // swallowed (the editor shows the job as it was).
+    void RefreshJobEditor();
 
 
 protected:

@@ -1,0 +1,198 @@
+#pragma once
+// Unit K_YedeklemeU: the job editor TK_YedeklemeF. One modal form creates, edits, copies and deletes the
+// backup jobs (table YEDEK) of the four types (1 directory, 2 Firebird, 3 SQL Server, 4 MySQL); the type,
+// the chosen interval, server and options decide which controls show. The main form opens it through
+// app::OpenJobEditor (FormOpeners.h). User-interface thread.
+
+#include "Forms.h"
+
+#include <QtGlobal>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class TButton;
+class TCustomEdit;
+class TCustomMemo;
+class TDataSet;
+class TDataSource;
+class TIBDataSet;
+class TIBTransaction;
+class TQOFormHeader;
+class TQoDBBtnEdit;
+class TQoDBComboBox;
+class TQoDBTimeEdit;
+class TQoQuickHelpBtn;
+class TsDBCheckBox;
+class TsDBComboBox;
+class TsDBEdit;
+class TsDBNavigator;
+class TsPageControl;
+class TsPanel;
+class TsTabSheet;
+
+// The key of the job the editor opens for editing; 0 for a new job or a copy. The editor clears it once
+// it has used it.
+extern qint64 YedekBLKodu;
+
+class TK_YedeklemeF : public TForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TK_YedeklemeF(QObject* AOwner = nullptr);
+    ~TK_YedeklemeF() override;
+
+    // --- public fields
+    int YedekTipi = 0;                  // the type the form is arranged for (1..4)
+    TDataSet* AppendDataset = nullptr;  // a copy's source job (not owned), or none
+    bool CloseAfterCancel = false;      // cancelling the unsaved new job closes the editor
+    bool UpdateVar = false;             // a post or delete happened: closing asks for a disk-status refresh
+    TQoDBBtnEdit* FActiveShowEdit = nullptr; // the edit whose list the list popup edits
+
+    // --- data
+    TIBTransaction* Yedek_Tr;  // the form's own transaction (read committed, record versions, no wait)
+    TIBDataSet* Yedek_Ds;      // the jobs, on the data module's Yedek_DB
+    TDataSource* Yedek_S;
+
+    // --- components
+    TQOFormHeader* QOFormHeader1;
+    TsPageControl* PageControl1;
+    TsTabSheet* TabSheet1;
+    TsTabSheet* TabSheet2;
+    TsDBNavigator* BiDiDBNavigator1;
+    QAction* Kapat;
+
+    QGroupBox* GroupBoxBilgi;
+    TsDBEdit* EditYEDEKNAME;
+    TsDBComboBox* DBComboBoxGrup;
+    TsDBEdit* DBEdit2;
+
+    TsDBCheckBox* CheckAKTIF;
+    QGroupBox* GroupBoxOtoYedek;
+    QLabel* LabelHer;
+    TsDBEdit* DBEditPeryot;
+    TQoDBComboBox* RxDBComboBoxAralik;
+    QLabel* LabelBir;
+    QLabel* LabelSaat;
+    TQoDBTimeEdit* QoDBTimeEditYedeklemeSaati;
+    QLabel* LabelDeYedekle;
+    TQoDBComboBox* DBComboBoxGun1;
+    TQoDBComboBox* DBComboBoxGun2;
+    QLabel* LabelGunu;
+    QLabel* LabelFormul;
+    TsDBEdit* EditCronTime;
+    TQoQuickHelpBtn* BtnHelpCron;
+    QGroupBox* GroupBoxOtoSil;
+    TQoDBComboBox* RxDBComboBoxOtoSil;
+    QLabel* LabelX;
+    TsDBEdit* DBEditX;
+
+    QGroupBox* GroupBoxDizin;
+    TsDBCheckBox* CheckALTDZ;
+    TQoDBComboBox* RxDBComboBoxChange;
+    TQoQuickHelpBtn* BtnDBComboBoxChangeHelp;
+    TButton* sSpeedButton8;
+    TButton* sButton1;
+    QGroupBox* GroupBoxFirebird;
+    TQoDBBtnEdit* QoDBBtnEditFBUser;
+    TQoDBBtnEdit* QoDBBtnEditFbPassword;
+    QGroupBox* GroupBoxMSSQL;
+    TsDBComboBox* ComboBoxInstance;
+    TQoDBBtnEdit* QoDBBtnEditMSSQLUser;
+    TQoDBBtnEdit* QoDBBtnEditMSSQLPassword;
+    TsDBCheckBox* sDBCheckBox1;
+    QGroupBox* GroupBoxMySQL;
+    TQoDBBtnEdit* QoDBBtnEdit2;
+    TQoDBBtnEdit* QoDBBtnEdit1;
+    TsDBEdit* sDBEdit2;
+
+    QGroupBox* GroupBoxNesne;
+    QLabel* LabelKaynak;
+    TQoDBBtnEdit* QoDBBtnEditKaynak;
+    TsDBComboBox* ComboVT;
+    TQoQuickHelpBtn* HelpBtnFirbirdKaynak;
+    QLabel* LabelFirebirdNot;
+    TQoDBBtnEdit* QoDBBtnEditHedef;
+    TQoDBBtnEdit* QoDBBtnEditHedef2;
+    TsDBCheckBox* CheckUZYZ;
+
+    QGroupBox* GroupBoxZip;
+    TsDBCheckBox* CheckZIP;
+    TButton* ButtonZipSifre;
+    QLabel* LabelParcala;
+    TsDBEdit* DBEditParcalaMB;
+
+    QGroupBox* GrpNBackupOzel;
+    TsDBCheckBox* CheckNBackup;
+    TQoQuickHelpBtn* QoQuickHelpBtn2;
+    TButton* ButtonNBackupGeriYukle;
+    TsDBCheckBox* ChkCompressBackupSQLServer;
+    TQoQuickHelpBtn* BtnCompressBackupSQLServer;
+
+    TQoDBComboBox* DBComboServer;
+    TButton* sButton3;
+    TsPanel* PanelServer;
+    TsDBCheckBox* DBCheckBoxOMDS;
+    QGroupBox* GroupBoxSunucuOtoSil;
+    TQoDBComboBox* RxDBComboBoxSunucuOtoSil;
+    QLabel* LabelSunucuX;
+    TsDBEdit* DBEditSunucuX;
+
+    QAction* Yedekle;
+    TButton* ButtonYedekle;
+    QLabel* LblSonYedek;
+
+    // The dialog panels of the second page.
+    TsPanel* PanelDosyaTip;
+    TCustomMemo* MemoDosyaTipi;
+    TsPanel* PanelzipSifre;
+    TCustomEdit* EditZipSifre1;
+    TCustomEdit* EditZipSifre2;
+    TsPanel* PanelHaricler;
+    TQoQuickHelpBtn* QoQuickHelpBtn1;
+    TCustomMemo* MemoHaric;
+    TsPanel* PnlShowMemo;
+    TCustomMemo* MemShowMemo;
+
+    // --- handlers
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void FormClose(QObject* Sender, TCloseAction& Action);
+    void KapatExecute(QObject* Sender);
+    void CheckAKTIFClick(QObject* Sender);
+    void CheckZIPClick(QObject* Sender);
+    void CheckNBackupClick(QObject* Sender);
+    // The interval arrangement; also the change handler of both day combos.
+    void RxDBComboBoxAralikChange(QObject* Sender);
+    void RxDBComboBoxOtoSilChange(QObject* Sender);
+    void RxDBComboBoxSunucuOtoSilChange(QObject* Sender);
+    void DBComboServerChange(QObject* Sender);
+    // "Sunucular": the server editor, then the server combo anew.
+    void sButton3Click(QObject* Sender);
+    void ButtonNBackupGeriYukleClick(QObject* Sender);
+    void Yedek_DsAfterInsert(TDataSet* DataSet);
+    void Yedek_DsAfterScroll(TDataSet* DataSet);
+    void Yedek_DsAfterRefresh(TDataSet* DataSet);
+    // After a post and after a delete.
+    void Yedek_DsAfterPost(TDataSet* DataSet);
+    void Yedek_DsAfterCancel(TDataSet* DataSet);
+    // Before every post: the record's checks (refusals raise the silent abort), then the password and
+    // digest step.
+    void Yedek_DsBeforePost(TDataSet* DataSet);
+    // Refuses during a run; otherwise asks "Kaydı silmek istiyor musunuz ?" (no is the default).
+    void Yedek_DsBeforeDelete(TDataSet* DataSet);
+
+private:
+    void buildForm();
+    void buildSecondPage();
+    void OpenJobs();
+    void ArrangeForType(int Tipi);
+    void FillServerCombo();
+    bool ServerRetentionAllowed() const;
+    // The password and digest step of the before-post: a changed or new DBPASSWORD goes enciphered into
+    // DBPASSWORD_ENC; CHANGE_MD5 and DBPASSWORD are emptied.
+    void MovePasswordAndClearDigest();
+    void attachAfterScroll();
+
+    bool FClosing = false;
+};
+
