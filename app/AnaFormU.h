@@ -75,8 +75,8 @@ public:
     HWND FtpLogFormHandle() const override;
     engine::ProgressFields& Progress() override { return FProgress; }
     engine::IAdminLoginDialog& AdminLoginDialog() override;
-    // Replaces the administrator login form the gate shows (the login form's unit installs itself; tests
-    // install their own). Until one is installed every login is refused.
+    // Replaces the administrator login form the gate shows (tests install their own); none puts back the
+    // program's login form (TK_AdminPassF), which the main form starts with.
     void SetAdminLoginDialog(std::unique_ptr<engine::IAdminLoginDialog> Dialog);
 
     // --- events and operations (user-interface thread)
