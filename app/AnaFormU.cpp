@@ -352,6 +352,8 @@ void TAnaF::WmConnectDB(TMessage& Message)
     }
 
     UpdateDatabase(*D_Genel->Yedek_DB, *JvMultiStringHolderUpdate);
+    MigrateFtpSettings();
+    EncryptPlainPasswords();
     OpenJobList();
     D_Genel->TimerYedekleme->SetEnabled(true);
     if (startedWithSystem())
