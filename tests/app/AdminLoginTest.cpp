@@ -11,13 +11,12 @@
 #include "Edits.h"
 #include "ExtCtrls.h"
 #include "FirebirdFixture.h"
+#include "Genel.h"
 #include "K_AdminPassU.h"
 #include "ModalFormWatch.h"
 #include "QoStorage.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
@@ -221,6 +220,49 @@ TEST(AdminLogin, AGuardedCommandAsksAgainAndEscCancelsIt)
     EXPECT_EQ(storedLoginInfo().ADMINPASS, hash);
     EXPECT_TRUE(storedLoginInfo().PWDHAT);
     EXPECT_FALSE(storedLoginInfo().PWDHAT2);
+}
+
+TEST(AdminLogin, AStartUpFormShownWithAPasswordLogsInByItself)
+{
+    ApplicationFixture f;
+    f.copyDatabase();
+    ASSERT_TRUE(f.start());
+    ASSERT_TRUE(f.jobListOpen());
+
+    struct Case {
+        const char* name;
+        QString filled;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"matching", " abc ", true},
+        {"no longer matching", "abd", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.dialogs.requests.clear();
+        QPointer<TK_AdminPassF> k;
+        ShowFormModal(k, false);
+        ASSERT_FALSE(k.isNull());
+        k->AdminPass = hashOf(QStringLiteral("abc"));
+        k->EditPass->SetText(c.filled);
+        bool timerOnShow = false;
+        ModalFormWatch watch([&] { return k.data(); }, [&](QWidget* w) {
+            timerOnShow = k->TmrFirst->Enabled();
+            // A failed automatic login leaves the form open for typing: close it once the message came.
+            if (processEventsUntil([&] { return !f.dialogs.requests.isEmpty() || !w->isVisible(); }, 10000) &&
+                w->isVisible()) {
+                EXPECT_TRUE(k->ButtonLogin->isEnabled());
+                w->close();
+            }
+        }, kFormTimeoutMs);
+        k->ShowModal();
+        EXPECT_TRUE(watch.answered());
+        EXPECT_TRUE(timerOnShow);
+        EXPECT_EQ(AdminPassAccepted, c.accepted);
+        EXPECT_EQ(f.dialogs.texts(), c.accepted ? QStringList() : QStringList{"Hatalı yetkili şifresi"});
+        delete k.data();
+    }
 }
 
 TEST(AdminLogin, GizleAndAMinimisedLoginMinimiseTheProgramAndTheFormWaits)
