@@ -9,6 +9,7 @@
 #include "Genel.h"
 #include "IBDatabase.h"
 #include "JvMultiStringHolder.h"
+#include "K_AdminPassU.h"
 #include "Panel.h"
 #include "ProgramIdentity.h"
 #include "ProgramMain.h"
@@ -48,13 +49,6 @@ namespace {
 const QString kStartupArgument = QStringLiteral("-startup");
 const QString kTitle = QStringLiteral("ZEPRALON Yedekleme");
 
-// The start-up login until the administrator login form exists: it refuses, so a stored administrator
-// password ends the start as a refused login does.
-class RefusingLoginDialog : public engine::IAdminLoginDialog {
-public:
-    bool Execute(const QString&, bool, bool, bool) override { return false; }
-};
-
 // The grid's columns: field and title, in order.
 struct JobColumn {
     const char* Field;
@@ -85,7 +79,7 @@ bool startedWithSystem()
 TAnaF::TAnaF(QObject* AOwner)
     : TForm(AOwner),
       JvMultiStringHolderUpdate(std::make_unique<TJvMultiStringHolder>()),
-      FLoginDialog(std::make_unique<RefusingLoginDialog>())
+      FLoginDialog(app::NewAdminLoginDialog())
 {
     setObjectName(QStringLiteral("AnaF"));
     ConnectRetryPause = [](int Ms) { QThread::msleep(Ms); };
@@ -167,7 +161,7 @@ engine::IAdminLoginDialog& TAnaF::AdminLoginDialog()
 
 void TAnaF::SetAdminLoginDialog(std::unique_ptr<engine::IAdminLoginDialog> Dialog)
 {
-    FLoginDialog = Dialog ? std::move(Dialog) : std::make_unique<RefusingLoginDialog>();
+    FLoginDialog = Dialog ? std::move(Dialog) : app::NewAdminLoginDialog();
 }
 
 void TAnaF::FormCreate(QObject* Sender)
@@ -361,6 +355,8 @@ void TAnaF::WmConnectDB(TMessage& Message)
     }
 
     UpdateDatabase(*D_Genel->Yedek_DB, *JvMultiStringHolderUpdate);
+    MigrateFtpSettings();
+    EncryptPlainPasswords();
     OpenJobList();
     D_Genel->TimerYedekleme->SetEnabled(true);
     if (startedWithSystem())

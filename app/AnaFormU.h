@@ -75,8 +75,8 @@ public:
     HWND FtpLogFormHandle() const override;
     engine::ProgressFields& Progress() override { return FProgress; }
     engine::IAdminLoginDialog& AdminLoginDialog() override;
-    // Replaces the administrator login form the gate shows (the login form's unit installs itself; tests
-    // install their own). Until one is installed every login is refused.
+    // Replaces the administrator login form the gate shows (tests install their own); none puts back the
+    // program's login form (TK_AdminPassF), which the main form starts with.
     void SetAdminLoginDialog(std::unique_ptr<engine::IAdminLoginDialog> Dialog);
 
     // --- events and operations (user-interface thread)
@@ -118,6 +118,15 @@ public:
     void WmDiskStatusRequest(TMessage& Message);
 
     // --- start-up migrations and the administrator login
+    // Moves the single FTP server of older settings files (FTPSERVER...) into a YEDEKSUNUCU row while that
+    // table is empty (the password only ciphered, in FTP_SIFRE_ENC), points the jobs that uploaded
+    // (FTPGONDER = 1) to it, then empties FTPSERVER and FTPPASSWORD in ayar.ini. A FTPPORT that is no port
+    // number moves nothing. Every statement is committed on its own; nothing raises.
+    void MigrateFtpSettings();
+    // Moves the plain passwords of older versions (YEDEK.DBPASSWORD and ZIPPAROLA, YEDEKSUNUCU.FTP_SIFRE)
+    // into their ciphered _ENC columns and empties the plain ones, after a dated copy of the database
+    // ("yyyymmdd_" + DatabaseFileName in the data folder) has kept the old rows. Nothing raises.
+    void EncryptPlainPasswords();
 
     // --- filter bar, job commands, menu and version check
     // Refills the filter bar's "Grubu" list from the jobs' groups, a blank item first. Forms that change
@@ -150,6 +159,8 @@ private:
     int FCloseExitCode = 0;
 
     // private: start-up migrations and the administrator login
+    // The dated copy EncryptPlainPasswords makes; a failure goes to the debug channel.
+    void makeDatedDatabaseCopy();
 
     // private: filter bar, job commands, menu and version check
 

@@ -305,11 +305,12 @@ TEST(StartUp, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
     EXPECT_TRUE(AnaF->isVisible());
 }
 
-// A stored administrator password: the start-up login refuses (no login form yet) and the process ends at
-// once with an error code, after the database was connected.
+// A stored administrator password: the start-up login form is closed without a login and the process ends
+// at once with an error code.
 QO_TEST_CHILD(StartWithStoredPassword)
 {
     ApplicationFixture f;
+    ApplicationFixture::answerNextModal([](QWidget* Modal) { Modal->close(); }, 60000);
     f.copyDatabase();
     f.writeSetting(QStringLiteral("LOGININFO"), QStringLiteral(R"({"PWDHAT":false,"PWDHAT2":false,"ADMINPASS":"gizli"})"),
                    true);
