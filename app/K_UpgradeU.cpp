@@ -213,10 +213,13 @@ TQoGenelCmp& general()
     return *QoGenelVarsayilan;
 }
 
-// A folder picked in the folder dialog (Start shown first); empty when cancelled.
+// A folder picked in the folder dialog (opened at Start when that is a folder); empty when cancelled.
 QString pickFolder(const QString& Start)
 {
-    QFileDialog dialog(qo::dialogParent(), QStringLiteral("Dizin seçiniz"), Start);
+    QFileDialog dialog(qo::dialogParent(), QStringLiteral("Dizin seçiniz"));
+    // A start that is no folder would stand in the dialog's name field and be chosen with any folder.
+    if (QFileInfo(Start).isDir())
+        dialog.setDirectory(Start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -235,6 +236,22 @@ TEST(Upgrade, TheDialogOpensModallyWithItsPresetsAndEscClosesIt)
         EXPECT_EQ(Form.DirectoryEditPrln->text(), "/ZEPRALON/Korvns3");
         EXPECT_EQ(Form.sButton1->text(), "Aktarıma başla");
         EXPECT_TRUE(Form.Yedek_Ds->Active());
+
+        // The edit's button picks a folder (kept with its trailing "/"); a cancelled pick changes nothing.
+        for (const int answer : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
+            SCOPED_TRACE(answer);
+            ScopedDialogSeam picks(answer);
+            picks.onRequest = [&](const qo::DialogRequest& Request) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(Request.Dialog))
+                    dialog->setDirectory(u.old.path());
+            };
+            Form.DirectoryEditPrln->setText("/ZEPRALON/Korvns3");
+            Form.DirectoryEditPrln->Button()->click();
+            ASSERT_EQ(picks.requests.size(), 1);
+            EXPECT_EQ(picks.requests[0].Caption, "Dizin seçiniz");
+            EXPECT_EQ(Form.DirectoryEditPrln->text(),
+                      answer == QDialog::Accepted ? u.old.path() + u'/' : QStringLiteral("/ZEPRALON/Korvns3"));
+        }
 
         Form.activateWindow();
         ASSERT_TRUE(testing_support::processEventsUntil([&] { return QApplication::activeWindow() == &Form; }, 10000));
