@@ -285,7 +285,17 @@ TK_UpgradeF::TK_UpgradeF(QObject* AOwner) : TForm(AOwner)
     sButton1 = new TButton(this);
     sButton1->setObjectName(QStringLiteral("sButton1"));
     sButton1->setText(QStringLiteral("Aktarıma başla"));
-    connect(sButton1, &QPushButton::clicked, this, [this] { sButton1Click(sButton1); });
+    // The click's errors go to the application's handler here: unwinding through Qt's event delivery
+    // would leave the event's data behind.
+    connect(sButton1, &QPushButton::clicked, this, [this] {
+        try {
+            sButton1Click(sButton1);
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            if (!ApplicationHandleException(e))
+                throw;
+        }
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(sButton1);
