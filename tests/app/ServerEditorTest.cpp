@@ -77,6 +77,23 @@ QO_TEST_CHILD(FakeCloudHelper)
 
 namespace {
 
+// Runs Seen whenever the widget is shown.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QWidget* Widget, std::function<void()> Seen) : FSeen(std::move(Seen)) { Widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            FSeen();
+        return false;
+    }
+
+private:
+    std::function<void()> FSeen;
+};
+
 class ServerEditor : public ::testing::Test {
 protected:
     void SetUp() override
@@ -470,7 +487,7 @@ TEST_F(ServerEditor, ClosingAfterAChangeRefreshesTheDiskStrip)
 
     const qint64 key = addServer("WEBDAV", {{"SUNUCUTANIMI", "Dav kota"}, {"WDV_SUNUCUADRESI", responder.address()},
                                             {"WDV_KULLANICI", "u"}, {"WDV_SIFRE", "p"}});
-    // What each layout of the new server's part showed, in order.
+    // What the new server's part showed after each layout, in order.
     QStringList shown;
     auto record = [&] {
         if (TDiskPartPanel* part = DiskPanel->FindPanelById(QString::number(key))) {
@@ -480,13 +497,11 @@ TEST_F(ServerEditor, ClosingAfterAChangeRefreshesTheDiskStrip)
                 shown << now;
         }
     };
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, record);
-    watch.start(1);
+    ASSERT_TRUE(DiskPanel->isVisible());
+    ShowWatch layouts(DiskPanel, record); // every layout shows the strip again
     form->Close();
     EXPECT_TRUE(processEventsUntil(
         [&] {
-            record();
             return !shown.isEmpty() && shown.last() == FormatByteSize(100LL << 30) &&
                    D_Genel->RequestsDiskStatus->Count() == 0;
         },
