@@ -129,6 +129,43 @@ void addRow(QGridLayout* Grid, const QString& Caption, QWidget* Edit)
     Grid->addWidget(Edit, row, 1);
 }
 
+// While the cloud helper works: the editor and the panel's dialog disabled, the dialog refusing to close,
+// Busy set; all undone on leaving, also by an exception.
+class CloudBusyScope {
+public:
+    CloudBusyScope(TForm& Editor, QWidget* Dialog, bool& Busy)
+        : FEditor(Editor), FDialog(Dialog), FDialogForm(qobject_cast<TForm*>(Dialog)), FBusy(Busy)
+    {
+        if (FDialogForm == &FEditor)
+            FDialogForm = nullptr;
+        if (FDialogForm) {
+            FOldCloseQuery = FDialogForm->OnCloseQuery;
+            FDialogForm->OnCloseQuery = [](QObject*, bool& CanClose) { CanClose = false; };
+        }
+        FBusy = true;
+        FEditor.setEnabled(false);
+        FDialog->setEnabled(false);
+    }
+    ~CloudBusyScope()
+    {
+        FBusy = false;
+        FEditor.setEnabled(true);
+        if (FDialog)
+            FDialog->setEnabled(true);
+        if (FDialogForm)
+            FDialogForm->OnCloseQuery = FOldCloseQuery;
+    }
+    CloudBusyScope(const CloudBusyScope&) = delete;
+    CloudBusyScope& operator=(const CloudBusyScope&) = delete;
+
+private:
+    TForm& FEditor;
+    QPointer<QWidget> FDialog;
+    QPointer<TForm> FDialogForm;
+    bool& FBusy;
+    std::function<void(QObject*, bool&)> FOldCloseQuery;
+};
+
 } // namespace
 
 TK_ServerF::TK_ServerF(QObject* AOwner) : TForm(AOwner)
@@ -523,33 +560,11 @@ void TK_ServerF::runCloudCommand(QObject* Sender, bool Login)
 
     // The helper may wait minutes for the user in the browser: the editor and its dialog stay painted but
     // take no input, and nothing closes them meanwhile.
-    QWidget* dialog = PanelSunucu->window();
-    auto* dialogForm = qobject_cast<TForm*>(dialog);
-    auto keepOpen = [](QObject*, bool& CanClose) { CanClose = false; };
-    std::function<void(QObject*, bool&)> oldCloseQuery;
-    if (dialogForm && dialogForm != this) {
-        oldCloseQuery = dialogForm->OnCloseQuery;
-        dialogForm->OnCloseQuery = keepOpen;
-    }
-    FCloudBusy = true;
-    setEnabled(false);
-    dialog->setEnabled(false);
     TCloudResult result;
-    try {
+    {
+        CloudBusyScope busy(*this, PanelSunucu->window(), FCloudBusy);
         result = Login ? CloudLogin(kind, key) : CloudLogout(kind, key);
-    } catch (...) {
-        FCloudBusy = false;
-        setEnabled(true);
-        dialog->setEnabled(true);
-        if (dialogForm && dialogForm != this)
-            dialogForm->OnCloseQuery = oldCloseQuery;
-        throw;
     }
-    FCloudBusy = false;
-    setEnabled(true);
-    dialog->setEnabled(true);
-    if (dialogForm && dialogForm != this)
-        dialogForm->OnCloseQuery = oldCloseQuery;
 
     QString message;
     if (Login)

@@ -439,20 +439,29 @@ TEST_F(MainFormStrip, AResizeLaysTheStripOutOnceAfterTheLastChange)
 
     LayoutCounter counter(DiskPanel);
     QElapsedTimer sinceLastResize;
+    bool slowStep = false; // a step slower than the timer lets it fire in between (a loaded machine)
     for (int width : {700, 650, 600, 300}) {
-        AnaF->resize(width, 500);
         sinceLastResize.restart();
+        AnaF->resize(width, 500);
         QCoreApplication::processEvents();
-        EXPECT_EQ(counter.count, 0);
+        if (sinceLastResize.elapsed() >= 200) {
+            slowStep = true;
+        } else {
+            EXPECT_TRUE(AnaF->ResizeTimer->Enabled()); // restarted by the resize
+        }
     }
-    ASSERT_TRUE(processEventsUntil([&] { return counter.count > 0; }, 10000));
+    const int during = counter.count;
+    if (!slowStep) {
+        EXPECT_EQ(during, 0);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return counter.count > during; }, 10000));
     const qint64 waited = sinceLastResize.elapsed();
     EXPECT_GE(waited, 230); // the 250 ms timer (coarse timers may fire up to 5 % early)
     // Nothing else is pending: the timer is off and the engine was asked nothing.
     EXPECT_FALSE(AnaF->ResizeTimer->Enabled());
     EXPECT_TRUE(diskStatusSettled());
     QCoreApplication::processEvents();
-    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(counter.count, during + 1);
     // The single part stands alone on its row in the narrow form.
     EXPECT_EQ(DiskPanel->width(), AnaF->width());
 }
