@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "D_Genel.h"
 #include "DBNavigator.h"
+#include "DiskReportPanel.h"
 #include "Exceptions.h"
 #include "ExtCtrls.h"
 #include "FileSearch.h"
@@ -31,7 +32,7 @@
 
 TAnaF* AnaF = nullptr;
 TQoGenelCmp* QoGenel = nullptr;
-QPointer<TsPanel> DiskPanel;
+QPointer<TDiskReportPanel> DiskPanel;
 bool FirstActivate = true;
 QString DatabaseFileName = QStringLiteral("KORVANIS.FDB");
 
@@ -185,11 +186,16 @@ void TAnaF::FormCreate(QObject* Sender)
     D_Genel->FsAyar->SetFileName(QoGenel->IniDizini() + QStringLiteral("ayar.ini"));
     D_Genel->FsAyar->RestoreValues();
 
-    // The place of the disk report strip: bottom-aligned, 80 pixels high.
-    DiskPanel = new TsPanel(this);
+    // The disk report strip: bottom-aligned, 80 pixels high until its first layout.
+    DiskPanel = new TDiskReportPanel(this);
     DiskPanel->setObjectName(QStringLiteral("DiskPanel"));
     DiskPanel->setFixedHeight(80);
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, DiskPanel);
+    ResizeTimer = new TTimer(this);
+    ResizeTimer->setObjectName(QStringLiteral("ResizeTimer"));
+    ResizeTimer->SetEnabled(false);
+    ResizeTimer->SetInterval(250);
+    ResizeTimer->OnTimer = [this](QObject* Sender) { ResizeTimerTimer(Sender); };
 
     engine::AddUpdateScripts(*JvMultiStringHolderUpdate);
 
@@ -278,6 +284,9 @@ void TAnaF::WndProc(TMessage& Message)
     // progress window messages
 
     // disk report strip messages
+    case WM_DISKSTATUSCHANGED:
+        WmDiskStatusChanged(Message);
+        return;
 
     default:
         TForm::WndProc(Message);

@@ -17,11 +17,14 @@
 
 class QStatusBar;
 class QSystemTrayIcon;
+class QResizeEvent;
+class TDiskReportPanel;
 class TJvMultiStringHolder;
 class TQOFormHeader;
 class TQORXDBGrid;
 class TQoGenelCmp;
 class TsDBNavigator;
+class TTimer;
 class TsPanel;
 
 class TAnaF : public TForm, public engine::IApplicationView {
@@ -136,6 +139,12 @@ public:
     // --- progress window messages
 
     // --- disk report strip and resizing
+    TTimer* ResizeTimer = nullptr; // 250 ms, disabled at start; made by FormCreate
+    // WM_DISKSTATUSCHANGED: loads DiskStatus_Ds from the engine's DiskStatusStr and lays the strip out.
+    void WmDiskStatusChanged(TMessage& Message);
+    // Every resize of the form restarts ResizeTimer; when it fires it posts WM_DISKSTATUSCHANGED once.
+    void FormResize(QObject* Sender);
+    void ResizeTimerTimer(QObject* Sender);
 
     // --- job editor hooks
     // Refreshes the open job editor's current job unless it is being edited or inserted; its errors are
@@ -167,13 +176,14 @@ private:
     // private: progress window
 
     // private: disk report strip and resizing
+    void resizeEvent(QResizeEvent* Event) override;
 
 };
 
 // Globals of the unit.
 extern TAnaF* AnaF;               // the main form
 extern TQoGenelCmp* QoGenel;      // the program's only general component, owned by the main form
-extern QPointer<TsPanel> DiskPanel; // the place of the disk report strip at the bottom of the main form
+extern QPointer<TDiskReportPanel> DiskPanel; // the disk report strip at the bottom of the main form
 extern bool FirstActivate;        // the start-up sequence has not begun
 extern QString DatabaseFileName;  // the local database's file name in the data folder
 
