@@ -29,12 +29,21 @@ void FakeSqlServerGateway::Connect(const QStringList& Params)
         throw EDatabaseError(ConnectError);
 }
 
-QList<QVariantList> FakeSqlServerGateway::Query(const QString& Sql)
+QList<QVariantList> FakeSqlServerGateway::Query(const QString& Sql, const QVariantList& Values)
 {
     noteGuard();
     Statements << Sql;
+    BoundValues << Values;
     if (!FailingText.isEmpty() && Sql.contains(FailingText))
         throw EDatabaseError(FailingMessage);
+    if (Sql.contains(QLatin1String("SYS.DATABASES"), Qt::CaseInsensitive)) {
+        const QString name = Values.isEmpty() ? QString() : Values.first().toString();
+        if (ExistingDatabases.contains(name))
+            return {QVariantList{name, 5}};
+        return {};
+    }
+    if (Sql.startsWith(QLatin1String("RESTORE FILELISTONLY")))
+        return FileListRows;
     if (!Sql.contains(QLatin1String("differential_base_lsn")) || LsnAnswers.isEmpty())
         return {};
     const std::optional<QString> answer = LsnAnswers.at(std::min(FNextAnswer++, LsnAnswers.size() - 1));
@@ -47,6 +56,7 @@ void FakeSqlServerGateway::Execute(const QString& Sql)
 {
     noteGuard();
     Statements << Sql;
+    BoundValues << QVariantList();
     if (!FailingText.isEmpty() && Sql.contains(FailingText))
         throw EDatabaseError(FailingMessage);
     static const QRegularExpression disk(QStringLiteral("TO DISK=N'((?:[^']|'')*)'"));
