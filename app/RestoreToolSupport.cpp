@@ -26,7 +26,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <mutex>
 
