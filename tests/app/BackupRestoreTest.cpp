@@ -51,23 +51,20 @@ protected:
         startProgram();
         addFirebirdJob(1, "Muhasebe", db1, hedef);
         addFirebirdJob(2, "Depo", root.file("veri/STOK.FDB"), hedef);
+    }
+
+    // The runs: job 1 at two moments (3 rows, then 6), job 2 at a third.
+    void backUp()
+    {
         ASSERT_TRUE(runJob(1, EncodeDateTime(2024, 3, 5, 14, 30, 0, 0)));
         addCariRows(db1, 4, 6);
         ASSERT_TRUE(runJob(1, EncodeDateTime(2024, 4, 10, 9, 15, 0, 0)));
         ASSERT_TRUE(runJob(2, EncodeDateTime(2025, 1, 2, 8, 5, 0, 0)));
     }
 
-    // The tool made as its opener makes it, for the Firebird job, shown.
     std::unique_ptr<TK_BackupRestore> tool(const QString& Type = "2", const QString& Root = QString())
     {
-        std::unique_ptr<TK_BackupRestore> form(ui::CreateForm<TK_BackupRestore>());
-        form->GRoot = Root.isNull() ? hedef : Root;
-        form->GIP = "127.0.0.1";
-        form->GYedekBLKodu = "1";
-        form->GType = Type;
-        form->GKaynak = "Muhasebe";
-        form->Show();
-        return form;
+        return showTool<TK_BackupRestore>(Root.isNull() ? hedef : Root, Type);
     }
 
     // Chooses the moment Y M D h m (as texts) and returns whether every level offered it.
@@ -80,13 +77,6 @@ protected:
         return true;
     }
 
-    static void restoreInto(TK_BackupRestore& Form, const QString& Folder, const QString& Name)
-    {
-        Form.DirectoryEditHedef->SetText(Folder);
-        Form.EditHedefAdi->SetText(Name);
-        Form.ButtonGeriYukle->click();
-    }
-
     QString db1, hedef;
 };
 
@@ -94,6 +84,7 @@ protected:
 
 TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChosenOne)
 {
+    ASSERT_NO_FATAL_FAILURE(backUp());
     RecordingDesktopOpener opener;
     AnswerBook book;
     book.answers[kAsk] = qo::IDYES;
@@ -147,6 +138,7 @@ TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChos
 
 TEST_F(FullRestore, AnExistingTargetIsReplacedOnlyAfterItsQuestionAndTheProgramsDatabaseNever)
 {
+    ASSERT_NO_FATAL_FAILURE(backUp());
     RecordingDesktopOpener opener;
     const QString geri = root.file("geri");
     QDir().mkpath(geri);
@@ -195,6 +187,7 @@ TEST_F(FullRestore, AnExistingTargetIsReplacedOnlyAfterItsQuestionAndThePrograms
 
 TEST_F(FullRestore, MissingChoicesAreNamedInTheOrderOfTheFields)
 {
+    ASSERT_NO_FATAL_FAILURE(backUp());
     auto form = tool("2", "");
     const QString geri = root.file("geri");
     QDir().mkpath(geri);
@@ -235,6 +228,7 @@ TEST_F(FullRestore, MissingChoicesAreNamedInTheOrderOfTheFields)
 
 TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
 {
+    ASSERT_NO_FATAL_FAILURE(backUp());
     // The engine's backup, copied into folders of other shapes.
     const QString fbk = hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk";
     ASSERT_TRUE(QFileInfo(fbk).isFile());

@@ -61,23 +61,21 @@ protected:
         QDir().mkpath(hedef);
         startProgram();
         addFirebirdJob(1, "Zincir", db, hedef, {{"NBACKUP", 1}});
-        ASSERT_TRUE(runJob(1, EncodeDateTime(2024, 3, 5, 14, 5, 9, 0)));
         year = hedef + "/Zincir_2024";
-        ASSERT_TRUE(QFileInfo(year + "/ERP_2024/03/05/14/ERP_20240305_140509.nbk").isFile());
         geri = root.file("geri");
         QDir().mkpath(geri);
     }
 
+    // The chain's first run: its month, day and run files.
+    void backUp()
+    {
+        ASSERT_TRUE(runJob(1, EncodeDateTime(2024, 3, 5, 14, 5, 9, 0)));
+        ASSERT_TRUE(QFileInfo(year + "/ERP_2024/03/05/14/ERP_20240305_140509.nbk").isFile());
+    }
+
     std::unique_ptr<TK_NBackupRestore> tool(const QString& Root, const QString& Type = "2")
     {
-        std::unique_ptr<TK_NBackupRestore> form(ui::CreateForm<TK_NBackupRestore>());
-        form->GRoot = Root;
-        form->GIP = "127.0.0.1";
-        form->GYedekBLKodu = "1";
-        form->GType = Type;
-        form->GKaynak = "Muhasebe";
-        form->Show();
-        return form;
+        return showTool<TK_NBackupRestore>(Root, Type);
     }
 
     // Chooses the folders and the file of a point; false when a level did not offer its item.
@@ -94,13 +92,6 @@ protected:
         return true;
     }
 
-    static void restoreInto(TK_NBackupRestore& Form, const QString& Folder, const QString& Name)
-    {
-        Form.DirectoryEditHedef->SetText(Folder);
-        Form.EditHedefAdi->SetText(Name);
-        Form.ButtonGeriYukle->click();
-    }
-
     const QStringList point{"ERP_2024", "03", "05", "14", "140509"};
     QString db, hedef, year, geri;
 };
@@ -109,6 +100,7 @@ protected:
 
 TEST_F(ChainRestore, TheJobEditorsCommandOpensTheYearFolderAndNbackupRestoresThePoint)
 {
+    ASSERT_NO_FATAL_FAILURE(backUp());
     RecordingDesktopOpener opener;
     AnswerBook book;
     book.answers[kAsk] = qo::IDYES;
@@ -150,6 +142,7 @@ TEST_F(ChainRestore, TheJobEditorsCommandOpensTheYearFolderAndNbackupRestoresThe
 
 TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTarget)
 {
+    ASSERT_NO_FATAL_FAILURE(backUp());
     const QString level0 = "/ERP_2024/03/ERP_202403.nbk", level1 = "/ERP_2024/03/05/ERP_20240305.nbk",
                   level2 = "/ERP_2024/03/05/14/ERP_20240305_140509.nbk";
     const struct {

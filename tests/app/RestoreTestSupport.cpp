@@ -1,8 +1,10 @@
 #include "RestoreTestSupport.h"
 
 #include "AnaFormU.h"
+#include "Buttons.h"
 #include "Crypto.h"
 #include "D_Genel.h"
+#include "Edits.h"
 #include "FirebirdFixture.h"
 #include "Genel.h"
 #include "IBDatabase.h"
@@ -100,6 +102,13 @@ void addCariRows(const QString& Path, int First, int Last)
     FirebirdConnection c(Path);
     for (int i = First; i <= Last; ++i)
         c.exec(QStringLiteral("INSERT INTO CARI VALUES (%1, 'Şirket çğışöü %1')").arg(i));
+}
+
+void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name)
+{
+    Form.DirectoryEditHedef->SetText(Folder);
+    Form.EditHedefAdi->SetText(Name);
+    Form.ButtonGeriYukle->click();
 }
 
 RestoreToolTest::RestoreToolTest()

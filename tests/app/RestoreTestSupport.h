@@ -5,7 +5,9 @@
 
 #include "ApplicationFixture.h"
 #include "DateUtils.h"
+#include "Forms.h"
 #include "QoMessageBox.h"
+#include "RestoreToolSupport.h"
 
 #include <QMap>
 #include <QString>
@@ -57,6 +59,22 @@ QStringList cariRows(const QString& Database);
 // A database with the table CARI holding rows 1..Rows ("Şirket çğışöü <n>").
 void makeCariDatabase(const QString& Path, int Rows);
 void addCariRows(const QString& Path, int First, int Last);
+
+// A restore tool as its opener makes it for job 1 (source "Muhasebe"), of type Type on Root, shown.
+template <class TTool>
+std::unique_ptr<TTool> showTool(const QString& Root, const QString& Type)
+{
+    std::unique_ptr<TTool> form(ui::CreateForm<TTool>());
+    form->GRoot = Root;
+    form->GIP = QStringLiteral("127.0.0.1");
+    form->GYedekBLKodu = QStringLiteral("1");
+    form->GType = Type;
+    form->GKaynak = QStringLiteral("Muhasebe");
+    form->Show();
+    return form;
+}
+// Fills the target folder and name and clicks "Geri Yükle".
+void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
 
 class RestoreToolTest : public ::testing::Test {
 protected:
