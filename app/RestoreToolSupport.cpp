@@ -20,7 +20,6 @@
 #include "SysUtils.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -256,9 +255,7 @@ QString TRestoreToolForm::SizeText(const QString& Path)
 
 QString TRestoreToolForm::ChosenValue(const TQoFiltreLangCombo* Combo)
 {
-    const int index = Combo->ItemIndex();
-    auto& values = const_cast<TQoFiltreLangCombo*>(Combo)->Values();
-    return index >= 0 && index < values.Count() ? values.Strings(index) : QString();
+    return Combo->ItemIndex() < 0 ? QString() : Combo->ValuesText().value(Combo->ItemIndex());
 }
 
 bool TRestoreToolForm::FirebirdTarget(QString& Target) const
