@@ -1,12 +1,458 @@
 // Unit K_BackupRestoreU: restore of full backups; the job editor's restore command.
+#include "K_BackupRestoreU.h"
+
+#include "AnaFormU.h"
+#include "D_Genel.h"
+#include "DataSet.h"
+#include "DateUtils.h"
+#include "Edits.h"
+#include "Exceptions.h"
+#include "Field.h"
 #include "FormOpeners.h"
+#include "Genel.h"
+#include "IBServices.h"
+#include "PageControl.h"
+#include "K_NBackupRestoreU.h"
+#include "QoFiltreEdit.h"
+#include "QoGenelU.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+
+QPointer<TK_BackupRestore> K_BackupRestore;
+
+namespace {
+
+// The five numbers of a stamp "yyyy_mm_dd_hh_nn" (the separators are not looked at); false when one of
+// them is no number.
+bool stampNumbers(const QString& Stamp)
+{
+    const int starts[] = {0, 5, 8, 11, 14};
+    const int lengths[] = {4, 2, 2, 2, 2};
+    for (int i = 0; i < 5; ++i) {
+        bool ok = false;
+        const int value = Stamp.mid(starts[i], lengths[i]).toInt(&ok);
+        if (!ok || value < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TK_BackupRestore::TK_BackupRestore(QObject* AOwner) : TRestoreToolForm(AOwner, QStringLiteral("Backup Geri Yükleme"))
+{
+    RgpType = new TsRadioGroup(PageFirebird);
+    RgpType->setObjectName(QStringLiteral("RgpType"));
+    RgpType->SetItems({QStringLiteral("Klasörlü Seçim İle"), QStringLiteral("Dosya Yolu İle")}, 2);
+    RgpType->SetItemIndex(0);
+    AddRow(QString(), RgpType);
+
+    sGroupBox2 = new QGroupBox(PageFirebird);
+    sGroupBox2->setObjectName(QStringLiteral("sGroupBox2"));
+    auto* pathGrid = new QGridLayout(sGroupBox2);
+    FileEditKaynak = new TQoBtnEdit(sGroupBox2);
+    FileEditKaynak->setObjectName(QStringLiteral("FileEditKaynak"));
+    auto* pathLabel = new QLabel(QStringLiteral("Kaynak Dosya"), sGroupBox2);
+    pathLabel->setBuddy(FileEditKaynak);
+    pathGrid->addWidget(pathLabel, 0, 0);
+    pathGrid->addWidget(FileEditKaynak, 0, 1);
+    AddRow(QString(), sGroupBox2);
+
+    sGroupBox1 = new QGroupBox(PageFirebird);
+    sGroupBox1->setObjectName(QStringLiteral("sGroupBox1"));
+    auto* momentGrid = new QGridLayout(sGroupBox1);
+    ComboDakika = new TQoFiltreLangCombo(sGroupBox1);
+    ComboDakika->setObjectName(QStringLiteral("ComboDakika"));
+    ComboDakika->SetStyle(csDropDownList);
+    const struct {
+        const char* caption;
+        QWidget* control;
+        QWidget* beside;
+    } rows[] = {{"Kaynak Dizin", DirectoryEditKaynak, nullptr}, {"Yıl", ComboYil, nullptr},
+                {"Ay", ComboAy, nullptr},           {"Gün", ComboGun, nullptr},
+                {"Saat", ComboSaat, nullptr},       {"Dakika", ComboDakika, nullptr},
+                {"Saat Dosya", ComboSaatDosya, LblSizeSaat}};
+    int row = 0;
+    for (const auto& r : rows) {
+        r.control->setParent(sGroupBox1);
+        auto* label = new QLabel(QString::fromUtf8(r.caption), sGroupBox1);
+        label->setBuddy(r.control);
+        momentGrid->addWidget(label, row, 0);
+        momentGrid->addWidget(r.control, row, 1);
+        if (r.beside) {
+            r.beside->setParent(sGroupBox1);
+            momentGrid->addWidget(r.beside, row, 2);
+        }
+        ++row;
+    }
+    AddRow(QString(), sGroupBox1);
+    AddRow(QStringLiteral("Hedef Dizin"), DirectoryEditHedef);
+    AddRow(QStringLiteral("Veritabanı Adı"), EditHedefAdi);
+    AddRow(QString(), LblInfo);
+    LblStatus = new QLabel(PageFirebird);
+    LblStatus->setObjectName(QStringLiteral("LblStatus"));
+    AddRow(QString(), LblStatus);
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setNameFilters({QStringLiteral("Firebird Veritabanı Dosyaları (*.fbk)"),
+                                 QStringLiteral("MSSQL Veritabanı Dosyaları (*.mdb)")});
+
+    IBRestoreService1 = new TIBRestoreService(this);
+    IBRestoreService1->setObjectName(QStringLiteral("IBRestoreService1"));
+    IBRestoreService1->SetLoginPrompt(false);
+    IBRestoreService1->SetVerbose(true);
+    IBRestoreService1->SetPageBuffers(0);
+
+    OnShow = [this](QObject* Sender) { FormShow(Sender); };
+    RgpType->OnClick = [this](QObject* Sender) { RgpTypeClick(Sender); };
+    DirectoryEditKaynak->OnChange = [this](QObject* Sender) { DirectoryEditKaynakChange(Sender); };
+    ComboYil->OnChange = [this](QObject* Sender) { ComboYilChange(Sender); };
+    ComboAy->OnChange = [this](QObject* Sender) { ComboAyChange(Sender); };
+    ComboGun->OnChange = [this](QObject* Sender) { ComboGunChange(Sender); };
+    ComboSaat->OnChange = [this](QObject* Sender) { ComboSaatChange(Sender); };
+    ComboDakika->OnChange = [this](QObject* Sender) { ComboDakikaChange(Sender); };
+    ComboSaatDosya->OnChange = [this](QObject* Sender) { ComboSaatDosyaChange(Sender); };
+    FileEditKaynak->OnButtonClick = [this](QObject* Sender) { FileEditKaynakButtonClick(Sender); };
+    connect(Yukle, &QAction::triggered, this, [this] { YukleExecute(Yukle); });
+    setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
+}
+
+void TK_BackupRestore::FormShow(QObject*)
+{
+    RgpTypeClick(RgpType);
+    if (!Trim(GRoot).isEmpty() && QFileInfo(Trim(GRoot)).isDir())
+        DirectoryEditKaynak->SetText(GRoot);
+    if (GType == QLatin1String("3"))
+        ArrangeForSqlServer();
+}
+
+void TK_BackupRestore::RgpTypeClick(QObject*)
+{
+    sGroupBox1->setVisible(RgpType->ItemIndex() == 0);
+    sGroupBox2->setVisible(RgpType->ItemIndex() == 1);
+}
+
+QString TK_BackupRestore::ChosenStamp(int Levels, bool& Complete) const
+{
+    const TQoFiltreLangCombo* levels[] = {ComboYil, ComboAy, ComboGun, ComboSaat, ComboDakika};
+    QStringList parts;
+    Complete = true;
+    for (int i = 0; i < Levels; ++i) {
+        const QString value = ChosenValue(levels[i]);
+        Complete = Complete && levels[i]->ItemIndex() >= 0;
+        parts << value;
+    }
+    return parts.join(u'_');
+}
+
+void TK_BackupRestore::DirectoryEditKaynakChange(QObject*)
+{
+    ZamanComboDoldur(Trim(DirectoryEditKaynak->Text()), ComboYil, QString());
+    BilgiYaz();
+}
+
+void TK_BackupRestore::ComboYilChange(QObject*)
+{
+    bool complete = false;
+    const QString prefix = ChosenStamp(1, complete);
+    ZamanComboDoldur(complete ? Trim(DirectoryEditKaynak->Text()) : QString(), ComboAy, prefix);
+    BilgiYaz();
+}
+
+void TK_BackupRestore::ComboAyChange(QObject*)
+{
+    bool complete = false;
+    const QString prefix = ChosenStamp(2, complete);
+    ZamanComboDoldur(ComboAy->ItemIndex() >= 0 ? Trim(DirectoryEditKaynak->Text()) : QString(), ComboGun, prefix);
+    BilgiYaz();
+}
+
+void TK_BackupRestore::ComboGunChange(QObject*)
+{
+    bool complete = false;
+    const QString prefix = ChosenStamp(3, complete);
+    ZamanComboDoldur(ComboGun->ItemIndex() >= 0 ? Trim(DirectoryEditKaynak->Text()) : QString(), ComboSaat, prefix);
+    BilgiYaz();
+}
+
+void TK_BackupRestore::ComboSaatChange(QObject*)
+{
+    bool complete = false;
+    const QString prefix = ChosenStamp(4, complete);
+    ZamanComboDoldur(ComboSaat->ItemIndex() >= 0 ? Trim(DirectoryEditKaynak->Text()) : QString(), ComboDakika,
+                     prefix);
+    BilgiYaz();
+}
+
+void TK_BackupRestore::ComboDakikaChange(QObject*)
+{
+    bool complete = false;
+    const QString stamp = ChosenStamp(5, complete);
+    DosyaComboDoldur(ComboDakika->ItemIndex() >= 0 ? Trim(DirectoryEditKaynak->Text()) : QString(), ComboSaatDosya,
+                     stamp);
+    BilgiYaz();
+}
+
+void TK_BackupRestore::ComboSaatDosyaChange(QObject*)
+{
+    BilgiYaz();
+}
+
+void TK_BackupRestore::ZamanComboDoldur(const QString& Root, TQoFiltreLangCombo* Combo, const QString& Prefix)
+{
+    BeginFill(Combo);
+    if (!Root.isEmpty() && QFileInfo(Root).isDir()) {
+        const QString base = IncludeTrailingPathDelimiter(Root);
+        const QStringList folders =
+            QDir(Root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+        for (const QString& folder : folders) {
+            const QString stamp = (base + folder).right(16);
+            if (!stampNumbers(stamp))
+                continue;
+            const QString year = stamp.mid(0, 4), month = stamp.mid(5, 2), day = stamp.mid(8, 2),
+                          hour = stamp.mid(11, 2), minute = stamp.mid(14, 2);
+            QString level, above;
+            if (Combo == ComboYil) {
+                level = year;
+            } else if (Combo == ComboAy) {
+                level = month;
+                above = year;
+            } else if (Combo == ComboGun) {
+                level = day;
+                above = year + u'_' + month;
+            } else if (Combo == ComboSaat) {
+                level = hour;
+                above = year + u'_' + month + u'_' + day;
+            } else {
+                level = minute;
+                above = year + u'_' + month + u'_' + day + u'_' + hour;
+            }
+            if (Combo != ComboYil && above != Prefix)
+                continue;
+            if (!Combo->ValuesText().contains(level)) {
+                Combo->Items().Add(level);
+                Combo->Values().Add(level);
+            }
+        }
+    }
+    EndFill(Combo);
+}
+
+void TK_BackupRestore::DosyaComboDoldur(const QString& Root, TQoFiltreLangCombo* Combo, const QString& Stamp)
+{
+    BeginFill(Combo);
+    if (!Root.isEmpty() && QFileInfo(Root).isDir())
+        YedekDosyaAra(Root, Combo, Stamp);
+    EndFill(Combo);
+}
+
+void TK_BackupRestore::YedekDosyaAra(const QString& Folder, TQoFiltreLangCombo* Combo, const QString& Stamp)
+{
+    const QString extension = GType == QLatin1String("2")   ? QStringLiteral(".fbk")
+                              : GType == QLatin1String("3") ? QStringLiteral(".mdb")
+                                                            : QString();
+    const QFileInfoList entries = QDir(Folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir()) {
+            if (!entry.isSymLink()) // a link back up the tree would never end the walk
+                YedekDosyaAra(entry.filePath(), Combo, Stamp);
+            continue;
+        }
+        const QString name = entry.fileName();
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (extension.isEmpty() || dot < 0 || name.mid(dot) != extension || Stamp.isEmpty())
+            continue;
+        if (QFileInfo(Folder).fileName().right(16) != Stamp)
+            continue;
+        Combo->Items().Add(name);
+        Combo->Values().Add(entry.filePath());
+    }
+}
+
+void TK_BackupRestore::BilgiYaz()
+{
+    const QString day = ChosenValue(ComboGun), month = ChosenValue(ComboAy), year = ChosenValue(ComboYil),
+                  hour = ChosenValue(ComboSaat), minute = ChosenValue(ComboDakika);
+    QString info;
+    if (!day.isEmpty())
+        info += day + u'.';
+    if (!month.isEmpty())
+        info += month + u'.';
+    info += year;
+    if (!hour.isEmpty())
+        info += u' ' + hour;
+    if (!minute.isEmpty())
+        info += u':' + minute;
+    LblInfo->setText(Trim(info));
+    LblSizeSaat->setText(SizeText(ChosenValue(ComboSaatDosya)));
+}
+
+void TK_BackupRestore::FileEditKaynakButtonClick(QObject*)
+{
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        return;
+    const QString file = OpenDialog1->selectedFiles().first();
+    if (QFileInfo(file).isFile())
+        FileEditKaynak->SetText(file);
+}
+
+bool TK_BackupRestore::Validate()
+{
+    if (RgpType->ItemIndex() == 0) {
+        if (Trim(DirectoryEditKaynak->Text()).isEmpty())
+            return FieldMessage(QStringLiteral("Kaynak Dizin"));
+        if (ComboYil->ItemIndex() < 0)
+            return FieldMessage(QStringLiteral("Yıl"));
+        if (ComboAy->ItemIndex() < 0)
+            return FieldMessage(QStringLiteral("Ay"));
+        if (ComboGun->ItemIndex() < 0)
+            return FieldMessage(QStringLiteral("Gün"));
+        if (!ComboSaat->isHidden() && ComboSaat->ItemIndex() < 0)
+            return FieldMessage(QStringLiteral("Saat"));
+        if (!ComboDakika->isHidden() && ComboDakika->ItemIndex() < 0)
+            return FieldMessage(QStringLiteral("Dakika"));
+        if (ComboSaatDosya->ItemIndex() < 0)
+            return FieldMessage(QStringLiteral("Saat Dosya"));
+    } else {
+        if (Trim(FileEditKaynak->Text()).isEmpty())
+            return FieldMessage(QStringLiteral("Kaynak Dosya"));
+        if (!QFileInfo(Trim(FileEditKaynak->Text())).isFile()) {
+            Info(Tr(QStringLiteral("Dosya Bulunamadı.")));
+            return false;
+        }
+    }
+    if (!DirectoryEditHedef->isHidden() && DirectoryEditHedef->Text().isEmpty())
+        return FieldMessage(QStringLiteral("Hedef Dizin"));
+    if (Trim(EditHedefAdi->Text()).isEmpty())
+        return FieldMessage(QStringLiteral("Veritabanı Adı"));
+    return true;
+}
+
+void TK_BackupRestore::YukleExecute(QObject*)
+{
+    if (!Validate())
+        return;
+    const QString backup = RgpType->ItemIndex() == 0 ? ChosenValue(ComboSaatDosya) : Trim(FileEditKaynak->Text());
+    if (GType == QLatin1String("2")) {
+        FirebirdRestore(backup);
+    } else if (GType == QLatin1String("3")) {
+        const QString name = BareTargetName(EditHedefAdi->Text());
+        if (!QFileInfo(backup).isFile()) {
+            Info(QStringLiteral("Yedek bulunamadı. [%1]").arg(backup));
+            return;
+        }
+        if (Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
+            SqlServerRestore(name, backup, backup);
+    }
+}
+
+void TK_BackupRestore::FirebirdRestore(const QString& Backup)
+{
+    QString target;
+    if (!FirebirdTarget(target))
+        return;
+    if (!QFileInfo(Backup).isFile()) {
+        Info(QStringLiteral("Yedek bulunamadı. [%1]").arg(Backup));
+        return;
+    }
+    if (!Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
+        return;
+    const bool replace = QFileInfo::exists(target);
+    if (replace && !Ask(QStringLiteral("Hedef dosya mevcut silinsin mi?")))
+        return;
+
+    QString failure;
+    bool restored = false;
+    {
+        Busy busy(*this);
+        try {
+            const JobLogin login = ReadJobLogin();
+            IBRestoreService1->DatabaseName().Clear();
+            IBRestoreService1->DatabaseName().Add(target);
+            IBRestoreService1->BackupFile().Clear();
+            IBRestoreService1->BackupFile().Add(Backup);
+            IBRestoreService1->SetOptions(TIBRestoreService::CreateNewDB | (replace ? TIBRestoreService::Replace : 0));
+            IBRestoreService1->Params().Clear();
+            IBRestoreService1->Params().Add(QStringLiteral("user_name=") + login.UserName);
+            IBRestoreService1->Params().Add(QStringLiteral("password=") + login.Password);
+            IBRestoreService1->Attach();
+            IBRestoreService1->ServiceStart();
+            while (!IBRestoreService1->Eof()) {
+                const QString line = IBRestoreService1->GetNextLine();
+                if (!IBRestoreService1->Eof())
+                    LblStatus->setText(line);
+                QApplication::processEvents();
+            }
+            IBRestoreService1->Detach();
+            restored = true;
+        } catch (const std::exception& e) {
+            IBRestoreService1->Detach();
+            failure = ExceptionMessage(e);
+        }
+    }
+    if (restored)
+        FirebirdRestored(DirectoryEditHedef->Text());
+    else
+        Info(Tr(QStringLiteral("Geri yükleme işleminde hata oluştu")) + QStringLiteral("\r\n") + failure);
+}
+
+// ---------------------------------------------------------------- the job editor's restore command
 
 namespace app {
 
+namespace {
+
+// Fills the five fields of a restore tool from the job, shows it modally and frees it.
+template <class TTool>
+void showTool(QPointer<TTool>& Global, const TDataSet& Job, const QString& Root)
+{
+    ShowFormModal(Global, false);
+    if (!Global)
+        return;
+    Global->GRoot = Root;
+    Global->GIP = QStringLiteral("127.0.0.1");
+    Global->GYedekBLKodu = Job.FieldByName(QStringLiteral("BLKODU"))->AsString();
+    Global->GType = Job.FieldByName(QStringLiteral("TIPI"))->AsString();
+    Global->GKaynak = Job.FieldByName(QStringLiteral("KAYNAK"))->AsString();
+    engine::ShowModalAndFree(Global.data());
+    Global.clear();
+}
+
+} // namespace
+
 void OpenRestoreTool(TDataSet& Job, QWidget* NavigatorBar)
 {
-    static_cast<void>(Job);
-    static_cast<void>(NavigatorBar);
+    if (Job.State() == dsEdit || Job.State() == dsInsert) {
+        QoGenel->MesajBilgiExitF(true, QStringLiteral("Öncelikle kaydı tamamlayınız."), 1, NavigatorBar);
+        return;
+    }
+    if (Job.IsEmpty()) {
+        QoGenel->MesajBilgiExitF(true, QStringLiteral("Öncelikle yedekleme kaydı yapınız."), 1, NavigatorBar);
+        return;
+    }
+    if (TAnaF::RunInProgress()) {
+        QoGenel->MesajBilgi(QStringLiteral("Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."), 1);
+        return;
+    }
+    const QString hedef = Job.FieldByName(QStringLiteral("HEDEF"))->AsString();
+    if (Job.FieldByName(QStringLiteral("NBACKUP"))->AsInteger() != 0) {
+        const TDateTime now = D_Genel && D_Genel->CurrentTime ? D_Genel->CurrentTime() : Now();
+        showTool(K_NBackupRestore, Job,
+                 IncludeTrailingPathDelimiter(hedef) + Job.FieldByName(QStringLiteral("ADI"))->AsString() + u'_' +
+                     FormatDateTime(QStringLiteral("yyyy"), now));
+    } else {
+        showTool(K_BackupRestore, Job, hedef);
+    }
 }
 
 } // namespace app

@@ -19,11 +19,13 @@ void ADConnectionSqlServerGateway::Connect(const QStringList& Params)
     FConnection.SetConnected(true);
 }
 
-QList<QVariantList> ADConnectionSqlServerGateway::Query(const QString& Sql)
+QList<QVariantList> ADConnectionSqlServerGateway::Query(const QString& Sql, const QVariantList& Values)
 {
     db::ADConnectionGuard guard(FConnection);
     std::unique_ptr<db::SqlStatement> statement = FConnection.Driver().createStatement();
     statement->prepare(Sql);
+    for (qsizetype i = 0; i < Values.size(); ++i)
+        statement->setParam(int(i), Values.at(i));
     QList<QVariantList> rows;
     if (statement->execute())
         rows = statement->fetchAll();

@@ -22,8 +22,9 @@ public:
     // connects. Raises the driver's error (an EDatabaseError) and stays disconnected on failure.
     virtual void Connect(const QStringList& Params) = 0;
     // Runs a query on the open connection and returns all its rows, one value per column (the value kinds
-    // of SqlDriver.h: a NUMERIC wider than 18 digits is its exact text). Raises the driver's error.
-    virtual QList<QVariantList> Query(const QString& Sql) = 0;
+    // of SqlDriver.h: a NUMERIC wider than 18 digits is its exact text). Values are bound, in order, to the
+    // query's ":NAME" parameters. Raises the driver's error.
+    virtual QList<QVariantList> Query(const QString& Sql, const QVariantList& Values = {}) = 0;
     // Runs one statement on its own (autocommit, never inside a transaction) and reads past every result
     // it gives, so any error the server reports, also after rows or messages, raises.
     virtual void Execute(const QString& Sql) = 0;
@@ -39,7 +40,7 @@ class ADConnectionSqlServerGateway : public SqlServerGateway {
 public:
     explicit ADConnectionSqlServerGateway(TADConnection& Connection) : FConnection(Connection) {}
     void Connect(const QStringList& Params) override;
-    QList<QVariantList> Query(const QString& Sql) override;
+    QList<QVariantList> Query(const QString& Sql, const QVariantList& Values = {}) override;
     void Execute(const QString& Sql) override;
     std::recursive_mutex& Lock() override;
 

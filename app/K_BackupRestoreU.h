@@ -1,0 +1,60 @@
+#pragma once
+// Unit K_BackupRestoreU: TK_BackupRestore, the restore of one full backup of a Firebird job (a .fbk through
+// the restore service into a new database file) or of a SQL Server job (a .mdb through RESTORE statements
+// into a database that does not exist yet). The backup is chosen by the moment of its run among the run
+// folders under the job's target folder, or by its path. The unit also holds the job editor's restore
+// command (app::OpenRestoreTool, FormOpeners.h). User-interface thread.
+
+#include "RestoreToolSupport.h"
+
+#include <QPointer>
+
+class QFileDialog;
+class TIBRestoreService;
+
+class TK_BackupRestore : public TRestoreToolForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TK_BackupRestore(QObject* AOwner = nullptr);
+
+    // --- components of its own
+    TsRadioGroup* RgpType;        // 0 "Klasörlü Seçim İle", 1 "Dosya Yolu İle"
+    QGroupBox* sGroupBox1;        // the choice by moment
+    QGroupBox* sGroupBox2;        // the choice by path
+    TQoFiltreLangCombo* ComboDakika;
+    TQoBtnEdit* FileEditKaynak;
+    QFileDialog* OpenDialog1;
+    QLabel* LblStatus;            // the restore service's last line
+    TIBRestoreService* IBRestoreService1;
+
+    // --- handlers
+    void FormShow(QObject* Sender);
+    void RgpTypeClick(QObject* Sender);
+    void DirectoryEditKaynakChange(QObject* Sender);
+    void ComboYilChange(QObject* Sender);
+    void ComboAyChange(QObject* Sender);
+    void ComboGunChange(QObject* Sender);
+    void ComboSaatChange(QObject* Sender);
+    void ComboDakikaChange(QObject* Sender);
+    void ComboSaatDosyaChange(QObject* Sender);
+    void FileEditKaynakButtonClick(QObject* Sender);
+    void YukleExecute(QObject* Sender);
+
+    // Fills one moment list from the stamped sub-folders of Root: the level Combo stands for, of the
+    // folders whose higher levels give Prefix; each value once, in the file system's order.
+    void ZamanComboDoldur(const QString& Root, TQoFiltreLangCombo* Combo, const QString& Prefix);
+    // Fills Combo with the backup files of the run Stamp below Root (name shown, full path as value).
+    void DosyaComboDoldur(const QString& Root, TQoFiltreLangCombo* Combo, const QString& Stamp);
+    // The chosen moment into LblInfo and the chosen file's size into LblSizeSaat.
+    void BilgiYaz();
+
+private:
+    void YedekDosyaAra(const QString& Folder, TQoFiltreLangCombo* Combo, const QString& Stamp);
+    // The prefix of the chosen levels above Combo ("" when a level is not chosen), and whether all are.
+    QString ChosenStamp(int Levels, bool& Complete) const;
+    bool Validate();
+    void FirebirdRestore(const QString& Backup);
+};
+
+// The form while it is open.
+extern QPointer<TK_BackupRestore> K_BackupRestore;

@@ -1,0 +1,145 @@
+#pragma once
+// What the two restore tools (K_BackupRestoreU, K_NBackupRestoreU) share: their common form with the five
+// public fields and the controls both have, a radio group and a folder edit, the checks of the target,
+// the reading of the job's login, the SQL Server restore and the wait state. User-interface thread.
+
+#include "Forms.h"
+
+#include <QGroupBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "QoEdit.h"
+
+class QAction;
+class QGridLayout;
+class QLabel;
+class QRadioButton;
+class TActionList;
+class TCustomEdit;
+class TQOFormHeader;
+class TQoFiltreLangCombo;
+class TsBitBtn;
+class TsPageControl;
+class TsTabSheet;
+
+// A group of radio buttons, one per item, in Columns columns. OnClick follows the user's clicks.
+class TsRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TsRadioGroup(QWidget* AOwner = nullptr);
+    void SetItems(const QStringList& Items, int Columns);
+    int ItemIndex() const;
+    // Checks item Value (-1: none); raises OnClick as a click does.
+    void SetItemIndex(int Value);
+    std::function<void(QObject* Sender)> OnClick;
+
+private:
+    QList<QRadioButton*> FButtons;
+};
+
+// A folder edit: its button opens a folder dialog (Qt's own, not the desktop's) at the typed folder;
+// OnChange follows every change of the text (typed, chosen or set by code).
+class TRestoreDirectoryEdit : public TQoBtnEdit {
+    Q_OBJECT
+public:
+    explicit TRestoreDirectoryEdit(QWidget* AOwner = nullptr);
+    std::function<void(QObject* Sender)> OnChange;
+};
+
+// The form both tools are: fixed size, centred, one page of controls, the action Yukle on "Geri Yükle".
+class TRestoreToolForm : public TForm {
+    Q_OBJECT
+public:
+    explicit TRestoreToolForm(QObject* AOwner, const QString& Title);
+
+    // --- public fields (the opener fills them before the form is shown)
+    QString GRoot;        // the folder whose sub-folders are listed
+    QString GIP;          // the Firebird server's address
+    QString GYedekBLKodu; // the job's key as decimal text
+    QString GType;        // "2" Firebird, "3" SQL Server
+    QString GKaynak;      // the job's source (SQL Server: the database name)
+
+    // --- components both tools have
+    TQOFormHeader* QOFormHeader1;
+    TsPageControl* PageControl1;
+    TsTabSheet* PageFirebird;
+    TRestoreDirectoryEdit* DirectoryEditKaynak;
+    TQoFiltreLangCombo* ComboYil;
+    TQoFiltreLangCombo* ComboAy;
+    TQoFiltreLangCombo* ComboGun;
+    TQoFiltreLangCombo* ComboSaat;
+    TQoFiltreLangCombo* ComboSaatDosya;
+    QLabel* LblSizeSaat;
+    TRestoreDirectoryEdit* DirectoryEditHedef;
+    TCustomEdit* EditHedefAdi;
+    QLabel* LblInfo;
+    TsBitBtn* ButtonGeriYukle;
+    TActionList* ActionList1;
+    QAction* Yukle;
+    // The labels of the rows, by their field's caption.
+    QLabel* LabelOf(QWidget* Control) const;
+
+    // The validation message for a missing or invalid field: "Eksik/Geçersiz bilgi girişi : " + the
+    // translated field name. Always false (the command ends).
+    bool FieldMessage(const QString& Field) const;
+    // The target name without every occurrence of its own extension ("a.b.gdb" gives "a.b").
+    static QString BareTargetName(const QString& Name);
+    // "<size in MB> MB" of the file at Path with the settings' decimal separator; empty when it is no file.
+    static QString SizeText(const QString& Path);
+    // The chosen item's Values entry of a list; empty when none is chosen.
+    static QString ChosenValue(const TQoFiltreLangCombo* Combo);
+
+protected:
+    // Adds a row to the page's grid: the label Caption, Control and, when given, a size label.
+    QLabel* AddRow(const QString& Caption, QWidget* Control, QWidget* Beside = nullptr);
+    // Puts Control (and its label) at the row where Place stands.
+    void MoveToRowOf(QWidget* Control, QWidget* Place);
+    // Sets up the SQL Server page: the target folder hidden, GKaynak as the name, the page captioned.
+    void ArrangeForSqlServer();
+    // A list's refill: emptied (both Items and Values) and redrawing held; then no item chosen, the
+    // redrawing back and the list's change handler called, which empties the levels below it.
+    static void BeginFill(TQoFiltreLangCombo* Combo);
+    static void EndFill(TQoFiltreLangCombo* Combo);
+    // Translation through the general component.
+    static QString Tr(const QString& Text);
+    static void Info(const QString& Text);
+    // A yes/no question (No the default, the question icon): true for yes.
+    static bool Ask(const QString& Text);
+
+    // The Firebird target file (the folder's trimmed text + the bare name + ".fdb") after the checks that
+    // come before any question: false, after the message, when it is the program's own database.
+    bool FirebirdTarget(QString& Target) const;
+    // The job's login, read through the backup worker's connection and released at once.
+    struct JobLogin {
+        bool Found = false;
+        QString UserName, Password;
+        QStringList SqlServerParams; // the SQL Server connection lines (SqlServerConnectParams)
+    };
+    JobLogin ReadJobLogin() const;
+    // The SQL Server restore of the database Name: First WITH NORECOVERY (moved to new files when the
+    // backup lists its data and log file), then Second WITH RECOVERY; the messages of the outcome. The
+    // question was asked. A missing job row restores nothing.
+    void SqlServerRestore(const QString& Name, const QString& First, const QString& Second);
+    // The statements of SqlServerRestore under the connection's lock; false when the database exists.
+    static bool SqlServerStatements(const JobLogin& Login, const QString& Name, const QString& First,
+                                    const QString& Second);
+    // After a successful Firebird restore: "Geri yükleme tamamlandı" and the folder opened on the desktop.
+    void FirebirdRestored(const QString& Folder);
+
+    // The wait state of a restore ("Geri yükleme yapılıyor..."); it ends when the object goes.
+    class Busy {
+    public:
+        explicit Busy(TRestoreToolForm& Form);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        TRestoreToolForm& FForm;
+    };
+
+    QGridLayout* FGrid;
+    int FRows = 0;
+};

@@ -1,0 +1,395 @@
+// The restore of full backups: the job editor's restore command and its refusals, the moment and file lists
+// over the run folders the engine wrote, the Firebird restore through the restore service of the embedded
+// engine, the target checks, and the SQL Server restore through a fake SQL Server gateway.
+
+#include "RestoreTestSupport.h"
+
+#include "AnaFormU.h"
+#include "Buttons.h"
+#include "D_Genel.h"
+#include "DataSet.h"
+#include "Edits.h"
+#include "FakeSqlServerGateway.h"
+#include "FirebirdFixture.h"
+#include "FormOpeners.h"
+#include "Forms.h"
+#include "K_BackupRestoreU.h"
+#include "PageControl.h"
+#include "QoGenelU.h"
+#include "ModalFormWatch.h"
+#include "QOFormHeader.h"
+#include "QoFiltreEdit.h"
+#include "QoIBQuery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScopeGuard>
+#include <thread>
+
+using namespace testing_support;
+
+namespace {
+
+const QString kAsk = QStringLiteral("Geri yükleme yapılsın mı?");
+const QString kReplace = QStringLiteral("Hedef dosya mevcut silinsin mi?");
+const QString kDone = QStringLiteral("Geri yükleme tamamlandı");
+const QString kFailed = QStringLiteral("Geri yükleme işleminde hata oluştu");
+const QString kMissing = QStringLiteral("Eksik/Geçersiz bilgi girişi : ");
+
+class FullRestore : public RestoreToolTest {
+protected:
+    void SetUp() override
+    {
+        RestoreToolTest::SetUp();
+        db1 = root.file("veri/ERP.FDB");
+        makeCariDatabase(db1, 3);
+        makeCariDatabase(root.file("veri/STOK.FDB"), 1);
+        hedef = root.file("hedef");
+        QDir().mkpath(hedef);
+        startProgram();
+        addFirebirdJob(1, "Muhasebe", db1, hedef);
+        addFirebirdJob(2, "Depo", root.file("veri/STOK.FDB"), hedef);
+    }
+
+    // The runs: job 1 at two moments (3 rows, then 6), job 2 at a third.
+    void backUp()
+    {
+        ASSERT_TRUE(runJob(1, EncodeDateTime(2024, 3, 5, 14, 30, 0, 0)));
+        addCariRows(db1, 4, 6);
+        ASSERT_TRUE(runJob(1, EncodeDateTime(2024, 4, 10, 9, 15, 0, 0)));
+        ASSERT_TRUE(runJob(2, EncodeDateTime(2025, 1, 2, 8, 5, 0, 0)));
+    }
+
+    std::unique_ptr<TK_BackupRestore> tool(const QString& Type = "2", const QString& Root = QString())
+    {
+        return showTool<TK_BackupRestore>(Root.isNull() ? hedef : Root, Type);
+    }
+
+    // Chooses the moment Y M D h m (as texts) and returns whether every level offered it.
+    static bool chooseMoment(TK_BackupRestore& Form, const QStringList& Moment)
+    {
+        TQoFiltreLangCombo* levels[] = {Form.ComboYil, Form.ComboAy, Form.ComboGun, Form.ComboSaat, Form.ComboDakika};
+        for (int i = 0; i < Moment.size(); ++i)
+            if (!choose(levels[i], Moment.at(i)))
+                return false;
+        return true;
+    }
+
+    QString db1, hedef;
+};
+
+} // namespace
+
+TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChosenOne)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    RecordingDesktopOpener opener;
+    AnswerBook book;
+    book.answers[kAsk] = qo::IDYES;
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+
+    auto jobs = jobDataset(1);
+    QWidget navigator;
+    bool checked = false;
+    ModalFormWatch watch(
+        [&](QWidget* Modal) {
+            auto* form = qobject_cast<TK_BackupRestore*>(Modal);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->QOFormHeader1->Title(), "Backup Geri Yükleme");
+            EXPECT_EQ(form->DirectoryEditKaynak->Text(), hedef);
+            EXPECT_EQ(sortedItemsOf(form->ComboYil), QStringList({"2024", "2025"}));
+
+            ASSERT_TRUE(chooseMoment(*form, {"2024", "03", "05", "14", "30"}));
+            EXPECT_EQ(itemsOf(form->ComboSaatDosya), QStringList{"ERP.fbk"});
+            // Another year refills the months and empties every level below them.
+            ASSERT_TRUE(choose(form->ComboYil, "2025"));
+            EXPECT_EQ(itemsOf(form->ComboAy), QStringList{"01"});
+            for (TQoFiltreLangCombo* lower : {form->ComboGun, form->ComboSaat, form->ComboDakika, form->ComboSaatDosya})
+                EXPECT_TRUE(itemsOf(lower).isEmpty()) << lower->objectName().toStdString();
+            EXPECT_EQ(form->LblInfo->text(), "2025");
+
+            ASSERT_TRUE(chooseMoment(*form, {"2024"}));
+            EXPECT_EQ(sortedItemsOf(form->ComboAy), QStringList({"03", "04"}));
+            ASSERT_TRUE(chooseMoment(*form, {"2024", "03", "05", "14", "30"}));
+            ASSERT_TRUE(choose(form->ComboSaatDosya, "ERP.fbk"));
+            EXPECT_EQ(form->LblInfo->text(), "05.03.2024 14:30");
+            EXPECT_TRUE(form->LblSizeSaat->text().endsWith(" MB")) << form->LblSizeSaat->text().toStdString();
+
+            restoreInto(*form, geri, " arsiv.gdb ");
+            EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+            EXPECT_TRUE(form->LblStatus->text().startsWith("gbak:")) << form->LblStatus->text().toStdString();
+            EXPECT_TRUE(form->isEnabled());
+            checked = true;
+            form->Close();
+        },
+        60000);
+    app::OpenRestoreTool(*jobs, &navigator);
+    EXPECT_TRUE(watch.answered());
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(K_BackupRestore.isNull());
+
+    EXPECT_EQ(opener.opened(), QStringList{geri});
+    const QStringList rows = cariRows(root.file("geri/arsiv.fdb"));
+    EXPECT_EQ(rows, QStringList({"1:Şirket çğışöü 1", "2:Şirket çğışöü 2", "3:Şirket çğışöü 3"}));
+}
+
+TEST_F(FullRestore, AnExistingTargetIsReplacedOnlyAfterItsQuestionAndTheProgramsDatabaseNever)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    RecordingDesktopOpener opener;
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+    const QString arsiv = root.file("geri/arsiv.fdb");
+    auto form = tool();
+    {
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        ASSERT_TRUE(chooseMoment(*form, {"2024", "03", "05", "14", "30"}));
+        ASSERT_TRUE(choose(form->ComboSaatDosya, "ERP.fbk"));
+        restoreInto(*form, geri, "arsiv");
+        ASSERT_EQ(book.texts, QStringList({kAsk, kDone}));
+    }
+    const QByteArray first = readBytes(arsiv);
+    ASSERT_FALSE(first.isEmpty());
+
+    ASSERT_TRUE(chooseMoment(*form, {"2024", "04", "10", "09", "15"}));
+    ASSERT_TRUE(choose(form->ComboSaatDosya, "ERP.fbk"));
+    {
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        book.answers[kReplace] = qo::IDNO;
+        form->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList({kAsk, kReplace}));
+        EXPECT_EQ(readBytes(arsiv), first);
+    }
+    {
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        book.answers[kReplace] = qo::IDYES;
+        form->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList({kAsk, kReplace, kDone}));
+        EXPECT_EQ(cariRows(arsiv).size(), 6);
+    }
+    // The program's own database, by its name in any letter case, is refused before any question.
+    for (const QString& name : {QStringLiteral("KORVANIS.FDB"), QStringLiteral("korvanis")}) {
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        book.answers[kReplace] = qo::IDYES;
+        restoreInto(*form, f.dataFolder(), name);
+        EXPECT_EQ(book.texts, QStringList{kMissing + "Veritabanı Adı"}) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(f.databaseFile()).isFile());
+    EXPECT_FALSE(QFileInfo::exists(f.dataFolder() + "KORVANIS.fdb"));
+}
+
+TEST_F(FullRestore, MissingChoicesAreNamedInTheOrderOfTheFields)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    auto form = tool("2", "");
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+    // Each step fills what the previous message asked for.
+    const struct {
+        std::function<void()> fill;
+        const char* message;
+    } steps[] = {
+        {[] {}, "Kaynak Dizin"},
+        {[&] { form->DirectoryEditKaynak->SetText(" " + hedef + " "); }, "Yıl"},
+        {[&] { choose(form->ComboYil, "2024"); }, "Ay"},
+        {[&] { choose(form->ComboAy, "03"); }, "Gün"},
+        {[&] { choose(form->ComboGun, "05"); }, "Saat"},
+        {[&] { choose(form->ComboSaat, "14"); }, "Dakika"},
+        {[&] { choose(form->ComboDakika, "30"); }, "Saat Dosya"},
+        {[&] { choose(form->ComboSaatDosya, "ERP.fbk"); }, "Hedef Dizin"},
+        {[&] { form->DirectoryEditHedef->SetText(geri); }, "Veritabanı Adı"},
+        {[&] { form->EditHedefAdi->SetText("   "); }, "Veritabanı Adı"},
+    };
+    for (const auto& step : steps) {
+        step.fill();
+        AnswerBook book;
+        form->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList{kMissing + QString::fromUtf8(step.message)}) << step.message;
+    }
+    EXPECT_TRUE(QDir(geri).isEmpty());
+
+    // By path: the path first, then its file.
+    form->RgpType->SetItemIndex(1);
+    EXPECT_TRUE(form->sGroupBox1->isHidden());
+    EXPECT_FALSE(form->sGroupBox2->isHidden());
+    AnswerBook book;
+    form->ButtonGeriYukle->click();
+    form->FileEditKaynak->SetText(root.file("yok.fbk"));
+    form->ButtonGeriYukle->click();
+    EXPECT_EQ(book.texts, QStringList({kMissing + "Kaynak Dosya", "Dosya Bulunamadı."}));
+}
+
+TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    // The engine's backup, copied into folders of other shapes.
+    const QString fbk = hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk";
+    ASSERT_TRUE(QFileInfo(fbk).isFile());
+    const QString shapes = root.file("shapes");
+    for (const char* folder : {"A_2024_03_05_14_30/alt", "B_2024-03-06-10-00", "kisa", "C_2024_xx_05_14_30"})
+        QDir().mkpath(shapes + "/" + folder);
+    QFile::copy(fbk, shapes + "/A_2024_03_05_14_30/ERP.fbk");
+    QFile::copy(fbk, shapes + "/A_2024_03_05_14_30/BUYUK.FBK");
+    QFile::copy(fbk, shapes + "/A_2024_03_05_14_30/alt/ALT.fbk");
+    QFile::copy(fbk, shapes + "/B_2024-03-06-10-00/ERP.fbk");
+    QFile::copy(fbk, shapes + "/C_2024_xx_05_14_30/ERP.fbk");
+
+    auto form = tool("2", shapes);
+    EXPECT_EQ(itemsOf(form->ComboYil), QStringList{"2024"});
+    ASSERT_TRUE(chooseMoment(*form, {"2024", "03"}));
+    EXPECT_EQ(sortedItemsOf(form->ComboGun), QStringList({"05", "06"}));
+    ASSERT_TRUE(chooseMoment(*form, {"2024", "03", "05", "14", "30"}));
+    EXPECT_EQ(itemsOf(form->ComboSaatDosya), QStringList{"ERP.fbk"});
+    ASSERT_TRUE(chooseMoment(*form, {"2024", "03", "06", "10", "00"}));
+    EXPECT_TRUE(itemsOf(form->ComboSaatDosya).isEmpty());
+
+    // By path, into a folder that does not exist: the restore service's own error.
+    RecordingDesktopOpener opener;
+    form->RgpType->SetItemIndex(1);
+    form->FileEditKaynak->SetText(shapes + "/B_2024-03-06-10-00/ERP.fbk");
+    {
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        restoreInto(*form, root.file("yok/klasor"), "arsiv");
+        ASSERT_EQ(book.texts.size(), 2);
+        EXPECT_EQ(book.texts.first(), kAsk);
+        EXPECT_TRUE(book.texts.last().startsWith(kFailed + "\r\n")) << book.texts.last().toStdString();
+        EXPECT_GT(book.texts.last().size(), kFailed.size() + 2);
+    }
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+    {
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        restoreInto(*form, geri, "a.b.gdb");
+        EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+    }
+    EXPECT_EQ(cariRows(geri + "/a.b.fdb").size(), 3);
+}
+
+TEST_F(FullRestore, TheCommandIsRefusedWhileTheJobIsEditedForAnEmptyListAndDuringARun)
+{
+    QWidget navigator;
+    {
+        AnswerBook book;
+        auto none = QoGenel->QueryCreateIB(D_Genel->Yedek_DB, "SELECT * FROM YEDEK WHERE BLKODU=-1", false);
+        app::OpenRestoreTool(*none, &navigator);
+        auto jobs = jobDataset(1);
+        jobs->Edit();
+        app::OpenRestoreTool(*jobs, &navigator);
+        jobs->Cancel();
+        EXPECT_EQ(book.texts, QStringList({"Öncelikle yedekleme kaydı yapınız.", "Öncelikle kaydı tamamlayınız."}));
+    }
+    // A run held before its job starts.
+    auto hold = std::make_shared<std::atomic<bool>>(true);
+    D_Genel->Pause = [hold](int) {
+        for (int i = 0; i < 20000 && hold->load() && !D_Genel->Stopping(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    {
+        auto c = f.connect();
+        c->exec("UPDATE YEDEK SET MANUELYEDEKAL=1 WHERE BLKODU=2");
+    }
+    AnaF->StartManualRun();
+    ASSERT_TRUE(processEventsUntil([] { return TAnaF::RunInProgress(); }, 10000));
+    {
+        AnswerBook book;
+        auto jobs = jobDataset(1);
+        app::OpenRestoreTool(*jobs, &navigator);
+        EXPECT_EQ(book.texts, QStringList{"Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."});
+    }
+    hold->store(false);
+    EXPECT_TRUE(processEventsUntil([] { return !TAnaF::RunInProgress() && !D_Genel->ManuelYedekleme; }, 60000));
+}
+
+TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGateway)
+{
+    FakeSqlServerGateway server;
+    D_Genel->SetSqlServerGateway(&server);
+    const auto restoreGateway = qScopeGuard([] { D_Genel->SetSqlServerGateway(nullptr); });
+    const QString kitap = root.file("mssql/Muhasebe_2024_03_05_14_30");
+    QDir().mkpath(kitap);
+    const QString mdb = kitap + "/Muhasebe.mdb";
+    writeBytes(mdb, "yedek");
+    {
+        auto c = f.connect();
+        c->exec("UPDATE YEDEK SET TIPI=3, KAYNAK='Muhasebe', DBINSTANCE='SRV\\SQL', DBKIMLIKDOGRULAMASI=0 WHERE BLKODU=1");
+    }
+    auto form = tool("3", root.file("mssql"));
+    EXPECT_TRUE(form->DirectoryEditHedef->isHidden());
+    EXPECT_EQ(form->EditHedefAdi->Text(), "Muhasebe");
+    EXPECT_EQ(form->PageFirebird->Caption(), "MSSQL Server");
+    ASSERT_TRUE(chooseMoment(*form, {"2024", "03", "05", "14", "30"}));
+    EXPECT_EQ(itemsOf(form->ComboSaatDosya), QStringList{"Muhasebe.mdb"});
+    ASSERT_TRUE(choose(form->ComboSaatDosya, "Muhasebe.mdb"));
+
+    const QString disk = "N'" + mdb + "'";
+    const QString head = "RESTORE DATABASE [Muhasebe] FROM DISK = " + disk + " WITH NORECOVERY";
+    const QString exists = "SELECT * FROM SYS.DATABASES WHERE NAME=:NAME";
+    const QString files = "RESTORE FILELISTONLY FROM DISK = " + disk;
+    const struct {
+        QList<QVariantList> fileList;
+        QString first;
+    } cases[] = {
+        {{{"Muhasebe", "C:\\Data\\Muhasebe.mdf", "D"}, {"Muhasebe_log", "C:\\Log\\Muhasebe_log.ldf", "L"}},
+         head + "\r\n,REPLACE,\r\nMOVE N'Muhasebe' TO N'C:\\Data\\Muhasebe.mdf',\r\nMOVE N'Muhasebe_log' TO "
+                "N'C:\\Log\\Muhasebe.ldf'"},
+        {{}, head},
+    };
+    for (const auto& c : cases) {
+        server.Statements.clear();
+        server.BoundValues.clear();
+        server.Connects.clear();
+        server.FileListRows = c.fileList;
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        form->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+        EXPECT_EQ(server.Statements,
+                  QStringList({exists, files, c.first, "RESTORE DATABASE [Muhasebe] FROM DISK = " + disk + " WITH RECOVERY"}));
+        EXPECT_EQ(server.BoundValues.value(0), QVariantList{"Muhasebe"});
+        EXPECT_EQ(server.Connects, QList<QStringList>({{"Database=master", "Server=SRV\\SQL", "User_Name=SYSDBA",
+                                                         "Password=masterkey", "OSAuthent=No", "DriverID=MSSQL"}}));
+    }
+    EXPECT_EQ(server.UnguardedCalls, 0);
+
+    // An existing database is not touched; a name holding "]" and "'" stays one identifier.
+    server.ExistingDatabases = {"Muhasebe"};
+    server.Statements.clear();
+    {
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        form->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList({kAsk, "Veritabanı mevcut, Muhasebe"}));
+        EXPECT_EQ(server.Statements, QStringList{exists});
+    }
+    server.Statements.clear();
+    server.BoundValues.clear();
+    server.FileListRows.clear();
+    form->EditHedefAdi->SetText("Mu]'ha");
+    {
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        form->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+        ASSERT_EQ(server.Statements.size(), 4);
+        EXPECT_EQ(server.BoundValues.value(0), QVariantList{"Mu]'ha"});
+        EXPECT_EQ(server.Statements.at(2), "RESTORE DATABASE [Mu]]'ha] FROM DISK = " + disk + " WITH NORECOVERY");
+    }
+    // A statement the server refuses: the message carries its error.
+    server.FailingText = "WITH RECOVERY";
+    server.FailingMessage = "The media set has 2 media families";
+    {
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        form->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList({kAsk, kFailed + "\r\nThe media set has 2 media families"}));
+    }
+}

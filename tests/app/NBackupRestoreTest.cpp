@@ -1,0 +1,282 @@
+// The restore of incremental chains: the job editor's command on an nbackup job, the folder lists of the
+// chain the engine wrote, the restore by the real nbackup, its failures, and the SQL Server chain through a
+// fake SQL Server gateway.
+
+#include "RestoreTestSupport.h"
+
+#include "AnaFormU.h"
+#include "Buttons.h"
+#include "D_Genel.h"
+#include "Edits.h"
+#include "FakeSqlServerGateway.h"
+#include "FirebirdFixture.h"
+#include "FormOpeners.h"
+#include "Forms.h"
+#include "K_NBackupRestoreU.h"
+#include "ModalFormWatch.h"
+#include "QOFormHeader.h"
+#include "QoFiltreEdit.h"
+#include "QoIBQuery.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScopeGuard>
+
+using namespace testing_support;
+
+namespace {
+
+const QString kAsk = QStringLiteral("Geri yükleme yapılsın mı?");
+const QString kReplace = QStringLiteral("Hedef dosya mevcut silinsin mi?");
+const QString kDone = QStringLiteral("Geri yükleme tamamlandı");
+const QString kFailed = QStringLiteral("Geri yükleme işleminde hata oluştu");
+const QString kMissing = QStringLiteral("Eksik/Geçersiz bilgi girişi : ");
+
+// Copies the folder From with everything below it to To.
+void copyTree(const QString& From, const QString& To)
+{
+    QDirIterator it(From, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDir().mkpath(To);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString copy = To + "/" + QDir(From).relativeFilePath(path);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(copy);
+        else
+            QFile::copy(path, copy);
+    }
+}
+
+class ChainRestore : public RestoreToolTest {
+protected:
+    void SetUp() override
+    {
+        RestoreToolTest::SetUp();
+        db = root.file("veri/ERP.FDB");
+        makeCariDatabase(db, 3);
+        hedef = root.file("hedef");
+        QDir().mkpath(hedef);
+        startProgram();
+        addFirebirdJob(1, "Zincir", db, hedef, {{"NBACKUP", 1}});
+        year = hedef + "/Zincir_2024";
+        geri = root.file("geri");
+        QDir().mkpath(geri);
+    }
+
+    // The chain's first run: its month, day and run files.
+    void backUp()
+    {
+        ASSERT_TRUE(runJob(1, EncodeDateTime(2024, 3, 5, 14, 5, 9, 0)));
+        ASSERT_TRUE(QFileInfo(year + "/ERP_2024/03/05/14/ERP_20240305_140509.nbk").isFile());
+    }
+
+    std::unique_ptr<TK_NBackupRestore> tool(const QString& Root, const QString& Type = "2")
+    {
+        return showTool<TK_NBackupRestore>(Root, Type);
+    }
+
+    // Chooses the folders and the file of a point; false when a level did not offer its item.
+    static bool choosePoint(TK_NBackupRestore& Form, const QStringList& Point)
+    {
+        TQoFiltreLangCombo* levels[] = {Form.ComboYil, Form.ComboAy, Form.ComboGun, Form.ComboSaat, Form.ComboSaatDosya};
+        TQoFiltreLangCombo** level = levels;
+        for (const QString& item : Point) {
+            if (*level == Form.ComboSaat && Form.ComboSaat->isHidden())
+                ++level;
+            if (!choose(*level++, item))
+                return false;
+        }
+        return true;
+    }
+
+    const QStringList point{"ERP_2024", "03", "05", "14", "140509"};
+    QString db, hedef, year, geri;
+};
+
+} // namespace
+
+TEST_F(ChainRestore, TheJobEditorsCommandOpensTheYearFolderAndNbackupRestoresThePoint)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    RecordingDesktopOpener opener;
+    AnswerBook book;
+    book.answers[kAsk] = qo::IDYES;
+    auto jobs = jobDataset(1);
+    QWidget navigator;
+    bool checked = false;
+    ModalFormWatch watch(
+        [&](QWidget* Modal) {
+            auto* form = qobject_cast<TK_NBackupRestore*>(Modal);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->QOFormHeader1->Title(), "NBackup Geri Yükleme");
+            EXPECT_EQ(form->DirectoryEditKaynak->Text(), year);
+            EXPECT_EQ(itemsOf(form->ComboYil), QStringList{"ERP_2024"});
+            ASSERT_TRUE(choosePoint(*form, point));
+            EXPECT_EQ(form->LblInfo->text(), "05.03.2024 14:05:09");
+            for (QLabel* size : {form->LblSizeAy, form->LblSizeGun, form->LblSizeSaat})
+                EXPECT_TRUE(size->text().endsWith(" MB")) << size->objectName().toStdString();
+            // Another month choice empties the lower levels and their sizes.
+            ASSERT_TRUE(choose(form->ComboYil, "ERP_2024"));
+            EXPECT_TRUE(itemsOf(form->ComboGun).isEmpty());
+            EXPECT_TRUE(itemsOf(form->ComboSaatDosya).isEmpty());
+            EXPECT_TRUE(form->LblSizeGun->text().isEmpty());
+            EXPECT_TRUE(form->LblSizeSaat->text().isEmpty());
+
+            ASSERT_TRUE(choosePoint(*form, point));
+            restoreInto(*form, geri, "arsiv.gdb");
+            EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+            checked = true;
+            form->Close();
+        },
+        60000);
+    app::OpenRestoreTool(*jobs, &navigator);
+    EXPECT_TRUE(watch.answered());
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(K_NBackupRestore.isNull());
+    EXPECT_EQ(opener.opened(), QStringList{geri});
+    EXPECT_EQ(cariRows(geri + "/arsiv.fdb"), QStringList({"1:Şirket çğışöü 1", "2:Şirket çğışöü 2", "3:Şirket çğışöü 3"}));
+}
+
+TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTarget)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString level0 = "/ERP_2024/03/ERP_202403.nbk", level1 = "/ERP_2024/03/05/ERP_20240305.nbk",
+                  level2 = "/ERP_2024/03/05/14/ERP_20240305_140509.nbk";
+    const struct {
+        const char* name;
+        std::function<void(const QString& Copy)> damage;
+        std::function<QString(const QString& Copy)> folder;
+        std::function<QStringList(const QString& Copy)> expected;
+    } cases[] = {
+        {"damaged level 2", [&](const QString& Copy) { writeBytes(Copy + level2, QByteArray(4096, 'x')); },
+         [&](const QString&) { return geri; }, [](const QString&) { return QStringList({kAsk, kFailed}); }},
+        {"missing level 1", [&](const QString& Copy) { QFile::remove(Copy + level1); },
+         [&](const QString&) { return geri; },
+         [&](const QString& Copy) { return QStringList{"Günlük yedek bulunamadı. [" + Copy + level1 + "]"}; }},
+        {"missing level 0", [&](const QString& Copy) { QFile::remove(Copy + level0); },
+         [&](const QString&) { return geri; },
+         [&](const QString& Copy) { return QStringList{"Aylık yedek bulunamadı. [" + Copy + level0 + "]"}; }},
+        {"missing target folder", [](const QString&) {}, [&](const QString&) { return root.file("yok"); },
+         [&](const QString&) { return QStringList{"Hedef dizin bulunamadı. [" + root.file("yok") + "]"}; }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString copy = root.file(QStringLiteral("kopya%1").arg(++n));
+        copyTree(year, copy);
+        c.damage(copy);
+        auto form = tool(copy);
+        ASSERT_TRUE(choosePoint(*form, point)) << c.name;
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        restoreInto(*form, c.folder(copy), "arsiv");
+        EXPECT_EQ(book.texts, c.expected(copy)) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(geri + "/arsiv.fdb")) << c.name;
+    }
+
+    // An existing target answered no stays as it was.
+    writeBytes(geri + "/arsiv.fdb", "önceki");
+    auto form = tool(year);
+    ASSERT_TRUE(choosePoint(*form, point));
+    {
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        book.answers[kReplace] = qo::IDNO;
+        restoreInto(*form, geri, "arsiv");
+        EXPECT_EQ(book.texts, QStringList({kAsk, kReplace}));
+        EXPECT_EQ(readBytes(geri + "/arsiv.fdb"), QByteArray("önceki"));
+    }
+    // A month the engine set aside gives its month and its level-0 file; yes replaces the target.
+    const QString aside = root.file("ayrilmis");
+    copyTree(year, aside);
+    ASSERT_TRUE(QDir().rename(aside + "/ERP_2024/03", aside + "/ERP_2024/03_20240315101010"));
+    auto asideForm = tool(aside);
+    ASSERT_TRUE(choosePoint(*asideForm, {"ERP_2024", "03_20240315101010", "05", "14", "140509"}));
+    EXPECT_EQ(asideForm->LblInfo->text(), "05.03.2024 14:05:09");
+    EXPECT_TRUE(asideForm->LblSizeAy->text().endsWith(" MB"));
+    {
+        RecordingDesktopOpener opener;
+        AnswerBook book;
+        book.answers[kAsk] = qo::IDYES;
+        book.answers[kReplace] = qo::IDYES;
+        restoreInto(*asideForm, geri, "arsiv");
+        EXPECT_EQ(book.texts, QStringList({kAsk, kReplace, kDone}));
+    }
+    EXPECT_EQ(cariRows(geri + "/arsiv.fdb").size(), 3);
+
+    // Missing choices, in the order of the fields.
+    auto empty = tool("");
+    const struct {
+        std::function<void()> fill;
+        const char* message;
+    } steps[] = {
+        {[] {}, "Kaynak Dizin"},
+        {[&] { empty->DirectoryEditKaynak->SetText(year); }, "Veritabanı"},
+        {[&] { choose(empty->ComboYil, "ERP_2024"); }, "Ay"},
+        {[&] { choose(empty->ComboAy, "03"); }, "Gün"},
+        {[&] { choose(empty->ComboGun, "05"); }, "Saat"},
+        {[&] { choose(empty->ComboSaat, "14"); }, "Saat Dosya"},
+        {[&] { choose(empty->ComboSaatDosya, "140509"); }, "Hedef Dizin"},
+        {[&] { empty->DirectoryEditHedef->SetText(geri); }, "Veritabanı Adı"},
+    };
+    for (const auto& step : steps) {
+        step.fill();
+        AnswerBook book;
+        empty->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList{kMissing + QString::fromUtf8(step.message)}) << step.message;
+    }
+}
+
+TEST_F(ChainRestore, ASqlServerChainRestoresTheMonthsFullBackupThenTheDifferential_FakeSqlServerGateway)
+{
+    FakeSqlServerGateway server;
+    D_Genel->SetSqlServerGateway(&server);
+    const auto restoreGateway = qScopeGuard([] { D_Genel->SetSqlServerGateway(nullptr); });
+    {
+        auto c = f.connect();
+        c->exec("UPDATE YEDEK SET TIPI=3, KAYNAK='Muhasebe', DBINSTANCE='SRV', DBKIMLIKDOGRULAMASI=1 WHERE BLKODU=1");
+    }
+    const QString month = root.file("mssql/Zincir_2024/Muhasebe_2024/03_LSN42000000012300001");
+    QDir().mkpath(month + "/05_14");
+    writeBytes(month + "/Muhasebe_202403.mdb", "tam");
+    writeBytes(month + "/05_14/Muhasebe_20240305_140509.mdb", "fark");
+    writeBytes(month + "/05_14/notlar.txt", "x");
+    server.FileListRows = {{"Muhasebe", "D:\\SQL\\Muhasebe.mdf", "D"}, {"Muhasebe_log", "D:\\SQL\\Muhasebe_log.ldf", "L"}};
+
+    auto form = tool(root.file("mssql/Zincir_2024"), "3");
+    EXPECT_TRUE(form->ComboSaat->isHidden());
+    EXPECT_TRUE(form->DirectoryEditHedef->isHidden());
+    EXPECT_EQ(form->LabelOf(form->ComboGun)->text(), "Gün-Saat");
+    EXPECT_EQ(form->EditHedefAdi->Text(), "Muhasebe");
+    ASSERT_TRUE(choosePoint(*form, {"Muhasebe_2024", "03_LSN42000000012300001", "05_14"}));
+    EXPECT_EQ(itemsOf(form->ComboSaatDosya), QStringList{"140509"});
+    ASSERT_TRUE(choose(form->ComboSaatDosya, "140509"));
+    EXPECT_EQ(form->LblInfo->text(), "05.03.2024 14:05:09");
+    EXPECT_TRUE(form->LblSizeAy->text().endsWith(" MB"));
+
+    AnswerBook book;
+    book.answers[kAsk] = qo::IDYES;
+    form->EditHedefAdi->SetText("Muhasebe2");
+    form->ButtonGeriYukle->click();
+    EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+    const QString full = "N'" + month + "/Muhasebe_202403.mdb'";
+    EXPECT_EQ(server.Statements,
+              QStringList({"SELECT * FROM SYS.DATABASES WHERE NAME=:NAME", "RESTORE FILELISTONLY FROM DISK = " + full,
+                           "RESTORE DATABASE [Muhasebe2] FROM DISK = " + full +
+                               " WITH NORECOVERY\r\n,REPLACE,\r\nMOVE N'Muhasebe' TO N'D:\\SQL\\Muhasebe2.mdf',\r\n"
+                               "MOVE N'Muhasebe_log' TO N'D:\\SQL\\Muhasebe2.ldf'",
+                           "RESTORE DATABASE [Muhasebe2] FROM DISK = N'" + month +
+                               "/05_14/Muhasebe_20240305_140509.mdb' WITH RECOVERY"}));
+    EXPECT_EQ(server.BoundValues.value(0), QVariantList{"Muhasebe2"});
+    ASSERT_EQ(server.Connects.size(), 1);
+    EXPECT_EQ(server.Connects.first().value(4), "OSAuthent=Yes");
+    EXPECT_EQ(server.UnguardedCalls, 0);
+
+    // A missing full backup is named before any question.
+    QFile::remove(month + "/Muhasebe_202403.mdb");
+    AnswerBook missing;
+    form->ButtonGeriYukle->click();
+    EXPECT_EQ(missing.texts, QStringList{"Aylık yedek bulunamadı. [" + month + "/Muhasebe_202403.mdb]"});
+}

@@ -1,0 +1,187 @@
+#include "RestoreTestSupport.h"
+
+#include "AnaFormU.h"
+#include "Buttons.h"
+#include "Crypto.h"
+#include "D_Genel.h"
+#include "Edits.h"
+#include "FirebirdFixture.h"
+#include "Genel.h"
+#include "IBDatabase.h"
+#include "QoFiltreEdit.h"
+#include "QoIBQuery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+namespace testing_support {
+
+AnswerBook::AnswerBook()
+{
+    FOld = qo::setDialogSeam([this](const qo::DialogRequest& Request) -> std::optional<int> {
+        texts << Request.Text;
+        return answers.value(Request.Text, qo::IDOK);
+    });
+}
+
+AnswerBook::~AnswerBook()
+{
+    qo::setDialogSeam(FOld);
+}
+
+RecordingDesktopOpener::RecordingDesktopOpener() : FOldPath(qgetenv("PATH"))
+{
+    const QString script = FDir.file("xdg-open");
+    writeBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(FDir.path()) + ':' + FOldPath);
+}
+
+RecordingDesktopOpener::~RecordingDesktopOpener()
+{
+    qputenv("PATH", FOldPath);
+}
+
+QStringList RecordingDesktopOpener::opened(int Count) const
+{
+    const QString file = FDir.file("opened.txt");
+    const auto lines = [&] {
+        QString text = QString::fromUtf8(readBytes(file));
+        QStringList result = text.split(u'\n');
+        result.removeAll(QString());
+        return result;
+    };
+    processEventsUntil([&] { return lines().size() >= Count; }, 10000);
+    return lines();
+}
+
+QStringList itemsOf(TQoFiltreLangCombo* Combo)
+{
+    return Combo->Items().ToStringList();
+}
+
+QStringList sortedItemsOf(TQoFiltreLangCombo* Combo)
+{
+    QStringList items = itemsOf(Combo);
+    items.sort();
+    return items;
+}
+
+bool choose(TQoFiltreLangCombo* Combo, const QString& Text)
+{
+    const int index = int(itemsOf(Combo).indexOf(Text));
+    if (index < 0)
+        return false;
+    Combo->SetItemIndex(index);
+    if (Combo->OnChange)
+        Combo->OnChange(Combo);
+    return true;
+}
+
+QStringList cariRows(const QString& Database)
+{
+    FirebirdConnection c(Database);
+    const int count = c.scalar("SELECT COUNT(*) FROM CARI").toInt();
+    QStringList rows;
+    for (int i = 0; i < count; ++i)
+        rows << c.scalar(QStringLiteral("SELECT FIRST 1 SKIP %1 ID || ':' || AD FROM CARI ORDER BY ID").arg(i)).toString();
+    return rows;
+}
+
+void makeCariDatabase(const QString& Path, int Rows)
+{
+    QDir().mkpath(QFileInfo(Path).path());
+    createFirebirdDatabase(Path, {"CREATE TABLE CARI (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(60))"});
+    addCariRows(Path, 1, Rows);
+}
+
+void addCariRows(const QString& Path, int First, int Last)
+{
+    FirebirdConnection c(Path);
+    for (int i = First; i <= Last; ++i)
+        c.exec(QStringLiteral("INSERT INTO CARI VALUES (%1, 'Şirket çğışöü %1')").arg(i));
+}
+
+void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name)
+{
+    Form.DirectoryEditHedef->SetText(Folder);
+    Form.EditHedefAdi->SetText(Name);
+    Form.ButtonGeriYukle->click();
+}
+
+RestoreToolTest::RestoreToolTest()
+{
+    f.prepareEngine = [clock = clock](TD_Genel& Module) {
+        Module.CurrentTime = [clock] { return clock->load(); };
+        Module.Pause = [](int) {};
+    };
+}
+
+void RestoreToolTest::SetUp()
+{
+    f.copyDatabase();
+}
+
+void RestoreToolTest::addFirebirdJob(qint64 Id, const QString& Adi, const QString& Kaynak, const QString& Hedef,
+                                     const QVariantMap& Values)
+{
+    QVariantMap row{{"BLKODU", Id},
+                    {"ADI", Adi},
+                    {"TIPI", 2},
+                    {"OTOMATIK_YEDEK", 0},
+                    {"KAYNAK", Kaynak},
+                    {"HEDEF", Hedef},
+                    {"HEDEFUZERINEYAZ", 0},
+                    {"ZIP", 0},
+                    {"NBACKUP", 0},
+                    {"MANUELYEDEKAL", 0},
+                    {"YEDEKLEME_ARALIK", 2},
+                    {"PERYOT", 1},
+                    {"YEDEKLEME_SAATI", QTime(0, 0)},
+                    {"DBUSERNAME", "SYSDBA"},
+                    {"DBPASSWORD_ENC", EncryptToBase64("masterkey")}};
+    for (auto it = Values.begin(); it != Values.end(); ++it)
+        row[it.key()] = it.value();
+    f.insertRow(QStringLiteral("YEDEK"), row);
+}
+
+void RestoreToolTest::startProgram()
+{
+    ASSERT_TRUE(f.start());
+    ASSERT_TRUE(f.jobListOpen());
+}
+
+bool RestoreToolTest::runJob(qint64 Id, TDateTime At)
+{
+    const auto completions = [&] {
+        auto c = f.connect();
+        return c->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEKLOG WHERE YEDEKBLKODU=%1 AND "
+                                        "MESAJ='Yedekleme işlemi tamamlandı.'")
+                             .arg(Id))
+            .toInt();
+    };
+    const int before = completions();
+    clock->store(At);
+    {
+        auto c = f.connect();
+        c->exec(QStringLiteral("UPDATE YEDEK SET MANUELYEDEKAL=1 WHERE BLKODU=%1").arg(Id));
+    }
+    AnaF->StartManualRun();
+    return processEventsUntil(
+        [&] {
+            return D_Genel->RunState() == TD_Genel::TRunState::Idle && !D_Genel->ManuelYedekleme &&
+                   completions() > before;
+        },
+        60000);
+}
+
+std::unique_ptr<TQoIBQuery> RestoreToolTest::jobDataset(qint64 Id)
+{
+    auto jobs = QoGenel->QueryCreateIB(D_Genel->Yedek_DB, QStringLiteral("SELECT * FROM YEDEK ORDER BY BLKODU"), false);
+    EXPECT_TRUE(jobs->Locate(QStringLiteral("BLKODU"), Id));
+    return jobs;
+}
+
+} // namespace testing_support

@@ -1,0 +1,101 @@
+#pragma once
+// What the restore tools' tests share: the program started in the test's process with an engine clock
+// the test moves, Firebird jobs backed up by the engine's own manual runs, a dialog seam that answers by
+// text, a desktop opener that records what it was given, and small readers of the tools' lists.
+
+#include "ApplicationFixture.h"
+#include "DateUtils.h"
+#include "Forms.h"
+#include "QoMessageBox.h"
+#include "RestoreToolSupport.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+
+class TQoFiltreLangCombo;
+class TQoIBQuery;
+
+namespace testing_support {
+
+// Answers the library's dialogs by their text (IDOK when no answer is set) and records every text.
+class AnswerBook {
+public:
+    AnswerBook();
+    ~AnswerBook();
+    AnswerBook(const AnswerBook&) = delete;
+    AnswerBook& operator=(const AnswerBook&) = delete;
+
+    QMap<QString, int> answers;
+    QStringList texts;
+
+private:
+    qo::DialogSeam FOld;
+};
+
+// A desktop opener (xdg-open) first on PATH for the object's life, recording each target it is given.
+class RecordingDesktopOpener {
+public:
+    RecordingDesktopOpener();
+    ~RecordingDesktopOpener();
+    // Waits (bounded) until Count targets were recorded; returns the targets recorded by then.
+    QStringList opened(int Count = 1) const;
+
+private:
+    TempDir FDir;
+    QByteArray FOldPath;
+};
+
+// The items of a list, in order; Sorted gives them sorted (the tools keep the file system's order).
+QStringList itemsOf(TQoFiltreLangCombo* Combo);
+QStringList sortedItemsOf(TQoFiltreLangCombo* Combo);
+// Chooses the item Text as the user does (the choice, then the list's change handler); false without it.
+bool choose(TQoFiltreLangCombo* Combo, const QString& Text);
+// The rows of table CARI of a database as "ID:AD", by ID.
+QStringList cariRows(const QString& Database);
+// A database with the table CARI holding rows 1..Rows ("Şirket çğışöü <n>").
+void makeCariDatabase(const QString& Path, int Rows);
+void addCariRows(const QString& Path, int First, int Last);
+
+// A restore tool as its opener makes it for job 1 (source "Muhasebe"), of type Type on Root, shown.
+template <class TTool>
+std::unique_ptr<TTool> showTool(const QString& Root, const QString& Type)
+{
+    std::unique_ptr<TTool> form(ui::CreateForm<TTool>());
+    form->GRoot = Root;
+    form->GIP = QStringLiteral("127.0.0.1");
+    form->GYedekBLKodu = QStringLiteral("1");
+    form->GType = Type;
+    form->GKaynak = QStringLiteral("Muhasebe");
+    form->Show();
+    return form;
+}
+// Fills the target folder and name and clicks "Geri Yükle".
+void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
+
+class RestoreToolTest : public ::testing::Test {
+protected:
+    RestoreToolTest();
+    void SetUp() override;
+
+    // A Firebird job row (BLKODU Id) of name Adi from Kaynak into Hedef, Values over it (after the start,
+    // which brings the database's tables up to date).
+    void addFirebirdJob(qint64 Id, const QString& Adi, const QString& Kaynak, const QString& Hedef,
+                        const QVariantMap& Values = {});
+    // Starts the program (its job list open) and asserts it did.
+    void startProgram();
+    // Runs job Id by the engine's manual run at the moment At; true when it ended with its completion.
+    bool runJob(qint64 Id, TDateTime At);
+    // The job list as the editor holds it, positioned on job Id.
+    std::unique_ptr<TQoIBQuery> jobDataset(qint64 Id);
+
+    TempDir root;
+    ApplicationFixture f;
+    // The engine's clock (read by the worker, moved by the test while no run is on).
+    std::shared_ptr<std::atomic<double>> clock = std::make_shared<std::atomic<double>>(0.0);
+};
+
+} // namespace testing_support
