@@ -145,9 +145,10 @@ TsTabSheet* page(TsPageControl* Pages, const char* Name, const QString& Caption,
     return sheet;
 }
 
-// The "Test" button at the bottom right of a notification page.
-TButton* addTestButton(QVBoxLayout* Layout, const char* Name)
+// A notification page's note, then its "Test" button at the bottom right.
+TButton* addNoteAndTestButton(QVBoxLayout* Layout, const QString& Note, const char* Name)
 {
+    Layout->addWidget(note(Note));
     auto* test = button(Name, QStringLiteral("Test"));
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -234,10 +235,11 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         addRow(form, QStringLiteral("Parlenti Çalışma Dizini"), DirectoryEditPrln);
         addRow(form, QStringLiteral("Kişiler"), EditPRLN);
         layout->addLayout(form);
-        layout->addWidget(note(QStringLiteral(
-            "Yedekleme esnasında karşılaşılan problemler yukarıdaki kullanıcı veya kullanıcılara mesaj olarak "
-            "gönderilecektir. Kişilerin kullanıcı adlarını yazınız. Virgülle ayırabilirsiniz.")));
-        BtnPRLTest = addTestButton(layout, "BtnPRLTest");
+        BtnPRLTest = addNoteAndTestButton(
+            layout,
+            QStringLiteral("Yedekleme esnasında karşılaşılan problemler yukarıdaki kullanıcı veya kullanıcılara mesaj "
+                           "olarak gönderilecektir. Kişilerin kullanıcı adlarını yazınız. Virgülle ayırabilirsiniz."),
+            "BtnPRLTest");
     }
 
     // --- "SMS Bildirim"
@@ -250,8 +252,7 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         layout->addWidget(note(QStringLiteral(
             "Yedekleme esnasında karşılaşılan problemler yukarıdaki telefon numarası veya telefon numaralarına mesaj "
             "olarak gönderilecektir. Kişilerin telefon numaralarını yazınız. Virgülle ayırabilirsiniz.")));
-        layout->addWidget(note(QStringLiteral("Örn : 542XXXXXXX,507XXXXXXX (10 Haneli)")));
-        BtnSMSTest = addTestButton(layout, "BtnSMSTest");
+        BtnSMSTest = addNoteAndTestButton(layout, QStringLiteral("Örn : 542XXXXXXX,507XXXXXXX (10 Haneli)"), "BtnSMSTest");
     }
 
     // --- "Mail Bildirim"
@@ -284,10 +285,11 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         addRow(form, QStringLiteral("Mail Adresleri"), edtMailAdresList);
     }
     layout->addWidget(GroupMail);
-    layout->addWidget(note(QStringLiteral(
-        "Yedekleme esnasında karşılaşılan problemler yukarıdaki e-posta veya e-postalara mail olarak "
-        "gönderilecektir. Kişilerin e-posta adreslerini yazınız. Noktalı virgülle ayırabilirsiniz.")));
-    BtnMailTest = addTestButton(layout, "BtnMailTest");
+    BtnMailTest = addNoteAndTestButton(
+        layout,
+        QStringLiteral("Yedekleme esnasında karşılaşılan problemler yukarıdaki e-posta veya e-postalara mail olarak "
+                       "gönderilecektir. Kişilerin e-posta adreslerini yazınız. Noktalı virgülle ayırabilirsiniz."),
+        "BtnMailTest");
 
     // --- "Yetkili"
     PageYetkiliGirisi = page(SAYFAKONTROL, "PageYetkiliGirisi", QStringLiteral("Yetkili"), layout);

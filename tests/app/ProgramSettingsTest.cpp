@@ -29,9 +29,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMap>
 #include <QSpinBox>
 
@@ -142,6 +144,39 @@ protected:
         EXPECT_TRUE(K_PrgAyarF.isNull()) << "the form is freed when it closes";
     }
 
+    // Starts the SMTP sink (STARTTLS, the test CA, one login) into sink.
+    void startSink()
+    {
+        ASSERT_TRUE(testCa().isValid()) << testCa().errorText().toStdString();
+        sink = std::make_unique<SmtpTestServer>(SmtpTestServer::Mode::StartTls, &testCa(), kMailUser, kMailPassword);
+        ASSERT_TRUE(sink->isRunning()) << sink->errorText().toStdString();
+    }
+
+    // Puts the sink's settings on the form's mail page, automatic mail on, one recipient.
+    void fillMail(TK_PrgAyarF& Form) const
+    {
+        Form.edtMailSunucusu->SetText("127.0.0.1");
+        Form.edtMailPort->SetText(QString::number(sink->port()));
+        Form.edtMailAdres->SetText("yedek@example.com");
+        Form.edtMailKullaniciAdi->SetText(kMailUser);
+        Form.edtMailKullaniciSifre->SetText(kMailPassword);
+        Form.ChkMailSLL->SetChecked(true);
+        Form.ChkMailOtomatik->SetChecked(true);
+        Form.edtMailAdresList->SetText("bilgi@example.com");
+    }
+
+    // Remembers the settings file's bytes and the live store's values; expectSettingsUntouched compares.
+    void rememberSettings()
+    {
+        fileBefore = testing_support::readBytes(f.settingsFile());
+        liveBefore = liveValues();
+    }
+    void expectSettingsUntouched() const
+    {
+        EXPECT_EQ(testing_support::readBytes(f.settingsFile()), fileBefore);
+        EXPECT_EQ(liveValues(), liveBefore);
+    }
+
     // The plain values of the live store, by name.
     static QMap<QString, QString> liveValues()
     {
@@ -174,6 +209,9 @@ protected:
     ApplicationFixture f;
     TempDir dir;
     TypingLoginDialog* login = nullptr;
+    std::unique_ptr<SmtpTestServer> sink;
+    QByteArray fileBefore;
+    QMap<QString, QString> liveBefore;
 };
 
 } // namespace
@@ -190,7 +228,7 @@ TEST_F(ProgramSettings, AFreshSettingsFileShowsTheDefaultsAndEscLeavesTheFileAsI
     start();
     // The start-up gate has written the login object with both flags and no password.
     EXPECT_EQ(fileValue("LOGININFO"), R"({"PWDHAT":true,"PWDHAT2":true,"ADMINPASS":""})");
-    const QByteArray before = testing_support::readBytes(f.settingsFile());
+    rememberSettings();
 
     withForm([&](TK_PrgAyarF& form) {
         EXPECT_EQ(form.QOFormHeader1->Title(), "Program Ayarları");
@@ -225,19 +263,45 @@ TEST_F(ProgramSettings, AFreshSettingsFileShowsTheDefaultsAndEscLeavesTheFileAsI
         EXPECT_TRUE(form.CheckAdminHat2->Checked());
         EXPECT_EQ(form.sButton1->text(), "Vazgeç");
         EXPECT_EQ(form.sButton2->text(), "Kaydet");
+        QStringList shown;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            shown << label->text().remove(u'&');
+        for (const QGroupBox* group : form.findChildren<QGroupBox*>())
+            shown << group->title();
+        for (const QAbstractButton* button : form.findChildren<QAbstractButton*>())
+            shown << button->objectName() + u'=' + button->text();
+        for (const char* text :
+             {"Hedef Disk Minimum Alan Boyutu", "Alt Sınır",
+              "Hedef diskteki boş alan boyutu yukarıdaki değere düşünce yedekleme işlemleri durdurulur ve tanımlı ise "
+              "bildirim gönderilir.",
+              "Bildirim Ayarları", "Azami her", "bir hata oluşursa bildirim gönder.", "Zip Ayarları",
+              "7Zip Kurulum Dizini", "Dizin seçimi yapılır ise zip sıkıştırma işlemleri 7Zip ile yapılacaktır.",
+              "Parlenti Çalışma Dizini", "Kişiler",
+              "Yedekleme esnasında karşılaşılan problemler yukarıdaki kullanıcı veya kullanıcılara mesaj olarak "
+              "gönderilecektir. Kişilerin kullanıcı adlarını yazınız. Virgülle ayırabilirsiniz.",
+              "Telefonlar",
+              "Yedekleme esnasında karşılaşılan problemler yukarıdaki telefon numarası veya telefon numaralarına mesaj "
+              "olarak gönderilecektir. Kişilerin telefon numaralarını yazınız. Virgülle ayırabilirsiniz.",
+              "Örn : 542XXXXXXX,507XXXXXXX (10 Haneli)", "Mail Ayarları", "Mail Sunucusu", "Görüntü Adı", "Mail Adresi",
+              "Kullanıcı Adı", "Parola", "Port", "Mail Adresleri",
+              "Yedekleme esnasında karşılaşılan problemler yukarıdaki e-posta veya e-postalara mail olarak "
+              "gönderilecektir. Kişilerin e-posta adreslerini yazınız. Noktalı virgülle ayırabilirsiniz.",
+              "Yetkili Girişi", "Parola Tekrar", "ChkMailSLL=SSL Kullan",
+              "ChkMailOtomatik=Otomatik mail bildirimi kullanılsın", "CheckAdminHat1=Girişte Şifremi Hatırla",
+              "CheckAdminHat2=Programı Kullanırken Şifremi Hatırla", "BtnPRLTest=Test", "BtnSMSTest=Test",
+              "BtnMailTest=Test"})
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
 
         form.EditPRLN->SetText("degisti");
         pressEscape(&form);
     });
-    EXPECT_EQ(testing_support::readBytes(f.settingsFile()), before);
+    expectSettingsUntouched();
     EXPECT_EQ(f.dialogs.texts(), QStringList());
 }
 
 TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotificationUsesThem)
 {
-    ASSERT_TRUE(testCa().isValid()) << testCa().errorText().toStdString();
-    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kMailUser, kMailPassword);
-    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startSink());
     start({"PRLNDIR=" + dir.file("eski").toUtf8(), "PRLNUSERS=eski"});
     QDir().mkpath(dir.file("prln"));
 
@@ -250,14 +314,8 @@ TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotification
         form.DirectoryEditPrln->SetText(dir.file("prln"));
         form.EditPRLN->SetText("ali,veli");
         form.edtSMSTelefonList->SetText("5421234567,5071234567");
-        form.edtMailSunucusu->SetText("127.0.0.1");
+        fillMail(form);
         form.edtMaiGoruntuAdi->SetText("Yedek Şirket");
-        form.edtMailAdres->SetText("yedek@example.com");
-        form.edtMailKullaniciAdi->SetText(kMailUser);
-        form.edtMailKullaniciSifre->SetText(kMailPassword);
-        form.edtMailPort->SetText(QString::number(server.port()));
-        form.ChkMailSLL->SetChecked(true);
-        form.ChkMailOtomatik->SetChecked(true);
         form.edtMailAdresList->SetText("bilgi@example.com;destek@example.com");
         form.CheckAdminHat1->SetChecked(false);
         click(form.sButton2);
@@ -274,7 +332,7 @@ TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotification
         {"MAIL_GORUNTU_ADI", "Yedek Şirket"},
         {"MAIL_ADRESI", "yedek@example.com"},
         {"MAIL_KULLANICI_ADI", kMailUser},
-        {"MAIL_PORT", QString::number(server.port())},
+        {"MAIL_PORT", QString::number(sink->port())},
         {"MAIL_SSL_KULLAN", "True"},
         {"MAIL_OTOMATIK_BILDIRIM", "True"},
         {"MAIL_POSTA_LIST", "bilgi@example.com;destek@example.com"},
@@ -301,8 +359,8 @@ TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotification
     D_Genel->HataBildirimGonder(QStringLiteral("Disk dolu"));
     EXPECT_EQ(filesIn(dir.file("prln")), QStringList({"command_1.txt"}));
     EXPECT_TRUE(testing_support::readBytes(dir.file("prln/command_1.txt")).contains("USERNAME=ali,veli\r\n"));
-    ASSERT_TRUE(server.waitForMessages(1, 10000)) << server.log().toStdString();
-    const QJsonObject mail = server.messages().value(0);
+    ASSERT_TRUE(sink->waitForMessages(1, 10000)) << sink->log().toStdString();
+    const QJsonObject mail = sink->messages().value(0);
     EXPECT_TRUE(mail["authenticated"].toBool());
     EXPECT_EQ(mail["subject"].toString(), "ZEPRALON YEDEKLEME");
     EXPECT_EQ(mail["fromName"].toString(), "Yedek Şirket");
@@ -316,7 +374,7 @@ TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotification
         EXPECT_EQ(form.CmbBildirimSureType->Text(), "Dakikada");
         EXPECT_EQ(form.EditPRLN->Text(), "ali,veli");
         EXPECT_EQ(form.edtMailKullaniciSifre->Text(), kMailPassword);
-        EXPECT_EQ(form.edtMailPort->Text(), QString::number(server.port()));
+        EXPECT_EQ(form.edtMailPort->Text(), QString::number(sink->port()));
         EXPECT_TRUE(form.ChkMailSLL->Checked());
         EXPECT_FALSE(form.CheckAdminHat1->Checked());
         EXPECT_TRUE(form.CheckAdminHat2->Checked());
@@ -406,8 +464,7 @@ TEST_F(ProgramSettings, TheMessengerTestWritesACommandFileWithTheFormsValuesOnly
     start({"PRLNDIR=" + dir.file("dosya").toUtf8(), "PRLNUSERS=dosyadaki"});
     QDir().mkpath(dir.file("dosya"));
     QDir().mkpath(dir.file("test"));
-    const QByteArray before = testing_support::readBytes(f.settingsFile());
-    const QMap<QString, QString> live = liveValues();
+    rememberSettings();
 
     withForm([&](TK_PrgAyarF& form) {
         const struct {
@@ -436,8 +493,7 @@ TEST_F(ProgramSettings, TheMessengerTestWritesACommandFileWithTheFormsValuesOnly
         click(form.sButton1);
     });
     EXPECT_EQ(filesIn(dir.file("dosya")), QStringList());
-    EXPECT_EQ(testing_support::readBytes(f.settingsFile()), before);
-    EXPECT_EQ(liveValues(), live);
+    expectSettingsUntouched();
 }
 
 TEST_F(ProgramSettings, TheSmsTestRunsTheSenderAndShowsItsOutcome)
@@ -445,8 +501,7 @@ TEST_F(ProgramSettings, TheSmsTestRunsTheSenderAndShowsItsOutcome)
     start({"SMS_TELEFON_LIST=5000000000"});
     const QString sender = f.programFolder() + "kaltrevo";
     const QString smsFolder = f.programFolder() + "SMS";
-    const QByteArray before = testing_support::readBytes(f.settingsFile());
-    const QMap<QString, QString> live = liveValues();
+    rememberSettings();
 
     withForm([&](TK_PrgAyarF& form) {
         form.edtSMSTelefonList->SetText("  ");
@@ -472,20 +527,16 @@ TEST_F(ProgramSettings, TheSmsTestRunsTheSenderAndShowsItsOutcome)
         EXPECT_TRUE(lastMessage().contains("SMS gönderici programı başlatılamadı")) << lastMessage().toStdString();
         click(form.sButton1);
     });
-    EXPECT_EQ(testing_support::readBytes(f.settingsFile()), before);
-    EXPECT_EQ(liveValues(), live);
+    expectSettingsUntouched();
 }
 
 TEST_F(ProgramSettings, TheMailTestSendsWithTheFormsValuesAndReportsTheOutcome)
 {
-    ASSERT_TRUE(testCa().isValid()) << testCa().errorText().toStdString();
-    auto server = std::make_unique<SmtpTestServer>(SmtpTestServer::Mode::StartTls, &testCa(), kMailUser, kMailPassword);
-    ASSERT_TRUE(server->isRunning()) << server->errorText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startSink());
     // The file switches mail on but names a port where nothing listens and other recipients.
     start({"MAIL_OTOMATIK_BILDIRIM=True", "MAIL_SUNUCUSU=127.0.0.1",
            "MAIL_PORT=" + QByteArray::number(testing_support::freeLoopbackPort()), "MAIL_POSTA_LIST=dosya@example.com"});
-    const QByteArray before = testing_support::readBytes(f.settingsFile());
-    const QMap<QString, QString> live = liveValues();
+    rememberSettings();
 
     withForm([&](TK_PrgAyarF& form) {
         EXPECT_TRUE(form.ChkMailOtomatik->Checked());
@@ -494,12 +545,7 @@ TEST_F(ProgramSettings, TheMailTestSendsWithTheFormsValuesAndReportsTheOutcome)
         EXPECT_EQ(lastMessage(), "Mail adresleri boş olamaz");
         EXPECT_EQ(form.focusWidget(), form.edtMailAdresList);
 
-        form.edtMailAdresList->SetText("bilgi@example.com");
-        form.edtMailPort->SetText(QString::number(server->port()));
-        form.edtMailAdres->SetText("yedek@example.com");
-        form.edtMailKullaniciAdi->SetText(kMailUser);
-        form.edtMailKullaniciSifre->SetText(kMailPassword);
-        form.ChkMailSLL->SetChecked(true);
+        fillMail(form);
         form.ChkMailOtomatik->SetChecked(false);
         click(form.BtnMailTest);
         EXPECT_EQ(lastMessage(), "Otomatik mail bildirimi kullanılsın seçili olmalıdır");
@@ -509,8 +555,8 @@ TEST_F(ProgramSettings, TheMailTestSendsWithTheFormsValuesAndReportsTheOutcome)
         click(form.BtnMailTest);
         EXPECT_EQ(lastMessage(), kDone);
         // Sent synchronously: a mail of the refused click would have come first.
-        ASSERT_TRUE(server->waitForMessages(1, 10000)) << server->log().toStdString();
-        const QList<QJsonObject> mails = server->messages();
+        ASSERT_TRUE(sink->waitForMessages(1, 10000)) << sink->log().toStdString();
+        const QList<QJsonObject> mails = sink->messages();
         ASSERT_EQ(mails.size(), 1);
         EXPECT_EQ(mails[0]["subject"].toString(), "TEST");
         EXPECT_EQ(mails[0]["rcptTos"].toVariant().toStringList(), QStringList({"bilgi@example.com"}));
@@ -518,20 +564,17 @@ TEST_F(ProgramSettings, TheMailTestSendsWithTheFormsValuesAndReportsTheOutcome)
         EXPECT_EQ(mails[0]["body"]["parts"][0]["parts"][0]["parts"][0]["text"].toString(), "Test mesajı.")
             << QJsonDocument(mails[0]).toJson().toStdString();
 
-        server.reset();
+        sink.reset();
         click(form.BtnMailTest);
         EXPECT_TRUE(lastMessage().startsWith("Hata : ")) << lastMessage().toStdString();
         click(form.sButton1);
     });
-    EXPECT_EQ(testing_support::readBytes(f.settingsFile()), before);
-    EXPECT_EQ(liveValues(), live);
+    expectSettingsUntouched();
 }
 
 TEST_F(ProgramSettings, MismatchedPasswordsStopEveryTestBeforeAnythingIsSent)
 {
-    ASSERT_TRUE(testCa().isValid()) << testCa().errorText().toStdString();
-    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kMailUser, kMailPassword);
-    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startSink());
     start();
     QDir().mkpath(dir.file("prln"));
     testing_support::writeArgumentPassingChildScript(f.programFolder() + "kaltrevo", "FakeSmsSenderForSettings",
@@ -541,14 +584,7 @@ TEST_F(ProgramSettings, MismatchedPasswordsStopEveryTestBeforeAnythingIsSent)
         form.DirectoryEditPrln->SetText(dir.file("prln"));
         form.EditPRLN->SetText("ali");
         form.edtSMSTelefonList->SetText("5421234567");
-        form.edtMailSunucusu->SetText("127.0.0.1");
-        form.edtMailPort->SetText(QString::number(server.port()));
-        form.edtMailAdres->SetText("yedek@example.com");
-        form.edtMailKullaniciAdi->SetText(kMailUser);
-        form.edtMailKullaniciSifre->SetText(kMailPassword);
-        form.ChkMailSLL->SetChecked(true);
-        form.ChkMailOtomatik->SetChecked(true);
-        form.edtMailAdresList->SetText("bilgi@example.com");
+        fillMail(form);
         form.EditPass->SetText("abc");
         form.EditPass2->SetText("abC");
         for (TButton* test : {form.BtnPRLTest, form.BtnSMSTest, form.BtnMailTest}) {
@@ -566,6 +602,6 @@ TEST_F(ProgramSettings, MismatchedPasswordsStopEveryTestBeforeAnythingIsSent)
     EXPECT_EQ(filesIn(dir.file("prln")), QStringList());
     EXPECT_FALSE(QFile::exists(f.programFolder() + "SMS"));
     EXPECT_FALSE(QFile::exists(dir.file("sender.txt")));
-    ASSERT_TRUE(server.waitForMessages(1, 10000)) << server.log().toStdString();
-    EXPECT_EQ(server.messages().size(), 1);
+    ASSERT_TRUE(sink->waitForMessages(1, 10000)) << sink->log().toStdString();
+    EXPECT_EQ(sink->messages().size(), 1);
 }
