@@ -194,8 +194,8 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         row->addWidget(edtMINIMUM_DISK_KONTROL_DEGERI, 1);
         row->addWidget(CmbMINIMUM_DISK_KONTROL_TIPI);
         group->addLayout(row);
-        group->addWidget(note(QStringLiteral("Hedef diskteki boş alan boyutu yukarıdaki değere düşünce yedekleme işlemleri "
-                                             "durdurulur ve tanımlı ise bildirim gönderilir.")));
+        group->addWidget(note(QStringLiteral("Hedef diskteki boş alan boyutu yukarıdaki değere düşünce yedekleme "
+                                             "işlemleri durdurulur ve tanımlı ise bildirim gönderilir.")));
     }
     layout->addWidget(GroupMinimumAlan);
     GroupBildirim = named(new QGroupBox(QStringLiteral("Bildirim Ayarları")), "GroupBildirim");
@@ -252,7 +252,8 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         layout->addWidget(note(QStringLiteral(
             "Yedekleme esnasında karşılaşılan problemler yukarıdaki telefon numarası veya telefon numaralarına mesaj "
             "olarak gönderilecektir. Kişilerin telefon numaralarını yazınız. Virgülle ayırabilirsiniz.")));
-        BtnSMSTest = addNoteAndTestButton(layout, QStringLiteral("Örn : 542XXXXXXX,507XXXXXXX (10 Haneli)"), "BtnSMSTest");
+        BtnSMSTest =
+            addNoteAndTestButton(layout, QStringLiteral("Örn : 542XXXXXXX,507XXXXXXX (10 Haneli)"), "BtnSMSTest");
     }
 
     // --- "Mail Bildirim"

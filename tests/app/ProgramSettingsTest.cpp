@@ -108,7 +108,7 @@ QStringList filesIn(const QString& Folder)
 class ProgramSettings : public ::testing::Test {
 protected:
     // Writes ayar.ini's section "QoStored" (Lines, CR LF each) with a section "TLS" naming the test CA,
-    // starts the program and installs the typing login form.
+    // then launches.
     void start(const QByteArrayList& Lines = {})
     {
         QDir().mkpath(f.dataFolder() + "Ini");
@@ -117,6 +117,12 @@ protected:
             ini += line + "\r\n";
         ini += "[TLS]\r\nCABUNDLE=" + testCa().caFile().toUtf8() + "\r\n";
         testing_support::writeBytes(f.settingsFile(), ini);
+        launch();
+    }
+
+    // Starts the program (without a settings file of the test's own) and installs the typing login form.
+    void launch()
+    {
         f.copyDatabase();
         ASSERT_TRUE(f.start());
         ASSERT_TRUE(f.jobListOpen()) << f.dialogs.texts().join(" | ").toStdString();
@@ -225,7 +231,8 @@ QO_TEST_CHILD(FakeSmsSenderForSettings)
 
 TEST_F(ProgramSettings, AFreshSettingsFileShowsTheDefaultsAndEscLeavesTheFileAsItWas)
 {
-    start();
+    ASSERT_FALSE(QFile::exists(f.settingsFile()));
+    ASSERT_NO_FATAL_FAILURE(launch());
     // The start-up gate has written the login object with both flags and no password.
     EXPECT_EQ(fileValue("LOGININFO"), R"({"PWDHAT":true,"PWDHAT2":true,"ADMINPASS":""})");
     rememberSettings();
@@ -302,7 +309,7 @@ TEST_F(ProgramSettings, AFreshSettingsFileShowsTheDefaultsAndEscLeavesTheFileAsI
 TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotificationUsesThem)
 {
     ASSERT_NO_FATAL_FAILURE(startSink());
-    start({"PRLNDIR=" + dir.file("eski").toUtf8(), "PRLNUSERS=eski"});
+    ASSERT_NO_FATAL_FAILURE(start({"PRLNDIR=" + dir.file("eski").toUtf8(), "PRLNUSERS=eski"}));
     QDir().mkpath(dir.file("prln"));
 
     withForm([&](TK_PrgAyarF& form) {
@@ -384,7 +391,8 @@ TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotification
 
 TEST_F(ProgramSettings, UnknownUnitsBrokenLoginDataAndAnUndecipherablePasswordAreHandledAsStored)
 {
-    start({"MINIMUM_DISK_KONTROL_TIPI=TB", "BILDIRIM_AZAMI_SURE_TYPE=5", "MAIL_KULLANICI_PAROLA=ENC:bozuk"});
+    ASSERT_NO_FATAL_FAILURE(
+        start({"MINIMUM_DISK_KONTROL_TIPI=TB", "BILDIRIM_AZAMI_SURE_TYPE=5", "MAIL_KULLANICI_PAROLA=ENC:bozuk"}));
     D_Genel->FsAyar->SetStoredValue("LOGININFO", "{bozuk");
     D_Genel->FsAyar->SaveValues();
 
@@ -406,7 +414,7 @@ TEST_F(ProgramSettings, UnknownUnitsBrokenLoginDataAndAnUndecipherablePasswordAr
 
 TEST_F(ProgramSettings, TheAdministratorPasswordIsCheckedStoredAsAHashKeptAndRemoved)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const QByteArray before = testing_support::readBytes(f.settingsFile());
 
     // Differing edits: refused at "Parola Tekrar", the form stays open and nothing is written.
@@ -461,7 +469,7 @@ TEST_F(ProgramSettings, TheAdministratorPasswordIsCheckedStoredAsAHashKeptAndRem
 
 TEST_F(ProgramSettings, TheMessengerTestWritesACommandFileWithTheFormsValuesOnly)
 {
-    start({"PRLNDIR=" + dir.file("dosya").toUtf8(), "PRLNUSERS=dosyadaki"});
+    ASSERT_NO_FATAL_FAILURE(start({"PRLNDIR=" + dir.file("dosya").toUtf8(), "PRLNUSERS=dosyadaki"}));
     QDir().mkpath(dir.file("dosya"));
     QDir().mkpath(dir.file("test"));
     rememberSettings();
@@ -489,7 +497,8 @@ TEST_F(ProgramSettings, TheMessengerTestWritesACommandFileWithTheFormsValuesOnly
         click(form.BtnPRLTest);
         EXPECT_EQ(f.dialogs.requests.size(), shown) << "the messenger test reports nothing";
         EXPECT_EQ(testing_support::readBytes(dir.file("test/command_1.txt")),
-                  "KOMUT=MESAJ\r\nUSERNAME=veli,ay\xFE" "e\r\nMESAJ=ZEPRALON Yedekleme Uyar\xFDs\xFD : Test mesaj\xFD.\r\n");
+                  "KOMUT=MESAJ\r\nUSERNAME=veli,ay\xFE" "e\r\n"
+                  "MESAJ=ZEPRALON Yedekleme Uyar\xFDs\xFD : Test mesaj\xFD.\r\n");
         click(form.sButton1);
     });
     EXPECT_EQ(filesIn(dir.file("dosya")), QStringList());
@@ -498,7 +507,7 @@ TEST_F(ProgramSettings, TheMessengerTestWritesACommandFileWithTheFormsValuesOnly
 
 TEST_F(ProgramSettings, TheSmsTestRunsTheSenderAndShowsItsOutcome)
 {
-    start({"SMS_TELEFON_LIST=5000000000"});
+    ASSERT_NO_FATAL_FAILURE(start({"SMS_TELEFON_LIST=5000000000"}));
     const QString sender = f.programFolder() + "kaltrevo";
     const QString smsFolder = f.programFolder() + "SMS";
     rememberSettings();
@@ -516,7 +525,8 @@ TEST_F(ProgramSettings, TheSmsTestRunsTheSenderAndShowsItsOutcome)
         EXPECT_EQ(lastMessage(), kDone);
         const QStringList jobs = filesIn(smsFolder);
         ASSERT_EQ(jobs.size(), 1);
-        EXPECT_EQ(testing_support::readBytes(smsFolder + "/" + jobs[0]), "Test mesaj\xFD.\r\n5421234567|5421234567|\r\n");
+        EXPECT_EQ(testing_support::readBytes(smsFolder + "/" + jobs[0]),
+                  "Test mesaj\xFD.\r\n5421234567|5421234567|\r\n");
         EXPECT_EQ(testing_support::readBytes(dir.file("sender.txt")), "TOPLUSMS_SILENT|" + jobs[0].toUtf8());
 
         // A sender that cannot run: the engine's error text.
@@ -534,8 +544,9 @@ TEST_F(ProgramSettings, TheMailTestSendsWithTheFormsValuesAndReportsTheOutcome)
 {
     ASSERT_NO_FATAL_FAILURE(startSink());
     // The file switches mail on but names a port where nothing listens and other recipients.
-    start({"MAIL_OTOMATIK_BILDIRIM=True", "MAIL_SUNUCUSU=127.0.0.1",
-           "MAIL_PORT=" + QByteArray::number(testing_support::freeLoopbackPort()), "MAIL_POSTA_LIST=dosya@example.com"});
+    ASSERT_NO_FATAL_FAILURE(start({"MAIL_OTOMATIK_BILDIRIM=True", "MAIL_SUNUCUSU=127.0.0.1",
+                                   "MAIL_PORT=" + QByteArray::number(testing_support::freeLoopbackPort()),
+                                   "MAIL_POSTA_LIST=dosya@example.com"}));
     rememberSettings();
 
     withForm([&](TK_PrgAyarF& form) {
@@ -575,7 +586,7 @@ TEST_F(ProgramSettings, TheMailTestSendsWithTheFormsValuesAndReportsTheOutcome)
 TEST_F(ProgramSettings, MismatchedPasswordsStopEveryTestBeforeAnythingIsSent)
 {
     ASSERT_NO_FATAL_FAILURE(startSink());
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     QDir().mkpath(dir.file("prln"));
     testing_support::writeArgumentPassingChildScript(f.programFolder() + "kaltrevo", "FakeSmsSenderForSettings",
                                                      {dir.file("sender.txt")});
