@@ -11,6 +11,7 @@
 #include "CryptoUtils.h"
 #include "D_Genel.h"
 #include "Edits.h"
+#include "Exceptions.h"
 #include "FormOpeners.h"
 #include "Genel.h"
 #include "MailPassword.h"
@@ -325,11 +326,21 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
 
     for (TsComboEdit* folder : {EdtSevenZip, DirectoryEditPrln})
         folder->OnButtonClick = [this, folder](QObject*) { chooseFolder(folder); };
-    connect(sButton1, &QAbstractButton::clicked, this, [this] { sButton1Click(sButton1); });
-    connect(sButton2, &QAbstractButton::clicked, this, [this] { sButton2Click(sButton2); });
-    connect(BtnPRLTest, &QAbstractButton::clicked, this, [this] { BtnPRLTestClick(BtnPRLTest); });
-    connect(BtnSMSTest, &QAbstractButton::clicked, this, [this] { BtnSMSTestClick(BtnSMSTest); });
-    connect(BtnMailTest, &QAbstractButton::clicked, this, [this] { BtnMailTestClick(BtnMailTest); });
+    const std::pair<TButton*, void (TK_PrgAyarF::*)(QObject*)> handlers[] = {
+        {sButton1, &TK_PrgAyarF::sButton1Click},      {sButton2, &TK_PrgAyarF::sButton2Click},
+        {BtnPRLTest, &TK_PrgAyarF::BtnPRLTestClick},  {BtnSMSTest, &TK_PrgAyarF::BtnSMSTestClick},
+        {BtnMailTest, &TK_PrgAyarF::BtnMailTestClick},
+    };
+    for (const auto& [sender, handler] : handlers) {
+        connect(sender, &QAbstractButton::clicked, this, [this, sender, handler] {
+            // A refusal's silent abort ends here, before it could pass through Qt's signal code (which
+            // would skip the clean-up of its own frames).
+            try {
+                (this->*handler)(sender);
+            } catch (const EAbort&) {
+            }
+        });
+    }
     OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
 }
 

@@ -14,7 +14,6 @@
 #include "ComboEdit.h"
 #include "D_Genel.h"
 #include "Edits.h"
-#include "Exceptions.h"
 #include "FormOpeners.h"
 #include "K_PrgAyarU.h"
 #include "MailPassword.h"
@@ -77,13 +76,10 @@ public:
     bool firstLogin = true;
 };
 
-// A user's click: a refusal's silent abort ends the handler, as the application's event loop does.
+// A user's click. The form ends a refusal's silent abort itself: none reaches the caller.
 void click(QAbstractButton* Button)
 {
-    try {
-        Button->click();
-    } catch (const EAbort&) {
-    }
+    Button->click();
 }
 
 void pressEscape(QWidget* Form)
