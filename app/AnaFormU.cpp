@@ -1,6 +1,7 @@
 #include "AnaFormU.h"
 
 #include "Application.h"
+#include "CustomContextMenu.h"
 #include "D_Genel.h"
 #include "DBNavigator.h"
 #include "Exceptions.h"
@@ -97,7 +98,6 @@ TAnaF::TAnaF(QObject* AOwner)
     QOFormHeader1 = new TQOFormHeader(this);
     QOFormHeader1->setObjectName(QStringLiteral("QOFormHeader1"));
     QOFormHeader1->SetTitle(kTitle);
-    layout->addWidget(QOFormHeader1);
 
     QORXDBGrid1 = new TQORXDBGrid(this);
     QORXDBGrid1->setObjectName(QStringLiteral("QORXDBGrid1"));
@@ -128,6 +128,7 @@ TAnaF::TAnaF(QObject* AOwner)
         if (Reason == QSystemTrayIcon::DoubleClick)
             JvTrayIcon1DblClick();
     });
+    createCommandBars(layout);
 
     FHandle.store(Handle());
     OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
@@ -210,6 +211,8 @@ void TAnaF::FormCreate(QObject* Sender)
         column->Title()->SetCaption(QString::fromUtf16(c.Title));
     }
     QORXDBGrid1->SetDataSource(D_Genel->YedekListe_S);
+    // The filter edit gets the program's edit menu, as the forms the form display makes do.
+    TCustomContextMenu::AddComponentContextMenu(this);
 
     JvTrayIcon1->setVisible(QSystemTrayIcon::isSystemTrayAvailable());
 }
@@ -364,25 +367,11 @@ void TAnaF::WmConnectDB(TMessage& Message)
         GizleExecute(nullptr);
     // The zip engine's library folder: libzip is linked in and loads nothing from a folder, so there is
     // nothing to set.
+    FillGroupFilter();
     D_Genel->RequestsDiskStatus->Add(QStringLiteral("CLEAR"));
     D_Genel->RequestsDiskStatus->Add(QStringLiteral(",0"));
     D_Genel->RequestsDiskStatus->Add(QStringLiteral(",-1"));
     PostMessage(Handle(), WM_DISKSTATUSREQUEST);
-}
-
-void TAnaF::OpenJobList()
-{
-    TQoIBQuery* q = D_Genel->YedekListe_Q;
-    q->Close();
-    q->SQL().Clear();
-    q->SQL().Add(QStringLiteral("SELECT * FROM YEDEK"));
-    q->SQL().Add(QStringLiteral("LEFT JOIN YEDEKSUNUCU ON (YEDEK.YEDEKSUNUCUBLKODU = YEDEKSUNUCU.BLKODU)"));
-    q->SQL().Add(QStringLiteral("WHERE 1=1"));
-    q->SQL().Add(QStringLiteral("ORDER BY YEDEK.BLKODU"));
-    q->Open();
-    q->FetchAll();
-    if (auto* panel = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel1")))
-        panel->setText(QString::number(q->RecordCount()));
 }
 
 void TAnaF::GizleExecute(QObject* Sender)
@@ -469,6 +458,7 @@ void TAnaF::WmRefreshJobList(TMessage& Message)
     q->FetchAll();
     if (key > 0)
         q->Locate(QStringLiteral("BLKODU"), key);
+    showJobCount();
 }
 
 void TAnaF::WmCloudProgress(TMessage& Message)
