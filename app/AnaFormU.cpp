@@ -112,6 +112,7 @@ TAnaF::TAnaF(QObject* AOwner)
     panel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusBar1->addWidget(panel0);
     StatusBar1->addWidget(panel1, 1);
+    layout->addWidget(StatusBar1);
 
     Navigator16 = new TsDBNavigator(this);
     Navigator16->setObjectName(QStringLiteral("Navigator16"));
