@@ -17,6 +17,7 @@
 #include "QORXDBGrid.h"
 #include "QOSurumKontrol.h"
 #include "QoFiltreEdit.h"
+#include "QoGenelSql.h"
 #include "QoGenelU.h"
 #include "QoIBQuery.h"
 #include "QoStorage.h"
@@ -549,10 +550,11 @@ void TAnaF::YedekleExecute(QObject* Sender)
             return;
         keys.push_back(q->FieldByName(kBlkodu)->AsLargeInt());
     }
-    // One transaction: every mark or none (a failed statement is skipped; the run starts all the same).
+    // One commit for all marks (a failed statement is skipped; the run starts all the same).
     const QString mark = QStringLiteral("UPDATE YEDEK SET MANUELYEDEKAL = 1 WHERE BLKODU=?");
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        QoGenel->SQLCalistirIB3(D_Genel->Yedek_Tr, mark, QVariantList{keys[i]}, QVariant(), i + 1 == keys.size());
+    for (const qint64 key : keys)
+        QoGenel->SQLCalistirIB3(D_Genel->Yedek_Tr, mark, QVariantList{key}, QVariant(), false);
+    qo::TrsCommitIB(D_Genel->Yedek_Tr);
     StartManualRun();
 }
 
@@ -560,9 +562,10 @@ void TAnaF::HedefKlasorExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);
     refuseEmptyList(ButtonHedefKlasor);
-    const QString folder =
-        IncludeTrailingPathDelimiter(D_Genel->YedekListe_Q->FieldByName(QStringLiteral("HEDEF"))->AsString());
-    if (DirectoryExists(folder))
+    const QString target = D_Genel->YedekListe_Q->FieldByName(QStringLiteral("HEDEF"))->AsString();
+    const QString folder = IncludeTrailingPathDelimiter(target);
+    // A job without a target has no folder to show (its delimiter alone would name the root).
+    if (!target.trimmed().isEmpty() && DirectoryExists(folder))
         QoGenel->ShellExec(folder, QString());
     else
         QoGenel->MesajBilgi(QStringLiteral("Hedef dizin bulunamadı."), 1);

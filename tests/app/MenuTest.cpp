@@ -46,6 +46,7 @@ protected:
         QDir().mkpath(root.path() + "/hedef");
         addJob(f, 1, QStringLiteral("Var olan hedef"), root.path());
         addJob(f, 2, QStringLiteral("Silinmiş hedef"), root.path(), {{"HEDEF", root.path() + "/yok"}});
+        addJob(f, 3, QStringLiteral("Hedefsiz"), root.path(), {{"HEDEF", ""}});
         ASSERT_TRUE(f.start());
         ASSERT_TRUE(f.jobListOpen());
     }
@@ -71,9 +72,12 @@ protected:
 
 TEST_F(Menu, TheTargetFolderAndTheWebItemsReachTheDesktopOpener)
 {
-    ASSERT_TRUE(D_Genel->YedekListe_Q->Locate("BLKODU", 2));
-    AnaF->ButtonHedefKlasor->click();
-    EXPECT_EQ(f.dialogs.texts(), QStringList{QStringLiteral("Hedef dizin bulunamadı.")});
+    for (qint64 job : {2, 3}) { // a removed target folder, none at all
+        ASSERT_TRUE(D_Genel->YedekListe_Q->Locate("BLKODU", job));
+        AnaF->ButtonHedefKlasor->click();
+    }
+    EXPECT_EQ(f.dialogs.texts(), QStringList(2, QStringLiteral("Hedef dizin bulunamadı.")));
+    f.dialogs.requests.clear();
     ASSERT_TRUE(D_Genel->YedekListe_Q->Locate("BLKODU", 1));
     AnaF->ButtonHedefKlasor->click();
     EXPECT_EQ(openedTarget(), root.path() + "/hedef/");
@@ -107,7 +111,7 @@ TEST_F(Menu, TheTargetFolderAndTheWebItemsReachTheDesktopOpener)
     writeBytes(f.programFolder() + QStringLiteral("Yardim.chm"), "yardım");
     AnaF->Yardim1->trigger();
     EXPECT_EQ(openedTarget(), f.programFolder() + QStringLiteral("Yardim.chm"));
-    EXPECT_EQ(f.dialogs.texts().size(), 1);
+    EXPECT_TRUE(f.dialogs.texts().isEmpty());
 }
 
 TEST_F(Menu, TheAboutBoxShowsTheCaptionProgramAndVersion)
