@@ -59,7 +59,7 @@ void pressEnter(QWidget* Control)
     QApplication::sendEvent(target, &press);
 }
 
-class FilterBar : public ::testing::Test {
+class MainFormFilterBar : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -77,7 +77,7 @@ protected:
 
 } // namespace
 
-TEST_F(FilterBar, TheBarsListsAndMenuStandAsSetUp)
+TEST_F(MainFormFilterBar, TheBarsListsAndMenuStandAsSetUp)
 {
     struct Button {
         TButton* button;
@@ -155,7 +155,7 @@ TEST_F(FilterBar, TheBarsListsAndMenuStandAsSetUp)
                                  "  Program Sürümünü Kontrol Et"}));
 }
 
-TEST_F(FilterBar, FilteringSortingAndClearingListTheMatchingJobsAndTheirCount)
+TEST_F(MainFormFilterBar, FilteringSortingAndClearingListTheMatchingJobsAndTheirCount)
 {
     EXPECT_EQ(listedNames(), QStringList({"Muhasebe'nin yedeği", "Satış", "Arşiv"}));
     EXPECT_EQ(shownCount(), QStringLiteral("3"));
@@ -228,7 +228,7 @@ TEST_F(FilterBar, FilteringSortingAndClearingListTheMatchingJobsAndTheirCount)
     EXPECT_EQ(shownCount(), QStringLiteral("3"));
 }
 
-TEST_F(FilterBar, TheFilterEditHasTheProgramsMenuAndTheGroupListFollowsTheJobs)
+TEST_F(MainFormFilterBar, TheFilterEditHasTheProgramsMenuAndTheGroupListFollowsTheJobs)
 {
     QLineEdit* edit = AnaF->QoFiltreEdit1->findChild<QLineEdit*>();
     if (!edit)
