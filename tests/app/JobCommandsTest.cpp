@@ -4,7 +4,6 @@
 // administrator gate in front of every guarded command.
 
 #include "CommandsSupport.h"
-#include "../qolib/general/GeneralTestSupport.h"
 
 #include "Buttons.h"
 #include "ModalFormWatch.h"
@@ -362,8 +361,7 @@ TEST_F(JobCommands, TheGateGuardsEveryCommandThatChangesJobsOrSettings)
                                            "Listelenen kayıtların yedekleme işlemi başlatılsın mı?"}));
 
     // The target folder, the about box, the help and the web items never ask.
-    ScopedEnv path("PATH", QFile::encodeName(root.path()) + ":" + qgetenv("PATH"));
-    writeScript(root.file("xdg-open"), "exit 0\n");
+    RecordingOpener opener(root.path(), root.file("opened.txt"));
     AnaF->ButtonHedefKlasor->click();
     for (QAction* item : {AnaF->Yardim1, AnaF->rtibat1, AnaF->MnuMusteriPaneli, AnaF->MnuZepralonYoutube, AnaF->MnuWebSitesi})
         item->trigger();

@@ -3,7 +3,6 @@
 // against an HTTPS service with a test CA on loopback, and hiding and showing the main form.
 
 #include "CommandsSupport.h"
-#include "../qolib/general/GeneralTestSupport.h"
 
 #include "AboutU.h"
 #include "Buttons.h"
@@ -35,10 +34,7 @@ const QString kServicePath = QStringLiteral("/v/versiyonkontrol.php");
 
 class Menu : public ::testing::Test {
 protected:
-    Menu() : opened(bin.file(QStringLiteral("opened.txt"))), path("PATH", QFile::encodeName(bin.path()) + ":" + qgetenv("PATH"))
-    {
-        writeRecorder(bin.file(QStringLiteral("xdg-open")), opened);
-    }
+    Menu() : opener(bin.path(), bin.file(QStringLiteral("opened.txt"))) {}
 
     void SetUp() override
     {
@@ -52,7 +48,7 @@ protected:
     }
 
     // What the desktop opener was given (one argument), empty when it was not started.
-    QString openedTarget() { return QString::fromUtf8(takeFile(opened)).trimmed(); }
+    QString openedTarget() { return opener.take(); }
 
     void writeIni(const QString& Section, const QString& Key, const QString& Value)
     {
@@ -63,8 +59,7 @@ protected:
 
     TempDir root;
     TempDir bin;
-    QString opened;
-    ScopedEnv path;
+    RecordingOpener opener;
     ApplicationFixture f;
 };
 
