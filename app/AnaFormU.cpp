@@ -1,6 +1,7 @@
 #include "AnaFormU.h"
 
 #include "Application.h"
+#include "CustomContextMenu.h"
 #include "D_Genel.h"
 #include "DBNavigator.h"
 #include "DiskReportPanel.h"
@@ -92,7 +93,6 @@ TAnaF::TAnaF(QObject* AOwner)
     QOFormHeader1 = new TQOFormHeader(this);
     QOFormHeader1->setObjectName(QStringLiteral("QOFormHeader1"));
     QOFormHeader1->SetTitle(kTitle);
-    layout->addWidget(QOFormHeader1);
 
     QORXDBGrid1 = new TQORXDBGrid(this);
     QORXDBGrid1->setObjectName(QStringLiteral("QORXDBGrid1"));
@@ -107,6 +107,7 @@ TAnaF::TAnaF(QObject* AOwner)
     panel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusBar1->addWidget(panel0);
     StatusBar1->addWidget(panel1, 1);
+    layout->addWidget(StatusBar1);
 
     Navigator16 = new TsDBNavigator(this);
     Navigator16->setObjectName(QStringLiteral("Navigator16"));
@@ -123,6 +124,7 @@ TAnaF::TAnaF(QObject* AOwner)
         if (Reason == QSystemTrayIcon::DoubleClick)
             JvTrayIcon1DblClick();
     });
+    createCommandBars(layout);
 
     FHandle.store(Handle());
     OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
@@ -210,6 +212,8 @@ void TAnaF::FormCreate(QObject* Sender)
         column->Title()->SetCaption(QString::fromUtf16(c.Title));
     }
     QORXDBGrid1->SetDataSource(D_Genel->YedekListe_S);
+    // The filter edit gets the program's edit menu, as the forms the form display makes do.
+    TCustomContextMenu::AddComponentContextMenu(this);
 
     JvTrayIcon1->setVisible(QSystemTrayIcon::isSystemTrayAvailable());
 }
@@ -372,25 +376,11 @@ void TAnaF::WmConnectDB(TMessage& Message)
         GizleExecute(nullptr);
     // The zip engine's library folder: libzip is linked in and loads nothing from a folder, so there is
     // nothing to set.
+    FillGroupFilter();
     D_Genel->RequestsDiskStatus->Add(QStringLiteral("CLEAR"));
     D_Genel->RequestsDiskStatus->Add(QStringLiteral(",0"));
     D_Genel->RequestsDiskStatus->Add(QStringLiteral(",-1"));
     PostMessage(Handle(), WM_DISKSTATUSREQUEST);
-}
-
-void TAnaF::OpenJobList()
-{
-    TQoIBQuery* q = D_Genel->YedekListe_Q;
-    q->Close();
-    q->SQL().Clear();
-    q->SQL().Add(QStringLiteral("SELECT * FROM YEDEK"));
-    q->SQL().Add(QStringLiteral("LEFT JOIN YEDEKSUNUCU ON (YEDEK.YEDEKSUNUCUBLKODU = YEDEKSUNUCU.BLKODU)"));
-    q->SQL().Add(QStringLiteral("WHERE 1=1"));
-    q->SQL().Add(QStringLiteral("ORDER BY YEDEK.BLKODU"));
-    q->Open();
-    q->FetchAll();
-    if (auto* panel = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel1")))
-        panel->setText(QString::number(q->RecordCount()));
 }
 
 void TAnaF::GizleExecute(QObject* Sender)
@@ -477,6 +467,7 @@ void TAnaF::WmRefreshJobList(TMessage& Message)
     q->FetchAll();
     if (key > 0)
         q->Locate(QStringLiteral("BLKODU"), key);
+    showJobCount();
     RefreshJobEditor();
 }
 

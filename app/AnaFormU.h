@@ -6,8 +6,10 @@
 
 #include "AdminPassGate.h"
 #include "ApplicationView.h"
+#include "FormOpeners.h"
 #include "Forms.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <atomic>
@@ -15,7 +17,17 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QKeySequence;
+class QLabel;
+class QMenuBar;
 class QStatusBar;
+class QVBoxLayout;
+class TActionList;
+class TButton;
+class TQoFiltreComboBox;
+class TQoFiltreEdit;
+class TQoFiltreLangCombo;
 class QSystemTrayIcon;
 class QResizeEvent;
 class TDiskReportPanel;
@@ -136,6 +148,93 @@ public:
     // jobs call it when they close.
     void FillGroupFilter();
 
+    // The button bar (hand cursors and hints; "Gizle" and "Kapat" at the right edge).
+    TsPanel* PanelButonlar;
+    TButton* sButton1;              // "Yeni Ekle"
+    TButton* ButtonDegistir;        // "Seçili Kaydı Değiştir"
+    TButton* sButton3;              // "Seçili Kaydı Sil"
+    TButton* ButtonYedekle;         // "Seçili Kaydı Yedekle"
+    TButton* ButtonKopyala;         // "Seçili Kaydı Kopyala"
+    TButton* ButtonTumunuYedekle;   // "Tümünü Yedekle"
+    TButton* ButtonHedefKlasor;     // "Hedef Klasörü Göster"
+    TButton* ButtonGizle;           // "Gizle"
+    TButton* sButton4;              // "Kapat"
+    // The filter bar: every filter control in the form's default filter group (the empty name).
+    TsPanel* PanelFiltre;
+    TQoFiltreEdit* QoFiltreEdit1;           // ADI, ftLike2
+    TQoFiltreComboBox* ComboGrup;           // GRUBU
+    TQoFiltreLangCombo* QoFiltreLangCombo1; // TIPI
+    TQoFiltreLangCombo* QoFiltreLangCombo2; // OTOMATIK_YEDEK
+    TQoFiltreLangCombo* ComboboxSiralama;   // the first sort field (no filter field)
+    TQoFiltreLangCombo* ComboboxSiralama2;  // the second, visible while the first is not "Sıralama Yok"
+    QLabel* LabelSiralama2;
+    TButton* ButtonFiltrele;
+    TButton* ButtonHepsi;
+    // The actions: FiltreleA F2, TemizleA F3, Gizle Esc.
+    TActionList* ActionList1;
+    QAction* FiltreleA;
+    QAction* TemizleA;
+    QAction* Duzenle;
+    QAction* Kopyala;
+    QAction* Yedekle;
+    QAction* TumunuYedekle;
+    QAction* HedefKlasor;
+    QAction* Gizle;
+    // The job type panel "Yeni Ekle" shows as a dialog; its type buttons carry the type as tag.
+    TsPanel* PanelYedekTipi;
+    QList<TButton*> YedekTipiButonlari; // "Dizin Yedekleme" (1) ... "MySQL Yedekleme" (4)
+    TButton* ButtonIptal;
+    int YedekTipiSecim = 0;
+    // The main menu.
+    QMenuBar* MainMenu1;
+    QAction* ProgramArayuzDili1;      // "Program Ayarları"
+    QAction* YedeklemeGemii1;         // "Yedekleme Geçmişi"
+    QAction* BulutGnderimGemii1;      // "Bulut Gönderim Geçmişi"
+    QAction* Y1;                      // "Bulut Yedek Sunucuları"
+    QAction* Yardim1;                 // "Yedekleme Yardım"
+    QAction* rtibat1;                 // "İrtibat"
+    QAction* Hakkinda1;               // "&Hakkında"
+    QAction* Upgrade1;                // "Upgrade"
+    QAction* MnuMusteriPaneli;        // "ZEPRALON Müşteri Paneli"
+    QAction* MnuZepralonYoutube;      // "ZEPRALON Eğitim"
+    QAction* MnuWebSitesi;            // the maker's web address
+    QAction* ProgramSrmnKontrolEt1;   // "Program Sürümünü Kontrol Et"
+
+    // Empties every filter control (the sort lists back on their first item).
+    void FiltreTemizle();
+    // The handlers. A refusal shows its text and abandons the command with the silent abort (EAbort).
+    void sButton1Click(QObject* Sender);
+    void ButtonDosyaClick(QObject* Sender);
+    void DuzenleExecute(QObject* Sender);
+    void KopyalaExecute(QObject* Sender);
+    void sButton3Click(QObject* Sender);
+    // The two run commands: Sender TumunuYedekle marks every listed job, anything else the selected one.
+    void YedekleExecute(QObject* Sender);
+    void HedefKlasorExecute(QObject* Sender);
+    void sButton4Click(QObject* Sender);
+    // Enter (character 13) in a filter control reopens the list.
+    void QoFiltreEdit1KeyPress(QObject* Sender, QChar& Key);
+    void FiltreleAExecute(QObject* Sender);
+    void TemizleAExecute(QObject* Sender);
+    void ComboboxSiralamaChange(QObject* Sender);
+    // Enter in the grid is swallowed and edits the selected job.
+    void QORXDBGrid1KeyPress(QObject* Sender, QChar& Key);
+    void ProgramArayuzDili1Click(QObject* Sender);
+    void YedeklemeGemii1Click(QObject* Sender);
+    void BulutGnderimGemii1Click(QObject* Sender);
+    void Y1Click(QObject* Sender);
+    void Yardim1Click(QObject* Sender);
+    void rtibat1Click(QObject* Sender);
+    void Hakkinda1Click(QObject* Sender);
+    void Upgrade1Click(QObject* Sender);
+    void MnuMusteriPaneliClick(QObject* Sender);
+    void MnuZepralonYoutubeClick(QObject* Sender);
+    void MnuWebSitesiClick(QObject* Sender);
+    void ProgramSrmnKontrolEt1Click(QObject* Sender);
+    // The version service's address: key "SERVISADRESI" of section "SurumKontrol" in ayar.ini when it is an
+    // https address, else the built-in one for the interface language.
+    QString VersionServiceAddress() const;
+
     // --- progress window messages
 
     // --- disk report strip and resizing
@@ -172,6 +271,16 @@ private:
     void makeDatedDatabaseCopy();
 
     // private: filter bar, job commands, menu and version check
+    void createCommandBars(QVBoxLayout* Layout);
+    void createMainMenu();
+    QAction* newAction(const QString& Name, const QString& Caption, const QKeySequence& Key,
+                       void (TAnaF::*Handler)(QObject*));
+    void showJobCount();
+    void refuseEmptyList(QWidget* Control);
+    void refuseDuringRun();
+    void openEditorAndReturn(const app::JobEditorRequest& Request, qint64 Key);
+    void runGuarded(const std::function<void()>& Command);
+    bool mayCloseMidRun() const;
 
     // private: progress window
 
