@@ -5,6 +5,7 @@
 #include "DBNavigator.h"
 #include "Exceptions.h"
 #include "ExtCtrls.h"
+#include "F_FtpLogU.h"
 #include "FileSearch.h"
 #include "Genel.h"
 #include "IBDatabase.h"
@@ -157,7 +158,7 @@ HWND TAnaF::ProgressFormHandle() const
 
 HWND TAnaF::FtpLogFormHandle() const
 {
-    return 0; // the upload history comes with its own form
+    return app::UploadHistoryHandle();
 }
 
 engine::IAdminLoginDialog& TAnaF::AdminLoginDialog()
