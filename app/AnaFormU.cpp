@@ -13,6 +13,7 @@
 #include "Panel.h"
 #include "ProgramIdentity.h"
 #include "ProgramMain.h"
+#include "ProgressFormU.h"
 #include "QOFormHeader.h"
 #include "QORXDBGrid.h"
 #include "QoGenelU.h"
@@ -153,7 +154,7 @@ TAnaF::~TAnaF()
 
 HWND TAnaF::ProgressFormHandle() const
 {
-    return 0; // the progress window comes with its own form
+    return app::ProgressWindowHandle();
 }
 
 HWND TAnaF::FtpLogFormHandle() const
@@ -283,6 +284,15 @@ void TAnaF::WndProc(TMessage& Message)
         WmDiskStatusRequest(Message);
         return;
     // progress window messages
+    case WM_SHOWPROGRESS:
+        WmShowProgress(Message);
+        return;
+    case WM_CLOSEPROGRESS:
+        WmCloseProgress(Message);
+        return;
+    case WM_PROGRESSRESET:
+        WmProgressReset(Message);
+        return;
 
     // disk report strip messages
 
