@@ -3,7 +3,6 @@
 
 #include "AnaFormU.h"
 #include "ApplicationFixture.h"
-#include "Crypto.h"
 #include "D_Genel.h"
 #include "ExtCtrls.h"
 #include "F_FtpLogU.h"
@@ -72,19 +71,7 @@ protected:
         ASSERT_TRUE(f.start());
     }
 
-    // The server kServer: an FTP server at Port of loopback.
-    void addServer(int Port)
-    {
-        f.insertRow(QStringLiteral("YEDEKSUNUCU"), {{"BLKODU", kServer},
-                                                    {"SUNUCUTANIMI", QStringLiteral("Yedek Sunucusu")},
-                                                    {"TIP", QStringLiteral("FTP")},
-                                                    {"FTP_SUNUCUADRESI", QStringLiteral("127.0.0.1")},
-                                                    {"FTP_PORT", Port},
-                                                    {"FTP_KULLANICI", kUser},
-                                                    {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)},
-                                                    {"FTP_PASIFMOD", 1},
-                                                    {"FTP_KLASORAYNI", 0}});
-    }
+    void addServer(int Port) { testing_support::insertFtpServer(f, kServer, Port, kUser, kPassword); }
     void addJob(qint64 Id, const QVariantMap& Values = {})
     {
         testing_support::insertDirectoryJob(f, Id, root.file("kaynak"), root.file("hedef"), Values);

@@ -7,7 +7,9 @@
 #include "DateUtils.h"
 #include "ExtCtrls.h"
 #include "F_YedekLogU.h"
+#include "FirebirdFixture.h"
 #include "FormOpeners.h"
+#include "FtpTestServer.h"
 #include "Genel.h"
 #include "JvDBGrid.h"
 #include "ModalFormWatch.h"
@@ -23,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -32,7 +35,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <thread>
 
 using testing_support::ApplicationFixture;
 using testing_support::UiProbe;
@@ -93,6 +99,35 @@ protected:
         w->TimerGecenSure->SetEnabled(false);
         w->TimerVisible->SetEnabled(false);
         return w;
+    }
+
+    // Random bytes of Size in the source folder's file Name.
+    void putRandom(const QString& Name, qsizetype Size)
+    {
+        QByteArray data(Size, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+        testing_support::writeBytes(root.file("kaynak/" + Name), data);
+    }
+
+    // Presses the window's cancel button once a step of CancelType shows it and Ready holds, then runs
+    // Pressed from the event loop until it returns true.
+    std::unique_ptr<UiProbe> cancelWhen(const QString& CancelType, std::function<bool()> Ready,
+                                        std::function<bool(TProgressFormF*)> Pressed)
+    {
+        auto stage = std::make_shared<int>(0);
+        return std::make_unique<UiProbe>([=] {
+            TProgressFormF* w = progressWindow();
+            if (!w)
+                return false;
+            if (*stage == 0) {
+                if (AnaF->Progress_CancelType() != CancelType || !w->BtnProcessCancel->isVisible() ||
+                    !w->BtnProcessCancel->isEnabled() || !Ready())
+                    return false;
+                w->BtnProcessCancel->click();
+                *stage = 1;
+            }
+            return Pressed(w);
+        });
     }
 
     QStringList runFolders() const { return QDir(root.file("hedef")).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
@@ -451,11 +486,8 @@ TEST_F(ProgressWindow, TheMarkerFileKeepsAnAutomaticRunsWindowHiddenButNotAManua
 
 TEST_F(ProgressWindow, CancellingAZipEndsTheRunAsCancelledWithoutARunFolder)
 {
-    QByteArray block(4 << 20, Qt::Uninitialized);
-    for (int i = 0; i < 2; ++i) {
-        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-        testing_support::writeBytes(root.file(QStringLiteral("kaynak/b%1.bin").arg(i)), block);
-    }
+    putRandom("b0.bin", 4 << 20);
+    putRandom("b1.bin", 4 << 20);
     addJob(1);
     ASSERT_TRUE(f.start());
     // The zip waits in its first progress report until the test has pressed the button.
@@ -542,4 +574,110 @@ TEST_F(ProgressWindow, AManualRunsErrorIsShownOnceAndAnAutomaticRunsNever)
         EXPECT_EQ(f.dialogs.texts().size() - before, c.shown);
         EXPECT_EQ(AnaF->Progress_Hata(), c.flagLeft);
     }
+}
+
+TEST_F(ProgressWindow, CancellingASplitZipWritesTheCancelFileAndTheHelperEnds)
+{
+    const QString helper = f.programFolder() + "Mirtosel/qomirtosel";
+    QDir().mkpath(f.programFolder() + "Mirtosel");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QO_MIRTOSEL_PROGRAM), helper));
+    QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    putRandom("veri.bin", 30 << 20);
+    ASSERT_TRUE(f.start());
+    addJob(1, {{"ZIP_PARCAMB", 10}});
+    gate.release();
+
+    QByteArray cancelFile;
+    const auto probe = cancelWhen(
+        "DIZINZIP2", [] { return QFile::exists(ZipperProgressFileName.Value()); },
+        [&cancelFile](TProgressFormF* w) {
+            w->TimerGecenSureTimer(w->TimerGecenSure);
+            // Read under the name's lock: the file goes only after its name was cleared.
+            ZipperCancelFileName.With([&cancelFile](const QString& Name) {
+                if (!Name.isEmpty())
+                    cancelFile = testing_support::readBytes(Name);
+            });
+            return true;
+        });
+    runByHand(1);
+    ASSERT_TRUE(processEventsUntil([&] { return probe->done() && testing_support::runOver(100) && !ProgressFormF; },
+                                   60000));
+    EXPECT_EQ(cancelFile, QByteArray("CANCEL\r\n"));
+    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kCancelled});
+    EXPECT_TRUE(runFolders().isEmpty()) << runFolders().join(',').toStdString();
+    bool helperRuns = false;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        helperRuns = helperRuns || testing_support::readBytes("/proc/" + pid + "/cmdline").contains(QFile::encodeName(helper));
+    EXPECT_FALSE(helperRuns);
+}
+
+TEST_F(ProgressWindow, CancellingAnFtpUploadEndsItAsCancelled)
+{
+    const QString user = QStringLiteral("yedek"), password = QStringLiteral("Gizli Şifre-1");
+    testing_support::FtpTestServerOptions slow;
+    slow.bytesPerSecond = 64 * 1024;
+    testing_support::FtpTestServer server(user, password, slow);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    putRandom("veri.bin", 1 << 20);
+    ASSERT_TRUE(f.start());
+    testing_support::insertFtpServer(f, 7, server.port(), user, password);
+    addJob(1, {{"YEDEKSUNUCUBLKODU", 7}, {"FTPGONDER_SIL", 0}});
+    gate.release();
+
+    const auto probe = cancelWhen(
+        "FTP", [] { return AnaF->Progress_Mesaj().startsWith(QStringLiteral("Ftp sunucusuna gönderiliyor :")); },
+        [](TProgressFormF*) { return true; });
+    runByHand(1);
+    ASSERT_TRUE(processEventsUntil([&] { return probe->done() && testing_support::runOver(100) && !ProgressFormF; },
+                                   60000));
+    auto c = f.connect();
+    EXPECT_EQ(c->scalar("SELECT IPTAL FROM FTPQUEUE").toInt(), 1);
+    EXPECT_TRUE(c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().endsWith(kCancelled))
+        << c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().toStdString();
+}
+
+// A cloud helper whose uploads hang (at most a minute), as an upload to a slow drive does, after announcing
+// themselves in the file named by the first argument; every other command fails at once.
+QO_TEST_CHILD_BEFORE_APPLICATION(HangingCloudHelper)
+{
+    std::ifstream parameters(args.value(1).toStdString());
+    std::string line;
+    bool upload = false;
+    while (std::getline(parameters, line))
+        upload = upload || line.find("COMMAND=UPLOAD") != std::string::npos;
+    if (!upload)
+        return 1;
+    std::ofstream(args.value(0).toStdString()) << "started";
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    return 0;
+}
+
+TEST_F(ProgressWindow, CancellingACloudUploadEndsItsHelperButNoOtherProcessOfThatName)
+{
+    QDir().mkpath(f.programFolder() + "Fendralu");
+    testing_support::writeArgumentPassingChildScript(f.programFolder() + "Fendralu/qofendralu", "HangingCloudHelper",
+                                                     {root.file("helper-started")});
+    QDir().mkpath(root.file("other"));
+    QProcess unrelated;
+    testing_support::writeBytes(root.file("other/params"), "COMMAND=UPLOAD\r\n");
+    unrelated.start(testing_support::writeArgumentPassingChildScript(root.file("other/qofendralu"), "HangingCloudHelper",
+                                                                     {root.file("other-started")}),
+                    {root.file("other/params")});
+    ASSERT_TRUE(testing_support::waitForFile(root.file("other-started")));
+    const auto stopUnrelated = qScopeGuard([&unrelated] { testing_support::stopServerProcess(unrelated, 2000); });
+
+    ASSERT_TRUE(f.start());
+    f.insertRow("YEDEKSUNUCU", {{"BLKODU", 7}, {"SUNUCUTANIMI", QStringLiteral("Bulut Sürücüm")}, {"TIP", "GDRIVE"}});
+    addJob(1, {{"YEDEKSUNUCUBLKODU", 7}, {"FTPGONDER_SIL", 0}});
+    gate.release();
+
+    const auto probe = cancelWhen(
+        "GDRIVE", [this] { return QFile::exists(root.file("helper-started")); }, [](TProgressFormF*) { return true; });
+    runByHand(1);
+    ASSERT_TRUE(processEventsUntil([&] { return probe->done() && testing_support::runOver(100) && !ProgressFormF; },
+                                   30000));
+    auto c = f.connect();
+    EXPECT_TRUE(c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().endsWith(kCancelled))
+        << c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().toStdString();
+    EXPECT_EQ(unrelated.state(), QProcess::Running);
 }
