@@ -582,14 +582,14 @@ TEST_F(ProgressWindow, CancellingASplitZipWritesTheCancelFileAndTheHelperEnds)
     QDir().mkpath(f.programFolder() + "Mirtosel");
     ASSERT_TRUE(QFile::copy(QStringLiteral(QO_MIRTOSEL_PROGRAM), helper));
     QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    putRandom("veri.bin", 30 << 20);
+    putRandom("veri.bin", 64 << 20); // long enough for the window to see the step
     ASSERT_TRUE(f.start());
     addJob(1, {{"ZIP_PARCAMB", 10}});
     gate.release();
 
     QByteArray cancelFile;
     const auto probe = cancelWhen(
-        "DIZINZIP2", [] { return QFile::exists(ZipperProgressFileName.Value()); },
+        "DIZINZIP2", [] { return !ZipperCancelFileName.Value().isEmpty(); },
         [&cancelFile](TProgressFormF* w) {
             w->TimerGecenSureTimer(w->TimerGecenSure);
             // Read under the name's lock: the file goes only after its name was cleared.
