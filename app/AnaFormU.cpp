@@ -7,6 +7,7 @@
 #include "DiskReportPanel.h"
 #include "Exceptions.h"
 #include "ExtCtrls.h"
+#include "F_FtpLogU.h"
 #include "FileSearch.h"
 #include "Genel.h"
 #include "IBDatabase.h"
@@ -15,6 +16,7 @@
 #include "Panel.h"
 #include "ProgramIdentity.h"
 #include "ProgramMain.h"
+#include "ProgressFormU.h"
 #include "QOFormHeader.h"
 #include "QORXDBGrid.h"
 #include "QoGenelU.h"
@@ -149,12 +151,12 @@ TAnaF::~TAnaF()
 
 HWND TAnaF::ProgressFormHandle() const
 {
-    return 0; // the progress window comes with its own form
+    return app::ProgressWindowHandle();
 }
 
 HWND TAnaF::FtpLogFormHandle() const
 {
-    return 0; // the upload history comes with its own form
+    return app::UploadHistoryHandle();
 }
 
 engine::IAdminLoginDialog& TAnaF::AdminLoginDialog()
@@ -286,6 +288,15 @@ void TAnaF::WndProc(TMessage& Message)
         WmDiskStatusRequest(Message);
         return;
     // progress window messages
+    case WM_SHOWPROGRESS:
+        WmShowProgress(Message);
+        return;
+    case WM_CLOSEPROGRESS:
+        WmCloseProgress(Message);
+        return;
+    case WM_PROGRESSRESET:
+        WmProgressReset(Message);
+        return;
 
     // disk report strip messages
     case WM_DISKSTATUSCHANGED:

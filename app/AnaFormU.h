@@ -10,7 +10,10 @@
 #include "Forms.h"
 
 #include <QList>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <atomic>
 #include <exception>
@@ -236,6 +239,18 @@ public:
     QString VersionServiceAddress() const;
 
     // --- progress window messages
+    // WM_SHOWPROGRESS: creates the progress window when none exists. A manual run's is centred on the screen
+    // and shown modally (the handler returns once it has closed; the nested loop handles every other
+    // message); an automatic run's stays on top without taking the focus at the bottom right of the work
+    // area, or stays hidden when "notprogressvisible.txt" is in the program folder.
+    void WmShowProgress(TMessage& Message);
+    // WM_CLOSEPROGRESS: lets the window close; a manual run's closes at once, an automatic run's 2000 ms later.
+    void WmCloseProgress(TMessage& Message);
+    // WM_PROGRESSRESET: while a window exists, clears the cancel type and flag and resets its cancel button
+    // and bars.
+    void WmProgressReset(TMessage& Message);
+    // Where an automatic run's window of FrameSize goes in the work area Available.
+    static QPoint AutomaticProgressPosition(const QRect& Available, const QSize& FrameSize);
 
     // --- disk report strip and resizing
     TTimer* ResizeTimer = nullptr; // 250 ms, disabled at start; made by FormCreate

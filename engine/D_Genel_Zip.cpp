@@ -101,6 +101,10 @@ bool TD_Genel::ZipWithEngine(const TDataSet& Row, const QString& ZipName, const 
     QString failure;
     try {
         const bool replacing = QFileInfo::exists(ZipName);
+        // A cancel token left from the previous step (the progress window repeats its cancel until the next
+        // step clears the flag) is stale unless this step is cancelled too.
+        if (!Cancelled())
+            ZipMaster1->resetCancel();
         // The engine's stop (the program's end) cancels the archive being written.
         const engine::RunStop::Scope stop(FStop, [this] { ZipMaster1->cancel(); });
         written = ZipMaster1->write(ZipName);

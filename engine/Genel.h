@@ -267,5 +267,5 @@ TQoZipperResult MirtoselCommand(const QString& Command, const QStringList& Lines
 void CancelCloudHelper();
 // The progress window's cancel of a split zip: writes "CANCEL" into the running split zip's cancel file,
 // which the helper watches. Does nothing when no split zip runs (a late cancel leaves no file behind).
-// Any thread.
+// Raises the file error when the cancel file cannot be written. Any thread.
 void CancelSplitZip();

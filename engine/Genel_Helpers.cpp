@@ -318,10 +318,6 @@ void CancelSplitZip()
     ZipperCancelFileName.With([](const QString& FileName) {
         if (FileName.isEmpty())
             return;
-        try {
-            rtl::saveFileAtomically(FileName, QByteArrayLiteral("CANCEL\r\n"), true);
-        } catch (const std::exception& e) {
-            DebugLog(QStringLiteral("CancelSplitZip : ") + ExceptionMessage(e));
-        }
+        rtl::saveFileAtomically(FileName, QByteArrayLiteral("CANCEL\r\n"), true);
     });
 }
