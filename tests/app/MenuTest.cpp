@@ -187,8 +187,9 @@ TEST_F(Menu, TheVersionCheckAsksTheConfiguredServiceAndOffersTheDownload)
         }
         EXPECT_TRUE(watch.answered()) << c.name;
         EXPECT_EQ(status, c.status) << c.name;
-        if (!c.opened.isEmpty()) // "Tamam" opens nothing
+        if (!c.opened.isEmpty()) { // "Tamam" opens nothing
             EXPECT_EQ(openedTarget(), c.opened) << c.name;
+        }
     }
     const QList<QJsonObject> requests = server.requests();
     ASSERT_FALSE(requests.isEmpty());

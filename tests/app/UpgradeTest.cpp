@@ -328,9 +328,10 @@ TEST(Upgrade, Version3DefinitionFilesBecomeJobsInTheFolderOnly)
     EXPECT_EQ(DecryptFromBase64(stok.value("DBPASSWORD_ENC").toString()), "masterkey");
     EXPECT_NE(muhasebe.value("BLKODU"), stok.value("BLKODU"));
 
-    // Closing the dialog refilled the main form's "Grubu" filter (its list exists once the filter bar does).
-    if (auto* groups = u.f.find<QComboBox>("ComboGrup"))
-        EXPECT_GE(groups->findText("Muhasebe Şubesi Ğİ"), 0);
+    // Closing the dialog refilled the main form's "Grubu" filter.
+    auto* groups = u.f.find<QComboBox>("ComboGrup");
+    ASSERT_NE(groups, nullptr);
+    EXPECT_GE(groups->findText("Muhasebe Şubesi Ğİ"), 0);
 
     // The job list, opened anew as the main menu does after the dialog, shows them.
     AnaF->OpenJobList();
@@ -600,8 +601,9 @@ TEST(Upgrade, RefusalsImportNothing)
             focused = Form.focusWidget() == Form.DirectoryEditPrln;
         });
         EXPECT_EQ(answers.texts(), c.texts);
-        if (c.focusOnFolder)
+        if (c.focusOnFolder) {
             EXPECT_TRUE(focused);
+        }
     }
     EXPECT_TRUE(storedJobs(u.f).isEmpty());
 }
