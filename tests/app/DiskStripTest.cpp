@@ -372,6 +372,21 @@ protected:
     }
 };
 
+// The time since the main form last received a resize (a resize to a width the form cannot take sends none).
+class ResizeClock : public QObject {
+public:
+    explicit ResizeClock(QWidget* Form) { Form->installEventFilter(this); sinceLast.start(); }
+    QElapsedTimer sinceLast;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            sinceLast.restart();
+        return false;
+    }
+};
+
 } // namespace
 
 TEST_F(MainFormStrip, EachMountOfTheJobsTargetsGetsAPartWithItsSizes)
@@ -438,13 +453,14 @@ TEST_F(MainFormStrip, AResizeLaysTheStripOutOnceAfterTheLastChange)
     ASSERT_TRUE(processEventsUntil([] { return !AnaF->ResizeTimer->Enabled(); }, 10000));
 
     LayoutCounter counter(DiskPanel);
-    QElapsedTimer sinceLastResize;
+    ResizeClock sinceLastResize(AnaF);
     bool slowStep = false; // a step slower than the timer lets it fire in between (a loaded machine)
     for (int width : {700, 650, 600, 300}) {
-        sinceLastResize.restart();
+        QElapsedTimer step;
+        step.start();
         AnaF->resize(width, 500);
         QCoreApplication::processEvents();
-        if (sinceLastResize.elapsed() >= 200) {
+        if (step.elapsed() >= 200) {
             slowStep = true;
         } else {
             EXPECT_TRUE(AnaF->ResizeTimer->Enabled()); // restarted by the resize
@@ -455,7 +471,7 @@ TEST_F(MainFormStrip, AResizeLaysTheStripOutOnceAfterTheLastChange)
         EXPECT_EQ(during, 0);
     }
     ASSERT_TRUE(processEventsUntil([&] { return counter.count > during; }, 10000));
-    const qint64 waited = sinceLastResize.elapsed();
+    const qint64 waited = sinceLastResize.sinceLast.elapsed();
     EXPECT_GE(waited, 230); // the 250 ms timer (coarse timers may fire up to 5 % early)
     // Nothing else is pending: the timer is off and the engine was asked nothing.
     EXPECT_FALSE(AnaF->ResizeTimer->Enabled());
