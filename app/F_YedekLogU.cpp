@@ -3,6 +3,7 @@
 
 #include "ActnList.h"
 #include "AnaFormU.h"
+#include "Application.h"
 #include "Buttons.h"
 #include "D_Genel.h"
 #include "DataSource.h"
@@ -81,7 +82,7 @@ TButton* AddHistoryButton(const HistoryListParts& Parts, const QString& Name, co
     button->setObjectName(Name);
     button->setText(Caption);
     Parts.ButtonPanel->layout()->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, button, [Click = std::move(Click)] { Click(); });
+    QObject::connect(button, &QPushButton::clicked, button, [Click = std::move(Click)] { ui::RunSlot(Click); });
     return button;
 }
 

@@ -43,3 +43,18 @@ void TApplication::HandleException(const std::exception& e)
     }
     std::fprintf(stderr, "%s\n", ExceptionMessage(e).toLocal8Bit().constData());
 }
+
+namespace ui {
+
+void RunSlot(const std::function<void()>& Handler)
+{
+    try {
+        Handler();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        if (!ApplicationHandleException(e))
+            throw;
+    }
+}
+
+} // namespace ui

@@ -24,3 +24,13 @@ public:
 
     static TApplication* Instance();
 };
+
+namespace ui {
+
+// Runs a handler that Qt's signal code calls (the body of a slot): EAbort ends here and any other exception
+// goes to the application-wide handler, so that none unwinds through Qt's own frames, which are built
+// without clean-ups for exceptions (what they hold would be left behind). Without an application-wide
+// handler the exception passes on.
+void RunSlot(const std::function<void()>& Handler);
+
+} // namespace ui
