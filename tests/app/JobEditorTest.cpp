@@ -3,6 +3,7 @@
 
 #include "AnaFormU.h"
 #include "ApplicationFixture.h"
+#include "CommandsSupport.h"
 #include "Crypto.h"
 #include "D_Genel.h"
 #include "Exceptions.h"
@@ -557,3 +558,23 @@ TEST_F(JobEditor, DeletingAsksAndARunRefreshesOnlyABrowsingEditor)
     EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 1);
 }
 
+TEST_F(JobEditor, DeletingDuringARunIsRefusedAndKeepsTheJob)
+{
+    testing_support::HeldRun hold;
+    f.prepareEngine = [&](TD_Genel& Module) { hold.install(Module); };
+    ASSERT_TRUE(f.start());
+    addJob(f, 1, 1, {{"YEDEKLEME_SAATI", QTime(0, 0)}}); // due since midnight: the next tick runs it
+    addJob(f, 2, 1);
+    D_Genel->TimerYedekleme->SetInterval(100);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return hold.held(); }, 20000));
+    ASSERT_TRUE(TAnaF::RunInProgress());
+    withEditor(editJob(2, 1), [&](TK_YedeklemeF& e) {
+        ScopedDialogSeam yes(qo::IDYES);
+        clickButton(*e.BiDiDBNavigator1, nbDelete);
+        EXPECT_EQ(yes.texts(), QStringList{"Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."});
+        EXPECT_EQ(e.Yedek_Ds->FieldByName("BLKODU")->AsLargeInt(), 2);
+    });
+    EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 2);
+    hold.release();
+    ASSERT_TRUE(testing_support::idleAgain());
+}
