@@ -297,9 +297,21 @@ TK_YedeklemeF::TK_YedeklemeF(QObject* AOwner) : TForm(AOwner)
 
 TK_YedeklemeF::~TK_YedeklemeF()
 {
+    // The children outlive this body: a dataset closed or a control updated while they go must not call
+    // back into the part of the form that is already gone.
+    Yedek_Ds->AfterInsert = {};
     Yedek_Ds->AfterScroll = {};
     Yedek_Ds->AfterRefresh = {};
+    Yedek_Ds->AfterPost = {};
+    Yedek_Ds->AfterDelete = {};
     Yedek_Ds->AfterCancel = {};
+    Yedek_Ds->BeforePost = {};
+    Yedek_Ds->BeforeDelete = {};
+    for (auto* check : {CheckAKTIF, CheckZIP, CheckNBackup})
+        check->OnClick = {};
+    for (auto* combo : {RxDBComboBoxAralik, DBComboBoxGun1, DBComboBoxGun2, RxDBComboBoxOtoSil, DBComboServer,
+                        RxDBComboBoxSunucuOtoSil})
+        combo->OnChange = {};
 }
 
 void TK_YedeklemeF::attachAfterScroll()
