@@ -513,6 +513,8 @@ void TK_YedeklemeF::buildForm()
     Yedekle = new QAction(QStringLiteral("Şimdi Yedekle"), this);
     Yedekle->setObjectName(QStringLiteral("Yedekle"));
     ButtonYedekle = button(p, "ButtonYedekle", Yedekle->text(), {500, 618, 145, 25});
+    connect(Yedekle, &QAction::triggered, this, [this] { YedekleExecute(Yedekle); });
+    connect(ButtonYedekle, &QPushButton::clicked, Yedekle, &QAction::trigger);
     LblSonYedek = label(p, "LblSonYedek", QString(), 500, 647);
 
     // As laid out: arranged for a daily job without retention, zip or server, until a record says more.
@@ -1006,6 +1008,22 @@ void TK_YedeklemeF::MovePasswordAndClearDigest()
         Yedek_Ds->FieldByName(QStringLiteral("DBPASSWORD_ENC"))->SetAsString(EncryptToBase64(password->AsString()));
     Yedek_Ds->FieldByName(QStringLiteral("CHANGE_MD5"))->SetAsString(QString());
     password->SetAsString(QString());
+}
+
+void TK_YedeklemeF::YedekleExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    QoGenel->MesajBilgiExit(Yedek_Ds->State() == dsEdit || Yedek_Ds->State() == dsInsert,
+                            QStringLiteral("Öncelikle kaydı tamamlayınız."), 1, BiDiDBNavigator1);
+    QoGenel->MesajBilgiExit(Yedek_Ds->IsEmpty(), QStringLiteral("Öncelikle yedekleme kaydı yapınız."), 1,
+                            BiDiDBNavigator1);
+    QoGenel->MesajBilgiExit(TAnaF::RunInProgress(),
+                            QStringLiteral("Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."), 1);
+    // The mark goes through the data module's transaction, which the engine's run reads after its commit.
+    qo::SQLCalistirIB3(D_Genel->Yedek_Tr, QStringLiteral("UPDATE YEDEK SET MANUELYEDEKAL = 1 WHERE BLKODU=?"),
+                       QVariantList{Yedek_Ds->FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()}, QVariant(), true);
+    if (AnaF)
+        AnaF->StartManualRun();
 }
 
 void TK_YedeklemeF::Yedek_DsBeforeDelete(TDataSet* DataSet)

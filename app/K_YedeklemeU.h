@@ -178,6 +178,9 @@ public:
     // Before every post: the record's checks (refusals raise the silent abort), then the password and
     // digest step.
     void Yedek_DsBeforePost(TDataSet* DataSet);
+    // "Şimdi Yedekle": refused while the record is edited, for an empty list and during a run; otherwise
+    // flags the shown job (MANUELYEDEKAL) and starts the manual run.
+    void YedekleExecute(QObject* Sender);
     // Refuses during a run; otherwise asks "Kaydı silmek istiyor musunuz ?" (no is the default).
     void Yedek_DsBeforeDelete(TDataSet* DataSet);
 

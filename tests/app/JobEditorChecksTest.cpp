@@ -3,6 +3,7 @@
 
 #include "Crypto.h"
 #include "D_Genel.h"
+#include "CommandsSupport.h"
 #include "FirebirdFixture.h"
 #include "JobEditorSupport.h"
 #include "QoDBEdit.h"
@@ -231,4 +232,62 @@ TEST_F(JobEditorChecks, AJobNameIsUsedOnlyOnce)
     EXPECT_EQ(column(f, 901, "ACIKLAMA").toString(), "kendi adıyla");
     EXPECT_EQ(column(f, 902, "ADI").toString(), "Başka");
     EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 2);
+}
+
+namespace {
+
+// Clicks "Şimdi Yedekle" as the user does: a refusal (the silent abort) ends only the click.
+void runNow(TK_YedeklemeF& E)
+{
+    try {
+        E.ButtonYedekle->click();
+    } catch (const EAbort&) {
+    }
+}
+
+class JobEditorRunNow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.copyDatabase();
+        f.prepareEngine = [this](TD_Genel& Module) { hold.install(Module); };
+        ASSERT_TRUE(f.start());
+    }
+    testing_support::TempDir root;
+    testing_support::HeldRun hold;
+    ApplicationFixture f;
+};
+
+} // namespace
+
+TEST_F(JobEditorRunNow, FlagsTheShownJobUnlessItIsEditedTheListIsEmptyOrARunGoesOn)
+{
+    app::JobEditorRequest empty = newJob(1);
+    empty.CloseAfterCancel = false;
+    withEditor(empty, [&](TK_YedeklemeF& e) {
+        ScopedDialogSeam seam;
+        runNow(e);
+        e.Yedek_Ds->Cancel();
+        runNow(e);
+        EXPECT_EQ(seam.texts(), (QStringList{"Öncelikle kaydı tamamlayınız.", "Öncelikle yedekleme kaydı yapınız."}));
+    });
+    EXPECT_FALSE(TAnaF::RunInProgress());
+
+    addJob(f, 901, 1, {{"HEDEF", root.path()}});
+    addJob(f, 902, 1, {{"HEDEF", root.path()}});
+    withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
+        ScopedDialogSeam seam;
+        runNow(e);
+        EXPECT_TRUE(seam.texts().isEmpty());
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return hold.held(); }, 20000));
+        EXPECT_EQ(column(f, 902, "MANUELYEDEKAL").toInt(), 1);
+        EXPECT_EQ(column(f, 901, "MANUELYEDEKAL").toInt(), 0);
+        EXPECT_TRUE(D_Genel->ManuelYedekleme);
+
+        runNow(e);
+        EXPECT_EQ(seam.texts(), QStringList{"Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."});
+    });
+    hold.release();
+    ASSERT_TRUE(testing_support::idleAgain());
+    EXPECT_EQ(column(f, 902, "MANUELYEDEKAL").toInt(), 0);
 }
