@@ -21,6 +21,7 @@
 #include "QOFormHeader.h"
 #include "QoDBComboBox.h"
 #include "QoDBEdit.h"
+#include "QoGenelSql.h"
 #include "QoGenelU.h"
 #include "QoIBQuery.h"
 #include "QoQuickHelpBtnU.h"
@@ -28,6 +29,8 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -522,6 +525,8 @@ void TK_YedeklemeF::buildForm()
     Yedekle = new QAction(QStringLiteral("Şimdi Yedekle"), this);
     Yedekle->setObjectName(QStringLiteral("Yedekle"));
     ButtonYedekle = button(p, "ButtonYedekle", Yedekle->text(), {500, 618, 145, 25});
+    connect(Yedekle, &QAction::triggered, this, [this] { YedekleExecute(Yedekle); });
+    connect(ButtonYedekle, &QPushButton::clicked, Yedekle, &QAction::trigger);
     LblSonYedek = label(p, "LblSonYedek", QString(), 500, 647);
 
     // As laid out: arranged for a daily job without retention, zip or server, until a record says more.
@@ -921,19 +926,116 @@ void TK_YedeklemeF::Yedek_DsAfterCancel(TDataSet* DataSet)
 void TK_YedeklemeF::Yedek_DsBeforePost(TDataSet* DataSet)
 {
     Q_UNUSED(DataSet);
-    // The record's checks come first and refuse through the silent abort; the password and digest step
-    // runs only for a record they let through.
+    // Every refusal keeps the record in edit or insert state with what was typed, the password included:
+    // the password and digest step runs only for a record that every check lets through.
+    CheckBeforeSave();
     MovePasswordAndClearDigest();
+}
+
+bool TK_YedeklemeF::TypedPasswordChanged() const
+{
+    TField* password = Yedek_Ds->FieldByName(QStringLiteral("DBPASSWORD"));
+    return Yedek_Ds->State() == dsInsert || password->AsString() != password->OldValue().toString();
+}
+
+bool TK_YedeklemeF::AskToCreateFolder(const QString& Folder, const QString& Question)
+{
+    if (QFileInfo(Folder).isDir())
+        return true;
+    if (QoGenel->MesajYESNO(Question, 256, 32) != mrYes)
+        return false;
+    // A folder that cannot be made is left to the run, which reports it.
+    QDir().mkpath(Folder);
+    return true;
+}
+
+void TK_YedeklemeF::CheckBeforeSave()
+{
+    auto field = [this](const char* Name) { return Yedek_Ds->FieldByName(QLatin1String(Name)); };
+    auto number = [&](const char* Name) { return field(Name)->AsInteger(); };
+    auto empty = [&](const char* Name) { return field(Name)->AsString().trimmed().isEmpty(); };
+    auto refuse = [](bool Condition, const QString& Message, QWidget* Control = nullptr) {
+        QoGenel->MesajBilgiExit(Condition, Message, 1, Control);
+    };
+    const int aralik = number("YEDEKLEME_ARALIK");
+    const bool nbackup = number("NBACKUP") == 1;
+    const bool automatic = number("OTOMATIK_YEDEK") == 1;
+    const bool zip = number("ZIP") != 0;
+    const int server = number("YEDEKSUNUCUBLKODU");
+    const QString adi = field("ADI")->AsString();
+
+    refuse(empty("ADI"), QStringLiteral("Yedekleme kaydının adını giriniz."), EditYEDEKNAME);
+    // A name that cannot name the job's folder would make every run fail.
+    refuse(!TD_Genel::JobNameFitsFolder(adi), TD_Genel::JobNameRefusedText(), EditYEDEKNAME);
+    refuse(empty("KAYNAK"), QStringLiteral("Yedekleme kaynağını belirtiniz"), QoDBBtnEditKaynak);
+    refuse(empty("HEDEF"), QStringLiteral("Yedeklemenin nereye yapılacağını belirtiniz"), QoDBBtnEditHedef);
+    refuse(aralik == 6 && empty("CRONTIME"), QStringLiteral("Cron Time formülünü giriniz"), EditCronTime);
+    const QString peryot = field("PERYOT")->AsString();
+    refuse(YedekTipi == 2 && nbackup && automatic &&
+               (!QStringList{"1", "2", "3", "4"}.contains(peryot) || aralik != 1),
+           QStringLiteral("NBackup seçili iken otomatik yedekleme ayarları her \"1\"..\"4\" saat aralığında olmalıdır."));
+    refuse(YedekTipi == 3 && nbackup && automatic && (aralik < 1 || aralik > 3),
+           QStringLiteral("NBackup seçili iken otomatik yedekleme ayarları saatlik, günlük veya haftalık olmalıdır."));
+    const int parca = number("ZIP_PARCAMB");
+    refuse(zip && parca != 0 && parca < 10, QStringLiteral("Zip parçalamada parça boyutu 10MB'dan düşük olamaz."));
+    refuse(zip && nbackup, QStringLiteral("NBackup seçili iken zip sıkıştırma işlemi kullanılamaz."));
+    if (!AskToCreateFolder(field("HEDEF")->AsString().trimmed(),
+                           QStringLiteral("Yedeklemenin yapılacağı hedef dizin bulunamadı. Oluşturmak ister misiniz ?")))
+        Abort();
+    const QString hedef2 = field("HEDEF2")->AsString().trimmed();
+    if (!hedef2.isEmpty() &&
+        !AskToCreateFolder(hedef2, QStringLiteral(
+                                       "2. Yedeklemenin yapılacağı hedef dizin bulunamadı. Oluşturmak ister misiniz ?")))
+        Abort();
+    const bool database = YedekTipi >= 2 && YedekTipi <= 4;
+    refuse(database && empty("DBUSERNAME"), QStringLiteral("Veritabanı kullanıcı adını giriniz."));
+    // The password the save would store: the cipher of a typed one, else the stored cipher.
+    const bool noPassword = TypedPasswordChanged() ? field("DBPASSWORD")->AsString().isEmpty() : empty("DBPASSWORD_ENC");
+    refuse(database && noPassword, QStringLiteral("Veritabanı kullanıcı şifresini giriniz."), BiDiDBNavigator1);
+    refuse(YedekTipi == 1 && !zip && server > 0,
+           QStringLiteral("Yedeklenmiş dosyaların ftp sunucusuna gönderilmesi için ZIP seçeneği seçilmelidir.."),
+           CheckZIP);
+    refuse(automatic && aralik == 1 && number("YEDEKSIL") >= 1 && number("YEDEKSIL_GUN") == 0,
+           QStringLiteral("Otomatik silme kriterine yanlış veri girdiniz."), DBEditX);
+    refuse(aralik == 1 && server > 0 && number("SUNUCUYEDEKSIL") >= 1 && number("SUNUCUYEDEKSIL_GUN") == 0,
+           QStringLiteral("Otomatik sunucu silme kriterine yanlış veri girdiniz."), DBEditSunucuX);
+    refuse(aralik == 5 && number("PERYOT") < 10, QStringLiteral("10 dakikadan düşük periyotlarla yedekleme yapılamaz."),
+           DBEditPeryot);
+    if (aralik == 6) {
+        TStringList times;
+        refuse(!D_Genel->CronTimeGetList(field("CRONTIME")->AsString(), Now(), 1, times),
+               QStringLiteral("Geçerli bir Cron Time formülünü giriniz"), EditCronTime);
+    }
+    // The name is bound as typed; a new record has no key yet and compares with every job.
+    const QVariant taken = qo::SQLCalistirIB3(
+        Yedek_Tr, QStringLiteral("SELECT FIRST 1 1 FROM YEDEK WHERE ADI=? AND BLKODU<>?"),
+        QVariantList{adi, field("BLKODU")->IsNull() ? qint64(0) : field("BLKODU")->AsLargeInt()}, 0, false);
+    refuse(taken.toInt() != 0, QStringLiteral("Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz."));
 }
 
 void TK_YedeklemeF::MovePasswordAndClearDigest()
 {
     TField* password = Yedek_Ds->FieldByName(QStringLiteral("DBPASSWORD"));
-    const bool changed = Yedek_Ds->State() == dsInsert || password->AsString() != password->OldValue().toString();
-    if (changed)
+    if (TypedPasswordChanged())
         Yedek_Ds->FieldByName(QStringLiteral("DBPASSWORD_ENC"))->SetAsString(EncryptToBase64(password->AsString()));
     Yedek_Ds->FieldByName(QStringLiteral("CHANGE_MD5"))->SetAsString(QString());
     password->SetAsString(QString());
+}
+
+void TK_YedeklemeF::YedekleExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    QoGenel->MesajBilgiExit(Yedek_Ds->State() == dsEdit || Yedek_Ds->State() == dsInsert,
+                            QStringLiteral("Öncelikle kaydı tamamlayınız."), 1, BiDiDBNavigator1);
+    QoGenel->MesajBilgiExit(Yedek_Ds->IsEmpty(), QStringLiteral("Öncelikle yedekleme kaydı yapınız."), 1,
+                            BiDiDBNavigator1);
+    QoGenel->MesajBilgiExit(TAnaF::RunInProgress(),
+                            QStringLiteral("Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."), 1);
+    // The mark goes through the data module's transaction, which the engine's run reads after its commit.
+    qo::SQLCalistirIB3(D_Genel->Yedek_Tr, QStringLiteral("UPDATE YEDEK SET MANUELYEDEKAL = 1 WHERE BLKODU=?"),
+                       QVariantList{Yedek_Ds->FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()}, QVariant(), true);
+    if (AnaF)
+        AnaF->StartManualRun();
 }
 
 void TK_YedeklemeF::Yedek_DsBeforeDelete(TDataSet* DataSet)

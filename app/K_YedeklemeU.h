@@ -178,6 +178,9 @@ public:
     // Before every post: the record's checks (refusals raise the silent abort), then the password and
     // digest step.
     void Yedek_DsBeforePost(TDataSet* DataSet);
+    // "Şimdi Yedekle": refused while the record is edited, for an empty list and during a run; otherwise
+    // flags the shown job (MANUELYEDEKAL) and starts the manual run.
+    void YedekleExecute(QObject* Sender);
     // Refuses during a run; otherwise asks "Kaydı silmek istiyor musunuz ?" (no is the default).
     void Yedek_DsBeforeDelete(TDataSet* DataSet);
 
@@ -191,6 +194,12 @@ private:
     // The password and digest step of the before-post: a changed or new DBPASSWORD goes enciphered into
     // DBPASSWORD_ENC; CHANGE_MD5 and DBPASSWORD are emptied.
     void MovePasswordAndClearDigest();
+    // The checks of the before-post, in order; each refusal shows its message and raises the silent abort.
+    void CheckBeforeSave();
+    // Whether the save stores DBPASSWORD anew: a new record, or a password that differs from the one read.
+    bool TypedPasswordChanged() const;
+    // True when Folder exists or the user lets it be made (with its parents) after Question.
+    bool AskToCreateFolder(const QString& Folder, const QString& Question);
     void attachAfterScroll();
 
     bool FClosing = false;

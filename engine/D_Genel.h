@@ -398,6 +398,9 @@ public:
     // False, after the history row "Yedekleme adı klasör adı olarak kullanılamaz." and the error pair, when
     // ADI cannot name a folder: empty, "." or "..", or holding "/", "\" or NUL.
     bool JobNameUsable(const TDataSet& Row);
+    // The rule of JobNameUsable for a name alone, and the text a refused name is reported with.
+    static bool JobNameFitsFolder(const QString& Adi);
+    static QString JobNameRefusedText();
 
     // The source and target check of a kind: the source (ASource, else the trimmed KAYNAK) must be an existing
     // folder for a directory job ("Kaynak dizin bulunamadı."); without ASource an existing run folder is

@@ -278,13 +278,22 @@ void TD_Genel::RemoveRunFolders()
         RemoveRunFolder(path);
 }
 
+bool TD_Genel::JobNameFitsFolder(const QString& Adi)
+{
+    return !Adi.isEmpty() && Adi != QLatin1String(".") && Adi != QLatin1String("..") && !Adi.contains(u'/') &&
+           !Adi.contains(u'\\') && !Adi.contains(QChar(0));
+}
+
+QString TD_Genel::JobNameRefusedText()
+{
+    return QStringLiteral("Yedekleme adı klasör adı olarak kullanılamaz.");
+}
+
 bool TD_Genel::JobNameUsable(const TDataSet& Row)
 {
-    const QString adi = text(Row, "ADI");
-    const bool usable = !adi.isEmpty() && adi != QLatin1String(".") && adi != QLatin1String("..") &&
-                        !adi.contains(u'/') && !adi.contains(u'\\') && !adi.contains(QChar(0));
+    const bool usable = JobNameFitsFolder(text(Row, "ADI"));
     if (!usable)
-        FailJob(Row, QStringLiteral("Yedekleme adı klasör adı olarak kullanılamaz."));
+        FailJob(Row, JobNameRefusedText());
     return usable;
 }
 

@@ -1,0 +1,293 @@
+// The job editor's checks before a save: each refusal with its message and the control it focuses, the
+// question for a missing target folder, the typed password kept over a refusal and the unique job name.
+
+#include "Crypto.h"
+#include "D_Genel.h"
+#include "CommandsSupport.h"
+#include "FirebirdFixture.h"
+#include "JobEditorSupport.h"
+#include "QoDBEdit.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using testing_support::ApplicationFixture;
+using namespace job_editor_support;
+
+namespace {
+
+// Posts the editor's record with every dialog answered by Answer; gives the dialogs' texts.
+QStringList save(TK_YedeklemeF& E, int Answer = qo::IDOK)
+{
+    ScopedDialogSeam seam(Answer);
+    try {
+        E.Yedek_Ds->Post();
+    } catch (const EAbort&) {
+    }
+    return seam.texts();
+}
+
+// A new job of type Tipi that every check lets through, in root's existing folder.
+void fillValidJob(TK_YedeklemeF& E, int Tipi, const QString& Name, const QString& Target)
+{
+    setField(E, "ADI", Name);
+    setField(E, "KAYNAK", Tipi == 1 ? QStringLiteral("/kaynak") : QStringLiteral("/veri/db.fdb"));
+    setField(E, "HEDEF", Target);
+    if (Tipi != 1)
+        setField(E, "DBPASSWORD", "gizli");
+}
+
+class JobEditorChecks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.copyDatabase();
+        ASSERT_TRUE(f.start());
+    }
+    qint64 rows(const QString& Name) const
+    {
+        return f.connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEK WHERE ADI='%1'").arg(Name)).toLongLong();
+    }
+    testing_support::TempDir root;
+    ApplicationFixture f;
+};
+
+const QString kNBackupHours =
+    QStringLiteral("NBackup seçili iken otomatik yedekleme ayarları her \"1\"..\"4\" saat aralığında olmalıdır.");
+const QString kNBackupSqlServer =
+    QStringLiteral("NBackup seçili iken otomatik yedekleme ayarları saatlik, günlük veya haftalık olmalıdır.");
+const QString kSplit = QStringLiteral("Zip parçalamada parça boyutu 10MB'dan düşük olamaz.");
+const QString kMinutes = QStringLiteral("10 dakikadan düşük periyotlarla yedekleme yapılamaz.");
+const QString kRetention = QStringLiteral("Otomatik silme kriterine yanlış veri girdiniz.");
+const QString kZipForServer =
+    QStringLiteral("Yedeklenmiş dosyaların ftp sunucusuna gönderilmesi için ZIP seçeneği seçilmelidir..");
+const QString kCron = QStringLiteral("Geçerli bir Cron Time formülünü giriniz");
+const QString kFolderName = QStringLiteral("Yedekleme adı klasör adı olarak kullanılamaz.");
+
+struct SaveCase {
+    const char* what;
+    int tipi;
+    QVariantMap values;
+    QString message; // empty: the save goes through
+    const char* focus = nullptr; // the control that takes the focus
+};
+
+} // namespace
+
+TEST_F(JobEditorChecks, EachCheckRefusesItsSaveAtItsControl)
+{
+    const QList<SaveCase> cases = {
+        {"NBackup daily", 2, {{"NBACKUP", 1}, {"YEDEKLEME_ARALIK", 2}}, kNBackupHours},
+        {"NBackup every 5 hours", 2, {{"NBACKUP", 1}, {"YEDEKLEME_ARALIK", 1}, {"PERYOT", 5}}, kNBackupHours},
+        {"NBackup every 4 hours", 2, {{"NBACKUP", 1}, {"YEDEKLEME_ARALIK", 1}, {"PERYOT", 4}}, {}},
+        {"NBackup not automatic", 2, {{"NBACKUP", 1}, {"OTOMATIK_YEDEK", 0}, {"YEDEKLEME_ARALIK", 2}}, {}},
+        {"SQL Server NBackup monthly", 3, {{"NBACKUP", 1}, {"YEDEKLEME_ARALIK", 4}}, kNBackupSqlServer},
+        {"SQL Server NBackup weekly", 3, {{"NBACKUP", 1}, {"YEDEKLEME_ARALIK", 3}}, {}},
+        {"split size 5", 1, {{"ZIP", 1}, {"ZIP_PARCAMB", 5}}, kSplit},
+        {"split size 0", 1, {{"ZIP", 1}, {"ZIP_PARCAMB", 0}}, {}},
+        {"split size 10", 1, {{"ZIP", 1}, {"ZIP_PARCAMB", 10}}, {}},
+        {"zipped NBackup", 2, {{"NBACKUP", 1}, {"OTOMATIK_YEDEK", 0}, {"ZIP", 1}},
+         QStringLiteral("NBackup seçili iken zip sıkıştırma işlemi kullanılamaz.")},
+        {"every 9 minutes", 1, {{"YEDEKLEME_ARALIK", 5}, {"PERYOT", 9}}, kMinutes, "DBEditPeryot"},
+        {"every 10 minutes", 1, {{"YEDEKLEME_ARALIK", 5}, {"PERYOT", 10}}, {}},
+        {"daily retention X 0", 1, {{"YEDEKSIL", 1}, {"YEDEKSIL_GUN", 0}}, {}},
+        {"hourly retention X 0", 1, {{"YEDEKLEME_ARALIK", 1}, {"YEDEKSIL", 1}, {"YEDEKSIL_GUN", 0}}, kRetention,
+         "DBEditX"},
+        {"directory job with a server, no zip", 1, {{"YEDEKSUNUCUBLKODU", 1}}, kZipForServer,
+         "CheckZIP"},
+        {"database job with a server, no zip", 2, {{"YEDEKSUNUCUBLKODU", 1}}, {}},
+        {"blank name", 1, {{"ADI", "  "}}, QStringLiteral("Yedekleme kaydının adını giriniz."),
+         "EditYEDEKNAME"},
+        {"blank source", 1, {{"KAYNAK", " "}}, QStringLiteral("Yedekleme kaynağını belirtiniz"),
+         "QoDBBtnEditKaynak"},
+        {"blank target", 1, {{"HEDEF", ""}}, QStringLiteral("Yedeklemenin nereye yapılacağını belirtiniz"),
+         "QoDBBtnEditHedef"},
+        {"empty cron", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", ""}}, QStringLiteral("Cron Time formülünü giriniz"),
+         "EditCronTime"},
+        {"invalid cron", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "her yarım saat"}}, kCron, "EditCronTime"},
+        {"valid cron", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "*/30 * * * *"}}, {}},
+        {"name a/b", 1, {{"ADI", "a/b"}}, kFolderName, "EditYEDEKNAME"},
+        {"name ..", 1, {{"ADI", ".."}}, kFolderName, "EditYEDEKNAME"},
+        {"name with a backslash", 1, {{"ADI", "a\\b"}}, kFolderName, "EditYEDEKNAME"},
+        {"no user name", 4, {{"DBUSERNAME", " "}}, QStringLiteral("Veritabanı kullanıcı adını giriniz.")},
+        {"no password", 2, {{"DBPASSWORD", ""}}, QStringLiteral("Veritabanı kullanıcı şifresini giriniz."),
+         "BiDiDBNavigator1"},
+    };
+    f.insertRow(QStringLiteral("YEDEKSUNUCU"), {{"BLKODU", 1}, {"SUNUCUTANIMI", "Merkez"}, {"TIP", "FTP"}});
+    int n = 0;
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Kontrol %1").arg(++n);
+        withEditor(newJob(c.tipi), [&](TK_YedeklemeF& e) {
+            fillValidJob(e, c.tipi, name, root.path());
+            for (auto it = c.values.begin(); it != c.values.end(); ++it)
+                setField(e, it.key().toLatin1().constData(), it.value());
+            // The controls as the user's choices arrange them.
+            e.RxDBComboBoxAralikChange(nullptr);
+            e.RxDBComboBoxOtoSilChange(nullptr);
+            const QStringList texts = save(e);
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
+                EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
+                return;
+            }
+            EXPECT_EQ(texts, QStringList{c.message});
+            EXPECT_EQ(e.Yedek_Ds->State(), dsInsert);
+            if (c.focus) {
+                const QWidget* control = e.findChild<QWidget*>(QLatin1String(c.focus));
+                const QWidget* focused = e.focusWidget();
+                ASSERT_NE(control, nullptr);
+                EXPECT_TRUE(focused && (focused == control || control->isAncestorOf(focused)))
+                    << (focused ? focused->objectName().toStdString() : "none");
+            }
+            e.Yedek_Ds->Cancel();
+        });
+        EXPECT_EQ(rows(name), c.message.isEmpty() ? 1 : 0);
+    }
+}
+
+TEST_F(JobEditorChecks, AMissingTargetFolderIsCreatedOnlyWhenTheUserAgrees)
+{
+    const QString target = root.path() + "/yeni/alt/hedef";
+    const QString second = root.path() + "/ikinci/hedef";
+    const QString question =
+        QStringLiteral("Yedeklemenin yapılacağı hedef dizin bulunamadı. Oluşturmak ister misiniz ?");
+    withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+        fillValidJob(e, 1, "Klasörsüz", "  " + target + " ");
+        setField(e, "HEDEF2", second);
+        EXPECT_EQ(save(e, qo::IDNO), QStringList{question});
+        EXPECT_EQ(e.Yedek_Ds->State(), dsInsert);
+        EXPECT_EQ(e.Yedek_Ds->FieldByName("HEDEF")->AsString(), "  " + target + " ");
+        EXPECT_EQ(e.Yedek_Ds->FieldByName("ADI")->AsString(), "Klasörsüz");
+        EXPECT_FALSE(QFileInfo::exists(root.path() + "/yeni"));
+
+        EXPECT_EQ(save(e, qo::IDYES),
+                  (QStringList{question, "2. Yedeklemenin yapılacağı hedef dizin bulunamadı. Oluşturmak ister misiniz ?"}));
+        EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
+    });
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_TRUE(QFileInfo(second).isDir());
+    EXPECT_EQ(rows("Klasörsüz"), 1);
+}
+
+TEST_F(JobEditorChecks, ARefusedSaveKeepsTheTypedPassword)
+{
+    qint64 key = 0;
+    withEditor(newJob(2), [&](TK_YedeklemeF& e) {
+        fillValidJob(e, 2, "Muhasebe", root.path());
+        setField(e, "DBPASSWORD", "");
+        e.QoDBBtnEditFbPassword->setFocus();
+        e.QoDBBtnEditFbPassword->insert("gizli şifre");
+        e.Yedek_Ds->UpdateRecord();
+        // Hourly with the retention's X left at 0: refused after the password's own check.
+        setField(e, "YEDEKLEME_ARALIK", 1);
+        setField(e, "YEDEKSIL", 1);
+        setField(e, "YEDEKSIL_GUN", 0);
+        EXPECT_EQ(save(e), QStringList{kRetention});
+        EXPECT_EQ(e.Yedek_Ds->FieldByName("DBPASSWORD")->AsString(), "gizli şifre");
+        EXPECT_TRUE(e.Yedek_Ds->FieldByName("DBPASSWORD_ENC")->AsString().isEmpty());
+
+        setField(e, "YEDEKSIL_GUN", 5);
+        EXPECT_TRUE(save(e).isEmpty());
+        key = e.Yedek_Ds->FieldByName("BLKODU")->AsLargeInt();
+    });
+    ASSERT_GT(key, 0);
+    const QString stored = column(f, key, "DBPASSWORD_ENC").toString();
+    EXPECT_EQ(DecryptFromBase64(stored), "gizli şifre");
+    EXPECT_TRUE(column(f, key, "DBPASSWORD").toString().isEmpty());
+
+    // A saved job passes the password check with its stored password, and keeps it.
+    withEditor(editJob(int(key), 2), [&](TK_YedeklemeF& e) {
+        setField(e, "ACIKLAMA", "düzeltildi");
+        EXPECT_TRUE(save(e).isEmpty());
+    });
+    EXPECT_EQ(column(f, key, "DBPASSWORD_ENC").toString(), stored);
+    EXPECT_EQ(column(f, key, "ACIKLAMA").toString(), "düzeltildi");
+}
+
+TEST_F(JobEditorChecks, AJobNameIsUsedOnlyOnce)
+{
+    const QString taken = QStringLiteral("Ali'nin işi");
+    const QString duplicate = QStringLiteral("Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz.");
+    // Keys above the generator's, so that a new job's key differs from both.
+    addJob(f, 901, 1, {{"ADI", taken}, {"HEDEF", root.path()}});
+    addJob(f, 902, 1, {{"ADI", "Başka"}, {"HEDEF", root.path()}});
+    withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
+        setField(e, "ADI", taken);
+        EXPECT_EQ(save(e), QStringList{duplicate});
+        EXPECT_EQ(e.Yedek_Ds->State(), dsEdit);
+        e.Yedek_Ds->Cancel();
+    });
+    withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+        fillValidJob(e, 1, taken, root.path());
+        EXPECT_EQ(save(e), QStringList{duplicate});
+        e.Yedek_Ds->Cancel();
+    });
+    withEditor(editJob(901, 1), [&](TK_YedeklemeF& e) {
+        setField(e, "ACIKLAMA", "kendi adıyla");
+        EXPECT_TRUE(save(e).isEmpty());
+    });
+    EXPECT_EQ(column(f, 901, "ACIKLAMA").toString(), "kendi adıyla");
+    EXPECT_EQ(column(f, 902, "ADI").toString(), "Başka");
+    EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 2);
+}
+
+namespace {
+
+// Clicks "Şimdi Yedekle" as the user does: a refusal (the silent abort) ends only the click.
+void runNow(TK_YedeklemeF& E)
+{
+    try {
+        E.ButtonYedekle->click();
+    } catch (const EAbort&) {
+    }
+}
+
+class JobEditorRunNow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.copyDatabase();
+        f.prepareEngine = [this](TD_Genel& Module) { hold.install(Module); };
+        ASSERT_TRUE(f.start());
+    }
+    testing_support::TempDir root;
+    testing_support::HeldRun hold;
+    ApplicationFixture f;
+};
+
+} // namespace
+
+TEST_F(JobEditorRunNow, FlagsTheShownJobUnlessItIsEditedTheListIsEmptyOrARunGoesOn)
+{
+    app::JobEditorRequest empty = newJob(1);
+    empty.CloseAfterCancel = false;
+    withEditor(empty, [&](TK_YedeklemeF& e) {
+        ScopedDialogSeam seam;
+        runNow(e);
+        e.Yedek_Ds->Cancel();
+        runNow(e);
+        EXPECT_EQ(seam.texts(), (QStringList{"Öncelikle kaydı tamamlayınız.", "Öncelikle yedekleme kaydı yapınız."}));
+    });
+    EXPECT_FALSE(TAnaF::RunInProgress());
+
+    addJob(f, 901, 1, {{"HEDEF", root.path()}});
+    addJob(f, 902, 1, {{"HEDEF", root.path()}});
+    withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
+        ScopedDialogSeam seam;
+        runNow(e);
+        EXPECT_TRUE(seam.texts().isEmpty());
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return hold.held(); }, 20000));
+        EXPECT_EQ(column(f, 902, "MANUELYEDEKAL").toInt(), 1);
+        EXPECT_EQ(column(f, 901, "MANUELYEDEKAL").toInt(), 0);
+        EXPECT_TRUE(D_Genel->ManuelYedekleme);
+
+        runNow(e);
+        EXPECT_EQ(seam.texts(), QStringList{"Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."});
+    });
+    hold.release();
+    ASSERT_TRUE(testing_support::idleAgain());
+    EXPECT_EQ(column(f, 902, "MANUELYEDEKAL").toInt(), 0);
+}
