@@ -210,13 +210,24 @@ TEST_F(JobCommands, RunningAllMarksExactlyTheListedJobsEvenAfterTheFilterTextCha
     EXPECT_FALSE(D_Genel->ManuelYedekleme);
 
     dialogs.answer = qo::IDYES;
+    // The marks are read while the run is held. A run the user asked for shows its progress window modally:
+    // when that window comes before the hold, the reading happens inside its loop.
+    bool checked = false;
+    QString marked;
+    auto readMarksAndRelease = [&] {
+        if (!processEventsUntil([&] { return checked || hold.held(); }, 20000) || checked)
+            return;
+        checked = true;
+        marked = f.connect()
+                     ->scalar("SELECT LIST(BLKODU, ',') FROM (SELECT BLKODU FROM YEDEK WHERE MANUELYEDEKAL=1 ORDER BY BLKODU)")
+                     .toString();
+        hold.release();
+    };
+    ModalFormWatch progress([&](QWidget*) { readMarksAndRelease(); }, 20000);
     AnaF->ButtonTumunuYedekle->click();
-    ASSERT_TRUE(processEventsUntil([&] { return hold.held(); }, 20000));
-    auto c = f.connect();
-    EXPECT_EQ(c->scalar("SELECT LIST(BLKODU, ',') FROM (SELECT BLKODU FROM YEDEK WHERE MANUELYEDEKAL=1 ORDER BY BLKODU)")
-                  .toString(),
-              QStringLiteral("1,3"));
-    hold.release();
+    readMarksAndRelease();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(marked, QStringLiteral("1,3"));
     ASSERT_TRUE(processEventsUntil([&] { return historyOf(f, 3).contains(kDone); }, 30000));
     ASSERT_TRUE(idleAgain());
     EXPECT_TRUE(historyOf(f, 1).contains(kDone));
