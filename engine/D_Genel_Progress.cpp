@@ -50,6 +50,7 @@ void TD_Genel::ProgressBildir(const QStringList& Values)
     engine::ProgressFields* fields = progressFields();
     if (!fields)
         return;
+    bool showError = false;
     for (const QString& line : Values) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
@@ -78,10 +79,12 @@ void TD_Genel::ProgressBildir(const QStringList& Values)
         } else if (key == QLatin1String("HATA")) {
             const bool hata = value == QLatin1String("TRUE");
             fields->SetProgress_Hata(hata);
-            if (hata)
-                PostToProgressForm(WM_PROGRESSSHOWERROR);
+            showError = hata;
         }
     }
+    // Only once every value of this report is in place: the window reads the error text when it handles this.
+    if (showError)
+        PostToProgressForm(WM_PROGRESSSHOWERROR);
 }
 
 void TD_Genel::ZipMaster1Progress(QObject* Sender, const engine::ZipProgressDetails& Details)

@@ -92,9 +92,12 @@ TEST_F(ProgressLines, ExactTrueErrorPostsToTheProgressWindowOnlyWhileItExists)
     EXPECT_TRUE(view.received().isEmpty());
 
     view.openProgressForm();
+    fields().SetProgress_HataMesaj("önceki hata");
     module.ProgressBildir({"HATA=TRUE", "HATAMESAJ=Bağlanılamadı"});
     EXPECT_TRUE(fields().Progress_Hata());
     EXPECT_EQ(messagesTo("ProgressFormF"), QList<UINT>({WM_PROGRESSSHOWERROR}));
+    // The window may read the text as soon as the message is posted: the whole report is in place by then.
+    EXPECT_EQ(view.errorTextWhenProgressAsked(), "Bağlanılamadı");
 
     // Any other spelling clears the flag and posts nothing.
     for (const char* value : {"HATA=true", "HATA=True", "HATA=FALSE", "HATA="}) {

@@ -46,6 +46,19 @@ void RecordingApplicationView::close(std::unique_ptr<TMessageWindow>& Window, st
     Window.reset();
 }
 
+HWND RecordingApplicationView::ProgressFormHandle() const
+{
+    QMutexLocker guard(&FLock);
+    FErrorTextWhenProgressAsked = FFields.Progress_HataMesaj();
+    return FProgress.load();
+}
+
+QString RecordingApplicationView::errorTextWhenProgressAsked() const
+{
+    QMutexLocker guard(&FLock);
+    return FErrorTextWhenProgressAsked;
+}
+
 void RecordingApplicationView::openProgressForm()
 {
     open(FProgressWindow, FProgress, QStringLiteral("ProgressFormF"));

@@ -43,7 +43,8 @@ public:
     ~RecordingApplicationView() override;
 
     HWND MainFormHandle() const override { return FMain.load(); }
-    HWND ProgressFormHandle() const override { return FProgress.load(); }
+    // Also notes the error text at that moment: the engine asks for the handle just before it posts.
+    HWND ProgressFormHandle() const override;
     HWND FtpLogFormHandle() const override { return FFtpLog.load(); }
     engine::ProgressFields& Progress() override { return FFields; }
     engine::IAdminLoginDialog& AdminLoginDialog() override { return login; }
@@ -52,6 +53,9 @@ public:
     void closeProgressForm();
     void openFtpLogForm();
     void closeFtpLogForm();
+
+    // The error text of the progress fields when the engine last asked for the progress window's handle.
+    QString errorTextWhenProgressAsked() const;
 
     // Delivers what has been posted so far, then returns the messages received (in arrival order).
     QList<Received> received();
@@ -70,6 +74,7 @@ private:
     std::atomic<HWND> FMain{0}, FProgress{0}, FFtpLog{0};
     mutable QMutex FLock;
     QList<Received> FReceived;
+    mutable QString FErrorTextWhenProgressAsked;
 };
 
 } // namespace testing_support
