@@ -277,15 +277,29 @@ TEST_F(JobEditorRunNow, FlagsTheShownJobUnlessItIsEditedTheListIsEmptyOrARunGoes
     addJob(f, 902, 1, {{"HEDEF", root.path()}});
     withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
         ScopedDialogSeam seam;
+        // A run the user asked for shows its progress window modally before it reaches the hold: what the
+        // run must find is read inside that window's loop, once the run waits at the hold.
+        bool checked = false;
+        testing_support::ModalFormWatch progress(
+            [] {
+                QWidget* w = ProgressFormF.data();
+                return w && w->isVisible() ? w : nullptr;
+            },
+            [&](QWidget*) {
+                if (!testing_support::processEventsUntil([&] { return hold.held(); }, 20000))
+                    return;
+                checked = true;
+                EXPECT_TRUE(seam.texts().isEmpty());
+                EXPECT_EQ(column(f, 902, "MANUELYEDEKAL").toInt(), 1);
+                EXPECT_EQ(column(f, 901, "MANUELYEDEKAL").toInt(), 0);
+                EXPECT_TRUE(D_Genel->ManuelYedekleme);
+                runNow(e);
+                EXPECT_EQ(seam.texts(), QStringList{"Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."});
+                hold.release();
+            },
+            20000);
         runNow(e);
-        EXPECT_TRUE(seam.texts().isEmpty());
-        ASSERT_TRUE(testing_support::processEventsUntil([&] { return hold.held(); }, 20000));
-        EXPECT_EQ(column(f, 902, "MANUELYEDEKAL").toInt(), 1);
-        EXPECT_EQ(column(f, 901, "MANUELYEDEKAL").toInt(), 0);
-        EXPECT_TRUE(D_Genel->ManuelYedekleme);
-
-        runNow(e);
-        EXPECT_EQ(seam.texts(), QStringList{"Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."});
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return checked; }, 30000));
     });
     hold.release();
     ASSERT_TRUE(testing_support::idleAgain());
