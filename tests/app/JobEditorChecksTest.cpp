@@ -95,6 +95,12 @@ TEST_F(JobEditorChecks, EachCheckRefusesItsSaveAtItsControl)
         {"daily retention X 0", 1, {{"YEDEKSIL", 1}, {"YEDEKSIL_GUN", 0}}, {}},
         {"hourly retention X 0", 1, {{"YEDEKLEME_ARALIK", 1}, {"YEDEKSIL", 1}, {"YEDEKSIL_GUN", 0}}, kRetention,
          "DBEditX"},
+        {"hourly server retention X 0", 2,
+         {{"OTOMATIK_YEDEK", 0}, {"YEDEKLEME_ARALIK", 1}, {"YEDEKSUNUCUBLKODU", 1}, {"SUNUCUYEDEKSIL", 1},
+          {"SUNUCUYEDEKSIL_GUN", 0}},
+         QStringLiteral("Otomatik sunucu silme kriterine yanlış veri girdiniz."), "DBEditSunucuX"},
+        {"daily server retention X 0", 2,
+         {{"YEDEKSUNUCUBLKODU", 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 0}}, {}},
         {"directory job with a server, no zip", 1, {{"YEDEKSUNUCUBLKODU", 1}}, kZipForServer,
          "CheckZIP"},
         {"database job with a server, no zip", 2, {{"YEDEKSUNUCUBLKODU", 1}}, {}},
@@ -108,6 +114,7 @@ TEST_F(JobEditorChecks, EachCheckRefusesItsSaveAtItsControl)
          "EditCronTime"},
         {"invalid cron", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "her yarım saat"}}, kCron, "EditCronTime"},
         {"valid cron", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "*/30 * * * *"}}, {}},
+        {"cron text of a daily job", 1, {{"YEDEKLEME_ARALIK", 2}, {"CRONTIME", "her yarım saat"}}, {}},
         {"name a/b", 1, {{"ADI", "a/b"}}, kFolderName, "EditYEDEKNAME"},
         {"name ..", 1, {{"ADI", ".."}}, kFolderName, "EditYEDEKNAME"},
         {"name with a backslash", 1, {{"ADI", "a\\b"}}, kFolderName, "EditYEDEKNAME"},
@@ -127,6 +134,8 @@ TEST_F(JobEditorChecks, EachCheckRefusesItsSaveAtItsControl)
             // The controls as the user's choices arrange them.
             e.RxDBComboBoxAralikChange(nullptr);
             e.RxDBComboBoxOtoSilChange(nullptr);
+            e.DBComboServerChange(nullptr);
+            e.RxDBComboBoxSunucuOtoSilChange(nullptr);
             const QStringList texts = save(e);
             if (c.message.isEmpty()) {
                 EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
@@ -170,6 +179,24 @@ TEST_F(JobEditorChecks, AMissingTargetFolderIsCreatedOnlyWhenTheUserAgrees)
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_TRUE(QFileInfo(second).isDir());
     EXPECT_EQ(rows("Klasörsüz"), 1);
+
+    // The second target alone; then a folder that cannot be made (a file stands in its path): the save goes on.
+    const QString blocked = root.path() + "/dosya/hedef";
+    testing_support::writeBytes(root.path() + "/dosya", "bir dosya");
+    withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+        fillValidJob(e, 1, "İkinci hedefsiz", root.path());
+        setField(e, "HEDEF2", root.path() + "/yine/yok");
+        EXPECT_EQ(save(e, qo::IDNO),
+                  QStringList{"2. Yedeklemenin yapılacağı hedef dizin bulunamadı. Oluşturmak ister misiniz ?"});
+        EXPECT_EQ(e.Yedek_Ds->State(), dsInsert);
+        setField(e, "HEDEF2", "");
+        setField(e, "HEDEF", blocked);
+        EXPECT_EQ(save(e, qo::IDYES), QStringList{question});
+        EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
+    });
+    EXPECT_FALSE(QFileInfo::exists(root.path() + "/yine"));
+    EXPECT_FALSE(QFileInfo::exists(blocked));
+    EXPECT_EQ(rows("İkinci hedefsiz"), 1);
 }
 
 TEST_F(JobEditorChecks, ARefusedSaveKeepsTheTypedPassword)
