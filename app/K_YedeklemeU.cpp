@@ -62,11 +62,16 @@ QString insertStatement()
     return QStringLiteral("INSERT INTO YEDEK (%1) VALUES (%2)").arg(kColumns.join(','), params.join(','));
 }
 
+// The columns that runs keep: the last run's time and the manual-run flag. A save leaves them as they stand in
+// the table, so that an editor opened before a run (or before "Şimdi Yedekle") does not write back what it read.
+const QStringList kRunColumns = {"SONYEDEKLEMEZAMANI", "MANUELYEDEKAL"};
+
 QString updateStatement()
 {
     QStringList sets;
     for (const QString& c : kColumns)
-        sets << c + "=:" + c;
+        if (!kRunColumns.contains(c))
+            sets << c + "=:" + c;
     return QStringLiteral("UPDATE YEDEK SET %1 WHERE BLKODU=:OLD_BLKODU").arg(sets.join(','));
 }
 

@@ -234,6 +234,20 @@ TEST_F(JobEditorChecks, ARefusedSaveKeepsTheTypedPassword)
     EXPECT_EQ(column(f, key, "ACIKLAMA").toString(), "düzeltildi");
 }
 
+TEST_F(JobEditorChecks, ASaveLeavesTheLastRunAndTheManualRunFlagAsTheRunsLeftThem)
+{
+    addJob(f, 901, 1, {{"HEDEF", root.path()}, {"SONYEDEKLEMEZAMANI", QDateTime(QDate(2026, 1, 2), QTime(3, 4))}});
+    withEditor(editJob(901, 1), [&](TK_YedeklemeF& e) {
+        // A run ends and "Şimdi Yedekle" flags the job while the editor shows the old values.
+        execCommitted(f, "UPDATE YEDEK SET SONYEDEKLEMEZAMANI='2026-12-15 01:02:03', MANUELYEDEKAL=1 WHERE BLKODU=901");
+        setField(e, "ACIKLAMA", "açıklama");
+        EXPECT_TRUE(save(e).isEmpty());
+    });
+    EXPECT_EQ(column(f, 901, "ACIKLAMA").toString(), "açıklama");
+    EXPECT_EQ(column(f, 901, "SONYEDEKLEMEZAMANI").toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(1, 2, 3)));
+    EXPECT_EQ(column(f, 901, "MANUELYEDEKAL").toInt(), 1);
+}
+
 TEST_F(JobEditorChecks, AJobNameIsUsedOnlyOnce)
 {
     const QString taken = QStringLiteral("Ali'nin işi");
