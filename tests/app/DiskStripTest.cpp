@@ -11,6 +11,7 @@
 #include "Genel.h"
 #include "MemoryDataSet.h"
 #include "QORXDBGrid.h"
+#include "RunWindowSupport.h"
 #include "UThreadStringList.h"
 
 #include <QCoreApplication>
@@ -327,20 +328,7 @@ protected:
 
     void addJob(qint64 Id, const QString& Target)
     {
-        f.insertRow(QStringLiteral("YEDEK"), {{"BLKODU", Id},
-                                              {"ADI", QStringLiteral("Yedek %1").arg(Id)},
-                                              {"TIPI", 1},
-                                              {"OTOMATIK_YEDEK", 0},
-                                              {"KAYNAK", root.path()},
-                                              {"HEDEF", Target},
-                                              {"HEDEFUZERINEYAZ", 0},
-                                              {"ALTDIZIN", 1},
-                                              {"ZIP", 1},
-                                              {"DOSYALAR", "*.*"},
-                                              {"MANUELYEDEKAL", 0},
-                                              {"YEDEKLEME_ARALIK", 2},
-                                              {"PERYOT", 1},
-                                              {"YEDEKLEME_SAATI", QTime(0, 0)}});
+        testing_support::insertDirectoryJob(f, Id, root.path(), Target);
     }
 
     // The engine is idle with its disk-status requests handled.

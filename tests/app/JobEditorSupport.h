@@ -11,6 +11,7 @@
 #include "IBDatabase.h"
 #include "K_YedeklemeU.h"
 #include "ModalFormWatch.h"
+#include "RunWindowSupport.h"
 
 #include <QPointer>
 #include <QTime>
@@ -84,12 +85,7 @@ inline void addJob(const ApplicationFixture& f, qint64 Id, int Tipi, const QVari
     f.insertRow(QStringLiteral("YEDEK"), row);
 }
 
-inline void execCommitted(const ApplicationFixture& f, const QString& Sql)
-{
-    auto c = f.connect();
-    c->exec(Sql);
-    c->transaction->Commit();
-}
+using testing_support::execCommitted;
 
 inline QVariant column(const ApplicationFixture& f, qint64 Id, const QString& Column)
 {

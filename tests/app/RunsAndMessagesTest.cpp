@@ -11,6 +11,7 @@
 #include "IBDatabase.h"
 #include "ProgramMain.h"
 #include "QoIBQuery.h"
+#include "RunWindowSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,38 +33,10 @@ const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.
 // A directory job from the folder "kaynak" into the folder "hedef" of Root, zipped.
 void addDirectoryJob(const ApplicationFixture& f, qint64 Id, const QString& Root, const QVariantMap& Values = {})
 {
-    QVariantMap row{{"BLKODU", Id},
-                    {"ADI", QStringLiteral("Yedek %1").arg(Id)},
-                    {"TIPI", 1},
-                    {"OTOMATIK_YEDEK", 0},
-                    {"KAYNAK", Root + "/kaynak"},
-                    {"HEDEF", Root + "/hedef"},
-                    {"HEDEFUZERINEYAZ", 0},
-                    {"ALTDIZIN", 1},
-                    {"ZIP", 1},
-                    {"DOSYALAR", "*.*"},
-                    {"MANUELYEDEKAL", 0},
-                    {"YEDEKLEME_ARALIK", 2},
-                    {"PERYOT", 1},
-                    {"YEDEKLEME_SAATI", QTime(0, 0)}};
-    for (auto it = Values.begin(); it != Values.end(); ++it)
-        row[it.key()] = it.value();
-    f.insertRow(QStringLiteral("YEDEK"), row);
+    testing_support::insertDirectoryJob(f, Id, Root + "/kaynak", Root + "/hedef", Values);
 }
 
-// The history messages of a job, oldest first.
-QStringList history(const ApplicationFixture& f, qint64 Job)
-{
-    auto c = f.connect();
-    QStringList result;
-    const int count = c->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEKLOG WHERE YEDEKBLKODU=%1").arg(Job)).toInt();
-    for (int i = 0; i < count; ++i)
-        result << c->scalar(QStringLiteral("SELECT FIRST 1 SKIP %1 MESAJ FROM YEDEKLOG WHERE YEDEKBLKODU=%2 ORDER BY BLKODU")
-                                .arg(i)
-                                .arg(Job))
-                      .toString();
-    return result;
-}
+using testing_support::historyMessages;
 
 // The run folders below a target folder.
 QStringList runFolders(const QString& Target)
@@ -71,12 +44,7 @@ QStringList runFolders(const QString& Target)
     return QDir(Target).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-void execCommitted(const ApplicationFixture& f, const QString& Sql)
-{
-    auto c = f.connect();
-    c->exec(Sql);
-    c->transaction->Commit();
-}
+using testing_support::execCommitted;
 
 class RunningProgram : public ::testing::Test {
 protected:
@@ -111,7 +79,7 @@ TEST_F(RunningProgram, AScheduledJobRunsWhenTheTimerFires)
     ASSERT_TRUE(f.jobListOpen());
 
     D_Genel->TimerYedekleme->SetInterval(100);
-    ASSERT_TRUE(testing_support::processEventsUntil([&] { return history(f, 1).contains(kDone); }, 30000));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return historyMessages(f, 1).contains(kDone); }, 30000));
     ASSERT_TRUE(idleAgain());
 
     const QStringList folders = runFolders(root.path() + "/hedef");
@@ -139,9 +107,9 @@ TEST_F(RunningProgram, AManualRequestSurvivesARunDoneMessageThatCameBeforeItsRun
     EXPECT_TRUE(D_Genel->TimerYedekleme->Enabled());
     EXPECT_TRUE(D_Genel->ManuelYedekleme);
 
-    ASSERT_TRUE(testing_support::processEventsUntil([&] { return history(f, 2).contains(kDone); }, 30000));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return historyMessages(f, 2).contains(kDone); }, 30000));
     ASSERT_TRUE(idleAgain());
-    EXPECT_TRUE(history(f, 1).isEmpty());
+    EXPECT_TRUE(historyMessages(f, 1).isEmpty());
     EXPECT_FALSE(D_Genel->ManuelYedekleme);
     EXPECT_EQ(D_Genel->TimerYedekleme->Interval(), 300000);
 }
@@ -216,6 +184,6 @@ TEST_F(RunningProgram, SigtermDuringARunCancelsItAndEndsInOrderWithZero)
     EXPECT_EQ(f.exitCode(), 0);
     app::FinishProgram(); // what the main block does once its event loop has ended
 
-    EXPECT_EQ(history(f, 1), QStringList{kCancelled});
+    EXPECT_EQ(historyMessages(f, 1), QStringList{kCancelled});
     EXPECT_TRUE(runFolders(root.path() + "/hedef").isEmpty());
 }
