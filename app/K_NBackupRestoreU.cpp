@@ -1,6 +1,7 @@
 // Unit K_NBackupRestoreU: restore of incremental chains.
 #include "K_NBackupRestoreU.h"
 
+#include "Application.h"
 #include "D_Genel.h"
 #include "Edits.h"
 #include "Exceptions.h"
@@ -52,7 +53,7 @@ TK_NBackupRestore::TK_NBackupRestore(QObject* AOwner) : TRestoreToolForm(AOwner,
     ComboGun->OnChange = [this](QObject* Sender) { ComboGunChange(Sender); };
     ComboSaat->OnChange = [this](QObject* Sender) { ComboSaatChange(Sender); };
     ComboSaatDosya->OnChange = [this](QObject* Sender) { ComboSaatDosyaChange(Sender); };
-    connect(Yukle, &QAction::triggered, this, [this] { YukleExecute(Yukle); });
+    connect(Yukle, &QAction::triggered, this, [this] { ui::RunSlot([this] { YukleExecute(Yukle); }); });
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
 }
 
