@@ -593,6 +593,7 @@ void TK_YedeklemeF::buildSecondPage()
     MemShowMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     button(PnlShowMemo, "BtnSecMemo", "Seç", {3, 168, 110, 25});
     button(PnlShowMemo, "BtnTamamMemo", "Tamam", {127, 168, 110, 25});
+    connectDialogs();
 }
 
 void TK_YedeklemeF::FormCreate(QObject* Sender)

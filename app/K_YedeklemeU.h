@@ -184,6 +184,25 @@ public:
     // Refuses during a run; otherwise asks "Kaydı silmek istiyor musunuz ?" (no is the default).
     void Yedek_DsBeforeDelete(TDataSet* DataSet);
 
+    // --- dialogs
+    // The cron preview: a left press on BtnHelpCron, for the cron interval, puts the next 20 times of the cron
+    // edit's text (from the last run, or from now for a job that never ran) into the button's help lines;
+    // an empty or unreadable text is refused at the edit (the silent abort), so no help window follows.
+    void BtnHelpCronMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // "Zip şifresi": PanelzipSifre as a dialog; its edits keep what was typed for the life of the editor.
+    void ButtonZipSifreClick(QObject* Sender);
+    // Its "Tamam": refuses an empty edit or two different texts; otherwise ZIPPAROLA_ENC := the cipher of the
+    // first text as typed, ZIPPAROLA := empty (the record in edit state), and the dialog ends with OK.
+    void ButtonZipSifreOKClick(QObject* Sender);
+    // "Yedeklenecek Dosyalar" and its "Tamam": DOSYALAR, one mask per line of MemoDosyaTipi.
+    void sSpeedButton8Click(QObject* Sender);
+    void ButtonDosyaTipOKClick(QObject* Sender);
+    // "Hariç Tutulacak Klasör ve Dosyalar", its "Tamam" and its "Vazgeç": HARIC_DOSYA, one entry per line of
+    // MemoHaric.
+    void sButton1Click(QObject* Sender);
+    void sButton4Click(QObject* Sender);
+    void sButton2Click(QObject* Sender);
+
 private:
     void buildForm();
     void buildSecondPage();
@@ -203,5 +222,17 @@ private:
     void attachAfterScroll();
 
     bool FClosing = false;
+
+    // --- dialogs
+    // Wires the handlers of the dialogs to their controls.
+    void connectDialogs();
+    // Puts the record into edit state unless it is being edited or inserted.
+    void editRecord();
+    // Ends the dialog in which Panel is shown with Result.
+    void closePanelDialog(QWidget* Panel, int Result);
+    // Fills Memo with the lines of Field and shows Panel as the dialog Title.
+    void showMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field, const QString& Title);
+    // Field := the lines of Memo joined by CR LF (the record in edit state); the dialog ends with OK.
+    void storeMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field);
 };
 
