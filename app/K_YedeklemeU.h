@@ -184,6 +184,14 @@ public:
     // Refuses during a run; otherwise asks "Kaydı silmek istiyor musunuz ?" (no is the default).
     void Yedek_DsBeforeDelete(TDataSet* DataSet);
 
+    // --- SqlServer
+    // First drop-down only (the combo's Tag turns 1): the SQL Server instances of this machine.
+    void ComboBoxInstanceDropDown(QObject* Sender);
+    // First drop-down only: the databases of the record's SQL Server (from the database id 5 on), through
+    // the data module's SQL Server connection; a failure goes to the application's error handler and the
+    // next drop-down tries again.
+    void ComboVTDropDown(QObject* Sender);
+
 private:
     void buildForm();
     void buildSecondPage();
@@ -203,5 +211,8 @@ private:
     void attachAfterScroll();
 
     bool FClosing = false;
+
+    // --- SqlServer
+    void connectSqlServer();
 };
 
