@@ -546,6 +546,7 @@ void TK_YedeklemeF::buildForm()
         w->hide();
 
     buildSecondPage();
+    connectSqlServer();
 }
 
 void TK_YedeklemeF::buildSecondPage()

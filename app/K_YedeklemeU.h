@@ -203,6 +203,14 @@ public:
     void sButton4Click(QObject* Sender);
     void sButton2Click(QObject* Sender);
 
+    // --- SqlServer
+    // First drop-down only (the combo's Tag turns 1): the SQL Server instances of this machine.
+    void ComboBoxInstanceDropDown(QObject* Sender);
+    // First drop-down only: the databases of the record's SQL Server (from the database id 5 on), through
+    // the data module's SQL Server connection; a failure goes to the application's error handler and the
+    // next drop-down tries again.
+    void ComboVTDropDown(QObject* Sender);
+
 private:
     void buildForm();
     void buildSecondPage();
@@ -234,5 +242,8 @@ private:
     void showMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field, const QString& Title);
     // Field := the lines of Memo joined by CR LF (the record in edit state); the dialog ends with OK.
     void storeMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field);
+
+    // --- SqlServer
+    void connectSqlServer();
 };
 

@@ -47,12 +47,18 @@ std::recursive_mutex& ADConnectionSqlServerGateway::Lock()
 
 QStringList SqlServerConnectParams(const TDataSet& Row)
 {
+    const QString stored = Row.FieldByName(QStringLiteral("DBPASSWORD_ENC"))->AsString();
+    return SqlServerConnectParams(Row, DecryptFromBase64(stored));
+}
+
+QStringList SqlServerConnectParams(const TDataSet& Row, const QString& Password)
+{
     const auto text = [&](const char* Name) { return Row.FieldByName(QString::fromLatin1(Name))->AsString(); };
     const bool osAuthent = Row.FieldByName(QStringLiteral("DBKIMLIKDOGRULAMASI"))->AsInteger() == 1;
     return {QStringLiteral("Database=master"),
             QStringLiteral("Server=") + text("DBINSTANCE"),
             QStringLiteral("User_Name=") + text("DBUSERNAME"),
-            QStringLiteral("Password=") + DecryptFromBase64(text("DBPASSWORD_ENC")),
+            QStringLiteral("Password=") + Password,
             QStringLiteral("OSAuthent=") + qo::BooleanToStr(osAuthent, QStringLiteral("Yes"), QStringLiteral("No")),
             QStringLiteral("DriverID=MSSQL")};
 }

@@ -53,6 +53,9 @@ private:
 // "Yes" when DBKIMLIKDOGRULAMASI is 1 (else "No"), "DriverID=MSSQL". Raises ECryptoError for a stored
 // password that does not decipher. The lines hold the password in the clear: never log them.
 QStringList SqlServerConnectParams(const TDataSet& Row);
+// The same lines with Password on the "Password=" line (a password typed but not saved yet); nothing is
+// deciphered.
+QStringList SqlServerConnectParams(const TDataSet& Row, const QString& Password);
 
 // A SQL Server identifier in brackets ("]" doubled); a name already in one pair of brackets loses it
 // first ("[Muhasebe]" and "Muhasebe" give the same).
