@@ -145,6 +145,11 @@ void TProgressFormF::FormClose(QObject* Sender, TCloseAction& Action)
         return;
     }
     Action = caFree;
+    // The window is deleted later, from the event loop: until then none of its timers may show it again.
+    FClosed = true;
+    TimerVisible->SetEnabled(false);
+    TimerGecenSure->SetEnabled(false);
+    TimerClose->SetEnabled(false);
     HWND mine = Handle();
     gProgressWindowHandle.compare_exchange_strong(mine, 0);
     if (ProgressFormF == this)
@@ -289,7 +294,7 @@ void TProgressFormF::TimerCloseTimer(QObject* Sender)
 void TProgressFormF::TimerVisibleTimer(QObject* Sender)
 {
     Q_UNUSED(Sender);
-    if (!isVisible())
+    if (!isVisible() && !FClosed)
         Show();
 }
 

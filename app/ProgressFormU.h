@@ -83,6 +83,7 @@ private:
     static void runCancelAction(const QString& CancelType);
 
     bool FCancelErrorReported = false;
+    bool FClosed = false; // closed for good: deleted later, never shown again
 };
 
 // The global of the unit: the progress window while it exists, else none (declared with the main form's

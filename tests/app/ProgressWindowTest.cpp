@@ -442,6 +442,24 @@ TEST_F(ProgressWindow, TheUserClosesAnAutomaticRunsWindowButNotAManualRunsOne)
     EXPECT_TRUE(ProgressFormF.isNull());
 }
 
+TEST_F(ProgressWindow, AClosedWindowStaysHiddenUntilItIsGone)
+{
+    ASSERT_TRUE(f.start());
+    D_Genel->ManuelYedekleme = false;
+    PostMessage(AnaF->Handle(), WM_SHOWPROGRESS);
+    ASSERT_TRUE(processEventsUntil([] { return progressWindow() && progressWindow()->isVisible(); }, 10000));
+    QPointer<TProgressFormF> w = progressWindow();
+    w->close();
+    ASSERT_TRUE(ProgressFormF.isNull());
+    // The window is deleted later, from the event loop (a nested loop may run long before that): no timer
+    // of its own may bring it back meanwhile.
+    ASSERT_FALSE(w.isNull());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->TimerVisible->Enabled() || w->TimerGecenSure->Enabled() || w->TimerClose->Enabled());
+    w->TimerVisibleTimer(w->TimerVisible); // a tick that was already due
+    EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(ProgressWindow, TheMarkerFileKeepsAnAutomaticRunsWindowHiddenButNotAManualRunsOne)
 {
     addJob(1, {{"OTOMATIK_YEDEK", 1}});
