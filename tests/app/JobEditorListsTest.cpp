@@ -3,6 +3,7 @@
 // browse buttons of those edits. The dialogs are the real ones, answered offscreen.
 
 #include "Crypto.h"
+#include "FileDialogSupport.h"
 #include "FirebirdFixture.h"
 #include "JobEditorSupport.h"
 #include "PageControl.h"
@@ -55,11 +56,12 @@ private:
             Dialog->reject();
             return;
         }
-        if (mode == QFileDialog::Directory)
+        if (mode == QFileDialog::Directory) {
             Dialog->setDirectory(FPick);
-        else
-            Dialog->selectFile(FPick);
-        static_cast<QDialog*>(Dialog)->accept(); // through the dialog's own checks of the pick
+            static_cast<QDialog*>(Dialog)->accept();
+        } else {
+            testing_support::typeFileNameAndAccept(*Dialog, FPick);
+        }
     }
 
     QString FPick;

@@ -1,6 +1,7 @@
 // The folder picker and the open dialog: Qt's own dialog run modally and driven offscreen, what a pick and
 // a cancel leave in the component, and the class library's filter notation turned into Qt's.
 
+#include "FileDialogSupport.h"
 #include "FileDialogs.h"
 #include "ModalFormWatch.h"
 #include "TestSupport.h"
@@ -70,8 +71,7 @@ TEST(FileDialogs, TheOpenDialogTakesAnyTypedNameAndKeepsTheLastOnCancel)
                                          EXPECT_EQ(D.acceptMode(), QFileDialog::AcceptOpen);
                                          EXPECT_EQ(D.nameFilters(),
                                                    QStringList{"Firebird Veritabanı Dosyaları (*.fdb)"});
-                                         D.selectFile(name);
-                                         static_cast<QDialog&>(D).accept();
+                                         testing_support::typeFileNameAndAccept(D, name);
                                      }));
         EXPECT_EQ(dialog.FileName(), name);
     }
