@@ -307,6 +307,7 @@ TK_YedeklemeF::TK_YedeklemeF(QObject* AOwner) : TForm(AOwner)
 
 TK_YedeklemeF::~TK_YedeklemeF()
 {
+    closeListPopup();
     // The children outlive this body: a dataset closed or a control updated while they go must not call
     // back into the part of the form that is already gone.
     Yedek_Ds->AfterInsert = {};
@@ -595,6 +596,7 @@ void TK_YedeklemeF::buildSecondPage()
     button(PnlShowMemo, "BtnSecMemo", "Seç", {3, 168, 110, 25});
     button(PnlShowMemo, "BtnTamamMemo", "Tamam", {127, 168, 110, 25});
     connectDialogs();
+    connectLists();
 }
 
 void TK_YedeklemeF::FormCreate(QObject* Sender)

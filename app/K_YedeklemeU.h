@@ -18,10 +18,13 @@ class TDataSet;
 class TDataSource;
 class TIBDataSet;
 class TIBTransaction;
+class TJvSelectDirectory;
+class TOpenDialog;
 class TQOFormHeader;
 class TQoDBBtnEdit;
 class TQoDBComboBox;
 class TQoDBTimeEdit;
+class TQoPopup;
 class TQoQuickHelpBtn;
 class TsDBCheckBox;
 class TsDBComboBox;
@@ -211,6 +214,24 @@ public:
     // next drop-down tries again.
     void ComboVTDropDown(QObject* Sender);
 
+    // --- lists
+    TQoPopup* QoPopup1;                      // shows PnlShowMemo under the source or a target edit
+    TJvSelectDirectory* JvSelectDirectory1;  // the folder picker
+    TOpenDialog* OpenDialog1;                // the open dialog of Firebird database files
+    // Double-click on the source or a target edit: ShowFieldMemo of that edit.
+    void QoDBBtnEditKaynakDblClick(QObject* Sender);
+    // "Seç": keeps the list popup open and adds a picked folder (directory job) or an existing picked
+    // file (Firebird job) as a new line; nothing more for the other types.
+    void BtnSecMemoClick(QObject* Sender);
+    // "Tamam" of the list popup: the memo's lines, each followed by ";", into FActiveShowEdit's field
+    // (edit state first; an empty memo writes an empty value); then the popup closes.
+    void BtnTamamMemoClick(QObject* Sender);
+    // The source's browse button: a picked folder (directory job) or an existing picked file (Firebird
+    // job) into KAYNAK; nothing for the other types or a cancelled dialog.
+    void QoDBBtnEditKaynakBtnClick(QObject* Sender);
+    // The browse button of both targets: a picked folder into the pressed edit's field.
+    void QoDBBtnEditHedefBtnClick(QObject* Sender);
+
 private:
     void buildForm();
     void buildSecondPage();
@@ -245,5 +266,15 @@ private:
 
     // --- SqlServer
     void connectSqlServer();
+
+    // --- lists
+    void connectLists();
+    // Shows the field of Edit in the list popup under Edit, one ";"-separated entry a line; nothing for
+    // an edit without a data field or data source.
+    void ShowFieldMemo(TQoDBBtnEdit* Edit);
+    // The list popup at FActiveShowEdit's bottom-left corner, 3 pixels to the left.
+    void showListPopup();
+    // Closes an open list popup, so that its panel goes back while the page that holds it still stands.
+    void closeListPopup();
 };
 

@@ -5,14 +5,13 @@
 
 namespace {
 
+// Milliseconds of the monotonic clock (since the machine started), as the system's tick count: a count
+// that starts with the program would refuse every button's first click in the program's first 500 ms.
 std::uint32_t systemTick()
 {
-    static QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return static_cast<std::uint32_t>(started.elapsed());
+    QElapsedTimer now;
+    now.start();
+    return static_cast<std::uint32_t>(now.msecsSinceReference());
 }
 
 std::function<std::uint32_t()>& tickSource()

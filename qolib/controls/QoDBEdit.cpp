@@ -5,6 +5,7 @@
 #include "Field.h"
 #include "TextClasses.h"
 
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
 
@@ -106,6 +107,7 @@ TQoDBBtnEdit::TQoDBBtnEdit(QWidget* AOwner) : TQoDBCustomEdit(AOwner)
 TQoDBBtnEdit::~TQoDBBtnEdit()
 {
     OnBtnClick = nullptr;
+    OnDblClick = nullptr;
 }
 
 QString TQoDBBtnEdit::GetTanim() const
@@ -117,6 +119,13 @@ void TQoDBBtnEdit::BtnClick()
 {
     if (OnBtnClick)
         OnBtnClick(this);
+}
+
+void TQoDBBtnEdit::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    TQoDBCustomEdit::mouseDoubleClickEvent(Event);
+    if (Event->button() == Qt::LeftButton && OnDblClick)
+        OnDblClick(this);
 }
 
 // ---------------------------------------------------------------- TQoDBTimeEdit

@@ -63,6 +63,8 @@ public:
 
     // Raised with the edit as sender when the embedded button is clicked.
     std::function<void(QObject* Sender)> OnBtnClick;
+    // Raised with the edit as sender on a double click of the left button, after the edit's own handling.
+    std::function<void(QObject* Sender)> OnDblClick;
 
     QString About() const { return QStringLiteral("s1.04"); }
     void SetAbout(const QString&) {}
@@ -71,6 +73,7 @@ public:
 protected:
     // Raises OnBtnClick when it is assigned.
     virtual void BtnClick();
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
 };
 
 // ReadOnly is kept by the link: the edit never writes its field; the edit itself is read-only unless

@@ -103,6 +103,21 @@ TEST_F(ButtonGuard, ASecondClickWithin500MillisecondsIsIgnoredWhicheverWayItCome
     }
 }
 
+TEST(ButtonGuardOnTheSystemTick, TheFirstClicksOfAFreshProgramAreTaken)
+{
+    // The guard's own clock: a button made and clicked right after the program started takes the click,
+    // and so does a second button clicked at once after it.
+    ShownForm f;
+    auto* first = f.add(new TsBitBtnQO(&f.form));
+    auto* second = f.add(new TsBitBtnQO(&f.form));
+    int runs = 0;
+    for (TsBitBtnQO* b : {first, second})
+        QObject::connect(b, &QAbstractButton::clicked, [&] { ++runs; });
+    first->click();
+    second->click();
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(ButtonGuard, TheDefaultButtonOnEnterAndAnAssignedActionPassTheGuardAndTheActionLeavesTheImage)
 {
     ShownForm f;

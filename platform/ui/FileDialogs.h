@@ -1,0 +1,55 @@
+#pragma once
+// The file dialog components: TJvSelectDirectory (a folder picker) and TOpenDialog (a file open dialog).
+// Each runs Qt's own (non-native) QFileDialog modally, Qt-parented to the running modal window or the
+// active window, so that it takes input over a modal form. User-interface thread.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TJvSelectDirectory : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Directory READ Directory WRITE SetDirectory)
+public:
+    Q_INVOKABLE explicit TJvSelectDirectory(QObject* AOwner = nullptr);
+
+    // The chosen folder (as the dialog gives it, without a trailing separator); before a run, the folder
+    // the dialog opens in when it exists.
+    QString Directory() const { return FDirectory; }
+    void SetDirectory(const QString& Value) { FDirectory = Value; }
+
+    // Shows the picker; true when a folder was chosen (then in Directory), false when it was cancelled
+    // (Directory unchanged).
+    Q_INVOKABLE bool Execute();
+
+private:
+    QString FDirectory;
+};
+
+class TOpenDialog : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
+    Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
+public:
+    Q_INVOKABLE explicit TOpenDialog(QObject* AOwner = nullptr);
+
+    // Pairs of description and masks, all separated by "|"; masks of one pair separated by ";"
+    // ("Metin dosyaları (*.txt)|*.txt;*.log"). Empty: every file.
+    QString Filter() const { return FFilter; }
+    void SetFilter(const QString& Value) { FFilter = Value; }
+    // The chosen file; before a run, the file the dialog starts with.
+    QString FileName() const { return FFileName; }
+    void SetFileName(const QString& Value) { FFileName = Value; }
+
+    // Shows the dialog; true when a name was chosen (then in FileName), false when it was cancelled
+    // (FileName unchanged). The file need not exist: a typed name that names none is chosen too.
+    Q_INVOKABLE bool Execute();
+
+    // Filter as Qt's name filters: one "description (masks)" per pair, masks separated by blanks (a
+    // description that already ends with exactly its masks in parentheses is kept as it is).
+    static QStringList NameFilters(const QString& Filter);
+
+private:
+    QString FFilter;
+    QString FFileName;
+};
