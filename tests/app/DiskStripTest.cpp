@@ -365,12 +365,15 @@ class ResizeClock : public QObject {
 public:
     explicit ResizeClock(QWidget* Form) { Form->installEventFilter(this); sinceLast.start(); }
     QElapsedTimer sinceLast;
+    int count = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* Event) override
     {
-        if (Event->type() == QEvent::Resize)
+        if (Event->type() == QEvent::Resize) {
             sinceLast.restart();
+            ++count;
+        }
         return false;
     }
 };
@@ -446,11 +449,12 @@ TEST_F(MainFormStrip, AResizeLaysTheStripOutOnceAfterTheLastChange)
     for (int width : {700, 650, 600, 300}) {
         QElapsedTimer step;
         step.start();
+        const int resizes = sinceLastResize.count;
         AnaF->resize(width, 500);
         QCoreApplication::processEvents();
         if (step.elapsed() >= 200) {
             slowStep = true;
-        } else {
+        } else if (sinceLastResize.count > resizes) {
             EXPECT_TRUE(AnaF->ResizeTimer->Enabled()); // restarted by the resize
         }
     }

@@ -269,7 +269,8 @@ QStringList convertUnderDeadline(const char* driver, const QStringList& inputs)
         QElapsedTimer timer;
         timer.start();
         while ((out += child.readAllStandardOutput()).count('\0') <= i) {
-            const qint64 left = 5000 - timer.elapsed();
+            // The first answer also waits for the child's start-up, which takes seconds on a loaded machine.
+            const qint64 left = (i == 0 ? 30000 : 5000) - timer.elapsed();
             if (left <= 0 || !child.waitForReadyRead(int(left))) {
                 out += child.readAllStandardOutput();
                 if (out.count('\0') > i)
