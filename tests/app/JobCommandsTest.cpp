@@ -62,19 +62,6 @@ private:
     qo::DialogSeam FOld;
 };
 
-QStringList historyOf(const ApplicationFixture& F, qint64 Job)
-{
-    auto c = F.connect();
-    QStringList result;
-    const int count = c->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEKLOG WHERE YEDEKBLKODU=%1").arg(Job)).toInt();
-    for (int i = 0; i < count; ++i)
-        result << c->scalar(QStringLiteral("SELECT FIRST 1 SKIP %1 MESAJ FROM YEDEKLOG WHERE YEDEKBLKODU=%2 ORDER BY BLKODU")
-                                .arg(i)
-                                .arg(Job))
-                      .toString();
-    return result;
-}
-
 class JobCommands : public ::testing::Test {
 protected:
     void SetUp() override
@@ -179,14 +166,14 @@ TEST_F(JobCommands, RunningTheSelectedJobAsksThenMarksItAndTheRunFollows)
     dialogs.answer = qo::IDYES;
     AnaF->ButtonYedekle->click();
     EXPECT_EQ(dialogs.take().size(), 1);
-    ASSERT_TRUE(processEventsUntil([&] { return historyOf(f, 2).contains(kDone); }, 30000));
+    ASSERT_TRUE(processEventsUntil([&] { return testing_support::historyMessages(f, 2).contains(kDone); }, 30000));
     ASSERT_TRUE(idleAgain());
     const QStringList folders = QDir(root.path() + "/hedef").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders.size(), 1);
     EXPECT_TRUE(folders.first().startsWith("Satış_"));
     EXPECT_TRUE(QFile::exists(root.path() + "/hedef/" + folders.first() + "/kaynak.zip"));
     EXPECT_EQ(jobValue(f, 2, "MANUELYEDEKAL").toInt(), 0);
-    EXPECT_TRUE(historyOf(f, 1).isEmpty());
+    EXPECT_TRUE(testing_support::historyMessages(f, 1).isEmpty());
     EXPECT_EQ(D_Genel->TimerYedekleme->Interval(), 300000);
 }
 
@@ -228,10 +215,10 @@ TEST_F(JobCommands, RunningAllMarksExactlyTheListedJobsEvenAfterTheFilterTextCha
     readMarksAndRelease();
     ASSERT_TRUE(checked);
     EXPECT_EQ(marked, QStringLiteral("1,3"));
-    ASSERT_TRUE(processEventsUntil([&] { return historyOf(f, 3).contains(kDone); }, 30000));
+    ASSERT_TRUE(processEventsUntil([&] { return testing_support::historyMessages(f, 3).contains(kDone); }, 30000));
     ASSERT_TRUE(idleAgain());
-    EXPECT_TRUE(historyOf(f, 1).contains(kDone));
-    EXPECT_TRUE(historyOf(f, 2).isEmpty());
+    EXPECT_TRUE(testing_support::historyMessages(f, 1).contains(kDone));
+    EXPECT_TRUE(testing_support::historyMessages(f, 2).isEmpty());
 }
 
 TEST_F(JobCommands, DuringARunTheCommandsThatMustWaitRefuseAndChangeNothing)
@@ -263,7 +250,7 @@ TEST_F(JobCommands, DuringARunTheCommandsThatMustWaitRefuseAndChangeNothing)
     EXPECT_EQ(f.exitCode(), -1);
 
     hold.release();
-    ASSERT_TRUE(processEventsUntil([&] { return historyOf(f, 1).contains(kDone); }, 30000));
+    ASSERT_TRUE(processEventsUntil([&] { return testing_support::historyMessages(f, 1).contains(kDone); }, 30000));
     ASSERT_TRUE(idleAgain());
 }
 
