@@ -18,6 +18,8 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 using archive::ZipProgress;
 using archive::ZipWriter;
@@ -710,7 +712,8 @@ TEST(ZipWriter, AFileOfMoreThanFourGibibytesGetsZip64FieldsThatUnzipAndSevenZipR
     const QString archivePath = dir.file("z.zip");
     ASSERT_TRUE(writer.write(archivePath)) << writer.errorText().toStdString();
 
-    const auto entries = centralDirectory(testing_support::readBytes(archivePath));
+    const QByteArray zipBytes = testing_support::readBytes(archivePath);
+    const auto entries = centralDirectory(zipBytes);
     ASSERT_EQ(entries.size(), 2u);
     // The large entry's size is in a Zip64 field (its compressed size fits in 32 bits); the small one needs none.
     EXPECT_EQ(entries[0].versionNeeded, 45);
@@ -723,13 +726,42 @@ TEST(ZipWriter, AFileOfMoreThanFourGibibytesGetsZip64FieldsThatUnzipAndSevenZipR
     EXPECT_EQ(entries[1].versionNeeded, 20);
     EXPECT_TRUE(entries[1].extra.isEmpty());
 
-    // 7-Zip reads every byte and checks the CRC; both tools list the size from the Zip64 field. (unzip -t would
-    // take twice 7-Zip's time over the same bytes.)
-    const RunResult sevenTest = runTool(QStringLiteral("7zz"), {QStringLiteral("t"), archivePath}, 110000);
-    EXPECT_EQ(sevenTest.exitCode, 0) << sevenTest.output.toStdString();
+    // The entry's data, after its local header (with its own Zip64 field), inflates to the file's zeros with
+    // the listed CRC. (Here rather than by `unzip -t` or `7zz t`, which take several times as long over the
+    // same bytes; their listings below show that they read the Zip64 records.)
+    const auto u16 = [&](qsizetype at) { return int(uchar(zipBytes[at]) | uchar(zipBytes[at + 1]) << 8); };
+    ASSERT_EQ(u16(30 - 2), 20);
+    const qsizetype dataStart = 30 + u16(26) + u16(28);
+    z_stream z {};
+    ASSERT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zipBytes.constData() + dataStart));
+    z.avail_in = uInt(zipBytes.size() - dataStart);
+    std::vector<Bytef> out(ZipWriter::BlockSize);
+    qint64 inflated = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    bool zeros = true;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        result = inflate(&z, Z_NO_FLUSH);
+        const size_t n = out.size() - z.avail_out;
+        crc = crc32(crc, out.data(), uInt(n));
+        zeros = zeros && std::all_of(out.begin(), out.begin() + qsizetype(n), [](Bytef b) { return b == 0; });
+        inflated += qint64(n);
+    }
+    inflateEnd(&z);
+    EXPECT_EQ(result, Z_STREAM_END);
+    EXPECT_EQ(inflated, size);
+    EXPECT_TRUE(zeros);
+    EXPECT_EQ(crc, entries[0].crc);
+
     for (const auto& [tool, list] : {std::pair{"unzip", "-l"}, std::pair{"7zz", "l"}}) {
         const RunResult listing = runTool(QString::fromLatin1(tool), {QString::fromLatin1(list), archivePath});
         EXPECT_EQ(listing.exitCode, 0) << listing.output.toStdString();
         EXPECT_TRUE(listing.output.contains(QString::number(size))) << listing.output.toStdString();
     }
+    const RunResult small = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), archivePath,
+                                                              archive::zipEntryName(dir.file("after.txt"))});
+    EXPECT_EQ(small.output, QStringLiteral("after the large file"));
 }
