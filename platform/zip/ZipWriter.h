@@ -11,9 +11,11 @@
 //
 // One reader thread reads the files in order, in blocks of BlockSize bytes, and a pool of workers (one per
 // core available to the process) compresses the blocks at the same time; a large file's blocks are compressed
-// in parallel and joined into its one stream. At most blocksInFlight(workers) blocks are read and not yet
-// written, so memory stays flat in the size of the files: about (3 × workers + 2) MiB of buffers plus one
-// compressor (about 1 MiB) per worker, whatever the files. Progress is reported by bytes read.
+// in parallel and joined into its one stream. At most 2 × workers + 2 blocks are read and not yet written, so
+// memory stays flat in the size of the files: at most (3 × workers + 2) buffers of a little over BlockSize,
+// one compressor (under 1 MiB) per worker and a 512 KiB write buffer, whatever the files' sizes. The archive
+// is written into a temporary file beside it (see TemporaryInfix); no other file is made. Progress is
+// reported by bytes read.
 //
 // Threads: one thread sets a writer up and runs write(); progress handlers run on that thread, inside
 // write(). cancel(), isCancelRequested() and resetCancel() may be called from any thread at any time.
