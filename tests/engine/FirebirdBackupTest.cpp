@@ -216,8 +216,8 @@ TEST_F(FirebirdBackup, EveryFailureWritesOneErrorRowWithTheServersReasonAndRemov
         }
         ++id;
     }
-    // The server's own text for a missing file.
-    EXPECT_TRUE(history(2).value(0).message.contains("Error while trying to open file")) << history(2).value(0).message.toStdString();
+    // The server's text for a missing file, in Turkish.
+    EXPECT_EQ(history(2).value(0).message, kFailed + "Veritabanı dosyasına bağlanılamadı.");
     EXPECT_TRUE(QFileInfo(runFolder(1, "Var")).isDir()); // a folder that stood there stays
     EXPECT_EQ(queue(), QStringList());
 }
