@@ -254,8 +254,8 @@ public:
     // waiting. Success deletes the row and, with FTPGONDER_SIL = 1, the local file (and its folder once that
     // is empty); a failure marks the row failed (IPTAL = 1, FTPERROR = its first 250 characters) with the
     // error pair and, outside a manual run, the notification; a deleted job or an FTP server without its
-    // data deletes the row. Raises only for errors of the local database and for a stored password that
-    // cannot be deciphered (D_Genel_Upload.cpp).
+    // data deletes the row; a stored password that cannot be deciphered fails the row. Raises only for errors
+    // of the local database (D_Genel_Upload.cpp).
     void FtpUpload(qint64 Id);
 
     // ======== retention (D_Genel_Retention.cpp; the worker's thread; nothing is reported)
