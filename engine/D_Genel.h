@@ -548,7 +548,9 @@ private:
 public:
     // ======== SQL Server jobs (D_Genel_MSSQL.cpp)
     // The SQL Server job (TIPI 3): a full backup into the run folder, zipped when ZIP = 1, or with NBACKUP = 1
-    // the month's chain under HEDEF (a full backup per month and base LSN, then a differential per run).
+    // the month's chain under HEDEF (a full backup per month and base LSN, then a differential per run); a
+    // chain whose database name cannot name a folder (the rule of JobNameFitsFolder) fails before anything
+    // is written, with "Veritabanı adı klasör adı olarak kullanılamaz.".
     // The server writes the files: it must see the targets under the same paths as this program.
     void MSSQLYedekle(const TDataSet& Row);
     // The road to SQL Server of the backups and the restore tools: the one set here (not owned; it must
