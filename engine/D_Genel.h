@@ -523,7 +523,8 @@ public:
     // serves its events; then Tag 0 and the timer on again. No request: the timer stays off.
     void TimerDiskStatusTimer(QObject* Sender);
     // Adds or refreshes a row per mount that holds a job's target (HEDEF, HEDEF2) and a row "Sorgulanıyor."
-    // per server that is not FTP, sorts on DISKTYPE;ID and publishes. Rows are never removed.
+    // per server that is not FTP, removes every other row (a deleted server, a mount no job uses any more),
+    // sorts on DISKTYPE;ID and publishes.
     void FillDiskStatus();
     // Refreshes the rows of DeviceId (empty: any) and DeviceType (-1: any): a mount's sizes, a server's quota
     // (CloudQuota), publishing after each server and once more at the end. The disk-status worker.
