@@ -348,7 +348,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
         if (name.isEmpty())
             name = adi; // a list of sources, or a folder given with its closing "/" as the root
         const QString zipName = f1 + name + QStringLiteral(".zip");
-        ZipBackupFiles(Row, zipName, &files, t, lastFolder2, f1, QString());
+        ZipBackupFiles(Row, zipName, &files, t, f2, f1, QString()); // the archive lies in the run folder
         return;
     }
 

@@ -167,8 +167,9 @@ TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZip
     EXPECT_EQ(history(2), History({{1, kDone}, {1, kDone2}}));
     const QString f1zip = runFolder(1, "Sıkıştır");
     EXPECT_EQ(filesBelow(f1zip), QStringList{"kaynak.zip"}); // the .fbk files went into the archive
-    // The archive's copy goes into the second folder of the last database, as the job has always placed it.
-    EXPECT_EQ(filesBelow(runFolder(2, "Sıkıştır")), QStringList{"alt/kaynak.zip"});
+    // The archive's copy goes into the run folder of the second target, as a single database's does.
+    EXPECT_EQ(filesBelow(runFolder(2, "Sıkıştır")), QStringList{"kaynak.zip"});
+    EXPECT_EQ(readBytes(runFolder(2, "Sıkıştır") + "kaynak.zip"), readBytes(f1zip + "kaynak.zip"));
     const QStringList entries =
         runProgram("unzip", {"-Z1", f1zip + "kaynak.zip"}).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(entries.size(), 2);
