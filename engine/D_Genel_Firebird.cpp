@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
 
 using engine::JobNumber;
@@ -35,6 +36,31 @@ QString baseName(const QString& Source)
     const QString name = SourceFileName(Source);
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? name : name.left(dot);
+}
+
+// The name a source's backups take in its folder of the run or of the chain: its base name. A later source
+// whose name this run has taken already (two databases of one file name in a list) gets the name of the
+// folder it lies in after "_", else a counter, so that every database keeps its own backups. Taken holds the
+// run's names (with their relative folder, in lower case: a target may ignore letter case).
+QString uniqueBaseName(const QString& Source, const QString& Relative, QSet<QString>& Taken)
+{
+    const QString base = baseName(Source);
+    const QString path = TD_Genel::FirebirdServiceTarget(Source).DatabaseName;
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const QString folder = slash < 0 ? QString() : SourceFileName(path.left(slash));
+    QStringList candidates{base};
+    if (!folder.isEmpty())
+        candidates << base + u'_' + folder;
+    for (int n = 2;; ++n) {
+        for (const QString& candidate : std::as_const(candidates)) {
+            const QString key = (Relative + candidate).toLower();
+            if (!Taken.contains(key)) {
+                Taken.insert(key);
+                return candidate;
+            }
+        }
+        candidates = {base + u'_' + QString::number(n)};
+    }
 }
 
 // The folder of a source below the folder KAYNAK, with a closing "/" (empty outside a folder job).
@@ -184,8 +210,11 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
             QString Folder2;
         };
         QList<Remembered> remembered;
+        QSet<QString> taken;
         const auto format = [t](const char* Format) { return FormatDateTime(QString::fromLatin1(Format), t); };
         for (const QString& source : sources) {
+            const QString relative = relativeFolder(source, kaynak, fromFolder);
+            const QString base = uniqueBaseName(source, relative, taken);
             const QString tool = NBackupPath(QStringLiteral("127.0.0.1"), user, password);
             const QString database = FirebirdChainDatabase(source);
             bool fresh = false;
@@ -218,8 +247,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 return;
             }
 
-            const QString chain = u'/' + relativeFolder(source, kaynak, fromFolder) + baseName(source) + u'_' +
-                                  format("yyyy") + u'/' + format("mm") + u'/';
+            const QString chain = u'/' + relative + base + u'_' + format("yyyy") + u'/' + format("mm") + u'/';
             QString level = IncludeTrailingPathDelimiter(Trim(JobText(Row, "HEDEF"))) + adi + u'_' + format("yyyy") + chain;
             QString level2 =
                 hedef2.isEmpty() ? QString() : IncludeTrailingPathDelimiter(hedef2) + adi + u'_' + format("yyyy") + chain;
@@ -231,7 +259,6 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 QDir().rename(ExcludeTrailingPathDelimiter(level2),
                               ExcludeTrailingPathDelimiter(level2) + u'_' + format("yyyymmdd_hhnnss"));
 
-            const QString base = baseName(source);
             const char* const folderOfLevel[] = {nullptr, "dd", "hh"};
             const char* const stampOfLevel[] = {"yyyymm", "yyyymmdd", "yyyymmdd_hhnnss"};
             for (int n = 0; n < 3; ++n) {
@@ -291,11 +318,12 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
 
     // The full backup: one .fbk per database through the backup service.
     QStringList files, folders2;
+    QSet<QString> taken;
     QString lastFolder;
     for (const QString& source : sources) {
         const QString relative = relativeFolder(source, kaynak, fromFolder);
         const QString folder = f1 + relative;
-        const QString file = folder + baseName(source) + QStringLiteral(".fbk");
+        const QString file = folder + uniqueBaseName(source, relative, taken) + QStringLiteral(".fbk");
         const QString folder2 = f2.isEmpty() ? QString() : f2 + relative;
         files << file;
         folders2 << folder2;

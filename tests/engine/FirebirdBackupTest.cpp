@@ -175,6 +175,49 @@ TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZip
     EXPECT_EQ(entries.size(), 2);
 }
 
+TEST_F(FirebirdBackup, DatabasesOfOneFileNameInAListKeepABackupEachInBothTargetsTheZipAndTheQueue)
+{
+    const QString a = database(source("a/KORVANIS.FDB"), 2);
+    const QString b = database(source("b/KORVANIS.FDB"), 5);
+    const QString c = database(source("c/korvanis.fdb"), 7); // the same name but for letter case
+    addFirebirdJob({{"KAYNAK", a + ";" + b + "; " + c}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}}, 1);
+    addFirebirdJob({{"ADI", "Sıkıştır"}, {"KAYNAK", a + ";" + b}, {"ZIP", 1}, {"HEDEF2", target(2)}}, 2);
+    run(1);
+    run(2);
+
+    // The first keeps its name; the later ones take their folder's name.
+    const QStringList names{"KORVANIS.fbk", "KORVANIS_b.fbk", "korvanis_c.fbk"};
+    const QString rows[] = {"2/Şirket 2", "5/Şirket 5", "7/Şirket 7"};
+    const QString f1 = runFolder(1, "Yedek 1"), f2 = runFolder(2, "Yedek 1");
+    EXPECT_EQ(history(1), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(filesBelow(f1), names);
+    EXPECT_EQ(filesBelow(f2), names);
+    QStringList queued;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(rowCount(restore(f1 + names[i], QStringLiteral("bir%1.fdb").arg(i))).toString(), rows[i]);
+        EXPECT_EQ(rowCount(restore(f2 + names[i], QStringLiteral("iki%1.fdb").arg(i))).toString(), rows[i]);
+        queued << f1 + names[i] + "|2024_05_17_14_30|1|0";
+    }
+    EXPECT_EQ(queue(), queued);
+
+    // In the archive (which lies in each target's run folder) each database has its own backup too.
+    EXPECT_EQ(history(2), History({{1, kDone}, {1, kDone2}}));
+    const QString zip = runFolder(1, "Sıkıştır") + "Sıkıştır.zip";
+    EXPECT_EQ(filesBelow(runFolder(1, "Sıkıştır")), QStringList{"Sıkıştır.zip"});
+    EXPECT_EQ(filesBelow(runFolder(2, "Sıkıştır")), QStringList{"Sıkıştır.zip"});
+    const QString unpacked = dir.file("acilan");
+    int code = -1;
+    const QString output = runProgram("unzip", {"-q", zip, "-d", unpacked}, &code);
+    ASSERT_EQ(code, 0) << output.toStdString();
+    QStringList fbks = filesBelow(unpacked);
+    ASSERT_EQ(fbks.size(), 2) << fbks.join(", ").toStdString();
+    EXPECT_TRUE(fbks[0].endsWith("/KORVANIS.fbk")) << fbks[0].toStdString();
+    EXPECT_TRUE(fbks[1].endsWith("/KORVANIS_b.fbk")) << fbks[1].toStdString();
+    EXPECT_EQ(rowCount(restore(unpacked + "/" + fbks[0], "zip0.fdb")).toString(), rows[0]);
+    EXPECT_EQ(rowCount(restore(unpacked + "/" + fbks[1], "zip1.fdb")).toString(), rows[1]);
+}
+
 TEST_F(FirebirdBackup, EveryFailureWritesOneErrorRowWithTheServersReasonAndRemovesTheRunFolder)
 {
     const QString db = database(source("ERP.FDB"));
@@ -355,6 +398,38 @@ TEST_F(FirebirdChain, WithoutNbackupOrWithAFailingOneTheJobFailsAndNoHalfFileSta
     EXPECT_EQ(readBytes(bin + "/env"), kPassword.toUtf8());
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(queue(), QStringList());
+}
+
+TEST_F(FirebirdBackup, AChainOfTwoDatabasesOfOneFileNameKeepsAChainEach)
+{
+    const QString a = database(source("a/ERP.FDB"), 2);
+    const QString b = database(source("b/ERP.FDB"), 5);
+    addFirebirdJob({{"ADI", "Zincir"}, {"KAYNAK", a + ";" + b}, {"NBACKUP", 1}, {"YEDEKSUNUCUBLKODU", 3}});
+    now = EncodeDateTime(2025, 3, 5, 14, 5, 9, 0);
+    run();
+
+    EXPECT_EQ(history(), History({{1, kDone}}));
+    const QString year = target(1) + "/Zincir_2025/";
+    EXPECT_EQ(filesBelow(year),
+              QStringList({"ERP_2025/03/05/14/ERP_20250305_140509.nbk", "ERP_2025/03/05/ERP_20250305.nbk",
+                           "ERP_2025/03/ERP_202503.nbk", "ERP_b_2025/03/05/14/ERP_b_20250305_140509.nbk",
+                           "ERP_b_2025/03/05/ERP_b_20250305.nbk", "ERP_b_2025/03/ERP_b_202503.nbk"}));
+    EXPECT_EQ(queue().size(), 6);
+    const struct {
+        const char* base;
+        const char* rows;
+    } chains[] = {{"ERP", "2/Şirket 2"}, {"ERP_b", "5/Şirket 5"}};
+    for (const auto& c : chains) {
+        const QString month = year + c.base + "_2025/03/";
+        const QString restored = dir.file(QStringLiteral("geri_%1.fdb").arg(c.base));
+        int code = -1;
+        const QString output = runProgram(
+            "nbackup", {"-R", restored, month + c.base + "_202503.nbk", month + "05/" + c.base + "_20250305.nbk",
+                        month + "05/14/" + c.base + "_20250305_140509.nbk"},
+            &code);
+        ASSERT_EQ(code, 0) << output.toStdString();
+        EXPECT_EQ(rowCount(restored).toString(), c.rows) << c.base;
+    }
 }
 
 TEST(FirebirdTools, NbackupIsFoundBesideTheEmbeddedEngineOrOnThePath)
