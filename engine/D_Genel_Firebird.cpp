@@ -192,6 +192,13 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     bool multiple = false;
     const QStringList sources = FirebirdSources(kaynak, multiple);
     const bool fromFolder = multiple && QFileInfo(kaynak).isDir();
+    // Nothing to back up is a failure, never an empty success.
+    if (sources.isEmpty()) {
+        FailJob(Row, (fromFolder ? QStringLiteral("Kaynak dizinde yedeklenecek veritabanı bulunamadı: ")
+                                 : QStringLiteral("Kaynakta yedeklenecek veritabanı bulunamadı: ")) +
+                         kaynak);
+        return;
+    }
     if (QFileInfo::exists(f1) && JobNumber(Row, "HEDEFUZERINEYAZ") == 0) {
         FailJob(Row, QStringLiteral("Hedef dizin mevcut."));
         return;

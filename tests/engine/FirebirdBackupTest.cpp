@@ -6,6 +6,7 @@
 
 #include "Crypto.h"
 #include "FirebirdFixture.h"
+#include "QoStorage.h"
 #include "ScopedPath.h"
 #include "SysUtils.h"
 
@@ -216,6 +217,36 @@ TEST_F(FirebirdBackup, DatabasesOfOneFileNameInAListKeepABackupEachInBothTargets
     EXPECT_TRUE(fbks[1].endsWith("/KORVANIS_b.fbk")) << fbks[1].toStdString();
     EXPECT_EQ(rowCount(restore(unpacked + "/" + fbks[0], "zip0.fdb")).toString(), rows[0]);
     EXPECT_EQ(rowCount(restore(unpacked + "/" + fbks[1], "zip1.fdb")).toString(), rows[1]);
+}
+
+TEST_F(FirebirdBackup, AFolderWithoutADatabaseFailsTheJobNamingItAndLeavesNoRunFolder)
+{
+    put(source("notlar.txt"));
+    put(source("alt/eski.fdb.bak"));
+    QDir().mkpath(dir.file("prln"));
+    module->FsAyar->SetStoredValue("PRLNDIR", dir.file("prln"));
+    module->FsAyar->SetStoredValue("PRLNUSERS", "ali");
+    module->FsAyar->SetStoredValue("BILDIRIM_AZAMI_SURE_TYPE", "0");
+    module->FsAyar->SetStoredValue("BILDIRIM_AZAMI_SURE", "0");
+    addFirebirdJob({{"KAYNAK", source()}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}}, 1);
+    addFirebirdJob({{"ADI", "Zipli"}, {"KAYNAK", source() + "/"}, {"ZIP", 1}}, 2);
+    addFirebirdJob({{"ADI", "Zincir"}, {"KAYNAK", source()}, {"NBACKUP", 1}}, 3);
+    const QString message = "Kaynak dizinde yedeklenecek veritabanı bulunamadı: ";
+    const QString kaynak[] = {source(), source() + "/", source()};
+    for (qint64 id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        clearErrorPair();
+        run(id);
+        EXPECT_EQ(history(id), History({{2, message + kaynak[id - 1]}}));
+        EXPECT_TRUE(errorPairSent());
+        EXPECT_EQ(errorText(), message + kaynak[id - 1]);
+        EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI", id).isNull());
+        EXPECT_TRUE(testing_support::readBytes(dir.file(QStringLiteral("prln/command_%1.txt").arg(id)))
+                        .contains("Kaynak dizinde yedeklenecek veritaban\xFD bulunamad\xFD: "));
+    }
+    for (int n : {1, 2}) // not even an empty run folder
+        EXPECT_EQ(QDir(target(n)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << n;
+    EXPECT_EQ(queue(), QStringList());
 }
 
 TEST_F(FirebirdBackup, EveryFailureWritesOneErrorRowWithTheServersReasonAndRemovesTheRunFolder)
