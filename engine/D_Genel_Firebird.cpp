@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 using engine::JobNumber;
 using engine::JobText;
@@ -29,6 +30,7 @@ using engine::JobText;
 namespace {
 
 const QString kFirebirdFailed = QStringLiteral("Firebird yedekleme işleminde problem meydana geldi.");
+const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
 
 // The file name of a source without its extension.
 QString baseName(const QString& Source)
@@ -328,6 +330,10 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     QSet<QString> taken;
     QString lastFolder;
     for (const QString& source : sources) {
+        if (Stopping()) {
+            FailJob(Row, kCancelled, false);
+            return;
+        }
         const QString relative = relativeFolder(source, kaynak, fromFolder);
         const QString folder = f1 + relative;
         const QString file = folder + uniqueBaseName(source, relative, taken) + QStringLiteral(".fbk");
@@ -359,6 +365,17 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
             service.Params().Add(QStringLiteral("password=") + password);
             service.Attach();
             service.ServiceStart();
+            // The engine's stop ends an embedded engine's backup through a connection of its own; the reading
+            // below then raises. A server's backup cannot be told from other attachments there: it runs on.
+            std::optional<engine::RunStop::BlockingAbort> abort;
+            if (!target.Remote)
+                abort.emplace(StopSignal(), [&service] {
+                    try {
+                        service.CancelBackup();
+                    } catch (const std::exception& e) {
+                        DebugLog(QStringLiteral("Yedekleme : ") + ExceptionMessage(e));
+                    }
+                });
             while (!service.Eof()) {
                 const QString line = service.GetNextLine();
                 if (!service.Eof())
@@ -366,7 +383,13 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
             }
             service.Detach();
         } catch (const std::exception& e) {
-            FailJob(Row, kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)));
+            // A stop: the run's files go (the backup file with them), and the job counts as cancelled.
+            const bool stopped = Stopping();
+            FailJob(Row, stopped ? kCancelled : kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)), !stopped);
+            return;
+        }
+        if (Stopping()) { // the backup was done before the stop reached it
+            FailJob(Row, kCancelled, false);
             return;
         }
         // A server writes the file on its own disk: only a file that is here is a backup of this job.

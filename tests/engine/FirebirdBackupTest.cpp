@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <sys/stat.h>
 #include <thread>
 
@@ -247,6 +249,38 @@ TEST_F(FirebirdBackup, AFolderWithoutADatabaseFailsTheJobNamingItAndLeavesNoRunF
     for (int n : {1, 2}) // not even an empty run folder
         EXPECT_EQ(QDir(target(n)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << n;
     EXPECT_EQ(queue(), QStringList());
+}
+
+TEST_F(FirebirdBackup, TheEnginesStopEndsARunningBackupWithoutItsFileAndWithoutACompletion)
+{
+    const QString db = source("BUYUK.FDB");
+    testing_support::createLargeFirebirdDatabase(db);
+    addFirebirdJob({{"KAYNAK", db}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}});
+    job(1); // connected before the clock starts
+
+    // A moment after the start: once the backup service has said its first line.
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> ended{false};
+    std::atomic<Clock::rep> stoppedAt{0};
+    std::thread stopper([&] {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (!ended && !view.Progress().Progress_Mesaj().startsWith("gbak:") && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stoppedAt = Clock::now().time_since_epoch().count();
+        module->StopSignal().Raise();
+    });
+    run();
+    const Clock::rep endedAt = Clock::now().time_since_epoch().count();
+    ended = true;
+    stopper.join();
+
+    ASSERT_NE(stoppedAt.load(), 0);
+    EXPECT_LT(endedAt - stoppedAt.load(), Clock::rep(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(10)).count()));
+    EXPECT_EQ(history(), History({{2, "Kullanıcı tarafından iptal edildi."}}));
+    EXPECT_FALSE(QFileInfo::exists(runFolder(1, "Yedek 1"))) << filesBelow(runFolder(1, "Yedek 1")).join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(runFolder(2, "Yedek 1")));
+    EXPECT_EQ(queue(), QStringList());
+    EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI").isNull());
 }
 
 TEST_F(FirebirdBackup, EveryFailureWritesOneErrorRowWithTheServersReasonAndRemovesTheRunFolder)
