@@ -80,7 +80,7 @@ void TIBCustomService::Attach()
     const bool local = server.isEmpty() || FProtocol == Local;
     if (local && !FAttachmentMark.isEmpty()) {
         // The embedded engine hands the address path on to the attachments the service makes (one address
-        // record whose endpoint is the mark). The network client refuses an address path of the caller's.
+        // record whose endpoint is the mark). An attach over the network fails with one.
         ParamBlock record;
         record.addString(isc_dpb_addr_endpoint, FAttachmentMark);
         ParamBlock path;

@@ -178,34 +178,35 @@ TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZip
     EXPECT_EQ(entries.size(), 2);
 }
 
-TEST_F(FirebirdBackup, DatabasesOfOneFileNameInAListKeepABackupEachInBothTargetsTheZipAndTheQueue)
+TEST_F(FirebirdBackup, DatabasesOfOneFileNameInAListKeepABackupEachInBothTargetsAndTheQueue)
 {
     const QString a = database(source("a/KORVANIS.FDB"), 2);
     const QString b = database(source("b/KORVANIS.FDB"), 5);
-    const QString c = database(source("c/korvanis.fdb"), 7); // the same name but for letter case
-    addFirebirdJob({{"KAYNAK", a + ";" + b + "; " + c}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}}, 1);
-    addFirebirdJob({{"ADI", "Sıkıştır"}, {"KAYNAK", a + ";" + b}, {"ZIP", 1}, {"HEDEF2", target(2)}}, 2);
-    run(1);
-    run(2);
+    addFirebirdJob({{"KAYNAK", a + "; " + b}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}});
+    run();
 
-    // The first keeps its name; the later ones take their folder's name.
-    const QStringList names{"KORVANIS.fbk", "KORVANIS_b.fbk", "korvanis_c.fbk"};
-    const QString rows[] = {"2/Şirket 2", "5/Şirket 5", "7/Şirket 7"};
+    // The first keeps its name; the second takes its folder's name.
+    const QStringList names{"KORVANIS.fbk", "KORVANIS_b.fbk"};
     const QString f1 = runFolder(1, "Yedek 1"), f2 = runFolder(2, "Yedek 1");
-    EXPECT_EQ(history(1), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
     EXPECT_EQ(filesBelow(f1), names);
     EXPECT_EQ(filesBelow(f2), names);
-    QStringList queued;
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(names[i].toStdString());
-        EXPECT_EQ(rowCount(restore(f1 + names[i], QStringLiteral("bir%1.fdb").arg(i))).toString(), rows[i]);
-        EXPECT_EQ(rowCount(restore(f2 + names[i], QStringLiteral("iki%1.fdb").arg(i))).toString(), rows[i]);
-        queued << f1 + names[i] + "|2024_05_17_14_30|1|0";
-    }
-    EXPECT_EQ(queue(), queued);
+    EXPECT_EQ(rowCount(restore(f1 + names[0], "bir.fdb")).toString(), "2/Şirket 2");
+    EXPECT_EQ(rowCount(restore(f1 + names[1], "iki.fdb")).toString(), "5/Şirket 5");
+    for (const QString& name : names)
+        EXPECT_EQ(readBytes(f2 + name), readBytes(f1 + name)) << name.toStdString();
+    EXPECT_EQ(queue(), QStringList({f1 + names[0] + "|2024_05_17_14_30|1|0", f1 + names[1] + "|2024_05_17_14_30|1|0"}));
+}
 
-    // In the archive (which lies in each target's run folder) each database has its own backup too.
-    EXPECT_EQ(history(2), History({{1, kDone}, {1, kDone2}}));
+TEST_F(FirebirdBackup, DatabasesOfOneFileNameButForLetterCaseKeepABackupEachInTheZip)
+{
+    const QString a = database(source("a/KORVANIS.FDB"), 2);
+    const QString c = database(source("c/korvanis.fdb"), 7); // a target may ignore letter case
+    addFirebirdJob({{"ADI", "Sıkıştır"}, {"KAYNAK", a + ";" + c}, {"ZIP", 1}, {"HEDEF2", target(2)}});
+    run();
+
+    // The archive lies in each target's run folder; each database has its own backup in it.
+    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
     const QString zip = runFolder(1, "Sıkıştır") + "Sıkıştır.zip";
     EXPECT_EQ(filesBelow(runFolder(1, "Sıkıştır")), QStringList{"Sıkıştır.zip"});
     EXPECT_EQ(filesBelow(runFolder(2, "Sıkıştır")), QStringList{"Sıkıştır.zip"});
@@ -213,12 +214,12 @@ TEST_F(FirebirdBackup, DatabasesOfOneFileNameInAListKeepABackupEachInBothTargets
     int code = -1;
     const QString output = runProgram("unzip", {"-q", zip, "-d", unpacked}, &code);
     ASSERT_EQ(code, 0) << output.toStdString();
-    QStringList fbks = filesBelow(unpacked);
+    const QStringList fbks = filesBelow(unpacked);
     ASSERT_EQ(fbks.size(), 2) << fbks.join(", ").toStdString();
     EXPECT_TRUE(fbks[0].endsWith("/KORVANIS.fbk")) << fbks[0].toStdString();
-    EXPECT_TRUE(fbks[1].endsWith("/KORVANIS_b.fbk")) << fbks[1].toStdString();
-    EXPECT_EQ(rowCount(restore(unpacked + "/" + fbks[0], "zip0.fdb")).toString(), rows[0]);
-    EXPECT_EQ(rowCount(restore(unpacked + "/" + fbks[1], "zip1.fdb")).toString(), rows[1]);
+    EXPECT_TRUE(fbks[1].endsWith("/korvanis_c.fbk")) << fbks[1].toStdString();
+    EXPECT_EQ(rowCount(restore(unpacked + "/" + fbks[0], "bir.fdb")).toString(), "2/Şirket 2");
+    EXPECT_EQ(rowCount(restore(unpacked + "/" + fbks[1], "iki.fdb")).toString(), "7/Şirket 7");
 }
 
 TEST_F(FirebirdBackup, AFolderWithoutADatabaseFailsTheJobNamingItAndLeavesNoRunFolder)
