@@ -145,6 +145,11 @@ public:
     // into their ciphered _ENC columns and empties the plain ones, after a dated copy of the database
     // ("yyyymmdd_" + DatabaseFileName in the data folder) has kept the old rows. Nothing raises.
     void EncryptPlainPasswords();
+    // Removes what a dated copy left in DataFolder when its process died during the copy (the work folders
+    // ".kopya-*", which hold the database with its plain passwords); each removal goes to the debug channel.
+    // Symlinks are removed, never followed. The program's start calls it before anything else uses the data
+    // folder, under the single-instance lock (no other instance can be copying). Nothing raises.
+    static void RemoveDatedCopyLeftovers(const QString& DataFolder);
 
     // --- filter bar, job commands, menu and version check
     // Refills the filter bar's "Grubu" list from the jobs' groups, a blank item first. Forms that change

@@ -22,6 +22,7 @@
 #include "QoIBQuery.h"
 #include "QoStorage.h"
 #include "SysUtils.h"
+#include "UThreadStringList.h"
 #include "WebAddresses.h"
 
 #include <QAction>
@@ -522,6 +523,11 @@ void TAnaF::sButton3Click(QObject* Sender)
     QoGenel->SQLCalistirIB3(D_Genel->Yedek_Tr, QStringLiteral("DELETE FROM YEDEK WHERE BLKODU=?"), QVariantList{key},
                             QVariant(), true);
     PostMessage(Handle(), WM_REFRESHJOBLIST);
+    // A target that no job uses any more leaves the disk strip.
+    D_Genel->RequestsDiskStatus->Add(QStringLiteral("CLEAR"));
+    D_Genel->RequestsDiskStatus->Add(QStringLiteral(",0"));
+    D_Genel->RequestsDiskStatus->Add(QStringLiteral(",-1"));
+    PostMessage(Handle(), WM_DISKSTATUSREQUEST);
 }
 
 void TAnaF::YedekleExecute(QObject* Sender)

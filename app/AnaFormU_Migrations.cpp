@@ -12,13 +12,21 @@
 #include "QoIBQuery.h"
 #include "QoStorage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The start of the names of the dated copy's work folders in the data folder.
+const QString kDatedCopyWork = QStringLiteral(".kopya-");
 
 // The settings store's reading of a Boolean text: "True" (any letter case) or a non-zero number.
 bool storedBool(const QVariant& Value)
@@ -148,7 +156,8 @@ void TAnaF::makeDatedDatabaseCopy()
     const QString target = folder + DateTimeToQDateTime(D_Genel->CurrentTime()).date().toString(QStringLiteral("yyyyMMdd")) +
                            u'_' + DatabaseFileName;
     try {
-        QTemporaryDir work(folder + QStringLiteral(".kopya-XXXXXX")); // mode 0700, removed with its files
+        // Mode 0700, removed with its files; what a killed start-up leaves goes at the next start.
+        QTemporaryDir work(folder + kDatedCopyWork + QStringLiteral("XXXXXX"));
         if (!work.isValid())
             throw Exception(QStringLiteral("geçici dizin oluşturulamadı : ") + work.errorString());
         const QString backup = work.filePath(QStringLiteral("kopya.fbk"));
@@ -186,5 +195,25 @@ void TAnaF::makeDatedDatabaseCopy()
             throw Exception(QStringLiteral("kopya yerine taşınamadı : ") + target);
     } catch (const std::exception& e) {
         logMigration(QStringLiteral("veritabanının tarihli kopyası alınamadı : ") + ExceptionMessage(e));
+    }
+}
+
+void TAnaF::RemoveDatedCopyLeftovers(const QString& DataFolder)
+{
+    const QStringList names = QDir(DataFolder).entryList({kDatedCopyWork + u'*'},
+                                                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString path = QDir(DataFolder).filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        std::error_code error;
+        if (::lstat(native.constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            std::filesystem::remove_all(std::filesystem::path(native.toStdString()), error); // follows no symlink
+        else if (::unlink(native.constData()) != 0)
+            error = std::error_code(errno, std::generic_category());
+        logMigration(error ? path + QStringLiteral(" silinemedi : ") + QString::fromStdString(error.message())
+                           : QStringLiteral("yarım kalmış kopya silindi : ") + path);
     }
 }

@@ -7,6 +7,7 @@
 #include "IBDatabase.h"
 #include "ProgramIdentity.h"
 #include "QOAbout.h"
+#include "QoGenelFolders.h"
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,9 @@ void ResetEndRequest()
 
 void StartProgram(const QStringList& Arguments)
 {
+    // Before anything uses the data folder: a start-up killed during the dated copy left the database with
+    // its plain passwords there.
+    TAnaF::RemoveDatedCopyLeftovers(qo::DataDizini());
     gArguments = Arguments;
     FirstActivate = true;
     // SIGTERM and SIGINT end the program in order, with 0.

@@ -254,8 +254,8 @@ public:
     // waiting. Success deletes the row and, with FTPGONDER_SIL = 1, the local file (and its folder once that
     // is empty); a failure marks the row failed (IPTAL = 1, FTPERROR = its first 250 characters) with the
     // error pair and, outside a manual run, the notification; a deleted job or an FTP server without its
-    // data deletes the row. Raises only for errors of the local database and for a stored password that
-    // cannot be deciphered (D_Genel_Upload.cpp).
+    // data deletes the row; a stored password that cannot be deciphered fails the row. Raises only for errors
+    // of the local database (D_Genel_Upload.cpp).
     void FtpUpload(qint64 Id);
 
     // ======== retention (D_Genel_Retention.cpp; the worker's thread; nothing is reported)
@@ -523,7 +523,8 @@ public:
     // serves its events; then Tag 0 and the timer on again. No request: the timer stays off.
     void TimerDiskStatusTimer(QObject* Sender);
     // Adds or refreshes a row per mount that holds a job's target (HEDEF, HEDEF2) and a row "Sorgulanıyor."
-    // per server that is not FTP, sorts on DISKTYPE;ID and publishes. Rows are never removed.
+    // per server that is not FTP, removes every other row (a deleted server, a mount no job uses any more),
+    // sorts on DISKTYPE;ID and publishes.
     void FillDiskStatus();
     // Refreshes the rows of DeviceId (empty: any) and DeviceType (-1: any): a mount's sizes, a server's quota
     // (CloudQuota), publishing after each server and once more at the end. The disk-status worker.
@@ -548,7 +549,9 @@ private:
 public:
     // ======== SQL Server jobs (D_Genel_MSSQL.cpp)
     // The SQL Server job (TIPI 3): a full backup into the run folder, zipped when ZIP = 1, or with NBACKUP = 1
-    // the month's chain under HEDEF (a full backup per month and base LSN, then a differential per run).
+    // the month's chain under HEDEF (a full backup per month and base LSN, then a differential per run); a
+    // chain whose database name cannot name a folder (the rule of JobNameFitsFolder) fails before anything
+    // is written, with "Veritabanı adı klasör adı olarak kullanılamaz.".
     // The server writes the files: it must see the targets under the same paths as this program.
     void MSSQLYedekle(const TDataSet& Row);
     // The road to SQL Server of the backups and the restore tools: the one set here (not owned; it must

@@ -146,6 +146,16 @@ void TD_Genel::FillDiskStatus()
         for (; !rows->Eof(); rows->Next())
             servers.append({text(*rows, "BLKODU"), text(*rows, "SUNUCUTANIMI"), text(*rows, "TIP")});
     }
+    // A deleted server, or a mount that no job's target lies on any more, leaves the table.
+    QStringList kept = mounts;
+    for (const Server& server : std::as_const(servers))
+        kept << server.Id;
+    for (DiskStatusThread_Ds->First(); !DiskStatusThread_Ds->Eof();) {
+        if (kept.contains(text(*DiskStatusThread_Ds, "ID")))
+            DiskStatusThread_Ds->Next();
+        else
+            DiskStatusThread_Ds->Delete();
+    }
     for (const QString& mount : std::as_const(mounts))
         DiskStatusKaydet(mount, mount + kDiskSuffix, kLocal, QString(), 0, 0, 0);
     for (const Server& server : std::as_const(servers))

@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
+#include <optional>
 
 using engine::JobNumber;
 using engine::JobText;
@@ -28,6 +30,7 @@ using engine::JobText;
 namespace {
 
 const QString kFirebirdFailed = QStringLiteral("Firebird yedekleme işleminde problem meydana geldi.");
+const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
 
 // The file name of a source without its extension.
 QString baseName(const QString& Source)
@@ -35,6 +38,31 @@ QString baseName(const QString& Source)
     const QString name = SourceFileName(Source);
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? name : name.left(dot);
+}
+
+// The name a source's backups take in its folder of the run or of the chain: its base name. A later source
+// whose name this run has taken already (two databases of one file name in a list) gets the name of the
+// folder it lies in after "_", else a counter, so that every database keeps its own backups. Taken holds the
+// run's names (with their relative folder, in lower case: a target may ignore letter case).
+QString uniqueBaseName(const QString& Source, const QString& Relative, QSet<QString>& Taken)
+{
+    const QString base = baseName(Source);
+    const QString path = TD_Genel::FirebirdServiceTarget(Source).DatabaseName;
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const QString folder = slash < 0 ? QString() : SourceFileName(path.left(slash));
+    QStringList candidates{base};
+    if (!folder.isEmpty())
+        candidates << base + u'_' + folder;
+    for (int n = 2;; ++n) {
+        for (const QString& candidate : std::as_const(candidates)) {
+            const QString key = (Relative + candidate).toLower();
+            if (!Taken.contains(key)) {
+                Taken.insert(key);
+                return candidate;
+            }
+        }
+        candidates = {base + u'_' + QString::number(n)};
+    }
 }
 
 // The folder of a source below the folder KAYNAK, with a closing "/" (empty outside a folder job).
@@ -166,6 +194,13 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     bool multiple = false;
     const QStringList sources = FirebirdSources(kaynak, multiple);
     const bool fromFolder = multiple && QFileInfo(kaynak).isDir();
+    // Nothing to back up is a failure, never an empty success.
+    if (sources.isEmpty()) {
+        FailJob(Row, (fromFolder ? QStringLiteral("Kaynak dizinde yedeklenecek veritabanı bulunamadı: ")
+                                 : QStringLiteral("Kaynakta yedeklenecek veritabanı bulunamadı: ")) +
+                         kaynak);
+        return;
+    }
     if (QFileInfo::exists(f1) && JobNumber(Row, "HEDEFUZERINEYAZ") == 0) {
         FailJob(Row, QStringLiteral("Hedef dizin mevcut."));
         return;
@@ -184,8 +219,11 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
             QString Folder2;
         };
         QList<Remembered> remembered;
+        QSet<QString> taken;
         const auto format = [t](const char* Format) { return FormatDateTime(QString::fromLatin1(Format), t); };
         for (const QString& source : sources) {
+            const QString relative = relativeFolder(source, kaynak, fromFolder);
+            const QString base = uniqueBaseName(source, relative, taken);
             const QString tool = NBackupPath(QStringLiteral("127.0.0.1"), user, password);
             const QString database = FirebirdChainDatabase(source);
             bool fresh = false;
@@ -218,8 +256,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 return;
             }
 
-            const QString chain = u'/' + relativeFolder(source, kaynak, fromFolder) + baseName(source) + u'_' +
-                                  format("yyyy") + u'/' + format("mm") + u'/';
+            const QString chain = u'/' + relative + base + u'_' + format("yyyy") + u'/' + format("mm") + u'/';
             QString level = IncludeTrailingPathDelimiter(Trim(JobText(Row, "HEDEF"))) + adi + u'_' + format("yyyy") + chain;
             QString level2 =
                 hedef2.isEmpty() ? QString() : IncludeTrailingPathDelimiter(hedef2) + adi + u'_' + format("yyyy") + chain;
@@ -231,7 +268,6 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 QDir().rename(ExcludeTrailingPathDelimiter(level2),
                               ExcludeTrailingPathDelimiter(level2) + u'_' + format("yyyymmdd_hhnnss"));
 
-            const QString base = baseName(source);
             const char* const folderOfLevel[] = {nullptr, "dd", "hh"};
             const char* const stampOfLevel[] = {"yyyymm", "yyyymmdd", "yyyymmdd_hhnnss"};
             for (int n = 0; n < 3; ++n) {
@@ -291,11 +327,16 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
 
     // The full backup: one .fbk per database through the backup service.
     QStringList files, folders2;
+    QSet<QString> taken;
     QString lastFolder;
     for (const QString& source : sources) {
+        if (Stopping()) {
+            FailJob(Row, kCancelled, false);
+            return;
+        }
         const QString relative = relativeFolder(source, kaynak, fromFolder);
         const QString folder = f1 + relative;
-        const QString file = folder + baseName(source) + QStringLiteral(".fbk");
+        const QString file = folder + uniqueBaseName(source, relative, taken) + QStringLiteral(".fbk");
         const QString folder2 = f2.isEmpty() ? QString() : f2 + relative;
         files << file;
         folders2 << folder2;
@@ -324,6 +365,17 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
             service.Params().Add(QStringLiteral("password=") + password);
             service.Attach();
             service.ServiceStart();
+            // The engine's stop ends an embedded engine's backup through a connection of its own; the reading
+            // below then raises. A server's backup cannot be told from other attachments there: it runs on.
+            std::optional<engine::RunStop::BlockingAbort> abort;
+            if (!target.Remote)
+                abort.emplace(StopSignal(), [&service] {
+                    try {
+                        service.CancelBackup();
+                    } catch (const std::exception& e) {
+                        DebugLog(QStringLiteral("Yedekleme : ") + ExceptionMessage(e));
+                    }
+                });
             while (!service.Eof()) {
                 const QString line = service.GetNextLine();
                 if (!service.Eof())
@@ -331,7 +383,13 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
             }
             service.Detach();
         } catch (const std::exception& e) {
-            FailJob(Row, kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)));
+            // A stop: the run's files go (the backup file with them), and the job counts as cancelled.
+            const bool stopped = Stopping();
+            FailJob(Row, stopped ? kCancelled : kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)), !stopped);
+            return;
+        }
+        if (Stopping()) { // the backup was done before the stop reached it
+            FailJob(Row, kCancelled, false);
             return;
         }
         // A server writes the file on its own disk: only a file that is here is a backup of this job.
@@ -348,7 +406,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
         if (name.isEmpty())
             name = adi; // a list of sources, or a folder given with its closing "/" as the root
         const QString zipName = f1 + name + QStringLiteral(".zip");
-        ZipBackupFiles(Row, zipName, &files, t, lastFolder2, f1, QString());
+        ZipBackupFiles(Row, zipName, &files, t, f2, f1, QString()); // the archive lies in the run folder
         return;
     }
 

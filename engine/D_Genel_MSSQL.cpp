@@ -106,6 +106,12 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
     if (!HedefMinumumBoyutKontrol(f1, Row) || (!f2.isEmpty() && !HedefMinumumBoyutKontrol(f2, Row)))
         return;
     if (number(Row, "NBACKUP") == 1) {
+        // The chain's folders and files are named after the database: a name that is no plain folder name
+        // would put them (and the retention that follows them) outside the target.
+        if (!JobNameFitsFolder(name)) {
+            FailJob(Row, QStringLiteral("Veritabanı adı klasör adı olarak kullanılamaz."));
+            return;
+        }
         MSSQLZincirYedekle(Row, t, name);
         return;
     }

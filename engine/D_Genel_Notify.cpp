@@ -30,6 +30,7 @@ const QString kSubject = QStringLiteral("ZEPRALON YEDEKLEME");
 const QString kLastNotificationKey = QStringLiteral("BILDIRIM_SON_HATA_TARIHI");
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMessengerFiles = 20;
+constexpr int kSmsJobsPerSecond = 1000; // job files of one second before a send gives up
 
 QString setting(TQoStorage& Store, const char* Name)
 {
@@ -164,16 +165,21 @@ bool TD_Genel::SmsBildirimGonder(TQoStorage& Ayar, const QString& AMesaj, QStrin
         const QString folder = qo::ProgramDizini() + QStringLiteral("SMS/");
         if (!QDir().mkpath(folder))
             throw EInOutError(QStringLiteral("Klasör oluşturulamadı: ") + folder);
-        const QString name = FormatDateTime(QStringLiteral("yyyymmddhhnnss"), CurrentTime()) + QStringLiteral(".txt");
         QStringList lines{QString(AMesaj).replace(kCrLf, QStringLiteral("^M"))};
         for (const QString& phone : phones.split(u',')) {
             if (!phone.trimmed().isEmpty())
                 lines << phone.trimmed() + u'|' + phone.trimmed() + u'|';
         }
-        const QString jobFile = folder + name;
-        QFile::remove(jobFile); // a job of the same second that the sender has not taken
-        if (!writeNewFile(jobFile, ansiLines(lines)))
-            throw EInOutError(QStringLiteral("Dosya oluşturulamadı: ") + jobFile);
+        // Every send has a job file of its own, created exclusively: a job of the same second that the sender
+        // has not taken yet stays, and the next one gets the second's name with a counter.
+        const QString stamp = FormatDateTime(QStringLiteral("yyyymmddhhnnss"), CurrentTime());
+        const QByteArray bytes = ansiLines(lines);
+        QString name = stamp + QStringLiteral(".txt");
+        for (int n = 2; !writeNewFile(folder + name, bytes); ++n) {
+            if (n > kSmsJobsPerSecond)
+                throw EInOutError(QStringLiteral("Dosya oluşturulamadı: ") + folder + name);
+            name = stamp + u'_' + QString::number(n) + QStringLiteral(".txt");
+        }
         written = true;
 
         const QString sender = qo::ProgramDizini() + QStringLiteral("kaltrevo");

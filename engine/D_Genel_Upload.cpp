@@ -152,7 +152,14 @@ void TD_Genel::FtpUpload(qint64 Id)
 
 void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
 {
-    const QString password = DecryptFromBase64(Row.FtpPassEnc);
+    QString password;
+    try {
+        password = DecryptFromBase64(Row.FtpPassEnc);
+    } catch (const ECryptoError& e) {
+        // A damaged or foreign stored value: an upload failure like any other, the row kept for a retry.
+        FtpUploadFailed(Row, QStringLiteral("Ftp sunucusunun parolası okunamadı. ") + e.Message(), true);
+        return;
+    }
     if (Row.FtpAddress.trimmed().isEmpty() || Row.FtpUser.isEmpty() || password.isEmpty() || Row.FtpPort <= 0) {
         FtpUploadFailed(Row, QStringLiteral("Geçerli FTP yüklemesinin bağlı sunucu bilgileri eksik.."), true);
         FtpQueueSil(Row.Id);

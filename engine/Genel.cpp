@@ -154,7 +154,9 @@ QString DBErrorMessage(const QString& S)
         return QStringLiteral("Geçersiz kullanıcı adı veya parolası.");
     if (S.toLower().contains(QLatin1String("login failed for user")))
         return QStringLiteral("Geçersiz kullanıcı adı veya parolası.");
-    if (upper.contains(QLatin1String("I/O ERROR FOR FILE")))
+    // Firebird 2 said "I/O error for file"; Firebird 3 names the operation that failed on the file.
+    if (upper.contains(QLatin1String("I/O ERROR FOR FILE")) ||
+        upper.contains(QLatin1String("I/O ERROR DURING \"OPEN\" OPERATION FOR FILE")))
         return QStringLiteral("Veritabanı dosyasına bağlanılamadı.");
     if (upper.startsWith(QLatin1String("CONNECTION FAILED")) || upper.startsWith(QLatin1String("CONNECT TIME OUT")))
         return QStringLiteral("Aktif bir internet bağlantısı bulunamadı.");

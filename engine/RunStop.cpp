@@ -44,4 +44,40 @@ void RunStop::Remove(int Id)
     FActions.erase(Id);
 }
 
+RunStop::BlockingAbort::BlockingAbort(RunStop& Stop, std::function<void()> Abort, int RetryMs)
+    : FAbort(std::move(Abort)), FRetryMs(RetryMs > 0 ? RetryMs : 1), FThread([this] { run(); }),
+      FScope(Stop, [this] {
+          std::lock_guard<std::mutex> guard(FLock);
+          FRaised = true;
+          FWake.notify_all();
+      })
+{
+}
+
+RunStop::BlockingAbort::~BlockingAbort()
+{
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        FEnded = true;
+        FWake.notify_all();
+    }
+    FThread.join();
+}
+
+void RunStop::BlockingAbort::run()
+{
+    std::unique_lock<std::mutex> guard(FLock);
+    FWake.wait(guard, [this] { return FRaised || FEnded; });
+    while (!FEnded) {
+        guard.unlock();
+        try {
+            FAbort();
+        } catch (...) {
+            // the next try follows
+        }
+        guard.lock();
+        FWake.wait_for(guard, std::chrono::milliseconds(FRetryMs), [this] { return FEnded; });
+    }
+}
+
 } // namespace engine

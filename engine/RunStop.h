@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace engine {
 
@@ -40,6 +41,30 @@ public:
     private:
         RunStop& FStop;
         int FId;
+    };
+
+    // For an abort that blocks (it needs a connection of its own) or that may come too early for the work
+    // to see it: once the stop is raised during the watch's lifetime, Abort runs on a thread of the watch's
+    // own, and again every RetryMs until the watch ends. An exception of Abort is dropped (the next try
+    // follows). The destructor waits for a running Abort.
+    class BlockingAbort {
+    public:
+        BlockingAbort(RunStop& Stop, std::function<void()> Abort, int RetryMs = 500);
+        ~BlockingAbort();
+        BlockingAbort(const BlockingAbort&) = delete;
+        BlockingAbort& operator=(const BlockingAbort&) = delete;
+
+    private:
+        void run();
+
+        std::function<void()> FAbort;
+        const int FRetryMs;
+        std::mutex FLock; // guards the two flags
+        std::condition_variable FWake;
+        bool FRaised = false;
+        bool FEnded = false;
+        std::thread FThread;
+        Scope FScope; // registered last: the stop's action may wake the thread from here on
     };
 
 private:

@@ -3,10 +3,13 @@
 #include "Encoding.h"
 #include "FbApi.h"
 #include "FirebirdClient.h"
+#include "IBDatabase.h"
 #include "IBError.h"
+#include "IBSQL.h"
 #include "SysUtils.h"
 
 #include <QStringDecoder>
+#include <QUuid>
 
 using db::fb::ParamBlock;
 using db::fb::Status;
@@ -74,8 +77,17 @@ void TIBCustomService::Attach()
             throw EIBClientError(QStringLiteral("Unknown service parameter \"%1\"").arg(FParams[i]));
     }
     const QString server = FServerName.trimmed();
-    const QByteArray name = server.isEmpty() || FProtocol == Local
-                                ? QByteArrayLiteral("service_mgr")
+    const bool local = server.isEmpty() || FProtocol == Local;
+    if (local && !FAttachmentMark.isEmpty()) {
+        // The embedded engine hands the address path on to the attachments the service makes (one address
+        // record whose endpoint is the mark). An attach over the network fails with one.
+        ParamBlock record;
+        record.addString(isc_dpb_addr_endpoint, FAttachmentMark);
+        ParamBlock path;
+        path.addString(isc_dpb_address, record.bytes());
+        spb.addString(isc_spb_address_path, path.bytes());
+    }
+    const QByteArray name = local ? QByteArrayLiteral("service_mgr")
                                 : db::fb::encodePath(server) + QByteArrayLiteral(":service_mgr");
     Status st;
     isc_svc_handle handle = 0;
@@ -159,6 +171,40 @@ void TIBControlAndQueryService::WaitForEnd()
 
 // ---------------------------------------------------------------------------------------------------
 // TIBBackupService, TIBRestoreService
+
+TIBBackupService::TIBBackupService(QObject* owner) : TIBControlAndQueryService(owner)
+{
+    SetAttachmentMark("qo-backup-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+}
+
+bool TIBBackupService::CancelBackup()
+{
+    if (!ServerName().trimmed().isEmpty() && Protocol() != Local)
+        return false; // a server's backup carries no mark
+    TIBDatabase database;
+    database.SetDatabaseName(FDatabaseName.trimmed());
+    database.SetLoginPrompt(false);
+    for (int i = 0; i < Params().Count(); ++i) {
+        const auto [name, value] = db::fb::splitParam(Params()[i], QStringLiteral("isc_spb_"));
+        if (name == u"user_name" || name == u"user" || name == u"password" || name == u"sql_role_name")
+            database.Params().Add(name + u'=' + value);
+    }
+    TIBTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    database.SetDefaultTransaction(&transaction);
+    database.Open();
+    transaction.StartTransaction();
+    TIBSQL cancel;
+    cancel.SetDatabase(&database);
+    cancel.SetTransaction(&transaction);
+    cancel.SQL().SetText(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$REMOTE_ADDRESS = :MARK"));
+    cancel.ParamByName(QStringLiteral("MARK")).SetValue(QString::fromLatin1(AttachmentMark()));
+    cancel.ExecQuery();
+    const bool cancelled = cancel.RowsAffected() > 0;
+    transaction.Commit();
+    database.Close();
+    return cancelled;
+}
 
 QByteArray TIBBackupService::buildRequest() const
 {

@@ -42,6 +42,10 @@ public:
     void SetActive(bool Value);
 
 protected:
+    // A mark the service's own attachments to databases carry as their remote address (MON$REMOTE_ADDRESS),
+    // given at Attach; empty: none.
+    void SetAttachmentMark(const QByteArray& Value) { FAttachmentMark = Value; }
+    const QByteArray& AttachmentMark() const { return FAttachmentMark; }
     void checkActive() const;
     // Sends a service request (a service parameter block); raises with the server's text.
     void startService(const QByteArray& request);
@@ -53,6 +57,7 @@ private:
     TProtocol FProtocol = Local;
     TStringList FParams;
     bool FLoginPrompt = false;
+    QByteArray FAttachmentMark;
     quint32 FHandle = 0;
 };
 
@@ -93,13 +98,23 @@ class TIBBackupService : public TIBControlAndQueryService {
 public:
     enum TBackupOption { IgnoreChecksums = 1, IgnoreLimbo = 2, MetadataOnly = 4, NoGarbageCollection = 8,
                          OldMetadataDesc = 16, NonTransportable = 32, ConvertExtTables = 64 };
-    using TIBControlAndQueryService::TIBControlAndQueryService;
+    explicit TIBBackupService(QObject* owner = nullptr);
     // The database path as the server sees it (no host part).
     QString DatabaseName() const { return FDatabaseName; }
     void SetDatabaseName(const QString& Value) { FDatabaseName = Value; }
     TStringList& BackupFile() { return FBackupFile; }
     int Options() const { return FOptions; }
     void SetOptions(int Value) { FOptions = Value; }
+
+    // Ends a running backup of the embedded engine from any thread while another one reads its output: the
+    // backup's own attachment to the database is deleted from MON$ATTACHMENTS (found by a mark this object
+    // gives the service at Attach) through an attachment of this call's own to DatabaseName with the login
+    // of Params; the reading thread's GetNextLine then raises "connection shutdown" and the backup file is
+    // gone. True when an attachment of this backup was cancelled; false when there was none (not attached to
+    // the database yet, or ended) and for a server's backup (the network client takes no mark: nothing
+    // there tells the backup's attachment from others). Raises with the engine's text when the attachment
+    // fails. Takes as long as an attach; the object's settings must not change meanwhile.
+    bool CancelBackup();
 
 protected:
     QByteArray buildRequest() const override;

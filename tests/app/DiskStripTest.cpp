@@ -9,9 +9,14 @@
 #include "Exceptions.h"
 #include "ExtCtrls.h"
 #include "Genel.h"
+#include "Field.h"
 #include "MemoryDataSet.h"
+#include "Messages.h"
 #include "QORXDBGrid.h"
+#include "QoIBQuery.h"
+#include "QoMessageBox.h"
 #include "RunWindowSupport.h"
+#include "ScopedDialogSeam.h"
 #include "UThreadStringList.h"
 
 #include <QCoreApplication>
@@ -472,4 +477,51 @@ TEST_F(MainFormStrip, AResizeLaysTheStripOutOnceAfterTheLastChange)
     EXPECT_EQ(counter.count, during + 1);
     // The single part stands alone on its row in the narrow form.
     EXPECT_EQ(DiskPanel->width(), AnaF->width());
+}
+
+TEST_F(MainFormStrip, ADeletedServerAndATargetNoJobUsesAnyMoreLeaveTheStripAtTheNextRefresh)
+{
+    addJob(1, root.path());
+    addJob(2, QStringLiteral("/dev/shm"));
+    const QString rootMount = QStorageInfo(root.path()).rootPath();
+    const QString shmMount = QStorageInfo(QStringLiteral("/dev/shm")).rootPath();
+    ASSERT_NE(rootMount, shmMount);
+    ASSERT_TRUE(f.start());
+    const auto shows = [](const QString& Id) { return DiskPanel->FindPanelById(Id) != nullptr; };
+    ASSERT_TRUE(processEventsUntil([&] { return shows(rootMount) && shows(shmMount) && diskStatusSettled(); }, 20000));
+    // What the editors ask for when they close after a change.
+    const auto refresh = [] {
+        D_Genel->RequestsDiskStatus->Add(QStringLiteral("CLEAR"));
+        D_Genel->RequestsDiskStatus->Add(QStringLiteral(",0"));
+        D_Genel->RequestsDiskStatus->Add(QStringLiteral(",-1"));
+        PostMessage(AnaF->Handle(), WM_DISKSTATUSREQUEST);
+    };
+    // A WebDAV server (nothing listens at its address) gets a part of its own.
+    testing_support::execCommitted(f, "INSERT INTO YEDEKSUNUCU (BLKODU,SUNUCUTANIMI,TIP,WDV_SUNUCUADRESI) "
+                                      "VALUES (9,'Dav','WEBDAV','http://127.0.0.1:1/')");
+    refresh();
+    ASSERT_TRUE(processEventsUntil([&] { return shows("9") && diskStatusSettled(); }, 20000));
+
+    // The main form deletes the only job on /dev/shm: its mount leaves the strip.
+    ASSERT_TRUE(D_Genel->YedekListe_Q->Locate("BLKODU", 2));
+    {
+        ScopedDialogSeam yes(qo::IDYES);
+        AnaF->sButton3->click();
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return !shows(shmMount) && diskStatusSettled(); }, 20000));
+    EXPECT_TRUE(shows(rootMount));
+    EXPECT_TRUE(shows("9"));
+
+    // The server is deleted: its part goes at the next refresh, the data module's tables lose its row.
+    testing_support::execCommitted(f, "DELETE FROM YEDEKSUNUCU WHERE BLKODU=9");
+    refresh();
+    EXPECT_TRUE(processEventsUntil([&] { return !shows("9") && diskStatusSettled(); }, 20000));
+    EXPECT_TRUE(shows(rootMount));
+    EXPECT_EQ(partsOf(*DiskPanel).size(), 1);
+    for (TDataSet* table : {static_cast<TDataSet*>(D_Genel->DiskStatusThread_Ds), static_cast<TDataSet*>(D_Genel->DiskStatus_Ds)}) {
+        QStringList ids;
+        for (table->First(); !table->Eof(); table->Next())
+            ids << table->FieldByName(QStringLiteral("ID"))->AsString();
+        EXPECT_EQ(ids, QStringList{rootMount});
+    }
 }

@@ -226,3 +226,36 @@ TEST(Migration, AnEmptyPlainPasswordMakesTheDatedCopyAgainAndAFailedCopyStopsNot
     EXPECT_EQ(jobColumns(f).value(0), "|-|-|" + EncryptToBase64("z") + "|0");
     EXPECT_TRUE(leftovers(f).isEmpty());
 }
+
+TEST(Migration, WhatAStartUpKilledDuringTheDatedCopyLeftIsGoneBeforeTheNextStartUsesTheDataFolder)
+{
+    ApplicationFixture f;
+    f.copyDatabase();
+    addJob(f, 1, {{"DBPASSWORD", "gizli"}});
+    // A start-up killed during the copy leaves its work folder: the backup and the restored database with the
+    // plain password, in a folder of its own and one below it.
+    const QString work = f.dataFolder() + ".kopya-Ab12Cd";
+    ASSERT_TRUE(QDir().mkpath(work + "/alt"));
+    ASSERT_TRUE(QFile::copy(f.databaseFile(), work + "/kopya.fdb"));
+    testing_support::writeBytes(work + "/alt/kopya.fbk", "gizli");
+    testing_support::writeBytes(f.dataFolder() + ".kopya-dosya", "gizli");
+    // A symlink of that name goes; what it points to stays.
+    testing_support::TempDir elsewhere;
+    testing_support::writeBytes(elsewhere.file("kalir.txt"), "kalır");
+    ASSERT_TRUE(QFile::link(elsewhere.path(), f.dataFolder() + ".kopya-baglanti"));
+    testing_support::writeBytes(f.dataFolder() + "kopya-degil", "kalır"); // no work folder's name
+    QStringList seenAtEngineStart;
+    f.prepareEngine = [&](TD_Genel&) { seenAtEngineStart = leftovers(f); };
+    pinClock(f);
+
+    ASSERT_TRUE(f.start());
+    ASSERT_TRUE(f.jobListOpen()) << f.dialogs.texts().join(" | ").toStdString();
+
+    EXPECT_EQ(seenAtEngineStart, QStringList()) << "gone before the start-up sequence";
+    EXPECT_EQ(leftovers(f), QStringList());
+    EXPECT_TRUE(QFile::exists(elsewhere.file("kalir.txt")));
+    EXPECT_TRUE(QFile::exists(f.dataFolder() + "kopya-degil"));
+    // The database is intact: the job is there and its password moved into its ciphered column.
+    EXPECT_EQ(jobColumns(f).value(0), "-|" + EncryptToBase64("gizli") + "|-|-|0");
+    EXPECT_TRUE(QFile::exists(f.dataFolder() + kCopyName));
+}

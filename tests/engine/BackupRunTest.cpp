@@ -34,6 +34,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
 
 using testing_support::RecordingApplicationView;
 using testing_support::TempDir;
@@ -452,6 +456,48 @@ TEST_F(BackupRun, StoppingEndsARunHeldInAPauseAndJoinsTheWorker)
     module.TimerYedeklemeTimer(module.TimerYedekleme);
     EXPECT_EQ(module.RunState(), TD_Genel::TRunState::Idle) << "a stopped engine starts no run";
     EXPECT_FALSE(module.TimerYedekleme->Enabled());
+}
+
+TEST(BackupRunStop, ABlockingAbortRunsOnAThreadOfItsOwnOnceRaisedAndAgainUntilItsScopeEnds)
+{
+    const auto waitFor = [](const std::function<bool()>& Done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!Done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return Done();
+    };
+    engine::RunStop stop;
+    std::atomic<int> calls{0};
+    std::atomic<bool> elsewhere{true};
+    const std::thread::id self = std::this_thread::get_id();
+    {
+        engine::RunStop::BlockingAbort abort(
+            stop,
+            [&] {
+                elsewhere = elsewhere && std::this_thread::get_id() != self;
+                ++calls;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20)); // it may block
+            },
+            5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(calls.load(), 0) << "nothing before the stop";
+        stop.Raise();
+        EXPECT_TRUE(waitFor([&] { return calls.load() >= 3; })) << calls.load();
+    }
+    const int atEnd = calls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(calls.load(), atEnd) << "none once the scope ended";
+    EXPECT_TRUE(elsewhere.load());
+
+    // Raised already: it runs at once; an exception is dropped and the next try follows.
+    std::atomic<int> tries{0};
+    {
+        engine::RunStop::BlockingAbort abort(stop, [&] {
+            if (++tries == 1)
+                throw std::runtime_error("bağlanılamadı");
+        }, 5);
+        EXPECT_TRUE(waitFor([&] { return tries.load() >= 2; }));
+    }
 }
 
 TEST(BackupRunStop, DestroyingTheModuleDuringARunWaitsForTheWorker)

@@ -9,6 +9,7 @@
 #include "DataSet.h"
 #include "ExtCtrls.h"
 #include "Field.h"
+#include "FirebirdFixture.h"
 #include "LocalDatabaseFixture.h"
 #include "MemoryDataSet.h"
 #include "QoGenelU.h"
@@ -252,7 +253,7 @@ TEST_F(DiskStatus, MountSizesAreThoseOfTheFileSystem)
     }
 }
 
-TEST_F(DiskStatus, RowsAreFoundByTheirExactIdAndNeverRemoved)
+TEST_F(DiskStatus, RowsAreFoundByTheirExactIdAndAClearKeepsOnlyThoseOfCurrentServersAndTargets)
 {
     module->DiskStatusKaydet(QStringLiteral("1"), QStringLiteral("Bir"), QStringLiteral("WEBDAV"), QString(), 1, 5, 20);
     module->DiskStatusKaydet(QStringLiteral("10"), QStringLiteral("On"), QStringLiteral("WEBDAV"), QString(), 1, 0, 0);
@@ -261,9 +262,23 @@ TEST_F(DiskStatus, RowsAreFoundByTheirExactIdAndNeverRemoved)
                                        QStringLiteral("E"), 1, 9, 7, 2},
                                       {QStringLiteral("10"), QStringLiteral("On"), QStringLiteral("WEBDAV"), QString(), 1, 0, 0, 0}}));
 
-    // A CLEAR over a database without servers keeps them.
+    // Server 1 is gone (deleted), server 10 is there, and a job's target lies on /dev/shm.
+    addServer(10, QStringLiteral("WEBDAV"), QStringLiteral("On yeni"));
+    addJob({{"HEDEF", QStringLiteral("/dev/shm")}});
     handle({QStringLiteral("CLEAR")});
-    EXPECT_EQ(table().size(), 2);
+    EXPECT_EQ(table(), (QList<Status>{{QStringLiteral("/dev/shm"), QStringLiteral("/dev/shm Diski"), QStringLiteral("LOCAL"), QString(), 0},
+                                      {QStringLiteral("10"), QStringLiteral("On yeni"), QStringLiteral("WEBDAV"), kQuerying, 1}}));
+    EXPECT_EQ(published(), table());
+
+    // The server becomes an FTP server and no job uses /dev/shm any more: both rows go.
+    {
+        testing_support::FirebirdConnection c(file);
+        c.exec(QStringLiteral("UPDATE YEDEKSUNUCU SET TIP='FTP' WHERE BLKODU=10"));
+        c.exec(QStringLiteral("UPDATE YEDEK SET HEDEF='göreli' WHERE BLKODU=1"));
+    }
+    handle({QStringLiteral("CLEAR")});
+    EXPECT_EQ(table(), QList<Status>());
+    EXPECT_EQ(module->DiskStatusStr->Text(), QString()) << "published empty";
 }
 
 TEST_F(DiskStatus, TheTimerTakesTheRequestsTheMainFormAnnounces)

@@ -6,6 +6,7 @@
 
 #include "Crypto.h"
 #include "FirebirdFixture.h"
+#include "QoStorage.h"
 #include "ScopedPath.h"
 #include "SysUtils.h"
 
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <sys/stat.h>
 #include <thread>
 
@@ -167,11 +170,118 @@ TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZip
     EXPECT_EQ(history(2), History({{1, kDone}, {1, kDone2}}));
     const QString f1zip = runFolder(1, "Sıkıştır");
     EXPECT_EQ(filesBelow(f1zip), QStringList{"kaynak.zip"}); // the .fbk files went into the archive
-    // The archive's copy goes into the second folder of the last database, as the job has always placed it.
-    EXPECT_EQ(filesBelow(runFolder(2, "Sıkıştır")), QStringList{"alt/kaynak.zip"});
+    // The archive's copy goes into the run folder of the second target, as a single database's does.
+    EXPECT_EQ(filesBelow(runFolder(2, "Sıkıştır")), QStringList{"kaynak.zip"});
+    EXPECT_EQ(readBytes(runFolder(2, "Sıkıştır") + "kaynak.zip"), readBytes(f1zip + "kaynak.zip"));
     const QStringList entries =
         runProgram("unzip", {"-Z1", f1zip + "kaynak.zip"}).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(entries.size(), 2);
+}
+
+TEST_F(FirebirdBackup, DatabasesOfOneFileNameInAListKeepABackupEachInBothTargetsAndTheQueue)
+{
+    const QString a = database(source("a/KORVANIS.FDB"), 2);
+    const QString b = database(source("b/KORVANIS.FDB"), 5);
+    addFirebirdJob({{"KAYNAK", a + "; " + b}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}});
+    run();
+
+    // The first keeps its name; the second takes its folder's name.
+    const QStringList names{"KORVANIS.fbk", "KORVANIS_b.fbk"};
+    const QString f1 = runFolder(1, "Yedek 1"), f2 = runFolder(2, "Yedek 1");
+    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(filesBelow(f1), names);
+    EXPECT_EQ(filesBelow(f2), names);
+    EXPECT_EQ(rowCount(restore(f1 + names[0], "bir.fdb")).toString(), "2/Şirket 2");
+    EXPECT_EQ(rowCount(restore(f1 + names[1], "iki.fdb")).toString(), "5/Şirket 5");
+    for (const QString& name : names)
+        EXPECT_EQ(readBytes(f2 + name), readBytes(f1 + name)) << name.toStdString();
+    EXPECT_EQ(queue(), QStringList({f1 + names[0] + "|2024_05_17_14_30|1|0", f1 + names[1] + "|2024_05_17_14_30|1|0"}));
+}
+
+TEST_F(FirebirdBackup, DatabasesOfOneFileNameButForLetterCaseKeepABackupEachInTheZip)
+{
+    const QString a = database(source("a/KORVANIS.FDB"), 2);
+    const QString c = database(source("c/korvanis.fdb"), 7); // a target may ignore letter case
+    addFirebirdJob({{"ADI", "Sıkıştır"}, {"KAYNAK", a + ";" + c}, {"ZIP", 1}, {"HEDEF2", target(2)}});
+    run();
+
+    // The archive lies in each target's run folder; each database has its own backup in it.
+    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
+    const QString zip = runFolder(1, "Sıkıştır") + "Sıkıştır.zip";
+    EXPECT_EQ(filesBelow(runFolder(1, "Sıkıştır")), QStringList{"Sıkıştır.zip"});
+    EXPECT_EQ(filesBelow(runFolder(2, "Sıkıştır")), QStringList{"Sıkıştır.zip"});
+    const QString unpacked = dir.file("acilan");
+    int code = -1;
+    const QString output = runProgram("unzip", {"-q", zip, "-d", unpacked}, &code);
+    ASSERT_EQ(code, 0) << output.toStdString();
+    const QStringList fbks = filesBelow(unpacked);
+    ASSERT_EQ(fbks.size(), 2) << fbks.join(", ").toStdString();
+    EXPECT_TRUE(fbks[0].endsWith("/KORVANIS.fbk")) << fbks[0].toStdString();
+    EXPECT_TRUE(fbks[1].endsWith("/korvanis_c.fbk")) << fbks[1].toStdString();
+    EXPECT_EQ(rowCount(restore(unpacked + "/" + fbks[0], "bir.fdb")).toString(), "2/Şirket 2");
+    EXPECT_EQ(rowCount(restore(unpacked + "/" + fbks[1], "iki.fdb")).toString(), "7/Şirket 7");
+}
+
+TEST_F(FirebirdBackup, AFolderWithoutADatabaseFailsTheJobNamingItAndLeavesNoRunFolder)
+{
+    put(source("notlar.txt"));
+    put(source("alt/eski.fdb.bak"));
+    QDir().mkpath(dir.file("prln"));
+    module->FsAyar->SetStoredValue("PRLNDIR", dir.file("prln"));
+    module->FsAyar->SetStoredValue("PRLNUSERS", "ali");
+    module->FsAyar->SetStoredValue("BILDIRIM_AZAMI_SURE_TYPE", "0");
+    module->FsAyar->SetStoredValue("BILDIRIM_AZAMI_SURE", "0");
+    addFirebirdJob({{"KAYNAK", source()}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}}, 1);
+    addFirebirdJob({{"ADI", "Zipli"}, {"KAYNAK", source() + "/"}, {"ZIP", 1}}, 2);
+    addFirebirdJob({{"ADI", "Zincir"}, {"KAYNAK", source()}, {"NBACKUP", 1}}, 3);
+    const QString message = "Kaynak dizinde yedeklenecek veritabanı bulunamadı: ";
+    const QString kaynak[] = {source(), source() + "/", source()};
+    for (qint64 id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        clearErrorPair();
+        run(id);
+        EXPECT_EQ(history(id), History({{2, message + kaynak[id - 1]}}));
+        EXPECT_TRUE(errorPairSent());
+        EXPECT_EQ(errorText(), message + kaynak[id - 1]);
+        EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI", id).isNull());
+        EXPECT_TRUE(testing_support::readBytes(dir.file(QStringLiteral("prln/command_%1.txt").arg(id)))
+                        .contains("Kaynak dizinde yedeklenecek veritaban\xFD bulunamad\xFD: "));
+    }
+    for (int n : {1, 2}) // not even an empty run folder
+        EXPECT_EQ(QDir(target(n)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << n;
+    EXPECT_EQ(queue(), QStringList());
+}
+
+TEST_F(FirebirdBackup, TheEnginesStopEndsARunningBackupWithoutItsFileAndWithoutACompletion)
+{
+    const QString db = source("BUYUK.FDB");
+    testing_support::createLargeFirebirdDatabase(db);
+    addFirebirdJob({{"KAYNAK", db}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}});
+    job(1); // connected before the clock starts
+
+    // A moment after the start: once the backup service has said its first line.
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> ended{false};
+    std::atomic<Clock::rep> stoppedAt{0};
+    std::thread stopper([&] {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (!ended && !view.Progress().Progress_Mesaj().startsWith("gbak:") && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stoppedAt = Clock::now().time_since_epoch().count();
+        module->StopSignal().Raise();
+    });
+    run();
+    const Clock::rep endedAt = Clock::now().time_since_epoch().count();
+    ended = true;
+    stopper.join();
+
+    ASSERT_NE(stoppedAt.load(), 0);
+    EXPECT_LT(endedAt - stoppedAt.load(), Clock::rep(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(10)).count()));
+    EXPECT_EQ(history(), History({{2, "Kullanıcı tarafından iptal edildi."}}));
+    EXPECT_FALSE(QFileInfo::exists(runFolder(1, "Yedek 1"))) << filesBelow(runFolder(1, "Yedek 1")).join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(runFolder(2, "Yedek 1")));
+    EXPECT_EQ(queue(), QStringList());
+    EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI").isNull());
 }
 
 TEST_F(FirebirdBackup, EveryFailureWritesOneErrorRowWithTheServersReasonAndRemovesTheRunFolder)
@@ -216,8 +326,8 @@ TEST_F(FirebirdBackup, EveryFailureWritesOneErrorRowWithTheServersReasonAndRemov
         }
         ++id;
     }
-    // The server's own text for a missing file.
-    EXPECT_TRUE(history(2).value(0).message.contains("Error while trying to open file")) << history(2).value(0).message.toStdString();
+    // The server's text for a missing file, in Turkish.
+    EXPECT_EQ(history(2).value(0).message, kFailed + "Veritabanı dosyasına bağlanılamadı.");
     EXPECT_TRUE(QFileInfo(runFolder(1, "Var")).isDir()); // a folder that stood there stays
     EXPECT_EQ(queue(), QStringList());
 }
@@ -354,6 +464,38 @@ TEST_F(FirebirdChain, WithoutNbackupOrWithAFailingOneTheJobFailsAndNoHalfFileSta
     EXPECT_EQ(readBytes(bin + "/env"), kPassword.toUtf8());
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(queue(), QStringList());
+}
+
+TEST_F(FirebirdBackup, AChainOfTwoDatabasesOfOneFileNameKeepsAChainEach)
+{
+    const QString a = database(source("a/ERP.FDB"), 2);
+    const QString b = database(source("b/ERP.FDB"), 5);
+    addFirebirdJob({{"ADI", "Zincir"}, {"KAYNAK", a + ";" + b}, {"NBACKUP", 1}, {"YEDEKSUNUCUBLKODU", 3}});
+    now = EncodeDateTime(2025, 3, 5, 14, 5, 9, 0);
+    run();
+
+    EXPECT_EQ(history(), History({{1, kDone}}));
+    const QString year = target(1) + "/Zincir_2025/";
+    EXPECT_EQ(filesBelow(year),
+              QStringList({"ERP_2025/03/05/14/ERP_20250305_140509.nbk", "ERP_2025/03/05/ERP_20250305.nbk",
+                           "ERP_2025/03/ERP_202503.nbk", "ERP_b_2025/03/05/14/ERP_b_20250305_140509.nbk",
+                           "ERP_b_2025/03/05/ERP_b_20250305.nbk", "ERP_b_2025/03/ERP_b_202503.nbk"}));
+    EXPECT_EQ(queue().size(), 6);
+    const struct {
+        const char* base;
+        const char* rows;
+    } chains[] = {{"ERP", "2/Şirket 2"}, {"ERP_b", "5/Şirket 5"}};
+    for (const auto& c : chains) {
+        const QString month = year + c.base + "_2025/03/";
+        const QString restored = dir.file(QStringLiteral("geri_%1.fdb").arg(c.base));
+        int code = -1;
+        const QString output = runProgram(
+            "nbackup", {"-R", restored, month + c.base + "_202503.nbk", month + "05/" + c.base + "_20250305.nbk",
+                        month + "05/14/" + c.base + "_20250305_140509.nbk"},
+            &code);
+        ASSERT_EQ(code, 0) << output.toStdString();
+        EXPECT_EQ(rowCount(restored).toString(), c.rows) << c.base;
+    }
 }
 
 TEST(FirebirdTools, NbackupIsFoundBesideTheEmbeddedEngineOrOnThePath)

@@ -3,6 +3,10 @@
 #include "Genel.h"
 
 #include "DebugCapture.h"
+#include "Exceptions.h"
+#include "IBDatabase.h"
+#include "IBServices.h"
+#include "LoopbackServer.h"
 #include "Messages.h"
 #include "ModalFormWatch.h"
 #include "TestSupport.h"
@@ -13,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QSet>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -92,6 +97,92 @@ TEST(DBErrorMessage, TurnsConnectionErrorsIntoTurkishTextsByTheFirstMatchingRule
     };
     for (const auto& c : cases)
         EXPECT_EQ(DBErrorMessage(QString::fromUtf8(c.error)), QString::fromUtf8(c.text)) << c.error;
+}
+
+namespace {
+
+// The text the Firebird client raises when it cannot attach Database (the embedded engine for a path, the
+// network for "host/port:path"); empty when the attach succeeds.
+QString attachError(const QString& Database)
+{
+    TIBDatabase database;
+    database.SetDatabaseName(Database);
+    database.SetLoginPrompt(false);
+    database.Params().SetText(QStringLiteral("user_name=SYSDBA\npassword=yanlis"));
+    try {
+        database.Open();
+    } catch (const std::exception& e) {
+        return ExceptionMessage(e);
+    }
+    database.Close();
+    return QString();
+}
+
+// A stand-in of a Firebird server (none can run here) that refuses every login as a server does for a wrong
+// password: it answers the client's first packet with an error response carrying the login error code.
+const char* const kLoginRefusingStandIn = R"PY(
+import os, socketserver, struct, sys, threading, time
+class H(socketserver.BaseRequestHandler):
+    def handle(self):
+        self.request.recv(65536)
+        # op_response, object, blob id, no data, status: isc_arg_gds isc_login, isc_arg_end
+        self.request.sendall(struct.pack('>iiqiiii', 9, 0, 0, 0, 1, 335544472, 0))
+        self.request.recv(65536)
+socketserver.ThreadingTCPServer.allow_reuse_address = True
+server = socketserver.ThreadingTCPServer(('127.0.0.1', int(sys.argv[1])), H)
+)PY";
+
+} // namespace
+
+TEST(DBErrorMessage, TheFirebirdClientsOwnTextsOfAMissingFileAWrongPasswordAndARefusedHostBecomeTurkish)
+{
+    TempDir dir;
+    const int standInPort = testing_support::freeLoopbackPort();
+    QProcess standIn;
+    QString error;
+    ASSERT_TRUE(testing_support::startServerSayingReady(
+        standIn, QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromLatin1(kLoginRefusingStandIn) + QString::fromLatin1(testing_support::pythonServeUntilParentEnds()),
+         QString::number(standInPort)},
+        QProcessEnvironment(), dir.file(QStringLiteral("standin.log")), error))
+        << error.toStdString();
+
+    // The backup service's text for a missing database, as a Firebird job gets it.
+    QString serviceError;
+    try {
+        TIBBackupService service;
+        service.Params().Add(QStringLiteral("user_name=SYSDBA"));
+        service.Params().Add(QStringLiteral("password=x"));
+        service.SetDatabaseName(dir.file(QStringLiteral("yok.fdb")));
+        service.BackupFile().Add(dir.file(QStringLiteral("yok.fbk")));
+        service.ServiceStart();
+        service.WaitForEnd();
+    } catch (const std::exception& e) {
+        serviceError = ExceptionMessage(e);
+    }
+
+    const struct {
+        const char* name;
+        QString raw;
+        const char* start; // how the client's text starts
+        const char* text;
+    } cases[] = {
+        {"a missing file", attachError(dir.file(QStringLiteral("yok.fdb"))), "I/O error during \"open\" operation for file",
+         "Veritabanı dosyasına bağlanılamadı."},
+        {"a missing file through the backup service", serviceError, "I/O error during \"open\" operation for file",
+         "Veritabanı dosyasına bağlanılamadı."},
+        {"a wrong password", attachError(QStringLiteral("127.0.0.1/%1:/x.fdb").arg(standInPort)),
+         "Your user name and password are not defined.", "Geçersiz kullanıcı adı veya parolası."},
+        {"a host that refuses the connection",
+         attachError(QStringLiteral("127.0.0.1/%1:/x.fdb").arg(testing_support::freeLoopbackPort())),
+         "Unable to complete network request to host \"127.0.0.1\".", "Server bilgisayar ile bağlantı kurulamadı."},
+    };
+    testing_support::stopServerProcess(standIn, 2000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.raw.startsWith(QString::fromUtf8(c.start))) << c.raw.toStdString();
+        EXPECT_EQ(DBErrorMessage(c.raw), QString::fromUtf8(c.text)) << c.raw.toStdString();
+    }
 }
 
 TEST(GenelRoutines, TypeNamesUrlSlashPathPartsAndBase64)

@@ -79,6 +79,19 @@ QO_TEST_CHILD(FakeSmsSender)
     return 0;
 }
 
+// A fake SMS sender that appends a line per delivery to args[0]: the job file's name and the message it holds,
+// read from the SMS folder args[1].
+QO_TEST_CHILD(FakeSmsSenderAppending)
+{
+    const QString job = args.value(3);
+    const QByteArray message = testing_support::readBytes(args.value(1) + u'/' + job).split('\r').value(0);
+    QFile log(args.value(0));
+    if (!log.open(QIODevice::Append))
+        return 3;
+    log.write(job.toUtf8() + '|' + message + '\n');
+    return 0;
+}
+
 // A fake SMS sender that never ends: starts a grandchild in its own group, writes the grandchild's id into
 // args[0], then sleeps.
 QO_TEST_CHILD(FakeSmsSenderHanging)
@@ -187,6 +200,28 @@ TEST_F(Notification, TheSmsJobFileIsWrittenAndTheFakeSmsSenderGetsItsName)
               "Sat\xFDr 1^MSat\xFDr 2\r\n555|555|\r\n556|556|\r\n");
     EXPECT_EQ(testing_support::readBytes(dir.file("sender.txt")), "TOPLUSMS_SILENT|20240315103000.txt\nno smsok");
     EXPECT_FALSE(QFile::exists(smsFolder() + "/smsok.txt"));
+}
+
+TEST_F(Notification, TwoSendsWithinOneSecondGetAJobFileEachAndTheFakeSmsSenderTwoDeliveries)
+{
+    QDir().mkpath(smsFolder());
+    testing_support::writeBytes(smsFolder() + "/20240315103000_2.txt", "a waiting job of another send");
+    testing_support::writeArgumentPassingChildScript(dir.file("program/kaltrevo"), "FakeSmsSenderAppending",
+                                                     {dir.file("deliveries.txt"), smsFolder()});
+    set("SMS_TELEFON_LIST", "555");
+    QString error;
+
+    EXPECT_TRUE(module.SmsBildirimGonder("Birinci hata", error));
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(module.SmsBildirimGonder("İkinci hata", error)); // the clock still shows the same second
+    EXPECT_EQ(error, "");
+
+    EXPECT_EQ(filesIn(smsFolder()), QStringList({"20240315103000.txt", "20240315103000_2.txt", "20240315103000_3.txt"}));
+    EXPECT_EQ(testing_support::readBytes(smsFolder() + "/20240315103000.txt"), "Birinci hata\r\n555|555|\r\n");
+    EXPECT_EQ(testing_support::readBytes(smsFolder() + "/20240315103000_2.txt"), "a waiting job of another send");
+    EXPECT_EQ(testing_support::readBytes(smsFolder() + "/20240315103000_3.txt"), "\xDDkinci hata\r\n555|555|\r\n");
+    EXPECT_EQ(testing_support::readBytes(dir.file("deliveries.txt")),
+              "20240315103000.txt|Birinci hata\n20240315103000_3.txt|\xDDkinci hata\n");
 }
 
 TEST_F(Notification, AHangingFakeSmsSenderIsEndedWithItsGroupAndTheErrorSaysSo)

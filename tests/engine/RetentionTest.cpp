@@ -1,7 +1,9 @@
 // Retention: the job's rule over generated run folders in real targets, over stamp folders on a real pyftpdlib
-// server and a real WebDAV server (rclone) on loopback, and the cloud helper's "AUTODELETE" as the engine writes it (a fake helper that copies
-// its parameter file) and as the real helper carries it out (rclone over an "alias" folder).
+// server and real WebDAV servers (rclone and Apache's mod_dav) on loopback, and the cloud helper's
+// "AUTODELETE" as the engine writes it (a fake helper that copies its parameter file) and as the real helper
+// carries it out (rclone over an "alias" folder).
 
+#include "ApacheWebDavServer.h"
 #include "BackupJobFixture.h"
 #include "Crypto.h"
 #include "ExecutablePath.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <thread>
+#include <type_traits>
 
 using testing_support::BackupJobFixture;
 using testing_support::FtpTestServer;
@@ -396,7 +399,8 @@ TEST_F(CloudRetention, AHelperThatHangsIsEndedWithItsGroupAfterTheTimeOut)
 
 namespace {
 
-// Server retention on a WebDAV server of the test's own (rclone serve webdav).
+// Server retention on a WebDAV server of the test's own: rclone serve webdav and Apache's mod_dav.
+template <typename Server>
 class WebDavRetention : public Retention {
 protected:
     WebDavRetention() : server(kUser, kPassword) {}
@@ -424,44 +428,71 @@ protected:
         put(Folder + QStringLiteral("/2024_05_01_09_000/a.zip"));
         return stamps;
     }
+    // What the test put into the served folder becomes the server's, as uploads through it would be.
+    bool served()
+    {
+        if constexpr (std::is_same_v<Server, testing_support::ApacheWebDavServer>)
+            return server.handOver();
+        return true;
+    }
+    void TearDown() override
+    {
+        if (this->HasFailure())
+            ADD_FAILURE() << server.log().toStdString();
+    }
 
-    testing_support::WebDavTestServer server;
+    Server server;
 };
+
+struct WebDavServerName {
+    template <typename Server>
+    static std::string GetName(int)
+    {
+        return std::is_same_v<Server, testing_support::ApacheWebDavServer> ? "Apache" : "Rclone";
+    }
+};
+
+using WebDavServers = ::testing::Types<testing_support::WebDavTestServer, testing_support::ApacheWebDavServer>;
+TYPED_TEST_SUITE(WebDavRetention, WebDavServers, WebDavServerName);
 
 } // namespace
 
-TEST_F(WebDavRetention, TheJobsFolderWithBlanksAsUnderscoresKeepsItsThreeNewestStampFolders)
+TYPED_TEST(WebDavRetention, TheJobsFolderWithBlanksAsUnderscoresKeepsItsThreeNewestStampFolders)
 {
-    ASSERT_SERVER();
-    const QStringList stamps = putSevenStamps(server.root(QStringLiteral("Yedek_İşi_A")));
-    put(server.root(QStringLiteral("Yedek İşi A/2024_05_01_09_00/a.zip"))); // not the job's folder
-    addServer();
-    addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi A")}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1},
-                        {"SUNUCUYEDEKSIL_GUN", 3}});
+    auto& server = this->server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    const QStringList stamps = this->putSevenStamps(server.root(QStringLiteral("Yedek_İşi_A")));
+    this->put(server.root(QStringLiteral("Yedek İşi A/2024_05_01_09_00/a.zip"))); // not the job's folder
+    ASSERT_TRUE(this->served());
+    this->addServer();
+    this->addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi A")}, {"YEDEKSUNUCUBLKODU", kServer},
+                              {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
 
-    module->FtpDelete(job(1));
+    this->module->FtpDelete(this->job(1));
 
     EXPECT_EQ(foldersOf(server.root(QStringLiteral("Yedek_İşi_A"))),
-              QStringList({"2024_05_01_09_0", "2024_05_01_09_000", stamps[4], stamps[5], stamps[6]}))
-        << server.log().toStdString();
+              QStringList({"2024_05_01_09_0", "2024_05_01_09_000", stamps[4], stamps[5], stamps[6]}));
     EXPECT_EQ(foldersOf(server.root(QStringLiteral("Yedek İşi A"))), QStringList({stamp(1, 9)}));
     ASSERT_TRUE(UploadNextCloudAPI.Client()) << "the client stays in the shared slot";
-    EXPECT_TRUE(view.received().isEmpty()) << "retention reports nothing";
+    EXPECT_TRUE(this->view.received().isEmpty()) << "retention reports nothing";
 }
 
-TEST_F(WebDavRetention, AJobNamedLikeAStampKeepsItsFolderAndAFailedLoginDeletesNothing)
+TYPED_TEST(WebDavRetention, AJobNamedLikeAStampKeepsItsFolderAndAFailedLoginDeletesNothing)
 {
-    ASSERT_SERVER();
+    auto& server = this->server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
     const QString stampedJob = stamp(9, 9);
-    putSevenStamps(server.root(stampedJob));
-    putSevenStamps(server.root(QStringLiteral("Job")));
-    addServer();
-    addServer({{"WDV_SIFRE_ENC", EncryptToBase64(QStringLiteral("yanlış"))}}, kServer + 1);
-    addRetentionJob(1, {{"ADI", stampedJob}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
-    addRetentionJob(2, {{"YEDEKSUNUCUBLKODU", kServer + 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    this->putSevenStamps(server.root(stampedJob));
+    this->putSevenStamps(server.root(QStringLiteral("Job")));
+    ASSERT_TRUE(this->served());
+    this->addServer();
+    this->addServer({{"WDV_SIFRE_ENC", EncryptToBase64(QStringLiteral("yanlış"))}}, kServer + 1);
+    this->addRetentionJob(1, {{"ADI", stampedJob}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1},
+                              {"SUNUCUYEDEKSIL_GUN", 1}});
+    this->addRetentionJob(2, {{"YEDEKSUNUCUBLKODU", kServer + 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
 
-    module->FtpDelete(job(1));
-    module->FtpDelete(job(2));
+    this->module->FtpDelete(this->job(1));
+    this->module->FtpDelete(this->job(2));
 
     EXPECT_EQ(foldersOf(server.root()), QStringList({stampedJob, "Job"}));
     EXPECT_EQ(foldersOf(server.root(stampedJob)), QStringList({"2024_05_01_09_0", "2024_05_01_09_000", stamp(7, 9)}));

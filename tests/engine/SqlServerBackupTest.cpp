@@ -11,6 +11,7 @@
 #include "ZipWriter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -199,6 +200,42 @@ TEST_F(SqlServerBackup, ChainFilesTheFullBackupUnderTheRealLsnAndAddsOneDifferen
     EXPECT_EQ(history(), History({{1, kDone}, {1, kDone}, {1, kDone}}));
     EXPECT_EQ(server.UnguardedCalls, 0);
     EXPECT_FALSE(errorPairSent());
+}
+
+TEST_F(SqlServerBackup, AChainWhoseDatabaseNameIsNoFolderNameIsRefusedBeforeAnythingIsWritten)
+{
+    const QString refused = QStringLiteral("Veritabanı adı klasör adı olarak kullanılamaz.");
+    const QString names[] = {"../../dış", "a/b", "..\\dış", ".", "..", "sql.firma.local:../../dış",
+                             QStringLiteral("x") + QChar(0) + QStringLiteral("y")};
+    // Every path below the test's folder, so that anything made outside a target shows.
+    const auto everything = [this] {
+        QStringList paths;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        paths.sort();
+        return paths;
+    };
+    qint64 id = 0;
+    for (const QString& name : names)
+        addSqlJob({{"KAYNAK", name}, {"NBACKUP", 1}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 4}}, ++id);
+    job(1); // the module connected: its own files are in place before the first look
+    const QStringList before = everything();
+    id = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(QString(name).replace(QChar(0), "\\0").toStdString());
+        server.LsnAnswers = {std::nullopt, kLsn1};
+        clearErrorPair();
+        run(++id);
+        EXPECT_EQ(history(id), History({{2, refused}}));
+        EXPECT_TRUE(errorPairSent());
+        EXPECT_EQ(errorText(), refused);
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(server.Connects.isEmpty());
+    EXPECT_TRUE(server.Statements.isEmpty());
+    EXPECT_TRUE(queue().isEmpty());
 }
 
 TEST_F(SqlServerBackup, FolderInPlaceOfTheMonthsFileFailsTheJobAndKeepsTheTemporaryFile)

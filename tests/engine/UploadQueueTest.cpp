@@ -387,6 +387,28 @@ TEST_F(UploadQueue, ServerDataIncompleteDeletesTheRowWithoutConnecting)
     EXPECT_TRUE(QFile::exists(local));
 }
 
+TEST_F(UploadQueue, AStoredPasswordThatCannotBeReadFailsTheRowAndNotifiesWithoutConnecting)
+{
+    ASSERT_SERVER();
+    const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
+    addServer({{"FTP_SIFRE_ENC", QStringLiteral("bozuk!")}});
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    enqueue(11, local);
+    notifyByMessenger();
+
+    EXPECT_NO_THROW(upload(11));
+
+    const QueueRow row = queueRow(11);
+    ASSERT_TRUE(row.exists) << "kept for a retry once the password is typed again";
+    EXPECT_EQ(row.iptal, 1);
+    EXPECT_TRUE(row.error.startsWith(QStringLiteral("Ftp sunucusunun parolası okunamadı. "))) << row.error.toStdString();
+    EXPECT_EQ(shownError(), row.error);
+    EXPECT_TRUE(notification(1).contains(QStringLiteral("Yedek 1 sunucuya gönderilemedi. Ftp sunucusunun parolası okunamadı.")))
+        << notification(1).toStdString();
+    EXPECT_EQ(sessions(), 0);
+    EXPECT_TRUE(QFile::exists(local));
+}
+
 TEST_F(UploadQueue, AMissingFileFailsTheRowAndADeletedJobRemovesIt)
 {
     ASSERT_SERVER();

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
+#include <thread>
 
 using testing_support::FirebirdConnection;
 
@@ -139,6 +141,44 @@ TEST_F(FirebirdTest, BackupOfAMissingFileReportsTheServersText)
     const QString message = errorOf([&] { runToEnd(backup); });
     EXPECT_TRUE(message.contains("Error while trying to open file")) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.file("missing.fbk")));
+}
+
+TEST_F(FirebirdTest, CancelBackupFromAnotherThreadEndsTheRunningBackupWithoutItsFile)
+{
+    testing_support::createLargeFirebirdDatabase(path);
+    const QString fbk = dir.file("buyuk.fbk");
+    TIBBackupService backup;
+    setLogin(backup);
+    backup.SetVerbose(true);
+    backup.SetDatabaseName(path);
+    backup.BackupFile().Add(fbk);
+    // Nothing to cancel before the backup runs.
+    EXPECT_FALSE(backup.CancelBackup());
+
+    backup.ServiceStart();
+    EXPECT_FALSE(backup.GetNextLine().isEmpty()); // the backup has its attachment
+    std::atomic<bool> cancelled{false};
+    std::thread canceller([&] { cancelled = backup.CancelBackup(); });
+    QStringList lines;
+    const QString message = errorOf([&] {
+        while (!backup.Eof())
+            lines << backup.GetNextLine();
+    });
+    canceller.join();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(message.contains("connection shutdown")) << message.toStdString() << "\n"
+                                                          << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(lines.join(u'\n').contains("closing file")) << "the backup did not run to its end";
+    EXPECT_FALSE(QFileInfo::exists(fbk));
+
+    // The database is untouched and a new backup of it runs to its end.
+    TIBBackupService again;
+    setLogin(again);
+    again.SetDatabaseName(path);
+    again.BackupFile().Add(fbk);
+    runToEnd(again);
+    EXPECT_GT(QFileInfo(fbk).size(), 100 * 1024 * 1024);
+    EXPECT_FALSE(again.CancelBackup());
 }
 
 TEST(FirebirdServices, ServerPropertiesReportVersionAndFolders)
