@@ -42,6 +42,8 @@ qint64 YedekBLKodu = 0;
 
 namespace {
 
+constexpr int kNavigatorHeight = 40;
+
 // The columns the editor reads and writes, in the table's documented order.
 const QStringList kColumns = {
     "BLKODU",        "ADI",           "GRUBU",         "ACIKLAMA",         "TIPI",
@@ -354,9 +356,9 @@ void TK_YedeklemeF::buildForm()
     BiDiDBNavigator1 = new TsDBNavigator(this);
     BiDiDBNavigator1->setObjectName(QStringLiteral("BiDiDBNavigator1"));
     BiDiDBNavigator1->SetDataSource(Yedek_S);
-    BiDiDBNavigator1->SetHints({"İlk kayıt", "Önceki kayıt", "Sonraki kayıt", "Son kayıt", "Yeni kayıt ekle",
-                                "Aktif kaydı sil", "Aktif kayıtta düzenleme yap", "Kaydet", "Düzenlemeyi iptal et",
-                                "Kaydı yenile"});
+    BiDiDBNavigator1->SetHints(app::NavigatorHints());
+    // Taller than 32 pixels: the form display gives it the large template's pictures and captions.
+    BiDiDBNavigator1->setFixedHeight(kNavigatorHeight);
     layout->addWidget(BiDiDBNavigator1);
 
     // The keyboard: the navigator's commands and closing.
