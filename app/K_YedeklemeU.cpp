@@ -1050,7 +1050,10 @@ void TK_YedeklemeF::Yedek_DsAfterPost(TDataSet* DataSet)
 
 void TK_YedeklemeF::Yedek_DsAfterCancel(TDataSet* DataSet)
 {
-    Q_UNUSED(DataSet);
+    // The record shows what it held again: the controls that depend on it follow, as after every record
+    // change (the interval combo, for one, reports no change of its own).
+    if (!DataSet->IsEmpty())
+        Yedek_DsAfterScroll(DataSet);
     if (CloseAfterCancel && !FClosing)
         PostMessage(Handle(), WM_CLOSE);
 }

@@ -452,6 +452,30 @@ TEST_F(JobEditor, TheScheduleSentenceReadsWholeAndItsBoxLeavesNoGapWhenHidden)
     });
 }
 
+TEST_F(JobEditor, CancelArrangesTheControlsForTheStoredRecordAgain)
+{
+    ASSERT_TRUE(f.start());
+    addJob(f, 1, 1);
+    withEditor(editJob(1, 1), [&](TK_YedeklemeF& e) {
+        EXPECT_EQ(e.RxDBComboBoxAralik->currentText(), "Günde");
+        choose(e.RxDBComboBoxAralik, 5); // "Cron Time"
+        ASSERT_TRUE(shown(e.EditCronTime));
+        ASSERT_TRUE(shown(e.LabelFormul));
+        QAction* cancel = keyAction(e, QKeySequence(Qt::Key_F3));
+        ASSERT_NE(cancel, nullptr);
+        cancel->trigger();
+        EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
+        EXPECT_EQ(e.RxDBComboBoxAralik->currentText(), "Günde");
+        for (QWidget* cron : {static_cast<QWidget*>(e.EditCronTime), static_cast<QWidget*>(e.LabelFormul),
+                              static_cast<QWidget*>(e.BtnHelpCron)})
+            EXPECT_FALSE(shown(cron)) << cron->objectName().toStdString();
+        for (QWidget* daily : {static_cast<QWidget*>(e.LabelHer), static_cast<QWidget*>(e.DBEditPeryot),
+                               static_cast<QWidget*>(e.LabelBir), static_cast<QWidget*>(e.LabelSaat),
+                               static_cast<QWidget*>(e.QoDBTimeEditYedeklemeSaati)})
+            EXPECT_TRUE(shown(daily)) << daily->objectName().toStdString();
+    });
+}
+
 TEST_F(JobEditor, TheServerControlsFollowTheServerAndNBackup)
 {
     ASSERT_TRUE(f.start());
