@@ -100,6 +100,8 @@ TAnaF::TAnaF(QObject* AOwner)
       FLoginDialog(app::NewAdminLoginDialog())
 {
     setObjectName(QStringLiteral("AnaF"));
+    // Opened maximised; restored, a window that shows the bars, several jobs and the disk strip.
+    resize(1200, 760);
     ConnectRetryPause = [](int Ms) { QThread::msleep(Ms); };
 
     auto* layout = new QVBoxLayout(this);
