@@ -11,6 +11,7 @@
 #include "FileSearch.h"
 #include "Genel.h"
 #include "IBDatabase.h"
+#include "ImageList.h"
 #include "JvMultiStringHolder.h"
 #include "K_AdminPassU.h"
 #include "Panel.h"
@@ -72,6 +73,10 @@ constexpr JobColumn kJobColumns[] = {
     {"SONYEDEKLEMEZAMANI", u"En Son Yedekleme Zamanı"},
 };
 
+// The pictures of the navigators' buttons, in button order (":/app/nav_<name><size>.png").
+constexpr const char* kNavigatorPictures[] = {"first", "prior",  "next", "last",   "insert",
+                                              "delete", "edit", "post", "cancel", "refresh"};
+
 bool startedWithSystem()
 {
     // Exact and case-sensitive: "-STARTUP" is no start with the system.
@@ -80,12 +85,23 @@ bool startedWithSystem()
 
 } // namespace
 
+QStringList app::NavigatorHints()
+{
+    return {QStringLiteral("İlk kayıt"),       QStringLiteral("Önceki kayıt"),
+            QStringLiteral("Sonraki kayıt"),   QStringLiteral("Son kayıt"),
+            QStringLiteral("Yeni kayıt ekle"), QStringLiteral("Aktif kaydı sil"),
+            QStringLiteral("Aktif kayıtta düzenleme yap"), QStringLiteral("Kaydet"),
+            QStringLiteral("Düzenlemeyi iptal et"), QStringLiteral("Kaydı yenile")};
+}
+
 TAnaF::TAnaF(QObject* AOwner)
     : TForm(AOwner),
       JvMultiStringHolderUpdate(std::make_unique<TJvMultiStringHolder>()),
       FLoginDialog(app::NewAdminLoginDialog())
 {
     setObjectName(QStringLiteral("AnaF"));
+    // Opened maximised; restored, a window that shows the bars, several jobs and the disk strip.
+    resize(1200, 760);
     ConnectRetryPause = [](int Ms) { QThread::msleep(Ms); };
 
     auto* layout = new QVBoxLayout(this);
@@ -117,6 +133,18 @@ TAnaF::TAnaF(QObject* AOwner)
     Navigator32 = new TsDBNavigator(this);
     Navigator32->setObjectName(QStringLiteral("Navigator32"));
     Navigator32->hide();
+    // The templates every record navigator of the program copies: the pictures (16 and 32 pixels) and hints.
+    for (const auto& [navigator, size] : {std::pair{Navigator16, 16}, std::pair{Navigator32, 32}}) {
+        auto* images = new TImageList(this);
+        images->setObjectName(navigator->objectName() + QStringLiteral("Images"));
+        images->SetWidth(size);
+        images->SetHeight(size);
+        for (const char* picture : kNavigatorPictures)
+            images->AddResource(QStringLiteral(":/app/nav_%1%2.png").arg(QLatin1String(picture)).arg(size));
+        navigator->SetImages(images);
+        navigator->SetFirstImageIndex(0);
+        navigator->SetHints(app::NavigatorHints());
+    }
 
     JvTrayIcon1 = new QSystemTrayIcon(this);
     JvTrayIcon1->setObjectName(QStringLiteral("JvTrayIcon1"));

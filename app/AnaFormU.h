@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -308,6 +309,14 @@ private:
     void resizeEvent(QResizeEvent* Event) override;
 
 };
+
+namespace app {
+
+// The hints of a record navigator's ten buttons, in button order: the main form's navigator templates
+// carry them, and the forms' navigators copy them (the job editor's reads the same).
+QStringList NavigatorHints();
+
+} // namespace app
 
 // Globals of the unit.
 extern TAnaF* AnaF;               // the main form

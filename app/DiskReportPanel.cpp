@@ -2,12 +2,15 @@
 
 #include "CircleProgress.h"
 #include "DataSet.h"
+#include "FittedText.h"
 #include "Genel.h"
 #include "SysUtils.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,11 +27,26 @@ QLabel* makeLabel(QWidget* Parent, const QString& Name, const QString& Text, con
     return label;
 }
 
+// The value labels stand at 78 with 60 pixels, right-aligned: their right edge stays, a longer size grows
+// them to the left, up to the caption beside them.
+constexpr int kValueLeft = 78;
+constexpr int kValueWidth = 60;
+
 QLabel* makeValueLabel(QWidget* Parent, const QString& Name, int Top)
 {
-    QLabel* label = makeLabel(Parent, Name, QStringLiteral("0.00 GB"), QRect(78, Top, 60, 17));
+    QLabel* label = makeLabel(Parent, Name, QStringLiteral("0.00 GB"), QRect(kValueLeft, Top, kValueWidth, 17));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
+}
+
+// A size into a value label: as wide as the text needs, the right edge kept.
+void showValue(QLabel* Value, const QLabel* Caption, const QString& Text)
+{
+    Value->setText(Text);
+    const int right = kValueLeft + kValueWidth;
+    const int width = std::max(kValueWidth, Value->fontMetrics().horizontalAdvance(Text) + 4);
+    const int left = std::max(Caption->geometry().right() + 3, right - width);
+    Value->setGeometry(left, Value->y(), std::max(right, left + width) - left, Value->height());
 }
 
 void setTextColor(QWidget* Widget, const QColor& Color)
@@ -55,6 +73,7 @@ TDiskPartPanel::TDiskPartPanel(QWidget* AOwner) : TsPanel(AOwner)
     FGauge->SetBackColor(clWhite);
 
     FNameLabel = makeLabel(this, QStringLiteral("FNameLabel"), QStringLiteral("DiskName"), QRect(86, 5, 140, 15));
+    FNameLabel->resize(FNameLabel->width(), std::max(FNameLabel->height(), FNameLabel->fontMetrics().height()));
     FDescriptionLabel =
         makeLabel(this, QStringLiteral("FDescriptionLabel"), QStringLiteral("Description"), QRect(85, 25, 140, 55));
     FDescriptionLabel->setWordWrap(true);
@@ -62,11 +81,15 @@ TDiskPartPanel::TDiskPartPanel(QWidget* AOwner) : TsPanel(AOwner)
 
     FUsagePanel = new TsPanel(this);
     FUsagePanel->setObjectName(QStringLiteral("FUsagePanel"));
-    FUsagePanel->setGeometry(85, 25, 140, 55);
+    // 55 high with its last row of labels at 40 + 17: two pixels more, so that the row shows whole.
+    FUsagePanel->setGeometry(85, 25, 140, 57);
     FUsedLabel = makeLabel(FUsagePanel, QStringLiteral("FUsedLabel"), QStringLiteral("Kullanılan"), QRect(2, 2, 75, 17));
     FAvailableLabel =
         makeLabel(FUsagePanel, QStringLiteral("FAvailableLabel"), QStringLiteral("Kalan"), QRect(2, 21, 75, 17));
     FTotalLabel = makeLabel(FUsagePanel, QStringLiteral("FTotalLabel"), QStringLiteral("Toplam"), QRect(2, 40, 75, 17));
+    // The captions take the room of their text: the values may grow to the left up to them.
+    for (QLabel* caption : {FUsedLabel, FAvailableLabel, FTotalLabel})
+        caption->resize(caption->fontMetrics().horizontalAdvance(caption->text()) + 2, caption->height());
     FUsedValueLabel = makeValueLabel(FUsagePanel, QStringLiteral("FUsedValueLabel"), 2);
     FAvailableValueLabel = makeValueLabel(FUsagePanel, QStringLiteral("FAvailableValueLabel"), 21);
     FTotalValueLabel = makeValueLabel(FUsagePanel, QStringLiteral("FTotalValueLabel"), 40);
@@ -74,20 +97,20 @@ TDiskPartPanel::TDiskPartPanel(QWidget* AOwner) : TsPanel(AOwner)
 
 void TDiskPartPanel::Update(const QString& DiskName, qint64 Used, qint64 Total, const QString& Description)
 {
-    FNameLabel->setText(DiskName);
+    app::ShowFitted(FNameLabel, DiskName, Qt::ElideRight);
     FGauge->SetProgress(0);
     if (Total > 0) {
         FGauge->SetProgress(int(Round(double(Used) / double(Total) * 100.0)));
         FUsagePanel->show();
         FDescriptionLabel->hide();
-        FUsedValueLabel->setText(FormatByteSize(Used));
-        FAvailableValueLabel->setText(FormatByteSize(Total - Used));
-        FTotalValueLabel->setText(FormatByteSize(Total));
+        showValue(FUsedValueLabel, FUsedLabel, FormatByteSize(Used));
+        showValue(FAvailableValueLabel, FAvailableLabel, FormatByteSize(Total - Used));
+        showValue(FTotalValueLabel, FTotalLabel, FormatByteSize(Total));
     } else {
         FUsagePanel->hide();
         FDescriptionLabel->show();
     }
-    FDescriptionLabel->setText(Description);
+    app::ShowWrappedFitted(FDescriptionLabel, Description, FDescriptionLabel->height(), FDescriptionLabel->height());
     if (FGauge->Progress() <= kFullPercent) {
         FGauge->SetForeColor(kBlue);
         setTextColor(FGauge, Qt::black);

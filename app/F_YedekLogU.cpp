@@ -28,6 +28,8 @@ HistoryListParts BuildHistoryList(TForm* Form, const QString& Title, const QStri
                                   std::initializer_list<HistoryColumn> Columns)
 {
     HistoryListParts parts{};
+    // Opened maximised; restored, a window that shows the list, its titles and its buttons.
+    Form->resize(1000, 600);
     Form->setWindowState(Form->windowState() | Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(Form);
     layout->setContentsMargins(0, 0, 0, 0);

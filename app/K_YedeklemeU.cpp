@@ -30,17 +30,26 @@
 #include "UThreadStringList.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 qint64 YedekBLKodu = 0;
 
 namespace {
+
+constexpr int kNavigatorHeight = 40;
 
 // The columns the editor reads and writes, in the table's documented order.
 const QStringList kColumns = {
@@ -159,6 +168,59 @@ QString translated(const QString& Text)
     return QoGenel ? QoGenel->_(Text) : Text;
 }
 
+// The width Button needs to show its whole text (and its picture).
+int neededWidth(const QAbstractButton* Button)
+{
+    const QStyle* style = Button->style();
+    int width = Button->fontMetrics().size(Qt::TextShowMnemonic, Button->text()).width();
+    if (!Button->icon().isNull())
+        width += Button->iconSize().width() + 4;
+    if (qobject_cast<const QCheckBox*>(Button))
+        return width + style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Button) +
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, Button) + 6;
+    return width + 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, Button) +
+                        style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Button)) + 4;
+}
+
+// Widens Button to its whole text when its place is narrower.
+void widenToText(QAbstractButton* Button)
+{
+    Button->resize(std::max(Button->width(), neededWidth(Button)), Button->height());
+}
+
+// Widens Combo so that its longest item shows whole when chosen.
+void widenToItems(QComboBox* Combo)
+{
+    const QComboBox::SizeAdjustPolicy policy = Combo->sizeAdjustPolicy();
+    Combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Combo->resize(std::max(Combo->width(), Combo->sizeHint().width()), Combo->height());
+    Combo->setSizeAdjustPolicy(policy);
+}
+
+// Puts Widget Gap pixels right of Left, keeping its own top.
+void placeRightOf(QWidget* Widget, const QWidget* Left, int Gap)
+{
+    Widget->move(Left->geometry().right() + 1 + Gap, Widget->y());
+}
+
+// The size that shows every child of Box where it stands (the hidden ones too), with a margin of 8 pixels.
+QSize childrenExtent(const QWidget* Box)
+{
+    QRect all;
+    for (const QWidget* child : Box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        all |= child->geometry();
+    return {all.right() + 1 + 8, all.bottom() + 1 + 6};
+}
+
+// Box keeps its height and is at least as wide as its children need.
+QWidget* fixedRow(QWidget* Box)
+{
+    const QSize extent = childrenExtent(Box);
+    Box->setFixedHeight(std::max(Box->height(), extent.height()));
+    Box->setMinimumWidth(extent.width());
+    return Box;
+}
+
 QLabel* label(QWidget* Parent, const char* Name, const QString& Caption, int X, int Y)
 {
     auto* l = new QLabel(Caption, Parent);
@@ -193,6 +255,7 @@ TsDBCheckBox* boundCheck(QWidget* Parent, const char* Name, TDataSource* Source,
 {
     auto* c = bound<TsDBCheckBox>(Parent, Name, Source, Field, Bounds);
     c->setText(Caption);
+    widenToText(c);
     c->SetValueChecked(QStringLiteral("1"));
     c->SetValueUnchecked(QStringLiteral("0"));
     return c;
@@ -215,6 +278,7 @@ TButton* button(QWidget* Parent, const char* Name, const QString& Caption, const
     b->setObjectName(QLatin1String(Name));
     b->setText(Caption);
     b->setGeometry(Bounds);
+    widenToText(b);
     return b;
 }
 
@@ -354,9 +418,9 @@ void TK_YedeklemeF::buildForm()
     BiDiDBNavigator1 = new TsDBNavigator(this);
     BiDiDBNavigator1->setObjectName(QStringLiteral("BiDiDBNavigator1"));
     BiDiDBNavigator1->SetDataSource(Yedek_S);
-    BiDiDBNavigator1->SetHints({"İlk kayıt", "Önceki kayıt", "Sonraki kayıt", "Son kayıt", "Yeni kayıt ekle",
-                                "Aktif kaydı sil", "Aktif kayıtta düzenleme yap", "Kaydet", "Düzenlemeyi iptal et",
-                                "Kaydı yenile"});
+    BiDiDBNavigator1->SetHints(app::NavigatorHints());
+    // Taller than 32 pixels: the form display gives it the large template's pictures and captions.
+    BiDiDBNavigator1->setFixedHeight(kNavigatorHeight);
     layout->addWidget(BiDiDBNavigator1);
 
     // The keyboard: the navigator's commands and closing.
@@ -546,8 +610,62 @@ void TK_YedeklemeF::buildForm()
              HelpBtnFirbirdKaynak, LabelFirebirdNot})
         w->hide();
 
+    // Controls that follow a neighbour whose width is that of its text.
+    for (QComboBox* combo :
+         std::initializer_list<QComboBox*>{RxDBComboBoxOtoSil, RxDBComboBoxSunucuOtoSil, RxDBComboBoxChange})
+        widenToItems(combo);
+    const std::pair<QWidget*, QWidget*> rows[] = {
+        {LabelX, RxDBComboBoxOtoSil},       {DBEditX, LabelX},
+        {LabelSunucuX, RxDBComboBoxSunucuOtoSil}, {DBEditSunucuX, LabelSunucuX},
+        {BtnDBComboBoxChangeHelp, RxDBComboBoxChange}, {sButton1, sSpeedButton8},
+        {ButtonZipSifre, CheckZIP},         {DBEditParcalaMB, LabelParcala},
+        {QoQuickHelpBtn2, CheckNBackup},    {ButtonNBackupGeriYukle, QoQuickHelpBtn2},
+        {BtnCompressBackupSQLServer, ChkCompressBackupSQLServer}, {sDBCheckBox1, ComboBoxInstance},
+    };
+    for (const auto& [widget, left] : rows) {
+        if (auto* check = qobject_cast<QCheckBox*>(left)) // what follows a check box stands beside its text
+            check->resize(neededWidth(check), check->height());
+        placeRightOf(widget, left, qobject_cast<QLabel*>(left) || qobject_cast<QComboBox*>(left) ? 8 : 5);
+    }
+    for (QGroupBox* inner : {GroupBoxOtoSil, GroupBoxSunucuOtoSil})
+        inner->resize(std::max(inner->width(), childrenExtent(inner).width()), inner->height());
+    layoutFirstPage();
+    resize(std::max(width(), minimumSizeHint().width()), height());
+
     buildSecondPage();
     connectSqlServer();
+}
+
+void TK_YedeklemeF::layoutFirstPage()
+{
+    // The page's rows, top to bottom: each box keeps its height and the places of its controls, and a hidden
+    // box leaves no gap (the schedule without "Otomatik yedekle"; the four type boxes share one place, one
+    // of them shows). The last run's time stands under the run button, as wide as it.
+    auto* page = new QVBoxLayout(TabSheet1);
+    page->setContentsMargins(5, 5, 5, 5);
+    page->setSpacing(5);
+    page->addWidget(fixedRow(GroupBoxBilgi));
+    page->addWidget(CheckAKTIF);
+    for (QWidget* box : std::initializer_list<QWidget*>{GroupBoxOtoYedek, GroupBoxDizin, GroupBoxFirebird,
+                                                        GroupBoxMSSQL, GroupBoxMySQL, GroupBoxNesne})
+        page->addWidget(fixedRow(box));
+    auto* options = new QHBoxLayout;
+    options->setSpacing(5);
+    options->addWidget(fixedRow(GroupBoxZip), 1, Qt::AlignTop);
+    options->addWidget(fixedRow(GrpNBackupOzel), 1, Qt::AlignTop);
+    page->addLayout(options);
+    auto* bottom = new QGridLayout;
+    bottom->setHorizontalSpacing(5);
+    bottom->setVerticalSpacing(4);
+    bottom->addWidget(DBComboServer, 0, 0);
+    bottom->addWidget(sButton3, 0, 1);
+    bottom->addWidget(ButtonYedekle, 0, 2);
+    LblSonYedek->setMinimumHeight(LblSonYedek->fontMetrics().height());
+    bottom->addWidget(LblSonYedek, 1, 2);
+    bottom->addWidget(fixedRow(PanelServer), 2, 0, 1, 3);
+    bottom->setColumnStretch(0, 1);
+    page->addLayout(bottom);
+    page->addStretch(1);
 }
 
 void TK_YedeklemeF::buildSecondPage()
@@ -637,6 +755,9 @@ void TK_YedeklemeF::FormShow(QObject* Sender)
             Yedek_DsAfterScroll(Yedek_Ds);
         } else {
             Yedek_Ds->Append();
+            // The new record's schedule, retention and server choices arrange their controls, as every
+            // record change does (a combo reports no change the data makes).
+            Yedek_DsAfterScroll(Yedek_Ds);
             if (AppendDataset && AppendDataset->Active() && !AppendDataset->IsEmpty()) {
                 QoGenel->AssignDsRecord(AppendDataset, Yedek_Ds,
                                         {QStringLiteral("BLKODU"), QStringLiteral("ADI"),
@@ -652,10 +773,7 @@ void TK_YedeklemeF::FormShow(QObject* Sender)
     YedekBLKodu = 0;
     ArrangeForType(YedekTipi);
 
-    LblSonYedek->setGeometry(ButtonYedekle->x(), ButtonYedekle->y() + ButtonYedekle->height() + 4,
-                             ButtonYedekle->width(), LblSonYedek->height());
-    for (QGroupBox* box : {GroupBoxFirebird, GroupBoxMSSQL, GroupBoxMySQL})
-        box->setGeometry(GroupBoxDizin->geometry());
+    // The last-run label under the run button and the four type boxes in one place: the page's layout.
 }
 
 void TK_YedeklemeF::OpenJobs()
@@ -680,6 +798,7 @@ void TK_YedeklemeF::ArrangeForType(int Tipi)
     QoDBBtnEditKaynak->show();
     QoDBBtnEditKaynak->SetButtonWidth(21);
     LabelKaynak->setText(QStringLiteral("Kaynak"));
+    LabelKaynak->adjustSize();
     ComboVT->hide();
     HelpBtnFirbirdKaynak->hide();
 
@@ -687,7 +806,7 @@ void TK_YedeklemeF::ArrangeForType(int Tipi)
     GrpNBackupOzel->setVisible(Tipi == 2 || Tipi == 3);
     ChkCompressBackupSQLServer->setVisible(Tipi == 3);
     BtnCompressBackupSQLServer->setVisible(Tipi == 3);
-    GrpNBackupOzel->resize(GrpNBackupOzel->width(), Tipi == 3 ? 72 : 48);
+    GrpNBackupOzel->setFixedHeight(Tipi == 3 ? 72 : 48);
 
     switch (Tipi) {
     case 1:
@@ -707,6 +826,7 @@ void TK_YedeklemeF::ArrangeForType(int Tipi)
         GroupBoxMySQL->show();
         QoDBBtnEditKaynak->SetButtonWidth(0);
         LabelKaynak->setText(QStringLiteral("Şema Adı"));
+        LabelKaynak->adjustSize();
         break;
     default:
         break;
@@ -913,7 +1033,6 @@ void TK_YedeklemeF::Yedek_DsAfterScroll(TDataSet* DataSet)
         LblSonYedek->clear();
     else
         LblSonYedek->setText(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), last->AsDateTime()));
-    LblSonYedek->adjustSize();
 }
 
 void TK_YedeklemeF::Yedek_DsAfterRefresh(TDataSet* DataSet)
@@ -931,7 +1050,10 @@ void TK_YedeklemeF::Yedek_DsAfterPost(TDataSet* DataSet)
 
 void TK_YedeklemeF::Yedek_DsAfterCancel(TDataSet* DataSet)
 {
-    Q_UNUSED(DataSet);
+    // The record shows what it held again: the controls that depend on it follow, as after every record
+    // change (the interval combo, for one, reports no change of its own).
+    if (!DataSet->IsEmpty())
+        Yedek_DsAfterScroll(DataSet);
     if (CloseAfterCancel && !FClosing)
         PostMessage(Handle(), WM_CLOSE);
 }

@@ -234,6 +234,7 @@ public:
 
 private:
     void buildForm();
+    void layoutFirstPage();
     void buildSecondPage();
     void OpenJobs();
     void ArrangeForType(int Tipi);

@@ -11,8 +11,12 @@
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 #include <atomic>
+#include <utility>
 
 #include <unistd.h>
 
@@ -24,6 +28,45 @@ QStringList gArguments;
 std::atomic<int> gExitCode{-1};
 std::atomic<bool> gEndBySignal{false};
 QPointer<TD_Genel> gDataModule;
+
+// The texts of Qt that its Turkish translation lacks: the kinds of entries the file dialogs list.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* Context, const char* SourceText, const char* Disambiguation, int N) const override
+    {
+        Q_UNUSED(Disambiguation);
+        Q_UNUSED(N);
+        static const std::pair<const char*, const char16_t*> kinds[] = {
+            {"Drive", u"Sürücü"}, {"File", u"Dosya"}, {"%1 File", u"%1 Dosyası"}, {"Folder", u"Klasör"}};
+        if (qstrcmp(Context, "QAbstractFileIconProvider") == 0)
+            for (const auto& [english, turkish] : kinds)
+                if (qstrcmp(SourceText, english) == 0)
+                    return QString::fromUtf16(turkish);
+        return QString();
+    }
+};
+
+// Qt's own texts (the folder picker and file dialogs, the standard buttons of Qt's dialogs) in Turkish, from
+// Qt's translation (package qt6-translations-l10n; without the file they stay as Qt has them) and the few
+// it lacks, and Turkish the locale of Qt's controls (the kinds of files the file dialogs describe). Once per
+// process.
+void installQtTranslation()
+{
+    static QPointer<QTranslator> installed;
+    if (installed || !QCoreApplication::instance())
+        return;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    installed = new MissingQtTexts(QCoreApplication::instance());
+    QCoreApplication::installTranslator(installed);
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
 
 } // namespace
 
@@ -74,6 +117,7 @@ void StartProgram(const QStringList& Arguments)
     TAnaF::RemoveDatedCopyLeftovers(qo::DataDizini());
     gArguments = Arguments;
     FirstActivate = true;
+    installQtTranslation();
     // SIGTERM and SIGINT end the program in order, with 0.
     db::setFirebirdTerminationHandler([] { RequestEndBySignal(); });
     gDataModule = new TD_Genel(QCoreApplication::instance());

@@ -5,6 +5,7 @@
 #include "D_Genel.h"
 #include "Exceptions.h"
 #include "ExtCtrls.h"
+#include "FittedText.h"
 #include "FormatSettings.h"
 #include "Genel.h"
 #include "NextCloudAPI.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QScopeGuard>
 
 #include <atomic>
@@ -28,6 +30,7 @@ constexpr int kClientHeight = 221;
 constexpr int kMargin = 8;
 constexpr int kFullWidth = 445;   // the status line's width: the bars' width without the cancel button
 constexpr int kNarrowWidth = 382; // the bars' width beside the cancel button
+constexpr int kMessageHeight = 37; // the status line's height, until a longer text makes it grow
 constexpr qint64 kSecondsPerDay = 86400;
 
 // A label at x, y of w x h on Parent.
@@ -80,9 +83,19 @@ TProgressFormF::TProgressFormF(QObject* AOwner) : TForm(AOwner)
                                  kFullWidth - 104);
         y += 20;
     }
-    LabelMesaj = placedLabel(this, QStringLiteral("LabelMesaj"), QString(), kMargin, y + 4, kFullWidth, 37);
+    // The status line scrolls a text longer than the room it may grow into.
+    ScrollMesaj = new QScrollArea(this);
+    ScrollMesaj->setObjectName(QStringLiteral("ScrollMesaj"));
+    ScrollMesaj->setFrameShape(QFrame::NoFrame);
+    ScrollMesaj->setBackgroundRole(QPalette::Window);
+    ScrollMesaj->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollMesaj->setWidgetResizable(true);
+    ScrollMesaj->setGeometry(kMargin, y + 4, kFullWidth, kMessageHeight);
+    LabelMesaj = new QLabel;
+    LabelMesaj->setObjectName(QStringLiteral("LabelMesaj"));
     LabelMesaj->setWordWrap(true);
     LabelMesaj->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollMesaj->setWidget(LabelMesaj);
 
     const int barTop = kClientHeight - kMargin - 27;
     for (QProgressBar** bar : {&ProgressBar, &ProgressBarMarquee}) {
@@ -215,12 +228,13 @@ void TProgressFormF::TimerGecenSureTimer(QObject* Sender)
     const qint64 seconds = SecondsBetween(StartTime, CurrentTime() + 1.0 / (kSecondsPerDay * 1000.0));
     LabelGecenSure->setText(ElapsedText(seconds));
 
-    LabelYedeklemeAdi->setText(AnaF->Progress_YedeklemeAdi());
-    LabelKaynak->setText(AnaF->Progress_Kaynak());
-    LabelHedef->setText(AnaF->Progress_Hedef());
-    LabelBoyut->setText(AnaF->Progress_Boyut());
+    // Long paths lose their middle, a long name its end; the tooltip has the whole text.
+    app::ShowFitted(LabelYedeklemeAdi, AnaF->Progress_YedeklemeAdi(), Qt::ElideRight);
+    app::ShowFitted(LabelKaynak, AnaF->Progress_Kaynak(), Qt::ElideMiddle);
+    app::ShowFitted(LabelHedef, AnaF->Progress_Hedef(), Qt::ElideMiddle);
+    app::ShowFitted(LabelBoyut, AnaF->Progress_Boyut(), Qt::ElideRight);
     ProgressBar->setMaximum(100);
-    LabelMesaj->setText(AnaF->Progress_Mesaj());
+    showMessage(AnaF->Progress_Mesaj());
 
     const QString cancelType = AnaF->Progress_CancelType();
     BtnProcessCancel->setVisible(!cancelType.isEmpty());
@@ -260,6 +274,17 @@ void TProgressFormF::TimerGecenSureTimer(QObject* Sender)
     }
 }
 
+void TProgressFormF::showMessage(const QString& Text)
+{
+    if (Text == FMessage)
+        return;
+    FMessage = Text;
+    // The status line grows down to the bars, which stay where they are, and scrolls what is longer.
+    LabelMesaj->setText(Text);
+    const int room = ProgressBar->y() - 4 - ScrollMesaj->y();
+    ScrollMesaj->resize(kFullWidth, std::clamp(LabelMesaj->heightForWidth(kFullWidth), kMessageHeight, room));
+}
+
 void TProgressFormF::BtnProcessCancelClick(QObject* Sender)
 {
     Q_UNUSED(Sender);
@@ -272,7 +297,7 @@ void TProgressFormF::ResetCancelState()
 {
     BtnProcessCancel->setEnabled(true);
     BtnProcessCancel->hide();
-    const int width = LabelMesaj->width();
+    const int width = kFullWidth;
     ProgressBar->resize(width, ProgressBar->height());
     ProgressBarMarquee->resize(width, ProgressBarMarquee->height());
     FCancelErrorReported = false;

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class TButton;
 class TTimer;
 
@@ -30,7 +31,8 @@ public:
     QLabel* LabelHedef;
     QLabel* LabelBoyut;
     QLabel* LabelGecenSure;
-    QLabel* LabelMesaj;            // 445 x 37, word wrap
+    QLabel* LabelMesaj;            // 445 x 37, word wrap; taller while a longer text needs it
+    QScrollArea* ScrollMesaj;      // holds LabelMesaj: scrolls a text longer than the room down to the bars
     QProgressBar* ProgressBar;
     QProgressBar* ProgressBarMarquee; // a busy bar (range 0 to 0) in the bar's place
     TButton* BtnProcessCancel;     // "İptal Et", hidden at start, no tab stop
@@ -81,7 +83,10 @@ protected:
 private:
     // The cancel action of CancelType (the engine's hooks); may raise.
     static void runCancelAction(const QString& CancelType);
+    // Shows Text in the status line: the line grows as far as the bars and scrolls what still does not fit.
+    void showMessage(const QString& Text);
 
+    QString FMessage;
     bool FCancelErrorReported = false;
     bool FClosed = false; // closed for good: deleted later, never shown again
 };

@@ -36,6 +36,12 @@ void TsSpeedButton::SetShowCaption(bool Value)
     updateStyle();
 }
 
+void TsSpeedButton::SetGlyph(const QIcon& Value)
+{
+    setIcon(Value);
+    updateStyle();
+}
+
 void TsSpeedButton::updateStyle()
 {
     if (icon().isNull())

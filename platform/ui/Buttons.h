@@ -75,6 +75,9 @@ public:
     // No frame until the mouse is over it (false at first).
     bool Flat() const { return autoRaise(); }
     void SetFlat(bool Value) { setAutoRaise(Value); }
+    // A picture of the button's own, in place of one of Images: shown as an image is (beside the caption
+    // when ShowCaption).
+    void SetGlyph(const QIcon& Value);
 
 private:
     void updateStyle();

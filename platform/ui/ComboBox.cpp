@@ -5,6 +5,10 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 // ---------------------------------------------------------------- TComboBoxStrings
 
@@ -167,6 +171,20 @@ void TCustomComboBox::SetColor(TColor Value)
 void TCustomComboBox::showPopup()
 {
     DropDown();
+    // The open list shows every item whole: as wide as its widest item needs (at least DropDownWidth),
+    // within the screen.
+    QAbstractItemView* list = view();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+    int needed = widest + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) +
+                 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list) + 4;
+    if (count() > maxVisibleItems())
+        needed += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    if (const QScreen* shown = screen())
+        needed = std::min(needed, shown->availableGeometry().width());
+    list->setMinimumWidth(std::max(FDropDownWidth, needed));
     QComboBox::showPopup();
 }
 

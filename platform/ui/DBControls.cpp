@@ -76,8 +76,11 @@ void TsDBEdit::DataChange()
                                                                 : field->DisplayText();
     // The same text again would lose the caret and the selection (going into edit state shows the record).
     FShowing = true;
-    if (text() != shown)
+    if (text() != shown) {
         setText(shown);
+        if (!hasFocus())
+            setCursorPosition(0); // a long value shows its start
+    }
     FShowing = false;
     EditingChange();
 }

@@ -8,7 +8,13 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
+
+// The class library's navigator: 25 pixels high; a button never narrower than this.
+constexpr int kDefaultHeight = 25;
+constexpr int kButtonMinimumWidth = 22;
 
 // The navigator owns its buttons; the form translation translates their hints.
 [[maybe_unused]] const bool ownerRegistered = ui::RegisterComponentOwner(TsDBNavigator::staticMetaObject);
@@ -71,6 +77,7 @@ TsNavButton::TsNavButton(TNavigateBtn Index, QWidget* AOwner) : TsSpeedButton(AO
 TsDBNavigator::TsDBNavigator(QWidget* AOwner) : QWidget(AOwner), FDataLink([this] { updateButtons(); })
 {
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // No layout object: the navigator's children are exactly its buttons, in their order.
     for (int i = nbFirst; i <= nbRefresh; ++i) {
         auto* button = new TsNavButton(TNavigateBtn(i), this);
@@ -115,6 +122,27 @@ void TsDBNavigator::updateImages()
         button->SetImages(FImages);
         button->SetImageIndex(FImages ? FFirstImageIndex + button->Index() : -1);
     }
+    updateIconSizes();
+}
+
+void TsDBNavigator::updateIconSizes()
+{
+    const int imageSize = FImages ? std::min(FImages->Width(), FImages->Height()) : 16;
+    for (TsNavButton* button : FButtons)
+        if (button) // a frame of three pixels around the picture
+            button->setIconSize(QSize(1, 1) * std::max(8, std::min({imageSize, button->height() - 6,
+                                                                      button->width() - 6})));
+}
+
+QSize TsDBNavigator::sizeHint() const
+{
+    const int height = minimumHeight() == maximumHeight() ? minimumHeight() : kDefaultHeight;
+    return {int(std::size(FButtons)) * kButtonMinimumWidth, height};
+}
+
+QSize TsDBNavigator::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void TsDBNavigator::BtnClick(TNavigateBtn Button)
@@ -140,6 +168,7 @@ void TsDBNavigator::resizeEvent(QResizeEvent* Event)
     for (int i = 0; i < count; ++i) // the last button takes what the division leaves
         if (FButtons[i])
             FButtons[i]->setGeometry(i * w, 0, i == count - 1 ? width() - i * w : w, height());
+    updateIconSizes();
     if (OnResize)
         OnResize(this);
 }

@@ -3,7 +3,9 @@
 // owns (its component list) in the order first, prior, next, last, insert, delete, edit, post, cancel,
 // refresh. Each button moves or changes the data source's dataset and is enabled by the dataset's state
 // (ui::NavigateEnabled, which the dataset actions share). Delete asks nothing. The navigator can take
-// the focus. User-interface thread, the dataset's thread.
+// the focus. In a layout it asks for a row of buttons as high as the class library's navigator (25 pixels)
+// unless a fixed height was given; its buttons show their pictures as large as the buttons allow, up to
+// the images' size. User-interface thread, the dataset's thread.
 
 #include "Buttons.h"
 
@@ -92,12 +94,16 @@ public:
     // What a click of Button does.
     void BtnClick(TNavigateBtn Button);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void updateButtons();
     void updateImages();
+    void updateIconSizes();
 
     QPointer<TsNavButton> FButtons[10];
     ui::TStateDataLink FDataLink;

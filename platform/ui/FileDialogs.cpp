@@ -2,8 +2,11 @@
 
 #include "DialogParent.h"
 
+#include <QAbstractItemModel>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QStyle>
 
 namespace {
 
@@ -15,9 +18,28 @@ void prepare(QFileDialog& Dialog)
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);
 }
 
+// The columns of the detail view as wide as their titles need: Qt's widths are made for its English titles.
+void fitColumnTitles(QFileDialog& Dialog)
+{
+    for (QHeaderView* header : Dialog.findChildren<QHeaderView*>()) {
+        const QAbstractItemModel* model = header->model();
+        if (!model || header->orientation() != Qt::Horizontal)
+            continue;
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+        for (int section = 0; section < header->count(); ++section) {
+            const QString title = model->headerData(section, Qt::Horizontal).toString();
+            const int needed = header->fontMetrics().horizontalAdvance(title) + 2 * margin + mark + 2;
+            if (header->sectionSize(section) < needed)
+                header->resizeSection(section, needed);
+        }
+    }
+}
+
 // The dialog's first chosen name, or an empty text when it was cancelled.
 QString run(QFileDialog& Dialog)
 {
+    fitColumnTitles(Dialog);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return QString();
     return Dialog.selectedFiles().constFirst();

@@ -7,11 +7,14 @@
 #include "Field.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 // The grid's columns, model and painter are its own parts, never components of its form.
@@ -309,6 +312,20 @@ public:
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
         FGrid->paintCell(Painter, Option, Index);
+    }
+
+    // A cell whose text does not fit shows the whole text as its tooltip.
+    bool helpEvent(QHelpEvent* Event, QAbstractItemView* View, const QStyleOptionViewItem& Option,
+                   const QModelIndex& Index) override
+    {
+        if (Event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(Event, View, Option, Index);
+        const QString text = Index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && FGrid->cellTextCut(Option.rect, Index, text))
+            QToolTip::showText(Event->globalPos(), text, View->viewport(), Option.rect);
+        else
+            QToolTip::hideText();
+        return true;
     }
 
 private:
@@ -660,6 +677,19 @@ bool TJvDBGrid::highlighted(const QModelIndex& Index) const
     if (!(FOptions & dgRowSelect) && current.column() != Index.column())
         return false;
     return hasFocus() || (FOptions & dgAlwaysShowSelection);
+}
+
+bool TJvDBGrid::cellTextCut(const QRect& Cell, const QModelIndex& Index, const QString& Text) const
+{
+    const TColumn* column = columnOfSection(Index.column());
+    const QFont font = column ? column->Font().ToQFont() : this->font();
+    const QRect room = Cell.adjusted(CellMarginX, CellMarginY, -CellMarginX, -CellMarginY);
+    const QFontMetrics metrics(font);
+    if (!FWordWrap)
+        return metrics.boundingRect(QRect(0, 0, INT_MAX / 4, INT_MAX / 4), Qt::TextSingleLine, Text).width() >
+               room.width();
+    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), INT_MAX / 4), Qt::TextWordWrap, Text);
+    return needed.width() > room.width() || needed.height() > room.height();
 }
 
 void TJvDBGrid::paintCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index)

@@ -82,6 +82,9 @@ class TColumn : public QObject {
     Q_PROPERTY(int ButtonStyle READ ButtonStyle WRITE SetButtonStyle)
     Q_PROPERTY(int DropDownRows READ DropDownRows WRITE SetDropDownRows)
 public:
+    // The width of a new column.
+    static constexpr int DefaultWidth = 64;
+
     // Made by TDBGridColumns::Add; freeing it removes it from its collection.
     explicit TColumn(TDBGridColumns* Collection);
     ~TColumn() override;
@@ -128,7 +131,7 @@ private:
     TColor FColor = clWindow;
     TFontRecord FFont;
     bool FFontSet = false;
-    int FWidth = 64;
+    int FWidth = DefaultWidth;
     bool FVisible = true;
     bool FReadOnly = false;
     TColumnButtonStyle FButtonStyle = cbsAuto;
@@ -286,6 +289,8 @@ private:
     TColumn* columnOfSection(int Section) const;
     bool highlighted(const QModelIndex& Index) const;
     void paintCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index);
+    // Whether Text of the cell at Index, drawn in the rectangle Cell, is cut (too wide, or too high when wrapped).
+    bool cellTextCut(const QRect& Cell, const QModelIndex& Index, const QString& Text) const;
 
     std::unique_ptr<Link> FLink;
     Model* FModel;

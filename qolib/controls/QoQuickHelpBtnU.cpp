@@ -155,6 +155,6 @@ void TQoQuickHelpBtn::updateIcon()
     if (size == FIconSize)
         return;
     FIconSize = size;
-    setIcon(QIcon(QStringLiteral(":/qolib/controls/help_png%1.png").arg(size)));
+    SetGlyph(QIcon(QStringLiteral(":/qolib/controls/help_png%1.png").arg(size)));
     setIconSize(QSize(size, size));
 }

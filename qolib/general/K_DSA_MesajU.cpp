@@ -14,7 +14,9 @@ TK_DSA_MesajF::TK_DSA_MesajF(QWidget* AOwner) : QMessageBox(AOwner), CheckBox1(n
     setObjectName(QStringLiteral("K_DSA_MesajF"));
     setIcon(QMessageBox::Information);
     setCheckBox(CheckBox1);
-    addButton(QMessageBox::Ok)->setAutoDefault(false);
+    QPushButton* ok = addButton(QMessageBox::Ok);
+    ok->setText(qo::buttonText(qo::IDOK));
+    ok->setAutoDefault(false);
 }
 
 void TK_DSA_MesajF::MesajAyarla(const QString& Mesaj, const QString& DSAName, bool OtoKapan, int KapanmaSuresi)

@@ -69,6 +69,7 @@ void TQOFormHeader::SetTitle(const QString& Value)
     if (Value == FTitle)
         return;
     FTitle = Value;
+    updateGeometry();
     update();
     if (OnTitleChange)
         OnTitleChange(this);
@@ -78,6 +79,7 @@ void TQOFormHeader::SetTitleFont(const TFontRecord& Value)
 {
     if (&Value != &FTitleFont)
         FTitleFont = Value;
+    updateGeometry();
     update();
 }
 
@@ -132,6 +134,18 @@ void TQOFormHeader::mouseDoubleClickEvent(QMouseEvent* Event)
         OnDblClick(this);
 }
 
+int TQOFormHeader::titleLeft() const
+{
+    if (FImage.Images() && FImage.ImageIndex() >= 0)
+        return FImage.Images()->Width() + 8;
+    return FElipsCiz ? 40 : 10;
+}
+
+QSize TQOFormHeader::minimumSizeHint() const
+{
+    return {titleLeft() + QFontMetrics(FTitleFont.ToQFont()).horizontalAdvance(FTitle) + 10, 30};
+}
+
 void TQOFormHeader::PaintHeader(QPainter& Canvas)
 {
     const QPalette& colors = palette();
@@ -147,16 +161,14 @@ void TQOFormHeader::PaintHeader(QPainter& Canvas)
 
     const TImageList* images = FImage.Images();
     const int index = FImage.ImageIndex();
-    int textLeft = 10;
+    const int textLeft = titleLeft();
     if (images && index >= 0) {
         images->Draw(Canvas, 5, height() / 2 - images->Height() / 2, index);
-        textLeft = images->Width() + 8;
     } else if (FElipsCiz) {
         const int top = (height() - 20) / 2;
         Canvas.setPen(Qt::black);
         Canvas.setBrush(ColorToQColor(FEndColor, colors));
         Canvas.drawEllipse(QRect(15, top, 20, 20));
-        textLeft = 40;
     }
 
     Canvas.setPen(ColorToQColor(FTitleFont.Color, colors));

@@ -69,6 +69,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
+    // As wide as the title needs (in TitleFont, after the picture or the marker), 30 pixels high: a
+    // window laid out around the header shows its whole title.
+    QSize minimumSizeHint() const override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
 private:
@@ -81,6 +84,8 @@ private:
     TColor FEndColor;
     QString FTitle;
     TFontRecord FTitleFont;
+    // Where the title starts: after the picture, after the round marker, else at 10 pixels.
+    int titleLeft() const;
     bool FElipsCiz = false;
     ui::TImageLink FImage;
 };

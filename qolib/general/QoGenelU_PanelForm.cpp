@@ -82,14 +82,13 @@ int TQoGenelCmp::PanelFormGoster(QWidget* Panel, const QString& Title, bool OldW
     setAlign(Panel, alClient);
     Panel->show();
 
-    // Esc cancels through this button; it takes no focus and is hardly seen.
+    // Esc cancels through this button; it takes no focus and no room: it is never seen.
     auto* cancel = new TButton(dialog.get());
     cancel->setObjectName(QStringLiteral("PanelFormCancel"));
     cancel->SetModalResult(mrCancel);
     cancel->SetCancel(true);
     cancel->setFocusPolicy(Qt::NoFocus);
-    cancel->setGeometry(0, 0, 1, 1);
-    cancel->lower();
+    cancel->setGeometry(0, 0, 0, 0);
 
     dialog->resize(oldSize.width() + extraWidth, headerHeight + oldSize.height() + extraHeight);
     centreOnScreen(dialog.get());

@@ -51,6 +51,20 @@ QMessageBox::Icon iconOf(unsigned flags)
 
 } // namespace
 
+QString buttonText(int Result)
+{
+    switch (Result) {
+    case IDOK: return QStringLiteral("Tamam");
+    case IDCANCEL: return QStringLiteral("İptal");
+    case IDABORT: return QStringLiteral("Durdur");
+    case IDRETRY: return QStringLiteral("Yeniden Dene");
+    case IDIGNORE: return QStringLiteral("Yoksay");
+    case IDYES: return QStringLiteral("Evet");
+    case IDNO: return QStringLiteral("Hayır");
+    default: return QString();
+    }
+}
+
 DialogSeam setDialogSeam(DialogSeam Seam)
 {
     return std::exchange(seam(), std::move(Seam));
@@ -88,6 +102,7 @@ int messageBox(const QString& Text, const QString& Caption, unsigned Flags)
     std::vector<std::pair<QPushButton*, int>> buttons;
     for (const ButtonDef& def : defs) {
         QPushButton* button = box.addButton(def.Button);
+        button->setText(buttonText(def.Result));
         button->setAutoDefault(false);
         buttons.emplace_back(button, def.Result);
         if (def.Result == IDCANCEL || defs.size() == 1) {

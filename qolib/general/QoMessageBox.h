@@ -46,6 +46,10 @@ DialogSeam setDialogSeam(DialogSeam Seam);
 // Offers Request to the seam; unless it answers, runs Dialog modally and returns ResultOf(exec's result).
 int execDialog(QDialog& Dialog, const DialogRequest& Request, const std::function<int(int ExecResult)>& ResultOf);
 
+// The text of the button that answers Result (IDOK ... IDNO) on the library's boxes: "Tamam", "İptal",
+// "Durdur", "Yeniden Dene", "Yoksay", "Evet", "Hayır"; empty for any other result.
+QString buttonText(int Result);
+
 // The application's message box: Text under Caption with the buttons, icon and default button of Flags;
 // push buttons never default by themselves, Esc answers only through a Cancel button (or the only
 // button). Returns the result of the button pressed (IDOK ... IDNO).

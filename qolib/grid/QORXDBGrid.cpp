@@ -5,16 +5,96 @@
 #include "Field.h"
 #include "QODG_FindDialogU.h"
 
+#include "DataSourceModel.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
+#include <climits>
+#include <numeric>
 #include <vector>
+
+namespace {
+
+// A text field this long holds messages, paths or descriptions: its column takes what width remains, and
+// gives up room first, down to a readable width.
+constexpr int kLongTextSize = 100;
+constexpr int kLongTextReadable = 120;
+// The room a cell's text needs besides the text: two pixels on each side and the grid line.
+constexpr int kCellExtra = 5;
+// The rows read for the widths of the texts.
+constexpr int kRowsMeasured = 200;
+
+// Takes up to Amount pixels from the columns Which of Widths, the widest first: every one of them wider
+// than a cap is cut to it (never below its Minimum), with the cap as high as the amount allows. Returns
+// the part of Amount that could not be taken.
+int narrowColumns(std::vector<int>& Widths, const std::vector<int>& Minimum, const std::vector<std::size_t>& Which,
+                  int Amount)
+{
+    const auto capped = [&](int Cap) {
+        int sum = 0;
+        for (std::size_t i : Which)
+            sum += std::max(Minimum[i], std::min(Widths[i], Cap));
+        return sum;
+    };
+    int widest = 0;
+    for (std::size_t i : Which)
+        widest = std::max(widest, Widths[i]);
+    const int current = capped(widest);
+    const int target = std::max(current - Amount, capped(0));
+    int low = 0, high = widest; // the highest cap whose columns fit the target (a cap of 0 always does)
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (capped(middle) <= target)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    const int given = current - target;
+    int spare = target - capped(low); // what the cap leaves: a pixel more for the columns it cut
+    for (std::size_t i : Which) {
+        const int width = std::max(Minimum[i], std::min(Widths[i], low));
+        const int extra = width < Widths[i] && spare > 0 ? 1 : 0;
+        spare -= extra;
+        Widths[i] = width + extra;
+    }
+    return Amount - given;
+}
+
+bool longText(const TField* Field)
+{
+    switch (Field->DataType()) {
+    case ftMemo:
+    case ftWideMemo:
+    case ftBlob:
+        return true;
+    case ftString:
+    case ftWideString:
+    case ftFixedChar:
+    case ftFixedWideChar:
+        return Field->Size() >= kLongTextSize;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 TQORXDBGrid::TQORXDBGrid(QWidget* AOwner)
     : TJvDBGrid(AOwner), FDetailGrids(new TDetailGrids(this)), FQo_Sorter(new TQoDBGridSorter(this)),
       FQoSumColl(new TQo_SummaryFooterCollection(this))
 {
+    // The visible width changes with the grid's size and with its vertical scroll bar.
+    viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!FFitting && (QApplication::mouseButtons() & Qt::LeftButton))
+            FAutoFitColumns = false; // the user's own width from now on
+    });
 }
 
 TQORXDBGrid::~TQORXDBGrid()
@@ -170,6 +250,108 @@ void TQORXDBGrid::FitColumnWidths()
     }
     ds->FreeBookmark(current);
     ds->EnableControls();
+}
+
+void TQORXDBGrid::LinkActive(bool Value)
+{
+    TJvDBGrid::LinkActive(Value);
+    if (Value)
+        queueFit();
+}
+
+bool TQORXDBGrid::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == viewport() && Event->type() == QEvent::Resize)
+        queueFit();
+    return TJvDBGrid::eventFilter(Watched, Event);
+}
+
+void TQORXDBGrid::queueFit()
+{
+    if (!FAutoFitColumns || FFitQueued)
+        return;
+    FFitQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        FFitQueued = false;
+        if (FAutoFitColumns)
+            FitColumnsToWindow();
+    });
+}
+
+void TQORXDBGrid::FitColumnsToWindow()
+{
+    auto* source = dynamic_cast<db::DataSourceModel*>(model());
+    TDataSet* ds = DataSet();
+    if (!source || !ds || !ds->Active())
+        return;
+    QHeaderView* header = horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    struct Shown {
+        int Section;
+        int Title; // the room of the title
+        int Need;  // the room of the title and the widest text
+        bool Long;
+    };
+    std::vector<Shown> shown;
+    const int rows = std::min(source->rowCount(), kRowsMeasured);
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        TField* field = source->fieldAt(section);
+        if (header->isSectionHidden(section) || !field)
+            continue;
+        QFont titleFont = header->font();
+        if (const QVariant f = source->headerData(section, Qt::Horizontal, Qt::FontRole); f.canConvert<QFont>())
+            titleFont = f.value<QFont>();
+        const QString title = source->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int titleRoom = QFontMetrics(titleFont).horizontalAdvance(title) + 2 * margin + 2;
+        int need = titleRoom;
+        QFont cellFont = font();
+        for (int i = 0; i < Columns()->Count(); ++i)
+            if (Columns()->Items(i)->Field() == field)
+                cellFont = Columns()->Items(i)->Font().ToQFont();
+        const QFontMetrics cells(cellFont);
+        for (int row = 0; row < rows; ++row) {
+            const QString text = source->index(row, section).data().toString();
+            const int width =
+                cells.boundingRect(QRect(0, 0, INT_MAX / 4, INT_MAX / 4), Qt::TextSingleLine, text).width();
+            need = std::max(need, std::max(width, cells.horizontalAdvance(text)) + kCellExtra);
+        }
+        shown.push_back({section, titleRoom, need, longText(field)});
+    }
+    if (shown.empty())
+        return;
+
+    std::vector<int> widths, titles;
+    std::vector<std::size_t> longColumns, otherColumns;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        widths.push_back(shown[i].Need);
+        titles.push_back(shown[i].Title);
+        (shown[i].Long ? longColumns : otherColumns).push_back(i);
+    }
+    const int room = viewport()->width();
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    if (total < room) {
+        // The long text columns share what remains; without one, the last column takes it.
+        const std::vector<std::size_t> takers = longColumns.empty() ? std::vector<std::size_t>{shown.size() - 1}
+                                                                   : longColumns;
+        const int extra = room - total;
+        for (std::size_t k = 0; k < takers.size(); ++k)
+            widths[takers[k]] += extra / int(takers.size()) + (k < std::size_t(extra % int(takers.size())) ? 1 : 0);
+    } else if (total > room) {
+        // The long text columns give up room first, as long as they keep a readable width; then the others,
+        // then the long ones again; none goes below its title.
+        std::vector<int> readable = titles;
+        for (std::size_t i : longColumns)
+            readable[i] = std::max(titles[i], std::min(widths[i], kLongTextReadable));
+        int left = narrowColumns(widths, readable, longColumns, total - room);
+        left = narrowColumns(widths, titles, otherColumns, left);
+        narrowColumns(widths, titles, longColumns, left);
+    }
+    FFitting = true;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (header->sectionSize(shown[i].Section) != widths[i])
+            header->resizeSection(shown[i].Section, widths[i]);
+    FFitting = false;
 }
 
 namespace {

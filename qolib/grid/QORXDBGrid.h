@@ -11,9 +11,11 @@
 // copies the selected cell's display text (a blank one leaves the clipboard alone); on a read-only grid
 // over a browsing dataset Ctrl with the keypad's minus narrows the selected column to 50 and with the
 // keypad's plus fits the widths (FitColumnWidths). Handing a general component over (QoGenel1) writes
-// the design layout, applies the user's and reads the tab-order file. GetSelectedFilterCode answers the
-// condition of the multi-selected rows for the grid's own filter group (empty until that filter is
-// built). The other published properties hold their defaults for the parts of the grid built later.
+// the design layout, applies the user's and reads the tab-order file; when no stored layout gave the
+// columns a width (every shown column still has the default width, also after a layout file whose widths
+// are all the default), the columns then fit the window (AutoFitColumns) until the user drags one.
+// GetSelectedFilterCode answers the condition of the multi-selected rows for the grid's own filter group
+// (empty until that filter is built). The other published properties hold their defaults for the parts of the grid built later.
 // The general component reaches the grid by class name, published properties and the Q_INVOKABLE
 // methods. User-interface thread.
 
@@ -197,6 +199,17 @@ public:
     // Sets every column's width to the widest of its title (+ 5) and the display texts of up to 100
     // rows around the current one (from 50 rows before it), + 3; the current row stays.
     void FitColumnWidths();
+    // Whether the shown columns take their widths from what they show, within the grid's width: set when the
+    // general component is handed over and no stored layout gave a column a width of its own; ended by
+    // the user's drag of a column's edge. While it holds, the widths follow every opening of the dataset
+    // and every change of the grid's width.
+    bool AutoFitColumns() const { return FAutoFitColumns; }
+    // Sizes the shown columns within the grid's visible width: each gets the room of its title and, as far
+    // as the width allows, of the widest display text of its rows; the long text columns (text fields of
+    // 100 characters or more) share the width that remains, or give up room first when the width is short
+    // (down to 120 pixels, then the other columns, then the long ones again; none below its title). Reads
+    // the rows through the grid's model: the cursor does not move.
+    void FitColumnsToWindow();
 
 protected:
     void GetCellParams(TField* Field, TFontRecord& AFont, TColor& Background, bool Highlight) override;
@@ -209,6 +222,8 @@ protected:
     bool event(QEvent* Event) override;
     // Saves the design layout, loads the user's and raises OnCustomize.
     void RaporGridSakla2();
+    void LinkActive(bool Value) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     // The last condition built from the multi-selected rows.
     QString LastFilterCode;
@@ -239,6 +254,10 @@ private:
     bool FIsCustomTabOrder = false;
     TStringList FQo_CustTabOrderList;
     bool FQo_KeyDownSearchEnabled = true;
+    bool FAutoFitColumns = false;
+    bool FFitting = false;
+    bool FFitQueued = false;
+    void queueFit();
 
     qo::TakenOverEvent<TDataSet*> FDatasetBeforeClose;
     QPointer<TDataSet> FHookedDataSet;

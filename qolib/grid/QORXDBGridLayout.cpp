@@ -257,6 +257,12 @@ void TQORXDBGrid::RaporGridSakla2()
         return;
     Save(GetIniFileNameOrj());
     Load(GetIniFileNameUser());
+    // No stored width (no user's layout, or one that keeps the default everywhere): the columns fit the window.
+    FAutoFitColumns = true;
+    for (int i = 0; i < Columns()->Count(); ++i)
+        if (TColumn* column = Columns()->Items(i); column->Visible() && column->Width() != TColumn::DefaultWidth)
+            FAutoFitColumns = false;
+    queueFit();
     if (OnCustomize)
         OnCustomize(this);
 }

@@ -394,6 +394,88 @@ TEST_F(JobEditor, TheIntervalShowsItsOwnControls)
     });
 }
 
+namespace {
+
+// The words of the schedule's sentence, left to right, as they show on its row(s): each control whole and
+// clear of the next.
+QStringList sentenceFaults(TK_YedeklemeF& e)
+{
+    QStringList faults;
+    const QList<QWidget*> words = {e.LabelHer, e.DBEditPeryot, e.RxDBComboBoxAralik, e.LabelBir,
+                                   e.LabelSaat, e.QoDBTimeEditYedeklemeSaati, e.LabelDeYedekle};
+    const QWidget* previous = nullptr;
+    for (QWidget* word : words) {
+        if (!shown(word))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(word);
+            label && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            faults << label->objectName() + " cuts \"" + label->text() + "\"";
+        if (previous && word->x() < previous->geometry().right() + 3)
+            faults << word->objectName() + " is not clear of " + previous->objectName();
+        if (previous && word->y() < previous->geometry().bottom() && word->x() > previous->geometry().right() + 15)
+            faults << "a gap before " + word->objectName();
+        if (!e.GroupBoxOtoYedek->rect().contains(word->geometry()))
+            faults << word->objectName() + " lies outside the schedule";
+        previous = word;
+    }
+    return faults;
+}
+
+} // namespace
+
+TEST_F(JobEditor, TheScheduleSentenceReadsWholeAndItsBoxLeavesNoGapWhenHidden)
+{
+    ASSERT_TRUE(f.start());
+    withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+        QApplication::processEvents();
+        // Her 1 Günde bir saat 15:00 de yedekle
+        EXPECT_EQ(sentenceFaults(e), QStringList());
+        for (int index : {0, 1, 2}) {
+            SCOPED_TRACE(index);
+            choose(e.RxDBComboBoxAralik, index);
+            QApplication::processEvents();
+            EXPECT_EQ(sentenceFaults(e), QStringList());
+        }
+        choose(e.RxDBComboBoxAralik, 2);
+
+        // Without the automatic run the schedule goes and the type box moves up under the switch.
+        const int typeTop = e.GroupBoxDizin->y();
+        e.CheckAKTIF->click();
+        QApplication::processEvents();
+        ASSERT_FALSE(shown(e.GroupBoxOtoYedek));
+        EXPECT_LE(e.GroupBoxDizin->y() - e.CheckAKTIF->geometry().bottom(), 10);
+        e.CheckAKTIF->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(shown(e.GroupBoxOtoYedek));
+        EXPECT_EQ(e.GroupBoxDizin->y(), typeTop);
+        EXPECT_EQ(sentenceFaults(e), QStringList());
+    });
+}
+
+TEST_F(JobEditor, CancelArrangesTheControlsForTheStoredRecordAgain)
+{
+    ASSERT_TRUE(f.start());
+    addJob(f, 1, 1);
+    withEditor(editJob(1, 1), [&](TK_YedeklemeF& e) {
+        EXPECT_EQ(e.RxDBComboBoxAralik->currentText(), "Günde");
+        choose(e.RxDBComboBoxAralik, 5); // "Cron Time"
+        ASSERT_TRUE(shown(e.EditCronTime));
+        ASSERT_TRUE(shown(e.LabelFormul));
+        QAction* cancel = keyAction(e, QKeySequence(Qt::Key_F3));
+        ASSERT_NE(cancel, nullptr);
+        cancel->trigger();
+        EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
+        EXPECT_EQ(e.RxDBComboBoxAralik->currentText(), "Günde");
+        for (QWidget* cron : {static_cast<QWidget*>(e.EditCronTime), static_cast<QWidget*>(e.LabelFormul),
+                              static_cast<QWidget*>(e.BtnHelpCron)})
+            EXPECT_FALSE(shown(cron)) << cron->objectName().toStdString();
+        for (QWidget* daily : {static_cast<QWidget*>(e.LabelHer), static_cast<QWidget*>(e.DBEditPeryot),
+                               static_cast<QWidget*>(e.LabelBir), static_cast<QWidget*>(e.LabelSaat),
+                               static_cast<QWidget*>(e.QoDBTimeEditYedeklemeSaati)})
+            EXPECT_TRUE(shown(daily)) << daily->objectName().toStdString();
+    });
+}
+
 TEST_F(JobEditor, TheServerControlsFollowTheServerAndNBackup)
 {
     ASSERT_TRUE(f.start());

@@ -47,6 +47,12 @@ using testing_support::processEventsUntil;
 
 namespace {
 
+// What a value label of the window holds: its text, or its tooltip when the text was shortened to fit.
+QString wholeText(const QLabel* Label)
+{
+    return Label->toolTip().isEmpty() ? Label->text() : Label->toolTip();
+}
+
 const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
 const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
 
@@ -310,7 +316,8 @@ TEST_F(ProgressWindow, AManualRunShowsACentredModalWindowThatOnlyTheRunCloses)
             position = w->pos();
             caption = w->Caption();
             modal = QApplication::activeModalWidget() == w;
-            labels = QStringList{w->LabelKaynak->text(), w->LabelHedef->text(), w->LabelBoyut->text()}.join('|');
+            labels = QStringList{wholeText(w->LabelKaynak), wholeText(w->LabelHedef), wholeText(w->LabelBoyut)}
+                         .join('|');
             firstElapsed = w->LabelGecenSure->text();
             w->close();
             pressEscape(w);

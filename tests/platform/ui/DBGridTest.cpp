@@ -10,11 +10,14 @@
 #include "MemoryDataSet.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -312,4 +315,31 @@ TEST(DBGrid, PaintingEveryRowNeitherScrollsNorMovesTheCursor)
     EXPECT_EQ(f.afterScroll, 0);
     EXPECT_EQ(f.table.RecNo(), 4);
     EXPECT_EQ(f.grid->PaintingRecNo(), 0);
+}
+
+TEST(DBGrid, ACutCellShowsItsWholeTextAsItsTooltipAndAWholeOneNone)
+{
+    GridForm f(3);
+    f.addColumns({"KOD", "AD"});
+    f.table.First();
+    f.table.Edit();
+    f.table.FieldByName(QStringLiteral("AD"))->SetAsString(QStringLiteral("Şirket Belgeleri Yedeği"));
+    f.table.Post();
+    f.show();
+    // The tooltip a help event at a cell shows; a marker tooltip stays where the cell shows none.
+    const auto tipAt = [&f](int Row, int Column) {
+        const QPoint at = f.grid->visualRect(f.grid->model()->index(Row, Column)).center();
+        const QPoint global = f.grid->viewport()->mapToGlobal(at);
+        QToolTip::showText(global, QStringLiteral("işaret"), f.grid->viewport());
+        QHelpEvent help(QEvent::ToolTip, at, global);
+        QApplication::sendEvent(f.grid->viewport(), &help);
+        const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return tip;
+    };
+    const int ad = f.grid->horizontalHeader()->logicalIndex(1);
+    EXPECT_EQ(tipAt(0, ad), QStringLiteral("Şirket Belgeleri Yedeği")); // 64 pixels wide
+    EXPECT_EQ(tipAt(1, ad), QStringLiteral("işaret")); // "Ad 2" fits: no tooltip of its own
+    f.grid->horizontalHeader()->resizeSection(ad, 500);
+    EXPECT_EQ(tipAt(0, ad), QStringLiteral("işaret"));
 }

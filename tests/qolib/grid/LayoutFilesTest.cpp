@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -339,6 +340,90 @@ TEST(GridLayoutFiles, TheTabOrderFileSwitchesTheCustomOrder)
         if (on) {
             EXPECT_EQ(f.grid->Qo_CustTabOrderList().Text(), QStringLiteral("B\r\nA\r\n"));
         }
+    }
+}
+
+TEST(GridLayoutFiles, WithoutAStoredWidthTheColumnsFitTheWindowAndTheLongTextTakesTheRest)
+{
+    const QString name = QStringLiteral("Muhasebe Belgeleri Günlük Yedeği");
+    const QString message = QStringLiteral("Bulut sunucusuna gönderim başarısız oldu: hesabınızdaki boş alan yedek "
+                                           "dosyasının boyutundan küçük; eski yedekleri silerek yeniden deneyiniz.");
+    const struct {
+        const char* Name;
+        QByteArray UserLayout; // the user's file, none when empty
+        bool Fits;
+    } cases[] = {
+        {"no user's layout", {}, true},
+        {"a user's layout with the default widths", "[ADI]\r\nWIDTH=64\r\n[MESAJ]\r\nWIDTH=64\r\n", true},
+        {"a user's layout with widths of its own", "[ADI]\r\nWIDTH=90\r\n[MESAJ]\r\nWIDTH=120\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing_support::TempDir dir;
+        qo::setExecutablePath(dir.file(QStringLiteral("prog")));
+        if (!c.UserLayout.isEmpty()) {
+            QDir().mkpath(dir.path() + QStringLiteral("/Settings/Ini/Grid"));
+            testing_support::writeBytes(dir.path() + QStringLiteral("/Settings/Ini/Grid/TAnaF_QORXDBGrid1.agr"),
+                                        c.UserLayout);
+        }
+        TQoGenelCmp genel;
+        TJvMemoryData table;
+        table.FieldDefs().Add(QStringLiteral("ADI"), ftString, 50);
+        table.FieldDefs().Add(QStringLiteral("MESAJ"), ftString, 250);
+        table.Open();
+        for (int i = 0; i < 3; ++i) {
+            table.Append();
+            table.FieldByName(QStringLiteral("ADI"))->SetAsString(name);
+            table.FieldByName(QStringLiteral("MESAJ"))->SetAsString(message);
+            table.Post();
+        }
+        TDataSource source;
+        source.SetDataSet(&table);
+        TAnaF form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* grid = new TQORXDBGrid(&form);
+        grid->setObjectName(QStringLiteral("QORXDBGrid1"));
+        layout->addWidget(grid);
+        for (const char* field : {"ADI", "MESAJ"}) {
+            TColumn* column = grid->Columns()->Add();
+            column->SetFieldName(QString::fromLatin1(field));
+            column->Title()->SetCaption(QString::fromLatin1(field).toLower());
+        }
+        grid->SetDataSource(&source);
+        form.resize(900, 300);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        grid->SetQoGenel1(&genel);
+        testing_support::processEventsUntil([] { return false; }, 100);
+
+        EXPECT_EQ(grid->AutoFitColumns(), c.Fits);
+        const auto width = [grid](int Index) { return grid->Columns()->Items(Index)->Width(); };
+        // A user's file gives the columns its fonts (the class library's font where it names none).
+        const int nameWidth = QFontMetrics(grid->Columns()->Items(0)->Font().ToQFont()).horizontalAdvance(name);
+        if (!c.Fits) {
+            EXPECT_EQ(width(0), 90);
+            EXPECT_EQ(width(1), 120);
+        } else {
+            // Wide enough for all: the name whole, the message column has the rest of the width.
+            EXPECT_GT(width(0), nameWidth);
+            EXPECT_LT(width(0), nameWidth + 20);
+            EXPECT_EQ(width(0) + width(1), grid->viewport()->width());
+            // Narrower: the message column gives up its room first, down to 120 pixels.
+            form.resize(nameWidth + 200, 300);
+            testing_support::processEventsUntil([] { return false; }, 100);
+            EXPECT_GT(width(0), nameWidth);
+            EXPECT_GE(width(1), 120);
+            EXPECT_EQ(width(0) + width(1), grid->viewport()->width());
+            // Narrower still: then the name gives up room; the message never goes below its title.
+            form.resize(nameWidth + 60, 300);
+            testing_support::processEventsUntil([] { return false; }, 100);
+            EXPECT_LT(width(0), nameWidth);
+            EXPECT_EQ(width(1), 120);
+            form.resize(150, 300);
+            testing_support::processEventsUntil([] { return false; }, 100);
+            EXPECT_GT(width(1), grid->fontMetrics().horizontalAdvance(QStringLiteral("mesaj")));
+        }
+        qo::setExecutablePath(QString());
     }
 }
 

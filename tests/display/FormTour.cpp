@@ -1,0 +1,513 @@
+#include "FormTour.h"
+
+#include "AnaFormU.h"
+#include "ApplicationFixture.h"
+#include "Crypto.h"
+#include "D_Genel.h"
+#include "DiskReportPanel.h"
+#include "FormOpeners.h"
+#include "Genel.h"
+#include "K_AdminPassU.h"
+#include "K_ServerU.h"
+#include "K_YedeklemeU.h"
+#include "Messages.h"
+#include "ModalFormWatch.h"
+#include "ProgressFormU.h"
+#include "QOAbout.h"
+#include "QORXDBGrid.h"
+#include "QoDBEdit.h"
+#include "QoGenelU.h"
+#include "QoIBQuery.h"
+#include "QoMessageBox.h"
+#include "QoQuickHelpBtnU.h"
+#include "RunWindowSupport.h"
+#include "ScopedDialogSeam.h"
+#include "UThreadStringList.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+using testing_support::ApplicationFixture;
+using testing_support::processEventsUntil;
+
+namespace display_tour {
+
+namespace {
+
+// The demonstration's jobs and servers.
+constexpr qint64 kDirectoryJob = 1, kFirebirdJob = 2, kSqlServerJob = 3, kMySqlJob = 4;
+constexpr qint64 kFtpServer = 1, kWebDavServer = 2, kDriveServer = 3;
+
+struct Server {
+    qint64 Key;
+    const char* Kind;
+    const char16_t* Name;
+};
+constexpr Server kServers[] = {
+    {kFtpServer, "FTP", u"Merkez Ofis FTP Sunucusu (Çağlayan Şubesi)"},
+    {kWebDavServer, "WEBDAV", u"Şirket Bulutu – Nextcloud Depolama Alanı"},
+    {kDriveServer, "GDRIVE", u"Google Drive – Muhasebe Yedekleri"},
+    {4, "ONEDRIVE", u"Microsoft OneDrive – Yönetim Klasörü"},
+    {5, "DROPBOX", u"Dropbox – Arşivlenmiş Belgeler"},
+    {6, "YANDEX", u"Yandex Disk – Uzak Kopyalar"},
+};
+
+QString text(const char16_t* Text)
+{
+    return QString::fromUtf16(Text);
+}
+
+// Closes a window the tour opened: a dialog is rejected, any other window closed.
+void closeWindow(QWidget* Window)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(Window)) {
+        if (QAbstractButton* escape = box->escapeButton())
+            escape->click();
+        else
+            box->reject();
+        return;
+    }
+    Window->close();
+    if (Window->isVisible())
+        if (auto* dialog = qobject_cast<QDialog*>(Window))
+            dialog->reject();
+}
+
+// Runs Open, which shows a modal window and returns once it has closed; Visit sees the window while it
+// shows (Name), then the window is closed (After, when given, instead).
+void throughModal(const std::function<void()>& Open, const Visitor& Visit, const QString& Name,
+                  const std::function<void(QWidget*)>& After = {})
+{
+    QWidget* outer = QApplication::activeModalWidget();
+    bool seen = false;
+    testing_support::ModalFormWatch watch(
+        [outer]() -> QWidget* {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal != outer ? modal : nullptr;
+        },
+        [&](QWidget* Window) {
+            seen = true;
+            Visit(Window, Name);
+            if (After)
+                After(Window);
+            else
+                closeWindow(Window);
+        },
+        20000);
+    Open();
+    EXPECT_TRUE(seen) << Name.toStdString() << " did not open";
+}
+
+// Clicks Button (inside the visit of its window) and visits the modal window the click opens.
+void throughButton(QAbstractButton* Button, const Visitor& Visit, const QString& Name,
+                   const std::function<void(QWidget*)>& After = {})
+{
+    ASSERT_TRUE(Button) << Name.toStdString();
+    throughModal([Button] { Button->click(); }, Visit, Name, After);
+}
+
+// Opens the job editor on Job and visits it; Inside runs while it shows.
+void jobEditor(qint64 Job, int Type, const Visitor& Visit, const QString& Name,
+               const std::function<void(TK_YedeklemeF&)>& Inside = {})
+{
+    ScopedDialogSeam no(qo::IDNO); // "Kart üzerindeki değişiklikleri kaydetmek ister misiniz?": no
+    throughModal(
+        [Job, Type] {
+            app::JobEditorRequest request;
+            request.YedekTipi = Type;
+            request.YedekBLKodu = int(Job);
+            request.CloseAfterCancel = Job == 0;
+            app::OpenJobEditor(request);
+        },
+        [&](QWidget* Window, const QString& N) {
+            Visit(Window, N);
+            if (Inside)
+                Inside(*qobject_cast<TK_YedeklemeF*>(Window));
+        },
+        Name);
+}
+
+// Visits the modal window that Open opens from inside the job editor on Job (the editor itself is not
+// visited).
+void fromJobEditor(qint64 Job, int Type, const std::function<void(TK_YedeklemeF&)>& Open, const Visitor& Visit,
+                   const QString& Name)
+{
+    jobEditor(Job, Type, [](QWidget*, const QString&) {}, QStringLiteral("job-editor"),
+              [&](TK_YedeklemeF& Editor) { throughModal([&] { Open(Editor); }, Visit, Name); });
+}
+
+template <class T>
+T* child(QWidget* Window, const char* Name)
+{
+    return Window->findChild<T*>(QLatin1String(Name));
+}
+
+// Shows a message box of the library and visits it.
+void messageBox(const Visitor& Visit, const QString& Name, const std::function<void()>& Show)
+{
+    ScopedDialogSeam shown(std::nullopt);
+    throughModal(Show, Visit, Name);
+}
+
+// The server editor with its list, and the editing dialog of one server.
+void serverDialog(qint64 Key, const Visitor& Visit, const QString& Name)
+{
+    throughModal([] { app::OpenServerEditor(); },
+                 [&](QWidget* Window, const QString&) {
+                     auto* editor = qobject_cast<TK_ServerF*>(Window);
+                     ASSERT_TRUE(editor);
+                     ASSERT_TRUE(editor->ServerList_Q->Locate(QStringLiteral("BLKODU"), Key));
+                     throughButton(editor->ButtonDuzenle, Visit, Name);
+                 },
+                 Name);
+}
+
+QString demoRoot;
+
+QString folder(const QString& Relative)
+{
+    const QString path = demoRoot + u'/' + Relative;
+    QDir().mkpath(path);
+    return path + u'/';
+}
+
+std::vector<TourForm> makeForms()
+{
+    const QString directoryPage = QStringLiteral("GroupBoxDizin");
+    const QStringList editor = {"QOFormHeader1",  "BiDiDBNavigator1", "GroupBoxBilgi", "CheckAKTIF",
+                                "GroupBoxNesne",  "GroupBoxZip",      "DBComboServer", "sButton3",
+                                "ButtonYedekle"};
+    std::vector<TourForm> forms = {
+        {"main-form",
+         {"QOFormHeader1", "PanelButonlar", "PanelFiltre", "QORXDBGrid1", "DiskPanel", "StatusBar1", "StatusPanel0",
+          "StatusPanel1"},
+         [](const Visitor& Visit) { Visit(AnaF, QStringLiteral("main-form")); }},
+        {"job-type-choice",
+         {"ButtonDosya", "ButtonFirebird", "ButtonSQLServer", "ButtonMySQL", "ButtonIptal"},
+         [](const Visitor& Visit) {
+             throughButton(child<QPushButton>(AnaF, "sButton1"), Visit, QStringLiteral("job-type-choice"));
+         }},
+        {"job-editor-directory", editor + QStringList{"GroupBoxOtoYedek", "GroupBoxOtoSil", "GroupBoxDizin",
+                                                      "BtnDBComboBoxChangeHelp", "PanelServer", "ButtonZipSifre"},
+         [](const Visitor& Visit) { jobEditor(kDirectoryJob, 1, Visit, QStringLiteral("job-editor-directory")); }},
+        {"job-editor-firebird", editor + QStringList{"GroupBoxFirebird", "HelpBtnFirbirdKaynak", "GrpNBackupOzel",
+                                                     "CheckNBackup", "QoQuickHelpBtn2", "ButtonNBackupGeriYukle"},
+         [](const Visitor& Visit) { jobEditor(kFirebirdJob, 2, Visit, QStringLiteral("job-editor-firebird")); }},
+        {"job-editor-sqlserver", editor + QStringList{"GroupBoxMSSQL", "ComboVT", "GrpNBackupOzel",
+                                                      "ChkCompressBackupSQLServer", "BtnCompressBackupSQLServer"},
+         [](const Visitor& Visit) { jobEditor(kSqlServerJob, 3, Visit, QStringLiteral("job-editor-sqlserver")); }},
+        {"job-editor-mysql", editor + QStringList{"GroupBoxMySQL", "EditCronTime", "BtnHelpCron", "LabelFormul"},
+         [](const Visitor& Visit) { jobEditor(kMySqlJob, 4, Visit, QStringLiteral("job-editor-mysql")); }},
+        {"job-editor-new", editor + QStringList{"GroupBoxOtoYedek", "LabelHer", "DBEditPeryot", "RxDBComboBoxAralik",
+                                                "LabelBir", "LabelSaat", "QoDBTimeEditYedeklemeSaati",
+                                                "LabelDeYedekle"},
+         [](const Visitor& Visit) { jobEditor(0, 1, Visit, QStringLiteral("job-editor-new")); }},
+        {"file-masks", {"MemoDosyaTipi", "ButtonDosyaTipOK"},
+         [](const Visitor& Visit) {
+             fromJobEditor(kDirectoryJob, 1, [](TK_YedeklemeF& E) { E.sSpeedButton8->click(); }, Visit,
+                           QStringLiteral("file-masks"));
+         }},
+        {"exclusions", {"MemoHaric", "QoQuickHelpBtn1", "sButton4"},
+         [](const Visitor& Visit) {
+             fromJobEditor(kDirectoryJob, 1, [](TK_YedeklemeF& E) { E.sButton1->click(); }, Visit,
+                           QStringLiteral("exclusions"));
+         }},
+        {"zip-password", {"EditZipSifre1", "EditZipSifre2"},
+         [](const Visitor& Visit) {
+             fromJobEditor(kDirectoryJob, 1, [](TK_YedeklemeF& E) { E.ButtonZipSifre->click(); }, Visit,
+                           QStringLiteral("zip-password"));
+         }},
+        {"quick-help", {},
+         [](const Visitor& Visit) {
+             fromJobEditor(kFirebirdJob, 2, [](TK_YedeklemeF& E) { E.QoQuickHelpBtn2->click(); }, Visit,
+                           QStringLiteral("quick-help"));
+         }},
+        {"folder-picker", {},
+         [](const Visitor& Visit) {
+             fromJobEditor(
+                 kDirectoryJob, 1, [](TK_YedeklemeF& E) { E.QoDBBtnEditHedef->OnBtnClick(E.QoDBBtnEditHedef); },
+                 Visit, QStringLiteral("folder-picker"));
+         }},
+        {"file-open", {},
+         [](const Visitor& Visit) {
+             fromJobEditor(
+                 kFirebirdJob, 2, [](TK_YedeklemeF& E) { E.QoDBBtnEditKaynak->OnBtnClick(E.QoDBBtnEditKaynak); },
+                 Visit, QStringLiteral("file-open"));
+         }},
+        {"restore-incremental", {"QOFormHeader1"},
+         [](const Visitor& Visit) {
+             fromJobEditor(kFirebirdJob, 2, [](TK_YedeklemeF& E) { E.ButtonNBackupGeriYukle->click(); }, Visit,
+                           QStringLiteral("restore-incremental"));
+         }},
+        {"restore-full", {"QOFormHeader1"},
+         [](const Visitor& Visit) {
+             fromJobEditor(kSqlServerJob, 3, [](TK_YedeklemeF& E) { E.ButtonNBackupGeriYukle->click(); }, Visit,
+                           QStringLiteral("restore-full"));
+         }},
+        {"server-editor", {"QOFormHeader1", "QORXDBGrid1", "ButtonEkle", "ButtonDuzenle", "ButtonSil", "ButtonKapat"},
+         [](const Visitor& Visit) {
+             throughModal([] { app::OpenServerEditor(); }, Visit, QStringLiteral("server-editor"));
+         }},
+        {"server-ftp", {"DBComboSunucuTipi", "DBEditTanimi", "PageControlInfo", "DbEditFTP_SUNUCUADRESI"},
+         [](const Visitor& Visit) { serverDialog(kFtpServer, Visit, QStringLiteral("server-ftp")); }},
+        {"server-webdav", {"DBComboSunucuTipi", "DBEditTanimi", "PageControlInfo", "DbEditWDV_SUNUCUADRESI", "BtnTest"},
+         [](const Visitor& Visit) { serverDialog(kWebDavServer, Visit, QStringLiteral("server-webdav")); }},
+        {"server-cloud", {"DBComboSunucuTipi", "DBEditTanimi", "PageControlInfo"},
+         [](const Visitor& Visit) { serverDialog(kDriveServer, Visit, QStringLiteral("server-cloud")); }},
+        {"program-settings", {},
+         [](const Visitor& Visit) {
+             throughModal([] { app::OpenProgramSettings(); }, Visit, QStringLiteral("program-settings"));
+         }},
+        {"backup-history", {"QOFormHeader1", "QORXDBGrid1", "PanelButtons"},
+         [](const Visitor& Visit) {
+             throughModal([] { app::OpenBackupHistory(); }, Visit, QStringLiteral("backup-history"));
+         }},
+        {"upload-history", {"QOFormHeader1", "QORXDBGrid1", "PanelButtons"},
+         [](const Visitor& Visit) {
+             throughModal([] { app::OpenUploadHistory(); }, Visit, QStringLiteral("upload-history"));
+         }},
+        {"admin-login", {"EditPass", "CheckAdminHat1", "CheckAdminHat2", "ButtonLogin", "ButtonVazgec"},
+         [](const Visitor& Visit) {
+             throughModal([] { AnaF->AdminLoginDialog().Execute(QStringLiteral("x"), false, true, false); }, Visit,
+                          QStringLiteral("admin-login"));
+         }},
+        {"upgrade", {"QOFormHeader1"},
+         [](const Visitor& Visit) { throughModal([] { app::OpenUpgrade(); }, Visit, QStringLiteral("upgrade")); }},
+        {"progress-window",
+         {"LabelYedeklemeAdi", "LabelKaynak", "LabelHedef", "LabelBoyut", "LabelGecenSure", "LabelMesaj",
+          "ProgressBar", "BtnProcessCancel"},
+         [](const Visitor& Visit) {
+             AnaF->SetProgress_YedeklemeAdi(text(u"Muhasebe Belgeleri – Çağlayan Şubesi Günlük Yedeği"));
+             AnaF->SetProgress_Kaynak(
+                 folder(QStringLiteral("Şirket Belgeleri/Muhasebe Bölümü/2024 Yılı Faturaları ve Çekleri")));
+             AnaF->SetProgress_Hedef(folder(QStringLiteral("Yedekler/Günlük Dizin Yedekleri/Muhasebe Bölümü")) +
+                                     QStringLiteral("Muhasebe Belgeleri_2024_06_03_18_30.zip"));
+             AnaF->SetProgress_Boyut(QStringLiteral("1,27 GB"));
+             AnaF->SetProgress_ProgresMax(1000);
+             AnaF->SetProgress_Progress(420);
+             AnaF->SetProgress_CancelType(QStringLiteral("DIZINZIP"));
+             AnaF->SetProgress_Mesaj(longError());
+             auto* form = ui::CreateForm<TProgressFormF>(nullptr);
+             form->Kapat = true;
+             form->Show();
+             processEventsUntil([form] { return form->BtnProcessCancel->isVisible(); }, 5000);
+             Visit(form, QStringLiteral("progress-window"));
+             form->Close();
+             delete form;
+         }},
+        {"message-information", {},
+         [](const Visitor& Visit) {
+             messageBox(Visit, QStringLiteral("message-information"),
+                        [] {
+                            QoGenel->MesajBilgi(
+                                text(u"Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."), 1);
+                        });
+         }},
+        {"message-question", {},
+         [](const Visitor& Visit) {
+             messageBox(Visit, QStringLiteral("message-question"),
+                        [] { QoGenel->MesajYESNO(text(u"Tüm kayıtlar silinsin mi?"), 256, 32); });
+         }},
+        {"message-save-question", {},
+         [](const Visitor& Visit) {
+             messageBox(Visit, QStringLiteral("message-save-question"),
+                        [] { QoGenel->MesajGosterONAY(TQoGenelCmp::mtFormClose, 0); });
+         }},
+        {"about", {},
+         [](const Visitor& Visit) {
+             throughModal([] { D_Genel->QOAbout1->Execute(); }, Visit, QStringLiteral("about"));
+         }},
+        {"find-dialog", {},
+         [](const Visitor& Visit) {
+             AnaF->QORXDBGrid1->ExecuteFindDialog();
+             QWidget* find = nullptr;
+             processEventsUntil(
+                 [&find] {
+                     for (QWidget* w : QApplication::topLevelWidgets())
+                         if (w->inherits("TQODG_FindDialogF") && w->isVisible())
+                             find = w;
+                     return find != nullptr;
+                 },
+                 5000);
+             ASSERT_TRUE(find);
+             Visit(find, QStringLiteral("find-dialog"));
+             find->close();
+         }},
+    };
+    return forms;
+}
+
+} // namespace
+
+QString longError()
+{
+    return text(u"Bulut sunucusuna gönderim başarısız oldu: Sunucu bağlantıyı beklenmedik biçimde kapattı (HTTP 507 "
+                u"Yetersiz Depolama Alanı). Hesabınızdaki boş alan yedek dosyasından küçük; eski yedekleri silerek "
+                u"veya planınızı yükselterek gönderimi yeniden deneyiniz.");
+}
+
+const std::vector<TourForm>& forms()
+{
+    static const std::vector<TourForm> table = makeForms();
+    return table;
+}
+
+void fillDemonstration(ApplicationFixture& Fixture, const QString& Root)
+{
+    demoRoot = Root;
+    for (const Server& s : kServers) {
+        QVariantMap row{{"BLKODU", s.Key}, {"SUNUCUTANIMI", text(s.Name)}, {"TIP", QString::fromLatin1(s.Kind)}};
+        if (QLatin1String(s.Kind) == QLatin1String("FTP"))
+            row.insert({{"FTP_SUNUCUADRESI", QStringLiteral("ftp.merkez-ofis.example.com")},
+                        {"FTP_PORT", 21},
+                        {"FTP_KULLANICI", QStringLiteral("yedekleme")},
+                        {"FTP_SIFRE_ENC", EncryptToBase64(QStringLiteral("Gizli-Şifre-2024"))},
+                        {"FTP_PASIFMOD", 1},
+                        {"FTP_KLASORAYNI", 0}});
+        if (QLatin1String(s.Kind) == QLatin1String("WEBDAV"))
+            row.insert({{"WDV_SUNUCUADRESI", QStringLiteral("https://127.0.0.1:1/remote.php/dav/files/yedekleme/")},
+                        {"WDV_KULLANICI", QStringLiteral("yedekleme")},
+                        {"WDV_SIFRE_ENC", EncryptToBase64(QStringLiteral("Gizli-Şifre-2024"))}});
+        Fixture.insertRow(QStringLiteral("YEDEKSUNUCU"), row);
+    }
+
+    const QDateTime lastRun(QDate(2024, 6, 3), QTime(18, 30, 12));
+    const QString targets = folder(QStringLiteral("Yedekler/Günlük Dizin Yedekleri/Muhasebe Bölümü"));
+    testing_support::insertDirectoryJob(
+        Fixture, kDirectoryJob,
+        folder(QStringLiteral("Şirket Belgeleri/Muhasebe Bölümü/2024 Yılı Faturaları ve Çekleri")), targets,
+        {{"ADI", text(u"Muhasebe Belgeleri – Çağlayan Şubesi Günlük Yedeği")},
+         {"GRUBU", text(u"Muhasebe ve Finans Departmanı")},
+         {"ACIKLAMA", text(u"Fatura, çek ve senet belgelerinin her hafta Pazartesi akşamı alınan yedeği")},
+         {"HEDEF2", folder(QStringLiteral("Yedekler/İkinci Kopya/Muhasebe Bölümü"))},
+         {"OTOMATIK_YEDEK", 1},
+         {"YEDEKLEME_ARALIK", 3},
+         {"GUN_NO", 1},
+         {"YEDEKLEME_SAATI", QTime(18, 30)},
+         {"ZIP_PARCAMB", 100},
+         {"YEDEKSIL", 3},
+         {"YEDEKSIL_GUN", 30},
+         {"YEDEKSUNUCUBLKODU", kWebDavServer},
+         {"SUNUCUYEDEKSIL", 2},
+         {"SUNUCUYEDEKSIL_GUN", 60},
+         {"CHANGE_KONTROL", 2},
+         {"FTPGONDER_SIL", 1},
+         {"SONYEDEKLEMEZAMANI", lastRun}});
+    testing_support::insertDirectoryJob(
+        Fixture, kFirebirdJob,
+        folder(QStringLiteral("Veritabanları/Ticari Program")) + QStringLiteral("ŞİRKET_2024_ÇALIŞMA_DÖNEMİ.FDB"),
+        folder(QStringLiteral("Yedekler/Firebird Veritabanı Yedekleri")),
+        {{"ADI", text(u"Ticari Program Veritabanı – Saatlik Artımlı Yedek")},
+         {"GRUBU", text(u"Veritabanları")},
+         {"TIPI", 2},
+         {"ZIP", 0},
+         {"NBACKUP", 1},
+         {"OTOMATIK_YEDEK", 1},
+         {"YEDEKLEME_ARALIK", 1},
+         {"PERYOT", 2},
+         {"DBUSERNAME", QStringLiteral("SYSDBA")},
+         {"DBPASSWORD_ENC", EncryptToBase64(QStringLiteral("masterkey"))},
+         {"YEDEKSIL", 1},
+         {"YEDEKSIL_GUN", 48},
+         {"YEDEKSUNUCUBLKODU", 0},
+         {"SONYEDEKLEMEZAMANI", lastRun.addSecs(3600)}});
+    testing_support::insertDirectoryJob(
+        Fixture, kSqlServerJob, QStringLiteral("URETIM_PLANLAMA_VE_STOK_TAKIBI"),
+        folder(QStringLiteral("Yedekler/SQL Server Veritabanı Yedekleri")),
+        {{"ADI", text(u"Üretim Planlama – SQL Server Aylık Tam Yedeği")},
+         {"GRUBU", text(u"Veritabanları")},
+         {"TIPI", 3},
+         {"OTOMATIK_YEDEK", 1},
+         {"YEDEKLEME_ARALIK", 4},
+         {"GUN_NO", 100},
+         {"YEDEKLEME_SAATI", QTime(23, 45)},
+         {"SQLCOMPRESS", 1},
+         {"NBACKUP", 0},
+         {"YEDEKSIL", 2},
+         {"YEDEKSIL_GUN", 90},
+         {"DBINSTANCE", QStringLiteral("MERKEZ-SUNUCU\\SQLEXPRESS2019")},
+         {"DBUSERNAME", QStringLiteral("sa")},
+         {"DBPASSWORD_ENC", EncryptToBase64(QStringLiteral("Gizli-Şifre-2024"))},
+         {"YEDEKSUNUCUBLKODU", kDriveServer},
+         {"SUNUCUYEDEKSIL", 1},
+         {"SUNUCUYEDEKSIL_GUN", 12}});
+    testing_support::insertDirectoryJob(
+        Fixture, kMySqlJob, QStringLiteral("musteri_siparis_takip_sistemi"),
+        folder(QStringLiteral("Yedekler/MySQL Şema Yedekleri")),
+        {{"ADI", text(u"Müşteri Sipariş Takip Sistemi – MySQL Şeması")},
+         {"GRUBU", text(u"Veritabanları")},
+         {"TIPI", 4},
+         {"OTOMATIK_YEDEK", 1},
+         {"YEDEKLEME_ARALIK", 6},
+         {"CRONTIME", QStringLiteral("0 12 * * 1-5")},
+         {"YEDEKSIL", 4},
+         {"YEDEKSIL_GUN", 72},
+         {"SUNUCUYEDEKSIL", 0},
+         {"DBINSTANCE", QStringLiteral("127.0.0.1")},
+         {"DBUSERNAME", QStringLiteral("root")},
+         {"DBPASSWORD_ENC", EncryptToBase64(QStringLiteral("Gizli-Şifre-2024"))},
+         {"YEDEKSUNUCUBLKODU", kFtpServer},
+         {"FTPGONDER_SIL", 1}});
+
+    // The history: successes, and the last run's error.
+    const QString done = text(u"Yedekleme işlemi başarıyla tamamlandı.");
+    const struct {
+        qint64 Job;
+        int Type;
+        int MinutesAgo;
+        QString Message;
+    } history[] = {
+        {kDirectoryJob, 1, 2000, done},
+        {kFirebirdJob, 1, 240, done},
+        {kSqlServerJob, 1, 180, done},
+        {kDirectoryJob, 2, 60, longError()},
+    };
+    qint64 key = 1;
+    for (const auto& h : history)
+        Fixture.insertRow(QStringLiteral("YEDEKLOG"), {{"BLKODU", key++},
+                                                       {"YEDEKBLKODU", h.Job},
+                                                       {"ZAMAN", lastRun.addSecs(-60 * h.MinutesAgo)},
+                                                       {"MESAJ", h.Message},
+                                                       {"LOGTIPI", h.Type}});
+    Fixture.insertRow(QStringLiteral("FTPQUEUE"),
+                      {{"BLKODU", 1},
+                       {"BLYEDEKKODU", kDirectoryJob},
+                       {"ZAMAN", lastRun},
+                       {"BACKUPFILENAME", targets + QStringLiteral("Muhasebe Belgeleri_2024_06_03_18_30.zip")},
+                       {"FTPERROR", longError()},
+                       {"IPTAL", 1}});
+
+    AnaF->OpenJobList();
+    D_Genel->RequestsDiskStatus->Add(QStringLiteral("CLEAR"));
+    D_Genel->RequestsDiskStatus->Add(QStringLiteral(",-1"));
+    PostMessage(AnaF->Handle(), WM_DISKSTATUSREQUEST);
+    // The strip shows the targets' disk and every server that is not FTP, each with its size or the reason
+    // it has none.
+    processEventsUntil(
+        [] {
+            if (!DiskPanel)
+                return false;
+            const QList<TDiskPartPanel*> parts = DiskPanel->findChildren<TDiskPartPanel*>();
+            if (parts.size() < 6)
+                return false;
+            for (TDiskPartPanel* part : parts)
+                for (QLabel* label : part->findChildren<QLabel*>())
+                    if (label->isVisible() && label->text() == QStringLiteral("Sorgulanıyor."))
+                        return false;
+            return true;
+        },
+        20000);
+}
+
+} // namespace display_tour

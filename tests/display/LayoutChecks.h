@@ -1,0 +1,33 @@
+#pragma once
+// What a user sees of a window, checked control by control: every visible text shows whole (the advance of
+// its font fits the room the style gives it, or it is elided and its tooltip holds the whole text), no
+// control overlaps a visible sibling or lies outside its parent, every button shows a text or a picture,
+// the window is at least its layout's minimum size, and no text is one of Qt's English button or dialog
+// texts. Each fault is one line naming the window, the control and what is wrong. User-interface thread.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace display_checks {
+
+// The faults of Window as it is on screen now.
+QStringList faultsOf(QWidget* Window);
+
+// The faults of one check alone, for the tests of the checks themselves.
+QStringList textFaults(QWidget* Window);
+QStringList placementFaults(QWidget* Window);
+QStringList buttonFaults(QWidget* Window);
+QStringList sizeFaults(QWidget* Window);
+QStringList languageFaults(QWidget* Window);
+
+// Each named control (object name, letter case ignored) exists in Window, is visible and has a non-zero
+// size; one fault per control that does not.
+QStringList missingControls(QWidget* Window, const QStringList& Names);
+
+// A short path of a widget for fault lines: its class and object name, and its parents' names up to
+// the window.
+QString describe(const QWidget* Widget);
+
+} // namespace display_checks

@@ -1,0 +1,199 @@
+// What a user sees of every form, on a real X display (Xvfb): the program runs with a demonstration
+// database and each form of the tour (FormTour.h) is looked at as the program opens it and maximised. With
+// QO_SCREENSHOTS naming a folder, every look is also saved there as a PNG (scripts/screenshots).
+
+#include "ApplicationFixture.h"
+#include "FormTour.h"
+#include "LayoutChecks.h"
+#include "RealDisplay.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+QO_TEST_ON_REAL_DISPLAY();
+
+using testing_support::ApplicationFixture;
+using testing_support::processEventsUntil;
+
+namespace {
+
+// Lets the window be drawn and every timer of its layout run (the disk strip lays out 250 ms after a resize).
+void settle(QWidget* Window)
+{
+    (void)QTest::qWaitForWindowExposed(Window, 5000);
+    processEventsUntil([] { return false; }, 400);
+}
+
+bool resizable(const QWidget* Window)
+{
+    return Window->minimumSize() != Window->maximumSize() && !Window->inherits("QMessageBox");
+}
+
+// Maximised as a window manager would do it: Xvfb runs none, so the window also takes the screen's work area.
+void maximise(QWidget* Window)
+{
+    Window->showMaximized();
+    settle(Window);
+    const QRect area = Window->screen()->availableGeometry();
+    if (Window->size() != area.size())
+        Window->setGeometry(area);
+    settle(Window);
+}
+
+void saveScreenshot(QWidget* Window, const QString& Name)
+{
+    const QString folder = qEnvironmentVariable("QO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    Window->grab().save(folder + u'/' + Name + QStringLiteral(".png"), "PNG", 0); // the smallest file
+}
+
+QStringList prefixed(const QString& Prefix, const QStringList& Lines)
+{
+    QStringList result;
+    for (const QString& line : Lines)
+        result << Prefix + QStringLiteral(": ") + line;
+    return result;
+}
+
+// The faults of Window now, each page of its tab widgets in turn.
+QStringList faultsWithPages(QWidget* Window, const QString& State, const QStringList& Required)
+{
+    QStringList faults = prefixed(State, display_checks::faultsOf(Window) +
+                                             display_checks::missingControls(Window, Required));
+    for (QTabWidget* tabs : Window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible() || !tabs->tabBar()->isVisible())
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown || !tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            settle(Window);
+            faults += prefixed(State + QStringLiteral(", page \"") + tabs->tabText(i) + u'"',
+                               display_checks::faultsOf(Window));
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return faults;
+}
+
+// Looks at Window as it opened and, when it can be resized, maximised (or back at its normal size when it
+// opened maximised).
+QStringList look(QWidget* Window, const QString& Name, const QStringList& Required)
+{
+    settle(Window);
+    // Without a window manager a window opened maximised still stands at its normal size here.
+    const QRect normal = Window->geometry();
+    const bool openedMaximised = Window->windowState() & Qt::WindowMaximized;
+    if (openedMaximised)
+        maximise(Window);
+    const QString state = openedMaximised ? QStringLiteral("maximised") : QStringLiteral("normal");
+    QStringList faults = faultsWithPages(Window, state, Required);
+    saveScreenshot(Window, Name);
+    if (!resizable(Window))
+        return faults;
+    if (openedMaximised) {
+        Window->showNormal();
+        Window->setGeometry(normal);
+        settle(Window);
+        faults += faultsWithPages(Window, QStringLiteral("normal"), Required);
+        saveScreenshot(Window, Name + QStringLiteral("-normal"));
+        maximise(Window);
+    } else {
+        maximise(Window);
+        faults += faultsWithPages(Window, QStringLiteral("maximised"), Required);
+        saveScreenshot(Window, Name + QStringLiteral("-maximised"));
+        Window->showNormal();
+        Window->setGeometry(normal);
+        settle(Window);
+    }
+    return faults;
+}
+
+class FormLayout : public ::testing::TestWithParam<display_tour::TourForm> {};
+
+} // namespace
+
+TEST_P(FormLayout, ShowsEveryTextWholeWithoutOverlapsInTurkish)
+{
+    ApplicationFixture f;
+    f.copyDatabase();
+    ASSERT_TRUE(f.start());
+    display_tour::fillDemonstration(f, f.programFolder() + QStringLiteral("Demo"));
+
+    const display_tour::TourForm& form = GetParam();
+    QStringList faults;
+    int looked = 0;
+    form.Open([&](QWidget* Window, const QString& Name) {
+        ++looked;
+        faults += prefixed(Name, look(Window, Name, form.Required));
+    });
+    EXPECT_GE(looked, 1);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FormLayout, ::testing::ValuesIn(display_tour::forms()),
+                         [](const ::testing::TestParamInfo<display_tour::TourForm>& Info) {
+                             return QString::fromLatin1(Info.param.Name).replace(u'-', u'_').toStdString();
+                         });
+
+// The checks themselves: each catches its fault on a small window and passes its sound counterpart.
+TEST(LayoutChecks, CatchCutTextsOverlapsBlankButtonsSmallWindowsAndEnglish)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("Pencere"));
+    window.resize(400, 200);
+    auto* cut = new QLabel(QStringLiteral("Yedekleme kaydının adını giriniz."), &window);
+    cut->setObjectName(QStringLiteral("Kesik"));
+    cut->setGeometry(10, 10, 60, 20);
+    auto* elided = new QLabel(QStringLiteral("/çok/uzun/yol…/dosya.zip"), &window);
+    elided->setToolTip(QStringLiteral("/çok/uzun/yol/ile/biten/dosya.zip"));
+    elided->setGeometry(10, 40, 60, 20);
+    auto* blank = new QPushButton(&window);
+    blank->setObjectName(QStringLiteral("Bos"));
+    blank->setGeometry(100, 10, 30, 30);
+    auto* covered = new QCheckBox(QStringLiteral("Evet"), &window);
+    covered->setObjectName(QStringLiteral("Ortulen"));
+    covered->setGeometry(110, 20, 100, 20);
+    auto* english = new QPushButton(QStringLiteral("&Cancel"), &window);
+    english->setGeometry(250, 10, 140, 30);
+    auto* outside = new QLabel(QStringLiteral("Dışarıda"), &window);
+    outside->setObjectName(QStringLiteral("Disarida"));
+    outside->setGeometry(380, 150, 100, 20);
+    window.show();
+    settle(&window);
+
+    const QString texts = display_checks::textFaults(&window).join(u'\n');
+    EXPECT_TRUE(texts.contains(QStringLiteral("Kesik"))) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("dosya.zip"))) << texts.toStdString();
+    const QString placement = display_checks::placementFaults(&window).join(u'\n');
+    EXPECT_TRUE(placement.contains(QRegularExpression(QStringLiteral("(Bos|Ortulen) .* overlaps .*(Bos|Ortulen)"))))
+        << placement.toStdString();
+    EXPECT_TRUE(placement.contains(QStringLiteral("Disarida"))) << placement.toStdString();
+    EXPECT_EQ(display_checks::buttonFaults(&window).size(), 1);
+    EXPECT_EQ(display_checks::languageFaults(&window).size(), 1);
+    EXPECT_EQ(display_checks::missingControls(&window, {QStringLiteral("kesik"), QStringLiteral("Yok")}).size(), 1);
+
+    auto* layout = new QHBoxLayout(&window);
+    auto* wide = new QLabel(QString(80, u'ş'));
+    layout->addWidget(wide);
+    window.setMinimumSize(0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    window.resize(200, 200);
+    settle(&window);
+    EXPECT_EQ(display_checks::sizeFaults(&window).size(), 1);
+}
