@@ -92,7 +92,6 @@ void ReopenQuery(TQoIBQuery* Query)
 {
     Query->Close();
     Query->Open();
-    Query->FetchAll();
 }
 
 TField* AddHistoryField(TDataSet& DataSet, TField* Field, const char* Name, const char* Table, int Size)

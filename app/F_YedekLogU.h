@@ -49,7 +49,7 @@ TButton* AddHistoryButton(const HistoryListParts& Parts, const QString& Name, co
 // Adds Field (made by the caller, owned by DataSet) named Name to DataSet: a data field of Table, or a
 // calculated one when Table is empty; Size for texts (0: none).
 TField* AddHistoryField(TDataSet& DataSet, TField* Field, const char* Name, const char* Table, int Size);
-// Closes and reopens Query (fetching every row).
+// Closes and reopens Query (its first rows; the grid fetches the rest as it scrolls).
 void ReopenQuery(TQoIBQuery* Query);
 
 // Opens the form of TFormClass into Global unless it is open already (then it gets WM_STARTUP), shows it

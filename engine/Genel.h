@@ -47,7 +47,8 @@ constexpr UINT WM_PROGRESSRESET = 0x140E;     // main form: clear the cancel typ
 void UpdateDatabase(TIBDatabase& Database, const TJvMultiStringHolder& Holder);
 
 namespace engine {
-// Appends the scripts UPDATE_000 to UPDATE_014 (the main form's update holder) to Holder.
+// Appends the scripts UPDATE_000 to UPDATE_014 (the main form's update holder) to Holder, and after them one
+// that gives YEDEKLOG a descending index on BLKODU (the backup history's order).
 void AddUpdateScripts(TJvMultiStringHolder& Holder);
 } // namespace engine
 

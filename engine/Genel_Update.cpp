@@ -184,6 +184,13 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder)
         QStringLiteral("SELECT CRONTIME FROM YEDEK"),
         QStringLiteral("ALTER TABLE YEDEK ADD CRONTIME VARCHAR(50);"),
     });
+    // The backup history lists YEDEKLOG newest first (ORDER BY 1 DESC over the join with YEDEK). Without an
+    // index in that order the server sorts every joined row before it gives the first one: minutes and
+    // gigabytes of sort files for a history of some years. With it the first rows come at once.
+    Holder.Add(QStringLiteral("YEDEKLOG_BLKODU_DESC"), {
+        QStringLiteral("SELECT FIRST 1 BLKODU FROM YEDEKLOG PLAN (YEDEKLOG ORDER YEDEKLOG_BLKODU_DESC) ORDER BY BLKODU DESC"),
+        QStringLiteral("CREATE DESCENDING INDEX YEDEKLOG_BLKODU_DESC ON YEDEKLOG (BLKODU);"),
+    });
 }
 
 } // namespace engine

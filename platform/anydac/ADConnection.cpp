@@ -46,6 +46,17 @@ void checkAttributeName(const QString& name)
         throw EInvalidArgument(QStringLiteral("Invalid ODBC attribute name \"%1\"").arg(name));
 }
 
+struct RegisteredDrivers {
+    std::mutex Lock;
+    QHash<QString, db::AdDriverFactory> Factories; // by upper-case ID
+};
+
+RegisteredDrivers& registeredDrivers()
+{
+    static RegisteredDrivers drivers;
+    return drivers;
+}
+
 std::unique_ptr<db::SqlConnection> createDriver(const TStringList& p)
 {
     const QString id = p.Values(QStringLiteral("DriverID"));
@@ -86,12 +97,27 @@ std::unique_ptr<db::SqlConnection> createDriver(const TStringList& p)
         c->setParams(params);
         return c;
     }
+    db::AdDriverFactory factory;
+    {
+        RegisteredDrivers& drivers = registeredDrivers();
+        std::lock_guard<std::mutex> lock(drivers.Lock);
+        factory = drivers.Factories.value(id.toUpper());
+    }
+    if (factory)
+        return factory(p);
     throw EDatabaseError(QStringLiteral("Unknown driver ID \"%1\"").arg(id));
 }
 
 } // namespace
 
 namespace db {
+
+void RegisterAdDriver(const QString& DriverID, AdDriverFactory Factory)
+{
+    RegisteredDrivers& drivers = registeredDrivers();
+    std::lock_guard<std::mutex> lock(drivers.Lock);
+    drivers.Factories.insert(DriverID.toUpper(), std::move(Factory));
+}
 
 QString adOdbcConnectionString(const TStringList& p)
 {

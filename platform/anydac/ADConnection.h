@@ -11,7 +11,8 @@
 //   "ODBC"    any ODBC source: ODBCDriver (a registered driver), Database, Server, Port, User_Name,
 //             Password, ODBCAdvanced (more attributes, "NAME=VALUE;NAME=VALUE")
 // Every value is quoted for the connection string by the driver's rule, so no value can add attributes.
-// Names compare without regard to case; values are taken as written.
+// Names compare without regard to case; values are taken as written. Further drivers can be registered
+// (db::RegisterAdDriver), as the original's driver links do.
 //
 // Transactions: without StartTransaction every statement commits by itself. The isolation level of a
 // transaction comes from the assigned TADTransaction's Options, else from TxOptions.
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -165,6 +167,12 @@ public:
 private:
     std::unique_lock<std::recursive_mutex> FLock;
 };
+
+// Makes the driver connection for a connection's parameters (every line, DriverID included); not yet open.
+using AdDriverFactory = std::function<std::unique_ptr<SqlConnection>(const TStringList& Params)>;
+// Registers a driver under DriverID (compared without regard to case) beside the built-in ones, which it
+// cannot replace; a later registration of the same ID replaces the earlier. Any thread.
+void RegisterAdDriver(const QString& DriverID, AdDriverFactory Factory);
 
 // The ODBC connection string that the drivers "MSSQL" and "ODBC" connect with for these parameters.
 // Raises EDatabaseError for another DriverID, EInvalidArgument for a value the driver cannot carry.

@@ -170,7 +170,7 @@ TADQuery::TADQuery(QObject* AOwner) : TDataSet(AOwner)
 
 TADQuery::~TADQuery()
 {
-    FStatement.reset();
+    FStatement.reset(); // releases an open cursor
 }
 
 void TADQuery::SetConnection(TADConnection* Value)
@@ -211,15 +211,24 @@ db::SqlStatement& TADQuery::statement()
     const QString text = FSQL.Text();
     if (!FStatement || FStatementGeneration != c.ConnectionGeneration() || FPreparedText != text) {
         FStatement.reset();
-        if (Trim(text).isEmpty())
-            DatabaseError(QStringLiteral("The SQL text is empty"), this);
-        std::unique_ptr<db::SqlStatement> st = c.Driver().createStatement();
-        st->prepare(text);
-        FStatement = std::move(st);
-        FStatementGeneration = c.ConnectionGeneration();
-        FPreparedText = text;
+        FStatement = newStatement();
     }
     return *FStatement;
+}
+
+std::unique_ptr<db::SqlStatement> TADQuery::newStatement()
+{
+    TADConnection& c = connection();
+    if (!c.Connected())
+        c.Open();
+    const QString text = FSQL.Text();
+    if (Trim(text).isEmpty())
+        DatabaseError(QStringLiteral("The SQL text is empty"), this);
+    std::unique_ptr<db::SqlStatement> st = c.Driver().createStatement();
+    st->prepare(text);
+    FStatementGeneration = c.ConnectionGeneration();
+    FPreparedText = text;
+    return st;
 }
 
 void TADQuery::Prepare()
@@ -230,6 +239,8 @@ void TADQuery::Prepare()
 
 void TADQuery::Unprepare()
 {
+    if (Active())
+        FetchAll(); // the statement's cursor goes
     FStatement.reset();
     FPreparedText.clear();
 }
@@ -240,11 +251,13 @@ bool TADQuery::Prepared() const
            FPreparedText == FSQL.Text() && FConnection->Connected();
 }
 
-bool TADQuery::execute(bool forOpen)
+bool TADQuery::execute(bool forOpen, std::unique_ptr<db::SqlStatement>* Fresh)
 {
     for (int times = 1;; ++times) {
         try {
-            db::SqlStatement& st = statement();
+            if (Fresh && !*Fresh)
+                *Fresh = newStatement();
+            db::SqlStatement& st = Fresh ? **Fresh : statement();
             const QStringList& names = st.paramNames();
             for (int i = 0; i < names.size(); ++i) {
                 TParam* p = FParams.FindParam(names[i]);
@@ -270,42 +283,57 @@ bool TADQuery::execute(bool forOpen)
     }
 }
 
-void TADQuery::loadRows(bool describe)
+std::vector<QVariantList> TADQuery::readRows(db::SqlStatement& Statement, int Count, bool& More)
 {
-    db::SqlStatement& st = *FStatement;
-    FColumns = st.columns();
     const qsizetype n = FColumns.size();
     std::vector<QVariantList> rows;
     QVariantList row;
-    for (row.reserve(n); st.fetch(row); row.reserve(n))
-        rows.push_back(std::move(row));
-
-    if (describe) {
-        FieldDefs().Clear();
-        for (qsizetype i = 0; i < n; ++i) {
-            const db::ColumnInfo& c = FColumns[i];
-            QString name = c.Name.isEmpty() ? QStringLiteral("COLUMN%1").arg(i + 1) : c.Name;
-            if (FieldDefs().IndexOf(name) >= 0) {
-                int suffix = 1;
-                while (FieldDefs().IndexOf(name + u'_' + QString::number(suffix)) >= 0)
-                    ++suffix;
-                name += u'_' + QString::number(suffix);
-            }
-            const FieldType t = fieldTypeOf(c, rows, int(i));
-            TFieldDef& def = FieldDefs().Add(name, t.Type, t.Size, false);
-            if (t.Precision > 0)
-                def.SetPrecision(t.Precision);
+    More = true;
+    for (row.reserve(n); Count < 0 || int(rows.size()) < Count; row.reserve(n)) {
+        if (!Statement.fetch(row)) {
+            More = false;
+            break;
         }
+        rows.push_back(std::move(row));
     }
-    if (!FIndexName.isEmpty()) {
-        for (const TADIndex& index : FIndexes)
-            if (index.Active && sameText(index.Name, FIndexName))
-                sortRows(rows, FieldDefs(), index);
+    return rows;
+}
+
+void TADQuery::describe(const std::vector<QVariantList>& Rows)
+{
+    FieldDefs().Clear();
+    for (qsizetype i = 0; i < FColumns.size(); ++i) {
+        const db::ColumnInfo& c = FColumns[i];
+        QString name = c.Name.isEmpty() ? QStringLiteral("COLUMN%1").arg(i + 1) : c.Name;
+        if (FieldDefs().IndexOf(name) >= 0) {
+            int suffix = 1;
+            while (FieldDefs().IndexOf(name + u'_' + QString::number(suffix)) >= 0)
+                ++suffix;
+            name += u'_' + QString::number(suffix);
+        }
+        const FieldType t = fieldTypeOf(c, Rows, int(i));
+        TFieldDef& def = FieldDefs().Add(name, t.Type, t.Size, false);
+        if (t.Precision > 0)
+            def.SetPrecision(t.Precision);
     }
-    // Every row was fetched before the old ones go: a refresh whose fetch fails keeps them.
-    ClearRecords();
-    ReserveRecords(rows.size());
-    for (QVariantList& r : rows)
+}
+
+const TADIndex* TADQuery::activeIndex() const
+{
+    if (FIndexName.isEmpty())
+        return nullptr;
+    for (const TADIndex& index : FIndexes)
+        if (index.Active && sameText(index.Name, FIndexName))
+            return &index;
+    return nullptr;
+}
+
+void TADQuery::addRows(std::vector<QVariantList>& Rows)
+{
+    if (const TADIndex* index = activeIndex())
+        sortRows(Rows, FieldDefs(), *index);
+    ReserveRecords(Rows.size());
+    for (QVariantList& r : Rows)
         AddLoadedRecord(std::move(r));
 }
 
@@ -314,13 +342,53 @@ void TADQuery::InternalOpen()
     db::ADConnectionGuard guard(connection());
     if (!execute(true))
         DatabaseError(QStringLiteral("The command returns no result set"), this);
-    loadRows(true);
+    db::SqlStatement& st = *FStatement;
+    FColumns = st.columns();
+    SetFetchPacketSize(FFetchOptions.RowsetSize > 0 ? FFetchOptions.RowsetSize : DefaultFetchPacketSize);
+    // An index orders every row; the first packet tells the kinds of columns the driver cannot name.
+    bool more = true;
+    std::vector<QVariantList> rows = readRows(st, activeIndex() ? -1 : FetchPacketSize(), more);
+    describe(rows);
+    addRows(rows);
+    if (more && (FFetchOptions.Mode == fmAll || FFetchOptions.Mode == fmExactRecsMax))
+        more = InternalFetch(-1);
+    if (more) // the connection must end the cursor: what it still holds is read first
+        st.setCursorEndingHandler([this] { FetchAll(); });
+    SetRowsPending(more);
+}
+
+bool TADQuery::InternalFetch(int Count)
+{
+    if (!FStatement || !FStatement->hasOpenCursor())
+        return false;
+    db::ADConnectionGuard guard(connection());
+    db::SqlStatement& st = *FStatement;
+    const qsizetype n = FColumns.size();
+    QVariantList row;
+    try {
+        for (int i = 0; Count < 0 || i < Count; ++i) {
+            row.reserve(n);
+            if (!st.fetch(row)) {
+                st.setCursorEndingHandler({});
+                return false;
+            }
+            AddLoadedRecord(std::move(row));
+        }
+    } catch (...) {
+        st.setCursorEndingHandler({});
+        st.closeCursor();
+        SetRowsPending(false);
+        throw;
+    }
+    return true;
 }
 
 void TADQuery::InternalClose()
 {
-    if (FStatement)
+    if (FStatement) {
+        FStatement->setCursorEndingHandler({});
         FStatement->closeCursor();
+    }
     FColumns.clear();
     FUpdates.clear();
 }
@@ -328,9 +396,19 @@ void TADQuery::InternalClose()
 void TADQuery::InternalRefresh()
 {
     db::ADConnectionGuard guard(connection());
-    if (!execute(true))
+    // The statement runs anew in a statement of its own: the old cursor and rows stay until the new result
+    // has been read whole, so a refresh that fails keeps them.
+    std::unique_ptr<db::SqlStatement> fresh;
+    if (!execute(true, &fresh))
         DatabaseError(QStringLiteral("The command returns no result set"), this);
-    loadRows(false);
+    if (fresh->columns().size() != FColumns.size())
+        DatabaseError(QStringLiteral("The statement's columns changed; close and open the query"), this);
+    BeginReload();
+    bool more = true;
+    std::vector<QVariantList> rows = readRows(*fresh, -1, more);
+    addRows(rows);
+    FStatement = std::move(fresh);
+    SetRowsPending(false);
 }
 
 void TADQuery::DoBeforeRefresh()
@@ -379,6 +457,8 @@ void TADQuery::DoAfterOpen()
 
 void TADQuery::ExecSQL()
 {
+    if (Active())
+        FetchAll(); // the statement runs again: its open cursor goes
     DoBeforeExecute();
     {
         db::ADConnectionGuard guard(connection());

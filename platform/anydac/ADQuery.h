@@ -1,8 +1,14 @@
 #pragma once
 // TADQuery: the AnyDAC-style SQL dataset on a TADConnection. The SQL text (with ":NAME" parameters) runs
-// on the connection's driver; Open buffers every row of the result, ExecSQL runs a command. Edits are
-// written back as UPDATE, INSERT and DELETE statements on the table the fields come from, found by its
-// key fields - at once on Post and Delete, or, with CachedUpdates, by ApplyUpdates.
+// on the connection's driver; Open fetches the first packet of rows (FetchOptions().RowsetSize rows, else
+// the dataset's packet size) and keeps the cursor open for the rest, which comes on demand (DataSet.h);
+// with FetchOptions().Mode fmAll (what a unidirectional query of the library asks for) or an active index
+// every row is fetched at once. When the connection must end the cursor (its transaction ends, or a
+// connection that keeps one result at a time runs another statement) the rest is read first, so the query
+// stays open and whole. Refresh reads the new result whole in a statement of its own before the old rows
+// go. ExecSQL runs a command. Edits are written back as UPDATE, INSERT and DELETE statements on the table
+// the fields come from, found by its key fields - at once on Post and Delete, or, with CachedUpdates, by
+// ApplyUpdates.
 //
 // Fields: their Origin ("TABLE.COLUMN") and pfInKey (the table's primary key, or UpdateOptions().KeyFields)
 // are set from the driver's metadata when the query opens. A value the database generated on INSERT
@@ -11,7 +17,8 @@
 // Transactions: statements run in the connection's transaction when one is active, else each commits by
 // itself (StartTransaction is the caller's: the query starts none).
 // Threads: a query belongs to one thread at a time; it holds its connection's lock while it executes and
-// fetches (and while it writes a record back), so queries of several threads may share one connection.
+// for each fetch (and while it writes a record back), never between fetches, so queries of several threads
+// may share one connection.
 
 #include "ADConnection.h"
 #include "DataSet.h"
@@ -32,10 +39,13 @@ enum TADDAptReconcileAction { raSkip, raAbort, raMerge, raCorrect, raCancel, raR
 enum TADFetchMode { fmManual, fmOnDemand, fmAll, fmExactRecsMax };
 enum TADSortOption { soNoCase = 0x1, soDescending = 0x2 };
 
-// The rows are always fetched whole; the options are kept for callers.
+// How the query fetches: fmAll and fmExactRecsMax fetch every row at open, fmOnDemand and fmManual in
+// packets of RowsetSize rows (0: the dataset's DefaultFetchPacketSize). Unidirectional is kept for
+// callers: the fetched rows are buffered either way.
 struct TADFetchOptions {
     bool Unidirectional = false;
     TADFetchMode Mode = fmOnDemand;
+    int RowsetSize = 0;
 };
 
 // Macros ("!name", "&name") are never substituted: the flags are kept for callers.
@@ -103,10 +113,9 @@ public:
     void Unprepare();
     bool Prepared() const;
     // Runs the SQL text as a command (BeforeExecute, the statement, AfterExecute); a result set is
-    // discarded. Errors go to OnExecuteError first (see TADErrorAction), then raise.
+    // discarded. Errors go to OnExecuteError first (see TADErrorAction), then raise. An open query first
+    // fetches the rest of its rows (the statement runs again).
     Q_INVOKABLE void ExecSQL();
-    // The rows are fetched whole when the query opens: nothing is left to fetch.
-    Q_INVOKABLE void FetchAll() {}
     // Rows changed by the last ExecSQL (-1 when the driver cannot tell).
     qint64 RowsAffected() const { return FRowsAffected; }
 
@@ -148,6 +157,7 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     void InternalRefresh() override;
+    bool InternalFetch(int Count) override;
     void InternalPost() override;
     void InternalDelete() override;
     void DoAfterOpen() override;
@@ -178,10 +188,18 @@ private:
     TADConnection& connection();
     void sqlChanged();
     db::SqlStatement& statement();
+    // A statement of the SQL text, prepared on the connection.
+    std::unique_ptr<db::SqlStatement> newStatement();
     // Executes with the parameters; true when a result set is open. Errors go through OnExecuteError.
-    bool execute(bool forOpen);
-    // Fetches every row of the open result into the records; with describe the field definitions first.
-    void loadRows(bool describe);
+    // With Fresh, in *Fresh (made when empty) instead of the query's statement.
+    bool execute(bool forOpen, std::unique_ptr<db::SqlStatement>* Fresh = nullptr);
+    // Up to Count rows of the statement's result (Count < 0: all); More false once it ended.
+    std::vector<QVariantList> readRows(db::SqlStatement& Statement, int Count, bool& More);
+    // The field definitions from FColumns (Rows tell the kinds of columns the driver cannot name).
+    void describe(const std::vector<QVariantList>& Rows);
+    const TADIndex* activeIndex() const;
+    // Loads the rows (in the active index's order).
+    void addRows(std::vector<QVariantList>& Rows);
     PendingUpdate describeUpdate(TADUpdateRequest Request);
     void applyUpdate(PendingUpdate& Update, bool writeBack);
     // applyUpdate through OnUpdateError; false (Error set) when the change stays unwritten. With raise,

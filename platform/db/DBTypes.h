@@ -62,7 +62,8 @@ Q_FLAG_NS(TFilterOptions)
 enum TDataEvent {
     deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord,
     deUpdateState, deCheckBrowseMode, deFocusControl, deParentScroll, deConnectChange, deReconcileError,
-    deDisabledStateChange
+    deDisabledStateChange,
+    deRowsFetched // rows were loaded from the cursor and added at the end (Info: how many); nothing else changed
 };
 Q_ENUM_NS(TDataEvent)
 

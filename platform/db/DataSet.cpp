@@ -112,6 +112,7 @@ void TDataSet::openCursor()
 {
     DoBeforeOpen();
     FState = dsOpening;
+    FRowsPending = false;
     try {
         InternalOpen();
         bindFields();
@@ -123,6 +124,7 @@ void TDataSet::openCursor()
         } catch (const std::exception& e) {
             qWarning("Closing after a failed open failed: %s", e.what());
         }
+        FRowsPending = false;
         ClearRecords();
         unbindFields();
         throw;
@@ -144,6 +146,7 @@ void TDataSet::closeCursor()
         TDataSet* ds;
         ~Cleanup()
         {
+            ds->FRowsPending = false;
             ds->ClearRecords();
             ds->unbindFields();
             ds->FBof = ds->FEof = true;
@@ -236,6 +239,8 @@ void TDataSet::ReplaceField(TField* OldField, TField* NewField)
 void TDataSet::bindFields()
 {
     FCalcFields.clear();
+    FDecoded.assign(std::size_t(FFieldDefs.Count()), QVariant());
+    FDecodedId.assign(std::size_t(FFieldDefs.Count()), 0);
     if (FFields.Count() == 0) {
         for (int i = 0; i < FFieldDefs.Count(); ++i) {
             TField* f = FFieldDefs.Items(i).CreateField(this);
@@ -256,6 +261,7 @@ void TDataSet::bindFields()
             FCalcFields.push_back(f);
         }
     }
+    FCalcSlots = FCalcFields.size();
 }
 
 void TDataSet::unbindFields()
@@ -271,6 +277,9 @@ void TDataSet::unbindFields()
         }
     }
     FCalcFields.clear();
+    FCalcSlots = 0;
+    FDecoded.clear();
+    FDecodedId.clear();
 }
 
 void TDataSet::checkRequiredFields()
@@ -317,10 +326,29 @@ void TDataSet::ReserveRecords(std::size_t Count)
 
 void TDataSet::AddLoadedRecord(QVariantList&& Values)
 {
+    if (Values.size() != FFieldDefs.Count())
+        Values.resize(FFieldDefs.Count());
+    FWriter.clear();
+    bool packed = true;
+    for (const QVariant& v : std::as_const(Values)) {
+        if (!FWriter.addValue(v)) {
+            packed = false;
+            break;
+        }
+    }
+    if (packed) {
+        AddPackedRecord(FWriter);
+        return;
+    }
     Record* r = newRecord();
     r->Values = std::move(Values);
-    if (r->Values.size() != FFieldDefs.Count())
-        r->Values.resize(FFieldDefs.Count());
+    FRecords.push_back(r);
+}
+
+void TDataSet::AddPackedRecord(const db::PackedRowWriter& Row)
+{
+    Record* r = newRecord();
+    r->Packed = FArena.store(Row.data(), Row.size());
     FRecords.push_back(r);
 }
 
@@ -331,9 +359,33 @@ void TDataSet::ClearRecords()
     FFreeRecords.clear();
     FChunks.clear();
     FChunkSize = FChunkUsed = 0;
+    FArena.clear();
     FCursor = -1;
     FActive = nullptr;
     FBof = FEof = true;
+}
+
+void TDataSet::swapStore(Store& Other)
+{
+    std::swap(FRecords, Other.Records);
+    std::swap(FChunks, Other.Chunks);
+    std::swap(FChunkSize, Other.ChunkSize);
+    std::swap(FChunkUsed, Other.ChunkUsed);
+    std::swap(FFreeRecords, Other.Free);
+    std::swap(FArena, Other.Arena);
+    std::swap(FView, Other.View);
+    std::swap(FCursor, Other.Cursor);
+    std::swap(FActive, Other.Active);
+    std::swap(FBof, Other.Bof);
+    std::swap(FEof, Other.Eof);
+}
+
+void TDataSet::BeginReload()
+{
+    if (FReloadSaved)
+        return;
+    FReloadSaved = std::make_unique<Store>();
+    swapStore(*FReloadSaved);
 }
 
 void TDataSet::StoreFieldValue(TField* Field, const QVariant& Value)
@@ -341,7 +393,31 @@ void TDataSet::StoreFieldValue(TField* Field, const QVariant& Value)
     Record* r = currentRecord();
     if (!r || Field->FSlot < 0 || Field->FFieldKind != fkData || Field->FDataSet != this)
         return;
+    expand(r);
     r->Values[Field->FSlot] = db::isNull(Value) ? QVariant() : Field->Normalize(Value);
+}
+
+const QVariant& TDataSet::recordValue(const Record* R, int Slot) const
+{
+    if (!R->Packed)
+        return Slot < R->Values.size() ? R->Values.at(Slot) : kNullValue;
+    const std::size_t slot = std::size_t(Slot);
+    if (slot >= FDecoded.size())
+        return kNullValue;
+    // A reference stays valid until the same slot of another record is read.
+    if (FDecodedId[slot] != R->Id) {
+        FDecoded[slot] = db::unpackValue(R->Packed, Slot);
+        FDecodedId[slot] = R->Id;
+    }
+    return FDecoded[slot];
+}
+
+void TDataSet::expand(Record* R)
+{
+    if (!R->Packed)
+        return;
+    db::unpackRow(R->Packed, FFieldDefs.Count(), R->Values);
+    R->Packed = nullptr;
 }
 
 const QVariant& TDataSet::fieldValue(const TField* Field) const
@@ -351,9 +427,9 @@ const QVariant& TDataSet::fieldValue(const TField* Field) const
     if (!r || slot < 0)
         return kNullValue;
     if (Field->FFieldKind == fkData)
-        return slot < r->Values.size() ? r->Values.at(slot) : kNullValue;
+        return recordValue(r, slot);
     ensureCalculated(r);
-    return std::size_t(slot) < r->Calc.size() ? r->Calc[std::size_t(slot)] : kNullValue;
+    return r->Calc && std::size_t(slot) < FCalcSlots ? r->Calc[std::size_t(slot)] : kNullValue;
 }
 
 void TDataSet::setFieldValue(TField* Field, const QVariant& Value)
@@ -363,9 +439,10 @@ void TDataSet::setFieldValue(TField* Field, const QVariant& Value)
     Record* r = FActive;
     if (Field->FFieldKind != fkData) {
         const bool editing = FState == dsEdit || FState == dsInsert;
-        if (r && (FState == dsCalcFields || (Field->FFieldKind == fkInternalCalc && editing))) {
-            if (r->Calc.size() != FCalcFields.size())
-                r->Calc.resize(FCalcFields.size());
+        if (r && std::size_t(Field->FSlot) < FCalcSlots
+            && (FState == dsCalcFields || (Field->FFieldKind == fkInternalCalc && editing))) {
+            if (!r->Calc)
+                r->Calc = std::make_unique<QVariant[]>(FCalcSlots);
             r->Calc[std::size_t(Field->FSlot)] = Value;
             return;
         }
@@ -377,6 +454,7 @@ void TDataSet::setFieldValue(TField* Field, const QVariant& Value)
         DatabaseError(QString::fromLatin1(db::msg::NotEditing), this);
     if (Field->ReadOnly())
         DatabaseError(fmt(db::msg::FieldReadOnly, Field->DisplayName()), this);
+    expand(r);
     QVariant& slot = r->Values[Field->FSlot];
     if (Field->OnValidate) {
         QVariant old = slot;
@@ -419,7 +497,10 @@ void TDataSet::ensureCalculated(Record* R) const
 
 void TDataSet::calculate(Record* R) const
 {
-    R->Calc.assign(FCalcFields.size(), QVariant());
+    if (!R->Calc)
+        R->Calc = std::make_unique<QVariant[]>(FCalcSlots);
+    else
+        std::fill_n(R->Calc.get(), FCalcSlots, QVariant());
     R->CalcValid = true;
     const Record* savedCalculating = FCalculating;
     RecordScope scope(this, R, dsCalcFields);
@@ -558,6 +639,8 @@ int TDataSet::RecNo() const
 void TDataSet::SetRecNo(int Value)
 {
     CheckBrowseMode();
+    while (Value > viewCount() && FRowsPending)
+        fetchRows(std::max(FFetchPacketSize, Value - viewCount()));
     if (Value < 1 || Value > viewCount() || Value - 1 == FCursor)
         return;
     moveCursorTo(Value - 1);
@@ -568,6 +651,47 @@ int TDataSet::RecordCount() const
     if (!Active())
         return 0;
     return viewCount() - (FState == dsInsert ? 1 : 0);
+}
+
+// --- fetching ---
+
+int TDataSet::fetchRows(int Count)
+{
+    if (!FRowsPending || FFetching || (!Active() && FState != dsOpening))
+        return 0;
+    const std::size_t before = FRecords.size();
+    const int shownBefore = viewCount();
+    FFetching = true;
+    try {
+        FRowsPending = InternalFetch(Count);
+    } catch (...) {
+        FFetching = false;
+        rowsLoaded(before, shownBefore); // what came before the error stays
+        throw;
+    }
+    FFetching = false;
+    rowsLoaded(before, shownBefore);
+    return int(FRecords.size() - before);
+}
+
+void TDataSet::rowsLoaded(std::size_t Before, int ShownBefore)
+{
+    if (FFilterActive)
+        for (std::size_t i = Before; i < FRecords.size(); ++i)
+            if (acceptRecord(FRecords[i]))
+                FView.push_back(FRecords[i]);
+    if (viewCount() > ShownBefore && Active())
+        DataEvent(deRowsFetched, nullptr, viewCount() - ShownBefore);
+}
+
+int TDataSet::fetchMore()
+{
+    return fetchRows(FFetchPacketSize);
+}
+
+void TDataSet::FetchAll()
+{
+    fetchRows(-1);
 }
 
 void TDataSet::First()
@@ -586,6 +710,7 @@ void TDataSet::Last()
 {
     CheckBrowseMode();
     DoBeforeScroll();
+    fetchRows(-1);
     const int old = FCursor;
     setCursor(viewCount() - 1);
     FEof = true;
@@ -601,8 +726,10 @@ int TDataSet::MoveBy(int Distance)
     if (Distance == 0 || (Distance > 0 && FEof) || (Distance < 0 && FBof))
         return 0;
     FBof = FEof = false;
-    const int n = viewCount();
     int target = FCursor + Distance;
+    while (target >= viewCount() && FRowsPending)
+        fetchRows(std::max(FFetchPacketSize, target + 1 - viewCount()));
+    const int n = viewCount();
     if (target >= n) {
         target = n - 1;
         FEof = true;
@@ -633,7 +760,8 @@ QVariantList TDataSet::keyValueList(std::size_t Count, const QVariant& KeyValues
     return values;
 }
 
-int TDataSet::findRecord(const std::vector<TField*>& Fields, const QVariantList& Values, TLocateOptions Options) const
+int TDataSet::findRecord(const std::vector<TField*>& Fields, const QVariantList& Values, TLocateOptions Options,
+                         int From) const
 {
     struct Key {
         const TField* field;
@@ -660,7 +788,7 @@ int TDataSet::findRecord(const std::vector<TField*>& Fields, const QVariantList&
         keys.push_back(std::move(k));
     }
     const int n = viewCount();
-    for (int row = 0; row < n; ++row) {
+    for (int row = std::max(From, 0); row < n; ++row) {
         RecordScope scope(this, viewRecord(row));
         bool match = true;
         for (const Key& k : keys) {
@@ -684,12 +812,24 @@ int TDataSet::findRecord(const std::vector<TField*>& Fields, const QVariantList&
     return -1;
 }
 
+int TDataSet::findFetching(const std::vector<TField*>& Fields, const QVariantList& Values, TLocateOptions Options)
+{
+    int row = findRecord(Fields, Values, Options);
+    // Growing packets: a row far down the cursor costs few rounds, a near one few rows.
+    for (int packet = FFetchPacketSize; row < 0 && FRowsPending; packet = std::min(packet * 2, 1 << 16)) {
+        const int from = viewCount();
+        fetchRows(packet);
+        row = findRecord(Fields, Values, Options, from);
+    }
+    return row;
+}
+
 bool TDataSet::Locate(const QString& KeyFields, const QVariant& KeyValues, TLocateOptions Options)
 {
     CheckBrowseMode();
     const std::vector<TField*> fields = GetFieldList(KeyFields);
     const QVariantList values = keyValueList(fields.size(), KeyValues);
-    const int row = findRecord(fields, values, Options);
+    const int row = findFetching(fields, values, Options);
     if (row < 0)
         return false;
     moveCursorTo(row);
@@ -701,7 +841,7 @@ QVariant TDataSet::Lookup(const QString& KeyFields, const QVariant& KeyValues, c
     CheckActive();
     const std::vector<TField*> fields = GetFieldList(KeyFields);
     const std::vector<TField*> results = GetFieldList(ResultFields);
-    const int row = findRecord(fields, keyValueList(fields.size(), KeyValues), {});
+    const int row = findFetching(fields, keyValueList(fields.size(), KeyValues), {});
     if (row < 0)
         return {};
     QVariant out;
@@ -819,6 +959,7 @@ void TDataSet::Edit()
     DoBeforeEdit();
     checkOperation([this] { InternalEdit(); }, OnEditError);
     Record* r = currentRecord();
+    expand(r);
     FOldValues = r->Values;
     r->CalcValid = false;
     setState(dsEdit);
@@ -848,6 +989,7 @@ void TDataSet::Insert()
 void TDataSet::Append()
 {
     beginInsertAppend();
+    fetchRows(-1); // the new record goes after the last row of the cursor
     endInsertAppend(viewCount(), FRecords.size());
 }
 
@@ -965,6 +1107,8 @@ void TDataSet::Delete()
     FOldValues.clear();
     const int index = FCursor;
     removeRecord(r);
+    if (index >= viewCount() && FRowsPending)
+        fetchRows(FFetchPacketSize); // the next record is still in the cursor
     setCursor(std::min(index, viewCount() - 1));
     FBof = FEof = viewCount() == 0;
     setState(dsBrowse);
@@ -989,7 +1133,16 @@ void TDataSet::Refresh()
             keyValues.append(f->AsVariant());
         }
     }
-    InternalRefresh();
+    try {
+        InternalRefresh();
+    } catch (...) {
+        if (FReloadSaved) { // the records before the refresh come back
+            swapStore(*FReloadSaved);
+            FReloadSaved.reset();
+        }
+        throw;
+    }
+    FReloadSaved.reset();
     invalidateCalculated();
     FCursor = -1;
     FActive = nullptr;
@@ -1058,6 +1211,8 @@ void TDataSet::updateFilterActive()
 void TDataSet::rebuildView()
 {
     updateFilterActive();
+    if (FFilterActive)
+        fetchRows(-1); // the filter looks at every row
     FView.clear();
     if (!FFilterActive)
         return;
@@ -1100,6 +1255,7 @@ void TDataSet::SortOnFields(const QString& FieldNames, bool CaseInsensitive, boo
     const std::vector<TField*> fields = GetFieldList(FieldNames);
     if (fields.empty())
         return;
+    fetchRows(-1);
     const std::size_t k = fields.size();
     const std::size_t n = FRecords.size();
     std::vector<db::ValueClass> classes;

@@ -1,8 +1,16 @@
 #pragma once
 // TDataSet: the buffered dataset every data class of the program stands on (memory tables, Firebird,
-// ODBC and SQLite queries). All records of a result are held in memory; a cursor walks them; the
+// ODBC and SQLite queries). The records a dataset has loaded are held in memory; a cursor walks them; the
 // original's states, navigation, editing, events, calculated and lookup fields, filter, bookmarks,
 // Locate/Lookup and sorting work the same for every subclass.
+//
+// Fetching on demand. A dataset over a database cursor loads its rows in packets of FetchPacketSize():
+// the first when it opens, the next when the cursor moves past the last loaded row (Next, MoveBy,
+// SetRecNo) or a grid asks for more (fetchMore), and all the rest on FetchAll, Last, Append, a Locate or
+// Lookup that finds nothing among the loaded rows, an active filter, a sort (SortOnFields) and Refresh.
+// RecordCount, rowCount and IsEmpty count the loaded rows (a count that must be the total calls FetchAll
+// first); Eof is true only once the last row of the cursor has been loaded and passed. Datasets that hold
+// all their rows (memory tables) never have rows pending.
 //
 // Threads: a dataset, its fields and its data sources belong to one thread at a time (the one using it).
 // Errors: EDatabaseError with the original runtime's texts; events may raise (EAbort aborts silently).
@@ -15,15 +23,16 @@
 // InternalOpen executes the statement and
 //   1. describes the result: FieldDefs().Clear(); FieldDefs().Add(name, type, size, required) per column
 //      (precision through the returned TFieldDef), in column order;
-//   2. loads every row: ReserveRecords(n) when the count is known, then per row a QVariantList with
-//      one value per definition (QVariant() for NULL), handed over without a copy:
-//        QVariantList row;
-//        for (row.reserve(n); statement.fetch(row); row.reserve(n)) AddLoadedRecord(std::move(row));
-//      (the reserve gives each record an exact block; a QList grown by resize rounds its block up).
-//      Values go in as the driver gives them (QString, int, qlonglong, double, TBcd, bool, QDate, QTime,
-//      QDateTime, QByteArray); fields convert on read, so loading costs one move per row: no event, no
-//      calculation, no filter test and no conversion happens while loading. AddLoadedRecord and
-//      ClearRecords belong inside InternalOpen and InternalRefresh only.
+//   2. loads rows: either every row, or the first packet (FetchPacketSize() rows) followed by
+//      SetRowsPending(true) while the cursor may hold more; InternalFetch(Count) then loads the next Count
+//      rows (Count < 0: all) whenever the base needs them, and returns false once the cursor is exhausted
+//      (having released it). A row goes in as a packed row (AddPackedRecord: db::PackedRowWriter, one value
+//      per definition; the compact form, see PackedRow.h) or as a QVariantList with one value per
+//      definition (AddLoadedRecord, packed by the base where it can: QVariant() for NULL). Values go in as
+//      the driver gives them (QString, int, qlonglong, double, TBcd, bool, QDate, QTime, QDateTime,
+//      QByteArray); fields convert on read, so loading costs one copy per row: no event, no calculation, no
+//      filter test and no conversion happens while loading. AddLoadedRecord, AddPackedRecord and
+//      ClearRecords belong inside InternalOpen, InternalFetch and InternalRefresh only.
 // Types: text ftString (Size = characters), BLOB text ftMemo, binary BLOB ftBlob, SMALLINT ftSmallint,
 // INTEGER ftInteger, BIGINT ftLargeint, DOUBLE/FLOAT ftFloat, NUMERIC/DECIMAL ftBCD or ftFMTBcd (Size =
 // digits after the point, SetPrecision = all digits; values as TBcd), BOOLEAN ftBoolean, DATE ftDate
@@ -33,7 +42,8 @@
 // field to the definition of the same name (case-insensitive; a missing one raises "Field 'X' not
 // found") and creates no others. Binding maps fields to definition columns, so the column order of the
 // rows never depends on the field order. An exception from InternalOpen or the binding leaves the
-// dataset closed (InternalClose is called, the records are dropped).
+// dataset closed (InternalClose is called, the records are dropped). InternalClose releases the cursor
+// (also in the middle of fetching).
 //
 // Writing. Post runs UpdateRecord, DoBeforePost, then - inside the OnPostError retry loop - the check of
 // Required fields and InternalPost, which applies the record to the database while the buffer still
@@ -52,11 +62,12 @@
 // CanModify false makes Edit/Insert/Append/Delete raise "Cannot modify a read-only dataset".
 //
 // Refreshing. Refresh runs CheckBrowseMode, DoBeforeRefresh, InternalRefresh and DoAfterRefresh.
-// InternalRefresh re-runs the statement and reloads with ClearRecords + AddLoadedRecord (the field
-// definitions must stay the same); it fetches every row before ClearRecords, so that a refresh that
-// fails raises with the previous rows and the current record in place. The base then returns to the
-// record that was current: the same record object when it survived, else the first record whose pfInKey
-// fields hold the remembered key values, else the same position (clamped).
+// InternalRefresh re-runs the statement and loads every row again (the field definitions must stay the
+// same) after BeginReload(): the rows loaded from then on form a new set that replaces the old one only
+// when InternalRefresh returns, so that a refresh that fails raises with the previous rows and the current
+// record in place. The base then returns to the record that was current: the same record object when it
+// survived, else the first record whose pfInKey fields hold the remembered key values, else the same
+// position (clamped).
 //
 // Destroying. The dataset is closed without events when destroyed; a subclass that holds statements or
 // transactions releases them in its own destructor (the base destructor cannot call its InternalClose).
@@ -69,10 +80,12 @@
 #include "DBTypes.h"
 #include "Field.h"
 #include "FieldDefs.h"
+#include "PackedRow.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -142,8 +155,20 @@ public:
     int RecNo() const;
     // Moves to that record (out-of-range numbers are ignored).
     void SetRecNo(int Value);
-    // The number of visible (filtered) posted records.
+    // The number of visible (filtered) posted records among those loaded so far.
     int RecordCount() const;
+
+    // --- fetching on demand (see the top of this file) ---
+    // Rows still wait in the open cursor.
+    bool canFetchMore() const { return FRowsPending && Active(); }
+    // Loads the next packet of rows (for grids); returns the number of rows loaded. Raises the driver's error.
+    int fetchMore();
+    // Loads every remaining row. Raises the driver's error (the rows loaded before it stay).
+    Q_INVOKABLE void FetchAll();
+    // Rows per packet (at least 1); DefaultFetchPacketSize unless set.
+    static constexpr int DefaultFetchPacketSize = 128;
+    int FetchPacketSize() const { return FFetchPacketSize; }
+    void SetFetchPacketSize(int Value) { FFetchPacketSize = std::max(1, Value); }
 
     // Finds the first record whose KeyFields (";"-separated) equal KeyValues (one value, or a
     // QVariantList with one value per field) and makes it current; false (cursor unchanged) when none.
@@ -246,10 +271,22 @@ protected:
     virtual void InternalEdit() {}
     virtual void InternalCancel() {}
     virtual void InternalRefresh() {}
-    // Loading (inside InternalOpen/InternalRefresh): one record with one value per field definition.
+    // Loads the next Count rows of the open cursor (Count < 0: all of them); false once the cursor is
+    // exhausted and released. Called only while rows are pending.
+    virtual bool InternalFetch(int Count) { return false; }
+    // Loading (inside InternalOpen/InternalFetch/InternalRefresh): one record with one value per field
+    // definition.
     void ReserveRecords(std::size_t Count);
     void AddLoadedRecord(QVariantList&& Values);
+    void AddPackedRecord(const db::PackedRowWriter& Row);
     void ClearRecords();
+    // The cursor still holds rows (set by InternalOpen, cleared by the subclass when it has released the
+    // cursor, e.g. in InternalRefresh).
+    void SetRowsPending(bool Value) { FRowsPending = Value; }
+    bool RowsPending() const { return FRowsPending; }
+    // Inside InternalRefresh: the rows loaded from now on replace the current ones when InternalRefresh
+    // returns; when it raises, the current rows come back.
+    void BeginReload();
     // Writes into the current record without checks or notifications (keys generated by the database).
     void StoreFieldValue(TField* Field, const QVariant& Value);
     // Raises "Cannot perform this operation on a closed/open dataset".
@@ -286,11 +323,24 @@ private:
     friend class TDataSource;
 
     struct Record {
-        QVariantList Values;          // one per field definition (read with at(): no detach)
-        std::vector<QVariant> Calc;   // calculated and lookup values, kept with the record
+        QVariantList Values;                // one per field definition (read with at(): no detach), unless packed
+        std::unique_ptr<QVariant[]> Calc;   // calculated and lookup values (FCalcSlots), kept with the record
+        const char* Packed = nullptr;       // the loaded values in packed form, until the record is written
         quint64 Id = 0;
         bool CalcValid = false;
         bool Pending = false; // inserted, not yet posted
+    };
+    // The records and their storage (swapped out while a refresh loads a new set).
+    struct Store {
+        std::vector<Record*> Records;
+        std::vector<std::unique_ptr<Record[]>> Chunks;
+        std::size_t ChunkSize = 0, ChunkUsed = 0;
+        std::vector<Record*> Free;
+        db::PackedRowArena Arena;
+        std::vector<Record*> View;
+        int Cursor = -1;
+        Record* Active = nullptr;
+        bool Bof = true, Eof = true;
     };
 
     // records and cursor
@@ -307,9 +357,21 @@ private:
     Record* newRecord();
     void releaseRecord(Record* R);
     QVariantList keyValueList(std::size_t Count, const QVariant& KeyValues) const;
-    int findRecord(const std::vector<TField*>& Fields, const QVariantList& Values, TLocateOptions Options) const;
+    // The first visible row from From on that matches; -1 when none.
+    int findRecord(const std::vector<TField*>& Fields, const QVariantList& Values, TLocateOptions Options,
+                   int From = 0) const;
+    // findRecord over the loaded rows, then over further packets until one matches or none are left.
+    int findFetching(const std::vector<TField*>& Fields, const QVariantList& Values, TLocateOptions Options);
+    // Loads Count more rows (Count < 0: all) through InternalFetch and tells the controls; the number loaded.
+    int fetchRows(int Count);
+    // After loading: the new rows join the filtered view, and the controls hear of them.
+    void rowsLoaded(std::size_t Before, int ShownBefore);
+    void swapStore(Store& Other);
 
     // field values
+    const QVariant& recordValue(const Record* R, int Slot) const;
+    // Turns a packed record into its QVariantList (before it is written).
+    void expand(Record* R);
     const QVariant& fieldValue(const TField* Field) const;
     void setFieldValue(TField* Field, const QVariant& Value);
     QVariant oldFieldValue(const TField* Field) const;
@@ -350,7 +412,13 @@ private:
     std::size_t FChunkSize = 0, FChunkUsed = 0;
     std::vector<Record*> FFreeRecords;
     std::vector<Record*> FView;                    // the visible records while a filter is active
+    db::PackedRowArena FArena;                     // the packed records' bytes
+    db::PackedRowWriter FWriter;                   // packs AddLoadedRecord's rows
+    std::unique_ptr<Store> FReloadSaved;           // the records a running refresh replaces
+    mutable std::vector<QVariant> FDecoded;        // per field definition: the last value unpacked...
+    mutable std::vector<quint64> FDecodedId;       // ...and the record it belongs to
     std::vector<TField*> FCalcFields;              // calculated and lookup fields by slot
+    std::size_t FCalcSlots = 0;                    // slots given out at binding (Calc's length)
     QVariantList FOldValues;                       // the edited record's stored values (edit state; shared until written)
     std::vector<TDataSource*> FDataSources;
     mutable Record* FActive = nullptr; // the record the fields read
@@ -372,4 +440,7 @@ private:
     TFilterOptions FFilterOptions;
     std::unique_ptr<db::FilterExpression> FFilterExpr;
     bool FDestroying = false;
+    bool FRowsPending = false;
+    bool FFetching = false;
+    int FFetchPacketSize = DefaultFetchPacketSize;
 };

@@ -207,6 +207,9 @@ void TDataLink::dataEvent(TDataEvent Event, TField* Field, int Info)
     case deFocusControl:
         FocusControl(Field);
         break;
+    case deRowsFetched:
+        RowsFetched(Info);
+        break;
     default:
         break;
     }

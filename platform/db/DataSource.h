@@ -96,6 +96,8 @@ protected:
     virtual void FocusControl(TField* /*Field*/) {}
     virtual void LayoutChanged() { DataSetChanged(); }
     virtual void RecordChanged(TField* /*Field*/) {}
+    // Count rows were loaded from the cursor and added after the last one; the current record is the same.
+    virtual void RowsFetched(int /*Count*/) {}
     virtual void UpdateData() {}
 
 private:

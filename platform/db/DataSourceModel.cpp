@@ -18,6 +18,7 @@ protected:
     void DataSetChanged() override { FModel->refreshContents(); }
     void DataSetScrolled(int) override { FModel->followCursor(); }
     void RecordChanged(TField*) override { FModel->refreshRecord(); }
+    void RowsFetched(int) override { FModel->rowsFetched(); }
 
 private:
     DataSourceModel* FModel;
@@ -105,6 +106,36 @@ QVariant DataSourceModel::headerData(int Section, Qt::Orientation Orientation, i
         return {};
     }
     return QAbstractTableModel::headerData(Section, Orientation, Role);
+}
+
+bool DataSourceModel::canFetchMore(const QModelIndex& Parent) const
+{
+    TDataSet* ds = dataSet();
+    return !Parent.isValid() && ds && ds->canFetchMore();
+}
+
+void DataSourceModel::fetchMore(const QModelIndex& Parent)
+{
+    TDataSet* ds = dataSet();
+    if (Parent.isValid() || !ds)
+        return;
+    try {
+        ds->fetchMore();
+    } catch (const std::exception& e) {
+        if (!ApplicationHandleException(e))
+            throw;
+    }
+}
+
+void DataSourceModel::rowsFetched()
+{
+    TDataSet* ds = dataSet();
+    const int rows = ds ? ds->rowCount() : 0;
+    if (rows <= FRows)
+        return; // a change of the view follows with its own notification
+    beginInsertRows(QModelIndex(), FRows, rows - 1);
+    FRows = rows;
+    endInsertRows();
 }
 
 void DataSourceModel::rebuild()

@@ -321,6 +321,73 @@ QVariant readColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr)
     }
 }
 
+void packColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr, PackedRowWriter& out)
+{
+    if ((v.sqltype & 1) && *v.sqlind < 0) {
+        out.addNull();
+        return;
+    }
+    const char* p = v.sqldata;
+    const int scale = -v.sqlscale;
+    auto text = [&](const char* bytes, qsizetype n) {
+        if (db->Utf8Text())
+            out.addUtf8Text(QByteArrayView(bytes, n));
+        else
+            out.addCp1254Text(QByteArrayView(bytes, n));
+    };
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT: {
+        const short x = readAs<short>(p);
+        scale ? out.addBcd(x, scale) : out.addInt(x);
+        return;
+    }
+    case SQL_LONG: {
+        const ISC_LONG x = readAs<ISC_LONG>(p);
+        scale ? out.addBcd(x, scale) : out.addInt(x);
+        return;
+    }
+    case SQL_INT64: {
+        const ISC_INT64 x = readAs<ISC_INT64>(p);
+        scale ? out.addBcd(x, scale) : out.addLargeInt(x);
+        return;
+    }
+    case SQL_FLOAT: out.addDouble(double(readAs<float>(p))); return;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: out.addDouble(readAs<double>(p)); return;
+    case SQL_TEXT:
+        if ((v.sqlsubtype & 0xFF) == 1)
+            out.addBytes(QByteArrayView(p, v.sqllen));
+        else
+            text(p, v.sqllen);
+        return;
+    case SQL_VARYING: {
+        const int len = readAs<unsigned short>(p);
+        if ((v.sqlsubtype & 0xFF) == 1)
+            out.addBytes(QByteArrayView(p + 2, len));
+        else
+            text(p + 2, len);
+        return;
+    }
+    case SQL_BLOB: {
+        const QByteArray data = readBlob(db, tr, readAs<ISC_QUAD>(p));
+        if (v.sqlsubtype == isc_blob_text)
+            text(data.constData(), data.size());
+        else
+            out.addBytes(data);
+        return;
+    }
+    case SQL_TYPE_DATE: out.addDate(qint64(readAs<ISC_DATE>(p)) + kIscDateJulianOffset); return;
+    case SQL_TYPE_TIME: out.addTime(int(readAs<ISC_TIME>(p) / kTimeUnitsPerMs)); return;
+    case SQL_TIMESTAMP: {
+        const ISC_TIMESTAMP ts = readAs<ISC_TIMESTAMP>(p);
+        out.addDateTime(qint64(ts.timestamp_date) + kIscDateJulianOffset, int(ts.timestamp_time / kTimeUnitsPerMs));
+        return;
+    }
+    case SQL_BOOLEAN: out.addBool(readAs<FB_BOOLEAN>(p) != FB_FALSE); return;
+    default: out.addNull(); return;
+    }
+}
+
 QString variantToString(const QVariant& v)
 {
     if (v.isNull())

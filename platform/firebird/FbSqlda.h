@@ -5,6 +5,7 @@
 
 #include "FbApi.h"
 #include "IBSQL.h"
+#include "PackedRow.h"
 
 #include <QByteArray>
 #include <QVariant>
@@ -42,6 +43,9 @@ void allocateRow(Sqlda& out, std::vector<char>& buffer, std::vector<short>& null
 // The value v holds in the fetched row (QVariant() for NULL): text decoded with db's codec, a blob read
 // whole in tr.
 QVariant readColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr);
+// The same value written into a packed row (text in the connection's own bytes; unpacking gives the
+// QVariant readColumn gives).
+void packColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr, PackedRowWriter& out);
 
 // Parameter storage for one execution: the coerced XSQLVARs point into it.
 struct BoundInput {

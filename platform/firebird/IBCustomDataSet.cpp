@@ -32,24 +32,6 @@ QString generatorName(const QString& Name)
     return plain.match(name).hasMatch() ? name : quoted(name);
 }
 
-// Hands every row of the executed statement to Take, as a list with one value per column.
-template <typename Sink>
-void fetchRows(TIBSQL& Query, Sink&& Take)
-{
-    const qsizetype n = Query.FieldCount();
-    QVariantList row;
-    if (Query.SQLType() == TIBSQL::SQLExecProcedure) { // one row of output values
-        row.reserve(n);
-        Query.ReadRow(row);
-        Take(std::move(row));
-        return;
-    }
-    for (row.reserve(n); Query.Next(); row.reserve(n)) {
-        Query.ReadRow(row);
-        Take(std::move(row));
-    }
-}
-
 bool sameValue(const QVariant& A, const QVariant& B)
 {
     const bool nullA = db::isNull(A);
@@ -118,7 +100,12 @@ void TIBGeneratorField::Apply()
 
 TIBCustomDataSet::TIBCustomDataSet(QObject* AOwner) : TDataSet(AOwner) {}
 
-TIBCustomDataSet::~TIBCustomDataSet() = default;
+TIBCustomDataSet::~TIBCustomDataSet()
+{
+    for (auto& q : FStatements)
+        if (q)
+            q->BeforeTransactionEnd = nullptr; // the cursor goes with the statement
+}
 
 TIBDatabase* TIBCustomDataSet::Database() const
 {
@@ -198,7 +185,10 @@ TIBSQL& TIBCustomDataSet::statement(Statement Kind)
     std::unique_ptr<TIBSQL>& s = FStatements[int(Kind)];
     if (!s) {
         s = std::make_unique<TIBSQL>();
-        s->SetGoToFirstRecordOnExecute(Kind != Statement::Select);
+        const bool select = Kind == Statement::Select || Kind == Statement::Reload;
+        s->SetGoToFirstRecordOnExecute(!select);
+        if (select) // the transaction ends: what the cursor still holds is read first
+            s->BeforeTransactionEnd = [this] { FetchAll(); };
     }
     s->SetDatabase(FDatabase.data());
     s->SetTransaction(Transaction());
@@ -249,9 +239,28 @@ void TIBCustomDataSet::bindSelectParams(TIBSQL& Query)
         Query.ParamByName(p->Name()).SetValue(p->Value());
 }
 
-void TIBCustomDataSet::loadRows(TIBSQL& Query)
+bool TIBCustomDataSet::loadRows(TIBSQL& Query, int Count)
 {
-    fetchRows(Query, [this](QVariantList&& Row) { AddLoadedRecord(std::move(Row)); });
+    try {
+        if (Query.SQLType() == TIBSQL::SQLExecProcedure) { // one row of output values
+            Query.ReadRow(FRow);
+            AddPackedRecord(FRow);
+            return false;
+        }
+        for (int i = 0; Count < 0 || i < Count; ++i) {
+            if (!Query.Next()) {
+                Query.Close();
+                return false;
+            }
+            Query.ReadRow(FRow);
+            AddPackedRecord(FRow);
+        }
+    } catch (...) {
+        Query.Close();
+        SetRowsPending(false);
+        throw;
+    }
+    return true;
 }
 
 void TIBCustomDataSet::InternalOpen()
@@ -268,10 +277,18 @@ void TIBCustomDataSet::InternalOpen()
         throw EIBClientError(QStringLiteral("The statement returns no rows: run it with ExecSQL"));
     bindSelectParams(q);
     q.ExecQuery();
-    loadRows(q);
-    q.Close();
+    SetRowsPending(loadRows(q, FetchPacketSize()));
     FKeyTable.clear();
     FKeyColumns.clear();
+}
+
+bool TIBCustomDataSet::InternalFetch(int Count)
+{
+    TIBSQL* q = FStatements[int(Statement::Select)].get();
+    if (!q || !q->Open())
+        return false;
+    db::FirebirdGuard guard(*requireDatabase());
+    return loadRows(*q, Count);
 }
 
 void TIBCustomDataSet::InternalClose()
@@ -554,18 +571,22 @@ void TIBCustomDataSet::InternalRefresh()
             runGiven(Statement::Refresh, FRefreshSQL);
         return;
     }
-    // The statement as opened: the field definitions must stay the same. Every row is fetched before
-    // the old ones go, so a fetch that fails leaves the dataset as it was.
-    TIBSQL& q = statement(Statement::Select);
-    bindSelectParams(q);
-    q.ExecQuery();
-    std::vector<QVariantList> rows;
-    fetchRows(q, [&rows](QVariantList&& Row) { rows.push_back(std::move(Row)); });
-    q.Close();
-    ClearRecords();
-    ReserveRecords(rows.size());
-    for (QVariantList& row : rows)
-        AddLoadedRecord(std::move(row));
+    // The statement as opened, run anew in a statement of its own: the old cursor and rows stay until the
+    // new result is read whole, so a refresh that fails leaves the dataset as it was.
+    TIBSQL& fresh = statement(Statement::Reload);
+    fresh.SetParamCheck(FParamCheck);
+    if (!fresh.SQL().Equals(FSelectSQL))
+        fresh.SQL().Assign(FSelectSQL);
+    fresh.Prepare();
+    if (fresh.FieldCount() != FColumns.size())
+        throw EIBClientError(QStringLiteral("The statement's columns changed; close and open the dataset"));
+    bindSelectParams(fresh);
+    fresh.ExecQuery();
+    BeginReload();
+    loadRows(fresh, -1);
+    std::swap(FStatements[int(Statement::Select)], FStatements[int(Statement::Reload)]);
+    FStatements[int(Statement::Reload)]->Close();
+    SetRowsPending(false);
 }
 
 void TIBCustomDataSet::DoBeforeRefresh()

@@ -16,8 +16,14 @@
 // field Required (not the GeneratorField's field, which the generator or the server fills).
 //
 // Opening connects the database and starts the transaction when needed (nothing is committed here),
-// runs the statement with Params and fetches every row into the buffer; the records are held in memory
-// whatever UniDirectional says. Text goes through the connection's codec (see IBDatabase.h).
+// runs the statement with Params and fetches the first packet of rows; the statement's cursor stays open
+// and the rest comes on demand (see DataSet.h: a cursor moving past the last fetched row, a grid
+// scrolling, FetchAll, Last ...). Each fetch holds the connection's guard for its own length only, never
+// between fetches. A commit or rollback of the transaction (not retaining), or a close of the database,
+// first reads the rest of the rows, so the dataset stays open and whole; Close or destruction releases the
+// cursor. Fetched rows are held in the packed form of PackedRow.h (text as the connection's bytes),
+// whatever UniDirectional says. Text goes through the connection's codec (see IBDatabase.h). Refresh
+// runs the statement anew and reads the new result whole before the old rows go.
 //
 // Writing. Post and Delete apply the record in the dataset's transaction, inside Post's or Delete's
 // error handling (OnPostError, OnDeleteError). A given statement (TIBDataSet's InsertSQL, ModifySQL,
@@ -107,7 +113,7 @@ public:
     // When false, ":NAME" in the select text is no parameter (PSQL variables); default true.
     bool ParamCheck() const { return FParamCheck; }
     void SetParamCheck(bool Value);
-    // Kept for callers; the records are buffered either way, so the dataset can always move back.
+    // Kept for callers; the fetched records are buffered either way, so the dataset can always move back.
     bool UniDirectional() const { return FUniDirectional; }
     void SetUniDirectional(bool Value) { FUniDirectional = Value; }
 
@@ -120,9 +126,6 @@ public:
     // tells the rows inserted, updated or deleted (-1 for statements that change none).
     Q_INVOKABLE void ExecSQL();
     qint64 RowsAffected() const { return FRowsAffected; }
-    // Every row is fetched at open already; kept for callers.
-    void FetchAll() {}
-
     TIBGeneratorField& GeneratorField() { return FGeneratorField; }
 
 protected:
@@ -139,6 +142,7 @@ protected:
     void InternalDelete() override;
     // With a refresh statement: reads the current record again through it; else runs the select again.
     void InternalRefresh() override;
+    bool InternalFetch(int Count) override;
     void DoAfterOpen() override;
     void DoBeforePost() override;
     void DoBeforeRefresh() override;
@@ -146,7 +150,8 @@ protected:
 
 private:
     friend class TIBGeneratorField;
-    enum class Statement { Select, Insert, Modify, Delete, Refresh, Generator, Meta, Count };
+    // Reload: the select run anew by Refresh, which takes the place of Select once read whole.
+    enum class Statement { Select, Insert, Modify, Delete, Refresh, Generator, Meta, Reload, Count };
 
     TIBDatabase* requireDatabase() const;
     // Connects the database and starts the transaction when needed (caller holds the guard).
@@ -155,7 +160,9 @@ private:
     void prepareSelect();
     void describeColumns();
     void bindSelectParams(TIBSQL& Query);
-    void loadRows(TIBSQL& Query);
+    // Loads up to Count rows of the query's result (Count < 0: all); false once the cursor is exhausted
+    // (and closed). A failing fetch closes the cursor and raises. Caller holds the guard.
+    bool loadRows(TIBSQL& Query, int Count);
     const db::FbColumn* columnOf(const TField* Field) const;
     // The table generated statements write and its key fields (raises when there is no key).
     QString updateTable() const;
@@ -176,6 +183,7 @@ private:
     qint64 FRowsAffected = -1;
     TIBGeneratorField FGeneratorField{this};
     std::unique_ptr<TIBSQL> FStatements[int(Statement::Count)];
+    db::PackedRowWriter FRow;
     QList<db::FbColumn> FColumns; // the result columns of the last open or prepare
     QString FKeyTable;            // the table whose primary key was looked up ("" before)
     QStringList FKeyColumns;      // its primary-key columns

@@ -135,6 +135,12 @@ void TIBDatabase::Close()
     if (!FHandle)
         return;
     QList<TIBTransaction*> transactions;
+    {
+        QMutexLocker listGuard(&FListLock);
+        transactions = FTransactions;
+    }
+    for (TIBTransaction* t : transactions) // what the open cursors still hold is read first
+        t->FinishCursors(false);
     QList<TIBSQL*> statements;
     {
         QMutexLocker listGuard(&FListLock);
@@ -340,10 +346,36 @@ void TIBTransaction::closeCursors()
         s->TransactionEnding();
 }
 
+void TIBTransaction::FinishCursors(bool Raise)
+{
+    QList<TIBSQL*> statements;
+    {
+        QMutexLocker guard(&FListLock);
+        statements = FStatements;
+    }
+    for (TIBSQL* s : statements) {
+        {
+            QMutexLocker guard(&FListLock); // a handler may free statements of this transaction
+            if (!FStatements.contains(s))
+                continue;
+        }
+        if (!s->Open() || !s->BeforeTransactionEnd)
+            continue;
+        try {
+            s->BeforeTransactionEnd();
+        } catch (const std::exception& e) {
+            if (Raise)
+                throw;
+            qWarning("Reading the rest of an open cursor failed: %s", e.what());
+        }
+    }
+}
+
 void TIBTransaction::endTransaction(bool commit)
 {
     QMutexLocker guard(&lock());
     CheckInTransaction();
+    FinishCursors(true);
     closeCursors();
     Status st;
     isc_tr_handle handle = FHandle;
@@ -390,6 +422,7 @@ void TIBTransaction::DatabaseClosing()
     QMutexLocker guard(&lock());
     if (!FHandle)
         return;
+    FinishCursors(false);
     closeCursors();
     Status st;
     isc_tr_handle handle = FHandle;

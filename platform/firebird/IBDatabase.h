@@ -73,6 +73,8 @@ public:
     QByteArray EncodeText(QStringView text) const;
     // Bytes per character of the connection's character set (1 for WIN1254, 4 for UTF8).
     int BytesPerChar() const { return FUtf8 ? 4 : 1; }
+    // Text comes as UTF-8 (lc_ctype UTF8), else as Windows-1254 bytes.
+    bool Utf8Text() const { return FUtf8; }
     void RegisterTransaction(TIBTransaction* t);
     void UnregisterTransaction(TIBTransaction* t);
     void RegisterStatement(TIBSQL* s);
@@ -119,7 +121,9 @@ public:
     // others), or when the database is missing or not connected; EIBInterBaseError for the server's errors
     // (an unknown option raises EIBClientError).
     Q_INVOKABLE void StartTransaction();
-    // Commit and Rollback end the transaction and close the cursors of its statements.
+    // Commit and Rollback end the transaction and close the cursors of its statements; first every statement
+    // with an open cursor runs its BeforeTransactionEnd (a dataset reads the rest of its rows there). An
+    // error there raises and leaves the transaction active.
     Q_INVOKABLE void Commit();
     Q_INVOKABLE void Rollback();
     // Commit/undo the work so far and stay active with the same snapshot rules; open cursors stay open.
@@ -134,6 +138,9 @@ public:
     void UnregisterStatement(TIBSQL* s);
     // Called by the database when it closes: ends the transaction (rollback) without reaching the server.
     void DatabaseClosing();
+    // Runs BeforeTransactionEnd of every statement with an open cursor. With Raise false an error is only
+    // logged (the connection is going anyway).
+    void FinishCursors(bool Raise);
 
 private:
     void endTransaction(bool commit);

@@ -553,6 +553,19 @@ void TIBSQL::ReadRow(QList<QVariant>& Values)
     ReadRow(Values.data());
 }
 
+void TIBSQL::ReadRow(db::PackedRowWriter& Row)
+{
+    QMutexLocker guard(&lock());
+    Row.clear();
+    const int n = FieldCount();
+    for (int i = 0; i < n; ++i) {
+        if (FRowValid)
+            db::fb::packColumn(d->out.var(i), d->handleDb, FTransaction, Row);
+        else
+            Row.addNull();
+    }
+}
+
 void TIBSQL::ensureParams()
 {
     const QString text = FSQL.Text();

@@ -34,6 +34,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,8 @@ class TIBTransaction;
 class TIBSQL;
 
 namespace db {
+
+class PackedRowWriter;
 
 enum class FbType {
     Unknown, // ARRAY and types this layer does not read: always null
@@ -196,6 +199,13 @@ public:
     // The whole current row, converted in one pass: Values receives FieldCount() entries.
     void ReadRow(QVariant* Values);
     void ReadRow(QList<QVariant>& Values);
+    // The whole current row in packed form (Row is cleared first; blobs are read whole).
+    void ReadRow(db::PackedRowWriter& Row);
+
+    // Runs while the cursor is open and the statement's transaction is about to commit or roll back (not
+    // retaining), or its database to close: the owner may read the rest of the rows now; the cursor closes
+    // afterwards. Runs on the ending thread, under the connection's mutex.
+    std::function<void()> BeforeTransactionEnd;
 
     // --- parameters ---
     // Named parameters are known from the text (distinct names, case-blind, in order of appearance);

@@ -88,9 +88,12 @@ public:
         else
             Tr->Rollback();
     }
-    // Ends a transaction of single statements before an explicit one starts (its cursors close).
+    // Ends a transaction of single statements before an explicit one starts: its open cursors are read to
+    // their end first (the last one commits it).
     void finishAutoWork()
     {
+        if (AutoActive && Tr->Active())
+            endCursors(nullptr, true);
         if (AutoActive && Tr->Active())
             Tr->Commit();
         AutoActive = false;
@@ -98,6 +101,7 @@ public:
     }
     void close() noexcept
     {
+        endCursors(nullptr, false);
         releaseStatements();
         if (Db)
             Db->Close(); // rolls back an active transaction
@@ -205,7 +209,10 @@ public:
         FSql->SQL().SetText(FDriverSql);
     }
 
-    bool execute() override
+    bool hasOpenCursor() const override { return FCursor; }
+
+protected:
+    bool doExecute() override
     {
         Lock lock(FCore->Mutex);
         FFb.requireOpen();
@@ -244,6 +251,7 @@ public:
         return false;
     }
 
+public:
     bool fetch(QVariantList& row) override
     {
         Lock lock(FCore->Mutex);

@@ -40,6 +40,9 @@ public:
     // From the system tables.
     QStringList primaryKeyColumns(const QString& table) override;
 
+    // A Firebird transaction keeps its cursors across commitRetaining and rollbackRetaining.
+    bool retainingKeepsCursors() const override { return true; }
+
 protected:
     void doStartTransaction() override;
     void doCommit() override;

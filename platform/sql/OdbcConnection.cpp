@@ -196,7 +196,10 @@ public:
         FPrepared = true;
     }
 
-    bool execute() override
+    bool hasOpenCursor() const override { return FCursorOpen && FStmt != SQL_NULL_HSTMT; }
+
+protected:
+    bool doExecute() override
     {
         Lock lock(FCore->Mutex);
         if (!FPrepared || FStmt == SQL_NULL_HSTMT) {
@@ -214,6 +217,7 @@ public:
         }
     }
 
+public:
     bool fetch(QVariantList& row) override
     {
         Lock lock(FCore->Mutex);
@@ -631,6 +635,7 @@ void OdbcCore::close() noexcept
 {
     if (Dbc == SQL_NULL_HDBC)
         return;
+    endCursors(nullptr, false);
     releaseStatements();
     if (InTransaction)
         SQLEndTran(SQL_HANDLE_DBC, Dbc, SQL_ROLLBACK);
@@ -783,6 +788,10 @@ void OdbcConnection::open()
     }
     c.Dbc = dbc;
     c.InTransaction = false;
+    // SQL Server through FreeTDS without MARS reads one result at a time.
+    SQLUSMALLINT activities = 0;
+    c.OneResultAtATime = SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_MAX_CONCURRENT_ACTIVITIES, &activities, sizeof activities, nullptr))
+                         && activities == 1;
     try {
         c.applyIsolation();
     } catch (...) {
@@ -824,6 +833,7 @@ QStringList OdbcConnection::primaryKeyColumns(const QString& table)
     Lock lock(FCore->Mutex);
     OdbcCore& c = core(FCore);
     c.requireOpen();
+    c.beforeExecute(nullptr);
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     c.checkDbc(SQLAllocHandle(SQL_HANDLE_STMT, c.Dbc, &stmt), "allocating a statement");
     struct Free {

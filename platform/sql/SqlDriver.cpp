@@ -93,6 +93,25 @@ void ConnectionCore::releaseStatements() noexcept
         st->release();
 }
 
+void ConnectionCore::endCursors(SqlStatement* Except, bool Raise)
+{
+    const std::vector<SqlStatement*> statements(Statements.begin(), Statements.end());
+    for (SqlStatement* st : statements) {
+        if (st == Except || !Statements.count(st) || !st->hasOpenCursor())
+            continue;
+        try {
+            if (st->FCursorEnding)
+                st->FCursorEnding();
+        } catch (const std::exception& e) {
+            if (Raise)
+                throw;
+            qWarning("Reading the rest of an open cursor failed: %s", e.what());
+        }
+        if (Statements.count(st))
+            st->closeCursor();
+    }
+}
+
 bool SqlConnection::isOpen() const
 {
     std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
@@ -122,6 +141,7 @@ void SqlConnection::commit()
 {
     std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
     requireTransaction(*FCore);
+    FCore->endCursors(nullptr, true);
     doCommit();
     FCore->InTransaction = false;
 }
@@ -130,6 +150,8 @@ void SqlConnection::commitRetaining()
 {
     std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
     requireTransaction(*FCore);
+    if (!retainingKeepsCursors())
+        FCore->endCursors(nullptr, true);
     doCommitRetaining();
 }
 
@@ -137,6 +159,7 @@ void SqlConnection::rollback()
 {
     std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
     requireTransaction(*FCore);
+    FCore->endCursors(nullptr, true);
     doRollback();
     FCore->InTransaction = false;
 }
@@ -145,6 +168,8 @@ void SqlConnection::rollbackRetaining()
 {
     std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
     requireTransaction(*FCore);
+    if (!retainingKeepsCursors())
+        FCore->endCursors(nullptr, true);
     doRollbackRetaining();
 }
 
@@ -206,6 +231,13 @@ SqlStatement::SqlStatement(std::shared_ptr<ConnectionCore> core) : FCore(std::mo
 {
     std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
     FCore->Statements.insert(this);
+}
+
+bool SqlStatement::execute()
+{
+    std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);
+    FCore->beforeExecute(this);
+    return doExecute();
 }
 
 void SqlStatement::detach() noexcept

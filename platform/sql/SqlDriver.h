@@ -16,6 +16,12 @@
 // statements holds the connection's recursive mutex, so single calls never interleave. A unit of work
 // that spans several calls (start ... commit, execute ... fetch) holds a ConnectionGuard for its whole
 // length; other threads wait for it. Never call Synchronize or SendMessage while holding a guard.
+//
+// Open cursors: a statement's result may stay open while other statements run (datasets read it in
+// packets). Nothing open is lost: before a commit or rollback (and the retaining forms, unless the driver
+// keeps cursors across them), before the connection closes, and - on a connection that keeps one result
+// at a time (SQL Server through FreeTDS without MARS) - before another statement runs, each open cursor's
+// owner is asked to read the rest of its rows (setCursorEndingHandler), then the cursor closes.
 
 #include "DBTypes.h"
 
@@ -23,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -123,9 +130,21 @@ public:
     void requireOpen() const;
     // Releases every live statement's driver handle (the connection is closing).
     void releaseStatements() noexcept;
+    // Ends every open cursor but Except's: its owner reads the rest first (see the header comment). With
+    // Raise false an owner's error is logged and its cursor closed anyway. Caller holds Mutex.
+    void endCursors(SqlStatement* Except, bool Raise);
+    // Before Runner (or, with nullptr, a statement of the driver's own) executes: on a connection that keeps
+    // one result at a time, the other open cursors end first.
+    void beforeExecute(SqlStatement* Runner)
+    {
+        if (OneResultAtATime)
+            endCursors(Runner, true);
+    }
 
     std::recursive_mutex Mutex;
     bool InTransaction = false;
+    // The connection cannot keep a second result open while one is being read (set by the driver at open).
+    bool OneResultAtATime = false;
     std::set<SqlStatement*> Statements;
 };
 
@@ -154,6 +173,9 @@ public:
     // Undoes the work so far and goes on in a new transaction at once.
     void rollbackRetaining();
     bool inTransaction() const;
+    // Whether cursors stay open across commitRetaining and rollbackRetaining (Firebird); elsewhere those end
+    // the open cursors as commit does.
+    virtual bool retainingKeepsCursors() const { return false; }
     // The isolation level of the transactions that follow; applied at once when open, else at the next
     // open. Drivers with a single level (SQLite: serializable) keep it and ignore it. Throws the driver's
     // error.
@@ -227,8 +249,15 @@ public:
     // Sets every placeholder of that name (case-insensitive); throws EInvalidArgument when there is none.
     void setParam(const QString& name, const QVariant& value, ColumnType type = ColumnType::Unknown);
 
-    // Executes with the current parameters. Returns true when a result set is open for fetching.
-    virtual bool execute() = 0;
+    // Executes with the current parameters (on a connection that keeps one result at a time, other open
+    // cursors end first). Returns true when a result set is open for fetching.
+    bool execute();
+    // A result set is open and not yet read to its end.
+    virtual bool hasOpenCursor() const = 0;
+    // Runs when the connection must end this statement's open cursor (see the header comment): the owner
+    // reads the rest with fetch() (whatever it leaves is discarded). Runs under the connection's mutex, on
+    // the thread that ends the cursor. Empty: the cursor just closes.
+    void setCursorEndingHandler(std::function<void()> Handler) { FCursorEnding = std::move(Handler); }
     // Rows changed by the last execution; -1 when the driver cannot tell.
     qint64 rowsAffected() const { return FRowsAffected; }
     // The columns of the open result set (empty without one).
@@ -257,6 +286,8 @@ protected:
     virtual void release() noexcept = 0;
     // For the driver's destructor: releases the handle and leaves the core, under the mutex.
     void detach() noexcept;
+    // The driver's execution (execute() has ended other cursors where needed).
+    virtual bool doExecute() = 0;
     // Parses ":NAME" parameters into FDriverSql, FParamNames and empty FParams.
     void parseSql(const QString& sql);
 
@@ -266,6 +297,7 @@ protected:
     std::vector<Param> FParams;
     QList<ColumnInfo> FColumns;
     qint64 FRowsAffected = -1;
+    std::function<void()> FCursorEnding;
 
     friend class ConnectionCore;
 };

@@ -269,7 +269,10 @@ public:
         }
     }
 
-    bool execute() override
+    bool hasOpenCursor() const override { return FStmt && FState != State::Idle; }
+
+protected:
+    bool doExecute() override
     {
         Lock lock(FCore->Mutex);
         FCore->requireOpen();
@@ -300,6 +303,7 @@ public:
         return false;
     }
 
+public:
     bool fetch(QVariantList& row) override
     {
         Lock lock(FCore->Mutex);
@@ -468,6 +472,7 @@ void SqliteCore::close() noexcept
 {
     if (!Db)
         return;
+    endCursors(nullptr, false);
     releaseStatements();
     if (InTransaction)
         sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);

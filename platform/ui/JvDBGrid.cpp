@@ -555,6 +555,20 @@ bool TJvDBGrid::KeyPressed(QKeyEvent* Event)
     return ui::TKeyControl<QTableView>::KeyPressed(Event);
 }
 
+QModelIndex TJvDBGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers)
+{
+    TDataSet* ds = DataSet();
+    if (Action == MoveEnd && (Modifiers & Qt::ControlModifier) && ds && ds->Active()) {
+        try {
+            ds->FetchAll(); // the last row of the whole result, not of the rows fetched so far
+        } catch (const std::exception& e) {
+            if (!ApplicationHandleException(e))
+                throw;
+        }
+    }
+    return ui::TKeyControl<QTableView>::moveCursor(Action, Modifiers);
+}
+
 void TJvDBGrid::mouseDoubleClickEvent(QMouseEvent* Event)
 {
     QTableView::mouseDoubleClickEvent(Event);

@@ -16,9 +16,12 @@
 // the cursor (the model's selection link). Each painted cell passes GetCellParams (which raises
 // OnGetCellParams) with the column's colour and font; PaintingRecNo tells the record being painted.
 //
+// Rows: the grid shows the rows the dataset has fetched and pulls the next packet as it scrolls to the end
+// (db::DataSourceModel); Ctrl+End fetches every row and goes to the last one.
+//
 // Keys: OnKeyDown and OnKeyPress as every control of the library (ControlKeys.h). Enter is consumed after
 // the key-press step (it never reaches the form's Default button); Ctrl+C is consumed without copying;
-// the other keys are the table view's (Ctrl+End: the last row). The grid is one component of its form:
+// the other keys are the table view's (Ctrl+End: the last row of the whole result). The grid is one component of its form:
 // what lies inside it (columns, titles, its model) belongs to the grid (ui::components). User-interface
 // thread.
 
@@ -267,6 +270,7 @@ protected:
     virtual void DblClick();
 
     bool KeyPressed(QKeyEvent* Event) override;
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 

@@ -162,6 +162,25 @@ TEST_F(HistoryForms, TheBackupHistoryListsTheRowsOfExistingJobsNewestFirstAndEmp
     EXPECT_TRUE(processEventsUntil([&] { return !form->isVisible(); }, 5000));
 }
 
+TEST_F(HistoryForms, TheBackupHistoryShowsItsFirstRowsAtOnceAndTheRestAsItScrolls)
+{
+    addJob(1);
+    testing_support::execCommitted(
+        f, QStringLiteral("INSERT INTO YEDEKLOG (BLKODU, YEDEKBLKODU, ZAMAN, MESAJ, LOGTIPI) "
+                          "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 1000) "
+                          "SELECT N, 1, CURRENT_TIMESTAMP, 'Kayıt ' || N, 1 FROM R"));
+    std::unique_ptr<TF_YedekLogF> form(ui::CreateForm<TF_YedekLogF>(nullptr));
+    form->show();
+    form->FormShow(form.get());
+    const TJvDBGrid& grid = *form->QORXDBGrid1;
+    EXPECT_EQ(form->YedekLog_Q->RecordCount(), TDataSet::DefaultFetchPacketSize);
+    EXPECT_EQ(ApplicationFixture::rowCount(grid), TDataSet::DefaultFetchPacketSize);
+    EXPECT_EQ(row(grid, 0).value(4), QStringLiteral("Kayıt 1000"));
+    form->YedekLog_Q->Last(); // the navigator's Last, Ctrl+End: every row
+    EXPECT_EQ(ApplicationFixture::rowCount(grid), 1000);
+    EXPECT_EQ(row(grid, 999).value(4), QStringLiteral("Kayıt 1"));
+}
+
 TEST_F(HistoryForms, TheUploadHistoryListsDeletesAndRefreshesOnTheSelectedRow)
 {
     addServer(testing_support::freeLoopbackPort());

@@ -226,6 +226,11 @@ TEST(LocalDatabase, FirstConnectBringsTheDeliveredFileToTheFullSchemaWithoutAFai
     const QString longSource(900, u'k');
     c.exec(QStringLiteral("UPDATE YEDEK SET KAYNAK = '%1', HARIC_DOSYA = '%2'").arg(longSource, QString(4000, u'h')));
     EXPECT_EQ(c.scalar("SELECT CHAR_LENGTH(KAYNAK) FROM YEDEK").toInt(), 900);
+    // The history is listed newest first through a descending index (no sort of every row first).
+    EXPECT_EQ(queryLines(c, "SELECT TRIM(I.RDB$INDEX_NAME), I.RDB$INDEX_TYPE, TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+                            "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                            "WHERE I.RDB$RELATION_NAME = 'YEDEKLOG' AND I.RDB$INDEX_TYPE = 1"),
+              QStringList({"YEDEKLOG_BLKODU_DESC|1|BLKODU"}));
 }
 
 TEST(LocalDatabase, SecondConnectChangesOnlyTheThreeMarkerGenerators)

@@ -239,6 +239,7 @@ TEST(QORXDBGrid, HideScrollShowsNoScrollBarWhateverTheRowCount)
     for (bool hide : {false, true}) {
         JobListForm f(QStringLiteral("COK"));
         f.grid->SetHideScroll(hide);
+        f.query.FetchAll(); // the grid shows the fetched rows
         ASSERT_EQ(f.grid->model()->rowCount(), 500);
         QApplication::processEvents();
         EXPECT_EQ(f.grid->verticalScrollBar()->isVisible(), !hide);
