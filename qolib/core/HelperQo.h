@@ -9,6 +9,7 @@
 #include "HelperQoCache.h"
 #include "HelperQoCipher.h"
 #include "HelperQoStr.h"
+#include "HelperQoTask.h"
 #include "HelperQoVersion.h"
 
 #include <QByteArray>
