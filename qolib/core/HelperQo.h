@@ -252,10 +252,12 @@ TDateTime StrToDateTimeFmt(const QString& S, const QString& AShortDateFormat, QC
 namespace qo {
 // The unit's start, called once by the program's main before other work: the shared logger writes
 // exceptions, critical errors, errors and warnings to Exe + "Logs/" + the executable's name + ".log";
-// the run identifier and the key store are made; QoFormat gets its defaults.
+// the run identifier and the key store are made; QoFormat gets its defaults; WebP pictures join the
+// picture formats ("webp", "Web Picture").
 void initializeHelperUnit();
-// The unit's end: the caches are released (the configuration cache saves itself), then the shared logger
-// writes what it holds and stops. Call from main before the application object goes.
+// The unit's end: the WebP format leaves the picture formats, the caches are released (the configuration
+// cache saves itself), then the shared logger writes what it holds and stops. Call from main before the
+// application object goes.
 void finalizeHelperUnit();
 // RAII form of the two calls above.
 struct HelperUnitScope {
