@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "D_Genel.h"
 #include "FirebirdClient.h"
+#include "HelperQo.h"
 #include "IBDatabase.h"
 #include "ProgramIdentity.h"
 #include "QOAbout.h"
@@ -163,6 +164,9 @@ int RunProgram(int argc, char** argv)
     int exitCode = 0;
     {
         TApplication application(argc, argv);
+        // The helper unit first (picture formats, the logger's file, the key store); it ends before the
+        // application does.
+        qo::HelperUnitScope helperUnit;
         application.setQuitOnLastWindowClosed(false);
         // The title as the application's name: message boxes read it through applicationDisplayName(); an
         // explicitly set display name would be appended to every window title.

@@ -5,20 +5,19 @@
 //   bench_memory_dataset [rows]          runs every case and prints times, peaks and ratios
 //   bench_memory_dataset --case NAME N   one case in this process (used by the parent)
 
+#include "ChildMeasure.h"
 #include "DataSet.h"
 #include "FieldKinds.h"
 #include "MemoryDataSet.h"
 #include "ValueConvert.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QString>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -182,13 +181,6 @@ const Case kCases[] = {
     {"dataset-load", datasetLoad},
 };
 
-long peakKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 int runCase(const char* name, int n)
 {
     for (const Case& c : kCases) {
@@ -199,46 +191,23 @@ int runCase(const char* name, int n)
         const Totals t = c.run(n);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         report(t);
-        std::printf("%.1f %ld %ld\n", ms, peakKb(), startKb);
+        printChildResult(ms, startKb);
         return 0;
     }
     std::fprintf(stderr, "unknown case %s\n", name);
     return 2;
 }
 
-struct Result {
-    double ms = 1e300;
-    long peakKb = 0;
-    long startKb = 0;
-};
-
-// The best time of Runs child runs and the peak of the first.
-Result measure(const QString& self, const char* name, int n, int runs)
+ChildResult measure(const QString& self, const char* name, int n, int runs)
 {
-    Result best;
-    for (int r = 0; r < runs; ++r) {
-        QProcess p;
-        p.start(self, {"--case", QString::fromLatin1(name), QString::number(n)});
-        p.waitForFinished(-1);
-        const QStringList parts = QString::fromLatin1(p.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
-        if (p.exitCode() != 0 || parts.size() != 3) {
-            std::fprintf(stderr, "case %s failed: %s\n", name, p.readAllStandardError().constData());
-            std::exit(1);
-        }
-        best.ms = std::min(best.ms, parts[0].toDouble());
-        if (r == 0) {
-            best.peakKb = parts[1].toLong();
-            best.startKb = parts[2].trimmed().toLong();
-        }
-    }
-    return best;
+    return measureInChildren(self, {"--case", QString::fromLatin1(name), QString::number(n)}, runs);
 }
 
 void compare(const QString& self, const char* title, const char* baseline, const char* dataset, int n, double timeTarget,
              double memoryTarget)
 {
-    const Result b = measure(self, baseline, n, 3);
-    const Result d = measure(self, dataset, n, 3);
+    const ChildResult b = measure(self, baseline, n, 3);
+    const ChildResult d = measure(self, dataset, n, 3);
     std::printf("%s, %d rows x 5 fields\n", title, n);
     std::printf("  %-22s %8.0f ms   peak %7.1f MB (%.1f MB above start)\n", baseline, b.ms, b.peakKb / 1024.0,
                 (b.peakKb - b.startKb) / 1024.0);

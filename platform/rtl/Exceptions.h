@@ -48,12 +48,19 @@ QO_DECLARE_EXCEPTION(EAssertionFailed, Exception)
 QO_DECLARE_EXCEPTION(EAbstractError, Exception)
 // A variant that does not hold the kind asked for ("Invalid variant type conversion").
 QO_DECLARE_EXCEPTION(EVariantTypeCastError, Exception)
+// Integer faults of the runtime; ERangeError: a value or size outside what the operation allows
+// ("Range check error").
+QO_DECLARE_EXCEPTION(EIntError, Exception)
+QO_DECLARE_EXCEPTION(ERangeError, EIntError)
 
 // Raises the silent abort.
 [[noreturn]] void Abort();
 
 // The text of any exception: Message() for ours, what() for others.
 QString ExceptionMessage(const std::exception& e);
+// Inside a catch block: the text of the exception being handled, as above; "unknown exception" for a
+// thrown object that is no std::exception.
+QString CurrentExceptionMessage();
 
 // The application-wide handler of exceptions that nothing else caught. The user-interface application
 // (TApplication) installs it while it exists; an empty handler removes it. Safe from any thread.

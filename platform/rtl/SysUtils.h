@@ -31,6 +31,9 @@ QString AnsiQuotedStr(const QString& S, QChar Quote);
 // Removes the quotes of a quoted text (doubled inner quotes become one); other texts come back unchanged.
 QString AnsiDequotedStr(const QString& S, QChar Quote);
 QString StringOfChar(QChar C, int Count);
+// The flags of the runtime's text replacement: every occurrence rather than the first, letter case ignored.
+enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };
+using TReplaceFlags = unsigned;
 
 // --- integers ---
 namespace rtl {

@@ -9,19 +9,32 @@
 #include "HelperQoCache.h"
 #include "HelperQoCipher.h"
 #include "HelperQoStr.h"
+#include "HelperQoTask.h"
 #include "HelperQoVersion.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <initializer_list>
+#include <nlohmann/json_fwd.hpp>
 
 class QIODevice;
 class QObject;
 class TQoLogger;
+class TXMLDocument;
+class TXMLNode;
+
+// One member of a JSON object as SuperObjFor visits it: its name and its value (which stays valid while
+// the object is not changed).
+struct TSuperObjectIter {
+    QString Name;
+    const nlohmann::ordered_json* Value = nullptr;
+};
 
 // An error with a number, raised by TUtils::MakeError. ToString gives an empty text.
 class EQoException : public Exception {
@@ -194,6 +207,22 @@ public:
     // The JSON text held enciphered under aRoot, written compactly; empty on any failure.
     static QString Json_Decrypt(const QString& AJson, const QString& AKey, const QString& aRoot);
 
+    // --- documents ---
+    // Splits APath at a backslash (empty parts kept; an empty part matches nothing) and finds the first part
+    // among the document node's children, each further part among the children of the node found so far
+    // (names compared exactly). ANode is the last part's node; nullptr when it is missing. False (and
+    // nullptr) when a part before the last is missing, else true.
+    static bool XmlFindNode(const TXMLDocument& XMLDoc, const QString& APath, TXMLNode*& ANode);
+    // XmlFindNode, then AProc with the node found: once when it has no children, else with it and with
+    // each following sibling element in turn. Nothing when the node is missing. Returns XmlFindNode's result.
+    static bool XmlForEach(const TXMLDocument& XMLDoc, const QString& APath, const std::function<void(TXMLNode*)>& AProc);
+    // The same on XmlFile, read keeping white-space-only text; its read errors pass on.
+    static bool XmlForEach(const QString& XmlFile, const QString& APath, const std::function<void(TXMLNode*)>& AProc);
+    // AProc for each member of AObj in insertion order; nothing for null or anything but an object.
+    static void SuperObjFor(const nlohmann::ordered_json& AObj, const std::function<void(const TSuperObjectIter&)>& AProc);
+    // The members SuperObjFor visits, in order.
+    static QList<TSuperObjectIter> SuperObjArg(const nlohmann::ordered_json& AObj);
+
     // --- unit services ---
     static TQoLogger& xLog();
     static const TRecFolder* Folder();
@@ -223,10 +252,12 @@ TDateTime StrToDateTimeFmt(const QString& S, const QString& AShortDateFormat, QC
 namespace qo {
 // The unit's start, called once by the program's main before other work: the shared logger writes
 // exceptions, critical errors, errors and warnings to Exe + "Logs/" + the executable's name + ".log";
-// the run identifier and the key store are made; QoFormat gets its defaults.
+// the run identifier and the key store are made; QoFormat gets its defaults; WebP pictures join the
+// picture formats ("webp", "Web Picture").
 void initializeHelperUnit();
-// The unit's end: the caches are released (the configuration cache saves itself), then the shared logger
-// writes what it holds and stops. Call from main before the application object goes.
+// The unit's end: the WebP format leaves the picture formats, the caches are released (the configuration
+// cache saves itself), then the shared logger writes what it holds and stops. Call from main before the
+// application object goes.
 void finalizeHelperUnit();
 // RAII form of the two calls above.
 struct HelperUnitScope {

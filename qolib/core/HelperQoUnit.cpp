@@ -2,6 +2,7 @@
 
 #include "HelperQo.h"
 
+#include "Codec.WebP.h"
 #include "ExecutablePath.h"
 #include "SysUtils.h"
 #include "uLogThread.h"
@@ -120,10 +121,12 @@ void initializeHelperUnit()
     runIdentifier();
     fillKeyStore();
     QoFormat = defaultQoFormat();
+    registerWebPImage();
 }
 
 void finalizeHelperUnit()
 {
+    unregisterWebPImage();
     releaseUnitCaches();
     QoFormat = TQoFormat();
     TQoLogger::FreeInstance();
