@@ -424,7 +424,13 @@ TEST(ZipWriter, MemoryStaysFlatInTheFileSize)
     const qint64 smallPeak = peakKiB(dir.file("small.bin"), 1024 * 1024);
     const qint64 largePeak = peakKiB(dir.file("large.bin"), 256ll * 1024 * 1024);
     ASSERT_GT(smallPeak, 0);
-    EXPECT_LT(largePeak - smallPeak, 32 * 1024) << smallPeak << " KiB for 1 MiB, " << largePeak << " KiB for 256 MiB";
+    // A file of one block uses one buffer; a larger one may fill the bounded pool of every worker, and no more.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 poolAllowanceKiB = 48 * 1024; // the sanitizer's allocator rounds blocks up to its size classes
+#else
+    constexpr qint64 poolAllowanceKiB = 32 * 1024;
+#endif
+    EXPECT_LT(largePeak - smallPeak, poolAllowanceKiB) << smallPeak << " KiB for 1 MiB, " << largePeak << " KiB for 256 MiB";
 }
 
 namespace {
