@@ -31,6 +31,11 @@ RejectCase limit(const char* file, std::vector<Message> messages, Declare declar
 
 } // namespace
 
+void PrintTo(const RejectCase& c, std::ostream* os)
+{
+    *os << c.file;
+}
+
 const std::vector<RejectCase>& rejectCases()
 {
     static const std::vector<RejectCase> cases = {

@@ -15,6 +15,9 @@ struct RejectCase {
     Declare declare; // the host's declarations the program needs besides Print
 };
 
+// Names the case by its file in test output.
+void PrintTo(const RejectCase& c, std::ostream* os);
+
 const std::vector<RejectCase>& rejectCases();
 
 } // namespace pascal_test
