@@ -385,8 +385,8 @@ void TAnaF::WmConnectDB(TMessage& Message)
     D_Genel->TimerYedekleme->SetEnabled(true);
     if (startedWithSystem())
         GizleExecute(nullptr);
-    // The zip engine's library folder: libzip is linked in and loads nothing from a folder, so there is
-    // nothing to set.
+    // The zip engine's library folder: the zip writer is linked in and loads nothing from a folder, so there
+    // is nothing to set.
     FillGroupFilter();
     D_Genel->RequestsDiskStatus->Add(QStringLiteral("CLEAR"));
     D_Genel->RequestsDiskStatus->Add(QStringLiteral(",0"));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -44,7 +45,93 @@ void writeFile(const QString& path, qint64 size, int kind, QRandomGenerator& ran
     }
 }
 
+// Words of Turkish-looking prose: syllables joined, a few thousand of them, drawn unevenly as words are.
+class Prose {
+public:
+    explicit Prose(QRandomGenerator& random) : FRandom(random)
+    {
+        static const char* const syllables[] = {"ka", "le", "mi", "şu", "ğa", "ro", "te", "bi", "lar", "ler",
+                                                "ın", "dı", "ya", "se", "ko", "nu", "ba", "çe", "ör", "ik",
+                                                "an", "ve", "de", "üz", "tı", "ış", "em", "ol", "sa", "gi"};
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray word;
+            for (int n = 1 + int(random.bounded(4)); n > 0; --n)
+                word += syllables[random.bounded(int(std::size(syllables)))];
+            FWords.push_back(word);
+        }
+    }
+    // Appends about size bytes: sentences, paragraphs, and with randomRuns now and then a run of random letters.
+    void append(QByteArray& out, qint64 size, bool randomRuns)
+    {
+        const qint64 end = out.size() + size;
+        while (out.size() < end) {
+            const int words = 5 + int(FRandom.bounded(15));
+            for (int i = 0; i < words; ++i) {
+                // Squaring favours the first words, as frequent words are.
+                const double r = FRandom.generateDouble();
+                out += FWords[size_t(r * r * double(FWords.size()))];
+                out += i + 1 < words ? ' ' : '.';
+            }
+            out += FRandom.bounded(6) == 0 ? "\r\n\r\n" : " ";
+            if (randomRuns && FRandom.bounded(40) == 0) {
+                for (int n = 64 + int(FRandom.bounded(448)); n > 0; --n)
+                    out += char((FRandom.bounded(2) ? 'a' : 'A') + FRandom.bounded(26));
+                out += "\r\n";
+            }
+        }
+        out.truncate(end);
+    }
+
+private:
+    QRandomGenerator& FRandom;
+    std::vector<QByteArray> FWords;
+};
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
 } // namespace
+
+qint64 makeTextTree(const QString& root, qint64 totalBytes)
+{
+    QRandomGenerator random(2025);
+    Prose prose(random);
+    qint64 written = 0;
+    QByteArray text;
+    for (int i = 0; written < totalBytes * 3 / 5; ++i) {
+        const QString folder = root + QStringLiteral("/Belgeler/Proje %1/Yazışmalar %2").arg(i % 30).arg(i % 4);
+        QDir().mkpath(folder);
+        text.clear();
+        prose.append(text, 2048 + random.bounded(118 * 1024), false);
+        writeBytes(folder + QStringLiteral("/rapor %1.txt").arg(i), text);
+        written += text.size();
+    }
+    QDir().mkpath(root + QStringLiteral("/Arşiv"));
+    const qint64 large = (totalBytes - written) / 3;
+    for (int i = 0; i < 3 && large > 0; ++i) {
+        QFile f(root + QStringLiteral("/Arşiv/kayıtlar%1.log").arg(i));
+        if (!f.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+            std::exit(1);
+        }
+        for (qint64 left = large; left > 0; left -= text.size()) {
+            text.clear();
+            prose.append(text, std::min<qint64>(left, 1 << 20), true);
+            if (f.write(text) != text.size()) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+                std::exit(1);
+            }
+        }
+        written += large;
+    }
+    return written;
+}
 
 qint64 makeMixedTree(const QString& root, qint64 totalBytes, qint64 largestBytes)
 {

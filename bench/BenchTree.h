@@ -10,6 +10,12 @@ namespace bench {
 // Fixed seed: the same arguments give the same tree. Returns the bytes written; exits on a write failure.
 qint64 makeMixedTree(const QString& root, qint64 totalBytes, qint64 largestBytes = 64 << 20);
 
+// Fills root with about totalBytes of text, as a document folder holds: three in five of the bytes in
+// thousands of text files of 2 to 120 KiB (prose of a few thousand words, nested folders, Turkish letters in
+// names and text), the rest in three large text files with runs of random letters. Fixed seed. Returns the
+// bytes written; exits on a write failure.
+qint64 makeTextTree(const QString& root, qint64 totalBytes);
+
 // This process's peak resident memory so far, in MiB.
 double peakMemoryMiB();
 

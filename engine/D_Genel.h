@@ -597,6 +597,21 @@ public:
     // The option file that hands mysqldump the password (never its command line): "[client]" and
     // password="..." with "\" and '"' (and line breaks) escaped, UTF-8.
     static QByteArray MySqlOptionFileText(const QString& Password);
+    // What a MySQL job dumps besides tables, views and triggers, judged from three answers the job's account
+    // got from the client program (mysql) before the dump:
+    //   RoutineCounts: "<seen>\t<readable>", the routines of the database in information_schema.ROUTINES and
+    //                  those of them whose body the account may read;
+    //   ProcTable:     succeeds when the account may read mysql.proc (so it sees and reads every routine);
+    //   Events:        succeeds when SHOW EVENTS does (the account may read every event of the database).
+    // Options gets "--routines" unless a routine the account sees has a body it may not read (mysqldump would
+    // stop there) and "--events" when SHOW EVENTS succeeded. Note names in Turkish what stays out of the dump
+    // or may be missing from it, and why ("... yedeğe alınamadı: yetki yok."); empty when nothing does.
+    struct TMySqlDumpExtras {
+        QStringList Options;
+        QString Note;
+    };
+    static TMySqlDumpExtras MySqlDumpExtras(const TKomutSonucu& RoutineCounts, const TKomutSonucu& ProcTable,
+                                            const TKomutSonucu& Events);
 
     // The Firebird job (TIPI 2): a services backup (.fbk) per database, or the nbackup chain (NBACKUP = 1).
     void FirebirdYedekle(const TDataSet& Row);

@@ -51,6 +51,15 @@ bool dumpCompleted(const QString& File)
     return end.mid(lineStart).startsWith("-- Dump completed");
 }
 
+// What a program said, trimmed; its exit code when it said nothing.
+QString outputOrExitCode(const TD_Genel::TKomutSonucu& Result)
+{
+    const QString output = Trim(Result.Output);
+    if (!output.isEmpty())
+        return output;
+    return QStringLiteral("Çıkış kodu: ") + QString::number(Result.ExitCode);
+}
+
 // What a failed dump says of itself: the output from mysqldump's "Got error" on, else the whole output,
 // else the exit code.
 QString dumpFailureText(const TD_Genel::TKomutSonucu& Result)
@@ -58,10 +67,25 @@ QString dumpFailureText(const TD_Genel::TKomutSonucu& Result)
     const qsizetype gotError = Result.Output.indexOf(QLatin1String("Got error"));
     if (gotError >= 0)
         return Result.Output.mid(gotError);
-    const QString output = Trim(Result.Output);
-    if (!output.isEmpty() || !Result.Started)
-        return output;
-    return QStringLiteral("Çıkış kodu: ") + QString::number(Result.ExitCode);
+    return outputOrExitCode(Result);
+}
+
+const QString kNoRight = QStringLiteral("yetki yok.");
+
+bool succeeded(const TD_Genel::TKomutSonucu& Result)
+{
+    return Result.Started && Result.ExitCode == 0;
+}
+
+// Why the client's question failed: "yetki yok." for the server's access-denied errors, else what the client
+// said (or its exit code).
+QString refusalReason(const TD_Genel::TKomutSonucu& Result)
+{
+    static const char* const accessDenied[] = {"ERROR 1044 ", "ERROR 1142 ", "ERROR 1227 ", "ERROR 1370 "};
+    for (const char* error : accessDenied)
+        if (Result.Output.contains(QLatin1String(error)))
+            return kNoRight;
+    return outputOrExitCode(Result);
 }
 
 } // namespace
@@ -139,6 +163,47 @@ QByteArray TD_Genel::MySqlOptionFileText(const QString& Password)
     return QStringLiteral("[client]\npassword=\"%1\"\n").arg(escaped).toUtf8();
 }
 
+TD_Genel::TMySqlDumpExtras TD_Genel::MySqlDumpExtras(const TKomutSonucu& RoutineCounts,
+                                                     const TKomutSonucu& ProcTable, const TKomutSonucu& Events)
+{
+    TMySqlDumpExtras extras;
+    QString routinesLeftOut, routinesPartly; // the reasons
+    const QStringList counts = Trim(RoutineCounts.Output).split(u'\t');
+    bool seenOk = false, readableOk = false;
+    const int seen = counts.size() == 2 ? counts[0].toInt(&seenOk) : 0;
+    const int readable = counts.size() == 2 ? counts[1].toInt(&readableOk) : 0;
+    if (!succeeded(RoutineCounts) || !seenOk || !readableOk) {
+        routinesLeftOut = refusalReason(RoutineCounts);
+    } else if (readable < seen) {
+        routinesLeftOut = kNoRight; // mysqldump stops at the first routine whose body it may not read
+    } else {
+        extras.Options << QStringLiteral("--routines");
+        // Without mysql.proc an account sees only the routines it has rights on or defined: others may exist.
+        if (!succeeded(ProcTable) && readable > 0)
+            routinesPartly = refusalReason(ProcTable);
+        else if (!succeeded(ProcTable))
+            routinesLeftOut = refusalReason(ProcTable);
+    }
+    const QString eventsLeftOut = succeeded(Events) ? QString() : refusalReason(Events);
+    if (succeeded(Events))
+        extras.Options << QStringLiteral("--events");
+
+    QStringList sentences;
+    const QString notTaken = QStringLiteral(" yedeğe alınamadı: ");
+    if (!routinesLeftOut.isEmpty() && routinesLeftOut == eventsLeftOut) {
+        sentences << QStringLiteral("Yordamlar ve zamanlanmış olaylar") + notTaken + routinesLeftOut;
+    } else {
+        if (!routinesLeftOut.isEmpty())
+            sentences << QStringLiteral("Yordamlar") + notTaken + routinesLeftOut;
+        if (!eventsLeftOut.isEmpty())
+            sentences << QStringLiteral("Zamanlanmış olaylar") + notTaken + eventsLeftOut;
+    }
+    if (!routinesPartly.isEmpty())
+        sentences << QStringLiteral("Yordamların bir kısmı yedeğe alınmamış olabilir: ") + routinesPartly;
+    extras.Note = sentences.join(u' ');
+    return extras;
+}
+
 void TD_Genel::MySQLYedekle(const TDataSet& Row)
 {
     [[maybe_unused]] const auto [t, adi, kaynak, hedef2, f1, f2] = BeginDatabaseJob(Row);
@@ -172,25 +237,46 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
     }
     optionFile.close();
     const TMySqlServer server = MySqlServerOf(JobText(Row, "DBINSTANCE"));
-    // The option file must come first: mysqldump reads it only there.
-    QStringList arguments{QStringLiteral("--defaults-extra-file=") + optionFile.fileName()};
+    // The option file must come first: the programs read it only there.
+    QStringList connection{QStringLiteral("--defaults-extra-file=") + optionFile.fileName()};
     const QString user = JobText(Row, "DBUSERNAME");
     if (!user.isEmpty())
-        arguments << QStringLiteral("-u") << user;
-    arguments << QStringLiteral("-h") << server.Host;
+        connection << QStringLiteral("-u") << user;
+    connection << QStringLiteral("-h") << server.Host;
     if (!server.Port.isEmpty())
-        arguments << QStringLiteral("-P") << server.Port;
-    arguments << QStringLiteral("--result-file=") + dump << kaynak;
-    NoteRunFile(dump);
+        connection << QStringLiteral("-P") << server.Port;
+    const QString workDir = QCoreApplication::applicationDirPath();
 
     ProgressBildir({QStringLiteral("MESAJ=MySQL veritabanı yedekleniyor.")});
-    const TKomutSonucu result =
-        KomutCalistir(QStringLiteral("mysqldump"), arguments, QCoreApplication::applicationDirPath());
+    // What the account may read of routines and events, asked with the client program of the same
+    // connection; the database is named by the client's option, never inside the statements.
+    const auto ask = [&](const QString& Sql) {
+        return KomutCalistir(QStringLiteral("mysql"),
+                             connection + QStringList{QStringLiteral("--default-character-set=utf8mb4"),
+                                                      QStringLiteral("--batch"), QStringLiteral("--skip-column-names"),
+                                                      QStringLiteral("--database=") + kaynak,
+                                                      QStringLiteral("--execute=") + Sql},
+                             workDir);
+    };
+    const TKomutSonucu routineCounts =
+        ask(QStringLiteral("SELECT COUNT(*), COUNT(ROUTINE_DEFINITION) FROM information_schema.ROUTINES "
+                           "WHERE ROUTINE_SCHEMA = DATABASE()"));
+    const TKomutSonucu procTable = ask(QStringLiteral("SELECT COUNT(*) FROM mysql.proc WHERE db = DATABASE()"));
+    const TKomutSonucu events = ask(QStringLiteral("SHOW EVENTS"));
+    const TMySqlDumpExtras extras = MySqlDumpExtras(routineCounts, procTable, events);
+
+    const QStringList arguments =
+        connection + extras.Options + QStringList{QStringLiteral("--result-file=") + dump, kaynak};
+    NoteRunFile(dump);
+    const TKomutSonucu result = KomutCalistir(QStringLiteral("mysqldump"), arguments, workDir);
     optionFile.remove();
     if (result.ExitCode != 0 || !dumpCompleted(dump)) {
         fail(dumpFailureText(result));
         return;
     }
+    // The backup stands without what the account may not read; the history says what that is.
+    if (!extras.Note.isEmpty())
+        YedekLogEkle(Row, extras.Note, 1);
 
     if (JobNumber(Row, "ZIP") == 1) {
         const QString zipName = ChangeFileExt(dump, QStringLiteral(".zip"));

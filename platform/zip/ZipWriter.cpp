@@ -1,20 +1,28 @@
 #include "ZipWriter.h"
 
+#include "CompressionPipeline.h"
+#include "ZipArchiveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cerrno>
+#include <ctime>
 #include <exception>
-#include <fcntl.h>
-#include <memory>
+#include <optional>
+#include <system_error>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
-#include <zip.h>
+#include <zlib.h>
 
 namespace archive {
 
-static_assert(ZipWriter::Cancelled == ZIP_ER_CANCELLED && ZipWriter::NoError == ZIP_ER_OK);
+using detail::Block;
+using detail::ZipError;
+
+static_assert(ZipWriter::BlockSize == qint64(detail::CompressionPipeline::BlockSize));
+static_assert(ZipWriter::Cancelled == detail::ErrCancelled);
 
 const QStringList& defaultStoredSuffixes()
 {
@@ -50,87 +58,77 @@ bool hasStoredSuffix(const QString& path, const QStringList& suffixes)
     return false;
 }
 
-QString describeError(int zipCode, int systemCode)
+// The MS-DOS date and time of a modification time, in local time; times before 1980 become 1 January 1980.
+void setDosTime(detail::ZipEntryRecord& entry, time_t mtime)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_error_set(&error, zipCode, systemCode);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
+    struct tm t {};
+    if (!localtime_r(&mtime, &t) || t.tm_year < 80) {
+        entry.dosTime = 0;
+        entry.dosDate = (1 << 5) | 1;
+        return;
+    }
+    entry.dosTime = uint16_t((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec >> 1));
+    entry.dosDate = uint16_t(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
 }
 
-struct ZipArchiveCloser {
-    void operator()(zip_t* za) const { zip_discard(za); }
-};
-using ZipArchivePtr = std::unique_ptr<zip_t, ZipArchiveCloser>;
+// A local header gets room for 64-bit sizes when the file, compressed or stored and encrypted, may reach 4 GiB.
+bool needsZip64Header(qint64 size)
+{
+    return quint64(size) >= 0xFFFFFFFFull - (1ull << 20);
+}
+
+// The last byte of an entry's encryption header. Encrypted entries carry the data-descriptor flag, with which
+// unzip programs compare that byte with the high byte of the entry's time (not of its CRC, unknown yet).
+uint8_t checkByte(const detail::ZipEntryRecord& entry)
+{
+    return uint8_t(entry.dosTime >> 8);
+}
 
 } // namespace
 
-struct ZipEntrySource;
-
-// The state of one write(): the files with their sizes and the progress by bytes.
+// The state of one write(): the entries, the progress by bytes and the outcome.
 struct ZipWriteJob {
     explicit ZipWriteJob(ZipWriter& w) : writer(w) {}
 
-    // Counts n bytes just read from entry and reports when the interval has passed. False when the progress
-    // handler threw (the exception is kept for write() to rethrow).
-    bool bytesRead(const ZipEntrySource& entry, qint64 n);
+    bool fail(const ZipError& error)
+    {
+        if (!failure.failed())
+            failure = error;
+        return false;
+    }
+    // Reports the bytes read; false when the progress handler threw or a cancel was asked for.
+    bool takeReads(const std::vector<detail::ReadEvent>& reads);
     bool report(const QString& item, bool last);
+    // Writes the archive's entries from the pipeline's blocks; false on a failure or a cancel.
+    bool writeEntries(detail::CompressionPipeline& pipeline, detail::ZipArchiveFile& archive,
+                      const std::optional<detail::TraditionalCipher>& start);
 
     ZipWriter& writer;
-    std::vector<std::unique_ptr<ZipEntrySource>> entries;
+    std::vector<QString> paths;
+    std::vector<detail::ZipEntryRecord> entries;
     qint64 bytesDone = 0;
     qint64 bytesTotal = 0;
     bool reported = false;
     std::chrono::steady_clock::time_point lastReport;
-    const ZipEntrySource* failedEntry = nullptr;
+    ZipError failure;
     std::exception_ptr handlerError;
 };
 
-// One file as a libzip source: opened when libzip starts its entry, read in libzip's chunks, closed after.
-struct ZipEntrySource {
-    ZipEntrySource(ZipWriteJob& j, const QString& p) : job(j), path(p), nativePath(QFile::encodeName(p))
-    {
-        zip_error_init(&error);
-    }
-    ~ZipEntrySource()
-    {
-        closeFile();
-        zip_error_fini(&error);
-    }
-    void closeFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-    zip_int64_t fail(int zipCode, int systemCode)
-    {
-        zip_error_set(&error, zipCode, systemCode);
-        job.failedEntry = this;
-        return -1;
-    }
-
-    ZipWriteJob& job;
-    QString path;
-    QByteArray nativePath;
-    qint64 size = 0;
-    time_t mtime = 0;
-    mode_t mode = 0;
-    int fd = -1;
-    zip_error_t error;
-};
-
-bool ZipWriteJob::bytesRead(const ZipEntrySource& entry, qint64 n)
+bool ZipWriteJob::takeReads(const std::vector<detail::ReadEvent>& reads)
 {
-    bytesDone += n;
-    const auto now = std::chrono::steady_clock::now();
-    if (reported && now - lastReport < writer.FProgressInterval)
-        return true;
-    lastReport = now;
-    reported = true;
-    return report(entry.path, false);
+    for (const detail::ReadEvent& read : reads) {
+        bytesDone += read.bytes;
+        const auto now = std::chrono::steady_clock::now();
+        if (reported && now - lastReport < writer.FProgressInterval)
+            continue;
+        lastReport = now;
+        reported = true;
+        if (!report(paths[size_t(read.file)], false))
+            return false;
+    }
+    if (writer.isCancelRequested())
+        return fail({detail::ErrCancelled, 0, {}});
+    return true;
 }
 
 bool ZipWriteJob::report(const QString& item, bool last)
@@ -148,69 +146,67 @@ bool ZipWriteJob::report(const QString& item, bool last)
         return true;
     } catch (...) {
         handlerError = std::current_exception();
-        return false;
+        return fail({detail::ErrInternal, 0, {}});
     }
 }
 
-namespace {
-
-zip_int64_t readEntry(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+bool ZipWriteJob::writeEntries(detail::CompressionPipeline& pipeline, detail::ZipArchiveFile& archive,
+                               const std::optional<detail::TraditionalCipher>& start)
 {
-    auto* entry = static_cast<ZipEntrySource*>(userdata);
-    switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-        entry->closeFile();
-        entry->fd = ::open(entry->nativePath.constData(), O_RDONLY | O_CLOEXEC);
-        if (entry->fd < 0)
-            return entry->fail(ZIP_ER_OPEN, errno);
-        ::posix_fadvise(entry->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        return 0;
-    case ZIP_SOURCE_READ: {
-        ssize_t n;
-        do
-            n = ::read(entry->fd, data, len);
-        while (n < 0 && errno == EINTR);
-        if (n < 0)
-            return entry->fail(ZIP_ER_READ, errno);
-        if (n > 0 && !entry->job.bytesRead(*entry, n))
-            return entry->fail(ZIP_ER_INTERNAL, 0);
-        return n;
+    std::optional<detail::TraditionalCipher> cipher; // the entry being written, when it is encrypted by this thread
+    std::vector<detail::ReadEvent> reads;
+    ZipError error;
+    for (size_t written = 0; written < entries.size();) {
+        reads.clear();
+        Block* block = pipeline.next(std::chrono::milliseconds(50), reads);
+        if (!takeReads(reads))
+            return false;
+        if (!block)
+            continue;
+        if (block->error.failed())
+            return fail(block->error);
+        detail::ZipEntryRecord& entry = entries[size_t(block->file)];
+        if (block->first) {
+            if (!archive.beginEntry(entry, error))
+                return fail(error);
+            if (entry.encrypted) {
+                uint8_t header[detail::TraditionalCipher::HeaderSize];
+                if (!block->sealed) {
+                    cipher = start;
+                    cipher->writeHeader(header, checkByte(entry));
+                }
+                if (!archive.write(block->sealed ? block->header : header, sizeof header, error))
+                    return fail(error);
+                entry.compressedSize = sizeof header;
+            }
+            entry.crc = block->crc;
+        } else {
+            entry.crc = uint32_t(crc32_combine(entry.crc, block->crc, z_off_t(block->inputSize)));
+        }
+        if (entry.encrypted && !block->sealed)
+            cipher->encrypt(block->data.get(), block->size);
+        if (!archive.write(block->data.get(), block->size, error))
+            return fail(error);
+        entry.size += block->inputSize;
+        entry.compressedSize += block->size;
+        if (block->last) {
+            if (!archive.endEntry(entry, error)) {
+                error.path = paths[size_t(block->file)];
+                return fail(error);
+            }
+            ++written;
+        }
+        pipeline.release();
     }
-    case ZIP_SOURCE_CLOSE:
-        entry->closeFile();
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &entry->error);
-        if (!st)
-            return -1;
-        zip_stat_init(st);
-        st->size = zip_uint64_t(entry->size); // lets libzip decide on Zip64 and check the cancel as it goes
-        st->mtime = entry->mtime;
-        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&entry->error, data, len);
-    case ZIP_SOURCE_FREE:
-        entry->closeFile();
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        zip_error_set(&entry->error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
+    return true;
 }
-
-int cancelRequested(zip_t*, void* userdata)
-{
-    return static_cast<const ZipWriter*>(userdata)->isCancelRequested() ? 1 : 0;
-}
-
-} // namespace
 
 ZipWriter::ZipWriter() : FStoredSuffixes(defaultStoredSuffixes()) {}
+
+int ZipWriter::workerCount() const
+{
+    return FWorkers > 0 ? FWorkers : std::max(1, QThread::idealThreadCount());
+}
 
 void ZipWriter::addFile(const QString& path)
 {
@@ -237,80 +233,84 @@ bool ZipWriter::write(const QString& archivePath)
 
     FErrorCode = NoError;
     FErrorText.clear();
-    auto fail = [this](int code, const QString& text) {
-        FErrorCode = code;
-        FErrorText = text;
+    auto fail = [this](const ZipError& error) {
+        FErrorCode = error.code;
+        FErrorText = error.text();
         return false;
     };
-    if (FFiles.isEmpty())
-        return fail(ZIP_ER_INVAL, describeError(ZIP_ER_INVAL, 0) + QStringLiteral(": no files to add"));
+    if (FFiles.isEmpty()) {
+        FErrorCode = detail::ErrInvalid;
+        FErrorText = ZipError{detail::ErrInvalid, 0, {}}.text() + QStringLiteral(": no files to add");
+        return false;
+    }
 
     ZipWriteJob job(*this);
+    std::vector<detail::PipelineFile> files;
+    const QByteArray password = FPassword.toUtf8();
+    const std::optional<detail::TraditionalCipher> cipher =
+        password.isEmpty() ? std::nullopt : std::optional<detail::TraditionalCipher>(password);
     for (const QString& path : FFiles) {
-        auto entry = std::make_unique<ZipEntrySource>(job, path);
+        detail::PipelineFile file;
+        file.path = path;
+        file.nativePath = QFile::encodeName(path);
         struct stat st {};
         int statError = 0;
-        if (::stat(entry->nativePath.constData(), &st) != 0)
+        if (::stat(file.nativePath.constData(), &st) != 0)
             statError = errno;
         else if (S_ISDIR(st.st_mode))
             statError = EISDIR;
         if (statError != 0)
-            return fail(ZIP_ER_OPEN, describeError(ZIP_ER_OPEN, statError) + QStringLiteral(" (%1)").arg(path));
-        entry->size = st.st_size;
-        entry->mtime = st.st_mtime;
-        entry->mode = st.st_mode;
+            return fail({detail::ErrOpen, statError, path});
+        file.size = st.st_size;
+        file.stored = hasStoredSuffix(path, FStoredSuffixes);
+        detail::ZipEntryRecord entry;
+        entry.name = zipEntryName(path).toUtf8();
+        setDosTime(entry, st.st_mtime);
+        entry.unixMode = st.st_mode;
+        entry.stored = file.stored;
+        entry.encrypted = cipher.has_value();
+        entry.zip64Header = needsZip64Header(st.st_size);
+        file.checkByte = checkByte(entry);
         job.bytesTotal += st.st_size;
+        job.paths.push_back(path);
         job.entries.push_back(std::move(entry));
+        files.push_back(std::move(file));
     }
 
-    // A folder that cannot be made shows as libzip's own failure to create the archive below.
+    // A folder that cannot be made shows as the failure to create the archive below.
     QDir().mkpath(QFileInfo(archivePath).absolutePath());
-    int openError = 0;
-    ZipArchivePtr za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError));
-    if (!za) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, openError);
-        const QString text = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        return fail(openError, text);
-    }
-    auto archiveError = [&]() {
-        return fail(zip_error_code_zip(zip_get_error(za.get())), QString::fromUtf8(zip_strerror(za.get())));
-    };
-    zip_register_cancel_callback_with_state(za.get(), cancelRequested, nullptr, this);
+    detail::ZipArchiveFile archive;
+    ZipError error;
+    if (!archive.create(archivePath, error))
+        return fail(error);
 
-    const QByteArray password = FPassword.toUtf8();
-    for (const auto& entry : job.entries) {
-        zip_source_t* source = zip_source_function(za.get(), readEntry, entry.get());
-        if (!source)
-            return archiveError();
-        const QByteArray name = zipEntryName(entry->path).toUtf8();
-        const zip_int64_t index = zip_file_add(za.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            return archiveError();
+    bool written = false;
+    if (isCancelRequested()) {
+        job.fail({detail::ErrCancelled, 0, {}});
+    } else {
+        // No more workers than blocks to compress.
+        qint64 blocks = 0;
+        for (const detail::PipelineFile& file : files)
+            blocks += file.size / BlockSize + 1;
+        const int workers = int(std::min<qint64>(workerCount(), blocks));
+        try {
+            detail::CompressionPipeline pipeline(std::move(files), workers, CompressionLevel, cipher);
+            written = job.writeEntries(pipeline, archive, cipher);
+        } catch (const std::bad_alloc&) {
+            job.fail({detail::ErrMemory, 0, {}});
+        } catch (const std::system_error&) {
+            job.fail({detail::ErrInternal, 0, {}}); // no thread could be started
         }
-        const auto at = zip_uint64_t(index);
-        const bool stored = hasStoredSuffix(entry->path, FStoredSuffixes);
-        const zip_uint32_t unixAttributes = zip_uint32_t(entry->mode & 0xFFFF) << 16;
-        const zip_uint32_t level = stored ? 0 : CompressionLevel;
-        if (zip_set_file_compression(za.get(), at, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, level)
-            || zip_file_set_external_attributes(za.get(), at, 0, ZIP_OPSYS_UNIX, unixAttributes)
-            || (!password.isEmpty() && zip_file_set_encryption(za.get(), at, ZIP_EM_TRAD_PKWARE, password.constData())))
-            return archiveError();
+        if (written && !archive.commit(error))
+            written = job.fail(error);
     }
-
-    if (zip_close(za.get()) != 0) {
-        archiveError();
-        if (job.failedEntry && (FErrorCode == ZIP_ER_OPEN || FErrorCode == ZIP_ER_READ))
-            FErrorText += QStringLiteral(" (%1)").arg(job.failedEntry->path);
-        za.reset(); // discards the archive being written: nothing of it stays
+    if (!written) {
+        archive.discard(); // nothing of the archive being written stays
         if (job.handlerError)
             std::rethrow_exception(job.handlerError);
-        return false;
+        return fail(job.failure);
     }
-    za.release(); // zip_close freed it
-    job.report(job.entries.back()->path, true);
+    job.report(job.paths.back(), true);
     if (job.handlerError)
         std::rethrow_exception(job.handlerError);
     return true;

@@ -1,13 +1,21 @@
 #pragma once
-// Writes zip archives of files given by their full paths, on libzip.
+// Writes zip archives of files given by their full paths, compressing on every core.
 //
 // Every entry is named after the file's absolute path without its leading "/" (UTF-8, flagged as such),
 // compressed with deflate level 6, or stored when its suffix is one of storedSuffixes() (compared without
 // regard to case: these formats are compressed already). With a password every entry is encrypted with the
 // traditional PKWARE method, which every unzip program reads; the password's UTF-8 bytes are the key.
 // Each entry keeps its file's modification time and permission bits; a symlink adds the file it points to.
-// The files are read while the archive is written (never whole into memory), so memory stays flat in the
-// size of the files; progress is reported by bytes read.
+// Entries whose sizes or offsets need it get Zip64 fields. The archive is an ordinary zip file: each entry's
+// data is one deflate stream, whatever the number of threads that made it.
+//
+// One reader thread reads the files in order, in blocks of BlockSize bytes, and a pool of workers (one per
+// core available to the process) compresses the blocks at the same time; a large file's blocks are compressed
+// in parallel and joined into its one stream. At most 2 × workers + 2 blocks are read and not yet written, so
+// memory stays flat in the size of the files: at most (3 × workers + 2) buffers of a little over BlockSize,
+// one compressor (under 1 MiB) per worker and a 512 KiB write buffer, whatever the files' sizes. The archive
+// is written into a temporary file beside it (see TemporaryInfix); no other file is made. Progress is
+// reported by bytes read.
 //
 // Threads: one thread sets a writer up and runs write(); progress handlers run on that thread, inside
 // write(). cancel(), isCancelRequested() and resetCancel() may be called from any thread at any time.
@@ -40,10 +48,16 @@ QString zipEntryName(const QString& path);
 
 class ZipWriter {
 public:
-    // Error codes are libzip's (ZIP_ER_*, zip.h); these are the ones callers test for.
+    // Error codes are numbered as libzip numbers its errors (ZIP_ER_* of zip.h), so that the numbers in job logs
+    // keep their meaning; these are the ones callers test for.
     static constexpr int NoError = 0;
     static constexpr int Cancelled = 32; // ZIP_ER_CANCELLED
     static constexpr int CompressionLevel = 6;
+    // A file is read, and compressed, in blocks of this many bytes.
+    static constexpr qint64 BlockSize = 1 << 20;
+    // The temporary file of a write is named after the archive followed by this and six random letters, in
+    // the archive's folder; it takes the archive's name when the archive is complete and is removed otherwise.
+    static constexpr const char* TemporaryInfix = ".qozip-";
     // The default time between two progress reports.
     static constexpr std::chrono::milliseconds DefaultProgressInterval{250};
 
@@ -62,6 +76,10 @@ public:
     // failure; its exception leaves write() after the archive was discarded.
     void setProgressHandler(ZipProgressHandler handler) { FProgress = std::move(handler); }
     void setProgressInterval(std::chrono::milliseconds interval) { FProgressInterval = interval; }
+    // The number of compressing threads; 0 (the default) takes one per core available to the process
+    // (QThread::idealThreadCount()).
+    void setWorkerCount(int workers) { FWorkers = workers; }
+    int workerCount() const;
 
     // The files of the next archive, in the order they are written. A path whose entry name is already
     // listed is not added twice. The list stays after write().
@@ -78,11 +96,13 @@ public:
     // its missing folders. The archive appears only when it is complete: on any failure (a cancel included)
     // nothing is left at archivePath, or the file that stood there before stays as it was. Returns true on
     // success; false with errorCode() and errorText() set otherwise (an empty list fails with ZIP_ER_INVAL, a
-    // file that cannot be read with ZIP_ER_OPEN or ZIP_ER_READ, a cancel with Cancelled). write() consumes a
-    // cancel request: the request is clear when it returns. Never throws, except what a progress handler throws.
+    // file that cannot be opened or read with ZIP_ER_OPEN or ZIP_ER_READ, a cancel with Cancelled). Each file is
+    // read to its end as it is then, however its size changed since the write began. write() consumes a
+    // cancel request: the request is clear when it returns; a cancel ends the write within a fraction of a
+    // second. Never throws, except what a progress handler throws.
     bool write(const QString& archivePath);
 
-    // libzip's error code of the last write (NoError after a success) and its English description.
+    // The error code of the last write (NoError after a success) and its English description, as libzip words it.
     int errorCode() const { return FErrorCode; }
     const QString& errorText() const { return FErrorText; }
 
@@ -100,6 +120,7 @@ private:
     QStringList FStoredSuffixes;
     ZipProgressHandler FProgress;
     std::chrono::milliseconds FProgressInterval = DefaultProgressInterval;
+    int FWorkers = 0;
     QStringList FFiles;
     QSet<QString> FEntryNames;
     std::atomic<bool> FCancel{false};

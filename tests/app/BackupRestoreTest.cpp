@@ -15,6 +15,7 @@
 #include "Forms.h"
 #include "K_BackupRestoreU.h"
 #include "PageControl.h"
+#include "ProgressFormU.h"
 #include "QoGenelU.h"
 #include "ModalFormWatch.h"
 #include "QOFormHeader.h"
@@ -297,16 +298,23 @@ TEST_F(FullRestore, TheCommandIsRefusedWhileTheJobIsEditedForAnEmptyListAndDurin
         auto c = f.connect();
         c->exec("UPDATE YEDEK SET MANUELYEDEKAL=1 WHERE BLKODU=2");
     }
+    // A manual run shows its progress window modally until it ends: the command is tried from inside it.
+    ModalFormWatch watch(
+        [&](QWidget* Modal) {
+            EXPECT_NE(qobject_cast<TProgressFormF*>(Modal), nullptr);
+            EXPECT_TRUE(TAnaF::RunInProgress());
+            {
+                AnswerBook book;
+                auto jobs = jobDataset(1);
+                app::OpenRestoreTool(*jobs, &navigator);
+                EXPECT_EQ(book.texts, QStringList{"Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."});
+            }
+            hold->store(false);
+        },
+        30000);
     AnaF->StartManualRun();
-    ASSERT_TRUE(processEventsUntil([] { return TAnaF::RunInProgress(); }, 10000));
-    {
-        AnswerBook book;
-        auto jobs = jobDataset(1);
-        app::OpenRestoreTool(*jobs, &navigator);
-        EXPECT_EQ(book.texts, QStringList{"Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz."});
-    }
+    EXPECT_TRUE(processEventsUntil([&] { return watch.answered() && !TAnaF::RunInProgress() && !D_Genel->ManuelYedekleme; }, 60000));
     hold->store(false);
-    EXPECT_TRUE(processEventsUntil([] { return !TAnaF::RunInProgress() && !D_Genel->ManuelYedekleme; }, 60000));
 }
 
 TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGateway)

@@ -47,7 +47,9 @@ protected:
                            "(3,NULL,0),(4,'tırnak '' ve \\\\ ters',7);"
                            "CREATE DATABASE gizli;"
                            "CREATE USER 'yedekci'@'127.0.0.1' IDENTIFIED BY '%1';"
-                           "GRANT SELECT, LOCK TABLES, SHOW VIEW, EVENT, TRIGGER ON muhasebe.* TO 'yedekci'@'127.0.0.1';")
+                           "GRANT SELECT, LOCK TABLES, SHOW VIEW, EVENT, TRIGGER ON muhasebe.* TO 'yedekci'@'127.0.0.1';"
+                           // and every routine's body: the account dumps the whole database
+                           "GRANT SELECT ON mysql.proc TO 'yedekci'@'127.0.0.1';")
                            .arg(password));
     }
     static void TearDownTestSuite() { server.reset(); }
@@ -84,14 +86,16 @@ protected:
         return QString::fromUtf8(client.readAllStandardOutput());
     }
 
-    // A stand-in mysqldump in its own folder (put first on PATH) that records its arguments, one a line, into
-    // the file "args" beside it, then runs Command with them.
-    QString standIn(const QString& Command)
+    // A stand-in Program (mysqldump or the client mysql) in its own folder (put first on PATH) that records
+    // the arguments of its last call, one a line, into the file "<Program>.args" beside it, then runs Command
+    // with them.
+    QString standIn(const QString& Command, const QString& Program = "mysqldump")
     {
         const QString bin = dir.file("bin");
         QDir().mkpath(bin);
-        const QString script = bin + "/mysqldump";
-        testing_support::writeBytes(script, ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + bin + "/args'\n" + Command + "\n").toUtf8());
+        const QString script = bin + "/" + Program;
+        testing_support::writeBytes(
+            script, ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + script + ".args'\n" + Command + "\n").toUtf8());
         ::chmod(QFile::encodeName(script).constData(), 0755);
         return bin;
     }
@@ -132,9 +136,56 @@ TEST(MySqlJobSettings, ServerOfTheInstanceAndTheOptionFileText)
     EXPECT_EQ(TD_Genel::MySqlOptionFileText("a\nb"), "[client]\npassword=\"a\\nb\"\n");
 }
 
+TEST(MySqlJobSettings, WhatTheAccountMayReadDecidesTheDumpOptionsAndTheNote)
+{
+    using Answer = TD_Genel::TKomutSonucu;
+    const Answer ok0{"0\t0\n", true, 0}, ok2{"2\t2\n", true, 0}, seenNotRead{"2\t0\n", true, 0}, own{"1\t1\n", true, 0};
+    const Answer done{"", true, 0};
+    const Answer procDenied{
+        "ERROR 1142 (42000) at line 1: SELECT command denied to user 'u'@'h' for table `mysql`.`proc`\n", true, 1};
+    const Answer procMissing{"ERROR 1146 (42S02) at line 1: Table 'mysql.proc' doesn't exist\n", true, 1};
+    const Answer eventsDenied{"ERROR 1044 (42000) at line 1: Access denied for user 'u'@'h' to database 'd'\n", true,
+                              1};
+    const Answer lost{"ERROR 2013 (HY000): Lost connection to server during query\n", true, 1};
+    const Answer noClient{"mysql: No such file or directory", false, -1};
+    const QString both = "Yordamlar ve zamanlanmış olaylar yedeğe alınamadı: yetki yok.";
+    const QString partly = "Yordamların bir kısmı yedeğe alınmamış olabilir: ";
+    const struct {
+        const char* name;
+        Answer counts, proc, events;
+        QStringList options;
+        QString note;
+    } cases[] = {
+        {"reads everything", ok2, ok0, done, {"--routines", "--events"}, ""},
+        {"reads everything of a database without routines", ok0, ok0, done, {"--routines", "--events"}, ""},
+        {"tables only", ok0, procDenied, eventsDenied, {"--routines"}, both},
+        {"sees routines it may not read", seenNotRead, procDenied, done, {"--events"},
+         "Yordamlar yedeğe alınamadı: yetki yok."},
+        {"reads only its own routines", own, procDenied, eventsDenied, {"--routines"},
+         "Zamanlanmış olaylar yedeğe alınamadı: yetki yok. " + partly + "yetki yok."},
+        {"a server without mysql.proc", own, procMissing, done, {"--routines", "--events"},
+         partly + "ERROR 1146 (42S02) at line 1: Table 'mysql.proc' doesn't exist"},
+        {"different reasons", ok0, procDenied, lost, {"--routines"},
+         "Yordamlar yedeğe alınamadı: yetki yok. Zamanlanmış olaylar yedeğe alınamadı: "
+         "ERROR 2013 (HY000): Lost connection to server during query"},
+        {"no client program", noClient, noClient, noClient, {},
+         "Yordamlar ve zamanlanmış olaylar yedeğe alınamadı: mysql: No such file or directory"},
+        {"an answer that is no count", {"beklenmedik\n", true, 0}, ok0, done, {"--events"},
+         "Yordamlar yedeğe alınamadı: beklenmedik"},
+        {"a silent failure", {"", true, 1}, ok0, done, {"--events"}, "Yordamlar yedeğe alınamadı: Çıkış kodu: 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TD_Genel::TMySqlDumpExtras extras = TD_Genel::MySqlDumpExtras(c.counts, c.proc, c.events);
+        EXPECT_EQ(extras.Options, c.options);
+        EXPECT_EQ(extras.Note, c.note);
+    }
+}
+
 TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePasswordStaysInTheOptionFile)
 {
     const QString bin = standIn("exec /usr/bin/mysqldump \"$@\"");
+    standIn("exec /usr/bin/mysql \"$@\"", "mysql");
     addMySqlJob({{"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 3}});
     addMySqlJob({{"ADI", "Sıkıştırılmış"}, {"ZIP", 1}, {"HEDEF2", target(2)}}, 2);
     {
@@ -159,14 +210,24 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     EXPECT_EQ(query("CHECKSUM TABLE geri.cari EXTENDED").section(u'\t', 1), original);
     EXPECT_EQ(query("SELECT ad FROM geri.cari WHERE id=1").trimmed(), "Şişli Ağaç İşleri");
 
-    // What mysqldump was given: the option file first, no password anywhere; the file is gone.
-    const QStringList arguments = QString::fromUtf8(readBytes(bin + "/args")).split(u'\n', Qt::SkipEmptyParts);
+    // What mysqldump was given (the account reads routines and events: both go in), and the client that asked
+    // what the account may read: the option file first, no password anywhere; the file is gone.
+    const QStringList connection{"-u", "yedekci", "-h", "127.0.0.1", "-P", QString::number(server->port())};
+    const auto argumentsOf = [&bin](const QString& Program) {
+        return QString::fromUtf8(readBytes(bin + "/" + Program + ".args")).split(u'\n', Qt::SkipEmptyParts);
+    };
+    const QStringList arguments = argumentsOf("mysqldump");
     ASSERT_FALSE(arguments.isEmpty());
     EXPECT_TRUE(arguments.first().startsWith("--defaults-extra-file=")) << arguments.first().toStdString();
-    EXPECT_EQ(arguments.mid(1), QStringList({"-u", "yedekci", "-h", "127.0.0.1", "-P", QString::number(server->port()),
-                                             "--result-file=" + dump, "muhasebe"}));
+    EXPECT_EQ(arguments.mid(1),
+              connection + QStringList({"--routines", "--events", "--result-file=" + dump, "muhasebe"}));
     EXPECT_FALSE(QFileInfo::exists(arguments.first().section(u'=', 1)));
-    for (const QString& a : arguments)
+    const QStringList client = argumentsOf("mysql");
+    ASSERT_GT(client.size(), connection.size());
+    EXPECT_EQ(client.first(), arguments.first());
+    EXPECT_EQ(client.mid(1, connection.size()), connection);
+    EXPECT_TRUE(client.contains("--database=muhasebe"));
+    for (const QString& a : arguments + client)
         EXPECT_FALSE(a.contains("a b;")) << a.toStdString();
     EXPECT_EQ(filesHolding("a b;$(touch"), QStringList());
     EXPECT_FALSE(QFileInfo::exists("/tmp/qo-yok"));
@@ -179,6 +240,105 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     const QString zipped = runProgram("unzip", {"-p", folder + "muhasebe.zip"});
     EXPECT_TRUE(zipped.contains("Şişli Ağaç İşleri"));
     EXPECT_TRUE(zipped.trimmed().split(u'\n').last().startsWith("-- Dump completed"));
+}
+
+TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistoryNamesWhatStaysOut)
+{
+    // A view, a trigger that fills a second table, two procedures (one defined by the account sahip), a
+    // function and an event.
+    ASSERT_TRUE(server->runSql(
+        "CREATE DATABASE uygulama CHARACTER SET utf8mb4; USE uygulama;"
+        "CREATE TABLE siparis (id INT PRIMARY KEY, ad VARCHAR(50), tutar DECIMAL(10,2));"
+        "CREATE TABLE kayit (id INT AUTO_INCREMENT PRIMARY KEY, siparis INT);"
+        "CREATE TRIGGER siparis_ai AFTER INSERT ON siparis FOR EACH ROW INSERT INTO kayit (siparis) VALUES (NEW.id);"
+        "INSERT INTO siparis VALUES (1,'Şişli',10.5),(2,'Çağlayan',3),(3,NULL,99.99);"
+        "CREATE VIEW buyuk AS SELECT id, ad FROM siparis WHERE tutar > 5;\n"
+        "DELIMITER ;;\n"
+        "CREATE PROCEDURE toplam(OUT t DECIMAL(12,2)) BEGIN SELECT SUM(tutar) INTO t FROM siparis; END;;\n"
+        "CREATE FUNCTION kdv(x DECIMAL(10,2)) RETURNS DECIMAL(10,2) DETERMINISTIC RETURN x * 1.2;;\n"
+        "DELIMITER ;\n"
+        "CREATE EVENT temizle ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' DISABLE DO DELETE FROM kayit;"
+        "CREATE USER 'sahip'@'127.0.0.1' IDENTIFIED BY 'gizli';"
+        "CREATE DEFINER='sahip'@'127.0.0.1' PROCEDURE sayim(OUT n INT) SELECT COUNT(*) INTO n FROM uygulama.siparis;"))
+        << server->errorText().toStdString();
+
+    const QStringList always{"VIEW buyuk", "TRIGGER siparis_ai"};
+    const QStringList routinesAndEvent{"PROCEDURE toplam", "FUNCTION kdv", "EVENT temizle", "PROCEDURE sayim"};
+    const QString tablesOnly = "SELECT, SHOW VIEW, TRIGGER, LOCK TABLES ON uygulama.*";
+    const struct {
+        const char* account;
+        QString grants;       // "<rights> ON <what>" of GRANT statements, "|" between them
+        QStringList restored; // of routinesAndEvent; the others must be missing after the reload
+        QString note;         // the history row before the completion, if any
+    } cases[] = {
+        {"tam", "ALL PRIVILEGES ON *.*", routinesAndEvent, ""},
+        {"yedek", "SELECT, SHOW VIEW, TRIGGER, LOCK TABLES, EVENT ON uygulama.*|SELECT ON mysql.proc", routinesAndEvent,
+         ""},
+        {"kisitli", tablesOnly, {}, "Yordamlar ve zamanlanmış olaylar yedeğe alınamadı: yetki yok."},
+        // Routines it sees but may not read: mysqldump would stop at the first one.
+        {"veritabani", "ALL PRIVILEGES ON uygulama.*", {"EVENT temizle"}, "Yordamlar yedeğe alınamadı: yetki yok."},
+        {"sahip", tablesOnly, {"PROCEDURE sayim"},
+         "Zamanlanmış olaylar yedeğe alınamadı: yetki yok. "
+         "Yordamların bir kısmı yedeğe alınmamış olabilir: yetki yok."},
+    };
+
+    // The SHOW CREATE row of an object without its database's name (a view names it) and without the
+    // trigger's creation time; "" when the object is missing.
+    const auto showCreate = [](const QString& Database, const QString& Object) {
+        const QString kind = Object.section(u' ', 0, 0), name = Object.section(u' ', 1);
+        QString row = query("SHOW CREATE " + kind + " " + Database + "." + name).trimmed();
+        row.replace("`" + Database + "`.", "");
+        return kind == "TRIGGER" ? row.section(u'\t', 0, -2) : row;
+    };
+    const auto checksums = [](const QString& Database) {
+        QStringList values;
+        const QString rows = query(QString("CHECKSUM TABLE %1.siparis, %1.kayit EXTENDED").arg(Database));
+        for (const QString& line : rows.split(u'\n', Qt::SkipEmptyParts))
+            values << line.section(u'\t', 1);
+        return values;
+    };
+    const QStringList original = checksums("uygulama");
+    ASSERT_EQ(original.size(), 2);
+
+    qint64 id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        QString users = QString("CREATE USER IF NOT EXISTS '%1'@'127.0.0.1' IDENTIFIED BY 'gizli';").arg(c.account);
+        for (const QString& grant : c.grants.split(u'|'))
+            users += QString("GRANT %1 TO '%2'@'127.0.0.1';").arg(grant, c.account);
+        ASSERT_TRUE(server->runSql(users)) << server->errorText().toStdString();
+        const QString name = QString("Uygulama %1").arg(c.account);
+        addMySqlJob({{"ADI", name},
+                     {"KAYNAK", "uygulama"},
+                     {"DBUSERNAME", c.account},
+                     {"DBPASSWORD_ENC", EncryptToBase64("gizli")}},
+                    id);
+        run(id);
+
+        History expected;
+        if (!c.note.isEmpty())
+            expected << BackupJobFixture::HistoryRow{1, c.note};
+        expected << BackupJobFixture::HistoryRow{1, kDone};
+        EXPECT_EQ(history(id), expected);
+        const QString folder = runFolder(1, name);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"uygulama.Sql"});
+
+        const QString copy = QString("geri_%1").arg(c.account);
+        ASSERT_TRUE(server->runSql("CREATE DATABASE " + copy + " CHARACTER SET utf8mb4; USE " + copy + "; SOURCE " +
+                                   folder + "uygulama.Sql;"))
+            << server->errorText().toStdString();
+        EXPECT_EQ(checksums(copy), original);
+        for (const QString& object : always + routinesAndEvent) {
+            const QString restored = showCreate(copy, object);
+            if (always.contains(object) || c.restored.contains(object)) {
+                EXPECT_FALSE(restored.isEmpty()) << object.toStdString();
+                EXPECT_EQ(restored, showCreate("uygulama", object)) << object.toStdString();
+            } else {
+                EXPECT_EQ(restored, "") << object.toStdString();
+            }
+        }
+        ++id;
+    }
 }
 
 TEST_F(MySqlBackup, EveryFailureWritesOneErrorRowWithTheReasonAndRemovesTheRunFolder)
