@@ -6,6 +6,20 @@
 
 using namespace pascal;
 
+namespace {
+
+// A lookup as the host sees names: in the host's scope (the library's names and the host's own).
+template <class Lookup> auto inHostScope(Compiler& c, Lookup&& lookup)
+{
+    Scope* saved = c.scope;
+    c.scope = &c.hostScope;
+    auto found = lookup(c);
+    c.scope = saved;
+    return found;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------- classes
 
 QString TPSCompileTimeClass::Name() const
@@ -180,13 +194,9 @@ const Type* TPSPascalCompiler::AddBaseType(const QString& Name, int BaseTypeCode
 
 const Type* TPSPascalCompiler::FindType(const QString& Name) const
 {
-    Compiler& c = *FCore;
-    Scope* saved = c.scope;
-    c.scope = &c.hostScope;
-    const Type* type = c.findTypeByName(Name);
-    c.scope = saved;
+    const Type* type = inHostScope(*FCore, [&](Compiler& c) { return c.findTypeByName(Name); });
     if (type)
-        c.noteClassUse(type);
+        FCore->noteClassUse(type);
     return type;
 }
 
@@ -215,11 +225,7 @@ TPSCompileTimeClass* TPSPascalCompiler::AddClass(TPSCompileTimeClass* Parent, co
 
 TPSCompileTimeClass* TPSPascalCompiler::FindClass(const QString& Name)
 {
-    Compiler& c = *FCore;
-    Scope* saved = c.scope;
-    c.scope = &c.hostScope;
-    ClassInfo* info = c.findClassByName(Name);
-    c.scope = saved;
+    ClassInfo* info = inHostScope(*FCore, [&](Compiler& c) { return c.findClassByName(Name); });
     if (!info)
         return nullptr;
     auto& slot = FClasses[info];
