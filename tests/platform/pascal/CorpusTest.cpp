@@ -3,6 +3,8 @@
 
 #include "PascalTestSupport.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace pascal_test;

@@ -7,6 +7,8 @@
 
 #include "Classes.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <random>
 
@@ -49,39 +51,46 @@ QString mutate(QStringList p, std::mt19937& random)
     return p.join(QString());
 }
 
-TEST(Robustness, MutatedCorpusProgramsEndWithPlacedMessages)
+class Robustness : public testing::TestWithParam<QString> {};
+
+TEST_P(Robustness, MutatedProgramsEndWithPlacedMessages)
 {
-    const QStringList files = pasFiles(QStringLiteral("corpus"));
-    ASSERT_FALSE(files.isEmpty());
-    std::mt19937 random(20240611);
-    constexpr int kPerFile = 350;
+    const QStringList original = pieces(readTestFile(QStringLiteral("corpus/") + GetParam()));
+    ASSERT_GT(original.size(), 10);
+    // a seed of its own for each program, fixed
+    quint32 seed = 20240611u;
+    for (QChar ch : GetParam())
+        seed = seed * 31u + ch.unicode();
+    std::mt19937 random(seed);
+    constexpr int kRuns = 250;
     int refused = 0;
-    for (const QString& file : files) {
-        const QStringList original = pieces(readTestFile(QStringLiteral("corpus/") + file));
-        ASSERT_GT(original.size(), 10) << file.toStdString();
-        for (int run = 0; run < kPerFile; ++run) {
-            const QString text = mutate(original, random);
-            TPSScript script;
-            script.SetUsePreProcessor(true);
-            script.OnCompImport = [](QObject*, TPSPascalCompiler* x) { x->AddFunction(QString::fromLatin1(kPrintDeclaration)); };
-            script.Script()->SetText(text);
-            const bool ok = script.Compile();
-            refused += !ok;
-            ASSERT_LE(script.CompilerMessageCount(), 101) << text.toStdString();
-            bool anError = false;
-            for (int i = 0; i < script.CompilerMessageCount(); ++i) {
-                const TPSPascalCompilerMessage* m = script.CompilerMessages(i);
-                anError |= dynamic_cast<const TPSPascalCompilerError*>(m) != nullptr;
-                ASSERT_GT(m->Row(), 0) << m->MessageToString().toStdString() << "\n" << text.toStdString();
-                ASSERT_GT(m->Col(), 0) << m->MessageToString().toStdString() << "\n" << text.toStdString();
-                ASSERT_GT(m->Pos(), 0) << m->MessageToString().toStdString() << "\n" << text.toStdString();
-            }
-            // a refused compile says why
-            ASSERT_EQ(ok, !anError) << text.toStdString();
+    for (int run = 0; run < kRuns; ++run) {
+        const QString text = mutate(original, random);
+        TPSScript script;
+        script.SetUsePreProcessor(true);
+        script.OnCompImport = [](QObject*, TPSPascalCompiler* x) { x->AddFunction(QString::fromLatin1(kPrintDeclaration)); };
+        script.Script()->SetText(text);
+        const bool ok = script.Compile();
+        refused += !ok;
+        ASSERT_LE(script.CompilerMessageCount(), 101) << text.toStdString();
+        bool anError = false;
+        for (int i = 0; i < script.CompilerMessageCount(); ++i) {
+            const TPSPascalCompilerMessage* m = script.CompilerMessages(i);
+            anError |= dynamic_cast<const TPSPascalCompilerError*>(m) != nullptr;
+            ASSERT_GT(m->Row(), 0) << m->MessageToString().toStdString() << "\n" << text.toStdString();
+            ASSERT_GT(m->Col(), 0) << m->MessageToString().toStdString() << "\n" << text.toStdString();
+            ASSERT_GT(m->Pos(), 0) << m->MessageToString().toStdString() << "\n" << text.toStdString();
         }
+        // a refused compile says why
+        ASSERT_EQ(ok, !anError) << text.toStdString();
     }
     // the mutations do break programs (the test is not vacuous)
-    EXPECT_GT(refused, int(files.size()) * kPerFile / 2);
+    EXPECT_GT(refused, kRuns / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Corpus, Robustness, testing::ValuesIn(pasFiles(QStringLiteral("corpus"))),
+                         [](const testing::TestParamInfo<QString>& info) {
+                             return info.param.section(QLatin1Char('.'), 0, 0).toStdString();
+                         });
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace pascal_test;
