@@ -19,18 +19,21 @@ function(qo_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# qo_add_test(<target> [DEPS <targets>...] [SOURCES <files>...])
+# qo_add_test(<target> [DEPS <targets>...] [SOURCES <files>...] [LABEL <label>])
 # One GoogleTest executable per test folder, built in that folder's build folder, every test registered
 # with ctest and labelled with the folder below tests/ ("platform/db", "qolib/core", "engine"), so that
-# `ctest -L engine` or `ctest -L qolib` runs one area.
+# `ctest -L engine` or `ctest -L qolib` runs one area; LABEL adds one more label.
 function(qo_add_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${target} ${_sources} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   target_compile_options(${target} PRIVATE ${QO_WARNINGS})
   target_link_libraries(${target} PRIVATE qo_test_main qo_test_support ${ARG_DEPS})
   file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_LABEL)
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABEL})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -1,0 +1,7 @@
+var
+  Count: Integer;
+  Name: string;
+begin
+  Name := 'x';
+  Count := Name;
+end.

@@ -1,0 +1,5 @@
+function GetPid: Integer; cdecl; external 'c' name 'getpid';
+
+begin
+  Print('x');
+end.

@@ -1,0 +1,5 @@
+var
+  A: Integer;
+begin
+  A := 1;
+  Print(IntToStr(A));

@@ -1,0 +1,5 @@
+begin
+  Probe.Name := 'x';
+  Probe.Count := 2;
+  Print(IntToStr(Probe.Count));
+end.

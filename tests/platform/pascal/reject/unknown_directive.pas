@@ -1,0 +1,7 @@
+var
+  S: string;
+begin
+  S := '{$FilePath}';
+  {$FilePath}
+  Print(S);
+end.

@@ -1,0 +1,8 @@
+program Probe;
+
+uses
+  SysUtils, NoSuchUnit;
+
+begin
+  Print('x');
+end.

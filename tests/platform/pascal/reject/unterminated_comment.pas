@@ -1,0 +1,7 @@
+var
+  S: string;
+begin
+  S := 'text';
+  { this comment never ends
+  Print(S);
+end.

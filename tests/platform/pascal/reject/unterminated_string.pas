@@ -1,0 +1,6 @@
+var
+  S: string;
+begin
+  S := 'no end;
+  Print(S);
+end.
