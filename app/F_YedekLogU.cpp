@@ -82,7 +82,7 @@ TButton* AddHistoryButton(const HistoryListParts& Parts, const QString& Name, co
     button->setObjectName(Name);
     button->setText(Caption);
     Parts.ButtonPanel->layout()->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, button, [Click = std::move(Click)] { ui::RunSlot(Click); });
+    ui::Connect(button, &QPushButton::clicked, button, std::move(Click));
     return button;
 }
 
@@ -149,7 +149,7 @@ TF_YedekLogF::TF_YedekLogF(QObject* AOwner) : TForm(AOwner)
 
     sButton1 = app::AddHistoryButton(parts, QStringLiteral("sButton1"), QStringLiteral("Listeyi Temizle"),
                                      [this] { sButton1Click(sButton1); });
-    connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
+    ui::Connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
     OnShow = [this](QObject* Sender) { FormShow(Sender); };
 }
 

@@ -3,6 +3,7 @@
 
 #include "AdminPassword.h"
 #include "AnaFormU.h"
+#include "Application.h"
 #include "Buttons.h"
 #include "CalcEdits.h"
 #include "CheckBox.h"
@@ -332,14 +333,7 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         {BtnMailTest, &TK_PrgAyarF::BtnMailTestClick},
     };
     for (const auto& [sender, handler] : handlers) {
-        connect(sender, &QAbstractButton::clicked, this, [this, sender, handler] {
-            // A refusal's silent abort ends here, before it could pass through Qt's signal code (which
-            // would skip the clean-up of its own frames).
-            try {
-                (this->*handler)(sender);
-            } catch (const EAbort&) {
-            }
-        });
+        ui::Connect(sender, &QAbstractButton::clicked, this, [this, sender, handler] { (this->*handler)(sender); });
     }
     OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
 }

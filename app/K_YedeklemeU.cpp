@@ -372,18 +372,16 @@ void TK_YedeklemeF::buildForm()
         auto* a = new QAction(this);
         a->setShortcut(k.Key);
         const TNavigateBtn b = k.Button;
-        connect(a, &QAction::triggered, this, [this, b] {
-            ui::RunSlot([this, b] {
-                if (ui::NavigateEnabled(b, *BiDiDBNavigator1->DataLink()))
-                    ui::NavigateAction(b, *Yedek_Ds);
-            });
+        ui::Connect(a, &QAction::triggered, this, [this, b] {
+            if (ui::NavigateEnabled(b, *BiDiDBNavigator1->DataLink()))
+                ui::NavigateAction(b, *Yedek_Ds);
         });
         addAction(a);
     }
     Kapat = new QAction(this);
     Kapat->setObjectName(QStringLiteral("Kapat"));
     Kapat->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(Kapat, &QAction::triggered, this, [this] { ui::RunSlot([this] { KapatExecute(Kapat); }); });
+    ui::Connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
     addAction(Kapat);
 
     QWidget* p = TabSheet1;
@@ -508,8 +506,8 @@ void TK_YedeklemeF::buildForm()
     QoQuickHelpBtn2->SetQo_Html(nbackupHelp());
     ButtonNBackupGeriYukle = button(GrpNBackupOzel, "ButtonNBackupGeriYukle", "Geri Yükle", {268, 18, 48, 25});
     ButtonNBackupGeriYukle->setMinimumWidth(0);
-    connect(ButtonNBackupGeriYukle, &QPushButton::clicked, this,
-            [this] { ui::RunSlot([this] { ButtonNBackupGeriYukleClick(ButtonNBackupGeriYukle); }); });
+    ui::Connect(ButtonNBackupGeriYukle, &QPushButton::clicked, this,
+                [this] { ButtonNBackupGeriYukleClick(ButtonNBackupGeriYukle); });
     ChkCompressBackupSQLServer = boundCheck(GrpNBackupOzel, "ChkCompressBackupSQLServer", s, "SQLCOMPRESS",
                                             "MSSQL sıkıştırma kullan", {10, 45, 230, 20});
     BtnCompressBackupSQLServer = helpButton(GrpNBackupOzel, "BtnCompressBackupSQLServer", {242, 45, 21, 21});
@@ -518,7 +516,7 @@ void TK_YedeklemeF::buildForm()
     DBComboServer = valueCombo(p, "DBComboServer", s, "YEDEKSUNUCUBLKODU", {}, {}, {5, 620, 380, 21});
     DBComboServer->OnChange = [this](QObject* Sender) { DBComboServerChange(Sender); };
     sButton3 = button(p, "sButton3", "Sunucular", {390, 618, 100, 25});
-    connect(sButton3, &QPushButton::clicked, this, [this] { ui::RunSlot([this] { sButton3Click(sButton3); }); });
+    ui::Connect(sButton3, &QPushButton::clicked, this, [this] { sButton3Click(sButton3); });
 
     PanelServer = dialogPanel(p, "PanelServer", {5, 646, 640, 100});
     DBCheckBoxOMDS = boundCheck(PanelServer, "DBCheckBoxOMDS", s, "FTPGONDER_SIL",
@@ -535,7 +533,7 @@ void TK_YedeklemeF::buildForm()
     Yedekle = new QAction(QStringLiteral("Şimdi Yedekle"), this);
     Yedekle->setObjectName(QStringLiteral("Yedekle"));
     ButtonYedekle = button(p, "ButtonYedekle", Yedekle->text(), {500, 618, 145, 25});
-    connect(Yedekle, &QAction::triggered, this, [this] { ui::RunSlot([this] { YedekleExecute(Yedekle); }); });
+    ui::Connect(Yedekle, &QAction::triggered, this, [this] { YedekleExecute(Yedekle); });
     connect(ButtonYedekle, &QPushButton::clicked, Yedekle, &QAction::trigger);
     LblSonYedek = label(p, "LblSonYedek", QString(), 500, 647);
 

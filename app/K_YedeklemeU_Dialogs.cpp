@@ -30,9 +30,7 @@ constexpr int kCronPreviewCount = 20;
 void onClick(TButton* Button, QObject* Context, const std::function<void(QObject*)>& Handler)
 {
     Q_ASSERT(Button);
-    QObject::connect(Button, &QPushButton::clicked, Context, [Button, Handler] {
-        ui::RunSlot([&] { Handler(Button); });
-    });
+    ui::Connect(Button, &QPushButton::clicked, Context, [Button, Handler] { Handler(Button); });
 }
 
 // The same for the button named Name on Panel.

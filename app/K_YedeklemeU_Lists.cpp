@@ -73,17 +73,15 @@ void TK_YedeklemeF::connectLists()
     OpenDialog1->SetFilter(QStringLiteral("Firebird Veritabanı Dosyaları (*.fdb)|*.fdb"));
 
     for (TQoDBBtnEdit* edit : {QoDBBtnEditKaynak, QoDBBtnEditHedef, QoDBBtnEditHedef2})
-        edit->OnDblClick = [this](QObject* Sender) { ui::RunSlot([&] { QoDBBtnEditKaynakDblClick(Sender); }); };
-    QoDBBtnEditKaynak->OnBtnClick = [this](QObject* Sender) {
-        ui::RunSlot([&] { QoDBBtnEditKaynakBtnClick(Sender); });
-    };
+        edit->OnDblClick = [this](QObject* Sender) { QoDBBtnEditKaynakDblClick(Sender); };
+    QoDBBtnEditKaynak->OnBtnClick = [this](QObject* Sender) { QoDBBtnEditKaynakBtnClick(Sender); };
     for (TQoDBBtnEdit* edit : {QoDBBtnEditHedef, QoDBBtnEditHedef2})
-        edit->OnBtnClick = [this](QObject* Sender) { ui::RunSlot([&] { QoDBBtnEditHedefBtnClick(Sender); }); };
+        edit->OnBtnClick = [this](QObject* Sender) { QoDBBtnEditHedefBtnClick(Sender); };
 
     auto* sec = PnlShowMemo->findChild<TButton*>(QStringLiteral("BtnSecMemo"));
     auto* tamam = PnlShowMemo->findChild<TButton*>(QStringLiteral("BtnTamamMemo"));
-    connect(sec, &QPushButton::clicked, this, [this, sec] { ui::RunSlot([&] { BtnSecMemoClick(sec); }); });
-    connect(tamam, &QPushButton::clicked, this, [this, tamam] { ui::RunSlot([&] { BtnTamamMemoClick(tamam); }); });
+    ui::Connect(sec, &QPushButton::clicked, this, [this, sec] { BtnSecMemoClick(sec); });
+    ui::Connect(tamam, &QPushButton::clicked, this, [this, tamam] { BtnTamamMemoClick(tamam); });
 }
 
 void TK_YedeklemeF::QoDBBtnEditKaynakDblClick(QObject* Sender)

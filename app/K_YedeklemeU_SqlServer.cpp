@@ -34,10 +34,10 @@ void fillKeepingText(TsDBComboBox& Combo, const QStringList& Items)
 
 void TK_YedeklemeF::connectSqlServer()
 {
-    // The handlers run inside Qt's event code (the popup is about to open): errors end in the application's
-    // handler there.
-    ComboBoxInstance->OnDropDown = [this](QObject* Sender) { ui::RunSlot([&] { ComboBoxInstanceDropDown(Sender); }); };
-    ComboVT->OnDropDown = [this](QObject* Sender) { ui::RunSlot([&] { ComboVTDropDown(Sender); }); };
+    // A failure goes to the application's handler (the combo runs its drop-down handler so); the list opens
+    // with what it has and the next drop-down tries again.
+    ComboBoxInstance->OnDropDown = [this](QObject* Sender) { ComboBoxInstanceDropDown(Sender); };
+    ComboVT->OnDropDown = [this](QObject* Sender) { ComboVTDropDown(Sender); };
 }
 
 void TK_YedeklemeF::ComboBoxInstanceDropDown(QObject* Sender)

@@ -1,5 +1,6 @@
 #include "ComboBox.h"
 
+#include "Application.h"
 #include "Edits.h"
 #include "Exceptions.h"
 
@@ -98,13 +99,13 @@ TCustomComboBox::TCustomComboBox(QWidget* AOwner) : TKeyControl<QComboBox>(AOwne
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     wireEdit();
-    connect(this, &QComboBox::activated, this, [this] { Change(); });
+    ui::Connect(this, &QComboBox::activated, this, [this] { Change(); });
 }
 
 void TCustomComboBox::wireEdit()
 {
     if (QLineEdit* edit = lineEdit())
-        connect(edit, &QLineEdit::textEdited, this, [this] { Change(); });
+        ui::Connect(edit, &QLineEdit::textEdited, this, [this] { Change(); });
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle Value)
@@ -166,8 +167,11 @@ void TCustomComboBox::SetColor(TColor Value)
 
 void TCustomComboBox::showPopup()
 {
-    DropDown();
-    QComboBox::showPopup();
+    // A handler that fails still lets the list open with the items it has; one that waited may have seen
+    // the combo go.
+    ui::RunSlot([this] { DropDown(); });
+    if (isVisible())
+        QComboBox::showPopup();
 }
 
 void TCustomComboBox::Change()

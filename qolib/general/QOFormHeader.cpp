@@ -1,5 +1,7 @@
 #include "QOFormHeader.h"
 
+#include "Application.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -129,7 +131,7 @@ void TQOFormHeader::mouseDoubleClickEvent(QMouseEvent* Event)
 {
     TsPanel::mouseDoubleClickEvent(Event);
     if (OnDblClick)
-        OnDblClick(this);
+        ui::RunSlot([this] { OnDblClick(this); });
 }
 
 void TQOFormHeader::PaintHeader(QPainter& Canvas)

@@ -6,6 +6,7 @@
 #include "QoGenelTranslate.h"
 #include "QoGenelU.h"
 
+#include "Application.h"
 #include "Buttons.h"
 #include "CheckBox.h"
 #include "Classes.h"
@@ -156,9 +157,9 @@ TSurumKontrolF::TSurumKontrolF(QObject* AOwner) : TForm(AOwner)
     PanelTamam = buttonPanel(QStringLiteral("PanelTamam"), row);
     ButtonTamam = addButton(row, QStringLiteral("ButtonTamam"), QStringLiteral("Tamam"), QString());
     main->addWidget(PanelTamam);
-    connect(ButtonGuncelle, &QPushButton::clicked, this, [this] { GuncelleClick(); });
-    connect(ButtonKapat, &QPushButton::clicked, this, [this] { Close(); });
-    connect(ButtonTamam, &QPushButton::clicked, this, [this] { Close(); });
+    ui::Connect(ButtonGuncelle, &QPushButton::clicked, this, [this] { GuncelleClick(); });
+    ui::Connect(ButtonKapat, &QPushButton::clicked, this, [this] { Close(); });
+    ui::Connect(ButtonTamam, &QPushButton::clicked, this, [this] { Close(); });
 
     PanelBekle = new QLabel(QStringLiteral("Lütfen Bekleyiniz..."), this);
     PanelBekle->setObjectName(QStringLiteral("PanelBekle"));
