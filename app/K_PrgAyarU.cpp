@@ -4,6 +4,7 @@
 #include "AdminPassword.h"
 #include "AnaFormU.h"
 #include "Application.h"
+#include "BackgroundWork.h"
 #include "Buttons.h"
 #include "CalcEdits.h"
 #include "CheckBox.h"
@@ -470,7 +471,8 @@ void TK_PrgAyarF::BtnMailTestClick(QObject* Sender)
            ChkMailOtomatik);
     const std::unique_ptr<TQoStorage> ayar = TestSettings();
     QString error;
-    D_Genel->MailBildirimGonder(*ayar, QStringLiteral("TEST"), kTestMessage, error);
+    // The form stays painted (and takes no input) while the mail server is asked.
+    ui::RunInBackground(this, [&] { D_Genel->MailBildirimGonder(*ayar, QStringLiteral("TEST"), kTestMessage, error); });
     report(error.isEmpty() ? translated(QStringLiteral("İşlem tamamlandı")) : error);
 }
 

@@ -3,6 +3,7 @@
 
 #include "AnaFormU.h"
 #include "Application.h"
+#include "BackgroundWork.h"
 #include "Buttons.h"
 #include "CalcEdits.h"
 #include "Crypto.h"
@@ -601,7 +602,10 @@ void TK_ServerF::BtnTestClick(QObject* Sender)
     client.SetPassword(text("WDV_SIFRE"));
     client.SetServer(IncludeUrlSlash(text("WDV_SUNUCUADRESI")));
     client.setConfig();
-    if (client.getUrlControl())
+    // The editor and its dialog stay painted (and take no input) while the server is asked.
+    bool reached = false;
+    ui::RunInBackground(PanelSunucu, [&] { reached = client.getUrlControl(); });
+    if (reached)
         QoGenel->MesajBilgi(QStringLiteral("Test başarılı."), kBox);
     else
         QoGenel->MesajBilgi(

@@ -3,6 +3,7 @@
 #include "ActnList.h"
 #include "AnaFormU.h"
 #include "Application.h"
+#include "BackgroundWork.h"
 #include "Buttons.h"
 #include "Crypto.h"
 #include "D_Genel.h"
@@ -318,9 +319,12 @@ void TRestoreToolForm::SqlServerRestore(const QString& Name, const QString& Firs
     {
         Busy busy(*this);
         try {
-            const JobLogin login = ReadJobLogin();
-            if (login.Found)
-                outcome = SqlServerStatements(login, Name, First, Second) ? Outcome::Done : Outcome::Exists;
+            // The form stays painted (and takes no input) while the server restores.
+            ui::RunInBackground(this, [&] {
+                const JobLogin login = ReadJobLogin();
+                if (login.Found)
+                    outcome = SqlServerStatements(login, Name, First, Second) ? Outcome::Done : Outcome::Exists;
+            });
         } catch (const std::exception& e) {
             outcome = Outcome::Failed;
             failure = ExceptionMessage(e);
