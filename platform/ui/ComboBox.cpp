@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 // ---------------------------------------------------------------- TComboBoxStrings
 
@@ -32,8 +33,41 @@ void TComboBoxStrings::SetStrings(int Index, const QString& Value)
     FCombo.setItemText(Index, Value);
 }
 
+namespace {
+
+// Qt chooses the first item that goes into an empty combo; the class library's combo chooses nothing until
+// something selects. While it lives, items added to an empty combo with no choice leave it without a choice
+// and its edit with the text it showed, and no change is signalled.
+class NoChoiceFromFilling {
+public:
+    explicit NoChoiceFromFilling(QComboBox& Combo)
+        : FCombo(Combo), FActive(Combo.count() == 0 && Combo.currentIndex() < 0),
+          FText(FActive && Combo.isEditable() ? Combo.currentText() : QString()), FBlocker(FActive ? &Combo : nullptr)
+    {
+    }
+    ~NoChoiceFromFilling()
+    {
+        if (!FActive || FCombo.currentIndex() < 0)
+            return;
+        FCombo.setCurrentIndex(-1);
+        if (FCombo.isEditable())
+            FCombo.setEditText(FText);
+    }
+    NoChoiceFromFilling(const NoChoiceFromFilling&) = delete;
+    NoChoiceFromFilling& operator=(const NoChoiceFromFilling&) = delete;
+
+private:
+    QComboBox& FCombo;
+    const bool FActive;
+    const QString FText;
+    const QSignalBlocker FBlocker;
+};
+
+} // namespace
+
 int TComboBoxStrings::Add(const QString& Value)
 {
+    const NoChoiceFromFilling keep(FCombo);
     FCombo.addItem(Value);
     return Count() - 1;
 }
@@ -42,6 +76,7 @@ void TComboBoxStrings::Insert(int Index, const QString& Value)
 {
     if (Index < 0 || Index > Count())
         throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    const NoChoiceFromFilling keep(FCombo);
     FCombo.insertItem(Index, Value);
 }
 
@@ -68,7 +103,10 @@ void TComboBoxStrings::Assign(const QStringList& Values)
 {
     BeginUpdate();
     FCombo.clear();
-    FCombo.addItems(Values);
+    {
+        const NoChoiceFromFilling keep(FCombo);
+        FCombo.addItems(Values);
+    }
     EndUpdate();
 }
 

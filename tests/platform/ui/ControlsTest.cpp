@@ -46,7 +46,7 @@ TEST(ComboBoxes, OnChangeFollowsTheUserOnlyAndOnDropDownRunsBeforeTheList)
     form.Show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(combo->ItemIndex(), -1); // filling chooses nothing
     combo->SetItemIndex(2);
     combo->SetText(QStringLiteral("firebird"));
     combo->SetItemIndex(-1);
@@ -94,6 +94,68 @@ TEST(ComboBoxes, TypingIntoAFreeTextComboIsAChangeAndSettingItsTextIsNot)
     EXPECT_EQ(changes, 0);
     QTest::keyClicks(static_cast<QWidget*>(combo.lineEdit()), QStringLiteral("x"));
     EXPECT_EQ(changes, 1);
+}
+
+TEST(ComboBoxes, FillingAnEmptyComboChoosesNothingAndSignalsNoChangeUntilTheUserChooses)
+{
+    const struct {
+        const char* what;
+        TComboBoxStyle style;
+        std::function<void(TComboBoxStrings&)> fill;
+    } cases[] = {
+        {"a list, item by item", csDropDownList, [](TComboBoxStrings& Items) {
+             Items.Add(QStringLiteral("Dizin"));
+             Items.Add(QStringLiteral("Firebird"));
+         }},
+        {"a list, inserted", csDropDownList, [](TComboBoxStrings& Items) {
+             Items.Insert(0, QStringLiteral("Firebird"));
+             Items.Insert(0, QStringLiteral("Dizin"));
+         }},
+        {"a list, assigned", csDropDownList,
+         [](TComboBoxStrings& Items) { Items.Assign({QStringLiteral("Dizin"), QStringLiteral("Firebird")}); }},
+        {"free text, item by item", csDropDown, [](TComboBoxStrings& Items) {
+             Items.Add(QStringLiteral("Dizin"));
+             Items.Add(QStringLiteral("Firebird"));
+         }},
+        {"free text, assigned", csDropDown,
+         [](TComboBoxStrings& Items) { Items.Assign({QStringLiteral("Dizin"), QStringLiteral("Firebird")}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm form;
+        auto* combo = new TsComboBox(&form);
+        combo->SetStyle(c.style);
+        int changes = 0, indexChanges = 0;
+        combo->OnChange = [&](QObject*) { ++changes; };
+        QObject::connect(combo, &QComboBox::currentIndexChanged, [&] { ++indexChanges; });
+        c.fill(combo->Items());
+        EXPECT_EQ(combo->Items().Count(), 2);
+        EXPECT_EQ(combo->ItemIndex(), -1);
+        EXPECT_TRUE(combo->Text().isEmpty());
+        EXPECT_EQ(indexChanges, 0);
+
+        // Items added to a filled combo leave the choice as it is.
+        combo->SetItemIndex(1);
+        combo->Items().Add(QStringLiteral("MySql"));
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        combo->SetItemIndex(-1);
+        indexChanges = 0;
+
+        form.show();
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down); // the user's choice
+        EXPECT_EQ(combo->ItemIndex(), 0);
+        EXPECT_EQ(combo->Text(), QStringLiteral("Dizin"));
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(indexChanges, 1);
+    }
+
+    // A free-text combo keeps what its edit shows.
+    TsComboBox typed;
+    typed.SetText(QStringLiteral("elle yazılan"));
+    typed.Items().Add(QStringLiteral("Dizin"));
+    EXPECT_EQ(typed.ItemIndex(), -1);
+    EXPECT_EQ(typed.Text(), QStringLiteral("elle yazılan"));
 }
 
 TEST(CheckBoxes, OnClickFollowsEveryChangeOfTheStateByCodeOrByTheUser)
