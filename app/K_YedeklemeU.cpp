@@ -666,9 +666,10 @@ void TK_YedeklemeF::OpenJobs()
     Yedek_Ds->SelectSQL().SetText(sql.Text());
     Yedek_Ds->Open();
     Yedek_Ds->FetchAll();
-    // The free-text group combo takes its column's size, as the edits do by themselves.
-    if (TField* f = Yedek_Ds->FindField(QStringLiteral("GRUBU")); f && DBComboBoxGrup->lineEdit())
-        DBComboBoxGrup->lineEdit()->setMaxLength(f->Size() > 0 ? f->Size() : 32767);
+    // The free-text combos take their column's size, as the edits do by themselves.
+    for (TsDBComboBox* combo : {DBComboBoxGrup, ComboVT, ComboBoxInstance})
+        if (TField* f = Yedek_Ds->FindField(combo->DataField()); f && combo->lineEdit())
+            combo->lineEdit()->setMaxLength(f->Size() > 0 ? f->Size() : 32767);
 }
 
 void TK_YedeklemeF::ArrangeForType(int Tipi)

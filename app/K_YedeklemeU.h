@@ -16,6 +16,7 @@ class TCustomEdit;
 class TCustomMemo;
 class TDataSet;
 class TDataSource;
+class TField;
 class TIBDataSet;
 class TIBTransaction;
 class TJvSelectDirectory;
@@ -257,12 +258,18 @@ private:
     void connectDialogs();
     // Puts the record into edit state unless it is being edited or inserted.
     void editRecord();
+    // Whether Value fits Field's column (the dataset would cut a longer text to it); when it does not, the
+    // refusal names the field by Caption and focuses Control (a message, no abort).
+    bool fitsColumn(TField* Field, const QString& Value, const QString& Caption, QWidget* Control);
+    // The most characters a zip password may have for its cipher to fit ZIPPAROLA_ENC.
+    int longestZipPassword() const;
     // Ends the dialog in which Panel is shown with Result.
     void closePanelDialog(QWidget* Panel, int Result);
     // Fills Memo with the lines of Field and shows Panel as the dialog Title.
     void showMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field, const QString& Title);
-    // Field := the lines of Memo joined by CR LF (the record in edit state); the dialog ends with OK.
-    void storeMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field);
+    // Field := the lines of Memo joined by CR LF (the record in edit state); the dialog ends with OK. Lines
+    // that do not fit the column are refused by the name of Opener, the dialog's button, and stay in Memo.
+    void storeMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field, const TButton* Opener);
 
     // --- SqlServer
     void connectSqlServer();
@@ -272,6 +279,11 @@ private:
     // Shows the field of Edit in the list popup under Edit, one ";"-separated entry a line; nothing for
     // an edit without a data field or data source.
     void ShowFieldMemo(TQoDBBtnEdit* Edit);
+    // The name the form gives the field of Edit (its label's caption).
+    QString captionOf(const TQoDBBtnEdit* Edit) const;
+    // Writes Value into Edit's field (edit state first) when it fits the column; otherwise refuses (the
+    // silent abort) with the field's name, focusing Focus. Nothing for an edit without a field.
+    void writeEditField(TQoDBBtnEdit* Edit, const QString& Value, QWidget* Focus);
     // The list popup at FActiveShowEdit's bottom-left corner, 3 pixels to the left.
     void showListPopup();
     // Closes an open list popup, so that its panel goes back while the page that holds it still stands.

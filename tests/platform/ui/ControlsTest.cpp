@@ -2,6 +2,7 @@
 
 #include "CheckBox.h"
 #include "ComboBox.h"
+#include "Edits.h"
 #include "Forms.h"
 #include "PageControl.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -156,6 +158,37 @@ TEST(ComboBoxes, FillingAnEmptyComboChoosesNothingAndSignalsNoChangeUntilTheUser
     typed.Items().Add(QStringLiteral("Dizin"));
     EXPECT_EQ(typed.ItemIndex(), -1);
     EXPECT_EQ(typed.Text(), QStringLiteral("elle yazılan"));
+}
+
+TEST(Memos, TypingAndPastingStopWhereWhatTheMemoKeepsFillsMaxLength)
+{
+    TCustomMemo memo;
+    memo.show();
+    memo.setFocus();
+    // Kept with CR LF between its lines: a line break counts twice.
+    memo.SetMaxLength(10);
+    memo.StoredLength = [](const QString& Text) { return Text.size() + Text.count(u'\n'); };
+    memo.PasteText(QStringLiteral("abc\ndef\nghi"));
+    EXPECT_EQ(memo.Text(), QStringLiteral("abc\ndef\n")); // 3 + 2 + 3 + 2
+    QTest::keyClick(&memo, Qt::Key_X);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(memo.Text(), QStringLiteral("abc\ndef\n"));
+    // In place of a selection, what fits goes in.
+    memo.selectAll();
+    memo.PasteText(QStringLiteral("0123456789ab"));
+    EXPECT_EQ(memo.Text(), QStringLiteral("0123456789"));
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(2);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+    QTest::keyClick(&memo, Qt::Key_Return); // two for two
+    EXPECT_EQ(memo.Text(), QStringLiteral("01\n456789"));
+
+    // Without a measure of its own, characters are counted.
+    TCustomMemo plain;
+    plain.SetMaxLength(4);
+    plain.PasteText(QStringLiteral("ab\ncdef"));
+    EXPECT_EQ(plain.Text(), QStringLiteral("ab\nc"));
 }
 
 TEST(CheckBoxes, OnClickFollowsEveryChangeOfTheStateByCodeOrByTheUser)
