@@ -1015,7 +1015,7 @@ void TK_YedeklemeF::CheckBeforeSave()
            DBEditPeryot);
     if (aralik == 6) {
         TStringList times;
-        refuse(!D_Genel->CronTimeGetList(field("CRONTIME")->AsString(), Now(), 1, times),
+        refuse(!D_Genel->CronTimeGetList(field("CRONTIME")->AsString(), ClockNow(), 1, times),
                QStringLiteral("Geçerli bir Cron Time formülünü giriniz"), EditCronTime);
     }
     // The name is bound as typed; a new record has no key yet and compares with every job.
@@ -1023,6 +1023,11 @@ void TK_YedeklemeF::CheckBeforeSave()
         Yedek_Tr, QStringLiteral("SELECT FIRST 1 1 FROM YEDEK WHERE ADI=? AND BLKODU<>?"),
         QVariantList{adi, field("BLKODU")->IsNull() ? qint64(0) : field("BLKODU")->AsLargeInt()}, 0, false);
     refuse(taken.toInt() != 0, QStringLiteral("Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz."));
+}
+
+TDateTime TK_YedeklemeF::ClockNow()
+{
+    return D_Genel && D_Genel->CurrentTime ? D_Genel->CurrentTime() : Now();
 }
 
 void TK_YedeklemeF::MovePasswordAndClearDigest()

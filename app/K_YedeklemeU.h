@@ -4,6 +4,7 @@
 // the chosen interval, server and options decide which controls show. The main form opens it through
 // app::OpenJobEditor (FormOpeners.h). User-interface thread.
 
+#include "DateUtils.h"
 #include "Forms.h"
 
 #include <QtGlobal>
@@ -247,6 +248,8 @@ private:
     void CheckBeforeSave();
     // Whether the save stores DBPASSWORD anew: a new record, or a password that differs from the one read.
     bool TypedPasswordChanged() const;
+    // The clock of the editor's checks and preview: the engine's (D_Genel->CurrentTime), else Now().
+    static TDateTime ClockNow();
     // True when Folder exists or the user lets it be made (with its parents) after Question.
     bool AskToCreateFolder(const QString& Folder, const QString& Question);
     void attachAfterScroll();

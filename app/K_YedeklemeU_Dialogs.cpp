@@ -70,7 +70,7 @@ void TK_YedeklemeF::BtnHelpCronMouseDown(QObject* Sender, Qt::MouseButton Button
     TField* last = Yedek_Ds->FieldByName(QStringLiteral("SONYEDEKLEMEZAMANI"));
     TDateTime start = last->IsNull() ? 0 : last->AsDateTime();
     if (start == 0)
-        start = D_Genel->CurrentTime ? D_Genel->CurrentTime() : Now();
+        start = ClockNow();
     TStringList times;
     QoGenel->MesajBilgiExit(!D_Genel->CronTimeGetList(cron, start, kCronPreviewCount, times), kCronInvalid, 1,
                             EditCronTime);
