@@ -36,6 +36,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 qint64 YedekBLKodu = 0;
@@ -639,9 +640,7 @@ void TK_YedeklemeF::FormShow(QObject* Sender)
                 QoGenel->AssignDsRecord(AppendDataset, Yedek_Ds,
                                         {QStringLiteral("BLKODU"), QStringLiteral("ADI"),
                                          QStringLiteral("SONYEDEKLEMEZAMANI")});
-                Yedek_Ds->FieldByName(QStringLiteral("DBPASSWORD"))
-                    ->SetAsString(DecryptFromBase64(
-                        AppendDataset->FieldByName(QStringLiteral("DBPASSWORD_ENC"))->AsString()));
+                CopyPassword(*AppendDataset);
                 Yedek_DsAfterScroll(Yedek_Ds);
                 EditYEDEKNAME->setFocus();
             }
@@ -1023,6 +1022,26 @@ void TK_YedeklemeF::CheckBeforeSave()
         Yedek_Tr, QStringLiteral("SELECT FIRST 1 1 FROM YEDEK WHERE ADI=? AND BLKODU<>?"),
         QVariantList{adi, field("BLKODU")->IsNull() ? qint64(0) : field("BLKODU")->AsLargeInt()}, 0, false);
     refuse(taken.toInt() != 0, QStringLiteral("Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz."));
+}
+
+void TK_YedeklemeF::CopyPassword(TDataSet& Source)
+{
+    TField* password = Yedek_Ds->FieldByName(QStringLiteral("DBPASSWORD"));
+    try {
+        password->SetAsString(DecryptFromBase64(Source.FieldByName(QStringLiteral("DBPASSWORD_ENC"))->AsString()));
+        return;
+    } catch (const ECryptoError&) {
+        // damaged, or written with another key: the copy goes without it
+    }
+    password->SetAsString(QString());
+    Yedek_Ds->FieldByName(QStringLiteral("DBPASSWORD_ENC"))->SetAsString(QString());
+    // Said once the editor stands, over it.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            QoGenel->MesajBilgi(QStringLiteral("Kopyalanan yedeklemenin veritabanı şifresi okunamadı. Lütfen "
+                                               "veritabanı şifresini tekrar giriniz."),
+                                1);
+    });
 }
 
 TDateTime TK_YedeklemeF::ClockNow()

@@ -248,6 +248,10 @@ private:
     void CheckBeforeSave();
     // Whether the save stores DBPASSWORD anew: a new record, or a password that differs from the one read.
     bool TypedPasswordChanged() const;
+    // The copy's DBPASSWORD: the source's stored password, deciphered, so that the save enciphers it again. A
+    // stored password that cannot be deciphered leaves the copy without one (DBPASSWORD_ENC emptied too) and
+    // tells the user once, when the editor shows, to type it again.
+    void CopyPassword(TDataSet& Source);
     // The clock of the editor's checks and preview: the engine's (D_Genel->CurrentTime), else Now().
     static TDateTime ClockNow();
     // True when Folder exists or the user lets it be made (with its parents) after Question.
