@@ -50,6 +50,8 @@ HistoryListParts BuildHistoryList(TForm* Form, const QString& Title, const QStri
     parts.Grid = new TQORXDBGrid(Form);
     parts.Grid->setObjectName(QStringLiteral("QORXDBGrid1"));
     parts.Grid->SetReadOnly(true);
+    // The rows are as high as the title, not as high as the font would make them.
+    parts.Grid->SetAutoSizeRows(false);
     parts.Grid->SetRowsHeight(17);
     parts.Grid->SetTitleRowHeight(17);
     for (const HistoryColumn& c : Columns) {
