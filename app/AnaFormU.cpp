@@ -150,7 +150,7 @@ TAnaF::TAnaF(QObject* AOwner)
     JvTrayIcon1->setObjectName(QStringLiteral("JvTrayIcon1"));
     JvTrayIcon1->setToolTip(kTitle);
     JvTrayIcon1->setIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
-    connect(JvTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason Reason) {
+    ui::Connect(JvTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason Reason) {
         if (Reason == QSystemTrayIcon::DoubleClick)
             JvTrayIcon1DblClick();
     });

@@ -300,7 +300,6 @@ private:
     void refuseEmptyList(QWidget* Control);
     void refuseDuringRun();
     void openEditorAndReturn(const app::JobEditorRequest& Request, qint64 Key);
-    void runGuarded(const std::function<void()>& Command);
     bool mayCloseMidRun() const;
 
     // private: progress window

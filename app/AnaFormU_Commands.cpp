@@ -2,6 +2,7 @@
 #include "AnaFormU.h"
 
 #include "ActnList.h"
+#include "Application.h"
 #include "Buttons.h"
 #include "CustomContextMenu.h"
 #include "D_Genel.h"
@@ -239,7 +240,7 @@ void TAnaF::createCommandBars(QVBoxLayout* Layout)
     const std::pair<TButton*, void (TAnaF::*)(QObject*)> plainButtons[] = {
         {sButton1, &TAnaF::sButton1Click}, {sButton3, &TAnaF::sButton3Click}, {sButton4, &TAnaF::sButton4Click}};
     for (const auto& [button, handler] : plainButtons)
-        connect(button, &QPushButton::clicked, this, [this, button, handler] { runGuarded([&] { (this->*handler)(button); }); });
+        ui::Connect(button, &QPushButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
 
     // The filter bar's events.
     const auto enterReopens = [this](QObject* Sender, QChar& Key) { QoFiltreEdit1KeyPress(Sender, Key); };
@@ -266,7 +267,7 @@ void TAnaF::createCommandBars(QVBoxLayout* Layout)
         TButton* button = newButton(PanelYedekTipi, typeNames[i], typeButtons[i], QString());
         button->setProperty("Tag", i + 1);
         button->SetModalResult(mrOk);
-        connect(button, &QPushButton::clicked, this, [this, button] { ButtonDosyaClick(button); });
+        ui::Connect(button, &QPushButton::clicked, this, [this, button] { ButtonDosyaClick(button); });
         typeLayout->addWidget(button);
         YedekTipiButonlari << button;
     }
@@ -326,7 +327,7 @@ void TAnaF::createMainMenu()
         QAction* action = item.Menu->addAction(item.Caption);
         action->setObjectName(QString::fromLatin1(item.Name));
         const auto handler = item.Handler;
-        connect(action, &QAction::triggered, this, [this, action, handler] { runGuarded([&] { (this->*handler)(action); }); });
+        ui::Connect(action, &QAction::triggered, this, [this, action, handler] { (this->*handler)(action); });
         *item.Action = action;
         if (item.SeparatorAfter)
             item.Menu->addSeparator();
@@ -340,17 +341,8 @@ QAction* TAnaF::newAction(const QString& Name, const QString& Caption, const QKe
     action->setShortcut(Key);
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
-    connect(action, &QAction::triggered, this, [this, action, Handler] { runGuarded([&] { (this->*Handler)(action); }); });
+    ui::Connect(action, &QAction::triggered, this, [this, action, Handler] { (this->*Handler)(action); });
     return action;
-}
-
-void TAnaF::runGuarded(const std::function<void()>& Command)
-{
-    try {
-        Command();
-    } catch (const EAbort&) {
-        // a refusal or a "no": the command was abandoned
-    }
 }
 
 bool TAnaF::mayCloseMidRun() const

@@ -2,6 +2,7 @@
 #include "F_FtpLogU.h"
 
 #include "AnaFormU.h"
+#include "Application.h"
 #include "Buttons.h"
 #include "D_Genel.h"
 #include "DataSource.h"
@@ -76,7 +77,7 @@ TF_FtpLogF::TF_FtpLogF(QObject* AOwner) : TForm(AOwner)
                                          [this] { ButtonFtpSilClick(ButtonFtpSil); });
     sButton1 = app::AddHistoryButton(parts, QStringLiteral("sButton1"), QStringLiteral("Listeyi Temizle"),
                                      [this] { sButton1Click(sButton1); });
-    connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
+    ui::Connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
     OnShow = [this](QObject* Sender) { FormShow(Sender); };
     gUploadHistoryHandle.store(Handle());
 }

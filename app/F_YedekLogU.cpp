@@ -52,6 +52,8 @@ HistoryListParts BuildHistoryList(TForm* Form, const QString& Title, const QStri
     parts.Grid = new TQORXDBGrid(Form);
     parts.Grid->setObjectName(QStringLiteral("QORXDBGrid1"));
     parts.Grid->SetReadOnly(true);
+    // The rows are as high as the title, not as high as the font would make them.
+    parts.Grid->SetAutoSizeRows(false);
     parts.Grid->SetRowsHeight(17);
     parts.Grid->SetTitleRowHeight(17);
     for (const HistoryColumn& c : Columns) {
@@ -84,7 +86,7 @@ TButton* AddHistoryButton(const HistoryListParts& Parts, const QString& Name, co
     button->setObjectName(Name);
     button->setText(Caption);
     Parts.ButtonPanel->layout()->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, button, [Click = std::move(Click)] { ui::RunSlot(Click); });
+    ui::Connect(button, &QPushButton::clicked, button, std::move(Click));
     return button;
 }
 
@@ -150,7 +152,7 @@ TF_YedekLogF::TF_YedekLogF(QObject* AOwner) : TForm(AOwner)
 
     sButton1 = app::AddHistoryButton(parts, QStringLiteral("sButton1"), QStringLiteral("Listeyi Temizle"),
                                      [this] { sButton1Click(sButton1); });
-    connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
+    ui::Connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
     OnShow = [this](QObject* Sender) { FormShow(Sender); };
 }
 

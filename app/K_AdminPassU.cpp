@@ -3,6 +3,7 @@
 #include "ActnList.h"
 #include "AdminPassword.h"
 #include "AnaFormU.h"
+#include "Application.h"
 #include "Buttons.h"
 #include "CheckBox.h"
 #include "D_Genel.h"
@@ -149,10 +150,10 @@ TK_AdminPassF::TK_AdminPassF(QObject* AOwner) : TForm(AOwner)
     Action1 = ActionList1->NewAction(QStringLiteral("Action1"));
     // Esc: the form hands the key to the action (keyPressEvent), wherever the focus is.
     Action1->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(Action1, &QAction::triggered, this, [this] { ButtonVazgecClick(Action1); });
+    ui::Connect(Action1, &QAction::triggered, this, [this] { ButtonVazgecClick(Action1); });
 
-    connect(ButtonLogin, &QPushButton::clicked, this, [this] { ButtonLoginClick(ButtonLogin); });
-    connect(ButtonVazgec, &QPushButton::clicked, this, [this] { ButtonVazgecClick(ButtonVazgec); });
+    ui::Connect(ButtonLogin, &QPushButton::clicked, this, [this] { ButtonLoginClick(ButtonLogin); });
+    ui::Connect(ButtonVazgec, &QPushButton::clicked, this, [this] { ButtonVazgecClick(ButtonVazgec); });
     EditPass->OnKeyPress = [this](QObject* Sender, QChar& Key) { EditPassKeyPress(Sender, Key); };
 
     OnCreate = [this](QObject* Sender) { FormCreate(Sender); };

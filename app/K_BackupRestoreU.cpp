@@ -123,7 +123,7 @@ TK_BackupRestore::TK_BackupRestore(QObject* AOwner) : TRestoreToolForm(AOwner, Q
     ComboDakika->OnChange = [this](QObject* Sender) { ComboDakikaChange(Sender); };
     ComboSaatDosya->OnChange = [this](QObject* Sender) { ComboSaatDosyaChange(Sender); };
     FileEditKaynak->OnButtonClick = [this](QObject* Sender) { FileEditKaynakButtonClick(Sender); };
-    connect(Yukle, &QAction::triggered, this, [this] { ui::RunSlot([this] { YukleExecute(Yukle); }); });
+    ui::Connect(Yukle, &QAction::triggered, this, [this] { YukleExecute(Yukle); });
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
 }
 

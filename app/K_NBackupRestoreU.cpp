@@ -53,7 +53,7 @@ TK_NBackupRestore::TK_NBackupRestore(QObject* AOwner) : TRestoreToolForm(AOwner,
     ComboGun->OnChange = [this](QObject* Sender) { ComboGunChange(Sender); };
     ComboSaat->OnChange = [this](QObject* Sender) { ComboSaatChange(Sender); };
     ComboSaatDosya->OnChange = [this](QObject* Sender) { ComboSaatDosyaChange(Sender); };
-    connect(Yukle, &QAction::triggered, this, [this] { ui::RunSlot([this] { YukleExecute(Yukle); }); });
+    ui::Connect(Yukle, &QAction::triggered, this, [this] { YukleExecute(Yukle); });
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
 }
 

@@ -3,6 +3,8 @@
 
 #include "AdminPassword.h"
 #include "AnaFormU.h"
+#include "Application.h"
+#include "BackgroundWork.h"
 #include "Buttons.h"
 #include "CalcEdits.h"
 #include "CheckBox.h"
@@ -332,14 +334,7 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         {BtnMailTest, &TK_PrgAyarF::BtnMailTestClick},
     };
     for (const auto& [sender, handler] : handlers) {
-        connect(sender, &QAbstractButton::clicked, this, [this, sender, handler] {
-            // A refusal's silent abort ends here, before it could pass through Qt's signal code (which
-            // would skip the clean-up of its own frames).
-            try {
-                (this->*handler)(sender);
-            } catch (const EAbort&) {
-            }
-        });
+        ui::Connect(sender, &QAbstractButton::clicked, this, [this, sender, handler] { (this->*handler)(sender); });
     }
     OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
 }
@@ -476,7 +471,8 @@ void TK_PrgAyarF::BtnMailTestClick(QObject* Sender)
            ChkMailOtomatik);
     const std::unique_ptr<TQoStorage> ayar = TestSettings();
     QString error;
-    D_Genel->MailBildirimGonder(*ayar, QStringLiteral("TEST"), kTestMessage, error);
+    // The form stays painted (and takes no input) while the mail server is asked.
+    ui::RunInBackground(this, [&] { D_Genel->MailBildirimGonder(*ayar, QStringLiteral("TEST"), kTestMessage, error); });
     report(error.isEmpty() ? translated(QStringLiteral("İşlem tamamlandı")) : error);
 }
 

@@ -3,6 +3,7 @@
 
 #include "AnaFormU.h"
 #include "Application.h"
+#include "BackgroundWork.h"
 #include "Buttons.h"
 #include "CalcEdits.h"
 #include "Crypto.h"
@@ -228,11 +229,10 @@ TK_ServerF::TK_ServerF(QObject* AOwner) : TForm(AOwner)
     buttons->addStretch(1);
     buttons->addWidget(ButtonKapat);
     layout->addLayout(buttons);
-    connect(ButtonEkle, &QPushButton::clicked, this, [this] { ui::RunSlot([this] { ButtonEkleClick(ButtonEkle); }); });
-    connect(ButtonDuzenle, &QPushButton::clicked, this,
-            [this] { ui::RunSlot([this] { ButtonDuzenleClick(ButtonDuzenle); }); });
-    connect(ButtonSil, &QPushButton::clicked, this, [this] { ui::RunSlot([this] { ButtonSilClick(ButtonSil); }); });
-    connect(ButtonKapat, &QPushButton::clicked, this, [this] { ui::RunSlot([this] { KapatExecute(ButtonKapat); }); });
+    ui::Connect(ButtonEkle, &QPushButton::clicked, this, [this] { ButtonEkleClick(ButtonEkle); });
+    ui::Connect(ButtonDuzenle, &QPushButton::clicked, this, [this] { ButtonDuzenleClick(ButtonDuzenle); });
+    ui::Connect(ButtonSil, &QPushButton::clicked, this, [this] { ButtonSilClick(ButtonSil); });
+    ui::Connect(ButtonKapat, &QPushButton::clicked, this, [this] { KapatExecute(ButtonKapat); });
 
     QORXDBGrid1 = new TQORXDBGrid(this);
     QORXDBGrid1->setObjectName(QStringLiteral("QORXDBGrid1"));
@@ -300,10 +300,8 @@ void TK_ServerF::buildPanel()
         TsBitBtn* auth = makeButton(page, QStringLiteral("ButtonAuth") + kind, QString::fromUtf16(k.AuthButton));
         TsBitBtn* reset = makeButton(page, QStringLiteral("ButtonReset") + kind,
                                      QStringLiteral("Verdiğim yetkilendirmeyi kaldır"));
-        connect(auth, &QPushButton::clicked, this,
-                [this, auth] { ui::RunSlot([this, auth] { ButtonGDriveAuthClick(auth); }); });
-        connect(reset, &QPushButton::clicked, this,
-                [this, reset] { ui::RunSlot([this, reset] { ButtonGDriveResetClick(reset); }); });
+        ui::Connect(auth, &QPushButton::clicked, this, [this, auth] { ButtonGDriveAuthClick(auth); });
+        ui::Connect(reset, &QPushButton::clicked, this, [this, reset] { ButtonGDriveResetClick(reset); });
         AuthButtons << auth;
         ResetButtons << reset;
         v->addWidget(auth);
@@ -361,7 +359,7 @@ void TK_ServerF::buildPanel()
         addRow(grid, QStringLiteral("Şifre"), DbEditWDV_SIFRE);
         grid->addWidget(makeNote(TabSheetWebDAV, kPasswordNote), grid->rowCount(), 1);
         BtnTest = makeButton(TabSheetWebDAV, QStringLiteral("BtnTest"), QStringLiteral("Test"));
-        connect(BtnTest, &QPushButton::clicked, this, [this] { ui::RunSlot([this] { BtnTestClick(BtnTest); }); });
+        ui::Connect(BtnTest, &QPushButton::clicked, this, [this] { BtnTestClick(BtnTest); });
         grid->addWidget(BtnTest, grid->rowCount(), 1);
         grid->setRowStretch(grid->rowCount(), 1);
     }
@@ -373,10 +371,8 @@ void TK_ServerF::buildPanel()
     bottom->addWidget(ButtonFTPCancel);
     bottom->addWidget(ButtonFTPKaydet);
     panelLayout->addLayout(bottom);
-    connect(ButtonFTPKaydet, &QPushButton::clicked, this,
-            [this] { ui::RunSlot([this] { ButtonFTPKaydetClick(ButtonFTPKaydet); }); });
-    connect(ButtonFTPCancel, &QPushButton::clicked, this,
-            [this] { ui::RunSlot([this] { ButtonFTPCancelClick(ButtonFTPCancel); }); });
+    ui::Connect(ButtonFTPKaydet, &QPushButton::clicked, this, [this] { ButtonFTPKaydetClick(ButtonFTPKaydet); });
+    ui::Connect(ButtonFTPCancel, &QPushButton::clicked, this, [this] { ButtonFTPCancelClick(ButtonFTPCancel); });
 }
 
 void TK_ServerF::FormCreate(QObject* Sender)
@@ -606,7 +602,10 @@ void TK_ServerF::BtnTestClick(QObject* Sender)
     client.SetPassword(text("WDV_SIFRE"));
     client.SetServer(IncludeUrlSlash(text("WDV_SUNUCUADRESI")));
     client.setConfig();
-    if (client.getUrlControl())
+    // The editor and its dialog stay painted (and take no input) while the server is asked.
+    bool reached = false;
+    ui::RunInBackground(PanelSunucu, [&] { reached = client.getUrlControl(); });
+    if (reached)
         QoGenel->MesajBilgi(QStringLiteral("Test başarılı."), kBox);
     else
         QoGenel->MesajBilgi(

@@ -2,6 +2,7 @@
 #include "K_UpgradeU.h"
 
 #include "AnaFormU.h"
+#include "Application.h"
 #include "ComboEdit.h"
 #include "Crypto.h"
 #include "D_Genel.h"
@@ -285,17 +286,7 @@ TK_UpgradeF::TK_UpgradeF(QObject* AOwner) : TForm(AOwner)
     sButton1 = new TButton(this);
     sButton1->setObjectName(QStringLiteral("sButton1"));
     sButton1->setText(QStringLiteral("Aktarıma başla"));
-    // The click's errors go to the application's handler here: unwinding through Qt's event delivery
-    // would leave the event's data behind.
-    connect(sButton1, &QPushButton::clicked, this, [this] {
-        try {
-            sButton1Click(sButton1);
-        } catch (const EAbort&) {
-        } catch (const std::exception& e) {
-            if (!ApplicationHandleException(e))
-                throw;
-        }
-    });
+    ui::Connect(sButton1, &QPushButton::clicked, this, [this] { sButton1Click(sButton1); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(sButton1);
@@ -306,7 +297,7 @@ TK_UpgradeF::TK_UpgradeF(QObject* AOwner) : TForm(AOwner)
     Kapat->setShortcut(QKeySequence(Qt::Key_Escape));
     Kapat->setShortcutContext(Qt::WindowShortcut);
     addAction(Kapat);
-    connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
+    ui::Connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
 
     Aktarim_Tr = new TIBTransaction(this);
     Aktarim_Tr->setObjectName(QStringLiteral("Aktarim_Tr"));

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -436,18 +437,16 @@ void TK_YedeklemeF::buildForm()
         auto* a = new QAction(this);
         a->setShortcut(k.Key);
         const TNavigateBtn b = k.Button;
-        connect(a, &QAction::triggered, this, [this, b] {
-            ui::RunSlot([this, b] {
-                if (ui::NavigateEnabled(b, *BiDiDBNavigator1->DataLink()))
-                    ui::NavigateAction(b, *Yedek_Ds);
-            });
+        ui::Connect(a, &QAction::triggered, this, [this, b] {
+            if (ui::NavigateEnabled(b, *BiDiDBNavigator1->DataLink()))
+                ui::NavigateAction(b, *Yedek_Ds);
         });
         addAction(a);
     }
     Kapat = new QAction(this);
     Kapat->setObjectName(QStringLiteral("Kapat"));
     Kapat->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(Kapat, &QAction::triggered, this, [this] { ui::RunSlot([this] { KapatExecute(Kapat); }); });
+    ui::Connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
     addAction(Kapat);
 
     QWidget* p = TabSheet1;
@@ -572,8 +571,8 @@ void TK_YedeklemeF::buildForm()
     QoQuickHelpBtn2->SetQo_Html(nbackupHelp());
     ButtonNBackupGeriYukle = button(GrpNBackupOzel, "ButtonNBackupGeriYukle", "Geri Yükle", {268, 18, 48, 25});
     ButtonNBackupGeriYukle->setMinimumWidth(0);
-    connect(ButtonNBackupGeriYukle, &QPushButton::clicked, this,
-            [this] { ui::RunSlot([this] { ButtonNBackupGeriYukleClick(ButtonNBackupGeriYukle); }); });
+    ui::Connect(ButtonNBackupGeriYukle, &QPushButton::clicked, this,
+                [this] { ButtonNBackupGeriYukleClick(ButtonNBackupGeriYukle); });
     ChkCompressBackupSQLServer = boundCheck(GrpNBackupOzel, "ChkCompressBackupSQLServer", s, "SQLCOMPRESS",
                                             "MSSQL sıkıştırma kullan", {10, 45, 230, 20});
     BtnCompressBackupSQLServer = helpButton(GrpNBackupOzel, "BtnCompressBackupSQLServer", {242, 45, 21, 21});
@@ -582,7 +581,7 @@ void TK_YedeklemeF::buildForm()
     DBComboServer = valueCombo(p, "DBComboServer", s, "YEDEKSUNUCUBLKODU", {}, {}, {5, 620, 380, 21});
     DBComboServer->OnChange = [this](QObject* Sender) { DBComboServerChange(Sender); };
     sButton3 = button(p, "sButton3", "Sunucular", {390, 618, 100, 25});
-    connect(sButton3, &QPushButton::clicked, this, [this] { ui::RunSlot([this] { sButton3Click(sButton3); }); });
+    ui::Connect(sButton3, &QPushButton::clicked, this, [this] { sButton3Click(sButton3); });
 
     PanelServer = dialogPanel(p, "PanelServer", {5, 646, 640, 100});
     DBCheckBoxOMDS = boundCheck(PanelServer, "DBCheckBoxOMDS", s, "FTPGONDER_SIL",
@@ -599,7 +598,7 @@ void TK_YedeklemeF::buildForm()
     Yedekle = new QAction(QStringLiteral("Şimdi Yedekle"), this);
     Yedekle->setObjectName(QStringLiteral("Yedekle"));
     ButtonYedekle = button(p, "ButtonYedekle", Yedekle->text(), {500, 618, 145, 25});
-    connect(Yedekle, &QAction::triggered, this, [this] { ui::RunSlot([this] { YedekleExecute(Yedekle); }); });
+    ui::Connect(Yedekle, &QAction::triggered, this, [this] { YedekleExecute(Yedekle); });
     connect(ButtonYedekle, &QPushButton::clicked, Yedekle, &QAction::trigger);
     LblSonYedek = label(p, "LblSonYedek", QString(), 500, 647);
 
@@ -762,9 +761,7 @@ void TK_YedeklemeF::FormShow(QObject* Sender)
                 QoGenel->AssignDsRecord(AppendDataset, Yedek_Ds,
                                         {QStringLiteral("BLKODU"), QStringLiteral("ADI"),
                                          QStringLiteral("SONYEDEKLEMEZAMANI")});
-                Yedek_Ds->FieldByName(QStringLiteral("DBPASSWORD"))
-                    ->SetAsString(DecryptFromBase64(
-                        AppendDataset->FieldByName(QStringLiteral("DBPASSWORD_ENC"))->AsString()));
+                CopyPassword(*AppendDataset);
                 Yedek_DsAfterScroll(Yedek_Ds);
                 EditYEDEKNAME->setFocus();
             }
@@ -786,9 +783,10 @@ void TK_YedeklemeF::OpenJobs()
     Yedek_Ds->SelectSQL().SetText(sql.Text());
     Yedek_Ds->Open();
     Yedek_Ds->FetchAll();
-    // The free-text group combo takes its column's size, as the edits do by themselves.
-    if (TField* f = Yedek_Ds->FindField(QStringLiteral("GRUBU")); f && DBComboBoxGrup->lineEdit())
-        DBComboBoxGrup->lineEdit()->setMaxLength(f->Size() > 0 ? f->Size() : 32767);
+    // The free-text combos take their column's size, as the edits do by themselves.
+    for (TsDBComboBox* combo : {DBComboBoxGrup, ComboVT, ComboBoxInstance})
+        if (TField* f = Yedek_Ds->FindField(combo->DataField()); f && combo->lineEdit())
+            combo->lineEdit()->setMaxLength(f->Size() > 0 ? f->Size() : 32767);
 }
 
 void TK_YedeklemeF::ArrangeForType(int Tipi)
@@ -1138,7 +1136,7 @@ void TK_YedeklemeF::CheckBeforeSave()
            DBEditPeryot);
     if (aralik == 6) {
         TStringList times;
-        refuse(!D_Genel->CronTimeGetList(field("CRONTIME")->AsString(), Now(), 1, times),
+        refuse(!D_Genel->CronTimeGetList(field("CRONTIME")->AsString(), ClockNow(), 1, times),
                QStringLiteral("Geçerli bir Cron Time formülünü giriniz"), EditCronTime);
     }
     // The name is bound as typed; a new record has no key yet and compares with every job.
@@ -1146,6 +1144,31 @@ void TK_YedeklemeF::CheckBeforeSave()
         Yedek_Tr, QStringLiteral("SELECT FIRST 1 1 FROM YEDEK WHERE ADI=? AND BLKODU<>?"),
         QVariantList{adi, field("BLKODU")->IsNull() ? qint64(0) : field("BLKODU")->AsLargeInt()}, 0, false);
     refuse(taken.toInt() != 0, QStringLiteral("Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz."));
+}
+
+void TK_YedeklemeF::CopyPassword(TDataSet& Source)
+{
+    TField* password = Yedek_Ds->FieldByName(QStringLiteral("DBPASSWORD"));
+    try {
+        password->SetAsString(DecryptFromBase64(Source.FieldByName(QStringLiteral("DBPASSWORD_ENC"))->AsString()));
+        return;
+    } catch (const ECryptoError&) {
+        // damaged, or written with another key: the copy goes without it
+    }
+    password->SetAsString(QString());
+    Yedek_Ds->FieldByName(QStringLiteral("DBPASSWORD_ENC"))->SetAsString(QString());
+    // Said once the editor stands, over it.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            QoGenel->MesajBilgi(QStringLiteral("Kopyalanan yedeklemenin veritabanı şifresi okunamadı. Lütfen "
+                                               "veritabanı şifresini tekrar giriniz."),
+                                1);
+    });
+}
+
+TDateTime TK_YedeklemeF::ClockNow()
+{
+    return D_Genel && D_Genel->CurrentTime ? D_Genel->CurrentTime() : Now();
 }
 
 void TK_YedeklemeF::MovePasswordAndClearDigest()

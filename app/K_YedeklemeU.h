@@ -4,6 +4,7 @@
 // the chosen interval, server and options decide which controls show. The main form opens it through
 // app::OpenJobEditor (FormOpeners.h). User-interface thread.
 
+#include "DateUtils.h"
 #include "Forms.h"
 
 #include <QtGlobal>
@@ -16,6 +17,7 @@ class TCustomEdit;
 class TCustomMemo;
 class TDataSet;
 class TDataSource;
+class TField;
 class TIBDataSet;
 class TIBTransaction;
 class TJvSelectDirectory;
@@ -247,6 +249,12 @@ private:
     void CheckBeforeSave();
     // Whether the save stores DBPASSWORD anew: a new record, or a password that differs from the one read.
     bool TypedPasswordChanged() const;
+    // The copy's DBPASSWORD: the source's stored password, deciphered, so that the save enciphers it again. A
+    // stored password that cannot be deciphered leaves the copy without one (DBPASSWORD_ENC emptied too) and
+    // tells the user once, when the editor shows, to type it again.
+    void CopyPassword(TDataSet& Source);
+    // The clock of the editor's checks and preview: the engine's (D_Genel->CurrentTime), else Now().
+    static TDateTime ClockNow();
     // True when Folder exists or the user lets it be made (with its parents) after Question.
     bool AskToCreateFolder(const QString& Folder, const QString& Question);
     void attachAfterScroll();
@@ -258,12 +266,18 @@ private:
     void connectDialogs();
     // Puts the record into edit state unless it is being edited or inserted.
     void editRecord();
+    // Whether Value fits Field's column (the dataset would cut a longer text to it); when it does not, the
+    // refusal names the field by Caption and focuses Control (a message, no abort).
+    bool fitsColumn(TField* Field, const QString& Value, const QString& Caption, QWidget* Control);
+    // The most characters a zip password may have for its cipher to fit ZIPPAROLA_ENC.
+    int longestZipPassword() const;
     // Ends the dialog in which Panel is shown with Result.
     void closePanelDialog(QWidget* Panel, int Result);
     // Fills Memo with the lines of Field and shows Panel as the dialog Title.
     void showMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field, const QString& Title);
-    // Field := the lines of Memo joined by CR LF (the record in edit state); the dialog ends with OK.
-    void storeMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field);
+    // Field := the lines of Memo joined by CR LF (the record in edit state); the dialog ends with OK. Lines
+    // that do not fit the column are refused by the name of Opener, the dialog's button, and stay in Memo.
+    void storeMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field, const TButton* Opener);
 
     // --- SqlServer
     void connectSqlServer();
@@ -273,6 +287,11 @@ private:
     // Shows the field of Edit in the list popup under Edit, one ";"-separated entry a line; nothing for
     // an edit without a data field or data source.
     void ShowFieldMemo(TQoDBBtnEdit* Edit);
+    // The name the form gives the field of Edit (its label's caption).
+    QString captionOf(const TQoDBBtnEdit* Edit) const;
+    // Writes Value into Edit's field (edit state first) when it fits the column; otherwise refuses (the
+    // silent abort) with the field's name, focusing Focus. Nothing for an edit without a field.
+    void writeEditField(TQoDBBtnEdit* Edit, const QString& Value, QWidget* Focus);
     // The list popup at FActiveShowEdit's bottom-left corner, 3 pixels to the left.
     void showListPopup();
     // Closes an open list popup, so that its panel goes back while the page that holds it still stands.

@@ -9,6 +9,7 @@
 #include "D_Genel.h"
 #include "DBControls.h"
 #include "Edits.h"
+#include "Exceptions.h"
 #include "Field.h"
 #include "IBCustomDataSet.h"
 #include "Panel.h"
@@ -30,9 +31,7 @@ constexpr int kCronPreviewCount = 20;
 void onClick(TButton* Button, QObject* Context, const std::function<void(QObject*)>& Handler)
 {
     Q_ASSERT(Button);
-    QObject::connect(Button, &QPushButton::clicked, Context, [Button, Handler] {
-        ui::RunSlot([&] { Handler(Button); });
-    });
+    ui::Connect(Button, &QPushButton::clicked, Context, [Button, Handler] { Handler(Button); });
 }
 
 // The same for the button named Name on Panel.
@@ -71,7 +70,7 @@ void TK_YedeklemeF::BtnHelpCronMouseDown(QObject* Sender, Qt::MouseButton Button
     TField* last = Yedek_Ds->FieldByName(QStringLiteral("SONYEDEKLEMEZAMANI"));
     TDateTime start = last->IsNull() ? 0 : last->AsDateTime();
     if (start == 0)
-        start = D_Genel->CurrentTime ? D_Genel->CurrentTime() : Now();
+        start = ClockNow();
     TStringList times;
     QoGenel->MesajBilgiExit(!D_Genel->CronTimeGetList(cron, start, kCronPreviewCount, times), kCronInvalid, 1,
                             EditCronTime);
@@ -84,6 +83,9 @@ void TK_YedeklemeF::BtnHelpCronMouseDown(QObject* Sender, Qt::MouseButton Button
 void TK_YedeklemeF::ButtonZipSifreClick(QObject* Sender)
 {
     Q_UNUSED(Sender);
+    // Typing stops where the password's cipher would no longer fit its column.
+    for (TCustomEdit* edit : {EditZipSifre1, EditZipSifre2})
+        edit->SetMaxLength(longestZipPassword());
     QoGenel->PanelFormGoster(PanelzipSifre, QStringLiteral("Zip şifresi"), true, true, false);
 }
 
@@ -96,8 +98,16 @@ void TK_YedeklemeF::ButtonZipSifreOKClick(QObject* Sender)
                             1, EditZipSifre2);
     QoGenel->MesajBilgiExit(password.trimmed() != EditZipSifre2->text().trimmed(),
                             QStringLiteral("Girdiğiniz iki şifre de aynı olmalıdır."), 1, EditZipSifre1);
+    // A cipher cut to its column could never be read again.
+    TField* cipherField = Yedek_Ds->FieldByName(QStringLiteral("ZIPPAROLA_ENC"));
+    const QString cipher = EncryptToBase64(password);
+    if (cipherField->Size() > 0 && cipher.size() > cipherField->Size()) {
+        const QString text = QStringLiteral("\"Zip Şifresi\" alanı en fazla %1 karakter olabilir.");
+        QoGenel->MesajBilgi(text.arg(longestZipPassword()), 1, EditZipSifre1);
+        Abort();
+    }
     editRecord();
-    Yedek_Ds->FieldByName(QStringLiteral("ZIPPAROLA_ENC"))->SetAsString(EncryptToBase64(password));
+    cipherField->SetAsString(cipher);
     Yedek_Ds->FieldByName(QStringLiteral("ZIPPAROLA"))->SetAsString(QString());
     closePanelDialog(PanelzipSifre, mrOk);
 }
@@ -111,7 +121,7 @@ void TK_YedeklemeF::sSpeedButton8Click(QObject* Sender)
 void TK_YedeklemeF::ButtonDosyaTipOKClick(QObject* Sender)
 {
     Q_UNUSED(Sender);
-    storeMemoDialog(PanelDosyaTip, MemoDosyaTipi, "DOSYALAR");
+    storeMemoDialog(PanelDosyaTip, MemoDosyaTipi, "DOSYALAR", sSpeedButton8);
 }
 
 void TK_YedeklemeF::sButton1Click(QObject* Sender)
@@ -123,7 +133,7 @@ void TK_YedeklemeF::sButton1Click(QObject* Sender)
 void TK_YedeklemeF::sButton4Click(QObject* Sender)
 {
     Q_UNUSED(Sender);
-    storeMemoDialog(PanelHaricler, MemoHaric, "HARIC_DOSYA");
+    storeMemoDialog(PanelHaricler, MemoHaric, "HARIC_DOSYA", sButton1);
 }
 
 void TK_YedeklemeF::sButton2Click(QObject* Sender)
@@ -138,6 +148,27 @@ void TK_YedeklemeF::editRecord()
         Yedek_Ds->Edit();
 }
 
+bool TK_YedeklemeF::fitsColumn(TField* Field, const QString& Value, const QString& Caption, QWidget* Control)
+{
+    if (Field->Size() <= 0 || Value.size() <= Field->Size())
+        return true;
+    const QString text = QStringLiteral("\"%1\" alanı en fazla %2 karakter olabilir.");
+    QoGenel->MesajBilgi(text.arg(Caption).arg(Field->Size()), 1, Control);
+    return false;
+}
+
+int TK_YedeklemeF::longestZipPassword() const
+{
+    // The cipher's length follows the password's length alone.
+    const int size = Yedek_Ds->FieldByName(QStringLiteral("ZIPPAROLA_ENC"))->Size();
+    if (size <= 0)
+        return 0;
+    int longest = 0;
+    while (EncryptToBase64(QString(longest + 1, u'x')).size() <= size)
+        ++longest;
+    return longest;
+}
+
 void TK_YedeklemeF::closePanelDialog(QWidget* Panel, int Result)
 {
     // Shown as a dialog the panel sits in a window of its own; on the editor's hidden page it has none.
@@ -147,15 +178,23 @@ void TK_YedeklemeF::closePanelDialog(QWidget* Panel, int Result)
 
 void TK_YedeklemeF::showMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field, const QString& Title)
 {
+    TField* field = Yedek_Ds->FieldByName(QLatin1String(Field));
+    // Typing and pasting stop where the lines, joined by CR LF, fill the column.
+    Memo->SetMaxLength(field->Size());
+    Memo->StoredLength = [](const QString& Text) { return Text.size() + Text.count(u'\n'); };
     // One line of the memo for each stored line, whichever line breaks the value holds.
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    Memo->SetText(Yedek_Ds->FieldByName(QLatin1String(Field))->AsString().split(lineBreak).join(u'\n'));
+    Memo->SetText(field->AsString().split(lineBreak).join(u'\n'));
     QoGenel->PanelFormGoster(Panel, Title, true, true, false);
 }
 
-void TK_YedeklemeF::storeMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field)
+void TK_YedeklemeF::storeMemoDialog(QWidget* Panel, TCustomMemo* Memo, const char* Field, const TButton* Opener)
 {
+    TField* field = Yedek_Ds->FieldByName(QLatin1String(Field));
+    const QString value = Memo->Text().split(u'\n').join(QStringLiteral("\r\n"));
+    if (!fitsColumn(field, value, Opener->text(), Memo))
+        Abort();
     editRecord();
-    Yedek_Ds->FieldByName(QLatin1String(Field))->SetAsString(Memo->Text().split(u'\n').join(QStringLiteral("\r\n")));
+    field->SetAsString(value);
     closePanelDialog(Panel, mrOk);
 }

@@ -7,6 +7,7 @@
 #include "DataSet.h"
 #include "DataSource.h"
 #include "Edits.h"
+#include "Exceptions.h"
 #include "Field.h"
 #include "FileDialogs.h"
 #include "IBCustomDataSet.h"
@@ -15,19 +16,29 @@
 #include "QoPopupU.h"
 
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QTextCursor>
 
 namespace {
 
-// The memo's lines as the class library counts them: a line break at the very end starts no line.
-QStringList memoLines(const TCustomMemo& Memo)
+// The lines of a memo's text as the class library counts them: a line break at the very end starts no line.
+QStringList memoLines(QString Text)
 {
-    QString text = Memo.toPlainText();
-    if (text.isEmpty())
+    if (Text.isEmpty())
         return {};
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
+    if (Text.endsWith(QLatin1Char('\n')))
+        Text.chop(1);
+    return Text.split(QLatin1Char('\n'));
+}
+
+// The field's value for the memo's text: each line followed by ";".
+QString listValue(const QString& Text)
+{
+    QString value;
+    for (const QString& line : memoLines(Text))
+        value += line + QLatin1Char(';');
+    return value;
 }
 
 // Adds Line as the memo's last line and puts the caret after it.
@@ -43,23 +54,6 @@ void addMemoLine(TCustomMemo& Memo, const QString& Line)
     Memo.setTextCursor(cursor);
 }
 
-// Puts the record into edit state unless it is being edited or inserted (an empty dataset gets a new
-// record).
-void editRecord(TDataSet& Ds)
-{
-    if (Ds.State() != dsEdit && Ds.State() != dsInsert)
-        Ds.Edit();
-}
-
-// Writes Value into Edit's field (edit state first); nothing for an edit without a field.
-void writeField(TDataSet& Ds, TQoDBBtnEdit* Edit, const QString& Value)
-{
-    if (!Edit || !Edit->Field())
-        return;
-    editRecord(Ds);
-    Edit->Field()->SetAsString(Value);
-}
-
 } // namespace
 
 void TK_YedeklemeF::connectLists()
@@ -73,17 +67,34 @@ void TK_YedeklemeF::connectLists()
     OpenDialog1->SetFilter(QStringLiteral("Firebird Veritabanı Dosyaları (*.fdb)|*.fdb"));
 
     for (TQoDBBtnEdit* edit : {QoDBBtnEditKaynak, QoDBBtnEditHedef, QoDBBtnEditHedef2})
-        edit->OnDblClick = [this](QObject* Sender) { ui::RunSlot([&] { QoDBBtnEditKaynakDblClick(Sender); }); };
-    QoDBBtnEditKaynak->OnBtnClick = [this](QObject* Sender) {
-        ui::RunSlot([&] { QoDBBtnEditKaynakBtnClick(Sender); });
-    };
+        edit->OnDblClick = [this](QObject* Sender) { QoDBBtnEditKaynakDblClick(Sender); };
+    QoDBBtnEditKaynak->OnBtnClick = [this](QObject* Sender) { QoDBBtnEditKaynakBtnClick(Sender); };
     for (TQoDBBtnEdit* edit : {QoDBBtnEditHedef, QoDBBtnEditHedef2})
-        edit->OnBtnClick = [this](QObject* Sender) { ui::RunSlot([&] { QoDBBtnEditHedefBtnClick(Sender); }); };
+        edit->OnBtnClick = [this](QObject* Sender) { QoDBBtnEditHedefBtnClick(Sender); };
 
     auto* sec = PnlShowMemo->findChild<TButton*>(QStringLiteral("BtnSecMemo"));
     auto* tamam = PnlShowMemo->findChild<TButton*>(QStringLiteral("BtnTamamMemo"));
-    connect(sec, &QPushButton::clicked, this, [this, sec] { ui::RunSlot([&] { BtnSecMemoClick(sec); }); });
-    connect(tamam, &QPushButton::clicked, this, [this, tamam] { ui::RunSlot([&] { BtnTamamMemoClick(tamam); }); });
+    ui::Connect(sec, &QPushButton::clicked, this, [this, sec] { BtnSecMemoClick(sec); });
+    ui::Connect(tamam, &QPushButton::clicked, this, [this, tamam] { BtnTamamMemoClick(tamam); });
+}
+
+QString TK_YedeklemeF::captionOf(const TQoDBBtnEdit* Edit) const
+{
+    if (Edit == QoDBBtnEditKaynak)
+        return LabelKaynak->text();
+    const auto* label = GroupBoxNesne->findChild<QLabel*>(Edit == QoDBBtnEditHedef ? QStringLiteral("LabelHedef")
+                                                                                  : QStringLiteral("LabelHedef2"));
+    return label ? label->text() : Edit->DataField();
+}
+
+void TK_YedeklemeF::writeEditField(TQoDBBtnEdit* Edit, const QString& Value, QWidget* Focus)
+{
+    if (!Edit || !Edit->Field())
+        return;
+    if (!fitsColumn(Edit->Field(), Value, captionOf(Edit), Focus))
+        Abort();
+    editRecord();
+    Edit->Field()->SetAsString(Value);
 }
 
 void TK_YedeklemeF::QoDBBtnEditKaynakDblClick(QObject* Sender)
@@ -96,6 +107,9 @@ void TK_YedeklemeF::ShowFieldMemo(TQoDBBtnEdit* Edit)
     if (!Edit || Edit->DataField().isEmpty() || !Edit->DataSource() || !Edit->Field())
         return;
     MemShowMemo->clear();
+    // Typing and pasting stop where the list, written back, fills the field's column.
+    MemShowMemo->SetMaxLength(Edit->Field()->Size());
+    MemShowMemo->StoredLength = [](const QString& Text) { return listValue(Text).size(); };
     MemShowMemo->setPlainText(Edit->Field()->AsString().replace(QLatin1Char(';'), QLatin1Char('\n')));
     MemShowMemo->moveCursor(QTextCursor::End);
     FActiveShowEdit = Edit;
@@ -119,30 +133,43 @@ void TK_YedeklemeF::BtnSecMemoClick(QObject* Sender)
 {
     Q_UNUSED(Sender);
     showListPopup();
+    QString picked;
     switch (YedekTipi) {
     case 1:
         if (JvSelectDirectory1->Execute())
-            addMemoLine(*MemShowMemo, JvSelectDirectory1->Directory());
-        showListPopup();
+            picked = JvSelectDirectory1->Directory();
         break;
     case 2:
         if (OpenDialog1->Execute() && QFileInfo(OpenDialog1->FileName()).isFile())
-            addMemoLine(*MemShowMemo, OpenDialog1->FileName());
-        showListPopup();
+            picked = OpenDialog1->FileName();
         break;
     default:
-        break;
+        return;
     }
+    // A line that would make the list too long for its field is refused; the list stays as it is.
+    if (!picked.isEmpty() && FActiveShowEdit && FActiveShowEdit->Field()) {
+        QString text = MemShowMemo->toPlainText();
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char('\n');
+        if (fitsColumn(FActiveShowEdit->Field(), listValue(text + picked), captionOf(FActiveShowEdit), MemShowMemo))
+            addMemoLine(*MemShowMemo, picked);
+    }
+    showListPopup();
 }
 
 void TK_YedeklemeF::BtnTamamMemoClick(QObject* Sender)
 {
     Q_UNUSED(Sender);
     TQoDBBtnEdit* edit = FActiveShowEdit;
-    QString value;
-    for (const QString& line : memoLines(*MemShowMemo))
-        value += line + QLatin1Char(';');
-    writeField(*Yedek_Ds, edit, value);
+    const QString value = listValue(MemShowMemo->toPlainText());
+    if (edit && edit->Field() && !fitsColumn(edit->Field(), value, captionOf(edit), MemShowMemo)) {
+        showListPopup(); // the lines stay to be shortened
+        Abort();
+    }
+    if (edit && edit->Field()) {
+        editRecord();
+        edit->Field()->SetAsString(value);
+    }
     closeListPopup();
     if (!edit)
         return;
@@ -157,11 +184,11 @@ void TK_YedeklemeF::QoDBBtnEditKaynakBtnClick(QObject* Sender)
     switch (YedekTipi) {
     case 1:
         if (JvSelectDirectory1->Execute())
-            writeField(*Yedek_Ds, QoDBBtnEditKaynak, JvSelectDirectory1->Directory());
+            writeEditField(QoDBBtnEditKaynak, JvSelectDirectory1->Directory(), QoDBBtnEditKaynak);
         break;
     case 2:
         if (OpenDialog1->Execute() && QFileInfo(OpenDialog1->FileName()).isFile())
-            writeField(*Yedek_Ds, QoDBBtnEditKaynak, OpenDialog1->FileName());
+            writeEditField(QoDBBtnEditKaynak, OpenDialog1->FileName(), QoDBBtnEditKaynak);
         break;
     default:
         break;
@@ -170,6 +197,7 @@ void TK_YedeklemeF::QoDBBtnEditKaynakBtnClick(QObject* Sender)
 
 void TK_YedeklemeF::QoDBBtnEditHedefBtnClick(QObject* Sender)
 {
+    auto* edit = qobject_cast<TQoDBBtnEdit*>(Sender);
     if (JvSelectDirectory1->Execute())
-        writeField(*Yedek_Ds, qobject_cast<TQoDBBtnEdit*>(Sender), JvSelectDirectory1->Directory());
+        writeEditField(edit, JvSelectDirectory1->Directory(), edit);
 }

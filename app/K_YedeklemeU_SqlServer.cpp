@@ -3,7 +3,7 @@
 #include "K_YedeklemeU.h"
 
 #include "AnaFormU.h"
-#include "Application.h"
+#include "BackgroundWork.h"
 #include "Classes.h"
 #include "Crypto.h"
 #include "D_Genel.h"
@@ -34,10 +34,10 @@ void fillKeepingText(TsDBComboBox& Combo, const QStringList& Items)
 
 void TK_YedeklemeF::connectSqlServer()
 {
-    // The handlers run inside Qt's event code (the popup is about to open): errors end in the application's
-    // handler there.
-    ComboBoxInstance->OnDropDown = [this](QObject* Sender) { ui::RunSlot([&] { ComboBoxInstanceDropDown(Sender); }); };
-    ComboVT->OnDropDown = [this](QObject* Sender) { ui::RunSlot([&] { ComboVTDropDown(Sender); }); };
+    // A failure goes to the application's handler (the combo runs its drop-down handler so); the list opens
+    // with what it has and the next drop-down tries again.
+    ComboBoxInstance->OnDropDown = [this](QObject* Sender) { ComboBoxInstanceDropDown(Sender); };
+    ComboVT->OnDropDown = [this](QObject* Sender) { ComboVTDropDown(Sender); };
 }
 
 void TK_YedeklemeF::ComboBoxInstanceDropDown(QObject* Sender)
@@ -46,7 +46,7 @@ void TK_YedeklemeF::ComboBoxInstanceDropDown(QObject* Sender)
     if (ComboBoxInstance->property(kTag).toInt() != 0)
         return;
     TStringList found;
-    QoGenel->FindSQLServers(&found, true);
+    ui::RunInBackground(this, [&] { QoGenel->FindSQLServers(&found, true); });
     fillKeepingText(*ComboBoxInstance, found.ToStringList());
     ComboBoxInstance->setProperty(kTag, 1);
 }
@@ -63,17 +63,20 @@ void TK_YedeklemeF::ComboVTDropDown(QObject* Sender)
 
     QStringList names;
     {
-        engine::SqlServerGateway& server = D_Genel->SqlServerGateway();
-        std::lock_guard lock(server.Lock()); // the worker's SQL Server backups wait, and so does this list for them
-        server.Connect(params);
         // The general component speaks SQL Server only while the list is read: everything else it builds is
-        // for the local Firebird database (the main list's filters above all).
+        // for the local Firebird database (the main list's filters above all). Meanwhile the editor takes no
+        // input, and the main form none either (the editor is modal).
         const TQoGenelCmp::TDatabaseType previous = QoGenel->DatabaseType();
         QoGenel->SetDatabaseType(TQoGenelCmp::dbtSQLServer);
         const auto restore = qScopeGuard([previous] { QoGenel->SetDatabaseType(previous); });
-        for (const QVariantList& row :
-             server.Query(QStringLiteral("SELECT NAME FROM SYS.SYSDATABASES WHERE DBID>=5 ORDER BY 1")))
-            names << row.value(0).toString();
+        engine::SqlServerGateway& server = D_Genel->SqlServerGateway();
+        ui::RunInBackground(this, [&] {
+            std::lock_guard lock(server.Lock()); // the worker's SQL Server backups wait, and so does this list for them
+            server.Connect(params);
+            for (const QVariantList& row :
+                 server.Query(QStringLiteral("SELECT NAME FROM SYS.SYSDATABASES WHERE DBID>=5 ORDER BY 1")))
+                names << row.value(0).toString();
+        });
     }
     fillKeepingText(*ComboVT, names);
     ComboVT->setProperty(kTag, 1);

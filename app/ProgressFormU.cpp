@@ -1,6 +1,7 @@
 #include "ProgressFormU.h"
 
 #include "AnaFormU.h"
+#include "Application.h"
 #include "Buttons.h"
 #include "D_Genel.h"
 #include "Exceptions.h"
@@ -115,7 +116,7 @@ TProgressFormF::TProgressFormF(QObject* AOwner) : TForm(AOwner)
     BtnProcessCancel->setGeometry(kMargin + kNarrowWidth + 4, barTop, kFullWidth - kNarrowWidth - 4, 27);
     BtnProcessCancel->setFocusPolicy(Qt::NoFocus);
     BtnProcessCancel->hide();
-    connect(BtnProcessCancel, &QPushButton::clicked, this, [this] { BtnProcessCancelClick(BtnProcessCancel); });
+    ui::Connect(BtnProcessCancel, &QPushButton::clicked, this, [this] { BtnProcessCancelClick(BtnProcessCancel); });
 
     const auto timer = [this](const char* Name, int Interval, bool Enabled, void (TProgressFormF::*Event)(QObject*)) {
         auto* t = new TTimer(this);

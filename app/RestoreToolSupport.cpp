@@ -2,6 +2,8 @@
 
 #include "ActnList.h"
 #include "AnaFormU.h"
+#include "Application.h"
+#include "BackgroundWork.h"
 #include "Buttons.h"
 #include "Crypto.h"
 #include "D_Genel.h"
@@ -38,7 +40,7 @@ void TsRadioGroup::SetItems(const QStringList& Items, int Columns)
     for (int i = 0; i < Items.size(); ++i) {
         auto* button = new QRadioButton(Items.at(i), this);
         grid->addWidget(button, i / std::max(Columns, 1), i % std::max(Columns, 1));
-        connect(button, &QRadioButton::clicked, this, [this] {
+        ui::Connect(button, &QRadioButton::clicked, this, [this] {
             if (OnClick)
                 OnClick(this);
         });
@@ -72,7 +74,7 @@ TRestoreDirectoryEdit::TRestoreDirectoryEdit(QWidget* AOwner) : TQoBtnEdit(AOwne
         if (!folder.isEmpty())
             SetText(folder);
     };
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    ui::Connect(this, &QLineEdit::textChanged, this, [this] {
         if (OnChange)
             OnChange(this);
     });
@@ -317,9 +319,12 @@ void TRestoreToolForm::SqlServerRestore(const QString& Name, const QString& Firs
     {
         Busy busy(*this);
         try {
-            const JobLogin login = ReadJobLogin();
-            if (login.Found)
-                outcome = SqlServerStatements(login, Name, First, Second) ? Outcome::Done : Outcome::Exists;
+            // The form stays painted (and takes no input) while the server restores.
+            ui::RunInBackground(this, [&] {
+                const JobLogin login = ReadJobLogin();
+                if (login.Found)
+                    outcome = SqlServerStatements(login, Name, First, Second) ? Outcome::Done : Outcome::Exists;
+            });
         } catch (const std::exception& e) {
             outcome = Outcome::Failed;
             failure = ExceptionMessage(e);

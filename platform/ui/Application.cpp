@@ -46,15 +46,28 @@ void TApplication::HandleException(const std::exception& e)
 
 namespace ui {
 
-void RunSlot(const std::function<void()>& Handler)
+namespace {
+std::function<void()> slotProbe;
+} // namespace
+
+void SetSlotProbe(std::function<void()> Probe)
+{
+    slotProbe = std::move(Probe);
+}
+
+bool RunSlot(const std::function<void()>& Handler)
 {
     try {
+        if (slotProbe)
+            slotProbe();
         Handler();
+        return true;
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         if (!ApplicationHandleException(e))
             throw;
     }
+    return false;
 }
 
 } // namespace ui

@@ -1,8 +1,10 @@
 #include "CheckBox.h"
 
+#include "Application.h"
+
 TsCheckBox::TsCheckBox(QWidget* AOwner) : TKeyControl<QCheckBox>(AOwner)
 {
-    connect(this, &QAbstractButton::toggled, this, [this] { Click(); });
+    ui::Connect(this, &QAbstractButton::toggled, this, [this] { Click(); });
 }
 
 void TsCheckBox::Click()

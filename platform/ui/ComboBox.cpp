@@ -1,11 +1,13 @@
 #include "ComboBox.h"
 
+#include "Application.h"
 #include "Edits.h"
 #include "Exceptions.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <algorithm>
@@ -35,8 +37,41 @@ void TComboBoxStrings::SetStrings(int Index, const QString& Value)
     FCombo.setItemText(Index, Value);
 }
 
+namespace {
+
+// Qt chooses the first item that goes into an empty combo; the class library's combo chooses nothing until
+// something selects. While it lives, items added to an empty combo with no choice leave it without a choice
+// and its edit with the text it showed, and no change is signalled.
+class NoChoiceFromFilling {
+public:
+    explicit NoChoiceFromFilling(QComboBox& Combo)
+        : FCombo(Combo), FActive(Combo.count() == 0 && Combo.currentIndex() < 0),
+          FText(FActive && Combo.isEditable() ? Combo.currentText() : QString()), FBlocker(FActive ? &Combo : nullptr)
+    {
+    }
+    ~NoChoiceFromFilling()
+    {
+        if (!FActive || FCombo.currentIndex() < 0)
+            return;
+        FCombo.setCurrentIndex(-1);
+        if (FCombo.isEditable())
+            FCombo.setEditText(FText);
+    }
+    NoChoiceFromFilling(const NoChoiceFromFilling&) = delete;
+    NoChoiceFromFilling& operator=(const NoChoiceFromFilling&) = delete;
+
+private:
+    QComboBox& FCombo;
+    const bool FActive;
+    const QString FText;
+    const QSignalBlocker FBlocker;
+};
+
+} // namespace
+
 int TComboBoxStrings::Add(const QString& Value)
 {
+    const NoChoiceFromFilling keep(FCombo);
     FCombo.addItem(Value);
     return Count() - 1;
 }
@@ -45,6 +80,7 @@ void TComboBoxStrings::Insert(int Index, const QString& Value)
 {
     if (Index < 0 || Index > Count())
         throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    const NoChoiceFromFilling keep(FCombo);
     FCombo.insertItem(Index, Value);
 }
 
@@ -71,7 +107,10 @@ void TComboBoxStrings::Assign(const QStringList& Values)
 {
     BeginUpdate();
     FCombo.clear();
-    FCombo.addItems(Values);
+    {
+        const NoChoiceFromFilling keep(FCombo);
+        FCombo.addItems(Values);
+    }
     EndUpdate();
 }
 
@@ -102,13 +141,13 @@ TCustomComboBox::TCustomComboBox(QWidget* AOwner) : TKeyControl<QComboBox>(AOwne
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     wireEdit();
-    connect(this, &QComboBox::activated, this, [this] { Change(); });
+    ui::Connect(this, &QComboBox::activated, this, [this] { Change(); });
 }
 
 void TCustomComboBox::wireEdit()
 {
     if (QLineEdit* edit = lineEdit())
-        connect(edit, &QLineEdit::textEdited, this, [this] { Change(); });
+        ui::Connect(edit, &QLineEdit::textEdited, this, [this] { Change(); });
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle Value)
@@ -170,7 +209,11 @@ void TCustomComboBox::SetColor(TColor Value)
 
 void TCustomComboBox::showPopup()
 {
-    DropDown();
+    // A handler that fails still lets the list open with the items it has; one that waited may have seen
+    // the combo go.
+    ui::RunSlot([this] { DropDown(); });
+    if (!isVisible())
+        return;
     // The open list shows every item whole: as wide as its widest item needs (at least DropDownWidth),
     // within the screen.
     QAbstractItemView* list = view();

@@ -1,11 +1,13 @@
 #include "ComboEdit.h"
 
+#include "Application.h"
+
 TsComboEdit::TsComboEdit(QWidget* AOwner) : TCustomEdit(AOwner), FButton(new QToolButton(this))
 {
     FButton->setCursor(Qt::PointingHandCursor);
     FButton->setFocusPolicy(Qt::NoFocus);
     FButton->setText(QStringLiteral("..."));
-    connect(FButton, &QToolButton::clicked, this, [this] { ButtonClick(); });
+    ui::Connect(FButton, &QToolButton::clicked, this, [this] { ButtonClick(); });
     layoutButton();
 }
 

@@ -1,11 +1,12 @@
 #include "DBActns.h"
 
+#include "Application.h"
 #include "DataSet.h"
 
 TDataSetAction::TDataSetAction(TNavigateBtn Kind, QObject* AOwner)
     : QAction(AOwner), FKind(Kind), FDataLink([this] { updateEnabled(); })
 {
-    connect(this, &QAction::triggered, this, [this] {
+    ui::Connect(this, &QAction::triggered, this, [this] {
         // A shortcut may arrive after the state changed: act only when the action still can.
         if (TDataSet* dataSet = FDataLink.DataSet(); dataSet && ui::NavigateEnabled(FKind, FDataLink))
             ui::NavigateAction(FKind, *dataSet);

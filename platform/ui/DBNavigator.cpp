@@ -81,7 +81,7 @@ TsDBNavigator::TsDBNavigator(QWidget* AOwner) : QWidget(AOwner), FDataLink([this
     // No layout object: the navigator's children are exactly its buttons, in their order.
     for (int i = nbFirst; i <= nbRefresh; ++i) {
         auto* button = new TsNavButton(TNavigateBtn(i), this);
-        connect(button, &QAbstractButton::clicked, this, [this, i] { ui::RunSlot([&] { BtnClick(TNavigateBtn(i)); }); });
+        ui::Connect(button, &QAbstractButton::clicked, this, [this, i] { BtnClick(TNavigateBtn(i)); });
         FButtons[i] = button;
     }
     resize(250, 25);

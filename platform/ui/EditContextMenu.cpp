@@ -1,5 +1,6 @@
 #include "EditContextMenu.h"
 
+#include "Application.h"
 #include "Edits.h"
 #include "TypInfo.h"
 
@@ -106,7 +107,7 @@ QMenu* CreateEditContextMenu(QWidget* Edit, QWidget* Parent)
     auto add = [&](const QString& caption, bool enabled, std::function<void()> run) {
         QAction* action = menu->addAction(caption);
         action->setEnabled(enabled);
-        QObject::connect(action, &QAction::triggered, menu, [edit, run = std::move(run)] {
+        ui::Connect(action, &QAction::triggered, menu, [edit, run = std::move(run)] {
             if (edit && run)
                 run();
         });

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextCursor>
 
 namespace {
 
@@ -160,18 +161,36 @@ void TCustomMemo::SetColor(TColor Value)
     ui::setBaseColor(this, Value);
 }
 
-int TCustomMemo::roomLeft() const
+QString TCustomMemo::textWith(const QString& Insert) const
 {
-    if (FMaxLength <= 0)
-        return std::numeric_limits<int>::max();
-    const int selected = int(textCursor().selectedText().size());
-    return std::max(FMaxLength - int(toPlainText().size()) + selected, 0);
+    const QTextCursor cursor = textCursor();
+    const QString text = toPlainText();
+    return text.left(cursor.selectionStart()) + Insert + text.mid(cursor.selectionEnd());
+}
+
+bool TCustomMemo::fits(const QString& Text) const
+{
+    return FMaxLength <= 0 || (StoredLength ? StoredLength(Text) : Text.size()) <= FMaxLength;
 }
 
 void TCustomMemo::PasteText(const QString& Text)
 {
-    if (!isReadOnly())
-        insertPlainText(Text.left(roomLeft()));
+    if (isReadOnly())
+        return;
+    // The longest beginning of Text that fits (what is kept grows with every character added).
+    qsizetype taken = Text.size();
+    if (!fits(textWith(Text))) {
+        qsizetype low = 0, high = Text.size() - 1;
+        while (low < high) {
+            const qsizetype middle = (low + high + 1) / 2;
+            if (fits(textWith(Text.left(middle))))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        taken = low;
+    }
+    insertPlainText(Text.left(taken));
 }
 
 void TCustomMemo::PasteFromClipboard()
@@ -183,7 +202,7 @@ void TCustomMemo::KeyPress(QChar& Key)
 {
     TKeyControl<QPlainTextEdit>::KeyPress(Key);
     const bool adds = Key.unicode() == 13 || Key.unicode() >= 32;
-    if (adds && roomLeft() == 0)
+    if (adds && !fits(textWith(Key.unicode() == 13 ? QString(QLatin1Char('\n')) : QString(Key))))
         Key = QChar();
 }
 

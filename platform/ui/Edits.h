@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <functional>
 
 class TCustomEdit : public ui::TKeyControl<QLineEdit> {
     Q_OBJECT
@@ -92,9 +93,13 @@ public:
     void SetText(const QString& Value) { setPlainText(Value); }
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool Value) { setReadOnly(Value); }
-    // The most characters typing and pasting may make the text hold; 0: no limit.
+    // The most characters typing and pasting may make the text hold, counted by StoredLength; 0: no limit.
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int Value) { FMaxLength = std::max(Value, 0); }
+    // What MaxLength counts for a text the memo would show: its number of characters when empty. A memo whose
+    // text is kept in another form (its lines joined by CR LF, say) counts that form, so that what typing and
+    // pasting leave always fits where it is kept. Must not shrink when the text grows.
+    std::function<qsizetype(const QString& Text)> StoredLength;
     QMenu* PopupMenu() const { return FPopupMenu.data(); }
     void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
     TColor Color() const { return FColor; }
@@ -110,7 +115,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
-    int roomLeft() const;
+    // The memo's text with Insert in place of the selection.
+    QString textWith(const QString& Insert) const;
+    // Whether Text stays within MaxLength.
+    bool fits(const QString& Text) const;
 
     int FMaxLength = 0;
     QPointer<QMenu> FPopupMenu;

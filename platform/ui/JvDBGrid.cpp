@@ -1,5 +1,6 @@
 #include "JvDBGrid.h"
 
+#include "Application.h"
 #include "ComponentOwners.h"
 #include "DataSet.h"
 #include "DataSourceModel.h"
@@ -536,7 +537,7 @@ void TJvDBGrid::GetCellParams(TField* Field, TFontRecord& AFont, TColor& Backgro
 void TJvDBGrid::DblClick()
 {
     if (OnDblClick)
-        OnDblClick(this);
+        ui::RunSlot([this] { OnDblClick(this); });
 }
 
 bool TJvDBGrid::KeyPressed(QKeyEvent* Event)

@@ -1,5 +1,6 @@
 #include "AboutU.h"
 
+#include "Application.h"
 #include "Buttons.h"
 #include "Panel.h"
 #include "QOAbout.h"
@@ -129,7 +130,7 @@ TAboutF::TAboutF(QObject* AOwner) : TForm(AOwner)
     Kapat->setShortcut(QKeySequence(Qt::Key_Escape));
     Kapat->setShortcutContext(Qt::WindowShortcut);
     addAction(Kapat);
-    connect(Kapat, &QAction::triggered, this, [this] { Close(); });
+    ui::Connect(Kapat, &QAction::triggered, this, [this] { Close(); });
 }
 
 TAboutF::~TAboutF() = default;

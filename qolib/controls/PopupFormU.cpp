@@ -1,5 +1,6 @@
 #include "PopupFormU.h"
 
+#include "Application.h"
 #include "QoPopupU.h"
 
 #include <QAction>
@@ -27,7 +28,7 @@ TPopupForm::TPopupForm(TQoPopup* APopup, QWidget* AWindow)
     AFormClose->setShortcut(QKeySequence(Qt::Key_Escape));
     AFormClose->setShortcutContext(Qt::WindowShortcut);
     addAction(AFormClose);
-    connect(AFormClose, &QAction::triggered, this, [this] { AFormCloseExecute(); });
+    ui::Connect(AFormClose, &QAction::triggered, this, [this] { AFormCloseExecute(); });
 
     TimerClose->setObjectName(QStringLiteral("TimerClose"));
     TimerClose->setInterval(1);

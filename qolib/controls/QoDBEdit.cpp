@@ -1,5 +1,6 @@
 #include "QoDBEdit.h"
 
+#include "Application.h"
 #include "DataSet.h"
 #include "DateUtils.h"
 #include "Field.h"
@@ -101,7 +102,7 @@ void TQoDBCustomEdit::setEditRect()
 
 TQoDBBtnEdit::TQoDBBtnEdit(QWidget* AOwner) : TQoDBCustomEdit(AOwner)
 {
-    connect(QoWinButton(), &QAbstractButton::clicked, this, [this] { BtnClick(); });
+    ui::Connect(QoWinButton(), &QAbstractButton::clicked, this, [this] { BtnClick(); });
 }
 
 TQoDBBtnEdit::~TQoDBBtnEdit()
@@ -125,7 +126,7 @@ void TQoDBBtnEdit::mouseDoubleClickEvent(QMouseEvent* Event)
 {
     TQoDBCustomEdit::mouseDoubleClickEvent(Event);
     if (Event->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick(this);
+        ui::RunSlot([this] { OnDblClick(this); });
 }
 
 // ---------------------------------------------------------------- TQoDBTimeEdit

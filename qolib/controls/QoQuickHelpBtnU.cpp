@@ -1,5 +1,6 @@
 #include "QoQuickHelpBtnU.h"
 
+#include "Application.h"
 #include "Exceptions.h"
 #include "ExecutablePath.h"
 #include "QOFormHeader.h"
@@ -36,7 +37,7 @@ TQoQuickHelpBtn::TQoQuickHelpBtn(QWidget* AOwner) : TsSpeedButton(AOwner)
     setCursor(Qt::PointingHandCursor);
     FHtml.OnChange = [this](QObject*) { HtmlExtractStr(); };
     setMinimumSize(0, 0);
-    connect(this, &QToolButton::clicked, this, [this] {
+    ui::Connect(this, &QToolButton::clicked, this, [this] {
         if (OnClick)
             OnClick(this);
     });
@@ -131,14 +132,11 @@ void TQoQuickHelpBtn::Execute()
 
 void TQoQuickHelpBtn::mousePressEvent(QMouseEvent* Event)
 {
-    if (OnMouseDown) {
-        try {
-            const QPoint at = Event->position().toPoint();
-            OnMouseDown(this, Event->button(), Event->modifiers(), at.x(), at.y());
-        } catch (const EAbort&) {
-            Event->accept(); // the press never reaches the button: no click follows
-            return;
-        }
+    const QPoint at = Event->position().toPoint();
+    if (OnMouseDown &&
+        !ui::RunSlot([&] { OnMouseDown(this, Event->button(), Event->modifiers(), at.x(), at.y()); })) {
+        Event->accept(); // a refused or failed press never reaches the button: no click follows
+        return;
     }
     TsSpeedButton::mousePressEvent(Event);
 }

@@ -1,5 +1,6 @@
 #include "QoQuickHelpFormU.h"
 
+#include "Application.h"
 #include "ImageList.h"
 #include "QOFormHeader.h"
 #include "SafeLinks.h"
@@ -49,7 +50,7 @@ TQoQuickHelpFormF::TQoQuickHelpFormF(QObject* AOwner)
     Kapat->setShortcut(QKeySequence(Qt::Key_Escape));
     Kapat->setShortcutContext(Qt::WindowShortcut);
     addAction(Kapat);
-    connect(Kapat, &QAction::triggered, this, [this] { Close(); });
+    ui::Connect(Kapat, &QAction::triggered, this, [this] { Close(); });
 }
 
 TQoQuickHelpFormF::~TQoQuickHelpFormF() = default;

@@ -1,5 +1,6 @@
 #include "F_CCMenuU.h"
 
+#include "Application.h"
 #include "Buttons.h"
 #include "CustomContextMenu.h"
 #include "DialogParent.h"
@@ -63,7 +64,7 @@ std::optional<TFontRecord> pickFont(const TFontRecord& Current)
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         auto* colorButton = new QPushButton(tr_(QStringLiteral("Yazı Rengi")), &dialog);
         colorButton->setAutoDefault(false);
-        QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&dialog, &color] {
+        ui::Connect(colorButton, &QPushButton::clicked, &dialog, [&dialog, &color] {
             const QColor chosen = QColorDialog::getColor(ColorToQColor(color), &dialog);
             if (chosen.isValid())
                 color = QColorToColor(chosen);
@@ -123,7 +124,7 @@ TF_CCMenuF::TF_CCMenuF(QObject* AOwner) : TForm(AOwner)
     CustomPopupMenu->setObjectName(QStringLiteral("CustomPopupMenu"));
     ActionGorunumAyari = new QAction(QStringLiteral("Görünüm Ayarı"), this);
     ActionGorunumAyari->setObjectName(QStringLiteral("ActionGorunumAyari"));
-    connect(ActionGorunumAyari, &QAction::triggered, this, [this] { GorunumAyari(); });
+    ui::Connect(ActionGorunumAyari, &QAction::triggered, this, [this] { GorunumAyari(); });
 
     PanelFontStyle = new TsPanel(this);
     PanelFontStyle->setObjectName(QStringLiteral("PanelFontStyle"));
@@ -144,9 +145,9 @@ TF_CCMenuF::TF_CCMenuF(QObject* AOwner) : TForm(AOwner)
     PanelFontStyle->resize(260, 150);
     PanelFontStyle->hide();
 
-    connect(ColorSelectArkaPlan, &QAbstractButton::clicked, this, [this] { ColorSelectArkaPlanClick(); });
-    connect(BtnFont, &QAbstractButton::clicked, this, [this] { BtnFontClick(); });
-    connect(BtnVarsayilan, &QAbstractButton::clicked, this, [this] { BtnVarsayilanClick(); });
+    ui::Connect(ColorSelectArkaPlan, &QAbstractButton::clicked, this, [this] { ColorSelectArkaPlanClick(); });
+    ui::Connect(BtnFont, &QAbstractButton::clicked, this, [this] { BtnFontClick(); });
+    ui::Connect(BtnVarsayilan, &QAbstractButton::clicked, this, [this] { BtnVarsayilanClick(); });
 }
 
 TF_CCMenuF::~TF_CCMenuF() = default;

@@ -1,5 +1,7 @@
 #include "QOFormHeader.h"
 
+#include "Application.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -131,7 +133,7 @@ void TQOFormHeader::mouseDoubleClickEvent(QMouseEvent* Event)
 {
     TsPanel::mouseDoubleClickEvent(Event);
     if (OnDblClick)
-        OnDblClick(this);
+        ui::RunSlot([this] { OnDblClick(this); });
 }
 
 int TQOFormHeader::titleLeft() const

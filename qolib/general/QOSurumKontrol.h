@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <atomic>
 
 class TQoGenelCmp;
 
@@ -27,6 +28,9 @@ inline constexpr char kGuncelHaberYolu[] = "/programlar/guncelhaber.php?id=%1&su
 inline constexpr char kFtpHost[] = "ftp.example.com";
 inline constexpr char kFtpKullanici[] = "surum";
 inline constexpr char kFtpSifre[] = "surum";
+
+// How long one request to the version service may take, in milliseconds (tests shorten it).
+inline std::atomic<int> IstekZamanAsimiMs{30000};
 
 // The site for the interface language.
 QString Site(bool TurkceAraYuz);

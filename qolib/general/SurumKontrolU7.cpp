@@ -6,6 +6,8 @@
 #include "QoGenelTranslate.h"
 #include "QoGenelU.h"
 
+#include "Application.h"
+#include "BackgroundWork.h"
 #include "Buttons.h"
 #include "CheckBox.h"
 #include "Classes.h"
@@ -25,6 +27,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 
 QPointer<TSurumKontrolF> SurumKontrolF;
 
@@ -156,9 +160,9 @@ TSurumKontrolF::TSurumKontrolF(QObject* AOwner) : TForm(AOwner)
     PanelTamam = buttonPanel(QStringLiteral("PanelTamam"), row);
     ButtonTamam = addButton(row, QStringLiteral("ButtonTamam"), QStringLiteral("Tamam"), QString());
     main->addWidget(PanelTamam);
-    connect(ButtonGuncelle, &QPushButton::clicked, this, [this] { GuncelleClick(); });
-    connect(ButtonKapat, &QPushButton::clicked, this, [this] { Close(); });
-    connect(ButtonTamam, &QPushButton::clicked, this, [this] { Close(); });
+    ui::Connect(ButtonGuncelle, &QPushButton::clicked, this, [this] { GuncelleClick(); });
+    ui::Connect(ButtonKapat, &QPushButton::clicked, this, [this] { Close(); });
+    ui::Connect(ButtonTamam, &QPushButton::clicked, this, [this] { Close(); });
 
     PanelBekle = new QLabel(QStringLiteral("Lütfen Bekleyiniz..."), this);
     PanelBekle->setObjectName(QStringLiteral("PanelBekle"));
@@ -225,7 +229,11 @@ void TSurumKontrolF::SurumIstekYap()
     request.url = QUrl(page, QUrl::TolerantMode).toEncoded() + "?prg=" + QUrl::toPercentEncoding(progKod);
     request.headers << "Accept: text/html, */*";
     request.tls.caFile = ASurumKontrol ? ASurumKontrol->TlsCaFile() : QString();
-    const net::HttpReply reply = net::httpGet(request);
+    request.timeout = std::chrono::milliseconds(surumkontrol::IstekZamanAsimiMs.load());
+    request.connectTimeout = std::min(request.connectTimeout, request.timeout);
+    // The dialog stays painted (and takes no input) while the service is asked.
+    net::HttpReply reply;
+    ui::RunInBackground(this, [&] { reply = net::httpGet(request); });
     if (!reply.ok()) {
         if (isVisible()) {
             const QString text = Ceviri(QStringLiteral("İstek zaman aşımına uğradı.^MLütfen internet bağlantınızı kontrol ediniz."));

@@ -1,6 +1,7 @@
 #include "QODG_FindDialogU.h"
 
 #include "ActnList.h"
+#include "Application.h"
 #include "DataSet.h"
 #include "Edits.h"
 #include "ExtCtrls.h"
@@ -55,9 +56,9 @@ TQODG_FindDialogF::TQODG_FindDialogF(QObject* AOwner)
     Timer1->SetEnabled(false);
     Timer1->SetInterval(10);
 
-    connect(FindNext, &QAction::triggered, this, [this] { FindNextExecute(FindNext); });
-    connect(FindPrior, &QAction::triggered, this, [this] { FindNextExecute(FindPrior); });
-    connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
+    ui::Connect(FindNext, &QAction::triggered, this, [this] { FindNextExecute(FindNext); });
+    ui::Connect(FindPrior, &QAction::triggered, this, [this] { FindNextExecute(FindPrior); });
+    ui::Connect(Kapat, &QAction::triggered, this, [this] { KapatExecute(Kapat); });
     connect(EditFIND, &QLineEdit::textChanged, this, [this] { EditFINDChange(EditFIND); });
     EditFIND->OnKeyPress = [this](QObject* Sender, QChar& Key) { EditFINDKeyPress(Sender, Key); };
     Timer1->OnTimer = [this](QObject* Sender) { Timer1Timer(Sender); };

@@ -11,6 +11,7 @@
 #include "FormOpeners.h"
 #include "FtpTestServer.h"
 #include "JvDBGrid.h"
+#include "ModalFormWatch.h"
 #include "QOFormHeader.h"
 #include "QORXDBGrid.h"
 #include "QoIBQuery.h"
@@ -22,6 +23,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QHeaderView>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -179,6 +181,38 @@ TEST_F(HistoryForms, TheBackupHistoryShowsItsFirstRowsAtOnceAndTheRestAsItScroll
     form->YedekLog_Q->Last(); // the navigator's Last, Ctrl+End: every row
     EXPECT_EQ(ApplicationFixture::rowCount(grid), 1000);
     EXPECT_EQ(row(grid, 999).value(4), QStringLiteral("Kayıt 1"));
+}
+
+TEST_F(HistoryForms, BothListsDrawTheirRowsAndTitlesSeventeenPixelsHigh)
+{
+    addJob(1);
+    f.insertRow(QStringLiteral("YEDEKLOG"), {{"BLKODU", 1}, {"YEDEKBLKODU", 1}, {"ZAMAN", QDateTime::currentDateTime()},
+                                             {"MESAJ", QStringLiteral("Yedekleme işlemi tamamlandı.")}, {"LOGTIPI", 1}});
+    addQueueRow(1, 1, 5, QStringLiteral("Bağlantı kurulamadı."));
+    // As the menu opens them: the general component hands its layouts to the grids on the way.
+    const std::pair<const char*, void (*)()> openers[] = {{"backup history", &app::OpenBackupHistory},
+                                                          {"upload history", &app::OpenUploadHistory}};
+    for (const auto& [what, open] : openers) {
+        SCOPED_TRACE(what);
+        int rowHeight = 0, defaultHeight = 0, titleHeight = 0, rows = 0;
+        testing_support::ModalFormWatch watch(
+            [&](QWidget* Form) {
+                auto* grid = Form->findChild<TJvDBGrid*>(QStringLiteral("QORXDBGrid1"));
+                ASSERT_NE(grid, nullptr);
+                rows = ApplicationFixture::rowCount(*grid);
+                rowHeight = rows > 0 ? grid->rowHeight(0) : 0;
+                defaultHeight = grid->verticalHeader()->defaultSectionSize();
+                titleHeight = grid->horizontalHeader()->height();
+                Form->close();
+            },
+            20000);
+        open();
+        ASSERT_TRUE(watch.answered());
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(rowHeight, 17);
+        EXPECT_EQ(defaultHeight, 17);
+        EXPECT_EQ(titleHeight, 17);
+    }
 }
 
 TEST_F(HistoryForms, TheUploadHistoryListsDeletesAndRefreshesOnTheSelectedRow)

@@ -4,12 +4,15 @@
 #include "Crypto.h"
 #include "D_Genel.h"
 #include "CommandsSupport.h"
+#include "DateUtils.h"
 #include "FirebirdFixture.h"
 #include "JobEditorSupport.h"
 #include "QoDBEdit.h"
+#include "QoQuickHelpBtnU.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +276,36 @@ TEST_F(JobEditorChecks, AJobNameIsUsedOnlyOnce)
     EXPECT_EQ(column(f, 901, "ACIKLAMA").toString(), "kendi adıyla");
     EXPECT_EQ(column(f, 902, "ADI").toString(), "Başka");
     EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 2);
+}
+
+TEST_F(JobEditorChecks, TheCronCheckAndPreviewReadTheProgramsClockAcrossMidnight)
+{
+    // Half a second before the new year: the plan's only run is at the coming midnight.
+    int reads = 0;
+    D_Genel->CurrentTime = [&reads] {
+        ++reads;
+        return QDateTimeToDateTime(QDateTime(QDate(2029, 12, 31), QTime(23, 59, 59, 500)));
+    };
+    const auto restore = qScopeGuard([] { D_Genel->CurrentTime = Now; });
+    withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+        fillValidJob(e, 1, "Yılbaşı", root.path());
+        setField(e, "YEDEKLEME_ARALIK", 6);
+        setField(e, "CRONTIME", "0 0 1 1 * 2030");
+        e.RxDBComboBoxAralikChange(nullptr);
+
+        reads = 0;
+        e.BtnHelpCronMouseDown(e.BtnHelpCron, Qt::LeftButton, Qt::NoModifier, 0, 0);
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(e.BtnHelpCron->Qo_HtmlLines(),
+                  (QStringList{"<ul>", "<li><b>Formüle göre sonraki 20 yedekleme;</b></li>",
+                               "<li>01.01.2030 00:00:00</li>"}));
+
+        reads = 0;
+        EXPECT_TRUE(save(e).isEmpty());
+        EXPECT_GE(reads, 1);
+        EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
+    });
+    EXPECT_EQ(rows("Yılbaşı"), 1);
 }
 
 namespace {

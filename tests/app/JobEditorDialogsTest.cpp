@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTest>
 #include <QTimer>
 
@@ -338,6 +339,123 @@ TEST_F(JobEditorDialogs, TheMaskAndExclusionDialogsWriteTheirLinesJoinedByCrLf)
         ASSERT_GT(key, 0);
         EXPECT_EQ(column(f, key, c.field).toString(), joined);
     }
+}
+
+TEST_F(JobEditorDialogs, TheMaskAndExclusionMemosStopWhereTheirLinesFillTheColumnAndLongerLinesAreRefused)
+{
+    struct Case {
+        const char* field;
+        int size; // the column's
+        QString caption;
+        std::function<TButton*(TK_YedeklemeF&)> opener;
+        std::function<QWidget*(TK_YedeklemeF&)> panel;
+        std::function<TCustomMemo*(TK_YedeklemeF&)> memo;
+        const char* ok;
+    };
+    const Case cases[] = {
+        {"DOSYALAR", 300, "Yedeklenecek Dosyalar", [](TK_YedeklemeF& E) { return E.sSpeedButton8; },
+         [](TK_YedeklemeF& E) -> QWidget* { return E.PanelDosyaTip; }, [](TK_YedeklemeF& E) { return E.MemoDosyaTipi; },
+         "ButtonDosyaTipOK"},
+        {"HARIC_DOSYA", 5000, "Hariç Tutulacak Klasör ve Dosyalar", [](TK_YedeklemeF& E) { return E.sButton1; },
+         [](TK_YedeklemeF& E) -> QWidget* { return E.PanelHaricler; }, [](TK_YedeklemeF& E) { return E.MemoHaric; },
+         "sButton4"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        // Lines of ten characters: eleven each where they are kept, joined by CR LF.
+        QString lines;
+        for (int i = 0; i < c.size; ++i)
+            lines += QStringLiteral("klasör%1\n").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        qint64 key = 0;
+        withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+            setField(e, "ADI", QStringLiteral("Uzun liste %1").arg(++n));
+            setField(e, "KAYNAK", "/kaynak");
+            setField(e, "HEDEF", root.path());
+            QWidget* panel = c.panel(e);
+            TCustomMemo* memo = c.memo(e);
+            QString pasted;
+            ModalFormWatch accepted(dialogOf(e, panel), [&](QWidget*) {
+                retype(memo, {});
+                memo->PasteText(lines);
+                pasted = memo->Text();
+                EXPECT_TRUE(lines.startsWith(pasted));
+                EXPECT_EQ(pasted.size() + pasted.count(u'\n'), c.size);
+                // Neither a character nor a line break goes in any more; one typed over a selected one does.
+                QTest::keyClick(memo, Qt::Key_X);
+                QTest::keyClick(memo, Qt::Key_Return);
+                EXPECT_EQ(memo->Text(), pasted);
+                memo->moveCursor(QTextCursor::End);
+                memo->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+                QTest::keyClick(memo, Qt::Key_Z);
+                pasted = pasted.chopped(1) + u'z';
+                EXPECT_EQ(memo->Text(), pasted);
+
+                // Lines set from code, one character too long: refused by the field's name, and kept.
+                const QString tooLong = pasted + u'!';
+                memo->SetText(tooLong);
+                {
+                    ScopedDialogSeam seam;
+                    clickNamed(panel, c.ok);
+                    EXPECT_EQ(seam.texts(), QStringList{QStringLiteral("\"%1\" alanı en fazla %2 karakter olabilir.")
+                                                            .arg(c.caption)
+                                                            .arg(c.size)});
+                }
+                EXPECT_TRUE(panel->window()->isVisible());
+                EXPECT_EQ(memo->Text(), tooLong);
+                EXPECT_TRUE(focusedIn(panel->window(), memo));
+                EXPECT_NE(e.Yedek_Ds->FieldByName(c.field)->AsString().size(), c.size);
+
+                memo->SetText(pasted);
+                clickNamed(panel, c.ok);
+            });
+            c.opener(e)->click();
+            EXPECT_TRUE(accepted.answered());
+            EXPECT_EQ(e.Yedek_Ds->FieldByName(c.field)->AsString(), QString(pasted).replace("\n", "\r\n"));
+            EXPECT_TRUE(save(e).isEmpty());
+            key = e.Yedek_Ds->FieldByName("BLKODU")->AsLargeInt();
+        });
+        ASSERT_GT(key, 0);
+        EXPECT_EQ(column(f, key, c.field).toString().size(), c.size);
+    }
+}
+
+TEST_F(JobEditorDialogs, AZipPasswordWhoseCipherWouldNotFitItsColumnIsRefused)
+{
+    // The cipher of 71 characters (UTF-16, padded to 144 bytes) takes 192 of the column's 200; of 72, 216.
+    const QString longest(71, u'ş');
+    withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+        setField(e, "ADI", "Uzun şifreli");
+        setField(e, "KAYNAK", "/kaynak");
+        setField(e, "HEDEF", root.path());
+        setField(e, "ZIP", 1);
+        e.CheckZIPClick(nullptr);
+        QStringList refused;
+        ModalFormWatch dialog(dialogOf(e, e.PanelzipSifre), [&](QWidget*) {
+            EXPECT_EQ(e.EditZipSifre1->MaxLength(), 71);
+            EXPECT_EQ(e.EditZipSifre2->MaxLength(), 71);
+            // Set from code past the edits' limit.
+            e.EditZipSifre1->setMaxLength(32767);
+            e.EditZipSifre2->setMaxLength(32767);
+            e.EditZipSifre1->setText(longest + u'x');
+            e.EditZipSifre2->setText(longest + u'x');
+            {
+                ScopedDialogSeam seam;
+                clickNamed(e.PanelzipSifre, "ButtonZipSifreOK");
+                refused = seam.texts();
+            }
+            EXPECT_TRUE(e.PanelzipSifre->window()->isVisible());
+            EXPECT_TRUE(e.Yedek_Ds->FieldByName("ZIPPAROLA_ENC")->AsString().isEmpty());
+            e.EditZipSifre1->setText(longest);
+            e.EditZipSifre2->setText(longest);
+            clickNamed(e.PanelzipSifre, "ButtonZipSifreOK");
+        });
+        e.ButtonZipSifre->click();
+        EXPECT_TRUE(dialog.answered());
+        EXPECT_EQ(refused, QStringList{QStringLiteral("\"Zip Şifresi\" alanı en fazla 71 karakter olabilir.")});
+        EXPECT_EQ(DecryptFromBase64(e.Yedek_Ds->FieldByName("ZIPPAROLA_ENC")->AsString()), longest);
+        EXPECT_TRUE(save(e).isEmpty());
+    });
 }
 
 namespace {

@@ -195,6 +195,85 @@ TEST_F(JobEditorLists, TheListPopupShowsOneEntryALineAndWritesEachLineBackWithAS
     }
 }
 
+TEST_F(JobEditorLists, TheListPopupStopsWhereTheWrittenBackListFillsTheColumnAndRefusesALongerList)
+{
+    const struct {
+        const char* field;
+        int size; // the column's
+        QString caption;
+    } cases[] = {{"KAYNAK", 1000, "Kaynak"}, {"HEDEF", 200, "Hedef Dizin"}, {"HEDEF2", 200, "Hedef Dizin 2"}};
+    qint64 id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        addSavedJob(++id, 1);
+        withEditor(editJob(int(id), 1), [&](TK_YedeklemeF& e) {
+            TQoDBBtnEdit* edit = editFor(e, QLatin1String(c.field));
+            QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(5, edit->height() / 2));
+            e.MemShowMemo->selectAll();
+            // Lines of ten characters: eleven each once written back with their ";".
+            QString lines;
+            for (int i = 0; i < c.size; ++i)
+                lines += QStringLiteral("/yedek/%1\n").arg(i % 1000, 3, 10, QLatin1Char('0'));
+            e.MemShowMemo->PasteText(lines);
+            const QString pasted = e.MemShowMemo->toPlainText();
+            EXPECT_TRUE(lines.startsWith(pasted));
+            QTest::keyClick(e.MemShowMemo, Qt::Key_X);
+            EXPECT_EQ(e.MemShowMemo->toPlainText(), pasted);
+
+            // Lines set from code, one character too long: refused by the field's name, and kept.
+            const QString stored = e.Yedek_Ds->FieldByName(QLatin1String(c.field))->AsString();
+            e.MemShowMemo->setPlainText(pasted + u'x');
+            {
+                ScopedDialogSeam seam;
+                popupButton(e, "BtnTamamMemo")->click();
+                EXPECT_EQ(seam.texts(), QStringList{QStringLiteral("\"%1\" alanı en fazla %2 karakter olabilir.")
+                                                        .arg(c.caption)
+                                                        .arg(c.size)});
+            }
+            expectPopupUnder(e, edit);
+            EXPECT_EQ(e.MemShowMemo->toPlainText(), pasted + u'x');
+            EXPECT_EQ(e.Yedek_Ds->FieldByName(QLatin1String(c.field))->AsString(), stored);
+
+            e.MemShowMemo->setPlainText(pasted);
+            popupButton(e, "BtnTamamMemo")->click();
+            EXPECT_EQ(e.Yedek_Ds->FieldByName(QLatin1String(c.field))->AsString().size(), c.size);
+            EXPECT_TRUE(save(e));
+        });
+        EXPECT_EQ(column(f, id, QLatin1String(c.field)).toString().size(), c.size);
+    }
+}
+
+TEST_F(JobEditorLists, AFolderPickedByTheBrowseButtonThatIsLongerThanItsFieldIsRefused)
+{
+    // A folder whose path passes the targets' 200 characters.
+    const QString deep = root.file(QString(120, u'a') + "/" + QString(90, u'b'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_GT(deep.size(), 200);
+    addSavedJob(1, 1);
+    withEditor(editJob(1, 1), [&](TK_YedeklemeF& e) {
+        QStringList refused;
+        {
+            FileDialogAnswer dialog(deep);
+            ScopedDialogSeam seam;
+            e.QoDBBtnEditHedef->QoWinButton()->click();
+            ASSERT_TRUE(dialog.answered());
+            refused = seam.texts();
+        }
+        EXPECT_EQ(refused, QStringList{QStringLiteral("\"Hedef Dizin\" alanı en fazla 200 karakter olabilir.")});
+        EXPECT_EQ(e.Yedek_Ds->FieldByName("HEDEF")->AsString(), root.path());
+        EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
+
+        // The source takes it: its field holds 1000 characters.
+        {
+            FileDialogAnswer dialog(deep);
+            e.QoDBBtnEditKaynak->QoWinButton()->click();
+            ASSERT_TRUE(dialog.answered());
+        }
+        EXPECT_EQ(e.Yedek_Ds->FieldByName("KAYNAK")->AsString(), deep);
+        e.Yedek_Ds->Cancel();
+    });
+}
+
 TEST_F(JobEditorLists, SecAddsThePickedFolderOrExistingDatabaseFileByTheJobsType)
 {
     struct Case {

@@ -13,6 +13,7 @@
 
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -210,4 +211,33 @@ TEST_F(JobEditorSqlServer, TheInstanceListComesFromTheLocalBrowserServicesOneRep
         EXPECT_EQ(itemsOf(E.ComboBoxInstance), QStringList({"(local)", "HOST\\SQLEXPRESS"}));
         EXPECT_EQ(f.dialogs.texts().size(), 1);
     });
+}
+
+TEST_F(JobEditorSqlServer, TheInstanceSearchWaitsForABrowserServiceThatNeverAnswersWithoutFreezingTheWindows)
+{
+    FakeSqlBrowserResponder silent({});
+    ASSERT_TRUE(silent.isRunning()) << silent.errorText().toStdString();
+    const auto restore = qScopeGuard([] {
+        QoGenel->SqlBrowserHost.clear();
+        QoGenel->SqlBrowserPort = 1434;
+        QoGenel->SqlBrowserTimeout = 5000;
+    });
+    QoGenel->SqlBrowserHost = QStringLiteral("127.0.0.1");
+    QoGenel->SqlBrowserPort = silent.port();
+    QoGenel->SqlBrowserTimeout = 1500;
+
+    withEditor(newJob(3), [&](TK_YedeklemeF& E) {
+        // A timer of the main form's, counted while the list is asked for.
+        int ticks = 0;
+        QTimer timer(AnaF);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(100);
+        dropDown(E.ComboBoxInstance);
+        timer.stop();
+        EXPECT_GE(ticks, 3);
+        EXPECT_TRUE(silent.waitForRequests(1));
+        EXPECT_TRUE(itemsOf(E.ComboBoxInstance).isEmpty());
+        EXPECT_TRUE(E.isEnabled());
+    });
+    EXPECT_TRUE(f.dialogs.texts().isEmpty()) << f.dialogs.texts().join('|').toStdString();
 }

@@ -64,6 +64,19 @@ QAction* keyAction(QWidget& Form, const QKeySequence& Key)
     return nullptr;
 }
 
+// Opens the editor on a copy of the stored job Key of type Type, as the main form's copy command does.
+void withCopyOf(qint64 Key, int Type, const std::function<void(TK_YedeklemeF&)>& Body)
+{
+    TQoIBQuery source(nullptr);
+    source.SetDatabase(D_Genel->Yedek_DB);
+    source.SQL().SetText(QStringLiteral("SELECT * FROM YEDEK WHERE BLKODU=%1").arg(Key));
+    source.Open();
+    app::JobEditorRequest copy;
+    copy.YedekTipi = Type;
+    copy.AppendDataset = &source;
+    withEditor(copy, Body);
+}
+
 class JobEditor : public ::testing::Test {
 protected:
     void SetUp() override { f.copyDatabase(); }
@@ -249,15 +262,8 @@ TEST_F(JobEditor, TheTypedPasswordIsStoredOnlyEnciphered)
     EXPECT_TRUE(column(f, key, "CHANGE_MD5").toString().isEmpty());
     EXPECT_EQ(column(f, key, "ACIKLAMA").toString(), "yeni açıklama");
 
-    TQoIBQuery source(nullptr);
-    source.SetDatabase(D_Genel->Yedek_DB);
-    source.SQL().SetText(QStringLiteral("SELECT * FROM YEDEK WHERE BLKODU=%1").arg(key));
-    source.Open();
-    app::JobEditorRequest copy;
-    copy.YedekTipi = 2;
-    copy.AppendDataset = &source;
     qint64 copyKey = 0;
-    withEditor(copy, [&](TK_YedeklemeF& e) {
+    withCopyOf(key, 2, [&](TK_YedeklemeF& e) {
         EXPECT_TRUE(e.Yedek_Ds->FieldByName("ADI")->AsString().isEmpty());
         setField(e, "ADI", "Muhasebe kopya");
         e.Yedek_Ds->Post();
@@ -267,6 +273,41 @@ TEST_F(JobEditor, TheTypedPasswordIsStoredOnlyEnciphered)
     EXPECT_EQ(column(f, copyKey, "DBPASSWORD_ENC").toString(), stored);
     EXPECT_TRUE(column(f, copyKey, "DBPASSWORD").toString().isEmpty());
     EXPECT_EQ(column(f, copyKey, "KAYNAK").toString(), "/veri/muhasebe.fdb");
+}
+
+TEST_F(JobEditor, ACopyWhosePasswordCannotBeReadAsksForItOnceAndStaysUsable)
+{
+    ASSERT_TRUE(f.start());
+    const QString unreadable = QStringLiteral("Kopyalanan yedeklemenin veritabanı şifresi okunamadı. Lütfen "
+                                              "veritabanı şifresini tekrar giriniz.");
+    // Written with another key, or damaged.
+    addJob(f, 5, 2, {{"KAYNAK", "/veri/stok.fdb"}, {"DBUSERNAME", "SYSDBA"}, {"DBPASSWORD_ENC", "YmFza2EgYmlyIGFuYWh0YXI="}});
+    qint64 copyKey = 0;
+    withCopyOf(5, 2, [&](TK_YedeklemeF& e) {
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return f.dialogs.texts().contains(unreadable); }, 10000));
+        EXPECT_EQ(f.dialogs.texts(), QStringList{unreadable});
+        EXPECT_EQ(e.Yedek_Ds->State(), dsInsert);
+        EXPECT_EQ(e.Yedek_Ds->FieldByName("KAYNAK")->AsString(), "/veri/stok.fdb");
+        EXPECT_TRUE(e.Yedek_Ds->FieldByName("DBPASSWORD")->AsString().isEmpty());
+        EXPECT_TRUE(e.Yedek_Ds->FieldByName("DBPASSWORD_ENC")->AsString().isEmpty());
+
+        setField(e, "ADI", "Stok kopya");
+        setField(e, "HEDEF", root.path());
+        ScopedDialogSeam seam;
+        clickButton(*e.BiDiDBNavigator1, nbPost);
+        EXPECT_EQ(seam.texts(), QStringList{"Veritabanı kullanıcı şifresini giriniz."});
+        EXPECT_EQ(e.Yedek_Ds->State(), dsInsert);
+        setField(e, "DBPASSWORD", "yeni şifre");
+        clickButton(*e.BiDiDBNavigator1, nbPost);
+        EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
+        copyKey = e.Yedek_Ds->FieldByName("BLKODU")->AsLargeInt();
+        testing_support::processEventsUntil([] { return false; }, 100);
+    });
+    EXPECT_EQ(f.dialogs.texts().count(unreadable), 1);
+    ASSERT_GT(copyKey, 0);
+    ASSERT_NE(copyKey, 5);
+    EXPECT_EQ(DecryptFromBase64(column(f, copyKey, "DBPASSWORD_ENC").toString()), "yeni şifre");
+    EXPECT_EQ(column(f, 5, "DBPASSWORD_ENC").toString(), "YmFza2EgYmlyIGFuYWh0YXI=");
 }
 
 TEST_F(JobEditor, TheControlsFollowTheTypeOfTheShownJob)

@@ -13,6 +13,7 @@
 #include "Panel.h"
 #include "QORXDBGrid.h"
 #include "ProgramIdentity.h"
+#include "QOSurumKontrol.h"
 #include "QoGenelU.h"
 #include "SurumKontrolU7.h"
 #include "TestCa.h"
@@ -20,8 +21,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -196,6 +200,34 @@ TEST_F(Menu, TheVersionCheckAsksTheConfiguredServiceAndOffersTheDownload)
     EXPECT_EQ(requests[0]["path"].toString(), kServicePath + QStringLiteral("?prg=QOYDK5"));
     EXPECT_EQ(requests[0]["accept"].toString(), QStringLiteral("text/html, */*"));
     EXPECT_EQ(requests.size(), 3); // the untrusted certificate ended the handshake
+}
+
+TEST_F(Menu, TheVersionCheckWaitsForAServiceThatNeverAnswersWithoutFreezingTheWindow)
+{
+    // A service that takes the connection and never says a word.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    writeIni(QStringLiteral("SurumKontrol"), QStringLiteral("SERVISADRESI"),
+             QStringLiteral("https://127.0.0.1:%1%2").arg(silent.serverPort()).arg(kServicePath));
+    surumkontrol::IstekZamanAsimiMs = 2000;
+    const auto restore = qScopeGuard([] { surumkontrol::IstekZamanAsimiMs = 30000; });
+
+    // A timer of the main form's, counted while the check waits for the service (the connection taken).
+    int ticksWhileAsked = 0;
+    QTimer timer(AnaF);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (SurumKontrolF && silent.hasPendingConnections())
+            ++ticksWhileAsked;
+    });
+    timer.start(100);
+    f.dialogs.requests.clear();
+    AnaF->ProgramSrmnKontrolEt1->trigger();
+    timer.stop();
+    EXPECT_GE(ticksWhileAsked, 3);
+    EXPECT_EQ(f.dialogs.texts(),
+              QStringList{QStringLiteral("İstek zaman aşımına uğradı.\r\nLütfen internet bağlantınızı kontrol ediniz.")});
+    EXPECT_TRUE(SurumKontrolF.isNull());
+    closeModalWidgets();
 }
 
 TEST_F(Menu, HidingMinimisesWithoutATrayAndTheIconBringsTheFormBack)

@@ -65,11 +65,14 @@ QString parameter(const QString& File, const QString& Key)
 
 } // namespace
 
-// A stand-in for the cloud helper: copies its parameter file beside the answer file given first and writes
-// that file's bytes as its result.
+// A stand-in for the cloud helper: says it runs (the file answer + ".running"), waits until the test has
+// looked at the editor (the file answer + ".go"; 20 s at most), copies its parameter file beside the answer
+// file given first and writes that file's bytes as its result.
 QO_TEST_CHILD(FakeCloudHelper)
 {
     const QString answer = args.value(0), parameters = args.value(1);
+    testing_support::writeBytes(answer + ".running", "");
+    testing_support::waitForFile(answer + ".go", 20000);
     testing_support::writeBytes(answer + ".params", testing_support::readBytes(parameters));
     testing_support::writeBytes(parameter(parameters, QStringLiteral("OUTFILE")), testing_support::readBytes(answer));
     return 0;
@@ -396,27 +399,34 @@ TEST_F(ServerEditor, AuthoriseAndRevokeAskTheCloudHelperAndShowItsAnswerAtTheBut
     };
     for (const Case& c : cases) {
         testing_support::writeBytes(answer, c.Answer);
-        QFile::remove(answer + ".params");
+        for (const char* suffix : {".params", ".running", ".go"})
+            QFile::remove(answer + suffix);
         withPanel([&] { form->ButtonEkleClick(form->ButtonEkle); },
                   [&] {
                       setKind("DROPBOX");
                       set("SUNUCUTANIMI", "Kutu");
                       TsBitBtn* button = c.Login ? form->AuthButtons[2] : form->ResetButtons[2];
-                      // Whether the editor took input while the helper ran.
-                      bool disabledMeanwhile = false, enabledMeanwhile = false;
+                      // Whether the editor takes input while the helper runs: looked at once the helper says it
+                      // runs, and the helper goes on only after that.
+                      bool looked = false, busy = false, editorEnabled = true, dialogEnabled = true;
                       QTimer watch;
                       QObject::connect(&watch, &QTimer::timeout, [&] {
-                          if (!form->CloudBusy())
+                          if (looked || !QFile::exists(answer + ".running"))
                               return;
-                          (form->isEnabled() || form->PanelSunucu->window()->isEnabled() ? enabledMeanwhile
-                                                                                         : disabledMeanwhile) = true;
+                          looked = true;
+                          busy = form->CloudBusy();
+                          editorEnabled = form->isEnabled();
+                          dialogEnabled = form->PanelSunucu->window()->isEnabled();
                           form->KapatExecute(form->ButtonKapat); // does nothing meanwhile
+                          testing_support::writeBytes(answer + ".go", "");
                       });
                       watch.start(5);
                       c.Login ? form->ButtonGDriveAuthClick(button) : form->ButtonGDriveResetClick(button);
                       watch.stop();
-                      EXPECT_TRUE(disabledMeanwhile);
-                      EXPECT_FALSE(enabledMeanwhile);
+                      ASSERT_TRUE(looked);
+                      EXPECT_TRUE(busy);
+                      EXPECT_FALSE(editorEnabled);
+                      EXPECT_FALSE(dialogEnabled);
                       EXPECT_TRUE(form->isVisible());
                       EXPECT_TRUE(form->isEnabled());
 

@@ -2,6 +2,7 @@
 
 #include "CheckBox.h"
 #include "ComboBox.h"
+#include "Edits.h"
 #include "Forms.h"
 #include "PageControl.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -46,7 +48,7 @@ TEST(ComboBoxes, OnChangeFollowsTheUserOnlyAndOnDropDownRunsBeforeTheList)
     form.Show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(combo->ItemIndex(), -1); // filling chooses nothing
     combo->SetItemIndex(2);
     combo->SetText(QStringLiteral("firebird"));
     combo->SetItemIndex(-1);
@@ -94,6 +96,99 @@ TEST(ComboBoxes, TypingIntoAFreeTextComboIsAChangeAndSettingItsTextIsNot)
     EXPECT_EQ(changes, 0);
     QTest::keyClicks(static_cast<QWidget*>(combo.lineEdit()), QStringLiteral("x"));
     EXPECT_EQ(changes, 1);
+}
+
+TEST(ComboBoxes, FillingAnEmptyComboChoosesNothingAndSignalsNoChangeUntilTheUserChooses)
+{
+    const struct {
+        const char* what;
+        TComboBoxStyle style;
+        std::function<void(TComboBoxStrings&)> fill;
+    } cases[] = {
+        {"a list, item by item", csDropDownList, [](TComboBoxStrings& Items) {
+             Items.Add(QStringLiteral("Dizin"));
+             Items.Add(QStringLiteral("Firebird"));
+         }},
+        {"a list, inserted", csDropDownList, [](TComboBoxStrings& Items) {
+             Items.Insert(0, QStringLiteral("Firebird"));
+             Items.Insert(0, QStringLiteral("Dizin"));
+         }},
+        {"a list, assigned", csDropDownList,
+         [](TComboBoxStrings& Items) { Items.Assign({QStringLiteral("Dizin"), QStringLiteral("Firebird")}); }},
+        {"free text, item by item", csDropDown, [](TComboBoxStrings& Items) {
+             Items.Add(QStringLiteral("Dizin"));
+             Items.Add(QStringLiteral("Firebird"));
+         }},
+        {"free text, assigned", csDropDown,
+         [](TComboBoxStrings& Items) { Items.Assign({QStringLiteral("Dizin"), QStringLiteral("Firebird")}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm form;
+        auto* combo = new TsComboBox(&form);
+        combo->SetStyle(c.style);
+        int changes = 0, indexChanges = 0;
+        combo->OnChange = [&](QObject*) { ++changes; };
+        QObject::connect(combo, &QComboBox::currentIndexChanged, [&] { ++indexChanges; });
+        c.fill(combo->Items());
+        EXPECT_EQ(combo->Items().Count(), 2);
+        EXPECT_EQ(combo->ItemIndex(), -1);
+        EXPECT_TRUE(combo->Text().isEmpty());
+        EXPECT_EQ(indexChanges, 0);
+
+        // Items added to a filled combo leave the choice as it is.
+        combo->SetItemIndex(1);
+        combo->Items().Add(QStringLiteral("MySql"));
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        combo->SetItemIndex(-1);
+        indexChanges = 0;
+
+        form.show();
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down); // the user's choice
+        EXPECT_EQ(combo->ItemIndex(), 0);
+        EXPECT_EQ(combo->Text(), QStringLiteral("Dizin"));
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(indexChanges, 1);
+    }
+
+    // A free-text combo keeps what its edit shows.
+    TsComboBox typed;
+    typed.SetText(QStringLiteral("elle yazılan"));
+    typed.Items().Add(QStringLiteral("Dizin"));
+    EXPECT_EQ(typed.ItemIndex(), -1);
+    EXPECT_EQ(typed.Text(), QStringLiteral("elle yazılan"));
+}
+
+TEST(Memos, TypingAndPastingStopWhereWhatTheMemoKeepsFillsMaxLength)
+{
+    TCustomMemo memo;
+    memo.show();
+    memo.setFocus();
+    // Kept with CR LF between its lines: a line break counts twice.
+    memo.SetMaxLength(10);
+    memo.StoredLength = [](const QString& Text) { return Text.size() + Text.count(u'\n'); };
+    memo.PasteText(QStringLiteral("abc\ndef\nghi"));
+    EXPECT_EQ(memo.Text(), QStringLiteral("abc\ndef\n")); // 3 + 2 + 3 + 2
+    QTest::keyClick(&memo, Qt::Key_X);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(memo.Text(), QStringLiteral("abc\ndef\n"));
+    // In place of a selection, what fits goes in.
+    memo.selectAll();
+    memo.PasteText(QStringLiteral("0123456789ab"));
+    EXPECT_EQ(memo.Text(), QStringLiteral("0123456789"));
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(2);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+    QTest::keyClick(&memo, Qt::Key_Return); // two for two
+    EXPECT_EQ(memo.Text(), QStringLiteral("01\n456789"));
+
+    // Without a measure of its own, characters are counted.
+    TCustomMemo plain;
+    plain.SetMaxLength(4);
+    plain.PasteText(QStringLiteral("ab\ncdef"));
+    EXPECT_EQ(plain.Text(), QStringLiteral("ab\nc"));
 }
 
 TEST(CheckBoxes, OnClickFollowsEveryChangeOfTheStateByCodeOrByTheUser)
