@@ -16,7 +16,7 @@ namespace {
 constexpr size_t BufferSize = 512 * 1024;
 constexpr uint64_t Max16 = 0xFFFF;
 constexpr uint64_t Max32 = 0xFFFFFFFF;
-constexpr uint16_t MadeBy = 63 | (3 << 8); // zip specification 6.3, Unix attributes
+constexpr uint16_t MadeBy = 63 | (3 << 8); // zip format version 6.3, Unix attributes
 constexpr uint16_t NeedsStored = 10;
 constexpr uint16_t NeedsDeflateOrEncryption = 20;
 constexpr uint16_t NeedsZip64 = 45;
