@@ -509,6 +509,10 @@ private:
     // Walks IdFtpClient from the root into the folders Segments, one below the other, making the missing
     // ones; the empty text when it stands in the last, else the failure message.
     QString FtpDizinOlustur(const QStringList& Segments);
+    // Standing in the stamp folder Current of an upload, goes up into the job's folder and removes every other
+    // stamp folder there that holds nothing but upload temporaries (engine/RemoteLeftovers.h), with them; a
+    // folder holding anything else stays. Failures are skipped. Leaves the client anywhere below the root.
+    void FtpRemoveLeftovers(const QString& Current);
 
     std::mutex FFtpClientLock; // guards replacing IdFtpClient against IdFtpClientAbort
 
