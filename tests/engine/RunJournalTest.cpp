@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -481,7 +482,17 @@ TEST_F(InterruptedRun, AJournalThatCannotBeTrustedIsSetAsideAndNothingOutsideThe
     EXPECT_FALSE(QFileInfo::exists(journal()));
 }
 
-TEST_F(InterruptedRun, ARunKilledAtAnyPointLeavesNothingAfterTheNextStartAndTheNextRunSucceeds)
+namespace {
+
+// One run of the job per kill point, each in a test of its own (a fresh local database and targets).
+class InterruptedRunAt : public InterruptedRun, public ::testing::WithParamInterface<const char*> {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, InterruptedRunAt, ::testing::Values("zip", "fbk", "copy", "target2", "sameMinute"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
+
+TEST_P(InterruptedRunAt, LeavesNothingAfterTheNextStartAndTheNextRunSucceeds)
 {
     const TDateTime earlier = now - 1.0 / 24, later = now + 1.0 / 1440;
     QString fbSource;
@@ -497,21 +508,24 @@ TEST_F(InterruptedRun, ARunKilledAtAnyPointLeavesNothingAfterTheNextStartAndTheN
         return bytes;
     };
     const struct {
+        const char* name;
         const char* point;
         const char* what;
         std::function<QVariantMap(const QString& Source)> job; // the job over the defaults; Source is its folder
         std::function<void(const QString& Source)> sources;
         bool firstTargetKept; // the run had completed its first target
         QStringList atKill;   // paths below the run folder of target 1 that stand when the run is killed
+        bool sameMinute = false; // the earlier backup ran in the same minute, into the same run folder
+        std::function<void(const QString& Source)> between = {}; // changes to the sources after it
     } cases[] = {
-        {"zip", "while the zip engine's temporary archive grows",
+        {"zip", "zip", "while the zip engine's temporary archive grows",
          [](const QString& Source) { return QVariantMap{{"KAYNAK", Source}, {"ZIP", 1}}; },
          [&](const QString& Source) {
              put(Source + "/buyuk.bin", randomBytes(6 << 20));
              put(Source + "/kucuk.txt");
          },
          false, {}},
-        {"fbk", "while the embedded engine's backup writes its .fbk",
+        {"fbk", "fbk", "while the embedded engine's backup writes its .fbk",
          [&](const QString&) { return firebirdJob({{"KAYNAK", fbSource}}); },
          [&](const QString& Source) {
              fbSource = Source + "/BUYUK.FDB";
@@ -519,14 +533,14 @@ TEST_F(InterruptedRun, ARunKilledAtAnyPointLeavesNothingAfterTheNextStartAndTheN
              testing_support::createLargeFirebirdDatabase(fbSource, 3000);
          },
          false, {"BUYUK.fbk"}},
-        {"copy", "in the middle of a file-by-file copy",
+        {"copy", "copy", "in the middle of a file-by-file copy",
          [](const QString& Source) { return QVariantMap{{"KAYNAK", Source}}; },
          [&](const QString& Source) {
              for (const char* name : {"a.txt", "b.txt", "c.txt", "d/e.txt"})
                  put(Source + "/" + name);
          },
          false, {"kaynak-copy/a.txt"}},
-        {"target2", "while copying to the second target",
+        {"target2", "target2", "while copying to the second target",
          [&](const QString& Source) { return firebirdJob({{"KAYNAK", Source + "/"}}); },
          [](const QString& Source) {
              QDir().mkpath(Source + "/alt");
@@ -534,59 +548,71 @@ TEST_F(InterruptedRun, ARunKilledAtAnyPointLeavesNothingAfterTheNextStartAndTheN
              testing_support::createFirebirdDatabase(Source + "/alt/B.FDB", {"CREATE TABLE T (X INTEGER)"});
          },
          true, {"A.fbk", "alt/B.fbk"}},
+        {"sameMinute", "copy", "in the middle of a copy into the minute's run folder that an earlier run filled",
+         [](const QString& Source) { return QVariantMap{{"KAYNAK", Source}, {"HEDEFUZERINEYAZ", 1}}; },
+         [&](const QString& Source) {
+             put(Source + "/a.txt", "ilk");
+             put(Source + "/b.txt", "ilk");
+         },
+         false, {"kaynak-ayni-dakika/0yeni.txt"}, true,
+         [&](const QString& Source) { put(Source + "/0yeni.txt", "yeni"); }},
     };
-    qint64 id = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ++id;
-        const QString name = QStringLiteral("İş %1").arg(id);
-        const QString t1 = dir.file(QStringLiteral("hedef-%1-1").arg(c.point));
-        const QString t2 = dir.file(QStringLiteral("hedef-%1-2").arg(c.point));
-        const QString src = source(QStringLiteral("kaynak-%1").arg(c.point));
-        c.sources(src);
-        QVariantMap values = c.job(src);
-        values.insert("ADI", name);
-        values.insert("HEDEF", t1);
-        values.insert("HEDEF2", t2);
-        addJob(values, id);
+    const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                [](const auto& k) { return QLatin1String(k.name) == QLatin1String(GetParam()); });
+    ASSERT_NE(c, std::end(cases));
+    SCOPED_TRACE(c->what);
+    const qint64 id = 1;
+    const QString name = QStringLiteral("İş %1").arg(id);
+    const QString t1 = dir.file(QStringLiteral("hedef-%1-1").arg(id));
+    const QString t2 = dir.file(QStringLiteral("hedef-%1-2").arg(id));
+    const QString src = source(c->sameMinute ? QStringLiteral("kaynak-ayni-dakika") : QStringLiteral("kaynak-%1").arg(c->point));
+    c->sources(src);
+    QVariantMap values = c->job(src);
+    values.insert("ADI", name);
+    values.insert("HEDEF", t1);
+    values.insert("HEDEF2", t2);
+    addJob(values, id);
 
-        // An earlier backup of the job, and a file of the user's, in both targets.
-        ASSERT_TRUE(runChildUntil(id, earlier, "none"));
-        put(t1 + "/benim.txt", "kullanıcının");
-        put(t2 + "/benim.txt", "kullanıcının");
-        const QStringList before1 = everythingBelow(t1), before2 = everythingBelow(t2);
-        const History historyBefore = history(id);
-        ASSERT_EQ(historyBefore.count(BackupJobFixture::HistoryRow{1, kDone}), 1);
+    // An earlier backup of the job, and a file of the user's, in both targets.
+    ASSERT_TRUE(runChildUntil(id, c->sameMinute ? now : earlier, "none"));
+    if (c->between)
+        c->between(src);
+    put(t1 + "/benim.txt", "kullanıcının");
+    put(t2 + "/benim.txt", "kullanıcının");
+    const QStringList before1 = everythingBelow(t1), before2 = everythingBelow(t2);
+    const History historyBefore = history(id);
+    ASSERT_EQ(historyBefore.count(BackupJobFixture::HistoryRow{1, kDone}), 1);
 
-        const QString run1 = TD_Genel::RunFolderPath(t1, name, now), run2 = TD_Genel::RunFolderPath(t2, name, now);
-        ASSERT_TRUE(runChildUntil(id, now, c.point)) << "the run never got to the point";
-        ASSERT_TRUE(QFileInfo::exists(journal()));
-        ASSERT_TRUE(QFileInfo(run1).isDir());
-        for (const QString& path : c.atKill)
-            EXPECT_TRUE(QFileInfo::exists(run1 + path)) << path.toStdString();
-        if (QLatin1String(c.point) == QLatin1String("zip")) {
-            const QStringList temporary = QDir(run1).entryList({"*.zip.qozip-*"}, QDir::Files | QDir::Hidden);
-            EXPECT_EQ(temporary.size(), 1);
-            EXPECT_EQ(QDir(run1).entryList({"*.zip"}, QDir::Files), QStringList());
-        }
-        if (QLatin1String(c.point) == QLatin1String("target2"))
-            EXPECT_TRUE(QFileInfo::exists(run2 + "A.fbk"));
-        const QStringList completed = everythingBelow(t1);
-
-        cleanUp();
-        EXPECT_FALSE(QFileInfo::exists(journal()));
-        EXPECT_EQ(everythingBelow(t1), c.firstTargetKept ? completed : before1);
-        EXPECT_EQ(everythingBelow(t2), before2);
-        EXPECT_EQ(readBytes(t1 + "/benim.txt"), "kullanıcının");
-        EXPECT_EQ(interruptedRows(id), 1);
-        EXPECT_EQ(history(id).last(), BackupJobFixture::HistoryRow({2, kInterrupted}));
-        // A second start finds nothing more to do.
-        cleanUp();
-        EXPECT_EQ(interruptedRows(id), 1);
-
-        runHere(id, later);
-        EXPECT_EQ(history(id).last().type, 1) << history(id).last().message.toStdString();
-        EXPECT_TRUE(QFileInfo(TD_Genel::RunFolderPath(t2, name, later)).isDir());
-        EXPECT_FALSE(QFileInfo::exists(journal()));
+    const QString run1 = TD_Genel::RunFolderPath(t1, name, now), run2 = TD_Genel::RunFolderPath(t2, name, now);
+    ASSERT_TRUE(runChildUntil(id, now, c->point)) << "the run never got to the point";
+    ASSERT_TRUE(QFileInfo::exists(journal()));
+    ASSERT_TRUE(QFileInfo(run1).isDir());
+    if (c->sameMinute)
+        EXPECT_EQ(readBytes(run1 + "kaynak-ayni-dakika/a.txt"), "ilk");
+    for (const QString& path : c->atKill)
+        EXPECT_TRUE(QFileInfo::exists(run1 + path)) << path.toStdString();
+    if (QLatin1String(c->point) == QLatin1String("zip")) {
+        const QStringList temporary = QDir(run1).entryList({"*.zip.qozip-*"}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(temporary.size(), 1);
+        EXPECT_EQ(QDir(run1).entryList({"*.zip"}, QDir::Files), QStringList());
     }
+    if (QLatin1String(c->point) == QLatin1String("target2"))
+        EXPECT_TRUE(QFileInfo::exists(run2 + "A.fbk"));
+    const QStringList completed = everythingBelow(t1);
+
+    cleanUp();
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+    EXPECT_EQ(everythingBelow(t1), c->firstTargetKept ? completed : before1);
+    EXPECT_EQ(everythingBelow(t2), before2);
+    EXPECT_EQ(readBytes(t1 + "/benim.txt"), "kullanıcının");
+    EXPECT_EQ(interruptedRows(id), 1);
+    EXPECT_EQ(history(id).last(), BackupJobFixture::HistoryRow({2, kInterrupted}));
+    // A second start finds nothing more to do.
+    cleanUp();
+    EXPECT_EQ(interruptedRows(id), 1);
+
+    runHere(id, later);
+    EXPECT_EQ(history(id).last().type, 1) << history(id).last().message.toStdString();
+    EXPECT_TRUE(QFileInfo(TD_Genel::RunFolderPath(t2, name, later)).isDir());
+    EXPECT_FALSE(QFileInfo::exists(journal()));
 }
