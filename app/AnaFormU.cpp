@@ -410,6 +410,8 @@ void TAnaF::WmConnectDB(TMessage& Message)
     MigrateFtpSettings();
     EncryptPlainPasswords();
     OpenJobList();
+    // What a run killed midway left in its targets goes before any job runs or a restore tool lists backups.
+    D_Genel->RemoveInterruptedRun();
     D_Genel->TimerYedekleme->SetEnabled(true);
     if (startedWithSystem())
         GizleExecute(nullptr);

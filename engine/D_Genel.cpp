@@ -18,6 +18,7 @@
 #include "MemoryDataSet.h"
 #include "QoIBQuery.h"
 #include "QoStorage.h"
+#include "RunJournal.h"
 #include "UThreadStringList.h"
 
 #include <QFileInfo>

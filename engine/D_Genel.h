@@ -86,6 +86,8 @@ enum class SecondTargetReport {
 };
 
 struct JobRun;
+struct RunRecord;
+class RunJournalWriter;
 
 // The due test's view of a job row: the columns it reads, a null one as 0 or the empty text. Raises
 // EDatabaseError when the dataset lacks one of them.
@@ -376,25 +378,56 @@ public:
 
     // The run folder of a job: Target with a closing "/", then Adi, "_", T as "yyyy_mm_dd_hh_nn" and "/".
     static QString RunFolderPath(const QString& Target, const QString& Adi, TDateTime T);
-    // Starts the run of one job at T (every backup kind calls it first): the run folders of the previous job
-    // are forgotten. JobRunTime is T (0 before any run).
+    // Starts the run of one job at T (every backup kind calls it first): the records of the previous job are
+    // forgotten. JobRunTime is T (0 before any run).
     void BeginJobRun(TDateTime T);
     TDateTime JobRunTime() const;
-    // Creates Folder with its missing parents as a run folder of this job, noting whether this run made it.
-    // True when it exists afterwards.
-    bool CreateRunFolder(const QString& Folder);
+    // The run's record of what it makes in its targets. Each routine below records the thing first, in the run
+    // journal (Yedekle's file, made durable before the routine returns; raises EInOutError when it cannot be)
+    // and in memory, and only then may the caller create it; a failed run removes what was recorded
+    // (RemoveRunFolders), an interrupted one loses it at the next start (RemoveInterruptedRun). Target is 1 for
+    // the first target, 2 for the second; what lies inside a recorded folder takes that folder's target.
+    //
+    // Creates Folder (its missing parents first, which stay) as a run folder of this job, noting whether this
+    // run made it. True when it exists afterwards.
+    bool CreateRunFolder(const QString& Folder, int Target = 1);
     // Creates Folder (with its missing parents) inside a run folder of this job, noting the folders this run
     // made. True when it exists afterwards.
     bool CreateFolderInRun(const QString& Folder);
-    // Notes a file this run created in one of its run folders.
+    // Creates Folder (with its missing parents) for a chain of levels that lives over many runs (below the
+    // target, not in a run folder), noting the first folder this run made. True when it exists afterwards.
+    bool CreateChainFolder(const QString& Folder, int Target = 1);
+    // Call before creating File in a recorded folder: when nothing stands there now, it is noted as this run's.
     void NoteRunFile(const QString& File);
-    // Marks the first target's result complete: errors after this point never remove it.
+    // Call before a copy to Destination in a recorded folder (os::copyFile): the file as NoteRunFile, and the
+    // copy's temporary names beside it.
+    void NoteRunCopy(const QString& Destination);
+    // Call before the run makes files in the recorded Folder whose names begin with Prefix (temporary files:
+    // Temporary; or the parts of an archive): those that stand there now are never the run's.
+    void NoteRunFiles(const QString& Folder, const QString& Prefix, bool Temporary);
+    // Marks the first target's result complete: errors after this point never remove it, and an interrupted
+    // run keeps it too (only its temporary files and its second target's work go).
     void MarkJobCompleted();
+    // A failure of the run from now on removes nothing (a chain's earlier levels stay); an interrupted run
+    // still loses what it made.
+    void KeepRunOnFailure();
     // Removes what this run created in a run folder: the whole folder when this run made it, else only the
-    // files and folders it made there (never anything that stood there before). Stays under the folder's
-    // target, follows no symlink. RemoveRunFolders does it for every run folder of the job.
+    // files and folders it made there (never anything that stood there before). Stays in the folders the run
+    // folders were made in, follows no symlink (engine::RemoveRunRecords). RemoveRunFolders does it for every
+    // folder the run recorded.
     void RemoveRunFolder(const QString& Folder);
     void RemoveRunFolders();
+    // The run journal's file: "yedekleme.gunluk" in the data folder.
+    static QString RunJournalFile();
+    // The start-up clean-up of a run that never ended (the program was killed, the power lost): reads the run
+    // journal and removes exactly what that run made by its records, only inside the job's targets as the
+    // local database holds them now (never a folder or file that stood there before, never through a
+    // symlink), keeping the first target's result when the run had completed it; writes one history row of
+    // type 2 "Yedekleme yarıda kaldı; bıraktığı dosyalar silindi." (notifying as failures do, unless the user
+    // had asked for the run) and names what it removed in the debug channel; then clears the journal. A journal
+    // that cannot be trusted (damaged, hand-edited, of a job that is gone) is set aside under a new name and not
+    // followed. Call it once the local database is connected, before the backup timer runs. Never raises.
+    void RemoveInterruptedRun();
     // False, after the history row "Yedekleme adı klasör adı olarak kullanılamaz." and the error pair, when
     // ADI cannot name a folder: empty, "." or "..", or holding "/", "\" or NUL.
     bool JobNameUsable(const TDataSet& Row);
@@ -416,6 +449,8 @@ public:
     // commits retaining. An error row also clears the job's MANUELYEDEKAL and, outside a manual run, sends
     // the error notification with the whole message.
     void YedekLogEkle(const TDataSet& Row, const QString& Message, int LogTipi);
+    // YedekLogEkle with the run's kind given: Manual sends no notification.
+    void WriteHistory(const TDataSet& Row, const QString& Message, int LogTipi, bool Manual);
     // Stores the database's current time as the job's last run and clears MANUELYEDEKAL.
     void SonYedeklemeZamaniGuncelle(const TDataSet& Row);
     // Bytes to gigabytes and megabytes, rounded to two decimals; megabytes to bytes.
@@ -474,6 +509,10 @@ private:
     // Walks IdFtpClient from the root into the folders Segments, one below the other, making the missing
     // ones; the empty text when it stands in the last, else the failure message.
     QString FtpDizinOlustur(const QStringList& Segments);
+    // Standing in the stamp folder Current of an upload, goes up into the job's folder and removes every other
+    // stamp folder there that holds nothing but upload temporaries (engine/RemoteLeftovers.h), with them; a
+    // folder holding anything else stays. Failures are skipped. Leaves the client anywhere below the root.
+    void FtpRemoveLeftovers(const QString& Current);
 
     std::mutex FFtpClientLock; // guards replacing IdFtpClient against IdFtpClientAbort
 
@@ -680,8 +719,14 @@ private:
     void FailJob(const TDataSet& Row, const QString& Message, bool Pair = true);
     void ReportError(const TDataSet& Row, const QString& Message);
 
+    // Records a thing of the run: the journal first, then memory (see CreateRunFolder).
+    void NoteRunRecord(const engine::RunRecord& Record);
+    // Records the first missing folder on the way to Path as made by the run.
+    void NoteMissingFolders(const QString& Path, int Target);
+
     std::shared_ptr<archive::ZipWriter> FZipEngine;
     std::shared_ptr<engine::JobRun> FJobRun;
+    std::unique_ptr<engine::RunJournalWriter> FRunJournal; // the journal of the job being run
 
 private:
     engine::ProgressFields* progressFields() const;

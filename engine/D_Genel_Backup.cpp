@@ -12,14 +12,18 @@
 #include "IBDatabase.h"
 #include "IBSQL.h"
 #include "IBServices.h"
+#include "QoGenelFolders.h"
 #include "QoGenelNumbers.h"
 #include "QoGenelSql.h"
 #include "QoStorage.h"
+#include "RunJournal.h"
+#include "RunRemoval.h"
 #include "SysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStandardPaths>
 #include <filesystem>
@@ -29,35 +33,43 @@
 
 namespace engine {
 
-// The run folders of the job in progress and what the run made in them, so that a failed run removes
-// exactly that. Paths are absolute and cleaned (no closing "/").
+// What the job in progress made in its targets, as its journal records it, so that a failed run removes
+// exactly that (and an interrupted one, from the journal file, at the next start). Paths are absolute and
+// cleaned (no closing "/").
 struct JobRun {
-    struct Folder {
-        QString Path;
-        QString Root;          // the canonical path of the target the folder lies in
-        bool Created = false;  // this run made the folder: a failure removes it whole
-        QStringList Files;     // files this run made in a folder that stood there before
-        QStringList Folders;   // folders this run made inside it, parents first
-        QSet<QString> Present; // folders inside it known to exist (saves a look-up per copied file)
-    };
     TDateTime Time = 0;
     bool Completed = false;
-    std::vector<Folder> Folders;
+    QList<RunRecord> Records;
+    QHash<QString, qsizetype> Folders; // the Folder records by path
+    QSet<QString> Present;             // folders inside the run's folders known to exist (saves look-ups)
+    QSet<QString> PrefixedFolders;     // folder + "\n" + prefix of the Prefixed records
+    QStringList Roots;                 // the canonical folders the run folders were made in
 
-    Folder* find(const QString& Path)
+    // The nearest Folder record that holds Path (or is it); null when none does.
+    const RunRecord* holding(const QString& Path) const
     {
-        for (Folder& f : Folders)
-            if (f.Path == Path)
-                return &f;
-        return nullptr;
+        for (QString p = Path;;) {
+            const auto it = Folders.constFind(p);
+            if (it != Folders.constEnd())
+                return &Records.at(*it);
+            const QString parent = QFileInfo(p).path();
+            if (parent == p)
+                return nullptr;
+            p = parent;
+        }
     }
-    // The run folder that holds Path (or is it).
-    Folder* holding(const QString& Path)
+    // Path lies in a folder this run made (or is one): it goes with that folder.
+    bool inMadeFolder(const QString& Path) const
     {
-        for (Folder& f : Folders)
-            if (Path == f.Path || Path.startsWith(f.Path + u'/'))
-                return &f;
-        return nullptr;
+        for (QString p = Path;;) {
+            const auto it = Folders.constFind(p);
+            if (it != Folders.constEnd() && Records.at(*it).created)
+                return true;
+            const QString parent = QFileInfo(p).path();
+            if (parent == p)
+                return false;
+            p = parent;
+        }
     }
 };
 
@@ -90,17 +102,10 @@ QString canonicalParent(const QString& Path)
     return QFileInfo(QFileInfo(Path).path()).canonicalFilePath();
 }
 
-bool isRealFolder(const QString& Path)
+bool existsNoFollow(const QString& Path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A run folder may be removed only while it still is a real folder (no symlink put in its place) directly in
-// the target it was made in.
-bool removableRunFolder(const engine::JobRun::Folder& Folder)
-{
-    return !Folder.Root.isEmpty() && isRealFolder(Folder.Path) && canonicalParent(Folder.Path) == Folder.Root;
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0;
 }
 
 // Runs one INSERT of the history or the queue on the worker's connection and commits retaining, as one unit
@@ -130,13 +135,22 @@ void TD_Genel::Yedekle(const TDataSet& Dataset)
 {
     if (YedeklemeBasladi.exchange(true))
         return;
-    struct ClearOnExit {
-        std::atomic<bool>& Flag;
-        ~ClearOnExit() { Flag.store(false); }
-    } clear{YedeklemeBasladi};
+    // The journal's last step, after whatever the run did: a run that ends leaves no journal behind.
+    struct EndRun {
+        TD_Genel& Module;
+        ~EndRun()
+        {
+            if (Module.FRunJournal)
+                Module.FRunJournal->end();
+            Module.FRunJournal.reset();
+            Module.YedeklemeBasladi.store(false);
+        }
+    } endRun{*this};
 
     BeginJobRun(0);
     try {
+        FRunJournal = std::make_unique<engine::RunJournalWriter>(
+            RunJournalFile(), engine::RunJournalHeader{jobKey(Dataset), text(Dataset, "ADI"), ManualRun()});
         switch (number(Dataset, "TIPI")) {
         case 1:
             DizinYedekle(Dataset);
@@ -161,6 +175,12 @@ void TD_Genel::Yedekle(const TDataSet& Dataset)
     }
 }
 
+QString TD_Genel::RunJournalFile()
+{
+    // The data folder (made by the journal's first record when it is missing, never just by asking).
+    return qo::ProgramDizini() + QStringLiteral("Settings/yedekleme.gunluk");
+}
+
 QString TD_Genel::RunFolderPath(const QString& Target, const QString& Adi, TDateTime T)
 {
     return IncludeTrailingPathDelimiter(Target) + Adi + u'_' + FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), T) +
@@ -178,61 +198,158 @@ TDateTime TD_Genel::JobRunTime() const
     return FJobRun ? FJobRun->Time : 0;
 }
 
-bool TD_Genel::CreateRunFolder(const QString& Folder)
+void TD_Genel::NoteRunRecord(const engine::RunRecord& Record)
+{
+    if (!FJobRun)
+        BeginJobRun(0);
+    // A record without its folder names nothing that can be made (the folder is missing).
+    if (Record.root.isEmpty())
+        return;
+    // Durable first: what the journal does not hold is never made.
+    if (FRunJournal)
+        FRunJournal->add(Record);
+    FJobRun->Records << Record;
+    if (Record.kind == engine::RunRecord::Kind::Folder)
+        FJobRun->Folders.insert(Record.path, FJobRun->Records.size() - 1);
+}
+
+bool TD_Genel::CreateRunFolder(const QString& Folder, int Target)
 {
     if (!FJobRun)
         BeginJobRun(0);
     const QString path = cleanAbsolute(Folder);
-    engine::JobRun::Folder* known = FJobRun->find(path);
-    const bool existed = QFileInfo(path).isDir();
-    QDir().mkpath(path);
-    const bool exists = QFileInfo(path).isDir();
-    if (!known) {
-        engine::JobRun::Folder entry;
-        entry.Path = path;
-        entry.Created = exists && !existed;
-        entry.Root = canonicalParent(path);
-        FJobRun->Folders.push_back(std::move(entry));
+    if (!FJobRun->Folders.contains(path)) {
+        const bool existed = QFileInfo(path).isDir();
+        // The target may be missing: it is made first, and stays; the run folder is the run's.
+        const QString parent = QFileInfo(path).path();
+        QDir().mkpath(parent);
+        const QString root = QFileInfo(parent).canonicalFilePath();
+        engine::RunRecord record;
+        record.path = path;
+        record.root = root;
+        record.target = Target;
+        record.created = !existed;
+        NoteRunRecord(record);
+        if (!root.isEmpty() && !FJobRun->Roots.contains(root))
+            FJobRun->Roots << root;
     }
-    return exists;
+    QDir().mkpath(path);
+    return QFileInfo(path).isDir();
 }
 
 bool TD_Genel::CreateFolderInRun(const QString& Folder)
 {
     const QString path = cleanAbsolute(Folder);
-    engine::JobRun::Folder* run = FJobRun ? FJobRun->holding(path) : nullptr;
-    if (run && (path == run->Path || run->Present.contains(path)))
+    const engine::RunRecord* run = FJobRun ? FJobRun->holding(path) : nullptr;
+    if (run && (path == run->path || FJobRun->Present.contains(path)))
         return true;
-    // The folders missing between the run folder and path, parents first.
-    QStringList missing;
-    for (QString p = path; !QFileInfo(p).isDir();) {
-        missing.prepend(p);
+    if (run && !FJobRun->inMadeFolder(path))
+        NoteMissingFolders(path, run->target);
+    QDir().mkpath(path);
+    const bool exists = QFileInfo(path).isDir();
+    if (run && exists)
+        FJobRun->Present.insert(path);
+    return exists;
+}
+
+bool TD_Genel::CreateChainFolder(const QString& Folder, int Target)
+{
+    if (!FJobRun)
+        BeginJobRun(0);
+    const QString path = cleanAbsolute(Folder);
+    if (!FJobRun->inMadeFolder(path)) {
+        if (!existsNoFollow(path)) {
+            NoteMissingFolders(path, Target);
+        } else if (!FJobRun->Folders.contains(path)) {
+            // A folder of the chain that stands there: the run's files in it are noted one by one.
+            engine::RunRecord record;
+            record.path = path;
+            record.root = canonicalParent(path);
+            record.target = Target;
+            NoteRunRecord(record);
+        }
+    }
+    QDir().mkpath(path);
+    return QFileInfo(path).isDir();
+}
+
+void TD_Genel::NoteMissingFolders(const QString& Path, int Target)
+{
+    // The first missing folder on the way down: everything below it will be the run's.
+    QString top;
+    for (QString p = Path; !existsNoFollow(p);) {
+        top = p;
         const QString parent = QFileInfo(p).path();
         if (parent == p)
             break;
         p = parent;
     }
-    QDir().mkpath(path);
-    const bool exists = QFileInfo(path).isDir();
-    if (run && exists) {
-        run->Present.insert(path);
-        if (!run->Created)
-            for (const QString& p : std::as_const(missing))
-                if (p.startsWith(run->Path + u'/'))
-                    run->Folders << p;
-    }
-    return exists;
+    if (top.isEmpty())
+        return;
+    engine::RunRecord record;
+    record.path = top;
+    record.root = canonicalParent(top);
+    record.target = Target;
+    record.created = true;
+    NoteRunRecord(record);
 }
 
 void TD_Genel::NoteRunFile(const QString& File)
 {
     const QString path = cleanAbsolute(File);
-    engine::JobRun::Folder* run = FJobRun ? FJobRun->holding(path) : nullptr;
-    if (run && !run->Created && path != run->Path)
-        run->Files << path;
+    const engine::RunRecord* run = FJobRun ? FJobRun->holding(path) : nullptr;
+    // In a folder the run made the file goes with the folder; one that stands there is never the run's.
+    if (!run || FJobRun->inMadeFolder(path) || existsNoFollow(path))
+        return;
+    engine::RunRecord record;
+    record.kind = engine::RunRecord::Kind::File;
+    record.path = path;
+    record.root = canonicalParent(path);
+    record.target = run->target;
+    NoteRunRecord(record);
+}
+
+void TD_Genel::NoteRunFiles(const QString& Folder, const QString& Prefix, bool Temporary)
+{
+    const QString path = cleanAbsolute(Folder);
+    const engine::RunRecord* run = FJobRun ? FJobRun->holding(path) : nullptr;
+    const QString key = path + u'\n' + Prefix;
+    if (!run || FJobRun->PrefixedFolders.contains(key))
+        return;
+    engine::RunRecord record;
+    record.kind = engine::RunRecord::Kind::Prefixed;
+    record.path = path;
+    record.root = QFileInfo(path).canonicalFilePath();
+    record.target = run->target;
+    record.prefix = Prefix;
+    record.temporary = Temporary;
+    for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(Prefix))
+            record.spare << name;
+    NoteRunRecord(record);
+    FJobRun->PrefixedFolders.insert(key);
+}
+
+void TD_Genel::NoteRunCopy(const QString& Destination)
+{
+    NoteRunFile(Destination);
+    // A copy over a file that stands there (or where a file cannot be made unnamed) goes through a temporary
+    // name beside it; in a folder the run made that goes with the folder.
+    const QString folder = QFileInfo(cleanAbsolute(Destination)).path();
+    if (FJobRun && !FJobRun->inMadeFolder(folder))
+        NoteRunFiles(folder, os::CopyTemporaryPrefix, true);
 }
 
 void TD_Genel::MarkJobCompleted()
+{
+    if (!FJobRun)
+        return;
+    if (FRunJournal && !FJobRun->Completed)
+        FRunJournal->complete();
+    FJobRun->Completed = true;
+}
+
+void TD_Genel::KeepRunOnFailure()
 {
     if (FJobRun)
         FJobRun->Completed = true;
@@ -240,31 +357,25 @@ void TD_Genel::MarkJobCompleted()
 
 void TD_Genel::RemoveRunFolder(const QString& Folder)
 {
-    engine::JobRun::Folder* run = FJobRun ? FJobRun->find(cleanAbsolute(Folder)) : nullptr;
-    if (!run || !removableRunFolder(*run))
+    if (!FJobRun)
         return;
-    if (run->Created) {
-        // remove_all removes a symlink inside the folder, never what it points to.
-        std::error_code error;
-        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(run->Path).toStdString()), error);
-        if (error)
-            DebugLog(QStringLiteral("Yedekleme : %1 silinemedi (%2)").arg(run->Path, QString::fromStdString(error.message())));
-    } else {
-        const QString canonicalRun = QFileInfo(run->Path).canonicalFilePath() + u'/';
-        for (const QString& file : std::as_const(run->Files)) {
-            struct stat st {};
-            const QByteArray native = QFile::encodeName(file);
-            if (::lstat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-                (canonicalParent(file) + u'/').startsWith(canonicalRun))
-                ::unlink(native.constData());
-        }
-        for (auto it = run->Folders.crbegin(); it != run->Folders.crend(); ++it)
-            ::rmdir(QFile::encodeName(*it).constData()); // only empty ones go; never through a symlink
-    }
-    run->Created = false;
-    run->Files.clear();
-    run->Folders.clear();
-    run->Present.clear();
+    const QString path = cleanAbsolute(Folder);
+    const auto under = [&path](const QString& p) { return p == path || p.startsWith(path + u'/'); };
+    QList<engine::RunRecord> records;
+    QList<engine::RunRecord> rest;
+    for (const engine::RunRecord& r : std::as_const(FJobRun->Records))
+        (under(r.path) ? records : rest) << r;
+    if (records.isEmpty())
+        return;
+    engine::RemoveRunRecords(records, FJobRun->Roots, false);
+    // What was removed is no longer the run's: a later removal leaves whatever stands there then.
+    FJobRun->Records = rest;
+    FJobRun->Folders.clear();
+    for (qsizetype i = 0; i < FJobRun->Records.size(); ++i)
+        if (FJobRun->Records.at(i).kind == engine::RunRecord::Kind::Folder)
+            FJobRun->Folders.insert(FJobRun->Records.at(i).path, i);
+    FJobRun->Present.clear();
+    FJobRun->PrefixedFolders.clear();
 }
 
 void TD_Genel::RemoveRunFolders()
@@ -272,8 +383,9 @@ void TD_Genel::RemoveRunFolders()
     if (!FJobRun)
         return;
     QStringList paths;
-    for (const engine::JobRun::Folder& f : FJobRun->Folders)
-        paths << f.Path;
+    for (const engine::RunRecord& r : std::as_const(FJobRun->Records))
+        if (r.kind == engine::RunRecord::Kind::Folder && !FJobRun->holding(QFileInfo(r.path).path()))
+            paths << r.path;
     for (const QString& path : std::as_const(paths))
         RemoveRunFolder(path);
 }
@@ -414,13 +526,12 @@ QString TD_Genel::NBackupPath(const QString& AIp, const QString& AUserName, cons
 bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,
                                   engine::SecondTargetReport Variant)
 {
-    if (Target2Folder.isEmpty() || !QFileInfo(FileName).isFile() || !CreateRunFolder(Target2Folder))
+    if (Target2Folder.isEmpty() || !QFileInfo(FileName).isFile() || !CreateRunFolder(Target2Folder, 2))
         return false;
     const QString destination = IncludeTrailingPathDelimiter(Target2Folder) + QFileInfo(FileName).fileName();
+    NoteRunCopy(destination);
     const os::FileCopyResult copy = os::copyFile(FileName, destination);
     if (copy.outcome == os::FileCopyResult::Copied) {
-        if (!copy.replacedExisting)
-            NoteRunFile(destination);
         if (Variant != engine::SecondTargetReport::Silent) {
             YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)"), 1);
             ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.(Hedef 2)")});
@@ -439,6 +550,11 @@ bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, 
 
 void TD_Genel::YedekLogEkle(const TDataSet& Row, const QString& Message, int LogTipi)
 {
+    WriteHistory(Row, Message, LogTipi, ManualRun());
+}
+
+void TD_Genel::WriteHistory(const TDataSet& Row, const QString& Message, int LogTipi, bool Manual)
+{
     const qint64 key = jobKey(Row);
     insertOnWorkerConnection(ThreadYedek_DB, ThreadYedek_Tr,
                              QStringLiteral("INSERT INTO YEDEKLOG (BLKODU, YEDEKBLKODU,ZAMAN,MESAJ,LOGTIPI) "
@@ -450,7 +566,7 @@ void TD_Genel::YedekLogEkle(const TDataSet& Row, const QString& Message, int Log
     qo::SQLCalistirIB3(ThreadYedek_Tr, QStringLiteral("UPDATE YEDEK SET MANUELYEDEKAL=0 WHERE BLKODU=") + QString::number(key),
                        QVariant(), true);
     Pause(25);
-    if (!ManualRun())
+    if (!Manual)
         HataBildirimGonder(QStringLiteral("Yedekleme sırasında hata oluştu.\r\nHata Mesajı: ") + Message +
                            QStringLiteral("\r\nYedekleme Adı: ") + text(Row, "ADI"));
 }

@@ -384,7 +384,7 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
         FailJob(Row, QStringLiteral("Hedef dizin oluşturulamadı."));
         return;
     }
-    if (!f2.isEmpty() && (!CreateRunFolder(f2) || !DizinBekle(f2, Pause))) {
+    if (!f2.isEmpty() && (!CreateRunFolder(f2, 2) || !DizinBekle(f2, Pause))) {
         FailJob(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı."));
         return;
     }
@@ -444,7 +444,7 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
             return;
         MarkJobCompleted();
         bool second = false;
-        if (!f2.isEmpty() && CreateRunFolder(f2)) {
+        if (!f2.isEmpty() && CreateRunFolder(f2, 2)) {
             const CopyOutcome outcome = CopyFilesInto(Row, found, f2, true);
             if (outcome == CopyOutcome::JobEnded)
                 return;
@@ -491,6 +491,7 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
             return CopyOutcome::SecondTargetFailed;
         }
         lastFolder = folder;
+        NoteRunCopy(destination);
         const os::FileCopyResult copy = os::copyFile(file, destination);
         if (copy.outcome == os::FileCopyResult::Failed) {
             if (!Second) {
@@ -503,8 +504,6 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
             return CopyOutcome::SecondTargetFailed;
         }
         // A file that vanished since it was listed is skipped.
-        if (copy.outcome == os::FileCopyResult::Copied && !copy.replacedExisting)
-            NoteRunFile(destination);
         if (!Second)
             ProgressBildir({QStringLiteral("PROGRESS=%1").arg(i), QStringLiteral("MESAJ=Kopyalanıyor : ") + file});
     }

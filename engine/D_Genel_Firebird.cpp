@@ -213,7 +213,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
 
     if (JobNumber(Row, "NBACKUP") == 1) {
         // A chain grows over many runs: a failure reports, and never removes what earlier levels wrote.
-        MarkJobCompleted();
+        KeepRunOnFailure();
         struct Remembered {
             QString File;
             QString Folder2;
@@ -282,7 +282,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 remembered.push_back({file, level2});
                 ProgressBildir({QStringLiteral("YEDEKLEMEADI="), QStringLiteral("KAYNAK=") + source,
                                 QStringLiteral("HEDEF=") + level, QStringLiteral("MESAJ="), QStringLiteral("BOYUT=")});
-                if (!QDir().mkpath(level)) {
+                if (!CreateChainFolder(level)) {
                     ReportError(Row, QStringLiteral("Hedef dizin oluşturulamadı."));
                     return;
                 }
@@ -299,6 +299,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                                 QStringLiteral("HEDEF=") + level, QStringLiteral("PROGRESSMAX=0"),
                                 QStringLiteral("MESAJ=Yedekleme yapılıyor..."), QStringLiteral("PROGRESS=0")});
                 try {
+                    NoteRunFile(file);
                     if (!NBackupYedekAl(tool, database, file, n, user, password, error)) {
                         // A file left half-written would stand for this level in every later run.
                         QFile::remove(file);
@@ -351,9 +352,8 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                         QStringLiteral("HEDEF=") + folder, QStringLiteral("PROGRESSMAX=0"),
                         QStringLiteral("MESAJ=Yedekleme yapılıyor..."), QStringLiteral("PROGRESS=0")});
         const TFbServiceTarget target = FirebirdServiceTarget(source);
-        if (!QFileInfo::exists(file))
-            NoteRunFile(file);
         try {
+            NoteRunFile(file);
             TIBBackupService service;
             service.SetLoginPrompt(false);
             service.SetServerName(target.ServerName);
@@ -422,7 +422,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     };
     const QString done2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
     if (multiple) {
-        if (!lastFolder2.isEmpty() && CreateRunFolder(f2) && CreateFolderInRun(lastFolder2)) {
+        if (!lastFolder2.isEmpty() && CreateRunFolder(f2, 2) && CreateFolderInRun(lastFolder2)) {
             announceSecond(lastFolder2);
             bool copied = true;
             for (qsizetype i = 0; i < files.size(); ++i) {
@@ -443,7 +443,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
         return;
     }
     const QString file = files.value(0);
-    if (!f2.isEmpty() && QFileInfo(file).isFile() && CreateRunFolder(f2)) {
+    if (!f2.isEmpty() && QFileInfo(file).isFile() && CreateRunFolder(f2, 2)) {
         announceSecond(f2);
         CopyToSecondTarget(Row, file, f2, engine::SecondTargetReport::Announcing);
     }

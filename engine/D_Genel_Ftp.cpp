@@ -5,6 +5,7 @@
 
 #include "FtpClient.h"
 #include "Genel.h"
+#include "RemoteLeftovers.h"
 #include "SysUtils.h"
 
 #include <utility>
@@ -74,6 +75,27 @@ QString TD_Genel::FtpDizinOlustur(const QStringList& Segments)
             return QStringLiteral("Ftp sunucusunda (%1)/(%2) dizini oluşturulamadı").arg(current, expected);
     }
     return {};
+}
+
+void TD_Genel::FtpRemoveLeftovers(const QString& Current)
+{
+    net::FtpClient& client = *IdFtpClient;
+    net::FtpListing job;
+    if (!client.cwd(QStringLiteral("..")).ok || !client.list(job).ok)
+        return;
+    for (const QString& folder : engine::RemoteStampFolders(job.folders, Current)) {
+        if (!client.cwd(folder).ok)
+            continue;
+        net::FtpListing inside;
+        bool removed = client.list(inside).ok && engine::HoldsOnlyRemoteTemporaries(inside.files, inside.folders, inside.others);
+        for (qsizetype i = 0; removed && i < inside.files.size(); ++i)
+            removed = client.dele(inside.files.at(i)).ok;
+        // Lost in the server's folders, the upload walks again from the root.
+        if (!client.cwd(QStringLiteral("..")).ok)
+            return;
+        if (removed && client.rmd(folder).ok)
+            DebugLog(QStringLiteral("Yedekleme : sunucuda yarıda kalan yükleme silindi : ") + folder);
+    }
 }
 
 TD_Genel::TFtpAddress TD_Genel::FtpAddressOf(const QString& Address)

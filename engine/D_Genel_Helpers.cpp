@@ -99,12 +99,9 @@ bool TD_Genel::ZipThroughHelper(const TDataSet& Row, const QString& ZipName, con
     const QString stored = Row.FieldByName(QStringLiteral("ZIPPAROLA_ENC"))->AsString();
     const QString password = stored.isEmpty() ? QString() : DecryptFromBase64(stored);
     const qint64 partBytes = std::max<qint64>(Row.FieldByName(QStringLiteral("ZIP_PARCAMB"))->AsLargeInt(), 0) * 1048576;
-    // The archive files that stood there before (a run into an existing run folder): never noted as this run's.
-    QSet<QString> before;
-    const QFileInfo zip(ZipName);
-    for (const QString& name : zip.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (name.startsWith(zip.fileName()))
-            before.insert(name);
+    // The archive's files (parts, or one file) are noted before the helper makes them; those that stood there
+    // before (a run into an existing run folder) are never this run's.
+    NoteRunFiles(QFileInfo(ZipName).path(), QFileInfo(ZipName).fileName(), false);
 
     ProgressBildir({QStringLiteral("CANCELTYPE=DIZINZIP2")});
     TQoZipperResult result;
@@ -118,11 +115,8 @@ bool TD_Genel::ZipThroughHelper(const TDataSet& Row, const QString& ZipName, con
                                   QStringLiteral("SEVENZIPPATH=") + SevenZipPath()});
         Pause(2000);
         if (result.Result) {
-            for (const QString& part : result.Message.split(QStringLiteral("|_|"), Qt::SkipEmptyParts)) {
+            for (const QString& part : result.Message.split(QStringLiteral("|_|"), Qt::SkipEmptyParts))
                 parts << part;
-                if (!before.contains(QFileInfo(part).fileName()))
-                    NoteRunFile(part);
-            }
             MarkJobCompleted();
             if (!Digest)
                 for (const QString& f : Files)

@@ -122,9 +122,9 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
                     QStringLiteral("HEDEF=") + f1, QStringLiteral("MESAJ="), QStringLiteral("BOYUT=")});
     ProgressBildir({QStringLiteral("YEDEKLEMEADI=") + adi, QStringLiteral("KAYNAK=") + kaynak,
                     QStringLiteral("HEDEF=") + f1, QStringLiteral("PROGRESSMAX=0"), QStringLiteral("PROGRESS=0")});
-    const bool replacing = QFileInfo::exists(backupFile);
     QString failure;
     try {
+        NoteRunFile(backupFile); // also what a failed statement leaves of it
         engine::SqlServerGateway& server = SqlServerGateway();
         std::lock_guard<std::recursive_mutex> hold(server.Lock());
         server.Connect(engine::SqlServerConnectParams(Row));
@@ -132,8 +132,6 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
     } catch (const std::exception& e) {
         failure = kFailed + DBErrorMessage(ExceptionMessage(e));
     }
-    if (!replacing)
-        NoteRunFile(backupFile); // also what a failed statement left of it
     if (!failure.isEmpty()) {
         FailJob(Row, failure);
         return;
@@ -155,7 +153,7 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
 void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QString& Name)
 {
     // The chain's folders outlive a failed run: a month's full backup stays whatever follows it.
-    MarkJobCompleted();
+    KeepRunOnFailure();
     const QString adi = text(Row, "ADI");
     const QString kaynak = text(Row, "KAYNAK");
     const bool compress = number(Row, "SQLCOMPRESS") == 1;
@@ -202,7 +200,7 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
         ProgressBildir({QStringLiteral("YEDEKLEMEADI=") + adi, QStringLiteral("KAYNAK=") + kaynak,
                         QStringLiteral("HEDEF=") + folder, QStringLiteral("MESAJ="), QStringLiteral("BOYUT=")});
         const QString writeFolder = differential ? folder : base;
-        if (!QDir().mkpath(writeFolder)) {
+        if (!CreateChainFolder(writeFolder)) {
             fail(QStringLiteral("Hedef dizin oluşturulamadı."));
             return;
         }
@@ -211,14 +209,17 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
                         QStringLiteral("PROGRESS=0")});
         try {
             if (differential) {
+                NoteRunFile(file);
                 server.Execute(backupStatement(kaynak, file, compress, true));
             } else {
+                NoteRunFile(temporary);
                 server.Execute(backupStatement(kaynak, temporary, compress, false));
                 lsn = readLsn(server, Name); // this backup is the new base
                 folder = chainFolder(base, adi, Name, T, lsn);
                 folder2 = base2.isEmpty() ? QString() : chainFolder(base2, adi, Name, T, lsn);
                 file = folder + Name + u'_' + FormatDateTime(QStringLiteral("yyyymm"), T) + QStringLiteral(".mdb");
-                QDir().mkpath(folder);
+                CreateChainFolder(folder);
+                NoteRunCopy(file);
                 const os::FileCopyResult copy = os::copyFile(temporary, file);
                 if (copy.outcome != os::FileCopyResult::Copied) {
                     // Without the month's full backup no differential of the chain can be restored: the job

@@ -14,6 +14,7 @@
 #include "QoGenelSql.h"
 #include "QoGenelSystem.h"
 #include "QoIBQuery.h"
+#include "RemoteLeftovers.h"
 #include "UThreadStringList.h"
 
 #include <QDir>
@@ -206,7 +207,14 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
                         true);
         return;
     }
-    const QString walkError = FtpDizinOlustur(segments);
+    QString walkError = FtpDizinOlustur(segments);
+    // What cut transfers of the job left (stamp folders holding nothing but our temporary files) goes first;
+    // then back into the folder of this upload.
+    if (walkError.isEmpty() && !Row.NBackup) {
+        FtpRemoveLeftovers(Row.Stamp);
+        IdFtpClient->cwd(QStringLiteral("/"));
+        walkError = FtpDizinOlustur(segments);
+    }
     if (!walkError.isEmpty()) {
         FtpUploadFailed(Row, walkError, true);
         return;
@@ -216,15 +224,24 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     events.onBegin = [this](qint64 Total) { IdFtpClientWorkBegin(nullptr, wmWrite, Total); };
     events.onProgress = [this](qint64 Done) { IdFtpClientWork(nullptr, wmWrite, Done); };
     events.onEnd = [this] { IdFtpClientWorkEnd(nullptr, wmWrite); };
-    const net::FtpUploadResult sent = IdFtpClient->upload(Row.FileName, QString(), events);
+    // The bytes go to a temporary name that takes the archive's name only when the remote file is whole: a cut
+    // transfer never leaves a half archive under its real name (an earlier attempt's part is appended to).
+    const QString name = QFileInfo(Row.FileName).fileName();
+    const QString temporary = engine::RemoteTemporaryName(name);
+    const net::FtpUploadResult sent = IdFtpClient->upload(Row.FileName, temporary, events);
+    const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
     // Only a remote file of the local file's size counts as sent: then the row and the local file may go.
     if (sent.remoteComplete()) {
+        const net::FtpResult renamed = IdFtpClient->rename(temporary, name);
+        if (!renamed.ok) {
+            FtpUploadFailed(Row, failed + renamed.errorText, true);
+            return;
+        }
         FtpQueueSil(Row.Id);
         FtpUploadedFileSil(Row);
         IdFtpClient->disconnect();
         return;
     }
-    const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
     if (!sent.ok && Cancelled())
         FtpUploadFailed(Row, failed + kCancelled, false);
     else if (!sent.ok)

@@ -100,17 +100,17 @@ bool TD_Genel::ZipWithEngine(const TDataSet& Row, const QString& ZipName, const 
     bool written = false;
     QString failure;
     try {
-        const bool replacing = QFileInfo::exists(ZipName);
         // A cancel token left from the previous step (the progress window repeats its cancel until the next
         // step clears the flag) is stale unless this step is cancelled too.
         if (!Cancelled())
             ZipMaster1->resetCancel();
         // The engine's stop (the program's end) cancels the archive being written.
         const engine::RunStop::Scope stop(FStop, [this] { ZipMaster1->cancel(); });
+        NoteRunFile(ZipName);
+        NoteRunFiles(QFileInfo(ZipName).path(), QFileInfo(ZipName).fileName() + QLatin1String(archive::ZipWriter::TemporaryInfix),
+                     true);
         written = ZipMaster1->write(ZipName);
         if (written) {
-            if (!replacing)
-                NoteRunFile(ZipName);
             MarkJobCompleted();
             if (!Digest)
                 for (const QString& f : ZipMaster1->files())

@@ -4,6 +4,9 @@
 
 #include "D_Genel.h"
 #include "NextCloudAPI.h"
+#include "RemoteLeftovers.h"
+
+#include <QFileInfo>
 
 #include <optional>
 
@@ -36,6 +39,30 @@ private:
     std::optional<engine::RunStop::Scope> FScope;
 };
 
+// Removes the stamp folders of JobFolder other than Current that hold nothing but upload temporaries. A job
+// folder that cannot be listed (not there yet) has none; failures are skipped.
+void removeWebDavLeftovers(TNextCloudAPI& Client, const QString& JobFolder, const QString& Current)
+{
+    try {
+        Client.getFileList(JobFolder);
+        QStringList folders;
+        for (const TFileInfo& entry : std::as_const(Client.FileDB))
+            if (entry.IsFolder)
+                folders << entry.FileName;
+        for (const QString& stamp : engine::RemoteStampFolders(folders, Current)) {
+            const QString path = JobFolder + u'/' + stamp;
+            Client.getFileList(path);
+            QStringList files, inner;
+            for (const TFileInfo& entry : std::as_const(Client.FileDB))
+                (entry.IsFolder ? inner : files) << entry.FileName;
+            if (engine::HoldsOnlyRemoteTemporaries(files, inner) && Client.deleteFile(path + u'/'))
+                DebugLog(QStringLiteral("Yedekleme : sunucuda yarıda kalan yükleme silindi : ") + path);
+        }
+    } catch (const std::exception&) {
+        // nothing to remove here
+    }
+}
+
 } // namespace
 
 namespace engine {
@@ -58,6 +85,12 @@ TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, cons
         for (const QString& path : TD_Genel::GetWebDavFolderPath(folder))
             if (!Client.getDirExists(path))
                 Client.createFolder(path);
+        // A stamp folder's job folder: what cut transfers of the job left there goes first.
+        QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
+        if (parts.size() >= 2 && !engine::RemoteStampFolders({parts.last()}, QString()).isEmpty()) {
+            const QString current = parts.takeLast();
+            removeWebDavLeftovers(Client, parts.join(u'/'), current);
+        }
         folder.replace(u'/', u'\\');
         folder += u'\\';
     }
@@ -67,7 +100,22 @@ TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, cons
         Client.WorkEvt = [module](QObject* S, TWorkMode M, qint64 N) { module->CstWork(S, M, N); };
         Client.WorkEndEvt = [module](QObject* S, TWorkMode M) { module->CstWorkEnd(S, M); };
     }
-    result.Result = Client.uploadFile(FileName, folder);
+    // The bytes go to a temporary name that takes the archive's name only when the server holds them all: a cut
+    // transfer never leaves a half archive under its real name.
+    const QString name = QFileInfo(FileName).fileName();
+    const QString temporary = engine::RemoteTemporaryName(name);
+    result.Result = Client.uploadFile(FileName, folder, temporary);
+    if (result.Result) {
+        const qint64 size = Client.fileSize(folder + temporary);
+        if (size >= 0 && size != QFileInfo(FileName).size()) {
+            result.Result = false;
+            Client.LastError = QStringLiteral("Sunucudaki dosya boyutu (%1) yerel dosya boyutundan (%2) farklı.")
+                                   .arg(size)
+                                   .arg(QFileInfo(FileName).size());
+        } else {
+            result.Result = Client.moveFile(folder + temporary, folder + name);
+        }
+    }
     result.Message = Client.LastError;
     result.Cancelled = !result.Result && Client.CancelUploadSet();
     return result;

@@ -115,7 +115,7 @@ bool TNextCloudAPI::deleteFile(const QString& FileName)
     return finish(FClient->remove(urlOf(FileName, false)), true);
 }
 
-bool TNextCloudAPI::uploadFile(const QString& SourcePath, const QString& DestPath)
+bool TNextCloudAPI::uploadFile(const QString& SourcePath, const QString& DestPath, const QString& RemoteName)
 {
     LastError.clear();
     if (!FClient) {
@@ -133,7 +133,34 @@ bool TNextCloudAPI::uploadFile(const QString& SourcePath, const QString& DestPat
         events.onProgress = [this](qint64 Done) { WorkEvt(nullptr, wmWrite, Done); };
     if (WorkEndEvt)
         events.onEnd = [this] { WorkEndEvt(nullptr, wmWrite); };
-    return finish(FClient->put(urlOf(folder + QFileInfo(SourcePath).fileName(), false), SourcePath, events), true);
+    const QString name = RemoteName.isEmpty() ? QFileInfo(SourcePath).fileName() : RemoteName;
+    return finish(FClient->put(urlOf(folder + name, false), SourcePath, events), true);
+}
+
+bool TNextCloudAPI::moveFile(const QString& FromPath, const QString& ToPath)
+{
+    LastError.clear();
+    if (!FClient) {
+        LastError = QStringLiteral("setConfig was not called");
+        return false;
+    }
+    return finish(FClient->move(urlOf(FromPath, false), urlOf(ToPath, false), true), true);
+}
+
+qint64 TNextCloudAPI::fileSize(const QString& FilePath)
+{
+    LastError.clear();
+    if (!FClient) {
+        LastError = QStringLiteral("setConfig was not called");
+        return -1;
+    }
+    const net::WebDavResult result = FClient->propfind(urlOf(FilePath, false), 0);
+    QList<net::WebDavResponse> responses;
+    if (!finish(result, true) || !net::parseMultistatus(result.body, responses, LastError) || responses.isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 size = responses.first().davProperty(QStringLiteral("getcontentlength")).trimmed().toLongLong(&ok);
+    return ok ? size : -1;
 }
 
 bool TNextCloudAPI::downloadFile(const QString& FilePath, const QString& DestPath)

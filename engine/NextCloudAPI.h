@@ -91,8 +91,13 @@ public:
     // DELETE of FileName; a folder is named with its closing "/" (or "\"), as servers want it.
     bool deleteFile(const QString& FileName);
     // PUT of the local file SourcePath into the folder DestPath ("\" or "/" between segments, a closing one
-    // optional) under the file's own name, with the work events.
-    bool uploadFile(const QString& SourcePath, const QString& DestPath);
+    // optional) under the file's own name (or RemoteName when given), with the work events.
+    bool uploadFile(const QString& SourcePath, const QString& DestPath, const QString& RemoteName = QString());
+    // MOVE of the file FromPath to ToPath, replacing a file standing there (Overwrite: T).
+    bool moveFile(const QString& FromPath, const QString& ToPath);
+    // The size of the file FilePath as the server reports it (getcontentlength of a PROPFIND, depth 0); -1
+    // when the request fails or the server tells no size (LastError says why when it failed).
+    qint64 fileSize(const QString& FilePath);
     // GET of FilePath into the local file DestPath, which is replaced only by a complete download (its folder
     // must exist).
     bool downloadFile(const QString& FilePath, const QString& DestPath);

@@ -299,6 +299,19 @@ FtpResult FtpClient::dele(const QString& file)
     return command(QStringLiteral("DELE ") + file);
 }
 
+FtpResult FtpClient::rename(const QString& from, const QString& to)
+{
+    FtpResult r = command(QStringLiteral("RNFR ") + from);
+    if (!r.ok)
+        return r;
+    if (r.replyCode != 350) {
+        r.ok = false;
+        r.errorText = QStringLiteral("the FTP server did not accept the name to rename: ") + r.reply;
+        return r;
+    }
+    return command(QStringLiteral("RNTO ") + to);
+}
+
 FtpResult FtpClient::size(const QString& file, qint64& bytes)
 {
     bytes = -1;

@@ -95,6 +95,9 @@ public:
     FtpResult mkd(const QString& folder);
     FtpResult rmd(const QString& folder);
     FtpResult dele(const QString& file);
+    // RNFR from, then RNTO to (in the current folder unless the names hold a path): ok when the server took both;
+    // a refusal of either gives the server's reply. A server replaces a file standing at to, as FTP servers do.
+    FtpResult rename(const QString& from, const QString& to);
     // SIZE in binary mode: bytes gets the size, -1 when the server does not tell it (the result then fails).
     FtpResult size(const QString& file, qint64& bytes);
     // Lists the current folder: MLSD, or LIST when the server refuses MLSD (then LIST from there on).

@@ -220,6 +220,15 @@ WebDavResult WebDavClient::remove(const QByteArray& url)
     return perform(request);
 }
 
+WebDavResult WebDavClient::move(const QByteArray& url, const QByteArray& destinationUrl, bool overwrite)
+{
+    Request request;
+    request.method = "MOVE";
+    request.url = url;
+    request.headers << "Destination: " + destinationUrl << (overwrite ? "Overwrite: T" : "Overwrite: F");
+    return perform(request);
+}
+
 WebDavResult WebDavClient::put(const QByteArray& url, const QString& localFile, const TransferEvents& events)
 {
     QFile file(localFile);

@@ -1,5 +1,5 @@
 #pragma once
-// The WebDAV verbs on libcurl for one account: PROPFIND, MKCOL, PUT from a file, GET into a file and DELETE,
+// The WebDAV verbs on libcurl for one account: PROPFIND, MKCOL, PUT from a file, GET into a file, DELETE and MOVE,
 // with Basic authentication, on one connection kept open between requests.
 //
 // Addresses: the account's server address is the base of every request; a request's path below it has its
@@ -79,6 +79,9 @@ public:
     WebDavResult get(const QByteArray& url, const QString& localFile);
     // DELETE.
     WebDavResult remove(const QByteArray& url);
+    // MOVE of url to destinationUrl (a URL of the same server, as urlOf makes it); with overwrite a resource
+    // standing at the destination is replaced ("Overwrite: T"), else the server refuses ("Overwrite: F").
+    WebDavResult move(const QByteArray& url, const QByteArray& destinationUrl, bool overwrite);
 
     // Stops the request in progress at its next progress check (within about a second) and makes every later
     // request of this client fail at once with aborted set. Safe from any thread; never blocks.

@@ -73,7 +73,7 @@ int copyBytes(int in, int out)
 // A short hidden name of its own in folder, whatever the length of the destination's name.
 QByteArray temporaryName(const QByteArray& folder)
 {
-    return folder + "/.qocopy-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+    return folder + '/' + CopyTemporaryPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
 }
 
 // Whether a file opened with O_TMPFILE can be given a name here: through the process's descriptor links.

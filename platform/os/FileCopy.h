@@ -16,6 +16,9 @@ struct FileCopyResult {
     bool replacedExisting = false; // a file stood at destination before and was replaced (Copied only)
 };
 
+// The names of the temporary files copyFile makes beside a destination begin with this.
+inline constexpr const char* CopyTemporaryPrefix = ".qocopy-";
+
 // Copies the bytes of source (following a symlink) to destination, with the source's modification time and
 // permission bits, replacing a file that stands there. The bytes go to an unnamed file in destination's
 // folder that gets its name when complete (or, where the file system cannot do that and when a file stands

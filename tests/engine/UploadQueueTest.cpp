@@ -20,15 +20,19 @@
 #include "QoStorage.h"
 #include "UThreadStringList.h"
 #include "RecordingApplicationView.h"
+#include "RemoteLeftovers.h"
 #include "WebDavTestServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -269,7 +273,7 @@ TEST_F(UploadQueue, DeletingTheLocalFileTakesItsFolderOnlyWhenNothingIsLeftInIt)
     EXPECT_TRUE(QFileInfo(target(1) + QStringLiteral("/bos/alt")).isDir());
 }
 
-TEST_F(UploadQueue, ResumeAppendsOntoAShorterRemoteFileOverwritesALargerOneAndLeavesAnEqualOne)
+TEST_F(UploadQueue, ResumeAppendsOntoAShorterTemporaryFileOverwritesALargerOneAndRenamesAnEqualOne)
 {
     ASSERT_SERVER();
     struct Case {
@@ -292,7 +296,10 @@ TEST_F(UploadQueue, ResumeAppendsOntoAShorterRemoteFileOverwritesALargerOneAndLe
         const Case& c = cases[i];
         enqueue(11 + i, put(target(1) + u'/' + QString::fromLatin1(c.name), bytes), stamp);
         const QByteArray remote = c.remoteIsLocal ? bytes.left(c.remote) : randomBytes(c.remote, 3);
-        put(server.root(machine + QStringLiteral("/Yedek 1/") + stamp + u'/' + QString::fromLatin1(c.name)), remote);
+        // What an earlier attempt sent lies under the upload's temporary name.
+        put(server.root(machine + QStringLiteral("/Yedek 1/") + stamp + u'/' + QString::fromLatin1(c.name) +
+                        engine::RemoteTemporarySuffix),
+            remote);
     }
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -304,6 +311,8 @@ TEST_F(UploadQueue, ResumeAppendsOntoAShorterRemoteFileOverwritesALargerOneAndLe
                   md5(bytes));
         EXPECT_EQ(module->FtpMax.load(), c.sent);
         EXPECT_FALSE(queueRow(11 + i).exists) << shownError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(server.root(machine + QStringLiteral("/Yedek 1/") + stamp + u'/' +
+                                                   QString::fromLatin1(c.name) + engine::RemoteTemporarySuffix)));
     }
 }
 
@@ -590,6 +599,106 @@ TEST_F(ThrottledUploadQueue, TheEnginesStopAbortsTheTransfer)
 
 namespace {
 
+// Uploads queue row args[2] of the local database args[1] at the clock args[3] (a TDateTime), the program
+// folder's executable args[0], as the worker does: for a child that the test kills midway.
+QO_TEST_CHILD(UploadInChild)
+{
+    qo::setExecutablePath(args.at(0));
+    testing_support::RecordingApplicationView view;
+    TD_Genel module;
+    module.SetApplicationView(&view);
+    const TDateTime now = args.at(3).toDouble();
+    module.CurrentTime = [now] { return now; };
+    module.Pause = [](int) {};
+    testing_support::connectModule(module, args.at(1));
+    module.FtpUpload(args.at(2).toLongLong());
+    return 0;
+}
+
+// Every file below Folder, relative to it, sorted.
+QStringList filesBelow(const QString& Folder)
+{
+    QStringList found;
+    QDirIterator it(Folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(Folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+TEST_F(ThrottledUploadQueue, AnUploadKilledMidwayLeavesOnlyItsTemporaryNameWhichTheNextAttemptRemoves)
+{
+    ASSERT_SERVER();
+    // 5 s at the server's pace.
+    const QByteArray bytes = randomBytes(1000000, 8);
+    const QString local = put(target(1) + QStringLiteral("/Yedek 1_2024_05_17_14_30/buyuk.zip"), bytes);
+    addServer();
+    addUploadJob();
+    enqueue(11, local);
+    // What the user keeps in a stamp folder stays, temporary names beside it too; a folder that holds nothing
+    // but an earlier cut transfer's name goes.
+    const QString job = server.root(machine + QStringLiteral("/Yedek 1/"));
+    put(job + QStringLiteral("2024_05_01_10_00/benim.txt"), "kullanıcının");
+    put(job + QStringLiteral("2024_05_01_10_00/eski.zip") + engine::RemoteTemporarySuffix, "yarım");
+    put(job + QStringLiteral("2024_05_02_10_00/eski.zip") + engine::RemoteTemporarySuffix, "yarım");
+    put(job + QStringLiteral("notlar/x.zip") + engine::RemoteTemporarySuffix, "başka klasör");
+
+    // The first attempt, in a child killed with SIGKILL once part of the file has arrived.
+    const QString partial = job + kStamp + QStringLiteral("/buyuk.zip") + engine::RemoteTemporarySuffix;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(testing_support::childProgram(),
+                testing_support::childArguments(QStringLiteral("UploadInChild"),
+                                                {dir.file(QStringLiteral("program/zepralon")), file, QStringLiteral("11"),
+                                                 QString::number(now, 'g', 17)}));
+    const bool arrived = testing_support::processEventsUntil([&] { return QFileInfo(partial).size() >= 100000; }, 15000);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(5000);
+    ASSERT_TRUE(arrived) << server.log().toStdString();
+    EXPECT_LT(QFileInfo(partial).size(), bytes.size());
+    EXPECT_EQ(filesBelow(server.root()).filter(QStringLiteral("buyuk.zip")),
+              QStringList{machine + QStringLiteral("/Yedek 1/") + kStamp + QStringLiteral("/buyuk.zip") +
+                          engine::RemoteTemporarySuffix});
+    EXPECT_TRUE(queueRow(11).exists);
+
+    // The next attempt, after a restart, minutes later: the cut transfer's folder goes, the file goes up whole.
+    now += 5.0 / 1440;
+    upload(11);
+    EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString();
+    const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), now);
+    EXPECT_EQ(filesBelow(job), QStringList({QStringLiteral("2024_05_01_10_00/benim.txt"),
+                                            QStringLiteral("2024_05_01_10_00/eski.zip") + engine::RemoteTemporarySuffix,
+                                            stamp + QStringLiteral("/buyuk.zip"),
+                                            QStringLiteral("notlar/x.zip") + engine::RemoteTemporarySuffix}));
+    EXPECT_EQ(QDir(job).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"2024_05_01_10_00", stamp, "notlar"}));
+    EXPECT_EQ(md5(readBytes(job + stamp + QStringLiteral("/buyuk.zip"))), md5(bytes));
+}
+
+TEST_F(UploadQueue, AServerThatRefusesTheRenameFailsTheUploadWithItsAnswer)
+{
+    ASSERT_SERVER();
+    const QString local = put(target(1) + QStringLiteral("/x.zip"), "arşiv");
+    addServer();
+    addUploadJob();
+    enqueue(11, local);
+    // A folder where the archive's name must go: the server refuses the rename.
+    QDir().mkpath(landed(QStringLiteral("x.zip")));
+
+    upload(11);
+
+    const QueueRow row = queueRow(11);
+    EXPECT_EQ(row.iptal, 1);
+    EXPECT_TRUE(row.error.startsWith(QStringLiteral("Ftp sunucusuna ") + local + QStringLiteral(" dosyası gönderilemedi. 550")))
+        << row.error.toStdString();
+    EXPECT_EQ(shownError(), row.error);
+    EXPECT_TRUE(QFileInfo(landed(QStringLiteral("x.zip"))).isDir());
+}
+
+namespace {
+
 // The server takes 4 MB a second: what the socket buffers cannot hold (some MB on loopback) is paced by the
 // server for a second or two, long enough to watch the percentage rise.
 class PacedUploadQueue : public UploadQueue {
@@ -808,7 +917,8 @@ protected:
             return m.window == QLatin1String("AnaF") && m.msg == WM_DISKSTATUSREQUEST;
         });
     }
-    void uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root);
+    void uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root,
+                                   const std::function<void()>& HandOver = {});
     QString failedText(const QString& Local, const QString& Reason) const
     {
         return QStringLiteral("Bulut sunucusuna ") + Local + QStringLiteral(" dosyası gönderilemedi. ") + Reason;
@@ -820,19 +930,32 @@ protected:
 } // namespace
 
 // A job named "Yedek Şirket" goes to Yedek_Şirket/<stamp>/ on the server at Address with the served folder Root.
-void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root)
+void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root,
+                                                  const std::function<void()>& HandOver)
 {
     const QByteArray data = randomBytes(700 * 1024 + 11, 3);
     const QString local = put(target(1) + QStringLiteral("/tek/x y.zip"), data);
     addWebDavServer(Address.chopped(1)); // no closing "/"
     addUploadJob({{"ADI", QStringLiteral("Yedek Şirket")}, {"FTPGONDER_SIL", 1}});
     enqueue(11, local);
+    // What cut transfers left: a stamp folder holding nothing but a temporary name goes; one holding a user's
+    // file stays with all it holds.
+    const QString temporary = QStringLiteral("x y.zip") + engine::RemoteTemporarySuffix;
+    put(Root(QStringLiteral("Yedek_Şirket/2024_05_01_10_00/") + temporary), "yarım");
+    put(Root(QStringLiteral("Yedek_Şirket/2024_05_01_11_00/") + temporary), "yarım");
+    put(Root(QStringLiteral("Yedek_Şirket/2024_05_01_11_00/benim.txt")), "kullanıcının");
+    if (HandOver)
+        HandOver();
 
     upload(11);
 
     EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString();
     const QString remote = QStringLiteral("Yedek_Şirket/") + kStamp + QStringLiteral("/x y.zip");
     EXPECT_EQ(md5(readBytes(Root(remote))), md5(data));
+    EXPECT_EQ(filesBelow(Root(QStringLiteral("Yedek_Şirket"))),
+              QStringList({QStringLiteral("2024_05_01_11_00/benim.txt"), QStringLiteral("2024_05_01_11_00/") + temporary,
+                           kStamp + QStringLiteral("/x y.zip")}));
+    EXPECT_FALSE(QFileInfo::exists(Root(QStringLiteral("Yedek_Şirket/2024_05_01_10_00"))));
     EXPECT_FALSE(QFileInfo::exists(local));
     engine::ProgressFields& p = view.Progress();
     EXPECT_EQ(p.Progress_CancelType(), QStringLiteral("WEBDAV"));
@@ -866,7 +989,8 @@ TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheSt
 {
     ApacheWebDavServer server(kUser, kPassword);
     ASSERT_DAV(server);
-    uploadUnderTheJobAndStamp(server.address(), [&](const QString& Path) { return server.root(Path); });
+    uploadUnderTheJobAndStamp(
+        server.address(), [&](const QString& Path) { return server.root(Path); }, [&] { server.handOver(); });
     if (HasFailure())
         ADD_FAILURE() << server.log().toStdString();
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Uploads to FTP and WebDAV servers go to a temporary name of ours beside the archive's real one and are
+// renamed when complete; what a cut transfer left there (a temporary file in a stamp folder of the job) is
+// recognised by these rules and removed at the next attempt. Pure functions; any thread.
+
+#include <QString>
+#include <QStringList>
+
+namespace engine {
+
+// An upload's temporary name on a server: the archive's name followed by this.
+inline constexpr const char* RemoteTemporarySuffix = ".qoyukleme";
+
+// Name with RemoteTemporarySuffix.
+QString RemoteTemporaryName(const QString& Name);
+// Whether Name is an upload's temporary name (something before the suffix).
+bool IsRemoteTemporaryName(const QString& Name);
+
+// The sub-folders of a job's remote folder (Folders, as listed) that are stamp folders of its uploads (names of
+// the stamp "yyyy_mm_dd_hh_nn" that read as a time), except Current, the stamp folder of the upload in progress.
+QStringList RemoteStampFolders(const QStringList& Folders, const QString& Current);
+
+// Whether a stamp folder's listing holds nothing but upload temporaries (no folder, no other entry, every file
+// a temporary name): then it goes with them. An empty folder qualifies.
+bool HoldsOnlyRemoteTemporaries(const QStringList& Files, const QStringList& Folders, const QStringList& Others = {});
+
+} // namespace engine
