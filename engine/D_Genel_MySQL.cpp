@@ -265,8 +265,9 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
     const TKomutSonucu events = ask(QStringLiteral("SHOW EVENTS"));
     const TMySqlDumpExtras extras = MySqlDumpExtras(routineCounts, procTable, events);
 
-    const QStringList arguments =
-        connection + extras.Options + QStringList{QStringLiteral("--result-file=") + dump, kaynak};
+    // "--" ends the options: a database name that begins with "-" stays a database name.
+    const QStringList arguments = connection + extras.Options +
+                                  QStringList{QStringLiteral("--result-file=") + dump, QStringLiteral("--"), kaynak};
     NoteRunFile(dump);
     const TKomutSonucu result = KomutCalistir(QStringLiteral("mysqldump"), arguments, workDir);
     optionFile.remove();

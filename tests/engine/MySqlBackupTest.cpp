@@ -220,7 +220,7 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     ASSERT_FALSE(arguments.isEmpty());
     EXPECT_TRUE(arguments.first().startsWith("--defaults-extra-file=")) << arguments.first().toStdString();
     EXPECT_EQ(arguments.mid(1),
-              connection + QStringList({"--routines", "--events", "--result-file=" + dump, "muhasebe"}));
+              connection + QStringList({"--routines", "--events", "--result-file=" + dump, "--", "muhasebe"}));
     EXPECT_FALSE(QFileInfo::exists(arguments.first().section(u'=', 1)));
     const QStringList client = argumentsOf("mysql");
     ASSERT_GT(client.size(), connection.size());
@@ -354,6 +354,7 @@ TEST_F(MySqlBackup, EveryFailureWritesOneErrorRowWithTheReasonAndRemovesTheRunFo
         {"closed port", {{"DBINSTANCE", QStringLiteral("127.0.0.1:%1").arg(testing_support::freeLoopbackPort())}}, {},
          "Got error: 2002"},
         {"no database named", {{"KAYNAK", ""}}, {}, ""},
+        {"a database name that reads as an option", {{"KAYNAK", "--all-databases"}}, {}, "database '--all-databases'"},
         {"a dump without its closing line", {}, "echo 'partial' >&2; exit 0", "partial"},
         {"silence and exit code 0", {}, "exit 0", "Çıkış kodu: 0"},
     };
