@@ -1,6 +1,7 @@
 #include "Fendralu.h"
 
 #include "ProcessRunner.h"
+#include "RemoteLeftovers.h"
 #include "RetentionRules.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,6 +94,27 @@ helpers::CommandResult logout(const QString& rclone, const QString& config, cons
     return call.failure.value_or(helpers::CommandResult::success());
 }
 
+// Removes the job's stamp folders that an upload cut short left empty: the drive's folder was made but the
+// file, which the drives show only once its upload is complete, never came. Best effort: a listing or a
+// removal that fails leaves the folders for the next attempt (rmdir never removes a folder that holds anything).
+void removeEmptyStampFolders(const QString& rclone, const QString& config, const QString& cloudId,
+                             const QString& backupName)
+{
+    const QString folder = remoteFolder(backupName);
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    if (slash <= 0)
+        return; // no job folder above the stamp: nothing of ours to look at
+    const QString jobFolder = cloudId + u':' + folder.left(slash);
+    const RcloneCall listed =
+        callRclone(rclone, config,
+                   {QStringLiteral("lsjson"), QStringLiteral("-R"), QStringLiteral("--no-modtime"),
+                    QStringLiteral("--no-mimetype"), QStringLiteral("--"), jobFolder});
+    if (listed.failure)
+        return;
+    for (const QString& name : emptyStampFolders(listed.output, folder.mid(slash + 1)))
+        callRclone(rclone, config, {QStringLiteral("rmdir"), QStringLiteral("--"), jobFolder + u'/' + name});
+}
+
 helpers::CommandResult upload(const QString& rclone, const QString& config, const QString& cloudId,
                               const helpers::ProtocolValues& parameters)
 {
@@ -103,6 +126,7 @@ helpers::CommandResult upload(const QString& rclone, const QString& config, cons
     if (file.isEmpty() || !info.isFile())
         return helpers::CommandResult::failure(kFileNotFound + file);
 
+    removeEmptyStampFolders(rclone, config, cloudId, parameters.value(QStringLiteral("BACKUPNAME")));
     const qint64 size = info.size();
     qint64 shown = 0;
     qsizetype seen = 0;
@@ -199,6 +223,28 @@ std::optional<QStringList> folderNames(const QByteArray& lsjsonOutput)
         if (entry.toObject().value(QStringLiteral("IsDir")).toBool())
             names << entry.toObject().value(QStringLiteral("Name")).toString();
     return names;
+}
+
+QStringList emptyStampFolders(const QByteArray& lsjsonRecursiveOutput, const QString& current)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(lsjsonRecursiveOutput);
+    if (!document.isArray())
+        return {};
+    QStringList topFolders;
+    QSet<QString> holdingSomething;
+    for (const QJsonValue& entry : document.array()) {
+        const QString path = entry.toObject().value(QStringLiteral("Path")).toString();
+        const qsizetype slash = path.indexOf(u'/');
+        if (slash >= 0)
+            holdingSomething.insert(path.left(slash));
+        else if (entry.toObject().value(QStringLiteral("IsDir")).toBool())
+            topFolders << path;
+    }
+    QStringList empty;
+    for (const QString& stamp : engine::RemoteStampFolders(topFolders, current))
+        if (!holdingSomething.contains(stamp))
+            empty << stamp;
+    return empty;
 }
 
 QString rcloneFailed(int exitCode, const QString& errorLine)

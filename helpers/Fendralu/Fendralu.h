@@ -41,6 +41,10 @@ bool hasSection(const QString& configFile, const QString& name);
 QString remoteFolder(const QString& backupName);
 // The names of the folders in the output of "rclone lsjson" in its order; no value when it is no JSON array.
 std::optional<QStringList> folderNames(const QByteArray& lsjsonOutput);
+// The stamp folders ("yyyy_mm_dd_hh_nn") at the top of the output of "rclone lsjson -R" over a job's folder that
+// hold nothing, other than current (the stamp of the upload at hand), in listing order; none when the output
+// is no JSON array. Folders that are no stamps are never named.
+QStringList emptyStampFolders(const QByteArray& lsjsonRecursiveOutput, const QString& current);
 // Where UPLOAD puts a file: "<CLOUDID>:<BACKUPNAME>/<file name>" ("/" at either end of BACKUPNAME dropped;
 // "<CLOUDID>:<file name>" without one).
 QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile);

@@ -201,6 +201,34 @@ QStringList foldersOf(const QString& folder)
 
 } // namespace
 
+// An upload cut short (the helper killed) leaves the drive's stamp folder without the file, which the drives show
+// only once complete; the next upload of the job removes such folders, so that retention never counts them.
+TEST(Fendralu, AnUploadRemovesTheJobsStampFoldersThatACutUploadLeftEmptyAndNothingElse)
+{
+    CloudAccount account;
+    const QString job = account.drive + "/Yedek İşi/";
+    for (const char* folder : {"2024_05_01_10_00", "2024_05_02_10_00", "2024_05_03_10_00/alt", "2024_05_04_10_00",
+                               "notlar", "2024_05_31_10_000"})
+        QDir().mkpath(job + folder);
+    testing_support::writeBytes(job + "2024_05_02_10_00/a.zip", "yedek");
+    QDir().mkpath(account.drive + "/Başka İş/2024_05_01_10_00");
+    const QString file = account.dir.file("yedek.zip");
+    testing_support::writeBytes(file, "arşiv");
+
+    const HelperRun run = account.upload(file);
+    ASSERT_TRUE(run.ok()) << run.desc().toStdString();
+    EXPECT_EQ(foldersOf(job), QStringList({"2024_05_02_10_00", "2024_05_03_10_00", "2024_05_06_07_08",
+                                           "2024_05_31_10_000", "notlar"}));
+    EXPECT_EQ(testing_support::readBytes(job + "2024_05_06_07_08/yedek.zip"), "arşiv");
+    EXPECT_EQ(foldersOf(account.drive + "/Başka İş"), QStringList({"2024_05_01_10_00"}));
+
+    // The stamp of the upload at hand is never named, and a listing that is no JSON names nothing.
+    const QByteArray listing = R"([{"Path":"2024_05_06_07_08","Name":"2024_05_06_07_08","IsDir":true},
+                                   {"Path":"2024_05_01_10_00","Name":"2024_05_01_10_00","IsDir":true}])";
+    EXPECT_EQ(fendralu::emptyStampFolders(listing, "2024_05_06_07_08"), QStringList({"2024_05_01_10_00"}));
+    EXPECT_EQ(fendralu::emptyStampFolders("Failed to lsjson", "2024_05_06_07_08"), QStringList());
+}
+
 TEST(Fendralu, AutoDeletePurgesTheStampFoldersTheRuleChoosesAndNothingElse)
 {
     CloudAccount account;
