@@ -1,5 +1,7 @@
 # Helpers that keep every folder's CMakeLists.txt short.
 
+include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
+
 set(QO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # qo_add_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
@@ -19,12 +21,13 @@ function(qo_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# qo_add_test(<target> [DEPS <targets>...] [SOURCES <files>...] [LABEL <label>])
-# One GoogleTest executable per test folder, built in that folder's build folder, every test registered
-# with ctest and labelled with the folder below tests/ ("platform/db", "qolib/core", "engine"), so that
-# `ctest -L engine` or `ctest -L qolib` runs one area; LABEL adds one more label.
+# qo_add_test(<target> [DEPS <targets>...] [SOURCES <files>...] [LABEL <label>] [OWN_PROCESS <Suite.Test>...])
+# One GoogleTest executable per test folder, built in that folder's build folder, registered with ctest one
+# test per suite (cmake/GTestSuites.cmake) and labelled with the folder below tests/ ("platform/db",
+# "qolib/core", "engine"), so that `ctest -L engine` or `ctest -L qolib` runs one area; LABEL adds one more
+# label. OWN_PROCESS names tests that must not share their process with the rest of their suite.
 function(qo_add_test target)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES;OWN_PROCESS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${target} ${_sources} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -34,8 +37,9 @@ function(qo_add_test target)
   if(ARG_LABEL)
     set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABEL})
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
+  qo_gtest_suites(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${_folder})
+    LABELS ${_folder}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    OWN_PROCESS ${ARG_OWN_PROCESS})
 endfunction()

@@ -81,9 +81,7 @@ QString ProgramFolder::program() const
 void ProgramFolder::provideDatabase() const
 {
     const QString temporary = database() + QStringLiteral(".part");
-    if (!QFile::copy(QStringLiteral(QO_DELIVERED_DATABASE), temporary))
-        throw std::runtime_error("cannot copy the delivered database");
-    QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner);
+    testing_support::copyWithoutForcedWrites(QStringLiteral(QO_DELIVERED_DATABASE), temporary);
     if (!QFile::rename(temporary, database()))
         throw std::runtime_error("cannot rename the database into place");
 }

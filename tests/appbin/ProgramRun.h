@@ -26,7 +26,8 @@ public:
     QString program() const;
     QString database() const { return path() + QStringLiteral("/Settings/KORVANIS.FDB"); }
     QString runtimeFolder() const { return FDir.file(QStringLiteral("runtime")); }
-    // Puts a copy of the delivered database into place as a whole: written under another name, then renamed.
+    // Puts a copy of the delivered database (without forced writes) into place as a whole: written under
+    // another name, then renamed.
     void provideDatabase() const;
 
 private:

@@ -15,9 +15,7 @@ namespace testing_support {
 QString deliveredCopy(const TempDir& Dir)
 {
     const QString copy = Dir.file(QStringLiteral("KORVANIS.FDB"));
-    if (!QFile::copy(QStringLiteral(QO_DELIVERED_DATABASE), copy))
-        throw std::runtime_error("cannot copy the delivered database " QO_DELIVERED_DATABASE);
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    copyWithoutForcedWrites(QStringLiteral(QO_DELIVERED_DATABASE), copy);
     return copy;
 }
 
@@ -33,11 +31,18 @@ void connectAndUpdate(const QString& File, const TJvMultiStringHolder& Holder)
 
 QString updatedCopy(const TempDir& Dir)
 {
-    const QString file = deliveredCopy(Dir);
-    TJvMultiStringHolder holder;
-    engine::AddUpdateScripts(holder);
-    connectAndUpdate(file, holder);
-    return file;
+    // The update scripts run once per test process, on a copy that every later call copies again.
+    static const TempDir folder;
+    static const QString updated = [] {
+        const QString file = deliveredCopy(folder);
+        TJvMultiStringHolder holder;
+        engine::AddUpdateScripts(holder);
+        connectAndUpdate(file, holder);
+        return file;
+    }();
+    const QString copy = Dir.file(QStringLiteral("KORVANIS.FDB"));
+    copyWithoutForcedWrites(updated, copy);
+    return copy;
 }
 
 void connectModule(TD_Genel& Module, const QString& File)

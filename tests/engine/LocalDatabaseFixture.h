@@ -1,7 +1,7 @@
 #pragma once
 // Copies of the local database that the build delivers, for tests.
 
-#include "FirebirdFixture.h" // insertRow
+#include "FirebirdFixture.h" // insertRow, copyWithoutForcedWrites
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace testing_support {
 
 class TempDir;
 
-// A copy of the delivered KORVANIS.FDB in Dir (mode 0600); returns its path.
+// A copy of the delivered KORVANIS.FDB in Dir (mode 0600, no forced writes); returns its path.
 QString deliveredCopy(const TempDir& Dir);
 // Connects a data module's user-interface connection to File, as the main form does on WM_CONNECTDB,
 // runs UpdateDatabase with Holder and closes the connection again.
