@@ -171,26 +171,35 @@ TToolBar::TToolBar(QWidget* AOwner) : QToolBar(AOwner)
     setMovable(false);
     setFloatable(false);
     connect(this, &QToolBar::toolButtonStyleChanged, this, [this](Qt::ToolButtonStyle style) {
-        for (TToolButton* b : std::as_const(FButtons))
+        for (TToolButton* b : liveButtons())
             b->setToolButtonStyle(style);
     });
 }
 
 void TToolBar::AddButton(TToolButton* Button)
 {
-    if (!Button || FButtons.contains(Button))
+    if (!Button || liveButtons().contains(Button))
         return;
     Button->setToolButtonStyle(toolButtonStyle());
     addWidget(Button);
     FButtons.append(Button);
-    connect(Button, &QObject::destroyed, this, [this, Button] { FButtons.removeOne(Button); });
+}
+
+QList<TToolButton*> TToolBar::liveButtons() const
+{
+    QList<TToolButton*> live;
+    for (const QPointer<TToolButton>& b : FButtons)
+        if (b)
+            live.append(b.data());
+    return live;
 }
 
 TToolButton* TToolBar::Buttons(int Index) const
 {
-    if (Index < 0 || Index >= FButtons.size())
+    const QList<TToolButton*> live = liveButtons();
+    if (Index < 0 || Index >= live.size())
         comCtrlsIndexError(Index);
-    return FButtons.at(Index);
+    return live.at(Index);
 }
 
 TsToolBar::TsToolBar(QWidget* AOwner) : TToolBar(AOwner)

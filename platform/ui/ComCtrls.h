@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QList>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -114,12 +115,14 @@ public:
     Q_INVOKABLE explicit TToolBar(QWidget* AOwner = nullptr);
     // Appends Button (the bar becomes its parent) in the bar's button style.
     void AddButton(TToolButton* Button);
-    int ButtonCount() const { return int(FButtons.size()); }
+    int ButtonCount() const { return int(liveButtons().size()); }
     // Raises EListError outside 0..ButtonCount()-1.
     TToolButton* Buttons(int Index) const;
 
 private:
-    QList<TToolButton*> FButtons;
+    QList<TToolButton*> liveButtons() const;
+    QList<QPointer<TToolButton>> FButtons; // a destroyed button drops out
+
 };
 
 // The pack's tool bar: AutoSize (stored), ShowCaptions (the captions beside the images).
