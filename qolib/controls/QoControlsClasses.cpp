@@ -3,6 +3,7 @@
 #include "ClassRegistry.h"
 #include "QOAbout.h"
 #include "QOAlphaControl.h"
+#include "QORTDesigner.h"
 #include "QoCheckListBox.h"
 #include "QoDBComboBox.h"
 #include "QoDBEdit.h"
@@ -18,6 +19,7 @@ void RegisterQoControlsClasses()
 {
     RegisterClasses({
         &TQoFormBaseF::staticMetaObject,
+        &TQoRTDesigner::staticMetaObject,
         &TQOAbout::staticMetaObject,
         &TsBitBtnQO::staticMetaObject,
         &TQoCheckListBox::staticMetaObject,
