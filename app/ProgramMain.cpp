@@ -8,7 +8,10 @@
 #include "IBDatabase.h"
 #include "ProgramIdentity.h"
 #include "QOAbout.h"
+#include "QoControlsClasses.h"
+#include "QoGenelClasses.h"
 #include "QoGenelFolders.h"
+#include "QoGridClasses.h"
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -119,6 +122,10 @@ void StartProgram(const QStringList& Arguments)
     gArguments = Arguments;
     FirstActivate = true;
     installQtTranslation();
+    // The libraries' classes that code creates or finds by name.
+    RegisterQoGenelClasses();
+    RegisterQoControlsClasses();
+    RegisterQoGridClasses();
     // SIGTERM and SIGINT end the program in order, with 0.
     db::setFirebirdTerminationHandler([] { RequestEndBySignal(); });
     gDataModule = new TD_Genel(QCoreApplication::instance());

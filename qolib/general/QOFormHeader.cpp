@@ -1,6 +1,10 @@
 #include "QOFormHeader.h"
 
 #include "Application.h"
+#include "ComponentOwners.h"
+#include "Forms.h"
+#include "Menus.h"
+#include "TypInfo.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -43,7 +47,49 @@ TQOFormHeader::TQOFormHeader(QWidget* AOwner)
     setFixedHeight(30);
 }
 
-TQOFormHeader::~TQOFormHeader() = default;
+TQOFormHeader::~TQOFormHeader()
+{
+    QObject::disconnect(FMenuItemDestroyed);
+}
+
+TMenuItem* TQOFormHeader::MenuItem() const
+{
+    return FMenuItem.data();
+}
+
+void TQOFormHeader::SetMenuItem(TMenuItem* Value)
+{
+    QObject::disconnect(FMenuItemDestroyed);
+    FMenuItem = Value;
+    if (Value) {
+        FMenuItemDestroyed = connect(Value, &QObject::destroyed, this, [this] {
+            FMenuItem = nullptr;
+            update();
+        });
+        SetImageIndex(Value->ImageIndex());
+        SetTitle(QString(Value->Caption()).remove(u'&'));
+    }
+    update();
+}
+
+int TQOFormHeader::effectiveImageIndex() const
+{
+    return FMenuItem ? FMenuItem->ImageIndex() : FImage.ImageIndex();
+}
+
+void TQOFormHeader::Loaded()
+{
+    static const QString kSetter = QStringLiteral("QOFormHeaderAyarla");
+    try {
+        QObject* target = ui::MainForm();
+        if (!target || !ui::IsPublishedProp(target, kSetter))
+            target = ui::ownerOf(this);
+        if (target && ui::IsPublishedProp(target, kSetter))
+            ui::SetPropValue(target, kSetter, QVariant::fromValue(this));
+    } catch (...) {
+        // a form that styles headers must not stop the creation of another
+    }
+}
 
 QString TQOFormHeader::GetTanim() const
 {
@@ -138,7 +184,7 @@ void TQOFormHeader::mouseDoubleClickEvent(QMouseEvent* Event)
 
 int TQOFormHeader::titleLeft() const
 {
-    if (FImage.Images() && FImage.ImageIndex() >= 0)
+    if (FImage.Images() && effectiveImageIndex() >= 0)
         return FImage.Images()->Width() + 8;
     return FElipsCiz ? 40 : 10;
 }
@@ -162,7 +208,7 @@ void TQOFormHeader::PaintHeader(QPainter& Canvas)
     const int textTop = (height() - textHeight) / 2;
 
     const TImageList* images = FImage.Images();
-    const int index = FImage.ImageIndex();
+    const int index = effectiveImageIndex();
     const int textLeft = titleLeft();
     if (images && index >= 0) {
         images->Draw(Canvas, 5, height() / 2 - images->Height() / 2, index);

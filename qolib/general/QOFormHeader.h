@@ -11,8 +11,13 @@
 #include "ImageList.h"
 #include "Panel.h"
 
+#include <QPointer>
+
+class TMenuItem;
+
 class TQOFormHeader : public TsPanel {
     Q_OBJECT
+    Q_MOC_INCLUDE("Menus.h")
     Q_PROPERTY(QString About READ About WRITE SetAbout)
     Q_PROPERTY(ui::types::TAlign Align READ Align WRITE SetAlign)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -21,6 +26,7 @@ class TQOFormHeader : public TsPanel {
     Q_PROPERTY(QString Title READ Title WRITE SetTitle)
     Q_PROPERTY(TImageList* ImageList READ ImageList WRITE SetImageList)
     Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(TMenuItem* MenuItem READ MenuItem WRITE SetMenuItem)
 public:
     // A header 30 pixels high with the default colours and title font; the caption it is given (when
     // AOwner's code sets one before) is not shown: the header's own caption is one blank.
@@ -55,6 +61,15 @@ public:
     void SetImageList(TImageList* Value);
     int ImageIndex() const { return FImage.ImageIndex(); }
     void SetImageIndex(int Value);
+    // A menu item whose image index and caption the header takes over: writing it sets ImageIndex to
+    // the item's and Title to its caption without any "&"; while it is set, the item's image index is
+    // painted. The reference is cleared when the item is destroyed.
+    TMenuItem* MenuItem() const;
+    void SetMenuItem(TMenuItem* Value);
+    // Run when the form holding the header is created: offers the header, through a published object
+    // property "QOFormHeaderAyarla", to the main form when that publishes it, else to its owner when
+    // that does. Any error of this step is swallowed.
+    Q_INVOKABLE void Loaded();
     // Draw a round marker at the left when no image is drawn (false at first).
     bool ElipsCiz() const { return FElipsCiz; }
     void SetElipsCiz(bool Value);
@@ -86,6 +101,10 @@ private:
     TFontRecord FTitleFont;
     // Where the title starts: after the picture, after the round marker, else at 10 pixels.
     int titleLeft() const;
+    // The image index painted: the menu item's while one is set, else ImageIndex.
+    int effectiveImageIndex() const;
     bool FElipsCiz = false;
     ui::TImageLink FImage;
+    QPointer<TMenuItem> FMenuItem;
+    QMetaObject::Connection FMenuItemDestroyed;
 };

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -31,6 +32,20 @@
 
 class QAction;
 class QComboBox;
+class QFont;
+class TImageList;
+class TJvFormStorage;
+class TMainMenu;
+class TMenuItem;
+class TPopupMenu;
+class TQoStorage;
+class TToolButton;
+class TTreeView;
+class TsGauge;
+class TsPageControl;
+class TsStatusBar;
+class TsTabSheet;
+class TsToolBar;
 class TActionList;
 class TADConnection;
 class TForm;
@@ -542,6 +557,83 @@ public:
     // The navigator's resize handler: its buttons show their captions exactly when the first one is wider
     // than 82 pixels. Nothing for a Sender that is no TsDBNavigator.
     void DBNavigatorResize(QObject* Sender);
+
+    // ---------------------------------------------------------------- menus, tool bars, image lists (QoGenelU_Menus.cpp)
+    // Gives every item of MainMenu owned by the menu's owner the shortcut of its name in "MainMenu.ini" (NAME=
+    // SHORTCUT lines in KisayolDizini) when it and all its parents are visible and it has an OnClick, and no
+    // shortcut otherwise. Nothing when the file does not exist.
+    void KisayolAktarAnamenu(TMainMenu* MainMenu);
+    // The menu-type item: caption "Masaüstü Menüye Geç" when FsAyar's value under FieldName is 1, else
+    // "Klasik Menüye Geç"; hint "Masaüstü Menü" (all translated).
+    void KisayolMenuCaptionAyarla(TQoStorage* FsAyar, TMenuItem* KisayolMenuItem, const QString& FieldName);
+    // Switches the menu type: closes the visible forms QoPKF owns, stores 2 under FieldName when it held 1
+    // (else 1) and saves the store, sets MenuDegistirItem's caption (KisayolMenuCaptionAyarla under
+    // "MENU_TIPI") and runs KisayolClickItem's OnClick.
+    void KisayolCubuguDegistir(TQoStorage* FsAyar, QObject* QoPKF, TMenuItem* KisayolClickItem,
+                               TMenuItem* MenuDegistirItem, const QString& FieldName);
+    // Sets Visible and Enabled of Act (nothing for nullptr).
+    void ActionVsbEnb(QAction* Act, bool Value) const;
+    // A new item owned by and added to AMenuItem, with that caption and image index.
+    TMenuItem* AddMenuItem(TMenuItem* AMenuItem, const QString& ACaption, int AImageIndex) const;
+    // 1 when one of AMenuItems' sub-items before AItem is visible and no separator ("-"), else 0.
+    int MenuItemChildVisibleCount(TMenuItem* AMenuItems, TMenuItem* AItem) const;
+    // True when MenuItem and all its parents are visible (false for nullptr).
+    bool MenuItemParentKontrol(TMenuItem* MenuItem) const;
+    // Clears TreeView and adds a root node for every visible top item of Menu with Tag 2 (its caption
+    // without "&", ImageIndex and StateIndex as image and selected index); selects the first node.
+    void MenuTreeViewAktar(TMainMenu* Menu, TTreeView* TreeView, int ImageIndex, int StateIndex) const;
+    // Copies image AImageIndex of the source to the end of the destination and returns its new index; with -1
+    // copies every image in order and returns -1.
+    int ImageListCopy(TImageList* SourceImageList, TImageList* DestImageList, int AImageIndex) const;
+    // The menu's PopupComponent; for a tool bar, its visible button whose left edge lies at the popup point,
+    // else the bar's last button (nullptr for a bar without buttons).
+    QObject* PopupMenuToPopupComponent(TPopupMenu* APopupMenu) const;
+    // Pops aPopup up one pixel right of aControl's top-right corner.
+    void ShowPopupMenu(TPopupMenu* aPopup, QWidget* aControl) const;
+    // Opens a visible, enabled button's drop-down menu (QToolButton::showMenu: returns when it closes).
+    void SendDropdownMsg(TToolButton* Button) const;
+    // For a bar with AutoSize and ShowCaptions that is wider than its parent less 10 pixels: shortens the
+    // captions of its visible buttons ("T..") so that each fits an equal share of that width.
+    void SetToolBarWidth(TsToolBar* aToolBar) const;
+
+    // ---------------------------------------------------------------- control helpers (QoGenelU_ControlHelpers.cpp)
+    // Hides the tab of every page of PageCnt, then makes ActiveTab the active page.
+    void PageControlHideAllTabs(TsPageControl* PageCnt, TsTabSheet* ActiveTab) const;
+    // A form's key filter: an apostrophe is swallowed (Key := 0); Enter moves to the next control (TabMesaj)
+    // unless the focused control is a combo whose list is open.
+    void KeyPressKontrol(QWidget* Form, QChar& Key);
+    // Enables or disables every control of ParentControl's owner whose parent is ParentControl; those that
+    // publish "Color" (check boxes excepted) become clWindow when enabled, clBtnFace when disabled.
+    void ControlsEnabled(QWidget* ParentControl, bool Enabled) const;
+    // The sum of the heights of the visible controls Control owns whose stored Align is alTop.
+    int ControlGetTopStart(QWidget* Control) const;
+    // Repaints the status bar with its first panel's text.
+    void StatusBarRefresh(TsStatusBar* StBar) const;
+    // Puts the gauge on the status bar at (Left, 2), the bar's height - 2 high and its width - Left wide,
+    // maximum 0, colour clBlue, progress 0, with Statement; its visibility is kept.
+    void SBarProgressOlst(TsGauge* QoPBar, TsStatusBar* StBar, int Left, const QString& Statement) const;
+    // The width of AText in AFont.
+    int FontCanvasWidthCalc(const QString& AText, const QFont& AFont) const;
+    // Text followed by four blanks when that fits Width - 1 pixels in Font; else a copy shortened with "..." in
+    // the middle, keeping as much as fits of the part after the last "/" or "\".
+    QString GetEllipsisString(const QFont& Font, const QString& Text, int Width) const;
+    // The first of ActiveComp's parents (ActiveComp itself not tested) of class CompClass; nullptr at a form or
+    // the top of the chain.
+    QObject* ComponentParentBulClass(QObject* ActiveComp, const QMetaObject& CompClass) const;
+    // True when ParentComponent is one of ActiveComp's parents below its form.
+    bool ComponentParentBulComp(QObject* ActiveComp, QObject* ParentComponent) const;
+    // The hundred-string array: an empty entry is free.
+    using TStringArrayYuz = std::array<QString, 100>;
+    // With Clear empties every entry; then puts each value into the first free entry (a value without one is
+    // dropped).
+    static void SetStringArrayYuz(TStringArrayYuz& Array, const QStringList& Values, bool Clear);
+    // Ties AJvFormStorage to the form's layout file: a TJvAppIniFileStorage owned by Form (named
+    // "JvAppIniFileStorage1" when that name is free) with the file FormAyarDizini + class name + ".ini", the
+    // path class name without its first letter + "\"; reloads it and restores the form's placement.
+    void CreateJvStorage(TForm* Form, TJvFormStorage* AJvFormStorage);
+    // The component named AName (exact letter case) among the components Control owns, searched depth first
+    // (a frame is searched inside and never matched itself); nullptr when there is none.
+    QObject* FindComponent(QObject* Control, const QString& AName) const;
 
     // ---------------------------------------------------------------- panel dialogs (QoGenelU_PanelForm.cpp)
     // Shows Panel alone in a modal dialog and returns its modal result (mrNone for no panel): the dialog,

@@ -7,14 +7,17 @@
 
 #include "ActnList.h"
 #include "CalcEdits.h"
+#include "ComCtrls.h"
 #include "ComboBox.h"
 #include "ComponentOwners.h"
 #include "CustomContextMenu.h"
 #include "DataSet.h"
 #include "Exceptions.h"
 #include "Forms.h"
+#include "JvFormStorage.h"
 #include "PageControl.h"
 #include "QOFormHeader.h"
+#include "QoFormLayoutService.h"
 #include "QoDebugViewerLib.h"
 #include "TypInfo.h"
 
@@ -38,6 +41,9 @@ struct WalkState {
     bool Performans_VKEND;
     QObject* FormOwner;
     TActionList* ActionKS = nullptr;
+    QObject* StatusBar = nullptr; // the first TsStatusBar
+    TJvFormStorage* FormStorage = nullptr; // the first TJvFormStorage
+    TJvAppIniFileStorage* IniStorage = nullptr; // the first TJvAppIniFileStorage
     QStringList UsedAccelerators; // compared without regard to letter case
 };
 
@@ -161,8 +167,21 @@ void prepareByClass(WalkState& State, QObject* Comp)
     } else if (Comp->inherits("TQoFiltreDateEdit")) {
         ui::SetPropValue(Comp, QStringLiteral("DatabaseType"), int(genel.DatabaseType()));
         ui::SetPropValue(Comp, QStringLiteral("F_FieldType"), QVariant::fromValue(genel.DBDateType));
+    } else if (Comp->inherits("TsStatusBar")) {
+        if (!State.StatusBar)
+            State.StatusBar = Comp;
+    } else if (auto* storage = qobject_cast<TJvFormStorage*>(Comp)) {
+        if (!State.FormStorage)
+            State.FormStorage = storage;
+    } else if (auto* ini = qobject_cast<TJvAppIniFileStorage*>(Comp)) {
+        if (!State.IniStorage)
+            State.IniStorage = ini;
     } else if (Comp->inherits("TJvDBCalcEdit")) {
         ui::SetPropValue(Comp, QStringLiteral("ZeroEmpty"), false);
+    } else if (Comp->inherits("TsDBDateEdit")) {
+        setIfPublished(Comp, QStringLiteral("ReadOnly"), false);
+    } else if (Comp->inherits("TsGroupBox")) {
+        static_cast<TsGroupBox*>(Comp)->SetParentBackground(true);
     }
 }
 
@@ -178,6 +197,8 @@ void prepareEvery(WalkState& State, QObject* Comp)
         if (collate.isValid() && collate.metaType().id() == QMetaType::QString)
             collate.write(Comp, State.Genel.DBCollate());
     }
+    if (Comp->inherits("TsToolBar") && !State.Genel.TurkceAraYuz())
+        State.Genel.SetToolBarWidth(static_cast<TsToolBar*>(Comp));
     if (State.Genel.AfterFormComponentCreateTrigger)
         State.Genel.AfterFormComponentCreateTrigger(State.Form);
 }
@@ -233,6 +254,9 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
         TCustomContextMenu::AddComponentContextMenu(form);
         if (MultiCreateDurumKodu >= 0 && ui::IsPublishedProp(form, QStringLiteral("FormDurumKodu")))
             ui::SetPropValue(form, QStringLiteral("FormDurumKodu"), int(MultiCreateDurumKodu));
+        // The user's run-time layout, once the file names can carry the status code and before translation.
+        if (qo::IFormLayoutService* layouts = qo::FormLayoutService())
+            layouts->ApplyFormLayout(form);
         ControlDilYukle(form);
 
         auto* header = qobject_cast<TQOFormHeader*>(form->FindComponent(QStringLiteral("QoFormHeader1")));
@@ -247,8 +271,12 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
         }
         form->SetCaption(header && !header->Title().isEmpty() ? header->Title() : QString());
 
-        WalkState state{*this, form, Performans_KSY, Performans_VKEND, FormOwner, nullptr, {}};
+        WalkState state{*this, form, Performans_KSY, Performans_VKEND, FormOwner,
+                        nullptr, nullptr, nullptr, nullptr, {}};
         walkComponents(state, form);
+        // No skin provider is made: the program's themes are palettes and style sheets.
+        if (state.FormStorage && !state.IniStorage)
+            CreateJvStorage(form, state.FormStorage);
 
         if (AStepState)
             AStepState(form, ssLoaded);
@@ -265,6 +293,23 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
     if (AStepState)
         AStepState(Form.data(), ssCompleted);
     DebugViewerSend(QStringLiteral("FormGoster-After"), className);
+}
+
+void TQoGenelCmp::CreateJvStorage(TForm* Form, TJvFormStorage* AJvFormStorage)
+{
+    if (!Form || !AJvFormStorage)
+        return;
+    auto* storage = new TJvAppIniFileStorage(Form);
+    const QString name = QStringLiteral("JvAppIniFileStorage1");
+    if (!Form->FindComponent(name))
+        storage->setObjectName(name);
+    const QString className = QString::fromLatin1(Form->metaObject()->className());
+    AJvFormStorage->SetAppStoragePath(className.mid(1) + u'\\');
+    storage->SetLocation(TJvAppIniFileStorage::flCustom);
+    storage->SetFileName(FormAyarDizini() + className + QStringLiteral(".ini"));
+    AJvFormStorage->SetAppStorage(storage);
+    storage->Reload();
+    AJvFormStorage->RestoreFormPlacement();
 }
 
 void TQoGenelCmp::FormMinimizeMaximize(QObject* Sender)

@@ -1,6 +1,7 @@
 #include "FormTour.h"
 
 #include "AnaFormU.h"
+#include "ComCtrls.h"
 #include "ApplicationFixture.h"
 #include "Crypto.h"
 #include "D_Genel.h"
@@ -10,12 +11,14 @@
 #include "K_AdminPassU.h"
 #include "K_ServerU.h"
 #include "K_YedeklemeU.h"
+#include "Menus.h"
 #include "Messages.h"
 #include "ModalFormWatch.h"
 #include "ProgressFormU.h"
 #include "QOAbout.h"
 #include "QORXDBGrid.h"
 #include "QoDBEdit.h"
+#include "QoFormBaseU.h"
 #include "QoGenelU.h"
 #include "QoIBQuery.h"
 #include "QoMessageBox.h"
@@ -35,8 +38,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTime>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using testing_support::ApplicationFixture;
 using testing_support::processEventsUntil;
@@ -327,6 +333,51 @@ std::vector<TourForm> makeForms()
         {"about", {},
          [](const Visitor& Visit) {
              throughModal([] { D_Genel->QOAbout1->Execute(); }, Visit, QStringLiteral("about"));
+         }},
+        {"library-base-form", {"ToolBar1", "GroupBox1", "StatusBar1", "Gauge1"},
+         [](const Visitor& Visit) {
+             // The library's base form with its menu, tool bar, group box, status bar and gauge.
+             std::unique_ptr<TQoFormBaseF> form(ui::CreateForm<TQoFormBaseF>());
+             form->SetCaption(text(u"Yedekleme Tanımları"));
+             auto* layout = new QVBoxLayout(form.get());
+             auto* menu = new TMainMenu(form.get());
+             for (const char16_t* caption : {u"&Dosya", u"Düzen&le", u"&Yardım"}) {
+                 auto* item = new TMenuItem(form.get());
+                 item->SetCaption(text(caption));
+                 menu->Items()->Add(item);
+             }
+             ui::SetFormMenu(form.get(), menu);
+             auto* bar = new TsToolBar(form.get());
+             bar->setObjectName(QStringLiteral("ToolBar1"));
+             bar->SetShowCaptions(true);
+             for (const char16_t* caption : {u"Yedekleme İşlemleri", u"Sunucu Tanımları", u"Program Ayarları"}) {
+                 auto* button = new TToolButton(bar);
+                 button->SetCaption(text(caption));
+                 bar->AddButton(button);
+             }
+             layout->addWidget(bar);
+             auto* box = new TsGroupBox(form.get());
+             box->setObjectName(QStringLiteral("GroupBox1"));
+             box->setTitle(text(u"Yedeklenecek Klasörler ve Veritabanları"));
+             box->setMinimumHeight(120);
+             layout->addWidget(box, 1);
+             auto* gauge = new TsGauge(form.get());
+             gauge->setObjectName(QStringLiteral("Gauge1"));
+             gauge->SetStatement(text(u"Aktarılıyor"));
+             gauge->SetProgress(37);
+             layout->addWidget(gauge);
+             auto* status = new TsStatusBar(form.get());
+             status->setObjectName(QStringLiteral("StatusBar1"));
+             TStatusPanel* first = status->AddPanel();
+             first->SetWidth(260);
+             first->SetText(text(u"Son yedekleme: 15.12.2026 03:00"));
+             status->AddPanel()->SetText(text(u"Kuyrukta 2 gönderim"));
+             layout->addWidget(status);
+             form->resize(640, 300);
+             form->Show();
+             processEventsUntil([&] { return gauge->isVisible() && status->isVisible(); }, 5000);
+             Visit(form.get(), QStringLiteral("library-base-form"));
+             form->Close();
          }},
         {"find-dialog", {},
          [](const Visitor& Visit) {

@@ -2,6 +2,8 @@
 // image and marker as grab() shows them, and its change events.
 
 #include "ComponentOwners.h"
+#include "FormHeaderTestForms.h"
+#include "Menus.h"
 #include "ImageList.h"
 #include "QOFormHeader.h"
 
@@ -184,4 +186,62 @@ TEST(FormHeader, ABorrowedHeaderComesBackAtTheTop)
     ui::returnControl(header);
     EXPECT_EQ(header->parentWidget(), &form);
     EXPECT_EQ(header->Align(), alTop);
+}
+
+TEST(FormHeader, AMenuItemTitlesTheHeaderAndLendsItsImageUntilItIsDestroyed)
+{
+    TImageList images;
+    images.SetWidth(20);
+    images.SetHeight(20);
+    for (Qt::GlobalColor c : {Qt::blue, Qt::green, Qt::red}) {
+        QPixmap p(20, 20);
+        p.fill(c);
+        images.Add(p);
+    }
+    TQOFormHeader header;
+    header.SetImageList(&images);
+    auto item = std::make_unique<TMenuItem>();
+    item->SetCaption(QStringLiteral("&Yedekler"));
+    item->SetImageIndex(2);
+    header.SetMenuItem(item.get());
+    EXPECT_EQ(header.Title(), QStringLiteral("Yedekler"));
+    EXPECT_EQ(header.ImageIndex(), 2);
+    EXPECT_EQ(header.property("MenuItem").value<TMenuItem*>(), item.get());
+    item->SetImageIndex(2);
+    EXPECT_TRUE(nearColour(grabAt(header, 300), 5, 15, Qt::red));
+
+    header.SetImageIndex(-1); // the item's index is painted while it is set
+    EXPECT_TRUE(nearColour(grabAt(header, 300), 5, 15, Qt::red));
+    item.reset();
+    EXPECT_EQ(header.MenuItem(), nullptr);
+    EXPECT_FALSE(nearColour(grabAt(header, 300), 5, 15, Qt::red));
+}
+
+TEST(FormHeader, LoadedOffersTheHeaderToTheMainFormElseToItsOwner)
+{
+    // A main form that publishes the setter receives the headers of other forms.
+    std::unique_ptr<TK_HeaderStylerF> main(ui::CreateForm<TK_HeaderStylerF>());
+    ui::SetMainForm(main.get());
+    {
+        std::unique_ptr<TK_HeaderPlainF> other(ui::CreateForm<TK_HeaderPlainF>());
+        ASSERT_EQ(main->Received.size(), 1);
+        EXPECT_EQ(main->Received[0].data(), other->Header);
+        EXPECT_EQ(other->Header->StartColor(), clRed);
+    }
+    // Without it, an owner form that publishes it receives its own headers.
+    std::unique_ptr<TForm> plainMain(ui::CreateForm<TForm>());
+    ui::SetMainForm(plainMain.get());
+    std::unique_ptr<TK_HeaderOwnerF> owner(ui::CreateForm<TK_HeaderOwnerF>());
+    ASSERT_EQ(owner->Received.size(), 1);
+    EXPECT_EQ(owner->Received[0].data(), owner->Header);
+    std::unique_ptr<TK_HeaderPlainF> nobody(ui::CreateForm<TK_HeaderPlainF>());
+    EXPECT_EQ(nobody->Header->StartColor(), TColor(13538147));
+
+    // A setter that throws does not stop the form's creation.
+    TK_HeaderStylerF::Throws = true;
+    std::unique_ptr<TK_HeaderOwnerF> failing;
+    EXPECT_NO_THROW(failing.reset(ui::CreateForm<TK_HeaderOwnerF>()));
+    TK_HeaderStylerF::Throws = false;
+    EXPECT_TRUE(failing);
+    ui::SetMainForm(nullptr);
 }

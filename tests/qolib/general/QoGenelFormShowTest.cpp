@@ -10,6 +10,7 @@
 #include "Buttons.h"
 #include "Panel.h"
 #include "CalcEdits.h"
+#include "ComCtrls.h"
 #include "ComboBox.h"
 #include "ComponentOwners.h"
 #include "CustomContextMenu.h"
@@ -17,6 +18,7 @@
 #include "DataSource.h"
 #include "DebugCapture.h"
 #include "EditContextMenu.h"
+#include "FileSearch.h"
 #include "Edits.h"
 #include "Exceptions.h"
 #include "Forms.h"
@@ -467,6 +469,8 @@ TEST(FormGoster, TheWalkPreparesEachKnownClassAndLeavesOthersUntouched)
              EXPECT_TRUE(e->DecimalPlacesAlwaysShown());
              EXPECT_TRUE(e->FormatOnEditing());
          }},
+        {"group box", false, [](TForm* f) { return new TsGroupBox(f); },
+         [](QObject* c) { EXPECT_TRUE(static_cast<TsGroupBox*>(c)->ParentBackground()); }},
         {"filter number edit", false, [](TForm* f) { return new TQoFiltreCalcEdit(f); },
          [](QObject* c) {
              auto* e = static_cast<TQoFiltreCalcEdit*>(c);
@@ -527,6 +531,54 @@ TEST(FormGoster, TheWalkPreparesEachKnownClassAndLeavesOthersUntouched)
     for (int i = 0; i < unknown.size(); ++i)
         EXPECT_EQ(propertySnapshot(unknown[i]), before[i]) << unknown[i]->metaObject()->className();
     delete form.data();
+}
+
+TEST(FormGoster, ToolBarCaptionsAreShortenedOnlyForANonTurkishInterface)
+{
+    const QStringList captions = {QStringLiteral("Yedekleme İşlemleri"), QStringLiteral("Sunucu Tanımları"),
+                                  QStringLiteral("Program Ayarları")};
+    for (const bool turkish : {true, false}) {
+        SCOPED_TRACE(turkish ? "Turkish" : "English");
+        Opener o;
+        TFileSearch english;
+        english.SetFilename(o.folder.dir.file(QStringLiteral("english.lng")));
+        if (!turkish)
+            o.genel.SetFileSearch(&english);
+        TsToolBar* bar = nullptr;
+        auto make = [&](TForm* form, TQoGenelCmp::TStepState step) {
+            if (step != TQoGenelCmp::ssAfterCreate)
+                return;
+            auto* parent = new QWidget(form);
+            parent->setObjectName(QStringLiteral("BarParent"));
+            parent->resize(300, 60);
+            bar = new TsToolBar(parent);
+            bar->setObjectName(QStringLiteral("ToolBar1"));
+            bar->SetAutoSize(true);
+            bar->SetShowCaptions(true);
+            for (int i = 0; i < captions.size(); ++i) {
+                auto* b = new TToolButton(bar);
+                b->setObjectName(QStringLiteral("ToolButton%1").arg(i + 1));
+                b->SetCaption(captions[i]);
+                bar->AddButton(b);
+            }
+        };
+        QPointer<TK_KartF> form;
+        o.open(form, false, make);
+        std::unique_ptr<TForm> keep(form.data());
+        o.genel.SetFileSearch(nullptr);
+        ASSERT_NE(bar, nullptr);
+        const int share = (300 - 10) / 3;
+        for (int i = 0; i < captions.size(); ++i) {
+            const QString caption = bar->Buttons(i)->Caption();
+            if (turkish) {
+                EXPECT_EQ(caption, captions[i]);
+                continue;
+            }
+            ASSERT_TRUE(caption.endsWith(QStringLiteral(".."))) << caption.toStdString();
+            EXPECT_TRUE(captions[i].startsWith(caption.chopped(2)));
+            EXPECT_LE(ui::TextWidth(caption, bar->font()) + 10, share);
+        }
+    }
 }
 
 TEST(FormGoster, TabSheetsGetAcceleratorsNotYetUsedSkippingBlanksAAndTurkishLetters)

@@ -1,0 +1,45 @@
+#include "QoControlsClasses.h"
+
+#include "ClassRegistry.h"
+#include "QOAbout.h"
+#include "QOAlphaControl.h"
+#include "QORTDesigner.h"
+#include "QoCheckListBox.h"
+#include "QoDBComboBox.h"
+#include "QoDBEdit.h"
+#include "QoEdit.h"
+#include "QoFiltreEdit.h"
+#include "QoFormBaseU.h"
+#include "QoLangComboBox.h"
+#include "QoPopupU.h"
+#include "QoQuickHelpBtnU.h"
+#include "QoQuickHelpFormU.h"
+
+void RegisterQoControlsClasses()
+{
+    RegisterClasses({
+        &TQoFormBaseF::staticMetaObject,
+        &TQoRTDesigner::staticMetaObject,
+        &TQOAbout::staticMetaObject,
+        &TsBitBtnQO::staticMetaObject,
+        &TQoCheckListBox::staticMetaObject,
+        &TQoDBComboBox::staticMetaObject,
+        &TQoEditButton::staticMetaObject,
+        &TQoDBCustomEdit::staticMetaObject,
+        &TQoDBBtnEdit::staticMetaObject,
+        &TQoDBTimeEdit::staticMetaObject,
+        &TQoBtnEdit::staticMetaObject,
+        &TQoTimeEdit::staticMetaObject,
+        &TQoFiltreEdit::staticMetaObject,
+        &TQoFiltreComboBox::staticMetaObject,
+        &TQoFiltreLangCombo::staticMetaObject,
+        &TQoFiltreDateEdit::staticMetaObject,
+        &TQoFiltreCalcEdit::staticMetaObject,
+        &TQoFiltreTimeEdit::staticMetaObject,
+        &TQoFiltreCustom::staticMetaObject,
+        &TQoLangComboBox::staticMetaObject,
+        &TQoPopup::staticMetaObject,
+        &TQoQuickHelpBtn::staticMetaObject,
+        &TQoQuickHelpFormF::staticMetaObject,
+    });
+}

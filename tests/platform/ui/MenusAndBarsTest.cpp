@@ -1,0 +1,242 @@
+// Menus (items, shortcuts, icons, sub-items, pop-ups), status bars, gauges, tool bars and the Tag of any
+// component.
+
+#include "ComCtrls.h"
+#include "Edits.h"
+#include "Exceptions.h"
+#include "Forms.h"
+#include "ImageList.h"
+#include "Menus.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPixmap menusTestSquare(Qt::GlobalColor Color)
+{
+    QPixmap p(16, 16);
+    p.fill(Color);
+    return p;
+}
+
+QRgb iconCentre(const QIcon& Icon)
+{
+    return Icon.pixmap(16, 16).toImage().pixel(8, 8);
+}
+
+TEST(Menus, ShortcutOfAMainMenuItemRunsItsOnClickOnceFromAnEditOfTheForm)
+{
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* edit = new TCustomEdit(&form);
+    layout->addWidget(edit);
+    auto* menu = new TMainMenu(&form);
+    ui::SetFormMenu(&form, menu);
+    auto* file = new TMenuItem(&form);
+    file->SetCaption(QStringLiteral("&Dosya"));
+    menu->Items()->Add(file);
+    auto* clicked = new TMenuItem(&form);
+    clicked->SetCaption(QStringLiteral("&Kaydet"));
+    clicked->SetShortCutText(QStringLiteral("Ctrl+K"));
+    int clicks = 0;
+    QObject* sender = nullptr;
+    clicked->OnClick = [&](QObject* s) { ++clicks; sender = s; };
+    file->Add(clicked);
+    auto* silent = new TMenuItem(&form);
+    silent->SetShortCutText(QStringLiteral("Ctrl+L"));
+    file->Add(silent);
+
+    form.Show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(sender, clicked);
+    QTest::keyClick(form.windowHandle(), Qt::Key_L, Qt::ControlModifier); // no OnClick: nothing runs
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicked->ShortCutText(), QStringLiteral("Ctrl+K"));
+    EXPECT_EQ(clicked->GetParentMenu(), menu);
+    EXPECT_EQ(clicked->Parent(), file);
+    EXPECT_EQ(file->Parent(), menu->Items()); // a top item's parent is the menu's root item
+    EXPECT_TRUE(menu->actions().contains(file));
+}
+
+TEST(Menus, AnItemsIconIsItsMenusImageAtImageIndex)
+{
+    TImageList images;
+    images.Add(menusTestSquare(Qt::red));
+    images.Add(menusTestSquare(Qt::blue));
+    TPopupMenu popup;
+    auto* item = new TMenuItem(&popup);
+    item->SetImageIndex(1);
+    popup.Items()->Add(item);
+    EXPECT_TRUE(item->icon().isNull()); // no images yet
+    popup.SetImages(&images);
+    EXPECT_EQ(iconCentre(item->icon()), QColor(Qt::blue).rgb());
+    item->SetImageIndex(0);
+    EXPECT_EQ(iconCentre(item->icon()), QColor(Qt::red).rgb());
+
+    auto* sub = new TMenuItem(&popup);
+    sub->SetImageIndex(1);
+    item->Add(sub); // a sub-item takes the root menu's images too
+    EXPECT_EQ(iconCentre(sub->icon()), QColor(Qt::blue).rgb());
+    images.Clear();
+    EXPECT_TRUE(sub->icon().isNull());
+}
+
+TEST(Menus, SubItemsAreAddedInsertedDeletedAndFreedWithTheirParent)
+{
+    TPopupMenu popup;
+    auto* parent = new TMenuItem(&popup);
+    popup.Items()->Add(parent);
+    auto* a = new TMenuItem(&popup);
+    auto* b = new TMenuItem(&popup);
+    auto* c = new TMenuItem(&popup);
+    parent->Add(a);
+    parent->Add(c);
+    parent->Insert(1, b);
+    ASSERT_EQ(parent->Count(), 3);
+    EXPECT_EQ(parent->Items(1), b);
+    EXPECT_EQ(parent->IndexOf(c), 2);
+    auto* sub = qobject_cast<QMenu*>(parent->SubMenuWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->actions(), (QList<QAction*>{a, b, c}));
+
+    parent->Delete(1);
+    EXPECT_EQ(parent->Count(), 2);
+    EXPECT_EQ(b->Parent(), nullptr);
+    EXPECT_FALSE(sub->actions().contains(b));
+    EXPECT_THROW(parent->Items(5), EListError);
+
+    QPointer<TMenuItem> watchA(a);
+    delete c; // a freed item leaves its parent
+    EXPECT_EQ(parent->Count(), 1);
+    delete parent; // a parent frees its sub-items
+    EXPECT_TRUE(watchA.isNull());
+    EXPECT_EQ(popup.Items()->Count(), 0);
+}
+
+TEST(Menus, ControlPopsUpItsMenuAsPopupComponentAndTagsFollowThePublishedProperty)
+{
+    QWidget host;
+    host.resize(200, 100);
+    TPopupMenu popup;
+    auto* item = new TMenuItem(&popup);
+    item->SetCaption(QStringLiteral("Kopyala"));
+    popup.Items()->Add(item);
+    ui::SetPopupMenu(&host, &popup);
+    EXPECT_EQ(ui::PopupMenu(&host), &popup);
+    emit host.customContextMenuRequested(QPoint(5, 6));
+    EXPECT_EQ(popup.PopupComponent(), &host);
+    EXPECT_EQ(popup.PopupPoint(), host.mapToGlobal(QPoint(5, 6)));
+    popup.hide();
+
+    ui::SetComponentTag(item, 7); // published Tag
+    EXPECT_EQ(item->Tag(), 7);
+    EXPECT_FALSE(item->property("Tag").isNull()); // the published property reads the same
+    ui::SetComponentTag(&host, 3); // no published Tag: the dynamic property
+    EXPECT_EQ(host.property("Tag").toInt(), 3);
+    EXPECT_EQ(ui::ComponentTag(&host), 3);
+    EXPECT_EQ(ui::ComponentTag(item), 7);
+    {
+        auto* gone = new TPopupMenu;
+        ui::SetPopupMenu(&host, gone);
+        delete gone;
+    }
+    EXPECT_EQ(ui::PopupMenu(&host), nullptr);
+}
+
+TEST(Bars, StatusBarShowsTheFirstPanelAtTheLeftAndHoldsAChildControl)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addStretch();
+    auto* bar = new TsStatusBar(&window);
+    layout->addWidget(bar);
+    TStatusPanel* first = bar->AddPanel();
+    first->SetWidth(120);
+    first->SetText(QStringLiteral("Hazır"));
+    TStatusPanel* second = bar->AddPanel();
+    second->SetText(QStringLiteral("İkinci"));
+    auto* gauge = new TsGauge(bar);
+    gauge->setGeometry(130, 2, 80, 16);
+    window.resize(500, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    ASSERT_EQ(bar->PanelCount(), 2);
+    EXPECT_EQ(bar->PanelItems(0)->Text(), QStringLiteral("Hazır"));
+    QList<QLabel*> labels;
+    for (QLabel* l : bar->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Hazır") || l->text() == QStringLiteral("İkinci"))
+            labels.append(l);
+    ASSERT_EQ(labels.size(), 2);
+    QLabel* left = labels[0]->x() < labels[1]->x() ? labels[0] : labels[1];
+    EXPECT_EQ(left->text(), QStringLiteral("Hazır"));
+    EXPECT_LT(left->x(), 20);
+    EXPECT_EQ(left->width(), 120);
+    EXPECT_EQ(gauge->parentWidget(), bar);
+    EXPECT_TRUE(gauge->isVisible());
+    EXPECT_THROW(bar->PanelItems(2), EListError);
+}
+
+TEST(Bars, GaugeShowsItsStatementBeforeThePercentage)
+{
+    TsGauge gauge;
+    gauge.SetMaxValue(200);
+    gauge.SetProgress(50);
+    EXPECT_EQ(gauge.text(), QStringLiteral("25%"));
+    gauge.SetStatement(QStringLiteral("Aktarılıyor"));
+    EXPECT_EQ(gauge.text(), QStringLiteral("Aktarılıyor 25%"));
+    gauge.SetForeColor(clRed);
+    EXPECT_EQ(gauge.palette().color(QPalette::Highlight), QColor(Qt::red));
+}
+
+TEST(Bars, ToolButtonsReportTheirStyleAndRunOnClick)
+{
+    TsToolBar bar;
+    auto* plain = new TToolButton(&bar);
+    auto* dropDown = new TToolButton(&bar);
+    QMenu menu;
+    dropDown->setMenu(&menu);
+    bar.AddButton(plain);
+    bar.AddButton(dropDown);
+    EXPECT_EQ(plain->Style(), tbsButton);
+    EXPECT_EQ(dropDown->Style(), tbsDropDown);
+    ASSERT_EQ(bar.ButtonCount(), 2);
+    EXPECT_EQ(bar.Buttons(1), dropDown);
+
+    int clicks = 0;
+    plain->OnClick = [&](QObject* s) { clicks += s == plain; };
+    plain->click();
+    EXPECT_EQ(clicks, 1);
+
+    bar.SetShowCaptions(true);
+    EXPECT_EQ(plain->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    plain->SetVisible(false);
+    EXPECT_FALSE(plain->Visible());
+    delete plain;
+    EXPECT_EQ(bar.ButtonCount(), 1);
+}
+
+TEST(Bars, GroupBoxKeepsParentBackgroundAndPublishesColor)
+{
+    TsGroupBox box;
+    box.SetParentBackground(true);
+    EXPECT_TRUE(box.property("ParentBackground").toBool());
+    box.setProperty("Color", int(clRed));
+    EXPECT_EQ(box.Color(), clRed);
+    EXPECT_EQ(box.palette().color(QPalette::Window), QColor(Qt::red));
+    TTreeView tree;
+    QTreeWidgetItem* node = tree.AddRoot(QStringLiteral("Yedekler"), 4, 5);
+    EXPECT_EQ(node->data(0, TTreeView::ImageIndexRole).toInt(), 4);
+    EXPECT_EQ(node->data(0, TTreeView::SelectedIndexRole).toInt(), 5);
+}
+
+} // namespace
