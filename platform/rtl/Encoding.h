@@ -25,6 +25,17 @@ QByteArray toCp1254(QStringView text);
 // True when every character of text has a Windows-1254 byte.
 bool isCp1254(QStringView text);
 
+// Windows code pages by number: 1254 converts with the codec above; 874, 932, 936, 949, 950, 1250-1253 and
+// 1255-1258 with the system's converters (glibc iconv "CP<n>"); 65001 is UTF-8. The conversions never throw:
+// a byte the page leaves undefined decodes to the same-numbered code point (and encodes back to it), a broken
+// multi-byte sequence decodes to U+FFFD, and a character the page lacks (a lone surrogate too) encodes as '?'.
+// Safe from any thread.
+// True for the numbers above whose converter this system has.
+bool isSupportedCodePage(int CodePage);
+// A number that isSupportedCodePage refuses converts as Windows-1254.
+QString fromCodePage(int CodePage, QByteArrayView bytes);
+QByteArray toCodePage(int CodePage, QStringView text);
+
 // UTF-8 that also carries lone surrogates as three-byte sequences (ED A0 80 .. ED BF BF), so that any
 // sequence of UTF-16 code units survives a round trip. A valid surrogate pair stays ordinary 4-byte UTF-8.
 QByteArray toGeneralizedUtf8(QStringView text);

@@ -15,6 +15,9 @@ TFormatSettings TFormatSettings::Turkish()
     f.TimePMString = QStringLiteral("ÖS");
     f.CurrencyString = QStringLiteral("TL");
     f.CurrencyFormat = 3;
+    f.NegCurrFormat = 8;
+    f.CurrencyDecimals = 2;
+    f.ListSeparator = u';';
     f.ShortMonthNames = {"Oca", "Şub", "Mar", "Nis", "May", "Haz", "Tem", "Ağu", "Eyl", "Eki", "Kas", "Ara"};
     f.LongMonthNames = {"Ocak",   "Şubat",  "Mart", "Nisan", "Mayıs", "Haziran",
                         "Temmuz", "Ağustos", "Eylül", "Ekim", "Kasım", "Aralık"};
@@ -38,6 +41,9 @@ TFormatSettings TFormatSettings::Invariant()
     f.TimePMString = QStringLiteral("PM");
     f.CurrencyString = QStringLiteral("\u00A4");
     f.CurrencyFormat = 0;
+    f.NegCurrFormat = 0;
+    f.CurrencyDecimals = 2;
+    f.ListSeparator = u',';
     f.ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     f.LongMonthNames = {"January", "February", "March",     "April",   "May",      "June",
                         "July",    "August",   "September", "October", "November", "December"};

@@ -1,0 +1,181 @@
+#pragma once
+// Hash tables of the spreadsheet file library. A table holds the positions 0, 1, 2 ... of a list and finds
+// them by a byte-string key that a callback gives for each position; the bucket count is fixed at creation
+// and only buckets in use take memory, so an empty table of 131071 buckets costs a few bytes. Within a bucket
+// the position added first is found first. Not thread-safe; one table belongs to one owner.
+
+#include "XLSBase.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <algorithm>
+#include <functional>
+
+// The bucket-independent hash of a key: the reflected CRC-32 (polynomial 0xEDB88320) over its bytes, started
+// from 0x0FFFFFFF and not inverted at the end. A key's bucket is this value modulo the table size.
+quint32 HashOf(const QByteArray& Key);
+
+// Gives the key of the item at a position.
+using TItemGetKeyProc = std::function<void(int APosition, QByteArray& Key)>;
+
+// A hash table of list positions. Each position is added at most once, positions are added in increasing
+// order, and removing positions renumbers the ones after them (they move up), as the list does.
+class TCustomHashTable {
+public:
+    // A size of 0 raises Exception "Bad hash table size !".
+    explicit TCustomHashTable(quint32 AHTableSize, TItemGetKeyProc AOnItemKey = {});
+    virtual ~TCustomHashTable() = default;
+    TCustomHashTable(const TCustomHashTable&) = delete;
+    TCustomHashTable& operator=(const TCustomHashTable&) = delete;
+
+    // The first position (in the order added) in Key's bucket whose key equals Key byte for byte, or -1;
+    // Found() tells whether there was one.
+    virtual int ItemByKey(const QByteArray& Key);
+    // Asks the callback; without one the key stays empty.
+    virtual void GetItemKey(int APosition, QByteArray& Key) const;
+    // Adds APosition (not in the table) at the end of the bucket of its current key.
+    virtual void Add(int APosition);
+    // Takes APosition out of the bucket of its current key; the other positions keep their numbers.
+    virtual void Remove(int APosition);
+    bool Found() const { return FFound; }
+    quint32 TableSize() const { return FHTableSize; }
+
+    // Takes APosition out of the bucket of Key (its key before a change); false when it is not there.
+    bool Unlink(int APosition, const QByteArray& Key);
+    // Takes out every listed position (sorted ascending, no duplicates, each in the table) and renumbers the
+    // others in one pass over the table, as a list renumbers after deleting them.
+    void RemovePositions(const QList<int>& Positions);
+    // Empties every bucket.
+    void Clear();
+
+private:
+    struct Chain {
+        int First = -1;
+        int Last = -1;
+    };
+    quint32 bucketOf(const QByteArray& Key) const { return HashOf(Key) % FHTableSize; }
+    void link(int APosition, quint32 ABucket);
+    bool unlinkFrom(int APosition, quint32 ABucket);
+
+    quint32 FHTableSize;
+    TItemGetKeyProc FOnGetKey;
+    bool FFound = false;
+    // Only buckets in use have an entry: the first and last position of their chain.
+    QHash<quint32, Chain> FHBuckets;
+    // Per position: the next position of its bucket's chain (-1 at the end), or -2 while it is in no bucket.
+    QList<int> FNext;
+    // The keys compared by ItemByKey, kept so that a lookup allocates nothing.
+    QByteArray FKeyBuffer;
+};
+
+class THashTable : public TCustomHashTable {
+public:
+    using TCustomHashTable::TCustomHashTable;
+};
+
+// A list of items (not owned) found by key: the callback gives the key of an item. A new key of an item must
+// be announced with ItemKeyChanged.
+template <class T>
+class THashedList {
+public:
+    using TGetKey = std::function<void(const T& AItem, QByteArray& Key)>;
+    // A size of 0 raises Exception "Bad hash table size !".
+    THashedList(quint32 AHTableSize, TGetKey AOnItemKey)
+        : FOnItemKey(std::move(AOnItemKey)),
+          FTable(AHTableSize, [this](int APosition, QByteArray& Key) { FOnItemKey(*FList[APosition], Key); })
+    {
+    }
+    THashedList(const THashedList&) = delete;
+    THashedList& operator=(const THashedList&) = delete;
+
+    int Count() const { return int(FList.size()); }
+    // Raises EListError outside 0..Count-1.
+    T* Items(int Index) const
+    {
+        if (Index < 0 || Index >= Count())
+            RaiseXLSListIndexError(Index);
+        return FList[Index];
+    }
+    // Appends the item and hashes its position.
+    void Add(T* AItem)
+    {
+        FList.append(AItem);
+        FTable.Add(Count() - 1);
+    }
+    // The item with that key (the first added among equal keys), or nullptr.
+    T* ItemByKey(const QByteArray& Key)
+    {
+        const int i = FTable.ItemByKey(Key);
+        return i >= 0 ? FList[i] : nullptr;
+    }
+    // Its position, or -1.
+    int IndexByKey(const QByteArray& Key) { return FTable.ItemByKey(Key); }
+    // Removes the item with that key from the list (the items after it move up); nothing when there is none.
+    void RemoveItemByKey(const QByteArray& Key)
+    {
+        const int i = IndexByKey(Key);
+        if (i >= 0)
+            RemoveItemsAt({i});
+    }
+    // Removes the items at these positions (duplicates and positions outside the list are ignored) and
+    // renumbers the others once.
+    void RemoveItemsAt(QList<int> Positions)
+    {
+        Positions.removeIf([this](int p) { return p < 0 || p >= Count(); });
+        std::sort(Positions.begin(), Positions.end());
+        Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+        if (Positions.isEmpty())
+            return;
+        FTable.RemovePositions(Positions);
+        qsizetype out = Positions.first();
+        for (qsizetype in = out, next = 0; in < FList.size(); ++in) {
+            if (next < Positions.size() && Positions[next] == in)
+                ++next;
+            else
+                FList[out++] = FList[in];
+        }
+        FList.resize(out);
+    }
+    // After the item at Index got a new key: moves its position from the bucket of AOldKey to the end of the
+    // bucket of its current key.
+    void ItemKeyChanged(int Index, const QByteArray& AOldKey)
+    {
+        if (Index >= 0 && Index < Count() && FTable.Unlink(Index, AOldKey))
+            FTable.Add(Index);
+    }
+    // Empties the list and the table (the items are not freed).
+    void Clear()
+    {
+        FList.clear();
+        FTable.Clear();
+    }
+
+private:
+    TGetKey FOnItemKey;
+    QList<T*> FList;
+    THashTable FTable;
+};
+
+// A list of byte strings found by their contents (equal strings may stand more than once).
+class THashedStringList {
+public:
+    // A size of 0 raises Exception "Bad hash table size !".
+    explicit THashedStringList(quint32 AHTableSize);
+    THashedStringList(const THashedStringList&) = delete;
+    THashedStringList& operator=(const THashedStringList&) = delete;
+    void Clear();
+    // Appends the string; returns its position.
+    int Add(const QByteArray& AItem);
+    // The first string equal to Key (the one added first), or an empty string.
+    QByteArray ItemByKey(const QByteArray& Key);
+    // Its position, or -1.
+    int IndexByKey(const QByteArray& Key) { return FHashTable.ItemByKey(Key); }
+    int Count() const { return FList.Count(); }
+    // Raises EListError outside 0..Count-1.
+    const QByteArray& Strings(int Index) const { return FList.Strings(Index); }
+
+private:
+    TAnsiStringList FList;
+    THashTable FHashTable;
+};

@@ -1,0 +1,24 @@
+#include "VirtualDataTable.h"
+
+TVirtualDataTable::TVirtualDataTable() : FDataTable(16383) {}
+
+int TVirtualDataTable::AddItem(const QByteArray& AItem)
+{
+    const int i = FDataTable.IndexByKey(AItem);
+    return i >= 0 ? i : FDataTable.Add(AItem);
+}
+
+int TVirtualDataTable::AddItemWithDuplicates(const QByteArray& AItem)
+{
+    return FDataTable.Add(AItem);
+}
+
+int TVirtualDataTable::FindItem(const QByteArray& AItem)
+{
+    return FDataTable.IndexByKey(AItem);
+}
+
+int TVirtualDataTable::ChangeItem(const QByteArray& AOldItem, const QByteArray& AItem)
+{
+    return AOldItem == AItem ? FindItem(AOldItem) : AddItem(AItem);
+}

@@ -1,0 +1,276 @@
+// Errors, lists, stacks, hash tables, the library-wide settings and the protection verifier.
+#include "HList.h"
+#include "VirtualDataTable.h"
+#include "XLSBase.h"
+#include "XlsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+struct KeyedItem {
+    QByteArray Key;
+};
+
+THashedList<KeyedItem> makeKeyedList(quint32 size = 7)
+{
+    return THashedList<KeyedItem>(size, [](const KeyedItem& item, QByteArray& key) { key = item.Key; });
+}
+
+} // namespace
+
+TEST(XLSError, EveryCodeCarriesItsMessage)
+{
+    const QStringList messages = {
+        "",
+        "Buffer size is too small.",
+        "Stream not found: %s. File format is not Excel 97 or higher.",
+        "Invalid cell value or type.",
+        "Invalid cell property value.",
+        "Invalid row or column number.",
+        "Invalid or duplicated sheet name.",
+        "Sheet name must have a length 1..255.",
+        "Invalid formula.",
+        "Invalid function in formula: %s.",
+        "String constants in formula must have a length 0..255.",
+        "Invalid range name: %s.",
+        "There are no sheets in the workbook.",
+        "Formula not recognized.",
+        "Invalid data. Error in link table.",
+        "Invalid data. Error in drawing stream.",
+        "Invalid data. Error in hyperlink.",
+    };
+    ASSERT_EQ(messages.size(), EXLS_INVALIDHLINK + 1);
+    for (int code = 0; code < messages.size(); ++code) {
+        const EXLSError error{TXLSErrorCode(code)};
+        EXPECT_EQ(error.ErrorCode(), code);
+        EXPECT_EQ(error.Message(), messages[code]) << code;
+    }
+    EXPECT_EQ(EXLSError(EXLS_NOERROR).Message(), QString());
+
+    const EXLSError withText = EXLSError::CreateWithText(EXLS_BADFORMULA, QStringLiteral("=A1+"));
+    EXPECT_EQ(withText.Message(), QStringLiteral("Invalid formula. =A1+"));
+    EXPECT_EQ(withText.ErrorCode(), EXLS_BADFORMULA);
+    const EXLSError formatted = EXLSError::CreateFmt(EXLS_BADFORMULAFUNCTION, {QStringLiteral("TOPLA")});
+    EXPECT_EQ(formatted.Message(), QStringLiteral("Invalid function in formula: TOPLA."));
+    EXPECT_EQ(formatted.ErrorCode(), EXLS_BADFORMULAFUNCTION);
+    // Caught as the runtime's exception.
+    EXPECT_THROW(throw EXLSError(EXLS_NOSHEETS), Exception);
+}
+
+TEST(XLSBase, RowAndColumnBounds)
+{
+    EXPECT_TRUE(IsValidRow(0));
+    EXPECT_TRUE(IsValidRow(65535));
+    EXPECT_FALSE(IsValidRow(65536));
+    EXPECT_FALSE(IsValidRow(-1));
+    EXPECT_TRUE(IsValidColumn(255));
+    EXPECT_FALSE(IsValidColumn(256));
+    EXPECT_FALSE(IsValidColumn(-1));
+}
+
+TEST(AnsiStringList, AddDeleteAndIndex)
+{
+    TAnsiStringList list;
+    EXPECT_EQ(list.Add("b"), 1);
+    EXPECT_EQ(list.Add("a"), 2);
+    list.Add("b");
+    list.Delete(-1);
+    list.Delete(list.Count());
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.IndexOf("b"), 0);
+    EXPECT_EQ(list.IndexOf("B"), -1);
+    list.Delete(0);
+    EXPECT_EQ(list.Strings(0), QByteArray("a"));
+    EXPECT_EQ(list.IndexOf("b"), 1);
+    EXPECT_THROW(list.Strings(2), EListError);
+    EXPECT_THROW(list.Strings(-1), EListError);
+}
+
+TEST(AnsiStringList, SortsByTurkishCollationWhateverTheLocale)
+{
+    XlsCodePageScope page(1254);
+    TAnsiStringList list;
+    // "ç" after "c", "ı" before "i", "ş" after "s", "Z" after "z" only by case; Turkish collation.
+    for (const char* s : {"zeta", "şahin", "ilk", "çam", "ırmak", "saat", "cam", "Zeta"})
+        list.Add(rtl::toCp1254(QString::fromUtf8(s)));
+    list.Sort();
+    QStringList sorted;
+    for (int i = 0; i < list.Count(); ++i)
+        sorted << rtl::fromCp1254(list.Strings(i));
+    EXPECT_EQ(sorted.join(u' '), QString::fromUtf8("cam çam ırmak ilk saat şahin zeta Zeta"));
+}
+
+TEST(Stacks, LastInFirstOutAndEmptyRaises)
+{
+    TStringStack texts;
+    EXPECT_THROW(texts.Pop(), EListError);
+    EXPECT_THROW(texts.Peek(), EListError);
+    texts.Push(QStringLiteral("A1"));
+    texts.Push(QStringLiteral("B2"));
+    EXPECT_TRUE(texts.AtLeast(2));
+    EXPECT_FALSE(texts.AtLeast(3));
+    EXPECT_EQ(texts.Peek(), QStringLiteral("B2"));
+    EXPECT_EQ(texts.Pop(), QStringLiteral("B2"));
+    EXPECT_EQ(texts.Pop(), QStringLiteral("A1"));
+    EXPECT_EQ(texts.Count(), 0);
+
+    int a = 1, b = 2;
+    TStack<int> items;
+    EXPECT_THROW(items.Peek(), EListError);
+    items.Push(&a);
+    items.Push(&b);
+    EXPECT_EQ(items.Peek(), &b);
+    EXPECT_EQ(items.Pop(), &b);
+    EXPECT_EQ(items.Pop(), &a);
+    EXPECT_THROW(items.Pop(), EListError);
+}
+
+TEST(HashTables, HashIsCrcFromSevenFs)
+{
+    EXPECT_EQ(HashOf(QByteArray()), 0x0FFFFFFFu);
+    EXPECT_EQ(HashOf("abc"), 0xCADBBECDu);
+    EXPECT_EQ(HashOf("Workbook"), 0xB25D20A3u);
+}
+
+TEST(HashTables, SizeZeroRaises)
+{
+    try {
+        auto list = makeKeyedList(0);
+        FAIL() << "no exception";
+    } catch (const EXLSError&) {
+        FAIL() << "the general exception was expected";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Bad hash table size !"));
+    }
+    EXPECT_THROW(THashedStringList(0), Exception);
+    EXPECT_THROW(TCustomHashTable(0), Exception);
+}
+
+TEST(HashTables, FirstAddedWinsAndRemovalRenumbers)
+{
+    // Seven buckets for a few keys: chains of several positions are exercised too.
+    auto list = makeKeyedList();
+    KeyedItem items[] = {{"k0"}, {"k1"}, {"k2"}, {"k3"}, {"k4"}, {"dup"}, {"dup"}};
+    for (KeyedItem& item : items)
+        list.Add(&item);
+    EXPECT_EQ(list.ItemByKey("dup"), &items[5]);
+    list.RemoveItemByKey("dup");
+    EXPECT_EQ(list.ItemByKey("dup"), &items[6]);
+    EXPECT_EQ(list.IndexByKey("dup"), 5);
+
+    list.RemoveItemByKey("k2");
+    EXPECT_EQ(list.IndexByKey("k3"), 2);
+    EXPECT_EQ(list.IndexByKey("k4"), 3);
+    EXPECT_EQ(list.Items(2), &items[3]);
+    EXPECT_EQ(list.ItemByKey("k2"), nullptr);
+    EXPECT_EQ(list.IndexByKey("k2"), -1);
+    list.RemoveItemByKey("absent");
+    EXPECT_EQ(list.Count(), 5);
+    EXPECT_THROW(list.Items(5), EListError);
+
+    // Many removed at once renumber in one pass; the rest are still found.
+    list.RemoveItemsAt({0, 3, 3, 99, -1});
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.IndexByKey("k1"), 0);
+    EXPECT_EQ(list.IndexByKey("k3"), 1);
+    EXPECT_EQ(list.IndexByKey("dup"), 2);
+    EXPECT_EQ(list.ItemByKey("k0"), nullptr);
+    EXPECT_EQ(list.ItemByKey("k4"), nullptr);
+}
+
+TEST(HashTables, ItemKeyChangedMovesTheItem)
+{
+    auto list = makeKeyedList(131071);
+    KeyedItem a{"K1"}, b{"K9"};
+    list.Add(&a);
+    list.Add(&b);
+    const QByteArray old = a.Key;
+    a.Key = "K2";
+    list.ItemKeyChanged(0, old);
+    EXPECT_EQ(list.ItemByKey("K2"), &a);
+    EXPECT_EQ(list.ItemByKey("K1"), nullptr);
+    EXPECT_EQ(list.ItemByKey("K9"), &b);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.ItemByKey("K2"), nullptr);
+}
+
+TEST(HashTables, StringListAndDataTable)
+{
+    THashedStringList strings(16383);
+    EXPECT_EQ(strings.Add("x"), 0);
+    EXPECT_EQ(strings.Add("x"), 1);
+    EXPECT_EQ(strings.IndexByKey("x"), 0);
+    EXPECT_EQ(strings.ItemByKey("x"), QByteArray("x"));
+    EXPECT_EQ(strings.ItemByKey("y"), QByteArray());
+    EXPECT_EQ(strings.IndexByKey("y"), -1);
+    strings.Clear();
+    EXPECT_EQ(strings.Count(), 0);
+    EXPECT_EQ(strings.IndexByKey("x"), -1);
+
+    TVirtualDataTable table;
+    EXPECT_EQ(table.AddItem("font A"), 0);
+    EXPECT_EQ(table.AddItem("font A"), 0);
+    EXPECT_EQ(table.Count(), 1);
+    EXPECT_EQ(table.AddItemWithDuplicates("font A"), 1);
+    EXPECT_EQ(table.AddItem("font A"), 0);
+    EXPECT_EQ(table.FindItem("font A"), 0);
+    EXPECT_EQ(table.FindItem("font B"), -1);
+    EXPECT_EQ(table.ChangeItem("font A", "font B"), 2);
+    EXPECT_EQ(table.ChangeItem("font A", "font A"), 0);
+    EXPECT_EQ(table.Count(), 3);
+    EXPECT_EQ(table.Items(2), QByteArray("font B"));
+    EXPECT_THROW(table.Items(3), EListError);
+}
+
+TEST(XLSBase, CodePageAndListSeparatorAreProcessWide)
+{
+    EXPECT_EQ(XLSCodePage(), 1254);
+    {
+        XlsCodePageScope page(1251);
+        EXPECT_EQ(XLSCodePage(), 1251);
+        try {
+            SetXLSCodePage(437);
+            FAIL() << "no exception";
+        } catch (const EXLSError& e) {
+            EXPECT_EQ(e.ErrorCode(), EXLS_BADCELLPROPERTY);
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid cell property value. 437"));
+        }
+        EXPECT_EQ(XLSCodePage(), 1251);
+    }
+    EXPECT_EQ(XLSCodePage(), 1254);
+
+    XlsFormatSettingsScope settings(TFormatSettings::Turkish());
+    EXPECT_EQ(XLSListSeparator(), u';');
+    SetXLSListSeparator(u',');
+    EXPECT_EQ(XLSListSeparator(), u',');
+    SetXLSListSeparator(u';');
+    EXPECT_EQ(XLSListSeparator(), u';');
+}
+
+TEST(XLSPasswordHash, EqualsTheReferenceWritersVerifier)
+{
+    const QStringList passwords = {"abc", "gizli", "password1", "A", "Sifre-2024!", "123456789012345"};
+    bool ok = false;
+    const QList<QByteArray> lines = runXlsReferencePython(
+        "import sys\nfrom xlwt.BIFFRecords import PasswordRecord\n"
+        "for p in sys.argv[1:]:\n"
+        "    d = PasswordRecord(p)._rec_data\n"
+        "    print(d[0] | d[1] << 8)\n",
+        passwords, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(lines.size(), passwords.size());
+    for (int i = 0; i < passwords.size(); ++i)
+        EXPECT_EQ(XLSPasswordHash(passwords[i]), lines[i].toUInt()) << passwords[i].toStdString();
+    EXPECT_EQ(XLSPasswordHash(QStringLiteral("abc")), 0xCC1A);
+    EXPECT_EQ(XLSPasswordHash(QString()), 0xCE4B);
+    try {
+        XLSPasswordHash(QStringLiteral("1234567890123456"));
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Sheet protection password must have 0-15 characters."));
+    }
+}
