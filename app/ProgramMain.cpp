@@ -5,6 +5,7 @@
 #include "D_Genel.h"
 #include "FirebirdClient.h"
 #include "HelperQo.h"
+#include "HttpClient.h"
 #include "IBDatabase.h"
 #include "ProgramIdentity.h"
 #include "QOAbout.h"
@@ -129,6 +130,8 @@ void StartProgram(const QStringList& Arguments)
     // SIGTERM and SIGINT end the program in order, with 0.
     db::setFirebirdTerminationHandler([] { RequestEndBySignal(); });
     gDataModule = new TD_Genel(QCoreApplication::instance());
+    // HTTP requests that name no CA file of their own trust the settings' CA bundle besides the system's store.
+    net::setDefaultCaFile(D_Genel->TlsCaBundle());
     // The about box that the main form's menu opens (the engine cannot make it).
     D_Genel->QOAbout1 = new TQOAbout(D_Genel);
     AnaF = ui::CreateForm<TAnaF>(nullptr);

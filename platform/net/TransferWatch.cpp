@@ -44,12 +44,30 @@ bool TransferWatch::call(Fn&& fn)
     }
 }
 
-int TransferWatch::progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
+int TransferWatch::progress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto* w = static_cast<TransferWatch*>(self);
     if (w->FAbortFlag.load()) {
         w->FAborted = true;
         return 1;
+    }
+    if (w->FIdleLimit.count() > 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (dlnow + ulnow != w->FLastMoved) {
+            w->FLastMoved = dlnow + ulnow;
+            w->FLastActivity = now;
+        } else if (now - w->FLastActivity >= w->FIdleLimit) {
+            w->FIdleTimedOut = true;
+            return 1;
+        }
+    }
+    if (w->FProgressHandler) {
+        const curl_off_t counts[4] = {dlnow, dltotal, ulnow, ultotal};
+        if (!std::equal(counts, counts + 4, w->FLastCounts)) {
+            std::copy(counts, counts + 4, w->FLastCounts);
+            if (!w->call([&] { w->FProgressHandler(qint64(dlnow), qint64(dltotal), qint64(ulnow), qint64(ultotal)); }))
+                return 1;
+        }
     }
     if (w->FBegun && w->FEvents && w->FEvents->onProgress && ulnow != w->FReported) {
         w->FReported = ulnow;

@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <curl/curl.h>
 #include <exception>
+#include <functional>
 
 class QIODevice;
 
@@ -25,8 +27,21 @@ public:
     TransferWatch(const TransferWatch&) = delete;
     TransferWatch& operator=(const TransferWatch&) = delete;
 
+    // Stops the transfer when no byte moved either way for limit (checked each time libcurl reports
+    // progress, about once a second while idle); zero: no such limit. Call before perform.
+    void setIdleLimit(std::chrono::milliseconds limit) { FIdleLimit = limit; }
+    // Runs handler (on the transfer's thread) whenever libcurl reports changed counts: received and expected
+    // bytes of the download, sent and to send of the upload. A handler that throws stops the transfer; finish()
+    // rethrows. Call before perform.
+    void setProgressHandler(std::function<void(qint64 dlnow, qint64 dltotal, qint64 ulnow, qint64 ultotal)> handler)
+    {
+        FProgressHandler = std::move(handler);
+    }
+
     // Whether the abort flag stopped the transfer.
     bool aborted() const { return FAborted; }
+    // Whether the idle limit stopped the transfer.
+    bool idleTimedOut() const { return FIdleTimedOut; }
     // Why reading the source failed; empty when it did not.
     const QString& readError() const { return FReadError; }
     // After perform: fires onEnd once when onBegin fired, then rethrows what a handler threw.
@@ -47,6 +62,12 @@ private:
     qint64 FReported = -1;
     bool FBegun = false;
     bool FAborted = false;
+    bool FIdleTimedOut = false;
+    std::chrono::milliseconds FIdleLimit{0};
+    std::chrono::steady_clock::time_point FLastActivity = std::chrono::steady_clock::now();
+    curl_off_t FLastMoved = -1;
+    curl_off_t FLastCounts[4] = {-1, -1, -1, -1};
+    std::function<void(qint64, qint64, qint64, qint64)> FProgressHandler;
     QString FReadError;
     std::exception_ptr FHandlerError;
 };

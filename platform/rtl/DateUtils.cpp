@@ -1,10 +1,12 @@
 #include "DateUtils.h"
 
-#include <atomic>
-
 #include "Exceptions.h"
 
+#include <QElapsedTimer>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -144,6 +146,39 @@ TDateTime Now()
 void SetNowSource(TDateTime (*Source)())
 {
     nowSource.store(Source);
+}
+
+namespace {
+using TickSourcePtr = std::shared_ptr<const std::function<std::uint64_t()>>;
+
+std::mutex tickSourceLock;
+TickSourcePtr tickSource; // guarded by tickSourceLock; null: the machine's clock
+} // namespace
+
+std::uint64_t GetTickCount64()
+{
+    TickSourcePtr source;
+    {
+        const std::lock_guard<std::mutex> guard(tickSourceLock);
+        source = tickSource;
+    }
+    if (source)
+        return (*source)();
+    QElapsedTimer now;
+    now.start();
+    return std::uint64_t(now.msecsSinceReference());
+}
+
+std::uint32_t GetTickCount()
+{
+    return std::uint32_t(GetTickCount64());
+}
+
+void SetTickSource(std::function<std::uint64_t()> Source)
+{
+    TickSourcePtr next = Source ? std::make_shared<const std::function<std::uint64_t()>>(std::move(Source)) : nullptr;
+    const std::lock_guard<std::mutex> guard(tickSourceLock);
+    tickSource.swap(next);
 }
 
 TDateTime Date()

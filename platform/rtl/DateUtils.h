@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <cstdint>
+#include <functional>
 
 using TDateTime = double;
 
@@ -38,6 +40,16 @@ int DaysInAMonth(int Year, int Month);
 TDateTime Now();
 // Pins the clock that Now, Date and Time read (tests); nullptr restores the machine's. Any thread.
 void SetNowSource(TDateTime (*Source)());
+// The monotonic tick: milliseconds of the machine's monotonic clock since it started (as
+// QElapsedTimer::msecsSinceReference gives them), or the source set by SetTickSource. It never goes back with
+// the wall clock; measure elapsed time with it, never with Now. Any thread.
+std::uint64_t GetTickCount64();
+// The low 32 bits of GetTickCount64: a count that wraps after about 49.7 days, as the system's tick count
+// does; compare two readings by their unsigned difference. Any thread.
+std::uint32_t GetTickCount();
+// Sets the source that GetTickCount64 and GetTickCount read (tests); an empty one restores the machine's
+// clock. The source may be called from any thread while it is set. Any thread.
+void SetTickSource(std::function<std::uint64_t()> Source);
 TDateTime Date();
 TDateTime Time();
 TDateTime DateOf(TDateTime Value);

@@ -1,31 +1,8 @@
 #include "QOAlphaControl.h"
 
-#include <QElapsedTimer>
+#include "DateUtils.h"
+
 #include <QTimer>
-
-namespace {
-
-// Milliseconds of the monotonic clock (since the machine started), as the system's tick count: a count
-// that starts with the program would refuse every button's first click in the program's first 500 ms.
-std::uint32_t systemTick()
-{
-    QElapsedTimer now;
-    now.start();
-    return static_cast<std::uint32_t>(now.msecsSinceReference());
-}
-
-std::function<std::uint32_t()>& tickSource()
-{
-    static std::function<std::uint32_t()> source;
-    return source;
-}
-
-std::uint32_t tick()
-{
-    return tickSource() ? tickSource()() : systemTick();
-}
-
-} // namespace
 
 TsBitBtnQO::TsBitBtnQO(QWidget* AOwner) : TsBitBtn(AOwner)
 {
@@ -37,7 +14,11 @@ TsBitBtnQO::TsBitBtnQO(QWidget* AOwner) : TsBitBtn(AOwner)
 
 void TsBitBtnQO::SetTickSource(std::function<std::uint32_t()> Source)
 {
-    tickSource() = std::move(Source);
+    if (!Source) {
+        ::SetTickSource(nullptr);
+        return;
+    }
+    ::SetTickSource([Source = std::move(Source)]() -> std::uint64_t { return Source(); });
 }
 
 QString TsBitBtnQO::GetTanim() const
@@ -47,7 +28,7 @@ QString TsBitBtnQO::GetTanim() const
 
 bool TsBitBtnQO::Click()
 {
-    const std::uint32_t now = tick();
+    const std::uint32_t now = GetTickCount();
     if (static_cast<std::uint32_t>(now - LatestClickTime) < 500u)
         return false;
     LatestClickTime = now;

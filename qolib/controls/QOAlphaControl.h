@@ -17,8 +17,8 @@ class TsBitBtnQO : public TsBitBtn {
 public:
     Q_INVOKABLE explicit TsBitBtnQO(QWidget* AOwner = nullptr);
 
-    // The millisecond tick the guard measures with (a monotonic counter that wraps at 2^32); tests set
-    // it, nullptr restores the system's.
+    // The millisecond tick the guard measures with: GetTickCount (DateUtils.h), a monotonic counter that
+    // wraps at 2^32. Sets the program's tick source (SetTickSource) to Source; nullptr restores the system's.
     static void SetTickSource(std::function<std::uint32_t()> Source);
 
     QString About() const { return QStringLiteral("s1.02"); }

@@ -1,6 +1,11 @@
 #include "QoCryptoCore.h"
 
+#include "Exceptions.h"
+#include "SysUtils.h"
+
+#include <map>
 #include <memory>
+#include <mutex>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -187,6 +192,117 @@ std::optional<QString> decryptTextFromBase64(const QString& Base64, const QStrin
     if (!plain || plain->size() % 2 != 0)
         return std::nullopt;
     return fromUtf16le(*plain);
+}
+
+namespace {
+
+// --- the password cipher (madEncrypt / madDecrypt) ---
+// Text form: Base64 of version (1 byte) | salt (16) | nonce (12) | ciphertext | GCM tag (16).
+// The key is PBKDF2-HMAC-SHA256 over the UTF-8 password and the salt. The round count is part of the
+// format: changing it makes earlier texts unreadable.
+constexpr char kMadCipherVersion = 1;
+constexpr int kMadSaltSize = 16;
+constexpr int kMadNonceSize = 12;
+constexpr int kMadTagSize = 16;
+constexpr int kMadKeySize = 32;
+constexpr int kMadPbkdf2Rounds = 100000;
+
+// Bytes from the cryptographic random generator; raises when it cannot deliver them.
+QByteArray madRandomBytes(int Count)
+{
+    const auto bytes = randomBytes(Count);
+    if (!bytes)
+        throw Exception(QStringLiteral("No random bytes"));
+    return *bytes;
+}
+
+// Deriving a key is slow on purpose; exports cipher every cell with one password, so the process keeps
+// one salt per password for new texts and remembers the keys it derived (bounded, keyed by a digest).
+class MadPasswordKeys {
+public:
+    static MadPasswordKeys& instance()
+    {
+        static MadPasswordKeys keys;
+        return keys;
+    }
+
+    QByteArray saltFor(const QByteArray& password)
+    {
+        const QByteArray id = sha256(password);
+        std::lock_guard lock(FMutex);
+        auto it = FSalts.find(id);
+        if (it != FSalts.end())
+            return it->second;
+        if (FSalts.size() >= kMaxEntries)
+            FSalts.clear();
+        const QByteArray salt = madRandomBytes(kMadSaltSize);
+        FSalts.emplace(id, salt);
+        return salt;
+    }
+
+    QByteArray key(const QByteArray& password, const QByteArray& salt)
+    {
+        const QByteArray id = sha256(password) + salt;
+        {
+            std::lock_guard lock(FMutex);
+            auto it = FKeys.find(id);
+            if (it != FKeys.end())
+                return it->second;
+        }
+        const auto key = pbkdf2Sha256(password, salt, kMadPbkdf2Rounds, kMadKeySize);
+        if (!key)
+            throw Exception(QStringLiteral("PBKDF2 failed"));
+        std::lock_guard lock(FMutex);
+        if (FKeys.size() >= kMaxEntries)
+            FKeys.clear();
+        FKeys.emplace(id, *key);
+        return *key;
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 64;
+    std::mutex FMutex;
+    std::map<QByteArray, QByteArray> FSalts;
+    std::map<QByteArray, QByteArray> FKeys;
+};
+
+} // namespace
+
+QString madEncrypt(const QString& DataStr, const QString& PasswordStr)
+{
+    if (DataStr.isEmpty())
+        return QString();
+    const QByteArray password = PasswordStr.toUtf8();
+    const QByteArray salt = MadPasswordKeys::instance().saltFor(password);
+    const QByteArray key = MadPasswordKeys::instance().key(password, salt);
+    const QByteArray nonce = madRandomBytes(kMadNonceSize);
+    QByteArray tag;
+    const auto cipher = aes256GcmEncrypt(DataStr.toUtf8(), key, nonce, tag);
+    if (!cipher)
+        throw Exception(QStringLiteral("AES-GCM encryption failed"));
+    return QString::fromLatin1((QByteArray(1, kMadCipherVersion) + salt + nonce + *cipher + tag).toBase64());
+}
+
+std::optional<QString> madDecrypt(const QString& DataStr, const QString& PasswordStr)
+{
+    if (DataStr.isEmpty())
+        return QString();
+    auto decoded = QByteArray::fromBase64Encoding(Trim(DataStr).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    const QByteArray& raw = *decoded;
+    if (raw.size() < 1 + kMadSaltSize + kMadNonceSize + kMadTagSize || raw[0] != kMadCipherVersion)
+        return std::nullopt;
+    const QByteArray salt = raw.mid(1, kMadSaltSize);
+    const QByteArray nonce = raw.mid(1 + kMadSaltSize, kMadNonceSize);
+    const QByteArray cipher =
+        raw.mid(1 + kMadSaltSize + kMadNonceSize, raw.size() - 1 - kMadSaltSize - kMadNonceSize - kMadTagSize);
+    const QByteArray tag = raw.right(kMadTagSize);
+    const QByteArray key = MadPasswordKeys::instance().key(PasswordStr.toUtf8(), salt);
+    const auto plain = aes256GcmDecrypt(cipher, key, nonce, tag);
+    if (!plain)
+        return std::nullopt;
+    return QString::fromUtf8(*plain);
 }
 
 } // namespace qo::crypto

@@ -46,6 +46,15 @@ QString encryptTextToBase64(const QString& Text, const QString& Password);
 // The UTF-16LE text back; empty when the Base64 or the ciphertext is malformed.
 std::optional<QString> decryptTextFromBase64(const QString& Base64, const QString& Password);
 
+// The library's password cipher for texts: DataStr's UTF-8 bytes under AES-256-GCM with a key derived by PBKDF2
+// (100000 rounds) from the UTF-8 password and a random salt, a random nonce; Base64 of version (1) | salt (16) |
+// nonce (12) | ciphertext | tag (16). The format and round count never change (stored texts must stay
+// readable). Derived keys are kept in a small bounded cache. An empty DataStr gives an empty text. Encrypting
+// raises Exception when the random generator fails; decrypting gives nothing for a malformed text or a
+// wrong password.
+QString madEncrypt(const QString& DataStr, const QString& PasswordStr);
+std::optional<QString> madDecrypt(const QString& DataStr, const QString& PasswordStr);
+
 QByteArray utf16le(const QString& Text);
 QString fromUtf16le(const QByteArray& Bytes);
 

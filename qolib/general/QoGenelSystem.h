@@ -4,6 +4,8 @@
 // text, false or wvOlder; they and the process functions are safe from any thread unless a function says
 // otherwise.
 
+#include "Shell.h" // qo::ShellExec, qo::SpoolFile and qo::QoDelay
+
 #include <QString>
 #include <QVariantList>
 
@@ -55,10 +57,7 @@ QVariantList GetWIN32_WBEM_DiskDrive();
 QVariantList GetWIN32_WBEM_Windows();
 
 // ---------------------------------------------------------------- shell, processes and waiting
-// Opens FileName: an executable file (or a program found on PATH) is started with Params split
-// like a command line (no shell); a document, folder or address is handed to the desktop (xdg-open).
-// Not awaited. False when nothing could be started (e.g. a missing file).
-bool ShellExec(const QString& FileName, const QString& Params);
+// ShellExec, SpoolFile and QoDelay: see Shell.h (platform/os).
 // Opens an address / a mail to an address with the desktop; the outcome is ignored.
 void WebTo(const QString& Adress);
 void MailTo(const QString& Adress);
@@ -66,9 +65,6 @@ void MailTo(const QString& Adress);
 // ActiveForm's class name ("<file>::/<topic>"), else the file itself. True when it was started.
 // User-interface thread.
 bool RunCHMFile(const QString& ChmFile, QWidget* ActiveForm, const TStringList* ChmFormList);
-// Hands FileName to the spooler of PrinterName (the default printer when empty) through lp.
-// 0 on success; else ENOENT for a missing file or a missing lp, or lp's non-zero exit status.
-int SpoolFile(const QString& FileName, const QString& PrinterName);
 // The number of running processes whose executable name is ExeName (ASCII case-blind; a trailing
 // ".exe" ignored on both sides); a script run by an interpreter counts under its own name.
 // 0 for an empty name.
@@ -77,9 +73,5 @@ int CalisanProgramSay(const QString& ExeName);
 int GetTerServExeCount();
 // True when the program runs in a remote session (over SSH, or on a remote X display).
 bool IsRemoteSession();
-// Waits at least MSec while dispatching the calling thread's events (on a worker its own queue,
-// on the user-interface thread the application's): each round waits up to 1000 ms for an event and
-// then handles all pending ones, so the wait can end up to one round late. Negative: returns at once.
-void QoDelay(int MSec);
 
 } // namespace qo

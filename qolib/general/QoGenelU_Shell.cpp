@@ -1,5 +1,5 @@
-// Shell, processes and waiting: opening files and addresses with the desktop, printing through lp,
-// counting running programs from /proc, and waiting while the calling thread's events are served.
+// Shell, processes and waiting: the general component's methods over the opener, the printer and the wait of
+// platform/os (Shell.h), and counting running programs from /proc.
 
 #include "QoGenelSystem.h"
 #include "QoGenelU.h"
@@ -11,14 +11,11 @@
 #include "SysUtils.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QWidget>
 
 #include <cerrno>
@@ -26,36 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool startDetached(const QString& program, const QStringList& arguments)
-{
-    return QProcess::startDetached(program, arguments, QString());
-}
-
-// Hands a document, folder or address to the desktop's opener.
-bool openWithDesktop(const QString& target)
-{
-    return startDetached(QStringLiteral("xdg-open"), {target});
-}
-
-bool isAddress(const QString& text)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-    return scheme.match(text).hasMatch();
-}
-
-// An executable file that the system can run itself (a binary or a script with "#!"); other files
-// with the executable bit (as on FAT drives) are documents.
-bool isRunnable(const QFileInfo& info)
-{
-    if (!info.isFile() || !info.isExecutable())
-        return false;
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(4);
-    return head == QByteArray("\x7F" "ELF", 4) || head.startsWith("#!");
-}
 
 QString withoutExe(const QString& name)
 {
@@ -116,34 +83,14 @@ QStringList processNames(const QString& pidDir)
 
 namespace qo {
 
-bool ShellExec(const QString& FileName, const QString& Params)
-{
-    if (Trim(FileName).isEmpty())
-        return false;
-    const QFileInfo info(FileName);
-    if (info.exists()) {
-        if (isRunnable(info))
-            return startDetached(info.absoluteFilePath(), QProcess::splitCommand(Params));
-        return openWithDesktop(info.absoluteFilePath());
-    }
-    if (isAddress(FileName))
-        return openWithDesktop(FileName);
-    if (!FileName.contains(u'/')) {
-        const QString program = QStandardPaths::findExecutable(FileName);
-        if (!program.isEmpty())
-            return startDetached(program, QProcess::splitCommand(Params));
-    }
-    return false;
-}
-
 void WebTo(const QString& Adress)
 {
-    openWithDesktop(Adress);
+    qo::OpenWithDesktop(Adress);
 }
 
 void MailTo(const QString& Adress)
 {
-    openWithDesktop(QStringLiteral("mailto:") + Adress);
+    qo::OpenWithDesktop(QStringLiteral("mailto:") + Adress);
 }
 
 bool RunCHMFile(const QString& ChmFile, QWidget* ActiveForm, const TStringList* ChmFormList)
@@ -153,31 +100,7 @@ bool RunCHMFile(const QString& ChmFile, QWidget* ActiveForm, const TStringList* 
         topic = ChmFormList->Values(QString::fromLatin1(ActiveForm->metaObject()->className()));
     if (topic.isEmpty())
         return ShellExec(ChmFile, QString());
-    return openWithDesktop(ChmFile + QStringLiteral("::/") + topic);
-}
-
-int SpoolFile(const QString& FileName, const QString& PrinterName)
-{
-    const QFileInfo info(FileName);
-    if (!info.isFile())
-        return ENOENT;
-    QStringList arguments;
-    if (!PrinterName.isEmpty())
-        arguments.append(QStringLiteral("-d") + PrinterName); // one argument: a name never reads as an option
-    arguments.append(info.absoluteFilePath());
-    QProcess lp;
-    lp.start(QStringLiteral("lp"), arguments);
-    if (!lp.waitForStarted())
-        return ENOENT;
-    lp.closeWriteChannel();
-    if (!lp.waitForFinished(60000)) {
-        lp.kill();
-        lp.waitForFinished();
-        return ETIMEDOUT;
-    }
-    if (lp.exitStatus() != QProcess::NormalExit)
-        return EIO;
-    return lp.exitCode();
+    return qo::OpenWithDesktop(ChmFile + QStringLiteral("::/") + topic);
 }
 
 int CalisanProgramSay(const QString& ExeName)
@@ -213,21 +136,6 @@ bool IsRemoteSession()
     const QString display = qEnvironmentVariable("DISPLAY");
     const QString host = display.left(std::max<qsizetype>(display.lastIndexOf(u':'), 0));
     return !host.isEmpty() && host != QStringLiteral("unix");
-}
-
-void QoDelay(int MSec)
-{
-    if (MSec < 0)
-        return;
-    QEventLoop loop; // gives a thread without an event dispatcher one, so its posted events are served
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QTimer wake; // ends a round's wait when no event arrives within a second
-        wake.setSingleShot(true);
-        wake.start(1000);
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    } while (clock.elapsed() <= MSec);
 }
 
 } // namespace qo

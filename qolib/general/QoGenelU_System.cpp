@@ -19,17 +19,6 @@
 
 namespace {
 
-QString readAttribute(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QString text = QString::fromUtf8(file.readAll());
-    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-        text.chop(1);
-    return text;
-}
-
 // The last object's value of Property, as the management walks read it (the last one wins).
 QString lastObjectValue(const QVariantList& objects, const QString& Property)
 {
@@ -41,57 +30,16 @@ QString lastObjectValue(const QVariantList& objects, const QString& Property)
 
 } // namespace
 
-namespace qo::sysinfo {
-
-QStringList physicalDisks(const QString& sysBlockDir)
-{
-    QStringList disks;
-    const QDir dir(sysBlockDir);
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
-        if (QFileInfo::exists(dir.filePath(name) + QStringLiteral("/device")))
-            disks.append(name);
-    }
-    return disks;
-}
-
-QString diskSerialNumber(int diskNo, const QString& sysBlockDir, const QString& udevDataDir)
-{
-    const QStringList disks = physicalDisks(sysBlockDir);
-    if (diskNo < 0 || diskNo >= disks.size())
-        return QString();
-    const QString disk = sysBlockDir + u'/' + disks[diskNo];
-    for (const QString& attribute : {disk + QStringLiteral("/device/serial"), disk + QStringLiteral("/serial")}) {
-        const QString serial = readAttribute(attribute);
-        if (!serial.isEmpty())
-            return serial;
-    }
-    const QString device = readAttribute(disk + QStringLiteral("/dev"));
-    if (device.isEmpty())
-        return QString();
-    static const QString key = QStringLiteral("E:ID_SERIAL_SHORT=");
-    for (const QString& line : readAttribute(udevDataDir + QStringLiteral("/b") + device).split(u'\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size());
-    }
-    return QString();
-}
-
-} // namespace qo::sysinfo
-
 namespace qo {
 
 QString GetMachine()
 {
-    char name[256] = {};
-    if (gethostname(name, sizeof(name) - 1) != 0)
-        return QString();
-    const QString host = QString::fromLocal8Bit(name);
-    return host.left(host.indexOf(u'.') < 0 ? host.size() : host.indexOf(u'.'));
+    return qo::sysinfo::hostName();
 }
 
 QString BiosDate()
 {
-    return readAttribute(QStringLiteral("/sys/class/dmi/id/bios_date"));
+    return qo::sysinfo::dmiAttribute(QStringLiteral("bios_date"));
 }
 
 QString GetDiskSerialNumber(int aDiskNo)

@@ -47,76 +47,6 @@ QString hexByte(uchar b)
     return QString(QChar(u'%')) + QChar(digits[b >> 4]) + QChar(digits[b & 15]);
 }
 
-// --- the password cipher behind MadSifrele / MadSifreCoz ---
-// Text form: Base64 of version (1 byte) | salt (16) | nonce (12) | ciphertext | GCM tag (16).
-// The key is PBKDF2-HMAC-SHA256 over the UTF-8 password and the salt. The round count is part of the
-// format: changing it makes earlier texts unreadable.
-constexpr char kCipherVersion = 1;
-constexpr int kSaltSize = 16;
-constexpr int kNonceSize = 12;
-constexpr int kTagSize = 16;
-constexpr int kKeySize = 32;
-constexpr int kPbkdf2Rounds = 100000;
-
-// Bytes from the cryptographic random generator.
-QByteArray randomBytes(int Count)
-{
-    const auto bytes = qo::crypto::randomBytes(Count);
-    if (!bytes)
-        throw Exception(QStringLiteral("No random bytes"));
-    return *bytes;
-}
-
-// Deriving a key is slow on purpose; exports cipher every cell with one password, so the process keeps
-// one salt per password for new texts and remembers the keys it derived (bounded, keyed by a digest).
-class PasswordKeys {
-public:
-    static PasswordKeys& instance()
-    {
-        static PasswordKeys keys;
-        return keys;
-    }
-
-    QByteArray saltFor(const QByteArray& password)
-    {
-        const QByteArray id = qo::crypto::sha256(password);
-        std::lock_guard lock(FMutex);
-        auto it = FSalts.find(id);
-        if (it != FSalts.end())
-            return it->second;
-        if (FSalts.size() >= kMaxEntries)
-            FSalts.clear();
-        const QByteArray salt = randomBytes(kSaltSize);
-        FSalts.emplace(id, salt);
-        return salt;
-    }
-
-    QByteArray key(const QByteArray& password, const QByteArray& salt)
-    {
-        const QByteArray id = qo::crypto::sha256(password) + salt;
-        {
-            std::lock_guard lock(FMutex);
-            auto it = FKeys.find(id);
-            if (it != FKeys.end())
-                return it->second;
-        }
-        const auto key = qo::crypto::pbkdf2Sha256(password, salt, kPbkdf2Rounds, kKeySize);
-        if (!key)
-            throw Exception(QStringLiteral("PBKDF2 failed"));
-        std::lock_guard lock(FMutex);
-        if (FKeys.size() >= kMaxEntries)
-            FKeys.clear();
-        FKeys.emplace(id, *key);
-        return *key;
-    }
-
-private:
-    static constexpr size_t kMaxEntries = 64;
-    std::mutex FMutex;
-    std::map<QByteArray, QByteArray> FSalts;
-    std::map<QByteArray, QByteArray> FKeys;
-};
-
 // --- Variant conversions ---
 QString variantTypeName(const QVariant& v)
 {
@@ -343,41 +273,15 @@ QString DecodeLineBreak(const QString& Value, const QString& Seperator)
 
 QString MadSifrele(const QString& DataStr, const QString& PasswordStr)
 {
-    if (DataStr.isEmpty())
-        return QString();
-    const QByteArray password = PasswordStr.toUtf8();
-    const QByteArray salt = PasswordKeys::instance().saltFor(password);
-    const QByteArray key = PasswordKeys::instance().key(password, salt);
-    const QByteArray nonce = randomBytes(kNonceSize);
-    QByteArray tag;
-    const auto cipher = qo::crypto::aes256GcmEncrypt(DataStr.toUtf8(), key, nonce, tag);
-    if (!cipher)
-        throw Exception(QStringLiteral("AES-GCM encryption failed"));
-    return QString::fromLatin1((QByteArray(1, kCipherVersion) + salt + nonce + *cipher + tag).toBase64());
+    return qo::crypto::madEncrypt(DataStr, PasswordStr);
 }
 
 QString MadSifreCoz(const QString& DataStr, const QString& PasswordStr, TFileSearch* Language)
 {
-    if (DataStr.isEmpty())
-        return QString();
-    const auto fail = [Language] {
-        return EConvertError(Translate(QStringLiteral("Şifreli metin çözülemedi."), Language));
-    };
-    auto decoded = QByteArray::fromBase64Encoding(Trim(DataStr).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        throw fail();
-    const QByteArray& raw = *decoded;
-    if (raw.size() < 1 + kSaltSize + kNonceSize + kTagSize || raw[0] != kCipherVersion)
-        throw fail();
-    const QByteArray salt = raw.mid(1, kSaltSize);
-    const QByteArray nonce = raw.mid(1 + kSaltSize, kNonceSize);
-    const QByteArray cipher = raw.mid(1 + kSaltSize + kNonceSize, raw.size() - 1 - kSaltSize - kNonceSize - kTagSize);
-    const QByteArray tag = raw.right(kTagSize);
-    const QByteArray key = PasswordKeys::instance().key(PasswordStr.toUtf8(), salt);
-    const auto plain = qo::crypto::aes256GcmDecrypt(cipher, key, nonce, tag);
+    const std::optional<QString> plain = qo::crypto::madDecrypt(DataStr, PasswordStr);
     if (!plain)
-        throw fail();
-    return QString::fromUtf8(*plain);
+        throw EConvertError(Translate(QStringLiteral("Şifreli metin çözülemedi."), Language));
+    return *plain;
 }
 
 QString StreamToBase64(QIODevice& AStream)

@@ -7,7 +7,7 @@
 #include "AboutU.h"
 #include "Buttons.h"
 #include "FileSearch.h"
-#include "HttpsReplyServer.h"
+#include "HttpTestServer.h"
 #include "IniFiles.h"
 #include "ModalFormWatch.h"
 #include "Panel.h"
@@ -135,7 +135,7 @@ TEST_F(Menu, TheVersionCheckAsksTheConfiguredServiceAndOffersTheDownload)
 {
     TestCa ca;
     ASSERT_TRUE(ca.isValid());
-    HttpsReplyServer server(ca);
+    HttpTestServer server(ca);
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
 
     D_Genel->FileSearch1->SetFilename(QStringLiteral("Türkçe.lng"));

@@ -1,8 +1,11 @@
 #include "DateUtils.h"
 #include "Exceptions.h"
 
+#include <QElapsedTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
+#include <thread>
 
 TEST(DateUtils, SerialNumbersMatchTheRuntime)
 {
@@ -87,4 +90,27 @@ TEST(DateUtils, ValuesNoCalendarHoldsRaiseWhenTakenApart)
     const double far = 99999999999.5;
     EXPECT_EQ(DateTimeToQDate(far), QDate(1899, 12, 30).addDays(99999999999));
     EXPECT_EQ(DateTimeToQTime(-far), QTime(12, 0));
+}
+
+TEST(DateUtils, TheTickSourceIsMonotonicSettableAndWrapsAt32Bits)
+{
+    QElapsedTimer reference;
+    reference.start();
+    const std::uint64_t first = GetTickCount64();
+    EXPECT_GE(first + 1000, std::uint64_t(reference.msecsSinceReference())); // the machine's monotonic clock
+    EXPECT_GE(GetTickCount64(), first);
+
+    SetTickSource([] { return std::uint64_t(0x1'0000'0010); });
+    EXPECT_EQ(GetTickCount64(), 0x1'0000'0010u);
+    EXPECT_EQ(GetTickCount(), 0x10u); // the low 32 bits, wrapped
+
+    // Readers on other threads see the source while it is set.
+    std::atomic<std::uint64_t> seen{0};
+    std::thread reader([&] { seen = GetTickCount64(); });
+    reader.join();
+    EXPECT_EQ(seen.load(), 0x1'0000'0010u);
+
+    SetTickSource(nullptr);
+    EXPECT_GE(GetTickCount64(), first);
+    EXPECT_LT(GetTickCount64(), first + 3'600'000); // the machine's clock again
 }

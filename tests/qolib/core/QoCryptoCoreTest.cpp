@@ -75,3 +75,19 @@ TEST(CryptoCore, RandomBytesAndConstantTimeComparison)
     EXPECT_FALSE(constantTimeEqual("same", "sane"));
     EXPECT_FALSE(constantTimeEqual("same", "same!"));
 }
+
+TEST(CryptoCore, ThePasswordCipherRoundTripsOnlyUnderItsPassword)
+{
+    const QString text = QStringLiteral("Gizli şifre: ĞÜŞİÖÇ ğüşıöç 123");
+    const QString cipher = madEncrypt(text, QStringLiteral("parola"));
+    EXPECT_NE(cipher, madEncrypt(text, QStringLiteral("parola"))); // a fresh nonce every time
+    EXPECT_EQ(madDecrypt(cipher, QStringLiteral("parola")), text);
+    EXPECT_EQ(madDecrypt(QStringLiteral(" ") + cipher + QStringLiteral("\r\n"), QStringLiteral("parola")), text);
+    EXPECT_FALSE(madDecrypt(cipher, QStringLiteral("Parola")).has_value());
+    QByteArray altered = QByteArray::fromBase64(cipher.toLatin1());
+    altered[40] = char(altered[40] ^ 1);
+    EXPECT_FALSE(madDecrypt(QString::fromLatin1(altered.toBase64()), QStringLiteral("parola")).has_value());
+    EXPECT_FALSE(madDecrypt(QStringLiteral("düz metin"), QStringLiteral("parola")).has_value());
+    EXPECT_EQ(madEncrypt(QString(), QStringLiteral("parola")), QString());
+    EXPECT_EQ(madDecrypt(QString(), QStringLiteral("parola")), QString());
+}

@@ -2,7 +2,7 @@
 #include "SurumKontrolU7.h"
 
 #include "GeneralTestSupport.h"
-#include "HttpsReplyServer.h"
+#include "HttpTestServer.h"
 #include "ModalFormWatch.h"
 #include "TestCa.h"
 #include "TestSupport.h"
@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-using testing_support::HttpsReplyServer;
+using testing_support::HttpTestServer;
 using testing_support::ModalFormWatch;
 using testing_support::TestCa;
 
@@ -117,7 +117,7 @@ protected:
     ScopedProgramFolder program;
     ScopedDialogSeam messages;
     TestCa ca;
-    HttpsReplyServer server;
+    HttpTestServer server;
     QString bin, opened;
     ScopedEnv path;
     TQoGenelCmp g;
@@ -335,7 +335,7 @@ TEST_F(VersionCheck, AFailedRequestSaysSoAndClosesTheDialog)
 
 TEST_F(VersionCheck, ACertificateForAnotherHostIsRefused)
 {
-    HttpsReplyServer other(ca, true);
+    HttpTestServer other(ca, true);
     ASSERT_TRUE(other.isRunning()) << other.errorText().toStdString();
     other.setReply(kServicePath, 200, "SURUM=9.0.0");
     kontrol.SetWebServicePage(other.origin() + kServicePath);

@@ -2,6 +2,7 @@
 
 #include "Classes.h"
 #include "Exceptions.h"
+#include "QoCryptoCore.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -239,6 +240,9 @@ TEST(QoGenelText, MadSifreleRoundTripsAndRefusesAWrongPassword)
     EXPECT_EQ(g.MadSifreCoz(first, "parola"), text);
     EXPECT_EQ(g.MadSifreCoz(second, "parola"), text);
     EXPECT_THROW(g.MadSifreCoz(first, "Parola"), EConvertError);
+    // One cipher with the library core's: either side reads the other's texts.
+    EXPECT_EQ(qo::crypto::madDecrypt(first, "parola"), text);
+    EXPECT_EQ(g.MadSifreCoz(qo::crypto::madEncrypt(text, "parola"), "parola"), text);
 
     QByteArray raw = QByteArray::fromBase64(first.toLatin1());
     raw[raw.size() / 2] = char(raw[raw.size() / 2] ^ 1);

@@ -1,4 +1,4 @@
-#include "QoMessageBox.h"
+#include "MessageBox.h"
 
 #include "DialogParent.h"
 

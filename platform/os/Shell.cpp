@@ -1,0 +1,119 @@
+// Opening files and addresses with the desktop, printing through lp, and waiting while the calling thread's
+// events are served.
+
+#include "Shell.h"
+
+#include "SysUtils.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cerrno>
+
+namespace {
+
+bool shellStartDetached(const QString& program, const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments, QString());
+}
+
+// Hands a document, folder or address to the desktop's opener.
+bool shellOpenWithDesktop(const QString& target)
+{
+    return shellStartDetached(QStringLiteral("xdg-open"), {target});
+}
+
+bool shellIsAddress(const QString& text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(text).hasMatch();
+}
+
+// An executable file that the system can run itself (a binary or a script with "#!"); other files
+// with the executable bit (as on FAT drives) are documents.
+bool shellIsRunnable(const QFileInfo& info)
+{
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArray("\x7F" "ELF", 4) || head.startsWith("#!");
+}
+
+} // namespace
+
+namespace qo {
+
+bool OpenWithDesktop(const QString& Target)
+{
+    return shellOpenWithDesktop(Target);
+}
+
+bool ShellExec(const QString& FileName, const QString& Params)
+{
+    if (Trim(FileName).isEmpty())
+        return false;
+    const QFileInfo info(FileName);
+    if (info.exists()) {
+        if (shellIsRunnable(info))
+            return shellStartDetached(info.absoluteFilePath(), QProcess::splitCommand(Params));
+        return shellOpenWithDesktop(info.absoluteFilePath());
+    }
+    if (shellIsAddress(FileName))
+        return shellOpenWithDesktop(FileName);
+    if (!FileName.contains(u'/')) {
+        const QString program = QStandardPaths::findExecutable(FileName);
+        if (!program.isEmpty())
+            return shellStartDetached(program, QProcess::splitCommand(Params));
+    }
+    return false;
+}
+
+int SpoolFile(const QString& FileName, const QString& PrinterName)
+{
+    const QFileInfo info(FileName);
+    if (!info.isFile())
+        return ENOENT;
+    QStringList arguments;
+    if (!PrinterName.isEmpty())
+        arguments.append(QStringLiteral("-d") + PrinterName); // one argument: a name never reads as an option
+    arguments.append(info.absoluteFilePath());
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), arguments);
+    if (!lp.waitForStarted())
+        return ENOENT;
+    lp.closeWriteChannel();
+    if (!lp.waitForFinished(60000)) {
+        lp.kill();
+        lp.waitForFinished();
+        return ETIMEDOUT;
+    }
+    if (lp.exitStatus() != QProcess::NormalExit)
+        return EIO;
+    return lp.exitCode();
+}
+
+void QoDelay(int MSec)
+{
+    if (MSec < 0)
+        return;
+    QEventLoop loop; // gives a thread without an event dispatcher one, so its posted events are served
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QTimer wake; // ends a round's wait when no event arrives within a second
+        wake.setSingleShot(true);
+        wake.start(1000);
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    } while (clock.elapsed() <= MSec);
+}
+
+} // namespace qo

@@ -1,0 +1,24 @@
+#pragma once
+// Opening a file or address the way the desktop does, printing a file through the spooler, and a wait that
+// keeps the calling thread's events served. Qt Core only; no shell is ever involved.
+
+#include <QString>
+
+namespace qo {
+
+// Opens FileName: an executable file (or a program found on PATH) is started with Params split
+// like a command line (no shell); a document, folder or address is handed to the desktop (xdg-open).
+// Not awaited. False when nothing could be started (e.g. a missing file).
+bool ShellExec(const QString& FileName, const QString& Params);
+// Hands a document, folder or address to the desktop's opener (xdg-open); not awaited. False when the opener
+// could not be started.
+bool OpenWithDesktop(const QString& Target);
+// Hands FileName to the spooler of PrinterName (the default printer when empty) through lp.
+// 0 on success; else ENOENT for a missing file or a missing lp, or lp's non-zero exit status.
+int SpoolFile(const QString& FileName, const QString& PrinterName);
+// Waits at least MSec while dispatching the calling thread's events (on a worker its own queue,
+// on the user-interface thread the application's): each round waits up to 1000 ms for an event and
+// then handles all pending ones, so the wait can end up to one round late. Negative: returns at once.
+void QoDelay(int MSec);
+
+} // namespace qo
