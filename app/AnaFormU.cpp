@@ -52,7 +52,7 @@ QPointer<TForm> K_UpgradeF;
 namespace {
 
 const QString kStartupArgument = QStringLiteral("-startup");
-const QString kTitle = QStringLiteral("ZEPRALON Yedekleme");
+const QString kAnaFormTitle = QStringLiteral("ZEPRALON Yedekleme");
 
 // The grid's columns: field and title, in order.
 struct JobColumn {
@@ -110,7 +110,7 @@ TAnaF::TAnaF(QObject* AOwner)
 
     QOFormHeader1 = new TQOFormHeader(this);
     QOFormHeader1->setObjectName(QStringLiteral("QOFormHeader1"));
-    QOFormHeader1->SetTitle(kTitle);
+    QOFormHeader1->SetTitle(kAnaFormTitle);
 
     QORXDBGrid1 = new TQORXDBGrid(this);
     QORXDBGrid1->setObjectName(QStringLiteral("QORXDBGrid1"));
@@ -148,7 +148,7 @@ TAnaF::TAnaF(QObject* AOwner)
 
     JvTrayIcon1 = new QSystemTrayIcon(this);
     JvTrayIcon1->setObjectName(QStringLiteral("JvTrayIcon1"));
-    JvTrayIcon1->setToolTip(kTitle);
+    JvTrayIcon1->setToolTip(kAnaFormTitle);
     JvTrayIcon1->setIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
     ui::Connect(JvTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason Reason) {
         if (Reason == QSystemTrayIcon::DoubleClick)

@@ -69,7 +69,7 @@ QString WebSite()
 
 namespace {
 
-const QString kNoRows = QStringLiteral("Listelenmiş kayıt bulunamadı");
+const QString kCommandsNoRows = QStringLiteral("Listelenmiş kayıt bulunamadı");
 const QString kRunning = QStringLiteral("Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz.");
 const QString kBlkodu = QStringLiteral("BLKODU");
 
@@ -428,7 +428,7 @@ void TAnaF::QORXDBGrid1KeyPress(QObject* Sender, QChar& Key)
 
 void TAnaF::refuseEmptyList(QWidget* Control)
 {
-    QoGenel->MesajBilgiExit(D_Genel->YedekListe_Q->RecordCount() == 0, kNoRows, 1, Control);
+    QoGenel->MesajBilgiExit(D_Genel->YedekListe_Q->RecordCount() == 0, kCommandsNoRows, 1, Control);
 }
 
 void TAnaF::refuseDuringRun()

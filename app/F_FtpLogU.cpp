@@ -22,7 +22,7 @@ namespace {
 
 std::atomic<HWND> gUploadHistoryHandle{0};
 
-const QString kNoRows = QStringLiteral("Listelenmiş kayıt bulunamadı.");
+const QString kFtpLogNoRows = QStringLiteral("Listelenmiş kayıt bulunamadı.");
 
 } // namespace
 
@@ -111,7 +111,7 @@ void TF_FtpLogF::FtpQueue_QCalcFields(TDataSet* DataSet)
 
 qint64 TF_FtpLogF::currentKey()
 {
-    QoGenel->MesajBilgiExit(FtpQueue_Q->IsEmpty(), kNoRows, 1);
+    QoGenel->MesajBilgiExit(FtpQueue_Q->IsEmpty(), kFtpLogNoRows, 1);
     return FtpQueue_Q->FieldByName(QStringLiteral("BLKODU"))->AsLargeInt();
 }
 

@@ -30,7 +30,7 @@ bool AdminPassAccepted = false;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Yetkili Girişi");
+const QString kAdminPassTitle = QStringLiteral("Yetkili Girişi");
 const QString kWrongPassword = QStringLiteral("Hatalı yetkili şifresi");
 constexpr int kHideImageIndex = 315;
 
@@ -92,14 +92,14 @@ public:
 TK_AdminPassF::TK_AdminPassF(QObject* AOwner) : TForm(AOwner)
 {
     setObjectName(QStringLiteral("K_AdminPassF"));
-    SetCaption(kTitle);
+    SetCaption(kAdminPassTitle);
     // A window of its own, not a dialog: the start-up login stays on screen while the main form is
     // hidden or minimised, so it has no transient parent a window manager would hide it with.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(453, 283); // single border: the client area does not change
 
-    LabelBaslik = new QLabel(kTitle, this);
+    LabelBaslik = new QLabel(kAdminPassTitle, this);
     LabelBaslik->setObjectName(QStringLiteral("LabelBaslik"));
     QFont big = LabelBaslik->font();
     big.setPointSize(20);

@@ -41,7 +41,7 @@ const QString kLoginInfo = QStringLiteral("LOGININFO");
 constexpr int kPasswordLength = 16;
 
 // The text in the user-interface language (the general component's _).
-QString translated(const QString& Text)
+QString prgAyarTranslated(const QString& Text)
 {
     return QoGenel ? QoGenel->_(Text) : qo::Translate(Text);
 }
@@ -52,9 +52,9 @@ void refuse(bool Sart, const QString& Mesaj, QWidget* Control)
     if (!Sart)
         return;
     if (QoGenel)
-        QoGenel->MesajBilgiExitB(true, translated(Mesaj), Control);
+        QoGenel->MesajBilgiExitB(true, prgAyarTranslated(Mesaj), Control);
     else
-        qo::MesajBilgiExitB(true, translated(Mesaj), Control);
+        qo::MesajBilgiExitB(true, prgAyarTranslated(Mesaj), Control);
 }
 
 // An information message (the engine's error texts come translated already).
@@ -95,7 +95,7 @@ TsCheckBox* checkBox(const char* Name, const QString& Caption)
     return box;
 }
 
-TButton* button(const char* Name, const QString& Caption)
+TButton* prgAyarButton(const char* Name, const QString& Caption)
 {
     auto* result = named(new TButton, Name);
     result->setText(Caption);
@@ -112,7 +112,7 @@ QLabel* note(const QString& Text, const char* Name = nullptr)
 }
 
 // A combo of fixed items, each with its stored value as the item's data; nothing selected at first.
-TsComboBox* valueCombo(const char* Name, const QList<std::pair<QString, QString>>& Items)
+TsComboBox* prgAyarValueCombo(const char* Name, const QList<std::pair<QString, QString>>& Items)
 {
     auto* combo = named(new TsComboBox, Name);
     combo->SetStyle(csDropDownList);
@@ -131,7 +131,7 @@ void selectValue(TsComboBox* Combo, const QString& Value)
 }
 
 // A labelled row of a form layout; the label's buddy is the field.
-void addRow(QFormLayout* Layout, const QString& Caption, QWidget* Field)
+void prgAyarAddRow(QFormLayout* Layout, const QString& Caption, QWidget* Field)
 {
     auto* label = new QLabel(Caption);
     label->setBuddy(Field);
@@ -152,7 +152,7 @@ TsTabSheet* page(TsPageControl* Pages, const char* Name, const QString& Caption,
 TButton* addNoteAndTestButton(QVBoxLayout* Layout, const QString& Note, const char* Name)
 {
     Layout->addWidget(note(Note));
-    auto* test = button(Name, QStringLiteral("Test"));
+    auto* test = prgAyarButton(Name, QStringLiteral("Test"));
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(test);
@@ -189,7 +189,7 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         edtMINIMUM_DISK_KONTROL_DEGERI = named(new TJvCalcEdit, "edtMINIMUM_DISK_KONTROL_DEGERI");
         edtMINIMUM_DISK_KONTROL_DEGERI->SetZeroEmpty(false);
         CmbMINIMUM_DISK_KONTROL_TIPI =
-            valueCombo("CmbMINIMUM_DISK_KONTROL_TIPI", {{QStringLiteral("MB"), QStringLiteral("MB")},
+            prgAyarValueCombo("CmbMINIMUM_DISK_KONTROL_TIPI", {{QStringLiteral("MB"), QStringLiteral("MB")},
                                                         {QStringLiteral("GB"), QStringLiteral("GB")}});
         auto* caption = new QLabel(QStringLiteral("Alt Sınır"));
         caption->setBuddy(edtMINIMUM_DISK_KONTROL_DEGERI);
@@ -207,7 +207,7 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         EdtBildirimSure = named(new QSpinBox, "EdtBildirimSure");
         EdtBildirimSure->setRange(1, 9999);
         EdtBildirimSure->setSingleStep(5);
-        CmbBildirimSureType = valueCombo("CmbBildirimSureType", {{QStringLiteral("Dakikada"), QStringLiteral("0")},
+        CmbBildirimSureType = prgAyarValueCombo("CmbBildirimSureType", {{QStringLiteral("Dakikada"), QStringLiteral("0")},
                                                                  {QStringLiteral("Saatte"), QStringLiteral("1")},
                                                                  {QStringLiteral("Günde"), QStringLiteral("2")}});
         row->addWidget(new QLabel(QStringLiteral("Azami her")));
@@ -221,7 +221,7 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         auto* group = new QVBoxLayout(GroupZip);
         auto* form = new QFormLayout;
         EdtSevenZip = named(new TsComboEdit, "EdtSevenZip");
-        addRow(form, QStringLiteral("7Zip Kurulum Dizini"), EdtSevenZip);
+        prgAyarAddRow(form, QStringLiteral("7Zip Kurulum Dizini"), EdtSevenZip);
         group->addLayout(form);
         group->addWidget(
             note(QStringLiteral("Dizin seçimi yapılır ise zip sıkıştırma işlemleri 7Zip ile yapılacaktır.")));
@@ -235,8 +235,8 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         auto* form = new QFormLayout;
         DirectoryEditPrln = named(new TsComboEdit, "DirectoryEditPrln");
         EditPRLN = textEdit("EditPRLN");
-        addRow(form, QStringLiteral("Parlenti Çalışma Dizini"), DirectoryEditPrln);
-        addRow(form, QStringLiteral("Kişiler"), EditPRLN);
+        prgAyarAddRow(form, QStringLiteral("Parlenti Çalışma Dizini"), DirectoryEditPrln);
+        prgAyarAddRow(form, QStringLiteral("Kişiler"), EditPRLN);
         layout->addLayout(form);
         BtnPRLTest = addNoteAndTestButton(
             layout,
@@ -250,7 +250,7 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
     {
         auto* form = new QFormLayout;
         edtSMSTelefonList = textEdit("edtSMSTelefonList");
-        addRow(form, QStringLiteral("Telefonlar"), edtSMSTelefonList);
+        prgAyarAddRow(form, QStringLiteral("Telefonlar"), edtSMSTelefonList);
         layout->addLayout(form);
         layout->addWidget(note(QStringLiteral(
             "Yedekleme esnasında karşılaşılan problemler yukarıdaki telefon numarası veya telefon numaralarına mesaj "
@@ -278,15 +278,15 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         ChkMailSLL = checkBox("ChkMailSLL", QStringLiteral("SSL Kullan"));
         ChkMailOtomatik = checkBox("ChkMailOtomatik", QStringLiteral("Otomatik mail bildirimi kullanılsın"));
         edtMailAdresList = textEdit("edtMailAdresList");
-        addRow(form, QStringLiteral("Mail Sunucusu"), edtMailSunucusu);
-        addRow(form, QStringLiteral("Görüntü Adı"), edtMaiGoruntuAdi);
-        addRow(form, QStringLiteral("Mail Adresi"), edtMailAdres);
-        addRow(form, QStringLiteral("Kullanıcı Adı"), edtMailKullaniciAdi);
-        addRow(form, QStringLiteral("Parola"), edtMailKullaniciSifre);
-        addRow(form, QStringLiteral("Port"), edtMailPort);
+        prgAyarAddRow(form, QStringLiteral("Mail Sunucusu"), edtMailSunucusu);
+        prgAyarAddRow(form, QStringLiteral("Görüntü Adı"), edtMaiGoruntuAdi);
+        prgAyarAddRow(form, QStringLiteral("Mail Adresi"), edtMailAdres);
+        prgAyarAddRow(form, QStringLiteral("Kullanıcı Adı"), edtMailKullaniciAdi);
+        prgAyarAddRow(form, QStringLiteral("Parola"), edtMailKullaniciSifre);
+        prgAyarAddRow(form, QStringLiteral("Port"), edtMailPort);
         form->addRow(ChkMailSLL);
         form->addRow(ChkMailOtomatik);
-        addRow(form, QStringLiteral("Mail Adresleri"), edtMailAdresList);
+        prgAyarAddRow(form, QStringLiteral("Mail Adresleri"), edtMailAdresList);
     }
     layout->addWidget(GroupMail);
     BtnMailTest = addNoteAndTestButton(
@@ -310,8 +310,8 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         }
         form->addRow(CheckAdminHat1);
         form->addRow(CheckAdminHat2);
-        addRow(form, QStringLiteral("Parola"), EditPass);
-        addRow(form, QStringLiteral("Parola Tekrar"), EditPass2);
+        prgAyarAddRow(form, QStringLiteral("Parola"), EditPass);
+        prgAyarAddRow(form, QStringLiteral("Parola Tekrar"), EditPass2);
     }
     layout->addWidget(GroupYetkili);
     layout->addStretch(1);
@@ -319,9 +319,9 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
     // --- the buttons
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    sButton1 = button("sButton1", QStringLiteral("Vazgeç"));
+    sButton1 = prgAyarButton("sButton1", QStringLiteral("Vazgeç"));
     sButton1->SetCancel(true); // Esc
-    sButton2 = button("sButton2", QStringLiteral("Kaydet"));
+    sButton2 = prgAyarButton("sButton2", QStringLiteral("Kaydet"));
     buttons->addWidget(sButton1);
     buttons->addWidget(sButton2);
     body->addLayout(buttons);
@@ -460,7 +460,7 @@ void TK_PrgAyarF::BtnSMSTestClick(QObject* Sender)
     const std::unique_ptr<TQoStorage> ayar = TestSettings();
     QString error;
     D_Genel->SmsBildirimGonder(*ayar, kTestMessage, error);
-    report(error.isEmpty() ? translated(QStringLiteral("İşlem tamamlandı")) : error);
+    report(error.isEmpty() ? prgAyarTranslated(QStringLiteral("İşlem tamamlandı")) : error);
 }
 
 void TK_PrgAyarF::BtnMailTestClick(QObject* Sender)
@@ -473,7 +473,7 @@ void TK_PrgAyarF::BtnMailTestClick(QObject* Sender)
     QString error;
     // The form stays painted (and takes no input) while the mail server is asked.
     ui::RunInBackground(this, [&] { D_Genel->MailBildirimGonder(*ayar, QStringLiteral("TEST"), kTestMessage, error); });
-    report(error.isEmpty() ? translated(QStringLiteral("İşlem tamamlandı")) : error);
+    report(error.isEmpty() ? prgAyarTranslated(QStringLiteral("İşlem tamamlandı")) : error);
 }
 
 void TK_PrgAyarF::chooseFolder(TsComboEdit* Edit)

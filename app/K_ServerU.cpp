@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Bulut Yedek Sunucuları");
+const QString kServerTitle = QStringLiteral("Bulut Yedek Sunucuları");
 constexpr int kBox = 1; // refusals and results show as message boxes
 const QString kNoRecord = QStringLiteral("Listelenmiş kayıt bulunamadı.");
 const QString kNameMissing = QStringLiteral("Yedekleme sunucunuzun tanımını giriniz.");
@@ -66,14 +66,14 @@ constexpr Kind kKinds[] = {
     {u"WebDAV", "WEBDAV", "TabSheetWebDAV", u"WebDAV", nullptr, nullptr},
 };
 
-const char* const kColumns[] = {"BLKODU", "SUNUCUTANIMI", "TIP", "FTP_SUNUCUADRESI", "FTP_PORT", "FTP_KULLANICI",
+const char* const kServerColumns[] = {"BLKODU", "SUNUCUTANIMI", "TIP", "FTP_SUNUCUADRESI", "FTP_PORT", "FTP_KULLANICI",
                                 "FTP_SIFRE", "FTP_SIFRE_ENC", "FTP_PASIFMOD", "FTP_KLASORAYNI", "WDV_SUNUCUADRESI",
                                 "WDV_KULLANICI", "WDV_SIFRE", "WDV_SIFRE_ENC"};
 
-QString insertStatement()
+QString serverInsertStatement()
 {
     QStringList columns, values;
-    for (const char* c : kColumns) {
+    for (const char* c : kServerColumns) {
         columns << QString::fromLatin1(c);
         values << u':' + QString::fromLatin1(c);
     }
@@ -83,7 +83,7 @@ QString insertStatement()
 QString modifyStatement()
 {
     QStringList sets;
-    for (const char* c : kColumns)
+    for (const char* c : kServerColumns)
         sets << QStringLiteral("%1=:%1").arg(QString::fromLatin1(c));
     return QStringLiteral("UPDATE YEDEKSUNUCU SET %1 WHERE BLKODU=:OLD_BLKODU").arg(sets.join(u','));
 }
@@ -124,7 +124,7 @@ QLabel* makeNote(QWidget* Parent, const QString& Text)
 }
 
 // The rows of an edit page: caption and edit, then anything else below.
-void addRow(QGridLayout* Grid, const QString& Caption, QWidget* Edit)
+void serverAddRow(QGridLayout* Grid, const QString& Caption, QWidget* Edit)
 {
     const int row = Grid->rowCount();
     Grid->addWidget(new QLabel(Caption, Edit->parentWidget()), row, 0);
@@ -196,7 +196,7 @@ TK_ServerF::TK_ServerF(QObject* AOwner) : TForm(AOwner)
     Server_Ds->SetDatabase(D_Genel->Yedek_DB);
     Server_Ds->SetTransaction(Server_Tr);
     Server_Ds->SelectSQL().Add(QStringLiteral("select * from YEDEKSUNUCU WHERE BLKODU=:PARAM1"));
-    Server_Ds->InsertSQL().Add(insertStatement());
+    Server_Ds->InsertSQL().Add(serverInsertStatement());
     Server_Ds->ModifySQL().Add(modifyStatement());
     Server_Ds->DeleteSQL().Add(QStringLiteral("DELETE FROM YEDEKSUNUCU WHERE BLKODU=:OLD_BLKODU"));
     Server_Ds->RefreshSQL().Add(QStringLiteral("select * from YEDEKSUNUCU WHERE BLKODU=:BLKODU"));
@@ -215,7 +215,7 @@ TK_ServerF::TK_ServerF(QObject* AOwner) : TForm(AOwner)
     layout->setContentsMargins(0, 0, 0, 0);
     QOFormHeader1 = new TQOFormHeader(this);
     QOFormHeader1->setObjectName(QStringLiteral("QOFormHeader1"));
-    QOFormHeader1->SetTitle(kTitle);
+    QOFormHeader1->SetTitle(kServerTitle);
     layout->addWidget(QOFormHeader1);
 
     auto* buttons = new QHBoxLayout();
@@ -278,8 +278,8 @@ void TK_ServerF::buildPanel()
     DBComboSunucuTipi->OnChange = [this](QObject* Sender) { DBComboSunucuTipiChange(Sender); };
     DBEditTanimi = makeDbEdit<TsDBEdit>(PanelSunucu, QStringLiteral("DBEditTanimi"), Server_S,
                                         QStringLiteral("SUNUCUTANIMI"));
-    addRow(head, QStringLiteral("Tipi"), DBComboSunucuTipi);
-    addRow(head, QStringLiteral("Tanımı"), DBEditTanimi);
+    serverAddRow(head, QStringLiteral("Tipi"), DBComboSunucuTipi);
+    serverAddRow(head, QStringLiteral("Tanımı"), DBEditTanimi);
     panelLayout->addLayout(head);
 
     PageControlInfo = new TsPageControl(PanelSunucu);
@@ -330,10 +330,10 @@ void TK_ServerF::buildPanel()
         DbEditFTP_SIFRE = makeDbEdit<TsDBEdit>(TabSheetFTP, QStringLiteral("DbEditFTP_SIFRE"), Server_S,
                                                QStringLiteral("FTP_SIFRE"));
         DbEditFTP_SIFRE->SetPasswordChar(u'*');
-        addRow(grid, QStringLiteral("Sunucu Adresi"), DbEditFTP_SUNUCUADRESI);
-        addRow(grid, QStringLiteral("Sunucu Port"), DbCalcEditFTP_PORT);
-        addRow(grid, QStringLiteral("Kullanıcı Adı"), DbEditFTP_KULLANICI);
-        addRow(grid, QStringLiteral("Şifre"), DbEditFTP_SIFRE);
+        serverAddRow(grid, QStringLiteral("Sunucu Adresi"), DbEditFTP_SUNUCUADRESI);
+        serverAddRow(grid, QStringLiteral("Sunucu Port"), DbCalcEditFTP_PORT);
+        serverAddRow(grid, QStringLiteral("Kullanıcı Adı"), DbEditFTP_KULLANICI);
+        serverAddRow(grid, QStringLiteral("Şifre"), DbEditFTP_SIFRE);
         grid->addWidget(makeNote(TabSheetFTP, kPasswordNote), grid->rowCount(), 1);
         DBCheckBoxFTP_PASIFMOD = makeDbCheck(TabSheetFTP, QStringLiteral("DBCheckBoxFTP_PASIFMOD"),
                                              QStringLiteral("Pasif Mod Kullan"), Server_S, QStringLiteral("FTP_PASIFMOD"));
@@ -354,9 +354,9 @@ void TK_ServerF::buildPanel()
         DbEditWDV_SIFRE = makeDbEdit<TsDBEdit>(TabSheetWebDAV, QStringLiteral("DbEditWDV_SIFRE"), Server_S,
                                                QStringLiteral("WDV_SIFRE"));
         DbEditWDV_SIFRE->SetPasswordChar(u'*');
-        addRow(grid, QStringLiteral("Sunucu Adresi"), DbEditWDV_SUNUCUADRESI);
-        addRow(grid, QStringLiteral("Kullanıcı Adı"), DbEditWDV_KULLANICI);
-        addRow(grid, QStringLiteral("Şifre"), DbEditWDV_SIFRE);
+        serverAddRow(grid, QStringLiteral("Sunucu Adresi"), DbEditWDV_SUNUCUADRESI);
+        serverAddRow(grid, QStringLiteral("Kullanıcı Adı"), DbEditWDV_KULLANICI);
+        serverAddRow(grid, QStringLiteral("Şifre"), DbEditWDV_SIFRE);
         grid->addWidget(makeNote(TabSheetWebDAV, kPasswordNote), grid->rowCount(), 1);
         BtnTest = makeButton(TabSheetWebDAV, QStringLiteral("BtnTest"), QStringLiteral("Test"));
         ui::Connect(BtnTest, &QPushButton::clicked, this, [this] { BtnTestClick(BtnTest); });

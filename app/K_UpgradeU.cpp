@@ -73,7 +73,7 @@ using app::UpgradeJob;
 const QString kPresetFolder = QStringLiteral("/ZEPRALON/Korvns3");
 
 // The columns Yedek_Ds writes.
-const char* const kColumns[] = {
+const char* const kUpgradeColumns[] = {
     "ACIKLAMA", "ADI", "ALTDIZIN", "BLKODU", "DBINSTANCE", "DBKIMLIKDOGRULAMASI", "DBPASSWORD", "DBPASSWORD_ENC",
     "DBUSERNAME", "DOSYALAR", "FTPGONDER", "FTPGONDER_SIL", "GRUBU", "GUN_NO", "HARIC_DOSYA", "HEDEF", "HEDEF2",
     "HEDEFUZERINEYAZ", "KAYNAK", "MANUELYEDEKAL", "OTOMATIK_YEDEK", "PERYOT", "SONYEDEKLEMEZAMANI", "TIPI",
@@ -84,7 +84,7 @@ const char* const kColumns[] = {
 void setStatements(TIBDataSet& Ds)
 {
     QStringList columns, values, assignments;
-    for (const char* c : kColumns) {
+    for (const char* c : kUpgradeColumns) {
         const QString column = QString::fromLatin1(c);
         columns << column;
         values << u':' + column;

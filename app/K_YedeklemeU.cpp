@@ -53,7 +53,7 @@ namespace {
 constexpr int kNavigatorHeight = 40;
 
 // The columns the editor reads and writes, in the table's documented order.
-const QStringList kColumns = {
+const QStringList kYedeklemeColumns = {
     "BLKODU",        "ADI",           "GRUBU",         "ACIKLAMA",         "TIPI",
     "OTOMATIK_YEDEK", "PERYOT",       "YEDEKLEME_ARALIK", "YEDEKLEME_SAATI", "GUN_NO",
     "CRONTIME",      "YEDEKSIL",      "YEDEKSIL_GUN",  "SUNUCUYEDEKSIL",   "SUNUCUYEDEKSIL_GUN",
@@ -64,12 +64,12 @@ const QStringList kColumns = {
     "DBINSTANCE",    "DBKIMLIKDOGRULAMASI", "MANUELYEDEKAL", "NBACKUP",   "SQLCOMPRESS",
 };
 
-QString insertStatement()
+QString yedeklemeInsertStatement()
 {
     QStringList params;
-    for (const QString& c : kColumns)
+    for (const QString& c : kYedeklemeColumns)
         params << ":" + c;
-    return QStringLiteral("INSERT INTO YEDEK (%1) VALUES (%2)").arg(kColumns.join(','), params.join(','));
+    return QStringLiteral("INSERT INTO YEDEK (%1) VALUES (%2)").arg(kYedeklemeColumns.join(','), params.join(','));
 }
 
 // The columns that runs keep: the last run's time and the manual-run flag. A save leaves them as they stand in
@@ -79,7 +79,7 @@ const QStringList kRunColumns = {"SONYEDEKLEMEZAMANI", "MANUELYEDEKAL"};
 QString updateStatement()
 {
     QStringList sets;
-    for (const QString& c : kColumns)
+    for (const QString& c : kYedeklemeColumns)
         if (!kRunColumns.contains(c))
             sets << c + "=:" + c;
     return QStringLiteral("UPDATE YEDEK SET %1 WHERE BLKODU=:OLD_BLKODU").arg(sets.join(','));
@@ -164,7 +164,7 @@ QStringList exclusionsHelp()
                     true);
 }
 
-QString translated(const QString& Text)
+QString yedeklemeTranslated(const QString& Text)
 {
     return QoGenel ? QoGenel->_(Text) : Text;
 }
@@ -263,7 +263,7 @@ TsDBCheckBox* boundCheck(QWidget* Parent, const char* Name, TDataSource* Source,
 }
 
 // A value combo: Items shown, Values stored.
-TQoDBComboBox* valueCombo(QWidget* Parent, const char* Name, TDataSource* Source, const char* Field,
+TQoDBComboBox* yedeklemeValueCombo(QWidget* Parent, const char* Name, TDataSource* Source, const char* Field,
                           const QStringList& Items, const QStringList& Values, const QRect& Bounds)
 {
     auto* c = bound<TQoDBComboBox>(Parent, Name, Source, Field, Bounds);
@@ -273,7 +273,7 @@ TQoDBComboBox* valueCombo(QWidget* Parent, const char* Name, TDataSource* Source
     return c;
 }
 
-TButton* button(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds)
+TButton* yedeklemeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds)
 {
     auto* b = new TButton(Parent);
     b->setObjectName(QLatin1String(Name));
@@ -343,11 +343,11 @@ TK_YedeklemeF::TK_YedeklemeF(QObject* AOwner) : TForm(AOwner)
         Yedek_Ds->SetDatabase(D_Genel->Yedek_DB);
     }
     Yedek_Ds->SetTransaction(Yedek_Tr);
-    Yedek_Ds->InsertSQL().SetText(insertStatement());
+    Yedek_Ds->InsertSQL().SetText(yedeklemeInsertStatement());
     Yedek_Ds->ModifySQL().SetText(updateStatement());
     Yedek_Ds->DeleteSQL().SetText(QStringLiteral("DELETE FROM YEDEK WHERE BLKODU=:OLD_BLKODU"));
     Yedek_Ds->RefreshSQL().SetText(
-        QStringLiteral("SELECT %1 FROM YEDEK WHERE BLKODU=:BLKODU").arg(kColumns.join(',')));
+        QStringLiteral("SELECT %1 FROM YEDEK WHERE BLKODU=:BLKODU").arg(kYedeklemeColumns.join(',')));
     Yedek_Ds->GeneratorField().SetGenerator(QStringLiteral("YEDEK_GEN"));
     Yedek_Ds->GeneratorField().SetField(QStringLiteral("BLKODU"));
     Yedek_S = new TDataSource(this);
@@ -468,7 +468,7 @@ void TK_YedeklemeF::buildForm()
     QWidget* o = GroupBoxOtoYedek;
     LabelHer = label(o, "LabelHer", "Her", 10, 22);
     DBEditPeryot = bound<TsDBEdit>(o, "DBEditPeryot", s, "PERYOT", {37, 20, 65, 21});
-    RxDBComboBoxAralik = valueCombo(o, "RxDBComboBoxAralik", s, "YEDEKLEME_ARALIK",
+    RxDBComboBoxAralik = yedeklemeValueCombo(o, "RxDBComboBoxAralik", s, "YEDEKLEME_ARALIK",
                                     {"Dakikada", "Saatte", "Günde", "Hafta", "Ay", "Cron Time"},
                                     {"5", "1", "2", "3", "4", "6"}, {108, 20, 100, 21});
     LabelBir = label(o, "LabelBir", "bir", 214, 22);
@@ -476,11 +476,11 @@ void TK_YedeklemeF::buildForm()
     QoDBTimeEditYedeklemeSaati = bound<TQoDBTimeEdit>(o, "QoDBTimeEditYedeklemeSaati", s, "YEDEKLEME_SAATI",
                                                       {330, 20, 60, 21});
     LabelDeYedekle = label(o, "LabelDeYedekle", "de yedekle", 396, 22);
-    DBComboBoxGun1 = valueCombo(o, "DBComboBoxGun1", s, "GUN_NO",
+    DBComboBoxGun1 = yedeklemeValueCombo(o, "DBComboBoxGun1", s, "GUN_NO",
                                 {"Belirtilmedi", "Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi",
                                  "Pazar"},
                                 {"0", "1", "2", "3", "4", "5", "6", "7"}, {37, 47, 172, 21});
-    DBComboBoxGun2 = valueCombo(o, "DBComboBoxGun2", s, "GUN_NO", {}, {}, {37, 74, 172, 21});
+    DBComboBoxGun2 = yedeklemeValueCombo(o, "DBComboBoxGun2", s, "GUN_NO", {}, {}, {37, 74, 172, 21});
     LabelGunu = label(o, "LabelGunu", "günü", 214, 49);
     LabelFormul = label(o, "LabelFormul", "Formül", 224, 4);
     EditCronTime = bound<TsDBEdit>(o, "EditCronTime", s, "CRONTIME", {224, 20, 147, 21});
@@ -490,7 +490,7 @@ void TK_YedeklemeF::buildForm()
     DBComboBoxGun2->OnChange = [this](QObject* Sender) { RxDBComboBoxAralikChange(Sender); };
 
     GroupBoxOtoSil = groupBox(o, "GroupBoxOtoSil", "Otomatik Yedek Dosyası Silme", {5, 78, 630, 70});
-    RxDBComboBoxOtoSil = valueCombo(GroupBoxOtoSil, "RxDBComboBoxOtoSil", s, "YEDEKSIL", kRetentionItems,
+    RxDBComboBoxOtoSil = yedeklemeValueCombo(GroupBoxOtoSil, "RxDBComboBoxOtoSil", s, "YEDEKSIL", kRetentionItems,
                                     {"0", "1", "2", "3", "4"}, {10, 25, 480, 21});
     RxDBComboBoxOtoSil->OnChange = [this](QObject* Sender) { RxDBComboBoxOtoSilChange(Sender); };
     LabelX = label(GroupBoxOtoSil, "LabelX", "\"X\" :", 500, 27);
@@ -500,15 +500,15 @@ void TK_YedeklemeF::buildForm()
     const QRect typeBox{5, 292, 640, 110};
     GroupBoxDizin = groupBox(p, "GroupBoxDizin", "Yedekleme Seçenekleri", typeBox);
     CheckALTDZ = boundCheck(GroupBoxDizin, "CheckALTDZ", s, "ALTDIZIN", "Alt dizinleri de yedekle", {10, 20, 250, 20});
-    RxDBComboBoxChange = valueCombo(
+    RxDBComboBoxChange = yedeklemeValueCombo(
         GroupBoxDizin, "RxDBComboBoxChange", s, "CHANGE_KONTROL",
         {"Değişiklik kontrolü yapma", "Değişiklik varsa yedekle(veri kontrolü)",
          "Değişiklik varsa yedekle(hızlı bilgi kontrolü)"},
         {"0", "1", "2"}, {10, 45, 330, 21});
     BtnDBComboBoxChangeHelp = helpButton(GroupBoxDizin, "BtnDBComboBoxChangeHelp", {345, 45, 21, 21});
     BtnDBComboBoxChangeHelp->SetQo_Html(changeControlHelp());
-    sSpeedButton8 = button(GroupBoxDizin, "sSpeedButton8", "Yedeklenecek Dosyalar", {10, 75, 200, 25});
-    sButton1 = button(GroupBoxDizin, "sButton1", "Hariç Tutulacak Klasör ve Dosyalar", {215, 75, 260, 25});
+    sSpeedButton8 = yedeklemeButton(GroupBoxDizin, "sSpeedButton8", "Yedeklenecek Dosyalar", {10, 75, 200, 25});
+    sButton1 = yedeklemeButton(GroupBoxDizin, "sButton1", "Hariç Tutulacak Klasör ve Dosyalar", {215, 75, 260, 25});
 
     GroupBoxFirebird = groupBox(p, "GroupBoxFirebird", "Firebird bağlantı bilgileri", typeBox);
     label(GroupBoxFirebird, "LabelFBUser", "Kullanıcı Adı", 10, 27);
@@ -559,7 +559,7 @@ void TK_YedeklemeF::buildForm()
     GroupBoxZip = groupBox(p, "GroupBoxZip", "Zip Seçenekleri", {5, 542, 315, 72});
     CheckZIP = boundCheck(GroupBoxZip, "CheckZIP", s, "ZIP", "ZIP olarak yedekle", {10, 20, 170, 20});
     CheckZIP->OnClick = [this](QObject* Sender) { CheckZIPClick(Sender); };
-    ButtonZipSifre = button(GroupBoxZip, "ButtonZipSifre", "Zip şifresi", {190, 18, 110, 25});
+    ButtonZipSifre = yedeklemeButton(GroupBoxZip, "ButtonZipSifre", "Zip şifresi", {190, 18, 110, 25});
     LabelParcala = label(GroupBoxZip, "LabelParcala", "Parçala(MB)", 10, 47);
     DBEditParcalaMB = bound<TsDBEdit>(GroupBoxZip, "DBEditParcalaMB", s, "ZIP_PARCAMB", {100, 45, 80, 21});
 
@@ -569,7 +569,7 @@ void TK_YedeklemeF::buildForm()
     CheckNBackup->OnClick = [this](QObject* Sender) { CheckNBackupClick(Sender); };
     QoQuickHelpBtn2 = helpButton(GrpNBackupOzel, "QoQuickHelpBtn2", {242, 20, 21, 21});
     QoQuickHelpBtn2->SetQo_Html(nbackupHelp());
-    ButtonNBackupGeriYukle = button(GrpNBackupOzel, "ButtonNBackupGeriYukle", "Geri Yükle", {268, 18, 48, 25});
+    ButtonNBackupGeriYukle = yedeklemeButton(GrpNBackupOzel, "ButtonNBackupGeriYukle", "Geri Yükle", {268, 18, 48, 25});
     ButtonNBackupGeriYukle->setMinimumWidth(0);
     ui::Connect(ButtonNBackupGeriYukle, &QPushButton::clicked, this,
                 [this] { ButtonNBackupGeriYukleClick(ButtonNBackupGeriYukle); });
@@ -578,9 +578,9 @@ void TK_YedeklemeF::buildForm()
     BtnCompressBackupSQLServer = helpButton(GrpNBackupOzel, "BtnCompressBackupSQLServer", {242, 45, 21, 21});
     BtnCompressBackupSQLServer->SetQo_Html(compressionHelp());
 
-    DBComboServer = valueCombo(p, "DBComboServer", s, "YEDEKSUNUCUBLKODU", {}, {}, {5, 620, 380, 21});
+    DBComboServer = yedeklemeValueCombo(p, "DBComboServer", s, "YEDEKSUNUCUBLKODU", {}, {}, {5, 620, 380, 21});
     DBComboServer->OnChange = [this](QObject* Sender) { DBComboServerChange(Sender); };
-    sButton3 = button(p, "sButton3", "Sunucular", {390, 618, 100, 25});
+    sButton3 = yedeklemeButton(p, "sButton3", "Sunucular", {390, 618, 100, 25});
     ui::Connect(sButton3, &QPushButton::clicked, this, [this] { sButton3Click(sButton3); });
 
     PanelServer = dialogPanel(p, "PanelServer", {5, 646, 640, 100});
@@ -588,7 +588,7 @@ void TK_YedeklemeF::buildForm()
                                 "Transferden sonra yedek dosyasını sil", {5, 3, 300, 20});
     GroupBoxSunucuOtoSil =
         groupBox(PanelServer, "GroupBoxSunucuOtoSil", "Otomatik Sunucu Yedek Dosyası Silme", {0, 24, 640, 55});
-    RxDBComboBoxSunucuOtoSil = valueCombo(GroupBoxSunucuOtoSil, "RxDBComboBoxSunucuOtoSil", s, "SUNUCUYEDEKSIL",
+    RxDBComboBoxSunucuOtoSil = yedeklemeValueCombo(GroupBoxSunucuOtoSil, "RxDBComboBoxSunucuOtoSil", s, "SUNUCUYEDEKSIL",
                                           kRetentionItems, {"0", "1", "2", "3", "4"}, {10, 22, 480, 21});
     RxDBComboBoxSunucuOtoSil->OnChange = [this](QObject* Sender) { RxDBComboBoxSunucuOtoSilChange(Sender); };
     LabelSunucuX = label(GroupBoxSunucuOtoSil, "LabelSunucuX", "\"X\" :", 500, 24);
@@ -597,7 +597,7 @@ void TK_YedeklemeF::buildForm()
 
     Yedekle = new QAction(QStringLiteral("Şimdi Yedekle"), this);
     Yedekle->setObjectName(QStringLiteral("Yedekle"));
-    ButtonYedekle = button(p, "ButtonYedekle", Yedekle->text(), {500, 618, 145, 25});
+    ButtonYedekle = yedeklemeButton(p, "ButtonYedekle", Yedekle->text(), {500, 618, 145, 25});
     ui::Connect(Yedekle, &QAction::triggered, this, [this] { YedekleExecute(Yedekle); });
     connect(ButtonYedekle, &QPushButton::clicked, Yedekle, &QAction::trigger);
     LblSonYedek = label(p, "LblSonYedek", QString(), 500, 647);
@@ -676,8 +676,8 @@ void TK_YedeklemeF::buildSecondPage()
     MemoDosyaTipi->setObjectName(QStringLiteral("MemoDosyaTipi"));
     MemoDosyaTipi->setGeometry(5, 5, 290, 170);
     label(PanelDosyaTip, "LabelDosyaTipNot", "Her satıra bir dosya tipi giriniz.", 5, 180);
-    button(PanelDosyaTip, "ButtonDosyaTipVazgec", "Vazgeç", {110, 215, 90, 25})->SetModalResult(mrCancel);
-    button(PanelDosyaTip, "ButtonDosyaTipOK", "Tamam", {205, 215, 90, 25});
+    yedeklemeButton(PanelDosyaTip, "ButtonDosyaTipVazgec", "Vazgeç", {110, 215, 90, 25})->SetModalResult(mrCancel);
+    yedeklemeButton(PanelDosyaTip, "ButtonDosyaTipOK", "Tamam", {205, 215, 90, 25});
 
     PanelzipSifre = dialogPanel(p, "PanelzipSifre", {310, 5, 300, 110});
     label(PanelzipSifre, "LabelZipSifre1", "Zip Şifresi", 5, 12);
@@ -690,8 +690,8 @@ void TK_YedeklemeF::buildSecondPage()
     EditZipSifre2->setObjectName(QStringLiteral("EditZipSifre2"));
     EditZipSifre2->setGeometry(90, 40, 200, 21);
     EditZipSifre2->SetPasswordChar(QLatin1Char('*'));
-    button(PanelzipSifre, "ButtonZipSifreVazgec", "Vazgeç", {110, 75, 90, 25})->SetModalResult(mrCancel);
-    button(PanelzipSifre, "ButtonZipSifreOK", "Tamam", {205, 75, 90, 25});
+    yedeklemeButton(PanelzipSifre, "ButtonZipSifreVazgec", "Vazgeç", {110, 75, 90, 25})->SetModalResult(mrCancel);
+    yedeklemeButton(PanelzipSifre, "ButtonZipSifreOK", "Tamam", {205, 75, 90, 25});
 
     PanelHaricler = dialogPanel(p, "PanelHaricler", {5, 260, 400, 280});
     label(PanelHaricler, "LabelHaricNot", "Her satıra bir dosya tipi veya klasör adı giriniz.", 5, 7);
@@ -700,8 +700,8 @@ void TK_YedeklemeF::buildSecondPage()
     MemoHaric = new TCustomMemo(PanelHaricler);
     MemoHaric->setObjectName(QStringLiteral("MemoHaric"));
     MemoHaric->setGeometry(5, 30, 390, 210);
-    button(PanelHaricler, "sButton2", "Vazgeç", {210, 248, 90, 25});
-    button(PanelHaricler, "sButton4", "Tamam", {305, 248, 90, 25});
+    yedeklemeButton(PanelHaricler, "sButton2", "Vazgeç", {210, 248, 90, 25});
+    yedeklemeButton(PanelHaricler, "sButton4", "Tamam", {305, 248, 90, 25});
 
     PnlShowMemo = dialogPanel(p, "PnlShowMemo", {410, 260, 240, 200});
     MemShowMemo = new TCustomMemo(PnlShowMemo);
@@ -710,8 +710,8 @@ void TK_YedeklemeF::buildSecondPage()
     MemShowMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemShowMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemShowMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    button(PnlShowMemo, "BtnSecMemo", "Seç", {3, 168, 110, 25});
-    button(PnlShowMemo, "BtnTamamMemo", "Tamam", {127, 168, 110, 25});
+    yedeklemeButton(PnlShowMemo, "BtnSecMemo", "Seç", {3, 168, 110, 25});
+    yedeklemeButton(PnlShowMemo, "BtnTamamMemo", "Tamam", {127, 168, 110, 25});
     connectDialogs();
     connectLists();
 }
@@ -729,13 +729,13 @@ void TK_YedeklemeF::FormCreate(QObject* Sender)
     if (QoGenel && D_Genel)
         QoGenel->ComboVeriAktarIB(D_Genel->Yedek_DB, QStringLiteral("SELECT GRUBU FROM YEDEK GROUP BY 1"),
                                   {DBComboBoxGrup}, false);
-    QStringList days{translated(QStringLiteral("Belirtilmemiş"))};
+    QStringList days{yedeklemeTranslated(QStringLiteral("Belirtilmemiş"))};
     QStringList values{QStringLiteral("0")};
     for (int d = 1; d <= 28; ++d) {
         days << QString::number(d);
         values << QString::number(d);
     }
-    days << translated(QStringLiteral("Ayın Son Günü"));
+    days << yedeklemeTranslated(QStringLiteral("Ayın Son Günü"));
     values << QStringLiteral("100");
     DBComboBoxGun2->Items().Assign(days);
     DBComboBoxGun2->SetValuesText(values);
@@ -921,7 +921,7 @@ void TK_YedeklemeF::RxDBComboBoxAralikChange(QObject* Sender)
     QoDBTimeEditYedeklemeSaati->move(LabelSaat->geometry().right() + 6, timeTop);
     LabelDeYedekle->move(QoDBTimeEditYedeklemeSaati->geometry().right() + 6, labelTop);
 
-    LabelBir->setText(translated(i == 0 || i == 1 ? QStringLiteral("bir yedekle") : QStringLiteral("bir")));
+    LabelBir->setText(yedeklemeTranslated(i == 0 || i == 1 ? QStringLiteral("bir yedekle") : QStringLiteral("bir")));
     LabelBir->adjustSize();
     if (!dayRow) {
         LabelSaat->move(LabelBir->geometry().right() + 8, labelTop);

@@ -3,6 +3,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 
 set(QO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# In a unity build every source is an included file, and GCC warns about each class that derives from a type
+# in its file's anonymous namespace (a test fixture and its TEST_F classes), as it would in a header.
+if(QO_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QO_WARNINGS -Wno-subobject-linkage)
+endif()
 
 # qo_add_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 # One library per folder; its sources are the folder's .cpp and .h files.
@@ -42,4 +47,39 @@ function(qo_add_test target)
     LABELS ${_folder}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     OWN_PROCESS ${ARG_OWN_PROCESS})
+endfunction()
+
+# qo_skip_unity_for_moc_includes(<directory>)
+# A source that includes its own moc output ("X.moc") compiles on its own in a unity build: moc's code for
+# classes declared in a .cpp cannot share a unity source with another file's. Walks the targets of
+# <directory> and of its subdirectories.
+function(qo_skip_unity_for_moc_includes dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(_files ${_target} SOURCES)
+    get_target_property(_source_dir ${_target} SOURCE_DIR)
+    foreach(_file IN LISTS _files)
+      if(NOT _file MATCHES "\\.cpp$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${_file})
+        set(_file ${_source_dir}/${_file})
+      endif()
+      if(NOT EXISTS ${_file})
+        continue()
+      endif()
+      file(STRINGS ${_file} _moc_includes REGEX "^#include \"[^\"]*\\.moc\"")
+      if(_moc_includes)
+        set_source_files_properties(${_file} TARGET_DIRECTORY ${_target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_subdir IN LISTS _subdirs)
+    qo_skip_unity_for_moc_includes(${_subdir})
+  endforeach()
 endfunction()

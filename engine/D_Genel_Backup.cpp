@@ -77,12 +77,12 @@ struct JobRun {
 
 namespace {
 
-QString text(const TDataSet& Row, const char* Name)
+QString backupText(const TDataSet& Row, const char* Name)
 {
     return Row.FieldByName(QString::fromLatin1(Name))->AsString();
 }
 
-int number(const TDataSet& Row, const char* Name)
+int backupNumber(const TDataSet& Row, const char* Name)
 {
     return Row.FieldByName(QString::fromLatin1(Name))->AsInteger();
 }
@@ -97,7 +97,7 @@ QString cleanAbsolute(const QString& Path)
     return QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
 }
 
-QString canonicalParent(const QString& Path)
+QString backupCanonicalParent(const QString& Path)
 {
     return QFileInfo(QFileInfo(Path).path()).canonicalFilePath();
 }
@@ -150,8 +150,8 @@ void TD_Genel::Yedekle(const TDataSet& Dataset)
     BeginJobRun(0);
     try {
         FRunJournal = std::make_unique<engine::RunJournalWriter>(
-            RunJournalFile(), engine::RunJournalHeader{jobKey(Dataset), text(Dataset, "ADI"), ManualRun()});
-        switch (number(Dataset, "TIPI")) {
+            RunJournalFile(), engine::RunJournalHeader{jobKey(Dataset), backupText(Dataset, "ADI"), ManualRun()});
+        switch (backupNumber(Dataset, "TIPI")) {
         case 1:
             DizinYedekle(Dataset);
             break;
@@ -264,7 +264,7 @@ bool TD_Genel::CreateChainFolder(const QString& Folder, int Target)
             // A folder of the chain that stands there: the run's files in it are noted one by one.
             engine::RunRecord record;
             record.path = path;
-            record.root = canonicalParent(path);
+            record.root = backupCanonicalParent(path);
             record.target = Target;
             NoteRunRecord(record);
         }
@@ -288,7 +288,7 @@ void TD_Genel::NoteMissingFolders(const QString& Path, int Target)
         return;
     engine::RunRecord record;
     record.path = top;
-    record.root = canonicalParent(top);
+    record.root = backupCanonicalParent(top);
     record.target = Target;
     record.created = true;
     NoteRunRecord(record);
@@ -304,7 +304,7 @@ void TD_Genel::NoteRunFile(const QString& File)
     engine::RunRecord record;
     record.kind = engine::RunRecord::Kind::File;
     record.path = path;
-    record.root = canonicalParent(path);
+    record.root = backupCanonicalParent(path);
     record.target = run->target;
     NoteRunRecord(record);
 }
@@ -403,7 +403,7 @@ QString TD_Genel::JobNameRefusedText()
 
 bool TD_Genel::JobNameUsable(const TDataSet& Row)
 {
-    const bool usable = JobNameFitsFolder(text(Row, "ADI"));
+    const bool usable = JobNameFitsFolder(backupText(Row, "ADI"));
     if (!usable)
         FailJob(Row, JobNameRefusedText());
     return usable;
@@ -429,13 +429,13 @@ void TD_Genel::FailJob(const TDataSet& Row, const QString& Message, bool Pair)
 bool TD_Genel::HedefDizinKontrol(const TDataSet& Row, const QString& ASource)
 {
     const TDateTime t = JobRunTime() != 0 ? JobRunTime() : CurrentTime();
-    const QString folder = RunFolderPath(Trim(text(Row, "HEDEF")), text(Row, "ADI"), t);
-    const QString source = ASource.isEmpty() ? Trim(text(Row, "KAYNAK")) : ASource;
-    if (number(Row, "TIPI") == 1 && !QFileInfo(source).isDir()) {
+    const QString folder = RunFolderPath(Trim(backupText(Row, "HEDEF")), backupText(Row, "ADI"), t);
+    const QString source = ASource.isEmpty() ? Trim(backupText(Row, "KAYNAK")) : ASource;
+    if (backupNumber(Row, "TIPI") == 1 && !QFileInfo(source).isDir()) {
         FailJob(Row, QStringLiteral("Kaynak dizin bulunamadı."));
         return false;
     }
-    if (ASource.isEmpty() && QFileInfo::exists(folder) && number(Row, "HEDEFUZERINEYAZ") == 0) {
+    if (ASource.isEmpty() && QFileInfo::exists(folder) && backupNumber(Row, "HEDEFUZERINEYAZ") == 0) {
         FailJob(Row, QStringLiteral("Hedef dizin mevcut."));
         return false;
     }
@@ -568,7 +568,7 @@ void TD_Genel::WriteHistory(const TDataSet& Row, const QString& Message, int Log
     Pause(25);
     if (!Manual)
         HataBildirimGonder(QStringLiteral("Yedekleme sırasında hata oluştu.\r\nHata Mesajı: ") + Message +
-                           QStringLiteral("\r\nYedekleme Adı: ") + text(Row, "ADI"));
+                           QStringLiteral("\r\nYedekleme Adı: ") + backupText(Row, "ADI"));
 }
 
 void TD_Genel::SonYedeklemeZamaniGuncelle(const TDataSet& Row)

@@ -31,12 +31,12 @@
 
 namespace {
 
-QString text(const TDataSet& Row, const char* Name)
+QString directoryText(const TDataSet& Row, const char* Name)
 {
     return Row.FieldByName(QString::fromLatin1(Name))->AsString();
 }
 
-int number(const TDataSet& Row, const char* Name)
+int directoryNumber(const TDataSet& Row, const char* Name)
 {
     return Row.FieldByName(QString::fromLatin1(Name))->AsInteger();
 }
@@ -342,10 +342,10 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
 {
     const TDateTime t = CurrentTime();
     BeginJobRun(t);
-    const QString adi = text(Row, "ADI");
-    const QString kaynak = Trim(text(Row, "KAYNAK"));
-    const QString hedef2 = text(Row, "HEDEF2");
-    const QString f1 = RunFolderPath(Trim(text(Row, "HEDEF")), adi, t);
+    const QString adi = directoryText(Row, "ADI");
+    const QString kaynak = Trim(directoryText(Row, "KAYNAK"));
+    const QString hedef2 = directoryText(Row, "HEDEF2");
+    const QString f1 = RunFolderPath(Trim(directoryText(Row, "HEDEF")), adi, t);
     const QString f2 = hedef2.isEmpty() ? QString() : RunFolderPath(hedef2, adi, t);
 
     const auto announce = [&](const QString& size) {
@@ -394,12 +394,12 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
     TFileChangeParam param;
     param.DirList = sources.join(u';');
     param.Dirs = sources;
-    const QString dosyalar = text(Row, "DOSYALAR");
+    const QString dosyalar = directoryText(Row, "DOSYALAR");
     param.MaskText = Trim(dosyalar).isEmpty() ? QStringLiteral("*.*") : lineBreaksAsSeparators(dosyalar);
-    param.MaskNotText = lineBreaksAsSeparators(text(Row, "HARIC_DOSYA"));
-    param.SubDir = number(Row, "ALTDIZIN") == 1;
-    param.MD5Get = number(Row, "CHANGE_KONTROL") > 0;
-    param.MD5FileInfo = number(Row, "CHANGE_KONTROL") == 2;
+    param.MaskNotText = lineBreaksAsSeparators(directoryText(Row, "HARIC_DOSYA"));
+    param.SubDir = directoryNumber(Row, "ALTDIZIN") == 1;
+    param.MD5Get = directoryNumber(Row, "CHANGE_KONTROL") > 0;
+    param.MD5FileInfo = directoryNumber(Row, "CHANGE_KONTROL") == 2;
     TFileChangeResult found;
     try {
         DegisiklikKontrol(param, found);
@@ -420,14 +420,14 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
         nothingToDo(QStringLiteral("Yedeklenecek dosya yok."));
         return;
     }
-    const QString lastDigest = text(Row, "CHANGE_MD5");
+    const QString lastDigest = directoryText(Row, "CHANGE_MD5");
     if (!ManualRun() && !lastDigest.isEmpty() && lastDigest == found.MD5Str) {
         nothingToDo(QStringLiteral("Değişen dosya yok."));
         return;
     }
     Pause(10);
 
-    if (number(Row, "ZIP") == 1) {
+    if (directoryNumber(Row, "ZIP") == 1) {
         // A source given with a closing "/" is named after its last real component.
         QString name = multiple ? zipBase : QFileInfo(cleanFolder(kaynak)).fileName();
         if (name.isEmpty())

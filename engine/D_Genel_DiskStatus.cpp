@@ -62,7 +62,7 @@ struct StatusRow {
     int DiskType = 0;
 };
 
-QString text(const TDataSet& Row, const char* Name)
+QString diskStatusText(const TDataSet& Row, const char* Name)
 {
     return Row.FieldByName(QString::fromLatin1(Name))->AsString();
 }
@@ -137,21 +137,21 @@ void TD_Genel::FillDiskStatus()
         const auto jobs = openQuery(ThreadDiskStatus_DB, ThreadDiskStatus_Tr, QStringLiteral("SELECT HEDEF,HEDEF2 FROM YEDEK"));
         for (; !jobs->Eof(); jobs->Next())
             for (const char* column : {"HEDEF", "HEDEF2"}) {
-                const QString mount = mountOf(text(*jobs, column));
+                const QString mount = mountOf(diskStatusText(*jobs, column));
                 if (!mount.isEmpty() && !mounts.contains(mount))
                     mounts << mount;
             }
         const auto rows = openQuery(ThreadDiskStatus_DB, ThreadDiskStatus_Tr,
                                     QStringLiteral("SELECT * FROM YEDEKSUNUCU WHERE TIP<>'FTP'"));
         for (; !rows->Eof(); rows->Next())
-            servers.append({text(*rows, "BLKODU"), text(*rows, "SUNUCUTANIMI"), text(*rows, "TIP")});
+            servers.append({diskStatusText(*rows, "BLKODU"), diskStatusText(*rows, "SUNUCUTANIMI"), diskStatusText(*rows, "TIP")});
     }
     // A deleted server, or a mount that no job's target lies on any more, leaves the table.
     QStringList kept = mounts;
     for (const Server& server : std::as_const(servers))
         kept << server.Id;
     for (DiskStatusThread_Ds->First(); !DiskStatusThread_Ds->Eof();) {
-        if (kept.contains(text(*DiskStatusThread_Ds, "ID")))
+        if (kept.contains(diskStatusText(*DiskStatusThread_Ds, "ID")))
             DiskStatusThread_Ds->Next();
         else
             DiskStatusThread_Ds->Delete();
@@ -170,8 +170,8 @@ void TD_Genel::UpdateDiskStatus(const QString& DeviceId, int DeviceType)
         DiskStatusThread_Ds->Open();
     QList<StatusRow> rows;
     for (DiskStatusThread_Ds->First(); !DiskStatusThread_Ds->Eof(); DiskStatusThread_Ds->Next())
-        rows.append({text(*DiskStatusThread_Ds, "ID"), text(*DiskStatusThread_Ds, "NAME"),
-                     text(*DiskStatusThread_Ds, "CLOUDTYPE"),
+        rows.append({diskStatusText(*DiskStatusThread_Ds, "ID"), diskStatusText(*DiskStatusThread_Ds, "NAME"),
+                     diskStatusText(*DiskStatusThread_Ds, "CLOUDTYPE"),
                      DiskStatusThread_Ds->FieldByName(QStringLiteral("DISKTYPE"))->AsInteger()});
 
     for (const StatusRow& row : std::as_const(rows)) {
@@ -189,9 +189,9 @@ void TD_Genel::UpdateDiskStatus(const QString& DeviceId, int DeviceType)
                     const auto server = openQuery(ThreadYedek_DB, ThreadYedek_Tr,
                                                   QStringLiteral("SELECT * FROM YEDEKSUNUCU WHERE BLKODU=") +
                                                       QString::number(row.Id.toLongLong()));
-                    wdv.Host = text(*server, "WDV_SUNUCUADRESI");
-                    wdv.User = text(*server, "WDV_KULLANICI");
-                    const QString stored = text(*server, "WDV_SIFRE_ENC");
+                    wdv.Host = diskStatusText(*server, "WDV_SUNUCUADRESI");
+                    wdv.User = diskStatusText(*server, "WDV_KULLANICI");
+                    const QString stored = diskStatusText(*server, "WDV_SIFRE_ENC");
                     server->Close();
                     wdv.Pass = DecryptFromBase64(stored);
                 }

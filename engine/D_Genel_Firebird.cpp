@@ -30,7 +30,7 @@ using engine::JobText;
 namespace {
 
 const QString kFirebirdFailed = QStringLiteral("Firebird yedekleme işleminde problem meydana geldi.");
-const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
+const QString kFirebirdCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
 
 // The file name of a source without its extension.
 QString baseName(const QString& Source)
@@ -332,7 +332,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     QString lastFolder;
     for (const QString& source : sources) {
         if (Stopping()) {
-            FailJob(Row, kCancelled, false);
+            FailJob(Row, kFirebirdCancelled, false);
             return;
         }
         const QString relative = relativeFolder(source, kaynak, fromFolder);
@@ -385,11 +385,11 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
         } catch (const std::exception& e) {
             // A stop: the run's files go (the backup file with them), and the job counts as cancelled.
             const bool stopped = Stopping();
-            FailJob(Row, stopped ? kCancelled : kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)), !stopped);
+            FailJob(Row, stopped ? kFirebirdCancelled : kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)), !stopped);
             return;
         }
         if (Stopping()) { // the backup was done before the stop reached it
-            FailJob(Row, kCancelled, false);
+            FailJob(Row, kFirebirdCancelled, false);
             return;
         }
         // A server writes the file on its own disk: only a file that is here is a backup of this job.

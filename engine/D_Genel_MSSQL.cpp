@@ -26,12 +26,12 @@ const QString kFailed = QStringLiteral("MS SQLServer yedekleme işleminde proble
 const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
 const QString kFirstBackup = QStringLiteral("FIRSTBACKUP");
 
-QString text(const TDataSet& Row, const char* Name)
+QString msSqlText(const TDataSet& Row, const char* Name)
 {
     return Row.FieldByName(QString::fromLatin1(Name))->AsString();
 }
 
-int number(const TDataSet& Row, const char* Name)
+int msSqlNumber(const TDataSet& Row, const char* Name)
 {
     return Row.FieldByName(QString::fromLatin1(Name))->AsInteger();
 }
@@ -72,7 +72,7 @@ QString readLsn(engine::SqlServerGateway& Server, const QString& Name)
 }
 
 // The folder of a month's chain under Base (with its closing "/"): ADI_yyyy/Name_yyyy/mm_LSN<lsn>/.
-QString chainFolder(const QString& Base, const QString& Adi, const QString& Name, TDateTime T, const QString& Lsn)
+QString msSqlChainFolder(const QString& Base, const QString& Adi, const QString& Name, TDateTime T, const QString& Lsn)
 {
     const QString year = FormatDateTime(QStringLiteral("yyyy"), T);
     return Base + Adi + u'_' + year + u'/' + Name + u'_' + year + u'/' + FormatDateTime(QStringLiteral("mm"), T) +
@@ -94,10 +94,10 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
 {
     const TDateTime t = CurrentTime();
     BeginJobRun(t);
-    const QString adi = text(Row, "ADI");
-    const QString kaynak = text(Row, "KAYNAK");
-    const QString hedef2 = text(Row, "HEDEF2");
-    const QString f1 = RunFolderPath(Trim(text(Row, "HEDEF")), adi, t);
+    const QString adi = msSqlText(Row, "ADI");
+    const QString kaynak = msSqlText(Row, "KAYNAK");
+    const QString hedef2 = msSqlText(Row, "HEDEF2");
+    const QString f1 = RunFolderPath(Trim(msSqlText(Row, "HEDEF")), adi, t);
     const QString f2 = hedef2.isEmpty() ? QString() : RunFolderPath(hedef2, adi, t);
     const QString name = databaseName(kaynak);
     const QString backupFile = f1 + SourceFileName(kaynak) + QStringLiteral(".mdb");
@@ -105,7 +105,7 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
         return;
     if (!HedefMinumumBoyutKontrol(f1, Row) || (!f2.isEmpty() && !HedefMinumumBoyutKontrol(f2, Row)))
         return;
-    if (number(Row, "NBACKUP") == 1) {
+    if (msSqlNumber(Row, "NBACKUP") == 1) {
         // The chain's folders and files are named after the database: a name that is no plain folder name
         // would put them (and the retention that follows them) outside the target.
         if (!JobNameFitsFolder(name)) {
@@ -128,7 +128,7 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
         engine::SqlServerGateway& server = SqlServerGateway();
         std::lock_guard<std::recursive_mutex> hold(server.Lock());
         server.Connect(engine::SqlServerConnectParams(Row));
-        server.Execute(backupStatement(kaynak, backupFile, number(Row, "SQLCOMPRESS") == 1, false));
+        server.Execute(backupStatement(kaynak, backupFile, msSqlNumber(Row, "SQLCOMPRESS") == 1, false));
     } catch (const std::exception& e) {
         failure = kFailed + DBErrorMessage(ExceptionMessage(e));
     }
@@ -137,7 +137,7 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
         return;
     }
 
-    if (number(Row, "ZIP") == 1) {
+    if (msSqlNumber(Row, "ZIP") == 1) {
         const QString zipName = ChangeFileExt(backupFile, QStringLiteral(".zip"));
         ZipBackupFiles(Row, zipName, nullptr, t, f2, f1, backupFile);
         return;
@@ -154,11 +154,11 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
 {
     // The chain's folders outlive a failed run: a month's full backup stays whatever follows it.
     KeepRunOnFailure();
-    const QString adi = text(Row, "ADI");
-    const QString kaynak = text(Row, "KAYNAK");
-    const bool compress = number(Row, "SQLCOMPRESS") == 1;
-    const QString base = IncludeTrailingPathDelimiter(Trim(text(Row, "HEDEF")));
-    const QString hedef2 = Trim(text(Row, "HEDEF2"));
+    const QString adi = msSqlText(Row, "ADI");
+    const QString kaynak = msSqlText(Row, "KAYNAK");
+    const bool compress = msSqlNumber(Row, "SQLCOMPRESS") == 1;
+    const QString base = IncludeTrailingPathDelimiter(Trim(msSqlText(Row, "HEDEF")));
+    const QString hedef2 = Trim(msSqlText(Row, "HEDEF2"));
     const QString base2 = hedef2.isEmpty() ? QString() : IncludeTrailingPathDelimiter(hedef2);
     const QString temporary = base + QStringLiteral("Gcc_") + FormatDateTime(QStringLiteral("hhnnsszzz"), T) +
                               QStringLiteral(".mdb");
@@ -184,8 +184,8 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
     QStringList made;
     for (const bool differential : {false, true}) {
         // The folders follow the base LSN as it stands now: pass 1 may have renewed it.
-        QString folder = chainFolder(base, adi, Name, T, lsn);
-        QString folder2 = base2.isEmpty() ? QString() : chainFolder(base2, adi, Name, T, lsn);
+        QString folder = msSqlChainFolder(base, adi, Name, T, lsn);
+        QString folder2 = base2.isEmpty() ? QString() : msSqlChainFolder(base2, adi, Name, T, lsn);
         QString file;
         if (differential) {
             folder += hour;
@@ -215,8 +215,8 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
                 NoteRunFile(temporary);
                 server.Execute(backupStatement(kaynak, temporary, compress, false));
                 lsn = readLsn(server, Name); // this backup is the new base
-                folder = chainFolder(base, adi, Name, T, lsn);
-                folder2 = base2.isEmpty() ? QString() : chainFolder(base2, adi, Name, T, lsn);
+                folder = msSqlChainFolder(base, adi, Name, T, lsn);
+                folder2 = base2.isEmpty() ? QString() : msSqlChainFolder(base2, adi, Name, T, lsn);
                 file = folder + Name + u'_' + FormatDateTime(QStringLiteral("yyyymm"), T) + QStringLiteral(".mdb");
                 CreateChainFolder(folder);
                 NoteRunCopy(file);

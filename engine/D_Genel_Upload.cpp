@@ -48,14 +48,14 @@ struct TD_Genel::TUploadRow {
 
 namespace {
 
-const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
+const QString kUploadCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
 
-QString text(const TDataSet& Row, const char* Name)
+QString uploadText(const TDataSet& Row, const char* Name)
 {
     return Row.FieldByName(QString::fromLatin1(Name))->AsString();
 }
 
-int number(const TDataSet& Row, const char* Name)
+int uploadNumber(const TDataSet& Row, const char* Name)
 {
     return Row.FieldByName(QString::fromLatin1(Name))->AsInteger();
 }
@@ -73,7 +73,7 @@ std::unique_ptr<TQoIBQuery> openWorkerQuery(TIBDatabase* Database, TIBTransactio
 
 // The folder of an incremental chain's file relative to the job's target: "alt/iç" for the file
 // "/yedek/alt/iç/x.nbk" and the target "/yedek/"; empty when the file lies directly in the target or outside it.
-QString chainFolder(const QString& FileName, const QString& Hedef)
+QString uploadChainFolder(const QString& FileName, const QString& Hedef)
 {
     return RelativePath(QFileInfo(FileName).path(), Hedef.trimmed());
 }
@@ -105,28 +105,28 @@ void TD_Genel::FtpUpload(qint64 Id)
                                                         "WHERE FTPQUEUE.BLKODU=") + QString::number(Id));
         jobFound = !job->IsEmpty();
         if (jobFound) {
-            row.Adi = text(*job, "ADI");
-            row.Hedef = text(*job, "HEDEF");
-            row.NBackup = number(*job, "NBACKUP") == 1;
-            row.DeleteLocal = number(*job, "FTPGONDER_SIL") == 1;
-            row.FileName = text(*job, "BACKUPFILENAME");
-            row.Stamp = text(*job, "PARSEZIP_ZAMANSTR");
+            row.Adi = uploadText(*job, "ADI");
+            row.Hedef = uploadText(*job, "HEDEF");
+            row.NBackup = uploadNumber(*job, "NBACKUP") == 1;
+            row.DeleteLocal = uploadNumber(*job, "FTPGONDER_SIL") == 1;
+            row.FileName = uploadText(*job, "BACKUPFILENAME");
+            row.Stamp = uploadText(*job, "PARSEZIP_ZAMANSTR");
             const auto server = openWorkerQuery(ThreadYedek_DB, ThreadYedek_Tr,
                                                 QStringLiteral("SELECT * FROM YEDEKSUNUCU WHERE BLKODU=") +
                                                     QString::number(job->FieldByName(QStringLiteral("YEDEKSUNUCUBLKODU"))->AsLargeInt()));
             if (!server->IsEmpty()) {
-                row.Tanim = text(*server, "SUNUCUTANIMI");
-                row.Tip = text(*server, "TIP");
-                row.ServerKey = text(*server, "BLKODU");
-                row.FtpAddress = text(*server, "FTP_SUNUCUADRESI");
-                row.FtpPort = number(*server, "FTP_PORT");
-                row.FtpUser = text(*server, "FTP_KULLANICI");
-                row.FtpPassEnc = text(*server, "FTP_SIFRE_ENC");
-                row.FtpPassive = number(*server, "FTP_PASIFMOD") == 1;
-                row.FtpKlasorAyni = number(*server, "FTP_KLASORAYNI") == 1;
-                row.WdvHost = text(*server, "WDV_SUNUCUADRESI");
-                row.WdvUser = text(*server, "WDV_KULLANICI");
-                row.WdvPassEnc = text(*server, "WDV_SIFRE_ENC");
+                row.Tanim = uploadText(*server, "SUNUCUTANIMI");
+                row.Tip = uploadText(*server, "TIP");
+                row.ServerKey = uploadText(*server, "BLKODU");
+                row.FtpAddress = uploadText(*server, "FTP_SUNUCUADRESI");
+                row.FtpPort = uploadNumber(*server, "FTP_PORT");
+                row.FtpUser = uploadText(*server, "FTP_KULLANICI");
+                row.FtpPassEnc = uploadText(*server, "FTP_SIFRE_ENC");
+                row.FtpPassive = uploadNumber(*server, "FTP_PASIFMOD") == 1;
+                row.FtpKlasorAyni = uploadNumber(*server, "FTP_KLASORAYNI") == 1;
+                row.WdvHost = uploadText(*server, "WDV_SUNUCUADRESI");
+                row.WdvUser = uploadText(*server, "WDV_KULLANICI");
+                row.WdvPassEnc = uploadText(*server, "WDV_SIFRE_ENC");
             }
         }
     }
@@ -174,7 +174,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     // the machine's folder, with the stamp's folder unless it is a chain. Empty segments count for nothing.
     QString folder;
     if (Row.NBackup)
-        folder = chainFolder(Row.FileName, Row.Hedef);
+        folder = uploadChainFolder(Row.FileName, Row.Hedef);
     else if (Row.FtpKlasorAyni)
         folder = QString(Row.Hedef).remove(u':').replace(u'\\', u'/');
     else
@@ -243,7 +243,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
         return;
     }
     if (!sent.ok && Cancelled())
-        FtpUploadFailed(Row, failed + kCancelled, false);
+        FtpUploadFailed(Row, failed + kUploadCancelled, false);
     else if (!sent.ok)
         FtpUploadFailed(Row, failed + sent.errorText, true);
     else
@@ -256,7 +256,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
 
 void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
 {
-    const QString folder = Row.NBackup ? chainFolder(Row.FileName, Row.Hedef) : Row.Adi + u'/' + Row.Stamp;
+    const QString folder = Row.NBackup ? uploadChainFolder(Row.FileName, Row.Hedef) : Row.Adi + u'/' + Row.Stamp;
     ProgressBildir(uploadLines(Row.Adi, Row.FileName, Row.Tanim) << QStringLiteral("CANCELTYPE=") + Row.Tip);
 
     const QString failed = QStringLiteral("Bulut sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
@@ -281,7 +281,7 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
         return;
     }
     if (Cancelled() || result.Cancelled)
-        FtpUploadFailed(Row, failed + kCancelled, false);
+        FtpUploadFailed(Row, failed + kUploadCancelled, false);
     else
         FtpUploadFailed(Row, failed + result.Message, true);
 }

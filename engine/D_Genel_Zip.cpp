@@ -17,7 +17,7 @@
 
 namespace {
 
-int number(const TDataSet& Row, const char* Name)
+int zipNumber(const TDataSet& Row, const char* Name)
 {
     return Row.FieldByName(QString::fromLatin1(Name))->AsInteger();
 }
@@ -66,7 +66,7 @@ QString TD_Genel::SevenZipPath() const
 
 bool TD_Genel::UsesSplitZipHelper(const TDataSet& Row) const
 {
-    return number(Row, "ZIP_PARCAMB") >= 10 || !Trim(SevenZipPath()).isEmpty();
+    return zipNumber(Row, "ZIP_PARCAMB") >= 10 || !Trim(SevenZipPath()).isEmpty();
 }
 
 void TD_Genel::ZipBackupFiles(const TDataSet& Row, const QString& ZipName, const QStringList* Files,

@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 // The canonical path of the folder that holds Path, resolving every step but Path's own last one.
-QString canonicalParent(const QString& Path)
+QString removalCanonicalParent(const QString& Path)
 {
     return QFileInfo(QFileInfo(Path).path()).canonicalFilePath();
 }
@@ -109,7 +109,7 @@ RemovalAction RemovalOf(const RunRecord& Record, const QStringList& TargetRoots)
     if (Record.kind == RunRecord::Kind::Folder && !Record.created)
         return RemovalAction::Keep;
     // A path may be removed only in the folder it was recorded in, and that folder only in a target.
-    if (!inTargets(Record.root, TargetRoots) || canonicalParent(path) != Record.root)
+    if (!inTargets(Record.root, TargetRoots) || removalCanonicalParent(path) != Record.root)
         return RemovalAction::Keep;
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)

@@ -11,14 +11,14 @@ namespace {
 
 using Locker = std::lock_guard<std::recursive_mutex>;
 
-bool sameText(const QString& a, const char* b)
+bool connectionSameText(const QString& a, const char* b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
 bool isYes(const QString& value)
 {
-    return sameText(value, "Yes") || sameText(value, "True") || value == QLatin1String("1");
+    return connectionSameText(value, "Yes") || connectionSameText(value, "True") || value == QLatin1String("1");
 }
 
 db::IsolationLevel isolationOf(TADTxIsolation value)
@@ -60,14 +60,14 @@ RegisteredDrivers& registeredDrivers()
 std::unique_ptr<db::SqlConnection> createDriver(const TStringList& p)
 {
     const QString id = p.Values(QStringLiteral("DriverID"));
-    if (sameText(id, "MSSQL") || sameText(id, "ODBC")) {
+    if (connectionSameText(id, "MSSQL") || connectionSameText(id, "ODBC")) {
         auto c = std::make_unique<db::OdbcConnection>(db::adOdbcConnectionString(p));
         const int timeout = p.Values(QStringLiteral("LoginTimeout")).toInt();
         if (timeout > 0)
             c->setLoginTimeout(timeout);
         return c;
     }
-    if (sameText(id, "SQLite")) {
+    if (connectionSameText(id, "SQLite")) {
         auto c = std::make_unique<db::SqliteConnection>(p.Values(QStringLiteral("Database")));
         bool ok = false;
         const int busy = p.Values(QStringLiteral("BusyTimeout")).toInt(&ok);
@@ -75,7 +75,7 @@ std::unique_ptr<db::SqlConnection> createDriver(const TStringList& p)
             c->setBusyTimeout(busy);
         return c;
     }
-    if (sameText(id, "IB")) {
+    if (connectionSameText(id, "IB")) {
         auto c = std::make_unique<db::FirebirdSqlConnection>();
         QString name = p.Values(QStringLiteral("Database"));
         const QString server = p.Values(QStringLiteral("Server"));
@@ -123,7 +123,7 @@ QString adOdbcConnectionString(const TStringList& p)
 {
     const QString id = p.Values(QStringLiteral("DriverID"));
     const QString odbcDriver = p.Values(QStringLiteral("ODBCDriver"));
-    if (sameText(id, "MSSQL")) {
+    if (connectionSameText(id, "MSSQL")) {
         SqlServerLogin login;
         login.Server = p.Values(QStringLiteral("Server"));
         login.Port = p.Values(QStringLiteral("Port")).toInt();
@@ -134,7 +134,7 @@ QString adOdbcConnectionString(const TStringList& p)
         login.ApplicationName = p.Values(QStringLiteral("ApplicationName"));
         return sqlServerConnectionString(login, odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : odbcDriver);
     }
-    if (!sameText(id, "ODBC"))
+    if (!connectionSameText(id, "ODBC"))
         throw EDatabaseError(QStringLiteral("Driver ID \"%1\" does not connect through ODBC").arg(id));
     QList<OdbcAttribute> attrs{
         {QStringLiteral("Server"), p.Values(QStringLiteral("Server"))},

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool sameText(const QString& a, const QString& b)
+bool querySameText(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -101,10 +101,10 @@ bool isIntegerType(TFieldType t)
 QString quotedName(const QString& name, const QString& driver)
 {
     static const QRegularExpression plain(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_$]*$)"));
-    const bool ib = sameText(driver, QStringLiteral("IB"));
+    const bool ib = querySameText(driver, QStringLiteral("IB"));
     if (plain.match(name).hasMatch() && (!ib || name == name.toUpper()))
         return name;
-    if (sameText(driver, QStringLiteral("MSSQL")))
+    if (querySameText(driver, QStringLiteral("MSSQL")))
         return u'[' + QString(name).replace(u']', QLatin1String("]]")) + u']';
     return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
 }
@@ -323,7 +323,7 @@ const TADIndex* TADQuery::activeIndex() const
     if (FIndexName.isEmpty())
         return nullptr;
     for (const TADIndex& index : FIndexes)
-        if (index.Active && sameText(index.Name, FIndexName))
+        if (index.Active && querySameText(index.Name, FIndexName))
             return &index;
     return nullptr;
 }
@@ -449,7 +449,7 @@ void TADQuery::DoAfterOpen()
                 f->SetProviderFlags(f->ProviderFlags() | pfInKey);
         }
         for (const QString& k : extraKeys)
-            if (sameText(k.trimmed(), f->FieldName()))
+            if (querySameText(k.trimmed(), f->FieldName()))
                 f->SetProviderFlags(f->ProviderFlags() | pfInKey);
     }
     TDataSet::DoAfterOpen();
@@ -510,7 +510,7 @@ TADQuery::PendingUpdate TADQuery::describeUpdate(TADUpdateRequest Request)
         if (f->FieldKind() != fkData || f->FieldNo() < 1 || f->FieldNo() > FColumns.size())
             continue;
         const db::ColumnInfo& c = FColumns[f->FieldNo() - 1];
-        if (baseKnown && !sameText(c.BaseTable, u.Table))
+        if (baseKnown && !querySameText(c.BaseTable, u.Table))
             continue; // another table's column, or an expression
         UpdateColumn col;
         col.Name = !c.BaseColumn.isEmpty() ? c.BaseColumn : f->FieldName();
@@ -580,7 +580,7 @@ void TADQuery::applyUpdate(PendingUpdate& u, bool writeBack)
         sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                     .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        if (writeBack && !generated.isEmpty() && sameText(driver, QStringLiteral("IB")))
+        if (writeBack && !generated.isEmpty() && querySameText(driver, QStringLiteral("IB")))
             sql += QStringLiteral(" RETURNING ") + generated.join(QStringLiteral(", "));
         break;
     }
@@ -616,9 +616,9 @@ void TADQuery::applyUpdate(PendingUpdate& u, bool writeBack)
     if (rows) {
         st->fetch(got);
         st->closeCursor();
-    } else if (sameText(driver, QStringLiteral("SQLite"))) {
+    } else if (querySameText(driver, QStringLiteral("SQLite"))) {
         got << d.executeScalar(QStringLiteral("SELECT last_insert_rowid()"));
-    } else if (sameText(driver, QStringLiteral("MSSQL"))) {
+    } else if (querySameText(driver, QStringLiteral("MSSQL"))) {
         got << d.executeScalar(QStringLiteral("SELECT @@IDENTITY"));
     }
     int k = 0;
@@ -759,7 +759,7 @@ void TADQuery::SetIndexName(const QString& Value)
         FIndexName.clear();
         return;
     }
-    const auto it = std::find_if(FIndexes.begin(), FIndexes.end(), [&](const TADIndex& i) { return sameText(i.Name, Value); });
+    const auto it = std::find_if(FIndexes.begin(), FIndexes.end(), [&](const TADIndex& i) { return querySameText(i.Name, Value); });
     if (it == FIndexes.end() || !it->Active)
         DatabaseError(QStringLiteral("Index '%1' not found").arg(Value), this);
     FIndexName = it->Name;

@@ -11,7 +11,7 @@
 #include <utility>
 
 namespace {
-const QVariant kNullValue;
+const QVariant kDataSetNullValue;
 
 QString fmt(const char* Message, const QString& Arg)
 {
@@ -400,10 +400,10 @@ void TDataSet::StoreFieldValue(TField* Field, const QVariant& Value)
 const QVariant& TDataSet::recordValue(const Record* R, int Slot) const
 {
     if (!R->Packed)
-        return Slot < R->Values.size() ? R->Values.at(Slot) : kNullValue;
+        return Slot < R->Values.size() ? R->Values.at(Slot) : kDataSetNullValue;
     const std::size_t slot = std::size_t(Slot);
     if (slot >= FDecoded.size())
-        return kNullValue;
+        return kDataSetNullValue;
     // A reference stays valid until the same slot of another record is read.
     if (FDecodedId[slot] != R->Id) {
         FDecoded[slot] = db::unpackValue(R->Packed, Slot);
@@ -425,11 +425,11 @@ const QVariant& TDataSet::fieldValue(const TField* Field) const
     Record* r = FActive;
     const int slot = Field->FSlot;
     if (!r || slot < 0)
-        return kNullValue;
+        return kDataSetNullValue;
     if (Field->FFieldKind == fkData)
         return recordValue(r, slot);
     ensureCalculated(r);
-    return r->Calc && std::size_t(slot) < FCalcSlots ? r->Calc[std::size_t(slot)] : kNullValue;
+    return r->Calc && std::size_t(slot) < FCalcSlots ? r->Calc[std::size_t(slot)] : kDataSetNullValue;
 }
 
 void TDataSet::setFieldValue(TField* Field, const QVariant& Value)

@@ -6,7 +6,7 @@
 #include <QDebug>
 
 namespace {
-const QVariant kNullValue;
+const QVariant kFieldNullValue;
 }
 
 TField::TField(QObject* AOwner) : QObject(AOwner) {}
@@ -107,7 +107,7 @@ bool TField::CanModify() const
 
 const QVariant& TField::FieldData() const
 {
-    return FDataSet ? FDataSet->fieldValue(this) : kNullValue;
+    return FDataSet ? FDataSet->fieldValue(this) : kFieldNullValue;
 }
 
 void TField::SetFieldData(const QVariant& Value)

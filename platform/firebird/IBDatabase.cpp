@@ -16,11 +16,7 @@ using db::fb::ParamBlock;
 using db::fb::Status;
 using db::fb::paramNumber;
 using db::fb::splitParam;
-
-isc_db_handle* dbHandle(TIBDatabase* db)
-{
-    return static_cast<isc_db_handle*>(db->Handle());
-}
+using db::fb::dbHandle;
 
 } // namespace
 

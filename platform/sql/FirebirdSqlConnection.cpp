@@ -9,7 +9,7 @@
 namespace db {
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using FirebirdLock = std::lock_guard<std::recursive_mutex>;
 
 [[noreturn]] void rethrow(const EIBError& e)
 {
@@ -111,12 +111,12 @@ public:
     }
 };
 
-FirebirdCore& core(const std::shared_ptr<ConnectionCore>& c)
+FirebirdCore& firebirdCore(const std::shared_ptr<ConnectionCore>& c)
 {
     return static_cast<FirebirdCore&>(*c);
 }
 
-ColumnType columnTypeOf(const FbColumn& c, int& precision)
+ColumnType firebirdColumnType(const FbColumn& c, int& precision)
 {
     precision = 0;
     switch (c.Type) {
@@ -159,7 +159,7 @@ ColumnInfo columnInfo(const FbColumn& c)
     info.Name = c.Alias;
     info.BaseTable = c.Relation;
     info.BaseColumn = c.Relation.isEmpty() ? QString() : c.Name;
-    info.Type = columnTypeOf(c, info.Precision);
+    info.Type = firebirdColumnType(c, info.Precision);
     info.NativeType = c.SqlType;
     info.Scale = c.Scale;
     info.Size = c.Size > 0 ? c.Size : (info.Type == ColumnType::Bytes ? c.Length : 0);
@@ -185,7 +185,7 @@ public:
 
     void prepare(const QString& sql) override
     {
-        Lock lock(FCore->Mutex);
+        FirebirdLock lock(FCore->Mutex);
         FFb.requireOpen();
         endCursor(true);
         const QString text = withoutFinalSemicolon(sql);
@@ -214,7 +214,7 @@ public:
 protected:
     bool doExecute() override
     {
-        Lock lock(FCore->Mutex);
+        FirebirdLock lock(FCore->Mutex);
         FFb.requireOpen();
         if (!FSql)
             throw EInvalidOperation(QStringLiteral("The statement is not prepared"));
@@ -254,7 +254,7 @@ protected:
 public:
     bool fetch(QVariantList& row) override
     {
-        Lock lock(FCore->Mutex);
+        FirebirdLock lock(FCore->Mutex);
         if (!FCursor || !FSql)
             return false;
         try {
@@ -279,7 +279,7 @@ public:
 
     void closeCursor() noexcept override
     {
-        Lock lock(FCore->Mutex);
+        FirebirdLock lock(FCore->Mutex);
         endCursor(true);
     }
 
@@ -381,26 +381,26 @@ FirebirdSqlConnection::~FirebirdSqlConnection()
 
 void FirebirdSqlConnection::setDatabaseName(const QString& value)
 {
-    Lock lock(FCore->Mutex);
-    core(FCore).DatabaseName = value;
+    FirebirdLock lock(FCore->Mutex);
+    firebirdCore(FCore).DatabaseName = value;
 }
 
 void FirebirdSqlConnection::setParams(const QStringList& lines)
 {
-    Lock lock(FCore->Mutex);
-    core(FCore).Params = lines;
+    FirebirdLock lock(FCore->Mutex);
+    firebirdCore(FCore).Params = lines;
 }
 
 void FirebirdSqlConnection::setIsolationLevel(IsolationLevel level)
 {
-    Lock lock(FCore->Mutex);
-    core(FCore).Isolation = level;
+    FirebirdLock lock(FCore->Mutex);
+    firebirdCore(FCore).Isolation = level;
 }
 
 void FirebirdSqlConnection::open()
 {
-    Lock lock(FCore->Mutex);
-    FirebirdCore& c = core(FCore);
+    FirebirdLock lock(FCore->Mutex);
+    FirebirdCore& c = firebirdCore(FCore);
     if (c.isOpen())
         return;
     translated([&] {
@@ -421,8 +421,8 @@ void FirebirdSqlConnection::open()
 
 void FirebirdSqlConnection::close() noexcept
 {
-    Lock lock(FCore->Mutex);
-    core(FCore).close();
+    FirebirdLock lock(FCore->Mutex);
+    firebirdCore(FCore).close();
 }
 
 std::unique_ptr<SqlStatement> FirebirdSqlConnection::createStatement()
@@ -432,7 +432,7 @@ std::unique_ptr<SqlStatement> FirebirdSqlConnection::createStatement()
 
 QStringList FirebirdSqlConnection::primaryKeyColumns(const QString& table)
 {
-    Lock lock(FCore->Mutex);
+    FirebirdLock lock(FCore->Mutex);
     auto st = createStatement();
     st->prepare(QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
                                "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
@@ -448,7 +448,7 @@ QStringList FirebirdSqlConnection::primaryKeyColumns(const QString& table)
 
 void FirebirdSqlConnection::doStartTransaction()
 {
-    FirebirdCore& c = core(FCore);
+    FirebirdCore& c = firebirdCore(FCore);
     translated([&] {
         c.finishAutoWork();
         c.startTr();
@@ -457,22 +457,22 @@ void FirebirdSqlConnection::doStartTransaction()
 
 void FirebirdSqlConnection::doCommit()
 {
-    translated([&] { core(FCore).Tr->Commit(); });
+    translated([&] { firebirdCore(FCore).Tr->Commit(); });
 }
 
 void FirebirdSqlConnection::doCommitRetaining()
 {
-    translated([&] { core(FCore).Tr->CommitRetaining(); });
+    translated([&] { firebirdCore(FCore).Tr->CommitRetaining(); });
 }
 
 void FirebirdSqlConnection::doRollback()
 {
-    translated([&] { core(FCore).Tr->Rollback(); });
+    translated([&] { firebirdCore(FCore).Tr->Rollback(); });
 }
 
 void FirebirdSqlConnection::doRollbackRetaining()
 {
-    translated([&] { core(FCore).Tr->RollbackRetaining(); });
+    translated([&] { firebirdCore(FCore).Tr->RollbackRetaining(); });
 }
 
 } // namespace db

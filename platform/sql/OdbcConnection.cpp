@@ -25,7 +25,7 @@ constexpr SQLSMALLINT kSqlSsTimestampOffset = -155;
 constexpr int kLongTextSize = 4000;   // longer text binds as a long type (SQL Server's nvarchar limit)
 constexpr int kLongBinarySize = 8000; // the same for binary
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using OdbcLock = std::lock_guard<std::recursive_mutex>;
 
 SQLHENV environment()
 {
@@ -180,12 +180,12 @@ struct BoundParam {
 
 class OdbcStatement : public SqlStatement {
 public:
-    explicit OdbcStatement(std::shared_ptr<OdbcCore> core) : SqlStatement(core), FOdbc(*core) {}
+    explicit OdbcStatement(std::shared_ptr<OdbcCore> odbcCore) : SqlStatement(odbcCore), FOdbc(*odbcCore) {}
     ~OdbcStatement() override { detach(); }
 
     void prepare(const QString& sql) override
     {
-        Lock lock(FCore->Mutex);
+        OdbcLock lock(FCore->Mutex);
         FCore->requireOpen();
         if (FStmt == SQL_NULL_HSTMT)
             check(SQLAllocHandle(SQL_HANDLE_STMT, FOdbc.Dbc, &FStmt), SQL_HANDLE_DBC, FOdbc.Dbc, "allocating a statement");
@@ -201,7 +201,7 @@ public:
 protected:
     bool doExecute() override
     {
-        Lock lock(FCore->Mutex);
+        OdbcLock lock(FCore->Mutex);
         if (!FPrepared || FStmt == SQL_NULL_HSTMT) {
             FCore->requireOpen();
             throw EInvalidOperation(QStringLiteral("The statement is not prepared"));
@@ -220,7 +220,7 @@ protected:
 public:
     bool fetch(QVariantList& row) override
     {
-        Lock lock(FCore->Mutex);
+        OdbcLock lock(FCore->Mutex);
         if (!FCursorOpen || FStmt == SQL_NULL_HSTMT)
             return false;
         SQLRETURN rc = SQLFetch(FStmt);
@@ -237,7 +237,7 @@ public:
 
     void closeCursor() noexcept override
     {
-        Lock lock(FCore->Mutex);
+        OdbcLock lock(FCore->Mutex);
         if (FCursorOpen && FStmt != SQL_NULL_HSTMT)
             SQLFreeStmt(FStmt, SQL_CLOSE);
         FCursorOpen = false;
@@ -245,7 +245,7 @@ public:
 
     void drainResults() override
     {
-        Lock lock(FCore->Mutex);
+        OdbcLock lock(FCore->Mutex);
         if (!FCursorOpen || FStmt == SQL_NULL_HSTMT)
             return; // executeBound read every result of an execution without a result set
         try {
@@ -645,7 +645,7 @@ void OdbcCore::close() noexcept
     Dbc = SQL_NULL_HDBC;
 }
 
-OdbcCore& core(const std::shared_ptr<ConnectionCore>& c)
+OdbcCore& odbcCore(const std::shared_ptr<ConnectionCore>& c)
 {
     return static_cast<OdbcCore&>(*c);
 }
@@ -731,7 +731,7 @@ OdbcConnection::OdbcConnection() : SqlConnection(std::make_shared<OdbcCore>())
 
 OdbcConnection::OdbcConnection(const QString& connectionString) : OdbcConnection()
 {
-    core(FCore).ConnectionString = connectionString;
+    odbcCore(FCore).ConnectionString = connectionString;
 }
 
 OdbcConnection::~OdbcConnection()
@@ -741,33 +741,33 @@ OdbcConnection::~OdbcConnection()
 
 QString OdbcConnection::connectionString() const
 {
-    Lock lock(FCore->Mutex);
-    return core(FCore).ConnectionString;
+    OdbcLock lock(FCore->Mutex);
+    return odbcCore(FCore).ConnectionString;
 }
 
 void OdbcConnection::setConnectionString(const QString& value)
 {
-    Lock lock(FCore->Mutex);
-    core(FCore).ConnectionString = value;
+    OdbcLock lock(FCore->Mutex);
+    odbcCore(FCore).ConnectionString = value;
 }
 
 void OdbcConnection::setLoginTimeout(int seconds)
 {
-    Lock lock(FCore->Mutex);
-    core(FCore).LoginTimeout = seconds;
+    OdbcLock lock(FCore->Mutex);
+    odbcCore(FCore).LoginTimeout = seconds;
 }
 
 void OdbcConnection::setIsolationLevel(IsolationLevel level)
 {
-    Lock lock(FCore->Mutex);
-    core(FCore).Isolation = level;
-    core(FCore).applyIsolation();
+    OdbcLock lock(FCore->Mutex);
+    odbcCore(FCore).Isolation = level;
+    odbcCore(FCore).applyIsolation();
 }
 
 void OdbcConnection::open()
 {
-    Lock lock(FCore->Mutex);
-    OdbcCore& c = core(FCore);
+    OdbcLock lock(FCore->Mutex);
+    OdbcCore& c = odbcCore(FCore);
     if (c.isOpen())
         return;
     SQLHDBC dbc = SQL_NULL_HDBC;
@@ -802,36 +802,36 @@ void OdbcConnection::open()
 
 void OdbcConnection::close() noexcept
 {
-    Lock lock(FCore->Mutex);
-    core(FCore).close();
+    OdbcLock lock(FCore->Mutex);
+    odbcCore(FCore).close();
 }
 
 void OdbcConnection::doStartTransaction()
 {
-    core(FCore).setAutoCommit(false);
+    odbcCore(FCore).setAutoCommit(false);
 }
 
 void OdbcConnection::doCommit()
 {
-    core(FCore).endTransaction(SQL_COMMIT);
-    core(FCore).setAutoCommit(true);
+    odbcCore(FCore).endTransaction(SQL_COMMIT);
+    odbcCore(FCore).setAutoCommit(true);
 }
 
 void OdbcConnection::doCommitRetaining()
 {
-    core(FCore).endTransaction(SQL_COMMIT);
+    odbcCore(FCore).endTransaction(SQL_COMMIT);
 }
 
 void OdbcConnection::doRollback()
 {
-    core(FCore).endTransaction(SQL_ROLLBACK);
-    core(FCore).setAutoCommit(true);
+    odbcCore(FCore).endTransaction(SQL_ROLLBACK);
+    odbcCore(FCore).setAutoCommit(true);
 }
 
 QStringList OdbcConnection::primaryKeyColumns(const QString& table)
 {
-    Lock lock(FCore->Mutex);
-    OdbcCore& c = core(FCore);
+    OdbcLock lock(FCore->Mutex);
+    OdbcCore& c = odbcCore(FCore);
     c.requireOpen();
     c.beforeExecute(nullptr);
     SQLHSTMT stmt = SQL_NULL_HSTMT;

@@ -15,7 +15,7 @@
 namespace db {
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using SqliteLock = std::lock_guard<std::recursive_mutex>;
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
@@ -245,7 +245,7 @@ public:
 
     void prepare(const QString& sql) override
     {
-        Lock lock(FCore->Mutex);
+        SqliteLock lock(FCore->Mutex);
         FCore->requireOpen();
         release();
         parseSql(sql);
@@ -274,7 +274,7 @@ public:
 protected:
     bool doExecute() override
     {
-        Lock lock(FCore->Mutex);
+        SqliteLock lock(FCore->Mutex);
         FCore->requireOpen();
         if (!FStmt)
             throw EInvalidOperation(QStringLiteral("The statement is not prepared"));
@@ -306,7 +306,7 @@ protected:
 public:
     bool fetch(QVariantList& row) override
     {
-        Lock lock(FCore->Mutex);
+        SqliteLock lock(FCore->Mutex);
         if (!FStmt || FState == State::Idle)
             return false;
         if (FState == State::Done) {
@@ -334,7 +334,7 @@ public:
 
     void closeCursor() noexcept override
     {
-        Lock lock(FCore->Mutex);
+        SqliteLock lock(FCore->Mutex);
         if (FStmt && FState != State::Idle)
             sqlite3_reset(FStmt);
         FState = State::Idle;
@@ -504,19 +504,19 @@ SqliteConnection::~SqliteConnection()
 
 QString SqliteConnection::fileName() const
 {
-    Lock lock(FCore->Mutex);
+    SqliteLock lock(FCore->Mutex);
     return core(FCore).FileName;
 }
 
 void SqliteConnection::setFileName(const QString& value)
 {
-    Lock lock(FCore->Mutex);
+    SqliteLock lock(FCore->Mutex);
     core(FCore).FileName = value;
 }
 
 void SqliteConnection::setBusyTimeout(int milliseconds)
 {
-    Lock lock(FCore->Mutex);
+    SqliteLock lock(FCore->Mutex);
     SqliteCore& c = core(FCore);
     c.BusyTimeout = milliseconds;
     if (c.Db)
@@ -525,7 +525,7 @@ void SqliteConnection::setBusyTimeout(int milliseconds)
 
 void SqliteConnection::open()
 {
-    Lock lock(FCore->Mutex);
+    SqliteLock lock(FCore->Mutex);
     SqliteCore& c = core(FCore);
     if (c.Db)
         return;
@@ -546,13 +546,13 @@ void SqliteConnection::open()
 
 void SqliteConnection::close() noexcept
 {
-    Lock lock(FCore->Mutex);
+    SqliteLock lock(FCore->Mutex);
     core(FCore).close();
 }
 
 QStringList SqliteConnection::primaryKeyColumns(const QString& table)
 {
-    Lock lock(FCore->Mutex);
+    SqliteLock lock(FCore->Mutex);
     SqliteCore& c = core(FCore);
     c.requireOpen();
     sqlite3_stmt* stmt = nullptr;

@@ -42,14 +42,14 @@ void TGraphic::AssignTo(TGraphic* Dest) const
 
 namespace {
 
-struct Registry {
+struct GraphicRegistry {
     std::mutex lock;
     QList<TPictureFileFormat> formats;
 };
 
-Registry& registry()
+GraphicRegistry& graphicRegistry()
 {
-    static Registry r;
+    static GraphicRegistry r;
     static std::once_flag defaults;
     std::call_once(defaults, [] {
         r.formats.append({QStringLiteral("bmp"), QStringLiteral("Bitmaps"), GraphicClassOf<TBitmap>()});
@@ -67,7 +67,7 @@ QString extensionKey(const QString& Extension)
 
 void TPicture::RegisterFileFormat(const QString& AExtension, const QString& ADescription, const TGraphicClass& AGraphicClass)
 {
-    Registry& r = registry();
+    GraphicRegistry& r = graphicRegistry();
     std::lock_guard guard(r.lock);
     const QString key = extensionKey(AExtension);
     for (TPictureFileFormat& f : r.formats) {
@@ -81,14 +81,14 @@ void TPicture::RegisterFileFormat(const QString& AExtension, const QString& ADes
 
 void TPicture::UnregisterGraphicClass(const QString& AClassName)
 {
-    Registry& r = registry();
+    GraphicRegistry& r = graphicRegistry();
     std::lock_guard guard(r.lock);
     r.formats.removeIf([&](const TPictureFileFormat& f) { return f.GraphicClass.ClassName == AClassName; });
 }
 
 QList<TPictureFileFormat> TPicture::FileFormats()
 {
-    Registry& r = registry();
+    GraphicRegistry& r = graphicRegistry();
     std::lock_guard guard(r.lock);
     return r.formats;
 }

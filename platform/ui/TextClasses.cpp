@@ -20,8 +20,8 @@ void registerQtWidgetTexts(const TAddTextClass& Add);
 
 namespace {
 
-struct Registry {
-    Registry()
+struct TextClassRegistry {
+    TextClassRegistry()
     {
         registerQtWidgetTexts([this](const QMetaObject& Class, TTextClass Texts) {
             classes.insert(&Class, std::make_shared<const TTextClass>(std::move(Texts)));
@@ -32,9 +32,9 @@ struct Registry {
 };
 
 // Qt's own widgets are in before the first look-up or registration.
-Registry& registry()
+TextClassRegistry& textClassRegistry()
 {
-    static Registry instance;
+    static TextClassRegistry instance;
     return instance;
 }
 
@@ -44,7 +44,7 @@ std::vector<std::shared_ptr<const TTextClass>> classesOf(const QObject* Obj)
     std::vector<std::shared_ptr<const TTextClass>> found;
     if (!Obj)
         return found;
-    Registry& r = registry();
+    TextClassRegistry& r = textClassRegistry();
     std::shared_lock guard(r.lock);
     for (const QMetaObject* mo = Obj->metaObject(); mo; mo = mo->superClass())
         if (auto it = r.classes.constFind(mo); it != r.classes.constEnd())
@@ -57,7 +57,7 @@ std::vector<std::shared_ptr<const TTextClass>> classesOf(const QObject* Obj)
 bool RegisterTextClass(const QMetaObject& Class, TTextClass Texts)
 {
     auto entry = std::make_shared<const TTextClass>(std::move(Texts));
-    Registry& r = registry();
+    TextClassRegistry& r = textClassRegistry();
     std::unique_lock guard(r.lock);
     r.classes.insert(&Class, std::move(entry));
     return true;

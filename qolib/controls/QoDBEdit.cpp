@@ -16,7 +16,7 @@
 namespace {
 
 // The form translation translates the embedded button's hint.
-[[maybe_unused]] const bool textsRegistered = ui::RegisterTextClass(
+[[maybe_unused]] const bool dbEditTextsRegistered = ui::RegisterTextClass(
     TQoDBCustomEdit::staticMetaObject, {.Texts = [](QObject* Obj, ui::TTextVisitor& Visitor) {
         Visitor.Text(static_cast<TQoDBCustomEdit*>(Obj)->QoWinButton(), "toolTip");
     }});

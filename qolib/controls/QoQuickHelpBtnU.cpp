@@ -16,7 +16,7 @@
 namespace {
 
 // The form translation translates the help text's sections and the title.
-[[maybe_unused]] const bool textsRegistered =
+[[maybe_unused]] const bool quickHelpTextsRegistered =
     ui::RegisterTextClass(TQoQuickHelpBtn::staticMetaObject, {.Texts = [](QObject* Obj, ui::TTextVisitor& Visitor) {
                               Visitor.List(Obj, "Qo_HtmlStrings");
                               Visitor.Text(Obj, "Qo_Title");

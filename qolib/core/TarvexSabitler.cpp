@@ -7,7 +7,7 @@
 
 namespace {
 
-std::unique_ptr<TSabitler> gInstance;
+std::unique_ptr<TSabitler> gSabitlerInstance;
 
 qint64 digitsAsNumber(const QString& s)
 {
@@ -26,16 +26,16 @@ TSabitler::~TSabitler() = default;
 
 TSabitler* TSabitler::Create(const QString& AAppKod, quint8 ATarvexVersion, const QString& AVersiyon)
 {
-    gInstance.reset();
-    gInstance.reset(new TSabitler(AAppKod, ATarvexVersion, AVersiyon));
-    return gInstance.get();
+    gSabitlerInstance.reset();
+    gSabitlerInstance.reset(new TSabitler(AAppKod, ATarvexVersion, AVersiyon));
+    return gSabitlerInstance.get();
 }
 
 TSabitler* Sabitler()
 {
-    if (!gInstance)
+    if (!gSabitlerInstance)
         TSabitler::Create(QString(), 0, QString());
-    return gInstance.get();
+    return gSabitlerInstance.get();
 }
 
 void TSabitler::SetVersiyon(const QString& Value)

@@ -262,7 +262,7 @@ void TLogWriterThread::WriteRecord(const TLogRecord& Record)
 
 namespace {
 std::mutex gInstanceLock;
-std::unique_ptr<TQoLogger> gInstance;
+std::unique_ptr<TQoLogger> gLogThreadInstance;
 } // namespace
 
 TQoLogger::TQoLogger(const QString& DefaultLogFile)
@@ -281,9 +281,9 @@ TQoLogger::~TQoLogger()
 TQoLogger& TQoLogger::Instance()
 {
     std::lock_guard guard(gInstanceLock);
-    if (!gInstance)
-        gInstance = std::make_unique<TQoLogger>();
-    return *gInstance;
+    if (!gLogThreadInstance)
+        gLogThreadInstance = std::make_unique<TQoLogger>();
+    return *gLogThreadInstance;
 }
 
 void TQoLogger::FreeInstance()
@@ -291,7 +291,7 @@ void TQoLogger::FreeInstance()
     std::unique_ptr<TQoLogger> old;
     {
         std::lock_guard guard(gInstanceLock);
-        old = std::move(gInstance);
+        old = std::move(gLogThreadInstance);
     }
 }
 

@@ -76,7 +76,7 @@ std::optional<TFontRecord> pickFont(const TFontRecord& Current)
     return TFontRecord::FromQFont(dialog.selectedFont(), color);
 }
 
-TButton* addButton(QWidget* Parent, const QString& Name, const QString& Caption, int Result = mrNone)
+TButton* ccMenuAddButton(QWidget* Parent, const QString& Name, const QString& Caption, int Result = mrNone)
 {
     auto* button = new TButton(Parent);
     button->setObjectName(Name);
@@ -129,16 +129,16 @@ TF_CCMenuF::TF_CCMenuF(QObject* AOwner) : TForm(AOwner)
     PanelFontStyle = new TsPanel(this);
     PanelFontStyle->setObjectName(QStringLiteral("PanelFontStyle"));
     auto* column = new QVBoxLayout(PanelFontStyle);
-    ColorSelectArkaPlan = addButton(PanelFontStyle, QStringLiteral("ColorSelectArkaPlan"), QStringLiteral("Arka Plan Rengi"));
-    BtnFont = addButton(PanelFontStyle, QStringLiteral("BtnFont"), QStringLiteral("Yazı Görünümü"));
-    BtnVarsayilan = addButton(PanelFontStyle, QStringLiteral("BtnVarsayilan"), QStringLiteral("Varsayılan Görünümü Yükle"));
+    ColorSelectArkaPlan = ccMenuAddButton(PanelFontStyle, QStringLiteral("ColorSelectArkaPlan"), QStringLiteral("Arka Plan Rengi"));
+    BtnFont = ccMenuAddButton(PanelFontStyle, QStringLiteral("BtnFont"), QStringLiteral("Yazı Görünümü"));
+    BtnVarsayilan = ccMenuAddButton(PanelFontStyle, QStringLiteral("BtnVarsayilan"), QStringLiteral("Varsayılan Görünümü Yükle"));
     column->addWidget(ColorSelectArkaPlan);
     column->addWidget(BtnFont);
     column->addWidget(BtnVarsayilan);
     column->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    BtnTamam = addButton(PanelFontStyle, QStringLiteral("BtnTamam"), QStringLiteral("Tamam"), mrOk);
-    BtnIptal = addButton(PanelFontStyle, QStringLiteral("BtnIptal"), QStringLiteral("İptal"), mrCancel);
+    BtnTamam = ccMenuAddButton(PanelFontStyle, QStringLiteral("BtnTamam"), QStringLiteral("Tamam"), mrOk);
+    BtnIptal = ccMenuAddButton(PanelFontStyle, QStringLiteral("BtnIptal"), QStringLiteral("İptal"), mrCancel);
     buttons->addWidget(BtnTamam);
     buttons->addWidget(BtnIptal);
     column->addLayout(buttons);

@@ -76,8 +76,8 @@ bool YeniSurumVar(const QString& Yeni, const QString& Kullanilan)
 
 namespace {
 
-const QString kOtoKontrol = QStringLiteral("OTOKONTROL");
-const QString kAralik = QStringLiteral("ARALIK");
+const QString kSurumKontrolOtoKontrol = QStringLiteral("OTOKONTROL");
+const QString kSurumKontrolAralik = QStringLiteral("ARALIK");
 const QString kGun = QStringLiteral("SONKONTROLGUN");
 const QString kAy = QStringLiteral("SONKONTROLAY");
 const QString kYil = QStringLiteral("SONKONTROLYIL");
@@ -158,19 +158,19 @@ void TQOSurumKontrol::OtoKontrolYap()
         return;
     TStringList ayar;
     if (!FileExists(file)) {
-        ayar.Add(kOtoKontrol + QStringLiteral("=True"));
-        ayar.Add(kAralik + QStringLiteral("=7"));
+        ayar.Add(kSurumKontrolOtoKontrol + QStringLiteral("=True"));
+        ayar.Add(kSurumKontrolAralik + QStringLiteral("=7"));
         writeToday(ayar);
         ayar.SaveToFile(file);
     } else {
         ayar.LoadFromFile(file);
     }
-    if (ayar.Values(kOtoKontrol) != QLatin1String("True"))
+    if (ayar.Values(kSurumKontrolOtoKontrol) != QLatin1String("True"))
         return;
     QDate last(numberOr(ayar, kYil, 1980), numberOr(ayar, kAy, 1), numberOr(ayar, kGun, 1));
     if (!last.isValid())
         last = QDate(1980, 1, 1);
-    if (last.daysTo(QDate::currentDate()) < numberOr(ayar, kAralik, 7))
+    if (last.daysTo(QDate::currentDate()) < numberOr(ayar, kSurumKontrolAralik, 7))
         return;
     Execute(true);
     // The dialog may have saved the user's choices meanwhile: the date goes into the file as it is now.

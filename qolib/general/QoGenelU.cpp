@@ -38,7 +38,7 @@ namespace {
 
 constexpr UINT kMsgNotify = 0x1417;
 constexpr UINT kMsgSkinSettings = 0x1418;
-constexpr UINT kMsgTouchScreen = 0x141B;
+constexpr UINT kGenelMsgTouchScreen = 0x141B;
 constexpr UINT kMsgNotifyRecord = 0x1420;
 
 struct NotifyEntry {
@@ -183,7 +183,7 @@ void TQoGenelCmp::WndProc(TMessage& Message)
     case kMsgSkinSettings:
         // The skin settings dialog belongs to the skin manager of the UI controls; nothing posts this here.
         break;
-    case kMsgTouchScreen:
+    case kGenelMsgTouchScreen:
         if (TouchScreen)
             enlargeMessageBox();
         break;

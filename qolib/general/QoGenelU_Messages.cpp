@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr UINT kMsgTouchScreen = 0x141B;
+constexpr UINT kGenelMessagesMsgTouchScreen = 0x141B;
 
 QString applicationTitle()
 {
@@ -34,7 +34,7 @@ QString applicationTitle()
 // Posts 0x141B to the context's window, then shows the message box.
 int showBox(const qo::MessageContext& Context, const QString& Text, const QString& Caption, unsigned Flags)
 {
-    PostMessage(Context.Window, kMsgTouchScreen); // handled by the box's own loop once it is open
+    PostMessage(Context.Window, kGenelMessagesMsgTouchScreen); // handled by the box's own loop once it is open
     return qo::messageBox(Text, Caption, Flags);
 }
 

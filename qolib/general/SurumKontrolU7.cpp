@@ -34,8 +34,8 @@ QPointer<TSurumKontrolF> SurumKontrolF;
 
 namespace {
 
-const QString kOtoKontrol = QStringLiteral("OTOKONTROL");
-const QString kAralik = QStringLiteral("ARALIK");
+const QString kSurumKontrol7OtoKontrol = QStringLiteral("OTOKONTROL");
+const QString kSurumKontrol7Aralik = QStringLiteral("ARALIK");
 constexpr int kVarsayilanAralik = 7;
 
 QLabel* addRow(QGridLayout* grid, const QString& caption, const QString& valueName)
@@ -50,7 +50,7 @@ QLabel* addRow(QGridLayout* grid, const QString& caption, const QString& valueNa
     return value;
 }
 
-TButton* addButton(QHBoxLayout* row, const QString& name, const QString& caption, const QString& hint)
+TButton* surumKontrol7AddButton(QHBoxLayout* row, const QString& name, const QString& caption, const QString& hint)
 {
     auto* button = new TButton;
     button->setObjectName(name);
@@ -153,12 +153,12 @@ TSurumKontrolF::TSurumKontrolF(QObject* AOwner) : TForm(AOwner)
 
     QHBoxLayout* row = nullptr;
     PanelGuncelle = buttonPanel(QStringLiteral("PanelGuncelle"), row);
-    ButtonGuncelle = addButton(row, QStringLiteral("ButtonGuncelle"), QStringLiteral("Güncelle"),
+    ButtonGuncelle = surumKontrol7AddButton(row, QStringLiteral("ButtonGuncelle"), QStringLiteral("Güncelle"),
                                QStringLiteral("Güncelleme için siteye bağlan"));
-    ButtonKapat = addButton(row, QStringLiteral("ButtonKapat"), QStringLiteral("Kapat"), QStringLiteral("Pencereyi kapat"));
+    ButtonKapat = surumKontrol7AddButton(row, QStringLiteral("ButtonKapat"), QStringLiteral("Kapat"), QStringLiteral("Pencereyi kapat"));
     main->addWidget(PanelGuncelle);
     PanelTamam = buttonPanel(QStringLiteral("PanelTamam"), row);
-    ButtonTamam = addButton(row, QStringLiteral("ButtonTamam"), QStringLiteral("Tamam"), QString());
+    ButtonTamam = surumKontrol7AddButton(row, QStringLiteral("ButtonTamam"), QStringLiteral("Tamam"), QString());
     main->addWidget(PanelTamam);
     ui::Connect(ButtonGuncelle, &QPushButton::clicked, this, [this] { GuncelleClick(); });
     ui::Connect(ButtonKapat, &QPushButton::clicked, this, [this] { Close(); });
@@ -199,9 +199,9 @@ void TSurumKontrolF::SurumFormHazirla()
     if (!AyarDosyasi.isEmpty() && FileExists(AyarDosyasi)) {
         TStringList ayar;
         ayar.LoadFromFile(AyarDosyasi);
-        CheckBoxOtoKontrol->setChecked(ayar.Values(kOtoKontrol) == QLatin1String("True"));
+        CheckBoxOtoKontrol->setChecked(ayar.Values(kSurumKontrol7OtoKontrol) == QLatin1String("True"));
         bool sayi = false;
-        const int aralik = ayar.Values(kAralik).trimmed().toInt(&sayi);
+        const int aralik = ayar.Values(kSurumKontrol7Aralik).trimmed().toInt(&sayi);
         TrackBarAralik->setValue(sayi ? aralik : kVarsayilanAralik);
     }
     LabelAralik->setText(QString::number(TrackBarAralik->value()));
@@ -298,8 +298,8 @@ void TSurumKontrolF::AyarlariKaydet()
     TStringList ayar;
     if (FileExists(AyarDosyasi))
         ayar.LoadFromFile(AyarDosyasi);
-    ayar.SetValue(kOtoKontrol, CheckBoxOtoKontrol->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-    ayar.SetValue(kAralik, QString::number(TrackBarAralik->value()));
+    ayar.SetValue(kSurumKontrol7OtoKontrol, CheckBoxOtoKontrol->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+    ayar.SetValue(kSurumKontrol7Aralik, QString::number(TrackBarAralik->value()));
     ayar.SaveToFile(AyarDosyasi);
 }
 

@@ -33,11 +33,11 @@ using namespace testing_support;
 
 namespace {
 
-const QString kAsk = QStringLiteral("Geri yükleme yapılsın mı?");
-const QString kReplace = QStringLiteral("Hedef dosya mevcut silinsin mi?");
-const QString kDone = QStringLiteral("Geri yükleme tamamlandı");
-const QString kFailed = QStringLiteral("Geri yükleme işleminde hata oluştu");
-const QString kMissing = QStringLiteral("Eksik/Geçersiz bilgi girişi : ");
+const QString kRestoreAsk = QStringLiteral("Geri yükleme yapılsın mı?");
+const QString kRestoreReplace = QStringLiteral("Hedef dosya mevcut silinsin mi?");
+const QString kRestoreDone = QStringLiteral("Geri yükleme tamamlandı");
+const QString kRestoreFailed = QStringLiteral("Geri yükleme işleminde hata oluştu");
+const QString kRestoreMissing = QStringLiteral("Eksik/Geçersiz bilgi girişi : ");
 
 class FullRestore : public RestoreToolTest {
 protected:
@@ -88,7 +88,7 @@ TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChos
     ASSERT_NO_FATAL_FAILURE(backUp());
     RecordingDesktopOpener opener;
     AnswerBook book;
-    book.answers[kAsk] = qo::IDYES;
+    book.answers[kRestoreAsk] = qo::IDYES;
     const QString geri = root.file("geri");
     QDir().mkpath(geri);
 
@@ -120,7 +120,7 @@ TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChos
             EXPECT_TRUE(form->LblSizeSaat->text().endsWith(" MB")) << form->LblSizeSaat->text().toStdString();
 
             restoreInto(*form, geri, " arsiv.gdb ");
-            EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+            EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
             EXPECT_TRUE(form->LblStatus->text().startsWith("gbak:")) << form->LblStatus->text().toStdString();
             EXPECT_TRUE(form->isEnabled());
             checked = true;
@@ -147,11 +147,11 @@ TEST_F(FullRestore, AnExistingTargetIsReplacedOnlyAfterItsQuestionAndThePrograms
     auto form = tool();
     {
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
+        book.answers[kRestoreAsk] = qo::IDYES;
         ASSERT_TRUE(chooseMoment(*form, {"2024", "03", "05", "14", "30"}));
         ASSERT_TRUE(choose(form->ComboSaatDosya, "ERP.fbk"));
         restoreInto(*form, geri, "arsiv");
-        ASSERT_EQ(book.texts, QStringList({kAsk, kDone}));
+        ASSERT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
     }
     const QByteArray first = readBytes(arsiv);
     ASSERT_FALSE(first.isEmpty());
@@ -160,27 +160,27 @@ TEST_F(FullRestore, AnExistingTargetIsReplacedOnlyAfterItsQuestionAndThePrograms
     ASSERT_TRUE(choose(form->ComboSaatDosya, "ERP.fbk"));
     {
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
-        book.answers[kReplace] = qo::IDNO;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        book.answers[kRestoreReplace] = qo::IDNO;
         form->ButtonGeriYukle->click();
-        EXPECT_EQ(book.texts, QStringList({kAsk, kReplace}));
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreReplace}));
         EXPECT_EQ(readBytes(arsiv), first);
     }
     {
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
-        book.answers[kReplace] = qo::IDYES;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        book.answers[kRestoreReplace] = qo::IDYES;
         form->ButtonGeriYukle->click();
-        EXPECT_EQ(book.texts, QStringList({kAsk, kReplace, kDone}));
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreReplace, kRestoreDone}));
         EXPECT_EQ(cariRows(arsiv).size(), 6);
     }
     // The program's own database, by its name in any letter case, is refused before any question.
     for (const QString& name : {QStringLiteral("KORVANIS.FDB"), QStringLiteral("korvanis")}) {
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
-        book.answers[kReplace] = qo::IDYES;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        book.answers[kRestoreReplace] = qo::IDYES;
         restoreInto(*form, f.dataFolder(), name);
-        EXPECT_EQ(book.texts, QStringList{kMissing + "Veritabanı Adı"}) << name.toStdString();
+        EXPECT_EQ(book.texts, QStringList{kRestoreMissing + "Veritabanı Adı"}) << name.toStdString();
     }
     EXPECT_TRUE(QFileInfo(f.databaseFile()).isFile());
     EXPECT_FALSE(QFileInfo::exists(f.dataFolder() + "KORVANIS.fdb"));
@@ -212,7 +212,7 @@ TEST_F(FullRestore, MissingChoicesAreNamedInTheOrderOfTheFields)
         step.fill();
         AnswerBook book;
         form->ButtonGeriYukle->click();
-        EXPECT_EQ(book.texts, QStringList{kMissing + QString::fromUtf8(step.message)}) << step.message;
+        EXPECT_EQ(book.texts, QStringList{kRestoreMissing + QString::fromUtf8(step.message)}) << step.message;
     }
     EXPECT_TRUE(QDir(geri).isEmpty());
 
@@ -224,7 +224,7 @@ TEST_F(FullRestore, MissingChoicesAreNamedInTheOrderOfTheFields)
     form->ButtonGeriYukle->click();
     form->FileEditKaynak->SetText(root.file("yok.fbk"));
     form->ButtonGeriYukle->click();
-    EXPECT_EQ(book.texts, QStringList({kMissing + "Kaynak Dosya", "Dosya Bulunamadı."}));
+    EXPECT_EQ(book.texts, QStringList({kRestoreMissing + "Kaynak Dosya", "Dosya Bulunamadı."}));
 }
 
 TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
@@ -257,20 +257,20 @@ TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
     form->FileEditKaynak->SetText(shapes + "/B_2024-03-06-10-00/ERP.fbk");
     {
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
+        book.answers[kRestoreAsk] = qo::IDYES;
         restoreInto(*form, root.file("yok/klasor"), "arsiv");
         ASSERT_EQ(book.texts.size(), 2);
-        EXPECT_EQ(book.texts.first(), kAsk);
-        EXPECT_TRUE(book.texts.last().startsWith(kFailed + "\r\n")) << book.texts.last().toStdString();
-        EXPECT_GT(book.texts.last().size(), kFailed.size() + 2);
+        EXPECT_EQ(book.texts.first(), kRestoreAsk);
+        EXPECT_TRUE(book.texts.last().startsWith(kRestoreFailed + "\r\n")) << book.texts.last().toStdString();
+        EXPECT_GT(book.texts.last().size(), kRestoreFailed.size() + 2);
     }
     const QString geri = root.file("geri");
     QDir().mkpath(geri);
     {
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
+        book.answers[kRestoreAsk] = qo::IDYES;
         restoreInto(*form, geri, "a.b.gdb");
-        EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
     }
     EXPECT_EQ(cariRows(geri + "/a.b.fdb").size(), 3);
 }
@@ -357,9 +357,9 @@ TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGat
         server.Connects.clear();
         server.FileListRows = c.fileList;
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
+        book.answers[kRestoreAsk] = qo::IDYES;
         form->ButtonGeriYukle->click();
-        EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
         EXPECT_EQ(server.Statements,
                   QStringList({exists, files, c.first, "RESTORE DATABASE [Muhasebe] FROM DISK = " + disk + " WITH RECOVERY"}));
         EXPECT_EQ(server.BoundValues.value(0), QVariantList{"Muhasebe"});
@@ -373,9 +373,9 @@ TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGat
     server.Statements.clear();
     {
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
+        book.answers[kRestoreAsk] = qo::IDYES;
         form->ButtonGeriYukle->click();
-        EXPECT_EQ(book.texts, QStringList({kAsk, "Veritabanı mevcut, Muhasebe"}));
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, "Veritabanı mevcut, Muhasebe"}));
         EXPECT_EQ(server.Statements, QStringList{exists});
     }
     server.Statements.clear();
@@ -384,9 +384,9 @@ TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGat
     form->EditHedefAdi->SetText("Mu]'ha");
     {
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
+        book.answers[kRestoreAsk] = qo::IDYES;
         form->ButtonGeriYukle->click();
-        EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
         ASSERT_EQ(server.Statements.size(), 4);
         EXPECT_EQ(server.BoundValues.value(0), QVariantList{"Mu]'ha"});
         EXPECT_EQ(server.Statements.at(2), "RESTORE DATABASE [Mu]]'ha] FROM DISK = " + disk + " WITH NORECOVERY");
@@ -396,8 +396,8 @@ TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGat
     server.FailingMessage = "The media set has 2 media families";
     {
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
+        book.answers[kRestoreAsk] = qo::IDYES;
         form->ButtonGeriYukle->click();
-        EXPECT_EQ(book.texts, QStringList({kAsk, kFailed + "\r\nThe media set has 2 media families"}));
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreFailed + "\r\nThe media set has 2 media families"}));
     }
 }

@@ -26,7 +26,7 @@ using namespace testing_support;
 
 namespace {
 
-QStringList itemsOf(TsComboBox* Combo)
+QStringList filterBarItemsOf(TsComboBox* Combo)
 {
     QStringList items;
     for (int i = 0; i < Combo->Items().Count(); ++i)
@@ -43,7 +43,7 @@ QStringList listedNames()
 }
 
 // A choice in a list as the user makes it: its change event follows.
-void choose(TQoFiltreLangCombo* Combo, const QString& Text)
+void filterBarChoose(TQoFiltreLangCombo* Combo, const QString& Text)
 {
     Combo->SetItemIndex(Combo->findText(Text));
     if (Combo == AnaF->ComboboxSiralama)
@@ -117,13 +117,13 @@ TEST_F(MainFormFilterBar, TheBarsListsAndMenuStandAsSetUp)
     EXPECT_EQ(AnaF->ComboGrup->F_FieldName, QStringLiteral("GRUBU"));
     EXPECT_EQ(AnaF->QoFiltreLangCombo1->F_FieldName, QStringLiteral("TIPI"));
     EXPECT_EQ(AnaF->QoFiltreLangCombo2->F_FieldName, QStringLiteral("OTOMATIK_YEDEK"));
-    EXPECT_EQ(itemsOf(AnaF->QoFiltreLangCombo1), QStringList({"Hepsi", "Dosya", "Firebird", "MS SQLServer", "MySql"}));
+    EXPECT_EQ(filterBarItemsOf(AnaF->QoFiltreLangCombo1), QStringList({"Hepsi", "Dosya", "Firebird", "MS SQLServer", "MySql"}));
     EXPECT_EQ(AnaF->QoFiltreLangCombo1->ValuesText(), QStringList({"", "1", "2", "3", "4"}));
-    EXPECT_EQ(itemsOf(AnaF->QoFiltreLangCombo2), QStringList({"Hepsi", "Aktif", "Pasif"}));
+    EXPECT_EQ(filterBarItemsOf(AnaF->QoFiltreLangCombo2), QStringList({"Hepsi", "Aktif", "Pasif"}));
     EXPECT_EQ(AnaF->QoFiltreLangCombo2->ValuesText(), QStringList({"", "1", "0"}));
     const QStringList sorts{"Sıralama Yok", "Yedekleme Adı", "Grubu", "Tipi", "Otomatik Yedekleme", "Hedef", "Kaynak"};
-    EXPECT_EQ(itemsOf(AnaF->ComboboxSiralama), sorts);
-    EXPECT_EQ(itemsOf(AnaF->ComboboxSiralama2), sorts.mid(0, 6));
+    EXPECT_EQ(filterBarItemsOf(AnaF->ComboboxSiralama), sorts);
+    EXPECT_EQ(filterBarItemsOf(AnaF->ComboboxSiralama2), sorts.mid(0, 6));
     EXPECT_EQ(AnaF->ComboboxSiralama->ValuesText(),
               QStringList({"YEDEK.BLKODU", "YEDEK.ADI", "YEDEK.GRUBU", "YEDEK.TIPI", "YEDEK.OTOMATIK_YEDEK",
                            "YEDEK.HEDEF", "YEDEK.KAYNAK"}));
@@ -133,7 +133,7 @@ TEST_F(MainFormFilterBar, TheBarsListsAndMenuStandAsSetUp)
     EXPECT_TRUE(AnaF->ComboboxSiralama2->isHidden());
     EXPECT_TRUE(AnaF->LabelSiralama2->isHidden());
     // The group filter was filled after connecting: a blank, then every group.
-    EXPECT_EQ(itemsOf(AnaF->ComboGrup), QStringList({" ", "Bulut", "Ofis"}));
+    EXPECT_EQ(filterBarItemsOf(AnaF->ComboGrup), QStringList({" ", "Bulut", "Ofis"}));
 
     EXPECT_EQ(AnaF->FiltreleA->text(), QStringLiteral("Filtrele"));
     EXPECT_EQ(AnaF->FiltreleA->shortcut(), QKeySequence(Qt::Key_F2));
@@ -189,20 +189,20 @@ TEST_F(MainFormFilterBar, FilteringSortingAndClearingListTheMatchingJobsAndTheir
     EXPECT_EQ(jobCount(f), 3);
 
     AnaF->TemizleA->trigger();
-    choose(AnaF->QoFiltreLangCombo1, QStringLiteral("Firebird"));
+    filterBarChoose(AnaF->QoFiltreLangCombo1, QStringLiteral("Firebird"));
     AnaF->FiltreleA->trigger();
     EXPECT_EQ(listedNames(), QStringList({"Satış"}));
 
     // Sorting by group shows the second list; by group, then name after the next filtering.
     AnaF->TemizleA->trigger();
-    choose(AnaF->ComboboxSiralama, QStringLiteral("Grubu"));
+    filterBarChoose(AnaF->ComboboxSiralama, QStringLiteral("Grubu"));
     EXPECT_FALSE(AnaF->ComboboxSiralama2->isHidden());
     EXPECT_FALSE(AnaF->LabelSiralama2->isHidden());
     EXPECT_EQ(listedNames(), QStringList({"Muhasebe'nin yedeği", "Satış", "Arşiv"})); // not reopened yet
-    choose(AnaF->ComboboxSiralama2, QStringLiteral("Yedekleme Adı"));
+    filterBarChoose(AnaF->ComboboxSiralama2, QStringLiteral("Yedekleme Adı"));
     AnaF->FiltreleA->trigger();
     EXPECT_EQ(listedNames(), QStringList({"Arşiv", "Satış", "Muhasebe'nin yedeği"}));
-    choose(AnaF->ComboboxSiralama, QStringLiteral("Sıralama Yok"));
+    filterBarChoose(AnaF->ComboboxSiralama, QStringLiteral("Sıralama Yok"));
     EXPECT_TRUE(AnaF->ComboboxSiralama2->isHidden());
     EXPECT_TRUE(AnaF->LabelSiralama2->isHidden());
     AnaF->FiltreleA->trigger();
@@ -213,9 +213,9 @@ TEST_F(MainFormFilterBar, FilteringSortingAndClearingListTheMatchingJobsAndTheir
     // "Hepsi" empties every filter and lists every job; the second sort list keeps its visibility.
     AnaF->QoFiltreEdit1->setText(QStringLiteral("Satış"));
     AnaF->ComboGrup->setEditText(QStringLiteral("Bulut"));
-    choose(AnaF->QoFiltreLangCombo1, QStringLiteral("Firebird"));
-    choose(AnaF->QoFiltreLangCombo2, QStringLiteral("Pasif"));
-    choose(AnaF->ComboboxSiralama, QStringLiteral("Hedef"));
+    filterBarChoose(AnaF->QoFiltreLangCombo1, QStringLiteral("Firebird"));
+    filterBarChoose(AnaF->QoFiltreLangCombo2, QStringLiteral("Pasif"));
+    filterBarChoose(AnaF->ComboboxSiralama, QStringLiteral("Hedef"));
     AnaF->FiltreleA->trigger();
     EXPECT_EQ(shownCount(), QStringLiteral("1"));
     AnaF->TemizleA->trigger();
@@ -254,5 +254,5 @@ TEST_F(MainFormFilterBar, TheFilterEditHasTheProgramsMenuAndTheGroupListFollowsT
 
     addJob(f, 4, QStringLiteral("Yeni"), root.path(), {{"GRUBU", "Arşivler"}});
     AnaF->FillGroupFilter();
-    EXPECT_EQ(itemsOf(AnaF->ComboGrup), QStringList({" ", "Arşivler", "Bulut", "Ofis"}));
+    EXPECT_EQ(filterBarItemsOf(AnaF->ComboGrup), QStringList({" ", "Arşivler", "Bulut", "Ofis"}));
 }

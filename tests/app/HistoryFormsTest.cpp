@@ -37,15 +37,15 @@ using testing_support::processEventsUntil;
 
 namespace {
 
-const QString kNoRows = QStringLiteral("Listelenmiş kayıt bulunamadı.");
-const QString kRunning = QStringLiteral("Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz.");
+const QString kHistoryFormsNoRows = QStringLiteral("Listelenmiş kayıt bulunamadı.");
+const QString kHistoryFormsRunning = QStringLiteral("Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz.");
 const QString kUser = QStringLiteral("yedek");
 const QString kPassword = QStringLiteral("Gizli Şifre-1");
 constexpr qint64 kServer = 7;
 
 // Clicks Button from the event loop, as a user would (a refusal's silent abort ends there), and waits until
 // the click has been handled.
-void click(QPushButton* Button)
+void historyFormsClick(QPushButton* Button)
 {
     bool handled = false;
     QMetaObject::invokeMethod(Button, "click", Qt::QueuedConnection);
@@ -121,8 +121,8 @@ TEST_F(HistoryForms, TheBackupHistoryListsTheRowsOfExistingJobsNewestFirstAndEmp
     EXPECT_EQ(form->Kapat->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_TRUE(form->actions().contains(form->Kapat));
 
-    click(form->sButton1);
-    EXPECT_EQ(f.dialogs.texts(), QStringList{kNoRows});
+    historyFormsClick(form->sButton1);
+    EXPECT_EQ(f.dialogs.texts(), QStringList{kHistoryFormsNoRows});
 
     addJob(1);
     addJob(2, {{"TIPI", 2}});
@@ -150,12 +150,12 @@ TEST_F(HistoryForms, TheBackupHistoryListsTheRowsOfExistingJobsNewestFirstAndEmp
     EXPECT_EQ(row(grid, 0).value(5), root.file("kaynak"));
 
     // "No" keeps the rows; "yes" empties the table, the rows of deleted jobs too.
-    click(form->sButton1);
+    historyFormsClick(form->sButton1);
     EXPECT_EQ(f.dialogs.texts().last(), QStringLiteral("Tüm kayıtlar silinsin mi?"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM YEDEKLOG").toInt(), 4);
     {
         ScopedDialogSeam yes(qo::IDYES);
-        click(form->sButton1);
+        historyFormsClick(form->sButton1);
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM YEDEKLOG").toInt(), 0);
     EXPECT_EQ(ApplicationFixture::rowCount(grid), 0);
@@ -234,15 +234,15 @@ TEST_F(HistoryForms, TheUploadHistoryListsDeletesAndRefreshesOnTheSelectedRow)
     for (QPushButton* button : {static_cast<QPushButton*>(form->ButtonFtpTekrarDene),
                                 static_cast<QPushButton*>(form->ButtonFtpSil), static_cast<QPushButton*>(form->sButton1)}) {
         const qsizetype before = f.dialogs.texts().size();
-        click(button);
-        EXPECT_EQ(f.dialogs.texts().mid(before), QStringList{kNoRows}) << button->text().toStdString();
+        historyFormsClick(button);
+        EXPECT_EQ(f.dialogs.texts().mid(before), QStringList{kHistoryFormsNoRows}) << button->text().toStdString();
     }
 
     addQueueRow(21, 1, 30, QStringLiteral("bağlanılamadı"));
     addQueueRow(22, 2, 10, QStringLiteral("sunucu yok"));
     addQueueRow(23, 99, 5, QStringLiteral("iş silinmiş"));
     EXPECT_EQ(ApplicationFixture::rowCount(grid), 0);
-    click(form->sButton2); // "Yenile"
+    historyFormsClick(form->sButton2); // "Yenile"
     ASSERT_EQ(ApplicationFixture::rowCount(grid), 2);
     QStringList newest = row(grid, 0);
     newest.removeAt(2); // the time
@@ -257,12 +257,12 @@ TEST_F(HistoryForms, TheUploadHistoryListsDeletesAndRefreshesOnTheSelectedRow)
     EXPECT_EQ(form->FtpQueue_Q->FieldByName("BLKODU")->AsLargeInt(), 21);
 
     // Deleting the selected row asks first.
-    click(form->ButtonFtpSil);
+    historyFormsClick(form->ButtonFtpSil);
     EXPECT_EQ(f.dialogs.texts().last(), QStringLiteral("Kayıt silinsin mi?"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM FTPQUEUE WHERE BLKODU=21").toInt(), 1);
     {
         ScopedDialogSeam yes(qo::IDYES);
-        click(form->ButtonFtpSil);
+        historyFormsClick(form->ButtonFtpSil);
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM FTPQUEUE WHERE BLKODU=21").toInt(), 0);
     EXPECT_EQ(ApplicationFixture::rowCount(grid), 2);
@@ -280,8 +280,8 @@ TEST_F(HistoryForms, TheUploadHistoryListsDeletesAndRefreshesOnTheSelectedRow)
     D_Genel->TimerYedekleme->SetInterval(100);
     ASSERT_TRUE(processEventsUntil([&] { return gate.holding(); }, 20000));
     const qint64 current = form->FtpQueue_Q->FieldByName("BLKODU")->AsLargeInt();
-    click(form->ButtonFtpTekrarDene);
-    EXPECT_EQ(f.dialogs.texts().last(), kRunning);
+    historyFormsClick(form->ButtonFtpTekrarDene);
+    EXPECT_EQ(f.dialogs.texts().last(), kHistoryFormsRunning);
     EXPECT_EQ(scalar(QStringLiteral("SELECT IPTAL FROM FTPQUEUE WHERE BLKODU=%1").arg(current)).toInt(), 1);
     gate.release();
     ASSERT_TRUE(testing_support::runOver());
@@ -289,7 +289,7 @@ TEST_F(HistoryForms, TheUploadHistoryListsDeletesAndRefreshesOnTheSelectedRow)
     // "Listeyi Temizle" asks, then empties the queue, the rows of deleted jobs too.
     {
         ScopedDialogSeam yes(qo::IDYES);
-        click(form->sButton1);
+        historyFormsClick(form->sButton1);
         EXPECT_EQ(yes.texts(), QStringList{"Tüm kayıtlar silinsin mi?"});
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM FTPQUEUE").toInt(), 0);

@@ -25,9 +25,9 @@ using namespace testing_support;
 
 namespace {
 
-const QString kNoRows = QStringLiteral("Listelenmiş kayıt bulunamadı");
-const QString kRunning = QStringLiteral("Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz.");
-const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kJobCommandsNoRows = QStringLiteral("Listelenmiş kayıt bulunamadı");
+const QString kJobCommandsRunning = QStringLiteral("Şu anda devam eden yedekleme işlemi var. Bitmesini bekleyiniz.");
+const QString kJobCommandsDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
 
 // Answers every dialog of the library with Answer (changeable between commands) and records them.
 class AnsweredDialogs {
@@ -115,7 +115,7 @@ TEST_F(JobCommands, AnEmptyListRefusesTheCommandsAndANewJobOffersTheTypes)
     };
     for (const auto& [name, command] : commands) {
         command();
-        EXPECT_EQ(dialogs.take(), QStringList{kNoRows}) << name;
+        EXPECT_EQ(dialogs.take(), QStringList{kJobCommandsNoRows}) << name;
     }
     EXPECT_FALSE(D_Genel->ManuelYedekleme);
 
@@ -166,7 +166,7 @@ TEST_F(JobCommands, RunningTheSelectedJobAsksThenMarksItAndTheRunFollows)
     dialogs.answer = qo::IDYES;
     AnaF->ButtonYedekle->click();
     EXPECT_EQ(dialogs.take().size(), 1);
-    ASSERT_TRUE(processEventsUntil([&] { return testing_support::historyMessages(f, 2).contains(kDone); }, 30000));
+    ASSERT_TRUE(processEventsUntil([&] { return testing_support::historyMessages(f, 2).contains(kJobCommandsDone); }, 30000));
     ASSERT_TRUE(idleAgain());
     const QStringList folders = QDir(root.path() + "/hedef").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders.size(), 1);
@@ -215,9 +215,9 @@ TEST_F(JobCommands, RunningAllMarksExactlyTheListedJobsEvenAfterTheFilterTextCha
     readMarksAndRelease();
     ASSERT_TRUE(checked);
     EXPECT_EQ(marked, QStringLiteral("1,3"));
-    ASSERT_TRUE(processEventsUntil([&] { return testing_support::historyMessages(f, 3).contains(kDone); }, 30000));
+    ASSERT_TRUE(processEventsUntil([&] { return testing_support::historyMessages(f, 3).contains(kJobCommandsDone); }, 30000));
     ASSERT_TRUE(idleAgain());
-    EXPECT_TRUE(testing_support::historyMessages(f, 1).contains(kDone));
+    EXPECT_TRUE(testing_support::historyMessages(f, 1).contains(kJobCommandsDone));
     EXPECT_TRUE(testing_support::historyMessages(f, 2).isEmpty());
 }
 
@@ -241,7 +241,7 @@ TEST_F(JobCommands, DuringARunTheCommandsThatMustWaitRefuseAndChangeNothing)
     };
     for (const auto& [name, command] : commands) {
         command();
-        EXPECT_EQ(dialogs.take(), QStringList{kRunning}) << name;
+        EXPECT_EQ(dialogs.take(), QStringList{kJobCommandsRunning}) << name;
     }
     EXPECT_EQ(jobCount(f), 1);
     EXPECT_EQ(jobValue(f, 1, "MANUELYEDEKAL").toInt(), 0);
@@ -250,7 +250,7 @@ TEST_F(JobCommands, DuringARunTheCommandsThatMustWaitRefuseAndChangeNothing)
     EXPECT_EQ(f.exitCode(), -1);
 
     hold.release();
-    ASSERT_TRUE(processEventsUntil([&] { return testing_support::historyMessages(f, 1).contains(kDone); }, 30000));
+    ASSERT_TRUE(processEventsUntil([&] { return testing_support::historyMessages(f, 1).contains(kJobCommandsDone); }, 30000));
     ASSERT_TRUE(idleAgain());
 }
 

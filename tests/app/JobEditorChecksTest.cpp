@@ -22,7 +22,7 @@ using namespace job_editor_support;
 namespace {
 
 // Posts the editor's record with every dialog answered by Answer; gives the dialogs' texts.
-QStringList save(TK_YedeklemeF& E, int Answer = qo::IDOK)
+QStringList checksSave(TK_YedeklemeF& E, int Answer = qo::IDOK)
 {
     ScopedDialogSeam seam(Answer);
     try {
@@ -139,7 +139,7 @@ TEST_F(JobEditorChecks, EachCheckRefusesItsSaveAtItsControl)
             e.RxDBComboBoxOtoSilChange(nullptr);
             e.DBComboServerChange(nullptr);
             e.RxDBComboBoxSunucuOtoSilChange(nullptr);
-            const QStringList texts = save(e);
+            const QStringList texts = checksSave(e);
             if (c.message.isEmpty()) {
                 EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
                 EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
@@ -169,13 +169,13 @@ TEST_F(JobEditorChecks, AMissingTargetFolderIsCreatedOnlyWhenTheUserAgrees)
     withEditor(newJob(1), [&](TK_YedeklemeF& e) {
         fillValidJob(e, 1, "Klasörsüz", "  " + target + " ");
         setField(e, "HEDEF2", second);
-        EXPECT_EQ(save(e, qo::IDNO), QStringList{question});
+        EXPECT_EQ(checksSave(e, qo::IDNO), QStringList{question});
         EXPECT_EQ(e.Yedek_Ds->State(), dsInsert);
         EXPECT_EQ(e.Yedek_Ds->FieldByName("HEDEF")->AsString(), "  " + target + " ");
         EXPECT_EQ(e.Yedek_Ds->FieldByName("ADI")->AsString(), "Klasörsüz");
         EXPECT_FALSE(QFileInfo::exists(root.path() + "/yeni"));
 
-        EXPECT_EQ(save(e, qo::IDYES),
+        EXPECT_EQ(checksSave(e, qo::IDYES),
                   (QStringList{question, "2. Yedeklemenin yapılacağı hedef dizin bulunamadı. Oluşturmak ister misiniz ?"}));
         EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
     });
@@ -189,12 +189,12 @@ TEST_F(JobEditorChecks, AMissingTargetFolderIsCreatedOnlyWhenTheUserAgrees)
     withEditor(newJob(1), [&](TK_YedeklemeF& e) {
         fillValidJob(e, 1, "İkinci hedefsiz", root.path());
         setField(e, "HEDEF2", root.path() + "/yine/yok");
-        EXPECT_EQ(save(e, qo::IDNO),
+        EXPECT_EQ(checksSave(e, qo::IDNO),
                   QStringList{"2. Yedeklemenin yapılacağı hedef dizin bulunamadı. Oluşturmak ister misiniz ?"});
         EXPECT_EQ(e.Yedek_Ds->State(), dsInsert);
         setField(e, "HEDEF2", "");
         setField(e, "HEDEF", blocked);
-        EXPECT_EQ(save(e, qo::IDYES), QStringList{question});
+        EXPECT_EQ(checksSave(e, qo::IDYES), QStringList{question});
         EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
     });
     EXPECT_FALSE(QFileInfo::exists(root.path() + "/yine"));
@@ -215,12 +215,12 @@ TEST_F(JobEditorChecks, ARefusedSaveKeepsTheTypedPassword)
         setField(e, "YEDEKLEME_ARALIK", 1);
         setField(e, "YEDEKSIL", 1);
         setField(e, "YEDEKSIL_GUN", 0);
-        EXPECT_EQ(save(e), QStringList{kRetention});
+        EXPECT_EQ(checksSave(e), QStringList{kRetention});
         EXPECT_EQ(e.Yedek_Ds->FieldByName("DBPASSWORD")->AsString(), "gizli şifre");
         EXPECT_TRUE(e.Yedek_Ds->FieldByName("DBPASSWORD_ENC")->AsString().isEmpty());
 
         setField(e, "YEDEKSIL_GUN", 5);
-        EXPECT_TRUE(save(e).isEmpty());
+        EXPECT_TRUE(checksSave(e).isEmpty());
         key = e.Yedek_Ds->FieldByName("BLKODU")->AsLargeInt();
     });
     ASSERT_GT(key, 0);
@@ -231,7 +231,7 @@ TEST_F(JobEditorChecks, ARefusedSaveKeepsTheTypedPassword)
     // A saved job passes the password check with its stored password, and keeps it.
     withEditor(editJob(int(key), 2), [&](TK_YedeklemeF& e) {
         setField(e, "ACIKLAMA", "düzeltildi");
-        EXPECT_TRUE(save(e).isEmpty());
+        EXPECT_TRUE(checksSave(e).isEmpty());
     });
     EXPECT_EQ(column(f, key, "DBPASSWORD_ENC").toString(), stored);
     EXPECT_EQ(column(f, key, "ACIKLAMA").toString(), "düzeltildi");
@@ -244,7 +244,7 @@ TEST_F(JobEditorChecks, ASaveLeavesTheLastRunAndTheManualRunFlagAsTheRunsLeftThe
         // A run ends and "Şimdi Yedekle" flags the job while the editor shows the old values.
         execCommitted(f, "UPDATE YEDEK SET SONYEDEKLEMEZAMANI='2026-12-15 01:02:03', MANUELYEDEKAL=1 WHERE BLKODU=901");
         setField(e, "ACIKLAMA", "açıklama");
-        EXPECT_TRUE(save(e).isEmpty());
+        EXPECT_TRUE(checksSave(e).isEmpty());
     });
     EXPECT_EQ(column(f, 901, "ACIKLAMA").toString(), "açıklama");
     EXPECT_EQ(column(f, 901, "SONYEDEKLEMEZAMANI").toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(1, 2, 3)));
@@ -260,18 +260,18 @@ TEST_F(JobEditorChecks, AJobNameIsUsedOnlyOnce)
     addJob(f, 902, 1, {{"ADI", "Başka"}, {"HEDEF", root.path()}});
     withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
         setField(e, "ADI", taken);
-        EXPECT_EQ(save(e), QStringList{duplicate});
+        EXPECT_EQ(checksSave(e), QStringList{duplicate});
         EXPECT_EQ(e.Yedek_Ds->State(), dsEdit);
         e.Yedek_Ds->Cancel();
     });
     withEditor(newJob(1), [&](TK_YedeklemeF& e) {
         fillValidJob(e, 1, taken, root.path());
-        EXPECT_EQ(save(e), QStringList{duplicate});
+        EXPECT_EQ(checksSave(e), QStringList{duplicate});
         e.Yedek_Ds->Cancel();
     });
     withEditor(editJob(901, 1), [&](TK_YedeklemeF& e) {
         setField(e, "ACIKLAMA", "kendi adıyla");
-        EXPECT_TRUE(save(e).isEmpty());
+        EXPECT_TRUE(checksSave(e).isEmpty());
     });
     EXPECT_EQ(column(f, 901, "ACIKLAMA").toString(), "kendi adıyla");
     EXPECT_EQ(column(f, 902, "ADI").toString(), "Başka");
@@ -301,7 +301,7 @@ TEST_F(JobEditorChecks, TheCronCheckAndPreviewReadTheProgramsClockAcrossMidnight
                                "<li>01.01.2030 00:00:00</li>"}));
 
         reads = 0;
-        EXPECT_TRUE(save(e).isEmpty());
+        EXPECT_TRUE(checksSave(e).isEmpty());
         EXPECT_GE(reads, 1);
         EXPECT_EQ(e.Yedek_Ds->State(), dsBrowse);
     });

@@ -117,7 +117,7 @@ bool focusedIn(QWidget* Window, QWidget* Control)
 }
 
 // Saves the editor's record as the navigator's "Kaydet" does; gives the texts of the dialogs it showed.
-QStringList save(TK_YedeklemeF& E)
+QStringList dialogsSave(TK_YedeklemeF& E)
 {
     ScopedDialogSeam seam;
     clickButton(*E.BiDiDBNavigator1, nbPost);
@@ -245,7 +245,7 @@ TEST_F(JobEditorDialogs, TheZipPasswordIsStoredEncipheredAsTypedOnceBothEditsAgr
         EXPECT_EQ(e.Yedek_Ds->State(), dsEdit);
         EXPECT_EQ(DecryptFromBase64(e.Yedek_Ds->FieldByName("ZIPPAROLA_ENC")->AsString()), typed);
         EXPECT_TRUE(e.Yedek_Ds->FieldByName("ZIPPAROLA")->AsString().isEmpty());
-        EXPECT_TRUE(save(e).isEmpty());
+        EXPECT_TRUE(dialogsSave(e).isEmpty());
 
         // Opened again, the dialog shows what was typed; "Vazgeç" changes nothing.
         QStringList shown;
@@ -333,7 +333,7 @@ TEST_F(JobEditorDialogs, TheMaskAndExclusionDialogsWriteTheirLinesJoinedByCrLf)
             EXPECT_TRUE(accepted.answered());
             EXPECT_EQ(e.Yedek_Ds->State(), c.newJob ? dsInsert : dsEdit);
             EXPECT_EQ(e.Yedek_Ds->FieldByName(c.field)->AsString(), joined);
-            EXPECT_TRUE(save(e).isEmpty());
+            EXPECT_TRUE(dialogsSave(e).isEmpty());
             key = e.Yedek_Ds->FieldByName("BLKODU")->AsLargeInt();
         });
         ASSERT_GT(key, 0);
@@ -412,7 +412,7 @@ TEST_F(JobEditorDialogs, TheMaskAndExclusionMemosStopWhereTheirLinesFillTheColum
             c.opener(e)->click();
             EXPECT_TRUE(accepted.answered());
             EXPECT_EQ(e.Yedek_Ds->FieldByName(c.field)->AsString(), QString(pasted).replace("\n", "\r\n"));
-            EXPECT_TRUE(save(e).isEmpty());
+            EXPECT_TRUE(dialogsSave(e).isEmpty());
             key = e.Yedek_Ds->FieldByName("BLKODU")->AsLargeInt();
         });
         ASSERT_GT(key, 0);
@@ -454,7 +454,7 @@ TEST_F(JobEditorDialogs, AZipPasswordWhoseCipherWouldNotFitItsColumnIsRefused)
         EXPECT_TRUE(dialog.answered());
         EXPECT_EQ(refused, QStringList{QStringLiteral("\"Zip Şifresi\" alanı en fazla 71 karakter olabilir.")});
         EXPECT_EQ(DecryptFromBase64(e.Yedek_Ds->FieldByName("ZIPPAROLA_ENC")->AsString()), longest);
-        EXPECT_TRUE(save(e).isEmpty());
+        EXPECT_TRUE(dialogsSave(e).isEmpty());
     });
 }
 

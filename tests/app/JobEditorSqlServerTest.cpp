@@ -37,7 +37,7 @@ void dropDown(TsDBComboBox* Combo)
     Combo->SetDroppedDown(false);
 }
 
-QStringList itemsOf(TsDBComboBox* Combo)
+QStringList sqlServerEditorItemsOf(TsDBComboBox* Combo)
 {
     return Combo->Items().ToStringList();
 }
@@ -78,7 +78,7 @@ TEST_F(JobEditorSqlServer, TheFirstDropDownListsTheServersDatabasesWithTheRecord
                                        QStringLiteral("Password=saklı şifre"), "OSAuthent=No", "DriverID=MSSQL"}}));
         EXPECT_EQ(server.Statements, QStringList({kListQuery}));
         EXPECT_EQ(server.UnguardedCalls, 0);
-        EXPECT_EQ(itemsOf(E.ComboVT), QStringList({"Muhasebe", "Stok Takip"}));
+        EXPECT_EQ(sqlServerEditorItemsOf(E.ComboVT), QStringList({"Muhasebe", "Stok Takip"}));
         EXPECT_EQ(E.ComboVT->Text(), QStringLiteral("Muhasebe")); // the record's database stays shown
         EXPECT_EQ(E.ComboVT->property("Tag").toInt(), 1);
 
@@ -92,7 +92,7 @@ TEST_F(JobEditorSqlServer, TheFirstDropDownListsTheServersDatabasesWithTheRecord
         dropDown(E.ComboVT);
         EXPECT_EQ(server.Connects.size(), 1);
         EXPECT_EQ(server.Statements.size(), 1);
-        EXPECT_EQ(itemsOf(E.ComboVT), QStringList({"Muhasebe", "Stok Takip"}));
+        EXPECT_EQ(sqlServerEditorItemsOf(E.ComboVT), QStringList({"Muhasebe", "Stok Takip"}));
     });
     EXPECT_TRUE(f.dialogs.texts().isEmpty()) << f.dialogs.texts().join('|').toStdString();
 }
@@ -155,7 +155,7 @@ TEST_F(JobEditorSqlServer, AFailingConnectionOrQueryReachesTheErrorHandlerAndThe
             ASSERT_EQ(f.dialogs.texts().size(), 1);
             EXPECT_TRUE(f.dialogs.texts().first().startsWith(kErrorPrefix)) << f.dialogs.texts().first().toStdString();
             EXPECT_TRUE(f.dialogs.texts().first().contains(s.message)) << f.dialogs.texts().first().toStdString();
-            EXPECT_TRUE(itemsOf(E.ComboVT).isEmpty());
+            EXPECT_TRUE(sqlServerEditorItemsOf(E.ComboVT).isEmpty());
             EXPECT_EQ(E.ComboVT->property("Tag").toInt(), 0);
             EXPECT_EQ(QoGenel->DatabaseType(), TQoGenelCmp::dbtFirebird);
         }
@@ -166,7 +166,7 @@ TEST_F(JobEditorSqlServer, AFailingConnectionOrQueryReachesTheErrorHandlerAndThe
         server.FailingText.clear();
         dropDown(E.ComboVT);
         EXPECT_EQ(server.Connects.size(), 3);
-        EXPECT_EQ(itemsOf(E.ComboVT), QStringList({"Muhasebe", "Stok Takip"}));
+        EXPECT_EQ(sqlServerEditorItemsOf(E.ComboVT), QStringList({"Muhasebe", "Stok Takip"}));
         EXPECT_EQ(E.ComboVT->property("Tag").toInt(), 1);
         EXPECT_TRUE(f.dialogs.texts().isEmpty());
     });
@@ -202,13 +202,13 @@ TEST_F(JobEditorSqlServer, TheInstanceListComesFromTheLocalBrowserServicesOneRep
 
         QoGenel->SqlBrowserHost = QStringLiteral("127.0.0.1");
         dropDown(E.ComboBoxInstance);
-        EXPECT_EQ(itemsOf(E.ComboBoxInstance), QStringList({"(local)", "HOST\\SQLEXPRESS"}));
+        EXPECT_EQ(sqlServerEditorItemsOf(E.ComboBoxInstance), QStringList({"(local)", "HOST\\SQLEXPRESS"}));
         EXPECT_EQ(E.ComboBoxInstance->Text(), QStringLiteral("ELLE\\YAZILAN"));
         EXPECT_EQ(responder.requests(), QList<QByteArray>({QByteArray(1, '\x02')}));
 
         dropDown(E.ComboBoxInstance); // asks nothing: a search would have waited for its reply
         EXPECT_EQ(responder.requests().size(), 1);
-        EXPECT_EQ(itemsOf(E.ComboBoxInstance), QStringList({"(local)", "HOST\\SQLEXPRESS"}));
+        EXPECT_EQ(sqlServerEditorItemsOf(E.ComboBoxInstance), QStringList({"(local)", "HOST\\SQLEXPRESS"}));
         EXPECT_EQ(f.dialogs.texts().size(), 1);
     });
 }
@@ -236,7 +236,7 @@ TEST_F(JobEditorSqlServer, TheInstanceSearchWaitsForABrowserServiceThatNeverAnsw
         timer.stop();
         EXPECT_GE(ticks, 3);
         EXPECT_TRUE(silent.waitForRequests(1));
-        EXPECT_TRUE(itemsOf(E.ComboBoxInstance).isEmpty());
+        EXPECT_TRUE(sqlServerEditorItemsOf(E.ComboBoxInstance).isEmpty());
         EXPECT_TRUE(E.isEnabled());
     });
     EXPECT_TRUE(f.dialogs.texts().isEmpty()) << f.dialogs.texts().join('|').toStdString();

@@ -44,7 +44,7 @@ bool shown(const QWidget* W)
 }
 
 // The user picks item Index of a combo.
-void choose(QComboBox* Combo, int Index)
+void jobEditorChoose(QComboBox* Combo, int Index)
 {
     Combo->setCurrentIndex(Index);
     emit Combo->activated(Index);
@@ -387,7 +387,7 @@ TEST_F(JobEditor, TheIntervalShowsItsOwnControls)
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.Index);
-            choose(e.RxDBComboBoxAralik, c.Index);
+            jobEditorChoose(e.RxDBComboBoxAralik, c.Index);
             EXPECT_EQ(shown(e.QoDBTimeEditYedeklemeSaati), c.Time);
             EXPECT_EQ(shown(e.LabelSaat), c.Time);
             EXPECT_EQ(shown(e.LabelDeYedekle), c.Time);
@@ -473,11 +473,11 @@ TEST_F(JobEditor, TheScheduleSentenceReadsWholeAndItsBoxLeavesNoGapWhenHidden)
         EXPECT_EQ(sentenceFaults(e), QStringList());
         for (int index : {0, 1, 2}) {
             SCOPED_TRACE(index);
-            choose(e.RxDBComboBoxAralik, index);
+            jobEditorChoose(e.RxDBComboBoxAralik, index);
             QApplication::processEvents();
             EXPECT_EQ(sentenceFaults(e), QStringList());
         }
-        choose(e.RxDBComboBoxAralik, 2);
+        jobEditorChoose(e.RxDBComboBoxAralik, 2);
 
         // Without the automatic run the schedule goes and the type box moves up under the switch.
         const int typeTop = e.GroupBoxDizin->y();
@@ -499,7 +499,7 @@ TEST_F(JobEditor, CancelArrangesTheControlsForTheStoredRecordAgain)
     addJob(f, 1, 1);
     withEditor(editJob(1, 1), [&](TK_YedeklemeF& e) {
         EXPECT_EQ(e.RxDBComboBoxAralik->currentText(), "Günde");
-        choose(e.RxDBComboBoxAralik, 5); // "Cron Time"
+        jobEditorChoose(e.RxDBComboBoxAralik, 5); // "Cron Time"
         ASSERT_TRUE(shown(e.EditCronTime));
         ASSERT_TRUE(shown(e.LabelFormul));
         QAction* cancel = keyAction(e, QKeySequence(Qt::Key_F3));
@@ -524,7 +524,7 @@ TEST_F(JobEditor, TheServerControlsFollowTheServerAndNBackup)
     addJob(f, 1, 2);
     withEditor(editJob(1, 2), [&](TK_YedeklemeF& e) {
         EXPECT_EQ(e.DBComboServer->Items().ToStringList(), QStringList({"Sunucuya Gönderme", "Gönder : Merkez"}));
-        choose(e.DBComboServer, 1);
+        jobEditorChoose(e.DBComboServer, 1);
         EXPECT_EQ(e.Yedek_Ds->FieldByName("YEDEKSUNUCUBLKODU")->AsInteger(), 1);
         EXPECT_TRUE(shown(e.PanelServer));
         EXPECT_TRUE(shown(e.GroupBoxSunucuOtoSil));
@@ -532,7 +532,7 @@ TEST_F(JobEditor, TheServerControlsFollowTheServerAndNBackup)
         EXPECT_FALSE(shown(e.GroupBoxSunucuOtoSil));
         e.CheckNBackup->click();
         EXPECT_TRUE(shown(e.GroupBoxSunucuOtoSil));
-        choose(e.RxDBComboBoxSunucuOtoSil, 2);
+        jobEditorChoose(e.RxDBComboBoxSunucuOtoSil, 2);
         EXPECT_TRUE(shown(e.DBEditSunucuX));
         EXPECT_TRUE(shown(e.LabelSunucuX));
         e.Yedek_Ds->Cancel();

@@ -27,7 +27,7 @@ void pinClock(ApplicationFixture& f)
     f.prepareEngine = [](TD_Genel& Module) { Module.CurrentTime = [] { return EncodeDateTime(2026, 3, 5, 23, 59, 58, 0); }; };
 }
 
-void addJob(const ApplicationFixture& f, qint64 Id, const QVariantMap& Values)
+void migrationAddJob(const ApplicationFixture& f, qint64 Id, const QVariantMap& Values)
 {
     QVariantMap row{{"BLKODU", Id}, {"ADI", QStringLiteral("İş %1").arg(Id)}, {"TIPI", 2}, {"KAYNAK", "/k"}, {"HEDEF", "/h"}};
     for (auto it = Values.begin(); it != Values.end(); ++it)
@@ -87,10 +87,10 @@ TEST(Migration, TheOldFtpServerAndPlainPasswordsMoveIntoTheirRowAndCipheredColum
 {
     ApplicationFixture f;
     f.copyDatabase();
-    addJob(f, 1, {{"DBPASSWORD", "p'q"}, {"ZIPPAROLA", "z1"}, {"FTPGONDER", 1}});
-    addJob(f, 2, {{"ZIPPAROLA", "z'2"}, {"FTPGONDER", 1}});
-    addJob(f, 3, {{"DBPASSWORD", "d3"}, {"FTPGONDER", 0}});
-    addJob(f, 4, {{"FTPGONDER", 0}});
+    migrationAddJob(f, 1, {{"DBPASSWORD", "p'q"}, {"ZIPPAROLA", "z1"}, {"FTPGONDER", 1}});
+    migrationAddJob(f, 2, {{"ZIPPAROLA", "z'2"}, {"FTPGONDER", 1}});
+    migrationAddJob(f, 3, {{"DBPASSWORD", "d3"}, {"FTPGONDER", 0}});
+    migrationAddJob(f, 4, {{"FTPGONDER", 0}});
     f.writeSetting("FTPSERVER", "ftp.ornek.local");
     f.writeSetting("FTPPORT", "2121");
     f.writeSetting("FTPUSERNAME", "o'yedekçi");
@@ -157,7 +157,7 @@ TEST(Migration, TheFtpServerMovesOnlyIntoAnEmptyServerTableWithAUsablePort)
 {
     ApplicationFixture f;
     f.copyDatabase();
-    addJob(f, 1, {{"FTPGONDER", 1}});
+    migrationAddJob(f, 1, {{"FTPGONDER", 1}});
     ASSERT_TRUE(f.start());
     ASSERT_TRUE(f.jobListOpen());
     TQoStorage& settings = *D_Genel->FsAyar;
@@ -197,7 +197,7 @@ TEST(Migration, AnEmptyPlainPasswordMakesTheDatedCopyAgainAndAFailedCopyStopsNot
 {
     ApplicationFixture f;
     f.copyDatabase();
-    addJob(f, 1, {{"DBPASSWORD", ""}});
+    migrationAddJob(f, 1, {{"DBPASSWORD", ""}});
     pinClock(f);
     ASSERT_TRUE(f.start());
     ASSERT_TRUE(f.jobListOpen());
@@ -231,7 +231,7 @@ TEST(Migration, WhatAStartUpKilledDuringTheDatedCopyLeftIsGoneBeforeTheNextStart
 {
     ApplicationFixture f;
     f.copyDatabase();
-    addJob(f, 1, {{"DBPASSWORD", "gizli"}});
+    migrationAddJob(f, 1, {{"DBPASSWORD", "gizli"}});
     // A start-up killed during the copy leaves its work folder: the backup and the restored database with the
     // plain password, in a folder of its own and one below it.
     const QString work = f.dataFolder() + ".kopya-Ab12Cd";

@@ -29,11 +29,11 @@ using namespace testing_support;
 
 namespace {
 
-const QString kAsk = QStringLiteral("Geri yükleme yapılsın mı?");
-const QString kReplace = QStringLiteral("Hedef dosya mevcut silinsin mi?");
-const QString kDone = QStringLiteral("Geri yükleme tamamlandı");
-const QString kFailed = QStringLiteral("Geri yükleme işleminde hata oluştu");
-const QString kMissing = QStringLiteral("Eksik/Geçersiz bilgi girişi : ");
+const QString kNbackupRestoreAsk = QStringLiteral("Geri yükleme yapılsın mı?");
+const QString kNbackupRestoreReplace = QStringLiteral("Hedef dosya mevcut silinsin mi?");
+const QString kNbackupRestoreDone = QStringLiteral("Geri yükleme tamamlandı");
+const QString kNbackupRestoreFailed = QStringLiteral("Geri yükleme işleminde hata oluştu");
+const QString kNbackupRestoreMissing = QStringLiteral("Eksik/Geçersiz bilgi girişi : ");
 
 // Copies the folder From with everything below it to To.
 void copyTree(const QString& From, const QString& To)
@@ -103,7 +103,7 @@ TEST_F(ChainRestore, TheJobEditorsCommandOpensTheYearFolderAndNbackupRestoresThe
     ASSERT_NO_FATAL_FAILURE(backUp());
     RecordingDesktopOpener opener;
     AnswerBook book;
-    book.answers[kAsk] = qo::IDYES;
+    book.answers[kNbackupRestoreAsk] = qo::IDYES;
     auto jobs = jobDataset(1);
     QWidget navigator;
     bool checked = false;
@@ -127,7 +127,7 @@ TEST_F(ChainRestore, TheJobEditorsCommandOpensTheYearFolderAndNbackupRestoresThe
 
             ASSERT_TRUE(choosePoint(*form, point));
             restoreInto(*form, geri, "arsiv.gdb");
-            EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+            EXPECT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreDone}));
             checked = true;
             form->Close();
         },
@@ -152,7 +152,7 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
         std::function<QStringList(const QString& Copy)> expected;
     } cases[] = {
         {"damaged level 2", [&](const QString& Copy) { writeBytes(Copy + level2, QByteArray(4096, 'x')); },
-         [&](const QString&) { return geri; }, [](const QString&) { return QStringList({kAsk, kFailed}); }},
+         [&](const QString&) { return geri; }, [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed}); }},
         {"missing level 1", [&](const QString& Copy) { QFile::remove(Copy + level1); },
          [&](const QString&) { return geri; },
          [&](const QString& Copy) { return QStringList{"Günlük yedek bulunamadı. [" + Copy + level1 + "]"}; }},
@@ -170,7 +170,7 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
         auto form = tool(copy);
         ASSERT_TRUE(choosePoint(*form, point)) << c.name;
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
+        book.answers[kNbackupRestoreAsk] = qo::IDYES;
         restoreInto(*form, c.folder(copy), "arsiv");
         EXPECT_EQ(book.texts, c.expected(copy)) << c.name;
         EXPECT_FALSE(QFileInfo::exists(geri + "/arsiv.fdb")) << c.name;
@@ -182,10 +182,10 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
     ASSERT_TRUE(choosePoint(*form, point));
     {
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
-        book.answers[kReplace] = qo::IDNO;
+        book.answers[kNbackupRestoreAsk] = qo::IDYES;
+        book.answers[kNbackupRestoreReplace] = qo::IDNO;
         restoreInto(*form, geri, "arsiv");
-        EXPECT_EQ(book.texts, QStringList({kAsk, kReplace}));
+        EXPECT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreReplace}));
         EXPECT_EQ(readBytes(geri + "/arsiv.fdb"), QByteArray("önceki"));
     }
     // A month the engine set aside gives its month and its level-0 file; yes replaces the target.
@@ -199,10 +199,10 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
     {
         RecordingDesktopOpener opener;
         AnswerBook book;
-        book.answers[kAsk] = qo::IDYES;
-        book.answers[kReplace] = qo::IDYES;
+        book.answers[kNbackupRestoreAsk] = qo::IDYES;
+        book.answers[kNbackupRestoreReplace] = qo::IDYES;
         restoreInto(*asideForm, geri, "arsiv");
-        EXPECT_EQ(book.texts, QStringList({kAsk, kReplace, kDone}));
+        EXPECT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreReplace, kNbackupRestoreDone}));
     }
     EXPECT_EQ(cariRows(geri + "/arsiv.fdb").size(), 3);
 
@@ -225,7 +225,7 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
         step.fill();
         AnswerBook book;
         empty->ButtonGeriYukle->click();
-        EXPECT_EQ(book.texts, QStringList{kMissing + QString::fromUtf8(step.message)}) << step.message;
+        EXPECT_EQ(book.texts, QStringList{kNbackupRestoreMissing + QString::fromUtf8(step.message)}) << step.message;
     }
 }
 
@@ -257,10 +257,10 @@ TEST_F(ChainRestore, ASqlServerChainRestoresTheMonthsFullBackupThenTheDifferenti
     EXPECT_TRUE(form->LblSizeAy->text().endsWith(" MB"));
 
     AnswerBook book;
-    book.answers[kAsk] = qo::IDYES;
+    book.answers[kNbackupRestoreAsk] = qo::IDYES;
     form->EditHedefAdi->SetText("Muhasebe2");
     form->ButtonGeriYukle->click();
-    EXPECT_EQ(book.texts, QStringList({kAsk, kDone}));
+    EXPECT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreDone}));
     const QString full = "N'" + month + "/Muhasebe_202403.mdb'";
     EXPECT_EQ(server.Statements,
               QStringList({"SELECT * FROM SYS.DATABASES WHERE NAME=:NAME", "RESTORE FILELISTONLY FROM DISK = " + full,

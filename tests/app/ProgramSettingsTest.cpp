@@ -49,7 +49,7 @@ using testing_support::TestCa;
 namespace {
 
 const QString kMismatch = QStringLiteral("Parola ve Parola Tekrar uyuşmuyor.");
-const QString kDone = QStringLiteral("İşlem tamamlandı");
+const QString kSettingsDone = QStringLiteral("İşlem tamamlandı");
 const QString kMailUser = QStringLiteral("yedek");
 const QString kMailPassword = QStringLiteral("Posta Parola 7");
 
@@ -77,18 +77,18 @@ public:
 };
 
 // A user's click. The form ends a refusal's silent abort itself: none reaches the caller.
-void click(QAbstractButton* Button)
+void settingsClick(QAbstractButton* Button)
 {
     Button->click();
 }
 
-void pressEscape(QWidget* Form)
+void settingsPressEscape(QWidget* Form)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(Form, &press);
 }
 
-QStringList itemsOf(const TsComboBox* Combo)
+QStringList settingsItemsOf(const TsComboBox* Combo)
 {
     QStringList items;
     for (int i = 0; i < Combo->count(); ++i)
@@ -244,8 +244,8 @@ TEST_F(ProgramSettings, AFreshSettingsFileShowsTheDefaultsAndEscLeavesTheFileAsI
                                       "PageYetkiliGirisi=Yetkili"}));
         EXPECT_EQ(form.SAYFAKONTROL->ActivePage(), form.PageGenel);
 
-        EXPECT_EQ(itemsOf(form.CmbMINIMUM_DISK_KONTROL_TIPI), QStringList({"MB=MB", "GB=GB"}));
-        EXPECT_EQ(itemsOf(form.CmbBildirimSureType), QStringList({"Dakikada=0", "Saatte=1", "Günde=2"}));
+        EXPECT_EQ(settingsItemsOf(form.CmbMINIMUM_DISK_KONTROL_TIPI), QStringList({"MB=MB", "GB=GB"}));
+        EXPECT_EQ(settingsItemsOf(form.CmbBildirimSureType), QStringList({"Dakikada=0", "Saatte=1", "Günde=2"}));
         EXPECT_EQ(form.CmbMINIMUM_DISK_KONTROL_TIPI->Text(), "GB");
         EXPECT_EQ(form.edtMINIMUM_DISK_KONTROL_DEGERI->Value(), 0.0);
         EXPECT_EQ(form.edtMINIMUM_DISK_KONTROL_DEGERI->text(), "0");
@@ -296,7 +296,7 @@ TEST_F(ProgramSettings, AFreshSettingsFileShowsTheDefaultsAndEscLeavesTheFileAsI
             EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
 
         form.EditPRLN->SetText("degisti");
-        pressEscape(&form);
+        settingsPressEscape(&form);
     });
     expectSettingsUntouched();
     EXPECT_EQ(f.dialogs.texts(), QStringList());
@@ -321,7 +321,7 @@ TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotification
         form.edtMaiGoruntuAdi->SetText("Yedek Şirket");
         form.edtMailAdresList->SetText("bilgi@example.com;destek@example.com");
         form.CheckAdminHat1->SetChecked(false);
-        click(form.sButton2);
+        settingsClick(form.sButton2);
     });
 
     const struct {
@@ -381,7 +381,7 @@ TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotification
         EXPECT_TRUE(form.ChkMailSLL->Checked());
         EXPECT_FALSE(form.CheckAdminHat1->Checked());
         EXPECT_TRUE(form.CheckAdminHat2->Checked());
-        click(form.sButton1);
+        settingsClick(form.sButton1);
     });
 }
 
@@ -399,7 +399,7 @@ TEST_F(ProgramSettings, UnknownUnitsBrokenLoginDataAndAnUndecipherablePasswordAr
         EXPECT_FALSE(form.CheckAdminHat2->Checked());
         EXPECT_EQ(form.EditPass->Text(), "");
         EXPECT_EQ(form.edtMailKullaniciSifre->Text(), "ENC:bozuk") << "shown as it stands";
-        click(form.sButton2);
+        settingsClick(form.sButton2);
     });
     EXPECT_EQ(fileValue("MINIMUM_DISK_KONTROL_TIPI"), "TB");
     EXPECT_EQ(fileValue("BILDIRIM_AZAMI_SURE_TYPE"), "5");
@@ -418,7 +418,7 @@ TEST_F(ProgramSettings, TheAdministratorPasswordIsCheckedStoredAsAHashKeptAndRem
         form.SAYFAKONTROL->SetActivePage(form.PageYetkiliGirisi);
         form.EditPass->SetText("abc ");
         form.EditPass2->SetText("abc");
-        click(form.sButton2);
+        settingsClick(form.sButton2);
         EXPECT_EQ(lastMessage(), kMismatch);
         EXPECT_EQ(form.focusWidget(), form.EditPass2);
         EXPECT_TRUE(form.isVisible());
@@ -427,7 +427,7 @@ TEST_F(ProgramSettings, TheAdministratorPasswordIsCheckedStoredAsAHashKeptAndRem
         // "abc " in both, without remembering while the program runs.
         form.EditPass2->SetText("abc ");
         form.CheckAdminHat2->SetChecked(false);
-        click(form.sButton2);
+        settingsClick(form.sButton2);
     });
     const engine::LoginInfo first = fileLogin();
     EXPECT_TRUE(engine::IsAdminPasswordHash(first.ADMINPASS)) << first.ADMINPASS.toStdString();
@@ -447,7 +447,7 @@ TEST_F(ProgramSettings, TheAdministratorPasswordIsCheckedStoredAsAHashKeptAndRem
     withForm([&](TK_PrgAyarF& form) {
         EXPECT_EQ(form.EditPass->Text(), engine::AdminPasswordPlaceholder());
         EXPECT_EQ(form.EditPass2->Text(), engine::AdminPasswordPlaceholder());
-        click(form.sButton2);
+        settingsClick(form.sButton2);
     });
     EXPECT_EQ(fileLogin().ADMINPASS, first.ADMINPASS);
 
@@ -455,7 +455,7 @@ TEST_F(ProgramSettings, TheAdministratorPasswordIsCheckedStoredAsAHashKeptAndRem
     withForm([&](TK_PrgAyarF& form) {
         form.EditPass->SetText("");
         form.EditPass2->SetText("");
-        click(form.sButton2);
+        settingsClick(form.sButton2);
     });
     EXPECT_EQ(fileLogin().ADMINPASS, "");
     const int asked = login->shown;
@@ -482,7 +482,7 @@ TEST_F(ProgramSettings, TheMessengerTestWritesACommandFileWithTheFormsValuesOnly
         for (const auto& r : refusals) {
             form.DirectoryEditPrln->SetText(r.folder);
             form.EditPRLN->SetText(r.users);
-            click(form.BtnPRLTest);
+            settingsClick(form.BtnPRLTest);
             EXPECT_EQ(lastMessage(), r.message) << r.folder.toStdString() << "/" << r.users.toStdString();
             EXPECT_EQ(form.focusWidget(), r.focus) << r.message.toStdString();
         }
@@ -490,12 +490,12 @@ TEST_F(ProgramSettings, TheMessengerTestWritesACommandFileWithTheFormsValuesOnly
 
         const int shown = f.dialogs.requests.size();
         form.EditPRLN->SetText("veli,ayşe");
-        click(form.BtnPRLTest);
+        settingsClick(form.BtnPRLTest);
         EXPECT_EQ(f.dialogs.requests.size(), shown) << "the messenger test reports nothing";
         EXPECT_EQ(testing_support::readBytes(dir.file("test/command_1.txt")),
                   "KOMUT=MESAJ\r\nUSERNAME=veli,ay\xFE" "e\r\n"
                   "MESAJ=ZEPRALON Yedekleme Uyar\xFDs\xFD : Test mesaj\xFD.\r\n");
-        click(form.sButton1);
+        settingsClick(form.sButton1);
     });
     EXPECT_EQ(filesIn(dir.file("dosya")), QStringList());
     expectSettingsUntouched();
@@ -510,15 +510,15 @@ TEST_F(ProgramSettings, TheSmsTestRunsTheSenderAndShowsItsOutcome)
 
     withForm([&](TK_PrgAyarF& form) {
         form.edtSMSTelefonList->SetText("  ");
-        click(form.BtnSMSTest);
+        settingsClick(form.BtnSMSTest);
         EXPECT_EQ(lastMessage(), "Telefonlar boş olamaz");
         EXPECT_EQ(form.focusWidget(), form.edtSMSTelefonList);
         EXPECT_EQ(filesIn(smsFolder), QStringList());
 
         testing_support::writeArgumentPassingChildScript(sender, "FakeSmsSenderForSettings", {dir.file("sender.txt")});
         form.edtSMSTelefonList->SetText("5421234567");
-        click(form.BtnSMSTest);
-        EXPECT_EQ(lastMessage(), kDone);
+        settingsClick(form.BtnSMSTest);
+        EXPECT_EQ(lastMessage(), kSettingsDone);
         const QStringList jobs = filesIn(smsFolder);
         ASSERT_EQ(jobs.size(), 1);
         EXPECT_EQ(testing_support::readBytes(smsFolder + "/" + jobs[0]),
@@ -528,10 +528,10 @@ TEST_F(ProgramSettings, TheSmsTestRunsTheSenderAndShowsItsOutcome)
         // A sender that cannot run: the engine's error text.
         QFile::remove(sender);
         testing_support::writeBytes(sender, "no program");
-        click(form.BtnSMSTest);
+        settingsClick(form.BtnSMSTest);
         EXPECT_TRUE(lastMessage().startsWith("Hata : ")) << lastMessage().toStdString();
         EXPECT_TRUE(lastMessage().contains("SMS gönderici programı başlatılamadı")) << lastMessage().toStdString();
-        click(form.sButton1);
+        settingsClick(form.sButton1);
     });
     expectSettingsUntouched();
 }
@@ -548,19 +548,19 @@ TEST_F(ProgramSettings, TheMailTestSendsWithTheFormsValuesAndReportsTheOutcome)
     withForm([&](TK_PrgAyarF& form) {
         EXPECT_TRUE(form.ChkMailOtomatik->Checked());
         form.edtMailAdresList->SetText("");
-        click(form.BtnMailTest);
+        settingsClick(form.BtnMailTest);
         EXPECT_EQ(lastMessage(), "Mail adresleri boş olamaz");
         EXPECT_EQ(form.focusWidget(), form.edtMailAdresList);
 
         fillMail(form);
         form.ChkMailOtomatik->SetChecked(false);
-        click(form.BtnMailTest);
+        settingsClick(form.BtnMailTest);
         EXPECT_EQ(lastMessage(), "Otomatik mail bildirimi kullanılsın seçili olmalıdır");
         EXPECT_EQ(form.focusWidget(), form.ChkMailOtomatik);
 
         form.ChkMailOtomatik->SetChecked(true);
-        click(form.BtnMailTest);
-        EXPECT_EQ(lastMessage(), kDone);
+        settingsClick(form.BtnMailTest);
+        EXPECT_EQ(lastMessage(), kSettingsDone);
         // Sent synchronously: a mail of the refused click would have come first.
         ASSERT_TRUE(sink->waitForMessages(1, 10000)) << sink->log().toStdString();
         const QList<QJsonObject> mails = sink->messages();
@@ -572,9 +572,9 @@ TEST_F(ProgramSettings, TheMailTestSendsWithTheFormsValuesAndReportsTheOutcome)
             << QJsonDocument(mails[0]).toJson().toStdString();
 
         sink.reset();
-        click(form.BtnMailTest);
+        settingsClick(form.BtnMailTest);
         EXPECT_TRUE(lastMessage().startsWith("Hata : ")) << lastMessage().toStdString();
-        click(form.sButton1);
+        settingsClick(form.sButton1);
     });
     expectSettingsUntouched();
 }
@@ -596,15 +596,15 @@ TEST_F(ProgramSettings, MismatchedPasswordsStopEveryTestBeforeAnythingIsSent)
         form.EditPass2->SetText("abC");
         for (TButton* test : {form.BtnPRLTest, form.BtnSMSTest, form.BtnMailTest}) {
             f.dialogs.requests.clear();
-            click(test);
+            settingsClick(test);
             EXPECT_EQ(f.dialogs.texts(), QStringList({kMismatch})) << test->objectName().toStdString();
             EXPECT_EQ(form.focusWidget(), form.EditPass2);
         }
         // With matching edits the same values do go out (the sink works), and nothing had been sent before.
         form.EditPass2->SetText("abc");
-        click(form.BtnMailTest);
-        EXPECT_EQ(lastMessage(), kDone);
-        click(form.sButton1);
+        settingsClick(form.BtnMailTest);
+        EXPECT_EQ(lastMessage(), kSettingsDone);
+        settingsClick(form.sButton1);
     });
     EXPECT_EQ(filesIn(dir.file("prln")), QStringList());
     EXPECT_FALSE(QFile::exists(f.programFolder() + "SMS"));

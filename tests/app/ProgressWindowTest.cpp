@@ -53,8 +53,8 @@ QString wholeText(const QLabel* Label)
     return Label->toolTip().isEmpty() ? Label->text() : Label->toolTip();
 }
 
-const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
-const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
+const QString kProgressDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kProgressCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
 
 TProgressFormF* progressWindow()
 {
@@ -69,7 +69,7 @@ void drainQueuedCalls()
     processEventsUntil([&reached] { return reached; }, 10000);
 }
 
-void pressEscape(QWidget* Window)
+void progressPressEscape(QWidget* Window)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(Window, &press);
@@ -320,7 +320,7 @@ TEST_F(ProgressWindow, AManualRunShowsACentredModalWindowThatOnlyTheRunCloses)
                          .join('|');
             firstElapsed = w->LabelGecenSure->text();
             w->close();
-            pressEscape(w);
+            progressPressEscape(w);
             stage = 1;
             return false;
         }
@@ -341,7 +341,7 @@ TEST_F(ProgressWindow, AManualRunShowsACentredModalWindowThatOnlyTheRunCloses)
     EXPECT_TRUE(labels.startsWith(root.file("kaynak") + '|' + root.file("hedef") + "/Yedek 1_")) << labels.toStdString();
     EXPECT_FALSE(labels.endsWith('|')); // the size
     EXPECT_TRUE(seen.isNull() || !seen->isVisible());
-    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kDone});
+    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kProgressDone});
 
     // The backup history lists the run.
     QStringList row, titles;
@@ -358,7 +358,7 @@ TEST_F(ProgressWindow, AManualRunShowsACentredModalWindowThatOnlyTheRunCloses)
     EXPECT_EQ(row.value(0), QStringLiteral("Yedek 1"));
     EXPECT_EQ(row.value(1), QStringLiteral("Dizin"));
     EXPECT_EQ(row.value(2), QStringLiteral("Yedekleme"));
-    EXPECT_EQ(row.value(4), kDone);
+    EXPECT_EQ(row.value(4), kProgressDone);
     EXPECT_TRUE(F_YedekLogF.isNull());
 }
 
@@ -402,7 +402,7 @@ TEST_F(ProgressWindow, AnAutomaticRunsWindowStaysOnTopAtTheBottomRightAndClosesT
     EXPECT_EQ(expected, TAnaF::AutomaticProgressPosition(seen->screen()->availableGeometry(), seen->frameGeometry().size()));
     ASSERT_TRUE(processEventsUntil([] { return ProgressFormF.isNull(); }, 10000));
     EXPECT_TRUE(processEventsUntil([&] { return seen.isNull(); }, 5000));
-    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kDone});
+    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kProgressDone});
 }
 
 TEST_F(ProgressWindow, TheUserClosesAnAutomaticRunsWindowButNotAManualRunsOne)
@@ -490,7 +490,7 @@ TEST_F(ProgressWindow, TheMarkerFileKeepsAnAutomaticRunsWindowHiddenButNotAManua
         [&] { return existed && !ProgressFormF && D_Genel->RunState() == TD_Genel::TRunState::Idle; }, 30000));
     EXPECT_FALSE(everVisible);
     EXPECT_TRUE(timerOff);
-    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kDone});
+    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kProgressDone});
 
     D_Genel->TimerYedekleme->SetEnabled(false);
     D_Genel->ManuelYedekleme = true;
@@ -558,7 +558,7 @@ TEST_F(ProgressWindow, CancellingAZipEndsTheRunAsCancelledWithoutARunFolder)
     EXPECT_EQ(barWidth, 382);
     EXPECT_EQ(marqueeWidth, 382);
     EXPECT_TRUE(disabledAfterPress);
-    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kCancelled});
+    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kProgressCancelled});
     EXPECT_TRUE(runFolders().isEmpty()) << runFolders().join(',').toStdString();
 }
 
@@ -628,7 +628,7 @@ TEST_F(ProgressWindow, CancellingASplitZipWritesTheCancelFileAndTheHelperEnds)
     ASSERT_TRUE(processEventsUntil([&] { return probe->done() && testing_support::runOver(100) && !ProgressFormF; },
                                    60000));
     EXPECT_EQ(cancelFile, QByteArray("CANCEL\r\n"));
-    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kCancelled});
+    EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kProgressCancelled});
     EXPECT_TRUE(runFolders().isEmpty()) << runFolders().join(',').toStdString();
     bool helperRuns = false;
     for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -657,7 +657,7 @@ TEST_F(ProgressWindow, CancellingAnFtpUploadEndsItAsCancelled)
                                    60000));
     auto c = f.connect();
     EXPECT_EQ(c->scalar("SELECT IPTAL FROM FTPQUEUE").toInt(), 1);
-    EXPECT_TRUE(c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().endsWith(kCancelled))
+    EXPECT_TRUE(c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().endsWith(kProgressCancelled))
         << c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().toStdString();
 }
 
@@ -702,7 +702,7 @@ TEST_F(ProgressWindow, CancellingACloudUploadEndsItsHelperButNoOtherProcessOfTha
     ASSERT_TRUE(processEventsUntil([&] { return probe->done() && testing_support::runOver(100) && !ProgressFormF; },
                                    30000));
     auto c = f.connect();
-    EXPECT_TRUE(c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().endsWith(kCancelled))
+    EXPECT_TRUE(c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().endsWith(kProgressCancelled))
         << c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().toStdString();
     EXPECT_EQ(unrelated.state(), QProcess::Running);
 }

@@ -27,8 +27,8 @@ using testing_support::ApplicationFixture;
 
 namespace {
 
-const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
-const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
+const QString kRunsDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kRunsCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
 
 // A directory job from the folder "kaynak" into the folder "hedef" of Root, zipped.
 void addDirectoryJob(const ApplicationFixture& f, qint64 Id, const QString& Root, const QVariantMap& Values = {})
@@ -79,7 +79,7 @@ TEST_F(RunningProgram, AScheduledJobRunsWhenTheTimerFires)
     ASSERT_TRUE(f.jobListOpen());
 
     D_Genel->TimerYedekleme->SetInterval(100);
-    ASSERT_TRUE(testing_support::processEventsUntil([&] { return historyMessages(f, 1).contains(kDone); }, 30000));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return historyMessages(f, 1).contains(kRunsDone); }, 30000));
     ASSERT_TRUE(idleAgain());
 
     const QStringList folders = runFolders(root.path() + "/hedef");
@@ -107,7 +107,7 @@ TEST_F(RunningProgram, AManualRequestSurvivesARunDoneMessageThatCameBeforeItsRun
     EXPECT_TRUE(D_Genel->TimerYedekleme->Enabled());
     EXPECT_TRUE(D_Genel->ManuelYedekleme);
 
-    ASSERT_TRUE(testing_support::processEventsUntil([&] { return historyMessages(f, 2).contains(kDone); }, 30000));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return historyMessages(f, 2).contains(kRunsDone); }, 30000));
     ASSERT_TRUE(idleAgain());
     EXPECT_TRUE(historyMessages(f, 1).isEmpty());
     EXPECT_FALSE(D_Genel->ManuelYedekleme);
@@ -184,6 +184,6 @@ TEST_F(RunningProgram, SigtermDuringARunCancelsItAndEndsInOrderWithZero)
     EXPECT_EQ(f.exitCode(), 0);
     app::FinishProgram(); // what the main block does once its event loop has ended
 
-    EXPECT_EQ(historyMessages(f, 1), QStringList{kCancelled});
+    EXPECT_EQ(historyMessages(f, 1), QStringList{kRunsCancelled});
     EXPECT_TRUE(runFolders(root.path() + "/hedef").isEmpty());
 }

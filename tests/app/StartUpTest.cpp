@@ -38,7 +38,7 @@ namespace {
 
 const QString kMissingFile = QStringLiteral("Veritabanı dosyası açılamadı.");
 
-void addJob(const ApplicationFixture& f, qint64 Id, const QString& Name, const QVariantMap& Values = {})
+void startUpAddJob(const ApplicationFixture& f, qint64 Id, const QString& Name, const QVariantMap& Values = {})
 {
     QVariantMap row{{"BLKODU", Id}, {"ADI", Name}, {"TIPI", 1}, {"OTOMATIK_YEDEK", 0}, {"KAYNAK", "/kaynak"},
                     {"HEDEF", "/hedef"}, {"YEDEKLEME_ARALIK", 2}, {"PERYOT", 1}};
@@ -72,8 +72,8 @@ TEST(StartUp, ANormalStartShowsTheJobListInTheMaximisedMainForm)
 {
     ApplicationFixture f;
     f.copyDatabase();
-    addJob(f, 1, QStringLiteral("Belgeler"), {{"GRUBU", "Ofis"}});
-    addJob(f, 2, QStringLiteral("Muhasebe"));
+    startUpAddJob(f, 1, QStringLiteral("Belgeler"), {{"GRUBU", "Ofis"}});
+    startUpAddJob(f, 2, QStringLiteral("Muhasebe"));
 
     ASSERT_TRUE(f.start());
     ASSERT_TRUE(f.jobListOpen()) << f.dialogs.texts().join(" | ").toStdString();

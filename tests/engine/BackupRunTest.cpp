@@ -47,7 +47,7 @@ namespace {
 const QDateTime kNow(QDate(2024, 3, 15), QTime(10, 30));
 
 // A job row: by default automatic every 10 minutes.
-struct Job {
+struct BackupRunJob {
     qint64 id;
     QDateTime last;      // SONYEDEKLEMEZAMANI; null: never ran
     int otomatik = 1;
@@ -95,7 +95,7 @@ protected:
         file = testing_support::updatedCopy(dir);
     }
 
-    void insertJob(const Job& job)
+    void insertJob(const BackupRunJob& job)
     {
         testing_support::insertRow(file, "YEDEK",
                                    {{"BLKODU", job.id},
@@ -638,8 +638,8 @@ TEST_F(BackupRun, RetentionFollowsTheJobInBothTargetsAndTheQueueOnTheServer)
     EXPECT_EQ(QDir(dir.file("hedef1")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({now}));
     EXPECT_EQ(QDir(dir.file("ikinci1")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({now}));
     EXPECT_EQ(queueRow(10).left(2), QStringLiteral("1|")) << "the upload failed";
-    const auto stamps = [&](int Job) {
-        return QDir(ftp.root(QStringLiteral("%1/Gunluk%2").arg(machine).arg(Job))).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const auto stamps = [&](int BackupRunJob) {
+        return QDir(ftp.root(QStringLiteral("%1/Gunluk%2").arg(machine).arg(BackupRunJob))).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     };
     EXPECT_EQ(stamps(2), QStringList({"2024_03_14_10_00"})) << ftp.log().toStdString();
     EXPECT_EQ(stamps(3), QStringList({"2024_03_13_10_00", "2024_03_14_10_00"}));

@@ -7,7 +7,7 @@
 
 namespace {
 
-TDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+TDateTime cronAt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return EncodeDateTime(y, mo, d, h, mi, s, ms);
 }
@@ -38,38 +38,38 @@ struct NextCase {
 TEST(CronPlan, FindsTheNextMomentOfEachKindOfField)
 {
     const NextCase cases[] = {
-        {"a base just before the time gives the same day", "0 2 * * *", at(2024, 6, 10, 1, 59, 30), "10.06.2024 02:00:00"},
-        {"a base on the time itself gives the next day", "0 2 * * *", at(2024, 6, 10, 2, 0, 0), "11.06.2024 02:00:00"},
-        {"quarter hours", "*/15 * * * *", at(2024, 3, 15, 10, 0, 0), "15.03.2024 10:15:00"},
-        {"quarter hours over midnight", "*/15 * * * *", at(2024, 3, 15, 23, 50, 0), "16.03.2024 00:00:00"},
-        {"week days skip the weekend", "0 9 * * 1-5", at(2024, 3, 15, 9, 0, 0), "18.03.2024 09:00:00"},
-        {"week days on a Monday morning", "0 9 * * 1-5", at(2024, 3, 18, 8, 0, 0), "18.03.2024 09:00:00"},
-        {"day names, Monday to Friday", "0 9 * * Mon,Fri", at(2024, 3, 18, 10, 0, 0), "22.03.2024 09:00:00"},
-        {"day names, Friday to Monday", "0 9 * * Mon,Fri", at(2024, 3, 22, 10, 0, 0), "25.03.2024 09:00:00"},
-        {"names ignore case", "0 9 * * mon-FRI", at(2024, 3, 16, 12, 0, 0), "18.03.2024 09:00:00"},
-        {"month names", "0 12 * Jan-Mar *", at(2024, 4, 15), "01.01.2025 12:00:00"},
-        {"the 31st skips February", "0 0 31 * *", at(2024, 1, 31), "31.03.2024 00:00:00"},
-        {"the 31st skips April", "0 0 31 * *", at(2024, 4, 1), "31.05.2024 00:00:00"},
-        {"the 29th of February waits for a leap year", "0 0 29 2 *", at(2024, 3, 1), "29.02.2028 00:00:00"},
-        {"7 is Sunday", "0 0 * * 7", at(2024, 3, 15, 12, 0, 0), "17.03.2024 00:00:00"},
-        {"0 is no weekday and is dropped: every day", "0 0 * * 0", at(2024, 3, 15, 12, 0, 0), "16.03.2024 00:00:00"},
-        {"a minute out of range is dropped: every minute", "75 * * * *", at(2024, 3, 15, 12, 0, 10), "15.03.2024 12:01:00"},
-        {"a year field in the future", "0 0 1 1 * 2030", at(2025, 3, 15), "01.01.2030 00:00:00"},
-        {"a year field in the past finds nothing", "0 0 1 1 * 2020", at(2025, 3, 15), "none"},
-        {"the seventh field is the second", "0 0 1 1 * * 30", at(2024, 3, 15), "01.01.2025 00:00:30"},
-        {"second steps", "0 * * * * * */20", at(2024, 3, 15, 12, 0, 0), "15.03.2024 12:00:20"},
-        {"a backwards range gives its first value", "10-5 * * * *", at(2024, 3, 15, 12, 11, 0), "15.03.2024 13:10:00"},
-        {"a range with a step", "0-30/10 * * * *", at(2024, 3, 15, 12, 5, 0), "15.03.2024 12:10:00"},
-        {"a range with a step, past its end", "0-30/10 * * * *", at(2024, 3, 15, 12, 31, 0), "15.03.2024 13:00:00"},
-        {"a blank after a comma is dropped", "0 12 1, 15 * *", at(2024, 3, 2), "15.03.2024 12:00:00"},
-        {"blanks around the fields and runs of blanks between them", "  0   0 * * *", at(2024, 3, 2, 1, 0, 0), "03.03.2024 00:00:00"},
-        {"tabs separate fields too", "0\t2\t*\t*\t*\t", at(2024, 3, 1, 5, 0, 0), "02.03.2024 02:00:00"},
-        {"runs of blanks before a star", "30 \t  *  *  *  1", at(2024, 3, 15, 12, 0, 0), "18.03.2024 00:30:00"},
-        {"the seventh field after runs of blanks", "0  0  1  1  *  *  30", at(2024, 3, 15), "01.01.2025 00:00:30"},
-        {"a huge range ends at the field's end", "1-2147483647 * * * *", at(2024, 3, 15, 12, 0, 10), "15.03.2024 12:01:00"},
-        {"a huge step leaves the first value", "0-2147483647/2147483647 * * * *", at(2024, 3, 15, 12, 0, 10), "15.03.2024 13:00:00"},
-        {"the 30th of February never comes", "0 0 30 2 *", at(2024, 1, 1), "none"},
-        {"milliseconds of the base are dropped", "* * * * * * *", at(2024, 3, 15, 12, 0, 0, 999), "15.03.2024 12:00:01"},
+        {"a base just before the time gives the same day", "0 2 * * *", cronAt(2024, 6, 10, 1, 59, 30), "10.06.2024 02:00:00"},
+        {"a base on the time itself gives the next day", "0 2 * * *", cronAt(2024, 6, 10, 2, 0, 0), "11.06.2024 02:00:00"},
+        {"quarter hours", "*/15 * * * *", cronAt(2024, 3, 15, 10, 0, 0), "15.03.2024 10:15:00"},
+        {"quarter hours over midnight", "*/15 * * * *", cronAt(2024, 3, 15, 23, 50, 0), "16.03.2024 00:00:00"},
+        {"week days skip the weekend", "0 9 * * 1-5", cronAt(2024, 3, 15, 9, 0, 0), "18.03.2024 09:00:00"},
+        {"week days on a Monday morning", "0 9 * * 1-5", cronAt(2024, 3, 18, 8, 0, 0), "18.03.2024 09:00:00"},
+        {"day names, Monday to Friday", "0 9 * * Mon,Fri", cronAt(2024, 3, 18, 10, 0, 0), "22.03.2024 09:00:00"},
+        {"day names, Friday to Monday", "0 9 * * Mon,Fri", cronAt(2024, 3, 22, 10, 0, 0), "25.03.2024 09:00:00"},
+        {"names ignore case", "0 9 * * mon-FRI", cronAt(2024, 3, 16, 12, 0, 0), "18.03.2024 09:00:00"},
+        {"month names", "0 12 * Jan-Mar *", cronAt(2024, 4, 15), "01.01.2025 12:00:00"},
+        {"the 31st skips February", "0 0 31 * *", cronAt(2024, 1, 31), "31.03.2024 00:00:00"},
+        {"the 31st skips April", "0 0 31 * *", cronAt(2024, 4, 1), "31.05.2024 00:00:00"},
+        {"the 29th of February waits for a leap year", "0 0 29 2 *", cronAt(2024, 3, 1), "29.02.2028 00:00:00"},
+        {"7 is Sunday", "0 0 * * 7", cronAt(2024, 3, 15, 12, 0, 0), "17.03.2024 00:00:00"},
+        {"0 is no weekday and is dropped: every day", "0 0 * * 0", cronAt(2024, 3, 15, 12, 0, 0), "16.03.2024 00:00:00"},
+        {"a minute out of range is dropped: every minute", "75 * * * *", cronAt(2024, 3, 15, 12, 0, 10), "15.03.2024 12:01:00"},
+        {"a year field in the future", "0 0 1 1 * 2030", cronAt(2025, 3, 15), "01.01.2030 00:00:00"},
+        {"a year field in the past finds nothing", "0 0 1 1 * 2020", cronAt(2025, 3, 15), "none"},
+        {"the seventh field is the second", "0 0 1 1 * * 30", cronAt(2024, 3, 15), "01.01.2025 00:00:30"},
+        {"second steps", "0 * * * * * */20", cronAt(2024, 3, 15, 12, 0, 0), "15.03.2024 12:00:20"},
+        {"a backwards range gives its first value", "10-5 * * * *", cronAt(2024, 3, 15, 12, 11, 0), "15.03.2024 13:10:00"},
+        {"a range with a step", "0-30/10 * * * *", cronAt(2024, 3, 15, 12, 5, 0), "15.03.2024 12:10:00"},
+        {"a range with a step, past its end", "0-30/10 * * * *", cronAt(2024, 3, 15, 12, 31, 0), "15.03.2024 13:00:00"},
+        {"a blank after a comma is dropped", "0 12 1, 15 * *", cronAt(2024, 3, 2), "15.03.2024 12:00:00"},
+        {"blanks around the fields and runs of blanks between them", "  0   0 * * *", cronAt(2024, 3, 2, 1, 0, 0), "03.03.2024 00:00:00"},
+        {"tabs separate fields too", "0\t2\t*\t*\t*\t", cronAt(2024, 3, 1, 5, 0, 0), "02.03.2024 02:00:00"},
+        {"runs of blanks before a star", "30 \t  *  *  *  1", cronAt(2024, 3, 15, 12, 0, 0), "18.03.2024 00:30:00"},
+        {"the seventh field after runs of blanks", "0  0  1  1  *  *  30", cronAt(2024, 3, 15), "01.01.2025 00:00:30"},
+        {"a huge range ends at the field's end", "1-2147483647 * * * *", cronAt(2024, 3, 15, 12, 0, 10), "15.03.2024 12:01:00"},
+        {"a huge step leaves the first value", "0-2147483647/2147483647 * * * *", cronAt(2024, 3, 15, 12, 0, 10), "15.03.2024 13:00:00"},
+        {"the 30th of February never comes", "0 0 30 2 *", cronAt(2024, 1, 1), "none"},
+        {"milliseconds of the base are dropped", "* * * * * * *", cronAt(2024, 3, 15, 12, 0, 0, 999), "15.03.2024 12:00:01"},
     };
     for (const NextCase& c : cases)
         EXPECT_EQ(next(c.cron, c.base), QString::fromLatin1(c.expected)) << c.what << ": " << c.cron;
@@ -105,7 +105,7 @@ TEST(CronPlan, UnreadableTextsAreRefused)
         TCronSchedulePlan plan;
         EXPECT_THROW(plan.Parse(QString::fromLatin1(t)), EConvertError) << t;
         TStringList list;
-        EXPECT_FALSE(CronTimeGetList(QString::fromLatin1(t), at(2024, 3, 15), 5, list)) << t;
+        EXPECT_FALSE(CronTimeGetList(QString::fromLatin1(t), cronAt(2024, 3, 15), 5, list)) << t;
         EXPECT_EQ(list.Count(), 0) << t;
     }
 }
@@ -138,7 +138,7 @@ TEST(CronPlan, ParsingTheSameTextAgainGivesTheSamePlan)
     plan.Parse("0 2 * * *");
     plan.Parse("0 2 * * *");
     TDateTime found = 0;
-    ASSERT_TRUE(plan.FindNextScheduleDate(at(2024, 6, 10, 1, 0, 0), found));
+    ASSERT_TRUE(plan.FindNextScheduleDate(cronAt(2024, 6, 10, 1, 0, 0), found));
     EXPECT_EQ(text(found), QString("10.06.2024 02:00:00"));
 }
 
@@ -161,25 +161,25 @@ TEST(CronPlan, ValidFromAndValidToBoundTheSearch)
     TCronSchedulePlan plan;
     plan.Parse("0 0 1 1 *");
     TDateTime found = 0;
-    EXPECT_FALSE(plan.FindNextScheduleDate(at(2024, 3, 15), found, 0, at(2024, 12, 31, 23, 59, 59)));
-    ASSERT_TRUE(plan.FindNextScheduleDate(at(2024, 3, 15), found, 0, at(2025, 1, 1)));
+    EXPECT_FALSE(plan.FindNextScheduleDate(cronAt(2024, 3, 15), found, 0, cronAt(2024, 12, 31, 23, 59, 59)));
+    ASSERT_TRUE(plan.FindNextScheduleDate(cronAt(2024, 3, 15), found, 0, cronAt(2025, 1, 1)));
     EXPECT_EQ(text(found), QString("01.01.2025 00:00:00"));
-    ASSERT_TRUE(plan.FindNextScheduleDate(at(2024, 3, 15), found, at(2025, 6, 1)));
+    ASSERT_TRUE(plan.FindNextScheduleDate(cronAt(2024, 3, 15), found, cronAt(2025, 6, 1)));
     EXPECT_EQ(text(found), QString("01.01.2026 00:00:00"));
 
     // A moment the year step reaches beyond the limit is not returned.
     plan.Parse("0 0 1 1 * 2030");
-    EXPECT_FALSE(plan.FindNextScheduleDate(at(2025, 1, 1), found, 0, at(2026, 1, 1)));
+    EXPECT_FALSE(plan.FindNextScheduleDate(cronAt(2025, 1, 1), found, 0, cronAt(2026, 1, 1)));
 }
 
 TEST(CronTimeGetList, HalfHoursGiveTheNextTwentyTimesAsText)
 {
     TStringList list;
     list.Add("kept");
-    ASSERT_TRUE(CronTimeGetList("*/30 * * * *", at(2024, 3, 15, 10, 17, 45), 20, list));
+    ASSERT_TRUE(CronTimeGetList("*/30 * * * *", cronAt(2024, 3, 15, 10, 17, 45), 20, list));
     ASSERT_EQ(list.Count(), 21);
     EXPECT_EQ(list[0], QString("kept"));
-    TDateTime expected = at(2024, 3, 15, 10, 30, 0);
+    TDateTime expected = cronAt(2024, 3, 15, 10, 30, 0);
     for (int i = 1; i <= 20; ++i) {
         EXPECT_EQ(list[i], text(expected)) << i;
         expected = IncMinute(expected, 30);
@@ -191,10 +191,10 @@ TEST(CronTimeGetList, HalfHoursGiveTheNextTwentyTimesAsText)
 TEST(CronTimeGetList, StopsWhenThePlanHasNoMoreTimes)
 {
     TStringList list;
-    EXPECT_TRUE(CronTimeGetList("0 0 1 1 * 2030", at(2025, 3, 15), 3, list));
+    EXPECT_TRUE(CronTimeGetList("0 0 1 1 * 2030", cronAt(2025, 3, 15), 3, list));
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list[0], QString("01.01.2030 00:00:00"));
     list.Clear();
-    EXPECT_TRUE(CronTimeGetList("0 0 30 2 *", at(2025, 3, 15), 3, list));
+    EXPECT_TRUE(CronTimeGetList("0 0 30 2 *", cronAt(2025, 3, 15), 3, list));
     EXPECT_EQ(list.Count(), 0);
 }

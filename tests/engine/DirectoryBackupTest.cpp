@@ -22,10 +22,10 @@ using testing_support::readBytes;
 
 namespace {
 
-using History = QList<BackupJobFixture::HistoryRow>;
+using DirectoryHistory = QList<BackupJobFixture::HistoryRow>;
 
-const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
-const QString kDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
+const QString kDirectoryDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kDirectoryDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
 const QString kCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
 
 class DirectoryBackup : public BackupJobFixture {
@@ -100,9 +100,9 @@ TEST_F(DirectoryBackup, TwoSourceZipJobHoldsExactlyTheFilteredFilesInBothTargets
     EXPECT_EQ(unzipTest(archive, password), 0);
     EXPECT_NE(unzipTest(archive, "yanlış"), 0);
     EXPECT_EQ(readBytes(runFolder(2, "Günlük Yedek") + "GUNLUK_YEDEK.zip"), readBytes(archive));
-    EXPECT_EQ(history(1), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(1), DirectoryHistory({{1, kDirectoryDone}, {1, kDirectoryDone2}}));
     EXPECT_EQ(queue(), QStringList{archive + "||1|0"});
-    EXPECT_EQ(history(2), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(2), DirectoryHistory({{1, kDirectoryDone}, {1, kDirectoryDone2}}));
     EXPECT_TRUE(QFileInfo::exists(runFolder(1, "Haftalık") + "HAFTALIK.zip"));
 
     EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
@@ -138,10 +138,10 @@ TEST_F(DirectoryBackup, CopyJobMirrorsEachSourceUnderItsOwnNameInBothTargetsAndI
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList({"diger", "q"}));
     }
-    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(), DirectoryHistory({{1, kDirectoryDone}, {1, kDirectoryDone2}}));
     EXPECT_TRUE(queue().isEmpty());
     EXPECT_EQ(view.Progress().Progress_CancelType(), "DIZINFILE");
-    EXPECT_EQ(view.Progress().Progress_Mesaj(), kDone2);
+    EXPECT_EQ(view.Progress().Progress_Mesaj(), kDirectoryDone2);
     EXPECT_EQ(QFileInfo(runFolder(1, "Yedek 1") + "q/a.txt").lastModified(), QFileInfo(first + "/a.txt").lastModified());
 }
 
@@ -191,7 +191,7 @@ TEST_F(DirectoryBackup, AnUnchangedTreeIsSkippedInAutomaticRunsAndAWriteTimeCoun
         setModificationTime(b, QFileInfo(b).lastModified().toSecsSinceEpoch() - 7200);
         now += 1.0 / 1440;
         run(mode);
-        EXPECT_EQ(history(mode).last().message, mode == 2 ? kDone2 : "Değişen dosya yok.");
+        EXPECT_EQ(history(mode).last().message, mode == 2 ? kDirectoryDone2 : "Değişen dosya yok.");
         EXPECT_EQ(QFileInfo::exists(runFolder(1, adi)), mode == 2);
         EXPECT_EQ(jobValue("CHANGE_MD5", mode).toString() != digest, mode == 2);
 
@@ -199,7 +199,7 @@ TEST_F(DirectoryBackup, AnUnchangedTreeIsSkippedInAutomaticRunsAndAWriteTimeCoun
         module->ManuelYedekleme = true;
         now += 1.0 / 1440;
         run(mode);
-        EXPECT_EQ(history(mode).last().message, kDone2);
+        EXPECT_EQ(history(mode).last().message, kDirectoryDone2);
         EXPECT_TRUE(QFileInfo::exists(runFolder(1, adi) + adi + "/alt/b.txt"));
     }
 }
@@ -297,7 +297,7 @@ TEST_F(DirectoryBackup, CancellingTheCopyOrTheZipRemovesBothRunFoldersWithoutAnE
         run(10 + zip);
         view.Progress().SetProgress_Cancel(false);
 
-        EXPECT_EQ(history(10 + zip), History({{2, kCancelled}}));
+        EXPECT_EQ(history(10 + zip), DirectoryHistory({{2, kCancelled}}));
         EXPECT_TRUE(emptyFolder(target(1)));
         EXPECT_TRUE(emptyFolder(target(2)));
         EXPECT_FALSE(errorPairSent());
@@ -316,10 +316,10 @@ TEST_F(DirectoryBackup, AFolderWhereTargetTwosArchiveGoesFailsOnlyTheSecondCopy)
     run();
 
     const QString archive = runFolder(1, "Yedek 1") + "kaynak.zip";
-    EXPECT_EQ(history(), History({{1, kDone}, {2, "Hedef dizin 2 ye kopyalama yapılamadı."}}));
+    EXPECT_EQ(history(), DirectoryHistory({{1, kDirectoryDone}, {2, "Hedef dizin 2 ye kopyalama yapılamadı."}}));
     EXPECT_TRUE(errorPairSent());
     EXPECT_EQ(errorText(), "Hedef dizin 2 ye kopyalama yapılamadı.");
-    EXPECT_NE(view.Progress().Progress_Mesaj(), kDone2);
+    EXPECT_NE(view.Progress().Progress_Mesaj(), kDirectoryDone2);
     EXPECT_EQ(unzipTest(archive), 0);
     EXPECT_EQ(queue(), QStringList{archive + "||1|0"});
     // What stood in target 2 stays, and no temporary copy is left beside it.
@@ -358,7 +358,7 @@ TEST_F(DirectoryBackup, AFailedCopyIntoAnExistingRunFolderRemovesOnlyWhatThisRun
 
     run();
 
-    const History rows = history();
+    const DirectoryHistory rows = history();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].type, 2);
     EXPECT_TRUE(rows[0].message.startsWith("Dosya kopyalanamadı. " + source("b.txt") + " : ")) << rows[0].message.toStdString();
@@ -404,7 +404,7 @@ TEST_F(DirectoryBackup, FailuresBeforeTheBackupWriteOneErrorRowAndLeaveNothingBe
         addJob(job, ++id);
         clearErrorPair();
         run(id);
-        EXPECT_EQ(history(id), History({{2, c.message}}));
+        EXPECT_EQ(history(id), DirectoryHistory({{2, c.message}}));
         EXPECT_TRUE(errorPairSent());
         EXPECT_EQ(errorText(), c.message);
         EXPECT_TRUE(emptyFolder(target(1)));
@@ -414,7 +414,7 @@ TEST_F(DirectoryBackup, FailuresBeforeTheBackupWriteOneErrorRowAndLeaveNothingBe
     // Two dots inside a name are no path.
     addJob({{"ADI", "Yedek..eski"}, {"KAYNAK", source("var")}}, 999);
     run(999);
-    EXPECT_EQ(history(999), History({{1, kDone}}));
+    EXPECT_EQ(history(999), DirectoryHistory({{1, kDirectoryDone}}));
     EXPECT_TRUE(QFileInfo::exists(target(1) + "/Yedek..eski_2024_05_17_14_30/var/a.txt"));
 }
 
@@ -426,12 +426,12 @@ TEST_F(DirectoryBackup, AnExistingRunFolderIsRefusedUnlessTheJobMayWriteIntoIt)
     const QString folder = put(runFolder(1, "Yedek 1") + "eski.txt", "önceki");
 
     run(1);
-    EXPECT_EQ(history(1), History({{2, "Hedef dizin mevcut."}}));
+    EXPECT_EQ(history(1), DirectoryHistory({{2, "Hedef dizin mevcut."}}));
     EXPECT_EQ(errorText(), "Hedef dizin mevcut.");
     EXPECT_EQ(readBytes(folder), "önceki");
 
     run(2);
-    EXPECT_EQ(history(2), History({{1, kDone}}));
+    EXPECT_EQ(history(2), DirectoryHistory({{1, kDirectoryDone}}));
     EXPECT_TRUE(QFileInfo::exists(runFolder(1, "Yedek 1") + "kaynak/a.txt"));
     EXPECT_EQ(readBytes(folder), "önceki");
 }
@@ -470,12 +470,12 @@ TEST_F(DirectoryBackup, TooLittleFreeSpaceStopsTheJobWithTheFreeSpaceInTheSettin
         clearErrorPair();
         run(id);
         if (c.message.isEmpty()) {
-            EXPECT_EQ(history(id).first(), BackupJobFixture::HistoryRow({1, kDone}));
+            EXPECT_EQ(history(id).first(), BackupJobFixture::HistoryRow({1, kDirectoryDone}));
             continue;
         }
         const QString message =
             "Hedef diskte yeterli alan yok. " + QString(c.message).replace("%1", f1).replace("%2", f2);
-        EXPECT_EQ(history(id), History({{2, message}}));
+        EXPECT_EQ(history(id), DirectoryHistory({{2, message}}));
         EXPECT_EQ(errorText(), message);
         EXPECT_FALSE(QFileInfo::exists(f1));
         EXPECT_FALSE(QFileInfo::exists(f2));
@@ -497,7 +497,7 @@ TEST_F(DirectoryBackup, APasswordThatDoesNotDecipherFailsTheJobAndClearsItsManua
     run();
 
     const QString message = "Yedekleme işleminde problem meydana geldi. " + cipherMessage;
-    EXPECT_EQ(history(), History({{2, message}}));
+    EXPECT_EQ(history(), DirectoryHistory({{2, message}}));
     EXPECT_EQ(errorText(), message);
     EXPECT_TRUE(emptyFolder(target(1)));
     EXPECT_TRUE(emptyFolder(target(2)));
@@ -515,7 +515,7 @@ TEST_F(DirectoryBackup, AFileThatCannotBeReadForTheDigestFailsTheSearch)
 
     run();
 
-    const History rows = history();
+    const DirectoryHistory rows = history();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].type, 2);
     EXPECT_TRUE(rows[0].message.startsWith("Dosya bulunma işleminde problem meydana geldi.Dosya okunamadı. " +
@@ -531,7 +531,7 @@ TEST_F(DirectoryBackup, NothingToBackUpStoresTheRunTimeAndLeavesNoRunFolder)
     put(source("a.txt"));
     addJob({{"DOSYALAR", "*.doc\r\n*.xls\r\n"}, {"HEDEF2", target(2)}});
     run();
-    EXPECT_EQ(history(), History({{1, "Yedeklenecek dosya yok."}}));
+    EXPECT_EQ(history(), DirectoryHistory({{1, "Yedeklenecek dosya yok."}}));
     EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
     EXPECT_TRUE(emptyFolder(target(1)));
     EXPECT_TRUE(emptyFolder(target(2)));
@@ -559,7 +559,7 @@ TEST_F(DirectoryBackup, TheSplitZipHelperIsChosenByPartSizeOrSevenZipFolderForEv
     module->FsAyar->SetStoredValue("SEVENZIPDIR", "");
     addJob({{"ADI", "Parçalı"}, {"ZIP", 1}, {"ZIP_PARCAMB", 10}, {"HEDEF2", target(2)}}, 50);
     run(50);
-    EXPECT_EQ(history(50), History({{2, "Zip işleminde problem meydana geldi. Dönen Mesaj:"}}));
+    EXPECT_EQ(history(50), DirectoryHistory({{2, "Zip işleminde problem meydana geldi. Dönen Mesaj:"}}));
     EXPECT_TRUE(errorPairSent());
     EXPECT_EQ(view.Progress().Progress_CancelType(), "DIZINZIP2");
     EXPECT_TRUE(emptyFolder(target(1)));

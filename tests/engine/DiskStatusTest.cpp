@@ -28,8 +28,8 @@ using testing_support::WebDavTestServer;
 
 namespace {
 
-const QString kUser = QStringLiteral("yedek");
-const QString kPassword = QStringLiteral("Gizli Şifre-1");
+const QString kDiskStatusUser = QStringLiteral("yedek");
+const QString kDiskStatusPassword = QStringLiteral("Gizli Şifre-1");
 const QString kQuerying = QStringLiteral("Sorgulanıyor.");
 const QString kNoConnection =
     QStringLiteral("WebDAV bağlantısı kurulamadı. Sunucu adresini ve diğer bilgileri kontrol ediniz.");
@@ -74,14 +74,14 @@ class DiskStatus : public testing_support::BackupJobFixture {
 protected:
 
     void addServer(qint64 Key, const QString& Tip, const QString& Name, const QString& Address = QString(),
-                   const QString& Password = kPassword)
+                   const QString& Password = kDiskStatusPassword)
     {
         testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"),
                                    {{"BLKODU", Key},
                                     {"SUNUCUTANIMI", Name},
                                     {"TIP", Tip},
                                     {"WDV_SUNUCUADRESI", Address},
-                                    {"WDV_KULLANICI", kUser},
+                                    {"WDV_KULLANICI", kDiskStatusUser},
                                     {"WDV_SIFRE_ENC", EncryptToBase64(Password)}});
     }
     // Handles Requests one per tick, as the timer does, with the module connected at the first call.
@@ -198,11 +198,11 @@ TEST_F(DiskStatus, RequestsPickTheirRowsByIdAndType)
 
 TEST_F(DiskStatus, WebDavAccountsShowTheirQuotaOrWhyNot)
 {
-    WebDavTestServer rclone(kUser, kPassword);
+    WebDavTestServer rclone(kDiskStatusUser, kDiskStatusPassword);
     ASSERT_TRUE(rclone.isRunning()) << rclone.errorText().toStdString();
-    QuotaPropfindStandIn quota(kUser, kPassword, QStringLiteral("1000"), QStringLiteral("9000"));
+    QuotaPropfindStandIn quota(kDiskStatusUser, kDiskStatusPassword, QStringLiteral("1000"), QStringLiteral("9000"));
     ASSERT_TRUE(quota.isRunning()) << quota.errorText().toStdString();
-    QuotaPropfindStandIn unlimited(kUser, kPassword, QStringLiteral("1000"), QStringLiteral("-3"));
+    QuotaPropfindStandIn unlimited(kDiskStatusUser, kDiskStatusPassword, QStringLiteral("1000"), QStringLiteral("-3"));
     ASSERT_TRUE(unlimited.isRunning()) << unlimited.errorText().toStdString();
     addServer(1, QStringLiteral("WEBDAV"), QStringLiteral("Kota"), quota.address());
     addServer(2, QStringLiteral("WEBDAV"), QStringLiteral("Sınırsız"), unlimited.address());

@@ -29,12 +29,12 @@ using testing_support::ScopedPath;
 
 namespace {
 
-using History = QList<BackupJobFixture::HistoryRow>;
+using FirebirdHistory = QList<BackupJobFixture::HistoryRow>;
 
-const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
-const QString kDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
-const QString kFailed = QStringLiteral("Firebird yedekleme işleminde problem meydana geldi.");
-const QString kPassword = QStringLiteral("gizli parola");
+const QString kFirebirdDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kFirebirdDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
+const QString kFirebirdFailed = QStringLiteral("Firebird yedekleme işleminde problem meydana geldi.");
+const QString kFirebirdPassword = QStringLiteral("gizli parola");
 
 class FirebirdBackup : public BackupJobFixture {
 protected:
@@ -60,7 +60,7 @@ protected:
     }
     void addFirebirdJob(const QVariantMap& Values, qint64 Id = 1)
     {
-        QVariantMap row{{"TIPI", 2}, {"DBUSERNAME", "SYSDBA"}, {"DBPASSWORD_ENC", EncryptToBase64(kPassword)}};
+        QVariantMap row{{"TIPI", 2}, {"DBUSERNAME", "SYSDBA"}, {"DBPASSWORD_ENC", EncryptToBase64(kFirebirdPassword)}};
         for (auto it = Values.begin(); it != Values.end(); ++it)
             row[it.key()] = it.value();
         addJob(row, Id);
@@ -141,7 +141,7 @@ TEST_F(FirebirdBackup, AFullBackupRestoresWithGbakAndIsCopiedAndQueued)
     run();
 
     const QString fbk = runFolder(1, "Yedek 1") + "ERP.fbk";
-    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
     EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
     EXPECT_EQ(readBytes(runFolder(2, "Yedek 1") + "ERP.fbk"), readBytes(fbk));
     EXPECT_EQ(queue(), QStringList{fbk + "||1|0"});
@@ -161,13 +161,13 @@ TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZip
     run(2);
 
     const QString f1 = runFolder(1, "Yedek 1");
-    EXPECT_EQ(history(1), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(1), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
     EXPECT_EQ(filesBelow(f1), QStringList({"a.fbk", "alt/B.fbk"}));
     EXPECT_EQ(filesBelow(runFolder(2, "Yedek 1")), QStringList({"a.fbk", "alt/B.fbk"}));
     EXPECT_EQ(queue(), QStringList({f1 + "a.fbk|2024_05_17_14_30|1|0", f1 + "alt/B.fbk|2024_05_17_14_30|1|0"}));
     EXPECT_EQ(rowCount(restore(f1 + "alt/B.fbk", "b.fdb")).toString(), "4/Şirket 4");
 
-    EXPECT_EQ(history(2), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(2), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
     const QString f1zip = runFolder(1, "Sıkıştır");
     EXPECT_EQ(filesBelow(f1zip), QStringList{"kaynak.zip"}); // the .fbk files went into the archive
     // The archive's copy goes into the run folder of the second target, as a single database's does.
@@ -188,7 +188,7 @@ TEST_F(FirebirdBackup, DatabasesOfOneFileNameInAListKeepABackupEachInBothTargets
     // The first keeps its name; the second takes its folder's name.
     const QStringList names{"KORVANIS.fbk", "KORVANIS_b.fbk"};
     const QString f1 = runFolder(1, "Yedek 1"), f2 = runFolder(2, "Yedek 1");
-    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
     EXPECT_EQ(filesBelow(f1), names);
     EXPECT_EQ(filesBelow(f2), names);
     EXPECT_EQ(rowCount(restore(f1 + names[0], "bir.fdb")).toString(), "2/Şirket 2");
@@ -206,7 +206,7 @@ TEST_F(FirebirdBackup, DatabasesOfOneFileNameButForLetterCaseKeepABackupEachInTh
     run();
 
     // The archive lies in each target's run folder; each database has its own backup in it.
-    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
     const QString zip = runFolder(1, "Sıkıştır") + "Sıkıştır.zip";
     EXPECT_EQ(filesBelow(runFolder(1, "Sıkıştır")), QStringList{"Sıkıştır.zip"});
     EXPECT_EQ(filesBelow(runFolder(2, "Sıkıştır")), QStringList{"Sıkıştır.zip"});
@@ -240,7 +240,7 @@ TEST_F(FirebirdBackup, AFolderWithoutADatabaseFailsTheJobNamingItAndLeavesNoRunF
         SCOPED_TRACE(id);
         clearErrorPair();
         run(id);
-        EXPECT_EQ(history(id), History({{2, message + kaynak[id - 1]}}));
+        EXPECT_EQ(history(id), FirebirdHistory({{2, message + kaynak[id - 1]}}));
         EXPECT_TRUE(errorPairSent());
         EXPECT_EQ(errorText(), message + kaynak[id - 1]);
         EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI", id).isNull());
@@ -277,7 +277,7 @@ TEST_F(FirebirdBackup, TheEnginesStopEndsARunningBackupWithoutItsFileAndWithoutA
 
     ASSERT_NE(stoppedAt.load(), 0);
     EXPECT_LT(endedAt - stoppedAt.load(), Clock::rep(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(10)).count()));
-    EXPECT_EQ(history(), History({{2, "Kullanıcı tarafından iptal edildi."}}));
+    EXPECT_EQ(history(), FirebirdHistory({{2, "Kullanıcı tarafından iptal edildi."}}));
     EXPECT_FALSE(QFileInfo::exists(runFolder(1, "Yedek 1"))) << filesBelow(runFolder(1, "Yedek 1")).join(", ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(runFolder(2, "Yedek 1")));
     EXPECT_EQ(queue(), QStringList());
@@ -295,9 +295,9 @@ TEST_F(FirebirdBackup, EveryFailureWritesOneErrorRowWithTheServersReasonAndRemov
         bool prefix;
     } cases[] = {
         {"a host that does not answer", {{"KAYNAK", "127.0.0.2:/data/x.fdb"}},
-         kFailed + "Server bilgisayar ile bağlantı kurulamadı.", false},
-        {"a missing file", {{"KAYNAK", source("yok.fdb")}}, kFailed, true},
-        {"a source naming nothing", {{"KAYNAK", ""}}, kFailed, true},
+         kFirebirdFailed + "Server bilgisayar ile bağlantı kurulamadı.", false},
+        {"a missing file", {{"KAYNAK", source("yok.fdb")}}, kFirebirdFailed, true},
+        {"a source naming nothing", {{"KAYNAK", ""}}, kFirebirdFailed, true},
         {"an undecipherable password", {{"KAYNAK", db}, {"DBPASSWORD_ENC", "bozuk-metin"}}, "Yedekleme işleminde", true},
         {"the run folder exists", {{"ADI", "Var"}, {"KAYNAK", db}}, "Hedef dizin mevcut.", false},
     };
@@ -310,7 +310,7 @@ TEST_F(FirebirdBackup, EveryFailureWritesOneErrorRowWithTheServersReasonAndRemov
             job["ADI"] = QStringLiteral("İş %1").arg(id);
         addFirebirdJob(job, id);
         run(id);
-        const History rows = history(id);
+        const FirebirdHistory rows = history(id);
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].type, 2);
         if (c.prefix) {
@@ -327,7 +327,7 @@ TEST_F(FirebirdBackup, EveryFailureWritesOneErrorRowWithTheServersReasonAndRemov
         ++id;
     }
     // The server's text for a missing file, in Turkish.
-    EXPECT_EQ(history(2).value(0).message, kFailed + "Veritabanı dosyasına bağlanılamadı.");
+    EXPECT_EQ(history(2).value(0).message, kFirebirdFailed + "Veritabanı dosyasına bağlanılamadı.");
     EXPECT_TRUE(QFileInfo(runFolder(1, "Var")).isDir()); // a folder that stood there stays
     EXPECT_EQ(queue(), QStringList());
 }
@@ -348,7 +348,7 @@ protected:
         return target(Number) + "/Zincir_" + ym.left(4) + "/ERP_" + ym.left(4) + "/" + ym.mid(4) + "/";
     }
     // Runs the job at the given time and returns its history rows of that run.
-    History runAt(int Year, int Month, int Day, int Hour, int Minute, int Second)
+    FirebirdHistory runAt(int Year, int Month, int Day, int Hour, int Minute, int Second)
     {
         const qsizetype before = history().size();
         now = EncodeDateTime(Year, Month, Day, Hour, Minute, Second, 0);
@@ -360,7 +360,7 @@ protected:
 
 TEST_F(FirebirdChain, WritesTheLevelsADayAndAMonthNeedAndRestoresTheLatestRowsWithNbackup)
 {
-    EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9), History({{1, kDone}}));
+    EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9), FirebirdHistory({{1, kFirebirdDone}}));
     EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
     const QStringList first{"05/14/ERP_20250305_140509.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"};
     EXPECT_EQ(filesBelow(month(1, "202503")), first);
@@ -381,7 +381,7 @@ TEST_F(FirebirdChain, WritesTheLevelsADayAndAMonthNeedAndRestoresTheLatestRowsWi
     EXPECT_EQ(filesBelow(month(2, "202503")), filesBelow(month(1, "202503")));
 
     addRows(db, 4, 6);
-    EXPECT_EQ(runAt(2025, 4, 1, 8, 30, 0), History({{1, kDone}}));
+    EXPECT_EQ(runAt(2025, 4, 1, 8, 30, 0), FirebirdHistory({{1, kFirebirdDone}}));
     const QStringList april{"01/08/ERP_20250401_083000.nbk", "01/ERP_20250401.nbk", "ERP_202504.nbk"};
     EXPECT_EQ(filesBelow(month(1, "202504")), april);
     EXPECT_EQ(queue().size(), 3 + 1 + 2 + 3);
@@ -407,7 +407,7 @@ TEST_F(FirebirdChain, ADatabaseWithoutHistoryStartsANewMonthBesideTheOldOneInBot
     runProgram("gbak", {"-c", "-user", "SYSDBA", "-pas", "x", fbk, db}, &code);
     ASSERT_EQ(code, 0);
 
-    EXPECT_EQ(runAt(2025, 3, 5, 16, 0, 1), History({{1, kDone}}));
+    EXPECT_EQ(runAt(2025, 3, 5, 16, 0, 1), FirebirdHistory({{1, kFirebirdDone}}));
     const QString old1 = ExcludeTrailingPathDelimiter(month(1, "202503")) + "_20250305160001";
     const QString old2 = ExcludeTrailingPathDelimiter(month(2, "202503")) + "_20250305_160001";
     EXPECT_EQ(filesBelow(old1), QStringList({"05/14/ERP_20250305_140509.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"}));
@@ -425,7 +425,7 @@ TEST_F(FirebirdChain, ALockedDatabaseIsUnlockedWithItsChangesMergedBeforeTheBack
     addRows(db, 2, 4); // written into the delta while locked
     ASSERT_TRUE(QFileInfo::exists(db + ".delta"));
 
-    EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9), History({{1, kDone}}));
+    EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9), FirebirdHistory({{1, kFirebirdDone}}));
     EXPECT_FALSE(QFileInfo::exists(db + ".delta"));
     EXPECT_EQ(rowCount(db).toString(), "4/Şirket 4");
     const QString restored = dir.file("geri.fdb");
@@ -438,7 +438,7 @@ TEST_F(FirebirdChain, WithoutNbackupOrWithAFailingOneTheJobFailsAndNoHalfFileSta
 {
     {
         ScopedPath path(dir.file("bos"), true);
-        EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9), History({{2, "nbackup.exe bulunamadı"}}));
+        EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9), FirebirdHistory({{2, "nbackup.exe bulunamadı"}}));
     }
     EXPECT_EQ(errorText(), "nbackup.exe bulunamadı");
     EXPECT_EQ(filesBelow(month(1, "202503")), QStringList());
@@ -451,7 +451,7 @@ TEST_F(FirebirdChain, WithoutNbackupOrWithAFailingOneTheJobFailsAndNoHalfFileSta
                                        "printf yarim > \"$4\"\necho 'disk dolu' >&2\nexit 3\n").toUtf8());
     ::chmod(QFile::encodeName(tool).constData(), 0755);
     clearErrorPair();
-    History rows;
+    FirebirdHistory rows;
     {
         ScopedPath path(bin, true);
         rows = runAt(2025, 3, 5, 14, 6, 0);
@@ -459,9 +459,9 @@ TEST_F(FirebirdChain, WithoutNbackupOrWithAFailingOneTheJobFailsAndNoHalfFileSta
     const QString file = month(1, "202503") + "ERP_202503.nbk";
     const QString error = "Command=\"" + tool + "\"  -U SYSDBA -P [PASS] -B 0 \"" + db + "\" \"" + file +
                           "\",Error=disk dolu Çıkış kodu: 3";
-    EXPECT_EQ(rows, History({{2, kFailed + error}}));
-    EXPECT_EQ(errorText(), kFailed + " [" + error + "]");
-    EXPECT_EQ(readBytes(bin + "/env"), kPassword.toUtf8());
+    EXPECT_EQ(rows, FirebirdHistory({{2, kFirebirdFailed + error}}));
+    EXPECT_EQ(errorText(), kFirebirdFailed + " [" + error + "]");
+    EXPECT_EQ(readBytes(bin + "/env"), kFirebirdPassword.toUtf8());
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(queue(), QStringList());
 }
@@ -474,7 +474,7 @@ TEST_F(FirebirdBackup, AChainOfTwoDatabasesOfOneFileNameKeepsAChainEach)
     now = EncodeDateTime(2025, 3, 5, 14, 5, 9, 0);
     run();
 
-    EXPECT_EQ(history(), History({{1, kDone}}));
+    EXPECT_EQ(history(), FirebirdHistory({{1, kFirebirdDone}}));
     const QString year = target(1) + "/Zincir_2025/";
     EXPECT_EQ(filesBelow(year),
               QStringList({"ERP_2025/03/05/14/ERP_20250305_140509.nbk", "ERP_2025/03/05/ERP_20250305.nbk",

@@ -6,7 +6,7 @@ using engine::DueTestRow;
 
 namespace {
 
-TDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+TDateTime jobDueAt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return EncodeDateTime(y, mo, d, h, mi, s, ms);
 }
@@ -52,74 +52,74 @@ TEST(DueTest, EachIntervalKindIsDueByItsRule)
     const TDateTime never = 0;
     // 11.03, 18.03 and 25.03.2024 are Mondays.
     const DueCase cases[] = {
-        {"hourly: one hour after 10:30 not yet", job(Hours, 1, 0, at(2024, 3, 15, 10, 30)), at(2024, 3, 15, 11, 29, 59), false},
-        {"hourly: one hour after 10:30", job(Hours, 1, 0, at(2024, 3, 15, 10, 30)), at(2024, 3, 15, 11, 30), true},
-        {"hourly: three hours not yet", job(Hours, 3, 0, at(2024, 3, 15, 10, 30)), at(2024, 3, 15, 13, 29, 59), false},
-        {"hourly: three hours", job(Hours, 3, 0, at(2024, 3, 15, 10, 30)), at(2024, 3, 15, 13, 30), true},
-        {"hourly: never ran", job(Hours, 1, 0, never), at(2024, 3, 15, 0, 0, 1), true},
-        {"minutes: 15 not yet", job(Minutes, 15, 0, at(2024, 3, 15, 10, 0)), at(2024, 3, 15, 10, 14, 59), false},
-        {"minutes: 15", job(Minutes, 15, 0, at(2024, 3, 15, 10, 0)), at(2024, 3, 15, 10, 15), true},
-        {"minutes: never ran", job(Minutes, 15, 0, never), at(2024, 3, 15, 0, 0, 1), true},
+        {"hourly: one hour after 10:30 not yet", job(Hours, 1, 0, jobDueAt(2024, 3, 15, 10, 30)), jobDueAt(2024, 3, 15, 11, 29, 59), false},
+        {"hourly: one hour after 10:30", job(Hours, 1, 0, jobDueAt(2024, 3, 15, 10, 30)), jobDueAt(2024, 3, 15, 11, 30), true},
+        {"hourly: three hours not yet", job(Hours, 3, 0, jobDueAt(2024, 3, 15, 10, 30)), jobDueAt(2024, 3, 15, 13, 29, 59), false},
+        {"hourly: three hours", job(Hours, 3, 0, jobDueAt(2024, 3, 15, 10, 30)), jobDueAt(2024, 3, 15, 13, 30), true},
+        {"hourly: never ran", job(Hours, 1, 0, never), jobDueAt(2024, 3, 15, 0, 0, 1), true},
+        {"minutes: 15 not yet", job(Minutes, 15, 0, jobDueAt(2024, 3, 15, 10, 0)), jobDueAt(2024, 3, 15, 10, 14, 59), false},
+        {"minutes: 15", job(Minutes, 15, 0, jobDueAt(2024, 3, 15, 10, 0)), jobDueAt(2024, 3, 15, 10, 15), true},
+        {"minutes: never ran", job(Minutes, 15, 0, never), jobDueAt(2024, 3, 15, 0, 0, 1), true},
 
-        {"daily: yesterday 15:10, today before 15:00", job(Days, 1, 0, at(2024, 3, 14, 15, 10)), at(2024, 3, 15, 14, 59, 59), false},
-        {"daily: yesterday 15:10, today 15:00 (days, not 24 hours)", job(Days, 1, 0, at(2024, 3, 14, 15, 10)), at(2024, 3, 15, 15, 0), true},
-        {"daily: ran today already", job(Days, 1, 0, at(2024, 3, 15, 15, 0, 30)), at(2024, 3, 15, 23, 0), false},
-        {"daily: every 2 days, one day after", job(Days, 2, 0, at(2024, 3, 14, 15, 10)), at(2024, 3, 15, 16, 0), false},
-        {"daily: every 2 days, two days after", job(Days, 2, 0, at(2024, 3, 14, 15, 10)), at(2024, 3, 16, 15, 0), true},
-        {"daily: never ran, before the time", job(Days, 1, 0, never), at(2024, 3, 15, 14, 59, 59), false},
-        {"daily: never ran, at the time", job(Days, 1, 0, never), at(2024, 3, 15, 15, 0), true},
+        {"daily: yesterday 15:10, today before 15:00", job(Days, 1, 0, jobDueAt(2024, 3, 14, 15, 10)), jobDueAt(2024, 3, 15, 14, 59, 59), false},
+        {"daily: yesterday 15:10, today 15:00 (days, not 24 hours)", job(Days, 1, 0, jobDueAt(2024, 3, 14, 15, 10)), jobDueAt(2024, 3, 15, 15, 0), true},
+        {"daily: ran today already", job(Days, 1, 0, jobDueAt(2024, 3, 15, 15, 0, 30)), jobDueAt(2024, 3, 15, 23, 0), false},
+        {"daily: every 2 days, one day after", job(Days, 2, 0, jobDueAt(2024, 3, 14, 15, 10)), jobDueAt(2024, 3, 15, 16, 0), false},
+        {"daily: every 2 days, two days after", job(Days, 2, 0, jobDueAt(2024, 3, 14, 15, 10)), jobDueAt(2024, 3, 16, 15, 0), true},
+        {"daily: never ran, before the time", job(Days, 1, 0, never), jobDueAt(2024, 3, 15, 14, 59, 59), false},
+        {"daily: never ran, at the time", job(Days, 1, 0, never), jobDueAt(2024, 3, 15, 15, 0), true},
         {"daily: only the time of the time column counts",
-         job(Days, 1, 0, at(2024, 3, 14, 15, 10), at(2020, 5, 5, 15, 10)), at(2024, 3, 15, 15, 10), true},
+         job(Days, 1, 0, jobDueAt(2024, 3, 14, 15, 10), jobDueAt(2020, 5, 5, 15, 10)), jobDueAt(2024, 3, 15, 15, 10), true},
         {"daily: ... and it is compared exactly",
-         job(Days, 1, 0, at(2024, 3, 14, 15, 10), at(2020, 5, 5, 15, 10)), at(2024, 3, 15, 15, 9, 59, 999), false},
+         job(Days, 1, 0, jobDueAt(2024, 3, 14, 15, 10), jobDueAt(2020, 5, 5, 15, 10)), jobDueAt(2024, 3, 15, 15, 9, 59, 999), false},
         {"daily: a time of day is reached at that very moment",
-         job(Days, 1, 0, at(2024, 3, 14, 9, 5), EncodeTime(9, 5, 0, 0)), at(2024, 3, 15, 9, 5), true},
-        {"daily: an empty time is midnight", job(Days, 1, 0, at(2024, 3, 14, 23, 59), 0), at(2024, 3, 15), true},
+         job(Days, 1, 0, jobDueAt(2024, 3, 14, 9, 5), EncodeTime(9, 5, 0, 0)), jobDueAt(2024, 3, 15, 9, 5), true},
+        {"daily: an empty time is midnight", job(Days, 1, 0, jobDueAt(2024, 3, 14, 23, 59), 0), jobDueAt(2024, 3, 15), true},
 
-        {"weekly Monday: last Monday, this Monday before 15:00", job(Weekly, 0, 1, at(2024, 3, 11, 15, 5)), at(2024, 3, 18, 14, 59, 59), false},
-        {"weekly Monday: last Monday, this Monday 15:00", job(Weekly, 0, 1, at(2024, 3, 11, 15, 5)), at(2024, 3, 18, 15, 0), true},
-        {"weekly Monday: ran this Monday", job(Weekly, 0, 1, at(2024, 3, 18, 15, 0, 30)), at(2024, 3, 18, 20, 0), false},
-        {"weekly Monday: Sunday after last Monday", job(Weekly, 0, 1, at(2024, 3, 11, 15, 5)), at(2024, 3, 17, 15, 0), false},
-        {"weekly Monday: missed, Tuesday before 15:00", job(Weekly, 0, 1, at(2024, 3, 11, 15, 5)), at(2024, 3, 19, 14, 59), false},
-        {"weekly Monday: missed, Tuesday (8 days)", job(Weekly, 0, 1, at(2024, 3, 11, 15, 5)), at(2024, 3, 19, 15, 0), true},
-        {"weekly Monday: after the Tuesday run, the next Monday", job(Weekly, 0, 1, at(2024, 3, 19, 15, 0, 10)), at(2024, 3, 25, 15, 0), true},
-        {"weekly Monday: never ran, a Friday", job(Weekly, 0, 1, never), at(2024, 3, 15, 15, 0), true},
-        {"weekly Sunday is 7", job(Weekly, 0, 7, at(2024, 3, 15, 15, 0)), at(2024, 3, 17, 15, 0), true},
-        {"weekly without a day: 6 days", job(Weekly, 0, 0, at(2024, 3, 11, 15, 5)), at(2024, 3, 17, 16, 0), false},
-        {"weekly without a day: 7 days", job(Weekly, 0, 0, at(2024, 3, 11, 15, 5)), at(2024, 3, 18, 15, 0), true},
-        {"weekly without a day: 7 days, before the time", job(Weekly, 0, 8, at(2024, 3, 11, 15, 5)), at(2024, 3, 18, 14, 59), false},
+        {"weekly Monday: last Monday, this Monday before 15:00", job(Weekly, 0, 1, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 18, 14, 59, 59), false},
+        {"weekly Monday: last Monday, this Monday 15:00", job(Weekly, 0, 1, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 18, 15, 0), true},
+        {"weekly Monday: ran this Monday", job(Weekly, 0, 1, jobDueAt(2024, 3, 18, 15, 0, 30)), jobDueAt(2024, 3, 18, 20, 0), false},
+        {"weekly Monday: Sunday after last Monday", job(Weekly, 0, 1, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 17, 15, 0), false},
+        {"weekly Monday: missed, Tuesday before 15:00", job(Weekly, 0, 1, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 19, 14, 59), false},
+        {"weekly Monday: missed, Tuesday (8 days)", job(Weekly, 0, 1, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 19, 15, 0), true},
+        {"weekly Monday: after the Tuesday run, the next Monday", job(Weekly, 0, 1, jobDueAt(2024, 3, 19, 15, 0, 10)), jobDueAt(2024, 3, 25, 15, 0), true},
+        {"weekly Monday: never ran, a Friday", job(Weekly, 0, 1, never), jobDueAt(2024, 3, 15, 15, 0), true},
+        {"weekly Sunday is 7", job(Weekly, 0, 7, jobDueAt(2024, 3, 15, 15, 0)), jobDueAt(2024, 3, 17, 15, 0), true},
+        {"weekly without a day: 6 days", job(Weekly, 0, 0, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 17, 16, 0), false},
+        {"weekly without a day: 7 days", job(Weekly, 0, 0, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 18, 15, 0), true},
+        {"weekly without a day: 7 days, before the time", job(Weekly, 0, 8, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 18, 14, 59), false},
 
-        {"monthly last day: 29 February 2024", job(Monthly, 0, 100, at(2024, 1, 31, 15, 0)), at(2024, 2, 29, 15, 0), true},
-        {"monthly last day: 28 February 2024 is not it", job(Monthly, 0, 100, at(2024, 1, 31, 15, 0)), at(2024, 2, 28, 15, 0), false},
-        {"monthly last day: 28 February 2023", job(Monthly, 0, 100, at(2023, 1, 31, 15, 0)), at(2023, 2, 28, 15, 0), true},
-        {"monthly last day: 30 April", job(Monthly, 0, 100, at(2024, 3, 31, 15, 0)), at(2024, 4, 30, 15, 0), true},
-        {"monthly last day: 30 January is not it", job(Monthly, 0, 100, at(2023, 12, 31, 15, 0)), at(2024, 1, 30, 15, 0), false},
-        {"monthly last day: before the time", job(Monthly, 0, 100, at(2023, 12, 31, 15, 0)), at(2024, 1, 31, 14, 59, 59), false},
-        {"monthly 31st in April: the 30th", job(Monthly, 0, 31, at(2024, 3, 31, 15, 0)), at(2024, 4, 30, 16, 0), false},
-        {"monthly 31st in April: 31 days after", job(Monthly, 0, 31, at(2024, 3, 31, 15, 0)), at(2024, 5, 1, 15, 0), false},
-        {"monthly 31st in April: 32 days after", job(Monthly, 0, 31, at(2024, 3, 31, 15, 0)), at(2024, 5, 2, 15, 0), true},
-        {"monthly 15th: ran today", job(Monthly, 0, 15, at(2024, 3, 15, 15, 0, 5)), at(2024, 3, 15, 18, 0), false},
-        {"monthly 15th: never ran, the 3rd", job(Monthly, 0, 15, never), at(2024, 3, 3, 15, 0), true},
-        {"monthly without a day: 29 days", job(Monthly, 0, 0, at(2024, 3, 1, 15, 0)), at(2024, 3, 30, 15, 0), false},
-        {"monthly without a day: 30 days", job(Monthly, 0, 0, at(2024, 3, 1, 15, 0)), at(2024, 3, 31, 15, 0), true},
-        {"monthly without a day: 30 days, before the time", job(Monthly, 0, 0, at(2024, 3, 1, 15, 0)), at(2024, 3, 31, 14, 59), false},
+        {"monthly last day: 29 February 2024", job(Monthly, 0, 100, jobDueAt(2024, 1, 31, 15, 0)), jobDueAt(2024, 2, 29, 15, 0), true},
+        {"monthly last day: 28 February 2024 is not it", job(Monthly, 0, 100, jobDueAt(2024, 1, 31, 15, 0)), jobDueAt(2024, 2, 28, 15, 0), false},
+        {"monthly last day: 28 February 2023", job(Monthly, 0, 100, jobDueAt(2023, 1, 31, 15, 0)), jobDueAt(2023, 2, 28, 15, 0), true},
+        {"monthly last day: 30 April", job(Monthly, 0, 100, jobDueAt(2024, 3, 31, 15, 0)), jobDueAt(2024, 4, 30, 15, 0), true},
+        {"monthly last day: 30 January is not it", job(Monthly, 0, 100, jobDueAt(2023, 12, 31, 15, 0)), jobDueAt(2024, 1, 30, 15, 0), false},
+        {"monthly last day: before the time", job(Monthly, 0, 100, jobDueAt(2023, 12, 31, 15, 0)), jobDueAt(2024, 1, 31, 14, 59, 59), false},
+        {"monthly 31st in April: the 30th", job(Monthly, 0, 31, jobDueAt(2024, 3, 31, 15, 0)), jobDueAt(2024, 4, 30, 16, 0), false},
+        {"monthly 31st in April: 31 days after", job(Monthly, 0, 31, jobDueAt(2024, 3, 31, 15, 0)), jobDueAt(2024, 5, 1, 15, 0), false},
+        {"monthly 31st in April: 32 days after", job(Monthly, 0, 31, jobDueAt(2024, 3, 31, 15, 0)), jobDueAt(2024, 5, 2, 15, 0), true},
+        {"monthly 15th: ran today", job(Monthly, 0, 15, jobDueAt(2024, 3, 15, 15, 0, 5)), jobDueAt(2024, 3, 15, 18, 0), false},
+        {"monthly 15th: never ran, the 3rd", job(Monthly, 0, 15, never), jobDueAt(2024, 3, 3, 15, 0), true},
+        {"monthly without a day: 29 days", job(Monthly, 0, 0, jobDueAt(2024, 3, 1, 15, 0)), jobDueAt(2024, 3, 30, 15, 0), false},
+        {"monthly without a day: 30 days", job(Monthly, 0, 0, jobDueAt(2024, 3, 1, 15, 0)), jobDueAt(2024, 3, 31, 15, 0), true},
+        {"monthly without a day: 30 days, before the time", job(Monthly, 0, 0, jobDueAt(2024, 3, 1, 15, 0)), jobDueAt(2024, 3, 31, 14, 59), false},
 
-        {"cron: the next time is still ahead", cronJob("0 2 * * *", at(2024, 3, 15, 2, 0)), at(2024, 3, 15, 10, 0), false},
-        {"cron: the next time has come", cronJob("0 2 * * *", at(2024, 3, 14, 2, 0)), at(2024, 3, 15, 2, 0), true},
-        {"cron: a second before the next time", cronJob("0 2 * * *", at(2024, 3, 14, 2, 0)), at(2024, 3, 15, 1, 59, 59), false},
-        {"cron: the stored run time moves the next check on", cronJob("0 2 * * *", at(2024, 3, 15, 2, 0, 5)), at(2024, 3, 15, 2, 5), false},
-        {"cron: a last run with milliseconds", cronJob("0 2 * * *", at(2024, 3, 15, 1, 59, 59, 500)), at(2024, 3, 15, 2, 0), true},
-        {"cron: never ran", cronJob("0 2 * * *", never), at(2024, 3, 15, 10, 0), true},
-        {"cron: an unreadable text is never due", cronJob("*/0 * * * *", never), at(2024, 3, 15, 10, 0), false},
-        {"cron: an empty text is never due", cronJob("", at(2024, 3, 15, 9, 0)), at(2024, 3, 15, 10, 0), false},
-        {"cron: an empty text is never due, never ran", cronJob("", never), at(2024, 3, 15, 10, 0), false},
-        {"cron: blanks only are never due", cronJob(" \t ", at(2024, 3, 15, 9, 0)), at(2024, 3, 15, 10, 0), false},
-        {"cron: runs of blanks keep a daily plan daily", cronJob("  0   0 * * *", at(2024, 3, 15, 0, 0)), at(2024, 3, 15, 23, 59), false},
-        {"cron: ... due at midnight", cronJob("  0   0 * * *", at(2024, 3, 15, 0, 0)), at(2024, 3, 16, 0, 0), true},
-        {"cron: a plan without further times", cronJob("0 0 1 1 * 2020", at(2024, 3, 1)), at(2024, 3, 15, 10, 0), false},
+        {"cron: the next time is still ahead", cronJob("0 2 * * *", jobDueAt(2024, 3, 15, 2, 0)), jobDueAt(2024, 3, 15, 10, 0), false},
+        {"cron: the next time has come", cronJob("0 2 * * *", jobDueAt(2024, 3, 14, 2, 0)), jobDueAt(2024, 3, 15, 2, 0), true},
+        {"cron: a second before the next time", cronJob("0 2 * * *", jobDueAt(2024, 3, 14, 2, 0)), jobDueAt(2024, 3, 15, 1, 59, 59), false},
+        {"cron: the stored run time moves the next check on", cronJob("0 2 * * *", jobDueAt(2024, 3, 15, 2, 0, 5)), jobDueAt(2024, 3, 15, 2, 5), false},
+        {"cron: a last run with milliseconds", cronJob("0 2 * * *", jobDueAt(2024, 3, 15, 1, 59, 59, 500)), jobDueAt(2024, 3, 15, 2, 0), true},
+        {"cron: never ran", cronJob("0 2 * * *", never), jobDueAt(2024, 3, 15, 10, 0), true},
+        {"cron: an unreadable text is never due", cronJob("*/0 * * * *", never), jobDueAt(2024, 3, 15, 10, 0), false},
+        {"cron: an empty text is never due", cronJob("", jobDueAt(2024, 3, 15, 9, 0)), jobDueAt(2024, 3, 15, 10, 0), false},
+        {"cron: an empty text is never due, never ran", cronJob("", never), jobDueAt(2024, 3, 15, 10, 0), false},
+        {"cron: blanks only are never due", cronJob(" \t ", jobDueAt(2024, 3, 15, 9, 0)), jobDueAt(2024, 3, 15, 10, 0), false},
+        {"cron: runs of blanks keep a daily plan daily", cronJob("  0   0 * * *", jobDueAt(2024, 3, 15, 0, 0)), jobDueAt(2024, 3, 15, 23, 59), false},
+        {"cron: ... due at midnight", cronJob("  0   0 * * *", jobDueAt(2024, 3, 15, 0, 0)), jobDueAt(2024, 3, 16, 0, 0), true},
+        {"cron: a plan without further times", cronJob("0 0 1 1 * 2020", jobDueAt(2024, 3, 1)), jobDueAt(2024, 3, 15, 10, 0), false},
 
-        {"an unknown kind 0", job(0, 1, 0, never), at(2024, 3, 15, 15, 0), false},
-        {"an unknown kind 7", job(7, 1, 0, never), at(2024, 3, 15, 15, 0), false},
+        {"an unknown kind 0", job(0, 1, 0, never), jobDueAt(2024, 3, 15, 15, 0), false},
+        {"an unknown kind 7", job(7, 1, 0, never), jobDueAt(2024, 3, 15, 15, 0), false},
     };
     for (const DueCase& c : cases)
         EXPECT_EQ(dueAt(c.row, c.now), c.due) << c.what;
@@ -130,7 +130,7 @@ TEST(DueTest, AJobWithoutAutomaticRunsOnlyRunsManually)
     DueTestRow row = job(Hours, 1, 0, 0);
     row.OTOMATIK_YEDEK = 0;
     row.MANUELYEDEKAL = 1;
-    EXPECT_FALSE(dueAt(row, at(2024, 3, 15, 12, 0)));
+    EXPECT_FALSE(dueAt(row, jobDueAt(2024, 3, 15, 12, 0)));
     EXPECT_TRUE(ManuelYedekKontrol(row));
     row.MANUELYEDEKAL = 0;
     EXPECT_FALSE(ManuelYedekKontrol(row));
@@ -141,8 +141,8 @@ TEST(DueTest, AJobWithoutAutomaticRunsOnlyRunsManually)
 TEST(DueTest, ReadsTheClockOfTheCaller)
 {
     int reads = 0;
-    const DueTestRow row = job(Days, 1, 0, at(2024, 3, 14, 15, 10));
-    EXPECT_TRUE(YedekZamaniKontrol(row, [&] { ++reads; return at(2024, 3, 15, 15, 0); }));
+    const DueTestRow row = job(Days, 1, 0, jobDueAt(2024, 3, 14, 15, 10));
+    EXPECT_TRUE(YedekZamaniKontrol(row, [&] { ++reads; return jobDueAt(2024, 3, 15, 15, 0); }));
     EXPECT_EQ(reads, 1);
     EXPECT_TRUE(YedekZamaniKontrol(job(Hours, 1, 0, 0))); // the system clock by default
 }

@@ -16,7 +16,7 @@ using testing_support::BackupJobFixture;
 
 namespace {
 
-using History = QList<BackupJobFixture::HistoryRow>;
+using JobFrameHistory = QList<BackupJobFixture::HistoryRow>;
 class JobFrame : public BackupJobFixture {};
 
 } // namespace
@@ -79,7 +79,7 @@ TEST_F(JobFrame, HistoryRowsKeepAThousandCharactersAndAnErrorRowClearsTheManualF
 
     module->ManuelYedekleme = true;
     module->YedekLogEkle(job(), "Hata", 2);
-    EXPECT_EQ(history(), History({{1, longMessage.left(1000)}, {2, "Hata"}}));
+    EXPECT_EQ(history(), JobFrameHistory({{1, longMessage.left(1000)}, {2, "Hata"}}));
     EXPECT_EQ(jobValue("MANUELYEDEKAL").toInt(), 0);
     EXPECT_EQ(pauses, QList<int>{25});
 
@@ -118,7 +118,7 @@ TEST_F(JobFrame, TheCopyToTheSecondTargetReportsByVariantAndAlwaysReportsAFailur
     const QString result = put(dir.file("sonuc.fbk"), "yedek");
     const struct {
         engine::SecondTargetReport variant;
-        History rows;
+        JobFrameHistory rows;
     } cases[] = {
         {engine::SecondTargetReport::Reporting, {{1, "Yedekleme işlemi tamamlandı.(Hedef 2)"}}},
         {engine::SecondTargetReport::Announcing, {{1, "Yedekleme işlemi tamamlandı.(Hedef 2)"}}},
@@ -129,7 +129,7 @@ TEST_F(JobFrame, TheCopyToTheSecondTargetReportsByVariantAndAlwaysReportsAFailur
         SCOPED_TRACE(n);
         module->BeginJobRun(now);
         const QString folder = dir.file(QStringLiteral("ikinci%1/").arg(++n));
-        const History before = history();
+        const JobFrameHistory before = history();
         EXPECT_TRUE(module->CopyToSecondTarget(job(), result, folder, c.variant));
         EXPECT_EQ(history().mid(before.size()), c.rows);
         EXPECT_EQ(testing_support::readBytes(folder + "sonuc.fbk"), "yedek");

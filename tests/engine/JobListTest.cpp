@@ -18,8 +18,8 @@
 
 namespace {
 
-struct Job {
-    Job(int Tipi, int Otomatik, int Aralik = 2, int Peryot = 1, QVariant GunNo = QVariant(), double Saati = 15.0 / 24)
+struct JobListJob {
+    JobListJob(int Tipi, int Otomatik, int Aralik = 2, int Peryot = 1, QVariant GunNo = QVariant(), double Saati = 15.0 / 24)
         : tipi(Tipi), otomatik(Otomatik), aralik(Aralik), peryot(Peryot), gunNo(GunNo), saati(Saati)
     {
     }
@@ -35,7 +35,7 @@ struct Shown {
     QString sentence;
 };
 
-Shown showJob(const Job& job)
+Shown showJob(const JobListJob& job)
 {
     TD_Genel module;
     TJvMemoryData list;
@@ -60,7 +60,7 @@ Shown showJob(const Job& job)
 TEST(JobList, ScheduleSentencesDescribeEachIntervalKind)
 {
     const struct {
-        Job job;
+        JobListJob job;
         const char* sentence;
     } cases[] = {
         {{1, 1, 2, 1}, "Her gün saat 15:00 da yedekle"},

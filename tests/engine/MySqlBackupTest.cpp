@@ -23,11 +23,11 @@ using testing_support::ScopedPath;
 
 namespace {
 
-using History = QList<BackupJobFixture::HistoryRow>;
+using MySqlHistory = QList<BackupJobFixture::HistoryRow>;
 
-const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
-const QString kDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
-const QString kFailed = QStringLiteral("MySql yedekleme işleminde problem meydana geldi.");
+const QString kMySqlDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kMySqlDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
+const QString kMySqlFailed = QStringLiteral("MySql yedekleme işleminde problem meydana geldi.");
 const QString kFailedPair = QStringLiteral("MySQL yedekleme işleminde problem meydana geldi.");
 // Every character that a shell or an option file would read as something else.
 const QString kTrickyPassword = QStringLiteral("a b;$(touch /tmp/qo-yok)\"\\#ş'");
@@ -195,7 +195,7 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     run(2);
 
     const QString dump = runFolder(1, "Yedek 1") + "muhasebe.Sql";
-    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(), MySqlHistory({{1, kMySqlDone}, {1, kMySqlDone2}}));
     EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
     EXPECT_TRUE(readBytes(dump).trimmed().split('\n').last().startsWith("-- Dump completed"));
     EXPECT_EQ(readBytes(runFolder(2, "Yedek 1") + "muhasebe.Sql"), readBytes(dump));
@@ -234,7 +234,7 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
 
     // Zipped, only the archive stays, in both targets.
     const QString folder = runFolder(1, "Sıkıştırılmış");
-    EXPECT_EQ(history(2), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(2), MySqlHistory({{1, kMySqlDone}, {1, kMySqlDone2}}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"muhasebe.zip"});
     EXPECT_EQ(QDir(runFolder(2, "Sıkıştırılmış")).entryList(QDir::Files), QStringList{"muhasebe.zip"});
     const QString zipped = runProgram("unzip", {"-p", folder + "muhasebe.zip"});
@@ -315,10 +315,10 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
                     id);
         run(id);
 
-        History expected;
+        MySqlHistory expected;
         if (!c.note.isEmpty())
             expected << BackupJobFixture::HistoryRow{1, c.note};
-        expected << BackupJobFixture::HistoryRow{1, kDone};
+        expected << BackupJobFixture::HistoryRow{1, kMySqlDone};
         EXPECT_EQ(history(id), expected);
         const QString folder = runFolder(1, name);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"uygulama.Sql"});
@@ -372,14 +372,14 @@ TEST_F(MySqlBackup, EveryFailureWritesOneErrorRowWithTheReasonAndRemovesTheRunFo
                 path = std::make_unique<ScopedPath>(standIn(c.standInCommand));
             run(id);
         }
-        const History rows = history(id);
+        const MySqlHistory rows = history(id);
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].type, 2);
-        EXPECT_TRUE(rows[0].message.startsWith(kFailed)) << rows[0].message.toStdString();
+        EXPECT_TRUE(rows[0].message.startsWith(kMySqlFailed)) << rows[0].message.toStdString();
         EXPECT_TRUE(rows[0].message.contains(c.reason)) << rows[0].message.toStdString();
-        EXPECT_GT(rows[0].message.size(), kFailed.size()) << "the reason is never empty";
+        EXPECT_GT(rows[0].message.size(), kMySqlFailed.size()) << "the reason is never empty";
         EXPECT_TRUE(errorPairSent());
-        EXPECT_EQ(errorText(), kFailedPair + rows[0].message.mid(kFailed.size()));
+        EXPECT_EQ(errorText(), kFailedPair + rows[0].message.mid(kMySqlFailed.size()));
         EXPECT_FALSE(QFileInfo::exists(runFolder(1, job["ADI"].toString())));
         EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI", id).isNull());
         ++id;
@@ -401,10 +401,10 @@ TEST_F(MySqlJob, AMissingMysqldumpOnThePathAndAnUndecipherablePasswordFailTheJob
     }
     run(2);
 
-    const History missing = history(1);
+    const MySqlHistory missing = history(1);
     ASSERT_EQ(missing.size(), 1);
-    EXPECT_EQ(missing[0], (BackupJobFixture::HistoryRow{2, kFailed + "mysqldump: No such file or directory"}));
-    const History undecipherable = history(2);
+    EXPECT_EQ(missing[0], (BackupJobFixture::HistoryRow{2, kMySqlFailed + "mysqldump: No such file or directory"}));
+    const MySqlHistory undecipherable = history(2);
     ASSERT_EQ(undecipherable.size(), 1);
     EXPECT_EQ(undecipherable[0].type, 2);
     EXPECT_TRUE(errorPairSent());

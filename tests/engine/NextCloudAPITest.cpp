@@ -30,16 +30,16 @@ using testing_support::writeBytes;
 
 namespace {
 
-const QString kUser = QStringLiteral("yedek kullanıcı");
-const QString kPassword = QStringLiteral("Gizli Şifre:ğüı 1");
+const QString kNextCloudUser = QStringLiteral("yedek kullanıcı");
+const QString kNextCloudPassword = QStringLiteral("Gizli Şifre:ğüı 1");
 
-const TestCa& testCa()
+const TestCa& nextCloudTestCa()
 {
     static const TestCa ca;
     return ca;
 }
 
-QByteArray randomBytes(qsizetype Size, quint32 Seed)
+QByteArray nextCloudRandomBytes(qsizetype Size, quint32 Seed)
 {
     QList<quint32> words((Size + 3) / 4);
     QRandomGenerator(Seed).fillRange(words.data(), words.size());
@@ -47,10 +47,10 @@ QByteArray randomBytes(qsizetype Size, quint32 Seed)
 }
 
 // A client configured for Address.
-std::unique_ptr<TNextCloudAPI> clientFor(const QString& Address, const QString& Password = kPassword)
+std::unique_ptr<TNextCloudAPI> clientFor(const QString& Address, const QString& Password = kNextCloudPassword)
 {
     auto api = std::make_unique<TNextCloudAPI>();
-    api->SetUserName(kUser);
+    api->SetUserName(kNextCloudUser);
     api->SetPassword(Password);
     api->SetServer(Address);
     api->setConfig();
@@ -68,7 +68,7 @@ namespace {
 void roundTrip(const QString& Address, const std::function<QString(const QString&)>& Root)
 {
     TempDir local;
-    const QByteArray data = randomBytes(256 * 1024 + 3, 5);
+    const QByteArray data = nextCloudRandomBytes(256 * 1024 + 3, 5);
     writeBytes(local.file(QStringLiteral("x y%.zip")), data);
     const auto api = clientFor(Address);
 
@@ -133,14 +133,14 @@ void roundTrip(const QString& Address, const std::function<QString(const QString
 
 TEST(NextCloudAPI, UploadsIntoNewFoldersListsDownloadsAndDeletesOnRclone)
 {
-    WebDavTestServer server(kUser, kPassword);
+    WebDavTestServer server(kNextCloudUser, kNextCloudPassword);
     ASSERT_SERVER(server);
     roundTrip(server.address(), [&](const QString& Path) { return server.root(Path); });
 }
 
 TEST(NextCloudAPI, UploadsIntoNewFoldersListsDownloadsAndDeletesOnApache)
 {
-    ApacheWebDavServer server(kUser, kPassword);
+    ApacheWebDavServer server(kNextCloudUser, kNextCloudPassword);
     ASSERT_SERVER(server);
     roundTrip(server.address(), [&](const QString& Path) { return server.root(Path); });
     if (HasFailure())
@@ -149,7 +149,7 @@ TEST(NextCloudAPI, UploadsIntoNewFoldersListsDownloadsAndDeletesOnApache)
 
 TEST(NextCloudAPI, AWrongPasswordFailsTheTestAndEveryRequest)
 {
-    WebDavTestServer server(kUser, kPassword);
+    WebDavTestServer server(kNextCloudUser, kNextCloudPassword);
     ASSERT_SERVER(server);
     TempDir local;
     writeBytes(local.file(QStringLiteral("x.zip")), "x");
@@ -175,7 +175,7 @@ TEST(NextCloudAPI, AnEmptyOrSchemelessAddress)
     empty.getDiskSize(info);
     EXPECT_FALSE(empty.LastError.isEmpty());
 
-    WebDavTestServer server(kUser, kPassword);
+    WebDavTestServer server(kNextCloudUser, kNextCloudPassword);
     ASSERT_SERVER(server);
     const auto plain = clientFor(QStringLiteral("127.0.0.1:%1/").arg(server.port()));
     EXPECT_TRUE(plain->getUrlControl()) << "an address without a scheme goes as plain http";
@@ -183,8 +183,8 @@ TEST(NextCloudAPI, AnEmptyOrSchemelessAddress)
 
 TEST(NextCloudAPI, TlsNeedsTheCaSettingAndTellsTheDebugChannelWhy)
 {
-    ASSERT_TRUE(testCa().isValid()) << testCa().errorText().toStdString();
-    WebDavTestServer server(kUser, kPassword, &testCa());
+    ASSERT_TRUE(nextCloudTestCa().isValid()) << nextCloudTestCa().errorText().toStdString();
+    WebDavTestServer server(kNextCloudUser, kNextCloudPassword, &nextCloudTestCa());
     ASSERT_SERVER(server);
     TempDir dir;
     TD_Genel module;
@@ -196,7 +196,7 @@ TEST(NextCloudAPI, TlsNeedsTheCaSettingAndTellsTheDebugChannelWhy)
         EXPECT_TRUE(debug.records.join(u'\n').contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
             << debug.records.join(u'\n').toStdString();
     }
-    writeBytes(dir.file(QStringLiteral("ayar.ini")), "[TLS]\r\nCABUNDLE=" + testCa().caFile().toUtf8() + "\r\n");
+    writeBytes(dir.file(QStringLiteral("ayar.ini")), "[TLS]\r\nCABUNDLE=" + nextCloudTestCa().caFile().toUtf8() + "\r\n");
     module.FsAyar->SetFileName(dir.file(QStringLiteral("ayar.ini")));
     const auto api = clientFor(address);
     EXPECT_TRUE(api->getUrlControl());
@@ -221,7 +221,7 @@ TEST(NextCloudAPI, QuotaIsAvailablePlusUsedFromTheDavProperties)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.used) + "/" + c.available);
-        QuotaPropfindStandIn standIn(kUser, kPassword, QString::fromLatin1(c.used), QString::fromLatin1(c.available));
+        QuotaPropfindStandIn standIn(kNextCloudUser, kNextCloudPassword, QString::fromLatin1(c.used), QString::fromLatin1(c.available));
         ASSERT_SERVER(standIn);
         const auto api = clientFor(standIn.address());
         TDiskInfo info;
@@ -235,7 +235,7 @@ TEST(NextCloudAPI, QuotaIsAvailablePlusUsedFromTheDavProperties)
         EXPECT_TRUE(request[QStringLiteral("body")].toString().contains(QStringLiteral("quota-available-bytes")));
     }
 
-    QuotaPropfindStandIn standIn(kUser, kPassword, QStringLiteral("1"), QStringLiteral("2"));
+    QuotaPropfindStandIn standIn(kNextCloudUser, kNextCloudPassword, QStringLiteral("1"), QStringLiteral("2"));
     ASSERT_SERVER(standIn);
     const auto wrong = clientFor(standIn.address(), QStringLiteral("yanlış"));
     TDiskInfo info;
@@ -246,9 +246,9 @@ TEST(NextCloudAPI, QuotaIsAvailablePlusUsedFromTheDavProperties)
 
 TEST(NextCloudAPI, ServersWithoutQuotaGiveZeroWithoutAnError)
 {
-    WebDavTestServer rclone(kUser, kPassword);
+    WebDavTestServer rclone(kNextCloudUser, kNextCloudPassword);
     ASSERT_SERVER(rclone);
-    ApacheWebDavServer apache(kUser, kPassword);
+    ApacheWebDavServer apache(kNextCloudUser, kNextCloudPassword);
     ASSERT_SERVER(apache);
     for (const QString& address : {rclone.address(), apache.address()}) {
         SCOPED_TRACE(address.toStdString());
@@ -297,3 +297,6 @@ TEST(NextCloudAPI, AListingReplyThatIsNoXmlFailsWithTheParsersError)
     EXPECT_TRUE(api->FileDB.isEmpty());
     testing_support::stopServerProcess(responder, 2000);
 }
+
+// This file's macros end here: in a unity build another source follows.
+#undef ASSERT_SERVER

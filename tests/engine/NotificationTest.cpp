@@ -28,16 +28,16 @@ namespace {
 
 const QString kBody =
     QStringLiteral("Yedekleme sırasında hata oluştu.\r\nHata Mesajı: Disk dolu\r\nYedekleme Adı: Günlük Yedek");
-const QString kUser = QStringLiteral("yedek");
-const QString kPassword = QStringLiteral("Gizli Parola 1");
+const QString kNotificationUser = QStringLiteral("yedek");
+const QString kNotificationPassword = QStringLiteral("Gizli Parola 1");
 
-const TestCa& testCa()
+const TestCa& notificationTestCa()
 {
     static const TestCa ca;
     return ca;
 }
 
-TDateTime at(int Day, int Hour, int Minute)
+TDateTime notificationAt(int Day, int Hour, int Minute)
 {
     return EncodeDateTime(2024, 3, Day, Hour, Minute, 0, 0);
 }
@@ -58,7 +58,7 @@ protected:
     QString smsFolder() const { return dir.file("program/SMS"); }
 
     TempDir dir;
-    TDateTime now = at(15, 10, 30);
+    TDateTime now = notificationAt(15, 10, 30);
     TD_Genel module;
 };
 
@@ -121,13 +121,13 @@ TEST_F(Notification, TheThrottleSendsAtMostOnePerPeriod)
         QList<bool> notifies;
     };
     const Case cases[] = {
-        {"1", "1", {at(15, 10, 0), at(15, 10, 40), at(15, 11, 5)}, {true, false, true}},
-        {"0", "0", {at(15, 10, 0), at(15, 10, 0), at(15, 10, 1)}, {true, true, true}},
-        {"2", "1", {at(15, 10, 0), at(16, 9, 59), at(16, 10, 0)}, {true, false, true}},
-        {"0", "30", {at(15, 10, 30), at(15, 10, 1), at(15, 10, 0)}, {true, false, true}}, // the span is absolute
-        {"3", "1", {at(15, 10, 0)}, {false}},
-        {"x", "1", {at(15, 10, 0)}, {false}},
-        {"1", "x", {at(15, 10, 0), at(15, 12, 0)}, {true, false}}, // no period: only the first one
+        {"1", "1", {notificationAt(15, 10, 0), notificationAt(15, 10, 40), notificationAt(15, 11, 5)}, {true, false, true}},
+        {"0", "0", {notificationAt(15, 10, 0), notificationAt(15, 10, 0), notificationAt(15, 10, 1)}, {true, true, true}},
+        {"2", "1", {notificationAt(15, 10, 0), notificationAt(16, 9, 59), notificationAt(16, 10, 0)}, {true, false, true}},
+        {"0", "30", {notificationAt(15, 10, 30), notificationAt(15, 10, 1), notificationAt(15, 10, 0)}, {true, false, true}}, // the span is absolute
+        {"3", "1", {notificationAt(15, 10, 0)}, {false}},
+        {"x", "1", {notificationAt(15, 10, 0)}, {false}},
+        {"1", "x", {notificationAt(15, 10, 0), notificationAt(15, 12, 0)}, {true, false}}, // no period: only the first one
     };
     int folder = 0;
     for (const Case& c : cases) {
@@ -148,7 +148,7 @@ TEST_F(Notification, TheThrottleSendsAtMostOnePerPeriod)
     }
     set("BILDIRIM_AZAMI_SURE_TYPE", "1");
     set("BILDIRIM_SON_HATA_TARIHI", "0");
-    now = at(15, 10, 0);
+    now = notificationAt(15, 10, 0);
     module.HataBildirimGonder("Hata");
     EXPECT_EQ(stored("BILDIRIM_SON_HATA_TARIHI"), "15.03.2024 10:00:00");
 }
@@ -299,8 +299,8 @@ protected:
                          "MAIL_OTOMATIK_BILDIRIM=True\r\n"
                          "MAIL_SUNUCUSU=127.0.0.1\r\n"
                          "MAIL_PORT=" + QByteArray::number(server.port()) + "\r\n"
-                         "MAIL_KULLANICI_ADI=" + kUser.toUtf8() + "\r\n"
-                         "MAIL_KULLANICI_PAROLA=" + kPassword.toUtf8() + "\r\n"
+                         "MAIL_KULLANICI_ADI=" + kNotificationUser.toUtf8() + "\r\n"
+                         "MAIL_KULLANICI_PAROLA=" + kNotificationPassword.toUtf8() + "\r\n"
                          "MAIL_SSL_KULLAN=True\r\n"
                          "MAIL_ADRESI=yedek@example.com\r\n"
                          "MAIL_GORUNTU_ADI=Yedek Şirket\r\n"
@@ -309,7 +309,7 @@ protected:
                          "BILDIRIM_AZAMI_SURE_TYPE=1\r\n"
                          "BILDIRIM_SON_HATA_TARIHI=0\r\n";
         if (Trust)
-            ini += "[TLS]\r\nCABUNDLE=" + testCa().caFile().toUtf8() + "\r\n";
+            ini += "[TLS]\r\nCABUNDLE=" + notificationTestCa().caFile().toUtf8() + "\r\n";
         testing_support::writeBytes(dir.file("ayar.ini"), ini);
         module.FsAyar->SetFileName(dir.file("ayar.ini"));
     }
@@ -319,8 +319,8 @@ protected:
 
 TEST_F(MailNotification, AnAutomaticFailureSendsOneMailThroughStartTlsWithALogin)
 {
-    ASSERT_TRUE(testCa().isValid()) << testCa().errorText().toStdString();
-    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kUser, kPassword);
+    ASSERT_TRUE(notificationTestCa().isValid()) << notificationTestCa().errorText().toStdString();
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &notificationTestCa(), kNotificationUser, kNotificationPassword);
     ASSERT_SERVER(server);
     useSettingsFile(server, true);
 
@@ -342,14 +342,14 @@ TEST_F(MailNotification, AnAutomaticFailureSendsOneMailThroughStartTlsWithALogin
     // The throttle's time is saved, and with it the password, enciphered.
     const QByteArray saved = testing_support::readBytes(dir.file("ayar.ini"));
     EXPECT_TRUE(saved.contains("BILDIRIM_SON_HATA_TARIHI=15.03.2024 10:30:00")) << saved.constData();
-    EXPECT_FALSE(saved.contains(kPassword.toUtf8())) << saved.constData();
+    EXPECT_FALSE(saved.contains(kNotificationPassword.toUtf8())) << saved.constData();
     EXPECT_TRUE(saved.contains("MAIL_KULLANICI_PAROLA=ENC:")) << saved.constData();
 
     // A second failure within the hour sends none; the enciphered password still logs in.
-    now = at(15, 11, 0);
+    now = notificationAt(15, 11, 0);
     module.HataBildirimGonder(kBody);
     EXPECT_FALSE(server.waitForMessages(2, 1500));
-    now = at(15, 11, 30);
+    now = notificationAt(15, 11, 30);
     QString error;
     EXPECT_TRUE(module.MailBildirimGonder("TEST", "Test mesajı.", error)) << error.toStdString();
     EXPECT_EQ(error, "");
@@ -359,7 +359,7 @@ TEST_F(MailNotification, AnAutomaticFailureSendsOneMailThroughStartTlsWithALogin
 
 TEST_F(MailNotification, WithoutTheTestCaTheCertificateIsRefusedAndTheThrottleTimeStays)
 {
-    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kUser, kPassword);
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &notificationTestCa(), kNotificationUser, kNotificationPassword);
     ASSERT_SERVER(server);
     useSettingsFile(server, false);
     testing_support::CapturedDebugChannel channel(false);
@@ -373,13 +373,13 @@ TEST_F(MailNotification, WithoutTheTestCaTheCertificateIsRefusedAndTheThrottleTi
     EXPECT_FALSE(module.MailBildirimGonder("TEST", "Test mesajı.", error));
     EXPECT_TRUE(error.startsWith("Hata : 15.03.2024:10:30 ")) << error.toStdString();
     EXPECT_TRUE(error.contains("certificate")) << error.toStdString();
-    EXPECT_FALSE(error.contains(kPassword));
+    EXPECT_FALSE(error.contains(kNotificationPassword));
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
 TEST_F(MailNotification, ARefusedLoginGivesTheErrorTextAndMailSwitchedOffSendsNothing)
 {
-    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kUser, kPassword);
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &notificationTestCa(), kNotificationUser, kNotificationPassword);
     ASSERT_SERVER(server);
     useSettingsFile(server, true);
     engine::SetMailPassword(*module.FsAyar, "yanlış");
@@ -396,7 +396,7 @@ TEST_F(MailNotification, ARefusedLoginGivesTheErrorTextAndMailSwitchedOffSendsNo
 
 TEST_F(MailNotification, WithTlsSwitchedOnAServerWithoutStartTlsIsRefusedAndWithoutItMailGoesPlain)
 {
-    SmtpTestServer server(SmtpTestServer::Mode::Plain, &testCa(), kUser, kPassword);
+    SmtpTestServer server(SmtpTestServer::Mode::Plain, &notificationTestCa(), kNotificationUser, kNotificationPassword);
     ASSERT_SERVER(server);
     useSettingsFile(server, true);
     QString error;
@@ -413,7 +413,7 @@ TEST_F(MailNotification, WithTlsSwitchedOnAServerWithoutStartTlsIsRefusedAndWith
 
 TEST_F(MailNotification, ASnapshotDecidesWhetherAndWhereMailGoesAndTheFileAndTheStoreStay)
 {
-    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kUser, kPassword);
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &notificationTestCa(), kNotificationUser, kNotificationPassword);
     ASSERT_SERVER(server);
     useSettingsFile(server, true);
     const std::unique_ptr<TQoStorage> snapshot = module.FsAyar->Snapshot();
@@ -430,7 +430,7 @@ TEST_F(MailNotification, ASnapshotDecidesWhetherAndWhereMailGoesAndTheFileAndThe
     snapshot->SetStoredValue("MAIL_OTOMATIK_BILDIRIM", true);
     snapshot->SetStoredValue("MAIL_POSTA_LIST", "test@example.com");
     snapshot->SetStoredValue("MAIL_ADRESI", "form@example.com");
-    engine::SetMailPassword(*snapshot, kPassword);
+    engine::SetMailPassword(*snapshot, kNotificationPassword);
 
     EXPECT_TRUE(module.MailBildirimGonder(*snapshot, "TEST", "Test mesajı.", error)) << error.toStdString();
     EXPECT_EQ(error, "");
@@ -446,3 +446,6 @@ TEST_F(MailNotification, ASnapshotDecidesWhetherAndWhereMailGoesAndTheFileAndThe
     EXPECT_EQ(stored("MAIL_POSTA_LIST"), "bilgi@example.com; destek@example.com,");
     EXPECT_EQ(engine::MailPassword(*module.FsAyar), "yanlış");
 }
+
+// This file's macros end here: in a unity build another source follows.
+#undef ASSERT_SERVER

@@ -222,7 +222,7 @@ namespace {
 
 const QString kUser = QStringLiteral("yedek");
 const QString kPassword = QStringLiteral("Gizli Şifre-1");
-constexpr qint64 kServer = 7;
+constexpr qint64 kRetentionServer = 7;
 
 // Server retention against an FTP server of the test's own.
 class FtpRetention : public Retention {
@@ -230,7 +230,7 @@ protected:
     FtpRetention() : server(kUser, kPassword) {}
 
     // The server row Key (below the URL folder "arsiv") with Values over it.
-    void addServer(QVariantMap Values = {}, qint64 Key = kServer)
+    void addServer(QVariantMap Values = {}, qint64 Key = kRetentionServer)
     {
         Values.insert(QStringLiteral("FTP_SUNUCUADRESI"),
                       Values.value(QStringLiteral("FTP_SUNUCUADRESI"), QStringLiteral("ftp://127.0.0.1/arsiv")));
@@ -267,7 +267,7 @@ TEST_F(FtpRetention, RuleOneWithThreeLeavesTheThreeNewestStampFoldersOnTheServer
     ASSERT_SERVER();
     const QStringList stamps = putSevenStamps(jobFolder());
     addServer();
-    addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
+    addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
 
     module->FtpDelete(job(1));
 
@@ -282,14 +282,14 @@ TEST_F(FtpRetention, AServerKeepingTheTargetsPathAndAnUnreachableOneAreLeftAlone
     ASSERT_SERVER();
     putSevenStamps(jobFolder());
     addServer({{"FTP_KLASORAYNI", 1}});
-    addServer({{"FTP_PORT", testing_support::freeLoopbackPort()}}, kServer + 1);
-    addServer({{"TIP", QStringLiteral("SFTP")}}, kServer + 2);
-    addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
-    addRetentionJob(2, {{"YEDEKSUNUCUBLKODU", kServer + 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
-    addRetentionJob(3, {{"YEDEKSUNUCUBLKODU", kServer + 2}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addServer({{"FTP_PORT", testing_support::freeLoopbackPort()}}, kRetentionServer + 1);
+    addServer({{"TIP", QStringLiteral("SFTP")}}, kRetentionServer + 2);
+    addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addRetentionJob(2, {{"YEDEKSUNUCUBLKODU", kRetentionServer + 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addRetentionJob(3, {{"YEDEKSUNUCUBLKODU", kRetentionServer + 2}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
     addRetentionJob(4, {{"YEDEKSUNUCUBLKODU", 99}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
-    addServer({{"FTP_SIFRE_ENC", QStringLiteral("bozuk")}}, kServer + 3);
-    addRetentionJob(5, {{"YEDEKSUNUCUBLKODU", kServer + 3}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    addServer({{"FTP_SIFRE_ENC", QStringLiteral("bozuk")}}, kRetentionServer + 3);
+    addRetentionJob(5, {{"YEDEKSUNUCUBLKODU", kRetentionServer + 3}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
 
     for (qint64 id : {1, 2, 3, 4})
         module->FtpDelete(job(id));
@@ -305,7 +305,7 @@ TEST_F(FtpRetention, AStampFolderHoldingASubFolderStopsRetentionAtItsRemoval)
     const QStringList stamps = putSevenStamps(jobFolder(QStringLiteral("Job A")));
     put(jobFolder(QStringLiteral("Job A")) + u'/' + stamps[1] + QStringLiteral("/alt/c.zip"));
     addServer();
-    addRetentionJob(1, {{"ADI", QStringLiteral("Job A")}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
+    addRetentionJob(1, {{"ADI", QStringLiteral("Job A")}, {"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
 
     module->FtpDelete(job(1));
 
@@ -326,7 +326,7 @@ class CloudRetention : public Retention {
 protected:
     CloudRetention()
     {
-        for (qint64 key : {kServer, kServer + 1})
+        for (qint64 key : {kRetentionServer, kRetentionServer + 1})
             testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), {{"BLKODU", key}, {"TIP", QStringLiteral("ONEDRIVE")}});
     }
     QString helper() const { return dir.file(QStringLiteral("program/Fendralu/qofendralu")); }
@@ -338,7 +338,7 @@ TEST_F(CloudRetention, TheHelperGetsTheJobsFourLinesInOrderWithAnEmptyDayForANul
 {
     const QString copy = dir.file("params-copy");
     testing_support::writeFakeHelper(helper(), QStringLiteral("none"), copy);
-    addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi")}, {"YEDEKLEME_ARALIK", 3}, {"YEDEKSUNUCUBLKODU", kServer},
+    addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi")}, {"YEDEKLEME_ARALIK", 3}, {"YEDEKSUNUCUBLKODU", kRetentionServer},
                         {"SUNUCUYEDEKSIL", 2}, {"SUNUCUYEDEKSIL_GUN", QVariant()}});
 
     module->FtpDelete(job(1));
@@ -347,7 +347,7 @@ TEST_F(CloudRetention, TheHelperGetsTheJobsFourLinesInOrderWithAnEmptyDayForANul
     ASSERT_GE(lines.size(), 8) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines[0].endsWith("COMMAND=AUTODELETE")) << lines[0].toStdString();
     EXPECT_EQ(lines[1], "CLOUDTYPE=ONEDRIVE");
-    EXPECT_EQ(lines[2], QStringLiteral("CLOUDID=%1").arg(kServer));
+    EXPECT_EQ(lines[2], QStringLiteral("CLOUDID=%1").arg(kRetentionServer));
     EXPECT_TRUE(lines[3].startsWith("OUTFILE="));
     EXPECT_EQ(lines.mid(4, 4), QStringList({"DEL_BACKUP_NAME=Yedek İşi", "DEL_BACKUPTIME_TYPE=3", "DEL_PROCESS_TYPE=2",
                                             "DEL_PROCESS_DAY="}));
@@ -361,19 +361,19 @@ TEST_F(CloudRetention, TheRealHelperLeavesTheThreeNewestOfSevenAndAJobNotUploade
     const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
     QDir().mkpath(settings);
     writeBytes(settings + QStringLiteral("/rclone.conf"),
-               QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kServer).arg(drive).toUtf8());
+               QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kRetentionServer).arg(drive).toUtf8());
     QStringList stamps;
     for (int day = 1; day <= 7; ++day) {
         stamps << stamp(day, 9);
         put(drive + QStringLiteral("/Yedek İşi/") + stamps.last() + QStringLiteral("/a.zip"));
     }
-    addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi")}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1},
+    addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi")}, {"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1},
                         {"SUNUCUYEDEKSIL_GUN", 3}});
 
     module->FtpDelete(job(1));
     EXPECT_EQ(foldersOf(drive + QStringLiteral("/Yedek İşi")), stamps.mid(4));
 
-    const QString answer = FendraluCommand(QStringLiteral("AUTODELETE"), QStringLiteral("ONEDRIVE"), kServer,
+    const QString answer = FendraluCommand(QStringLiteral("AUTODELETE"), QStringLiteral("ONEDRIVE"), kRetentionServer,
                                            {QStringLiteral("DEL_BACKUP_NAME=Yok"), QStringLiteral("DEL_BACKUPTIME_TYPE=1"),
                                             QStringLiteral("DEL_PROCESS_TYPE=1"), QStringLiteral("DEL_PROCESS_DAY=1")});
     EXPECT_TRUE(answer.contains(QStringLiteral("RESULT=OK"))) << answer.toStdString();
@@ -384,7 +384,7 @@ TEST_F(CloudRetention, AHelperThatHangsIsEndedWithItsGroupAfterTheTimeOut)
     // The helper is this test program started anew: the time-out leaves it room to start on a loaded machine.
     const QString pidFile = dir.file("grandchild.pid");
     testing_support::writeFakeHelper(helper(), QStringLiteral("hang"), QString(), pidFile);
-    addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
+    addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
     TDataSet& row = job(1);
     const int before = TD_Genel::AutoDeleteTimeoutMs.exchange(4000);
 
@@ -405,7 +405,7 @@ class WebDavRetention : public Retention {
 protected:
     WebDavRetention() : server(kUser, kPassword) {}
 
-    void addServer(const QVariantMap& Values = {}, qint64 Key = kServer)
+    void addServer(const QVariantMap& Values = {}, qint64 Key = kRetentionServer)
     {
         QVariantMap row{{"BLKODU", Key},
                         {"TIP", QStringLiteral("WEBDAV")},
@@ -465,7 +465,7 @@ TYPED_TEST(WebDavRetention, TheJobsFolderWithBlanksAsUnderscoresKeepsItsThreeNew
     this->put(server.root(QStringLiteral("Yedek İşi A/2024_05_01_09_00/a.zip"))); // not the job's folder
     ASSERT_TRUE(this->served());
     this->addServer();
-    this->addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi A")}, {"YEDEKSUNUCUBLKODU", kServer},
+    this->addRetentionJob(1, {{"ADI", QStringLiteral("Yedek İşi A")}, {"YEDEKSUNUCUBLKODU", kRetentionServer},
                               {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
 
     this->module->FtpDelete(this->job(1));
@@ -486,10 +486,10 @@ TYPED_TEST(WebDavRetention, AJobNamedLikeAStampKeepsItsFolderAndAFailedLoginDele
     this->putSevenStamps(server.root(QStringLiteral("Job")));
     ASSERT_TRUE(this->served());
     this->addServer();
-    this->addServer({{"WDV_SIFRE_ENC", EncryptToBase64(QStringLiteral("yanlış"))}}, kServer + 1);
-    this->addRetentionJob(1, {{"ADI", stampedJob}, {"YEDEKSUNUCUBLKODU", kServer}, {"SUNUCUYEDEKSIL", 1},
+    this->addServer({{"WDV_SIFRE_ENC", EncryptToBase64(QStringLiteral("yanlış"))}}, kRetentionServer + 1);
+    this->addRetentionJob(1, {{"ADI", stampedJob}, {"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1},
                               {"SUNUCUYEDEKSIL_GUN", 1}});
-    this->addRetentionJob(2, {{"YEDEKSUNUCUBLKODU", kServer + 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    this->addRetentionJob(2, {{"YEDEKSUNUCUBLKODU", kRetentionServer + 1}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
 
     this->module->FtpDelete(this->job(1));
     this->module->FtpDelete(this->job(2));
@@ -518,3 +518,6 @@ TEST(WebDavAutoBackupDelete, AListingThatFailsGivesTheErrorResult)
     EXPECT_TRUE(result.startsWith(QStringLiteral("RESULT=ERROR\r\nDESC="))) << result.toStdString();
     EXPECT_GT(result.size(), QStringLiteral("RESULT=ERROR\r\nDESC=").size());
 }
+
+// This file's macros end here: in a unity build another source follows.
+#undef ASSERT_SERVER

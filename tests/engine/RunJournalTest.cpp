@@ -37,10 +37,10 @@ using testing_support::writeBytes;
 
 namespace {
 
-using History = QList<BackupJobFixture::HistoryRow>;
+using JournalHistory = QList<BackupJobFixture::HistoryRow>;
 
-const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
-const QString kDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
+const QString kJournalDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kJournalDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
 const QString kInterrupted = QStringLiteral("Yedekleme yarıda kaldı; bıraktığı dosyalar silindi.");
 
 QString canonical(const QString& Path)
@@ -442,7 +442,7 @@ TEST_F(InterruptedRun, AJournalThatCannotBeTrustedIsSetAsideAndNothingOutsideThe
     EXPECT_TRUE(QFileInfo::exists(folder));
     EXPECT_FALSE(QFileInfo::exists(journal()));
     EXPECT_EQ(laidAside(), 1);
-    EXPECT_EQ(history(), History());
+    EXPECT_EQ(history(), JournalHistory());
 
     // A hand-edited line, and a job that is gone: the same.
     write(1, {folderRecord(folder, true)});
@@ -452,7 +452,7 @@ TEST_F(InterruptedRun, AJournalThatCannotBeTrustedIsSetAsideAndNothingOutsideThe
     cleanUp();
     EXPECT_TRUE(QFileInfo::exists(folder));
     EXPECT_EQ(laidAside(), 3);
-    EXPECT_EQ(history(), History());
+    EXPECT_EQ(history(), JournalHistory());
 
     // The run's folder replaced by a symlink to a folder outside: the link stays, and what it points to.
     QDir().rmdir(folder);
@@ -462,7 +462,7 @@ TEST_F(InterruptedRun, AJournalThatCannotBeTrustedIsSetAsideAndNothingOutsideThe
     EXPECT_TRUE(QFileInfo(QDir::cleanPath(folder)).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside + "/kalir.txt"));
     EXPECT_FALSE(QFileInfo::exists(journal()));
-    EXPECT_EQ(history(), History({{2, kInterrupted}}));
+    EXPECT_EQ(history(), JournalHistory({{2, kInterrupted}}));
     QFile::remove(QDir::cleanPath(folder));
 
     // A journal cut short in its last line: what its whole lines say is undone, and it is kept aside.
@@ -472,7 +472,7 @@ TEST_F(InterruptedRun, AJournalThatCannotBeTrustedIsSetAsideAndNothingOutsideThe
     cleanUp();
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(laidAside(), 4);
-    EXPECT_EQ(history(), History({{2, kInterrupted}, {2, kInterrupted}}));
+    EXPECT_EQ(history(), JournalHistory({{2, kInterrupted}, {2, kInterrupted}}));
 
     // The program goes on: the next run backs up.
     put(source("a.txt"));
@@ -580,8 +580,8 @@ TEST_P(InterruptedRunAt, LeavesNothingAfterTheNextStartAndTheNextRunSucceeds)
     put(t1 + "/benim.txt", "kullanıcının");
     put(t2 + "/benim.txt", "kullanıcının");
     const QStringList before1 = everythingBelow(t1), before2 = everythingBelow(t2);
-    const History historyBefore = history(id);
-    ASSERT_EQ(historyBefore.count(BackupJobFixture::HistoryRow{1, kDone}), 1);
+    const JournalHistory historyBefore = history(id);
+    ASSERT_EQ(historyBefore.count(BackupJobFixture::HistoryRow{1, kJournalDone}), 1);
 
     const QString run1 = TD_Genel::RunFolderPath(t1, name, now), run2 = TD_Genel::RunFolderPath(t2, name, now);
     ASSERT_TRUE(runChildUntil(id, now, c->point)) << "the run never got to the point";

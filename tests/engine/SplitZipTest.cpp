@@ -22,11 +22,11 @@ using testing_support::readBytes;
 
 namespace {
 
-using History = QList<BackupJobFixture::HistoryRow>;
+using SplitZipHistory = QList<BackupJobFixture::HistoryRow>;
 
-const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
-const QString kDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
-const QString kStamp = QStringLiteral("2024_05_17_14_30"); // the fixture's run time
+const QString kSplitZipDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kSplitZipDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
+const QString kSplitZipStamp = QStringLiteral("2024_05_17_14_30"); // the fixture's run time
 
 class SplitZip : public BackupJobFixture {
 protected:
@@ -99,7 +99,7 @@ TEST_F(SplitZip, TenMegabytePartsArePasswordProtectedCopiedToTargetTwoAndQueuedW
 
     const QString archive = runFolder(1, "Yedek 1") + "kaynak.zip";
     const QStringList parts{"kaynak.zip.001", "kaynak.zip.002", "kaynak.zip.003", "kaynak.zip.004"};
-    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}, {1, kDone2}, {1, kDone2}, {1, kDone2}}));
+    EXPECT_EQ(history(), SplitZipHistory({{1, kSplitZipDone}, {1, kSplitZipDone2}, {1, kSplitZipDone2}, {1, kSplitZipDone2}, {1, kSplitZipDone2}}));
     EXPECT_EQ(filesIn(runFolder(1, "Yedek 1")), parts);
     EXPECT_EQ(filesIn(runFolder(2, "Yedek 1")), parts);
     int code = -1;
@@ -108,7 +108,7 @@ TEST_F(SplitZip, TenMegabytePartsArePasswordProtectedCopiedToTargetTwoAndQueuedW
     EXPECT_TRUE(tested.contains("Everything is Ok")) << tested.toStdString();
     QStringList queued;
     for (const QString& part : parts)
-        queued << runFolder(1, "Yedek 1") + part + "|" + kStamp + "|1|0";
+        queued << runFolder(1, "Yedek 1") + part + "|" + kSplitZipStamp + "|1|0";
     EXPECT_EQ(queue(), queued);
     EXPECT_TRUE(sevenZipSeen);
     EXPECT_FALSE(passwordShown);
@@ -129,7 +129,7 @@ TEST_F(SplitZip, ASevenZipFolderWithoutPartSizeGivesOnePlainArchiveAndNineMegaby
     run(1);
 
     const QString archive = runFolder(1, "Yedek 1") + "kaynak.zip";
-    EXPECT_EQ(history(1), History({{1, kDone}}));
+    EXPECT_EQ(history(1), SplitZipHistory({{1, kSplitZipDone}}));
     EXPECT_EQ(filesIn(runFolder(1, "Yedek 1")), QStringList{"kaynak.zip"});
     int code = -1;
     const QString listed = runProgram("unzip", {"-Z1", archive}, &code);
@@ -137,13 +137,13 @@ TEST_F(SplitZip, ASevenZipFolderWithoutPartSizeGivesOnePlainArchiveAndNineMegaby
     // Entry names are the files' absolute paths without the leading "/", as the in-process zip writes them.
     EXPECT_EQ(listed.split('\n', Qt::SkipEmptyParts),
               QStringList({source("a.txt").mid(1), source("alt/b.txt").mid(1)}));
-    EXPECT_EQ(queue(), QStringList{archive + "|" + kStamp + "|1|0"});
+    EXPECT_EQ(queue(), QStringList{archive + "|" + kSplitZipStamp + "|1|0"});
     EXPECT_EQ(cloudProgressMessages(), QList<WPARAM>({1, 0}));
 
     module->FsAyar->SetStoredValue("SEVENZIPDIR", "");
     addJob({{"ADI", "Dokuz"}, {"ZIP", 1}, {"ZIP_PARCAMB", 9}}, 2);
     run(2);
-    EXPECT_EQ(history(2), History({{1, kDone}}));
+    EXPECT_EQ(history(2), SplitZipHistory({{1, kSplitZipDone}}));
     EXPECT_EQ(view.Progress().Progress_CancelType(), "DIZINZIP");
     EXPECT_EQ(cloudProgressMessages(), QList<WPARAM>({1, 0})) << "the in-process zip runs no helper";
 }
@@ -158,7 +158,7 @@ TEST_F(SplitZip, ANonAsciiPasswordFailsTheSplitJobWithTheHelpersText)
 
     const QString message =
         "Zip işleminde problem meydana geldi. Dönen Mesaj:Zip parolası yalnızca ASCII karakterlerden oluşabilir.";
-    EXPECT_EQ(history(), History({{2, message}}));
+    EXPECT_EQ(history(), SplitZipHistory({{2, message}}));
     EXPECT_TRUE(errorPairSent());
     EXPECT_EQ(errorText(), message);
     EXPECT_TRUE(emptyFolder(target(1)));
@@ -185,7 +185,7 @@ TEST_F(SplitZip, ACancelStopsTheHelperAndRemovesTheRunFoldersWithoutAnErrorPair)
     });
 
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(history(), History({{2, "Kullanıcı tarafından iptal edildi."}}));
+    EXPECT_EQ(history(), SplitZipHistory({{2, "Kullanıcı tarafından iptal edildi."}}));
     EXPECT_FALSE(errorPairSent());
     EXPECT_TRUE(emptyFolder(target(1)));
     EXPECT_TRUE(emptyFolder(target(2)));
@@ -222,7 +222,7 @@ TEST_F(SplitZip, TheParameterFileCarriesTheFixedLinesAndTheZipLinesInOrder)
               source("a.txt") + "\r\n" + source("alt/b c.txt") + "\r\n");
 
     const QString message = "Zip işleminde problem meydana geldi. Dönen Mesaj:Deneme";
-    EXPECT_EQ(history(), History({{2, message}}));
+    EXPECT_EQ(history(), SplitZipHistory({{2, message}}));
     EXPECT_EQ(errorText(), message);
     EXPECT_TRUE(emptyFolder(target(1)));
     EXPECT_TRUE(emptyFolder(target(2)));
@@ -246,7 +246,7 @@ TEST_F(SplitZip, ADatabaseKindsSingleFileIsSentWithoutLineEndAndPartsThatDoNotEx
     EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(files.toLatin1())), raw);
     EXPECT_TRUE(copy.contains("\r\nZIPPASS=\r\n")) << "no password";
     EXPECT_TRUE(copy.contains("\r\nSEVENZIPPATH=\r\n"));
-    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(), SplitZipHistory({{1, kSplitZipDone}, {1, kSplitZipDone2}}));
     EXPECT_FALSE(QFile::exists(raw)) << "the archive replaces the raw backup";
     EXPECT_EQ(filesIn(run2), QStringList{"ERP.zip.001"});
     EXPECT_EQ(queue(), QStringList{part1 + "|2024_05_17_09_05|1|0"});

@@ -24,11 +24,11 @@ using testing_support::readBytes;
 
 namespace {
 
-using History = QList<BackupJobFixture::HistoryRow>;
+using SqlServerHistory = QList<BackupJobFixture::HistoryRow>;
 
-const QString kDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
-const QString kDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
-const QString kFailed = QStringLiteral("MS SQLServer yedekleme işleminde problem meydana geldi.");
+const QString kSqlServerDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
+const QString kSqlServerDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
+const QString kSqlServerFailed = QStringLiteral("MS SQLServer yedekleme işleminde problem meydana geldi.");
 const QString kLsn1 = QStringLiteral("1234567890123456789012345");
 const QString kLsn2 = QStringLiteral("9876543210987654321098765");
 const QString kLsn3 = QStringLiteral("5555555555555555555555555");
@@ -111,7 +111,7 @@ TEST_F(SqlServerBackup, FullBackupStatementsQuoteTheDatabaseAndThePath)
         EXPECT_EQ(server.Statements, QStringList{c.statementHead + path + "' " +
                                                  (c.compress == 1 ? "WITH COMPRESSION" : "")});
         EXPECT_TRUE(QFileInfo(file).isFile());
-        EXPECT_EQ(history(id), History({{1, kDone}}));
+        EXPECT_EQ(history(id), SqlServerHistory({{1, kSqlServerDone}}));
     }
     EXPECT_EQ(server.Connects.first(),
               QStringList({"Database=master", "Server=srv\\SQLEXPRESS", "User_Name=sa", "Password=gizli",
@@ -170,7 +170,7 @@ TEST_F(SqlServerBackup, ChainFilesTheFullBackupUnderTheRealLsnAndAddsOneDifferen
     EXPECT_EQ(readBytes(chain(2, kLsn1) + monthly), readBytes(chain(1, kLsn1) + monthly));
     EXPECT_TRUE(readBytes(chain(1, kLsn1) + monthly).contains("Gcc_143000000.mdb"))
         << "the month's file is the copy of the temporary backup";
-    EXPECT_EQ(history(), History({{1, kDone}}));
+    EXPECT_EQ(history(), SqlServerHistory({{1, kSqlServerDone}}));
     EXPECT_EQ(queue(), QStringList({chain(1, kLsn1) + monthly + "|" + stamp1 + "|1|0",
                                     chain(1, kLsn1) + diff1 + "|" + stamp1 + "|1|0"}));
     EXPECT_EQ(pauses.count(500), 3); // after copying the temporary file, after each pass
@@ -197,7 +197,7 @@ TEST_F(SqlServerBackup, ChainFilesTheFullBackupUnderTheRealLsnAndAddsOneDifferen
     EXPECT_EQ(entries(chain(1, kLsn3)), QStringList({"18_09", monthly}));
     EXPECT_EQ(entries(chain(2, kLsn3)), QStringList({"18_09", monthly}));
     EXPECT_EQ(entries(target(1)), QStringList{"Yedek 1_2024"}) << "every temporary file is gone";
-    EXPECT_EQ(history(), History({{1, kDone}, {1, kDone}, {1, kDone}}));
+    EXPECT_EQ(history(), SqlServerHistory({{1, kSqlServerDone}, {1, kSqlServerDone}, {1, kSqlServerDone}}));
     EXPECT_EQ(server.UnguardedCalls, 0);
     EXPECT_FALSE(errorPairSent());
 }
@@ -228,7 +228,7 @@ TEST_F(SqlServerBackup, AChainWhoseDatabaseNameIsNoFolderNameIsRefusedBeforeAnyt
         server.LsnAnswers = {std::nullopt, kLsn1};
         clearErrorPair();
         run(++id);
-        EXPECT_EQ(history(id), History({{2, refused}}));
+        EXPECT_EQ(history(id), SqlServerHistory({{2, refused}}));
         EXPECT_TRUE(errorPairSent());
         EXPECT_EQ(errorText(), refused);
     }
@@ -246,10 +246,10 @@ TEST_F(SqlServerBackup, FolderInPlaceOfTheMonthsFileFailsTheJobAndKeepsTheTempor
     ASSERT_TRUE(QDir().mkpath(blocked + "/icerik"));
 
     run();
-    const History rows = history();
+    const SqlServerHistory rows = history();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].type, 2);
-    EXPECT_TRUE(rows[0].message.startsWith(kFailed + " " + target(1) + "/Gcc_143000000.mdb -> " + blocked + " : "))
+    EXPECT_TRUE(rows[0].message.startsWith(kSqlServerFailed + " " + target(1) + "/Gcc_143000000.mdb -> " + blocked + " : "))
         << rows[0].message.toStdString();
     EXPECT_TRUE(errorPairSent());
     EXPECT_EQ(errorText(), rows[0].message);
@@ -269,16 +269,16 @@ TEST_F(SqlServerBackup, StatementOrConnectionFailuresEndTheJobWithOneHistoryRow)
     };
     const Case cases[] = {
         // A wrong login, for either kind.
-        {0, "[FreeTDS][SQL Server]Login failed for user 'sa'.", "", "", "", kFailed + "Geçersiz kullanıcı adı veya parolası.",
+        {0, "[FreeTDS][SQL Server]Login failed for user 'sa'.", "", "", "", kSqlServerFailed + "Geçersiz kullanıcı adı veya parolası.",
          true, 0},
-        {1, "[FreeTDS][SQL Server]Login failed for user 'sa'.", "", "", "", kFailed + "Geçersiz kullanıcı adı veya parolası.",
+        {1, "[FreeTDS][SQL Server]Login failed for user 'sa'.", "", "", "", kSqlServerFailed + "Geçersiz kullanıcı adı veya parolası.",
          false, 0},
         // A refused BACKUP of a full job; of the chain's differential; reading the LSN.
-        {0, "", "BACKUP", "Database 'Muhasebe' does not exist.", "", kFailed + "Database 'Muhasebe' does not exist.", true, 1},
+        {0, "", "BACKUP", "Database 'Muhasebe' does not exist.", "", kSqlServerFailed + "Database 'Muhasebe' does not exist.", true, 1},
         {1, "", "DIFFERENTIAL", "Cannot perform a differential backup.", "",
-         kFailed + "Cannot perform a differential backup.", true, 4},
+         kSqlServerFailed + "Cannot perform a differential backup.", true, 4},
         {1, "", "differential_base_lsn", "Invalid object name 'sys.master_files'.", "",
-         kFailed + "Invalid object name 'sys.master_files'.", false, 1},
+         kSqlServerFailed + "Invalid object name 'sys.master_files'.", false, 1},
     };
     qint64 id = 0;
     for (const Case& c : cases) {
@@ -292,7 +292,7 @@ TEST_F(SqlServerBackup, StatementOrConnectionFailuresEndTheJobWithOneHistoryRow)
         server.LsnAnswers = {std::nullopt, kLsn1};
         clearErrorPair();
         run(id);
-        EXPECT_EQ(history(id), History({{2, c.message}}));
+        EXPECT_EQ(history(id), SqlServerHistory({{2, c.message}}));
         EXPECT_EQ(errorPairSent(), c.pair);
         EXPECT_EQ(server.Statements.size(), c.statements);
         EXPECT_FALSE(QFileInfo::exists(runFolder(1, QStringLiteral("Hata %1").arg(id)))) << "run folder removed";
@@ -303,10 +303,10 @@ TEST_F(SqlServerBackup, PasswordThatDoesNotDecipherConnectsNowhere)
 {
     addSqlJob({{"DBPASSWORD_ENC", "bozuk-parola"}});
     run();
-    const History rows = history();
+    const SqlServerHistory rows = history();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].type, 2);
-    EXPECT_TRUE(rows[0].message.startsWith(kFailed)) << rows[0].message.toStdString();
+    EXPECT_TRUE(rows[0].message.startsWith(kSqlServerFailed)) << rows[0].message.toStdString();
     EXPECT_TRUE(server.Connects.isEmpty());
     EXPECT_TRUE(server.Statements.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(runFolder(1, "Yedek 1")));
@@ -321,13 +321,13 @@ TEST_F(SqlServerBackup, FullJobZipsToOnlyTheArchiveOrCopiesToTheSecondTargetAndQ
     EXPECT_EQ(entries(runFolder(1, "Zipli")), QStringList{"Muhasebe.zip"});
     EXPECT_EQ(BackupJobFixture::runProgram("unzip", {"-Z1", runFolder(1, "Zipli") + "Muhasebe.zip"}).trimmed(),
               archive::zipEntryName(runFolder(1, "Zipli") + "Muhasebe.mdb"));
-    EXPECT_EQ(history(1), History({{1, kDone}}));
+    EXPECT_EQ(history(1), SqlServerHistory({{1, kSqlServerDone}}));
 
     run(2);
     const QString file = runFolder(1, "Duz") + "Muhasebe.mdb";
     EXPECT_EQ(entries(runFolder(1, "Duz")), QStringList{"Muhasebe.mdb"});
     EXPECT_EQ(readBytes(runFolder(2, "Duz") + "Muhasebe.mdb"), readBytes(file));
-    EXPECT_EQ(history(2), History({{1, kDone}, {1, kDone2}}));
+    EXPECT_EQ(history(2), SqlServerHistory({{1, kSqlServerDone}, {1, kSqlServerDone2}}));
     EXPECT_EQ(queue(), QStringList({runFolder(1, "Zipli") + "Muhasebe.zip||1|0", file + "||2|0"}));
     EXPECT_FALSE(errorPairSent());
 }
@@ -374,10 +374,10 @@ TEST_F(UnreachableSqlServer, FailsAFullJobWithThePairAndADifferentialWithAHistor
     const QString unreachable = "Unable to connect: Adaptive Server is unavailable or does not exist";
 
     run(1);
-    History rows = history(1);
+    SqlServerHistory rows = history(1);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].type, 2);
-    EXPECT_TRUE(rows[0].message.startsWith(kFailed + "[FreeTDS][SQL Server]" + unreachable))
+    EXPECT_TRUE(rows[0].message.startsWith(kSqlServerFailed + "[FreeTDS][SQL Server]" + unreachable))
         << rows[0].message.toStdString();
     EXPECT_TRUE(errorPairSent());
     EXPECT_EQ(errorText(), rows[0].message);
@@ -390,7 +390,7 @@ TEST_F(UnreachableSqlServer, FailsAFullJobWithThePairAndADifferentialWithAHistor
     run(2);
     rows = history(2);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(rows[0].message.startsWith(kFailed + "[FreeTDS][SQL Server]" + unreachable))
+    EXPECT_TRUE(rows[0].message.startsWith(kSqlServerFailed + "[FreeTDS][SQL Server]" + unreachable))
         << rows[0].message.toStdString();
     EXPECT_FALSE(errorPairSent());
     EXPECT_EQ(entries(target(1)), QStringList()) << "nothing made in the base folder";

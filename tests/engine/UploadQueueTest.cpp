@@ -47,13 +47,13 @@ using testing_support::writeBytes;
 
 namespace {
 
-const QString kUser = QStringLiteral("yedek");
-const QString kPassword = QStringLiteral("Gizli Şifre-1");
-const QString kStamp = QStringLiteral("2024_05_17_14_30"); // the fixture's clock
+const QString kUploadUser = QStringLiteral("yedek");
+const QString kUploadPassword = QStringLiteral("Gizli Şifre-1");
+const QString kUploadStamp = QStringLiteral("2024_05_17_14_30"); // the fixture's clock
 const QString kFailurePair = QStringLiteral("sunucuya gönderilemedi.");
-constexpr qint64 kServer = 7;
+constexpr qint64 kUploadServer = 7;
 
-QByteArray randomBytes(qsizetype Size, quint32 Seed)
+QByteArray uploadRandomBytes(qsizetype Size, quint32 Seed)
 {
     QList<quint32> words((Size + 3) / 4);
     QRandomGenerator(Seed).fillRange(words.data(), words.size());
@@ -78,7 +78,7 @@ protected:
     // Job Id on server kServer ("Yedek <Id>", target target(1)) with Values over it.
     void addUploadJob(const QVariantMap& Values = {}, qint64 Id = 1)
     {
-        QVariantMap row{{"YEDEKSUNUCUBLKODU", kServer}, {"NBACKUP", 0}, {"FTPGONDER_SIL", 0}};
+        QVariantMap row{{"YEDEKSUNUCUBLKODU", kUploadServer}, {"NBACKUP", 0}, {"FTPGONDER_SIL", 0}};
         for (auto it = Values.begin(); it != Values.end(); ++it)
             row[it.key()] = it.value();
         addJob(row, Id);
@@ -140,18 +140,18 @@ protected:
 // Uploads to an FTP server of the test's own.
 class UploadQueue : public QueueFixture {
 protected:
-    explicit UploadQueue(const FtpTestServerOptions& Options = {}) : server(kUser, kPassword, Options) {}
+    explicit UploadQueue(const FtpTestServerOptions& Options = {}) : server(kUploadUser, kUploadPassword, Options) {}
 
     // The server row kServer (an FTP server on the test's server, passive) with Values over it.
     void addServer(QVariantMap Values = {})
     {
         Values.insert(QStringLiteral("SUNUCUTANIMI"), Values.value(QStringLiteral("SUNUCUTANIMI"), QStringLiteral("Yerel FTP")));
-        addFtpServer(kServer, server.port(), kUser, kPassword, Values);
+        addFtpServer(kUploadServer, server.port(), kUploadUser, kUploadPassword, Values);
     }
     // Where an upload of job "Yedek 1" with the fixture's stamp lands on the server.
     QString landed(const QString& Name) const
     {
-        return server.root(machine + QStringLiteral("/Yedek 1/") + kStamp + u'/' + Name);
+        return server.root(machine + QStringLiteral("/Yedek 1/") + kUploadStamp + u'/' + Name);
     }
     int sessions() const { return int(server.log().count(QStringLiteral("FTP session opened"))); }
 
@@ -166,7 +166,7 @@ protected:
 TEST_F(UploadQueue, FileLandsBelowTheMachineJobAndStampWithTheLinesOfItsTransfer)
 {
     ASSERT_SERVER();
-    const QByteArray bytes = randomBytes(300000, 1);
+    const QByteArray bytes = uploadRandomBytes(300000, 1);
     const QString local = put(target(1) + QStringLiteral("/Yedek 1_2024/x y.zip"), bytes);
     addServer();
     addUploadJob();
@@ -206,9 +206,9 @@ TEST_F(UploadQueue, RemotePathFollowsTheAddressTheTargetOptionAndTheChain)
         QString expected; // below the server's root; <m> is the machine
     };
     const QList<Case> cases{
-        {"127.0.0.1", 1, 0, "/srv/yedek", "a/x.zip", "<m>/srv/yedek/" + kStamp + "/x.zip"},
-        {"ftp://127.0.0.1/arsiv/", 0, 0, "", "b/x.zip", "arsiv/<m>/Yedek 1/" + kStamp + "/x.zip"},
-        {"ftp://127.0.0.1//derin//kat", 0, 0, "", "c/x.zip", "derin/kat/<m>/Yedek 1/" + kStamp + "/x.zip"},
+        {"127.0.0.1", 1, 0, "/srv/yedek", "a/x.zip", "<m>/srv/yedek/" + kUploadStamp + "/x.zip"},
+        {"ftp://127.0.0.1/arsiv/", 0, 0, "", "b/x.zip", "arsiv/<m>/Yedek 1/" + kUploadStamp + "/x.zip"},
+        {"ftp://127.0.0.1//derin//kat", 0, 0, "", "c/x.zip", "derin/kat/<m>/Yedek 1/" + kUploadStamp + "/x.zip"},
         {"127.0.0.1", 0, 1, "<dir>/zincir//", "zincir/Yedek 1/1/2/x.nbk", "<m>/Yedek 1/1/2/x.nbk"},
         {"127.0.0.1", 1, 1, "<dir>/zincir", "zincir/Yedek 1/y.nbk", "<m>/Yedek 1/y.nbk"}, // the chain decides
     };
@@ -223,8 +223,8 @@ TEST_F(UploadQueue, RemotePathFollowsTheAddressTheTargetOptionAndTheChain)
                                     {"TIP", QStringLiteral("FTP")},
                                     {"FTP_SUNUCUADRESI", c.address},
                                     {"FTP_PORT", server.port()},
-                                    {"FTP_KULLANICI", kUser},
-                                    {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)},
+                                    {"FTP_KULLANICI", kUploadUser},
+                                    {"FTP_SIFRE_ENC", EncryptToBase64(kUploadPassword)},
                                     {"FTP_PASIFMOD", 1},
                                     {"FTP_KLASORAYNI", c.klasorAyni}});
         addJob({{"ADI", QStringLiteral("Yedek 1")},
@@ -288,14 +288,14 @@ TEST_F(UploadQueue, ResumeAppendsOntoAShorterTemporaryFileOverwritesALargerOneAn
         {"buyuk.zip", size + 5000, false, size},
         {"esit.zip", size, true, -1},
     };
-    const QByteArray bytes = randomBytes(size, 2);
+    const QByteArray bytes = uploadRandomBytes(size, 2);
     addServer();
     addUploadJob();
     const QString stamp = QStringLiteral("2024_05_01_03_00");
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         enqueue(11 + i, put(target(1) + u'/' + QString::fromLatin1(c.name), bytes), stamp);
-        const QByteArray remote = c.remoteIsLocal ? bytes.left(c.remote) : randomBytes(c.remote, 3);
+        const QByteArray remote = c.remoteIsLocal ? bytes.left(c.remote) : uploadRandomBytes(c.remote, 3);
         // What an earlier attempt sent lies under the upload's temporary name.
         put(server.root(machine + QStringLiteral("/Yedek 1/") + stamp + u'/' + QString::fromLatin1(c.name) +
                         engine::RemoteTemporarySuffix),
@@ -377,8 +377,8 @@ TEST_F(UploadQueue, ServerDataIncompleteDeletesTheRowWithoutConnecting)
                         {"TIP", QStringLiteral("FTP")},
                         {"FTP_SUNUCUADRESI", QStringLiteral("127.0.0.1")},
                         {"FTP_PORT", server.port()},
-                        {"FTP_KULLANICI", kUser},
-                        {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)}};
+                        {"FTP_KULLANICI", kUploadUser},
+                        {"FTP_SIFRE_ENC", EncryptToBase64(kUploadPassword)}};
         for (auto it = cases[i].begin(); it != cases[i].end(); ++it)
             row[it.key()] = it.value();
         testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
@@ -554,7 +554,7 @@ TEST_F(ThrottledUploadQueue, ACancelDuringTheTransferIsRecordedWithoutTheErrorPa
     ASSERT_SERVER();
     // 30 s at the server's pace: a cancel that works ends it well inside half of that, even on a loaded
     // machine under the sanitizers.
-    const QString big = put(target(1) + QStringLiteral("/buyuk.zip"), randomBytes(6000000, 5));
+    const QString big = put(target(1) + QStringLiteral("/buyuk.zip"), uploadRandomBytes(6000000, 5));
     const QString small = put(target(1) + QStringLiteral("/kucuk.zip"), "küçük");
     addServer();
     addUploadJob({{"FTPGONDER_SIL", 1}});
@@ -584,7 +584,7 @@ TEST_F(ThrottledUploadQueue, ACancelDuringTheTransferIsRecordedWithoutTheErrorPa
 TEST_F(ThrottledUploadQueue, TheEnginesStopAbortsTheTransfer)
 {
     ASSERT_SERVER();
-    const QString big = put(target(1) + QStringLiteral("/buyuk.zip"), randomBytes(6000000, 6)); // 30 s
+    const QString big = put(target(1) + QStringLiteral("/buyuk.zip"), uploadRandomBytes(6000000, 6)); // 30 s
     addServer();
     addUploadJob();
     enqueue(11, big);
@@ -632,7 +632,7 @@ TEST_F(ThrottledUploadQueue, AnUploadKilledMidwayLeavesOnlyItsTemporaryNameWhich
 {
     ASSERT_SERVER();
     // 5 s at the server's pace.
-    const QByteArray bytes = randomBytes(1000000, 8);
+    const QByteArray bytes = uploadRandomBytes(1000000, 8);
     const QString local = put(target(1) + QStringLiteral("/Yedek 1_2024_05_17_14_30/buyuk.zip"), bytes);
     addServer();
     addUploadJob();
@@ -646,7 +646,7 @@ TEST_F(ThrottledUploadQueue, AnUploadKilledMidwayLeavesOnlyItsTemporaryNameWhich
     put(job + QStringLiteral("notlar/x.zip") + engine::RemoteTemporarySuffix, "başka klasör");
 
     // The first attempt, in a child killed with SIGKILL once part of the file has arrived.
-    const QString partial = job + kStamp + QStringLiteral("/buyuk.zip") + engine::RemoteTemporarySuffix;
+    const QString partial = job + kUploadStamp + QStringLiteral("/buyuk.zip") + engine::RemoteTemporarySuffix;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(testing_support::childProgram(),
@@ -659,7 +659,7 @@ TEST_F(ThrottledUploadQueue, AnUploadKilledMidwayLeavesOnlyItsTemporaryNameWhich
     ASSERT_TRUE(arrived) << server.log().toStdString();
     EXPECT_LT(QFileInfo(partial).size(), bytes.size());
     EXPECT_EQ(filesBelow(server.root()).filter(QStringLiteral("buyuk.zip")),
-              QStringList{machine + QStringLiteral("/Yedek 1/") + kStamp + QStringLiteral("/buyuk.zip") +
+              QStringList{machine + QStringLiteral("/Yedek 1/") + kUploadStamp + QStringLiteral("/buyuk.zip") +
                           engine::RemoteTemporarySuffix});
     EXPECT_TRUE(queueRow(11).exists);
 
@@ -720,7 +720,7 @@ TEST_F(PacedUploadQueue, TheTransfersPercentageRisesTo100WithTheBytesSent)
     const qsizetype size = 16000000;
     addServer();
     addUploadJob();
-    enqueue(11, put(target(1) + QStringLiteral("/x.zip"), randomBytes(size, 7)));
+    enqueue(11, put(target(1) + QStringLiteral("/x.zip"), uploadRandomBytes(size, 7)));
 
     QList<qint64> percentages;
     QStringList messages;
@@ -802,11 +802,11 @@ protected:
         const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
         QDir().mkpath(settings);
         writeBytes(settings + QStringLiteral("/rclone.conf"),
-                   QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kServer).arg(drive()).toUtf8());
+                   QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kUploadServer).arg(drive()).toUtf8());
     }
     ~CloudUploadQueue() override { qo::setExecutablePath(QString()); }
 
-    void addCloudServer(qint64 Key = kServer, const QString& Tip = QStringLiteral("GDRIVE"))
+    void addCloudServer(qint64 Key = kUploadServer, const QString& Tip = QStringLiteral("GDRIVE"))
     {
         testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"),
                                    {{"BLKODU", Key}, {"SUNUCUTANIMI", QStringLiteral("Bulut Sürücüm")}, {"TIP", Tip}});
@@ -831,7 +831,7 @@ TEST_F(CloudUploadQueue, TheHelperPlacesTheFileUnderTheJobAndStampAndTheQuotaIsA
 {
     const QString local = put(target(1) + QStringLiteral("/tek/x y.zip"), "bulut");
     const QString chained = put(target(1) + QStringLiteral("/Yedek 2/1/z.nbk"), "zincir");
-    addCloudServer(kServer, QStringLiteral("DROPBOX"));
+    addCloudServer(kUploadServer, QStringLiteral("DROPBOX"));
     addUploadJob({{"FTPGONDER_SIL", 1}});
     addUploadJob({{"NBACKUP", 1}, {"HEDEF", target(1) + u'/'}}, 2);
     enqueue(11, local);
@@ -840,7 +840,7 @@ TEST_F(CloudUploadQueue, TheHelperPlacesTheFileUnderTheJobAndStampAndTheQuotaIsA
     upload(11);
 
     EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString();
-    EXPECT_EQ(readBytes(drive(QStringLiteral("Yedek 1/") + kStamp + QStringLiteral("/x y.zip"))), QByteArray("bulut"));
+    EXPECT_EQ(readBytes(drive(QStringLiteral("Yedek 1/") + kUploadStamp + QStringLiteral("/x y.zip"))), QByteArray("bulut"));
     EXPECT_FALSE(QFileInfo::exists(target(1) + QStringLiteral("/tek")));
     engine::ProgressFields& p = view.Progress();
     EXPECT_EQ(p.Progress_YedeklemeAdi(), QStringLiteral("Yedek 1"));
@@ -848,7 +848,7 @@ TEST_F(CloudUploadQueue, TheHelperPlacesTheFileUnderTheJobAndStampAndTheQuotaIsA
     EXPECT_EQ(p.Progress_Boyut(), QStringLiteral("(5 Bytes)")); // the size of the file, read before it went
     EXPECT_EQ(p.Progress_CancelType(), QStringLiteral("DROPBOX"));
     EXPECT_EQ(p.Progress_Progress(), 100);
-    EXPECT_EQ(module->RequestsDiskStatus->IndexOf(QStringLiteral("%1,-1").arg(kServer)), 0);
+    EXPECT_EQ(module->RequestsDiskStatus->IndexOf(QStringLiteral("%1,-1").arg(kUploadServer)), 0);
     EXPECT_TRUE(mainFormMessages().contains(UINT(WM_DISKSTATUSREQUEST)));
 
     upload(12);
@@ -889,14 +889,14 @@ class WebDavUploadQueue : public QueueFixture {
 protected:
     // The server row kServer for the WebDAV server at Address (the password stored enciphered), with Values
     // over it.
-    void addWebDavServer(const QString& Address, const QVariantMap& Values = {}, qint64 Key = kServer)
+    void addWebDavServer(const QString& Address, const QVariantMap& Values = {}, qint64 Key = kUploadServer)
     {
         QVariantMap row{{"BLKODU", Key},
                         {"SUNUCUTANIMI", QStringLiteral("Bulut WebDAV")},
                         {"TIP", QStringLiteral("WEBDAV")},
                         {"WDV_SUNUCUADRESI", Address},
-                        {"WDV_KULLANICI", kUser},
-                        {"WDV_SIFRE_ENC", EncryptToBase64(kPassword)}};
+                        {"WDV_KULLANICI", kUploadUser},
+                        {"WDV_SIFRE_ENC", EncryptToBase64(kUploadPassword)}};
         for (auto it = Values.begin(); it != Values.end(); ++it)
             row[it.key()] = it.value();
         testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), row);
@@ -933,7 +933,7 @@ protected:
 void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root,
                                                   const std::function<void()>& HandOver)
 {
-    const QByteArray data = randomBytes(700 * 1024 + 11, 3);
+    const QByteArray data = uploadRandomBytes(700 * 1024 + 11, 3);
     const QString local = put(target(1) + QStringLiteral("/tek/x y.zip"), data);
     addWebDavServer(Address.chopped(1)); // no closing "/"
     addUploadJob({{"ADI", QStringLiteral("Yedek Şirket")}, {"FTPGONDER_SIL", 1}});
@@ -950,11 +950,11 @@ void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const 
     upload(11);
 
     EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString();
-    const QString remote = QStringLiteral("Yedek_Şirket/") + kStamp + QStringLiteral("/x y.zip");
+    const QString remote = QStringLiteral("Yedek_Şirket/") + kUploadStamp + QStringLiteral("/x y.zip");
     EXPECT_EQ(md5(readBytes(Root(remote))), md5(data));
     EXPECT_EQ(filesBelow(Root(QStringLiteral("Yedek_Şirket"))),
               QStringList({QStringLiteral("2024_05_01_11_00/benim.txt"), QStringLiteral("2024_05_01_11_00/") + temporary,
-                           kStamp + QStringLiteral("/x y.zip")}));
+                           kUploadStamp + QStringLiteral("/x y.zip")}));
     EXPECT_FALSE(QFileInfo::exists(Root(QStringLiteral("Yedek_Şirket/2024_05_01_10_00"))));
     EXPECT_FALSE(QFileInfo::exists(local));
     engine::ProgressFields& p = view.Progress();
@@ -963,15 +963,15 @@ void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const 
     EXPECT_EQ(p.Progress_Progress(), 100);
     EXPECT_TRUE(p.Progress_Mesaj().startsWith(QStringLiteral("WebDAV gönderiliyor : "))) << p.Progress_Mesaj().toStdString();
     EXPECT_FALSE(errorPairSent());
-    EXPECT_EQ(module->RequestsDiskStatus->IndexOf(QStringLiteral("%1,-1").arg(kServer)), 0);
+    EXPECT_EQ(module->RequestsDiskStatus->IndexOf(QStringLiteral("%1,-1").arg(kUploadServer)), 0);
     EXPECT_TRUE(diskStatusRequested());
     EXPECT_EQ(cloudProgress(), (QList<WPARAM>{1, 0}));
     EXPECT_EQ(UploadNextCloudAPI.Client(), nullptr);
 
     // What went up comes back identical.
     TNextCloudAPI api;
-    api.SetUserName(kUser);
-    api.SetPassword(kPassword);
+    api.SetUserName(kUploadUser);
+    api.SetPassword(kUploadPassword);
     api.SetServer(Address);
     api.setConfig();
     ASSERT_TRUE(api.downloadFile(remote, dir.file(QStringLiteral("geri.zip")))) << api.LastError.toStdString();
@@ -980,14 +980,14 @@ void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const 
 
 TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheStampOnRclone)
 {
-    WebDavTestServer server(kUser, kPassword);
+    WebDavTestServer server(kUploadUser, kUploadPassword);
     ASSERT_DAV(server);
     uploadUnderTheJobAndStamp(server.address(), [&](const QString& Path) { return server.root(Path); });
 }
 
 TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheStampOnApache)
 {
-    ApacheWebDavServer server(kUser, kPassword);
+    ApacheWebDavServer server(kUploadUser, kUploadPassword);
     ASSERT_DAV(server);
     uploadUnderTheJobAndStamp(
         server.address(), [&](const QString& Path) { return server.root(Path); }, [&] { server.handOver(); });
@@ -997,7 +997,7 @@ TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheSt
 
 TEST_F(WebDavUploadQueue, AWrongPasswordOrAddressFailsTheRowWithTheConnectionMessage)
 {
-    WebDavTestServer server(kUser, kPassword);
+    WebDavTestServer server(kUploadUser, kUploadPassword);
     ASSERT_DAV(server);
     const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
     const QString noConnection =
@@ -1014,8 +1014,8 @@ TEST_F(WebDavUploadQueue, AWrongPasswordOrAddressFailsTheRowWithTheConnectionMes
     for (const auto& c : cases) {
         SCOPED_TRACE(c.server.firstKey().toStdString());
         ++n;
-        addWebDavServer(server.address(), c.server, kServer + n);
-        addUploadJob({{"YEDEKSUNUCUBLKODU", kServer + n}, {"FTPGONDER_SIL", 1}}, n);
+        addWebDavServer(server.address(), c.server, kUploadServer + n);
+        addUploadJob({{"YEDEKSUNUCUBLKODU", kUploadServer + n}, {"FTPGONDER_SIL", 1}}, n);
         enqueue(10 + n, local, QString(), n);
         view.Progress().SetProgress_Hata(false);
 
@@ -1073,7 +1073,7 @@ TEST_F(WebDavUploadQueue, ACancelThroughTheSlotDuringTheTransferRecordsTheCancel
                                                         {QStringLiteral("-c"), script}, QProcessEnvironment(),
                                                         dir.file(QStringLiteral("slow.log")), error))
         << error.toStdString();
-    const QString local = put(target(1) + QStringLiteral("/büyük.zip"), randomBytes(16 * 1024 * 1024, 4));
+    const QString local = put(target(1) + QStringLiteral("/büyük.zip"), uploadRandomBytes(16 * 1024 * 1024, 4));
     addWebDavServer(QStringLiteral("http://127.0.0.1:%1/").arg(port));
     addUploadJob({{"FTPGONDER_SIL", 1}});
     enqueue(11, local);
@@ -1108,3 +1108,7 @@ TEST_F(WebDavUploadQueue, ACancelThroughTheSlotDuringTheTransferRecordsTheCancel
     EXPECT_FALSE(errorPairSent());
     EXPECT_TRUE(QFile::exists(local));
 }
+
+// This file's macros end here: in a unity build another source follows.
+#undef ASSERT_DAV
+#undef ASSERT_SERVER

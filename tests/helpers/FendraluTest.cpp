@@ -17,7 +17,7 @@ using testing_support::TempDir;
 
 namespace {
 
-const QString kProgram = QStringLiteral(QO_FENDRALU_PROGRAM);
+const QString kFendraluProgram = QStringLiteral(QO_FENDRALU_PROGRAM);
 
 // The helper's private folder with an account "42" whose drive is the folder drive/.
 struct CloudAccount {
@@ -45,7 +45,7 @@ struct CloudAccount {
     {
         helpers::KeyValues parameters{{"COMMAND", command}, {"CLOUDTYPE", cloudType}, {"CLOUDID", cloudId},
                                       {"OUTFILE", privateFile("resultq1w2e3r4t5")}};
-        return helper_tests::runHelperProgram(kProgram, privateFile("paramsq1w2e3r4t5"), parameters + extra);
+        return helper_tests::runHelperProgram(kFendraluProgram, privateFile("paramsq1w2e3r4t5"), parameters + extra);
     }
     HelperRun upload(const QString& file, const QString& backupName = "Yedek İşi/2024_05_06_07_08") const
     {

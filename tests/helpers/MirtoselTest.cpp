@@ -17,7 +17,7 @@ using testing_support::TempDir;
 
 namespace {
 
-const QString kProgram = QStringLiteral(QO_MIRTOSEL_PROGRAM);
+const QString kMirtoselProgram = QStringLiteral(QO_MIRTOSEL_PROGRAM);
 constexpr qint64 kMiB = 1048576;
 
 QString base64Files(const QString& text)
@@ -46,7 +46,7 @@ struct ZipJob {
         if (files.size() != 1)
             for (const QString& f : files)
                 list += f + "\r\n";
-        return helper_tests::runHelperProgram(kProgram, parameterFile(),
+        return helper_tests::runHelperProgram(kMirtoselProgram, parameterFile(),
                                               {{"COMMAND", command},
                                                {"OUTFILE", dir.file("resultabc123")},
                                                {"PROGRESSFILE", progressFile()},
@@ -297,7 +297,7 @@ TEST(Mirtosel, AnUnreadableParameterFileGivesNoResult)
 {
     TempDir dir;
     os::ProcessRunner runner;
-    ASSERT_TRUE(runner.start(kProgram, {dir.file("yok")}));
+    ASSERT_TRUE(runner.start(kMirtoselProgram, {dir.file("yok")}));
     EXPECT_EQ(runner.wait(30000), os::ProcessRunner::Outcome::Finished);
     EXPECT_EQ(runner.exitCode(), 2);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());

@@ -30,29 +30,29 @@ using transfer_test::randomBytes;
 
 namespace {
 
-const QString kUser = QStringLiteral("yedek");
-const QString kPassword = QStringLiteral("Gizli Şifre-1");
+const QString kFtpUser = QStringLiteral("yedek");
+const QString kFtpPassword = QStringLiteral("Gizli Şifre-1");
 
-net::FtpServer serverFor(const FtpTestServer& server, bool passive = true)
+net::FtpServer ftpServerFor(const FtpTestServer& server, bool passive = true)
 {
     net::FtpServer s;
     s.host = QStringLiteral("127.0.0.1");
     s.port = server.port();
-    s.userName = kUser;
-    s.password = kPassword;
+    s.userName = kFtpUser;
+    s.password = kFtpPassword;
     s.passive = passive;
     s.connectTimeout = std::chrono::milliseconds(10000);
     s.stallTimeout = std::chrono::milliseconds(10000);
     return s;
 }
 
-QString describe(const net::FtpResult& r)
+QString ftpDescribe(const net::FtpResult& r)
 {
     return QStringLiteral("curl %1, reply %2 \"%3\": %4").arg(r.curlCode).arg(r.replyCode).arg(r.reply, r.errorText);
 }
 
 #define ASSERT_SERVER(server) ASSERT_TRUE((server).isRunning()) << (server).errorText().toStdString()
-#define ASSERT_OK(result) ASSERT_TRUE((result).ok) << describe(result).toStdString()
+#define ASSERT_OK(result) ASSERT_TRUE((result).ok) << ftpDescribe(result).toStdString()
 
 QStringList sorted(QStringList list)
 {
@@ -68,7 +68,7 @@ TEST_P(FtpListingModes, ListsFoldersAndFilesApartWithBlanksIntact)
 {
     FtpTestServerOptions options;
     options.mlsd = GetParam();
-    FtpTestServer server(kUser, kPassword, options);
+    FtpTestServer server(kFtpUser, kFtpPassword, options);
     ASSERT_SERVER(server);
     const QStringList folders{QStringLiteral("Yedek Şirket"), QStringLiteral("a  b"), QStringLiteral(" lead")};
     const QStringList files{QStringLiteral("x y.zip"), QStringLiteral("trail "), QStringLiteral("Dec 14 2025 name")};
@@ -79,7 +79,7 @@ TEST_P(FtpListingModes, ListsFoldersAndFilesApartWithBlanksIntact)
     ASSERT_EQ(0, ::symlink("x y.zip", QFile::encodeName(server.root(QStringLiteral("link")))));
 
     net::FtpClient client;
-    ASSERT_OK(client.connect(serverFor(server)));
+    ASSERT_OK(client.connect(ftpServerFor(server)));
     net::FtpListing listing;
     for (int round = 0; round < 2; ++round) { // the second listing goes straight to the command that worked
         ASSERT_OK(client.list(listing));
@@ -95,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(MlsdOrList, FtpListingModes, testing::Bool(),
 
 TEST(FtpClient, WalksMakesAndRemovesFoldersKeepingTheCurrentFolderAcrossCommands)
 {
-    FtpTestServer server(kUser, kPassword);
+    FtpTestServer server(kFtpUser, kFtpPassword);
     ASSERT_SERVER(server);
     net::FtpClient client;
-    ASSERT_OK(client.connect(serverFor(server)));
+    ASSERT_OK(client.connect(ftpServerFor(server)));
     EXPECT_TRUE(client.isConnected());
 
     QString folder;
@@ -153,15 +153,15 @@ TEST(FtpClient, WalksMakesAndRemovesFoldersKeepingTheCurrentFolderAcrossCommands
 
 TEST(FtpClient, MakingAFolderWhereAFileStandsFails)
 {
-    FtpTestServer server(kUser, kPassword);
+    FtpTestServer server(kFtpUser, kFtpPassword);
     ASSERT_SERVER(server);
     writeBytes(server.root(QStringLiteral("makine")), "a file, not a folder");
     net::FtpClient client;
-    ASSERT_OK(client.connect(serverFor(server)));
+    ASSERT_OK(client.connect(ftpServerFor(server)));
 
     const net::FtpResult made = client.mkd(QStringLiteral("makine"));
     EXPECT_FALSE(made.ok);
-    EXPECT_EQ(550, made.replyCode) << describe(made).toStdString();
+    EXPECT_EQ(550, made.replyCode) << ftpDescribe(made).toStdString();
     EXPECT_FALSE(made.errorText.isEmpty());
     EXPECT_FALSE(client.enterListedFolder(QStringLiteral("makine")).ok);
     EXPECT_TRUE(client.isConnected());
@@ -169,11 +169,11 @@ TEST(FtpClient, MakingAFolderWhereAFileStandsFails)
 
 TEST(FtpClient, CommandsWithLineBreaksAreNeverSent)
 {
-    FtpTestServer server(kUser, kPassword);
+    FtpTestServer server(kFtpUser, kFtpPassword);
     ASSERT_SERVER(server);
     writeBytes(server.root(QStringLiteral("x")), "keep");
     net::FtpClient client;
-    ASSERT_OK(client.connect(serverFor(server)));
+    ASSERT_OK(client.connect(ftpServerFor(server)));
 
     EXPECT_FALSE(client.mkd(QStringLiteral("a\r\nDELE x")).ok);
     EXPECT_FALSE(client.command(QStringLiteral("NOOP\nDELE x")).ok);
@@ -186,14 +186,14 @@ class FtpUploadModes : public testing::TestWithParam<bool> {};
 
 TEST_P(FtpUploadModes, UploadsWholeWithTransferEvents)
 {
-    FtpTestServer server(kUser, kPassword);
+    FtpTestServer server(kFtpUser, kFtpPassword);
     ASSERT_SERVER(server);
     TempDir local;
     const QByteArray data = randomBytes(3 * 1024 * 1024 + 17, 7);
     writeBytes(local.file(QStringLiteral("arşiv.zip")), data);
 
     net::FtpClient client;
-    ASSERT_OK(client.connect(serverFor(server, GetParam())));
+    ASSERT_OK(client.connect(ftpServerFor(server, GetParam())));
     EventLog log;
     const net::FtpUploadResult r = client.upload(local.file(QStringLiteral("arşiv.zip")), {}, log.events());
     ASSERT_OK(r);
@@ -233,7 +233,7 @@ TEST(FtpClient, ResumesOnlyWhenTheRemoteFileIsShorter)
         {"larger: overwritten whole", data + QByteArray("more bytes than the local file"), 0, false},
         {"empty: sent whole", QByteArray(), 0, false},
     };
-    FtpTestServer server(kUser, kPassword);
+    FtpTestServer server(kFtpUser, kFtpPassword);
     ASSERT_SERVER(server);
     TempDir local;
     writeBytes(local.file(QStringLiteral("x.zip")), data);
@@ -241,7 +241,7 @@ TEST(FtpClient, ResumesOnlyWhenTheRemoteFileIsShorter)
         SCOPED_TRACE(c.name);
         writeBytes(server.root(QStringLiteral("x.zip")), c.remote);
         net::FtpClient client;
-        ASSERT_OK(client.connect(serverFor(server)));
+        ASSERT_OK(client.connect(ftpServerFor(server)));
         EventLog log;
         const net::FtpUploadResult r = client.upload(local.file(QStringLiteral("x.zip")), {}, log.events());
         ASSERT_OK(r);
@@ -259,9 +259,9 @@ TEST(FtpClient, ResumesOnlyWhenTheRemoteFileIsShorter)
 
 TEST(FtpClient, ARefusedLoginGivesTheServersReplyAndNeverThePassword)
 {
-    FtpTestServer server(kUser, kPassword);
+    FtpTestServer server(kFtpUser, kFtpPassword);
     ASSERT_SERVER(server);
-    net::FtpServer wrong = serverFor(server);
+    net::FtpServer wrong = ftpServerFor(server);
     wrong.password = QStringLiteral("Yanlış-Parola-42");
     net::FtpClient client;
     const net::FtpResult r = client.connect(wrong);
@@ -278,8 +278,8 @@ TEST(FtpClient, AnUnreachableServerGivesLibcurlsReason)
     net::FtpServer nobody;
     nobody.host = QStringLiteral("127.0.0.1");
     nobody.port = testing_support::freeLoopbackPort();
-    nobody.userName = kUser;
-    nobody.password = kPassword;
+    nobody.userName = kFtpUser;
+    nobody.password = kFtpPassword;
     net::FtpClient client;
     const net::FtpResult r = client.connect(nobody);
     EXPECT_FALSE(r.ok);
@@ -294,14 +294,14 @@ TEST(FtpClient, AnAbortFromAnotherThreadStopsAThrottledUploadAndAFreshClientWork
 {
     FtpTestServerOptions options;
     options.bytesPerSecond = 256 * 1024;
-    FtpTestServer server(kUser, kPassword, options);
+    FtpTestServer server(kFtpUser, kFtpPassword, options);
     ASSERT_SERVER(server);
     TempDir local;
     writeBytes(local.file(QStringLiteral("big.zip")), randomBytes(16 * 1024 * 1024, 3)); // a minute at that rate
     writeBytes(local.file(QStringLiteral("small.zip")), "small");
 
     auto client = std::make_unique<net::FtpClient>();
-    ASSERT_OK(client->connect(serverFor(server)));
+    ASSERT_OK(client->connect(ftpServerFor(server)));
     std::promise<void> moving;
     bool signalled = false;
     EventLog log;
@@ -334,19 +334,19 @@ TEST(FtpClient, AnAbortFromAnotherThreadStopsAThrottledUploadAndAFreshClientWork
     EXPECT_FALSE(later.ok);
 
     client = std::make_unique<net::FtpClient>();
-    ASSERT_OK(client->connect(serverFor(server)));
+    ASSERT_OK(client->connect(ftpServerFor(server)));
     ASSERT_OK(client->upload(local.file(QStringLiteral("small.zip")), {}));
     EXPECT_EQ("small", readBytes(server.root(QStringLiteral("small.zip"))));
 }
 
 TEST(FtpClient, AThrowingEventHandlerAbortsTheUploadAndItsExceptionLeavesIt)
 {
-    FtpTestServer server(kUser, kPassword);
+    FtpTestServer server(kFtpUser, kFtpPassword);
     ASSERT_SERVER(server);
     TempDir local;
     writeBytes(local.file(QStringLiteral("x.zip")), randomBytes(2 * 1024 * 1024, 5));
     net::FtpClient client;
-    ASSERT_OK(client.connect(serverFor(server)));
+    ASSERT_OK(client.connect(ftpServerFor(server)));
     int ends = 0;
     net::TransferEvents events;
     events.onProgress = [](qint64 done) {
@@ -361,13 +361,13 @@ TEST(FtpClient, AThrowingEventHandlerAbortsTheUploadAndItsExceptionLeavesIt)
 TEST(FtpClient, ASessionTheServerDroppedIsNotSilentlyOpenedAgain)
 {
     // Logging in again would put the session back in "/": a delete meant for a sub-folder must not run there.
-    FtpTestServer server(kUser, kPassword);
+    FtpTestServer server(kFtpUser, kFtpPassword);
     ASSERT_SERVER(server);
     ASSERT_TRUE(QDir().mkpath(server.root(QStringLiteral("a"))));
     writeBytes(server.root(QStringLiteral("x")), "root");
     writeBytes(server.root(QStringLiteral("a/x")), "sub");
     net::FtpClient client;
-    ASSERT_OK(client.connect(serverFor(server)));
+    ASSERT_OK(client.connect(ftpServerFor(server)));
     ASSERT_OK(client.cwd(QStringLiteral("a")));
     ASSERT_OK(client.command(QStringLiteral("XDRP"))); // the server closes the session, as on an idle time-out
     QThread::msleep(300); // until the close has arrived: libcurl then opens a new connection for the next command
@@ -409,3 +409,7 @@ TEST(FtpListing, ReadsUnixAndDosListings)
     EXPECT_EQ(QStringList{QStringLiteral("x  y.zip")}, m.files);
     EXPECT_EQ(QStringList{QStringLiteral("link")}, m.others);
 }
+
+// This file's macros end here: in a unity build another source follows.
+#undef ASSERT_OK
+#undef ASSERT_SERVER

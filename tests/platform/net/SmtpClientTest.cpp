@@ -20,13 +20,13 @@ using testing_support::TestCa;
 
 namespace {
 
-const QString kUser = QStringLiteral("yedek");
-const QString kPassword = QStringLiteral("Gizli-Şifre 1");
+const QString kSmtpUser = QStringLiteral("yedek");
+const QString kSmtpPassword = QStringLiteral("Gizli-Şifre 1");
 const QString kBody =
     QStringLiteral("Yedekleme sırasında hata oluştu.\r\nHata Mesajı: Disk dolu\r\nYedekleme Adı: Günlük");
 
 // One test CA for the whole binary: making keys costs a little each time.
-const TestCa& testCa()
+const TestCa& smtpTestCa()
 {
     static const TestCa ca;
     return ca;
@@ -44,16 +44,16 @@ net::MailMessage notification()
     return m;
 }
 
-net::SmtpServer serverFor(const SmtpTestServer& server, net::SmtpSecurity security, bool trustTestCa = true)
+net::SmtpServer smtpServerFor(const SmtpTestServer& server, net::SmtpSecurity security, bool trustTestCa = true)
 {
     net::SmtpServer s;
     s.host = QStringLiteral("127.0.0.1");
     s.port = server.port();
-    s.userName = kUser;
-    s.password = kPassword;
+    s.userName = kSmtpUser;
+    s.password = kSmtpPassword;
     s.security = security;
     if (trustTestCa)
-        s.tls.caFile = testCa().caFile();
+        s.tls.caFile = smtpTestCa().caFile();
     s.connectTimeout = std::chrono::milliseconds(10000);
     s.stallTimeout = std::chrono::milliseconds(10000);
     return s;
@@ -67,7 +67,7 @@ QStringList strings(const QJsonValue& array)
     return list;
 }
 
-QString describe(const net::TransferResult& r)
+QString smtpDescribe(const net::TransferResult& r)
 {
     return QStringLiteral("code %1: %2").arg(r.curlCode).arg(r.errorText);
 }
@@ -78,8 +78,8 @@ QString describe(const net::TransferResult& r)
 
 TEST(SmtpClient, AMailThroughStartTlsWithLoginArrivesWhole)
 {
-    ASSERT_TRUE(testCa().isValid()) << testCa().errorText().toStdString();
-    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kUser, kPassword);
+    ASSERT_TRUE(smtpTestCa().isValid()) << smtpTestCa().errorText().toStdString();
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &smtpTestCa(), kSmtpUser, kSmtpPassword);
     ASSERT_SERVER(server);
     TempDir dir;
     const QByteArray attachment = QByteArray("rapor satırı\r\n").repeated(3000) + QByteArray(1, '\0');
@@ -87,8 +87,8 @@ TEST(SmtpClient, AMailThroughStartTlsWithLoginArrivesWhole)
     net::MailMessage m = notification();
     m.attachments = {dir.file("rapor ğ.txt"), dir.file("missing.txt")};
 
-    const net::TransferResult result = net::sendMail(serverFor(server, net::SmtpSecurity::StartTls), m);
-    ASSERT_TRUE(result.ok) << describe(result).toStdString() << server.log().toStdString();
+    const net::TransferResult result = net::sendMail(smtpServerFor(server, net::SmtpSecurity::StartTls), m);
+    ASSERT_TRUE(result.ok) << smtpDescribe(result).toStdString() << server.log().toStdString();
     ASSERT_TRUE(server.waitForMessages(1, 5000));
     const QJsonObject got = server.messages().value(0);
 
@@ -138,10 +138,10 @@ TEST(SmtpClient, AnHtmlBodyGoesAsHtmlWithAPlainStandIn)
     ASSERT_SERVER(server);
     net::MailMessage m = notification();
     m.body = QStringLiteral("<HTML><body><b>Yedek</b> alınamadı</body></HTML>");
-    net::SmtpServer plain = serverFor(server, net::SmtpSecurity::None);
+    net::SmtpServer plain = smtpServerFor(server, net::SmtpSecurity::None);
     plain.userName.clear();
     const net::TransferResult result = net::sendMail(plain, m);
-    ASSERT_TRUE(result.ok) << describe(result).toStdString();
+    ASSERT_TRUE(result.ok) << smtpDescribe(result).toStdString();
     ASSERT_TRUE(server.waitForMessages(1, 5000));
     const QJsonArray texts = server.messages()[0]["body"].toObject()["parts"].toArray()[0].toObject()["parts"]
                                  .toArray()[0].toObject()["parts"].toArray();
@@ -165,10 +165,10 @@ TEST(SmtpClient, ImplicitTlsAndPlainSessionsLogInAndDeliver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
-        SmtpTestServer server(c.mode, &testCa(), kUser, kPassword);
+        SmtpTestServer server(c.mode, &smtpTestCa(), kSmtpUser, kSmtpPassword);
         ASSERT_SERVER(server);
-        const net::TransferResult result = net::sendMail(serverFor(server, c.security), notification());
-        ASSERT_TRUE(result.ok) << describe(result).toStdString() << server.log().toStdString();
+        const net::TransferResult result = net::sendMail(smtpServerFor(server, c.security), notification());
+        ASSERT_TRUE(result.ok) << smtpDescribe(result).toStdString() << server.log().toStdString();
         ASSERT_TRUE(server.waitForMessages(1, 5000));
         const QJsonObject got = server.messages()[0];
         EXPECT_EQ(got["tls"].toBool(), c.tls);
@@ -188,7 +188,7 @@ TEST(SmtpClient, TheSecurityFollowsTheTlsSwitchAndThePort)
 
 TEST(SmtpClient, TheCertificateIsRefusedWithoutTheTestCaAndTheErrorSaysWhy)
 {
-    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kUser, kPassword);
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &smtpTestCa(), kSmtpUser, kSmtpPassword);
     ASSERT_SERVER(server);
     TempDir dir;
     testing_support::writeBytes(dir.file("not-a-ca.pem"), "no certificate here\n");
@@ -206,23 +206,23 @@ TEST(SmtpClient, TheCertificateIsRefusedWithoutTheTestCaAndTheErrorSaysWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        net::SmtpServer settings = serverFor(server, net::SmtpSecurity::StartTls, false);
+        net::SmtpServer settings = smtpServerFor(server, net::SmtpSecurity::StartTls, false);
         settings.tls.caFile = c.caFile;
         const net::TransferResult result = net::sendMail(settings, notification());
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.tlsFailure);
         EXPECT_EQ(result.curlCode, c.code) << result.errorText.toStdString();
         EXPECT_TRUE(result.errorText.contains(c.textHas)) << result.errorText.toStdString();
-        EXPECT_FALSE(result.errorText.contains(kPassword));
+        EXPECT_FALSE(result.errorText.contains(kSmtpPassword));
     }
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
 TEST(SmtpClient, ACertificateForAnotherHostIsRefusedEvenFromATrustedCa)
 {
-    SmtpTestServer server(SmtpTestServer::Mode::ImplicitTls, &testCa(), kUser, kPassword, true);
+    SmtpTestServer server(SmtpTestServer::Mode::ImplicitTls, &smtpTestCa(), kSmtpUser, kSmtpPassword, true);
     ASSERT_SERVER(server);
-    const net::TransferResult result = net::sendMail(serverFor(server, net::SmtpSecurity::ImplicitTls), notification());
+    const net::TransferResult result = net::sendMail(smtpServerFor(server, net::SmtpSecurity::ImplicitTls), notification());
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.tlsFailure);
     EXPECT_EQ(result.curlCode, CURLE_PEER_FAILED_VERIFICATION) << result.errorText.toStdString();
@@ -232,9 +232,9 @@ TEST(SmtpClient, ACertificateForAnotherHostIsRefusedEvenFromATrustedCa)
 
 TEST(SmtpClient, AWrongPasswordIsRefused)
 {
-    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &testCa(), kUser, kPassword);
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &smtpTestCa(), kSmtpUser, kSmtpPassword);
     ASSERT_SERVER(server);
-    net::SmtpServer settings = serverFor(server, net::SmtpSecurity::StartTls);
+    net::SmtpServer settings = smtpServerFor(server, net::SmtpSecurity::StartTls);
     settings.password = QStringLiteral("yanlış");
     const net::TransferResult result = net::sendMail(settings, notification());
     EXPECT_FALSE(result.ok);
@@ -246,9 +246,9 @@ TEST(SmtpClient, AWrongPasswordIsRefused)
 
 TEST(SmtpClient, RequiredStartTlsNeverFallsBackToPlain)
 {
-    SmtpTestServer server(SmtpTestServer::Mode::Plain, nullptr, kUser, kPassword);
+    SmtpTestServer server(SmtpTestServer::Mode::Plain, nullptr, kSmtpUser, kSmtpPassword);
     ASSERT_SERVER(server);
-    const net::TransferResult result = net::sendMail(serverFor(server, net::SmtpSecurity::StartTls), notification());
+    const net::TransferResult result = net::sendMail(smtpServerFor(server, net::SmtpSecurity::StartTls), notification());
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.tlsFailure);
     EXPECT_EQ(result.curlCode, CURLE_USE_SSL_FAILED) << result.errorText.toStdString();
@@ -292,3 +292,6 @@ TEST(SmtpClient, AnUnusableServerOrMessageFailsBeforeConnecting)
     EXPECT_EQ(result.curlCode, CURLE_BAD_FUNCTION_ARGUMENT);
     EXPECT_FALSE(result.errorText.isEmpty());
 }
+
+// This file's macros end here: in a unity build another source follows.
+#undef ASSERT_SERVER

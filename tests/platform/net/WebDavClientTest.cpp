@@ -29,27 +29,27 @@ using transfer_test::randomBytes;
 
 namespace {
 
-const QString kUser = QStringLiteral("yedek kullanıcı");
-const QString kPassword = QStringLiteral("Gizli Şifre:ğüı 1");
+const QString kWebDavUser = QStringLiteral("yedek kullanıcı");
+const QString kWebDavPassword = QStringLiteral("Gizli Şifre:ğüı 1");
 
-const TestCa& testCa()
+const TestCa& webDavTestCa()
 {
     static const TestCa ca;
     return ca;
 }
 
-net::WebDavAccount accountFor(const QString& address, const QString& password = kPassword)
+net::WebDavAccount accountFor(const QString& address, const QString& password = kWebDavPassword)
 {
     net::WebDavAccount a;
     a.server = address;
-    a.userName = kUser;
+    a.userName = kWebDavUser;
     a.password = password;
     a.connectTimeout = std::chrono::milliseconds(10000);
     a.stallTimeout = std::chrono::milliseconds(10000);
     return a;
 }
 
-QString describe(const net::WebDavResult& r)
+QString webDavDescribe(const net::WebDavResult& r)
 {
     return QStringLiteral("curl %1, status %2: %3 %4")
         .arg(r.curlCode).arg(r.status).arg(r.errorText, QString::fromUtf8(r.body.left(500)));
@@ -64,13 +64,13 @@ QList<net::WebDavResponse> responsesOf(const net::WebDavResult& r)
 }
 
 #define ASSERT_SERVER(server) ASSERT_TRUE((server).isRunning()) << (server).errorText().toStdString()
-#define ASSERT_OK(result) ASSERT_TRUE((result).ok) << describe(result).toStdString()
+#define ASSERT_OK(result) ASSERT_TRUE((result).ok) << webDavDescribe(result).toStdString()
 
 } // namespace
 
 TEST(WebDavClient, VerbsRoundTripAFileUnderUtf8NamesWithBlanks)
 {
-    WebDavTestServer server(kUser, kPassword);
+    WebDavTestServer server(kWebDavUser, kWebDavPassword);
     ASSERT_SERVER(server);
     net::WebDavClient dav(accountFor(server.address()));
     TempDir local;
@@ -114,7 +114,7 @@ TEST(WebDavClient, VerbsRoundTripAFileUnderUtf8NamesWithBlanks)
 
 TEST(WebDavClient, AWrongPasswordIsRefusedWithTheStatusAndNoSecret)
 {
-    WebDavTestServer server(kUser, kPassword);
+    WebDavTestServer server(kWebDavUser, kWebDavPassword);
     ASSERT_SERVER(server);
     const QString wrong = QStringLiteral("Yanlış-Parola-42");
     net::WebDavClient dav(accountFor(server.address(), wrong));
@@ -127,23 +127,23 @@ TEST(WebDavClient, AWrongPasswordIsRefusedWithTheStatusAndNoSecret)
 
 TEST(WebDavClient, BasicAuthenticationSendsTheLoginAsUtf8)
 {
-    QuotaPropfindStandIn standIn(kUser, kPassword, QStringLiteral("1"), QStringLiteral("2"));
+    QuotaPropfindStandIn standIn(kWebDavUser, kWebDavPassword, QStringLiteral("1"), QStringLiteral("2"));
     ASSERT_SERVER(standIn);
     net::WebDavClient dav(accountFor(standIn.address()));
     ASSERT_OK(dav.propfind(dav.urlOf({}), 0));
     ASSERT_EQ(1, standIn.requests().size());
-    EXPECT_EQ(kUser + QLatin1Char(':') + kPassword, standIn.requests()[0][QStringLiteral("credentials")].toString());
+    EXPECT_EQ(kWebDavUser + QLatin1Char(':') + kWebDavPassword, standIn.requests()[0][QStringLiteral("credentials")].toString());
 }
 
 TEST(WebDavClient, TlsIsVerifiedAgainstTheTestCa)
 {
-    ASSERT_TRUE(testCa().isValid()) << testCa().errorText().toStdString();
-    WebDavTestServer server(kUser, kPassword, &testCa());
+    ASSERT_TRUE(webDavTestCa().isValid()) << webDavTestCa().errorText().toStdString();
+    WebDavTestServer server(kWebDavUser, kWebDavPassword, &webDavTestCa());
     ASSERT_SERVER(server);
     ASSERT_TRUE(server.address().startsWith(QStringLiteral("https://")));
 
     net::WebDavAccount trusting = accountFor(server.address());
-    trusting.tls.caFile = testCa().caFile();
+    trusting.tls.caFile = webDavTestCa().caFile();
     net::WebDavClient dav(trusting);
     ASSERT_OK(dav.mkcol(dav.urlOf(QStringLiteral("güvenli/"))));
     EXPECT_TRUE(QFileInfo(server.root(QStringLiteral("güvenli"))).isDir());
@@ -158,14 +158,14 @@ TEST(WebDavClient, TlsIsVerifiedAgainstTheTestCa)
     net::WebDavClient refusing(accountFor(server.address()));
     const net::WebDavResult r = refusing.propfind(refusing.urlOf({}), 0);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.tlsFailure) << describe(r).toStdString();
+    EXPECT_TRUE(r.tlsFailure) << webDavDescribe(r).toStdString();
     EXPECT_EQ(0, r.status);
     EXPECT_TRUE(r.errorText.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << r.errorText.toStdString();
 }
 
 TEST(WebDavClient, PutReportsProgressAndACancelFromAnotherThreadStopsIt)
 {
-    WebDavTestServer server(kUser, kPassword);
+    WebDavTestServer server(kWebDavUser, kWebDavPassword);
     ASSERT_SERVER(server);
     TempDir local;
     const QByteArray data = randomBytes(4 * 1024 * 1024, 8);
@@ -204,7 +204,7 @@ TEST(WebDavClient, PutReportsProgressAndACancelFromAnotherThreadStopsIt)
 
 TEST(WebDavClient, GetLeavesNoTraceWhenItFails)
 {
-    WebDavTestServer server(kUser, kPassword);
+    WebDavTestServer server(kWebDavUser, kWebDavPassword);
     ASSERT_SERVER(server);
     writeBytes(server.root(QStringLiteral("x.zip")), randomBytes(2 * 1024 * 1024, 4));
     TempDir local;
@@ -232,7 +232,7 @@ TEST(WebDavClient, GetLeavesNoTraceWhenItFails)
 
 TEST(WebDavClient, RedirectsAreNotFollowed)
 {
-    QuotaPropfindStandIn standIn(kUser, kPassword, QStringLiteral("1"), QStringLiteral("2"));
+    QuotaPropfindStandIn standIn(kWebDavUser, kWebDavPassword, QStringLiteral("1"), QStringLiteral("2"));
     ASSERT_SERVER(standIn);
     net::WebDavClient dav(accountFor(standIn.address()));
     const net::WebDavResult r = dav.propfind(dav.urlOf(QStringLiteral("moved/")), 1);
@@ -245,7 +245,7 @@ TEST(WebDavClient, RedirectsAreNotFollowed)
 
 TEST(WebDavClient, QuotaIsReadByNamespaceFromTheStandIn)
 {
-    QuotaPropfindStandIn standIn(kUser, kPassword, QStringLiteral("1000"), QStringLiteral("250000"));
+    QuotaPropfindStandIn standIn(kWebDavUser, kWebDavPassword, QStringLiteral("1000"), QStringLiteral("250000"));
     ASSERT_SERVER(standIn);
     net::WebDavClient dav(accountFor(standIn.address()));
     const net::WebDavResult r = dav.propfind(dav.urlOf({}), 0, net::quotaPropfindBody());
@@ -266,7 +266,7 @@ TEST(WebDavClient, QuotaIsReadByNamespaceFromTheStandIn)
     EXPECT_TRUE(body.contains(QStringLiteral("quota-used-bytes")));
 
     // A property the server reports as missing (404 propstat) is not among the properties.
-    QuotaPropfindStandIn noQuota(kUser, kPassword, QStringLiteral("1000"), QString());
+    QuotaPropfindStandIn noQuota(kWebDavUser, kWebDavPassword, QStringLiteral("1000"), QString());
     ASSERT_SERVER(noQuota);
     net::WebDavClient other(accountFor(noQuota.address()));
     const QList<net::WebDavResponse> partial =
@@ -278,7 +278,7 @@ TEST(WebDavClient, QuotaIsReadByNamespaceFromTheStandIn)
 
 TEST(WebDavClient, RcloneReportsNoQuota)
 {
-    WebDavTestServer server(kUser, kPassword);
+    WebDavTestServer server(kWebDavUser, kWebDavPassword);
     ASSERT_SERVER(server);
     net::WebDavClient dav(accountFor(server.address()));
     const QList<net::WebDavResponse> responses =
@@ -329,3 +329,7 @@ TEST(WebDavMultistatus, RepliesThatAreNoMultistatusFailWithTheParsersText)
         EXPECT_FALSE(error.isEmpty());
     }
 }
+
+// This file's macros end here: in a unity build another source follows.
+#undef ASSERT_OK
+#undef ASSERT_SERVER

@@ -16,7 +16,7 @@
 
 namespace {
 
-QString S(const char* text)
+QString filterEditsText(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -42,24 +42,24 @@ struct OnShownForm {
 TEST(FilterEdits, AControlAnswersOnlyARequestForExactlyItsOwnGroup)
 {
     TQoFiltreEdit edit;
-    edit.F_FieldName = S("ADI");
+    edit.F_FieldName = filterEditsText("ADI");
     edit.F_FilterType = ftIsNull;
     TQoFiltreComboBox combo;
-    combo.F_FieldName = S("GRUBU");
-    combo.SetText(S("Muhasebe"));
+    combo.F_FieldName = filterEditsText("GRUBU");
+    combo.SetText(filterEditsText("Muhasebe"));
     TQoFiltreLangCombo lang;
-    lang.F_FieldName = S("TIPI");
-    lang.Items().Assign({S("Hepsi"), S("Firebird")});
-    lang.SetValuesText({S(""), S("2")});
+    lang.F_FieldName = filterEditsText("TIPI");
+    lang.Items().Assign({filterEditsText("Hepsi"), filterEditsText("Firebird")});
+    lang.SetValuesText({filterEditsText(""), filterEditsText("2")});
     lang.SetItemIndex(1);
     TQoFiltreDateEdit date;
-    date.F_FieldName = S("TARIH");
+    date.F_FieldName = filterEditsText("TARIH");
     date.F_FilterType = dftIsNull;
     TQoFiltreTimeEdit time;
-    time.F_FieldName = S("SAAT");
+    time.F_FieldName = filterEditsText("SAAT");
     time.F_FilterType = dftIsNotNull;
     TQoFiltreCalcEdit calc;
-    calc.F_FieldName = S("TUTAR");
+    calc.F_FieldName = filterEditsText("TUTAR");
     calc.F_FilterType = dftEmpty;
 
     const std::vector<std::pair<QObject*, const char*>> controls = {
@@ -71,7 +71,7 @@ TEST(FilterEdits, AControlAnswersOnlyARequestForExactlyItsOwnGroup)
         {&calc, " AND COALESCE(TUTAR,0)=0"},
     };
     for (const auto& [control, expected] : controls) {
-        control->setProperty("F_FiltreGrubu", S("A"));
+        control->setProperty("F_FiltreGrubu", filterEditsText("A"));
         auto code = [&](const QString& group) {
             QString result;
             EXPECT_TRUE(QMetaObject::invokeMethod(control, "GetFilterCode", Q_RETURN_ARG(QString, result),
@@ -80,11 +80,11 @@ TEST(FilterEdits, AControlAnswersOnlyARequestForExactlyItsOwnGroup)
         };
         auto* service = qobject_cast<IQoFilterService*>(control);
         ASSERT_NE(service, nullptr) << control->metaObject()->className();
-        EXPECT_EQ(code(S("A")), S(expected)) << control->metaObject()->className();
-        EXPECT_NE(service->GetFilterCodeEx({}, S("A")), nullptr) << control->metaObject()->className();
+        EXPECT_EQ(code(filterEditsText("A")), filterEditsText(expected)) << control->metaObject()->className();
+        EXPECT_NE(service->GetFilterCodeEx({}, filterEditsText("A")), nullptr) << control->metaObject()->className();
         for (const char* other : {"B", "a", "", "A "}) {
-            EXPECT_EQ(code(S(other)), QString()) << control->metaObject()->className() << " group " << other;
-            EXPECT_EQ(service->GetFilterCodeEx({}, S(other)), nullptr) << control->metaObject()->className();
+            EXPECT_EQ(code(filterEditsText(other)), QString()) << control->metaObject()->className() << " group " << other;
+            EXPECT_EQ(service->GetFilterCodeEx({}, filterEditsText(other)), nullptr) << control->metaObject()->className();
         }
     }
 }
@@ -127,34 +127,34 @@ TEST(FilterEdits, TextFilterWritesItsValuesOrItsReadySql)
     };
     for (const Row& r : rows) {
         TQoFiltreEdit edit;
-        edit.F_FieldName = S("ADI");
+        edit.F_FieldName = filterEditsText("ADI");
         edit.F_FilterType = ftLike2;
-        edit.F_SQLCode = S(r.SqlCode);
-        edit.F_Collate = S(r.Collate);
+        edit.F_SQLCode = filterEditsText(r.SqlCode);
+        edit.F_Collate = filterEditsText(r.Collate);
         edit.DatabaseType = qint16(r.Dialect);
-        edit.SetText(S(r.Text));
-        EXPECT_EQ(edit.GetFilterCode({}, {}), S(r.Expected)) << r.Text << " | " << r.SqlCode << " | " << r.Collate;
+        edit.SetText(filterEditsText(r.Text));
+        EXPECT_EQ(edit.GetFilterCode({}, {}), filterEditsText(r.Expected)) << r.Text << " | " << r.SqlCode << " | " << r.Collate;
     }
 }
 
 TEST(FilterEdits, TextFilterOnAWholeNumberFieldGivesNothingForTextThatIsNoNumber)
 {
     TQoFiltreEdit edit;
-    edit.F_FieldName = S("TIPI");
+    edit.F_FieldName = filterEditsText("TIPI");
     edit.F_FieldType = QoEdit::ftInteger;
     for (const char* pasted : {"3 OR 1=1", "3,x", "1;2", "0x1"}) {
-        edit.SetText(S(pasted));
+        edit.SetText(filterEditsText(pasted));
         EXPECT_EQ(edit.GetFilterCode({}, {}), QString()) << pasted;
     }
-    edit.SetText(S("3, 4"));
-    EXPECT_EQ(edit.GetFilterCode({}, {}), S(" AND (TIPI=3 OR TIPI=4)"));
+    edit.SetText(filterEditsText("3, 4"));
+    EXPECT_EQ(edit.GetFilterCode({}, {}), filterEditsText(" AND (TIPI=3 OR TIPI=4)"));
     edit.F_FilterType = ftLike1;
-    edit.SetText(S("3'"));
-    EXPECT_EQ(edit.GetFilterCode({}, {}), S(" AND TIPI LIKE '3''%'"));
+    edit.SetText(filterEditsText("3'"));
+    EXPECT_EQ(edit.GetFilterCode({}, {}), filterEditsText(" AND TIPI LIKE '3''%'"));
     // A field named in the request takes the place of F_FieldName.
     edit.F_FilterType = ftEsit;
-    edit.SetText(S("5"));
-    EXPECT_EQ(edit.GetFilterCode(S("YEDEK.TIPI"), {}), S(" AND YEDEK.TIPI=5"));
+    edit.SetText(filterEditsText("5"));
+    EXPECT_EQ(edit.GetFilterCode(filterEditsText("YEDEK.TIPI"), {}), filterEditsText(" AND YEDEK.TIPI=5"));
 }
 
 TEST(FilterEdits, WholeNumberFilterRefusesLettersAndItsSeparatorFromTheKeyboard)
@@ -165,63 +165,63 @@ TEST(FilterEdits, WholeNumberFilterRefusesLettersAndItsSeparatorFromTheKeyboard)
     QString seen;
     edit->OnKeyPress = [&seen](QObject*, QChar& Key) { seen += Key; };
 
-    QTest::keyClicks(edit, S("a1,b2"));
-    EXPECT_EQ(edit->Text(), S("a1,b2")); // a text field takes everything
+    QTest::keyClicks(edit, filterEditsText("a1,b2"));
+    EXPECT_EQ(edit->Text(), filterEditsText("a1,b2")); // a text field takes everything
     edit->SetText({});
     edit->F_FieldType = QoEdit::ftInteger;
     seen.clear();
-    QTest::keyClicks(edit, S("a1,b2;-3 "));
-    EXPECT_EQ(edit->Text(), S("123"));
-    EXPECT_EQ(seen, S("a1,b2;-3 ")); // the user's handler still sees every key
+    QTest::keyClicks(edit, filterEditsText("a1,b2;-3 "));
+    EXPECT_EQ(edit->Text(), filterEditsText("123"));
+    EXPECT_EQ(seen, filterEditsText("a1,b2;-3 ")); // the user's handler still sees every key
     QTest::keyClick(edit, Qt::Key_Backspace);
-    EXPECT_EQ(edit->Text(), S("12"));
+    EXPECT_EQ(edit->Text(), filterEditsText("12"));
 }
 
 TEST(FilterEdits, TextFilterKeepsLineBreaksSetByCodeAndDropsPastedOnes)
 {
     TQoFiltreEdit edit;
-    edit.SetText(S("a\r\nb"));
-    EXPECT_EQ(edit.Text(), S("a\r\nb"));
+    edit.SetText(filterEditsText("a\r\nb"));
+    EXPECT_EQ(edit.Text(), filterEditsText("a\r\nb"));
     edit.SetText({});
-    edit.PasteText(S("c\r\nd"));
-    EXPECT_EQ(edit.Text(), S("cd"));
+    edit.PasteText(filterEditsText("c\r\nd"));
+    EXPECT_EQ(edit.Text(), filterEditsText("cd"));
 }
 
 TEST(FilterEdits, SyncEditFollowsEveryChangeAndItsRemovalLeavesTheFilterWorkingAlone)
 {
     TQoFiltreEdit edit;
-    edit.F_FieldName = S("ADI");
+    edit.F_FieldName = filterEditsText("ADI");
     auto* sync = new TQoFiltreEdit;
     edit.SetSyncEdit(sync);
     for (const char* text : {"a", "ab", "", "x,y"}) {
-        edit.SetText(S(text));
-        EXPECT_EQ(sync->Text(), S(text));
+        edit.SetText(filterEditsText(text));
+        EXPECT_EQ(sync->Text(), filterEditsText(text));
     }
     EXPECT_EQ(edit.property("SyncEdit").value<TQoFiltreEdit*>(), sync);
     delete sync;
     EXPECT_EQ(edit.SyncEdit(), nullptr);
-    edit.SetText(S("z"));
-    EXPECT_EQ(edit.GetFilterCode({}, {}), S(" AND ADI='z' "));
+    edit.SetText(filterEditsText("z"));
+    EXPECT_EQ(edit.GetFilterCode({}, {}), filterEditsText(" AND ADI='z' "));
 }
 
 TEST(FilterEdits, TextFilterCriteria)
 {
     TQoFiltreEdit edit;
-    edit.F_FieldName = S("ADI");
+    edit.F_FieldName = filterEditsText("ADI");
     edit.F_FilterType = ftLike2;
-    edit.SetText(S("a,b"));
+    edit.SetText(filterEditsText("a,b"));
     auto c = edit.GetFilterCodeEx({}, {});
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->FieldName, S("ADI"));
+    EXPECT_EQ(c->FieldName, filterEditsText("ADI"));
     EXPECT_EQ(c->CompOperator, afcoLike2);
-    EXPECT_EQ(c->Values, QStringList({S("a"), S("b")}));
-    edit.F_SQLCode = S("ADI LIKE '%V%'");
-    edit.SetText(S("ISTANBUL"));
+    EXPECT_EQ(c->Values, QStringList({filterEditsText("a"), filterEditsText("b")}));
+    edit.F_SQLCode = filterEditsText("ADI LIKE '%V%'");
+    edit.SetText(filterEditsText("ISTANBUL"));
     c = edit.GetFilterCodeEx({}, {});
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->CompOperator, afcoSQLCode);
     EXPECT_EQ(c->FieldName, QString());
-    EXPECT_EQ(c->Values, QStringList({S("ADI LIKE 'ıstanbul%'")}));
+    EXPECT_EQ(c->Values, QStringList({filterEditsText("ADI LIKE 'ıstanbul%'")}));
 }
 
 // ---------------------------------------------------------------- combos
@@ -229,21 +229,21 @@ TEST(FilterEdits, TextFilterCriteria)
 TEST(FilterEdits, ComboFilterWritesItsTextOrTheReadySqlOfItsItem)
 {
     TQoFiltreComboBox combo;
-    combo.F_FieldName = S("GRUBU");
-    combo.Items().Assign({S("a"), S("b'c")});
+    combo.F_FieldName = filterEditsText("GRUBU");
+    combo.Items().Assign({filterEditsText("a"), filterEditsText("b'c")});
     combo.SetItemIndex(1);
-    EXPECT_EQ(combo.GetFilterCode({}, {}), S(" AND GRUBU='b''c' "));
-    combo.SetText(S(" "));
+    EXPECT_EQ(combo.GetFilterCode({}, {}), filterEditsText(" AND GRUBU='b''c' "));
+    combo.SetText(filterEditsText(" "));
     EXPECT_EQ(combo.GetFilterCode({}, {}), QString());
 
     combo.F_SQLCode = true;
-    combo.SetValuesText({S("TIPI IN (1,2)")});
+    combo.SetValuesText({filterEditsText("TIPI IN (1,2)")});
     combo.SetItemIndex(0);
-    EXPECT_EQ(combo.GetFilterCode({}, {}), S(" AND TIPI IN (1,2)"));
+    EXPECT_EQ(combo.GetFilterCode({}, {}), filterEditsText(" AND TIPI IN (1,2)"));
     auto c = combo.GetFilterCodeEx({}, {});
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->CompOperator, afcoSQLCode);
-    EXPECT_EQ(c->Values, QStringList({S("TIPI IN (1,2)")}));
+    EXPECT_EQ(c->Values, QStringList({filterEditsText("TIPI IN (1,2)")}));
     // An item without a Values entry gives no condition (and no error) ...
     combo.SetItemIndex(1);
     EXPECT_EQ(combo.GetFilterCode({}, {}), QString());
@@ -277,12 +277,12 @@ TEST(FilterEdits, ValueListComboComparesTheChosenValue)
     };
     for (const Row& r : rows) {
         TQoFiltreLangCombo lang;
-        lang.F_FieldName = S("TIPI");
+        lang.F_FieldName = filterEditsText("TIPI");
         lang.F_FilterType = r.Type;
-        lang.Items().Assign({S("Hepsi"), S("Firebird")});
-        lang.SetValuesText({S(""), S(r.Value)});
+        lang.Items().Assign({filterEditsText("Hepsi"), filterEditsText("Firebird")});
+        lang.SetValuesText({filterEditsText(""), filterEditsText(r.Value)});
         lang.SetItemIndex(1);
-        EXPECT_EQ(lang.GetFilterCode({}, {}), S(r.Expected)) << int(r.Type) << " " << r.Value;
+        EXPECT_EQ(lang.GetFilterCode({}, {}), filterEditsText(r.Expected)) << int(r.Type) << " " << r.Value;
     }
 }
 
@@ -290,9 +290,9 @@ TEST(FilterEdits, ValueListWithoutAFieldGivesNoConditionWhateverIsChosen)
 {
     TQoFiltreLangCombo sort;
     sort.Items().BeginUpdate();
-    sort.Items().Assign({S("Adı"), S("Grubu"), S("")});
+    sort.Items().Assign({filterEditsText("Adı"), filterEditsText("Grubu"), filterEditsText("")});
     sort.Items().EndUpdate();
-    sort.SetValuesText({S("ADI"), S("GRUBU"), S("TIPI")});
+    sort.SetValuesText({filterEditsText("ADI"), filterEditsText("GRUBU"), filterEditsText("TIPI")});
     for (int i = -1; i < 3; ++i) {
         sort.SetItemIndex(i);
         EXPECT_EQ(sort.GetFilterCode({}, {}), QString()) << i;
@@ -300,15 +300,15 @@ TEST(FilterEdits, ValueListWithoutAFieldGivesNoConditionWhateverIsChosen)
     }
     // As a plain value list it still reads and chooses values.
     sort.SetItemIndex(1);
-    EXPECT_EQ(sort.GetValue(), S("GRUBU"));
-    sort.SetValue(S("adi"), 2);
+    EXPECT_EQ(sort.GetValue(), filterEditsText("GRUBU"));
+    sort.SetValue(filterEditsText("adi"), 2);
     EXPECT_EQ(sort.ItemIndex(), 0);
-    sort.SetValue(S("NONE"), 2);
+    sort.SetValue(filterEditsText("NONE"), 2);
     EXPECT_EQ(sort.ItemIndex(), 2);
-    sort.SetValue(S("NONE"), -1);
+    sort.SetValue(filterEditsText("NONE"), -1);
     EXPECT_EQ(sort.ItemIndex(), 2);
     // An item without a text gives no condition even with a field.
-    sort.F_FieldName = S("X");
+    sort.F_FieldName = filterEditsText("X");
     EXPECT_EQ(sort.GetFilterCode({}, {}), QString());
 }
 
@@ -354,13 +354,13 @@ TEST(FilterEdits, DateTimeAndNumberFiltersWriteTheirConditions)
     };
     for (const Row& r : rows) {
         TQoFiltreDateEdit date;
-        date.F_FieldName = S("TARIH");
+        date.F_FieldName = filterEditsText("TARIH");
         date.F_FilterType = r.Type;
         date.F_FieldType = r.Kind;
         date.DatabaseType = qint16(r.Dialect);
         date.SetDate(r.Date);
         TQoFiltreTimeEdit time;
-        time.F_FieldName = S("SAAT");
+        time.F_FieldName = filterEditsText("SAAT");
         time.F_FilterType = r.Type;
         time.F_FieldType = r.Kind;
         time.DatabaseType = qint16(r.Dialect);
@@ -369,14 +369,14 @@ TEST(FilterEdits, DateTimeAndNumberFiltersWriteTheirConditions)
             date.SetF_QoFltTimeEdit(&time);
             time.SetF_QoFltDateEdit(&date);
         }
-        EXPECT_EQ(date.GetFilterCode({}, {}), S(r.DateCode)) << r.Name;
-        EXPECT_EQ(time.GetFilterCode({}, {}), S(r.TimeCode)) << r.Name;
+        EXPECT_EQ(date.GetFilterCode({}, {}), filterEditsText(r.DateCode)) << r.Name;
+        EXPECT_EQ(time.GetFilterCode({}, {}), filterEditsText(r.TimeCode)) << r.Name;
     }
     // A field that casts itself is not marked.
     TQoFiltreTimeEdit time;
-    time.F_FieldName = S("CAST(SAAT AS TIME)");
+    time.F_FieldName = filterEditsText("CAST(SAAT AS TIME)");
     time.SetTime(nineOhFive);
-    EXPECT_EQ(time.GetFilterCode({}, {}), S(" AND CAST(SAAT AS TIME)='9.5.0'"));
+    EXPECT_EQ(time.GetFilterCode({}, {}), filterEditsText(" AND CAST(SAAT AS TIME)='9.5.0'"));
 }
 
 TEST(FilterEdits, NumberFilterWritesItsValueAsSqlNumberText)
@@ -397,43 +397,43 @@ TEST(FilterEdits, NumberFilterWritesItsValueAsSqlNumberText)
     };
     for (const Row& r : rows) {
         TQoFiltreCalcEdit calc;
-        calc.F_FieldName = S("TUTAR");
+        calc.F_FieldName = filterEditsText("TUTAR");
         calc.F_FilterType = r.Type;
         calc.SetValue(r.Value);
-        EXPECT_EQ(calc.GetFilterCode({}, {}), S(r.Expected)) << int(r.Type) << " " << r.Value;
+        EXPECT_EQ(calc.GetFilterCode({}, {}), filterEditsText(r.Expected)) << int(r.Type) << " " << r.Value;
     }
     TQoFiltreCalcEdit calc;
     calc.F_FilterType = dftBuyukEsit;
-    EXPECT_EQ(calc.FiltreKoduBul(S("4")), S(">=4"));
+    EXPECT_EQ(calc.FiltreKoduBul(filterEditsText("4")), filterEditsText(">=4"));
     calc.F_FilterType = dftIsNull;
-    EXPECT_EQ(calc.FiltreKoduBul(S("4")), QString());
+    EXPECT_EQ(calc.FiltreKoduBul(filterEditsText("4")), QString());
 }
 
 TEST(FilterEdits, RemovingALinkedDateOrTimeEditClearsTheLinkAndTheOtherWorksAlone)
 {
     const double march5 = EncodeDate(2024, 3, 5);
     TQoFiltreDateEdit date;
-    date.F_FieldName = S("TARIH");
+    date.F_FieldName = filterEditsText("TARIH");
     date.SetDate(march5);
     auto* time = new TQoFiltreTimeEdit;
-    time->F_FieldName = S("SAAT");
+    time->F_FieldName = filterEditsText("SAAT");
     time->SetTime(EncodeTime(9, 5, 0, 0));
     date.SetF_QoFltTimeEdit(time);
     time->SetF_QoFltDateEdit(&date);
-    EXPECT_EQ(date.GetFilterCode({}, {}), S(" AND TARIH ='5.Mar.2024 9.5.0'"));
+    EXPECT_EQ(date.GetFilterCode({}, {}), filterEditsText(" AND TARIH ='5.Mar.2024 9.5.0'"));
     delete time;
     EXPECT_EQ(date.F_QoFltTimeEdit(), nullptr);
-    EXPECT_EQ(date.GetFilterCode({}, {}), S(" AND CAST(CAST(TARIH AS DATE) AS TIMESTAMP)='5.Mar.2024'"));
+    EXPECT_EQ(date.GetFilterCode({}, {}), filterEditsText(" AND CAST(CAST(TARIH AS DATE) AS TIMESTAMP)='5.Mar.2024'"));
 
     TQoFiltreTimeEdit other;
-    other.F_FieldName = S("SAAT");
+    other.F_FieldName = filterEditsText("SAAT");
     other.SetTime(EncodeTime(9, 5, 0, 0));
     auto* linked = new TQoFiltreDateEdit;
     other.SetF_QoFltDateEdit(linked);
     EXPECT_EQ(other.GetFilterCode({}, {}), QString());
     delete linked;
     EXPECT_EQ(other.F_QoFltDateEdit(), nullptr);
-    EXPECT_EQ(other.GetFilterCode({}, {}), S(" AND #005SAAT#005='9.5.0'"));
+    EXPECT_EQ(other.GetFilterCode({}, {}), filterEditsText(" AND #005SAAT#005='9.5.0'"));
 }
 
 TEST(FilterEdits, DateEditHoldsZeroForNoDateAndShowsItBlank)
@@ -443,7 +443,7 @@ TEST(FilterEdits, DateEditHoldsZeroForNoDateAndShowsItBlank)
     EXPECT_EQ(date.text().trimmed(), QString());
     date.SetDate(EncodeDateTime(2024, 3, 5, 14, 0, 0, 0));
     EXPECT_EQ(date.Date(), EncodeDate(2024, 3, 5));
-    EXPECT_EQ(date.text(), S("05.03.2024"));
+    EXPECT_EQ(date.text(), filterEditsText("05.03.2024"));
     EXPECT_TRUE(date.calendarPopup());
     date.setProperty("Date", 0.0);
     EXPECT_EQ(date.Date(), 0.0);
@@ -473,28 +473,28 @@ TEST(FilterEdits, AnEmptyDateEditOpensItsCalendarOnTheCurrentMonth)
 TEST(FilterEdits, DateAndTimeCriteriaCarryTheConditionWithoutItsAnd)
 {
     TQoFiltreDateEdit date;
-    date.F_FieldName = S("TARIH");
+    date.F_FieldName = filterEditsText("TARIH");
     EXPECT_EQ(date.GetFilterCodeEx({}, {}), nullptr);
     date.SetDate(EncodeDate(2024, 3, 5));
     auto c = date.GetFilterCodeEx({}, {});
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->CompOperator, afcoSQLCode);
-    EXPECT_EQ(c->Values, QStringList({S(" CAST(CAST(TARIH AS DATE) AS TIMESTAMP)='5.Mar.2024'")}));
+    EXPECT_EQ(c->Values, QStringList({filterEditsText(" CAST(CAST(TARIH AS DATE) AS TIMESTAMP)='5.Mar.2024'")}));
 }
 
 TEST(FilterEdits, CustomFilterAsksItsHandlerForEveryGroup)
 {
     TQoFiltreCustom custom;
-    EXPECT_EQ(custom.GetFilterCode(S("A")), QString());
+    EXPECT_EQ(custom.GetFilterCode(filterEditsText("A")), QString());
     QStringList asked;
     custom.FilterEvent = [&asked](const QString& group, QString& result) {
         asked << group;
         EXPECT_EQ(result, QString());
-        result = S(" AND GRUP_") + group + S("=1");
+        result = filterEditsText(" AND GRUP_") + group + filterEditsText("=1");
     };
-    EXPECT_EQ(custom.GetFilterCode(S("A")), S(" AND GRUP_A=1"));
-    EXPECT_EQ(custom.GetFilterCode(S("")), S(" AND GRUP_=1"));
-    EXPECT_EQ(asked, QStringList({S("A"), S("")}));
+    EXPECT_EQ(custom.GetFilterCode(filterEditsText("A")), filterEditsText(" AND GRUP_A=1"));
+    EXPECT_EQ(custom.GetFilterCode(filterEditsText("")), filterEditsText(" AND GRUP_=1"));
+    EXPECT_EQ(asked, QStringList({filterEditsText("A"), filterEditsText("")}));
 }
 
 TEST(FilterEdits, PublishedSettingsAreReadAndWrittenByName)
@@ -508,11 +508,11 @@ TEST(FilterEdits, PublishedSettingsAreReadAndWrittenByName)
     EXPECT_EQ(edit.F_FieldType, QoEdit::ftInteger);
     EXPECT_TRUE(edit.setProperty("DatabaseType", 1));
     EXPECT_EQ(edit.DatabaseType, 1);
-    EXPECT_EQ(edit.property("About").toString(), S("s1.03"));
+    EXPECT_EQ(edit.property("About").toString(), filterEditsText("s1.03"));
     EXPECT_FALSE(edit.ShowButton());
     TQoFiltreDateEdit date;
     EXPECT_TRUE(date.setProperty("F_FieldType", int(dtDateOrTime)));
     EXPECT_EQ(date.F_FieldType, dtDateOrTime);
-    EXPECT_EQ(date.property("About").toString(), S("s1.02"));
-    EXPECT_EQ(QString::fromLatin1(IID_IQoFilterService), S("{3841D802-C5BD-4B4E-8B74-DAA0D20D11DE}"));
+    EXPECT_EQ(date.property("About").toString(), filterEditsText("s1.02"));
+    EXPECT_EQ(QString::fromLatin1(IID_IQoFilterService), filterEditsText("{3841D802-C5BD-4B4E-8B74-DAA0D20D11DE}"));
 }

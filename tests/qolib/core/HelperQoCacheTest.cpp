@@ -15,11 +15,11 @@ using testing_support::writeBytes;
 
 namespace {
 
-const QByteArray kBom = "\xEF\xBB\xBF";
+const QByteArray kCacheBom = "\xEF\xBB\xBF";
 
 QByteArray jsonFile(const QByteArray& json)
 {
-    return kBom + json + "\r\n";
+    return kCacheBom + json + "\r\n";
 }
 
 ICachePtr cacheOn(const QString& file, bool autoSave = false)

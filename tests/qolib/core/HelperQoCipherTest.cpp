@@ -9,7 +9,7 @@ using testing_support::readBytes;
 using testing_support::TempDir;
 
 namespace {
-const QByteArray kBom = "\xEF\xBB\xBF";
+const QByteArray kCipherBom = "\xEF\xBB\xBF";
 }
 
 TEST(StringsCipher, RoundTripsThroughFilesOnlyWithTheCipher)
@@ -39,7 +39,7 @@ TEST(StringsCipher, SavingToAStreamEnciphersBytesAlreadyThere)
     list.Add("a");
     list.SaveToStream(buffer, TEncoding::UTF8);
 
-    QByteArray expected = QByteArray("XYZ") + kBom + "a\r\n";
+    QByteArray expected = QByteArray("XYZ") + kCipherBom + "a\r\n";
     qo::vigenere(expected, qo::stringsCipherKey(), true);
     EXPECT_EQ(data, expected);
 
@@ -48,7 +48,7 @@ TEST(StringsCipher, SavingToAStreamEnciphersBytesAlreadyThere)
     QBuffer back(&copy);
     back.open(QIODevice::ReadWrite);
     TUtils::StreamCipher(back, false);
-    EXPECT_EQ(copy, QByteArray("XYZ") + kBom + "a\r\n");
+    EXPECT_EQ(copy, QByteArray("XYZ") + kCipherBom + "a\r\n");
 }
 
 TEST(StringsCipher, SaveWritesOnlyWhatItMay)

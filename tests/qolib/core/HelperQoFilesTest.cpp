@@ -17,7 +17,7 @@ using testing_support::TempDir;
 using testing_support::writeBytes;
 
 namespace {
-const QByteArray kBom = "\xEF\xBB\xBF";
+const QByteArray kFilesBom = "\xEF\xBB\xBF";
 }
 
 TEST(HelperQoFiles, StrToFileCreatesTheFoldersAndWritesBomAndCrLf)
@@ -25,7 +25,7 @@ TEST(HelperQoFiles, StrToFileCreatesTheFoldersAndWritesBomAndCrLf)
     TempDir dir;
     const QString file = dir.file("a/b/c/not.txt");
     TUtils::StrToFile(file, QString::fromUtf8("satır 1\nsatır 2"), false);
-    EXPECT_EQ(readBytes(file), kBom + QByteArray("sat\xC4\xB1r 1\r\nsat\xC4\xB1r 2\r\n"));
+    EXPECT_EQ(readBytes(file), kFilesBom + QByteArray("sat\xC4\xB1r 1\r\nsat\xC4\xB1r 2\r\n"));
     EXPECT_EQ(TUtils::FileToStr(file, false), QString::fromUtf8("satır 1\r\nsatır 2\r\n"));
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString u(const char* text)
+QString strU(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -46,11 +46,11 @@ TEST(TStr, EdgeCasesAsTheHelperUnitUsesThem)
         {"Before a missing text is the whole text", "abc", [](TStr& s) { return s.Before("X").Value(); }, "abc"},
         {"FixNumber reads the Turkish number", "1.234,50 TL", [](TStr& s) { return s.FixNumber(u',', 5).Value(); }, "1234,5"},
         {"FixNumber without digits gives the default", "abc", [](TStr& s) { return s.FixNumber(u',', false, 5).Value(); }, "5"},
-        {"Upper follows the Turkish rules under the C locale", "istanbul", [](TStr& s) { return s.Upper().Value(); }, u("İSTANBUL")},
-        {"Lower follows the Turkish rules", u("IŞIK İzmir"), [](TStr& s) { return s.Lower().Value(); }, u("ışık izmir")},
+        {"Upper follows the Turkish rules under the C locale", "istanbul", [](TStr& s) { return s.Upper().Value(); }, strU("İSTANBUL")},
+        {"Lower follows the Turkish rules", strU("IŞIK İzmir"), [](TStr& s) { return s.Lower().Value(); }, strU("ışık izmir")},
         {"EscapedToString", R"(a\tb\x41\101\q)", [](TStr& s) { return s.EscapedToString().Value(); }, "a\tbAA\\q"},
         {"EscapedToString keeps a trailing \\x", R"(a\x)", [](TStr& s) { return s.EscapedToString().Value(); }, "a\\x"},
-        {"ToHex writes each unit in at least two digits", u("Ağ"), [](TStr& s) { return s.ToHex().Value(); }, "4111F"},
+        {"ToHex writes each unit in at least two digits", strU("Ağ"), [](TStr& s) { return s.ToHex().Value(); }, "4111F"},
         {"QoLangStrEncode", "it's", [](TStr&) { return TStr::QoLangStrEncode("it's"); }, "it^Ts"},
         {"QoLangStrEncode drops every ampersand", "a&b\r\nc", [](TStr&) { return TStr::QoLangStrEncode("a&b\r\nc"); }, "ab^Mc"},
         {"QoLangStrDecode", "it^Ts^Mx", [](TStr&) { return TStr::QoLangStrDecode("it^Ts^Mx"); }, "it's\r\nx"},
@@ -206,7 +206,7 @@ TEST(TStr, CaseFormAndReplacements)
         QString expected;
     };
     const Case cases[] = {
-        {"Proper", u("iSTANBUL iLİ"), [](TStr& s) -> TStr& { return s.Proper(); }, u("İstanbul ili")},
+        {"Proper", strU("iSTANBUL iLİ"), [](TStr& s) -> TStr& { return s.Proper(); }, strU("İstanbul ili")},
         {"Proper with delimiters", "ali-veli ak", [](TStr& s) -> TStr& { return s.Proper({u'-', u' '}); }, "Ali-Veli Ak"},
         {"PadLeft", "7", [](TStr& s) -> TStr& { return s.PadLeft(3, u'0'); }, "007"},
         {"PadRight leaves a long text", "abcd", [](TStr& s) -> TStr& { return s.PadRight(2, u'.'); }, "abcd"},
@@ -216,8 +216,8 @@ TEST(TStr, CaseFormAndReplacements)
         {"TrimQuotes", "\"x\"", [](TStr& s) -> TStr& { return s.TrimQuotes(); }, "x"},
         {"Trim removes 9 to 13 and blanks only", QString("\t x \x0B") + QChar(0x1F),
          [](TStr& s) -> TStr& { return s.Trim(); }, QString("x \x0B") + QChar(0x1F)},
-        {"Remove ignores letter case by the Turkish rules", u("Kİlit kilit"), [](TStr& s) -> TStr& { return s.Remove("i"); },
-         u("Klt klt")},
+        {"Remove ignores letter case by the Turkish rules", strU("Kİlit kilit"), [](TStr& s) -> TStr& { return s.Remove("i"); },
+         strU("Klt klt")},
         {"Replace the first, case counts", "aXaX", [](TStr& s) -> TStr& { return s.Replace("x", "-", 0); }, "aXaX"},
         {"Replace all, letter case ignored", "aXax", [](TStr& s) -> TStr& { return s.Replace("x", "-", rfReplaceAll | rfIgnoreCase); },
          "a-a-"},
@@ -225,15 +225,15 @@ TEST(TStr, CaseFormAndReplacements)
         {"ReplaceButChars", "a1b2", [](TStr& s) -> TStr& { return s.ReplaceButChars({u'1', u'2'}, u'.'); }, ".1.2"},
         {"KeepChars", "a1b2", [](TStr& s) -> TStr& { return s.KeepChars({u'a', u'b'}); }, "ab"},
         {"RemoveNonNumbersMath", "x-1,5+y", [](TStr& s) -> TStr& { return s.RemoveNonNumbersMath(); }, "-1,5+"},
-        {"RemoveNumbers takes every decimal digit", u("a1٣b"), [](TStr& s) -> TStr& { return s.RemoveNumbers(); }, "ab"},
-        {"Reverse keeps a surrogate pair whole", u("a😀b"), [](TStr& s) -> TStr& { return s.Reverse(); }, u("b😀a")},
+        {"RemoveNumbers takes every decimal digit", strU("a1٣b"), [](TStr& s) -> TStr& { return s.RemoveNumbers(); }, "ab"},
+        {"Reverse keeps a surrogate pair whole", strU("a😀b"), [](TStr& s) -> TStr& { return s.Reverse(); }, strU("b😀a")},
         {"SuffixRemove", "file.txt", [](TStr& s) -> TStr& { return s.SuffixRemove(".txt"); }, "file"},
     };
     for (const Case& k : cases) {
         TStr s(k.text);
         EXPECT_EQ(k.op(s).Value(), k.expected) << k.name;
     }
-    EXPECT_TRUE(TStr::ContainsStr(u("Büyük İSTANBUL"), {"x", u("istanbul")}));
+    EXPECT_TRUE(TStr::ContainsStr(strU("Büyük İSTANBUL"), {"x", strU("istanbul")}));
     EXPECT_FALSE(TStr("abc").ContainsStrs({"d"}));
 }
 

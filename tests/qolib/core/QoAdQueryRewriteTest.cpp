@@ -27,10 +27,10 @@ struct Row {
     const char* Note = "";
 };
 
-class UnicodeSwitch {
+class RewriteUnicodeSwitch {
 public:
-    explicit UnicodeSwitch(bool on) : FOld(GenelDBIsUnicode.exchange(on)) {}
-    ~UnicodeSwitch() { GenelDBIsUnicode = FOld; }
+    explicit RewriteUnicodeSwitch(bool on) : FOld(GenelDBIsUnicode.exchange(on)) {}
+    ~RewriteUnicodeSwitch() { GenelDBIsUnicode = FOld; }
 
 private:
     bool FOld;
@@ -38,7 +38,7 @@ private:
 
 void expectRows(std::initializer_list<Row> rows, bool unicode = false)
 {
-    UnicodeSwitch sw(unicode);
+    RewriteUnicodeSwitch sw(unicode);
     for (const Row& r : rows) {
         const QString got = ConvertQuerySQLForDriver(QString::fromUtf8(r.Driver), QString::fromUtf8(r.Input));
         EXPECT_EQ(got.toStdString(), std::string(r.Expected))

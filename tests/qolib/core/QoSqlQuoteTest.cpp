@@ -13,10 +13,10 @@
 
 namespace {
 
-class UnicodeSwitch {
+class QuoteUnicodeSwitch {
 public:
-    explicit UnicodeSwitch(bool on) : FOld(GenelDBIsUnicode.exchange(on)) {}
-    ~UnicodeSwitch() { GenelDBIsUnicode = FOld; }
+    explicit QuoteUnicodeSwitch(bool on) : FOld(GenelDBIsUnicode.exchange(on)) {}
+    ~QuoteUnicodeSwitch() { GenelDBIsUnicode = FOld; }
 
 private:
     bool FOld;
@@ -59,7 +59,7 @@ const QuoteCase kQuoteCases[] = {
 TEST(QoSqlQuote, DoublesApostrophesAndBreaksEveryMarker)
 {
     for (const QuoteCase& c : kQuoteCases) {
-        UnicodeSwitch unicode(c.Unicode);
+        QuoteUnicodeSwitch unicode(c.Unicode);
         const QString value = QString::fromUtf8(c.Value);
         EXPECT_EQ(QuoteSqlText(value, c.Dialect), QString::fromUtf8(c.Quoted))
             << c.Value << " dialect " << c.Dialect << " unicode " << c.Unicode;
@@ -79,7 +79,7 @@ TEST(QoSqlQuote, QueryRewritingLeavesQuotedValuesAlone)
     EXPECT_EQ(ConvertQuerySQLForDriver(QStringLiteral("IB"), filter), filter);
     EXPECT_EQ(ConvertQuerySQLForDriver(QStringLiteral("MSSQL"), filter),
               QStringLiteral(" AND ADI LIKE '%x#'+'004%' AND GRUBU='#'+'004y'"));
-    UnicodeSwitch unicode(true);
+    QuoteUnicodeSwitch unicode(true);
     EXPECT_EQ(ConvertQuerySQLForDriver(QStringLiteral("MSSQL"), filter),
               QStringLiteral(" AND ADI LIKE N'%x#'+N'004%' AND GRUBU=N'#'+N'004y'"));
 }

@@ -10,7 +10,7 @@ using testing_support::TempDir;
 
 namespace {
 
-QString u(const char* text)
+QString xmlU(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -58,14 +58,14 @@ TEST(QoXML, PathsMatchNamesWithTheLettersAToZFolded)
     const Case cases[] = {{"mail", "MAIL", true}, {"Mail", "mail", true}, {"i", "I", true},
                           {"ı", "I", false}, {"ş", "Ş", false}, {"a", "ä", false}};
     for (const Case& c : cases)
-        EXPECT_EQ(TQoXML::SameNodeName(u(c.a), u(c.b)), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(TQoXML::SameNodeName(xmlU(c.a), xmlU(c.b)), c.same) << c.a << " " << c.b;
 }
 
 TEST(QoXML, TurkishValuesComeBackFromTheFile)
 {
     TempDir dir;
     const QString file = dir.file("ayar.xml");
-    const QString value = u("Şifre: ğüşıöç İĞÜ");
+    const QString value = xmlU("Şifre: ğüşıöç İĞÜ");
     TQoXML xml;
     xml.NewXML("Ayarlar");
     xml.AddNode({}, "Kullanici", value);
@@ -81,7 +81,7 @@ TEST(QoXML, TurkishValuesComeBackFromTheFile)
 TEST(QoXML, FilesOfEachEncodingReadCorrectly)
 {
     TempDir dir;
-    const QString value = u("ğüşıöç İĞÜŞÖÇ");
+    const QString value = xmlU("ğüşıöç İĞÜŞÖÇ");
     const QByteArray utf8 = "<Ayarlar>\r\n<Ad>" + value.toUtf8() + "</Ad>\r\n</Ayarlar>";
     const QByteArray ansi = "<Ayarlar>\r\n<Ad>\xF0\xFC\xFE\xFD\xF6\xE7 \xDD\xD0\xDC\xDE\xD6\xC7</Ad>\r\n</Ayarlar>";
     const struct {

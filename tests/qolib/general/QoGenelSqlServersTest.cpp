@@ -109,3 +109,6 @@ TEST(QoGenelSqlServers, AnAddressThatIsNoIpAddressRaises)
     TStringList list;
     EXPECT_THROW(g.FindSQLServers(&list, true), EOSError);
 }
+
+// This file's macros end here: in a unity build another source follows.
+#undef ASSERT_RESPONDER
