@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +60,63 @@ TEST(FormatStrings, Kinds)
     EXPECT_FALSE(IsUserFormat(163));
 }
 
+namespace {
+
+// Writes one cell per (format, serial value) pair into a workbook (python3-xlwt) and returns the cells as the
+// spreadsheet program shows them (LibreOffice converting the workbook to text "as shown"); Ok false when a step
+// fails. Everything it writes stays in a temporary folder of its own.
+QStringList shownBySpreadsheetProgram(const QStringList& FormatsAndValues, bool& Ok)
+{
+    Ok = false;
+    const testing_support::TempDir dir;
+    const QString book = dir.file(QStringLiteral("formats.xls"));
+    bool written = false;
+    runXlsReferencePython(QStringLiteral("import sys, xlwt\n"
+                                         "book = xlwt.Workbook(); sheet = book.add_sheet('s')\n"
+                                         "pairs = sys.argv[2:]\n"
+                                         "for i in range(0, len(pairs), 2):\n"
+                                         "    sheet.write(i // 2, 0, float(pairs[i + 1]),"
+                                         " xlwt.easyxf(num_format_str=pairs[i]))\n"
+                                         "book.save(sys.argv[1])\n"),
+                          QStringList{book} + FormatsAndValues, written);
+    if (!written)
+        return {};
+    QProcess office;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("TMPDIR"), dir.path());
+    environment.insert(QStringLiteral("HOME"), dir.path());
+    office.setProcessEnvironment(environment);
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=file://") + dir.file(QStringLiteral("profile")),
+                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                  QStringLiteral("--infilter=MS Excel 97"),
+                  QStringLiteral("--convert-to"),
+                  QStringLiteral("csv:Text - txt - csv (StarCalc):124,34,76,1,,0,false,true,true,false,false,-1"),
+                  QStringLiteral("--outdir"), dir.path(), book});
+    if (!office.waitForFinished(60000)) {
+        office.kill();
+        office.waitForFinished(1000);
+        return {};
+    }
+    // The program exits 0 even when it could not load the file: the sheet's text must be there.
+    QFile text(dir.file(QStringLiteral("formats-s.csv")));
+    if (!text.open(QIODevice::ReadOnly))
+        return {};
+    QStringList cells;
+    for (const QByteArray& line : text.readAll().split('\n')) {
+        QString cell = QString::fromUtf8(line).trimmed();
+        if (cell.size() >= 2 && cell.startsWith(u'"') && cell.endsWith(u'"'))
+            cell = cell.mid(1, cell.size() - 2);
+        if (!cell.isEmpty())
+            cells << cell;
+    }
+    Ok = true;
+    return cells;
+}
+
+} // namespace
+
 TEST(NumberFormats, AgreeWithASpreadsheetProgram)
 {
     // What a spreadsheet program shows for these formats and values (LibreOffice Calc, invariant locale).
@@ -83,6 +145,27 @@ TEST(NumberFormats, AgreeWithASpreadsheetProgram)
             << c.Format;
     // "mm:ss" is built-in format 45.
     EXPECT_EQ(FormatCellValueText((30 * 60 + 5) / 86400.0, 45, QString()), QStringLiteral("30:05"));
+
+    // The same cells written to a workbook and shown by the spreadsheet program itself.
+    QStringList formatsAndValues;
+    for (const Case& c : cases) {
+        double serial = 0;
+        if (c.Value.typeId() == QMetaType::QDate)
+            serial = QDate(1899, 12, 30).daysTo(c.Value.toDate());
+        else if (c.Value.typeId() == QMetaType::QDateTime)
+            serial = QDate(1899, 12, 30).daysTo(c.Value.toDateTime().date()) +
+                     c.Value.toDateTime().time().msecsSinceStartOfDay() / 86400000.0;
+        else
+            serial = c.Value.toDouble();
+        formatsAndValues << QString::fromUtf8(c.Format) << QString::number(serial, 'g', 17);
+    }
+    bool ok = false;
+    const QStringList shown = shownBySpreadsheetProgram(formatsAndValues, ok);
+    ASSERT_TRUE(ok) << "writing the workbook or converting it failed";
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FormatCellValueText(cases[i].Value, 0, QString::fromUtf8(cases[i].Format)), shown[i])
+            << cases[i].Format;
 }
 
 TEST(NumberFormats, ValuesOfEveryKind)
