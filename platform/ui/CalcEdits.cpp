@@ -205,7 +205,7 @@ void TJvDBCalcEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 void TJvDBCalcEdit::KeyPress(QChar& Key)
 {
     TJvCalcEdit::KeyPress(Key);
-    const bool changes = Key == QChar(8) || Key == QChar(22) || Key == QChar(24) || Key >= QChar(32);
+    const bool changes = ui::KeyChangesText(Key);
     if (!Key.isNull() && changes && !FDataLink.Edit())
         Key = QChar();
 }

@@ -5,15 +5,10 @@
 
 #include <QAbstractItemView>
 
-namespace {
-
-// Ctrl+V, Ctrl+X and Backspace, and every printable character, change an edit's text.
-bool changesText(QChar Key)
+bool ui::KeyChangesText(QChar Key)
 {
     return Key == QChar(8) || Key == QChar(22) || Key == QChar(24) || Key >= QChar(32);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- TsDBEdit
 
@@ -54,7 +49,7 @@ void TsDBEdit::KeyPress(QChar& Key)
         }
         return;
     }
-    if (changesText(Key) && !FDataLink.Edit())
+    if (ui::KeyChangesText(Key) && !FDataLink.Edit())
         Key = QChar();
 }
 
@@ -125,7 +120,7 @@ void TsDBComboBox::Change()
 void TsDBComboBox::KeyPress(QChar& Key)
 {
     TCustomComboBox::KeyPress(Key);
-    if (!Key.isNull() && changesText(Key) && !FDataLink.Edit())
+    if (!Key.isNull() && ui::KeyChangesText(Key) && !FDataLink.Edit())
         Key = QChar();
 }
 

@@ -15,6 +15,11 @@
 #include <QPointer>
 
 namespace ui {
+// Ctrl+V, Ctrl+X and Backspace, and every printable character, change an edit's text.
+bool KeyChangesText(QChar Key);
+} // namespace ui
+
+namespace ui {
 
 // The link and the three binding properties every data-aware control publishes.
 template <class Base>

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QLayout>
+#include <QPropertyAnimation>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,9 +47,38 @@ void TPopupForm::showEvent(QShowEvent* Event)
     CloseCall = false;
     CancelState = false;
     Deactivate = false;
+    if (QoPopup && QoPopup->Animate)
+        SlideIn();
     AFormClose->setEnabled(QoPopup && QoPopup->EscPopupClose);
     if (QoPopup && QoPopup->OnPopupShow)
         QoPopup->OnPopupShow(this);
+}
+
+void TPopupForm::SlideIn()
+{
+    const QRect Bounds = geometry();
+    QRect Start;
+    switch (QoPopup->PopupAlign) {
+    case alBottom: Start = QRect(Bounds.topLeft(), QSize(Bounds.width(), 1)); break;
+    case alTop: Start = QRect(Bounds.left(), Bounds.bottom(), Bounds.width(), 1); break;
+    case alLeft: Start = QRect(Bounds.right(), Bounds.top(), 1, Bounds.height()); break;
+    case alRight: Start = QRect(Bounds.topLeft(), QSize(1, Bounds.height())); break;
+    default: return;
+    }
+    if (FSlide) {
+        FSlide->stop();
+    } else {
+        FSlide = new QPropertyAnimation(this, "geometry", this);
+        connect(FSlide, &QPropertyAnimation::finished, this,
+                [this] { layout()->setSizeConstraint(QLayout::SetDefaultConstraint); });
+    }
+    // The borrowed control's minimum size must not hold the window at its full size while it grows.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    FSlide->setDuration(130);
+    FSlide->setStartValue(Start);
+    FSlide->setEndValue(Bounds);
+    setGeometry(Start);
+    FSlide->start();
 }
 
 bool TPopupForm::event(QEvent* Event)

@@ -7,6 +7,7 @@
 #include "Forms.h"
 
 class QAction;
+class QPropertyAnimation;
 class QTimer;
 class TQoPopup;
 
@@ -26,6 +27,9 @@ public:
     // True while a close started by Esc is being handled.
     bool CancelState = false;
 
+    // The slide of the last show while it runs or after it ended; nullptr when the form showed without one.
+    QPropertyAnimation* SlideAnimation() const { return FSlide; }
+
     // True while the form's own close handling runs (the popup then frees it afterwards).
     bool InCloseHandling() const { return FInClose; }
 
@@ -37,8 +41,12 @@ protected:
 private:
     void AFormCloseExecute();
     void TimerCloseTimer();
+    // Slides the form in over 130 ms towards the popup's PopupAlign, from one pixel at the side it
+    // opens from to its present bounds; any other align shows it at once.
+    void SlideIn();
 
     bool Deactivate = false;
     bool CloseCall = false;
     bool FInClose = false;
+    QPropertyAnimation* FSlide = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QTableView>
 
 namespace {
 
@@ -94,6 +95,34 @@ void TQoPopup::ShowPopup(QWidget* APopupControl, QWidget* APositionControl, TAli
     }
 }
 
+void TQoPopup::ShowPopupAtCell(QWidget* APopupControl, QTableView* AGrid, bool AHucreKonum)
+{
+    try {
+        if (!APopupControl || !AGrid)
+            return;
+        const QPoint G = AGrid->mapToGlobal(QPoint(0, 0));
+        // The cell in the grid widget's coordinates: the title row lies above it, as in the grid's client.
+        const QRect C = AGrid->visualRect(AGrid->currentIndex()).translated(AGrid->viewport()->pos());
+        const QPoint P = ControlPositionAyarla(APopupControl, AGrid, alBottom);
+        const int A = AHucreKonum ? AGrid->rowHeight(0) : 0;
+        const int ScreenHeight = primaryScreenSize().height();
+        const int PopupHeight = APopupControl->height();
+        int Y0 = 0;
+        if (ControlPositionAlign == alBottom) {
+            if (G.y() + C.top() + PopupHeight + A < ScreenHeight)
+                Y0 = P.y() + A - AGrid->height();
+            else
+                Y0 = P.y() - AGrid->height() - PopupHeight;
+        } else {
+            Y0 = P.y();
+            if (Y0 + C.top() + 2 * PopupHeight + A < ScreenHeight)
+                Y0 += PopupHeight + A;
+        }
+        showAt(APopupControl, QPoint(P.x() + C.left(), C.top() + Y0));
+    } catch (...) { // NOLINT(bugprone-empty-catch): as above
+    }
+}
+
 void TQoPopup::showAt(QWidget* APopupControl, QPoint APoint)
 {
     if (FPopupWindow) {
@@ -115,7 +144,8 @@ void TQoPopup::showAt(QWidget* APopupControl, QPoint APoint)
     OldParent = APopupControl->parentWidget();
     FPopupControl = APopupControl;
 
-    auto* host = new TPopupForm(this, APopupControl->window());
+    // A control that is a window of its own cannot be the host's parent: it moves into the host.
+    auto* host = new TPopupForm(this, APopupControl->isWindow() ? nullptr : APopupControl->window());
     FPopupWindow = host;
     host->setGeometry(QRect(APoint, APopupControl->size()));
 

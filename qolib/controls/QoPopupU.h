@@ -16,8 +16,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <concepts>
 #include <functional>
 #include <initializer_list>
+
+class QTableView;
 
 class TPopupForm;
 
@@ -40,7 +43,9 @@ public:
     TNotifyEvent OnPopupActive;  // after the host form was shown and focused
     std::function<void(QObject* Sender, TCloseAction& Action)> OnPopupClose;
 
-    bool Animate = false; // the slide is not built: the host form shows at once
+    // Slide the host form in (130 ms, towards PopupAlign; no slide for other aligns). The popup is usable
+    // while it slides.
+    bool Animate = false;
     bool SetFocus = true;
     bool NotClosePopup = false;
     TAlign PopupAlign = alNone;
@@ -57,6 +62,15 @@ public:
     // Shows it beside APositionControl on side AAlign (flipped where the screen has no room), kept on
     // screen.
     void ShowPopup(QWidget* APopupControl, QWidget* APositionControl, TAlign AAlign);
+    // Shows it at the current cell of AGrid (any table view): under the cell (one data row's height below
+    // the cell's top) with AHucreKonum when there is room below, else ending at the cell's top; without
+    // AHucreKonum at the cell's top. (A template only so that a TAlign never chooses this overload.)
+    template <class Bool>
+        requires std::same_as<Bool, bool>
+    void ShowPopup(QWidget* APopupControl, QTableView* AGrid, Bool AHucreKonum)
+    {
+        ShowPopupAtCell(APopupControl, AGrid, AHucreKonum);
+    }
     // Ends the popup: the control goes back, the host form is freed (after its own close handling when
     // that is running), NotCloseControls is emptied.
     void FormPopupClose();
@@ -80,6 +94,7 @@ public:
 
 private:
     friend class TPopupForm;
+    void ShowPopupAtCell(QWidget* APopupControl, QTableView* AGrid, bool AHucreKonum);
     void showAt(QWidget* APopupControl, QPoint APoint);
     // The host form's close handling (once per popup).
     void HostClosing(TPopupForm* Host, TCloseAction& Action);

@@ -22,6 +22,7 @@
 #include "QoGenelU.h"
 #include "QoIBQuery.h"
 #include "QoMessageBox.h"
+#include "QoDualListDialog.h"
 #include "QoQuickHelpBtnU.h"
 #include "RunWindowSupport.h"
 #include "ScopedDialogSeam.h"
@@ -378,6 +379,19 @@ std::vector<TourForm> makeForms()
              processEventsUntil([&] { return gauge->isVisible() && status->isVisible(); }, 5000);
              Visit(form.get(), QStringLiteral("library-base-form"));
              form->Close();
+           }},
+        {"dual-list",
+         {"QOFormHeader1", "Label1", "Label2", "ListBox1", "ListBox2", "IncBtn", "IncAllBtn", "ExclBtn",
+          "ExclAllBtn", "OkBtn", "CancelBtn"},
+         [](const Visitor& Visit) {
+             TQoDualListDialog dialog;
+             dialog.Title = QStringLiteral("Raporda Gösterilecek Alanlar");
+             dialog.Label1Caption = QStringLiteral("Kullanılabilir alanlar");
+             dialog.Label2Caption = QStringLiteral("Seçilen alanlar");
+             dialog.SetList1({QStringLiteral("Yedekleme Başlangıç Zamanı"), QStringLiteral("Sıkıştırılmış Dosya Boyutu"),
+                              QStringLiteral("Çalışma Süresi"), QStringLiteral("İşlem Açıklaması")});
+             dialog.SetList2({QStringLiteral("Görev Adı"), QStringLiteral("Hedef Sunucu Türü")});
+             throughModal([&dialog] { dialog.Execute(); }, Visit, QStringLiteral("dual-list"));
          }},
         {"find-dialog", {},
          [](const Visitor& Visit) {

@@ -13,8 +13,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -332,4 +336,99 @@ TEST(Popup, APanelOfAModalFormTakesTypedTextAndGoesBackHidden)
     EXPECT_EQ(shownAt, edit->mapToGlobal(QPoint(-3, edit->height())));
     EXPECT_EQ(typed, QStringLiteral("0 3 * * *"));
     EXPECT_TRUE(backHidden);
+}
+
+TEST(Popup, AnimateSlidesTheHostInFromTheRequestedSide)
+{
+    const struct {
+        TAlign align;
+        bool bottomFixed; // else the top edge stays
+    } table[] = {{alBottom, false}, {alTop, true}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(alignName(row.align));
+        Placement p(200, 100, 300, 300);
+        QWidget window;
+        auto* control = new QWidget(&window);
+        control->resize(p.popup.size());
+        TQoPopup popup;
+        popup.Animate = true;
+        popup.SetFocus = false;
+        popup.ShowPopup(control, &p.position, row.align);
+        auto* host = qobject_cast<TPopupForm*>(popup.PopupForm());
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(host->SlideAnimation(), nullptr);
+        const QRect bounds = host->SlideAnimation()->endValue().toRect();
+        EXPECT_EQ(bounds, QRect(row.align == alBottom ? QPoint(300, 320) : QPoint(300, 200), QSize(200, 100)));
+        EXPECT_EQ(host->geometry().height(), 1);
+        EXPECT_EQ(row.bottomFixed ? host->geometry().bottom() : host->geometry().top(),
+                  row.bottomFixed ? bounds.bottom() : bounds.top());
+        bool edgeKept = true;
+        EXPECT_TRUE(processEventsUntil([&] {
+            const QRect now = host->geometry();
+            edgeKept = edgeKept && (row.bottomFixed ? now.bottom() == bounds.bottom() : now.top() == bounds.top());
+            return host->SlideAnimation()->state() == QAbstractAnimation::Stopped;
+        }));
+        EXPECT_TRUE(edgeKept);
+        EXPECT_EQ(host->geometry(), bounds);
+        popup.FormPopupClose();
+    }
+
+    // At a point (no side requested) it shows at once; a control that is a window of its own moves in too.
+    QWidget control;
+    control.resize(50, 40);
+    TQoPopup popup;
+    popup.Animate = true;
+    popup.SetFocus = false;
+    popup.ShowPopup(&control, QPoint(10, 10));
+    auto* host = qobject_cast<TPopupForm*>(popup.PopupForm());
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->SlideAnimation(), nullptr);
+    EXPECT_EQ(host->geometry(), QRect(10, 10, 50, 40));
+}
+
+TEST(Popup, AtAGridCellItOpensUnderTheCellOrEndsAtItsTop)
+{
+    enum Where { Under, Above, AtTop };
+    const struct {
+        int gridTop, gridHeight;
+        bool hucreKonum;
+        Where where;
+    } table[] = {
+        {100, 300, true, Under},
+        {100, 300, false, AtTop},
+        {560, 100, true, Under},   // just room under the cell
+        {450, 300, true, Under},   // flipped above the grid (step 4), but room under the cell
+        {660, 100, true, Above},   // flipped, and no room under the cell
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.gridTop);
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.setGeometry(200, row.gridTop, 300, row.gridHeight);
+        auto* grid = new QTableView(&window);
+        grid->setGeometry(0, 0, 300, row.gridHeight);
+        QStandardItemModel model(10, 3);
+        grid->setModel(&model);
+        grid->verticalHeader()->setDefaultSectionSize(30);
+        grid->setCurrentIndex(model.index(2, 1));
+        auto* control = new QWidget(&window);
+        control->setGeometry(0, 0, 120, 100);
+        control->hide();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        const QPoint g = grid->mapToGlobal(QPoint(0, 0));
+        ASSERT_EQ(g, QPoint(200, row.gridTop));
+        const QRect cell = grid->visualRect(grid->currentIndex()).translated(grid->viewport()->pos());
+        const int a = grid->rowHeight(0);
+        ASSERT_EQ(a, 30);
+        const int expectedY = row.where == Under   ? g.y() + cell.top() + a
+                              : row.where == Above ? g.y() + cell.top() - 100
+                                                   : g.y() + cell.top();
+        TQoPopup popup;
+        popup.SetFocus = false;
+        popup.ShowPopup(control, grid, row.hucreKonum);
+        ASSERT_NE(popup.PopupForm(), nullptr);
+        EXPECT_EQ(popup.PopupForm()->geometry().topLeft(), QPoint(g.x() + cell.left(), expectedY));
+        popup.FormPopupClose();
+    }
 }

@@ -1,0 +1,88 @@
+#pragma once
+// TsCustomDateEdit: a masked date edit with a calendar drop-down (its button, or Alt+Down). The mask
+// follows the short date format ("dd.mm.yyyy" gives "!99.99.9999;1; "), so a partly typed date stays in
+// the edit as typed. Enter with the calendar closed completes it (SetTarih): the day, month and year
+// digits are read at the places the format gives them; with a day typed since the edit was entered, a
+// missing month or year is taken from the month and year of the edit's creation and the date is set (an
+// impossible date changes nothing). With DirectInput and not read-only, "T" or "t" sets today's date and
+// "+" and "-" do nothing. User-interface thread.
+
+#include "ComboEdit.h"
+#include "DBControls.h"
+#include "DateUtils.h"
+
+#include <QPointer>
+
+class QCalendarWidget;
+class QFrame;
+
+class TsCustomDateEdit : public TsComboEdit {
+    Q_OBJECT
+    Q_PROPERTY(double Date READ Date WRITE SetDate)
+    Q_PROPERTY(bool DirectInput MEMBER DirectInput)
+public:
+    Q_INVOKABLE explicit TsCustomDateEdit(QWidget* AOwner = nullptr);
+    ~TsCustomDateEdit() override;
+
+    // The date (whole days); 0 while the edit holds no whole valid date.
+    TDateTime Date() const;
+    // 0 (or less) empties the edit; a time part is dropped.
+    void SetDate(TDateTime Value);
+
+    bool DirectInput = true;
+    // The clock's year and month when the edit was made.
+    int GecerliYil = 0;
+    int GecerliAy = 0;
+    // A key other than Enter was typed since the edit was last left.
+    bool FKeyDegisti = false;
+
+    // Completes a partly typed date (see above); never raises.
+    void SetTarih();
+
+    // The calendar drop-down (made at the first opening; nullptr before).
+    QCalendarWidget* calendarWidget() const { return FCalendar; }
+    bool calendarPopup() const { return true; }
+    bool CalendarOpen() const;
+    // Opens the calendar under the edit on the edit's date, else on today's month.
+    void DropDown();
+    void CloseUp();
+
+protected:
+    void ButtonClick() override;
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void KeyPress(QChar& Key) override;
+    void DoExit() override;
+    // The user picked Value in the calendar.
+    virtual void AcceptCalendarDate(TDateTime Value);
+
+private:
+    QPointer<QFrame> FPopup;
+    QCalendarWidget* FCalendar = nullptr;
+};
+
+// TsDBDateEdit: the date edit bound to a date field. Typing, a paste or a cut puts the dataset into edit
+// state first (a key that cannot is dropped); the field is written when the edit is left and before the
+// record is posted, NULL for an empty edit; a NULL field shows the empty edit.
+class TsDBDateEdit : public ui::TDBControl<TsCustomDateEdit> {
+    Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+public:
+    Q_INVOKABLE explicit TsDBDateEdit(QWidget* AOwner = nullptr);
+
+    // Pastes only when the dataset can be put into edit state.
+    void PasteText(const QString& Text) override;
+
+protected:
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void KeyPress(QChar& Key) override;
+    void AcceptCalendarDate(TDateTime Value) override;
+    // Shows the field (the link's data change).
+    virtual void DataChange();
+    // Writes the date into the field (the link's update data).
+    virtual void UpdateData();
+
+private:
+    bool FShowing = false;
+};
