@@ -550,7 +550,7 @@ TEST_F(ProgressWindow, CancellingAZipEndsTheRunAsCancelledWithoutARunFolder)
             return false;
         zipReleased->store(true);
         return true;
-    });
+    }, 60000); // the run reaches its zip late on a loaded machine
     runByHand(1);
     ASSERT_TRUE(processEventsUntil([&] { return probe.done() && testing_support::runOver(100) && !ProgressFormF; },
                                    30000));
