@@ -148,7 +148,6 @@ inline const char* const NoInherited = "'inherited' is not supported in scripts"
 inline const char* const NoExternal = "External routines are not supported: %1";
 inline const char* const NoShortStrings = "Short strings are not supported";
 inline const char* const NoFileTypes = "File types are not supported";
-inline const char* const NoProceduralCalls = "Calling a procedural value is not supported";
 inline const char* const NoUntypedParams = "Untyped parameters are not supported";
 inline const char* const NoInitializedVariables = "Initialized variables are not supported";
 inline const char* const NoUnits = "Units and libraries are not supported: a script is a program";
@@ -345,6 +344,7 @@ public:
     Expr* parseCall(const std::vector<Routine*>& candidates, const QString& name, const SourcePos& pos,
                     const Type* expected);
     std::vector<Expr*> parseArguments(const Signature* single);
+    Expr* makeProcCall(Expr* callee);
     Expr* resolveCall(const std::vector<Routine*>& candidates, const QString& name, std::vector<Expr*> args,
                       const SourcePos& pos);
     bool bindArguments(const Signature& sig, const QString& name, std::vector<Expr*>& args, const SourcePos& pos,

@@ -23,6 +23,8 @@ bool callSetsResult(const Expr* e, const Variable* result)
         args = &e->as<CallExpr>()->args;
     else if (e->kind == ExprKind::MethodCall)
         args = &e->as<MethodCallExpr>()->args;
+    else if (e->kind == ExprKind::ProcCall)
+        args = &e->as<ProcCallExpr>()->args;
     else if (e->kind == ExprKind::Intrinsic)
         args = &e->as<IntrinsicExpr>()->args;
     if (!args)

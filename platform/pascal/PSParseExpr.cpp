@@ -710,10 +710,32 @@ Expr* Compiler::parseSuffixes(Expr* e, bool statement)
         }
         if (at(Tok::Caret))
             syntaxError(cur().pos, QString::fromLatin1(msg::NoDereference));
-        if (at(Tok::LParen) && e->type->kind == TypeKind::Procedural)
-            syntaxError(cur().pos, QString::fromLatin1(msg::NoProceduralCalls));
+        if (at(Tok::LParen) && e->type->kind == TypeKind::Procedural && e->type->signature) {
+            e = makeProcCall(e);
+            continue;
+        }
         return e;
     }
+}
+
+// Value(args): a call through a variable, field or property of a procedural type.
+Expr* Compiler::makeProcCall(Expr* callee)
+{
+    const SourcePos pos = cur().pos;
+    const Signature& sig = *callee->type->signature;
+    std::vector<Expr*> args = parseArguments(&sig);
+    // messages name the variable called, else its type
+    QString name = callee->type->displayName();
+    if (callee->kind == ExprKind::Variable && !callee->as<VariableExpr>()->variable->name.isEmpty())
+        name = callee->as<VariableExpr>()->variable->name;
+    if (!bindArguments(sig, name, args, pos, true))
+        return errorExpr(callee->pos);
+    auto* call = program->make<ProcCallExpr>();
+    call->pos = callee->pos;
+    call->callee = callee;
+    call->args = std::move(args);
+    call->type = sig.result ? sig.result : t.Void;
+    return call;
 }
 
 void Compiler::parseIndexArguments(PropertyExpr* pe, const SourcePos& pos)

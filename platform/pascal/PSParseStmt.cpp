@@ -188,6 +188,7 @@ Stmt* Compiler::parseSimpleStatement()
     switch (e->kind) {
     case ExprKind::Call:
     case ExprKind::MethodCall:
+    case ExprKind::ProcCall:
     case ExprKind::ConstructorCall:
     case ExprKind::Intrinsic: {
         auto* s = program->make<CallStmt>();

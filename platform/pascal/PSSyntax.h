@@ -191,7 +191,8 @@ enum class ExprKind : quint8 {
     As,
     SetConstructor,
     ArrayConstructor,
-    MethodValue
+    MethodValue,
+    ProcCall
 };
 
 struct Expr {
@@ -247,6 +248,14 @@ struct PropertyExpr : Expr {
 struct CallExpr : Expr {
     CallExpr() : Expr(ExprKind::Call) {}
     const Routine* routine = nullptr;
+    std::vector<Expr*> args;
+};
+
+// A call through a procedural or method value (a variable, field or property of a procedural type): callee's
+// type holds the signature; args are bound as for a CallExpr. Calling nil raises at run time.
+struct ProcCallExpr : Expr {
+    ProcCallExpr() : Expr(ExprKind::ProcCall) {}
+    Expr* callee = nullptr;
     std::vector<Expr*> args;
 };
 
@@ -418,7 +427,8 @@ struct AssignStmt : Stmt {
     Expr* value = nullptr;
 };
 
-// A call whose result (if any) is dropped: a Call, MethodCall, ConstructorCall or Intrinsic expression.
+// A call whose result (if any) is dropped: a Call, MethodCall, ConstructorCall, ProcCall or Intrinsic
+// expression.
 struct CallStmt : Stmt {
     CallStmt() : Stmt(StmtKind::Call) {}
     Expr* call = nullptr;
