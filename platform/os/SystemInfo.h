@@ -3,6 +3,7 @@
 // as parameters so that they can be read from a copy of the tree. Stateless; any thread; failures give an
 // empty text or list.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,5 +26,22 @@ QString hostName();
 
 // A firmware (DMI) attribute, e.g. "bios_date", "bios_vendor", "product_name", "product_serial".
 QString dmiAttribute(const QString& name, const QString& dmiDir = QStringLiteral("/sys/class/dmi/id"));
+
+// One physical processor package as /proc/cpuinfo describes it: its model name, its cores and its logical
+// processors (the "processor" entries that name its "physical id"; entries without one form package 0).
+struct ProcessorPackage {
+    QString name;
+    int cores = 0;
+    int logicalProcessors = 0;
+};
+// The packages in the order of their ids; empty when the file cannot be read.
+QList<ProcessorPackage> processorPackages(const QString& cpuinfoFile = QStringLiteral("/proc/cpuinfo"));
+
+// MemTotal of the meminfo file in bytes; 0 when it cannot be read.
+qint64 totalMemoryBytes(const QString& meminfoFile = QStringLiteral("/proc/meminfo"));
+
+// A whole disk's model text (trimmed) and its size in bytes (0 when unknown), by its name in sysBlockDir.
+QString diskModel(const QString& disk, const QString& sysBlockDir = QStringLiteral("/sys/block"));
+qint64 diskSizeBytes(const QString& disk, const QString& sysBlockDir = QStringLiteral("/sys/block"));
 
 } // namespace qo::sysinfo

@@ -18,12 +18,20 @@
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
+#include <QFlags>
+#include <QVariantMap>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 
 class QIODevice;
+namespace qo::registry {
+enum class RegistryRoot;
+class RegistryKey;
+} // namespace qo::registry
 class QObject;
 class TQoLogger;
 class TXMLDocument;
@@ -37,6 +45,20 @@ struct TSuperObjectIter {
 };
 
 // An error with a number, raised by TUtils::MakeError. ToString gives an empty text.
+// The options of TUtils::ZipUnpack.
+enum TZipExtrOpt : unsigned { ExtrDirNames = 0x1, ExtrOverWrite = 0x2 };
+Q_DECLARE_FLAGS(TZipExtrOpts, TZipExtrOpt)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TZipExtrOpts)
+
+// One internet time server of TUtils::NetDate: a host name or address and its UDP port.
+struct TNetTimeServer {
+    QByteArray Host;
+    quint16 Port = 123;
+};
+// The public time servers NetDate asks by default, in this order.
+inline constexpr const char* kNetTimeServers[] = {"tr.pool.ntp.org", "pool.ntp.org",  "time.google.com",
+                                                  "time.cloudflare.com", "time.nist.gov", "time.windows.com"};
+
 class EQoException : public Exception {
 public:
     EQoException(const QString& AMsg, quint32 AErrorNo) : Exception(AMsg), FErrorCode(AErrorNo) {}
@@ -190,6 +212,72 @@ public:
     // The version string AValue ("ProductVersion", "FileVersion") of FileName: the compiled-in program version
     // for the running executable, empty for every other file.
     static QString ExeVersion(const QString& FileName, const QString& AValue);
+    // The run mode: never a console program, always the debug build's answers.
+    static bool IsConsole() { return false; }
+    static bool IsDebug() { return true; }
+    // True when standard output is an open descriptor of a file, a pipe, a socket or a terminal (or other
+    // character device); false when it is closed or anything else.
+    static bool HasConsoleOutput();
+    // IsConsole and no console output: always false, since IsConsole is.
+    static bool IsService() { return IsConsole() && !HasConsoleOutput(); }
+    // True when the machine-wide registry (Registry.h) holds the uninstall key of the database server
+    // 2.1 or 2.5 ("...\Uninstall\FBDBServer_2_1_is1" or "..._2_5_is1").
+    static bool FireBirdIsInstall();
+    // The "DisplayVersion" of the installer entry AInstallerName from the first of: the machine-wide
+    // "SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\" + name, the machine-wide
+    // "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\" + name, the same two of the current user,
+    // and the machine-wide plain key through GetRegistry; empty when none has it.
+    static QString ExeVersionRegistry(const QString& AInstallerName);
+    // Opens AKey of ARootKey read-only; when it opened, calls AProc with it. Returns whether it opened.
+    static bool GetRegistry(qo::registry::RegistryRoot ARootKey, const QString& AKey,
+                            const std::function<void(const qo::registry::RegistryKey&)>& AProc);
+    // The objects of a system-management class as property maps, answered from /proc and /sys:
+    // "Win32_Processor" (one per processor package: Name, NumberOfCores, NumberOfLogicalProcessors),
+    // "Win32_BIOS" (Manufacturer, SerialNumber, ReleaseDate as "yyyymmdd000000.000000+000" when the firmware's
+    // date reads, Version), "Win32_ComputerSystem" (Name, Manufacturer, Model, TotalPhysicalMemory in bytes),
+    // "Win32_DiskDrive" (one per whole disk: Model, SerialNumber, Size in bytes); a value the system does not
+    // tell is empty. Class names compare without regard to case. Nothing (nil) for any other class.
+    static std::optional<QList<QVariantMap>> GetWIN32_WBEM(const QString& aTable);
+
+    // --- network ---
+    // The body of an HTTP(S) GET of AURL as UTF-8 text (redirects followed, 5000 ms to connect and at most
+    // 5000 ms without a byte); empty on any failure, a status other than 2xx included. Blocks; any thread.
+    static QString StrGetHttp(const QString& AURL);
+    // Starts a TDownloadThread of AURL into ASaveFile; with AWait runs it through StartWait (user-interface
+    // thread) and returns when it has ended. False only when starting or waiting raised; whether the file
+    // arrived shows in the file.
+    static bool DownloadFile(const QString& AURL, const QString& ASaveFile, bool AWait);
+    // The date and time (local) from the internet time servers: queried when aRefresh is set or nothing is
+    // cached (up to 5 passes over the servers, each stopping at the first answer dated after 1 January 2026),
+    // then the cached time plus the whole seconds the tick count (GetTickCount64) has advanced since. 0 when
+    // no server answered, which logs "İnternet saati alınamadı." as an error. Any thread (the cache is locked;
+    // a query blocks other callers until it ends).
+    static TDateTime NetDate(bool aRefresh);
+    // NetDate, or Now() when that gives 0.
+    static TDateTime NetDateOrDate(bool aRefresh);
+    // The servers NetDate asks, in order (the six public servers of kNetTimeServers unless replaced), and
+    // how long it waits for each answer (5000 ms). Setting an empty list or a time-out of 0 or less restores
+    // the default. Any thread.
+    static QList<TNetTimeServer> NetTimeServers();
+    static void SetNetTimeServers(const QList<TNetTimeServer>& Servers);
+    static void SetNetTimeTimeout(std::chrono::milliseconds Timeout);
+    // Connects to AIPAdr:APort (TCP), sends AMsg enciphered with MadSifrele under key 0 (GetKey(0)) and CR LF;
+    // with AWait above 0 reads the reply after 500 ms, or after AWait more seconds when nothing had come, and
+    // returns it deciphered with "^M" turned into CR LF and trimmed. Empty when the connection, the send or
+    // the reply fails. Dispatches the calling thread's events while it waits.
+    static QString SocketMsg(const QString& AMsg, int AWait, const QString& AIPAdr, const QString& APort);
+    // The password cipher of qo::crypto on 8-bit strings: the bytes enciphered as they are, the result its
+    // Base64 text (so a text's UTF-8 bytes give what qo::MadSifrele gives for the text, and either deciphers
+    // the other's). MadSifreCoz gives empty bytes when the text does not decipher under PasswordStr.
+    static QByteArray MadSifrele(const QByteArray& DataStr, const QByteArray& PasswordStr);
+    static QByteArray MadSifreCoz(const QByteArray& DataStr, const QByteArray& PasswordStr);
+    // Nothing for 0 or less; otherwise waits ASeconds seconds while dispatching the calling thread's events
+    // (qo::QoDelay).
+    static void Wait(int ASeconds);
+    // Starts FileName as the desktop does: the verbs "open", "edit" and an empty one open it (qo::ShellExec with
+    // Parameters), "print" hands it to the default printer (qo::SpoolFile); "runas" and other verbs give false.
+    // Verbs compare without regard to case; CmdShow is not used. True when it was accepted. No shell.
+    static bool ShellExecEx(const QString& FileName, const QString& Parameters, const QString& Verb, int CmdShow);
 
     // --- ciphers ---
     // Vigenère with key 3 over the whole stream from position 0, in place.
@@ -222,6 +310,12 @@ public:
     static void SuperObjFor(const nlohmann::ordered_json& AObj, const std::function<void(const TSuperObjectIter&)>& AProc);
     // The members SuperObjFor visits, in order.
     static QList<TSuperObjectIter> SuperObjArg(const nlohmann::ordered_json& AObj);
+    // Extracts the entries of AZipFile that the comma-separated masks of AExtractType select (case-blind
+    // wildcards; every entry when empty) below AFolder: folder names kept with ExtrDirNames, existing files
+    // replaced with ExtrOverWrite. False when AZipFile does not exist (nothing is created) or the extraction
+    // failed: a damaged or encrypted entry, or an entry whose name is absolute or holds ".." or that is a
+    // symbolic link (then nothing is written). Never throws.
+    static bool ZipUnpack(const QString& AZipFile, const QString& AFolder, TZipExtrOpts AOpt, const QString& AExtractType);
 
     // --- unit services ---
     static TQoLogger& xLog();

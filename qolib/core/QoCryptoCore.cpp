@@ -268,26 +268,32 @@ private:
 
 } // namespace
 
-QString madEncrypt(const QString& DataStr, const QString& PasswordStr)
+QByteArray madEncryptBytes(const QByteArray& Data, const QByteArray& Password)
 {
-    if (DataStr.isEmpty())
-        return QString();
-    const QByteArray password = PasswordStr.toUtf8();
-    const QByteArray salt = MadPasswordKeys::instance().saltFor(password);
-    const QByteArray key = MadPasswordKeys::instance().key(password, salt);
+    if (Data.isEmpty())
+        return QByteArray();
+    const QByteArray salt = MadPasswordKeys::instance().saltFor(Password);
+    const QByteArray key = MadPasswordKeys::instance().key(Password, salt);
     const QByteArray nonce = madRandomBytes(kMadNonceSize);
     QByteArray tag;
-    const auto cipher = aes256GcmEncrypt(DataStr.toUtf8(), key, nonce, tag);
+    const auto cipher = aes256GcmEncrypt(Data, key, nonce, tag);
     if (!cipher)
         throw Exception(QStringLiteral("AES-GCM encryption failed"));
-    return QString::fromLatin1((QByteArray(1, kMadCipherVersion) + salt + nonce + *cipher + tag).toBase64());
+    return (QByteArray(1, kMadCipherVersion) + salt + nonce + *cipher + tag).toBase64();
 }
 
-std::optional<QString> madDecrypt(const QString& DataStr, const QString& PasswordStr)
+std::optional<QByteArray> madDecryptBytes(const QByteArray& Data, const QByteArray& Password)
 {
-    if (DataStr.isEmpty())
-        return QString();
-    auto decoded = QByteArray::fromBase64Encoding(Trim(DataStr).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (Data.isEmpty())
+        return QByteArray();
+    // Trimmed as Trim does: every character up to the blank goes at both ends.
+    qsizetype first = 0;
+    qsizetype last = Data.size();
+    while (first < last && quint8(Data[first]) <= ' ')
+        ++first;
+    while (last > first && quint8(Data[last - 1]) <= ' ')
+        --last;
+    auto decoded = QByteArray::fromBase64Encoding(Data.mid(first, last - first), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     const QByteArray& raw = *decoded;
@@ -298,8 +304,19 @@ std::optional<QString> madDecrypt(const QString& DataStr, const QString& Passwor
     const QByteArray cipher =
         raw.mid(1 + kMadSaltSize + kMadNonceSize, raw.size() - 1 - kMadSaltSize - kMadNonceSize - kMadTagSize);
     const QByteArray tag = raw.right(kMadTagSize);
-    const QByteArray key = MadPasswordKeys::instance().key(PasswordStr.toUtf8(), salt);
-    const auto plain = aes256GcmDecrypt(cipher, key, nonce, tag);
+    const QByteArray key = MadPasswordKeys::instance().key(Password, salt);
+    return aes256GcmDecrypt(cipher, key, nonce, tag);
+}
+
+QString madEncrypt(const QString& DataStr, const QString& PasswordStr)
+{
+    return QString::fromLatin1(madEncryptBytes(DataStr.toUtf8(), PasswordStr.toUtf8()));
+}
+
+std::optional<QString> madDecrypt(const QString& DataStr, const QString& PasswordStr)
+{
+    // A character beyond Latin-1 can be no part of the Base64 text; '?' keeps it failing.
+    const std::optional<QByteArray> plain = madDecryptBytes(DataStr.toLatin1(), PasswordStr.toUtf8());
     if (!plain)
         return std::nullopt;
     return QString::fromUtf8(*plain);

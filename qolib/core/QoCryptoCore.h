@@ -54,6 +54,11 @@ std::optional<QString> decryptTextFromBase64(const QString& Base64, const QStrin
 // wrong password.
 QString madEncrypt(const QString& DataStr, const QString& PasswordStr);
 std::optional<QString> madDecrypt(const QString& DataStr, const QString& PasswordStr);
+// The same cipher on bytes: Data and Password are enciphered as they are (the text forms above pass UTF-8
+// bytes, so either form reads the other's texts); the result is the Base64 text in ASCII bytes. Decrypting
+// ignores white space and control characters around the text.
+QByteArray madEncryptBytes(const QByteArray& Data, const QByteArray& Password);
+std::optional<QByteArray> madDecryptBytes(const QByteArray& Data, const QByteArray& Password);
 
 QByteArray utf16le(const QString& Text);
 QString fromUtf16le(const QByteArray& Bytes);

@@ -3,6 +3,8 @@
 // login state) and a few values computed on request. Sabitler() returns the single instance. Meant for
 // the UI thread; the computed values read the configuration cache, which is thread-safe.
 
+#include "ServiceAddresses.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -62,4 +64,4 @@ TSabitler* Sabitler();
 
 // The configuration cache's key of the finance server address and its built-in default.
 inline constexpr const char* FinancialServiceAddressKey = "FinancialServiceAddress";
-inline constexpr const char* FinancialServiceAddressDefault = "https://finans.zepralon.com";
+inline constexpr const char* FinancialServiceAddressDefault = qo::services::kFinancialServiceDefault;

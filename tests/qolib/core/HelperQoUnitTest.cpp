@@ -1,6 +1,8 @@
 #include "ExecutablePath.h"
 #include "HelperQo.h"
 #include "ProgramVersion.h"
+#include "ServiceAddresses.h"
+#include "TarvexSabitler.h"
 #include "TestSupport.h"
 #include "uLogThread.h"
 
@@ -141,6 +143,22 @@ TEST_F(InjectedProgram, TheProgramVersionIsCompiledIn)
     EXPECT_EQ(TUtils::ExeVersion(dir.file("A/B/other"), "ProductVersion"), QString()); // other files have none
     EXPECT_EQ(Sys.ExeVersion().toUInt(), v.FVersiyonInt);
     EXPECT_TRUE(Sys.ApiBaseUrl().startsWith("https://"));
+}
+
+TEST(HelperQoUnit, TheServiceAddressesLieOnTheReservedDomainUntilReplaced)
+{
+    EXPECT_EQ(Sys.ApiBaseUrl(), QStringLiteral("https://api.example.com"));
+    EXPECT_EQ(qo::services::AccountServiceBaseUrl(), QStringLiteral("https://hesap.example.com"));
+    EXPECT_EQ(QString(FinancialServiceAddressDefault), QStringLiteral("https://finans.example.com"));
+
+    qo::services::SetCustomerServiceHost(QStringLiteral("127.0.0.1:4443"));
+    qo::services::SetAccountServiceHost(QStringLiteral("localhost:4444"));
+    EXPECT_EQ(Sys.ApiBaseUrl(), QStringLiteral("https://127.0.0.1:4443"));
+    EXPECT_EQ(qo::services::AccountServiceBaseUrl(), QStringLiteral("https://localhost:4444"));
+    qo::services::SetCustomerServiceHost({});
+    qo::services::SetAccountServiceHost({});
+    EXPECT_EQ(qo::services::CustomerServiceHost(), QStringLiteral("api.example.com"));
+    EXPECT_EQ(qo::services::AccountServiceHost(), QStringLiteral("hesap.example.com"));
 }
 
 TEST(HelperQoUnit, LanguageNamesFollowTheEnumeration)
