@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -320,6 +321,10 @@ void cellFaults(QTableView* View, QStringList& Faults)
 void comboFaults(QComboBox* Combo, QStringList& Faults)
 {
     if (Combo->isEditable() || Combo->count() == 0)
+        return;
+    // A file dialog's "look in" list shows the folders above where it opened: their length depends on where
+    // the tests run (a deep checkout shows a longer path), not on the form.
+    if (Combo->objectName() == QLatin1String("lookInCombo") && qobject_cast<QFileDialog*>(Combo->window()))
         return;
     QStyleOptionComboBox opt;
     opt.initFrom(Combo);
