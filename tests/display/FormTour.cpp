@@ -347,7 +347,7 @@ std::vector<TourForm> makeForms()
                  item->SetCaption(text(caption));
                  menu->Items()->Add(item);
              }
-             ui::SetFormMenu(form.get(), menu);
+             form->SetMenu(menu);
              auto* bar = new TsToolBar(form.get());
              bar->setObjectName(QStringLiteral("ToolBar1"));
              bar->SetShowCaptions(true);
