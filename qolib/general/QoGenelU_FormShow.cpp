@@ -12,6 +12,7 @@
 #include "ComponentOwners.h"
 #include "CustomContextMenu.h"
 #include "DataSet.h"
+#include "DateEdit.h"
 #include "Exceptions.h"
 #include "Forms.h"
 #include "JvFormStorage.h"
@@ -178,8 +179,8 @@ void prepareByClass(WalkState& State, QObject* Comp)
             State.IniStorage = ini;
     } else if (Comp->inherits("TJvDBCalcEdit")) {
         ui::SetPropValue(Comp, QStringLiteral("ZeroEmpty"), false);
-    } else if (Comp->inherits("TsDBDateEdit")) {
-        setIfPublished(Comp, QStringLiteral("ReadOnly"), false);
+    } else if (auto* dateEdit = qobject_cast<TsDBDateEdit*>(Comp)) {
+        dateEdit->SetReadOnly(false);
     } else if (Comp->inherits("TsGroupBox")) {
         static_cast<TsGroupBox*>(Comp)->SetParentBackground(true);
     }

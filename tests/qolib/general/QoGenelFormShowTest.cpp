@@ -16,6 +16,7 @@
 #include "CustomContextMenu.h"
 #include "DBNavigator.h"
 #include "DataSource.h"
+#include "DateEdit.h"
 #include "DebugCapture.h"
 #include "EditContextMenu.h"
 #include "FileSearch.h"
@@ -469,6 +470,13 @@ TEST(FormGoster, TheWalkPreparesEachKnownClassAndLeavesOthersUntouched)
              EXPECT_TRUE(e->DecimalPlacesAlwaysShown());
              EXPECT_TRUE(e->FormatOnEditing());
          }},
+        {"data-aware date edit set read-only", false,
+         [](TForm* f) {
+             auto* e = new TsDBDateEdit(f);
+             e->SetReadOnly(true);
+             return e;
+         },
+         [](QObject* c) { EXPECT_FALSE(static_cast<TsDBDateEdit*>(c)->ReadOnly()); }},
         {"group box", false, [](TForm* f) { return new TsGroupBox(f); },
          [](QObject* c) { EXPECT_TRUE(static_cast<TsGroupBox*>(c)->ParentBackground()); }},
         {"filter number edit", false, [](TForm* f) { return new TQoFiltreCalcEdit(f); },
