@@ -13,9 +13,6 @@
 
 struct QMetaObject;
 
-// A class asked for by name that the registry does not hold ("Class TNoSuch not found").
-QO_DECLARE_EXCEPTION(EClassNotFound, Exception)
-
 // Registers Class under its class name. Registering the same class again does nothing; registering
 // another class under a taken name (in any letter case) raises EInvalidOperation.
 void RegisterClass(const QMetaObject& Class);

@@ -52,6 +52,8 @@ QO_DECLARE_EXCEPTION(EVariantTypeCastError, Exception)
 // ("Range check error").
 QO_DECLARE_EXCEPTION(EIntError, Exception)
 QO_DECLARE_EXCEPTION(ERangeError, EIntError)
+// A class asked for by name that the class registry does not hold ("Class TNoSuch not found").
+QO_DECLARE_EXCEPTION(EClassNotFound, Exception)
 
 // Raises the silent abort.
 [[noreturn]] void Abort();

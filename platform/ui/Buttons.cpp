@@ -2,6 +2,8 @@
 
 #include "Forms.h"
 
+#include <algorithm>
+
 TButton::TButton(QWidget* AOwner) : TKeyControl<QPushButton>(AOwner)
 {
     setAutoDefault(false);
@@ -36,6 +38,21 @@ void TsSpeedButton::SetShowCaption(bool Value)
     updateStyle();
 }
 
+void TsSpeedButton::SetLayout(TButtonLayout Value)
+{
+    FLayout = Value;
+    if (Value == blGlyphRight)
+        setLayoutDirection(Qt::RightToLeft);
+    else
+        unsetLayoutDirection();
+    updateStyle();
+}
+
+void TsSpeedButton::SetNumGlyphs(int Value)
+{
+    FNumGlyphs = std::clamp(Value, 1, 4);
+}
+
 void TsSpeedButton::SetGlyph(const QIcon& Value)
 {
     setIcon(Value);
@@ -46,6 +63,10 @@ void TsSpeedButton::updateStyle()
 {
     if (icon().isNull())
         setToolButtonStyle(Qt::ToolButtonTextOnly);
+    else if (!FShowCaption)
+        setToolButtonStyle(Qt::ToolButtonIconOnly);
+    else if (FLayout == blGlyphTop || FLayout == blGlyphBottom)
+        setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     else
-        setToolButtonStyle(FShowCaption ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }

@@ -1,13 +1,24 @@
 #pragma once
 // Buttons: TButton (a push button with a modal result, Default and Cancel), TsBitBtn (with an image
-// from an image list) and TsSpeedButton (a tool button with an image, a caption it may hide, and a
-// flat look). User-interface thread.
+// from an image list) and TsSpeedButton (a tool button with an image, a caption it may hide, where the
+// image stands beside the caption, and a flat look). User-interface thread.
 
 #include "ControlKeys.h"
 #include "ImageList.h"
 
+#include <QObject>
 #include <QPushButton>
 #include <QToolButton>
+
+namespace ui::buttons {
+Q_NAMESPACE
+// Where a speed button's image stands against its caption.
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+Q_ENUM_NS(TButtonLayout)
+} // namespace ui::buttons
+
+using TButtonLayout = ui::buttons::TButtonLayout;
+using enum ui::buttons::TButtonLayout;
 
 // autoDefault is always off: Qt never makes it the default button by itself (see Forms.h for Enter
 // and Esc).
@@ -58,6 +69,8 @@ class TsSpeedButton : public QToolButton {
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(bool ShowCaption READ ShowCaption WRITE SetShowCaption)
     Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
+    Q_PROPERTY(ui::buttons::TButtonLayout Layout READ Layout WRITE SetLayout)
+    Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
 public:
     Q_INVOKABLE explicit TsSpeedButton(QWidget* AOwner = nullptr);
 
@@ -75,6 +88,15 @@ public:
     // No frame until the mouse is over it (false at first).
     bool Flat() const { return autoRaise(); }
     void SetFlat(bool Value) { setAutoRaise(Value); }
+    // Where the image stands while the caption shows beside it (blGlyphLeft at first): left of the
+    // caption, right of it, or above it. blGlyphBottom shows the image above the caption too (Qt's tool
+    // button draws no caption above its image).
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout Value);
+    // How many pictures the class library's glyph bitmap holds side by side (1 to 4, 1 at first; other
+    // values are taken to the nearest). Kept as a value: the images here are whole pictures.
+    int NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
     // A picture of the button's own, in place of one of Images: shown as an image is (beside the caption
     // when ShowCaption).
     void SetGlyph(const QIcon& Value);
@@ -84,4 +106,6 @@ private:
 
     ui::TImageLink FImage;
     bool FShowCaption = true;
+    TButtonLayout FLayout = blGlyphLeft;
+    int FNumGlyphs = 1;
 };

@@ -3,10 +3,12 @@
 #include "Buttons.h"
 #include "ComponentOwners.h"
 #include "Exceptions.h"
+#include "Menus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -64,6 +66,33 @@ HWND TForm::Handle() const
 QObject* TForm::Owner() const
 {
     return ui::ownerOf(this);
+}
+
+TMainMenu* TForm::Menu() const
+{
+    return static_cast<TMainMenu*>(FMenu.data());
+}
+
+void TForm::SetMenu(TMainMenu* Value)
+{
+    if (FMenu == Value)
+        return;
+    QLayout* formLayout = layout();
+    if (FMenu) {
+        if (formLayout && formLayout->menuBar() == FMenu)
+            formLayout->setMenuBar(nullptr);
+        FMenu->hide();
+    }
+    FMenu = Value;
+    if (!Value)
+        return;
+    if (formLayout) {
+        formLayout->setMenuBar(Value);
+    } else {
+        Value->setParent(this);
+        Value->setGeometry(0, 0, width(), Value->sizeHint().height());
+    }
+    Value->show();
 }
 
 QObject* TForm::FindComponent(const QString& AName) const

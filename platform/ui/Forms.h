@@ -19,6 +19,7 @@
 #include <memory>
 
 class TButton;
+class TMainMenu;
 
 // The modal results (a button's ModalResult, TForm::ShowModal's result).
 using TModalResult = int;
@@ -74,6 +75,10 @@ public:
     QObject* FindComponent(const QString& AName) const;
     // The form's owner (ui::ownerOf).
     QObject* Owner() const;
+    // The form's menu bar: shown at the top of the form's layout (at the top of a form without one);
+    // the menu it replaces is hidden; nullptr removes it. The form does not take ownership.
+    TMainMenu* Menu() const;
+    void SetMenu(TMainMenu* Value);
 
     // Forced ends of the modal loop (no OnCloseQuery): accept mrOk, reject mrCancel, done(r) r.
     void done(int Result) override;
@@ -102,6 +107,7 @@ private:
     bool FLentForShow = false;
     TCloseAction FModalCloseAction = caHide;
     std::unique_ptr<TMessageWindow> FMessages;
+    QPointer<QWidget> FMenu; // a TMainMenu
 };
 
 // A frame: a panel that owns the controls placed on it (a walk over a form sees the frame as one

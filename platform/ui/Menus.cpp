@@ -250,21 +250,6 @@ void TPopupMenu::Popup(int X, int Y)
 
 namespace ui {
 
-void SetFormMenu(QWidget* Form, TMainMenu* Menu)
-{
-    if (!Form)
-        return;
-    if (QLayout* layout = Form->layout()) {
-        layout->setMenuBar(Menu);
-        return;
-    }
-    if (Menu) {
-        Menu->setParent(Form);
-        Menu->setGeometry(0, 0, Form->width(), Menu->sizeHint().height());
-        Menu->show();
-    }
-}
-
 void SetPopupMenu(QWidget* Control, TPopupMenu* Menu)
 {
     if (!Control)

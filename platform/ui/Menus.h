@@ -103,7 +103,7 @@ private:
     QMetaObject::Connection FImagesChanged;
 };
 
-// A form's menu bar (TForm shows it through ui::SetFormMenu). Items is the root item whose sub-items
+// A form's menu bar (TForm::SetMenu shows it). Items is the root item whose sub-items
 // are the bar's entries.
 class TMainMenu : public QMenuBar {
     Q_OBJECT
@@ -142,8 +142,6 @@ private:
 
 namespace ui {
 
-// Shows Menu as Form's menu bar (at the top of Form's layout when it has one); nullptr removes it.
-void SetFormMenu(QWidget* Form, TMainMenu* Menu);
 // Control's pop-up menu: a context-menu request on Control pops Menu up with Control as its
 // PopupComponent; nullptr removes it.
 void SetPopupMenu(QWidget* Control, TPopupMenu* Menu);

@@ -6,12 +6,15 @@
 #include "QoGenelU.h"
 
 #include "ActnList.h"
+#include "Buttons.h"
 #include "CalcEdits.h"
 #include "ComCtrls.h"
 #include "ComboBox.h"
 #include "ComponentOwners.h"
 #include "CustomContextMenu.h"
+#include "DBNavigator.h"
 #include "DataSet.h"
+#include "DateEdit.h"
 #include "Exceptions.h"
 #include "Forms.h"
 #include "JvFormStorage.h"
@@ -24,6 +27,8 @@
 #include <QAction>
 #include <QMetaEnum>
 #include <QWidget>
+
+#include <array>
 
 namespace {
 
@@ -45,7 +50,12 @@ struct WalkState {
     TJvFormStorage* FormStorage = nullptr; // the first TJvFormStorage
     TJvAppIniFileStorage* IniStorage = nullptr; // the first TJvAppIniFileStorage
     QStringList UsedAccelerators; // compared without regard to letter case
+    std::array<TsSpeedButton*, 4> RecordButtons{}; // "BtnFirst", "BtnPrior", "BtnNext", "BtnLast"
 };
+
+// The record buttons' names and captions, in navigator button order.
+constexpr std::array<const char*, 4> kRecordButtonNames{"BtnFirst", "BtnPrior", "BtnNext", "BtnLast"};
+constexpr std::array<const char*, 4> kRecordButtonCaptions{"İlk Kayıt", "Önceki", "Sonraki", "Son Kayıt"};
 
 bool sameName(const QObject* Obj, const char* Name)
 {
@@ -135,6 +145,41 @@ void prepareTabSheet(WalkState& State, TsTabSheet* Sheet)
         };
 }
 
+// Which record button Comp is by its name (0 "BtnFirst" to 3 "BtnLast"), -1 for none.
+int recordButton(const QObject* Comp)
+{
+    for (size_t k = 0; k < kRecordButtonNames.size(); ++k)
+        if (sameName(Comp, kRecordButtonNames[k]))
+            return int(k);
+    return -1;
+}
+
+// The record buttons the walk found take the large template navigator's images and hints (when the
+// component has one) and their translated captions; the caption shows beside the image on a button
+// wider than 84 pixels.
+void prepareRecordButtons(const WalkState& State)
+{
+    const TsDBNavigator* navigator = State.Genel.DBNavigator32();
+    for (size_t k = 0; k < State.RecordButtons.size(); ++k) {
+        TsSpeedButton* button = State.RecordButtons[k];
+        if (!button)
+            continue;
+        if (navigator)
+            button->SetImages(navigator->Images());
+        button->SetLayout(blGlyphLeft);
+        QFont font = button->font();
+        font.setBold(false);
+        button->setFont(font);
+        button->SetShowCaption(button->width() > 84);
+        button->SetNumGlyphs(1);
+        if (navigator) {
+            button->SetImageIndex(navigator->FirstImageIndex() + int(k));
+            button->setToolTip(navigator->Hints().value(qsizetype(k)));
+        }
+        button->SetCaption(State.Genel._(QString::fromUtf8(kRecordButtonCaptions[k])));
+    }
+}
+
 // The first table: the first row that matches applies.
 void prepareByClass(WalkState& State, QObject* Comp)
 {
@@ -146,6 +191,10 @@ void prepareByClass(WalkState& State, QObject* Comp)
         genel.KisayolAktarNavigator(static_cast<TActionList*>(Comp));
     } else if (Comp->inherits("TsDBNavigator")) {
         genel.NavigatorResimAktar(static_cast<TsDBNavigator*>(Comp));
+    } else if (auto* button = qobject_cast<TsSpeedButton*>(Comp); button && recordButton(Comp) >= 0) {
+        TsSpeedButton*& slot = State.RecordButtons[size_t(recordButton(Comp))];
+        if (!slot)
+            slot = button;
     } else if (auto* action = qobject_cast<QAction*>(Comp); action && sameName(Comp, "KAYIT_SAYISI")) {
         action->setVisible(!State.Performans_KSY);
         action->setEnabled(!State.Performans_KSY);
@@ -178,8 +227,8 @@ void prepareByClass(WalkState& State, QObject* Comp)
             State.IniStorage = ini;
     } else if (Comp->inherits("TJvDBCalcEdit")) {
         ui::SetPropValue(Comp, QStringLiteral("ZeroEmpty"), false);
-    } else if (Comp->inherits("TsDBDateEdit")) {
-        setIfPublished(Comp, QStringLiteral("ReadOnly"), false);
+    } else if (auto* dateEdit = qobject_cast<TsDBDateEdit*>(Comp)) {
+        dateEdit->SetReadOnly(false);
     } else if (Comp->inherits("TsGroupBox")) {
         static_cast<TsGroupBox*>(Comp)->SetParentBackground(true);
     }
@@ -274,6 +323,7 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
         WalkState state{*this, form, Performans_KSY, Performans_VKEND, FormOwner,
                         nullptr, nullptr, nullptr, nullptr, {}};
         walkComponents(state, form);
+        prepareRecordButtons(state);
         // No skin provider is made: the program's themes are palettes and style sheets.
         if (state.FormStorage && !state.IniStorage)
             CreateJvStorage(form, state.FormStorage);

@@ -23,9 +23,9 @@
 #include "JvDBGrid.h"
 
 #include "Classes.h"
+#include "ComCtrls.h"
 
 #include <QPointer>
-#include <QStatusBar>
 #include <QString>
 
 class TDataSet;
@@ -73,7 +73,7 @@ private:
 class TQORXDBGrid : public TJvDBGrid {
     Q_OBJECT
     Q_PROPERTY(QString About READ About WRITE SetAbout)
-    Q_PROPERTY(QStatusBar* StatusBar READ StatusBar WRITE SetStatusBar)
+    Q_PROPERTY(TStatusBar* StatusBar READ StatusBar WRITE SetStatusBar)
     Q_PROPERTY(TDetailGrids* QO_DetailGrid READ QO_DetailGrid)
     Q_PROPERTY(bool DefaultPopupMenu READ DefaultPopupMenu WRITE SetDefaultPopupMenu)
     Q_PROPERTY(bool GridSaveMD5 READ GridSaveMD5 WRITE SetGridSaveMD5)
@@ -110,8 +110,8 @@ public:
     void SetAbout(const QString&) {}
     Q_INVOKABLE QString GetTanim() const;
 
-    QStatusBar* StatusBar() const { return FStatusBar; }
-    void SetStatusBar(QStatusBar* Value) { FStatusBar = Value; }
+    TStatusBar* StatusBar() const { return FStatusBar; }
+    void SetStatusBar(TStatusBar* Value) { FStatusBar = Value; }
     TDetailGrids* QO_DetailGrid() const { return FDetailGrids; }
     bool DefaultPopupMenu() const { return FDefaultPopupMenu; }
     void SetDefaultPopupMenu(bool Value) { FDefaultPopupMenu = Value; }
@@ -229,7 +229,7 @@ protected:
     QString LastFilterCode;
 
 private:
-    QPointer<QStatusBar> FStatusBar;
+    QPointer<TStatusBar> FStatusBar;
     TDetailGrids* FDetailGrids;
     bool FDefaultPopupMenu = true;
     bool FGridSaveMD5 = false;

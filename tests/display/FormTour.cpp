@@ -335,51 +335,73 @@ std::vector<TourForm> makeForms()
          [](const Visitor& Visit) {
              throughModal([] { D_Genel->QOAbout1->Execute(); }, Visit, QStringLiteral("about"));
          }},
-        {"library-base-form", {"ToolBar1", "GroupBox1", "StatusBar1", "Gauge1"},
+        {"library-base-form", {"ToolBar1", "GroupBox1", "BtnFirst", "BtnPrior", "BtnNext", "BtnLast", "StatusBar1",
+                               "Gauge1"},
          [](const Visitor& Visit) {
-             // The library's base form with its menu, tool bar, group box, status bar and gauge.
-             std::unique_ptr<TQoFormBaseF> form(ui::CreateForm<TQoFormBaseF>());
+             // The library's base form with its menu, tool bar, group box, record buttons, status bar and
+             // gauge, opened through the general component (which sets up the record buttons).
+             TsGauge* gauge = nullptr;
+             TsStatusBar* status = nullptr;
+             auto build = [&](TForm* Form, TQoGenelCmp::TStepState Step) {
+                 if (Step != TQoGenelCmp::ssAfterCreate)
+                     return;
+                 auto* layout = new QVBoxLayout(Form);
+                 auto* menu = new TMainMenu(Form);
+                 for (const char16_t* caption : {u"&Dosya", u"Düzen&le", u"&Yardım"}) {
+                     auto* item = new TMenuItem(Form);
+                     item->SetCaption(text(caption));
+                     menu->Items()->Add(item);
+                 }
+                 Form->SetMenu(menu);
+                 auto* bar = new TsToolBar(Form);
+                 bar->setObjectName(QStringLiteral("ToolBar1"));
+                 bar->SetShowCaptions(true);
+                 for (const char16_t* caption : {u"Yedekleme İşlemleri", u"Sunucu Tanımları", u"Program Ayarları"}) {
+                     auto* button = new TToolButton(bar);
+                     button->SetCaption(text(caption));
+                     bar->AddButton(button);
+                 }
+                 layout->addWidget(bar);
+                 auto* box = new TsGroupBox(Form);
+                 box->setObjectName(QStringLiteral("GroupBox1"));
+                 box->setTitle(text(u"Yedeklenecek Klasörler ve Veritabanları"));
+                 box->setMinimumHeight(120);
+                 layout->addWidget(box, 1);
+                 // The outer record buttons are wide enough for their captions, the inner ones show images.
+                 auto* records = new QHBoxLayout;
+                 for (const auto& [name, width] : {std::pair{"BtnFirst", 110}, std::pair{"BtnPrior", 40},
+                                                   std::pair{"BtnNext", 40}, std::pair{"BtnLast", 110}}) {
+                     auto* button = new TsSpeedButton(Form);
+                     button->setObjectName(QString::fromLatin1(name));
+                     button->setFixedSize(width, 32);
+                     records->addWidget(button);
+                 }
+                 records->addStretch();
+                 layout->addLayout(records);
+                 gauge = new TsGauge(Form);
+                 gauge->setObjectName(QStringLiteral("Gauge1"));
+                 gauge->SetStatement(text(u"Aktarılıyor"));
+                 gauge->SetProgress(37);
+                 layout->addWidget(gauge);
+                 status = new TsStatusBar(Form);
+                 status->setObjectName(QStringLiteral("StatusBar1"));
+                 TStatusPanel* first = status->AddPanel();
+                 first->SetWidth(260);
+                 first->SetText(text(u"Son yedekleme: 15.12.2026 03:00"));
+                 status->AddPanel()->SetText(text(u"Kuyrukta 2 gönderim"));
+                 layout->addWidget(status);
+                 Form->resize(640, 340);
+             };
+             QPointer<TQoFormBaseF> opened;
+             QoGenel->FormGoster(TQoFormBaseF::staticMetaObject, opened, true, false, {}, {}, nullptr, false, false,
+                                 nullptr, -1, false, nullptr, build);
+             std::unique_ptr<TQoFormBaseF> form(opened.data());
+             ASSERT_TRUE(form);
              form->SetCaption(text(u"Yedekleme Tanımları"));
-             auto* layout = new QVBoxLayout(form.get());
-             auto* menu = new TMainMenu(form.get());
-             for (const char16_t* caption : {u"&Dosya", u"Düzen&le", u"&Yardım"}) {
-                 auto* item = new TMenuItem(form.get());
-                 item->SetCaption(text(caption));
-                 menu->Items()->Add(item);
-             }
-             ui::SetFormMenu(form.get(), menu);
-             auto* bar = new TsToolBar(form.get());
-             bar->setObjectName(QStringLiteral("ToolBar1"));
-             bar->SetShowCaptions(true);
-             for (const char16_t* caption : {u"Yedekleme İşlemleri", u"Sunucu Tanımları", u"Program Ayarları"}) {
-                 auto* button = new TToolButton(bar);
-                 button->SetCaption(text(caption));
-                 bar->AddButton(button);
-             }
-             layout->addWidget(bar);
-             auto* box = new TsGroupBox(form.get());
-             box->setObjectName(QStringLiteral("GroupBox1"));
-             box->setTitle(text(u"Yedeklenecek Klasörler ve Veritabanları"));
-             box->setMinimumHeight(120);
-             layout->addWidget(box, 1);
-             auto* gauge = new TsGauge(form.get());
-             gauge->setObjectName(QStringLiteral("Gauge1"));
-             gauge->SetStatement(text(u"Aktarılıyor"));
-             gauge->SetProgress(37);
-             layout->addWidget(gauge);
-             auto* status = new TsStatusBar(form.get());
-             status->setObjectName(QStringLiteral("StatusBar1"));
-             TStatusPanel* first = status->AddPanel();
-             first->SetWidth(260);
-             first->SetText(text(u"Son yedekleme: 15.12.2026 03:00"));
-             status->AddPanel()->SetText(text(u"Kuyrukta 2 gönderim"));
-             layout->addWidget(status);
-             form->resize(640, 300);
-             form->Show();
              processEventsUntil([&] { return gauge->isVisible() && status->isVisible(); }, 5000);
              Visit(form.get(), QStringLiteral("library-base-form"));
              form->Close();
-           }},
+         }},
         {"dual-list",
          {"QOFormHeader1", "Label1", "Label2", "ListBox1", "ListBox2", "IncBtn", "IncAllBtn", "ExclBtn",
           "ExclAllBtn", "OkBtn", "CancelBtn"},

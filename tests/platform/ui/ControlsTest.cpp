@@ -1,12 +1,17 @@
-// Combos, check boxes and page controls: which changes raise their events, and in which order.
+// Combos, check boxes and page controls: which changes raise their events, and in which order. Speed
+// buttons: where the image stands against the caption.
 
+#include "Buttons.h"
 #include "CheckBox.h"
 #include "ComboBox.h"
 #include "Edits.h"
 #include "Forms.h"
+#include "ImageList.h"
 #include "PageControl.h"
+#include "TypInfo.h"
 
 #include <QAbstractItemView>
+#include <QImage>
 #include <QLineEdit>
 #include <QApplication>
 #include <QTabBar>
@@ -15,6 +20,10 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -31,6 +40,21 @@ protected:
         TsComboBox::SetRedraw(Redraw);
     }
 };
+
+// The centre of the pure red pixels of Widget's picture; (-1, -1) when there are none.
+QPointF controlsTestRedCentre(QWidget& Widget)
+{
+    const QImage picture = Widget.grab().toImage();
+    qint64 sumX = 0, sumY = 0, count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y) == QColor(Qt::red)) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+    return count ? QPointF(double(sumX) / count, double(sumY) / count) : QPointF(-1, -1);
+}
 
 } // namespace
 
@@ -243,4 +267,53 @@ TEST(PageControls, OnChangingRunsBeforeTheChangeAndTheNewSheetsOnShowAfter)
     EXPECT_FALSE(sheets[0]->TabVisible());
     EXPECT_TRUE(pages->tabBar()->isTabVisible(1));
     EXPECT_EQ(pages->PageCount(), 3); // still a page
+}
+
+TEST(SpeedButtons, LayoutPlacesTheImageBesideOrAboveTheCaptionAndNumGlyphsStaysWithinOneToFour)
+{
+    TImageList images;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    images.Add(red);
+    struct Case {
+        const char* what;
+        TButtonLayout layout;
+        bool showCaption;
+        Qt::ToolButtonStyle style;
+        std::function<bool(QPointF)> imageWhere; // on a 120 x 60 button
+    };
+    const Case cases[] = {
+        {"left", blGlyphLeft, true, Qt::ToolButtonTextBesideIcon, [](QPointF c) { return c.x() < 40; }},
+        {"right", blGlyphRight, true, Qt::ToolButtonTextBesideIcon, [](QPointF c) { return c.x() > 80; }},
+        {"top", blGlyphTop, true, Qt::ToolButtonTextUnderIcon,
+         [](QPointF c) { return c.y() < 26 && std::abs(c.x() - 60) < 6; }},
+        {"caption hidden", blGlyphRight, false, Qt::ToolButtonIconOnly,
+         [](QPointF c) { return std::abs(c.x() - 60) < 6 && std::abs(c.y() - 30) < 6; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TsSpeedButton button;
+        button.SetImages(&images);
+        button.SetImageIndex(0);
+        button.SetCaption(QStringLiteral("Kayıt"));
+        button.SetLayout(c.layout);
+        button.SetShowCaption(c.showCaption);
+        button.resize(120, 60);
+        EXPECT_EQ(button.toolButtonStyle(), c.style);
+        const QPointF centre = controlsTestRedCentre(button);
+        ASSERT_GE(centre.x(), 0) << "no image drawn";
+        EXPECT_TRUE(c.imageWhere(centre)) << centre.x() << ", " << centre.y();
+    }
+
+    // Stored by name, as a form's settings hold it.
+    TsSpeedButton button;
+    ui::SetPropValue(&button, QStringLiteral("Layout"), QStringLiteral("blGlyphTop"));
+    EXPECT_EQ(button.Layout(), blGlyphTop);
+    EXPECT_EQ(ui::GetPropValue(&button, QStringLiteral("Layout")).toInt(), int(blGlyphTop));
+    EXPECT_EQ(button.NumGlyphs(), 1);
+    const std::pair<int, int> clamped[] = {{0, 1}, {2, 2}, {4, 4}, {7, 4}};
+    for (const auto& [given, kept] : clamped) {
+        ui::SetPropValue(&button, QStringLiteral("NumGlyphs"), given);
+        EXPECT_EQ(button.NumGlyphs(), kept) << given;
+    }
 }

@@ -36,7 +36,7 @@ TEST(Menus, ShortcutOfAMainMenuItemRunsItsOnClickOnceFromAnEditOfTheForm)
     auto* edit = new TCustomEdit(&form);
     layout->addWidget(edit);
     auto* menu = new TMainMenu(&form);
-    ui::SetFormMenu(&form, menu);
+    form.SetMenu(menu);
     auto* file = new TMenuItem(&form);
     file->SetCaption(QStringLiteral("&Dosya"));
     menu->Items()->Add(file);
@@ -65,6 +65,50 @@ TEST(Menus, ShortcutOfAMainMenuItemRunsItsOnClickOnceFromAnEditOfTheForm)
     EXPECT_EQ(clicked->Parent(), file);
     EXPECT_EQ(file->Parent(), menu->Items()); // a top item's parent is the menu's root item
     EXPECT_TRUE(menu->actions().contains(file));
+}
+
+TEST(Menus, AFormShowsOneMenuBarAtATimeAboveItsControls)
+{
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* edit = new TCustomEdit(&form);
+    layout->addWidget(edit);
+    auto* first = new TMainMenu(&form);
+    first->Items()->Add(new TMenuItem(first));
+    auto* second = new TMainMenu(&form);
+    second->Items()->Add(new TMenuItem(second));
+    form.SetMenu(first);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.Menu(), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->y(), 0);
+    EXPECT_GE(edit->y(), first->height());
+
+    form.SetMenu(second); // the menu it replaces is gone from the form
+    QApplication::processEvents();
+    EXPECT_EQ(form.Menu(), second);
+    EXPECT_EQ(layout->menuBar(), second);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_GE(edit->y(), second->height());
+
+    form.SetMenu(nullptr);
+    EXPECT_EQ(form.Menu(), nullptr);
+    EXPECT_EQ(layout->menuBar(), nullptr);
+    EXPECT_FALSE(second->isVisible());
+
+    // A form without a layout shows it along its top; a destroyed menu is no longer the form's.
+    TForm bare;
+    bare.resize(300, 200);
+    auto* menu = new TMainMenu;
+    menu->Items()->Add(new TMenuItem(menu));
+    bare.SetMenu(menu);
+    EXPECT_EQ(menu->parentWidget(), &bare);
+    EXPECT_EQ(menu->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(menu->width(), 300);
+    delete menu;
+    EXPECT_EQ(bare.Menu(), nullptr);
 }
 
 TEST(Menus, AnItemsIconIsItsMenusImageAtImageIndex)

@@ -16,6 +16,7 @@
 #include "CustomContextMenu.h"
 #include "DBNavigator.h"
 #include "DataSource.h"
+#include "DateEdit.h"
 #include "DebugCapture.h"
 #include "EditContextMenu.h"
 #include "FileSearch.h"
@@ -469,6 +470,13 @@ TEST(FormGoster, TheWalkPreparesEachKnownClassAndLeavesOthersUntouched)
              EXPECT_TRUE(e->DecimalPlacesAlwaysShown());
              EXPECT_TRUE(e->FormatOnEditing());
          }},
+        {"data-aware date edit set read-only", false,
+         [](TForm* f) {
+             auto* e = new TsDBDateEdit(f);
+             e->SetReadOnly(true);
+             return e;
+         },
+         [](QObject* c) { EXPECT_FALSE(static_cast<TsDBDateEdit*>(c)->ReadOnly()); }},
         {"group box", false, [](TForm* f) { return new TsGroupBox(f); },
          [](QObject* c) { EXPECT_TRUE(static_cast<TsGroupBox*>(c)->ParentBackground()); }},
         {"filter number edit", false, [](TForm* f) { return new TQoFiltreCalcEdit(f); },
@@ -578,6 +586,99 @@ TEST(FormGoster, ToolBarCaptionsAreShortenedOnlyForANonTurkishInterface)
             EXPECT_TRUE(captions[i].startsWith(caption.chopped(2)));
             EXPECT_LE(ui::TextWidth(caption, bar->font()) + 10, share);
         }
+    }
+}
+
+TEST(FormGoster, RecordButtonsTakeTheLargeTemplatesImagesHintsAndTranslatedCaptions)
+{
+    struct Case {
+        const char* what;
+        bool templates;
+        QByteArray language; // the lines of "english.lng", none: Turkish
+        QString first, last;
+    };
+    const Case cases[] = {
+        {"Turkish", true, {}, QStringLiteral("İlk Kayıt"), QStringLiteral("Son Kayıt")},
+        {"English", true, "İlk Kayıt=First Record\r\nSon Kayıt=Last Record\r\n", QStringLiteral("First Record"),
+         QStringLiteral("Last Record")},
+        {"without templates", false, {}, QStringLiteral("İlk Kayıt"), QStringLiteral("Son Kayıt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Opener o;
+        NavigatorTemplates templates;
+        templates.large.SetHints({QStringLiteral("İlk kayda git"), QStringLiteral("Önceki kayda git"),
+                                  QStringLiteral("Sonraki kayda git"), QStringLiteral("Son kayda git")});
+        if (c.templates) {
+            o.genel.SetDBNavigator16(&templates.small);
+            o.genel.SetDBNavigator32(&templates.large);
+        }
+        TFileSearch english;
+        if (!c.language.isEmpty()) {
+            const QString file = o.folder.dir.file(QStringLiteral("english.lng"));
+            testing_support::writeBytes(file, "; language\r\n" + c.language);
+            english.SetFilename(file);
+            o.genel.SetFileSearch(&english);
+        }
+        // Buttons outside the form's layout keep the widths they are given.
+        TsSpeedButton *first = nullptr, *last = nullptr, *other = nullptr;
+        auto make = [&](TForm* form, TQoGenelCmp::TStepState step) {
+            if (step != TQoGenelCmp::ssAfterCreate)
+                return;
+            auto button = [form](const char* name, int width) {
+                auto* b = new TsSpeedButton(form);
+                b->setObjectName(QString::fromLatin1(name));
+                b->SetCaption(QStringLiteral("<>"));
+                b->resize(width, 32);
+                QFont bold = b->font();
+                bold.setBold(true);
+                b->setFont(bold);
+                b->SetLayout(blGlyphTop);
+                b->SetNumGlyphs(2);
+                return b;
+            };
+            first = button("BtnFirst", 90);
+            last = button("BtnLast", 40);
+            other = button("BtnKaydet", 90);
+        };
+        QPointer<TK_KartF> form;
+        o.open(form, false, make);
+        std::unique_ptr<TForm> keep(form.data());
+        o.genel.SetFileSearch(nullptr);
+        ASSERT_NE(first, nullptr);
+
+        const struct {
+            TsSpeedButton* button;
+            int position;
+            QString caption;
+            bool showCaption;
+        } expected[] = {{first, 0, c.first, true}, {last, 3, c.last, false}};
+        for (const auto& e : expected) {
+            SCOPED_TRACE(e.button->objectName().toStdString());
+            EXPECT_EQ(e.button->Caption(), e.caption);
+            EXPECT_EQ(e.button->ShowCaption(), e.showCaption);
+            EXPECT_EQ(e.button->toolButtonStyle(),
+                      !c.templates ? Qt::ToolButtonTextOnly
+                                   : e.showCaption ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+            EXPECT_EQ(e.button->Layout(), blGlyphLeft);
+            EXPECT_EQ(e.button->NumGlyphs(), 1);
+            EXPECT_FALSE(e.button->font().bold());
+            if (c.templates) {
+                EXPECT_EQ(e.button->Images(), &templates.largeImages);
+                EXPECT_EQ(e.button->ImageIndex(), templates.large.FirstImageIndex() + e.position);
+                EXPECT_EQ(e.button->toolTip(), templates.large.Hints().at(e.position));
+                EXPECT_FALSE(e.button->icon().isNull());
+            } else {
+                EXPECT_EQ(e.button->Images(), nullptr);
+                EXPECT_TRUE(e.button->toolTip().isEmpty());
+            }
+        }
+        // A speed button of another name is left as it was.
+        EXPECT_EQ(other->Caption(), QStringLiteral("<>"));
+        EXPECT_EQ(other->Layout(), blGlyphTop);
+        EXPECT_EQ(other->NumGlyphs(), 2);
+        EXPECT_TRUE(other->font().bold());
+        EXPECT_EQ(other->Images(), nullptr);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "QORXDBGrid.h"
 
 #include "Buttons.h"
+#include "ComCtrls.h"
 #include "DataSource.h"
 #include "Field.h"
 #include "FirebirdFixture.h"
@@ -15,6 +16,7 @@
 #include "QoGenelFilters.h"
 #include "QoIBQuery.h"
 #include "TestSupport.h"
+#include "TypInfo.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -309,4 +311,16 @@ TEST(QORXDBGrid, PublishesItsVersionAndDefaults)
     QObject genel;
     grid.setProperty("QoGenel1", QVariant::fromValue<QObject*>(&genel));
     EXPECT_EQ(grid.QoGenel1(), &genel);
+
+    // The status bar set by name is the library's (a skinned one too), never a bare Qt bar; a
+    // destroyed one is forgotten.
+    auto bar = std::make_unique<TsStatusBar>();
+    ui::SetPropValue(&grid, QStringLiteral("StatusBar"), QVariant::fromValue<QObject*>(bar.get()));
+    EXPECT_EQ(grid.StatusBar(), bar.get());
+    QStatusBar plain;
+    EXPECT_THROW(ui::SetPropValue(&grid, QStringLiteral("StatusBar"), QVariant::fromValue<QObject*>(&plain)),
+                 EPropertyError);
+    EXPECT_EQ(grid.StatusBar(), bar.get());
+    bar.reset();
+    EXPECT_EQ(grid.StatusBar(), nullptr);
 }
