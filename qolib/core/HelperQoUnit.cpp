@@ -5,14 +5,12 @@
 #include "Codec.WebP.h"
 #include "ExecutablePath.h"
 #include "SysUtils.h"
+#include "TarvexWebAddresses.h"
 #include "uLogThread.h"
 
 #include <mutex>
 
 namespace {
-
-// The host of the maker's customer web service.
-const QString kCustomerServiceHost = QStringLiteral("api.zepralon.com");
 
 struct FolderCache {
     std::mutex lock;
@@ -97,7 +95,7 @@ QVariant TRecSys::ExeVersion() const
 
 QString TRecSys::ApiBaseUrl() const
 {
-    return QStringLiteral("https://") + kCustomerServiceHost;
+    return qo::web::ApiBaseUrl();
 }
 
 TQoLogger& TUtils::xLog()
