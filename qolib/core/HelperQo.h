@@ -188,7 +188,7 @@ public:
 
     // --- system ---
     // The version string AValue ("ProductVersion", "FileVersion") of FileName: the compiled-in program version
-    // for the running executable, empty for every other file.
+    // for the running executable; for any other file the first line of FileName + ".version", empty without it.
     static QString ExeVersion(const QString& FileName, const QString& AValue);
 
     // --- ciphers ---
@@ -222,6 +222,29 @@ public:
     static void SuperObjFor(const nlohmann::ordered_json& AObj, const std::function<void(const TSuperObjectIter&)>& AProc);
     // The members SuperObjFor visits, in order.
     static QList<TSuperObjectIter> SuperObjArg(const nlohmann::ordered_json& AObj);
+
+    // --- the maker's web API (enciphered JSON commands over HTTPS POST) ---
+    // One exchange with AURL: AJson (its "KOMUT" set) gets "REQUEST_ID" (a new GUID text) and, when AParams
+    // (name, value, name, value ...) is not empty, "PARAMS"; it goes out as {"reqdata":"<AES text under
+    // Password>"} (without a password as the plain compact JSON) and the answer is deciphered into AResult.
+    // Without "KOMUT" nothing is sent and the box "Komut Bulunamadı." is shown (on the user-interface thread).
+    // Never throws: LastErrorMessage/LastErrorNo (cleared first) say how it ended: -100 undecipherable,
+    // -101 another request_id, -102 success false, the HTTP status for a non-200 success status or an HTML
+    // page, -201 an HTTP error status, -202 a connection failure, -203 a TLS failure, -999 anything else; each
+    // failure writes one exception-level log line. AResult is null when nothing usable came back. Blocks.
+    static void TarvexApiBase(const QString& AURL, nlohmann::ordered_json& AJson, nlohmann::ordered_json& AResult,
+                              const QString& Password, const QVariantList& AParams = {});
+    // TarvexApiBase with the V1 endpoint (qo::web::ApiBaseUrl() + "/api/TarvexApi/v1") and key 1, adding
+    // "PROGRAM_KODU" and "SURUM_NO" of CurrentApp (when set and not given) and "PARAMS.JQT" (the installed
+    // control panel's version); keeps "request_id" in AResult and writes the exchange as debug lines (secret
+    // members and the cipher text masked).
+    static void TarvexApiV1(nlohmann::ordered_json& Json, nlohmann::ordered_json& AResult,
+                            const QVariantList& AParams = {});
+    // TarvexApiV1 of {"KOMUT":"VERSIYON_LISTESI"}.
+    static void TarvexApiAppVersiyonlar(nlohmann::ordered_json& AResult);
+    // The account data of a user from the account service (user name trimmed and URL-encoded, MD5 of the trimmed
+    // password), fetched on a task thread while this thread's events run; null when nothing came back.
+    static void TarvexApiUserInfo(const QString& AUserName, const QString& APasss, nlohmann::ordered_json& AResult);
 
     // --- unit services ---
     static TQoLogger& xLog();

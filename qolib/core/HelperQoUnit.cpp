@@ -4,6 +4,7 @@
 
 #include "Codec.WebP.h"
 #include "ExecutablePath.h"
+#include "QoAppInfo.h"
 #include "SysUtils.h"
 #include "TarvexWebAddresses.h"
 #include "uLogThread.h"
@@ -125,6 +126,7 @@ void initializeHelperUnit()
 void finalizeHelperUnit()
 {
     unregisterWebPImage();
+    releaseAppInfoList();
     releaseUnitCaches();
     QoFormat = TQoFormat();
     TQoLogger::FreeInstance();
