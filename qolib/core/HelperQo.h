@@ -273,6 +273,14 @@ QObject* FindComponentRecursive(QObject* Owner, const QString& AName);
 TDateTime StrToDateTimeFmt(const QString& S, const QString& AShortDateFormat, QChar ADateSeparator);
 
 namespace qo {
+// Judges a web-API answer's deciphered text for the request RequestId: 0 when it is a JSON object whose
+// "success" is true and whose "request_id" matches (removed from AResult unless KeepRequestId); -100 when it
+// is no JSON object (AResult unchanged); -101 for another request_id (AResult says success false, "Yetkisiz
+// istek !", without request_id and timestamp); -102 when success is not true (Message: "error_message", else
+// "data.MESAJ_TR"). Message holds the error text. Never throws but for std::bad_alloc.
+int JudgeApiAnswer(const QString& Text, const QString& RequestId, bool KeepRequestId, nlohmann::ordered_json& AResult,
+                   QString& Message);
+
 // The unit's start, called once by the program's main before other work: the shared logger writes
 // exceptions, critical errors, errors and warnings to Exe + "Logs/" + the executable's name + ".log";
 // the run identifier and the key store are made; QoFormat gets its defaults; WebP pictures join the

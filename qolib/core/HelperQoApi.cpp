@@ -166,35 +166,10 @@ void apiExchange(const ApiCall& call, ApiJson& AJson, ApiJson& AResult, const QV
         const QString text = QString::fromUtf8(reply.body).trimmed();
         if (reply.status == 200 && !text.startsWith(QStringLiteral("<!DOCTYPE"))) {
             const QString answer = call.password.isEmpty() ? text : TUtils::AES128_Decrypt(text, call.password);
-            ApiJson parsed = ApiJson::parse(answer.toStdString(), nullptr, false);
-            if (parsed.is_discarded() || !parsed.is_object())
-                TUtils::MakeError(QStringLiteral("Çözümleme Hatası"), -100, true);
-            AResult = std::move(parsed);
-            const auto success = AResult.find("success");
-            if (success != AResult.end() && success->is_boolean() && success->get<bool>()) {
-                const auto id = AResult.find("request_id");
-                if (id == AResult.end() || !id->is_string() || QString::fromStdString(id->get<std::string>()) != requestId) {
-                    AResult["success"] = false;
-                    AResult["error_message"] = "Yetkisiz istek !";
-                    AResult.erase("request_id");
-                    AResult.erase("timestamp");
-                    TUtils::MakeError(QStringLiteral("Yetkisiz istek !"), -101, true);
-                }
-                if (!call.v1)
-                    AResult.erase("request_id");
-            } else {
-                QString message;
-                if (const auto m = AResult.find("error_message"); m != AResult.end() && m->is_string())
-                    message = QString::fromStdString(m->get<std::string>());
-                if (message.isEmpty()) {
-                    const auto data = AResult.find("data");
-                    if (data != AResult.end() && data->is_object()) {
-                        if (const auto tr = data->find("MESAJ_TR"); tr != data->end() && tr->is_string())
-                            message = QString::fromStdString(tr->get<std::string>());
-                    }
-                }
-                TUtils::MakeError(message, -102, true);
-            }
+            QString message;
+            const int errorNo = qo::JudgeApiAnswer(answer, requestId, call.v1, AResult, message);
+            if (errorNo != 0)
+                TUtils::MakeError(message, errorNo, true);
             if (call.v1) {
                 TQoLogger& log = TUtils::xLog();
                 log.Debug(QStringLiteral("Request: reqdata (%1 characters)").arg(body.size()));
@@ -228,6 +203,43 @@ void apiExchange(const ApiCall& call, ApiJson& AJson, ApiJson& AResult, const QV
 }
 
 } // namespace
+
+int qo::JudgeApiAnswer(const QString& Text, const QString& RequestId, bool KeepRequestId, ApiJson& AResult,
+                       QString& Message)
+{
+    Message.clear();
+    ApiJson parsed = ApiJson::parse(Text.toStdString(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        Message = QStringLiteral("Çözümleme Hatası");
+        return -100;
+    }
+    AResult = std::move(parsed);
+    const auto success = AResult.find("success");
+    if (success != AResult.end() && success->is_boolean() && success->get<bool>()) {
+        const auto id = AResult.find("request_id");
+        if (id == AResult.end() || !id->is_string() || QString::fromStdString(id->get<std::string>()) != RequestId) {
+            AResult["success"] = false;
+            AResult["error_message"] = "Yetkisiz istek !";
+            AResult.erase("request_id");
+            AResult.erase("timestamp");
+            Message = QStringLiteral("Yetkisiz istek !");
+            return -101;
+        }
+        if (!KeepRequestId)
+            AResult.erase("request_id");
+        return 0;
+    }
+    if (const auto m = AResult.find("error_message"); m != AResult.end() && m->is_string())
+        Message = QString::fromStdString(m->get<std::string>());
+    if (Message.isEmpty()) {
+        const auto data = AResult.find("data");
+        if (data != AResult.end() && data->is_object()) {
+            if (const auto tr = data->find("MESAJ_TR"); tr != data->end() && tr->is_string())
+                Message = QString::fromStdString(tr->get<std::string>());
+        }
+    }
+    return -102;
+}
 
 void TUtils::TarvexApiBase(const QString& AURL, ApiJson& AJson, ApiJson& AResult, const QString& Password,
                            const QVariantList& AParams)

@@ -600,7 +600,11 @@ TAppInfo* TAppInfoList::_KP()
 
 bool TAppInfoList::LoadKPVersiyon(const QString& KPAdres)
 {
-    const QString text = appHttpText(KPAdres + QStringLiteral("/setupfiles.json"));
+    return LoadKPVersiyonText(KPAdres, appHttpText(KPAdres + QStringLiteral("/setupfiles.json")));
+}
+
+bool TAppInfoList::LoadKPVersiyonText(const QString& KPAdres, const QString& text)
+{
     if (text.isEmpty() || !text.startsWith(u'{'))
         return false;
     const nlohmann::ordered_json files = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);

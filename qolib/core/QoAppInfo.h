@@ -155,6 +155,8 @@ public:
     // Reads KPAdres + "/setupfiles.json" ({"xyzsetup":"26.02.06", ...}) and gives each matching entry its
     // setup-store version and address (KPAdres + "/xyzsetup.exe"). False when the text is no JSON object.
     bool LoadKPVersiyon(const QString& KPAdres);
+    // The same with the file's text already read.
+    bool LoadKPVersiyonText(const QString& KPAdres, const QString& Text);
     // Asks the web API once for the newest versions (a task, this thread's events running meanwhile) and
     // gives each entry its web version and address; true once loaded.
     bool LoadWebLastVersiyon();
