@@ -1,6 +1,7 @@
 #include "ExecutablePath.h"
 #include "HelperQo.h"
 #include "ProgramVersion.h"
+#include "TarvexWebAddresses.h"
 #include "TestSupport.h"
 #include "uLogThread.h"
 
@@ -138,9 +139,23 @@ TEST_F(InjectedProgram, TheProgramVersionIsCompiledIn)
     EXPECT_EQ(v.Release, quint32(QO_PROGRAM_VERSION_PATCH));
     EXPECT_EQ(TUtils::ExeVersion(exe, "ProductVersion"), QString(QO_PROGRAM_VERSION));
     EXPECT_EQ(TUtils::ExeVersion(exe, "Comments"), QString());
-    EXPECT_EQ(TUtils::ExeVersion(dir.file("A/B/other"), "ProductVersion"), QString()); // other files have none
+    EXPECT_EQ(TUtils::ExeVersion(dir.file("A/B/other"), "ProductVersion"), QString()); // no version file
+    testing_support::writeBytes(dir.file("A/B/other.version"), " 26.03.01 \r\nikinci satır\r\n");
+    EXPECT_EQ(TUtils::ExeVersion(dir.file("A/B/other"), "ProductVersion"), QString("26.03.01"));
     EXPECT_EQ(Sys.ExeVersion().toUInt(), v.FVersiyonInt);
-    EXPECT_TRUE(Sys.ApiBaseUrl().startsWith("https://"));
+}
+
+TEST(HelperQoUnit, TheWebAddressesAreHttpsOnTheReservedDomainUntilSetElsewhere)
+{
+    for (const QString& url : {Sys.ApiBaseUrl(), qo::web::AccountServiceUrl()}) {
+        EXPECT_TRUE(url.startsWith("https://")) << url.toStdString();
+        EXPECT_TRUE(url.endsWith(".example.com")) << url.toStdString();
+    }
+    const QString apiDefault = Sys.ApiBaseUrl();
+    qo::web::SetApiBaseUrl("https://127.0.0.1:4443");
+    EXPECT_EQ(Sys.ApiBaseUrl(), "https://127.0.0.1:4443");
+    qo::web::SetApiBaseUrl(QString());
+    EXPECT_EQ(Sys.ApiBaseUrl(), apiDefault);
 }
 
 TEST(HelperQoUnit, LanguageNamesFollowTheEnumeration)
