@@ -1,7 +1,9 @@
 #pragma once
-// What the upload benchmarks share: the clock, failing loudly and the file they send.
+// What the transfer benchmarks share: the clock, failing loudly, a timed curl run and the file they send.
 
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -23,6 +25,18 @@ inline double secondsSince(Clock::time_point start)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
     std::exit(1);
+}
+
+// Runs curl with args (its errors on our standard error) and returns the seconds it took; exits when it fails.
+inline double timedCurl(const QStringList& args)
+{
+    QProcess curl;
+    curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto start = Clock::now();
+    curl.start(QStringLiteral("curl"), args);
+    if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
+        fail(QStringLiteral("curl failed: ") + curl.errorString());
+    return secondsSince(start);
 }
 
 // Writes size random bytes (a fixed seed) into path; exits on a write failure.

@@ -51,15 +51,9 @@ double uploadWithClient(const testing_support::FtpTestServer& server, const QStr
 
 double uploadWithCurl(const testing_support::FtpTestServer& server, const QString& file, const QString& netrc)
 {
-    QProcess curl;
-    curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const auto start = Clock::now();
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--netrc-file"), netrc,
-                                        QStringLiteral("-T"), file,
-                                        QStringLiteral("ftp://127.0.0.1:%1/curl.bin").arg(server.port())});
-    if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
-        fail(QStringLiteral("curl failed: ") + curl.errorString());
-    return secondsSince(start);
+    return bench::timedCurl({QStringLiteral("-sS"), QStringLiteral("--netrc-file"), netrc,
+                             QStringLiteral("-T"), file,
+                             QStringLiteral("ftp://127.0.0.1:%1/curl.bin").arg(server.port())});
 }
 
 } // namespace

@@ -58,8 +58,8 @@ double uploadWithCurl(const testing_support::FtpTestServer& server, const QStrin
     curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const auto start = Clock::now();
     curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--netrc-file"), netrc,
-                                        QStringLiteral("-T"), file,
-                                        QStringLiteral("ftp://127.0.0.1:%1/curl.bin").arg(server.port())});
+                             QStringLiteral("-T"), file,
+                             QStringLiteral("ftp://127.0.0.1:%1/curl.bin").arg(server.port())});
     if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
         fail(QStringLiteral("curl failed: ") + curl.errorString());
     return secondsSince(start);

@@ -46,14 +46,8 @@ double uploadWithClient(const testing_support::WebDavTestServer& server, const Q
 
 double uploadWithCurl(const testing_support::WebDavTestServer& server, const QString& file, const QString& netrc)
 {
-    QProcess curl;
-    curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const auto start = Clock::now();
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-sSf"), QStringLiteral("--netrc-file"), netrc,
-                                        QStringLiteral("-T"), file, server.address() + QStringLiteral("curl/upload.bin")});
-    if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
-        fail(QStringLiteral("curl failed: ") + curl.errorString());
-    return secondsSince(start);
+    return bench::timedCurl({QStringLiteral("-sSf"), QStringLiteral("--netrc-file"), netrc,
+                             QStringLiteral("-T"), file, server.address() + QStringLiteral("curl/upload.bin")});
 }
 
 } // namespace

@@ -424,7 +424,13 @@ QString TUtils::ExeVersion(const QString& FileName, const QString& AValue)
     const QFileInfo file(FileName), exe(qo::executablePath());
     const bool same = file.exists() ? file.canonicalFilePath() == exe.canonicalFilePath()
                                     : file.absoluteFilePath() == exe.absoluteFilePath();
-    return same ? QStringLiteral(QO_PROGRAM_VERSION) : QString();
+    if (same)
+        return QStringLiteral(QO_PROGRAM_VERSION);
+    // Another program's version: the first line of its ".version" file (its package and Update write it).
+    QFile version(FileName + QStringLiteral(".version"));
+    if (!version.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(version.readLine(256)).trimmed();
 }
 
 // ---------------------------------------------------------------- ciphers

@@ -210,7 +210,7 @@ public:
 
     // --- system ---
     // The version string AValue ("ProductVersion", "FileVersion") of FileName: the compiled-in program version
-    // for the running executable, empty for every other file.
+    // for the running executable; for any other file the first line of FileName + ".version", empty without it.
     static QString ExeVersion(const QString& FileName, const QString& AValue);
     // The run mode: never a console program, always the debug build's answers.
     static bool IsConsole() { return false; }
@@ -317,6 +317,29 @@ public:
     // symbolic link (then nothing is written). Never throws.
     static bool ZipUnpack(const QString& AZipFile, const QString& AFolder, TZipExtrOpts AOpt, const QString& AExtractType);
 
+    // --- the maker's web API (enciphered JSON commands over HTTPS POST) ---
+    // One exchange with AURL: AJson (its "KOMUT" set) gets "REQUEST_ID" (a new GUID text) and, when AParams
+    // (name, value, name, value ...) is not empty, "PARAMS"; it goes out as {"reqdata":"<AES text under
+    // Password>"} (without a password as the plain compact JSON) and the answer is deciphered into AResult.
+    // Without "KOMUT" nothing is sent and the box "Komut Bulunamadı." is shown (on the user-interface thread).
+    // Never throws: LastErrorMessage/LastErrorNo (cleared first) say how it ended: -100 undecipherable,
+    // -101 another request_id, -102 success false, the HTTP status for a non-200 success status or an HTML
+    // page, -201 an HTTP error status, -202 a connection failure, -203 a TLS failure, -999 anything else; each
+    // failure writes one exception-level log line. AResult is null when nothing usable came back. Blocks.
+    static void TarvexApiBase(const QString& AURL, nlohmann::ordered_json& AJson, nlohmann::ordered_json& AResult,
+                              const QString& Password, const QVariantList& AParams = {});
+    // TarvexApiBase with the V1 endpoint (qo::services::CustomerServiceBaseUrl() + "/api/TarvexApi/v1") and key 1, adding
+    // "PROGRAM_KODU" and "SURUM_NO" of CurrentApp (when set and not given) and "PARAMS.JQT" (the installed
+    // control panel's version); keeps "request_id" in AResult and writes the exchange as debug lines (secret
+    // members and the cipher text masked).
+    static void TarvexApiV1(nlohmann::ordered_json& Json, nlohmann::ordered_json& AResult,
+                            const QVariantList& AParams = {});
+    // TarvexApiV1 of {"KOMUT":"VERSIYON_LISTESI"}.
+    static void TarvexApiAppVersiyonlar(nlohmann::ordered_json& AResult);
+    // The account data of a user from the account service (user name trimmed and URL-encoded, MD5 of the trimmed
+    // password), fetched on a task thread while this thread's events run; null when nothing came back.
+    static void TarvexApiUserInfo(const QString& AUserName, const QString& APasss, nlohmann::ordered_json& AResult);
+
     // --- unit services ---
     static TQoLogger& xLog();
     static const TRecFolder* Folder();
@@ -344,6 +367,14 @@ QObject* FindComponentRecursive(QObject* Owner, const QString& AName);
 TDateTime StrToDateTimeFmt(const QString& S, const QString& AShortDateFormat, QChar ADateSeparator);
 
 namespace qo {
+// Judges a web-API answer's deciphered text for the request RequestId: 0 when it is a JSON object whose
+// "success" is true and whose "request_id" matches (removed from AResult unless KeepRequestId); -100 when it
+// is no JSON object (AResult unchanged); -101 for another request_id (AResult says success false, "Yetkisiz
+// istek !", without request_id and timestamp); -102 when success is not true (Message: "error_message", else
+// "data.MESAJ_TR"). Message holds the error text. Never throws but for std::bad_alloc.
+int JudgeApiAnswer(const QString& Text, const QString& RequestId, bool KeepRequestId, nlohmann::ordered_json& AResult,
+                   QString& Message);
+
 // The unit's start, called once by the program's main before other work: the shared logger writes
 // exceptions, critical errors, errors and warnings to Exe + "Logs/" + the executable's name + ".log";
 // the run identifier and the key store are made; QoFormat gets its defaults; WebP pictures join the

@@ -4,8 +4,10 @@
 
 #include "Codec.WebP.h"
 #include "ExecutablePath.h"
+#include "QoAppInfo.h"
 #include "ServiceAddresses.h"
 #include "SysUtils.h"
+#include "ServiceAddresses.h"
 #include "uLogThread.h"
 
 #include <mutex>
@@ -125,6 +127,7 @@ void initializeHelperUnit()
 void finalizeHelperUnit()
 {
     unregisterWebPImage();
+    releaseAppInfoList();
     releaseUnitCaches();
     QoFormat = TQoFormat();
     TQoLogger::FreeInstance();

@@ -141,6 +141,28 @@ std::optional<QByteArray> aes256GcmDecrypt(const QByteArray& Cipher, const QByte
     return runGcm(false, Cipher, Key, Nonce, tag);
 }
 
+bool ed25519Verify(const QByteArray& Data, const QByteArray& Signature, const QByteArray& PublicKey)
+{
+    return ed25519Verify(Data.constData(), Data.size(), Signature, PublicKey);
+}
+
+bool ed25519Verify(const char* Data, qint64 Size, const QByteArray& Signature, const QByteArray& PublicKey)
+{
+    if (Signature.size() != 64 || PublicKey.size() != 32 || Size < 0 || (Size > 0 && !Data))
+        return false;
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes(PublicKey), size_t(PublicKey.size())),
+        &EVP_PKEY_free);
+    if (!key)
+        return false;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    static const unsigned char empty = 0;
+    const auto* message = Size > 0 ? reinterpret_cast<const unsigned char*>(Data) : &empty;
+    return EVP_DigestVerify(ctx.get(), bytes(Signature), size_t(Signature.size()), message, size_t(Size)) == 1;
+}
+
 QByteArray utf16le(const QString& Text)
 {
     QByteArray b;

@@ -1,6 +1,6 @@
 #pragma once
 // The program's one door to the cryptographic library: digests, random bytes, constant-time comparison,
-// PBKDF2, AES-256-GCM, and the AES core shared by the program's text ciphers (AES-128-CBC with a zero IV
+// PBKDF2, AES-256-GCM, Ed25519 signature checks, and the AES core shared by the program's text ciphers (AES-128-CBC with a zero IV
 // and PKCS#7 padding, keyed by the first 16 bytes of SHA-256 over the UTF-16LE pass phrase, Base64 on the
 // outside). No other file includes the library's headers. Stateless and safe from any thread.
 
@@ -59,6 +59,12 @@ std::optional<QString> madDecrypt(const QString& DataStr, const QString& Passwor
 // ignores white space and control characters around the text.
 QByteArray madEncryptBytes(const QByteArray& Data, const QByteArray& Password);
 std::optional<QByteArray> madDecryptBytes(const QByteArray& Data, const QByteArray& Password);
+
+// True only when Signature (64 bytes) is the Ed25519 signature of Data (the whole message, as
+// `openssl pkeyutl -sign -rawin` makes it) under PublicKey (the 32 raw bytes of the key); false for a wrong
+// length of either, a key the library refuses, or a signature that does not verify.
+bool ed25519Verify(const QByteArray& Data, const QByteArray& Signature, const QByteArray& PublicKey);
+bool ed25519Verify(const char* Data, qint64 Size, const QByteArray& Signature, const QByteArray& PublicKey);
 
 QByteArray utf16le(const QString& Text);
 QString fromUtf16le(const QByteArray& Bytes);

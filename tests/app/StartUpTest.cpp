@@ -12,6 +12,7 @@
 #include "ProgramMain.h"
 #include "QOFormHeader.h"
 #include "QORXDBGrid.h"
+#include "QoAppInfo.h"
 #include "QoGenelU.h"
 #include "QoIBQuery.h"
 #include "QoStorage.h"
@@ -139,6 +140,12 @@ TEST(StartUp, TheCaptionCarriesTheVersionTextAndABetaSuffix)
     EXPECT_EQ(TAnaF::BetaSuffixOf("s5.06.04"), "");
     EXPECT_EQ(TAnaF::BetaSuffixOf("s5.06.04.03"), " (Beta-03)");
     EXPECT_EQ(app::ApplicationTitle(), "ZEPRALON Yedekleme");
+}
+
+TEST(StartUp, TheLibraryCatalogueKnowsThisProgramByItsProductCode)
+{
+    EXPECT_EQ(QString::fromUtf16(kAppCodeSelf), QString::fromUtf16(app::kProductCode));
+    EXPECT_TRUE(AppInfoCodes().contains(QString::fromUtf16(app::kProductCode)));
 }
 
 TEST(StartUp, MinimisingRestoringOrActivatingAgainStartsNothing)

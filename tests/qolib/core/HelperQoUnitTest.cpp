@@ -140,9 +140,10 @@ TEST_F(InjectedProgram, TheProgramVersionIsCompiledIn)
     EXPECT_EQ(v.Release, quint32(QO_PROGRAM_VERSION_PATCH));
     EXPECT_EQ(TUtils::ExeVersion(exe, "ProductVersion"), QString(QO_PROGRAM_VERSION));
     EXPECT_EQ(TUtils::ExeVersion(exe, "Comments"), QString());
-    EXPECT_EQ(TUtils::ExeVersion(dir.file("A/B/other"), "ProductVersion"), QString()); // other files have none
+    EXPECT_EQ(TUtils::ExeVersion(dir.file("A/B/other"), "ProductVersion"), QString()); // no version file
+    testing_support::writeBytes(dir.file("A/B/other.version"), " 26.03.01 \r\nikinci satır\r\n");
+    EXPECT_EQ(TUtils::ExeVersion(dir.file("A/B/other"), "ProductVersion"), QString("26.03.01"));
     EXPECT_EQ(Sys.ExeVersion().toUInt(), v.FVersiyonInt);
-    EXPECT_TRUE(Sys.ApiBaseUrl().startsWith("https://"));
 }
 
 TEST(HelperQoUnit, TheServiceAddressesLieOnTheReservedDomainUntilReplaced)

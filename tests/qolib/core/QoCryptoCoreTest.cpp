@@ -1,4 +1,6 @@
 #include "QoCryptoCore.h"
+#include "TestSigningKey.h"
+#include "TestSupport.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -90,4 +92,27 @@ TEST(CryptoCore, ThePasswordCipherRoundTripsOnlyUnderItsPassword)
     EXPECT_FALSE(madDecrypt(QStringLiteral("düz metin"), QStringLiteral("parola")).has_value());
     EXPECT_EQ(madEncrypt(QString(), QStringLiteral("parola")), QString());
     EXPECT_EQ(madDecrypt(QString(), QStringLiteral("parola")), QString());
+}
+
+TEST(CryptoCore, Ed25519AcceptsOnlyTheSignatureOfTheSameBytesUnderTheSameKey)
+{
+    testing_support::TempDir dir;
+    testing_support::TestSigningKey key, otherKey;
+    ASSERT_TRUE(key.isValid() && otherKey.isValid()) << key.errorText().toStdString();
+    const QByteArray package = "PK\x03\x04 bir paket " + QByteArray(5000, 'x');
+    testing_support::writeBytes(dir.file("p.zip"), package);
+    const QByteArray signature = key.sign(dir.file("p.zip"));
+    ASSERT_EQ(signature.size(), 64);
+
+    EXPECT_TRUE(ed25519Verify(package, signature, key.publicKey()));
+    QByteArray changed = package;
+    changed[100] = char(changed[100] ^ 1);
+    QByteArray badSignature = signature;
+    badSignature[0] = char(badSignature[0] ^ 1);
+    EXPECT_FALSE(ed25519Verify(changed, signature, key.publicKey()));
+    EXPECT_FALSE(ed25519Verify(package, badSignature, key.publicKey()));
+    EXPECT_FALSE(ed25519Verify(package, signature, otherKey.publicKey()));
+    EXPECT_FALSE(ed25519Verify(package, signature.left(63), key.publicKey()));
+    EXPECT_FALSE(ed25519Verify(package, signature, QByteArray()));
+    EXPECT_FALSE(ed25519Verify(package, QByteArray(64, '\0'), key.publicKey()));
 }

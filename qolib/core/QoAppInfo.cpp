@@ -1,0 +1,717 @@
+// The product catalogue, its global list and the verified self-update.
+
+#include "QoAppInfo.h"
+
+#include "ExecutablePath.h"
+#include "HelperQo.h"
+#include "HttpClient.h"
+#include "Interfaces.h"
+#include "ProgramVersion.h"
+#include "QoCryptoCore.h"
+#include "Registry.h"
+#include "SysUtils.h"
+#include "UDownThread.h"
+#include "ZipReader.h"
+#include "uLogThread.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#ifndef QO_UPDATE_PUBLIC_KEY
+#define QO_UPDATE_PUBLIC_KEY ""
+#endif
+
+namespace {
+
+const QString kAppMaker = QStringLiteral("ZEPRALON");
+const QString kAppFamily = QStringLiteral("Tarvex");
+
+// One product of the catalogue: code, folder under the root, executable stem (empty: none of its own), newest
+// release and minimum version, English and Turkish name.
+struct AppCatalogueRow {
+    const char16_t* code;
+    const char16_t* folder;
+    const char16_t* exe;
+    const char* release;
+    const char* minimum;
+    const char16_t* nameEng;
+    const char16_t* nameTr;
+};
+
+// The maker's products. JQT is the control panel, KRL the installer, VTS the database server that has no
+// executable of its own and is known by its uninstall entry (kAppRegistryUninstallName); QOYDK5 is this program.
+const AppCatalogueRow kAppCatalogue[] = {
+    {u"JQT", u"KontrolPaneli", u"kontrolpaneli", "26.02.06", "26.01.01", u"Control Panel", u"Kontrol Paneli"},
+    {u"KRL", u"Kurulum", u"kurulum", "26.02.06", "26.01.01", u"Setup", u"Kurulum"},
+    {kAppCodeSelf, u"Yedekleme", u"qoyedekleme", QO_PROGRAM_VERSION, "5.0.0", u"Backup", u"Yedekleme"},
+    {u"VTS", u"VeritabaniSunucusu", u"", "3.0.11", "3.0.0", u"Database Server", u"Veritabanı Sunucusu"},
+};
+const QString kAppRegistryUninstallName = QStringLiteral("ZEPRALON Veritabani Sunucusu");
+
+const AppCatalogueRow* appCatalogueRow(const QString& code)
+{
+    for (const AppCatalogueRow& row : kAppCatalogue) {
+        if (QString::fromUtf16(row.code) == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+struct AppGlobals {
+    std::unique_ptr<TAppInfoList> list;
+    TAppInfo* current = nullptr;
+    std::mutex keyLock;
+    QByteArray key = QByteArray::fromHex(QO_UPDATE_PUBLIC_KEY);
+};
+
+AppGlobals& appGlobals()
+{
+    static AppGlobals globals;
+    return globals;
+}
+
+// The "DisplayVersion" of an uninstall entry, machine-wide (also the 32-bit view) then per user.
+QString appUninstallVersion(const QString& name)
+{
+    using namespace qo::registry;
+    const QString base = QStringLiteral("\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + name;
+    const std::pair<RegistryRoot, QString> places[] = {
+        {RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE") + base},
+        {RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\WOW6432Node") + base},
+        {RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE") + base},
+    };
+    for (const auto& [root, path] : places) {
+        if (const auto key = OpenKeyReadOnly(root, path)) {
+            const QString version = key->ReadString(QStringLiteral("DisplayVersion"));
+            if (!version.isEmpty())
+                return version;
+        }
+    }
+    return {};
+}
+
+// A page's text (UTF-8) with 5 s connect and read limits; empty on any failure.
+QString appHttpText(const QString& url)
+{
+    net::HttpRequest request;
+    request.url = QUrl(url).toEncoded();
+    request.connectTimeout = std::chrono::milliseconds(5000);
+    request.readTimeout = std::chrono::milliseconds(5000);
+    net::HttpClient client;
+    const net::HttpReply reply = client.send(request);
+    return reply.ok() ? QString::fromUtf8(reply.body) : QString();
+}
+
+bool appIsHttps(const QString& url)
+{
+    return QUrl(url).scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
+}
+
+// Downloads url into file through the download thread, this thread's events running meanwhile.
+bool appDownload(const QString& url, const QString& file)
+{
+    auto status = std::make_shared<TDownloadStatus>(dsIdle);
+    auto* thread = new TDownloadThread(url, file);
+    thread->SetProgress([status](TDownloadThread*, qint64, qint64, int, TDownloadStatus s, const QString&) {
+        *status = s;
+    });
+    bool stop = false;
+    thread->StartWait(stop);
+    return *status == dsCompleted && QFileInfo(file).isFile();
+}
+
+// The package's signature: the ".sig" file beside it, else fetched from url + ".sig" (https only) and kept.
+QByteArray appPackageSignature(const QString& package, const QString& url)
+{
+    const QString sigFile = package + QStringLiteral(".sig");
+    QFile kept(sigFile);
+    if (kept.open(QIODevice::ReadOnly))
+        return kept.read(1024);
+    if (!appIsHttps(url))
+        return {};
+    net::HttpRequest request;
+    request.url = QUrl(url + QStringLiteral(".sig")).toEncoded();
+    request.bodyLimit = 1024;
+    net::HttpClient client;
+    const net::HttpReply reply = client.send(request);
+    if (!reply.ok())
+        return {};
+    QSaveFile out(sigFile);
+    if (out.open(QIODevice::WriteOnly) && out.write(reply.body) == reply.body.size())
+        out.commit();
+    return reply.body;
+}
+
+bool appPackageVerifies(const QString& package, const QByteArray& signature, const QByteArray& key)
+{
+    QFile file(package);
+    if (key.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() == 0)
+        return qo::crypto::ed25519Verify(QByteArray(), signature, key);
+    const uchar* data = file.map(0, file.size());
+    if (data)
+        return qo::crypto::ed25519Verify(reinterpret_cast<const char*>(data), file.size(), signature, key);
+    return qo::crypto::ed25519Verify(file.readAll(), signature, key);
+}
+
+bool appRename(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Extracts package into a staging folder beside appFolder, then moves every file into place (the running
+// executable first moved to exeFile + ".old" when isSelf). Any failure puts back what was moved.
+bool appInstallPackage(const QString& package, const QString& appFolder, const QString& exeFile, bool isSelf)
+{
+    const QString base = ExcludeTrailingPathDelimiter(appFolder);
+    const QString staging = base + QStringLiteral(".update-staging");
+    const QString previous = base + QStringLiteral(".update-previous");
+    QDir(staging).removeRecursively();
+    QDir(previous).removeRecursively();
+    const auto cleanUp = [&] {
+        QDir(staging).removeRecursively();
+        QDir(previous).removeRecursively();
+    };
+    archive::ZipReader zip;
+    if (!zip.open(package) || !zip.extract(staging)) {
+        cleanUp();
+        return false;
+    }
+    QStringList files;
+    QDirIterator it(staging, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(staging).relativeFilePath(it.next());
+
+    struct Moved {
+        QString relative;
+        bool hadOld = false;
+    };
+    std::vector<Moved> moved;
+    bool exeMoved = false;
+    const QString oldExe = exeFile + QStringLiteral(".old");
+    const auto rollBack = [&] {
+        for (auto m = moved.rbegin(); m != moved.rend(); ++m) {
+            QFile::remove(appFolder + m->relative);
+            if (m->hadOld)
+                appRename(previous + u'/' + m->relative, appFolder + m->relative);
+        }
+        if (exeMoved) {
+            QFile::remove(exeFile);
+            appRename(oldExe, exeFile);
+        }
+        cleanUp();
+        return false;
+    };
+    if (isSelf && QFileInfo::exists(exeFile)) {
+        QFile::remove(oldExe);
+        if (!appRename(exeFile, oldExe))
+            return rollBack();
+        exeMoved = true;
+    }
+    for (const QString& relative : files) {
+        const QString target = appFolder + relative;
+        Moved m{relative, QFileInfo::exists(target) || QFileInfo(target).isSymLink()};
+        if (!QDir().mkpath(QFileInfo(target).path()))
+            return rollBack();
+        if (m.hadOld) {
+            const QString keep = previous + u'/' + relative;
+            if (!QDir().mkpath(QFileInfo(keep).path()) || !appRename(target, keep))
+                return rollBack();
+        }
+        moved.push_back(m);
+        if (!appRename(staging + u'/' + relative, target))
+            return rollBack();
+    }
+    cleanUp();
+    return true;
+}
+
+void appWriteVersionFile(const QString& exeFile, const TVersiyonRec& version)
+{
+    QString text = QStringLiteral("%1.%2.%3").arg(version.Major).arg(version.Minor, 2, 10, QChar(u'0')).arg(version.Release, 2, 10, QChar(u'0'));
+    if (version.Beta != 0)
+        text += QStringLiteral(".%1").arg(version.Beta);
+    QSaveFile out(exeFile + QStringLiteral(".version"));
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(text.toUtf8() + "\n");
+        out.commit();
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------ TAppInfo
+
+TAppInfo::TAppInfo(const QString& ACode, quint8 ATarvexVersion) : FTarvexVersion(ATarvexVersion)
+{
+    FCode = ACode.toUpper();
+    if (const AppCatalogueRow* row = appCatalogueRow(FCode)) {
+        FFolderName = QString::fromUtf16(row->folder);
+        FExeName = QString::fromUtf16(row->exe);
+        if (!FExeName.isEmpty() && ATarvexVersion != 9)
+            FExeName += QString::number(ATarvexVersion);
+        FNameOrg = QString::fromUtf16(row->nameTr);
+        FNameEng = QString::fromUtf16(row->nameEng);
+        FvRelease.Parse(QString::fromLatin1(row->release));
+        FvMin.Parse(QString::fromLatin1(row->minimum));
+    }
+    TAppInfoList* global = AppInfoList();
+    bool known = false;
+    for (TAppInfo* e : global->List)
+        known = known || e->FCode == FCode;
+    if (!known)
+        global->List.append(this);
+    AfterConstruction();
+}
+
+TAppInfo* TAppInfo::News(const QString& ACode, quint8 ATarvexVersion)
+{
+    if (TAppInfo* known = AppInfoList()->Find(ACode))
+        return known;
+    bool listed = false;
+    for (const QString& code : AppInfoCodes())
+        listed = listed || SameText(code, ACode);
+    if (!listed)
+        return nullptr;
+    return new TAppInfo(ACode, ATarvexVersion);
+}
+
+void TAppInfo::AfterConstruction()
+{
+    FvWeb.Clear();
+    FvKP.Clear();
+    FvInstalled.Clear();
+    Refresh();
+}
+
+bool TAppInfo::IsRegistryProduct() const
+{
+    return FCode == QString::fromUtf16(kAppCodeRegistryProduct);
+}
+
+bool TAppInfo::Refresh()
+{
+    if (FExeName.isEmpty()) {
+        FvInstalled.Clear();
+        if (IsRegistryProduct())
+            FvInstalled.Parse(appUninstallVersion(kAppRegistryUninstallName));
+        return false;
+    }
+    if (IsInstall()) {
+        FvInstalled.Parse(TUtils::ExeVersion(ExeFile(), QStringLiteral("ProductVersion")));
+        return FvInstalled.FVersiyonInt != 0;
+    }
+    const TAppInfo* current = CurrentApp();
+    if (current && current->FCode == QString::fromUtf16(kAppCodeInstaller)) {
+        for (int generation : {9, 8, 7}) {
+            const QString file = AppFolder() + FExeName + QString::number(generation);
+            IsInstallOldVersion = QFileInfo::exists(file);
+            if (IsInstallOldVersion) {
+                FvInstalled.Parse(TUtils::ExeVersion(file, QStringLiteral("ProductVersion")));
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+void TAppInfo::SetIsSelf(bool Value)
+{
+    FIsSelf = Value;
+    FExeName = ChangeFileExt(ExtractFileName(qo::executablePath()), QString());
+    if (FCode == QString::fromUtf16(kAppCodeControlPanel))
+        AppInfoList()->AddAll();
+    AfterConstruction();
+}
+
+bool TAppInfo::IsCode(const QString& aCode) const
+{
+    return SameText(aCode, FCode);
+}
+
+bool TAppInfo::IsInstall() const
+{
+    if (IsRegistryProduct())
+        return !appUninstallVersion(kAppRegistryUninstallName).isEmpty();
+    return FIsSelf || QFileInfo(ExeFile()).isFile();
+}
+
+bool TAppInfo::IsLastVersiyon() const
+{
+    return vInstalled() >= vMax();
+}
+
+int TAppInfo::IsUsable(const QString& AVersions) const
+{
+    TVersiyonRec version;
+    if (!AVersions.isEmpty())
+        version.Parse(AVersions);
+    else if (IsInstall())
+        version = vInstalled();
+    const TVersiyonRec minimum = vMin(), maximum = vMax();
+    if (minimum.FVersiyonInt != 0 && version < minimum)
+        return -1;
+    if (maximum.FVersiyonInt != 0 && version > maximum)
+        return 1;
+    return 0;
+}
+
+qint16 TAppInfo::CheckVersiyon(const QString& AVersions)
+{
+    Refresh();
+    TVersiyonRec version;
+    if (!AVersions.isEmpty())
+        version.Parse(AVersions);
+    else
+        version = IsInstall() ? vInstalled() : FvRelease;
+    if (version < vMin())
+        return -1;
+    if (version > vMax())
+        return -2;
+    return version == FvRelease ? 0 : 1;
+}
+
+void TAppInfo::AddVersions(const QString& AVersion, const QString& AURL)
+{
+    TVersiyonRec record;
+    record.SetVersion(AVersion, AURL);
+    qsizetype at = 0;
+    for (; at < AllVersions.size(); ++at) {
+        TVersiyonRec& old = AllVersions[at];
+        if (old == record) {
+            if (old.FURL.isEmpty())
+                old.FURL = AURL;
+            return;
+        }
+        if (old < record)
+            break;
+    }
+    AllVersions.insert(at, record);
+}
+
+TAppInfo* TAppInfo::TranslateApp()
+{
+    if (FNameTranslate.isEmpty())
+        FNameTranslate = Name();
+    return this;
+}
+
+QString TAppInfo::GetStr(int Index) const
+{
+    switch (Index) {
+    case 0: return kAppMaker;
+    case 1: return kAppFamily;
+    case 2: return FCode + QString::number(FTarvexVersion);
+    case 3: {
+        ITranslate* translate = GlobalTranslate();
+        return translate ? translate->Translate(FNameOrg) : FNameOrg;
+    }
+    case 4: return kAppFamily + u' ' + Name();
+    case 5: return kAppMaker + u' ' + NameApp();
+    case 6: return NameApp() + u' ' + FvRelease.ToText();
+    case 7: return kAppMaker + u' ' + VersionApp();
+    case 8: return TUtils::Folder()->Root() + FFolderName + u'/';
+    case 9: return FExeName;
+    case 10: return AppFolder() + ExeName();
+    case 11: return FCode.toLower() + QStringLiteral("setup.exe");
+    case 12: return TUtils::Folder()->Setup() + SetupName();
+    case 13: return FNameEng.isEmpty() ? FNameOrg : FNameEng;
+    case 14: return kAppFamily + u' ' + NameEng();
+    case 15: return kAppMaker + u' ' + kAppFamily + u' ' + NameEng();
+    case 16: return FExeName + u'9';
+    case 17: return AppFolder() + ExeName9();
+    default: return {};
+    }
+}
+
+TVersiyonRec TAppInfo::GetVer(int Index) const
+{
+    switch (Index) {
+    case 0: return FvRelease;
+    case 1: return FIsSelf ? FvRelease : FvInstalled;
+    case 2: return FvWeb;
+    case 3: return FvKP;
+    case 4: return IsInstall() && vInstalled() >= FvMin ? vInstalled() : FvMin;
+    case -1: return AllVersions.isEmpty() ? FvRelease : AllVersions.first();
+    default: return {};
+    }
+}
+
+qint16 TAppInfo::Update(bool /*AfterRun*/)
+{
+    TQoLogger& log = TUtils::xLog();
+    const auto finish = [&](qint16 result) {
+        switch (result) {
+        case 0: log.Error(QStringLiteral("Program Yüklü Değil")); break;
+        case 1: log.Success(QStringLiteral("Son versiyon")); break;
+        case -1: log.Error(QStringLiteral("Download Linki bulunamadı")); break;
+        case -2: log.Error(QStringLiteral("Dosya indirme başarısız")); break;
+        case -3: log.Error(QStringLiteral("Dosya indirme hata oluştu")); break;
+        default: log.Error(QStringLiteral("Bozuk Zip Dosyası (açılamadı)")); break;
+        }
+        return result;
+    };
+    const auto refused = [&] {
+        log.Error(QStringLiteral("Paket imzası doğrulanamadı"));
+        return finish(-4);
+    };
+    try {
+        if (!IsInstall())
+            return finish(0);
+        if (IsLastVersiyon())
+            return finish(1);
+        const TVersiyonRec newest = vMax();
+        if (newest.FURL.isEmpty())
+            return finish(-1);
+        const QByteArray key = qo::UpdatePublicKey();
+        if (key.isEmpty())
+            return refused();
+        log.Trace(QStringLiteral("Program güncelleme --> ") + Code() + newest.ToText());
+        const QString package =
+            AppFolder() + QStringLiteral("Updates/") + Code() + newest.ToText() + QStringLiteral(".zip");
+        if (!QFileInfo::exists(package)) {
+            if (!appIsHttps(newest.FURL))
+                return finish(-2);
+            QDir().mkpath(ExtractFilePath(package));
+            try {
+                if (!appDownload(newest.FURL, package))
+                    return finish(-2);
+            } catch (...) {
+                return finish(-3);
+            }
+        }
+        if (!QFileInfo::exists(package))
+            return finish(-3);
+        if (!appPackageVerifies(package, appPackageSignature(package, newest.FURL), key)) {
+            QFile::remove(package);
+            QFile::remove(package + QStringLiteral(".sig"));
+            return refused();
+        }
+        if (!appInstallPackage(package, AppFolder(), ExeFile(), FIsSelf))
+            return finish(-4);
+        appWriteVersionFile(ExeFile(), newest);
+        log.Success(QStringLiteral("Prpgram güncellendi : %1 --> %2").arg(FvRelease.ToText(), newest.ToText()));
+        Refresh();
+        return finish(1);
+    } catch (...) {
+        return finish(-4);
+    }
+}
+
+// -------------------------------------------------------------------------------------------- TAppInfoList
+
+TAppInfoList::TAppInfoList(bool AIsGlobal) : IsGlobal(AIsGlobal) {}
+
+TAppInfoList::~TAppInfoList()
+{
+    if (IsGlobal)
+        qDeleteAll(List);
+}
+
+TAppInfo* TAppInfoList::Find(const QString& ACode) const
+{
+    for (TAppInfo* e : List) {
+        if (e->FCode == ACode)
+            return e;
+    }
+    const QString prefix = ACode.left(3);
+    for (TAppInfo* e : List) {
+        if (e->FCode == prefix)
+            return e;
+    }
+    return nullptr;
+}
+
+TAppInfo* TAppInfoList::FindExe(const QString& AExeName) const
+{
+    QString stem = AExeName.mid(qMax(AExeName.lastIndexOf(u'/'), AExeName.lastIndexOf(u'\\')) + 1);
+    if (stem.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        stem.chop(4);
+    for (TAppInfo* e : List) {
+        const QString exe = e->ExeName();
+        if (exe.isEmpty())
+            continue;
+        if (SameText(stem, exe) || (stem.endsWith(u'9') && SameText(stem.left(stem.size() - 1), exe)))
+            return e;
+    }
+    return nullptr;
+}
+
+TAppInfo* TAppInfoList::FindSetup(const QString& ASetupName) const
+{
+    QString name = ASetupName.mid(qMax(ASetupName.lastIndexOf(u'/'), ASetupName.lastIndexOf(u'\\')) + 1);
+    name = ChangeFileExt(name, QString()).toLower().replace(QStringLiteral("9setup"), QStringLiteral("setup")) +
+           QStringLiteral(".exe");
+    for (TAppInfo* e : List) {
+        if (SameText(name, e->SetupName()))
+            return e;
+    }
+    return nullptr;
+}
+
+TAppInfo* TAppInfoList::AddOrGet(const QString& ACode)
+{
+    if (TAppInfo* known = Find(ACode))
+        return known;
+    TAppInfo* entry = TAppInfo::News(ACode, 9);
+    if (entry && !IsGlobal)
+        List.append(entry);
+    return entry;
+}
+
+bool TAppInfoList::Add(const QStringList& Codes)
+{
+    for (const QString& code : Codes)
+        AddOrGet(code);
+    return true;
+}
+
+void TAppInfoList::AddAll()
+{
+    AppInfoList()->Add(AppInfoCodes());
+}
+
+TAppInfo* TAppInfoList::Items(int Index)
+{
+    const QStringList& codes = AppInfoCodes();
+    return Index >= 0 && Index < codes.size() ? AddOrGet(codes[Index]) : nullptr;
+}
+
+TAppInfoList* TAppInfoList::AddVersions(const QString& AKod, const QString& AVersion, const QString& AURL)
+{
+    if (TAppInfo* entry = AppInfoList()->AddOrGet(AKod))
+        entry->AddVersions(AVersion, AURL);
+    return this;
+}
+
+TAppInfo* TAppInfoList::_KP()
+{
+    return AddOrGet(QString::fromUtf16(kAppCodeControlPanel));
+}
+
+bool TAppInfoList::LoadKPVersiyon(const QString& KPAdres)
+{
+    return LoadKPVersiyonText(KPAdres, appHttpText(KPAdres + QStringLiteral("/setupfiles.json")));
+}
+
+bool TAppInfoList::LoadKPVersiyonText(const QString& KPAdres, const QString& text)
+{
+    if (text.isEmpty() || !text.startsWith(u'{'))
+        return false;
+    const nlohmann::ordered_json files = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    if (files.is_discarded() || !files.is_object())
+        return false;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString name = QString::fromStdString(it.key());
+        TAppInfo* entry = AppInfoList()->FindSetup(name + QStringLiteral(".exe"));
+        if (!entry)
+            continue;
+        const QString version =
+            QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
+        entry->FvKP.SetVersion(version, KPAdres + u'/' + name + QStringLiteral(".exe"));
+    }
+    return true;
+}
+
+bool TAppInfoList::LoadWebLastVersiyon()
+{
+    if (FIsLoadLastVersions)
+        return true;
+    TQoTask* task = Run([](TQoTask* t) {
+        nlohmann::ordered_json answer;
+        TUtils::TarvexApiAppVersiyonlar(answer);
+        t->Json()["answer"] = std::move(answer);
+    });
+    task->SetName(QStringLiteral("TAppList.LoadWebLastVersiyon"))
+        ->OnSuccess([this](TQoTask* t) {
+            const nlohmann::ordered_json& answer = t->Json()["answer"];
+            if (!answer.is_object() || !answer.value("success", false))
+                return;
+            const auto data = answer.find("data");
+            if (data != answer.end() && data->is_array()) {
+                const auto text = [](const nlohmann::ordered_json& item, const char* name) {
+                    const auto v = item.find(name);
+                    return v != item.end() && v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString();
+                };
+                for (const nlohmann::ordered_json& item : *data) {
+                    if (!item.is_object())
+                        continue;
+                    if (TAppInfo* entry = AddOrGet(text(item, "PROG_KODU")))
+                        entry->FvWeb.SetVersion(text(item, "VERSIYON"), text(item, "DOWNLOAD_URL"));
+                }
+            }
+            FIsLoadLastVersions = true;
+        })
+        ->OnException([this](TQoTask*, const Exception&) { FIsLoadLastVersions = false; });
+    try {
+        task->StartWait(true);
+    } catch (const Exception&) {
+        FIsLoadLastVersions = false;
+    }
+    return FIsLoadLastVersions;
+}
+
+// ------------------------------------------------------------------------------------------------- globals
+
+const QStringList& AppInfoCodes()
+{
+    static const QStringList codes = [] {
+        QStringList list;
+        for (const AppCatalogueRow& row : kAppCatalogue)
+            list << QString::fromUtf16(row.code);
+        return list;
+    }();
+    return codes;
+}
+
+TAppInfoList* AppInfoList()
+{
+    AppGlobals& g = appGlobals();
+    if (!g.list)
+        g.list = std::make_unique<TAppInfoList>(true);
+    return g.list.get();
+}
+
+TAppInfo* CurrentApp()
+{
+    return appGlobals().current;
+}
+
+void SetCurrentApp(TAppInfo* App)
+{
+    appGlobals().current = App;
+}
+
+namespace qo {
+
+void releaseAppInfoList()
+{
+    AppGlobals& g = appGlobals();
+    g.current = nullptr;
+    g.list.reset();
+}
+
+QByteArray UpdatePublicKey()
+{
+    AppGlobals& g = appGlobals();
+    std::lock_guard guard(g.keyLock);
+    return g.key;
+}
+
+void SetUpdatePublicKey(const QByteArray& RawKey)
+{
+    AppGlobals& g = appGlobals();
+    std::lock_guard guard(g.keyLock);
+    g.key = RawKey;
+}
+
+} // namespace qo

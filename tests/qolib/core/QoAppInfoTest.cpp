@@ -1,0 +1,387 @@
+// The product catalogue in a temporary root folder, and the verified self-update against the tests' loopback
+// HTTPS server with packages signed by a key the openssl tool made.
+
+#include "ExecutablePath.h"
+#include "HelperQo.h"
+#include "HttpClient.h"
+#include "HttpTestServer.h"
+#include "QoAppInfo.h"
+#include "ScopedLogFile.h"
+#include "ServiceAddresses.h"
+#include "TestCa.h"
+#include "TestSigningKey.h"
+#include "TestSupport.h"
+#include "uLogThread.h"
+
+#include <QUrl>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <optional>
+
+using testing_support::HttpTestServer;
+using testing_support::readBytes;
+using testing_support::TempDir;
+using testing_support::TestCa;
+using testing_support::TestSigningKey;
+
+namespace {
+
+// Writes the file, making its folders first.
+void writeAppTestFile(const QString& file, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    testing_support::writeBytes(file, bytes);
+}
+
+// A zip of the files (name -> bytes, stored uncompressed) written by Python's zipfile.
+bool writeStoredZip(const QString& zipFile, const QMap<QString, QByteArray>& files)
+{
+    QJsonObject entries;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        entries.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c", "import base64, json, sys, zipfile\n"
+                        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+                        "    for name, data in json.load(sys.stdin).items():\n"
+                        "        z.writestr(name, base64.b64decode(data))\n",
+                  zipFile});
+    if (!python.waitForStarted(10000))
+        return false;
+    python.write(QJsonDocument(entries).toJson());
+    python.closeWriteChannel();
+    return python.waitForFinished(10000) && python.exitCode() == 0;
+}
+
+// Every file under folder (relative name -> bytes), but those of the programs' Updates folders.
+QMap<QString, QByteArray> folderFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = QDir(folder).relativeFilePath(file);
+        if (!relative.contains("/Updates/"))
+            files.insert(relative, readBytes(file));
+    }
+    return files;
+}
+
+class AppCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qo::releaseAppInfoList();
+        qo::setExecutablePath(dir.file("Root/Yedekleme/qoyedekleme"));
+        log.emplace(dir.file("app.log"));
+    }
+    void TearDown() override
+    {
+        log.reset();
+        qo::releaseAppInfoList();
+        qo::setExecutablePath(QString());
+    }
+    QString root() const { return dir.file("Root/"); }
+    QString logText() const { return log->text(); }
+    // Installs the control panel's executable with a version file.
+    void installPanel(const QByteArray& version = "26.02.06")
+    {
+        writeAppTestFile(root() + "KontrolPaneli/kontrolpaneli", "eski program");
+        writeAppTestFile(root() + "KontrolPaneli/kontrolpaneli.version", version + "\n");
+    }
+
+    TempDir dir;
+    std::optional<ScopedLogFile> log;
+};
+
+} // namespace
+
+TEST_F(AppCatalogue, FindsEntriesByCodeExecutableAndSetupKeepingOnePerCode)
+{
+    TAppInfoList* list = AppInfoList();
+    EXPECT_EQ(list->AddOrGet("KRL9"), nullptr); // a generation-suffixed code before its entry exists
+    EXPECT_EQ(list->AddOrGet("XYZ"), nullptr);  // not in the code list
+    EXPECT_TRUE(list->List.isEmpty());
+
+    TAppInfo* panel = list->AddOrGet("JQT");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(list->Find("JQT9"), panel);
+    EXPECT_EQ(list->AddOrGet("JQT9"), panel);
+    list->AddAll();
+    list->AddAll();
+    EXPECT_EQ(list->AddOrGet(QString::fromUtf16(kAppCodeSelf)), list->Find(QString::fromUtf16(kAppCodeSelf)));
+    EXPECT_EQ(list->List.size(), AppInfoCodes().size());
+    EXPECT_EQ(list->Find("jqt"), nullptr); // case-sensitive
+    EXPECT_EQ(list->Items(0), panel);
+
+    TAppInfo* installer = list->Find("KRL");
+    for (const char* name : {"/x/kurulum9", "C:\\X\\Kurulum9.EXE", "kurulum.exe", "/opt/Root/Kurulum/kurulum"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(list->FindExe(name), installer);
+    }
+    EXPECT_EQ(list->FindExe("/x/kurulum8"), nullptr);
+    EXPECT_EQ(list->FindSetup("krlsetup.exe"), installer);
+    EXPECT_EQ(list->FindSetup("C:\\Setup\\KRL9Setup.exe"), installer);
+
+    // A list of its own refers to the global entries.
+    TAppInfoList own;
+    EXPECT_EQ(own.AddOrGet("JQT"), panel);
+    EXPECT_EQ(own.List, QList<TAppInfo*>{panel});
+}
+
+TEST_F(AppCatalogue, PropertiesVersionsAndTheirJudgement)
+{
+    TAppInfo* panel = AppInfoList()->_KP();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Code(), "JQT9");
+    EXPECT_EQ(panel->NameFull(), QString::fromUtf8("ZEPRALON Tarvex Kontrol Paneli"));
+    EXPECT_EQ(panel->VersionApp(), QString::fromUtf8("Tarvex Kontrol Paneli s26.02.06"));
+    EXPECT_EQ(panel->NameFullEng(), "ZEPRALON Tarvex Control Panel");
+    EXPECT_EQ(panel->AppFolder(), root() + "KontrolPaneli/");
+    EXPECT_EQ(panel->ExeFile(), root() + "KontrolPaneli/kontrolpaneli");
+    EXPECT_EQ(panel->ExeFile9(), root() + "KontrolPaneli/kontrolpaneli9");
+    EXPECT_EQ(panel->SetupFile(), root() + "Setup/jqtsetup.exe");
+    EXPECT_FALSE(panel->IsInstall());
+    EXPECT_EQ(panel->Update(), 0);
+    EXPECT_TRUE(logText().contains(QString::fromUtf8("Program Yüklü Değil")));
+
+    // Versions: newest first, one record per version, a later address filling an empty one.
+    AppInfoList()->AddVersions("JQT", "26.02.06", "");
+    AppInfoList()->AddVersions("JQT", "26.03.01", "https://x/26.03.01.zip");
+    AppInfoList()->AddVersions("JQT", "26.02.06", "https://x/26.02.06.zip");
+    ASSERT_EQ(panel->AllVersions.size(), 2);
+    EXPECT_EQ(panel->AllVersions[0].ToText(), "s26.03.01");
+    EXPECT_EQ(panel->AllVersions[1].FURL, "https://x/26.02.06.zip");
+    EXPECT_EQ(panel->vMax().ToText(), "s26.03.01");
+
+    // Installed: the version file beside the executable says which version.
+    installPanel("26.02.06");
+    EXPECT_TRUE(panel->Refresh());
+    EXPECT_TRUE(panel->IsInstall());
+    EXPECT_EQ(panel->vInstalled().ToText(), "s26.02.06");
+    EXPECT_FALSE(panel->IsLastVersiyon());
+    struct Case {
+        const char* version;
+        int usable;
+        int check;
+    };
+    // minimum 26.01.01 (from the catalogue; the installed 26.02.06 is above it), newest 26.03.01, release 26.02.06
+    const Case cases[] = {{"25.12.01", -1, -1}, {"26.02.06", 0, 0}, {"26.03.01", 0, 1}, {"27.01.01", 1, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(panel->IsUsable(c.version), c.usable);
+        EXPECT_EQ(panel->CheckVersiyon(c.version), c.check);
+    }
+    installPanel("26.03.01");
+    panel->Refresh();
+    EXPECT_TRUE(panel->IsLastVersiyon());
+    EXPECT_EQ(panel->Update(), 1);
+}
+
+TEST_F(AppCatalogue, LoadsTheSetupStoreAndTheWebVersionsOnce)
+{
+    TestCa ca;
+    HttpTestServer server(ca);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    net::setDefaultCaFile(ca.caFile());
+    qo::services::SetCustomerServiceHost(QUrl(server.origin()).authority());
+    AppInfoList()->AddAll();
+
+    server.setReply("/html/setupfiles.json", 200, "<!DOCTYPE html><html>Bulunamadı</html>");
+    EXPECT_FALSE(AppInfoList()->LoadKPVersiyon(server.origin() + "/html"));
+    EXPECT_FALSE(AppInfoList()->LoadKPVersiyon(server.origin() + "/missing"));
+    server.setReply("/kp/setupfiles.json", 200, R"({"jqtsetup":"26.03.01","xyzsetup":"1.0.0","krl9setup":"26.02.07"})");
+    ASSERT_TRUE(AppInfoList()->LoadKPVersiyon(server.origin() + "/kp"));
+    EXPECT_EQ(AppInfoList()->Find("JQT")->vKpSetup().ToText(), "s26.03.01");
+    EXPECT_EQ(AppInfoList()->Find("JQT")->vKpSetup().FURL, server.origin() + "/kp/jqtsetup.exe");
+    EXPECT_EQ(AppInfoList()->Find("KRL")->vKpSetup().FURL, server.origin() + "/kp/krl9setup.exe");
+
+    const QJsonArray data{QJsonObject{{"PROG_KODU", "JQT"}, {"VERSIYON", "26.04.02"}, {"DOWNLOAD_URL", "https://x/j.zip"}},
+                          QJsonObject{{"PROG_KODU", "XYZ"}, {"VERSIYON", "1.0.0"}, {"DOWNLOAD_URL", "https://x/y.zip"}}};
+    server.setApiReply("/api/TarvexApi/v1", GetKey(1), {{"success", true}, {"request_id", "$REQUEST_ID"}, {"data", data}});
+    const qsizetype before = server.requests().size();
+    EXPECT_TRUE(AppInfoList()->LoadWebLastVersiyon());
+    EXPECT_TRUE(AppInfoList()->LoadWebLastVersiyon());
+    EXPECT_EQ(AppInfoList()->Find("JQT")->vWeb().ToText(), "s26.04.02");
+    EXPECT_EQ(AppInfoList()->Find("JQT")->vWeb().FURL, "https://x/j.zip");
+    const QList<QJsonObject> asked = server.requests().mid(before);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0]["deciphered"].toString().contains("\"KOMUT\":\"VERSIYON_LISTESI\""));
+
+    net::setDefaultCaFile(QString());
+    qo::services::SetCustomerServiceHost(QString());
+}
+
+namespace {
+
+// The control panel as the running program, installed with two files, and a signed package of 26.03.01 on the
+// loopback server.
+class AppUpdate : public AppCatalogue {
+protected:
+    static void SetUpTestSuite()
+    {
+        ca = new TestCa();
+        server = new HttpTestServer(*ca);
+        key = new TestSigningKey();
+        net::setDefaultCaFile(ca->caFile());
+    }
+    static void TearDownTestSuite()
+    {
+        net::setDefaultCaFile(QString());
+        delete key;
+        delete server;
+        delete ca;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server->isRunning()) << server->errorText().toStdString();
+        ASSERT_TRUE(key->isValid()) << key->errorText().toStdString();
+        AppCatalogue::SetUp();
+        qo::setExecutablePath(root() + "KontrolPaneli/kontrolpaneli");
+        qo::SetUpdatePublicKey(key->publicKey());
+        installPanel();
+        writeAppTestFile(root() + "KontrolPaneli/data/a.txt", "eski a");
+        writeAppTestFile(root() + "KontrolPaneli/ayar.ini", "kalsin=1");
+        panel = AppInfoList()->_KP();
+        panel->SetIsSelf(true);
+        seen = server->requests().size();
+    }
+    void TearDown() override
+    {
+        qo::SetUpdatePublicKey(QByteArray());
+        AppCatalogue::TearDown();
+    }
+
+public:
+    // Publishes a package at /<name> with the signature of signedBytes (the package itself when empty).
+    QString publish(const QString& name, const QMap<QString, QByteArray>& files, const QByteArray& signedBytes = {})
+    {
+        const QString zip = dir.file("build-" + name);
+        EXPECT_TRUE(writeStoredZip(zip, files));
+        QByteArray bytes = readBytes(zip);
+        if (corrupt)
+            bytes = corrupt(bytes);
+        writeAppTestFile(zip, bytes);
+        if (!signedBytes.isEmpty())
+            writeAppTestFile(dir.file("signed-" + name), signedBytes);
+        server->putFile(name, bytes);
+        server->putFile(name + ".sig", key->sign(signedBytes.isEmpty() ? zip : dir.file("signed-" + name)));
+        return server->origin() + "/" + name;
+    }
+    QString package() const { return root() + "KontrolPaneli/Updates/JQT9s26.03.01.zip"; }
+    qsizetype requestCount() const { return server->requests().size() - seen; }
+
+    static TestCa* ca;
+    static HttpTestServer* server;
+    static TestSigningKey* key;
+    TAppInfo* panel = nullptr;
+    qsizetype seen = 0;
+    std::function<QByteArray(QByteArray)> corrupt;
+    const QMap<QString, QByteArray> newFiles{
+        {"kontrolpaneli", "yeni program"}, {"data/a.txt", "yeni a"}, {"data/b.txt", "yeni b yeni b yeni b"}};
+};
+
+TestCa* AppUpdate::ca = nullptr;
+HttpTestServer* AppUpdate::server = nullptr;
+TestSigningKey* AppUpdate::key = nullptr;
+
+} // namespace
+
+TEST_F(AppUpdate, ASignedPackageIsDownloadedVerifiedAndSwappedIn)
+{
+    AppInfoList()->AddVersions("JQT", "26.03.01", publish("jqt-26.03.01.zip", newFiles));
+    EXPECT_EQ(panel->Update(), 1);
+
+    const QString folder = root() + "KontrolPaneli/";
+    EXPECT_EQ(readBytes(folder + "kontrolpaneli"), "yeni program");
+    EXPECT_EQ(readBytes(folder + "kontrolpaneli.old"), "eski program");
+    EXPECT_EQ(readBytes(folder + "data/a.txt"), "yeni a");
+    EXPECT_EQ(readBytes(folder + "data/b.txt"), "yeni b yeni b yeni b");
+    EXPECT_EQ(readBytes(folder + "ayar.ini"), "kalsin=1");
+    EXPECT_EQ(readBytes(folder + "kontrolpaneli.version").trimmed(), "26.03.01");
+    EXPECT_TRUE(QFileInfo::exists(package()));
+    EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"KontrolPaneli"});
+    const QString logged = logText();
+    EXPECT_TRUE(logged.contains(QString::fromUtf8("Program güncelleme --> JQT9s26.03.01"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QString::fromUtf8("Prpgram güncellendi : s26.02.06 --> s26.03.01")));
+    EXPECT_TRUE(logged.contains("Son versiyon"));
+
+    // A package already in the Updates folder (with its signature) is installed without a download.
+    installPanel();
+    writeAppTestFile(folder + "data/a.txt", "eski a");
+    seen = server->requests().size();
+    AppInfoList()->AddVersions("JQT", "26.03.01", server->origin() + "/nowhere.zip");
+    EXPECT_EQ(panel->Update(), 1);
+    EXPECT_EQ(readBytes(folder + "data/a.txt"), "yeni a");
+    EXPECT_EQ(requestCount(), 0);
+}
+
+TEST_F(AppUpdate, ARefusedPackageChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<QString(AppUpdate&)> prepare; // returns the package's address
+        qint16 result;
+        const char* logLine;
+        bool packageKept;
+        bool asksServer;
+    };
+    const Case cases[] = {
+        {"signature of other bytes",
+         [](AppUpdate& t) { return t.publish("forged.zip", t.newFiles, "başka bir paket"); }, -4,
+         "Paket imzası doğrulanamadı", false, true},
+        {"a damaged entry under a good signature",
+         [](AppUpdate& t) {
+             t.corrupt = [](QByteArray bytes) {
+                 const qsizetype at = bytes.indexOf("yeni b yeni b");
+                 bytes[at + 3] = 'X'; // its CRC no longer matches
+                 return bytes;
+             };
+             return t.publish("damaged.zip", t.newFiles);
+         },
+         -4, "Bozuk Zip Dosyası (açılamadı)", true, true},
+        {"an entry leaving the folder",
+         [](AppUpdate& t) {
+             auto files = t.newFiles;
+             files.insert("../Yedekleme/kotu", "kotu");
+             return t.publish("escape.zip", files);
+         },
+         -4, "Bozuk Zip Dosyası (açılamadı)", true, true},
+        {"an http address",
+         [](AppUpdate& t) {
+             t.publish("plain.zip", t.newFiles);
+             return QString(t.server->origin()).replace("https://", "http://") + "/plain.zip";
+         },
+         -2, "Dosya indirme başarısız", false, false},
+        {"a build without a key",
+         [](AppUpdate& t) {
+             qo::SetUpdatePublicKey(QByteArray());
+             return t.publish("nokey.zip", t.newFiles);
+         },
+         -4, "Paket imzası doğrulanamadı", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        log->use(dir.file(QStringLiteral("%1.log").arg(c.name)));
+        corrupt = nullptr;
+        const QMap<QString, QByteArray> before = folderFiles(root());
+        AppInfoList()->AddVersions("JQT", "26.03.01", c.prepare(*this));
+        seen = server->requests().size();
+        EXPECT_EQ(panel->Update(), c.result);
+        EXPECT_EQ(folderFiles(root()), before);
+        EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"KontrolPaneli"});
+        EXPECT_EQ(QFileInfo::exists(package()), c.packageKept);
+        EXPECT_EQ(requestCount() > 0, c.asksServer);
+        EXPECT_TRUE(logText().contains(QString::fromUtf8(c.logLine))) << logText().toStdString();
+        QDir(root()).removeRecursively();
+    }
+}
