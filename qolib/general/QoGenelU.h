@@ -11,6 +11,7 @@
 #include "Classes.h"
 #include "DBNavigator.h"
 #include "DateUtils.h"
+#include "FieldClass.h"
 #include "Messages.h"
 #include "QoFiltreDateType.h"
 #include "QoGenelMessages.h"
@@ -753,6 +754,9 @@ public:
     // Replaces every SQL timestamp field of the closed Ds, last first, at the same position by the field
     // that FieldClass makes (with Ds as owner) under the same name.
     void DataSetTimeStampToDate(TDataSet* Ds, const std::function<TField*(QObject* Owner)>& FieldClass);
+    // The same with a field-class handle; a handle that makes no field raises EDatabaseError and leaves Ds
+    // unchanged.
+    void DataSetTimeStampToDate(TDataSet* Ds, TFieldClass FieldClass);
 
     // The record navigation of one-record detail forms: Sender is one of DsFirst, DsLast, DsPrior and
     // DsNext; Ds shows one record by its integer key BlKodu. With FilterDs (a list dataset that has an
