@@ -348,6 +348,9 @@ public:
     // ---------------------------------------------------------------- program folders (QoGenelU_Folders.cpp)
     // The functions of QoGenelFolders.h for LoginUserName. Safe from any thread.
     Q_INVOKABLE QString ProgramDizini() const;
+    // Whether FormGoster records form-creation times (the administrator store's "FORMCREATE_TIMESTEP").
+    bool FormCreateTimeStep() const { return AU_FormCreateTimeStep; }
+    void SetFormCreateTimeStep(bool Value) { AU_FormCreateTimeStep = Value; }
     Q_INVOKABLE QString DataDizini() const;
     Q_INVOKABLE QString IniDizini() const;
     Q_INVOKABLE QString FormAyarDizini() const;
@@ -840,6 +843,10 @@ public:
     int SqlBrowserTimeout = 5000;
 
 private:
+    // Records a form class's creation time in ProgramDizini + "TEMP/FormCreateTime.db", table
+    // "FORMCREATE_TIME" (one row per class): Step 0 stores the start tick, step 1 the end tick and the
+    // difference. Errors of the temporary table raise.
+    void FormAcilisZamaniKaydet(const QString& FormName, int Step);
     void enlargeMessageBox();
 
     TDatabaseType FDatabaseType = dbtFirebird;
