@@ -687,6 +687,26 @@ public:
     Q_INVOKABLE QString GetTableSuffix(qint64 UserId) const;
 
     // ---------------------------------------------------------------- dataset helpers (QoGenelU_Dataset.cpp)
+    // ---------------------------------------------------------------- record counts and summary queries (QoGenelU_Counts.cpp)
+    // The functions of QoGenelSql.h in this component's dialect; see there.
+    QString KPServer() const;
+    bool IsSQLFirst(const QString& SQLStr) const;
+    QString QueryMathAyarlaBase(TStringList& SQLList) const;
+    // The summary form of Query's SQL, set as its SQL.
+    void QueryMathAyarla(TQoAdQuery* Query) const;
+    QString KayitSayisiAlBase(const QString& SQLText, const QString& BlKoduField) const;
+    QString GetQuerySelectSQL(const TDataSet* aQuery) const;
+    // The rows of TableName under Sart, counted through SQLCalistir1 (ResultDefault on failure).
+    int KayitSayisiAl2(TADCustomConnection* Connection, const QString& TableName, const QString& BlKoduName,
+                       const QString& Sart, int ResultDefault);
+    // The rows of Ds's query, counted by a copy on its connection with its parameters ("SELECT COUNT(Kod)
+    // FROM TableName" in place of the first line; a row-limited query counted over its wrapper); -1 on
+    // any error.
+    int KayitSayisiAl1(TQoAdQuery* Ds, const QString& TableName, const QString& Kod);
+    // SumQ runs FilterQ's summary form with SelectSQL as its first line and EkSQL (when not blank) as its
+    // last, with FilterQ's parameter values; the open's error reaches the caller.
+    void SQLSUM(TQoAdQuery* SumQ, TQoAdQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
+
     // Small services on datasets of both layers, on the caller's thread (QueryCreateT: any thread).
     // Errors of the database layers pass to the caller unless a method says otherwise.
 
