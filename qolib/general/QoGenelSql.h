@@ -120,6 +120,12 @@ QString EnDeCryptDB(TDatabaseType DatabaseType, TQoAdConnection* Connection, con
 // The suffix of per-user tables: "_" + UserId on SQL Server, empty on Firebird.
 QString GetTableSuffix(TDatabaseType DatabaseType, qint64 UserId);
 
+// The file name of a Firebird "I/O error ... for file" text: the quoted text after "FOR FILE"; empty when none.
+QString HataMesajDosyaAdi(const QString& Mesaj);
+// The constraint name of a duplicate-key text (empty when Mesaj is none): on Firebird the quoted name after
+// CONSTRAINT in its own case, on SQL Server the name between the quotes after "UNIQUE KEY CONSTRAINT".
+QString UNIQUEKisitAdi(TDatabaseType DatabaseType, const QString& Mesaj);
+
 // The host part of a server name: DBServer up to its first backslash ("SRV\\SQLEXPRESS" gives "SRV").
 QString KPServer(const QString& DBServer);
 

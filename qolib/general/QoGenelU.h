@@ -687,6 +687,16 @@ public:
     Q_INVOKABLE QString GetTableSuffix(qint64 UserId) const;
 
     // ---------------------------------------------------------------- dataset helpers (QoGenelU_Dataset.cpp)
+    // ---------------------------------------------------------------- database error texts (QoGenelU_DbErrors.cpp)
+    // The Turkish explanation of the database error text Mesaj (through _); a text no rule knows gives the
+    // generic heading, a line break and Mesaj. A network or lost-connection text closes MasterDB and asks the
+    // main form to close; a missing-file text disconnects MasterDB. Errors of the duplicate-key look-ups raise.
+    // QoKTB is not used. User-interface thread.
+    QString HataMesajBul(TADConnection* MasterDB, QObject* QoKTB, const QString& Mesaj);
+    // The explanation of a duplicate-key text naming the constraint's table and first field (empty names when
+    // the constraint is not found); empty when Mesaj is no such text.
+    QString UNIQUEMesajBul(TADConnection* MasterDB, const QString& Mesaj);
+
     // ---------------------------------------------------------------- record counts and summary queries (QoGenelU_Counts.cpp)
     // The functions of QoGenelSql.h in this component's dialect; see there.
     QString KPServer() const;
