@@ -97,12 +97,15 @@ bool isIntegerType(TFieldType t)
     return t == ftSmallint || t == ftInteger || t == ftLargeint || t == ftAutoInc || t == ftWord;
 }
 
-// An identifier as the statement needs it: bare when plain, else quoted for the driver.
+// An identifier as the statement needs it: bare when plain, else quoted for the driver. SQLite always gets
+// it quoted (its quoted names still compare without regard to case), so that a column named by an SQL
+// word (ORDER, NOT) can be written.
 QString quotedName(const QString& name, const QString& driver)
 {
     static const QRegularExpression plain(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_$]*$)"));
     const bool ib = querySameText(driver, QStringLiteral("IB"));
-    if (plain.match(name).hasMatch() && (!ib || name == name.toUpper()))
+    const bool sqlite = querySameText(driver, QStringLiteral("SQLite"));
+    if (!sqlite && plain.match(name).hasMatch() && (!ib || name == name.toUpper()))
         return name;
     if (querySameText(driver, QStringLiteral("MSSQL")))
         return u'[' + QString(name).replace(u']', QLatin1String("]]")) + u']';

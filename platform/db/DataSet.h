@@ -116,7 +116,10 @@ public:
     // --- opening and state ---
     // Open (not while opening).
     bool Active() const { return FState != dsInactive && FState != dsOpening; }
-    void SetActive(bool Value);
+    // Opens or closes (nothing when already so, or while opening). A subclass that prepares its source
+    // before an open, or settles it before a close, overrides this and calls the base for the open or close
+    // itself; Open, Close and the Active property come here.
+    virtual void SetActive(bool Value);
     Q_INVOKABLE void Open() { SetActive(true); }
     Q_INVOKABLE void Close() { SetActive(false); }
     TDataSetState State() const { return FState; }

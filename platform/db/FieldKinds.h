@@ -44,7 +44,7 @@ class TStringField : public TField {
     Q_PROPERTY(bool FixedChar READ FixedChar WRITE SetFixedChar)
     Q_PROPERTY(bool Transliterate READ Transliterate WRITE SetTransliterate)
 public:
-    explicit TStringField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TStringField(QObject* AOwner = nullptr);
     bool FixedChar() const { return FFixedChar; }
     void SetFixedChar(bool Value) { FFixedChar = Value; }
     bool Transliterate() const { return FTransliterate; }
@@ -72,7 +72,7 @@ private:
 class TWideStringField : public TStringField {
     Q_OBJECT
 public:
-    explicit TWideStringField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TWideStringField(QObject* AOwner = nullptr);
 };
 
 namespace db {
@@ -97,7 +97,7 @@ class TIntegerField : public db::IntegralField {
     Q_PROPERTY(int MinValue READ MinValue WRITE SetMinValue)
     Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)
 public:
-    explicit TIntegerField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TIntegerField(QObject* AOwner = nullptr);
     // A range of its own (both 0: the kind's whole range).
     int MinValue() const { return FMinValue; }
     void SetMinValue(int Value) { FMinValue = Value; }
@@ -119,7 +119,7 @@ private:
 class TSmallintField : public TIntegerField {
     Q_OBJECT
 public:
-    explicit TSmallintField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TSmallintField(QObject* AOwner = nullptr);
 
 protected:
     int DefaultWidth() const override { return 6; }
@@ -128,7 +128,7 @@ protected:
 class TWordField : public TIntegerField {
     Q_OBJECT
 public:
-    explicit TWordField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TWordField(QObject* AOwner = nullptr);
 
 protected:
     int DefaultWidth() const override { return 5; }
@@ -137,13 +137,13 @@ protected:
 class TAutoIncField : public TIntegerField {
     Q_OBJECT
 public:
-    explicit TAutoIncField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TAutoIncField(QObject* AOwner = nullptr);
 };
 
 class TLargeintField : public db::IntegralField {
     Q_OBJECT
 public:
-    explicit TLargeintField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TLargeintField(QObject* AOwner = nullptr);
     qint64 AsLargeInt() const override;
 
 protected:
@@ -156,7 +156,7 @@ class TFloatField : public TNumericField {
     Q_PROPERTY(bool Currency READ Currency WRITE SetCurrency)
     Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
 public:
-    explicit TFloatField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TFloatField(QObject* AOwner = nullptr);
     // Without a format, show the value as money (FloatToStrF ffCurrency, two decimals).
     bool Currency() const { return FCurrency; }
     void SetCurrency(bool Value) { FCurrency = Value; }
@@ -182,7 +182,7 @@ private:
 class TCurrencyField : public TFloatField {
     Q_OBJECT
 public:
-    explicit TCurrencyField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TCurrencyField(QObject* AOwner = nullptr);
 };
 
 namespace db {
@@ -216,20 +216,20 @@ private:
 class TBCDField : public db::DecimalField {
     Q_OBJECT
 public:
-    explicit TBCDField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TBCDField(QObject* AOwner = nullptr);
 };
 
 class TFMTBCDField : public db::DecimalField {
     Q_OBJECT
 public:
-    explicit TFMTBCDField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TFMTBCDField(QObject* AOwner = nullptr);
 };
 
 class TBooleanField : public TField {
     Q_OBJECT
     Q_PROPERTY(QString DisplayValues READ DisplayValues WRITE SetDisplayValues)
 public:
-    explicit TBooleanField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TBooleanField(QObject* AOwner = nullptr);
     // "TrueText;FalseText" ("Evet;" shows "Evet" for true and nothing for false); empty: "True;False".
     QString DisplayValues() const { return FDisplayValues; }
     void SetDisplayValues(const QString& Value);
@@ -283,7 +283,7 @@ private:
 class TDateTimeField : public db::DateTimeFieldBase {
     Q_OBJECT
 public:
-    explicit TDateTimeField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TDateTimeField(QObject* AOwner = nullptr);
 
 protected:
     TDateTimeField(QObject* AOwner, TFieldType Type);
@@ -292,7 +292,7 @@ protected:
 class TDateField : public TDateTimeField {
     Q_OBJECT
 public:
-    explicit TDateField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TDateField(QObject* AOwner = nullptr);
 
 protected:
     int DefaultWidth() const override { return 10; }
@@ -301,7 +301,7 @@ protected:
 class TTimeField : public TDateTimeField {
     Q_OBJECT
 public:
-    explicit TTimeField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TTimeField(QObject* AOwner = nullptr);
 
 protected:
     int DefaultWidth() const override { return 10; }
@@ -311,7 +311,7 @@ protected:
 class TSQLTimeStampField : public db::DateTimeFieldBase {
     Q_OBJECT
 public:
-    explicit TSQLTimeStampField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TSQLTimeStampField(QObject* AOwner = nullptr);
 };
 
 namespace db {
@@ -332,7 +332,7 @@ protected:
 class TBytesField : public db::BinaryField {
     Q_OBJECT
 public:
-    explicit TBytesField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TBytesField(QObject* AOwner = nullptr);
 
 protected:
     TBytesField(QObject* AOwner, TFieldType Type);
@@ -341,7 +341,7 @@ protected:
 class TVarBytesField : public TBytesField {
     Q_OBJECT
 public:
-    explicit TVarBytesField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TVarBytesField(QObject* AOwner = nullptr);
 };
 
 // Binary large objects; DisplayText shows the kind ("(BLOB)", "(Blob)" when empty), the text is the
@@ -349,7 +349,7 @@ public:
 class TBlobField : public db::BinaryField {
     Q_OBJECT
 public:
-    explicit TBlobField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TBlobField(QObject* AOwner = nullptr);
     bool IsBlob() const override { return true; }
 
 protected:
@@ -360,14 +360,14 @@ protected:
 class TGraphicField : public TBlobField {
     Q_OBJECT
 public:
-    explicit TGraphicField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TGraphicField(QObject* AOwner = nullptr);
 };
 
 // Text large objects ("(MEMO)" as DisplayText, the text itself as AsString and Text).
 class TMemoField : public TBlobField {
     Q_OBJECT
 public:
-    explicit TMemoField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TMemoField(QObject* AOwner = nullptr);
     QByteArray AsBytes() const override;
     QString AsString() const override;
     void SetAsString(const QString& Value) override;
@@ -380,14 +380,14 @@ protected:
 class TWideMemoField : public TMemoField {
     Q_OBJECT
 public:
-    explicit TWideMemoField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TWideMemoField(QObject* AOwner = nullptr);
 };
 
 // Holds any value as given.
 class TVariantField : public TField {
     Q_OBJECT
 public:
-    explicit TVariantField(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TVariantField(QObject* AOwner = nullptr);
     QString AsString() const override;
     int AsInteger() const override;
     qint64 AsLargeInt() const override;

@@ -22,6 +22,7 @@ class TQoAdConnection;
 class TQoAdQuery;
 class TQoIBQuery;
 class TStringList;
+class TDataSet;
 
 namespace qo {
 
@@ -118,5 +119,32 @@ void EmptyTempTable(TDatabaseType DatabaseType, TADConnection* Connection, const
 QString EnDeCryptDB(TDatabaseType DatabaseType, TQoAdConnection* Connection, const QString& Value, int Index);
 // The suffix of per-user tables: "_" + UserId on SQL Server, empty on Firebird.
 QString GetTableSuffix(TDatabaseType DatabaseType, qint64 UserId);
+
+// The file name of a Firebird "I/O error ... for file" text: the quoted text after "FOR FILE"; empty when none.
+QString HataMesajDosyaAdi(const QString& Mesaj);
+// The constraint name of a duplicate-key text (empty when Mesaj is none): on Firebird the quoted name after
+// CONSTRAINT in its own case, on SQL Server the name between the quotes after "UNIQUE KEY CONSTRAINT".
+QString UNIQUEKisitAdi(TDatabaseType DatabaseType, const QString& Mesaj);
+
+// The host part of a server name: DBServer up to its first backslash ("SRV\\SQLEXPRESS" gives "SRV").
+QString KPServer(const QString& DBServer);
+
+// --- record counts and summary queries: list queries are written line by line (the select list and FROM
+// on the first line, each ORDER BY, GROUP BY or DESC clause on a line of its own). Pure text work.
+// True when SQLStr holds " FIRST ", " TOP " or "ROWS " (case-sensitive).
+bool IsSQLFirst(const QString& SQLStr);
+// Rewrites SQLList into the summary form and returns its text: a row-limited query ("FIRST ", "ROWS ",
+// "TOP ") is wrapped as the derived table MTH (on SQL Server without a last ORDER BY line); any other
+// loses its first ORDER BY line, its first GROUP BY line and its first line that begins with the word DESC.
+QString QueryMathAyarlaBase(TDatabaseType DatabaseType, TStringList& SQLList);
+// The counting form of a list query's text: its ORDER BY lines dropped (unless row-limited), line 0 selecting
+// BlKoduField, all wrapped as "SELECT COUNT(CNT.<column>) FROM (" ... ") CNT". Empty for an empty text.
+QString KayitSayisiAlBase(TDatabaseType DatabaseType, const QString& SQLText, const QString& BlKoduField);
+// A select list from the data fields of Query that have an origin ("T.C AS NAME" when the column differs
+// from the field name), separated by ","; empty when there is none.
+QString GetQuerySelectSQL(const TDataSet* Query);
+// The statement that counts BlKoduName of TableName under the condition Sart ("WHERE " put before a
+// condition that does not begin with it).
+QString KayitSayisiSQL(const QString& TableName, const QString& BlKoduName, const QString& Sart);
 
 } // namespace qo

@@ -11,6 +11,7 @@
 #include "Classes.h"
 #include "DBNavigator.h"
 #include "DateUtils.h"
+#include "FieldClass.h"
 #include "Messages.h"
 #include "QoFiltreDateType.h"
 #include "QoGenelMessages.h"
@@ -347,6 +348,9 @@ public:
     // ---------------------------------------------------------------- program folders (QoGenelU_Folders.cpp)
     // The functions of QoGenelFolders.h for LoginUserName. Safe from any thread.
     Q_INVOKABLE QString ProgramDizini() const;
+    // Whether FormGoster records form-creation times (the administrator store's "FORMCREATE_TIMESTEP").
+    bool FormCreateTimeStep() const { return AU_FormCreateTimeStep; }
+    void SetFormCreateTimeStep(bool Value) { AU_FormCreateTimeStep = Value; }
     Q_INVOKABLE QString DataDizini() const;
     Q_INVOKABLE QString IniDizini() const;
     Q_INVOKABLE QString FormAyarDizini() const;
@@ -683,6 +687,36 @@ public:
     Q_INVOKABLE QString GetTableSuffix(qint64 UserId) const;
 
     // ---------------------------------------------------------------- dataset helpers (QoGenelU_Dataset.cpp)
+    // ---------------------------------------------------------------- database error texts (QoGenelU_DbErrors.cpp)
+    // The Turkish explanation of the database error text Mesaj (through _); a text no rule knows gives the
+    // generic heading, a line break and Mesaj. A network or lost-connection text closes MasterDB and asks the
+    // main form to close; a missing-file text disconnects MasterDB. Errors of the duplicate-key look-ups raise.
+    // QoKTB is not used. User-interface thread.
+    QString HataMesajBul(TADConnection* MasterDB, QObject* QoKTB, const QString& Mesaj);
+    // The explanation of a duplicate-key text naming the constraint's table and first field (empty names when
+    // the constraint is not found); empty when Mesaj is no such text.
+    QString UNIQUEMesajBul(TADConnection* MasterDB, const QString& Mesaj);
+
+    // ---------------------------------------------------------------- record counts and summary queries (QoGenelU_Counts.cpp)
+    // The functions of QoGenelSql.h in this component's dialect; see there.
+    QString KPServer() const;
+    bool IsSQLFirst(const QString& SQLStr) const;
+    QString QueryMathAyarlaBase(TStringList& SQLList) const;
+    // The summary form of Query's SQL, set as its SQL.
+    void QueryMathAyarla(TQoAdQuery* Query) const;
+    QString KayitSayisiAlBase(const QString& SQLText, const QString& BlKoduField) const;
+    QString GetQuerySelectSQL(const TDataSet* aQuery) const;
+    // The rows of TableName under Sart, counted through SQLCalistir1 (ResultDefault on failure).
+    int KayitSayisiAl2(TADCustomConnection* Connection, const QString& TableName, const QString& BlKoduName,
+                       const QString& Sart, int ResultDefault);
+    // The rows of Ds's query, counted by a copy on its connection with its parameters ("SELECT COUNT(Kod)
+    // FROM TableName" in place of the first line; a row-limited query counted over its wrapper); -1 on
+    // any error.
+    int KayitSayisiAl1(TQoAdQuery* Ds, const QString& TableName, const QString& Kod);
+    // SumQ runs FilterQ's summary form with SelectSQL as its first line and EkSQL (when not blank) as its
+    // last, with FilterQ's parameter values; the open's error reaches the caller.
+    void SQLSUM(TQoAdQuery* SumQ, TQoAdQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
+
     // Small services on datasets of both layers, on the caller's thread (QueryCreateT: any thread).
     // Errors of the database layers pass to the caller unless a method says otherwise.
 
@@ -753,6 +787,9 @@ public:
     // Replaces every SQL timestamp field of the closed Ds, last first, at the same position by the field
     // that FieldClass makes (with Ds as owner) under the same name.
     void DataSetTimeStampToDate(TDataSet* Ds, const std::function<TField*(QObject* Owner)>& FieldClass);
+    // The same with a field-class handle; a handle that makes no field raises EDatabaseError and leaves Ds
+    // unchanged.
+    void DataSetTimeStampToDate(TDataSet* Ds, TFieldClass FieldClass);
 
     // The record navigation of one-record detail forms: Sender is one of DsFirst, DsLast, DsPrior and
     // DsNext; Ds shows one record by its integer key BlKodu. With FilterDs (a list dataset that has an
@@ -836,6 +873,10 @@ public:
     int SqlBrowserTimeout = 5000;
 
 private:
+    // Records a form class's creation time in ProgramDizini + "TEMP/FormCreateTime.db", table
+    // "FORMCREATE_TIME" (one row per class): Step 0 stores the start tick, step 1 the end tick and the
+    // difference. Errors of the temporary table raise.
+    void FormAcilisZamaniKaydet(const QString& FormName, int Step);
     void enlargeMessageBox();
 
     TDatabaseType FDatabaseType = dbtFirebird;

@@ -4,6 +4,7 @@
 
 #include "ADConnection.h"
 #include "ComponentOwners.h"
+#include "FieldClass.h"
 #include "FieldKinds.h"
 #include "IBDatabase.h"
 #include "IBSQL.h"
@@ -378,6 +379,13 @@ void TQoGenelCmp::DataSetTimeStampToDate(TDataSet* Ds, const std::function<TFiel
         field->SetFieldName(old->FieldName());
         Ds->ReplaceField(old, field);
     }
+}
+
+void TQoGenelCmp::DataSetTimeStampToDate(TDataSet* Ds, TFieldClass FieldClass)
+{
+    if (!db::fieldClassInherits(FieldClass, db::fieldClass<TField>()) || !FieldClass->constructorCount())
+        DatabaseError(QStringLiteral("Invalid field class"));
+    DataSetTimeStampToDate(Ds, [FieldClass](QObject* Owner) { return db::createFieldOfClass(FieldClass, Owner); });
 }
 
 // ---------------------------------------------------------------- record navigation and deletion

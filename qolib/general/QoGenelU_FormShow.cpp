@@ -22,6 +22,8 @@
 #include "QOFormHeader.h"
 #include "QoFormLayoutService.h"
 #include "QoDebugViewerLib.h"
+#include "QoTempData.h"
+#include "FieldKinds.h"
 #include "TypInfo.h"
 
 #include <QAction>
@@ -275,6 +277,43 @@ void reactivate(TForm* Form)
 
 } // namespace
 
+void TQoGenelCmp::FormAcilisZamaniKaydet(const QString& FormName, int Step)
+{
+    auto table = std::make_unique<TQoTempData>(this);
+    table->SetDatabaseDelete(false);
+    table->SetTableDelete(false);
+    table->SetDatabaseName(ProgramDizini() + QStringLiteral("TEMP/FormCreateTime.db"));
+    table->SetTableName(QStringLiteral("FORMCREATE_TIME"));
+    const auto addField = [&table](TField* Field, const QString& Name) {
+        Field->SetFieldName(Name);
+        Field->SetDataSet(table.get());
+        return Field;
+    };
+    addField(new TAutoIncField(table.get()), QStringLiteral("TEMPBLKODU"))
+        ->SetProviderFlags(TProviderFlags(pfInWhere | pfInKey));
+    addField(new TStringField(table.get()), QStringLiteral("FORM_NAME"))->SetSize(50);
+    addField(new TLargeintField(table.get()), QStringLiteral("START_TIME"));
+    addField(new TLargeintField(table.get()), QStringLiteral("END_TIME"));
+    addField(new TLargeintField(table.get()), QStringLiteral("DIFF_TIME"));
+    table->QO_SQL().SetText(QStringLiteral("SELECT * FROM FORMCREATE_TIME"));
+    table->Open();
+    if (table->Locate(QStringLiteral("FORM_NAME"), FormName))
+        table->Edit();
+    else {
+        table->Append();
+        table->FieldByName(QStringLiteral("FORM_NAME"))->SetAsString(FormName);
+    }
+    const qint64 tick = qint64(GetTickCount64());
+    if (Step == 0) {
+        table->FieldByName(QStringLiteral("START_TIME"))->SetAsLargeInt(tick);
+    } else {
+        table->FieldByName(QStringLiteral("END_TIME"))->SetAsLargeInt(tick);
+        table->FieldByName(QStringLiteral("DIFF_TIME"))
+            ->SetAsLargeInt(tick - table->FieldByName(QStringLiteral("START_TIME"))->AsLargeInt());
+    }
+    table->Post();
+}
+
 void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, bool Showing, bool MultiCreate,
                              const TTarvexFormYetkiKontrol& FormYetkiKontrol, const TNotifyEvent& AssignFormHeader,
                              QObject* QoTabMenu, bool Performans_KSY, bool Performans_VKEND, QObject* QoExtPopup,
@@ -295,6 +334,8 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
     if (!Form || (MultiCreate && MultiCreateDurumKodu == -1)) {
         if (AStepState)
             AStepState(Form.data(), ssBeforeCreate);
+        if (AU_FormCreateTimeStep)
+            FormAcilisZamaniKaydet(className, 0);
         Form = ui::CreateForm(FClass, FormOwner);
         TForm* form = Form.data();
         if (AStepState)
@@ -334,6 +375,8 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
         if (Showing)
             form->Show();
         PostMessage(form->Handle(), WM_FORMSHOWN);
+        if (AU_FormCreateTimeStep)
+            FormAcilisZamaniKaydet(className, 1);
         if (AfterFormCreateTrigger)
             AfterFormCreateTrigger(form);
     } else {

@@ -312,19 +312,42 @@ TEST(GenelDataset, FieldToUnicodeLeavesAMemoryTableWithRecordsAlone)
 
 TEST(GenelDataset, TimeStampFieldsAreReplacedAtTheirPlace)
 {
+    // The factory form and the field-class handle replace the same way.
+    const std::function<void(TQoGenelCmp&, TDataSet*)> replacers[] = {
+        [](TQoGenelCmp& g, TDataSet* ds) {
+            g.DataSetTimeStampToDate(ds, [](QObject* owner) { return new TDateTimeField(owner); });
+        },
+        [](TQoGenelCmp& g, TDataSet* ds) { g.DataSetTimeStampToDate(ds, db::fieldClass<TDateTimeField>()); },
+    };
+    for (const auto& replace : replacers) {
+        TQoGenelCmp g;
+        TQoMemoryData table;
+        const QList<std::pair<TField*, QString>> fields = {{new TIntegerField(&table), "ID"},
+                                                           {new TSQLTimeStampField(&table), "ZAMAN"},
+                                                           {new TStringField(&table), "AD"}};
+        for (const auto& [field, name] : fields) {
+            field->SetFieldName(name);
+            field->SetDataSet(&table);
+        }
+        replace(g, &table);
+        ASSERT_EQ(table.FieldCount(), 3);
+        EXPECT_EQ(table.Fields()[1]->FieldName(), "ZAMAN");
+        EXPECT_EQ(table.Fields()[1]->DataType(), ftDateTime);
+        EXPECT_EQ(table.Fields()[1]->parent(), &table);
+    }
+}
+
+TEST(GenelDataset, AHandleThatMakesNoFieldLeavesTheTimeStampsAlone)
+{
     TQoGenelCmp g;
     TQoMemoryData table;
-    const QList<std::pair<TField*, QString>> fields = {
-        {new TIntegerField(&table), "ID"}, {new TSQLTimeStampField(&table), "ZAMAN"}, {new TStringField(&table), "AD"}};
-    for (const auto& [field, name] : fields) {
-        field->SetFieldName(name);
-        field->SetDataSet(&table);
-    }
-    g.DataSetTimeStampToDate(&table, [](QObject* owner) { return new TDateTimeField(owner); });
-    ASSERT_EQ(table.FieldCount(), 3);
-    EXPECT_EQ(table.Fields()[1]->FieldName(), "ZAMAN");
-    EXPECT_EQ(table.Fields()[1]->DataType(), ftDateTime);
-    EXPECT_EQ(table.Fields()[1]->parent(), &table);
+    auto* stamp = new TSQLTimeStampField(&table);
+    stamp->SetFieldName("ZAMAN");
+    stamp->SetDataSet(&table);
+    EXPECT_THROW(g.DataSetTimeStampToDate(&table, &QObject::staticMetaObject), EDatabaseError);
+    EXPECT_THROW(g.DataSetTimeStampToDate(&table, TFieldClass(nullptr)), EDatabaseError);
+    ASSERT_EQ(table.FieldCount(), 1);
+    EXPECT_EQ(table.Fields()[0], stamp);
 }
 
 // ---------------------------------------------------------------- record navigation and deletion

@@ -5,6 +5,7 @@
 #include "GeneralDbFixtures.h"
 #include "GeneralTestSupport.h"
 
+#include "ADConnection.h"
 #include "ActnList.h"
 #include "Application.h"
 #include "Buttons.h"
@@ -920,3 +921,39 @@ TEST(FormCloseDsKontrol, TheArrayVersionSkipsEmptyEntriesAndIsTrueForNone)
 }
 
 #include "QoGenelFormShowTest.moc"
+
+// While the switch is on, each creation of a form class records its start and end ticks in one row per class
+// of the program's timing file.
+TEST(FormGoster, FormCreationTimesAreRecordedOneRowPerClass)
+{
+    Opener o;
+    std::uint64_t tick = 1000;
+    SetTickSource([&tick] { return tick += 7; });
+    struct RestoreTicks {
+        ~RestoreTicks() { SetTickSource({}); }
+    } restoreTicks;
+    o.genel.SetFormCreateTimeStep(true);
+    for (int i = 0; i < 2; ++i) {
+        QPointer<TK_KartF> form;
+        o.open(form, false);
+        ASSERT_FALSE(form.isNull());
+        delete form.data();
+    }
+    o.genel.SetFormCreateTimeStep(false);
+    QPointer<TK_KartF> untimed;
+    o.open(untimed, false);
+    delete untimed.data();
+
+    const QString file = o.folder.path() + "TEMP/FormCreateTime.db";
+    ASSERT_TRUE(QFile::exists(file));
+    TADConnection conn;
+    conn.Params().Add("DriverID=SQLite");
+    conn.Params().Add("Database=" + file);
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM FORMCREATE_TIME").toInt(), 1);
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT FORM_NAME FROM FORMCREATE_TIME").toString(), "TK_KartF");
+    const qint64 start = conn.ExecSQLScalar("SELECT START_TIME FROM FORMCREATE_TIME").toLongLong();
+    const qint64 end = conn.ExecSQLScalar("SELECT END_TIME FROM FORMCREATE_TIME").toLongLong();
+    EXPECT_GT(start, 1000); // the second opening's ticks
+    EXPECT_GT(end, start);
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT DIFF_TIME FROM FORMCREATE_TIME").toLongLong(), end - start);
+}
