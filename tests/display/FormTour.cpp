@@ -30,6 +30,7 @@
 #include "RunWindowSupport.h"
 #include "ScopedDialogSeam.h"
 #include "UThreadStringList.h"
+#include "sSkinManagerQO.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -424,6 +425,16 @@ std::vector<TourForm> makeForms()
                                       QStringLiteral("TOUR_DSA"), true, 30);
                  },
                  Visit, QStringLiteral("dont-show-again"), [&form](QWidget*) { form.QoWinButton1->click(); });
+         }},
+        {"skin-settings",
+         {"LabelBaslik", "CheckTema", "LabelTema", "ComboTEMA", "LabelRenkBaslik", "TrackRenk", "LabelRenk",
+          "LabelDoygunlukBaslik", "TrackDoygunluk", "LabelDoygunluk", "LabelDizin", "EditDizin", "CheckAnimasyon",
+          "CheckGolge", "BtnTamam", "BtnKapat"},
+         [](const Visitor& Visit) {
+             TsSkinManagerQO manager; // gives the application its look back when it goes
+             manager.QoGenel1 = QoGenelVarsayilan;
+             manager.SetActive(true);
+             throughModal([&manager] { manager.Customize(); }, Visit, QStringLiteral("skin-settings"));
          }},
         {"find-dialog", {},
          [](const Visitor& Visit) {
