@@ -17,8 +17,13 @@ enum TMsgDlgType : int { mtWarning, mtError, mtInformation, mtConfirmation, mtCu
 
 class TMessageForm : public TForm {
     Q_OBJECT
+    Q_PROPERTY(QString About READ About WRITE SetAbout)
 public:
     Q_INVOKABLE explicit TMessageForm(QObject* AOwner = nullptr);
+
+    QString About() const { return QStringLiteral("s1.00"); }
+    void SetAbout(const QString&) {}
+    Q_INVOKABLE QString GetTanim() const { return QStringLiteral("Düğmeleri seçilebilen mesaj penceresi"); }
 
     // The message label.
     QLabel* Message = nullptr;
