@@ -5,7 +5,6 @@
 #include "QoSqlQuote.h"
 #include "SysUtils.h"
 
-#include <QCalendarWidget>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -277,31 +276,7 @@ std::unique_ptr<TQoFilterServiceCriteria> TQoFiltreLangCombo::GetFilterCodeEx(co
 
 // ---------------------------------------------------------------- TQoFiltreDateEdit
 
-namespace {
-
-const QDate kEmptyDate(1899, 12, 30); // TDateTime 0
-
-} // namespace
-
-TQoFiltreDateEdit::TQoFiltreDateEdit(QWidget* AOwner) : QDateEdit(AOwner)
-{
-    setMinimumDate(kEmptyDate);
-    setSpecialValueText(QStringLiteral(" "));
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setCalendarPopup(true);
-    setDate(kEmptyDate);
-    // An empty edit opens its calendar on the current month, not on the empty date's.
-    calendarWidget()->installEventFilter(this);
-}
-
-bool TQoFiltreDateEdit::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Watched == calendarWidget() && Event->type() == QEvent::Show && Date() == 0) {
-        const QDate today = QDate::currentDate();
-        calendarWidget()->setCurrentPage(today.year(), today.month());
-    }
-    return QDateEdit::eventFilter(Watched, Event);
-}
+TQoFiltreDateEdit::TQoFiltreDateEdit(QWidget* AOwner) : TsCustomDateEdit(AOwner) {}
 
 QString TQoFiltreDateEdit::GetTanim() const
 {
@@ -316,17 +291,6 @@ TQoFiltreTimeEdit* TQoFiltreDateEdit::F_QoFltTimeEdit() const
 void TQoFiltreDateEdit::SetF_QoFltTimeEdit(TQoFiltreTimeEdit* Value)
 {
     FTimeEdit = Value;
-}
-
-double TQoFiltreDateEdit::Date() const
-{
-    const QDate d = date();
-    return d <= kEmptyDate ? 0.0 : QDateToDateTime(d);
-}
-
-void TQoFiltreDateEdit::SetDate(double Value)
-{
-    setDate(Value <= 0 ? kEmptyDate : DateTimeToQDate(std::floor(Value)));
 }
 
 QString TQoFiltreDateEdit::GetFilterCode(const QString& FieldName, const QString& FiltreGrubu)

@@ -12,11 +12,11 @@
 
 #include "CalcEdits.h"
 #include "Classes.h"
+#include "DateEdit.h"
 #include "ComboBox.h"
 #include "QoEdit.h"
 #include "QoFiltreEditBuilder.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -216,9 +216,10 @@ private:
     TStringList FValues;
 };
 
-// A date filter: Date is a TDateTime, 0 for no date (shown blank), in the format dd.mm.yyyy with a
-// calendar. With a linked time edit that holds a time it writes the combined time-stamp condition.
-class TQoFiltreDateEdit : public QDateEdit, public TQoFiltreCommon, public IQoFilterService {
+// A date filter on the date edit: Date is a TDateTime, 0 for no date (shown blank), in the short date format
+// (dd.mm.yyyy) with a calendar, and the edit's typing rule (Enter completes a partly typed date). With a
+// linked time edit that holds a time it writes the combined time-stamp condition.
+class TQoFiltreDateEdit : public TsCustomDateEdit, public TQoFiltreCommon, public IQoFilterService {
     Q_OBJECT
     Q_INTERFACES(IQoFilterService)
     Q_PROPERTY(QString F_FieldName MEMBER F_FieldName)
@@ -230,7 +231,6 @@ class TQoFiltreDateEdit : public QDateEdit, public TQoFiltreCommon, public IQoFi
     Q_PROPERTY(QoFiltreDate::TFiltreDateType F_FieldType MEMBER F_FieldType)
     Q_PROPERTY(QString F_QoRaporText MEMBER F_QoRaporText)
     Q_PROPERTY(qint16 DatabaseType MEMBER DatabaseType)
-    Q_PROPERTY(double Date READ Date WRITE SetDate)
 public:
     Q_INVOKABLE explicit TQoFiltreDateEdit(QWidget* AOwner = nullptr);
 
@@ -248,17 +248,9 @@ public:
     TQoFiltreTimeEdit* F_QoFltTimeEdit() const;
     void SetF_QoFltTimeEdit(TQoFiltreTimeEdit* Value);
 
-    // The date (whole days since 1899-12-30); 0 while empty.
-    double Date() const;
-    // 0 (or less) empties the edit; a time part is dropped.
-    void SetDate(double Value);
-
     Q_INVOKABLE QString GetFilterCode(const QString& FieldName, const QString& FiltreGrubu);
     std::unique_ptr<TQoFilterServiceCriteria> GetFilterCodeEx(const QString& FieldName,
                                                               const QString& FilterGroup) override;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     QPointer<TQoFiltreTimeEdit> FTimeEdit;

@@ -154,7 +154,8 @@ void TQoGenelCmp::WndProc(TMessage& Message)
 {
     NotifyRegistry& registry = notifyRegistry();
     switch (Message.Msg) {
-    case kMsgNotify: {
+    case kMsgNotify:
+    case kMsgSkinSettings: { // a skin manager registers its settings dialog as such a callable
         TNotifyEvent method;
         {
             std::lock_guard guard(registry.Lock);
@@ -180,9 +181,6 @@ void TQoGenelCmp::WndProc(TMessage& Message)
             entry.Method(entry.Sender ? entry.Sender.data() : this);
         break;
     }
-    case kMsgSkinSettings:
-        // The skin settings dialog belongs to the skin manager of the UI controls; nothing posts this here.
-        break;
     case kGenelMsgTouchScreen:
         if (TouchScreen)
             enlargeMessageBox();

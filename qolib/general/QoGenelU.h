@@ -248,7 +248,8 @@ public:
     //   0x1417 a deferred notification: WParam is the handle of a callable from RegisterNotifyEvent,
     //          called with the component as Sender (an unknown handle calls nothing);
     //   0x1420 the same through a record from NewNotifyRecord, which the handler frees in any case;
-    //   0x1418 the skin settings dialog: nothing until the skin manager exists;
+    //   0x1418 the skin settings dialog: WParam is a skin manager's SettingsHandle (a callable registered
+    //          through RegisterNotifyEvent that opens its dialog); an unknown handle does nothing;
     //   0x141B with TouchScreen: moves the open message box 25 px up and makes it 50 px taller; when it is
     //          the active window its Yes, No, Cancel and OK buttons become 50 px taller too.
     // Other messages get Result 0.

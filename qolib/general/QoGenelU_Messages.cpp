@@ -6,7 +6,7 @@
 #include "QoGenelU.h"
 
 #include "ControlKeys.h"
-#include "CustomMessageDialog.h"
+#include "QoCustomDialogsU.h"
 #include "DateUtils.h"
 #include "Encoding.h"
 #include "Exceptions.h"

@@ -9,6 +9,7 @@
 #include "FormOpeners.h"
 #include "Genel.h"
 #include "K_AdminPassU.h"
+#include "K_DSA_MesajU.h"
 #include "K_ServerU.h"
 #include "K_YedeklemeU.h"
 #include "Menus.h"
@@ -19,14 +20,17 @@
 #include "QORXDBGrid.h"
 #include "QoDBEdit.h"
 #include "QoFormBaseU.h"
+#include "QoGenelMessages.h"
 #include "QoGenelU.h"
 #include "QoIBQuery.h"
 #include "QoMessageBox.h"
+#include "QoCustomDialogsU.h"
 #include "QoDualListDialog.h"
 #include "QoQuickHelpBtnU.h"
 #include "RunWindowSupport.h"
 #include "ScopedDialogSeam.h"
 #include "UThreadStringList.h"
+#include "sSkinManagerQO.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,6 +43,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -414,6 +419,44 @@ std::vector<TourForm> makeForms()
                               QStringLiteral("Çalışma Süresi"), QStringLiteral("İşlem Açıklaması")});
              dialog.SetList2({QStringLiteral("Görev Adı"), QStringLiteral("Hedef Sunucu Türü")});
              throughModal([&dialog] { dialog.Execute(); }, Visit, QStringLiteral("dual-list"));
+         }},
+        {"custom-message", {"Image", "Message", "Button1", "Button2", "Button3"},
+         [](const Visitor& Visit) {
+             ScopedDialogSeam shows(std::nullopt);
+             throughModal(
+                 [] {
+                     qo::OzelDiyalog(
+                         mtConfirmation, QStringLiteral("Görev Kaydı"),
+                         QStringLiteral("“Muhasebe Veritabanı Günlük Yedeği” görevinde kaydedilmemiş değişiklikler var. "
+                                        "Değişiklikler kaydedilsin mi?"),
+                         {QStringLiteral("&Kaydet"), QStringLiteral("Kaydetme&den Çık"), QStringLiteral("İptal")},
+                         {qo::IDYES, qo::IDNO, qo::IDCANCEL}, qo::IDYES);
+                 },
+                 Visit, QStringLiteral("custom-message"));
+         }},
+        {"dont-show-again", {"Image1", "LabelMesaj", "QoWinButton1", "CheckDSA", "LabelOTOKAPAT"},
+         [](const Visitor& Visit) {
+             ScopedDialogSeam shows(std::nullopt);
+             TK_DSA_MesajF form;
+             throughModal(
+                 [&form] {
+                     // One second of the countdown has passed when the tour looks at it.
+                     QTimer::singleShot(0, &form, [&form] { form.JvTimer1Timer(); });
+                     form.MesajAyarla(QStringLiteral("Yedekleme tamamlandı; ayrıntılar yedekleme geçmişinde ve "
+                                                     "günlük dosyasında görülebilir."),
+                                      QStringLiteral("TOUR_DSA"), true, 30);
+                 },
+                 Visit, QStringLiteral("dont-show-again"), [&form](QWidget*) { form.QoWinButton1->click(); });
+         }},
+        {"skin-settings",
+         {"LabelBaslik", "CheckTema", "LabelTema", "ComboTEMA", "LabelRenkBaslik", "TrackRenk", "LabelRenk",
+          "LabelDoygunlukBaslik", "TrackDoygunluk", "LabelDoygunluk", "LabelDizin", "EditDizin", "CheckAnimasyon",
+          "CheckGolge", "BtnTamam", "BtnKapat"},
+         [](const Visitor& Visit) {
+             TsSkinManagerQO manager; // gives the application its look back when it goes
+             manager.QoGenel1 = QoGenelVarsayilan;
+             manager.SetActive(true);
+             throughModal([&manager] { manager.Customize(); }, Visit, QStringLiteral("skin-settings"));
          }},
         {"find-dialog", {},
          [](const Visitor& Visit) {

@@ -2,6 +2,7 @@
 // between controls, keys and text following. The conditions against a database: FilterBarTest.cpp.
 
 #include "QoFiltreEdit.h"
+#include "QoFiltreEditBuilder.h"
 
 #include "DateUtils.h"
 #include "Exceptions.h"
@@ -439,35 +440,59 @@ TEST(FilterEdits, RemovingALinkedDateOrTimeEditClearsTheLinkAndTheOtherWorksAlon
 TEST(FilterEdits, DateEditHoldsZeroForNoDateAndShowsItBlank)
 {
     TQoFiltreDateEdit date;
+    // Blank: only the separators of the date mask show.
+    const QString blank = filterEditsText("  .  .    ");
     EXPECT_EQ(date.Date(), 0.0);
-    EXPECT_EQ(date.text().trimmed(), QString());
+    EXPECT_EQ(date.displayText(), blank);
     date.SetDate(EncodeDateTime(2024, 3, 5, 14, 0, 0, 0));
     EXPECT_EQ(date.Date(), EncodeDate(2024, 3, 5));
     EXPECT_EQ(date.text(), filterEditsText("05.03.2024"));
+    EXPECT_EQ(date.displayText(), filterEditsText("05.03.2024"));
     EXPECT_TRUE(date.calendarPopup());
     date.setProperty("Date", 0.0);
     EXPECT_EQ(date.Date(), 0.0);
-    EXPECT_EQ(date.text().trimmed(), QString());
+    EXPECT_EQ(date.displayText(), blank);
 }
 
 TEST(FilterEdits, AnEmptyDateEditOpensItsCalendarOnTheCurrentMonth)
 {
     OnShownForm<TQoFiltreDateEdit> shown;
     TQoFiltreDateEdit* date = shown.control;
-    QCalendarWidget* calendar = date->calendarWidget();
     const QDate today = QDate::currentDate();
-    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 4, date->height() / 2)); // the arrow
+    // The arrow: the edit's drop-down button at its right side.
+    QAbstractButton* arrow = date->Button();
+    ASSERT_TRUE(arrow->isVisible());
+    ASSERT_GE(arrow->x(), date->width() - arrow->width() - 4);
+    QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(arrow->width() - 4, arrow->height() / 2));
+    QCalendarWidget* calendar = date->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
     ASSERT_TRUE(calendar->isVisible());
     EXPECT_EQ(calendar->yearShown(), today.year());
     EXPECT_EQ(calendar->monthShown(), today.month());
     calendar->window()->close();
     // A set date opens its own month.
     date->SetDate(EncodeDate(2020, 7, 9));
-    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 4, date->height() / 2)); // the arrow
+    QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(arrow->width() - 4, arrow->height() / 2));
     ASSERT_TRUE(calendar->isVisible());
     EXPECT_EQ(calendar->yearShown(), 2020);
     EXPECT_EQ(calendar->monthShown(), 7);
     calendar->window()->close();
+}
+
+TEST(FilterEdits, ADayTypedIntoTheDateFilterFiltersOnThatDayOfTheCurrentMonth)
+{
+    OnShownForm<TQoFiltreDateEdit> shown;
+    TQoFiltreDateEdit* date = shown.control;
+    date->F_FieldName = filterEditsText("TARIH");
+    date->setFocus();
+    QTest::keyClicks(date, filterEditsText("7"));
+    EXPECT_EQ(date->Date(), 0.0);
+    EXPECT_EQ(date->GetFilterCode({}, {}), QString());
+    QTest::keyClick(date, Qt::Key_Return);
+    const TDateTime expected = EncodeDate(date->GecerliYil, date->GecerliAy, 7);
+    EXPECT_EQ(date->Date(), expected);
+    EXPECT_EQ(date->GetFilterCode({}, {}),
+              filterEditsText(" AND CAST(CAST(TARIH AS DATE) AS TIMESTAMP)='") + FilterDateText(expected) + u'\'');
 }
 
 TEST(FilterEdits, DateAndTimeCriteriaCarryTheConditionWithoutItsAnd)

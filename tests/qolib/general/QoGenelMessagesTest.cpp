@@ -4,7 +4,7 @@
 #include "QoGenelU.h"
 
 #include "Application.h"
-#include "CustomMessageDialog.h"
+#include "QoCustomDialogsU.h"
 #include "Exceptions.h"
 #include "GeneralTestSupport.h"
 #include "IniFiles.h"
@@ -313,9 +313,9 @@ TEST_F(Messages, OzelDiyalogShowsTheGivenButtons)
     seam.onRequest = [&](const qo::DialogRequest& r) {
         auto* form = qobject_cast<TMessageForm*>(r.Dialog);
         ASSERT_NE(form, nullptr);
-        seen << form->ButtonOf(7)->text() << QString::number(form->defaultButton() == form->ButtonOf(7))
-             << QString::number(form->ButtonOf(1)->autoDefault()) << QString::number(form->escapeButton() == form->ButtonOf(2))
-             << QString::number(form->icon() == QMessageBox::Question) << form->objectName();
+        seen << form->ButtonOf(7)->text() << QString::number(form->ButtonOf(7)->Default() && !form->ButtonOf(1)->Default())
+             << QString::number(form->ButtonOf(1)->autoDefault()) << QString::number(form->ButtonOf(2)->Cancel() && !form->ButtonOf(7)->Cancel())
+             << QString::number(form->findChild<QLabel*>(QStringLiteral("Image")) != nullptr) << form->objectName();
     };
     EXPECT_EQ(g.OzelDiyalog(mtConfirmation, QStringLiteral("   "), QStringLiteral("Ne yapılsın?"),
                             {QStringLiteral("Kaydet"), QStringLiteral("Sil"), QStringLiteral("Vazgeç")}, {1, 7, 2}, 7),
@@ -344,15 +344,16 @@ TEST_F(Messages, TheDontShowAgainMessageRemembersTheAnswer)
     g.DSAMesajGoster(QStringLiteral("Yeni sürüm var"), QStringLiteral("SURUM"), false, 0);
     EXPECT_EQ(seam.requests.size(), 1);
 
-    // Closing by itself, counting down.
+    // Closing by itself, counting down: nothing shows before the first tick, which closes it.
     ScopedDialogSeam real(std::nullopt);
     TK_DSA_MesajF form;
     form.FQoGenel = &g;
-    QString countdown;
-    QTimer::singleShot(100, &form, [&] { countdown = form.informativeText(); });
+    QString countdown = QStringLiteral("unread");
+    QTimer::singleShot(100, &form, [&] { countdown = form.LabelOTOKAPAT->text(); });
     testing_support::ModalFormWatch closesByItself([&] { return &form; }, {});
     form.MesajAyarla(QStringLiteral("Kapanacak"), QStringLiteral("OTO"), true, 1);
-    EXPECT_EQ(countdown, QStringLiteral("1 saniye sonra pencere kapanacaktır."));
+    EXPECT_EQ(countdown, QString());
+    EXPECT_EQ(form.LabelOTOKAPAT->text(), QStringLiteral("0 saniye sonra pencere kapanacaktır."));
     EXPECT_TRUE(TMemIniFile(g.IniDizini() + QStringLiteral("DSA.ini")).ReadBool(QStringLiteral("DSA"), QStringLiteral("OTO"), false));
 }
 
