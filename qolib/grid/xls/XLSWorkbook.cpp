@@ -194,6 +194,54 @@ void TSheet::UnProtectWithoutPassword()
     FProtectMode = 0x4400;
 }
 
+void TSheet::SaveAsHTML(const QString& AFileName)
+{
+    TRangeRect used;
+    if (GetUsedRect(used))
+        SaveRectAsHTML(AFileName, used);
+}
+
+void TSheet::SaveToStreamAsHTML(QIODevice& AStream)
+{
+    TRangeRect used;
+    if (GetUsedRect(used))
+        SaveRectToStreamAsHTML(AStream, used);
+}
+
+void TSheet::SaveRectAsHTML(const QString& AFileName, const TRangeRect& ARect)
+{
+    TXLSWriterHTML(this).Save(AFileName, ARect);
+}
+
+void TSheet::SaveRectToStreamAsHTML(QIODevice& AStream, const TRangeRect& ARect)
+{
+    TXLSWriterHTML(this).SaveToStream(AStream, ARect);
+}
+
+void TSheet::SaveAsTXT(const QString& AFileName, TTXTFileType AFileType)
+{
+    TRangeRect used;
+    if (GetUsedRect(used))
+        SaveRectAsTXT(AFileName, AFileType, used);
+}
+
+void TSheet::SaveToStreamAsTXT(QIODevice& AStream, TTXTFileType AFileType)
+{
+    TRangeRect used;
+    if (GetUsedRect(used))
+        SaveRectToStreamAsTXT(AStream, AFileType, used);
+}
+
+void TSheet::SaveRectAsTXT(const QString& AFileName, TTXTFileType AFileType, const TRangeRect& ARect)
+{
+    TXLSWriterTXT(this).Save(AFileName, AFileType, ARect);
+}
+
+void TSheet::SaveRectToStreamAsTXT(QIODevice& AStream, TTXTFileType AFileType, const TRangeRect& ARect)
+{
+    TXLSWriterTXT(this).SaveToStream(AStream, AFileType, ARect);
+}
+
 // --- TSheets ---
 
 TSheet* TSheets::Items(int Index) const

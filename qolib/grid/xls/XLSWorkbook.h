@@ -5,6 +5,7 @@
 #include "RangeRects.h"
 #include "XLSItems.h"
 #include "XLSRanges.h"
+#include "XLSTextWriters.h"
 
 #include <QString>
 #include <functional>
@@ -126,6 +127,18 @@ public:
     void ProtectWithMode(const QString& APassword, quint16 AProtectMode);
     bool UnProtect(const QString& APassword);
     void UnProtectWithoutPassword();
+
+    // The used rectangle as an HTML table; an empty sheet writes nothing (no file is made). Files are written
+    // through the atomic writer: a failure raises and leaves a former file as it was.
+    void SaveAsHTML(const QString& AFileName);
+    void SaveToStreamAsHTML(QIODevice& AStream);
+    void SaveRectAsHTML(const QString& AFileName, const TRangeRect& ARect);
+    void SaveRectToStreamAsHTML(QIODevice& AStream, const TRangeRect& ARect);
+    // The same as comma- or tab-separated text.
+    void SaveAsTXT(const QString& AFileName, TTXTFileType AFileType);
+    void SaveToStreamAsTXT(QIODevice& AStream, TTXTFileType AFileType);
+    void SaveRectAsTXT(const QString& AFileName, TTXTFileType AFileType, const TRangeRect& ARect);
+    void SaveRectToStreamAsTXT(QIODevice& AStream, TTXTFileType AFileType, const TRangeRect& ARect);
 
 private:
     friend class TSheets;
