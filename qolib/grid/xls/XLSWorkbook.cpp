@@ -63,7 +63,8 @@ TSheet::TSheet(TWorkbook* AWbk)
       FColumns(this, AWbk->CommonCellData()),
       FRows(this, AWbk->CommonCellData()),
       FRanges(this),
-      FPageSetup(this)
+      FPageSetup(this),
+      FImages(this)
 {
 }
 
@@ -95,6 +96,8 @@ void TSheet::Assign(TSheet* ASource)
         FRanges.Add()->Assign(ASource->FRanges.Items(i));
     FPageSetup.Assign(&ASource->FPageSetup);
     FPageBreaks.AddCellCoords(ASource->FPageBreaks);
+    for (int i = 0; i < ASource->FImages.Count(); ++i)
+        FImages.AddItem(ASource->FImages.Items(i)->Clone());
     WindowOptions = ASource->WindowOptions;
 }
 

@@ -3,6 +3,7 @@
 // and the sheet with its cells, rows, columns, ranges and page setup.
 
 #include "RangeRects.h"
+#include "XLSImages.h"
 #include "XLSItems.h"
 #include "XLSRanges.h"
 #include "XLSTextWriters.h"
@@ -40,6 +41,17 @@ class TPageSetup {
 public:
     explicit TPageSetup(TSheet* ASheet) : FSheet(ASheet), FPrintArea(ASheet) {}
     TRange* PrintArea() { return &FPrintArea; }
+    // The rows (columns) printed on each page.
+    void PrintTitleRows(int RowFrom, int RowTo)
+    {
+        PrintRowsOnEachPageFrom = RowFrom;
+        PrintRowsOnEachPageTo = RowTo;
+    }
+    void PrintTitleColumns(int ColumnFrom, int ColumnTo)
+    {
+        PrintColumnsOnEachPageFrom = ColumnFrom;
+        PrintColumnsOnEachPageTo = ColumnTo;
+    }
     // -1: no print titles.
     int PrintRowsOnEachPageFrom = -1;
     int PrintRowsOnEachPageTo = -1;
@@ -97,6 +109,7 @@ public:
     TRanges* Ranges() { return &FRanges; }
     TPageSetup* PageSetup() { return &FPageSetup; }
     TCellCoords* PageBreaks() { return &FPageBreaks; }
+    TXLSImages* Images() { return &FImages; }
     const QString& Name() const { return FName; }
     // Raises EXLSError with the workbook's CheckSheetName code unless it is EXLS_NOERROR (so the sheet's own
     // name again is refused too).
@@ -110,8 +123,8 @@ public:
     bool Selected = false;
     TSheetWindowOptions WindowOptions;
 
-    // Adds a copy of the source's stored cells, rows, columns, ranges, page setup, page breaks and window
-    // options. Name, protection, visibility, selection, validations and comments are not copied.
+    // Adds a copy of the source's stored cells, rows, columns, ranges, page setup, page breaks, pictures (each
+    // whole: bytes or file name and full placement) and window options. Name, protection, visibility, selection, validations and comments are not copied.
     void Assign(TSheet* ASource);
     bool FindMergedRectContainingCellCoord(int ARow, int AColumn, TRangeRect& ARect);
     bool FindMergedRectContainingCell(const TCell* ACell, TRangeRect& ARect);
@@ -151,6 +164,7 @@ private:
     QString FName;
     TPageSetup FPageSetup;
     TCellCoords FPageBreaks;
+    TXLSImages FImages;
     QString FProtectPassword;
     quint16 FProtectPasswordHash = 0;
     quint16 FProtectMode = 0x4400;
