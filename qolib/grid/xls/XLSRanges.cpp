@@ -8,7 +8,8 @@ TRange::TRange(TSheet* ASheet) : FSheet(ASheet) {}
 std::unique_ptr<TRange> TRange::CreateFromA1Ref(TSheet* ASheet, const QString& ARangeA1Ref)
 {
     auto range = std::make_unique<TRange>(ASheet);
-    ParseA1Areas(ARangeA1Ref, *range);
+    if (!ARangeA1Ref.trimmed().isEmpty())
+        ParseA1AreasOrRaise(ARangeA1Ref, *range);
     return range;
 }
 

@@ -16,8 +16,8 @@ class TSheet;
 class TRange : public TRangeRects {
 public:
     explicit TRange(TSheet* ASheet);
-    // The rectangles the reference names (areas separated by the library's list separator); a text that
-    // does not parse leaves the range empty.
+    // The rectangles the reference names (areas separated by the library's list separator); a blank text gives
+    // an empty range, one that does not parse raises EXLSError EXLS_BADROWCOL.
     static std::unique_ptr<TRange> CreateFromA1Ref(TSheet* ASheet, const QString& ARangeA1Ref);
 
     TSheet* Sheet() const { return FSheet; }

@@ -7,6 +7,7 @@
 #include "XLSItems.h"
 #include "XLSRanges.h"
 #include "XLSTextWriters.h"
+#include "XLSValidations.h"
 
 #include <QString>
 #include <functional>
@@ -110,6 +111,7 @@ public:
     TPageSetup* PageSetup() { return &FPageSetup; }
     TCellCoords* PageBreaks() { return &FPageBreaks; }
     TXLSImages* Images() { return &FImages; }
+    TCellValidations* CellValidations() { return &FCellValidations; }
     const QString& Name() const { return FName; }
     // Raises EXLSError with the workbook's CheckSheetName code unless it is EXLS_NOERROR (so the sheet's own
     // name again is refused too).
@@ -168,6 +170,7 @@ private:
     QString FProtectPassword;
     quint16 FProtectPasswordHash = 0;
     quint16 FProtectMode = 0x4400;
+    TCellValidations FCellValidations;
 };
 
 class TSheets {

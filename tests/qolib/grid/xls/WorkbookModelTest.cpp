@@ -489,7 +489,8 @@ TEST(XLSRanges, ValuesMergingBordersAndNames)
     EXPECT_EQ(box->Name(), "");
     box->SetName("Totals");
     EXPECT_EQ(box->Name(), "Totals");
-    EXPECT_TRUE(s->Ranges()->AddFromA1Ref("not a ref")->Empty());
+    EXPECT_TRUE(s->Ranges()->AddFromA1Ref("")->Empty());
+    EXPECT_EQ(modelErrorOf([&] { s->Ranges()->AddFromA1Ref("A1:ZZ3"); }), EXLS_BADROWCOL);
     box->Clear();
     EXPECT_EQ(cells->FindCell(4, 4), nullptr);
 }
@@ -526,4 +527,47 @@ TEST(XLSWorkbook, UsedRectAndSheetCopy)
     EXPECT_EQ(copy->PageBreaks()->ItemsCount(), 1);
     EXPECT_FALSE(copy->Selected);
     EXPECT_EQ(modelErrorOf([&] { sheets->Copy(0, 1, "copy"); }), EXLS_BADSHEETNAME);
+}
+
+TEST(XLSValidations, DefaultsListMessagesAndExplicitListSeparator)
+{
+    TCellValidation fresh;
+    EXPECT_TRUE(fresh.AllowBlank && fresh.InCellDropdown && fresh.ShowInputMessage && fresh.ShowErrorMessage);
+    EXPECT_EQ(fresh.ValidationType, cvtNone);
+    EXPECT_EQ(fresh.ErrorStyle, cveStop);
+
+    TXLSFile file;
+    TCellValidations* rules = file.Workbook()->Sheets()->Items(0)->CellValidations();
+    const TRangeRect area{1, 4, 2, 2, 0};
+    TCellValidationTexts texts;
+    texts.ErrorTitle = "Hata";
+    for (const auto& [type, message] :
+         {std::pair{cvtInList, "Use AddListValidation method for list validations."},
+          std::pair{cvtInExplicitList, "Use AddExplicitListValidation method for list validations."}}) {
+        try {
+            rules->AddValidation(type, cvoNone, "", "", texts, area);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+    EXPECT_EQ(rules->Count(), 0);
+
+    TCellValidation* between = rules->AddValidation(cvtIsInteger, cvoBetween, "1", "10", texts, area);
+    EXPECT_EQ(between->ErrorTitle, "Hata");
+    EXPECT_EQ(between->Expression2, "10");
+    ASSERT_EQ(between->Rects()->RectsCount(), 1);
+    EXPECT_EQ(between->Rects()->Rects(0).RowTo, 4);
+
+    SetXLSListSeparator(QChar(';'));
+    TCellValidation* list = rules->AddExplicitListValidation("a|b|c", QChar('|'), false, texts, area);
+    SetXLSListSeparator(FormatSettings.ListSeparator);
+    EXPECT_EQ(list->ValidationType, cvtInExplicitList);
+    EXPECT_EQ(list->Expression1, "a;b;c");
+    EXPECT_FALSE(list->InCellDropdown);
+    TCellValidation* fromCells = rules->AddListValidation("$A$1:$A$3", true, texts, area);
+    EXPECT_EQ(fromCells->ValidationType, cvtInList);
+    EXPECT_EQ(fromCells->ValidationOperation, cvoNone);
+    EXPECT_EQ(rules->Count(), 3);
+    EXPECT_THROW(rules->Items(3), EListError);
 }
