@@ -1,6 +1,7 @@
 #include "XLSItems.h"
 
 #include "Encoding.h"
+#include "XLSComments.h"
 #include "XLSRanges.h"
 #include "XLSStrings.h"
 #include "XLSWorkbook.h"
@@ -1062,25 +1063,11 @@ void TCustomRowCols::InsertSpan(int AAfter, int ACount)
 
 int CellTextWidthPx(const TCell* ACell)
 {
-    const QString text = ACell->ValueAsString();
-    if (text.isEmpty())
-        return 0;
-    const QSize size = MeasureText(text, ACell->FontTableIndex(), *ACell->Owner()->CommonCellData()->FontTable);
+    // BIFF8 rotations: 0-90 upwards, 91-180 downwards (90 less), 255 stacked letters.
     const int rotation = ACell->Rotation();
-    if (rotation == 0)
-        return size.width();
-    if (rotation == 255) {
-        // Stacked letters: the widest letter.
-        int widest = 0;
-        for (const QChar ch : text)
-            widest = qMax(widest, MeasureText(QString(ch), ACell->FontTableIndex(),
-                                              *ACell->Owner()->CommonCellData()->FontTable)
-                                      .width());
-        return widest;
-    }
-    const double degrees = rotation <= 90 ? rotation : rotation - 90;
-    const double a = degrees * M_PI / 180.0;
-    return int(std::lround(std::abs(std::cos(a)) * size.width() + std::abs(std::sin(a)) * size.height()));
+    const int degrees = rotation <= 90 ? rotation : rotation <= 180 ? rotation - 90 : 90;
+    return RichTextWidthPx(ACell->ValueAsString(), degrees, ACell->RichFormat(),
+                           *ACell->Owner()->CommonCellData()->FontTable, ACell->FontTableIndex());
 }
 
 void TColumns::AutoFit(int ALeftColumn, int ARightColumn, int ATopRow, int ABottomRow, int AMaxWidthPx)

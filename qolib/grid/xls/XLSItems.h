@@ -418,6 +418,6 @@ protected:
     bool IsRows() const override { return false; }
 };
 
-// The width in pixels of a cell's formatted text in its font, rotation counted (rich-text runs come with the
-// comments' rich-format text).
+// The width in pixels of a cell's formatted text in its font and rich format, rotation counted
+// (RichTextWidthPx).
 int CellTextWidthPx(const TCell* ACell);

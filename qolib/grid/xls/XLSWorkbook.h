@@ -3,6 +3,7 @@
 // and the sheet with its cells, rows, columns, ranges and page setup.
 
 #include "RangeRects.h"
+#include "XLSComments.h"
 #include "XLSImages.h"
 #include "XLSItems.h"
 #include "XLSRanges.h"
@@ -112,6 +113,7 @@ public:
     TCellCoords* PageBreaks() { return &FPageBreaks; }
     TXLSImages* Images() { return &FImages; }
     TCellValidations* CellValidations() { return &FCellValidations; }
+    TCellComments* CellComments() { return &FCellComments; }
     const QString& Name() const { return FName; }
     // Raises EXLSError with the workbook's CheckSheetName code unless it is EXLS_NOERROR (so the sheet's own
     // name again is refused too).
@@ -171,6 +173,7 @@ private:
     quint16 FProtectPasswordHash = 0;
     quint16 FProtectMode = 0x4400;
     TCellValidations FCellValidations;
+    TCellComments FCellComments;
 };
 
 class TSheets {
