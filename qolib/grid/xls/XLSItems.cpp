@@ -795,7 +795,6 @@ void TCustomRowCol::Assign(const TCustomRowCol* ASource)
 {
     if (ASource->FSize != FSize)
         SetSizeValue(ASource->FSize, ASource->FSizePx);
-    FSizeChanged = ASource->FSizeChanged;
     FHidden = ASource->FHidden;
     FXFTableIndex = ASource->FXFTableIndex;
     StoreItem();

@@ -61,6 +61,36 @@ void TRange::SetHyperlinkType(TCellHyperlinkType V)
     SetFirstOrEach([&](TCell* c) { c->SetHyperlinkType(V); });
 }
 
+// Each format setter of a range is the cell's on all its cells.
+#define QO_XLS_RANGE_SETTER(Name, Type)                                                                   \
+    void TRange::Name(Type V)                                                                             \
+    {                                                                                                     \
+        ForEachCell([&V](TCell* c) { c->Name(V); });                                                      \
+    }
+QO_XLS_RANGE_SETTER(SetFillPattern, TXLPattern)
+QO_XLS_RANGE_SETTER(SetFillPatternFGColorIndex, TXLColorIndex)
+QO_XLS_RANGE_SETTER(SetFillPatternBGColorIndex, TXLColorIndex)
+QO_XLS_RANGE_SETTER(SetFillPatternFGColorRGB, qint32)
+QO_XLS_RANGE_SETTER(SetFillPatternBGColorRGB, qint32)
+QO_XLS_RANGE_SETTER(SetFormatStringIndex, int)
+QO_XLS_RANGE_SETTER(SetHAlign, TCellHAlignment)
+QO_XLS_RANGE_SETTER(SetVAlign, TCellVAlignment)
+QO_XLS_RANGE_SETTER(SetWrap, bool)
+QO_XLS_RANGE_SETTER(SetRotation, quint8)
+QO_XLS_RANGE_SETTER(SetIndent, quint8)
+QO_XLS_RANGE_SETTER(SetLocked, bool)
+QO_XLS_RANGE_SETTER(SetFontBold, bool)
+QO_XLS_RANGE_SETTER(SetFontItalic, bool)
+QO_XLS_RANGE_SETTER(SetFontUnderline, bool)
+QO_XLS_RANGE_SETTER(SetFontStrikeOut, bool)
+QO_XLS_RANGE_SETTER(SetFontUnderlineStyle, TXLFontUnderlineStyle)
+QO_XLS_RANGE_SETTER(SetFontSSStyle, TXLFontSSStyle)
+QO_XLS_RANGE_SETTER(SetFontName, const QString&)
+QO_XLS_RANGE_SETTER(SetFontColorIndex, TXLColorIndex)
+QO_XLS_RANGE_SETTER(SetFontColorRGB, qint32)
+QO_XLS_RANGE_SETTER(SetFontHeight, quint16)
+#undef QO_XLS_RANGE_SETTER
+
 void TRange::Clear()
 {
     for (int i = 0; i < RectsCount(); ++i) {

@@ -32,6 +32,29 @@ public:
     void SetFormula(const QString& V);
     void SetHyperlink(const QString& V);
     void SetHyperlinkType(TCellHyperlinkType V);
+    // Format setters: the cell's setter on every cell of every rectangle, merged or not.
+    void SetFillPattern(TXLPattern V);
+    void SetFillPatternFGColorIndex(TXLColorIndex V);
+    void SetFillPatternBGColorIndex(TXLColorIndex V);
+    void SetFillPatternFGColorRGB(qint32 V);
+    void SetFillPatternBGColorRGB(qint32 V);
+    void SetFormatStringIndex(int V);
+    void SetHAlign(TCellHAlignment V);
+    void SetVAlign(TCellVAlignment V);
+    void SetWrap(bool V);
+    void SetRotation(quint8 V);
+    void SetIndent(quint8 V);
+    void SetLocked(bool V);
+    void SetFontBold(bool V);
+    void SetFontItalic(bool V);
+    void SetFontUnderline(bool V);
+    void SetFontStrikeOut(bool V);
+    void SetFontUnderlineStyle(TXLFontUnderlineStyle V);
+    void SetFontSSStyle(TXLFontSSStyle V);
+    void SetFontName(const QString& V);
+    void SetFontColorIndex(TXLColorIndex V);
+    void SetFontColorRGB(qint32 V);
+    void SetFontHeight(quint16 V);
     // Calls Apply on every cell of every rectangle (rows top to bottom, columns left to right).
     void ForEachCell(const std::function<void(TCell*)>& Apply);
 

@@ -469,6 +469,8 @@ TEST(XLSRanges, ValuesMergingBordersAndNames)
     TRange* square = s->Ranges()->AddFromA1Ref("A1:B2");
     square->SetValue(5);
     EXPECT_EQ(s->Cells()->Count(), 4);
+    square->SetFontItalic(true);
+    EXPECT_TRUE(s->Cells()->FindCell(1, 1)->FontItalic());
     square->MergeCells();
     square->SetValue(6);
     EXPECT_EQ(s->Cells()->FindCell(0, 0)->Value(), 6);
