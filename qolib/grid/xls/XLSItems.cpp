@@ -1,0 +1,1098 @@
+#include "XLSItems.h"
+
+#include "Encoding.h"
+#include "XLSComments.h"
+#include "XLSRanges.h"
+#include "XLSStrings.h"
+#include "XLSWorkbook.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cmath>
+
+namespace {
+
+constexpr quint32 kXlsItemBuckets = 131071;
+// Built-in list positions: the short date (format 14) and the time h:mm:ss (format 21).
+constexpr int kXlsShortDatePosition = 13;
+constexpr int kXlsTimePosition = 20;
+
+[[noreturn]] void raiseXlsItemRange(int Index)
+{
+    throw ERangeError(QStringLiteral("List index (%1) out of bounds").arg(Index));
+}
+
+bool isXlsDateValue(const QVariant& V)
+{
+    const int t = V.typeId();
+    return t == QMetaType::QDate || t == QMetaType::QTime || t == QMetaType::QDateTime;
+}
+
+bool isAcceptedXlsValue(const QVariant& V)
+{
+    switch (V.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::Bool:
+        return true;
+    case QMetaType::QString:
+        return V.toString().size() <= 65535;
+    case QMetaType::QByteArray:
+        return V.toByteArray().size() <= 65535;
+    default:
+        return false;
+    }
+}
+
+QByteArray rowColKey(int AIndex)
+{
+    const quint16 v = quint16(AIndex);
+    const char bytes[2] = {char(v & 0xFF), char(v >> 8)};
+    return QByteArray(bytes, 2);
+}
+
+} // namespace
+
+// --- TCustomXLSItem ---
+
+TCustomXLSItem::TCustomXLSItem(TCustomXLSItems* AOwner, PCommonWorkbookCellData ACommonCellData)
+    : FOwner(AOwner), FCommonCellData(ACommonCellData), FXFTableIndex(ACommonCellData->XFTable->DefaultIndex())
+{
+}
+
+TXFData TCustomXLSItem::XF() const
+{
+    return FCommonCellData->XFTable->XFData(FXFTableIndex);
+}
+
+TFontData TCustomXLSItem::Font() const
+{
+    return FCommonCellData->FontTable->FontData(XF().FontIndex);
+}
+
+qint32 TCustomXLSItem::FillPatternFGColorRGB() const
+{
+    return FCommonCellData->Palette->XLSColorIndexToColorRGB(FillPatternFGColorIndex());
+}
+
+qint32 TCustomXLSItem::FillPatternBGColorRGB() const
+{
+    return FCommonCellData->Palette->XLSColorIndexToColorRGB(FillPatternBGColorIndex());
+}
+
+qint32 TCustomXLSItem::FontColorRGB() const
+{
+    return FCommonCellData->Palette->XLSColorIndexToColorRGB(FontColorIndex());
+}
+
+TXLBorderStyle TCustomXLSItem::BorderStyle(TCellBorderIndex AEdge) const
+{
+    const TXFData d = XF();
+    switch (AEdge) {
+    case xlBorderLeft: return d.LeftBorderStyle;
+    case xlBorderRight: return d.RightBorderStyle;
+    case xlBorderTop: return d.TopBorderStyle;
+    case xlBorderBottom: return d.BottomBorderStyle;
+    default: return TXLBorderStyle::bsNone;
+    }
+}
+
+TXLColorIndex TCustomXLSItem::BorderColorIndex(TCellBorderIndex AEdge) const
+{
+    const TXFData d = XF();
+    switch (AEdge) {
+    case xlBorderLeft: return d.LeftBorderColor;
+    case xlBorderRight: return d.RightBorderColor;
+    case xlBorderTop: return d.TopBorderColor;
+    case xlBorderBottom: return d.BottomBorderColor;
+    default: return 58;
+    }
+}
+
+qint32 TCustomXLSItem::BorderColorRGB(TCellBorderIndex AEdge) const
+{
+    return FCommonCellData->Palette->XLSColorIndexToColorRGB(BorderColorIndex(AEdge));
+}
+
+void TCustomXLSItem::StoreItem()
+{
+    FOwner->ItemChanged(this);
+}
+
+void TCustomXLSItem::SetXFTableIndex(int AIndex)
+{
+    if (AIndex == FXFTableIndex)
+        return;
+    FXFTableIndex = AIndex;
+    StoreItem();
+}
+
+void TCustomXLSItem::ChangeOwnXF(const std::function<bool(TXFData&)>& Change, bool StoreWhenChanged)
+{
+    TVirtualXFTable& table = *FCommonCellData->XFTable;
+    TXFData* buffer = table.LoadXFToBuffer(FXFTableIndex);
+    if (!Change(*buffer))
+        return;
+    FXFTableIndex = table.SaveChangedBuffer();
+    if (StoreWhenChanged)
+        StoreItem();
+}
+
+void TCustomXLSItem::ChangeOwnFont(const std::function<bool(TFontData&)>& Change)
+{
+    TVirtualFontTable& fonts = *FCommonCellData->FontTable;
+    TFontData* font = fonts.LoadFontToBuffer(XF().FontIndex);
+    if (!Change(*font))
+        return;
+    const int fontIndex = fonts.SaveChangedBuffer();
+    ChangeOwnXF(
+        [fontIndex](TXFData& d) {
+            d.FontIndex = quint16(fontIndex);
+            return true;
+        },
+        false);
+    StoreItem();
+}
+
+namespace {
+
+// The setter body of a plain XF field: stores unless the value is the field's default.
+template <class T>
+std::function<bool(TXFData&)> setXlsXFField(T TXFData::*Field, T Value)
+{
+    return [Field, Value](TXFData& d) {
+        if (d.*Field == Value)
+            return false;
+        d.*Field = Value;
+        return true;
+    };
+}
+
+template <class T>
+std::function<bool(TFontData&)> setXlsFontField(T TFontData::*Field, T Value)
+{
+    return [Field, Value](TFontData& f) {
+        if (f.*Field == Value)
+            return false;
+        f.*Field = Value;
+        return true;
+    };
+}
+
+TXLBorderStyle TXFData::*xlsBorderStyleField(TCellBorderIndex AEdge)
+{
+    switch (AEdge) {
+    case xlBorderLeft: return &TXFData::LeftBorderStyle;
+    case xlBorderRight: return &TXFData::RightBorderStyle;
+    case xlBorderTop: return &TXFData::TopBorderStyle;
+    default: return &TXFData::BottomBorderStyle;
+    }
+}
+
+TXLColorIndex TXFData::*xlsBorderColorField(TCellBorderIndex AEdge)
+{
+    switch (AEdge) {
+    case xlBorderLeft: return &TXFData::LeftBorderColor;
+    case xlBorderRight: return &TXFData::RightBorderColor;
+    case xlBorderTop: return &TXFData::TopBorderColor;
+    default: return &TXFData::BottomBorderColor;
+    }
+}
+
+} // namespace
+
+void TCustomXLSItem::SetFillPatternBGColorIndex(TXLColorIndex V)
+{
+    ChangeOwnXF(setXlsXFField(&TXFData::BgColor, V), V != 58);
+}
+
+void TCustomXLSItem::SetFillPatternFGColorIndex(TXLColorIndex V)
+{
+    ChangeOwnXF(setXlsXFField(&TXFData::FgColor, V), V != 57);
+}
+
+void TCustomXLSItem::SetFillPatternBGColorRGB(qint32 V)
+{
+    SetFillPatternBGColorIndex(FCommonCellData->Palette->ColorToXLSColorIndex(V));
+}
+
+void TCustomXLSItem::SetFillPatternFGColorRGB(qint32 V)
+{
+    SetFillPatternFGColorIndex(FCommonCellData->Palette->ColorToXLSColorIndex(V));
+}
+
+void TCustomXLSItem::SetFillPattern(TXLPattern V)
+{
+    ChangeOwnXF(setXlsXFField(&TXFData::FillPattern, V), V != xlPatternNone);
+}
+
+void TCustomXLSItem::SetHAlign(TCellHAlignment V)
+{
+    ChangeOwnXF(setXlsXFField(&TXFData::HAlign, V), V != xlHAlignGeneral);
+}
+
+void TCustomXLSItem::SetVAlign(TCellVAlignment V)
+{
+    ChangeOwnXF(setXlsXFField(&TXFData::VAlign, V), V != xlVAlignBottom);
+}
+
+void TCustomXLSItem::SetMerged(bool V)
+{
+    ChangeOwnXF(setXlsXFField(&TXFData::Merge, V), V);
+}
+
+void TCustomXLSItem::SetWrap(bool V)
+{
+    ChangeOwnXF(setXlsXFField(&TXFData::Wrap, V), V);
+}
+
+void TCustomXLSItem::SetRotation(quint8 V)
+{
+    ChangeOwnXF(setXlsXFField(&TXFData::Rotation, V), V != 0);
+}
+
+void TCustomXLSItem::SetIndent(quint8 V)
+{
+    V = qMin<quint8>(V, 15);
+    ChangeOwnXF(setXlsXFField(&TXFData::Indent, V), V != 0);
+}
+
+void TCustomXLSItem::SetLocked(bool V)
+{
+    ChangeOwnXF(setXlsXFField(&TXFData::Locked, V), !V);
+}
+
+void TCustomXLSItem::SetBorderColorIndex(TCellBorderIndex AEdge, TXLColorIndex V)
+{
+    ChangeOwnXF(
+        [AEdge, V](TXFData& d) {
+            for (int e = xlBorderLeft; e <= xlBorderBottom; ++e)
+                if (AEdge == xlBorderAll || AEdge == e)
+                    d.*xlsBorderColorField(TCellBorderIndex(e)) = V;
+            return true;
+        },
+        true);
+}
+
+void TCustomXLSItem::SetBorderColorRGB(TCellBorderIndex AEdge, qint32 V)
+{
+    SetBorderColorIndex(AEdge, FCommonCellData->Palette->ColorToXLSColorIndex(V));
+}
+
+void TCustomXLSItem::SetBorderStyle(TCellBorderIndex AEdge, TXLBorderStyle V)
+{
+    ChangeOwnXF(
+        [AEdge, V](TXFData& d) {
+            for (int e = xlBorderLeft; e <= xlBorderBottom; ++e)
+                if (AEdge == xlBorderAll || AEdge == e)
+                    d.*xlsBorderStyleField(TCellBorderIndex(e)) = V;
+            return true;
+        },
+        true);
+}
+
+void TCustomXLSItem::SetFormatStringIndex(int V)
+{
+    if (V < 0 || V >= FCommonCellData->FormatStringsTable->FormatsCount())
+        raiseXlsItemRange(V);
+    ChangeOwnXF(setXlsXFField(&TXFData::FormatIndex, quint16(V)), true);
+}
+
+void TCustomXLSItem::SetFontBold(bool V)
+{
+    ChangeOwnFont(setXlsFontField(&TFontData::Bold, V));
+}
+
+void TCustomXLSItem::SetFontItalic(bool V)
+{
+    ChangeOwnFont(setXlsFontField(&TFontData::Italic, V));
+}
+
+void TCustomXLSItem::SetFontUnderline(bool V)
+{
+    ChangeOwnFont(setXlsFontField(&TFontData::Underline, V));
+}
+
+void TCustomXLSItem::SetFontStrikeOut(bool V)
+{
+    ChangeOwnFont(setXlsFontField(&TFontData::StrikeOut, V));
+}
+
+void TCustomXLSItem::SetFontUnderlineStyle(TXLFontUnderlineStyle V)
+{
+    ChangeOwnFont(setXlsFontField(&TFontData::UnderlineStyle, V));
+}
+
+void TCustomXLSItem::SetFontSSStyle(TXLFontSSStyle V)
+{
+    ChangeOwnFont(setXlsFontField(&TFontData::SSStyle, V));
+}
+
+void TCustomXLSItem::SetFontName(const QString& V)
+{
+    ChangeOwnFont([V](TFontData& f) {
+        if (GetFontDataName(f) == V)
+            return false;
+        SetFontDataName(f, V);
+        return true;
+    });
+}
+
+void TCustomXLSItem::SetFontColorIndex(TXLColorIndex V)
+{
+    ChangeOwnFont(setXlsFontField(&TFontData::ColorIndex, V));
+}
+
+void TCustomXLSItem::SetFontColorRGB(qint32 V)
+{
+    SetFontColorIndex(FCommonCellData->Palette->ColorToXLSColorIndex(V));
+    StoreItem();
+}
+
+void TCustomXLSItem::SetFontHeight(quint16 V)
+{
+    ChangeOwnFont(setXlsFontField(&TFontData::Height, V));
+}
+
+// --- TCustomXLSItems ---
+
+TCustomXLSItems::TCustomXLSItems(TSheet* AOwner, PCommonWorkbookCellData ACommonCellData)
+    : FOwner(AOwner),
+      FItems(kXlsItemBuckets, [this](const TCustomXLSItem& AItem, QByteArray& Key) { GetItemKey(&AItem, Key); }),
+      FCommonWorkbookCellData(ACommonCellData)
+{
+}
+
+TCustomXLSItems::~TCustomXLSItems()
+{
+    for (int i = 0; i < FItems.Count(); ++i)
+        delete FItems.Items(i);
+}
+
+TCustomXLSItem* TCustomXLSItems::Items(int Index) const
+{
+    if (Index < 0 || Index >= FItems.Count())
+        raiseXlsItemRange(Index);
+    return FItems.Items(Index);
+}
+
+void TCustomXLSItems::ItemChanged(TCustomXLSItem* AItem)
+{
+    if (FPreventStoreItems || AItem->FStored)
+        return;
+    if (AItem == FTmpItem.get())
+        (void)FTmpItem.release();
+    FItems.Add(AItem);
+    AItem->FStored = true;
+}
+
+int TCustomXLSItems::IndexOfItem(const TCustomXLSItem* AItem)
+{
+    QByteArray key;
+    GetItemKey(AItem, key);
+    return FItems.IndexByKey(key);
+}
+
+TCustomXLSItem* TCustomXLSItems::ItemOrTemporary(const QByteArray& Key,
+                                                 const std::function<TCustomXLSItem*()>& Make)
+{
+    if (TCustomXLSItem* stored = FItems.ItemByKey(Key))
+        return stored;
+    FTmpItem.reset();
+    FTmpItem.reset(Make());
+    return FTmpItem.get();
+}
+
+void TCustomXLSItems::DeleteAt(const QList<int>& Positions)
+{
+    QList<TCustomXLSItem*> doomed;
+    for (int p : Positions)
+        if (p >= 0 && p < FItems.Count())
+            doomed.append(FItems.Items(p));
+    FItems.RemoveItemsAt(Positions);
+    for (TCustomXLSItem* item : doomed)
+        delete item;
+}
+
+// --- TCell ---
+
+TCell::TCell(TCells* AOwner, quint16 ARow, quint16 ACol, PCommonWorkbookCellData ACommonCellData)
+    : TCustomXLSItem(AOwner, ACommonCellData), FRow(ARow), FCol(ACol)
+{
+    if (ACommonCellData->ProcessingState != psReading)
+        ApplyRowColFormat();
+}
+
+void TCell::ApplyRowColFormat()
+{
+    TSheet* sheet = FOwner->Sheet();
+    if (!sheet)
+        return;
+    const int def = FCommonCellData->XFTable->DefaultIndex();
+    TRow* row = sheet->Rows()->FindRow(FRow);
+    TXLSColumn* col = sheet->Columns()->FindColumn(FCol);
+    const int r = row ? row->XFTableIndex() : def;
+    const int c = col ? col->XFTableIndex() : def;
+    if (r == def || c == def) {
+        FXFTableIndex = r == def ? c : r;
+        return;
+    }
+    const TXFData rx = FCommonCellData->XFTable->XFData(r);
+    const TXFData cx = FCommonCellData->XFTable->XFData(c);
+    const TFontData rf = FCommonCellData->FontTable->FontData(rx.FontIndex);
+    const TFontData cf = FCommonCellData->FontTable->FontData(cx.FontIndex);
+    FOwner->SetPreventStoreItems(true);
+    struct Resume {
+        TCustomXLSItems* Items;
+        ~Resume() { Items->SetPreventStoreItems(false); }
+    } resume{FOwner};
+    const auto pick = [](auto RowValue, auto ColValue, auto Default) { return RowValue != Default ? RowValue : ColValue; };
+    for (int e = xlBorderLeft; e <= xlBorderBottom; ++e) {
+        const auto edge = TCellBorderIndex(e);
+        SetBorderColorIndex(edge, pick(rx.*xlsBorderColorField(edge), cx.*xlsBorderColorField(edge), TXLColorIndex(58)));
+        SetBorderStyle(edge, pick(rx.*xlsBorderStyleField(edge), cx.*xlsBorderStyleField(edge), TXLBorderStyle::bsNone));
+    }
+    SetFillPatternBGColorIndex(pick(rx.BgColor, cx.BgColor, TXLColorIndex(58)));
+    SetFillPatternFGColorIndex(pick(rx.FgColor, cx.FgColor, TXLColorIndex(57)));
+    SetFillPattern(pick(rx.FillPattern, cx.FillPattern, xlPatternNone));
+    SetFormatStringIndex(pick(rx.FormatIndex, cx.FormatIndex, quint16(0)));
+    SetHAlign(pick(rx.HAlign, cx.HAlign, xlHAlignGeneral));
+    SetVAlign(pick(rx.VAlign, cx.VAlign, TCellVAlignment(0)));
+    SetRotation(pick(rx.Rotation, cx.Rotation, quint8(0)));
+    SetIndent(pick(rx.Indent, cx.Indent, quint8(0)));
+    SetFontUnderlineStyle(pick(rf.UnderlineStyle, cf.UnderlineStyle, xlFontUnderlineNone));
+    SetFontSSStyle(pick(rf.SSStyle, cf.SSStyle, xlFontSSNone));
+    SetWrap(rx.Wrap || cx.Wrap);
+    SetFontBold(rf.Bold || cf.Bold);
+    SetFontItalic(rf.Italic || cf.Italic);
+    SetFontUnderline(rf.Underline || cf.Underline);
+    SetFontStrikeOut(rf.StrikeOut || cf.StrikeOut);
+    const QString rowFont = GetFontDataName(rf);
+    SetFontName(rowFont != QLatin1String("Arial") ? rowFont : GetFontDataName(cf));
+    SetFontColorIndex(pick(rf.ColorIndex, cf.ColorIndex, TXLColorIndex(57)));
+    SetFontHeight(pick(rf.Height, cf.Height, quint16(10)));
+}
+
+void TCell::SetValue(const QVariant& V)
+{
+    if (!isAcceptedXlsValue(V))
+        throw EXLSError(EXLS_BADCELLVALUE);
+    if (isXlsDateValue(V) && !isXlsDateValue(FValue) && FormatStringIndex() == 0)
+        SetFormatStringIndex(V.typeId() == QMetaType::QTime ? kXlsTimePosition : kXlsShortDatePosition);
+    if (V.typeId() != FValue.typeId() || V != FValue)
+        FValue = V;
+    if (V.typeId() != QMetaType::Nullptr)
+        StoreItem();
+}
+
+QString TCell::ValueAsString() const
+{
+    const TNumberFormat format = FCommonCellData->FormatStringsTable->GetFormat(FormatStringIndex());
+    if (FCommonCellData->ProcessingState == psDataFromFile || IsUserFormat(format.ifmt))
+        return FormatCellValueText(FValue, format.ifmt, format.FormatString);
+    return FormatCellValueText(FValue, format.ifmt, QString());
+}
+
+QString TCell::PackedText(const char* AKey) const
+{
+    return rtl::fromCodePage(XLSCodePage(), GetPackedValue(FStringData, AKey));
+}
+
+void TCell::SetPackedText(const char* AKey, const QString& V)
+{
+    if (PackedText(AKey) == V)
+        return;
+    SetPackedValue(FStringData, AKey, rtl::toCodePage(XLSCodePage(), V));
+    StoreItem();
+}
+
+QString TCell::Formula() const
+{
+    return PackedText("F");
+}
+
+void TCell::SetFormula(const QString& V)
+{
+    SetPackedText("F", V);
+}
+
+QString TCell::RichFormat() const
+{
+    return PackedText("R");
+}
+
+void TCell::SetRichFormat(const QString& V)
+{
+    SetPackedText("R", V);
+}
+
+QString TCell::Hyperlink() const
+{
+    const QByteArray bytes = GetPackedValue(FStringData, "H");
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
+void TCell::SetHyperlink(const QString& V)
+{
+    if (V == Hyperlink())
+        return;
+    SetPackedValue(FStringData, "H",
+                   QByteArray(reinterpret_cast<const char*>(V.utf16()), V.size() * qsizetype(sizeof(char16_t))));
+    SetFontColorIndex(5);
+    SetFontUnderline(true);
+    if (!FValue.isValid())
+        FValue = V;
+    StoreItem();
+}
+
+TCellHyperlinkType TCell::HyperlinkType() const
+{
+    const QByteArray b = GetPackedValue(FStringData, "L");
+    return b.isEmpty() ? hltAuto : TCellHyperlinkType(quint8(b[0]));
+}
+
+void TCell::SetHyperlinkType(TCellHyperlinkType V)
+{
+    SetPackedValue(FStringData, "L", QByteArray(1, char(V)));
+}
+
+void TCell::Clear()
+{
+    if (FStored)
+        static_cast<TCells*>(FOwner)->DeleteCell(this);
+}
+
+void TCell::Assign(const TCell* ASource)
+{
+    FValue = ASource->FValue;
+    FStringData = ASource->FStringData;
+    FXFTableIndex = ASource->FXFTableIndex;
+    if (ASource->FStored)
+        StoreItem();
+}
+
+void TCell::TakeContents(const TCell* ASource)
+{
+    FValue = ASource->FValue;
+    FStringData = ASource->FStringData;
+    FXFTableIndex = ASource->FXFTableIndex;
+    StoreItem();
+}
+
+// --- TCells ---
+
+QByteArray TCells::CellKey(int ARow, int ACol)
+{
+    const quint16 r = quint16(ARow);
+    const quint16 c = quint16(ACol);
+    const char bytes[4] = {char(r & 0xFF), char(r >> 8), char(c & 0xFF), char(c >> 8)};
+    return QByteArray(bytes, 4);
+}
+
+void TCells::GetItemKey(const TCustomXLSItem* AItem, QByteArray& Key) const
+{
+    const auto* cell = static_cast<const TCell*>(AItem);
+    Key = CellKey(cell->Row(), cell->Col());
+}
+
+TCell* TCells::Item(int ARow, int ACol)
+{
+    if (!IsValidRow(ARow) || !IsValidColumn(ACol))
+        throw EXLSError(EXLS_BADROWCOL);
+    return static_cast<TCell*>(ItemOrTemporary(
+        CellKey(ARow, ACol), [&] { return new TCell(this, quint16(ARow), quint16(ACol), FCommonWorkbookCellData); }));
+}
+
+TCell* TCells::FindCell(int ARow, int ACol)
+{
+    if (!IsValidRow(ARow) || !IsValidColumn(ACol))
+        return nullptr;
+    return static_cast<TCell*>(FindByKey(CellKey(ARow, ACol)));
+}
+
+void TCells::DeleteCell(TCell* ACell)
+{
+    const int i = IndexOfItem(ACell);
+    if (i >= 0 && FItems.Items(i) == ACell)
+        DeleteAt({i});
+}
+
+void TCells::ClearCellsRange(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn)
+{
+    QList<int> doomed;
+    for (int i = Count() - 1; i >= 0; --i) {
+        const TCell* c = Cell(i);
+        if (c->Row() >= ATopRow && c->Row() <= ABottomRow && c->Col() >= ALeftColumn && c->Col() <= ARightColumn)
+            doomed.append(i);
+    }
+    DeleteAt(doomed);
+}
+
+void TCells::MoveCellsRange(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn, int ADestTopRow,
+                            int ADestLeftColumn)
+{
+    ShiftCells(ATopRow, ABottomRow, ALeftColumn, ARightColumn, ADestTopRow, ADestLeftColumn, true, true);
+}
+
+void TCells::CopyCellsRange(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn, int ADestTopRow,
+                            int ADestLeftColumn)
+{
+    ShiftCells(ATopRow, ABottomRow, ALeftColumn, ARightColumn, ADestTopRow, ADestLeftColumn, false, true);
+}
+
+void TCells::ShiftCells(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn, int ADestTopRow,
+                        int ADestLeftColumn, bool AMove, bool AShiftMerged)
+{
+    if (ABottomRow < ATopRow || ARightColumn < ALeftColumn || (ADestTopRow == ATopRow && ADestLeftColumn == ALeftColumn))
+        return;
+    const int n = Count();
+    const int dRow = ADestTopRow - ATopRow;
+    const int dCol = ADestLeftColumn - ALeftColumn;
+    const auto inSource = [&](int r, int c) {
+        return r >= ATopRow && r <= ABottomRow && c >= ALeftColumn && c <= ARightColumn;
+    };
+    QList<bool> processed(n, false);
+    QList<bool> toDelete(n, false);
+    if (AMove) {
+        for (int i = 0; i < n; ++i) {
+            const TCell* c = Cell(i);
+            if (!inSource(c->Row(), c->Col()) && inSource(c->Row() - dRow, c->Col() - dCol))
+                toDelete[i] = true;
+        }
+        for (int i = 0; i < n; ++i) {
+            TCell* c = Cell(i);
+            if (!inSource(c->Row(), c->Col()))
+                continue;
+            const int r = c->Row() + dRow;
+            const int col = c->Col() + dCol;
+            if (!IsValidRow(r) || !IsValidColumn(col)) {
+                toDelete[i] = true;
+                continue;
+            }
+            const QByteArray oldKey = CellKey(c->Row(), c->Col());
+            c->FRow = quint16(r);
+            c->FCol = quint16(col);
+            KeyChanged(i, oldKey);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (processed[i] || !inSource(Cell(i)->Row(), Cell(i)->Col()))
+                continue;
+            QList<int> chain{i};
+            for (;;) {
+                const TCell* cur = Cell(chain.last());
+                const int r = cur->Row() + dRow;
+                const int col = cur->Col() + dCol;
+                if (!inSource(r, col))
+                    break;
+                const int j = FItems.IndexByKey(CellKey(r, col));
+                if (j < 0 || j >= n || processed[j] || chain.contains(j))
+                    break;
+                chain.append(j);
+            }
+            const TCell* last = Cell(chain.last());
+            const int r = last->Row() + dRow;
+            const int col = last->Col() + dCol;
+            if (IsValidRow(r) && IsValidColumn(col)) {
+                TCell* target = Item(r, col);
+                target->TakeContents(last);
+                const int t = IndexOfItem(target);
+                if (t >= 0 && t < n)
+                    toDelete[t] = false;
+            }
+            for (qsizetype k = chain.size() - 1; k > 0; --k) {
+                Cell(chain[k])->TakeContents(Cell(chain[k - 1]));
+                toDelete[chain[k]] = false;
+            }
+            for (int k : chain)
+                processed[k] = true;
+        }
+    }
+    QList<int> doomed;
+    for (int i = n - 1; i >= 0; --i)
+        if (toDelete[i])
+            doomed.append(i);
+    DeleteAt(doomed);
+    if (AShiftMerged && Sheet()) {
+        TRanges* ranges = Sheet()->Ranges();
+        for (int i = 0; i < ranges->RangesCount(); ++i) {
+            TRange* range = ranges->Items(i);
+            if (!range->Merged())
+                continue;
+            range->InternalShift(ATopRow, ABottomRow, ALeftColumn, ARightColumn, ADestTopRow, ADestLeftColumn, AMove);
+            range->MergeCells();
+        }
+    }
+}
+
+// --- rows and columns ---
+
+TCustomRowCol::TCustomRowCol(TCustomRowCols* AOwner, quint16 AIndex, PCommonWorkbookCellData ACommonCellData)
+    : TCustomXLSItem(AOwner, ACommonCellData), FIndex(AIndex)
+{
+}
+
+void TCustomRowCol::SetHidden(bool V)
+{
+    FHidden = V;
+    if (V) {
+        FChanged = true;
+        StoreItem();
+    }
+}
+
+void TCustomRowCol::IncOutlineLevel()
+{
+    if (FOutlineLevel >= 7)
+        return;
+    ++FOutlineLevel;
+    FChanged = true;
+    StoreItem();
+}
+
+void TCustomRowCol::DecOutlineLevel()
+{
+    if (FOutlineLevel == 0)
+        return;
+    --FOutlineLevel;
+    FChanged = true;
+    StoreItem();
+}
+
+void TCustomRowCol::SetDefaults()
+{
+    FSize = DefaultSize();
+    FSizePx = DefaultSizePx();
+    FHidden = false;
+    FXFTableIndex = FCommonCellData->XFTable->DefaultIndex();
+}
+
+void TCustomRowCol::SetSizeValue(double ASize, int ASizePx)
+{
+    FSize = ASize;
+    FSizePx = ASizePx;
+    FChanged = true;
+    FSizeChanged = true;
+    StoreItem();
+}
+
+void TCustomRowCol::Assign(const TCustomRowCol* ASource)
+{
+    if (ASource->FSize != FSize)
+        SetSizeValue(ASource->FSize, ASource->FSizePx);
+    FHidden = ASource->FHidden;
+    FXFTableIndex = ASource->FXFTableIndex;
+    StoreItem();
+}
+
+void TCustomRowCol::ForEachFormattedCell(const std::function<void(TCustomXLSItem*)>& Apply)
+{
+    TSheet* sheet = FOwner->Sheet();
+    if (!sheet)
+        return;
+    TCells* cells = sheet->Cells();
+    for (int i = 0; i < cells->Count(); ++i) {
+        TCell* c = cells->Cell(i);
+        if ((IsRow() ? c->Row() : c->Col()) == FIndex)
+            Apply(c);
+    }
+}
+
+void TCustomRowCol::ApplyAll(const std::function<void(TCustomXLSItem*)>& Apply)
+{
+    Apply(this);
+    ForEachFormattedCell(Apply);
+}
+
+// Each format setter of a row or column sets its own format, then the same on its stored cells.
+#define QO_XLS_ROWCOL_SETTER(Name, Type)                                                                  \
+    void TCustomRowCol::Name(Type V)                                                                      \
+    {                                                                                                     \
+        TCustomXLSItem::Name(V);                                                                          \
+        ForEachFormattedCell([&V](TCustomXLSItem* c) { c->Name(V); });                                    \
+    }
+QO_XLS_ROWCOL_SETTER(SetFillPatternBGColorIndex, TXLColorIndex)
+QO_XLS_ROWCOL_SETTER(SetFillPatternFGColorIndex, TXLColorIndex)
+QO_XLS_ROWCOL_SETTER(SetFillPatternBGColorRGB, qint32)
+QO_XLS_ROWCOL_SETTER(SetFillPatternFGColorRGB, qint32)
+QO_XLS_ROWCOL_SETTER(SetFillPattern, TXLPattern)
+QO_XLS_ROWCOL_SETTER(SetHAlign, TCellHAlignment)
+QO_XLS_ROWCOL_SETTER(SetVAlign, TCellVAlignment)
+QO_XLS_ROWCOL_SETTER(SetWrap, bool)
+QO_XLS_ROWCOL_SETTER(SetRotation, quint8)
+QO_XLS_ROWCOL_SETTER(SetIndent, quint8)
+QO_XLS_ROWCOL_SETTER(SetFormatStringIndex, int)
+QO_XLS_ROWCOL_SETTER(SetFontBold, bool)
+QO_XLS_ROWCOL_SETTER(SetFontItalic, bool)
+QO_XLS_ROWCOL_SETTER(SetFontUnderline, bool)
+QO_XLS_ROWCOL_SETTER(SetFontStrikeOut, bool)
+QO_XLS_ROWCOL_SETTER(SetFontUnderlineStyle, TXLFontUnderlineStyle)
+QO_XLS_ROWCOL_SETTER(SetFontSSStyle, TXLFontSSStyle)
+QO_XLS_ROWCOL_SETTER(SetFontName, const QString&)
+QO_XLS_ROWCOL_SETTER(SetFontColorIndex, TXLColorIndex)
+QO_XLS_ROWCOL_SETTER(SetFontColorRGB, qint32)
+QO_XLS_ROWCOL_SETTER(SetFontHeight, quint16)
+#undef QO_XLS_ROWCOL_SETTER
+
+void TCustomRowCol::SetBorderColorIndex(TCellBorderIndex AEdge, TXLColorIndex V)
+{
+    TCustomXLSItem::SetBorderColorIndex(AEdge, V);
+    ForEachFormattedCell([&](TCustomXLSItem* c) { c->SetBorderColorIndex(AEdge, V); });
+}
+
+void TCustomRowCol::SetBorderColorRGB(TCellBorderIndex AEdge, qint32 V)
+{
+    TCustomXLSItem::SetBorderColorRGB(AEdge, V);
+    ForEachFormattedCell([&](TCustomXLSItem* c) { c->SetBorderColorRGB(AEdge, V); });
+}
+
+void TCustomRowCol::SetBorderStyle(TCellBorderIndex AEdge, TXLBorderStyle V)
+{
+    TCustomXLSItem::SetBorderStyle(AEdge, V);
+    ForEachFormattedCell([&](TCustomXLSItem* c) { c->SetBorderStyle(AEdge, V); });
+}
+
+void TCustomRowCol::InitDefaultSize()
+{
+    FSizePx = DefaultSizePx();
+    FSize = DefaultSize();
+}
+
+double TCustomRowCol::DefaultSize() const
+{
+    return PixelsToSize(DefaultSizePx());
+}
+
+void TCustomRowCol::SetSize(double V)
+{
+    if (V != FSize)
+        SetSizeValue(V, int(std::lround(SizeToPixels(V))));
+}
+
+void TCustomRowCol::SetSizePx(int V)
+{
+    if (V != FSizePx)
+        SetSizeValue(PixelsToSize(V), V);
+}
+
+void TCustomRowCol::Clear()
+{
+    static_cast<TCustomRowCols*>(FOwner)->ClearSpan(FIndex, FIndex);
+}
+
+TRow::TRow(TCustomRowCols* AOwner, quint16 AIndex, PCommonWorkbookCellData ACommonCellData)
+    : TCustomRowCol(AOwner, AIndex, ACommonCellData)
+{
+    InitDefaultSize();
+}
+
+int TRow::DefaultSizePx() const
+{
+    return XLSScreenMetrics().DefaultRowHeightPx;
+}
+
+TXLSColumn::TXLSColumn(TCustomRowCols* AOwner, quint16 AIndex, PCommonWorkbookCellData ACommonCellData)
+    : TCustomRowCol(AOwner, AIndex, ACommonCellData)
+{
+    InitDefaultSize();
+}
+
+int TXLSColumn::DefaultSizePx() const
+{
+    return XLSScreenMetrics().DefaultColumnWidthPx;
+}
+
+void TCustomRowCols::GetItemKey(const TCustomXLSItem* AItem, QByteArray& Key) const
+{
+    Key = rowColKey(static_cast<const TCustomRowCol*>(AItem)->Index());
+}
+
+TCustomRowCol* TCustomRowCols::Find(int AIndex)
+{
+    if (AIndex < 0 || AIndex > LastIndex())
+        return nullptr;
+    return static_cast<TCustomRowCol*>(FindByKey(rowColKey(AIndex)));
+}
+
+void TCustomRowCols::DeleteItem(TCustomRowCol* AItem)
+{
+    const int i = IndexOfItem(AItem);
+    if (i >= 0 && FItems.Items(i) == AItem)
+        DeleteAt({i});
+}
+
+void TCustomRowCols::ShiftItems(int AFrom, int ATo, bool AMove, int ADest)
+{
+    if (ATo < AFrom || AFrom == ADest)
+        return;
+    const int n = Count();
+    const int delta = ADest - AFrom;
+    const auto inSource = [&](int i) { return i >= AFrom && i <= ATo; };
+    QList<bool> processed(n, false);
+    QList<bool> toDelete(n, false);
+    if (AMove)
+        for (int i = 0; i < n; ++i) {
+            const int idx = RowCol(i)->Index();
+            if (!inSource(idx) && idx >= ADest && idx <= ADest + ATo - AFrom)
+                toDelete[i] = true;
+        }
+    for (int i = 0; i < n; ++i) {
+        if (processed[i] || !inSource(RowCol(i)->Index()))
+            continue;
+        QList<int> chain{i};
+        for (;;) {
+            const int target = RowCol(chain.last())->Index() + delta;
+            if (!inSource(target))
+                break;
+            const int j = FItems.IndexByKey(rowColKey(target));
+            if (j < 0 || j >= n || processed[j] || chain.contains(j))
+                break;
+            chain.append(j);
+        }
+        const TCustomRowCol* last = RowCol(chain.last());
+        const int target = last->Index() + delta;
+        if (target >= 0 && target <= LastIndex()) {
+            TCustomRowCol* dest = ItemAt(target);
+            dest->Assign(last);
+            dest->FOutlineLevel = last->FOutlineLevel;
+            const int t = IndexOfItem(dest);
+            if (t >= 0 && t < n)
+                toDelete[t] = false;
+        }
+        for (qsizetype k = chain.size() - 1; k > 0; --k) {
+            RowCol(chain[k])->Assign(RowCol(chain[k - 1]));
+            RowCol(chain[k])->FOutlineLevel = RowCol(chain[k - 1])->FOutlineLevel;
+            toDelete[chain[k]] = false;
+        }
+        for (int k : chain)
+            processed[k] = true;
+        if (AMove)
+            toDelete[chain.first()] = true;
+    }
+    QList<int> doomed;
+    for (int i = n - 1; i >= 0; --i)
+        if (toDelete[i])
+            doomed.append(i);
+    DeleteAt(doomed);
+
+    TSheet* sheet = Sheet();
+    if (!sheet)
+        return;
+    if (IsRows())
+        sheet->Cells()->ShiftCells(AFrom, ATo, 0, 255, ADest, 0, AMove, !AMove);
+    else
+        sheet->Cells()->ShiftCells(0, 65535, AFrom, ATo, 0, ADest, AMove, !AMove);
+    if (!AMove)
+        return;
+    TRanges* ranges = sheet->Ranges();
+    for (int i = 0; i < ranges->RangesCount(); ++i) {
+        TRange* range = ranges->Items(i);
+        const bool merged = range->Merged();
+        if (merged)
+            range->UnMergeCells();
+        if (IsRows())
+            ShiftRowsInRects(*range, AFrom, ATo, ADest);
+        else
+            ShiftColumnsInRects(*range, AFrom, ATo, ADest);
+        if (merged)
+            range->MergeCells();
+    }
+}
+
+TRow* TRows::Item(int AIndex)
+{
+    if (!IsValidRow(AIndex))
+        throw EXLSError(EXLS_BADROWCOL);
+    return static_cast<TRow*>(ItemOrTemporary(
+        rowColKey(AIndex), [&] { return new TRow(this, quint16(AIndex), FCommonWorkbookCellData); }));
+}
+
+TXLSColumn* TColumns::Item(int AIndex)
+{
+    if (!IsValidColumn(AIndex))
+        throw EXLSError(EXLS_BADROWCOL);
+    return static_cast<TXLSColumn*>(ItemOrTemporary(
+        rowColKey(AIndex), [&] { return new TXLSColumn(this, quint16(AIndex), FCommonWorkbookCellData); }));
+}
+
+void TCustomRowCols::ClearSpan(int AFrom, int ATo)
+{
+    if (ATo < AFrom)
+        return;
+    for (int i = 0; i < Count(); ++i) {
+        TCustomRowCol* item = RowCol(i);
+        if (item->Index() >= AFrom && item->Index() <= ATo)
+            item->SetDefaults();
+    }
+    if (!Sheet())
+        return;
+    if (IsRows())
+        Sheet()->Cells()->ClearCellsRange(AFrom, ATo, 0, 255);
+    else
+        Sheet()->Cells()->ClearCellsRange(0, 65535, AFrom, ATo);
+}
+
+void TCustomRowCols::DeleteSpan(int AFrom, int ATo)
+{
+    if (ATo < AFrom)
+        return;
+    ClearSpan(AFrom, ATo);
+    ShiftItems(ATo + 1, LastIndex(), true, AFrom);
+}
+
+void TCustomRowCols::InsertSpan(int AAfter, int ACount)
+{
+    ShiftItems(AAfter + 1, LastIndex(), true, AAfter + ACount + 1);
+}
+
+int CellTextWidthPx(const TCell* ACell)
+{
+    // BIFF8 rotations: 0-90 upwards, 91-180 downwards (90 less), 255 stacked letters.
+    const int rotation = ACell->Rotation();
+    const int degrees = rotation <= 90 ? rotation : rotation <= 180 ? rotation - 90 : 90;
+    return RichTextWidthPx(ACell->ValueAsString(), degrees, ACell->RichFormat(),
+                           *ACell->Owner()->CommonCellData()->FontTable, ACell->FontTableIndex());
+}
+
+void TColumns::AutoFit(int ALeftColumn, int ARightColumn, int ATopRow, int ABottomRow, int AMaxWidthPx)
+{
+    TSheet* sheet = Sheet();
+    if (!sheet)
+        return;
+    QList<int> current(256);
+    QList<int> fitted(256, 0);
+    for (int c = 0; c < 256; ++c) {
+        const TXLSColumn* col = FindColumn(c);
+        current[c] = col ? col->WidthPx() : XLSScreenMetrics().DefaultColumnWidthPx;
+    }
+    TCells* cells = sheet->Cells();
+    for (int i = 0; i < cells->Count(); ++i) {
+        const TCell* cell = cells->Cell(i);
+        if (cell->Col() < ALeftColumn || cell->Col() > ARightColumn || cell->Row() < ATopRow ||
+            cell->Row() > ABottomRow || cell->Merged())
+            continue;
+        int width = CellTextWidthPx(cell);
+        if (cell->Wrap() && width > current[cell->Col()])
+            width = 0;
+        if (width > 0)
+            fitted[cell->Col()] = qMax(fitted[cell->Col()], qMin(width, AMaxWidthPx));
+    }
+    for (int c = 0; c < 256; ++c)
+        if (fitted[c] > 0)
+            Item(c)->SetWidthPx(fitted[c]);
+}

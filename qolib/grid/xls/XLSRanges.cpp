@@ -1,0 +1,182 @@
+#include "XLSRanges.h"
+
+#include "Exceptions.h"
+#include "XLSWorkbook.h"
+
+TRange::TRange(TSheet* ASheet) : FSheet(ASheet) {}
+
+std::unique_ptr<TRange> TRange::CreateFromA1Ref(TSheet* ASheet, const QString& ARangeA1Ref)
+{
+    auto range = std::make_unique<TRange>(ASheet);
+    if (!ARangeA1Ref.trimmed().isEmpty())
+        ParseA1AreasOrRaise(ARangeA1Ref, *range);
+    return range;
+}
+
+void TRange::SetName(const QString& AName)
+{
+    if (AName.contains(QLatin1Char(' ')))
+        throw EXLSError::CreateFmt(EXLS_INVALIDNAME, {AName});
+    FName = AName;
+}
+
+void TRange::ForEachCell(const std::function<void(TCell*)>& Apply)
+{
+    TCells* cells = FSheet->Cells();
+    for (int i = 0; i < RectsCount(); ++i) {
+        const TRangeRect r = Rects(i);
+        for (int row = r.RowFrom; row <= r.RowTo; ++row)
+            for (int col = r.ColumnFrom; col <= r.ColumnTo; ++col)
+                Apply(cells->Item(row, col));
+    }
+}
+
+void TRange::SetFirstOrEach(const std::function<void(TCell*)>& Apply)
+{
+    if (FMerged) {
+        if (!Empty())
+            Apply(FSheet->Cells()->Item(Rects(0).RowFrom, Rects(0).ColumnFrom));
+        return;
+    }
+    ForEachCell(Apply);
+}
+
+void TRange::SetValue(const QVariant& V)
+{
+    SetFirstOrEach([&](TCell* c) { c->SetValue(V); });
+}
+
+void TRange::SetFormula(const QString& V)
+{
+    SetFirstOrEach([&](TCell* c) { c->SetFormula(V); });
+}
+
+void TRange::SetHyperlink(const QString& V)
+{
+    SetFirstOrEach([&](TCell* c) { c->SetHyperlink(V); });
+}
+
+void TRange::SetHyperlinkType(TCellHyperlinkType V)
+{
+    SetFirstOrEach([&](TCell* c) { c->SetHyperlinkType(V); });
+}
+
+// Each format setter of a range is the cell's on all its cells.
+#define QO_XLS_RANGE_SETTER(Name, Type)                                                                   \
+    void TRange::Name(Type V)                                                                             \
+    {                                                                                                     \
+        ForEachCell([&V](TCell* c) { c->Name(V); });                                                      \
+    }
+QO_XLS_RANGE_SETTER(SetFillPattern, TXLPattern)
+QO_XLS_RANGE_SETTER(SetFillPatternFGColorIndex, TXLColorIndex)
+QO_XLS_RANGE_SETTER(SetFillPatternBGColorIndex, TXLColorIndex)
+QO_XLS_RANGE_SETTER(SetFillPatternFGColorRGB, qint32)
+QO_XLS_RANGE_SETTER(SetFillPatternBGColorRGB, qint32)
+QO_XLS_RANGE_SETTER(SetFormatStringIndex, int)
+QO_XLS_RANGE_SETTER(SetHAlign, TCellHAlignment)
+QO_XLS_RANGE_SETTER(SetVAlign, TCellVAlignment)
+QO_XLS_RANGE_SETTER(SetWrap, bool)
+QO_XLS_RANGE_SETTER(SetRotation, quint8)
+QO_XLS_RANGE_SETTER(SetIndent, quint8)
+QO_XLS_RANGE_SETTER(SetLocked, bool)
+QO_XLS_RANGE_SETTER(SetFontBold, bool)
+QO_XLS_RANGE_SETTER(SetFontItalic, bool)
+QO_XLS_RANGE_SETTER(SetFontUnderline, bool)
+QO_XLS_RANGE_SETTER(SetFontStrikeOut, bool)
+QO_XLS_RANGE_SETTER(SetFontUnderlineStyle, TXLFontUnderlineStyle)
+QO_XLS_RANGE_SETTER(SetFontSSStyle, TXLFontSSStyle)
+QO_XLS_RANGE_SETTER(SetFontName, const QString&)
+QO_XLS_RANGE_SETTER(SetFontColorIndex, TXLColorIndex)
+QO_XLS_RANGE_SETTER(SetFontColorRGB, qint32)
+QO_XLS_RANGE_SETTER(SetFontHeight, quint16)
+#undef QO_XLS_RANGE_SETTER
+
+void TRange::Clear()
+{
+    for (int i = 0; i < RectsCount(); ++i) {
+        const TRangeRect r = Rects(i);
+        FSheet->Cells()->ClearCellsRange(r.RowFrom, r.RowTo, r.ColumnFrom, r.ColumnTo);
+    }
+}
+
+void TRange::SetMergedFlag(bool V)
+{
+    FMerged = V;
+    ForEachCell([V](TCell* c) { c->SetMerged(V); });
+}
+
+void TRange::MergeCells()
+{
+    SetMergedFlag(true);
+}
+
+void TRange::UnMergeCells()
+{
+    SetMergedFlag(false);
+}
+
+void TRange::BordersOutline(TXLColorIndex AColorIndex, TXLBorderStyle AStyle)
+{
+    for (TCellBorderIndex edge : {xlBorderTop, xlBorderBottom, xlBorderLeft, xlBorderRight})
+        BordersEdge(AColorIndex, AStyle, edge);
+}
+
+void TRange::BordersEdge(TXLColorIndex AColorIndex, TXLBorderStyle AStyle, TCellBorderIndex Edge)
+{
+    if (Edge == xlBorderAll) {
+        BordersOutline(AColorIndex, AStyle);
+        return;
+    }
+    TCells* cells = FSheet->Cells();
+    for (int i = 0; i < RectsCount(); ++i) {
+        const TRangeRect r = Rects(i);
+        const bool rowEdge = Edge == xlBorderTop || Edge == xlBorderBottom;
+        const int fixed = Edge == xlBorderTop ? r.RowFrom
+                          : Edge == xlBorderBottom ? r.RowTo
+                          : Edge == xlBorderLeft   ? r.ColumnFrom
+                                                   : r.ColumnTo;
+        const int from = rowEdge ? r.ColumnFrom : r.RowFrom;
+        const int to = rowEdge ? r.ColumnTo : r.RowTo;
+        for (int k = from; k <= to; ++k) {
+            TCell* c = rowEdge ? cells->Item(fixed, k) : cells->Item(k, fixed);
+            c->SetBorderStyle(Edge, AStyle);
+            c->SetBorderColorIndex(Edge, AColorIndex);
+        }
+    }
+}
+
+void TRange::BordersOutlineRGB(qint32 AColorRGB, TXLBorderStyle AStyle)
+{
+    BordersOutline(FSheet->Workbook()->Palette()->ColorToXLSColorIndex(AColorRGB), AStyle);
+}
+
+void TRange::BordersEdgeRGB(qint32 AColorRGB, TXLBorderStyle AStyle, TCellBorderIndex Edge)
+{
+    BordersEdge(FSheet->Workbook()->Palette()->ColorToXLSColorIndex(AColorRGB), AStyle, Edge);
+}
+
+void TRange::Assign(const TRange* ASource)
+{
+    FName = ASource->FName;
+    FMerged = ASource->FMerged;
+    AddRangeRects(*ASource);
+}
+
+TRange* TRanges::Add()
+{
+    FItems.push_back(std::make_unique<TRange>(FSheet));
+    return FItems.back().get();
+}
+
+TRange* TRanges::AddFromA1Ref(const QString& ARangeA1Ref)
+{
+    FItems.push_back(TRange::CreateFromA1Ref(FSheet, ARangeA1Ref));
+    return FItems.back().get();
+}
+
+TRange* TRanges::Items(int Index) const
+{
+    if (Index < 0 || Index >= RangesCount())
+        throw ERangeError(QStringLiteral("List index (%1) out of bounds").arg(Index));
+    return FItems[size_t(Index)].get();
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Ranges of a sheet: named groups of cell rectangles that set values and formats on all their cells, merge
+// cells and draw borders.
+
+#include "RangeRects.h"
+#include "XLSItems.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TSheet;
+
+class TRange : public TRangeRects {
+public:
+    explicit TRange(TSheet* ASheet);
+    // The rectangles the reference names (areas separated by the library's list separator); a blank text gives
+    // an empty range, one that does not parse raises EXLSError EXLS_BADROWCOL.
+    static std::unique_ptr<TRange> CreateFromA1Ref(TSheet* ASheet, const QString& ARangeA1Ref);
+
+    TSheet* Sheet() const { return FSheet; }
+    bool Empty() const { return RectsCount() == 0; }
+    bool Merged() const { return FMerged; }
+    const QString& Name() const { return FName; }
+    // A name holding a blank raises EXLSError EXLS_INVALIDNAME.
+    void SetName(const QString& AName);
+
+    // Each cell of each rectangle in turn; only the first cell when merged.
+    void SetValue(const QVariant& V);
+    void SetFormula(const QString& V);
+    void SetHyperlink(const QString& V);
+    void SetHyperlinkType(TCellHyperlinkType V);
+    // Format setters: the cell's setter on every cell of every rectangle, merged or not.
+    void SetFillPattern(TXLPattern V);
+    void SetFillPatternFGColorIndex(TXLColorIndex V);
+    void SetFillPatternBGColorIndex(TXLColorIndex V);
+    void SetFillPatternFGColorRGB(qint32 V);
+    void SetFillPatternBGColorRGB(qint32 V);
+    void SetFormatStringIndex(int V);
+    void SetHAlign(TCellHAlignment V);
+    void SetVAlign(TCellVAlignment V);
+    void SetWrap(bool V);
+    void SetRotation(quint8 V);
+    void SetIndent(quint8 V);
+    void SetLocked(bool V);
+    void SetFontBold(bool V);
+    void SetFontItalic(bool V);
+    void SetFontUnderline(bool V);
+    void SetFontStrikeOut(bool V);
+    void SetFontUnderlineStyle(TXLFontUnderlineStyle V);
+    void SetFontSSStyle(TXLFontSSStyle V);
+    void SetFontName(const QString& V);
+    void SetFontColorIndex(TXLColorIndex V);
+    void SetFontColorRGB(qint32 V);
+    void SetFontHeight(quint16 V);
+    // Calls Apply on every cell of every rectangle (rows top to bottom, columns left to right).
+    void ForEachCell(const std::function<void(TCell*)>& Apply);
+
+    // Removes every stored cell inside the rectangles.
+    void Clear();
+    void MergeCells();
+    void UnMergeCells();
+    void BordersOutline(TXLColorIndex AColorIndex, TXLBorderStyle AStyle);
+    void BordersEdge(TXLColorIndex AColorIndex, TXLBorderStyle AStyle, TCellBorderIndex Edge);
+    void BordersOutlineRGB(qint32 AColorRGB, TXLBorderStyle AStyle);
+    void BordersEdgeRGB(qint32 AColorRGB, TXLBorderStyle AStyle, TCellBorderIndex Edge);
+    // Name, merged flag and the source's rectangles added to these.
+    void Assign(const TRange* ASource);
+
+private:
+    void SetFirstOrEach(const std::function<void(TCell*)>& Apply);
+    void SetMergedFlag(bool V);
+
+    TSheet* FSheet;
+    QString FName;
+    bool FMerged = false;
+};
+
+class TRanges {
+public:
+    explicit TRanges(TSheet* ASheet) : FSheet(ASheet) {}
+    TSheet* Sheet() const { return FSheet; }
+    TRange* Add();
+    TRange* AddFromA1Ref(const QString& ARangeA1Ref);
+    int RangesCount() const { return int(FItems.size()); }
+    // Raises ERangeError "List index (n) out of bounds" outside the list.
+    TRange* Items(int Index) const;
+
+private:
+    TSheet* FSheet;
+    std::vector<std::unique_ptr<TRange>> FItems;
+};

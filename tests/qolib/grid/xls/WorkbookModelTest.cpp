@@ -1,0 +1,575 @@
+// The workbook model: file, workbook and sheets; the item store with cells, their values and formats; block
+// moves and copies; rows, columns and ranges.
+#include "XLSWorkbook.h"
+#include "XlsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <functional>
+
+namespace {
+
+// The error code an action raises, EXLS_NOERROR when it raises nothing.
+TXLSErrorCode modelErrorOf(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const EXLSError& e) {
+        return e.ErrorCode();
+    }
+    return EXLS_NOERROR;
+}
+
+// The values of column 0, rows 0 to ARows - 1 (invalid for an empty position).
+QList<QVariant> modelColumnValues(TSheet* ASheet, int ARows)
+{
+    QList<QVariant> values;
+    for (int r = 0; r < ARows; ++r) {
+        const TCell* c = ASheet->Cells()->FindCell(r, 0);
+        values.append(c ? c->Value() : QVariant());
+    }
+    return values;
+}
+
+} // namespace
+
+TEST(XLSWorkbook, NewFileHasOneSelectedSheetWithDefaults)
+{
+    TXLSFile file;
+    TSheets* sheets = file.Workbook()->Sheets();
+    ASSERT_EQ(sheets->Count(), 1);
+    TSheet* sheet = sheets->Items(0);
+    EXPECT_EQ(sheet->Name(), "Sheet1");
+    EXPECT_EQ(sheet->Index(), 0);
+    EXPECT_TRUE(sheet->Selected);
+    EXPECT_TRUE(sheet->Visible);
+    EXPECT_EQ(sheet->WindowOptions.ZoomPercent, 100);
+    EXPECT_TRUE(sheet->WindowOptions.DisplayGrids);
+    EXPECT_TRUE(sheet->WindowOptions.DisplayRowColHeaders);
+    EXPECT_TRUE(sheet->WindowOptions.DisplayZero);
+    EXPECT_EQ(sheet->ProtectMode(), 0x4400);
+    EXPECT_FALSE(file.DataFromFile());
+    EXPECT_TRUE(file.ReaderOptions.ReadEmptyCells);
+    EXPECT_FALSE(file.ReaderOptions.RaiseErrorOnReadUnknownFormula);
+    EXPECT_EQ(sheet->PageSetup()->Scale, 100);
+    EXPECT_EQ(sheet->PageSetup()->StartPageNum, 65535);
+    EXPECT_EQ(sheet->PageSetup()->LeftMargin, 0.8);
+    EXPECT_EQ(sheet->PageSetup()->PrintRowsOnEachPageFrom, -1);
+    EXPECT_TRUE(sheet->PageSetup()->PrintArea()->Empty());
+
+    try {
+        sheets->Items(5);
+        FAIL() << "no range error";
+    } catch (const ERangeError& e) {
+        EXPECT_EQ(e.Message(), "List index (5) out of bounds !");
+    }
+
+    TWorkbook three(3);
+    EXPECT_EQ(three.Sheets()->Items(2)->Name(), "Sheet3");
+    EXPECT_FALSE(three.Sheets()->Items(1)->Selected);
+    TWorkbook none(0);
+    EXPECT_EQ(none.Sheets()->Count(), 0);
+}
+
+TEST(XLSWorkbook, SheetNamesAreCheckedAndSheetsRenumbered)
+{
+    const struct {
+        QString Name;
+        TXLSErrorCode Code;
+    } cases[] = {
+        {"Sheet1", EXLS_BADSHEETNAME},
+        {"SHEET1", EXLS_BADSHEETNAME},
+        {"   ", EXLS_BADSHEETNAME},
+        {"", EXLS_BADSHEETNAMELENGTH},
+        {QString(255, 'x'), EXLS_NOERROR},
+        {QString(256, 'x'), EXLS_BADSHEETNAMELENGTH},
+        {"Q1/Q2", EXLS_BADSHEETNAME},
+        {"a\\b", EXLS_BADSHEETNAME},
+        {"x[1]", EXLS_BADSHEETNAME},
+        {"what?", EXLS_BADSHEETNAME},
+        {"a*", EXLS_BADSHEETNAME},
+        {"a:b", EXLS_BADSHEETNAME},
+        {QString("a") + QChar(3), EXLS_BADSHEETNAME},
+        {QString("a") + QChar(0), EXLS_BADSHEETNAME},
+        {"'Q1", EXLS_BADSHEETNAME},
+        {"Q1'", EXLS_BADSHEETNAME},
+        {"Q1'Q2", EXLS_NOERROR},
+        {"Gelir Ğİ", EXLS_NOERROR},
+    };
+    for (const auto& c : cases) {
+        TXLSFile file;
+        TSheets* sheets = file.Workbook()->Sheets();
+        EXPECT_EQ(modelErrorOf([&] { sheets->Add(c.Name); }), c.Code) << c.Name.toStdString();
+        EXPECT_EQ(sheets->Count(), c.Code == EXLS_NOERROR ? 2 : 1) << c.Name.toStdString();
+    }
+
+    TXLSFile file;
+    TSheets* sheets = file.Workbook()->Sheets();
+    TSheet* first = sheets->Items(0);
+    EXPECT_EQ(modelErrorOf([&] { first->SetName("Sheet1"); }), EXLS_BADSHEETNAME);
+    TSheet* added = sheets->AddTo(0, "Front");
+    EXPECT_EQ(added->Index(), 0);
+    EXPECT_EQ(first->Index(), 1);
+    EXPECT_EQ(file.Workbook()->SheetByName("Front"), added);
+    EXPECT_EQ(file.Workbook()->SheetByName("front"), nullptr);
+    sheets->DeleteByName("Front");
+    EXPECT_EQ(first->Index(), 0);
+    sheets->DeleteByName("Absent");
+    EXPECT_EQ(sheets->Count(), 1);
+}
+
+TEST(XLSWorkbook, ClearLeavesNoSheetAndFileSettingsAreShared)
+{
+    XlsCodePageScope codePage(1254);
+    TXLSFile one;
+    TXLSFile two;
+    one.SetCodePage(1252);
+    two.SetCodePage(1251);
+    EXPECT_EQ(XLSCodePage(), 1251);
+    EXPECT_EQ(one.CodePage(), 1252);
+
+    one.Workbook()->Sheets()->Items(0)->Cells()->Item(0, 0)->SetFontBold(true);
+    const qint32 paletteColour = one.Workbook()->Palette()->Colors(3);
+    one.Clear();
+    EXPECT_EQ(one.Workbook()->Sheets()->Count(), 0);
+    EXPECT_EQ(one.Workbook()->FontTable()->Count(), 1);
+    EXPECT_EQ(one.Workbook()->Palette()->Colors(3), paletteColour);
+    TSheet* fresh = one.Workbook()->Sheets()->Add("Sheet1");
+    fresh->Cells()->Item(1, 1)->SetValue(3);
+    EXPECT_EQ(fresh->Cells()->Count(), 1);
+}
+
+TEST(XLSWorkbook, ProtectionKeepsModeUntilTheRightPassword)
+{
+    TXLSFile file;
+    TSheet* sheet = file.Workbook()->Sheets()->Items(0);
+    sheet->ProtectWithMode("secret", 0);
+    EXPECT_TRUE(sheet->IsProtected());
+    EXPECT_FALSE(sheet->UnProtect("other"));
+    EXPECT_TRUE(sheet->IsProtected());
+    EXPECT_EQ(sheet->ProtectMode(), 0);
+    EXPECT_TRUE(sheet->UnProtect("secret"));
+    EXPECT_FALSE(sheet->IsProtected());
+    EXPECT_EQ(sheet->ProtectMode(), 0x4400);
+    EXPECT_THROW(sheet->Protect(QString(16, 'p')), Exception);
+    EXPECT_FALSE(sheet->IsProtected());
+
+    TWorkbook* book = file.Workbook();
+    book->Protect("pw");
+    EXPECT_TRUE(book->IsProtected());
+    EXPECT_FALSE(book->UnProtect("PW"));
+    EXPECT_TRUE(book->UnProtect("pw"));
+    EXPECT_FALSE(book->IsProtected());
+}
+
+TEST(XLSCells, StoredOnlyOnAChangeThatMatters)
+{
+    const struct {
+        const char* What;
+        std::function<void(TCell*)> Change;
+        bool Stored;
+    } cases[] = {
+        {"reading", [](TCell* c) { (void)c->Value(); (void)c->FontBold(); }, false},
+        {"no fill", [](TCell* c) { c->SetFillPattern(xlPatternNone); }, false},
+        {"no wrap", [](TCell* c) { c->SetWrap(false); }, false},
+        {"not bold", [](TCell* c) { c->SetFontBold(false); }, false},
+        {"automatic background", [](TCell* c) { c->SetFillPatternBGColorIndex(58); }, false},
+        {"null", [](TCell* c) { c->SetValue(QVariant::fromValue(nullptr)); }, false},
+        {"hyperlink type", [](TCell* c) { c->SetHyperlinkType(hltURL); }, false},
+        {"bold", [](TCell* c) { c->SetFontBold(true); }, true},
+        {"wrap", [](TCell* c) { c->SetWrap(true); }, true},
+        {"general format again", [](TCell* c) { c->SetFormatStringIndex(0); }, false},
+        {"number format", [](TCell* c) { c->SetFormatStringIndex(4); }, true},
+        {"no border", [](TCell* c) { c->SetBorderStyle(xlBorderLeft, TXLBorderStyle::bsNone); }, true},
+        {"unassigned value", [](TCell* c) { c->SetValue(QVariant()); }, true},
+        {"value", [](TCell* c) { c->SetValue(1); }, true},
+        {"unlocked", [](TCell* c) { c->SetLocked(false); }, true},
+        {"formula", [](TCell* c) { c->SetFormula("A1+1"); }, true},
+    };
+    for (const auto& c : cases) {
+        TXLSFile file;
+        TCells* cells = file.Workbook()->Sheets()->Items(0)->Cells();
+        TCell* cell = cells->Item(3, 4);
+        c.Change(cell);
+        EXPECT_EQ(cells->Count(), c.Stored ? 1 : 0) << c.What;
+        EXPECT_EQ(cells->FindCell(3, 4) != nullptr, c.Stored) << c.What;
+    }
+
+    TXLSFile file;
+    TCells* cells = file.Workbook()->Sheets()->Items(0)->Cells();
+    EXPECT_EQ(modelErrorOf([&] { cells->Item(0, 256); }), EXLS_BADROWCOL);
+    EXPECT_EQ(modelErrorOf([&] { cells->Item(65535, 255)->SetValue(1); }), EXLS_NOERROR);
+    // A second temporary cell replaces the first; setting through the second stores the second.
+    cells->Item(7, 7);
+    cells->Item(8, 8)->SetValue("x");
+    EXPECT_EQ(cells->Count(), 2);
+    EXPECT_EQ(cells->FindCell(7, 7), nullptr);
+    EXPECT_EQ(cells->FindCell(8, 8)->Value(), "x");
+    try {
+        cells->Items(5);
+        FAIL() << "no range error";
+    } catch (const ERangeError& e) {
+        EXPECT_EQ(e.Message(), "List index (5) out of bounds");
+    }
+    cells->FindCell(8, 8)->Clear();
+    EXPECT_EQ(cells->Count(), 1);
+}
+
+TEST(XLSCells, ValueRules)
+{
+    const struct {
+        const char* What;
+        QVariant Value;
+        TXLSErrorCode Code;
+    } values[] = {
+        {"int", QVariant(qint32(-5)), EXLS_NOERROR},
+        {"int64", QVariant(qint64(1) << 40), EXLS_NOERROR},
+        {"uint8", QVariant::fromValue(quint8(200)), EXLS_NOERROR},
+        {"uint32", QVariant(quint32(4000000000u)), EXLS_NOERROR},
+        {"float", QVariant(1.5f), EXLS_NOERROR},
+        {"bool", QVariant(true), EXLS_NOERROR},
+        {"bytes", QVariant(QByteArray("abc")), EXLS_NOERROR},
+        {"65535 characters", QVariant(QString(65535, 'a')), EXLS_NOERROR},
+        {"65536 characters", QVariant(QString(65536, 'a')), EXLS_BADCELLVALUE},
+        {"uint64", QVariant(quint64(1)), EXLS_BADCELLVALUE},
+        {"list", QVariant(QVariantList{1, 2}), EXLS_BADCELLVALUE},
+        {"size", QVariant(QSize(1, 2)), EXLS_BADCELLVALUE},
+    };
+    for (const auto& v : values) {
+        TXLSFile file;
+        TCells* cells = file.Workbook()->Sheets()->Items(0)->Cells();
+        cells->Item(0, 0)->SetValue("before");
+        EXPECT_EQ(modelErrorOf([&] { cells->Item(0, 0)->SetValue(v.Value); }), v.Code) << v.What;
+        EXPECT_EQ(cells->Item(0, 0)->Value(), v.Code == EXLS_NOERROR ? v.Value : QVariant("before")) << v.What;
+    }
+
+    // Dates on a General cell take the short date, times the time format; a chosen format stays.
+    const struct {
+        QVariant Value;
+        int StartFormat;
+        int Format;
+    } dates[] = {
+        {QDate(2024, 3, 1), 0, 13},
+        {QDateTime(QDate(2024, 3, 1), QTime(12, 0)), 0, 13},
+        {QTime(12, 0), 0, 20},
+        {QDate(2024, 3, 1), 4, 4},
+        {QVariant(2.5), 0, 0},
+    };
+    for (const auto& d : dates) {
+        TXLSFile file;
+        TCell* cell = file.Workbook()->Sheets()->Items(0)->Cells()->Item(1, 1);
+        if (d.StartFormat)
+            cell->SetFormatStringIndex(d.StartFormat);
+        cell->SetValue(d.Value);
+        EXPECT_EQ(cell->FormatStringIndex(), d.Format) << d.Value.toString().toStdString();
+    }
+    TXLSFile file;
+    TCell* cell = file.Workbook()->Sheets()->Items(0)->Cells()->Item(1, 1);
+    cell->SetValue(QTime(12, 0));
+    EXPECT_EQ(cell->ValueAsString(), "12:00:00");
+    // A date replacing a date keeps the format the user set in between.
+    cell->SetFormatStringIndex(0);
+    cell->SetValue(QDate(2024, 1, 1));
+    EXPECT_EQ(cell->FormatStringIndex(), 0);
+
+    const int count = file.Workbook()->FormatStrings()->FormatsCount();
+    try {
+        cell->SetFormatStringIndex(count);
+        FAIL() << "no range error";
+    } catch (const ERangeError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("List index (%1) out of bounds").arg(count));
+    }
+}
+
+TEST(XLSCells, HyperlinkStringFieldsAndSharedFormats)
+{
+    TXLSFile file;
+    TCells* cells = file.Workbook()->Sheets()->Items(0)->Cells();
+    TCell* link = cells->Item(0, 0);
+    link->SetHyperlink("https://example.org/ğ");
+    EXPECT_EQ(link->Value(), "https://example.org/ğ");
+    EXPECT_EQ(link->FontColorIndex(), 5);
+    EXPECT_TRUE(link->FontUnderline());
+    EXPECT_EQ(link->HyperlinkType(), hltAuto);
+    link->SetHyperlinkType(hltURL);
+    link->SetFormula("A2*2");
+    link->SetRichFormat("(style:b)x");
+    EXPECT_EQ(link->Hyperlink(), "https://example.org/ğ");
+    EXPECT_EQ(link->HyperlinkType(), hltURL);
+    EXPECT_EQ(link->Formula(), "A2*2");
+    EXPECT_EQ(link->RichFormat(), "(style:b)x");
+    link->SetFormula("");
+    EXPECT_EQ(link->Formula(), "");
+    EXPECT_EQ(link->Hyperlink(), "https://example.org/ğ");
+
+    const int fonts = file.Workbook()->FontTable()->Count();
+    for (int r = 1; r <= 2; ++r) {
+        TCell* c = cells->Item(r, 0);
+        c->SetFontBold(true);
+        c->SetFillPattern(xlPatternSolid);
+        c->SetFillPatternBGColorIndex(10);
+        c->SetIndent(40);
+    }
+    EXPECT_EQ(cells->Item(1, 0)->XFTableIndex(), cells->Item(2, 0)->XFTableIndex());
+    EXPECT_EQ(cells->Item(1, 0)->Indent(), 15);
+    EXPECT_EQ(file.Workbook()->FontTable()->Count(), fonts + 1);
+    EXPECT_EQ(cells->Item(1, 0)->BorderStyle(xlBorderAll), TXLBorderStyle::bsNone);
+    cells->Item(1, 0)->SetBorderStyle(xlBorderAll, TXLBorderStyle::bsThin);
+    for (TCellBorderIndex e : {xlBorderLeft, xlBorderRight, xlBorderTop, xlBorderBottom})
+        EXPECT_EQ(cells->Item(1, 0)->BorderStyle(e), TXLBorderStyle::bsThin);
+    EXPECT_EQ(cells->Item(1, 0)->BorderColorIndex(xlBorderAll), 58);
+}
+
+TEST(XLSCells, BlockCopyAndMove)
+{
+    const auto fill = [](TSheet* s, std::initializer_list<int> rows) {
+        for (int r : rows)
+            s->Cells()->Item(r, 0)->SetValue(r * 10);
+    };
+    {
+        // Copy rows 0-1 one row down: overlapping blocks copy correctly.
+        TXLSFile file;
+        TSheet* s = file.Workbook()->Sheets()->Items(0);
+        fill(s, {0, 1});
+        s->Cells()->CopyCellsRange(0, 1, 0, 0, 1, 0);
+        EXPECT_EQ(modelColumnValues(s, 3), (QList<QVariant>{0, 0, 10}));
+    }
+    {
+        // Copy upwards over the block.
+        TXLSFile file;
+        TSheet* s = file.Workbook()->Sheets()->Items(0);
+        fill(s, {1, 2, 3});
+        s->Cells()->CopyCellsRange(1, 3, 0, 0, 0, 0);
+        EXPECT_EQ(modelColumnValues(s, 4), (QList<QVariant>{10, 20, 30, 30}));
+    }
+    {
+        // Moving onto other cells leaves one cell per position, the moved one.
+        TXLSFile file;
+        TSheet* s = file.Workbook()->Sheets()->Items(0);
+        fill(s, {0, 1, 2, 3});
+        s->Cells()->MoveCellsRange(0, 1, 0, 0, 2, 0);
+        EXPECT_EQ(modelColumnValues(s, 5), (QList<QVariant>{QVariant(), QVariant(), 0, 10, QVariant()}));
+        EXPECT_EQ(s->Cells()->Count(), 2);
+        s->Cells()->Item(2, 0)->SetValue(99);
+        EXPECT_EQ(s->Cells()->Count(), 2);
+    }
+    {
+        // Cells pushed past the last row are lost.
+        TXLSFile file;
+        TSheet* s = file.Workbook()->Sheets()->Items(0);
+        s->Cells()->Item(65534, 0)->SetValue(1);
+        s->Cells()->Item(65535, 0)->SetValue(2);
+        s->Cells()->MoveCellsRange(65534, 65535, 0, 0, 65535, 0);
+        EXPECT_EQ(s->Cells()->Count(), 1);
+        EXPECT_EQ(s->Cells()->FindCell(65535, 0)->Value(), 1);
+    }
+}
+
+TEST(XLSRowsColumns, SizesOutlineAndFormatsReachCells)
+{
+    TXLSFile file;
+    TSheet* s = file.Workbook()->Sheets()->Items(0);
+    TRow* row = s->Rows()->Item(3);
+    EXPECT_EQ(row->HeightPx(), 17);
+    row->SetHeight(30);
+    EXPECT_EQ(row->HeightPx(), 40);
+    EXPECT_TRUE(row->SizeChanged());
+    row->AutoFit();
+    EXPECT_FALSE(row->SizeChanged());
+    EXPECT_EQ(row->Height(), 30);
+
+    TXLSColumn* col = s->Columns()->Item(2);
+    col->SetHidden(true);
+    EXPECT_EQ(col->VisibleWidthPx(), 0);
+    col->SetHidden(false);
+    EXPECT_EQ(col->VisibleWidthPx(), 64);
+    EXPECT_NE(s->Columns()->FindColumn(2), nullptr);
+
+    TRow* outlined = s->Rows()->Item(9);
+    for (int i = 0; i < 8; ++i)
+        outlined->IncOutlineLevel();
+    EXPECT_EQ(outlined->OutlineLevel(), 7);
+    s->Rows()->Item(10)->DecOutlineLevel();
+    EXPECT_FALSE(s->Rows()->Exists(10));
+    s->GroupColumns(4, 5);
+    s->GroupColumns(5, 4);
+    EXPECT_EQ(s->Columns()->FindColumn(4)->OutlineLevel(), 1);
+    s->UnGroupColumns(4, 4);
+    EXPECT_EQ(s->Columns()->FindColumn(4)->OutlineLevel(), 0);
+
+    s->Cells()->Item(2, 1)->SetValue(1);
+    s->Rows()->Item(2)->SetFontBold(true);
+    EXPECT_TRUE(s->Cells()->FindCell(2, 1)->FontBold());
+    EXPECT_TRUE(s->Cells()->Item(2, 7)->FontBold());
+    EXPECT_EQ(s->Cells()->FindCell(2, 7), nullptr);
+    // Row and column both formatted: each attribute from the row unless default, else from the column.
+    s->Columns()->Item(6)->SetFillPattern(xlPatternSolid);
+    s->Columns()->Item(6)->SetFontItalic(true);
+    TCell* crossed = s->Cells()->Item(2, 6);
+    EXPECT_TRUE(crossed->FontBold());
+    EXPECT_TRUE(crossed->FontItalic());
+    EXPECT_EQ(crossed->FillPattern(), xlPatternSolid);
+    EXPECT_EQ(s->Cells()->FindCell(2, 6), nullptr);
+}
+
+TEST(XLSRowsColumns, DeleteInsertAndCopyCarryCellsAndMergedRanges)
+{
+    {
+        TXLSFile file;
+        TSheet* s = file.Workbook()->Sheets()->Items(0);
+        for (int r = 1; r <= 5; ++r)
+            s->Cells()->Item(r, 0)->SetValue(r);
+        s->Rows()->Item(4)->SetHeightPx(30);
+        s->Rows()->DeleteRows(2, 3);
+        EXPECT_EQ(modelColumnValues(s, 6), (QList<QVariant>{QVariant(), 1, 4, 5, QVariant(), QVariant()}));
+        EXPECT_EQ(s->Rows()->FindRow(2)->HeightPx(), 30);
+        EXPECT_FALSE(s->Rows()->Exists(4));
+    }
+    {
+        TXLSFile file;
+        TSheet* s = file.Workbook()->Sheets()->Items(0);
+        s->Cells()->Item(1, 0)->SetValue("v");
+        TRange* range = s->Ranges()->Add();
+        range->AddRect(1, 1, 1, 2);
+        range->MergeCells();
+        s->Rows()->InsertRows(0, 2);
+        EXPECT_EQ(s->Cells()->FindCell(3, 0)->Value(), "v");
+        EXPECT_EQ(s->Cells()->FindCell(1, 0), nullptr);
+        ASSERT_EQ(range->RectsCount(), 1);
+        EXPECT_EQ(range->Rects(0).RowFrom, 3);
+        EXPECT_EQ(range->Rects(0).ColumnTo, 2);
+        EXPECT_TRUE(range->Merged());
+        EXPECT_TRUE(s->Cells()->Item(3, 2)->Merged());
+        TRangeRect found;
+        EXPECT_TRUE(s->FindMergedRectContainingCellCoord(3, 2, found));
+        EXPECT_FALSE(s->FindMergedRectContainingCellCoord(1, 2, found));
+    }
+    {
+        TXLSFile file;
+        TSheet* s = file.Workbook()->Sheets()->Items(0);
+        s->Columns()->Item(0)->SetWidthPx(100);
+        s->Columns()->Item(0)->SetFontItalic(true);
+        s->Cells()->Item(4, 0)->SetValue(7);
+        s->Columns()->CopyColumns(0, 0, 1);
+        EXPECT_EQ(s->Columns()->FindColumn(1)->WidthPx(), 100);
+        EXPECT_TRUE(s->Columns()->FindColumn(1)->FontItalic());
+        EXPECT_EQ(s->Cells()->FindCell(4, 1)->Value(), 7);
+        EXPECT_EQ(s->Cells()->FindCell(4, 0)->Value(), 7);
+        EXPECT_EQ(s->Columns()->FindColumn(0)->WidthPx(), 100);
+    }
+}
+
+TEST(XLSRanges, ValuesMergingBordersAndNames)
+{
+    TXLSFile file;
+    TSheet* s = file.Workbook()->Sheets()->Items(0);
+    TRange* square = s->Ranges()->AddFromA1Ref("A1:B2");
+    square->SetValue(5);
+    EXPECT_EQ(s->Cells()->Count(), 4);
+    square->SetFontItalic(true);
+    EXPECT_TRUE(s->Cells()->FindCell(1, 1)->FontItalic());
+    square->MergeCells();
+    square->SetValue(6);
+    EXPECT_EQ(s->Cells()->FindCell(0, 0)->Value(), 6);
+    EXPECT_EQ(s->Cells()->FindCell(1, 1)->Value(), 5);
+
+    TRange* box = s->Ranges()->Add();
+    box->AddRect(4, 6, 4, 6);
+    box->BordersOutline(10, TXLBorderStyle::bsThin);
+    TCells* cells = s->Cells();
+    EXPECT_EQ(cells->FindCell(5, 5), nullptr);
+    EXPECT_EQ(cells->FindCell(4, 4)->BorderStyle(xlBorderTop), TXLBorderStyle::bsThin);
+    EXPECT_EQ(cells->FindCell(4, 4)->BorderStyle(xlBorderLeft), TXLBorderStyle::bsThin);
+    EXPECT_EQ(cells->FindCell(4, 4)->BorderStyle(xlBorderRight), TXLBorderStyle::bsNone);
+    EXPECT_EQ(cells->FindCell(6, 6)->BorderColorIndex(xlBorderBottom), 10);
+    EXPECT_EQ(cells->FindCell(4, 5)->BorderStyle(xlBorderBottom), TXLBorderStyle::bsNone);
+
+    EXPECT_EQ(modelErrorOf([&] { box->SetName("my range"); }), EXLS_INVALIDNAME);
+    EXPECT_EQ(box->Name(), "");
+    box->SetName("Totals");
+    EXPECT_EQ(box->Name(), "Totals");
+    EXPECT_TRUE(s->Ranges()->AddFromA1Ref("")->Empty());
+    EXPECT_EQ(modelErrorOf([&] { s->Ranges()->AddFromA1Ref("A1:ZZ3"); }), EXLS_BADROWCOL);
+    box->Clear();
+    EXPECT_EQ(cells->FindCell(4, 4), nullptr);
+}
+
+TEST(XLSWorkbook, UsedRectAndSheetCopy)
+{
+    TXLSFile file;
+    TSheets* sheets = file.Workbook()->Sheets();
+    TSheet* s = sheets->Items(0);
+    TRangeRect used;
+    EXPECT_FALSE(s->GetUsedRect(used));
+    s->Cells()->Item(5, 3)->SetValue(1);
+    ASSERT_TRUE(s->GetUsedRect(used));
+    EXPECT_EQ(used.RowFrom, 5);
+    EXPECT_EQ(used.RowTo, 5);
+    EXPECT_EQ(used.ColumnFrom, 3);
+    EXPECT_EQ(used.ColumnTo, 3);
+
+    s->Cells()->Item(0, 0)->SetFontBold(true);
+    s->Columns()->Item(3)->SetWidthPx(90);
+    s->Ranges()->AddFromA1Ref("C3:D4")->MergeCells();
+    s->Freeze(2, 1);
+    s->PageSetup()->HeaderText = "Head";
+    s->PageBreaks()->Add(10, 0);
+    TSheet* copy = sheets->Copy(0, 1, "Copy");
+    EXPECT_EQ(copy->Index(), 1);
+    EXPECT_EQ(copy->Cells()->FindCell(5, 3)->Value(), 1);
+    EXPECT_TRUE(copy->Cells()->FindCell(0, 0)->FontBold());
+    EXPECT_EQ(copy->Columns()->FindColumn(3)->WidthPx(), 90);
+    ASSERT_EQ(copy->Ranges()->RangesCount(), 1);
+    EXPECT_TRUE(copy->Ranges()->Items(0)->Merged());
+    EXPECT_EQ(copy->WindowOptions.FreezePoint.Row, 2);
+    EXPECT_EQ(copy->PageSetup()->HeaderText, "Head");
+    EXPECT_EQ(copy->PageBreaks()->ItemsCount(), 1);
+    EXPECT_FALSE(copy->Selected);
+    EXPECT_EQ(modelErrorOf([&] { sheets->Copy(0, 1, "copy"); }), EXLS_BADSHEETNAME);
+}
+
+TEST(XLSValidations, DefaultsListMessagesAndExplicitListSeparator)
+{
+    TCellValidation fresh;
+    EXPECT_TRUE(fresh.AllowBlank && fresh.InCellDropdown && fresh.ShowInputMessage && fresh.ShowErrorMessage);
+    EXPECT_EQ(fresh.ValidationType, cvtNone);
+    EXPECT_EQ(fresh.ErrorStyle, cveStop);
+
+    TXLSFile file;
+    TCellValidations* rules = file.Workbook()->Sheets()->Items(0)->CellValidations();
+    const TRangeRect area{1, 4, 2, 2, 0};
+    TCellValidationTexts texts;
+    texts.ErrorTitle = "Hata";
+    for (const auto& [type, message] :
+         {std::pair{cvtInList, "Use AddListValidation method for list validations."},
+          std::pair{cvtInExplicitList, "Use AddExplicitListValidation method for list validations."}}) {
+        try {
+            rules->AddValidation(type, cvoNone, "", "", texts, area);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+    EXPECT_EQ(rules->Count(), 0);
+
+    TCellValidation* between = rules->AddValidation(cvtIsInteger, cvoBetween, "1", "10", texts, area);
+    EXPECT_EQ(between->ErrorTitle, "Hata");
+    EXPECT_EQ(between->Expression2, "10");
+    ASSERT_EQ(between->Rects()->RectsCount(), 1);
+    EXPECT_EQ(between->Rects()->Rects(0).RowTo, 4);
+
+    SetXLSListSeparator(QChar(';'));
+    TCellValidation* list = rules->AddExplicitListValidation("a|b|c", QChar('|'), false, texts, area);
+    SetXLSListSeparator(FormatSettings.ListSeparator);
+    EXPECT_EQ(list->ValidationType, cvtInExplicitList);
+    EXPECT_EQ(list->Expression1, "a;b;c");
+    EXPECT_FALSE(list->InCellDropdown);
+    TCellValidation* fromCells = rules->AddListValidation("$A$1:$A$3", true, texts, area);
+    EXPECT_EQ(fromCells->ValidationType, cvtInList);
+    EXPECT_EQ(fromCells->ValidationOperation, cvoNone);
+    EXPECT_EQ(rules->Count(), 3);
+    EXPECT_THROW(rules->Items(3), EListError);
+}
