@@ -8,7 +8,6 @@
 #include "Interfaces.h"
 #include "ProgramVersion.h"
 #include "QoCryptoCore.h"
-#include "Registry.h"
 #include "SysUtils.h"
 #include "UDownThread.h"
 #include "ZipReader.h"
@@ -76,38 +75,6 @@ AppGlobals& appGlobals()
 {
     static AppGlobals globals;
     return globals;
-}
-
-// The "DisplayVersion" of an uninstall entry, machine-wide (also the 32-bit view) then per user.
-QString appUninstallVersion(const QString& name)
-{
-    using namespace qo::registry;
-    const QString base = QStringLiteral("\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + name;
-    const std::pair<RegistryRoot, QString> places[] = {
-        {RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE") + base},
-        {RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\WOW6432Node") + base},
-        {RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE") + base},
-    };
-    for (const auto& [root, path] : places) {
-        if (const auto key = OpenKeyReadOnly(root, path)) {
-            const QString version = key->ReadString(QStringLiteral("DisplayVersion"));
-            if (!version.isEmpty())
-                return version;
-        }
-    }
-    return {};
-}
-
-// A page's text (UTF-8) with 5 s connect and read limits; empty on any failure.
-QString appHttpText(const QString& url)
-{
-    net::HttpRequest request;
-    request.url = QUrl(url).toEncoded();
-    request.connectTimeout = std::chrono::milliseconds(5000);
-    request.readTimeout = std::chrono::milliseconds(5000);
-    net::HttpClient client;
-    const net::HttpReply reply = client.send(request);
-    return reply.ok() ? QString::fromUtf8(reply.body) : QString();
 }
 
 bool appIsHttps(const QString& url)
@@ -303,7 +270,7 @@ bool TAppInfo::Refresh()
     if (FExeName.isEmpty()) {
         FvInstalled.Clear();
         if (IsRegistryProduct())
-            FvInstalled.Parse(appUninstallVersion(kAppRegistryUninstallName));
+            FvInstalled.Parse(TUtils::ExeVersionRegistry(kAppRegistryUninstallName));
         return false;
     }
     if (IsInstall()) {
@@ -341,7 +308,7 @@ bool TAppInfo::IsCode(const QString& aCode) const
 bool TAppInfo::IsInstall() const
 {
     if (IsRegistryProduct())
-        return !appUninstallVersion(kAppRegistryUninstallName).isEmpty();
+        return !TUtils::ExeVersionRegistry(kAppRegistryUninstallName).isEmpty();
     return FIsSelf || QFileInfo(ExeFile()).isFile();
 }
 
@@ -600,7 +567,7 @@ TAppInfo* TAppInfoList::_KP()
 
 bool TAppInfoList::LoadKPVersiyon(const QString& KPAdres)
 {
-    return LoadKPVersiyonText(KPAdres, appHttpText(KPAdres + QStringLiteral("/setupfiles.json")));
+    return LoadKPVersiyonText(KPAdres, TUtils::StrGetHttp(KPAdres + QStringLiteral("/setupfiles.json")));
 }
 
 bool TAppInfoList::LoadKPVersiyonText(const QString& KPAdres, const QString& text)
