@@ -3,6 +3,7 @@
 #include "HelperQo.h"
 #include "HttpClient.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -266,6 +267,9 @@ void TDownloadThread::Execute()
 {
     int failures = 0;
     bool startedOver = false;
+    // The side file, the resume file and the target lie in the target's folder: make it when it is missing
+    // (an attempt would fail to open the side file, and the resume file's write would make it for the next).
+    QDir().mkpath(QFileInfo(FDownloadFileName).absolutePath());
     for (;;) {
         {
             const std::lock_guard<std::mutex> guard(FLock);

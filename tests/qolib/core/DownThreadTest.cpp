@@ -136,6 +136,18 @@ TEST_F(DownThread, AFirstDownloadGoesThroughTheSideFileAndReportsOnTheUiThread)
     EXPECT_EQ(reports.back().percent, 100);
 }
 
+TEST_F(DownThread, ATargetInAFolderNotYetMadeLandsAtTheFirstAttempt)
+{
+    target = dir.file("new/sub/a.zip");
+    bool stop = false;
+    make()->StartWait(stop);
+    EXPECT_EQ(readBytes(target), original);
+    ASSERT_FALSE(reports.empty());
+    for (const DownReport& r : reports)
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(reports.back().status, dsCompleted);
+}
+
 TEST_F(DownThread, AStoppedDownloadResumesWithRangeWhereItStopped)
 {
     server->setStallAfter(400);
