@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "uLogThread.h"
 
+#include <QThread>
 #include <QUrl>
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,10 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <thread>
 
 using testing_support::HttpTestServer;
 using testing_support::readBytes;
@@ -230,6 +234,42 @@ TEST_F(WebApi, ARequestWithoutACommandSendsNothingAndShowsTheBox)
     EXPECT_TRUE(result.is_null());
     EXPECT_EQ(LastErrorNo, 0);
     EXPECT_TRUE(LastErrorMessage.isEmpty());
+    EXPECT_TRUE(requests().isEmpty());
+}
+
+TEST_F(WebApi, ARequestWithoutACommandFromAWorkerShowsTheBoxOnTheUserInterfaceThreadAndWaitsForIt)
+{
+    // What the worker touches lives as long as the worker, so a worker that never ends can be left behind.
+    struct Shared {
+        std::atomic<bool> done{false};
+        Json result = "stale";
+    };
+    const auto shared = std::make_shared<Shared>();
+    QStringList shown;
+    bool onUiThread = false, answeredFirst = false;
+    const qo::DialogSeam old = qo::setDialogSeam([&](const qo::DialogRequest& r) -> std::optional<int> {
+        shown << r.Text;
+        onUiThread = QThread::currentThread() == qApp->thread();
+        answeredFirst = !shared->done; // the worker is still waiting for the answer
+        return qo::IDOK;
+    });
+    std::thread worker([shared] {
+        Json request = Json::object();
+        request["PARAMS"] = Json::object();
+        TUtils::TarvexApiV1(request, shared->result);
+        shared->done = true;
+    });
+    const bool finished = testing_support::processEventsUntil([&] { return shared->done.load(); }, 10000);
+    if (finished)
+        worker.join();
+    else
+        worker.detach();
+    qo::setDialogSeam(old);
+    ASSERT_TRUE(finished) << "the worker still waits for the box";
+    EXPECT_EQ(shown, QStringList{"Komut Bulunamadı."});
+    EXPECT_TRUE(onUiThread);
+    EXPECT_TRUE(answeredFirst);
+    EXPECT_TRUE(shared->result.is_null());
     EXPECT_TRUE(requests().isEmpty());
 }
 

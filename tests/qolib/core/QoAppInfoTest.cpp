@@ -119,6 +119,8 @@ TEST_F(AppCatalogue, FindsEntriesByCodeExecutableAndSetupKeepingOnePerCode)
     EXPECT_EQ(list->AddOrGet(QString::fromUtf16(kAppCodeSelf)), list->Find(QString::fromUtf16(kAppCodeSelf)));
     EXPECT_EQ(list->List.size(), AppInfoCodes().size());
     EXPECT_EQ(list->Find("jqt"), nullptr); // case-sensitive
+    EXPECT_EQ(list->Find("XYZ9"), nullptr); // an unknown code, with or without its generation
+    EXPECT_EQ(list->Find("XYZ"), nullptr);
     EXPECT_EQ(list->Items(0), panel);
 
     TAppInfo* installer = list->Find("KRL");
@@ -276,6 +278,8 @@ public:
         return server->origin() + "/" + name;
     }
     QString package() const { return root() + "KontrolPaneli/Updates/JQT9s26.03.01.zip"; }
+    // Where an update keeps the files it replaces until it has finished.
+    QString previousFolder() const { return root() + "KontrolPaneli.update-previous"; }
     qsizetype requestCount() const { return server->requests().size() - seen; }
 
     static TestCa* ca;
@@ -366,6 +370,14 @@ TEST_F(AppUpdate, ARefusedPackageChangesNothing)
              return t.publish("nokey.zip", t.newFiles);
          },
          -4, "Paket imzası doğrulanamadı", false, false},
+        {"a failure while files are moved into place",
+         [](AppUpdate& t) {
+             // A file where the replaced files are to be kept: the running program is moved aside first, then
+             // keeping the first replaced file fails, and everything moved so far must be put back.
+             writeAppTestFile(t.previousFolder(), "engel");
+             return t.publish("blocked.zip", t.newFiles);
+         },
+         -4, "Bozuk Zip Dosyası (açılamadı)", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,8 +385,9 @@ TEST_F(AppUpdate, ARefusedPackageChangesNothing)
         SetUp();
         log->use(dir.file(QStringLiteral("%1.log").arg(c.name)));
         corrupt = nullptr;
+        const QString address = c.prepare(*this);
         const QMap<QString, QByteArray> before = folderFiles(root());
-        AppInfoList()->AddVersions("JQT", "26.03.01", c.prepare(*this));
+        AppInfoList()->AddVersions("JQT", "26.03.01", address);
         seen = server->requests().size();
         EXPECT_EQ(panel->Update(), c.result);
         EXPECT_EQ(folderFiles(root()), before);

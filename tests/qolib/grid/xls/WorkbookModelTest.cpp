@@ -142,6 +142,21 @@ TEST(XLSWorkbook, ClearLeavesNoSheetAndFileSettingsAreShared)
     EXPECT_EQ(fresh->Cells()->Count(), 1);
 }
 
+TEST(XLSWorkbook, ClearKeepsAPaletteThatDiffersFromTheDefaults)
+{
+    // A workbook made while the library-wide table held another colour at index 3 keeps it through Clear,
+    // after the table has its own colour back.
+    const qint32 original = DefaultPaletteColor(3);
+    const qint32 changed = original == 0x123456 ? 0x654321 : 0x123456;
+    SetDefaultPaletteColor(3, changed);
+    TXLSFile file;
+    SetDefaultPaletteColor(3, original);
+    ASSERT_EQ(file.Workbook()->Palette()->Colors(2), changed);
+    file.Clear();
+    EXPECT_EQ(file.Workbook()->Palette()->Colors(2), changed);
+    EXPECT_EQ(file.Workbook()->Sheets()->Count(), 0);
+}
+
 TEST(XLSWorkbook, ProtectionKeepsModeUntilTheRightPassword)
 {
     TXLSFile file;
