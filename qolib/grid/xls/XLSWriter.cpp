@@ -437,7 +437,11 @@ private:
             data.FontIndex = quint16(FFromFile ? (data.FontIndex > 3 ? data.FontIndex + 1 : data.FontIndex)
                                                : FileFont(data.FontIndex));
             data.FormatIndex = data.FormatIndex < formats->FormatsCount() ? formats->GetFormat(data.FormatIndex).ifmt : 0;
-            Record(rnXF, BuildXFRecord(data));
+            QByteArray body = BuildXFRecord(data);
+            // A cell format owns all its attribute groups; readers would otherwise take them from style 0.
+            if (!data.StyleXF)
+                body[9] = char(quint8(body[9]) | 0xFC);
+            Record(rnXF, body);
         }
         static const quint8 styles[6][2] = {{16, 4}, {17, 7}, {0, 0}, {18, 5}, {19, 3}, {20, 6}};
         for (const auto& style : styles)
