@@ -733,3 +733,35 @@ TEST(XlsWriter, ProgressRisesToOne)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_NEAR(seen[seen.size() - 2], 0.9, 1e-9);
 }
+
+TEST(XlsWriter, OnlyUsedFormatsAreWrittenAndRenumbered)
+{
+    const testing_support::TempDir dir;
+    TXLSFile xls;
+    TSheet* s = xls.Workbook()->Sheets()->Items(0);
+    // Each change interns an interim font and cell format; only the last ones are used.
+    TCell* cell = s->Cells()->Item(0, 0);
+    cell->SetValue(QStringLiteral("son"));
+    cell->SetFontBold(true);
+    cell->SetFontItalic(true);
+    cell->SetFontName(QStringLiteral("Courier New"));
+    cell->SetFontHeight(14);
+    cell->SetFontColorIndex(10);
+    ASSERT_GE(xls.Workbook()->FontTable()->Count(), 6);
+    ASSERT_GE(xls.Workbook()->XFTable()->Count(), 6);
+    s->Cells()->Item(1, 0)->SetValue(QStringLiteral("düz"));
+    const SavedBook book = saveAndRead(xls, dir);
+    expectCleanFile(book);
+    const std::vector<BiffRecord> globals = substream(book.Records, 0);
+    EXPECT_EQ(withNumber(globals, 0x0031).size(), 5u) << "fonts 0-3 and the one used font";
+    EXPECT_EQ(withNumber(globals, 0x00E0).size(), 23u) << "21 defaults, the default format and the one used";
+    const BiffRecord xf = withNumber(globals, 0x00E0).back();
+    EXPECT_EQ(xf.Word(0), 5) << "BIFF8 has no font 4";
+    const QJsonObject read = book.Cell(0, 0, 0);
+    EXPECT_EQ(read.value(QStringLiteral("font_name")).toString(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(read.value(QStringLiteral("bold")).toBool());
+    EXPECT_TRUE(read.value(QStringLiteral("italic")).toBool());
+    EXPECT_EQ(read.value(QStringLiteral("height")).toInt(), 280);
+    EXPECT_EQ(read.value(QStringLiteral("xf")).toInt(), 22);
+    EXPECT_EQ(book.Cell(0, 1, 0).value(QStringLiteral("xf")).toInt(), 21);
+}
