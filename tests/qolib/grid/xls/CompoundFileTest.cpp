@@ -229,3 +229,85 @@ TEST(CompoundFile, DamagedFilesAreRefused)
         }
     }
 }
+
+TEST(CompoundFile, ReadsVersion4Files)
+{
+    // A version 4 file (4096-byte sectors) made by hand: FAT, directory, mini FAT, mini stream, then a big
+    // stream of two sectors.
+    constexpr int sector = 4096;
+    QByteArray b(sector * 7, '\0');
+    auto put32 = [&b](qint64 At, quint32 V) { qToLittleEndian<quint32>(V, b.data() + At); };
+    auto put16 = [&b](qint64 At, quint16 V) { qToLittleEndian<quint16>(V, b.data() + At); };
+    auto at = [](int Sector) { return qint64(Sector + 1) * sector; };
+    const QByteArray signature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    std::copy(signature.begin(), signature.end(), b.begin());
+    put16(24, 0x3E);
+    put16(26, 4);
+    put16(28, 0xFFFE);
+    put16(30, 12);
+    put16(32, 6);
+    put32(40, 1);
+    put32(44, 1);
+    put32(48, 1);
+    put32(56, 4096);
+    put32(60, 2);
+    put32(64, 1);
+    put32(68, 0xFFFFFFFE);
+    for (int i = 0; i < 109; ++i)
+        put32(76 + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
+    const quint32 fat[] = {0xFFFFFFFD, 0xFFFFFFFE, 0xFFFFFFFE, 0xFFFFFFFE, 5, 0xFFFFFFFE};
+    for (int i = 0; i < sector / 4; ++i)
+        put32(at(0) + 4 * i, i < 6 ? fat[i] : 0xFFFFFFFF);
+    struct Entry {
+        QString name;
+        quint8 type;
+        quint32 left, child, start, size;
+    };
+    const QByteArray small = patternBytes(100, 3), big = patternBytes(5000, 4);
+    const Entry entries[] = {{QStringLiteral("Root Entry"), 5, 0xFFFFFFFF, 1, 3, 128},
+                             {QStringLiteral("Workbook"), 2, 2, 0xFFFFFFFF, 0, 100},
+                             {QStringLiteral("Big"), 2, 0xFFFFFFFF, 0xFFFFFFFF, 4, 5000}};
+    for (int e = 0; e < sector / 128; ++e) {
+        const qint64 d = at(1) + e * 128;
+        put32(d + 68, 0xFFFFFFFF);
+        put32(d + 72, 0xFFFFFFFF);
+        put32(d + 76, 0xFFFFFFFF);
+        if (e >= 3)
+            continue;
+        for (int c = 0; c < entries[e].name.size(); ++c)
+            put16(d + 2 * c, entries[e].name[c].unicode());
+        put16(d + 64, quint16((entries[e].name.size() + 1) * 2));
+        b[d + 66] = char(entries[e].type);
+        b[d + 67] = 1;
+        put32(d + 68, entries[e].left);
+        put32(d + 76, entries[e].child);
+        put32(d + 116, entries[e].start);
+        put32(d + 120, entries[e].size);
+    }
+    for (int i = 0; i < sector / 4; ++i)
+        put32(at(2) + 4 * i, i == 0 ? 1 : i == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
+    std::copy(small.begin(), small.end(), b.begin() + at(3));
+    std::copy(big.begin(), big.end(), b.begin() + at(4));
+
+    const testing_support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("v4.cfb"));
+    testing_support::writeBytes(path, b);
+    bool ok = false;
+    const QByteArray listing = xls_readers::runReader(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QStringLiteral("import olefile, sys\n"
+                                              "o = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_INCORRECT)\n"
+                                              "print(sorted((s[0], o.get_size(s[0])) for s in o.listdir()))\n"),
+         path},
+        60000, ok);
+    ASSERT_TRUE(ok) << "the hand-made file is not sound";
+    EXPECT_EQ(listing.trimmed(), QByteArray("[('Big', 5000), ('Workbook', 100)]"));
+
+    TCFile file(cfCreateFromFile, path);
+    auto* workbook = dynamic_cast<TCFileStream*>(file.Root()->FindItem("WORKBOOK"));
+    auto* bigStream = dynamic_cast<TCFileStream*>(file.Root()->FindItem("big"));
+    ASSERT_NE(workbook, nullptr);
+    ASSERT_NE(bigStream, nullptr);
+    EXPECT_EQ(workbook->Data(), small);
+    EXPECT_EQ(bigStream->Data(), big);
+}

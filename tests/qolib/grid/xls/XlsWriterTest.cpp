@@ -193,7 +193,7 @@ TEST(XlsWriter, GridExportReadsBackInIndependentReaders)
     EXPECT_TRUE(ok);
 
     // What a spreadsheet program shows: the texts and the numbers through format "0" and the nine added ones.
-    const QStringList csv = xls_readers::officeConvert(book.Path, QStringLiteral("csv"), dir.path());
+    const QStringList csv = xls_readers::officeConvert({book.Path}, QStringLiteral("csv"), dir.path());
     ASSERT_EQ(csv.size(), 1);
     const QList<QStringList> shown = xls_readers::readCsv(csv[0]);
     ASSERT_EQ(shown.size(), 2);
@@ -332,7 +332,7 @@ TEST(XlsWriter, SharedStringsSurviveRecordBoundaries)
             if (k.rich)
                 cell->SetRichFormat(richFormat);
             sheet->Cells()->Item(2, 0)->SetValue(QStringLiteral("after"));
-            const QString path = dir.file(QStringLiteral("%1-%2.xls").arg(files.size()).arg(start));
+            const QString path = dir.file(QStringLiteral("%1-%2.xls").arg(files.size(), 3, 10, QChar(u'0')).arg(start));
             xls.SaveAs(path);
             files << path;
             targets.push_back(text);
@@ -370,6 +370,17 @@ TEST(XlsWriter, SharedStringsSurviveRecordBoundaries)
         } else {
             EXPECT_TRUE(read[3].isNull());
         }
+    }
+    // A spreadsheet program reads every text too.
+    const QStringList shown = xls_readers::officeConvert(files, QStringLiteral("csv"), dir.path());
+    ASSERT_EQ(shown.size(), files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(shown[i].toStdString());
+        const QList<QStringList> rows = xls_readers::readCsv(shown[i]);
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[0].value(0).size(), QFileInfo(files[i]).baseName().section(u'-', 1).toInt() - 11);
+        EXPECT_EQ(rows[1].value(0), targets[size_t(i)]);
+        EXPECT_EQ(rows[2].value(0), QStringLiteral("after"));
     }
 }
 
@@ -524,7 +535,7 @@ TEST(XlsWriter, PageSetupAndProtectionReachTheSpreadsheetProgram)
     EXPECT_EQ(withNumber(sheet, 0x0013).at(0).Word(0), XLSPasswordHash(QStringLiteral("gizli")));
     EXPECT_EQ(withNumber(sheet, 0x0867).at(0).Body.size(), 23);
 
-    const QStringList converted = xls_readers::officeConvert(book.Path, QStringLiteral("fods"), dir.path());
+    const QStringList converted = xls_readers::officeConvert({book.Path}, QStringLiteral("fods"), dir.path());
     ASSERT_EQ(converted.size(), 1);
     const QString fods = QString::fromUtf8(testing_support::readBytes(converted[0]));
     EXPECT_TRUE(fods.contains(QStringLiteral("table:protected=\"true\"")));
