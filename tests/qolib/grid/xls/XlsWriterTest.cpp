@@ -191,6 +191,8 @@ TEST(XlsWriter, GridExportReadsBackInIndependentReaders)
     bool ok = false;
     EXPECT_EQ(xls_readers::gsfList(book.Path, ok).filter(QStringLiteral("Workbook")).size(), 1);
     EXPECT_TRUE(ok);
+    EXPECT_EQ(xls_readers::gnumericErrors(book.Path, dir.path(), ok), QByteArray());
+    EXPECT_TRUE(ok);
 
     // What a spreadsheet program shows: the texts and the numbers through format "0" and the nine added ones.
     const QStringList csv = xls_readers::officeConvert({book.Path}, QStringLiteral("csv"), dir.path());
@@ -600,6 +602,22 @@ TEST(XlsWriter, HyperlinksOfEveryKind)
         EXPECT_EQ(e.ErrorCode(), EXLS_INVALIDHLINK);
         EXPECT_EQ(e.Message(), QStringLiteral("Invalid data. Error in hyperlink."));
     }
+    // The spreadsheet program follows the same links.
+    const QStringList converted = xls_readers::officeConvert({book.Path}, QStringLiteral("fods"), dir.path());
+    ASSERT_EQ(converted.size(), 1);
+    const QString fods = QString::fromUtf8(testing_support::readBytes(converted[0]));
+    QStringList hrefs;
+    for (qsizetype at = fods.indexOf(QStringLiteral("<text:a")); at >= 0; at = fods.indexOf(QStringLiteral("<text:a"), at + 1)) {
+        const qsizetype start = fods.indexOf(QStringLiteral("xlink:href=\""), at) + 12;
+        hrefs << fods.mid(start, fods.indexOf(u'"', start) - start);
+    }
+    // Paths come back relative to the converted file, one folder below the workbook.
+    const QStringList expected{QStringLiteral("https://örnek.com.tr/yedek?a=1"), QStringLiteral("/C:/Yedekler/rapor.xls"),
+                               QStringLiteral("../rapor.txt"), QStringLiteral("file://sunucu/paylaşım/dosya.txt"),
+                               QStringLiteral("#Sayfa 2.B3")};
+    ASSERT_EQ(hrefs.size(), expected.size()) << hrefs.join(u' ').toStdString();
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(hrefs[i].endsWith(expected[i])) << hrefs[i].toStdString();
     // A length field that runs past the body.
     QByteArray cut = hlinks[0].Body;
     cut.chop(10);
@@ -775,4 +793,47 @@ TEST(XlsWriter, OnlyUsedFormatsAreWrittenAndRenumbered)
     EXPECT_EQ(read.value(QStringLiteral("height")).toInt(), 280);
     EXPECT_EQ(read.value(QStringLiteral("xf")).toInt(), 22);
     EXPECT_EQ(book.Cell(0, 1, 0).value(QStringLiteral("xf")).toInt(), 21);
+}
+
+TEST(XlsWriter, ReadsHyperlinkBodiesASpreadsheetProgramWrote)
+{
+    const testing_support::TempDir dir;
+    struct Case {
+        QString officeLink; // as the spreadsheet program holds it
+        TCellHyperlinkType type;
+        QString text;
+    };
+    const Case cases[] = {
+        {QStringLiteral("https://ornek.com.tr/yedek?a=1"), hltURL, QStringLiteral("https://ornek.com.tr/yedek?a=1")},
+        {QStringLiteral("file:///C:/Yedekler/rapor.xls"), hltFile, QStringLiteral("C:/Yedekler/rapor.xls")},
+        {QStringLiteral("file://sunucu/paylasim/dosya.txt"), hltFile, QStringLiteral("\\\\sunucu\\paylasim\\dosya.txt")},
+        {QStringLiteral("#'Sayfa 2'.B3"), hltCurrentWorkbook, QStringLiteral("'Sayfa 2'!B3")},
+    };
+    const QString path = dir.file(QStringLiteral("office.xls"));
+    QStringList args{QStringLiteral(QO_XLS_FIXTURES "/office_hyperlinks.py"), path, dir.path()};
+    for (const Case& c : cases)
+        args << c.officeLink;
+    bool ok = false;
+    QByteArray errors;
+    xls_readers::runReader(QStringLiteral("/usr/bin/python3"), args, 120000, ok, &errors);
+    ASSERT_TRUE(ok) << errors.constData();
+    const auto file = TCFile(cfCreateFromFile, path).Root()->FindItem("Workbook");
+    ASSERT_NE(file, nullptr);
+    const QByteArray data = static_cast<TCFileStream*>(file)->Data();
+    std::vector<QByteArray> bodies;
+    for (qint64 at = 0; at + 4 <= data.size();) {
+        const quint16 number = qFromLittleEndian<quint16>(data.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(data.constData() + at + 2);
+        if (number == 0x01B8)
+            bodies.push_back(data.mid(at + 4, size));
+        at += 4 + size;
+    }
+    ASSERT_EQ(bodies.size(), std::size(cases));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].officeLink.toStdString());
+        const THyperlinkData parsed = ParseHyperlinkData(bodies[size_t(i)]);
+        EXPECT_EQ(parsed.FirstRow, i);
+        EXPECT_EQ(parsed.LinkType, cases[i].type);
+        EXPECT_EQ(parsed.LinkText, cases[i].text);
+    }
 }
