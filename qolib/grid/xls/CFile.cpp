@@ -126,13 +126,14 @@ QByteArray cfbBuild(const TCFileStorage& ARoot)
 
     // Sector runs: big streams, the mini stream, the mini FAT, the directory, the FAT, the DIFAT.
     std::vector<quint32> fat;
-    auto allocate = [&](quint64 Bytes, quint32 Mark) -> quint32 {
+    // A chain of consecutive sectors for Bytes; its first sector (end-of-chain for none).
+    auto allocate = [&](quint64 Bytes) -> quint32 {
         const quint64 count = (Bytes + sectorSize - 1) / sectorSize;
         if (count == 0)
             return kEndOfChain;
         const quint32 first = quint32(fat.size());
         for (quint64 i = 0; i < count; ++i)
-            fat.push_back(Mark != 0 ? Mark : (i + 1 == count ? kEndOfChain : quint32(fat.size()) + 1));
+            fat.push_back(i + 1 == count ? kEndOfChain : quint32(fat.size()) + 1);
         return first;
     };
     std::vector<quint32> miniFat;
@@ -141,7 +142,7 @@ QByteArray cfbBuild(const TCFileStorage& ARoot)
         if (e.Type != 2)
             continue;
         if (e.Size >= quint64(kMiniCutoff)) {
-            e.Start = allocate(e.Size, 0);
+            e.Start = allocate(e.Size);
         } else if (e.Size > 0) {
             const quint64 count = (e.Size + kMiniSectorSize - 1) / kMiniSectorSize;
             e.Start = quint32(miniFat.size());
@@ -151,11 +152,11 @@ QByteArray cfbBuild(const TCFileStorage& ARoot)
             miniStream.append(QByteArray(int(count * kMiniSectorSize - e.Size), '\0'));
         }
     }
-    entries[0].Start = allocate(quint64(miniStream.size()), 0);
+    entries[0].Start = allocate(quint64(miniStream.size()));
     entries[0].Size = quint64(miniStream.size());
-    const quint32 miniFatStart = allocate(miniFat.size() * 4, 0);
+    const quint32 miniFatStart = allocate(miniFat.size() * 4);
     const quint32 miniFatSectors = quint32((miniFat.size() * 4 + sectorSize - 1) / sectorSize);
-    const quint32 dirStart = allocate(entries.size() * 128, 0);
+    const quint32 dirStart = allocate(entries.size() * 128);
     // The FAT covers every sector, its own and the DIFAT's included.
     quint64 fatSectors = 0, difatSectors = 0;
     for (;;) {
@@ -485,7 +486,7 @@ QString CFileErrorMessage(TCFileErrorCode ACode)
 
 qint64 TCFileStream::Read(void* Buffer, qint64 Count)
 {
-    const qint64 n = qBound<qint64>(0, qMin(Count, FData.size() - FPosition), Count);
+    const qint64 n = qMax<qint64>(0, qMin(Count, FData.size() - FPosition));
     if (n > 0)
         std::copy_n(FData.constData() + FPosition, n, static_cast<char*>(Buffer));
     FPosition += n;
