@@ -258,6 +258,10 @@ public:
     TReaderOptions ReaderOptions;
     // Clears the workbook (no sheet left); DataFromFile becomes false.
     void Clear();
+    // Writes the workbook as a BIFF8 file (TXLSWriter::SaveAs): the file is replaced only when complete.
+    void SaveAs(const QString& AFileName);
+    // Appends the same file's bytes to AStream at its position.
+    void SaveToStream(QIODevice& AStream);
 
 private:
     TWorkbook FWorkbook;

@@ -1,0 +1,38 @@
+#!/usr/bin/python3
+"""xlwt writing the cells of bench_xls with five prepared styles: rows file. Prints the measured line of the
+benchmarks' children: milliseconds, peak kB, peak kB before the work."""
+import datetime
+import resource
+import sys
+import time
+
+import xlwt
+
+
+def main():
+    rows, path = int(sys.argv[1]), sys.argv[2]
+    start_kb = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    start = time.perf_counter()
+    colours = ["red", "green", "blue", "yellow", "gray25"]
+    formats = ["0", "0.0", "0.00", "0.000", "dd.mm.yyyy"]
+    styles = [xlwt.easyxf("font: colour %s, bold %s, name %s; pattern: pattern solid, fore_colour %s"
+                          % (colours[k], "on" if k % 2 == 0 else "off", "Arial" if k < 3 else "Tahoma",
+                             colours[4 - k]), num_format_str=formats[k]) for k in range(5)]
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Sheet1")
+    base = datetime.date(2020, 1, 1)
+    for r in range(rows):
+        for c in range(10):
+            if c < 6:
+                value = r * 10.5 + c
+            elif c < 8:
+                value = "Metin %d" % ((r * 2 + c) % 5000)
+            else:
+                value = base + datetime.timedelta(days=(r + c) % 2000)
+            sheet.write(r, c, value, styles[(r + c) % 5])
+    book.save(path)
+    ms = (time.perf_counter() - start) * 1000
+    print("%.3f %d %d" % (ms, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, start_kb))
+
+
+main()

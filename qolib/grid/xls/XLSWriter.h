@@ -1,0 +1,35 @@
+#pragma once
+// The BIFF8 writer: a workbook as an Excel 97-2003 file, a compound file whose root holds the stream
+// "Workbook" with the workbook globals and one worksheet substream per sheet.
+
+#include "XLSWorkbook.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// One writer serves one save; it is used by one thread.
+class TXLSWriter {
+public:
+    explicit TXLSWriter(TXLSFile* AXLSFile) : FXLSFile(AXLSFile) {}
+    // Writes the file; it replaces a former file only when complete. EXLSError EXLS_NOSHEETS for a workbook
+    // without sheets and EXLS_BADCELLPROPERTY for a value that does not fit its record, both before the file
+    // is touched; ECFileError ECFILE_CREATE_DOCFILE when the file cannot be created; EWriteError when writing
+    // fails (the former file then stays as it was). Selects the first sheet when none is selected.
+    void SaveAs(const QString& AFileName);
+    // The same compound file appended to AStream at its position; EWriteError when the device fails.
+    void SaveToStream(QIODevice& AStream);
+    // The "Workbook" stream (unpadded records); raises as SaveAs does before touching the file.
+    QByteArray BuildWorkbookStream();
+    // Called with 0 to 1 as the save goes on; may be empty.
+    TProgressEvent OnProgress;
+
+private:
+    QByteArray BuildCompoundFile();
+    TXLSFile* FXLSFile;
+};
+
+// A date, time or date-time as a serial number of the 1900 date system (1900-01-01 is 1, 1900-03-01 is 61;
+// a time alone, or on 1899-12-30, is its day fraction).
+double XLSDateSerial(const QVariant& AValue);
