@@ -132,7 +132,7 @@ TEST(SqliteConnection, ErrorsCarrySqlitesOwnText)
         conn.execute("INSERT INTO T VALUES (:ID, :A)", {{"ID", 1}, {"A", "y"}});
         FAIL() << "no error";
     } catch (const db::ESqliteError& e) {
-        EXPECT_EQ(e.Message(), QString("UNIQUE constraint failed: T.ID"));
+        EXPECT_EQ(e.Message(), QString("[SQLite] UNIQUE constraint failed: T.ID"));
         EXPECT_EQ(e.NativeError(), 1555); // SQLITE_CONSTRAINT_PRIMARYKEY
     }
     try {
