@@ -739,6 +739,31 @@ public:
     void ServerTarihSet(TDateTime ADateTime);
     TTimer* ServerTimer = nullptr;
 
+    // ---------------------------------------------------------------- the local Firebird server (QoGenelU_Firebird.cpp)
+    // User-interface thread. The server's services are asked at FirebirdServiceHost as SYSDBA.
+    // The product version of FileName (TUtils::ExeVersion with "ProductVersion").
+    static QString GetFileProductVersion(const QString& FileName);
+    // True when the client library is of the generation this program links (3.0 or later); otherwise shows
+    // the incompatibility message, opens "FIREBIRD2KURULUM.TXT" of the program folder when it exists, and
+    // returns false.
+    bool FirebirdSurumKontrol();
+    // The server's root folder with a trailing "/". A server that is down or a wrong password raises.
+    QString GetFirebirdPath(const QString& FBPassword);
+    // Copies Files into the server's "UDF/" folder when the first file's copy there is missing or has other
+    // content; a differing copy is replaced only after the user agrees (with the server stopped and started
+    // by FirebirdStopCommand / FirebirdStartCommand). Refusing, or a copy that did not take effect (after its
+    // message), ends in the silent abort.
+    void FirebirdUDFKopyala(const QStringList& Files, const QString& FBPassword);
+    // True once the server accepts a services connection, trying MaxTryNumber times TryDelayMSec apart
+    // (events dispatched meanwhile) while it is starting; false for 0 tries or when it does not come. With
+    // ShowError the last error raises instead. Shows the wait state on the active form meanwhile.
+    bool WaitForFirebird(const QString& FBPassword, int MaxTryNumber, int TryDelayMSec, bool ShowError);
+    // Where the local server is asked ("127.0.0.1", or "127.0.0.1/<port>" for another port), and the
+    // commands (program and arguments; the program is looked up on PATH) that stop and start it.
+    QString FirebirdServiceHost = QStringLiteral("127.0.0.1");
+    QStringList FirebirdStopCommand{QStringLiteral("systemctl"), QStringLiteral("stop"), QStringLiteral("firebird3.0")};
+    QStringList FirebirdStartCommand{QStringLiteral("systemctl"), QStringLiteral("start"), QStringLiteral("firebird3.0")};
+
     // ---------------------------------------------------------------- generators and new codes (QoGenelU_Generators.cpp)
     // Codes are 64-bit; -1 means no code could be drawn (an error, a null result or an invalid name).
     // The drawing methods never raise.
