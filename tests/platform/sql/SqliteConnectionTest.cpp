@@ -139,7 +139,7 @@ TEST(SqliteConnection, ErrorsCarrySqlitesOwnText)
         conn.execute("SELEC * FROM T");
         FAIL() << "no error";
     } catch (const db::ESqliteError& e) {
-        EXPECT_EQ(e.Message(), QString("near \"SELEC\": syntax error"));
+        EXPECT_EQ(e.Message(), QString("[SQLite] near \"SELEC\": syntax error"));
     }
     EXPECT_THROW(conn.execute("SELECT 1; SELECT 2"), db::ESqliteError);
     auto st = conn.createStatement();
