@@ -109,4 +109,11 @@ qint64 readInt(const char* p, int length)
     return qint64(isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(p), short(length)));
 }
 
+QString clientVersion()
+{
+    char buffer[256] = {};
+    isc_get_client_version(buffer);
+    return QString::fromLatin1(buffer);
+}
+
 } // namespace db::fb

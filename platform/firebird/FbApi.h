@@ -80,5 +80,7 @@ int paramNumber(const QString& name, const QString& value);
 QByteArray encodePath(const QString& path);
 // A little-endian integer of 1 to 8 bytes, as the info calls return them.
 qint64 readInt(const char* p, int length);
+// The client library's own version text (isc_get_client_version), e.g. "LI-V3.0.11.33703 Firebird 3.0".
+QString clientVersion();
 
 } // namespace db::fb

@@ -289,3 +289,8 @@ void TIBServerProperties::Fetch()
         }
     }
 }
+
+QString db::FirebirdClientVersion()
+{
+    return db::fb::clientVersion();
+}

@@ -185,3 +185,9 @@ private:
     TVersionInfo FVersionInfo;
     TConfigParams FConfigParams;
 };
+
+namespace db {
+// The version text of the Firebird client library this program runs with (e.g. "LI-V3.0.11.33703 Firebird
+// 3.0"). Any thread.
+QString FirebirdClientVersion();
+} // namespace db

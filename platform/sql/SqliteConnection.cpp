@@ -20,6 +20,8 @@ using SqliteLock = std::lock_guard<std::recursive_mutex>;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+// Put before SQLite's own messages, so that a reader (and the error explanations) can tell their source.
+const QString kSqliteTag = QStringLiteral("[SQLite] ");
 
 [[noreturn]] void raise(sqlite3* db, int code, const QString& fallback = {})
 {
@@ -27,7 +29,7 @@ const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
     if (message.isEmpty())
         message = fallback.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : fallback;
     const int extended = db ? sqlite3_extended_errcode(db) : code;
-    throw ESqliteError(message, {{QString(), extended, message}});
+    throw ESqliteError(kSqliteTag + message, {{QString(), extended, message}});
 }
 
 class SqliteCore : public ConnectionCore {
@@ -536,7 +538,8 @@ void SqliteConnection::open()
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int extended = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close_v2(db);
-        throw ESqliteError(QStringLiteral("%1: %2").arg(message, c.FileName), {{QString(), extended, message}});
+        throw ESqliteError(kSqliteTag + QStringLiteral("%1: %2").arg(message, c.FileName),
+                           {{QString(), extended, message}});
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, c.BusyTimeout);

@@ -1,7 +1,7 @@
 #pragma once
 // The SQLite driver (libsqlite3): a connection to one database file. Statements, values, errors and the
-// thread rules are those of SqlDriver.h; errors are ESqliteError with SQLite's message and its extended
-// result code as the native code.
+// thread rules are those of SqlDriver.h; errors are ESqliteError with SQLite's message after "[SQLite] "
+// and its extended result code as the native code.
 //
 // Storage: dates, times and time stamps are stored as text ("yyyy-MM-dd", "HH:mm:ss.zzz",
 // "yyyy-MM-dd HH:mm:ss.zzz"), Booleans as 0/1, exact decimals as numbers. Column kinds come from the

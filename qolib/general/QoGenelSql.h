@@ -7,6 +7,7 @@
 // of the project's Exception hierarchy are caught where a function says it catches.
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -119,6 +120,39 @@ void EmptyTempTable(TDatabaseType DatabaseType, TADConnection* Connection, const
 QString EnDeCryptDB(TDatabaseType DatabaseType, TQoAdConnection* Connection, const QString& Value, int Index);
 // The suffix of per-user tables: "_" + UserId on SQL Server, empty on Firebird.
 QString GetTableSuffix(TDatabaseType DatabaseType, qint64 UserId);
+
+// --- connection helpers: the statements they send, as text (pure; any thread).
+// The statement that tells the session who the user is for audit triggers: on Firebird the session
+// variable USER_SESSION.USER_NAME, on SQL Server the one-row table "##SESSION_INFO_<spid>". UserName
+// becomes a quoted literal on both dialects.
+QString AuditConstsSQL(TDatabaseType DatabaseType, const QString& UserName);
+// The statement that rebuilds (IndexEnabled) or disables every non-clustered index of the user tables
+// (SQL Server), or activates or deactivates every plain user index (Firebird: not unique, backing no
+// constraint; names double-quoted).
+QString DBIndexSetEnabledSQL(TDatabaseType DatabaseType, bool IndexEnabled);
+// The Firebird block that recomputes the selectivity of every index (names double-quoted).
+QString ReBuildIndexSQL();
+// The statement that reads the server's current time stamp.
+QString ServerDateSQL(TDatabaseType DatabaseType);
+// The part of Version before its first "." as an integer; 0 when there is no "." or it is not a number.
+int MSSQLEngineVersionInt(const QString& Version);
+
+// --- generators and new codes: the statements, as text (pure; any thread). A generator name is an
+// identifier (letters, digits, "_", "$", not beginning with a digit or "$") or a double-quoted identifier;
+// the texts are only made for names IsGeneratorName accepts (the functions raise Exception otherwise).
+bool IsGeneratorName(const QString& Name);
+// "SELECT GEN_ID(<name>, <step>) FROM RDB$DATABASE" (Firebird) or the SP_GEN_ID batch (SQL Server).
+QString NewKoduSQL(TDatabaseType DatabaseType, const QString& GenName, int Step);
+// The statements that read a counter's current value, in order (the last one gives the value). Sequences:
+// SQL Server 2012 or newer.
+QStringList GeneratorGetValueSQL(TDatabaseType DatabaseType, bool Sequences, const QString& GenName);
+// The statements that set a counter to NewValue (an integer; anything else raises Exception), in order.
+QStringList GeneratorSetValueSQL(TDatabaseType DatabaseType, bool Sequences, const QString& GenName,
+                                 const QString& NewValue);
+// The statement that moves the GEN_IDT counter up to the table's highest key (SQL Server without
+// sequences); empty otherwise. Table and BlKodu are program text.
+QString GeneratorSetValueStrSQL(TDatabaseType DatabaseType, bool Sequences, const QString& Table,
+                                const QString& BlKodu, const QString& GenName);
 
 // The file name of a Firebird "I/O error ... for file" text: the quoted text after "FOR FILE"; empty when none.
 QString HataMesajDosyaAdi(const QString& Mesaj);

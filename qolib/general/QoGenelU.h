@@ -65,6 +65,8 @@ class TMemIniFile;
 class TQoAdConnection;
 class TQoAdQuery;
 class TQoIBQuery;
+class TThreadStringList;
+class TTimer;
 class TQoAdminUser; // the hidden administrator store (later)
 enum TMsgDlgType : int;
 
@@ -698,6 +700,91 @@ public:
     // the constraint is not found); empty when Mesaj is no such text.
     QString UNIQUEMesajBul(TADConnection* MasterDB, const QString& Mesaj);
 
+    // ---------------------------------------------------------------- connections and the server clock (QoGenelU_Connection.cpp)
+    // Connects DestDB like SourceDB (its parameters and driver, "Database" set to DatabaseName) and, when
+    // connected, starts DestDB's transaction component when it is inactive. A connection error raises
+    // Exception "Veritabanı : <name> Bağlantısı Başarısız!" + line break + the cause.
+    void ConnectDatabase(TADCustomConnection* SourceDB, TADCustomConnection* DestDB, const QString& DatabaseName,
+                         bool Connected);
+    // The same from parameter lists (SourceDBParams "NAME=VALUE" lines, the driver from StrParams'
+    // "DriverName") under ThreadCriticalSec: any thread, with a DestDB of its own. Errors pass unchanged.
+    void ConnectDatabaseT(TThreadStringList* SourceDBParams, TThreadStringList* StrParams, TADCustomConnection* DestDB,
+                          const QString& DatabaseName, bool Connected);
+    // False when ErrorMsg is no lost-connection text ("unable to complete network" counts only while
+    // Connection reports itself connected). Otherwise shows the warning and ends the program with exit code 1
+    // (does not return).
+    bool ConnectionLost(TADConnection* Connection, const QString& ErrorMsg);
+    // Tells the database who LoginUserName is, for audit triggers (again after every new connection).
+    // Database errors pass to the caller.
+    void CreateAuditConstsOnDB(TQoAdConnection* aConnection);
+    // Switches the plain indexes off and on around bulk work: ConnectionOrIBSQL is a TQoAdConnection (run
+    // directly; errors pass) or a TIBSQL (Firebird, through SQLCalistirIB1; errors swallowed there); any other
+    // object gets nothing.
+    void DBIndexSetEnabled(QObject* ConnectionOrIBSQL, bool IndexEnabled);
+    // Recomputes every index's selectivity on Firebird: true on success; false on SQL Server (nothing sent)
+    // and on any error.
+    bool ReBuildIndexInFB(TADConnection* Connection);
+    // The server's engine version: a TQoAdConnection's own, a TIBDatabase's ENGINE_VERSION; else empty.
+    QString GetDBEngineVersion(QObject* Connection);
+    int GetMSSQLEngineVersionInt(QObject* aConnection);
+    TMSSQLDBEnginge GetMSSQLEngineVersion(QObject* aConnection);
+    // The version class of an SQL Server engine version's major number.
+    static TMSSQLDBEnginge MSSQLEngineClass(int Major);
+    // The server's current time (a TADConnection, else taken as a TIBDatabase); 0 when the query fails.
+    TDateTime GetServerDate(QObject* Connection);
+    // Starts the server clock: ServerTimer (owned by the component, 1000 ms) advances ServerDate by the
+    // elapsed ticks; its first tick reads the server's time from Master_DB. User-interface thread.
+    void ServerTarihCreate();
+    // Sets the clock to ADateTime, keeping the timer's state; before ServerTarihCreate only stores it.
+    void ServerTarihSet(TDateTime ADateTime);
+    TTimer* ServerTimer = nullptr;
+
+    // ---------------------------------------------------------------- the local Firebird server (QoGenelU_Firebird.cpp)
+    // User-interface thread. The server's services are asked at FirebirdServiceHost as SYSDBA.
+    // The product version of FileName (TUtils::ExeVersion with "ProductVersion").
+    static QString GetFileProductVersion(const QString& FileName);
+    // True when the client library is of the generation this program links (3.0 or later); otherwise shows
+    // the incompatibility message, opens "FIREBIRD2KURULUM.TXT" of the program folder when it exists, and
+    // returns false.
+    bool FirebirdSurumKontrol();
+    // The server's root folder with a trailing "/". A server that is down or a wrong password raises.
+    QString GetFirebirdPath(const QString& FBPassword);
+    // Copies Files into the server's "UDF/" folder when the first file's copy there is missing or has other
+    // content; a differing copy is replaced only after the user agrees (with the server stopped and started
+    // by FirebirdStopCommand / FirebirdStartCommand). Refusing, or a copy that did not take effect (after its
+    // message), ends in the silent abort.
+    void FirebirdUDFKopyala(const QStringList& Files, const QString& FBPassword);
+    // True once the server accepts a services connection, trying MaxTryNumber times TryDelayMSec apart
+    // (events dispatched meanwhile) while it is starting; false for 0 tries or when it does not come. With
+    // ShowError the last error raises instead. Shows the wait state on the active form meanwhile.
+    bool WaitForFirebird(const QString& FBPassword, int MaxTryNumber, int TryDelayMSec, bool ShowError);
+    // Where the local server is asked ("127.0.0.1", or "127.0.0.1/<port>" for another port), and the
+    // commands (program and arguments; the program is looked up on PATH) that stop and start it.
+    QString FirebirdServiceHost = QStringLiteral("127.0.0.1");
+    QStringList FirebirdStopCommand{QStringLiteral("systemctl"), QStringLiteral("stop"), QStringLiteral("firebird3.0")};
+    QStringList FirebirdStartCommand{QStringLiteral("systemctl"), QStringLiteral("start"), QStringLiteral("firebird3.0")};
+
+    // ---------------------------------------------------------------- generators and new codes (QoGenelU_Generators.cpp)
+    // Codes are 64-bit; -1 means no code could be drawn (an error, a null result or an invalid name).
+    // The drawing methods never raise.
+    qint64 NewKodu(TADCustomConnection* Connection, const QString& GeneratorName, int Step);
+    qint64 NewKoduFB(TADCustomConnection* Connection, int Step, const QString& GenName);
+    virtual qint64 NewKoduMSSQL(TADCustomConnection* Connection, int Step, const QString& GenName);
+    // Draws through a temporary statement on DataBase and Transaction; a transaction it started itself is
+    // committed (or, after an error, rolled back); an active one is left active and uncommitted.
+    qint64 NewKoduFBIB(TIBDatabase* DataBase, TIBTransaction* Transaction, int Step, const QString& GenName);
+    // Fill Field with a new code (step 1) when it is null; a filled field is left alone.
+    void NewKoduField(TADCustomConnection* Connection, TField* Field, const QString& GeneratorName);
+    void NewKoduFieldIB(TIBTransaction* Transaction, TField* Field, const QString& GeneratorName);
+    // Read and set a counter through the database's SP_GEN_ID (and GEN_IDT or the sequence on SQL Server).
+    // Errors, an invalid name and a non-integer value raise Exception; nothing runs for the last two.
+    qint64 GeneratorGetValue(TADCustomConnection* aConnection, const QString& aGenName);
+    void GeneratorSetValue(TADCustomConnection* aConnection, const QString& aGenName, const QString& aNewValue);
+    // The statement that moves a GEN_IDT counter up to the table's highest key (SQL Server before 2012);
+    // empty otherwise. Not run.
+    QString GeneratorSetValueStr(TQoAdConnection* aConnection, const QString& aTable, const QString& aBlKodu,
+                                 const QString& aGenName);
+
     // ---------------------------------------------------------------- record counts and summary queries (QoGenelU_Counts.cpp)
     // The functions of QoGenelSql.h in this component's dialect; see there.
     QString KPServer() const;
@@ -717,6 +804,18 @@ public:
     // SumQ runs FilterQ's summary form with SelectSQL as its first line and EkSQL (when not blank) as its
     // last, with FilterQ's parameter values; the open's error reaches the caller.
     void SQLSUM(TQoAdQuery* SumQ, TQoAdQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
+    // The same on Firebird queries.
+    void QueryMathAyarlaIB(TQoIBQuery* Query) const;
+    void SQLSUMIB(TQoIBQuery* SumQ, TQoIBQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
+    // KayitSayisiAl1 on a Firebird dataset (a TQoIBQuery or a TIBDataSet; parameters copied from a
+    // TQoIBQuery only); a text that holds "FROM (" is counted over a derived table CNT. -1 on any error.
+    int KayitSayisiAlIB1(TIBCustomDataSet* Ds, const QString& TableName, const QString& Kod);
+    // KayitSayisiAl2 through IBSQL (SQLCalistirIB1: closed afterwards, no commit; ResultDefault on failure).
+    int KayitSayisiAlIB2(TIBSQL* IBSQL, const QString& TableName, const QString& BlKoduName, const QString& Sart,
+                         int ResultDefault);
+    // The rows of Ds's query (a TQoIBQuery or a TIBDataSet) counted by key BlKodu through KayitSayisiAlBase,
+    // on Ds's database and transaction with its parameters; -1 on any error or another kind of dataset.
+    qint64 KayitSayisiAlIB3(TIBCustomDataSet* Ds, const QString& BlKodu);
 
     // Small services on datasets of both layers, on the caller's thread (QueryCreateT: any thread).
     // Errors of the database layers pass to the caller unless a method says otherwise.
@@ -879,6 +978,8 @@ private:
     // difference. Errors of the temporary table raise.
     void FormAcilisZamaniKaydet(const QString& FormName, int Step);
     void enlargeMessageBox();
+    // The server clock's tick (every second while ServerTimer runs).
+    void ServerTimerTimer();
 
     TDatabaseType FDatabaseType = dbtFirebird;
     QString FDBUserName, FDBPassword, FDBCharSet, FDBCollate, FDBServer;

@@ -5,7 +5,10 @@
 #include "Classes.h"
 #include "DataSet.h"
 #include "Field.h"
+#include "IBCustomDataSet.h"
+#include "IBSQL.h"
 #include "QoAdQuery.h"
+#include "QoIBQuery.h"
 
 #include <QRegularExpression>
 
@@ -25,6 +28,37 @@ void countsDeleteFirst(TStringList& List, Pred Matches)
             List.Delete(i);
             return;
         }
+}
+
+// The summary form of FilterSQL with SelectSQL as its first line and EkSQL (when not blank) as its last.
+void countsSumLines(qo::TDatabaseType Dialect, TStringList& Sql, const QString& SelectSQL, const QString& EkSQL)
+{
+    qo::QueryMathAyarlaBase(Dialect, Sql);
+    if (Sql.Count() == 0)
+        Sql.Add(SelectSQL);
+    else
+        Sql.Put(0, SelectSQL);
+    if (!EkSQL.trimmed().isEmpty())
+        Sql.Add(EkSQL);
+}
+
+// Line 0 of Sql (or a new line when it has none) := Line.
+void countsPutFirst(TStringList& Sql, const QString& Line)
+{
+    if (Sql.Count() == 0)
+        Sql.Add(Line);
+    else
+        Sql.Put(0, Line);
+}
+
+// The statement a Firebird dataset opens: a TQoIBQuery's SQL or a TIBDataSet's select SQL; empty for others.
+QString countsSelectText(TIBCustomDataSet* Ds)
+{
+    if (auto* query = qobject_cast<TQoIBQuery*>(Ds))
+        return query->SQL().Text();
+    if (auto* dataSet = qobject_cast<TIBDataSet*>(Ds))
+        return dataSet->SelectSQL().Text();
+    return {};
 }
 
 } // namespace
@@ -75,10 +109,16 @@ QString KayitSayisiAlBase(TDatabaseType DatabaseType, const QString& SQLText, co
                                ? !SQLText.contains(QLatin1String(" TOP ")) && SQLText.contains(QLatin1String(" ORDER BY"))
                                : !SQLText.contains(QLatin1String(" FIRST ")) && !SQLText.contains(QLatin1String(" ROWS ")) &&
                                      SQLText.contains(QLatin1String("ORDER BY"));
+    // A DESC line of its own belongs to the ORDER BY before it and goes with it (left alone it would end
+    // the derived table's text in a syntax error).
+    static const QRegularExpression descLine(QStringLiteral(R"(^DESC(?![A-Za-z0-9_$]))"));
     if (dropOrder)
         for (int i = list.Count() - 1; i >= 0; --i)
-            if (list[i].left(8).trimmed() == QLatin1String("ORDER BY"))
+            if (list[i].left(8).trimmed() == QLatin1String("ORDER BY")) {
+                if (i + 1 < list.Count() && descLine.match(list[i + 1].trimmed()).hasMatch())
+                    list.Delete(i + 1);
                 list.Delete(i);
+            }
     if (list.Count() == 0)
         list.Add(QString());
     const QString first = list[0];
@@ -167,11 +207,7 @@ int TQoGenelCmp::KayitSayisiAl1(TQoAdQuery* Ds, const QString& TableName, const 
             table.clear();
             kod = QStringLiteral("*");
         }
-        const QString count = QStringLiteral("SELECT COUNT(") + kod + QStringLiteral(") FROM ") + table;
-        if (sql.Count() == 0)
-            sql.Add(count);
-        else
-            sql.Put(0, count);
+        countsPutFirst(sql, QStringLiteral("SELECT COUNT(") + kod + QStringLiteral(") FROM ") + table);
         copy->SQL().Assign(sql);
         copy->Params().AssignValues(Ds->Params());
         copy->Open();
@@ -184,15 +220,76 @@ int TQoGenelCmp::KayitSayisiAl1(TQoAdQuery* Ds, const QString& TableName, const 
 void TQoGenelCmp::SQLSUM(TQoAdQuery* SumQ, TQoAdQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL)
 {
     TStringList sql(FilterQ->SQL());
-    qo::QueryMathAyarlaBase(qo::TDatabaseType(FDatabaseType), sql);
-    if (sql.Count() == 0)
-        sql.Add(SelectSQL);
-    else
-        sql.Put(0, SelectSQL);
-    if (!EkSQL.trimmed().isEmpty())
-        sql.Add(EkSQL);
+    countsSumLines(qo::TDatabaseType(FDatabaseType), sql, SelectSQL, EkSQL);
     SumQ->Close();
     SumQ->SQL().Assign(sql);
     SumQ->Params().AssignValues(FilterQ->Params());
     SumQ->Open();
+}
+
+void TQoGenelCmp::QueryMathAyarlaIB(TQoIBQuery* Query) const
+{
+    TStringList sql(Query->SQL());
+    qo::QueryMathAyarlaBase(qo::TDatabaseType(FDatabaseType), sql);
+    Query->SQL().Assign(sql);
+}
+
+void TQoGenelCmp::SQLSUMIB(TQoIBQuery* SumQ, TQoIBQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL)
+{
+    TStringList sql(FilterQ->SQL());
+    countsSumLines(qo::TDatabaseType(FDatabaseType), sql, SelectSQL, EkSQL);
+    SumQ->Close();
+    SumQ->SQL().Assign(sql);
+    SumQ->Params().AssignValues(FilterQ->Params());
+    SumQ->Open();
+}
+
+int TQoGenelCmp::KayitSayisiAlIB1(TIBCustomDataSet* Ds, const QString& TableName, const QString& Kod)
+{
+    try {
+        std::unique_ptr<TQoIBQuery> copy = QueryCreateIB(Ds->Database(), QString(), false);
+        TStringList sql;
+        sql.SetText(countsSelectText(Ds));
+        qo::QueryMathAyarlaBase(qo::TDatabaseType(FDatabaseType), sql);
+        const QString table = qo::IsSQLFirst(sql.Text()) ? QString() : TableName;
+        if (!sql.Text().contains(QLatin1String("FROM ("))) {
+            countsPutFirst(sql, QStringLiteral("SELECT COUNT(") + Kod + QStringLiteral(") FROM ") + table);
+        } else {
+            sql.Insert(0, QStringLiteral("SELECT COUNT (%1) FROM (").arg(Kod));
+            sql.Add(QStringLiteral(") CNT"));
+        }
+        copy->SQL().Assign(sql);
+        if (auto* query = qobject_cast<TQoIBQuery*>(Ds))
+            copy->Params().AssignValues(query->Params());
+        copy->Open();
+        return copy->Fields()[0]->AsInteger();
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+int TQoGenelCmp::KayitSayisiAlIB2(TIBSQL* IBSQL, const QString& TableName, const QString& BlKoduName,
+                                  const QString& Sart, int ResultDefault)
+{
+    return qo::SQLCalistirIB1(IBSQL, qo::KayitSayisiSQL(TableName, BlKoduName, Sart), ResultDefault, true, false).toInt();
+}
+
+qint64 TQoGenelCmp::KayitSayisiAlIB3(TIBCustomDataSet* Ds, const QString& BlKodu)
+{
+    auto* query = qobject_cast<TQoIBQuery*>(Ds);
+    const QString text = KayitSayisiAlBase(countsSelectText(Ds), BlKodu);
+    if (text.isEmpty())
+        return -1;
+    try {
+        TQoIBQuery count;
+        count.SetDatabase(Ds->Database());
+        count.SetTransaction(Ds->Transaction());
+        count.SQL().SetText(text);
+        if (query)
+            count.Params().AssignValues(query->Params());
+        count.Open();
+        return count.Fields()[0]->AsLargeInt();
+    } catch (const std::exception&) {
+        return -1;
+    }
 }

@@ -132,14 +132,14 @@ TEST(SqliteConnection, ErrorsCarrySqlitesOwnText)
         conn.execute("INSERT INTO T VALUES (:ID, :A)", {{"ID", 1}, {"A", "y"}});
         FAIL() << "no error";
     } catch (const db::ESqliteError& e) {
-        EXPECT_EQ(e.Message(), QString("UNIQUE constraint failed: T.ID"));
+        EXPECT_EQ(e.Message(), QString("[SQLite] UNIQUE constraint failed: T.ID"));
         EXPECT_EQ(e.NativeError(), 1555); // SQLITE_CONSTRAINT_PRIMARYKEY
     }
     try {
         conn.execute("SELEC * FROM T");
         FAIL() << "no error";
     } catch (const db::ESqliteError& e) {
-        EXPECT_EQ(e.Message(), QString("near \"SELEC\": syntax error"));
+        EXPECT_EQ(e.Message(), QString("[SQLite] near \"SELEC\": syntax error"));
     }
     EXPECT_THROW(conn.execute("SELECT 1; SELECT 2"), db::ESqliteError);
     auto st = conn.createStatement();

@@ -204,10 +204,10 @@ TEST_F(SqliteQo, FailingStatementsPostsAndUpdatesFillTheLastError)
 {
     auto bad = adQuery(*conn, "SELECT * FROM NOSUCH");
     EXPECT_THROW(bad->Open(), EDatabaseError);
-    EXPECT_EQ(bad->GetLastError(), QString("no such table: NOSUCH"));
+    EXPECT_EQ(bad->GetLastError(), QString("[SQLite] no such table: NOSUCH"));
     bad->SQL().SetText("DELETE FROM NOSUCH2");
     EXPECT_THROW(bad->ExecSQL(), EDatabaseError);
-    EXPECT_EQ(bad->GetLastError(), QString("no such table: NOSUCH2"));
+    EXPECT_EQ(bad->GetLastError(), QString("[SQLite] no such table: NOSUCH2"));
 
     auto q = adQuery(*conn, "SELECT * FROM T ORDER BY ID");
     q->Open();

@@ -5,6 +5,10 @@
 
 #include "ADConnection.h"
 #include "Field.h"
+#include "FirebirdFixture.h"
+#include "IBDatabase.h"
+#include "IBSQL.h"
+#include "QoIBQuery.h"
 #include "QoAdQuery.h"
 #include "QoGenelU.h"
 
@@ -83,6 +87,8 @@ TEST(GenelCounts, TheCountingFormSelectsTheKeyOfADerivedTable)
          {"SELECT COUNT(CNT.ID) FROM (", "SELECT Y.ID FROM T Y", "WHERE Y.A > 0", ") CNT"}},
         {"FIRST keeps ORDER BY", qo::dbtFirebird, {"SELECT FIRST 5 A FROM T", "ORDER BY A"},
          {"SELECT COUNT(CNT.ID) FROM (", "SELECT Y.ID FROM T", "ORDER BY A", ") CNT"}},
+        {"a DESC line goes with its ORDER BY", qo::dbtFirebird, {"SELECT A FROM T", "WHERE A LIKE '%DESC%'", "ORDER BY A", "DESC"},
+         {"SELECT COUNT(CNT.ID) FROM (", "SELECT Y.ID FROM T", "WHERE A LIKE '%DESC%'", ") CNT"}},
         {"SQL Server with TOP keeps ORDER BY", qo::dbtSQLServer, {"SELECT TOP 5 A FROM T", "ORDER BY A"},
          {"SELECT COUNT(CNT.ID) FROM (", "SELECT Y.ID FROM T", "ORDER BY A", ") CNT"}},
     };
@@ -130,4 +136,48 @@ TEST_P(GenelCountsDb, CountsAndSumsCoverTheListQuerysOwnRows)
     auto broken = testing_support::adQuery(db.conn(), "SELECT ID FROM T");
     broken->SQL().SetText("SELECT ID FROM NO_SUCH_TABLE");
     EXPECT_EQ(g.KayitSayisiAl1(broken.get(), "NO_SUCH_TABLE", "ID"), -1);
+}
+
+// The same counts and sums through the Firebird layer's own queries and statement.
+TEST(GenelCountsFirebird, CountsAndSumsCoverTheListQuerysOwnRows)
+{
+    general_db_test::AnyDatabase db{true};
+    testing_support::FirebirdConnection fb(db.path());
+    TQoGenelCmp g;
+
+    TQoIBQuery list;
+    list.SetDatabase(fb.database.get());
+    list.SetTransaction(fb.transaction.get());
+    list.SQL().SetText("SELECT T.ID, T.A AS AD FROM T\nWHERE T.ID >= :LO\nORDER BY T.ID\nDESC");
+    list.ParamByName("LO").SetAsInteger(2);
+    list.Open();
+    ASSERT_EQ(list.RecordCount(), 2);
+    EXPECT_EQ(g.KayitSayisiAlIB1(&list, "T", "T.ID"), 2);
+    EXPECT_EQ(g.KayitSayisiAlIB3(&list, "T.ID"), 2);
+
+    TQoIBQuery sum;
+    sum.SetDatabase(fb.database.get());
+    sum.SetTransaction(fb.transaction.get());
+    g.SQLSUMIB(&sum, &list, "SELECT SUM(T.ID) FROM T", "");
+    EXPECT_EQ(sum.Fields()[0]->AsInteger(), 5);
+
+    // A row-limited list is counted over its wrapper, its limit kept.
+    TQoIBQuery limited;
+    limited.SetDatabase(fb.database.get());
+    limited.SetTransaction(fb.transaction.get());
+    limited.SQL().SetText("SELECT FIRST 2 T.ID FROM T\nORDER BY T.ID");
+    EXPECT_EQ(g.KayitSayisiAlIB1(&limited, "T", "*"), 2);
+
+    TIBSQL statement;
+    statement.SetDatabase(fb.database.get());
+    statement.SetTransaction(fb.transaction.get());
+    EXPECT_EQ(g.KayitSayisiAlIB2(&statement, "T", "ID", "ID >= 2", -1), 2);
+    EXPECT_EQ(g.KayitSayisiAlIB2(&statement, "NO_SUCH_TABLE", "ID", "", -5), -5);
+
+    TQoIBQuery broken;
+    broken.SetDatabase(fb.database.get());
+    broken.SetTransaction(fb.transaction.get());
+    broken.SQL().SetText("SELECT ID FROM NO_SUCH_TABLE");
+    EXPECT_EQ(g.KayitSayisiAlIB1(&broken, "NO_SUCH_TABLE", "ID"), -1);
+    EXPECT_EQ(g.KayitSayisiAlIB3(&broken, "ID"), -1);
 }

@@ -108,3 +108,23 @@ TEST(GenelDbErrors, FirebirdsOwnTextsAreExplained)
     EXPECT_TRUE(explained.contains("   \"" + dir.file("yok.fdb") + "\"")) << explained.toStdString();
     EXPECT_FALSE(missing.Connected());
 }
+
+// A real lock of a local SQLite file: another connection's write waits in vain and is explained.
+TEST(GenelDbErrors, ARealSqliteLockIsExplained)
+{
+    general_db_test::AnyDatabase db(false);
+    db.conn().StartTransaction();
+    db.conn().ExecSQL("INSERT INTO T (ID, A) VALUES (9, 'z')");
+    auto other = testing_support::sqliteConnection(db.path());
+    other->Params().SetValue("BusyTimeout", "0");
+    QString text;
+    try {
+        other->ExecSQL("INSERT INTO T (ID, A) VALUES (10, 'y')");
+    } catch (const Exception& e) {
+        text = e.Message();
+    }
+    db.conn().Rollback();
+    EXPECT_EQ(text, "[SQLite] database is locked");
+    TQoGenelCmp g;
+    EXPECT_TRUE(g.HataMesajBul(other.get(), nullptr, text).startsWith("Yerel veritabanı üzerinde şuan devam eden"));
+}
