@@ -68,6 +68,20 @@ TEST(GenelFillers, ValueCombosOnAFirebirdDatabaseAndTheirErrors)
         path, {"CREATE TABLE GRUP (KOD INTEGER, ADI VARCHAR(20))", "INSERT INTO GRUP VALUES (1, 'Muhasebe')"});
     FirebirdConnection conn(path);
     TQoGenelCmp g;
+    // The statements the connection holds prepared: a query left behind would stay among them.
+    const auto prepared = [&] {
+        TIBTransaction look;
+        look.SetDefaultDatabase(conn.database.get());
+        look.StartTransaction();
+        const int count = g.SQLCalistirIB3(&look,
+                                           "SELECT COUNT(*) FROM MON$STATEMENTS "
+                                           "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION",
+                                           -1, false)
+                              .toInt();
+        look.Commit();
+        return count;
+    };
+    const int before = prepared();
     TQoDBComboBox box;
     g.ComboVeriAktarC(conn.database.get(), "SELECT ADI, KOD FROM GRUP", {&box}, true);
     EXPECT_EQ(comboItems(box), QStringList({"", "Muhasebe"}));
@@ -78,6 +92,9 @@ TEST(GenelFillers, ValueCombosOnAFirebirdDatabaseAndTheirErrors)
 
     QComboBox plain; // no value list
     EXPECT_THROW(g.ComboVeriAktarC(conn.database.get(), "SELECT ADI FROM GRUP", {&plain}, false), EPropertyError);
+    TStringList kept{"x"};
+    EXPECT_THROW(g.StringsVeriAktar(conn.database.get(), "SELECT ADI FROM NOWHERE", {&kept}, false), Exception);
+    EXPECT_EQ(prepared(), before);
     QObject notAConnection;
     EXPECT_THROW(g.ComboVeriAktarC(&notAConnection, "SELECT ADI FROM GRUP", {&box}, false), EInvalidArgument);
 }

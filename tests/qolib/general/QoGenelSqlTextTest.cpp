@@ -142,6 +142,24 @@ TEST(GenelSqlText, BuildersOnBothDialectsTheSqlServerFormsComparedAsText)
     }
 }
 
+TEST(GenelSqlText, TimesOfFieldsAreNullOrTheirLiteral)
+{
+    TQoMemoryData table;
+    auto* saat = new TTimeField(&table);
+    saat->SetFieldName("SAAT");
+    saat->SetDataSet(&table);
+    table.Open();
+    table.Append();
+    TQoGenelCmp g;
+    EXPECT_EQ(g.SQLSaatCevir2(saat), "NULL");
+    EXPECT_EQ(g.SQLSaatCevirIns1(saat), "NULL");
+    saat->SetAsDateTime(EncodeTime(23, 5, 0, 0));
+    EXPECT_EQ(g.SQLSaatCevir2(saat), "23.5.0");
+    EXPECT_EQ(g.SQLSaatCevirIns1(saat), "'23.5.0'");
+    g.SetDatabaseType(TQoGenelCmp::dbtSQLServer);
+    EXPECT_EQ(g.SQLSaatCevirIns1(saat), "'23:5:0'");
+}
+
 TEST(GenelSqlText, TableDefinitionsFollowTheCollationAndTheWideTypes)
 {
     TQoGenelCmp g;
