@@ -6,9 +6,12 @@
 // whole unit of work. Temporary statements and queries belong to the call (no QObject parent). Only errors
 // of the project's Exception hierarchy are caught where a function says it catches.
 
+#include "QoFiltreDateType.h"
+
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -24,11 +27,15 @@ class TQoAdQuery;
 class TQoIBQuery;
 class TStringList;
 class TDataSet;
+class TField;
 
 namespace qo {
 
 // The database dialects (TQoGenelCmp::TDatabaseType has the same values).
 enum TDatabaseType { dbtFirebird, dbtSQLServer };
+// The kind of a date literal: adtDefault the component's DBDateType, adtTimeStamp date and time,
+// adtDateOrTime date only (TQoGenelCmp::TQoGenelDateType has the same values).
+enum TQoGenelDateType { adtDefault, adtTimeStamp, adtDateOrTime };
 
 // Runs one statement on Connection and returns the first column of its first row, or DefaultValue
 // when there is no row, the value is null, or the statement failed without ShowException. Connects and
@@ -180,5 +187,64 @@ QString GetQuerySelectSQL(const TDataSet* Query);
 // The statement that counts BlKoduName of TableName under the condition Sart ("WHERE " put before a
 // condition that does not begin with it).
 QString KayitSayisiSQL(const QString& TableName, const QString& BlKoduName, const QString& Sart);
+
+// --- SQL text builders. Pure text work unless said otherwise; any thread. A "literal" below is QuoteSqlText
+// (QoSqlQuote.h) of the text in the dialect given, so a value never changes what the statement does.
+// DefaultValue when Value is blank or, upper-cased, "NULL"; else Value, as a literal with TirnakEkle.
+QString SQLGetStr(TDatabaseType DatabaseType, const QString& Value, bool TirnakEkle, const QString& DefaultValue);
+// "''" for a blank AValue; else the parts between separators, each a literal as it stands (not trimmed),
+// joined by ",". A separator at the end gives no empty last part; two in a row give "''" between them.
+QString SQLInOlustur(TDatabaseType DatabaseType, const QString& AValue, QChar ASeperator);
+// Adds "INSERT INTO Table(f1,f2) VALUES(v1,v2);" to SList. The values go in as given: the caller passes
+// finished literals (SQLGetStr, SQLSayiCevirIns ...).
+void SQLInsertEkle(TStringList* SList, const QString& Table, const QStringList& Field, const QStringList& Value);
+// The shortest text of Value (up to 15 significant digits) with "." as decimal point: 12,5 gives «12.5».
+QString SQLSayiCevir(long double Value);
+// DefaultValue for 0, else SQLSayiCevir(Value) as a literal («'12.5'»).
+QString SQLSayiCevirIns(TDatabaseType DatabaseType, long double Value, const QString& DefaultValue);
+// Hour, minute and second of Saat as plain numbers joined by "." (Firebird) or ":" (SQL Server): «14.7.9»,
+// midnight «0.0.0»; empty for exactly 1.0.
+QString SQLSaatCevir1(TDatabaseType DatabaseType, double Saat);
+// "NULL" for a null field, else SQLSaatCevir1 of its value (Ins1: as a literal).
+QString SQLSaatCevir2(TDatabaseType DatabaseType, const TField* Field);
+QString SQLSaatCevirIns1(TDatabaseType DatabaseType, const TField* Field);
+// Empty for exactly 1.0, else SQLSaatCevir1(Saat) as a literal.
+QString SQLSaatCevirIns2(TDatabaseType DatabaseType, double Saat);
+// The date literal text of Tarih: NullValue when Tarih is not above 0; else «5.Mar.2024», with date and
+// time (FilterType, or DBDateType for adtDefault) followed by " " and «14.7.9» (Firebird) or «14:7:9».
+QString SQLTarihCevir(TDatabaseType DatabaseType, TFiltreDateType DBDateType, double Tarih, const QString& NullValue,
+                      TQoGenelDateType FilterType);
+// SQLTarihCevir with "NULL", as a literal unless it is "NULL".
+QString SQLTarihCevirQ(TDatabaseType DatabaseType, TFiltreDateType DBDateType, double Tarih,
+                       TQoGenelDateType FilterType);
+// Reads back what SQLTarihCevir writes, on both dialects, whatever the locale's date order: day, month
+// abbreviation (any case), year, then optionally hour, minute and second joined by "." or ":". Any other
+// text: the month abbreviations become numbers, every "." the locale's date separator, and the locale's
+// date-time rules convert it. Raises EConvertError for a text that does not convert.
+double SQLDateStrToDate(const QString& Tarih);
+// SQLCode (as a literal first with AddQuoted) in "SUBSTRING(%s FROM %d FOR %d)" (Firebird) or
+// "SUBSTRING(%s,%d,%d)" (SQL Server).
+QString SQLSubStr(TDatabaseType DatabaseType, const QString& SQLCode, int Start, int Count, bool AddQuoted);
+// For each i in order, every TableName[i] + "." becomes AliasName[i] + "." (case-sensitive); then on SQL
+// Server every "PTMP_" becomes "##". Lists of different lengths raise EInvalidArgument.
+QString AliasReplaceStr(TDatabaseType DatabaseType, const QString& SQLStr, const QStringList& TableName,
+                        const QStringList& AliasName);
+// AliasReplaceStr on the SQL text of a TQoAdQuery (whose AliasList then holds one "table=alias" line per
+// pair) or a TQoIBQuery; other datasets stay as they are. Lists of different lengths raise
+// EInvalidArgument and change nothing.
+void AliasReplace(TDatabaseType DatabaseType, TDataSet* Ds, const QStringList& TableName, const QStringList& AliasName);
+// A Firebird table definition for SQL Server: the text types, the Turkish collation and the timestamps
+// replaced (with DBIsUnicode the wide types); on Firebird only the collation, by DBCollate when it is not
+// blank.
+QString UpdateSQLReplaceStr(TDatabaseType DatabaseType, bool DBIsUnicode, const QString& DBCollate,
+                            const QString& ASql);
+// Inserts the condition line ASart before the last line holding "GROUP BY" (else "ORDER BY") of the query
+// text ASList, or adds it at the end when the text holds neither or no single line holds the key.
+void SqlSartEkle(TStringList* ASList, const QString& ASart);
+// The distinct non-empty texts of FieldName over Ds (at most 1,300), joined by ","; "-1" when there is none
+// (a literal with AddQuoted). With AddQuoted every value is a literal; without, a number goes in as it is
+// (a float or BCD field's value written as SQLSayiCevir writes it) and any other text as a literal. The
+// position comes back and the controls are enabled again, also after an error.
+QString QoSQLListFunc(TDatabaseType DatabaseType, TDataSet* Ds, const QString& FieldName, bool AddQuoted);
 
 } // namespace qo

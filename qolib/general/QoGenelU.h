@@ -61,6 +61,8 @@ class TIBSQL;
 class TIBTransaction;
 class TFileSearch;
 class TJvBalloonHint;
+class TJvCustomCalcEdit;
+class TColumn;
 class TMemIniFile;
 class TQoAdConnection;
 class TQoAdQuery;
@@ -130,7 +132,7 @@ public:
     Q_ENUM(TWindowsVersion)
     enum TQoFileHeader { fhUnknown, fhUTF8, fhUTF8_BI, fhUTF8_LI, fhAscii };
     Q_ENUM(TQoFileHeader)
-    enum TQoGenelDateType { adtDefault, adtTimeStamp, adtDateOrTime };
+    enum TQoGenelDateType { adtDefault = qo::adtDefault, adtTimeStamp = qo::adtTimeStamp, adtDateOrTime = qo::adtDateOrTime };
     Q_ENUM(TQoGenelDateType)
     enum TQoFormGosterimTipi { afgtNull, afgtSigdirBaslikGizle, afgtSigdir, afgtOrjBoyut };
     Q_ENUM(TQoFormGosterimTipi)
@@ -922,6 +924,26 @@ public:
                         bool AddBlank, TStringList* KodList = nullptr);
     void ComboVeriAktarIB(TIBDatabase* Connection, const QString& SQLStr, const QList<QComboBox*>& Combos,
                           bool AddBlank, TStringList* KodList = nullptr);
+    // Fills combos that publish a value list ("Values", a string list) beside their items: both lists
+    // cleared, then for each row and each combo column 0 to the items and column 1 (column 0 for a
+    // one-column select) to the values. The select runs through a unidirectional query on Connection
+    // (ComboVeriAktarC: QueryCreate for a TADConnection, QueryCreateIB for a TIBDatabase, any other object
+    // raises EInvalidArgument), freed on every path; with AddBlank both lists start with an empty string.
+    // Errors reach the caller; the lists keep what was filled. A combo keeps no chosen item; an editable
+    // one its typed text. No OnChange is raised.
+    void ComboVeriAktarB(TADCustomConnection* Connection, const QString& SQLStr, const QList<QComboBox*>& Combos);
+    void ComboVeriAktarC(QObject* Connection, const QString& SQLStr, const QList<QComboBox*>& Combos, bool AddBlank);
+    // Every list cleared (between BeginUpdate and EndUpdate), with BosSatir an empty first line; then for each
+    // row list i gets column i when the select has more than i columns. Connection: a TADConnection, else a
+    // TIBDatabase (any other object raises EInvalidArgument). The query is freed on every path.
+    void StringsVeriAktar(QObject* Connection, const QString& SqlStr, const QList<TStringList*>& Strings,
+                          bool BosSatir);
+    // The grid column's pick list cleared, then column 0 of every row.
+    void PickListVeriAktar(TADCustomConnection* Connection, const QString& SQLStr, TColumn* Column);
+    void PickListVeriAktarIB(TIBDatabase* Connection, const QString& SQLStr, TColumn* Column);
+    // Each combo given (nil skipped) gets Server_UserList as its items; a TsComboBox a single blank " "
+    // first; then DBUserName, when not blank, at position 1 (added to a shorter list). No item stays chosen.
+    void PersonelComboYukle(const QList<QComboBox*>& Combos);
     // Copies the current record of SourceDs into DestDs, which must be in edit, insert or set-key state
     // (otherwise nothing happens): for each source field in order whose name is not in NotFieldName
     // (compared exactly), the field of DestDs with that name (letter case ignored), when there is one and
@@ -929,12 +951,84 @@ public:
     // date-time only when that is above 0 (a null or zero date leaves it as it was), every other field
     // the source's value, null included. Errors of the assignment reach the caller.
     void AssignDsRecord(TDataSet* SourceDs, TDataSet* DestDs, const QStringList& NotFieldName);
+    // Appends a record to Ds holding the values the current record had, apart from the fields named in
+    // NotFieldName (compared exactly), which stay empty; the new record is left in insert state.
+    void DuplicateDsRecord(TDataSet* Ds, const QStringList& NotFieldName);
+    // Appends a record to SourceDs and fills it by AssignDsRecord from the first row of DestSql, run through a
+    // unidirectional query on Connection (a TADConnection: QueryCreate; a TIBDatabase: QueryCreateIB; any
+    // other object raises EInvalidArgument). The record is not posted. The query is freed on every path;
+    // errors reach the caller.
+    void ActiveAssignDsRecord(QObject* Connection, TQoAdQuery* SourceDs, const QString& DestSql,
+                              const QStringList& NotFieldName);
+    using TDataSetCloneAfterCopy = std::function<void(TDataSet* Target)>;
+    using TDataSetCloneFilter = std::function<void(bool& Accept, TDataSet* Source)>;
+    // Copies ASourceDS into ATargetDS and returns the target. Without a target: a new TADMemTable without
+    // owner (the caller frees it) with a field of the same class and published settings (Index aside) for
+    // every source field not in ANotFields. With AllRecord every source record that Filter accepts is
+    // appended, filled by AssignDsRecord, shown to AfterCopy and posted; the target then stands on its first
+    // record and the source where it stood. Without AllRecord the target's current record (put in edit
+    // state unless it is in edit, insert or set-key state) takes the source's current one, posted with
+    // AutoPost. The controls of both are enabled again, also after an error (a table made here is then
+    // freed before the error passes on).
+    TDataSet* DataSetClone(TDataSet* ASourceDS, TDataSet* ATargetDS, bool AllRecord, bool AutoPost,
+                           const QStringList& ANotFields, const TDataSetCloneAfterCopy& AfterCopy = {},
+                           const TDataSetCloneFilter& Filter = {});
+    // For each destination, copies the published properties Props from Source in order: a property that
+    // holds an object has the destination's object take the source's (through its invokable Assign), any
+    // other is written as read (enumerations and sets as their names). A missing property, or one that
+    // cannot be copied, ends that destination (the rest of its names skipped); with ShowError the box
+    // "<name> property not found." with an OK button says so first.
+    void AssignObject(QObject* Source, const QList<QObject*>& Dest, const QStringList& Props, bool ShowError);
+    // The field's value before the current edit as an integer; when that is null or empty text: the
+    // current value with Default -1, else 0.
+    static int FieldOldValueInt(const TField* Field, int Default);
+    // The date as a date-time value when it is above 0, else null.
+    static QVariant DBDateValueAktar(TDateTime Date);
+    // Sets the field to Date when it is above 0, else clears it.
+    static void DBDateValueAktar2(TField* Field, TDateTime Date);
+    // The named block of the field's text (StringGetPart); BlobSetPart puts the field's dataset into edit
+    // state and replaces that block by Value (StringSetPart), not posted.
+    static QString BlobGetPart(const TField* BlobField, const QString& BlockName);
+    static void BlobSetPart(TField* BlobField, const QString& BlockName, const QString& Value);
+    // The formats of BasamakSayisi decimals (at most ten zeros): DispVar ",0.00;-,0.00", EditVar
+    // "0.00;-0.00" for two; DecimalVar takes BasamakSayisi.
+    static void HassasiyetBul(QString& DispVar, QString& EditVar, qint16& DecimalVar, int BasamakSayisi);
+    // Every float field of SourceDs gives its display and edit format to the field of that name in DestDs.
+    static void HassasiyetKopyala(TDataSet* SourceDs, TDataSet* DestDs);
+    // Every field that publishes DisplayFormat gets DisplayFormat and EditFormat by name (a field without an
+    // edit format raises EPropertyError); nil elements are skipped.
+    static void FieldHassAyarla(const QList<TField*>& Field, const QString& DisplayFormat, const QString& EditFormat);
+    // Every TJvCalcEdit (TJvDBCalcEdit included) gets DecimalPlaces and DisplayFormat; others stay.
+    static void JvCalcHassAyarla(const QList<TJvCustomCalcEdit*>& JvCalc, const QString& DisplayFormat,
+                                 int DecimalPlaces);
     // (QoGenelU_Sql.cpp) The tail of a condition on a column that the caller writes in front: "=", "<", ">",
     // "<>", "<=" or ">=" followed by Value as a literal; " LIKE " / " NOT LIKE " followed by Value + "%"
     // (sftLike1A, sftNotLike1A) or "%" + Value + "%" (sftLike2A, sftNotLike2A) as a literal; " IS NULL" or
     // " IS NOT NULL". Literals come from QuoteSqlText in this component's dialect (QoSqlQuote.h), so any
     // value compares as typed and never changes the statement. Any thread.
     Q_INVOKABLE QString SQLFiltreKodOlustur(const QString& Value, TSQLFilterTypeA SQLT) const;
+    // (QoGenelU_Sql.cpp) The SQL text builders of QoGenelSql.h in this component's dialect (DatabaseType),
+    // date literals of adtDefault in its DBDateType, UpdateSQLReplaceStr with its DBIsUnicode and
+    // DBCollate; see there. Any thread, except the two that take a dataset.
+    QString SQLGetStr(const QString& Value, bool TirnakEkle, const QString& DefaultValue) const;
+    QString SQLInOlustur(const QString& AValue, QChar ASeperator) const;
+    static void SQLInsertEkle(TStringList* SList, const QString& Table, const QStringList& Field,
+                              const QStringList& Value);
+    static QString SQLSayiCevir(long double Value);
+    QString SQLSayiCevirIns(long double Value, const QString& DefaultValue) const;
+    QString SQLSaatCevir1(TDateTime Saat) const;
+    QString SQLSaatCevir2(const TField* Field) const;
+    QString SQLSaatCevirIns1(const TField* Field) const;
+    QString SQLSaatCevirIns2(TDateTime Saat) const;
+    QString SQLTarihCevir(TDateTime Tarih, const QString& NullValue, TQoGenelDateType FilterType = adtDefault) const;
+    QString SQLTarihCevirQ(TDateTime Tarih, TQoGenelDateType FilterType = adtDefault) const;
+    static TDateTime SQLDateStrToDate(const QString& Tarih);
+    QString SQLSubStr(const QString& SQLCode, int Start, int Count, bool AddQuoted) const;
+    QString AliasReplaceStr(const QString& SQLStr, const QStringList& TableName, const QStringList& AliasName) const;
+    void AliasReplace(TDataSet* Ds, const QStringList& TableName, const QStringList& AliasName) const;
+    QString UpdateSQLReplaceStr(const QString& ASql) const;
+    static void SqlSartEkle(TStringList* ASList, const QString& ASart);
+    QString QoSQLListFunc(TDataSet* Ds, const QString& FieldName, bool AddQuoted) const;
 
     // ---------------------------------------------------------------- record-per-section text (QoGenelU_RecordText.cpp)
     // The records of a dataset as ini text and back (the disk-status table between threads, and the

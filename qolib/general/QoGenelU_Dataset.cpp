@@ -3,19 +3,27 @@
 #include "QoGenelU.h"
 
 #include "ADConnection.h"
+#include "CalcEdits.h"
 #include "ComponentOwners.h"
 #include "FieldClass.h"
 #include "FieldKinds.h"
 #include "IBDatabase.h"
 #include "IBSQL.h"
+#include "JvDBGrid.h"
 #include "MemoryDataSet.h"
 #include "QoAdQuery.h"
+#include "QoGenelText.h"
 #include "QoIBQuery.h"
+#include "QoMessageBox.h"
 #include "ScreenCursors.h"
 #include "SysUtils.h"
+#include "TypInfo.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QMetaEnum>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
 
 // ---------------------------------------------------------------- states
@@ -270,6 +278,120 @@ void TQoGenelCmp::ComboVeriAktarIB(TIBDatabase* Connection, const QString& SQLSt
     ComboVeriAktarBase(query.get(), Combos, AddBlank, KodList);
 }
 
+namespace {
+
+// A unidirectional query of Sql on Connection by the connection's class.
+std::unique_ptr<TDataSet> queryOnConnection(TQoGenelCmp& Genel, QObject* Connection, const QString& Sql)
+{
+    if (auto* anyDac = qobject_cast<TADConnection*>(Connection))
+        return Genel.QueryCreate(anyDac, Sql, true);
+    if (auto* firebird = qobject_cast<TIBDatabase*>(Connection))
+        return Genel.QueryCreateIB(firebird, Sql, true);
+    throw EInvalidArgument(QStringLiteral("A database connection is needed"));
+}
+
+// Fills the item and value lists of value combos from Ds (see ComboVeriAktarB); the value lists are written
+// also when a row fails.
+void fillValueCombos(TDataSet* Ds, const QList<QComboBox*>& Combos, bool AddBlank)
+{
+    const QString valuesName = QStringLiteral("Values");
+    for (QComboBox* combo : Combos)
+        ui::GetPropValue(combo, valuesName); // a combo without a value list fails before any is touched
+    std::vector<std::unique_ptr<ComboRefill>> refills;
+    QList<QStringList> values(Combos.size());
+    const auto writeValues = qScopeGuard([&] {
+        for (qsizetype i = 0; i < Combos.size(); ++i)
+            ui::SetPropValue(Combos[i], valuesName, values[i]);
+    });
+    for (qsizetype i = 0; i < Combos.size(); ++i) {
+        refills.push_back(std::make_unique<ComboRefill>(Combos[i]));
+        if (AddBlank) {
+            Combos[i]->addItem(QString());
+            values[i].append(QString());
+        }
+    }
+    for (; !Ds->Eof(); Ds->Next()) {
+        const int valueColumn = Ds->FieldCount() > 1 ? 1 : 0;
+        for (qsizetype i = 0; i < Combos.size(); ++i) {
+            Combos[i]->addItem(Ds->Fields()[0]->AsString());
+            values[i].append(Ds->Fields()[valueColumn]->AsString());
+        }
+    }
+}
+
+} // namespace
+
+void TQoGenelCmp::ComboVeriAktarB(TADCustomConnection* Connection, const QString& SQLStr,
+                                  const QList<QComboBox*>& Combos)
+{
+    const std::unique_ptr<TQoAdQuery> query = QueryCreate(Connection, SQLStr, true);
+    fillValueCombos(query.get(), Combos, false);
+}
+
+void TQoGenelCmp::ComboVeriAktarC(QObject* Connection, const QString& SQLStr, const QList<QComboBox*>& Combos,
+                                  bool AddBlank)
+{
+    const std::unique_ptr<TDataSet> query = queryOnConnection(*this, Connection, SQLStr);
+    fillValueCombos(query.get(), Combos, AddBlank);
+}
+
+void TQoGenelCmp::StringsVeriAktar(QObject* Connection, const QString& SqlStr, const QList<TStringList*>& Strings,
+                                   bool BosSatir)
+{
+    const std::unique_ptr<TDataSet> query = queryOnConnection(*this, Connection, SqlStr);
+    for (TStringList* list : Strings)
+        list->BeginUpdate();
+    const auto endUpdate = qScopeGuard([&Strings] {
+        for (TStringList* list : Strings)
+            list->EndUpdate();
+    });
+    for (TStringList* list : Strings) {
+        list->Clear();
+        if (BosSatir)
+            list->Add(QString());
+    }
+    for (; !query->Eof(); query->Next())
+        for (int i = 0; i < Strings.size() && i < query->FieldCount(); ++i)
+            Strings[i]->Add(query->Fields()[i]->AsString());
+}
+
+namespace {
+
+void fillPickList(TDataSet* Ds, TColumn* Column)
+{
+    Column->PickList().Clear();
+    for (; !Ds->Eof(); Ds->Next())
+        Column->PickList().Add(Ds->Fields()[0]->AsString());
+}
+
+} // namespace
+
+void TQoGenelCmp::PickListVeriAktar(TADCustomConnection* Connection, const QString& SQLStr, TColumn* Column)
+{
+    const std::unique_ptr<TQoAdQuery> query = QueryCreate(Connection, SQLStr, true);
+    fillPickList(query.get(), Column);
+}
+
+void TQoGenelCmp::PickListVeriAktarIB(TIBDatabase* Connection, const QString& SQLStr, TColumn* Column)
+{
+    const std::unique_ptr<TQoIBQuery> query = QueryCreateIB(Connection, SQLStr, true);
+    fillPickList(query.get(), Column);
+}
+
+void TQoGenelCmp::PersonelComboYukle(const QList<QComboBox*>& Combos)
+{
+    for (QComboBox* combo : Combos) {
+        if (!combo)
+            continue;
+        ComboRefill refill(combo);
+        combo->addItems(Server_UserList.ToStringList());
+        if (qobject_cast<TsComboBox*>(combo))
+            combo->insertItem(0, QStringLiteral(" "));
+        if (!FDBUserName.trimmed().isEmpty())
+            combo->insertItem(1, FDBUserName);
+    }
+}
+
 // ---------------------------------------------------------------- record copy
 
 void TQoGenelCmp::AssignDsRecord(TDataSet* SourceDs, TDataSet* DestDs, const QStringList& NotFieldName)
@@ -290,6 +412,229 @@ void TQoGenelCmp::AssignDsRecord(TDataSet* SourceDs, TDataSet* DestDs, const QSt
         } else {
             dest->SetValue(source->Value());
         }
+    }
+}
+
+void TQoGenelCmp::DuplicateDsRecord(TDataSet* Ds, const QStringList& NotFieldName)
+{
+    QVariantList values;
+    for (const TField* field : Ds->Fields())
+        values.append(field->Value());
+    Ds->Append();
+    for (int i = 0; i < Ds->FieldCount() && i < values.size(); ++i) {
+        TField* field = Ds->Fields()[i];
+        if (!NotFieldName.contains(field->FieldName(), Qt::CaseSensitive))
+            field->SetValue(values[i]);
+    }
+}
+
+void TQoGenelCmp::ActiveAssignDsRecord(QObject* Connection, TQoAdQuery* SourceDs, const QString& DestSql,
+                                       const QStringList& NotFieldName)
+{
+    const std::unique_ptr<TDataSet> query = queryOnConnection(*this, Connection, DestSql);
+    SourceDs->Append();
+    AssignDsRecord(query.get(), SourceDs, NotFieldName);
+}
+
+namespace {
+
+// A new memory table with a copy of every field of Source not named in NotFields: the same class and every
+// published setting but the position (the copies keep the copy order).
+std::unique_ptr<TADMemTable> cloneStructure(const TDataSet* Source, const QStringList& NotFields)
+{
+    auto table = std::make_unique<TADMemTable>();
+    for (const TField* source : Source->Fields()) {
+        if (NotFields.contains(source->FieldName(), Qt::CaseSensitive))
+            continue;
+        TField* field = db::createFieldOfClass(db::fieldClassOf(source), table.get());
+        if (!field)
+            DatabaseError(QStringLiteral("Field '%1' cannot be copied").arg(source->FieldName()));
+        const QMetaObject* meta = source->metaObject();
+        for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!property.isWritable() || !property.isStored() || qstrcmp(property.name(), "Index") == 0)
+                continue;
+            property.write(field, property.read(source));
+        }
+        field->SetDataSet(table.get());
+    }
+    return table;
+}
+
+} // namespace
+
+TDataSet* TQoGenelCmp::DataSetClone(TDataSet* ASourceDS, TDataSet* ATargetDS, bool AllRecord, bool AutoPost,
+                                    const QStringList& ANotFields, const TDataSetCloneAfterCopy& AfterCopy,
+                                    const TDataSetCloneFilter& Filter)
+{
+    std::unique_ptr<TADMemTable> made;
+    if (!ATargetDS) {
+        made = cloneStructure(ASourceDS, ANotFields);
+        ATargetDS = made.get();
+    }
+    ASourceDS->DisableControls();
+    ATargetDS->DisableControls();
+    {
+        const auto enable = qScopeGuard([ASourceDS, ATargetDS] {
+            ASourceDS->EnableControls();
+            ATargetDS->EnableControls();
+        });
+        if (!ATargetDS->Active())
+            ATargetDS->Open();
+        if (AllRecord) {
+            const TBookmark position = ASourceDS->GetBookmark();
+            for (ASourceDS->First(); !ASourceDS->Eof(); ASourceDS->Next()) {
+                bool accept = true;
+                if (Filter)
+                    Filter(accept, ASourceDS);
+                if (!accept)
+                    continue;
+                ATargetDS->Append();
+                AssignDsRecord(ASourceDS, ATargetDS, ANotFields);
+                if (AfterCopy)
+                    AfterCopy(ATargetDS);
+                ATargetDS->Post();
+            }
+            ATargetDS->First();
+            if (!position.IsNull() && ASourceDS->BookmarkValid(position))
+                ASourceDS->GotoBookmark(position);
+        } else {
+            const TDataSetState state = ATargetDS->State();
+            if (state != dsEdit && state != dsInsert && state != dsSetKey)
+                ATargetDS->Edit();
+            AssignDsRecord(ASourceDS, ATargetDS, ANotFields);
+            if (AutoPost)
+                ATargetDS->Post();
+        }
+    }
+    made.release();
+    return ATargetDS;
+}
+
+// ---------------------------------------------------------------- properties and single fields
+
+namespace {
+
+// The published property's value as AssignObject copies it: enumerations and sets as their names.
+QVariant copiedValue(const QObject* Source, const QMetaProperty& Property)
+{
+    const QVariant value = Property.read(Source);
+    if (!Property.isEnumType())
+        return value;
+    const QMetaEnum enumerator = Property.enumerator();
+    return enumerator.isFlag() ? QString::fromLatin1(enumerator.valueToKeys(value.toInt()))
+                               : QString::fromLatin1(enumerator.valueToKey(value.toInt()));
+}
+
+// Copies the property Name from Source to Dest; raises EPropertyError when it cannot.
+void copyProperty(QObject* Source, QObject* Dest, const QString& Name)
+{
+    const QMetaProperty property = ui::PublishedProperty(Source, Name);
+    if (!property.isValid())
+        throw EPropertyError(QStringLiteral("Property %1 does not exist").arg(Name));
+    if (property.metaType().flags() & QMetaType::PointerToQObject) {
+        QObject* from = ui::GetPropValue(Source, Name).value<QObject*>();
+        QObject* to = ui::GetPropValue(Dest, Name).value<QObject*>();
+        if (!from || !to || !QMetaObject::invokeMethod(to, "Assign", Q_ARG(QObject*, from)))
+            throw EPropertyError(QStringLiteral("Property %1 cannot be assigned").arg(Name));
+        return;
+    }
+    ui::SetPropValue(Dest, Name, copiedValue(Source, property));
+}
+
+} // namespace
+
+void TQoGenelCmp::AssignObject(QObject* Source, const QList<QObject*>& Dest, const QStringList& Props, bool ShowError)
+{
+    for (QObject* dest : Dest) {
+        for (const QString& name : Props) {
+            try {
+                copyProperty(Source, dest, name);
+            } catch (const Exception&) {
+                if (ShowError)
+                    qo::messageBox(name + QStringLiteral(" property not found."),
+                                   QGuiApplication::applicationDisplayName(), qo::MB_OK | qo::MB_ICONHAND);
+                break;
+            }
+        }
+    }
+}
+
+int TQoGenelCmp::FieldOldValueInt(const TField* Field, int Default)
+{
+    const QVariant old = Field->OldValue();
+    if (db::isNull(old) || old.toString().isEmpty())
+        return Default == -1 ? Field->AsInteger() : 0;
+    bool ok = false;
+    const int value = old.toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(old.toString()));
+    return value;
+}
+
+QVariant TQoGenelCmp::DBDateValueAktar(TDateTime Date)
+{
+    return Date > 0 ? QVariant(DateTimeToQDateTime(Date)) : QVariant();
+}
+
+void TQoGenelCmp::DBDateValueAktar2(TField* Field, TDateTime Date)
+{
+    if (Date > 0)
+        Field->SetAsDateTime(Date);
+    else
+        Field->Clear();
+}
+
+QString TQoGenelCmp::BlobGetPart(const TField* BlobField, const QString& BlockName)
+{
+    return qo::StringGetPart(BlobField->AsString(), BlockName);
+}
+
+void TQoGenelCmp::BlobSetPart(TField* BlobField, const QString& BlockName, const QString& Value)
+{
+    BlobField->DataSet()->Edit();
+    BlobField->SetAsString(qo::StringSetPart(BlobField->AsString(), BlockName, Value));
+}
+
+void TQoGenelCmp::HassasiyetBul(QString& DispVar, QString& EditVar, qint16& DecimalVar, int BasamakSayisi)
+{
+    DecimalVar = qint16(BasamakSayisi);
+    const QString zeros(std::clamp(BasamakSayisi, 0, 10), u'0');
+    DispVar = QStringLiteral(",0.") + zeros + QStringLiteral(";-,0.") + zeros;
+    EditVar = QStringLiteral("0.") + zeros + QStringLiteral(";-0.") + zeros;
+}
+
+void TQoGenelCmp::HassasiyetKopyala(TDataSet* SourceDs, TDataSet* DestDs)
+{
+    for (TField* field : SourceDs->Fields()) {
+        auto* source = qobject_cast<TFloatField*>(field);
+        if (!source)
+            continue;
+        if (auto* dest = qobject_cast<TNumericField*>(DestDs->FindField(source->FieldName()))) {
+            dest->SetDisplayFormat(source->DisplayFormat());
+            dest->SetEditFormat(source->EditFormat());
+        }
+    }
+}
+
+void TQoGenelCmp::FieldHassAyarla(const QList<TField*>& Field, const QString& DisplayFormat, const QString& EditFormat)
+{
+    for (TField* field : Field) {
+        if (!field || !ui::IsPublishedProp(field, QStringLiteral("DisplayFormat")))
+            continue;
+        ui::SetPropValue(field, QStringLiteral("DisplayFormat"), DisplayFormat);
+        ui::SetPropValue(field, QStringLiteral("EditFormat"), EditFormat);
+    }
+}
+
+void TQoGenelCmp::JvCalcHassAyarla(const QList<TJvCustomCalcEdit*>& JvCalc, const QString& DisplayFormat,
+                                   int DecimalPlaces)
+{
+    for (TJvCustomCalcEdit* edit : JvCalc) {
+        if (!qobject_cast<TJvCalcEdit*>(edit))
+            continue;
+        edit->SetDecimalPlaces(DecimalPlaces);
+        edit->SetDisplayFormat(DisplayFormat);
     }
 }
 

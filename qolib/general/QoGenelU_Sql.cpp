@@ -6,6 +6,8 @@
 #include "ADConnection.h"
 #include "AtomicFile.h"
 #include "ADScript.h"
+#include "DataSet.h"
+#include "DateUtils.h"
 #include "DebugOutput.h"
 #include "Encoding.h"
 #include "IBDatabase.h"
@@ -19,8 +21,13 @@
 #include "QoIBQuery.h"
 #include "QoSqlQuote.h"
 #include "ScreenCursors.h"
+#include "SysUtils.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
+#include <array>
 
 namespace {
 
@@ -444,6 +451,284 @@ QString GetTableSuffix(TDatabaseType DatabaseType, qint64 UserId)
     return DatabaseType == dbtSQLServer ? QStringLiteral("_") + QString::number(UserId) : QString();
 }
 
+// ---------------------------------------------------------------- text builders
+
+namespace {
+
+constexpr std::array<const char*, 12> kSqlMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+QString literal(TDatabaseType DatabaseType, const QString& Value)
+{
+    return QuoteSqlText(Value, DatabaseType);
+}
+
+QString timeSeparator(TDatabaseType DatabaseType)
+{
+    return DatabaseType == dbtSQLServer ? QStringLiteral(":") : QStringLiteral(".");
+}
+
+// Hour, minute and second of Value as plain numbers joined by the dialect's separator.
+QString timeText(TDatabaseType DatabaseType, double Value)
+{
+    int hour, minute, second, msec;
+    DecodeTime(Value, hour, minute, second, msec);
+    const QString separator = timeSeparator(DatabaseType);
+    return QString::number(hour) + separator + QString::number(minute) + separator + QString::number(second);
+}
+
+// Whether a text may stand unquoted in SQL: digits with an optional sign and at most one ".".
+bool isPlainNumber(const QString& Text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    return number.match(Text).hasMatch();
+}
+
+bool isFractionalField(const TField* Field)
+{
+    switch (Field->DataType()) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftExtended:
+    case ftSingle:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString SQLGetStr(TDatabaseType DatabaseType, const QString& Value, bool TirnakEkle, const QString& DefaultValue)
+{
+    if (Value.trimmed().isEmpty() || Value.toUpper() == QLatin1String("NULL"))
+        return DefaultValue;
+    return TirnakEkle ? literal(DatabaseType, Value) : Value;
+}
+
+QString SQLInOlustur(TDatabaseType DatabaseType, const QString& AValue, QChar ASeperator)
+{
+    if (AValue.trimmed().isEmpty())
+        return QStringLiteral("''");
+    QStringList parts = AValue.split(ASeperator);
+    if (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
+    for (QString& part : parts)
+        part = literal(DatabaseType, part);
+    return parts.join(u',');
+}
+
+void SQLInsertEkle(TStringList* SList, const QString& Table, const QStringList& Field, const QStringList& Value)
+{
+    SList->Add(QStringLiteral("INSERT INTO ") + Table + u'(' + Field.join(u',') + QStringLiteral(") VALUES(")
+               + Value.join(u',') + QStringLiteral(");"));
+}
+
+QString SQLSayiCevir(long double Value)
+{
+    return FloatToStr(double(Value)).replace(FormatSettings.DecimalSeparator, u'.');
+}
+
+QString SQLSayiCevirIns(TDatabaseType DatabaseType, long double Value, const QString& DefaultValue)
+{
+    return Value == 0 ? DefaultValue : literal(DatabaseType, SQLSayiCevir(Value));
+}
+
+QString SQLSaatCevir1(TDatabaseType DatabaseType, double Saat)
+{
+    return Saat == 1.0 ? QString() : timeText(DatabaseType, Saat);
+}
+
+QString SQLSaatCevir2(TDatabaseType DatabaseType, const TField* Field)
+{
+    return Field->IsNull() ? QStringLiteral("NULL") : SQLSaatCevir1(DatabaseType, Field->AsDateTime());
+}
+
+QString SQLSaatCevirIns1(TDatabaseType DatabaseType, const TField* Field)
+{
+    return Field->IsNull() ? QStringLiteral("NULL") : literal(DatabaseType, SQLSaatCevir1(DatabaseType, Field->AsDateTime()));
+}
+
+QString SQLSaatCevirIns2(TDatabaseType DatabaseType, double Saat)
+{
+    return Saat == 1.0 ? QString() : literal(DatabaseType, SQLSaatCevir1(DatabaseType, Saat));
+}
+
+QString SQLTarihCevir(TDatabaseType DatabaseType, TFiltreDateType DBDateType, double Tarih, const QString& NullValue,
+                      TQoGenelDateType FilterType)
+{
+    if (!(Tarih > 0))
+        return NullValue;
+    const bool withTime = FilterType == adtTimeStamp || (FilterType == adtDefault && DBDateType == dtTimeStamp);
+    int year, month, day;
+    DecodeDate(Tarih, year, month, day);
+    QString text = QString::number(day) + u'.' + QLatin1String(kSqlMonths[size_t(month - 1)]) + u'.'
+                   + QString::number(year);
+    if (withTime)
+        text += u' ' + timeText(DatabaseType, Tarih);
+    return text;
+}
+
+QString SQLTarihCevirQ(TDatabaseType DatabaseType, TFiltreDateType DBDateType, double Tarih,
+                       TQoGenelDateType FilterType)
+{
+    const QString text = SQLTarihCevir(DatabaseType, DBDateType, Tarih, QStringLiteral("NULL"), FilterType);
+    return text == QLatin1String("NULL") ? text : literal(DatabaseType, text);
+}
+
+double SQLDateStrToDate(const QString& Tarih)
+{
+    // The literal SQLTarihCevir writes, read in its own order.
+    static const QRegularExpression written(
+        QStringLiteral("^\\s*(\\d{1,2})\\.([A-Za-z]{3})\\.(\\d{1,4})(?:\\s+(\\d{1,2})([.:])(\\d{1,2})\\5(\\d{1,2}))?\\s*$"));
+    if (const QRegularExpressionMatch m = written.match(Tarih); m.hasMatch()) {
+        const QString name = m.captured(2).toLower();
+        for (size_t i = 0; i < kSqlMonths.size(); ++i) {
+            if (name != QLatin1String(kSqlMonths[i]).toString().toLower())
+                continue;
+            TDateTime date, time = 0;
+            const bool withTime = m.hasCaptured(4);
+            if (TryEncodeDate(m.captured(3).toInt(), int(i) + 1, m.captured(1).toInt(), date)
+                && (!withTime
+                    || TryEncodeTime(m.captured(4).toInt(), m.captured(6).toInt(), m.captured(7).toInt(), 0, time)))
+                return date + time;
+            break;
+        }
+    }
+    QString text = Tarih.toLower();
+    for (size_t i = 0; i < kSqlMonths.size(); ++i)
+        text.replace(QLatin1String(kSqlMonths[i]).toString().toLower(), QString::number(i + 1));
+    text.replace(u'.', FormatSettings.DateSeparator);
+    return StrToDateTime(text);
+}
+
+QString SQLSubStr(TDatabaseType DatabaseType, const QString& SQLCode, int Start, int Count, bool AddQuoted)
+{
+    const QString code = AddQuoted ? literal(DatabaseType, SQLCode) : SQLCode;
+    if (DatabaseType == dbtSQLServer)
+        return QStringLiteral("SUBSTRING(%1,%2,%3)").arg(code).arg(Start).arg(Count);
+    return QStringLiteral("SUBSTRING(%1 FROM %2 FOR %3)").arg(code).arg(Start).arg(Count);
+}
+
+namespace {
+
+void checkAliasPairs(const QStringList& TableName, const QStringList& AliasName)
+{
+    if (TableName.size() != AliasName.size())
+        throw EInvalidArgument(QStringLiteral("Table and alias lists differ in length"));
+}
+
+} // namespace
+
+QString AliasReplaceStr(TDatabaseType DatabaseType, const QString& SQLStr, const QStringList& TableName,
+                        const QStringList& AliasName)
+{
+    checkAliasPairs(TableName, AliasName);
+    QString text = SQLStr;
+    for (qsizetype i = 0; i < TableName.size(); ++i)
+        text.replace(TableName[i] + u'.', AliasName[i] + u'.', Qt::CaseSensitive);
+    if (DatabaseType == dbtSQLServer)
+        text.replace(QStringLiteral("PTMP_"), QStringLiteral("##"), Qt::CaseSensitive);
+    return text;
+}
+
+void AliasReplace(TDatabaseType DatabaseType, TDataSet* Ds, const QStringList& TableName, const QStringList& AliasName)
+{
+    checkAliasPairs(TableName, AliasName);
+    if (auto* query = qobject_cast<TQoAdQuery*>(Ds)) {
+        query->SQL().SetText(AliasReplaceStr(DatabaseType, query->SQL().Text(), TableName, AliasName));
+        query->AliasList().Clear();
+        for (qsizetype i = 0; i < TableName.size(); ++i)
+            query->AliasList().Add(QStringLiteral("%1=%2").arg(TableName[i], AliasName[i]));
+    } else if (auto* ib = qobject_cast<TQoIBQuery*>(Ds)) {
+        ib->SQL().SetText(AliasReplaceStr(DatabaseType, ib->SQL().Text(), TableName, AliasName));
+    }
+}
+
+QString UpdateSQLReplaceStr(TDatabaseType DatabaseType, bool DBIsUnicode, const QString& DBCollate, const QString& ASql)
+{
+    QString text = ASql;
+    if (DatabaseType == dbtSQLServer) {
+        text.replace(QStringLiteral("BLOB SUB_TYPE 1 SEGMENT SIZE 80"), QStringLiteral("[text]"), Qt::CaseSensitive);
+        text.replace(QStringLiteral("COLLATE PXW_TURK_CI_AI"), QString(), Qt::CaseSensitive);
+        text.replace(QStringLiteral("QOTIMESTAMP"), QStringLiteral("datetime"), Qt::CaseSensitive);
+        text.replace(QStringLiteral("TIMESTAMP"), QStringLiteral("datetime"), Qt::CaseSensitive);
+        if (DBIsUnicode) {
+            text.replace(QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR"), Qt::CaseSensitive);
+            text.replace(QStringLiteral("[text]"), QStringLiteral("[ntext]"), Qt::CaseSensitive);
+        }
+    } else if (!DBCollate.trimmed().isEmpty()) {
+        text.replace(QStringLiteral("PXW_TURK_CI_AI"), DBCollate, Qt::CaseSensitive);
+    }
+    return text;
+}
+
+namespace {
+
+QString collapseBlanks(QString Text)
+{
+    while (Text.contains(QLatin1String("  ")))
+        Text.replace(QLatin1String("  "), QLatin1String(" "));
+    return Text;
+}
+
+} // namespace
+
+void SqlSartEkle(TStringList* ASList, const QString& ASart)
+{
+    const QString text = collapseBlanks(ASList->Text());
+    QString key;
+    if (text.contains(QLatin1String("GROUP BY")))
+        key = QStringLiteral("GROUP BY");
+    else if (text.contains(QLatin1String("ORDER BY")))
+        key = QStringLiteral("ORDER BY");
+    if (!key.isEmpty()) {
+        for (int i = ASList->Count() - 1; i >= 0; --i) {
+            if (collapseBlanks((*ASList)[i].toUpper()).contains(key)) {
+                ASList->Insert(i, ASart);
+                return;
+            }
+        }
+    }
+    ASList->Add(ASart);
+}
+
+QString QoSQLListFunc(TDatabaseType DatabaseType, TDataSet* Ds, const QString& FieldName, bool AddQuoted)
+{
+    constexpr int maxValues = 1300;
+    QStringList values;
+    QSet<QString> seen;
+    const TBookmark position = Ds->GetBookmark();
+    Ds->DisableControls();
+    const auto restore = qScopeGuard([Ds, &position] {
+        if (!position.IsNull() && Ds->BookmarkValid(position))
+            Ds->GotoBookmark(position);
+        Ds->EnableControls();
+    });
+    TField* field = Ds->FieldByName(FieldName);
+    for (Ds->First(); !Ds->Eof() && values.size() < maxValues; Ds->Next()) {
+        const QString text = field->AsString();
+        if (text.isEmpty())
+            continue;
+        QString value;
+        if (AddQuoted)
+            value = literal(DatabaseType, text);
+        else if (isFractionalField(field))
+            value = SQLSayiCevir(field->AsFloat());
+        else
+            value = isPlainNumber(text) ? text : literal(DatabaseType, text);
+        if (!seen.contains(value)) {
+            seen.insert(value);
+            values.append(value);
+        }
+    }
+    if (values.isEmpty())
+        return AddQuoted ? literal(DatabaseType, QStringLiteral("-1")) : QStringLiteral("-1");
+    return values.join(u',');
+}
+
 } // namespace qo
 
 // ---------------------------------------------------------------- the methods
@@ -598,4 +883,99 @@ QString TQoGenelCmp::SQLFiltreKodOlustur(const QString& Value, TSQLFilterTypeA S
     if (tail.Literal)
         result += QuoteSqlText(QLatin1String(tail.Before) + Value + QLatin1String(tail.After), FDatabaseType);
     return result;
+}
+
+// ---------------------------------------------------------------- text builders
+
+QString TQoGenelCmp::SQLGetStr(const QString& Value, bool TirnakEkle, const QString& DefaultValue) const
+{
+    return qo::SQLGetStr(qo::TDatabaseType(FDatabaseType), Value, TirnakEkle, DefaultValue);
+}
+
+QString TQoGenelCmp::SQLInOlustur(const QString& AValue, QChar ASeperator) const
+{
+    return qo::SQLInOlustur(qo::TDatabaseType(FDatabaseType), AValue, ASeperator);
+}
+
+void TQoGenelCmp::SQLInsertEkle(TStringList* SList, const QString& Table, const QStringList& Field,
+                                const QStringList& Value)
+{
+    qo::SQLInsertEkle(SList, Table, Field, Value);
+}
+
+QString TQoGenelCmp::SQLSayiCevir(long double Value)
+{
+    return qo::SQLSayiCevir(Value);
+}
+
+QString TQoGenelCmp::SQLSayiCevirIns(long double Value, const QString& DefaultValue) const
+{
+    return qo::SQLSayiCevirIns(qo::TDatabaseType(FDatabaseType), Value, DefaultValue);
+}
+
+QString TQoGenelCmp::SQLSaatCevir1(TDateTime Saat) const
+{
+    return qo::SQLSaatCevir1(qo::TDatabaseType(FDatabaseType), Saat);
+}
+
+QString TQoGenelCmp::SQLSaatCevir2(const TField* Field) const
+{
+    return qo::SQLSaatCevir2(qo::TDatabaseType(FDatabaseType), Field);
+}
+
+QString TQoGenelCmp::SQLSaatCevirIns1(const TField* Field) const
+{
+    return qo::SQLSaatCevirIns1(qo::TDatabaseType(FDatabaseType), Field);
+}
+
+QString TQoGenelCmp::SQLSaatCevirIns2(TDateTime Saat) const
+{
+    return qo::SQLSaatCevirIns2(qo::TDatabaseType(FDatabaseType), Saat);
+}
+
+QString TQoGenelCmp::SQLTarihCevir(TDateTime Tarih, const QString& NullValue, TQoGenelDateType FilterType) const
+{
+    return qo::SQLTarihCevir(qo::TDatabaseType(FDatabaseType), DBDateType, Tarih, NullValue,
+                             qo::TQoGenelDateType(FilterType));
+}
+
+QString TQoGenelCmp::SQLTarihCevirQ(TDateTime Tarih, TQoGenelDateType FilterType) const
+{
+    return qo::SQLTarihCevirQ(qo::TDatabaseType(FDatabaseType), DBDateType, Tarih, qo::TQoGenelDateType(FilterType));
+}
+
+TDateTime TQoGenelCmp::SQLDateStrToDate(const QString& Tarih)
+{
+    return qo::SQLDateStrToDate(Tarih);
+}
+
+QString TQoGenelCmp::SQLSubStr(const QString& SQLCode, int Start, int Count, bool AddQuoted) const
+{
+    return qo::SQLSubStr(qo::TDatabaseType(FDatabaseType), SQLCode, Start, Count, AddQuoted);
+}
+
+QString TQoGenelCmp::AliasReplaceStr(const QString& SQLStr, const QStringList& TableName,
+                                     const QStringList& AliasName) const
+{
+    return qo::AliasReplaceStr(qo::TDatabaseType(FDatabaseType), SQLStr, TableName, AliasName);
+}
+
+void TQoGenelCmp::AliasReplace(TDataSet* Ds, const QStringList& TableName, const QStringList& AliasName) const
+{
+    qo::AliasReplace(qo::TDatabaseType(FDatabaseType), Ds, TableName, AliasName);
+}
+
+QString TQoGenelCmp::UpdateSQLReplaceStr(const QString& ASql) const
+{
+    return qo::UpdateSQLReplaceStr(qo::TDatabaseType(FDatabaseType), FDBIsUnicode, FDBCollate, ASql);
+}
+
+void TQoGenelCmp::SqlSartEkle(TStringList* ASList, const QString& ASart)
+{
+    qo::SqlSartEkle(ASList, ASart);
+}
+
+QString TQoGenelCmp::QoSQLListFunc(TDataSet* Ds, const QString& FieldName, bool AddQuoted) const
+{
+    return qo::QoSQLListFunc(qo::TDatabaseType(FDatabaseType), Ds, FieldName, AddQuoted);
 }

@@ -7,6 +7,9 @@
 #include "ScopedDialogSeam.h"
 #include "TestSupport.h"
 
+#include "Classes.h"
+
+#include <QComboBox>
 #include <QFile>
 #include <QList>
 
@@ -65,4 +68,17 @@ inline QByteArray takeFile(const QString& file)
     const QByteArray bytes = testing_support::waitForFile(file) ? testing_support::readBytes(file) : QByteArray();
     QFile::remove(file);
     return bytes;
+}
+
+// The lines of a string list and the items of a combo, for comparing.
+inline QStringList listLines(const TStringList& list)
+{
+    return list.ToStringList();
+}
+inline QStringList comboItems(const QComboBox& combo)
+{
+    QStringList all;
+    for (int i = 0; i < combo.count(); ++i)
+        all << combo.itemText(i);
+    return all;
 }
