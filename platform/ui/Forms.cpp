@@ -161,9 +161,7 @@ void TForm::SetFormStyle(TFormStyle Value)
     TForm* main = ui::MainForm();
     if (!main || main == this || !main->FClient)
         return;
-    // The child keeps icons a form set on itself; else it has all three.
-    const Qt::WindowFlags own = windowFlags();
-    const TBorderIcons icons = own & Qt::CustomizeWindowHint ? iconsOf(own) : biSystemMenu | biMinimize | biMaximize;
+    const TBorderIcons icons = BorderIcons(); // those the form chose as a window, else the default three
     auto* sub = new QMdiSubWindow;
     sub->setWidget(this);
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | iconFlags(icons));
@@ -234,7 +232,9 @@ void TForm::SetWindowState(TWindowState Value)
 
 TBorderIcons TForm::BorderIcons() const
 {
-    return iconsOf(frameWidget()->windowFlags());
+    const Qt::WindowFlags flags = frameWidget()->windowFlags();
+    // A window whose buttons were never chosen has the default three.
+    return flags & Qt::CustomizeWindowHint ? iconsOf(flags) : biSystemMenu | biMinimize | biMaximize;
 }
 
 void TForm::SetBorderIcons(TBorderIcons Value)
