@@ -5,6 +5,7 @@
 #include "QOAlphaControl.h"
 #include "QORTDesigner.h"
 #include "QoCheckListBox.h"
+#include "QoChromeTabs.h"
 #include "QoDBComboBox.h"
 #include "QoDBEdit.h"
 #include "QoEdit.h"
@@ -19,6 +20,7 @@ void RegisterQoControlsClasses()
 {
     RegisterClasses({
         &TQoFormBaseF::staticMetaObject,
+        &TQoChromeTabs::staticMetaObject,
         &TQoRTDesigner::staticMetaObject,
         &TQOAbout::staticMetaObject,
         &TsBitBtnQO::staticMetaObject,
