@@ -5,6 +5,7 @@
 #include "Edits.h"
 #include "Exceptions.h"
 #include "Forms.h"
+#include "MdiTestSupport.h"
 #include "PageControl.h"
 
 #include <QAction>
@@ -19,30 +20,19 @@
 
 namespace {
 
-// A shown, active main form with an MDI client; made the main form while it lives.
-struct MdiMainForm {
-    TForm frame;
-
-    MdiMainForm()
-    {
-        frame.resize(800, 600);
-        frame.SetFormStyle(fsMDIForm);
-        ui::SetMainForm(&frame);
-        frame.Show();
-        frame.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
-    }
-    ~MdiMainForm() { ui::SetMainForm(nullptr); }
+// An MDI main form that makes children.
+struct MdiChildMaker : testing_support::MdiMainForm {
+    TForm& frame = form;
 
     // A child with an edit, owned by nobody (its sub-window frees it).
     TForm* child(const QString& Name)
     {
-        auto* form = new TForm;
-        form->setObjectName(Name);
-        auto* layout = new QVBoxLayout(form);
-        layout->addWidget(new TCustomEdit(form));
-        form->SetFormStyle(fsMDIChild);
-        return form;
+        auto* made = new TForm;
+        made->setObjectName(Name);
+        auto* layout = new QVBoxLayout(made);
+        layout->addWidget(new TCustomEdit(made));
+        made->SetFormStyle(fsMDIChild);
+        return made;
     }
 
     QStringList order() const
@@ -56,17 +46,14 @@ struct MdiMainForm {
 
 void settleMdi()
 {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    testing_support::settleEvents();
 }
 
 } // namespace
 
 TEST(MdiForms, ChildrenAreSubWindowsTopmostFirstAndActivationIsReported)
 {
-    MdiMainForm f;
+    MdiChildMaker f;
     TForm* a = f.child(QStringLiteral("A"));
     TForm* b = f.child(QStringLiteral("B"));
     TForm* c = f.child(QStringLiteral("C"));
@@ -119,7 +106,7 @@ TEST(MdiForms, ClosingAChildFollowsItsIconsAndHandlersAndNeverLeavesAnEmptySubWi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MdiMainForm f;
+        MdiChildMaker f;
         QPointer<TForm> child = f.child(QStringLiteral("X"));
         child->SetBorderIcons(c.icons);
         EXPECT_EQ(child->BorderIcons(), c.icons);
@@ -147,7 +134,7 @@ TEST(MdiForms, ClosingAChildFollowsItsIconsAndHandlersAndNeverLeavesAnEmptySubWi
 
 TEST(MdiForms, AChildFreedByItsOwnerTakesItsSubWindowAlong)
 {
-    MdiMainForm f;
+    MdiChildMaker f;
     QPointer<TForm> child = f.child(QStringLiteral("X"));
     QPointer<QMdiSubWindow> sub = child->SubWindow();
     settleMdi();
@@ -159,7 +146,7 @@ TEST(MdiForms, AChildFreedByItsOwnerTakesItsSubWindowAlong)
 
 TEST(MdiForms, PostedCloseAndActivationLeaveAFormFreedMeanwhileAlone)
 {
-    MdiMainForm f;
+    MdiChildMaker f;
     QPointer<TForm> kept = f.child(QStringLiteral("Kept"));
     kept->OnClose = [](QObject*, TCloseAction& Action) { Action = caFree; };
     QPointer<TForm> gone = f.child(QStringLiteral("Gone"));
@@ -303,7 +290,7 @@ TEST(FormKeys, TheApplicationsShortCutSeesEveryWindowAndASilentAbortTakesTheKey)
 
 TEST(FormKeys, CtrlTabSwitchesChildrenUnlessAShortCutTakesIt)
 {
-    MdiMainForm f;
+    MdiChildMaker f;
     TForm* a = f.child(QStringLiteral("A"));
     TForm* b = f.child(QStringLiteral("B"));
     settleMdi();

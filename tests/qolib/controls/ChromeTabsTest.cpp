@@ -6,6 +6,7 @@
 #include "Edits.h"
 #include "ExecutablePath.h"
 #include "Forms.h"
+#include "MdiTestSupport.h"
 #include "Menus.h"
 #include "ModalFormWatch.h"
 #include "QOFormHeader.h"
@@ -40,10 +41,7 @@ namespace {
 
 void settleChrome()
 {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    testing_support::settleEvents();
 }
 
 // An MDI main form (the main form while it lives) with a loaded strip above its client, and a general
@@ -51,28 +49,18 @@ void settleChrome()
 struct ChromeMain {
     testing_support::TempDir dir;
     TQoGenelCmp genel;
-    TForm main;
-    TQoChromeTabs* strip;
-
-    ChromeMain()
-    {
+    TQoChromeTabs* strip = nullptr;
+    testing_support::MdiMainForm frame{[this](TForm& Main) {
         qo::setExecutablePath(dir.file(QStringLiteral("prog")));
-        auto* layout = new QVBoxLayout(&main);
-        strip = new TQoChromeTabs(&main);
+        auto* layout = new QVBoxLayout(&Main);
+        strip = new TQoChromeTabs(&Main);
         layout->addWidget(strip);
-        main.SetFormStyle(fsMDIForm);
-        main.resize(800, 600);
-        ui::SetMainForm(&main);
         strip->Loaded();
-        main.Show();
-        main.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
-    }
+    }};
+    TForm& main = frame.form;
+
     ~ChromeMain()
     {
-        for (QMdiSubWindow* sub : main.ClientWindow()->subWindowList())
-            delete sub;
-        ui::SetMainForm(nullptr);
         qo::setExecutablePath(QString());
         TCustomContextMenu::Finalize();
     }

@@ -8,6 +8,7 @@
 #include "DateUtils.h"
 #include "Edits.h"
 #include "Forms.h"
+#include "MdiTestSupport.h"
 #include "PageControl.h"
 #include "QOFormHeader.h"
 #include "QoFormBaseU.h"
@@ -109,34 +110,17 @@ namespace {
 
 void settleMdiForms()
 {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    testing_support::settleEvents();
 }
 
-// A program folder, a general component and a shown MDI main form of 800 x 600 set as the main form.
+// A program folder, a general component and an MDI main form of 800 x 600.
 struct MdiOpener {
     ScopedProgramFolder folder;
     TQoGenelCmp genel;
-    TForm main;
+    testing_support::MdiMainForm frame;
+    TForm& main = frame.form;
 
-    MdiOpener()
-    {
-        main.resize(800, 600);
-        main.SetFormStyle(fsMDIForm);
-        ui::SetMainForm(&main);
-        main.Show();
-        main.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
-    }
-    ~MdiOpener()
-    {
-        for (QMdiSubWindow* sub : main.ClientWindow()->subWindowList())
-            delete sub;
-        ui::SetMainForm(nullptr);
-        TCustomContextMenu::Finalize();
-    }
+    ~MdiOpener() { TCustomContextMenu::Finalize(); }
 
     template <class T>
     T* open(QPointer<T>& form, bool multi = false, qint16 code = -1, QObject* tabMenu = nullptr)
