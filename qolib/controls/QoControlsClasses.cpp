@@ -11,6 +11,7 @@
 #include "QoEdit.h"
 #include "QoFiltreEdit.h"
 #include "QoFormBaseU.h"
+#include "QoJvTabMenu.h"
 #include "QoLangComboBox.h"
 #include "QoPopupU.h"
 #include "QoQuickHelpBtnU.h"
@@ -21,6 +22,7 @@ void RegisterQoControlsClasses()
     RegisterClasses({
         &TQoFormBaseF::staticMetaObject,
         &TQoChromeTabs::staticMetaObject,
+        &TQoJvTabMenu::staticMetaObject,
         &TQoRTDesigner::staticMetaObject,
         &TQOAbout::staticMetaObject,
         &TsBitBtnQO::staticMetaObject,
