@@ -671,6 +671,15 @@ public:
     // slot, with its old size when OldWH, else with the size the dialog had less those margins; Align none.
     // AInvaliDate repaints the panel's owner (ThemeControlRefresh).
     int PanelFormGoster(QWidget* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible, bool AInvaliDate);
+    // Shows Panel in a new TK_PanelPopupFormF (owned by this component, Qt-parented through qo::dialogParent())
+    // under PositionComp, or above it when there is no room below on the control's screen, titled Title when
+    // ShowTitle; shown activated, or without activation when ActivateForm is false. The popup closes on Esc
+    // and when it loses activation; Panel then goes back, hidden, where it was, and the popup is freed.
+    // Nothing for a null panel or control.
+    void PanelPopupGoster(QWidget* Panel, QWidget* PositionComp, const QString& Title, bool ShowTitle,
+                          bool ActivateForm);
+    // The popup PanelPopupGoster showed last; nullptr once it is gone.
+    class TK_PanelPopupFormF* PanelPopupForm() const;
 
     // ---------------------------------------------------------------- SQL execution, scripts and transactions (QoGenelU_Sql.cpp)
     // The functions of QoGenelSql.h in this component's dialect (DatabaseType). Each runs on the caller's
