@@ -20,6 +20,9 @@ public:
 
     // Reports an exception that nothing else caught (EAbort never reaches it). Default: standard error.
     std::function<void(const std::exception& e)> OnException;
+    // Every key before any form's action or control, after the focused control's form's own OnShortCut:
+    // Handled takes the key (ApplicationHooks.h). A component that takes it over keeps the previous one.
+    std::function<void(int Key, Qt::KeyboardModifiers Shift, bool& Handled)> OnShortCut;
     // Calls OnException (or the default report) for e; swallows EAbort.
     void HandleException(const std::exception& e);
 

@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "Application.h"
+#include "ApplicationHooks.h"
 #include "Buttons.h"
 #include "ComponentOwners.h"
 #include "Exceptions.h"
@@ -9,9 +11,13 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMdiSubWindow>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,7 +47,69 @@ void runLoaded(QObject* Owner)
     }
 }
 
+constexpr Qt::WindowFlags kIconFlags = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                      | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+
+Qt::WindowFlags iconFlags(TBorderIcons Icons)
+{
+    Qt::WindowFlags flags;
+    if (Icons & biSystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (Icons & biMinimize)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (Icons & biMaximize)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+TBorderIcons iconsOf(Qt::WindowFlags Flags)
+{
+    TBorderIcons icons = 0;
+    if (Flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint))
+        icons |= biSystemMenu;
+    if (Flags & Qt::WindowMinimizeButtonHint)
+        icons |= biMinimize;
+    if (Flags & Qt::WindowMaximizeButtonHint)
+        icons |= biMaximize;
+    return icons;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------- TMDIClient
+
+TMDIClient::TMDIClient(QWidget* Parent) : QMdiArea(Parent)
+{
+    setObjectName(QStringLiteral("ClientWindow"));
+}
+
+bool TMDIClient::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // QMdiArea switches windows on Ctrl+Tab in its application-wide filter; a key that an OnShortCut
+    // took is dropped later by the application's hooks and must not switch windows too.
+    if (Event->type() == QEvent::KeyPress && ui::KeyTakenByShortCut(*static_cast<QKeyEvent*>(Event)))
+        return false;
+    return QMdiArea::eventFilter(Watched, Event);
+}
+
+// ---------------------------------------------------------------- TSizeConstraints
+
+void TSizeConstraints::SetMinWidth(int Value)
+{
+    FMinWidth = std::max(0, Value);
+    apply();
+}
+
+void TSizeConstraints::SetMinHeight(int Value)
+{
+    FMinHeight = std::max(0, Value);
+    apply();
+}
+
+void TSizeConstraints::apply()
+{
+    FForm->frameWidget()->setMinimumSize(FMinWidth, FMinHeight);
+}
 
 // ---------------------------------------------------------------- TForm
 
@@ -56,6 +124,208 @@ TForm::~TForm()
 {
     if (OnDestroy)
         OnDestroy(this);
+    // A child freed by its owner takes its sub-window along (none is left empty).
+    if (FSubWindow)
+        FSubWindow->deleteLater();
+}
+
+QWidget* TForm::frameWidget() const
+{
+    return FSubWindow ? static_cast<QWidget*>(FSubWindow.data()) : const_cast<TForm*>(this);
+}
+
+QMdiSubWindow* TForm::SubWindow() const
+{
+    return FSubWindow.data();
+}
+
+void TForm::SetFormStyle(TFormStyle Value)
+{
+    if (Value == FFormStyle || (FFormStyle == fsMDIChild && FSubWindow))
+        return;
+    if (Value == fsMDIForm && !FClient) {
+        FClient = new TMDIClient(this);
+        if (layout())
+            layout()->addWidget(FClient);
+        else
+            FClient->setGeometry(rect());
+        QObject::connect(FClient, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* Sub) {
+            auto* child = Sub ? qobject_cast<TForm*>(Sub->widget()) : nullptr;
+            if (child && child->OnActivate)
+                ui::RunSlot([child] { child->OnActivate(child); });
+        });
+    }
+    FFormStyle = Value;
+    if (Value != fsMDIChild)
+        return;
+    TForm* main = ui::MainForm();
+    if (!main || main == this || !main->FClient)
+        return;
+    const TBorderIcons icons = BorderIcons(); // those the form chose as a window, else the default three
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(this);
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | iconFlags(icons));
+    sub->setWindowTitle(windowTitle());
+    QObject::connect(this, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    FSubWindow = sub;
+    main->FClient->addSubWindow(sub);
+    FConstraints.apply();
+    Show();
+}
+
+int TForm::MDIChildCount() const
+{
+    int count = 0;
+    if (FClient)
+        for (QMdiSubWindow* sub : FClient->subWindowList())
+            count += qobject_cast<TForm*>(sub->widget()) ? 1 : 0;
+    return count;
+}
+
+TForm* TForm::MDIChildren(int Index) const
+{
+    if (!FClient || Index < 0)
+        return nullptr;
+    QList<QMdiSubWindow*> subs = FClient->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(subs.begin(), subs.end());
+    if (QMdiSubWindow* current = FClient->currentSubWindow(); current && subs.removeOne(current))
+        subs.prepend(current);
+    for (QMdiSubWindow* sub : subs)
+        if (auto* child = qobject_cast<TForm*>(sub->widget()); child && Index-- == 0)
+            return child;
+    return nullptr;
+}
+
+TForm* TForm::ActiveMDIChild() const
+{
+    QMdiSubWindow* current = FClient ? FClient->currentSubWindow() : nullptr;
+    return current ? qobject_cast<TForm*>(current->widget()) : nullptr;
+}
+
+TWindowState TForm::WindowState() const
+{
+    const Qt::WindowStates state = frameWidget()->windowState();
+    if (state & Qt::WindowMinimized)
+        return wsMinimized;
+    return state & Qt::WindowMaximized ? wsMaximized : wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState Value)
+{
+    QWidget* frame = frameWidget();
+    if (FSubWindow) {
+        if (Value == wsMinimized)
+            FSubWindow->showMinimized();
+        else if (Value == wsMaximized)
+            FSubWindow->showMaximized();
+        else
+            FSubWindow->showNormal();
+        return;
+    }
+    Qt::WindowStates state = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (Value == wsMinimized)
+        state |= Qt::WindowMinimized;
+    else if (Value == wsMaximized)
+        state |= Qt::WindowMaximized;
+    frame->setWindowState(state);
+}
+
+TBorderIcons TForm::BorderIcons() const
+{
+    const Qt::WindowFlags flags = frameWidget()->windowFlags();
+    // A window whose buttons were never chosen has the default three.
+    return flags & Qt::CustomizeWindowHint ? iconsOf(flags) : biSystemMenu | biMinimize | biMaximize;
+}
+
+void TForm::SetBorderIcons(TBorderIcons Value)
+{
+    QWidget* frame = frameWidget();
+    const bool visible = frame->isVisible();
+    const Qt::WindowFlags kept = frame->windowFlags() & ~kIconFlags;
+    frame->setWindowFlags(kept | Qt::CustomizeWindowHint | Qt::WindowTitleHint | iconFlags(Value));
+    if (visible) // a window whose flags change is hidden
+        frame->show();
+}
+
+void TForm::SetClientWidth(int Value)
+{
+    if (FSubWindow)
+        FSubWindow->resize(FSubWindow->width() - width() + Value, FSubWindow->height());
+    else
+        resize(Value, height());
+}
+
+void TForm::SetClientHeight(int Value)
+{
+    if (FSubWindow)
+        FSubWindow->resize(FSubWindow->width(), FSubWindow->height() - height() + Value);
+    else
+        resize(width(), Value);
+}
+
+int TForm::Left() const
+{
+    return frameWidget()->x();
+}
+
+int TForm::Top() const
+{
+    return frameWidget()->y();
+}
+
+int TForm::Width() const
+{
+    return frameWidget()->width();
+}
+
+int TForm::Height() const
+{
+    return frameWidget()->height();
+}
+
+void TForm::SetWidth(int Value)
+{
+    frameWidget()->resize(Value, frameWidget()->height());
+}
+
+void TForm::SetHeight(int Value)
+{
+    frameWidget()->resize(frameWidget()->width(), Value);
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    frameWidget()->move(ALeft, ATop);
+    frameWidget()->resize(AWidth, AHeight);
+}
+
+void TForm::resizeEvent(QResizeEvent* Event)
+{
+    QDialog::resizeEvent(Event);
+    if (FClient && !layout())
+        FClient->setGeometry(rect());
+}
+
+bool TForm::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::WindowActivate && isWindow() && OnActivate)
+        OnActivate(this);
+    return QDialog::event(Event);
+}
+
+void TForm::closeChild(TCloseAction Action)
+{
+    const QPointer<QMdiSubWindow> sub = FSubWindow;
+    if (!sub)
+        return;
+    if (Action == caMinimize) {
+        sub->showMinimized();
+    } else if (Action == caHide) {
+        sub->hide();
+    } else if (Action == caFree) {
+        sub->hide();
+        sub->deleteLater();
+    }
 }
 
 HWND TForm::Handle() const
@@ -173,6 +443,13 @@ int TForm::ShowModal()
 
 void TForm::Show()
 {
+    if (FSubWindow) {
+        show();
+        FSubWindow->show();
+        if (QMdiArea* area = FSubWindow->mdiArea())
+            area->setActiveSubWindow(FSubWindow);
+        return;
+    }
     if (!isVisible()) {
         lendModalParent();
         FLentForShow = ui::isBorrowed(this);
@@ -187,7 +464,10 @@ void TForm::Close()
         SetModalResult(mrCancel);
         return;
     }
-    close();
+    if (FSubWindow)
+        FSubWindow->close();
+    else
+        close();
 }
 
 bool TForm::CloseQuery()
@@ -254,6 +534,15 @@ void TForm::closeEvent(QCloseEvent* Event)
         Event->ignore();
         return;
     }
+    if (FSubWindow) {
+        // The sub-window is what closes; the form inside it stays as it is (an empty sub-window is never
+        // left behind). Its start follows the minimise icon.
+        TCloseAction action = BorderIcons() & biMinimize ? caMinimize : caNone;
+        DoClose(action);
+        Event->ignore();
+        closeChild(action);
+        return;
+    }
     TCloseAction action = caHide;
     DoClose(action);
     if (action == caNone) {
@@ -273,6 +562,11 @@ void TForm::showEvent(QShowEvent* Event)
     QDialog::showEvent(Event);
     if (Event->spontaneous())
         return;
+    if (FPosition == poScreenCenter && isWindow() && !FCentred) {
+        FCentred = true;
+        if (QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
     if (!firstShownForm() && !parentWidget())
         firstShownForm() = this;
     if (OnShow)
@@ -335,6 +629,32 @@ TForm* MainForm()
 void SetMainForm(TForm* Form)
 {
     mainForm() = Form;
+}
+
+void ActivateForm(TForm* Form)
+{
+    if (!Form)
+        return;
+    QMetaObject::invokeMethod(Form, [form = QPointer<TForm>(Form)] {
+        if (!form)
+            return;
+        if (QMdiSubWindow* sub = form->SubWindow()) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            form->Show();
+            return;
+        }
+        if (form->isMinimized())
+            form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+        form->Show();
+        form->activateWindow();
+    }, Qt::QueuedConnection);
+}
+
+void PostClose(TForm* Form)
+{
+    if (Form)
+        PostMessage(Form->Handle(), WM_CLOSE);
 }
 
 } // namespace ui

@@ -12,22 +12,76 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QMdiArea>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class QMdiSubWindow;
 class TButton;
 class TMainMenu;
+class TForm;
 
 // The modal results (a button's ModalResult, TForm::ShowModal's result).
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
                               mrNo = 7;
 
-// What closing a form does (OnClose may change it): nothing, hide it, or free it.
-enum TCloseAction { caNone, caHide, caFree };
+// What closing a form does (OnClose may change it): nothing, hide it, free it, or minimise it.
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// A form's kind: a plain window, a child inside the main form's MDI client, the MDI frame, on top.
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// The title bar's buttons (a set: the values are bits).
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+// Where a form shows first: only poScreenCenter moves it (to the centre of its screen's work area).
+enum TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
+
+// A key as a form's or the application's OnShortCut sees it, before any action or control: Handled
+// takes it (no action, shortcut or control gets it then).
+using TShortCutEvent = std::function<void(int Key, Qt::KeyboardModifiers Shift, bool& Handled)>;
+
+// The MDI client of a form with fsMDIForm: a QMdiArea whose children are the forms with fsMDIChild.
+// It leaves alone a Ctrl+Tab that a form's or the application's OnShortCut took (QMdiArea would switch
+// windows on it).
+class TMDIClient : public QMdiArea {
+    Q_OBJECT
+public:
+    explicit TMDIClient(QWidget* Parent);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+};
+
+// A form's minimum size (0: none). A child's act on its sub-window.
+class TSizeConstraints {
+public:
+    explicit TSizeConstraints(TForm* Form) : FForm(Form) {}
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    void SetMinWidth(int Value);
+    void SetMinHeight(int Value);
+
+private:
+    friend class TForm;
+    void apply();
+    TForm* FForm;
+    int FMinWidth = 0;
+    int FMinHeight = 0;
+};
 
 class TForm : public QDialog {
     Q_OBJECT
@@ -68,6 +122,52 @@ public:
     // Asks OnCloseQuery; true when the form may close.
     virtual bool CloseQuery();
 
+    // fsMDIForm gives the form its MDI client (ClientWindow), placed in its layout or, without one,
+    // filling it. fsMDIChild, while the main form is an MDI frame, makes the form a sub-window of the
+    // main form's client and shows it; otherwise it is only recorded. A form never leaves the MDI client.
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle Value);
+    // The MDI client of an fsMDIForm form; nullptr for others.
+    TMDIClient* ClientWindow() const { return FClient; }
+    // The sub-window of an MDI child; nullptr for other forms.
+    QMdiSubWindow* SubWindow() const;
+    // The MDI children of this frame: the topmost (active) first, then down the stacking order.
+    int MDIChildCount() const;
+    TForm* MDIChildren(int Index) const;
+    // The frame's active (current) child; nullptr when it has none.
+    TForm* ActiveMDIChild() const;
+
+    // The window's state and title-bar buttons; a child's are those of its sub-window.
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState Value);
+    TBorderIcons BorderIcons() const;
+    void SetBorderIcons(TBorderIcons Value);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value) { FPosition = Value; }
+    TSizeConstraints& Constraints() { return FConstraints; }
+    // The inside size of the form (a child's form widget, not its sub-window's frame).
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    void SetClientWidth(int Value);
+    void SetClientHeight(int Value);
+    // The left and top of the window (a child's: its sub-window's, inside the MDI client).
+    int Left() const;
+    int Top() const;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    // The outer size (a child's: its sub-window's).
+    int Width() const;
+    int Height() const;
+    void SetWidth(int Value);
+    void SetHeight(int Value);
+
+    // A top-level form's window activated, a child's sub-window become the active one.
+    std::function<void(QObject* Sender)> OnActivate;
+    // Keys before any action or control of the form (see TShortCutEvent).
+    TShortCutEvent OnShortCut;
+    // With KeyPreview, OnKeyDown sees a key press before the focused control; a key set to 0 is dropped.
+    bool KeyPreview = false;
+    std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
+
     // The form's message receiver (engine messages are posted to it).
     HWND Handle() const;
     // The form's own component of that name (letter case ignored; the inside of frames is not
@@ -95,8 +195,14 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    bool event(QEvent* Event) override;
 
 private:
+    friend class TSizeConstraints;
+    QWidget* frameWidget() const; // the sub-window of a child, else the form
+    void closeChild(TCloseAction Action);
+
     void checkModalResult();
     void lendModalParent();
     TButton* dialogButton(bool Default) const;
@@ -108,6 +214,12 @@ private:
     TCloseAction FModalCloseAction = caHide;
     std::unique_ptr<TMessageWindow> FMessages;
     QPointer<QWidget> FMenu; // a TMainMenu
+    TFormStyle FFormStyle = fsNormal;
+    TPosition FPosition = poDesigned;
+    bool FCentred = false;
+    TSizeConstraints FConstraints{this};
+    TMDIClient* FClient = nullptr;
+    QPointer<QMdiSubWindow> FSubWindow;
 };
 
 // A frame: a panel that owns the controls placed on it (a walk over a form sees the frame as one
@@ -139,5 +251,13 @@ QString FormName(const QMetaObject& Class);
 // The application's main form: the one set, else the first form without a Qt parent that was shown.
 TForm* MainForm();
 void SetMainForm(TForm* Form);
+
+// Brings Form forward once control returns to the event loop: a minimised MDI child is restored, any
+// other child activated in its client; a top-level form is restored, shown, raised and activated. A
+// form freed before then is left alone.
+void ActivateForm(TForm* Form);
+// Posts WM_CLOSE to Form's handle: it closes (Close) once control returns to the event loop; a form
+// freed before then is left alone.
+void PostClose(TForm* Form);
 
 } // namespace ui

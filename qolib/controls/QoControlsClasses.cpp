@@ -5,11 +5,13 @@
 #include "QOAlphaControl.h"
 #include "QORTDesigner.h"
 #include "QoCheckListBox.h"
+#include "QoChromeTabs.h"
 #include "QoDBComboBox.h"
 #include "QoDBEdit.h"
 #include "QoEdit.h"
 #include "QoFiltreEdit.h"
 #include "QoFormBaseU.h"
+#include "QoJvTabMenu.h"
 #include "QoLangComboBox.h"
 #include "QoPopupU.h"
 #include "QoQuickHelpBtnU.h"
@@ -19,6 +21,8 @@ void RegisterQoControlsClasses()
 {
     RegisterClasses({
         &TQoFormBaseF::staticMetaObject,
+        &TQoChromeTabs::staticMetaObject,
+        &TQoJvTabMenu::staticMetaObject,
         &TQoRTDesigner::staticMetaObject,
         &TQOAbout::staticMetaObject,
         &TsBitBtnQO::staticMetaObject,

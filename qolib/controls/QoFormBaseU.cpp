@@ -4,6 +4,7 @@
 #include "QoLangComboBox.h"
 
 #include <QFont>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -70,8 +71,10 @@ void TQoFormBaseF::CreateParams()
 {
     FParamsCreated = true;
     const bool noTitle = FQoGenelB && FQoGenelB->FormGosterimTipi == TQoGenelCmp::afgtSigdirBaslikGizle;
-    if (isWindow() && noTitle != windowFlags().testFlag(Qt::FramelessWindowHint))
-        setWindowFlag(Qt::FramelessWindowHint, noTitle);
+    // An MDI child's title bar is its sub-window's.
+    QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : isWindow() ? this : nullptr;
+    if (frame && noTitle != frame->windowFlags().testFlag(Qt::FramelessWindowHint))
+        frame->setWindowFlag(Qt::FramelessWindowHint, noTitle);
 }
 
 void TQoFormBaseF::setVisible(bool Visible)

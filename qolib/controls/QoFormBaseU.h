@@ -1,7 +1,7 @@
 #pragma once
 // TQoFormBaseF: the base form of the library's forms. It carries a form prefix and a state code with
-// change hooks for descendants, shows no title bar when its general component fits forms without one
-// (afgtSigdirBaslikGizle), and finds a form's sort combo. Font Tahoma, 8 points. User-interface thread.
+// change hooks for descendants, shows no title bar (an MDI child: its sub-window none) when its general
+// component fits forms without one (afgtSigdirBaslikGizle), and finds a form's sort combo. Font Tahoma, 8 points. User-interface thread.
 
 #include "Forms.h"
 

@@ -531,6 +531,28 @@ public:
         FormGoster(FClass, form, Showing, MultiCreate, FormYetkiKontrol, AssignFormHeader, QoTabMenu, Performans_KSY,
                    Performans_VKEND, QoExtPopup, MultiCreateDurumKodu, SinirsizMultiForm, FormOwner, AStepState);
     }
+    // The first MDI child of the main form (topmost first) of FClass or a class derived from it and, for a
+    // FormDurumKodu of 0 or more, whose published "FormDurumKodu" equals it; nullptr when none.
+    TForm* FindFormClass(const QMetaObject& FClass, int FormDurumKodu) const;
+    // Fits Form to the main form: moves it to (0, 0) (inside the MDI client for a child), raises
+    // OnFormBoyutlandir, then by FormDurum: afgtNull nothing more; afgtSigdirBaslikGizle no border icons and
+    // afgtSigdir the maximise icon, both as wide as the main form's client less 5 and, when then smaller than
+    // it, as high as its client less the tab strip's height + 5 (28 without a strip widget), afgtSigdir with
+    // Maximized maximised; afgtOrjBoyut the current size as the minimum, no maximise icon, the client less
+    // the scroll-bar extents. Nothing for nullptr.
+    void FormBoyutlandir(TForm* Form, TQoFormGosterimTipi FormDurum, bool Maximized);
+    // FormBoyutlandir with FormGosterimTipi and FormMaximized.
+    void FormBoyutlandirA(TForm* Form);
+    // A form's OnShortCut (FormGoster gives it to forms holding a page control): Ctrl+Tab (Ctrl+Shift+Tab
+    // back) while the main form's active MDI child has the focus on a page control or on one of its sheets
+    // shows that page control's next (previous) visible page and takes the key.
+    void FormShortCut(int Key, Qt::KeyboardModifiers Shift, bool& Handled);
+    // Closes AForm's active MDI child until none is left (each close may free, hide, minimise or keep it),
+    // telling the new active child's control its exit and moving AForm's focus on, the events processed in
+    // between; gives up once more than 20000 ms passed (GetTickCount64). True when AForm has no MDI child.
+    bool ChildFormClose(TForm* AForm);
+    // Closes AForm's MDI children whose class name is none of Except (exact), in MDI-child order.
+    void ChildFormCloseB(TForm* AForm, const QStringList& Except);
     // A form header's double click: the window that holds Sender (a widget) goes from maximised to normal,
     // else it is maximised when it has the maximise button. Anything else: nothing.
     void FormMinimizeMaximize(QObject* Sender);
@@ -653,6 +675,15 @@ public:
     // slot, with its old size when OldWH, else with the size the dialog had less those margins; Align none.
     // AInvaliDate repaints the panel's owner (ThemeControlRefresh).
     int PanelFormGoster(QWidget* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible, bool AInvaliDate);
+    // Shows Panel in a new TK_PanelPopupFormF (owned by this component, Qt-parented through qo::dialogParent())
+    // under PositionComp, or above it when there is no room below on the control's screen, titled Title when
+    // ShowTitle; shown activated, or without activation when ActivateForm is false. The popup closes on Esc
+    // and when it loses activation; Panel then goes back, hidden, where it was, and the popup is freed.
+    // Nothing for a null panel or control.
+    void PanelPopupGoster(QWidget* Panel, QWidget* PositionComp, const QString& Title, bool ShowTitle,
+                          bool ActivateForm);
+    // The popup PanelPopupGoster showed last; nullptr once it is gone.
+    class TK_PanelPopupFormF* PanelPopupForm() const;
 
     // ---------------------------------------------------------------- SQL execution, scripts and transactions (QoGenelU_Sql.cpp)
     // The functions of QoGenelSql.h in this component's dialect (DatabaseType). Each runs on the caller's

@@ -26,8 +26,15 @@
 #include "FieldKinds.h"
 #include "TypInfo.h"
 
+#include "ControlKeys.h"
+#include "DateUtils.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QMdiSubWindow>
 #include <QMetaEnum>
+#include <QMetaMethod>
+#include <QStyle>
 #include <QWidget>
 
 #include <array>
@@ -53,6 +60,7 @@ struct WalkState {
     TJvAppIniFileStorage* IniStorage = nullptr; // the first TJvAppIniFileStorage
     QStringList UsedAccelerators; // compared without regard to letter case
     std::array<TsSpeedButton*, 4> RecordButtons{}; // "BtnFirst", "BtnPrior", "BtnNext", "BtnLast"
+    bool PageControl = false; // the form holds a TsPageControl
 };
 
 // The record buttons' names and captions, in navigator button order.
@@ -186,6 +194,8 @@ void prepareRecordButtons(const WalkState& State)
 void prepareByClass(WalkState& State, QObject* Comp)
 {
     TQoGenelCmp& genel = State.Genel;
+    if (Comp->inherits("TsPageControl"))
+        State.PageControl = true; // and on with the rows below
     if (Comp->inherits("TActionList") && sameName(Comp, "ActionKS")) {
         State.ActionKS = static_cast<TActionList*>(Comp);
         genel.KisayolAktarForm(State.ActionKS);
@@ -265,14 +275,73 @@ void walkComponents(WalkState& State, QObject* Container)
     }
 }
 
-// Brings an open form forward: restored when minimised, raised and activated, then told so (0x1401).
-void reactivate(TForm* Form)
+// Calls Obj's invokable one-argument method Name with Form (its parameter a pointer to a form or a base of
+// one); false when Obj has no such method.
+bool invokeWithForm(QObject* Obj, const char* Name, TForm* Form)
 {
-    if (Form->isMinimized())
-        Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
-    Form->raise();
-    Form->activateWindow();
-    PostMessage(Form->Handle(), WM_FORMREACTIVATED);
+    const QMetaObject* meta = Obj->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != Name || method.parameterCount() != 1)
+            continue;
+        const QByteArray type = method.parameterTypeName(0);
+        return method.invoke(Obj, Qt::DirectConnection, QGenericArgument(type.constData(), &Form));
+    }
+    return false;
+}
+
+// The number of the main form's MDI children of exactly FClass.
+int mdiChildrenOfClass(const QMetaObject& FClass)
+{
+    TForm* main = ui::MainForm();
+    int count = 0;
+    for (int i = 0; main && i < main->MDIChildCount(); ++i)
+        count += main->MDIChildren(i)->metaObject() == &FClass ? 1 : 0;
+    return count;
+}
+
+// The main form when it is an MDI frame; nullptr otherwise.
+TForm* mdiMainForm()
+{
+    TForm* main = ui::MainForm();
+    return main && main->FormStyle() == fsMDIForm ? main : nullptr;
+}
+
+// The page control Ctrl+Tab turns in Child: its focused control when that is one, else the page control of
+// the nearest sheet holding that control.
+TsPageControl* focusedPageControl(TForm* Child)
+{
+    QWidget* control = Child->focusWidget();
+    if (auto* pages = qobject_cast<TsPageControl*>(control))
+        return pages;
+    for (QWidget* w = control; w && w != Child; w = w->parentWidget())
+        if (auto* sheet = qobject_cast<TsTabSheet*>(w))
+            return sheet->PageControl();
+    return nullptr;
+}
+
+// Moves the focus to Form's next control in tab order (from its focused one).
+void focusNextControl(TForm* Form)
+{
+    QWidget* start = Form->focusWidget() ? Form->focusWidget() : Form;
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (Form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
+// Shows the next (Forward) or previous visible, enabled page of Pages, wrapping around.
+void selectNextPage(TsPageControl* Pages, bool Forward)
+{
+    const int count = Pages->count();
+    for (int step = 1; step < count; ++step) {
+        const int index = ((Pages->currentIndex() + (Forward ? step : -step)) % count + count) % count;
+        if (Pages->isTabVisible(index) && Pages->isTabEnabled(index)) {
+            Pages->setCurrentIndex(index);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -323,13 +392,16 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
     Q_UNUSED(QoExtPopup) // the filter-options button it drops down belongs to status bars no form here has
     const QString className = QString::fromLatin1(FClass.className());
     DebugViewerSend(QStringLiteral("FormGoster-Before"), className);
+    QPointer<TForm> activeChild;
+    if (TForm* main = ui::MainForm(); main && main->MDIChildCount() > 0)
+        activeChild = main->ActiveMDIChild();
     if (QoTabMenu)
         TabMenu = QoTabMenu;
     if (FormYetkiKontrol && !FormYetkiKontrol(&FClass, MultiCreateDurumKodu))
         return;
-    // One instance per status code is looked up among the main form's MDI children; there are none here.
+    // One instance per status code.
     if (MultiCreate && !SinirsizMultiForm && MultiCreateDurumKodu >= 0)
-        Form = nullptr;
+        Form = FindFormClass(FClass, MultiCreateDurumKodu);
 
     if (!Form || (MultiCreate && MultiCreateDurumKodu == -1)) {
         if (AStepState)
@@ -358,8 +430,15 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
                 if (self)
                     self->FormMinimizeMaximize(Sender);
             };
+            if (MultiCreate && MultiCreateDurumKodu == -1)
+                header->SetTitle(header->Title() + QStringLiteral(" (")
+                                 + QString::number(mdiChildrenOfClass(FClass) + 1) + u')');
         }
         form->SetCaption(header && !header->Title().isEmpty() ? header->Title() : QString());
+        if (Showing && TabMenu && !VeritabaniDilIslemi) {
+            const bool strip = TabMenu->inherits("TQoSmartTabs") || TabMenu->inherits("TQoChromeTabs");
+            invokeWithForm(TabMenu, strip ? "AddForm" : "MenuOlustur", form);
+        }
 
         WalkState state{*this, form, Performans_KSY, Performans_VKEND, FormOwner,
                         nullptr, nullptr, nullptr, nullptr, {}};
@@ -372,15 +451,33 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
         if (AStepState)
             AStepState(form, ssLoaded);
         SendMessage(form->Handle(), WM_FORMPREPARED);
-        if (Showing)
-            form->Show();
+        if (Showing) {
+            if (TForm* main = mdiMainForm(); main && main != form) {
+                if (activeChild && !(form->BorderIcons() & biMaximize) && activeChild->WindowState() == wsMaximized)
+                    activeChild->SetWindowState(wsNormal);
+                if (form->inherits("TQoFormBaseF"))
+                    ui::SetPropValue(form, QStringLiteral("QoGenelB"), QVariant::fromValue<QObject*>(this));
+                form->SetFormStyle(fsMDIChild); // shows it
+            } else {
+                form->Show();
+            }
+        }
         PostMessage(form->Handle(), WM_FORMSHOWN);
         if (AU_FormCreateTimeStep)
             FormAcilisZamaniKaydet(className, 1);
+        if (state.PageControl) {
+            const QPointer<TQoGenelCmp> self(this);
+            form->OnShortCut = [self](int Key, Qt::KeyboardModifiers Shift, bool& Handled) {
+                if (self)
+                    self->FormShortCut(Key, Shift, Handled);
+            };
+        }
         if (AfterFormCreateTrigger)
             AfterFormCreateTrigger(form);
     } else {
-        reactivate(Form.data());
+        // An open form comes forward (a minimised one restored), then is told so.
+        ui::ActivateForm(Form.data());
+        PostMessage(Form->Handle(), WM_FORMREACTIVATED);
     }
 
     if (AStepState)
@@ -403,6 +500,109 @@ void TQoGenelCmp::CreateJvStorage(TForm* Form, TJvFormStorage* AJvFormStorage)
     AJvFormStorage->SetAppStorage(storage);
     storage->Reload();
     AJvFormStorage->RestoreFormPlacement();
+}
+
+TForm* TQoGenelCmp::FindFormClass(const QMetaObject& FClass, int FormDurumKodu) const
+{
+    TForm* main = ui::MainForm();
+    for (int i = 0; main && i < main->MDIChildCount(); ++i) {
+        TForm* child = main->MDIChildren(i);
+        if (!child->metaObject()->inherits(&FClass))
+            continue;
+        if (FormDurumKodu >= 0
+            && (!ui::IsPublishedProp(child, QStringLiteral("FormDurumKodu"))
+                || ui::GetPropValue(child, QStringLiteral("FormDurumKodu")).toInt() != FormDurumKodu))
+            continue;
+        return child;
+    }
+    return nullptr;
+}
+
+void TQoGenelCmp::FormBoyutlandir(TForm* Form, TQoFormGosterimTipi FormDurum, bool Maximized)
+{
+    if (!Form)
+        return;
+    Form->SetPosition(poDefaultSizeOnly);
+    Form->SetBounds(0, 0, Form->Width(), Form->Height());
+    if (OnFormBoyutlandir)
+        OnFormBoyutlandir(Form, FormDurum, Maximized);
+    TForm* main = ui::MainForm();
+    if (!main || main == Form || FormDurum == afgtNull)
+        return;
+    const auto* strip = qobject_cast<QWidget*>(TabMenu);
+    const int margin = strip ? strip->height() + 5 : 28;
+    const int clientWidth = main->ClientWidth();
+    const int clientHeight = main->ClientHeight();
+    if (FormDurum == afgtSigdirBaslikGizle || FormDurum == afgtSigdir) {
+        Form->SetBorderIcons(FormDurum == afgtSigdir ? Form->BorderIcons() | biMaximize : 0);
+        Form->SetWidth(clientWidth - 5);
+        if (Form->Width() < clientWidth && Form->Height() < clientHeight)
+            Form->SetHeight(clientHeight - margin);
+        if (FormDurum == afgtSigdir && Maximized)
+            Form->SetWindowState(wsMaximized);
+    } else if (FormDurum == afgtOrjBoyut) {
+        Form->Constraints().SetMinHeight(Form->Height());
+        Form->Constraints().SetMinWidth(Form->Width());
+        Form->SetBorderIcons(Form->BorderIcons() & ~biMaximize);
+        const int scrollBar = Form->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        Form->SetWidth(clientWidth - scrollBar - 5);
+        if (Form->Width() < clientWidth && Form->Height() < clientHeight)
+            Form->SetHeight(clientHeight - scrollBar - 20);
+    }
+}
+
+void TQoGenelCmp::FormBoyutlandirA(TForm* Form)
+{
+    FormBoyutlandir(Form, FormGosterimTipi, FormMaximized);
+}
+
+void TQoGenelCmp::FormShortCut(int Key, Qt::KeyboardModifiers Shift, bool& Handled)
+{
+    TForm* main = ui::MainForm();
+    TForm* child = main ? main->ActiveMDIChild() : nullptr;
+    const bool tab = Key == Qt::Key_Tab || Key == Qt::Key_Backtab;
+    if (!child || !tab || !(Shift & Qt::ControlModifier))
+        return;
+    if (TsPageControl* pages = focusedPageControl(child)) {
+        selectNextPage(pages, Key == Qt::Key_Tab && !(Shift & Qt::ShiftModifier));
+        Handled = true;
+    }
+}
+
+bool TQoGenelCmp::ChildFormClose(TForm* AForm)
+{
+    if (!AForm)
+        return true;
+    const QPointer<TForm> frame(AForm);
+    const std::uint64_t start = GetTickCount64();
+    while (frame && frame->ActiveMDIChild()) {
+        frame->ActiveMDIChild()->Close();
+        if (TForm* next = frame->ActiveMDIChild()) {
+            QEvent exit(ui::ControlExitEventType());
+            QCoreApplication::sendEvent(next, &exit);
+        }
+        focusNextControl(frame);
+        if (GetTickCount64() - start > 20000)
+            break;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the children freed
+    }
+    return !frame || frame->MDIChildCount() == 0;
+}
+
+void TQoGenelCmp::ChildFormCloseB(TForm* AForm, const QStringList& Except)
+{
+    if (!AForm)
+        return;
+    QList<QPointer<TForm>> closing;
+    for (int i = 0; i < AForm->MDIChildCount(); ++i) {
+        TForm* child = AForm->MDIChildren(i);
+        if (!Except.contains(QString::fromLatin1(child->metaObject()->className())))
+            closing << child;
+    }
+    for (const QPointer<TForm>& child : closing)
+        if (child)
+            child->Close();
 }
 
 void TQoGenelCmp::FormMinimizeMaximize(QObject* Sender)

@@ -1,4 +1,4 @@
-// TQoGenelCmp: a panel shown as a modal dialog.
+// TQoGenelCmp: a panel shown as a modal dialog or as a popup next to a control.
 #include "QoGenelU.h"
 
 #include "Align.h"
@@ -6,6 +6,7 @@
 #include "ComponentOwners.h"
 #include "DialogParent.h"
 #include "Forms.h"
+#include "K_PanelPopupFormU.h"
 #include "QOFormHeader.h"
 #include "TypInfo.h"
 
@@ -38,7 +39,74 @@ void centreOnScreen(QWidget* Window)
     Window->move(frame.topLeft());
 }
 
+// The unit's current popup form.
+QPointer<TK_PanelPopupFormF>& currentPanelPopup()
+{
+    static QPointer<TK_PanelPopupFormF> popup;
+    return popup;
+}
+
+// The popup's top-left: under the control, kept inside the work area of the control's screen, above the
+// control when it would cover it.
+QPoint popupPlace(const QWidget* Popup, const QWidget* Control)
+{
+    const QPoint p = Control->mapToGlobal(QPoint(0, 0));
+    const int controlBottom = p.y() + Control->height();
+    int left = p.x();
+    int top = controlBottom + 1;
+    QScreen* screen = QGuiApplication::screenAt(p + QPoint(Control->width() / 2, Control->height() / 2));
+    if (!screen)
+        screen = Control->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
+    const int areaRight = area.x() + area.width();
+    const int areaBottom = area.y() + area.height();
+    if (left + Popup->width() > areaRight)
+        left = areaRight - Popup->width() - 10;
+    if (top + Popup->height() > areaBottom)
+        top = areaBottom - Popup->height() - 10;
+    if (top <= controlBottom && top + Popup->height() >= controlBottom)
+        top = p.y() - Popup->height() - 1;
+    return {left, top};
+}
+
 } // namespace
+
+TK_PanelPopupFormF* TQoGenelCmp::PanelPopupForm() const
+{
+    return currentPanelPopup().data();
+}
+
+void TQoGenelCmp::PanelPopupGoster(QWidget* Panel, QWidget* PositionComp, const QString& Title, bool ShowTitle,
+                                   bool ActivateForm)
+{
+    if (!Panel || !PositionComp)
+        return;
+    auto* popup = new TK_PanelPopupFormF(this);
+    // Qt-parented to the window that runs, so that it gets input over a modal form.
+    popup->setParent(qo::dialogParent(), popup->windowFlags());
+    currentPanelPopup() = popup;
+    TQOFormHeader* header = popup->QOFormHeader1;
+    header->setVisible(ShowTitle);
+    popup->ExTsPanel = Panel;
+    popup->ExTsPanelOldParent = Panel->parentWidget();
+    ui::borrowControl(Panel, popup);
+    setAlign(Panel, alNone);
+    Panel->move(0, ShowTitle ? header->height() + 1 : 1);
+    Panel->show();
+    header->SetAlign(alNone);
+    header->setGeometry(0, 0, Panel->width(), header->height());
+    header->SetTitle(Title);
+    popup->resize(Panel->width(), Panel->y() + Panel->height()); // sized to its contents
+    popup->move(popupPlace(popup, PositionComp));
+    if (ActivateForm) {
+        popup->Show();
+        popup->activateWindow();
+    } else {
+        popup->setAttribute(Qt::WA_ShowWithoutActivating);
+        popup->Show();
+    }
+    ThemeControlRefresh(qobject_cast<QWidget*>(ui::ownerOf(Panel)));
+}
 
 int TQoGenelCmp::PanelFormGoster(QWidget* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible,
                                  bool AInvaliDate)

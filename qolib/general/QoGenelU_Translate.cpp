@@ -16,8 +16,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -187,7 +185,6 @@ void TQoGenelCmp::VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi, QWidge
         work.SaveToFile(workFile, TEncoding::UTF8);
         DeleteFile(DosyaAdi);
     }
-    auto* area = main->findChild<QMdiArea*>();
     while (work.Count() > 0) {
         if (auto* action = qobject_cast<QAction*>(FindComponentRecursive(main, work.First()))) {
             try {
@@ -195,14 +192,11 @@ void TQoGenelCmp::VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi, QWidge
             } catch (...) {
                 // A menu command that fails is skipped.
             }
-            if (QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr) {
-                QWidget* child = sub->widget();
-                if (auto* form = qobject_cast<TForm*>(child))
-                    SendMessage(form->Handle(), 0x1400);
-                else if (auto* window = child ? child->findChild<TMessageWindow*>() : nullptr)
-                    SendMessage(window->Handle(), 0x1400);
+            auto* frame = qobject_cast<TForm*>(main);
+            if (TForm* child = frame ? frame->ActiveMDIChild() : nullptr) {
+                SendMessage(child->Handle(), 0x1400);
                 VeritabaniDilDosyasiCikarTek(DosyaAdi, child);
-                sub->close();
+                child->Close(); // the form's own close rules decide
                 QCoreApplication::processEvents();
             }
         }

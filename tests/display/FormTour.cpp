@@ -10,10 +10,12 @@
 #include "Genel.h"
 #include "K_AdminPassU.h"
 #include "K_DSA_MesajU.h"
+#include "K_PanelPopupFormU.h"
 #include "K_ServerU.h"
 #include "K_YedeklemeU.h"
 #include "Menus.h"
 #include "Messages.h"
+#include "Panel.h"
 #include "ModalFormWatch.h"
 #include "ProgressFormU.h"
 #include "QOAbout.h"
@@ -34,6 +36,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QFormLayout>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -473,6 +477,32 @@ std::vector<TourForm> makeForms()
              ASSERT_TRUE(find);
              Visit(find, QStringLiteral("find-dialog"));
              find->close();
+         }},
+        {"panel-popup", {"QOFormHeader1", "PanelPopupIcerik", "LabelBaslangic", "EditBaslangic"},
+         [](const Visitor& Visit) {
+             // A form's filter panel dropped down under its button.
+             TForm host;
+             auto* layout = new QVBoxLayout(&host);
+             auto* button = new QPushButton(QStringLiteral("Filtre Seçenekleri"), &host);
+             layout->addWidget(button);
+             auto* panel = new TsPanel(&host);
+             panel->setObjectName(QStringLiteral("PanelPopupIcerik"));
+             auto* fields = new QFormLayout(panel);
+             auto* label = new QLabel(QStringLiteral("Başlangıç tarihi:"), panel);
+             label->setObjectName(QStringLiteral("LabelBaslangic"));
+             auto* edit = new QLineEdit(QStringLiteral("01.12.2026"), panel);
+             edit->setObjectName(QStringLiteral("EditBaslangic"));
+             fields->addRow(label, edit);
+             panel->resize(320, 60);
+             layout->addWidget(panel);
+             panel->hide();
+             host.Show();
+             QoGenelVarsayilan->PanelPopupGoster(panel, button, QStringLiteral("Filtre Seçenekleri"), true, true);
+             TK_PanelPopupFormF* popup = QoGenelVarsayilan->PanelPopupForm();
+             ASSERT_TRUE(popup);
+             Visit(popup, QStringLiteral("panel-popup"));
+             popup->Close();
+             QCoreApplication::processEvents();
          }},
     };
     return forms;

@@ -4,6 +4,7 @@
 #include "QoGenelU.h"
 
 #include "FileSearch.h"
+#include "Forms.h"
 #include "GeneralTestSupport.h"
 #include "IniFiles.h"
 #include "QOFormHeader.h"
@@ -14,10 +15,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
-#include <QMainWindow>
 #include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenuBar>
+#include <QMenu>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -227,25 +227,39 @@ TEST_F(Translation, TheBulkToolVisitsEveryMenuFormAndResumesNothingAfterwards)
     const QString output = program.dir.file("db.lng");
     testing_support::writeBytes(output, "ESKI=eski\r\n");
 
-    QMainWindow main;
-    auto* area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    QMenu* menu = main.menuBar()->addMenu(QStringLiteral("Listeler"));
+    // An MDI main form whose menu commands open list forms as its children; each frees itself on close.
+    TForm main;
+    main.SetFormStyle(fsMDIForm);
+    ui::SetMainForm(&main);
+    auto resetMain = qScopeGuard([] { ui::SetMainForm(nullptr); });
+    auto* menu = new QMenu(&main);
     QStringList opened;
+    QList<QPointer<TForm>> children;
     auto addForm = [&](const QString& name, const QStringList& items) {
         QAction* action = menu->addAction(name);
         action->setObjectName(name);
         QObject::connect(action, &QAction::triggered, &main, [&, name, items] {
             opened << name;
-            area->addSubWindow(sortForm(nullptr, items))->show();
+            auto* child = new TForm;
+            sortForm(child, items);
+            child->OnClose = [](QObject*, TCloseAction& Action) { Action = caFree; };
+            child->SetFormStyle(fsMDIChild);
+            children << child;
         });
     };
     addForm(QStringLiteral("CariListe1"), {QString(), QStringLiteral("CARI.ADI")});
     addForm(QStringLiteral("YYeniUretimYapParcalama1"), {QString(), QStringLiteral("URETIM.NO")});
     addForm(QStringLiteral("StokListe1"), {QString(), QStringLiteral("STOK.ADI")});
+    main.Show();
 
     g.VeritabaniDilDosyasiCikarToplu(output, &main);
     EXPECT_EQ(opened, QStringList({QStringLiteral("CariListe1"), QStringLiteral("StokListe1")}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(children.size(), 2);
+    EXPECT_TRUE(children[0].isNull());
+    EXPECT_TRUE(children[1].isNull());
+    EXPECT_EQ(main.MDIChildCount(), 0);
+    EXPECT_TRUE(main.ClientWindow()->subWindowList().isEmpty()); // no empty sub-window left
     EXPECT_EQ(fileLines(output), QStringList({QStringLiteral("CARI.ADI= "), QStringLiteral("CARI= "), QStringLiteral("STOK.ADI= "),
                                               QStringLiteral("STOK= "), QStringLiteral("EK=ek")}));
     EXPECT_FALSE(QFile::exists(g.TempDizini() + QStringLiteral("dil_dosyasi_menuler.txt")));
