@@ -113,6 +113,8 @@ public:
     virtual const TypeInfo& arrayType() const = 0;
     // Object arrays: frees every element (clearing its slot first) and empties the array.
     virtual void freeObjects() = 0;
+    // Makes this array share other's block (other is of the same array type).
+    virtual void shareFrom(const ArrayBase& other) = 0;
 };
 
 } // namespace soap
@@ -170,6 +172,10 @@ public:
     {
         if constexpr (std::is_enum_v<T>)
             FData->at(std::size_t(i)) = T(value);
+    }
+    void shareFrom(const soap::ArrayBase& other) override
+    {
+        FData = static_cast<const TSoapArray&>(other).FData;
     }
     void freeObjects() override
     {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <exception>
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
@@ -71,6 +72,7 @@ struct TypeInfo {
     ArrayBase* (*createArray)() = nullptr;    // Array: a new empty array of this type
     std::vector<EnumMember> members;          // Enumeration: in declaration order
     bool xsScalar = false;                    // Class: a schema class written as text (TXSDateTime ...)
+    void (*raise)(const TRemotable*) = nullptr; // Class: throws a copy (exception classes only)
 
     bool isClass() const { return kind == TypeKind::Class; }
     // The class and its bases, this one included.
@@ -189,6 +191,8 @@ TypeInfo classType(const char* name, const TypeInfo* base, std::initializer_list
         t.create = []() -> TRemotable* { return new C; };
     t.isInstance = [](const TRemotable* o) { return dynamic_cast<const C*>(o) != nullptr; };
     t.props = props;
+    if constexpr (std::is_base_of_v<std::exception, C> && std::is_copy_constructible_v<C>)
+        t.raise = [](const TRemotable* o) { throw C(*dynamic_cast<const C*>(o)); };
     return t;
 }
 

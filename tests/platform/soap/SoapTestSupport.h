@@ -3,6 +3,7 @@
 
 #include "InvokeRegistry.h"
 #include "SoapTestTypes.h"
+#include "SoapReader.h"
 #include "SoapWriter.h"
 
 #include <QDomDocument>
@@ -46,6 +47,32 @@ inline QStringList childNames(const QDomElement& e)
     for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
         names << QStringLiteral("{%1}%2").arg(c.namespaceURI(), c.localName());
     return names;
+}
+
+} // namespace soaptest
+
+namespace soaptest {
+
+// A reply envelope of the given version around body (prefix "t" is the test types' namespace).
+inline QByteArray replyEnvelope(const QByteArray& body, bool soap12 = false, const QByteArray& header = {})
+{
+    const QByteArray env = (soap12 ? soap::kSoap12Namespace : soap::kSoap11Namespace).toUtf8();
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"" + env + "\" xmlns:t=\"" +
+           kTypesNs.toUtf8() + "\" xmlns:p=\"" + kPortNs.toUtf8() +
+           "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">" +
+           (header.isEmpty() ? QByteArray() : "<s:Header>" + header + "</s:Header>") + "<s:Body>" + body +
+           "</s:Body></s:Envelope>";
+}
+
+// Reads reply as the result of operation of port into a new object the caller owns.
+inline std::unique_ptr<TRemotable> readObjectResult(const soap::PortRegistration& port, const QString& operation,
+                                                    const QByteArray& reply)
+{
+    TRemotable* result = nullptr;
+    soap::ResponseParts parts;
+    parts.result.object = &result;
+    soap::readResponseEnvelope(port, port.info->operationIndex(operation), reply, parts);
+    return std::unique_ptr<TRemotable>(result);
 }
 
 } // namespace soaptest
