@@ -167,7 +167,7 @@ public:
         default: ok = false; break;
         }
         if (!ok)
-            fail(node, QStringLiteral("Not a valid %1 value").arg(kindName(kind)));
+            fail(node, QStringLiteral("Not a valid %1 value").arg(xsSimpleName(kind)));
     }
 
     qint32 readEnum(const XmlNode& node, const TypeInfo& type, const QString& text) const
@@ -329,20 +329,6 @@ public:
     {
         const auto reg = RemClassRegistry().byInfo(type, FUnit);
         return reg ? reg->wireName() : QLatin1String(type.name);
-    }
-
-    static QString kindName(TypeKind kind)
-    {
-        switch (kind) {
-        case TypeKind::String: return QStringLiteral("string");
-        case TypeKind::Integer: return QStringLiteral("int");
-        case TypeKind::Int64: return QStringLiteral("long");
-        case TypeKind::Smallint: return QStringLiteral("short");
-        case TypeKind::Boolean: return QStringLiteral("boolean");
-        case TypeKind::Double: return QStringLiteral("double");
-        case TypeKind::Bytes: return QStringLiteral("base64Binary");
-        default: return QStringLiteral("value");
-        }
     }
 
     QString FUnit;

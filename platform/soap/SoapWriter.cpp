@@ -8,9 +8,6 @@
 
 namespace soap {
 
-namespace {
-
-// The XML Schema name of a simple kind, as array items of it are named.
 QString xsSimpleName(TypeKind kind)
 {
     switch (kind) {
@@ -24,6 +21,8 @@ QString xsSimpleName(TypeKind kind)
     default: return {};
     }
 }
+
+namespace {
 
 QString xsClassName(const TypeInfo& type)
 {

@@ -31,6 +31,9 @@ struct ValueRef {
     ArrayBase* array = nullptr;
 };
 
+// The XML Schema name of a simple kind ("string", "int", "long", "short", "boolean", "double",
+// "base64Binary"); empty for other kinds.
+QString xsSimpleName(TypeKind kind);
 // The text of a simple value in the schema's form ("true", "1.5", "INF", base64 ...).
 QString simpleValueText(TypeKind kind, const void* value);
 // An enumeration member's wire value (its external name when registered, else its value).
