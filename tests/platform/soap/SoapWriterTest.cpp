@@ -2,6 +2,9 @@
 
 #include "TestSupport.h"
 
+#include <QProcess>
+#include <tuple>
+
 #include <cmath>
 #include <limits>
 
@@ -205,4 +208,64 @@ TEST(SoapWriter, ATextXmlCannotCarryIsRefusedWithoutShowingIt)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("/LoginRequest/Password"))) << e.what();
         EXPECT_FALSE(e.Message().contains(QStringLiteral("secret")));
     }
+}
+
+namespace {
+
+// xmllint's verdict on an envelope against the test schema: its exit code (0: valid) and its report.
+std::pair<int, QString> schemaCheck(const QByteArray& envelope)
+{
+    testing_support::TempDir dir;
+    testing_support::writeBytes(dir.file(QStringLiteral("envelope.xml")), envelope);
+    QProcess lint;
+    lint.setProcessChannelMode(QProcess::MergedChannels);
+    lint.start(QStringLiteral("xmllint"),
+               {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
+                schemaFolder() + QStringLiteral("/soap11-envelope.xsd"), dir.file(QStringLiteral("envelope.xml"))});
+    if (!lint.waitForFinished(20000)) {
+        lint.kill();
+        lint.waitForFinished(5000);
+        return {-1, QStringLiteral("xmllint did not finish")};
+    }
+    return {lint.exitCode(), QString::fromUtf8(lint.readAll())};
+}
+
+} // namespace
+
+TEST(SoapWriterSchema, EnvelopesPassTheServiceSchemaAndABrokenOneDoesNot)
+{
+    LoginRequest2 request;
+    request.SetComment(QString());
+    request.SetTag(QStringLiteral("t"));
+    request.SetLocal(QStringLiteral("l"));
+    AuthHeader auth;
+    auth.FToken = QStringLiteral("k");
+    auth.FMustUnderstand = true;
+    auto [code, report] = schemaCheck(loginEnvelope(request, testPort(), {&auth}));
+    EXPECT_EQ(code, 0) << report.toStdString();
+
+    Shapes shapes;
+    shapes.FItems = {QStringLiteral("x")};
+    shapes.FKinds = {TYPE_::TRY_, TYPE_::B};
+    shapes.FLines.SetLength(1);
+    shapes.FLines[0] = new Line;
+    shapes.FLines[0]->SetFirst(new Part);
+    shapes.FLines[0]->SetSecond(new Part);
+    shapes.FLines_Specified = true;
+    shapes.FMoney = new Amount;
+    shapes.FMoney->SetcurrencyID(QStringLiteral("TRY"));
+    shapes.FStamp = new TXSDateTime;
+    shapes.FStamp->XSToNative(QStringLiteral("2026-12-15T21:30:05.1234567+03:00"));
+    shapes.FPrice = new TXSDecimal;
+    shapes.FRatio = -std::numeric_limits<double>::infinity();
+    std::tie(code, report) = schemaCheck(shapesEnvelope(shapes));
+    EXPECT_EQ(code, 0) << report.toStdString();
+
+    // The checker does see faults: a required attribute missing and a bad date.
+    QByteArray broken = shapesEnvelope(shapes);
+    broken.replace(" currencyID=\"TRY\"", "").replace("2026-12-15T21:30:05", "2026-12-15 21:30:05");
+    std::tie(code, report) = schemaCheck(broken);
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(report.contains(QStringLiteral("currencyID"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Stamp"))) << report.toStdString();
 }
