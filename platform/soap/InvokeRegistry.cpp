@@ -279,10 +279,11 @@ QString TypeRegistration::wireName() const { return withoutTrailingBlanks(extNam
 
 TypeRegistration* TRemotableTypeRegistry::registeredLocked(const TypeInfo& info, const QString& unit)
 {
-    TypeRegistration* found = unitFirst(FTypes, unit, [&](const TypeRegistration& t) { return t.info == &info; });
-    if (!found)
-        throw ESoapRegistryError(QStringLiteral("The type %1 is not registered").arg(typeName(info)));
-    return found;
+    // Only the unit's own registration: what a unit adds to a type never shows through another unit.
+    for (auto& t : FTypes)
+        if (t->info == &info && t->unit == unit)
+            return t.get();
+    throw ESoapRegistryError(QStringLiteral("The type %1 is not registered in the unit %2").arg(typeName(info), unit));
 }
 
 std::optional<TypeRegistration> TRemotableTypeRegistry::byInfoLocked(const TypeInfo& info, const QString& unit) const

@@ -128,7 +128,8 @@ public:
                          TObjectMultiRefOption MultiRefOpt = ocDefault);
     void RegisterXSInfo(const TypeInfo& Info, const QString& URI = {}, const QString& Name = {},
                         const QString& ExtName = {});
-    // A property's (or enumeration member's) name on the wire.
+    // A property's (or enumeration member's) name on the wire. This and RegisterSerializeOptions add to the
+    // type's registration by the same unit, which must come first.
     void RegisterExternalPropName(const TypeInfo& Info, const QString& InternalName, const QString& ExternalName);
     void RegisterSerializeOptions(const TypeInfo& AClass, TSerializationOptions Options);
 

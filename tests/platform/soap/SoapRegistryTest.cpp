@@ -53,6 +53,9 @@ TEST(SoapRegistry, RefusesATypeRegisteredTwiceInOneUnitAndBadNames)
     EXPECT_THROW(RemClassRegistry().RegisterExternalPropName(Part::StaticInfo(), QStringLiteral("NoSuch"),
                                                              QStringLiteral("X")),
                  ESoapRegistryError);
+    // Options and external names go only onto the unit's own registration of a type.
+    EXPECT_THROW(RemClassRegistry().RegisterSerializeOptions(Line::StaticInfo(), {xoLiteralParam}), ESoapRegistryError);
+    EXPECT_FALSE(RemClassRegistry().isLiteral(Line::StaticInfo(), kUnitName));
     static const soap::PortInfo port{"IRefused", "{00000000-0000-0000-0000-000000000001}", {}};
     EXPECT_THROW(InvRegistry().RegisterInterface(port, kPortNs, QStringLiteral("iso-8859-9")), ESoapRegistryError);
     EXPECT_THROW(InvRegistry().RegisterDefaultSOAPAction(port, QString()), ESoapRegistryError);
