@@ -1,0 +1,36 @@
+#pragma once
+// The envelope reader: a reply of a registered port's operation into its result, its var parameters and the
+// port's registered response headers, or the fault it carries thrown as its registered class (else as
+// ERemotableException). The reply is untrusted: a DOCTYPE anywhere is refused before any content is used,
+// nesting deeper than 256 elements is refused, unknown elements and attributes are skipped, values are parsed
+// strictly (integers in range, base64, enumeration values). Nothing is half-applied: on any error no result,
+// var parameter or header is touched and every object built is freed. Errors: ESoapMessageError with the
+// element path and line (never a value sent), a registered fault class or ERemotableException for a fault.
+
+#include "SoapWriter.h"
+
+#include <memory>
+#include <vector>
+
+namespace soap {
+
+// The deepest element nesting a reply may have.
+constexpr int kMaxElementDepth = 256;
+
+// Where a reply's parts go. result and each var parameter are slots of the operation's types; a result object
+// or array is created by the reader and handed over (the caller owns it); headers receives the registered
+// response headers read.
+struct ResponseParts {
+    ValueRef result;                                   // result.type is ignored (the operation's result type rules)
+    std::vector<ValueRef> params;                      // the operation's parameters; only var ones are updated
+    std::vector<std::unique_ptr<TSOAPHeader>>* headers = nullptr;
+};
+
+// Reads the reply bytes of operation index of port into parts (see above).
+void readResponseEnvelope(const PortRegistration& port, int operation, const QByteArray& reply,
+                          ResponseParts& parts);
+
+// True when bytes hold a SOAP envelope root of either version (the first element), without reading further.
+bool looksLikeEnvelope(const QByteArray& bytes);
+
+} // namespace soap

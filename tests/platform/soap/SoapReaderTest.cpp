@@ -1,0 +1,328 @@
+#include "SoapReader.h"
+#include "SoapTestSupport.h"
+#include "TestSupport.h"
+
+#include <cmath>
+
+using namespace soaptest;
+
+namespace {
+
+class SoapReader : public ::testing::Test {
+protected:
+    void SetUp() override { FLiveBefore = TRemotable::LiveCount(); }
+    void TearDown() override { EXPECT_EQ(TRemotable::LiveCount(), FLiveBefore) << "objects left alive"; }
+    qint64 FLiveBefore = 0;
+};
+
+template <class T>
+std::unique_ptr<T> as(std::unique_ptr<TRemotable> object)
+{
+    auto* typed = dynamic_cast<T*>(object.get());
+    EXPECT_NE(typed, nullptr);
+    object.release();
+    return std::unique_ptr<T>(typed);
+}
+
+// The message of the error reading reply as Echo's result throws ("" when none).
+QString echoError(const QByteArray& body)
+{
+    try {
+        readObjectResult(testPort(), QStringLiteral("Echo"), replyEnvelope(body));
+    } catch (const ESoapMessageError& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(SoapReader, ALiteralResultIsReadIntoItsElementClass)
+{
+    const QByteArray reply = replyEnvelope(
+        "<!-- a comment --><t:LoginRequest Tag=\"\" unknown=\"x\"><?pi data?>"
+        "<t:NAME>first</t:NAME><t:NAME>ayşe</t:NAME><t:Password>p</t:Password><t:Count> 42 </t:Count>"
+        "<t:Active>1</t:Active><t:Unknown><t:Deep>skipped</t:Deep></t:Unknown><t:Kind>TRY</t:Kind>"
+        "<t:Session xsi:nil=\"true\"/><Local>here</Local></t:LoginRequest>");
+    auto result = as<LoginRequest2>(readObjectResult(testPort(), QStringLiteral("Login"), reply));
+    EXPECT_EQ(result->NAME_(), QStringLiteral("ayşe")); // a later duplicate wins
+    EXPECT_EQ(result->Count(), 42);
+    EXPECT_TRUE(result->Active());
+    EXPECT_EQ(result->Kind(), TYPE_::TRY_);
+    EXPECT_EQ(result->Session(), nullptr);
+    EXPECT_TRUE(result->Tag_Specified());
+    EXPECT_EQ(result->Tag(), QString());
+    EXPECT_FALSE(result->Comment_Specified());
+    EXPECT_EQ(result->Local(), QStringLiteral("here"));
+}
+
+TEST_F(SoapReader, ShapesAndValuesReadBackWhatTheWriterWrote)
+{
+    testing_support::pinTurkishFormatSettings();
+    Shapes sent;
+    sent.FItems = {QStringLiteral("x"), QStringLiteral("y")};
+    sent.FWrapped = {QStringLiteral("w")};
+    sent.FKinds = {TYPE_::B, TYPE_::TRY_};
+    sent.FMoney = new Amount;
+    sent.FMoney->SetValue(-0.1);
+    sent.FMoney->SetcurrencyID(QStringLiteral("EUR"));
+    sent.FStamp = new TXSDateTime;
+    sent.FStamp->XSToNative(QStringLiteral("2026-12-15T21:30:05.1234567"));
+    sent.FPrice = new TXSDecimal;
+    sent.FPrice->SetDecimalString(QStringLiteral("12345678901234567890.123456789"));
+    sent.FData = QByteArray("\x00\xff binary", 9);
+    sent.FBig = std::numeric_limits<qint64>::min();
+    sent.FRatio = 1.0 / 3.0;
+    sent.FREPORT_ID_ = QStringLiteral("rep");
+    sent.FLines.SetLength(1);
+    sent.FLines[0] = new Line;
+    sent.FLines[0]->SetID(QStringLiteral("L1"));
+    sent.FLines[0]->SetAmount(2.5);
+    sent.FLines_Specified = true;
+    // The request's body element is the reply's result element: Echo's request and result are both Shapes.
+    QByteArray envelope = [&] {
+        TRemotable* object = &sent;
+        soap::RequestParts parts;
+        parts.params.push_back({&Shapes::StaticInfo(), nullptr, nullptr, &object, nullptr});
+        return soap::writeRequestEnvelope(testPort(), 4, parts);
+    }();
+    auto got = as<Shapes>(readObjectResult(testPort(), QStringLiteral("Echo"), envelope));
+    EXPECT_EQ(got->FItems.Length(), 2);
+    EXPECT_EQ(got->FItems[1], QStringLiteral("y"));
+    EXPECT_EQ(got->FWrapped[0], QStringLiteral("w"));
+    ASSERT_EQ(got->FKinds.Length(), 2);
+    EXPECT_EQ(got->FKinds[1], TYPE_::TRY_);
+    EXPECT_EQ(got->FMoney->Value(), -0.1);
+    EXPECT_EQ(got->FMoney->currencyID(), QStringLiteral("EUR"));
+    EXPECT_EQ(got->FStamp->NativeToXS(), QStringLiteral("2026-12-15T21:30:05.1234567"));
+    EXPECT_EQ(got->FPrice->DecimalString(), QStringLiteral("12345678901234567890.123456789"));
+    EXPECT_EQ(got->FData, sent.FData);
+    EXPECT_EQ(got->FBig, sent.FBig);
+    EXPECT_EQ(got->FRatio, sent.FRatio);
+    EXPECT_EQ(got->FREPORT_ID_, QStringLiteral("rep"));
+    EXPECT_TRUE(got->FLines_Specified);
+    ASSERT_EQ(got->FLines.Length(), 1);
+    EXPECT_EQ(got->FLines[0]->ID(), QStringLiteral("L1"));
+    EXPECT_EQ(got->FLines[0]->Amount(), 2.5);
+}
+
+TEST_F(SoapReader, ValuesAreParsedStrictly)
+{
+    testing_support::pinTurkishFormatSettings();
+    struct Case {
+        const char* body;
+        const char* error; // a part of the error; null: read without error
+    };
+    const Case cases[] = {
+        {"<t:Small>32767</t:Small>", nullptr},
+        {"<t:Small>32768</t:Small>", "Not a valid short value at /Envelope/Body/Shapes/Small"},
+        {"<t:Small>-32769</t:Small>", "short"},
+        {"<t:Big>9223372036854775807</t:Big>", nullptr},
+        {"<t:Big>9223372036854775808</t:Big>", "Not a valid long value"},
+        {"<t:Big>12abc</t:Big>", "long"},
+        {"<t:Ratio>INF</t:Ratio><t:Ratio>-INF</t:Ratio><t:Ratio>NaN</t:Ratio>", nullptr},
+        {"<t:Ratio>1.5e3</t:Ratio>", nullptr},
+        {"<t:Ratio>1,5</t:Ratio>", "double"},
+        {"<t:Ratio>inf</t:Ratio>", "double"},
+        {"<t:Ratio>0x10</t:Ratio>", "double"},
+        {"<t:Data> AAH+\n/w== </t:Data>", nullptr},
+        {"<t:Data>AAH+/w=</t:Data>", "base64Binary"},
+        {"<t:Data>AA*H</t:Data>", "base64Binary"},
+        {"<t:Kinds>A  TRY B</t:Kinds>", nullptr},
+        {"<t:Kinds>A WHAT</t:Kinds>", "Unknown value \"WHAT\" of TYPE_ at /Envelope/Body/Shapes/Kinds"},
+        {"<t:Stamp>2026-02-30T00:00:00</t:Stamp>", "Not a valid dateTime value at /Envelope/Body/Shapes/Stamp"},
+        {"<t:Price>1.2.3</t:Price>", "decimal"},
+        {"<t:Lines><t:Line><t:Amount>x</t:Amount></t:Line></t:Lines>", "/Shapes/Lines/Line/Amount (line 1)"},
+    };
+    for (const Case& c : cases) {
+        const QString error = echoError("<t:Shapes>" + QByteArray(c.body) + "</t:Shapes>");
+        if (c.error)
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << c.body << " gave: " << error.toStdString();
+        else
+            EXPECT_TRUE(error.isEmpty()) << c.body << " gave: " << error.toStdString();
+    }
+}
+
+TEST_F(SoapReader, BooleanFormsAndTheSpecialDoubles)
+{
+    struct Case {
+        const char* text;
+        bool value;
+    };
+    for (const Case& c : {Case{"true", true}, Case{"1", true}, Case{"false", false}, Case{"0", false}}) {
+        const QByteArray body = "<t:LoginRequest><t:Active>" + QByteArray(c.text) + "</t:Active></t:LoginRequest>";
+        EXPECT_EQ(as<LoginRequest2>(readObjectResult(testPort(), QStringLiteral("Login"), replyEnvelope(body)))->Active(),
+                  c.value)
+            << c.text;
+    }
+    EXPECT_THROW(readObjectResult(testPort(), QStringLiteral("Login"),
+                                  replyEnvelope("<t:LoginRequest><t:Active>yes</t:Active></t:LoginRequest>")),
+                 ESoapMessageError);
+    auto nan = as<Shapes>(readObjectResult(testPort(), QStringLiteral("Echo"),
+                                           replyEnvelope("<t:Shapes><t:Ratio>NaN</t:Ratio></t:Shapes>")));
+    EXPECT_TRUE(std::isnan(nan->FRatio));
+}
+
+TEST_F(SoapReader, AFailedReadFreesWhatItBuiltAndLeavesTheResultUntouched)
+{
+    TRemotable* result = reinterpret_cast<TRemotable*>(0x1); // must stay as it is
+    soap::ResponseParts parts;
+    parts.result.object = &result;
+    const QByteArray reply = replyEnvelope(
+        "<t:Shapes><t:Money currencyID=\"TRY\">1</t:Money><t:Lines><t:Line><t:First><t:Code>a</t:Code></t:First>"
+        "</t:Line><t:Line><t:Amount>bad</t:Amount></t:Line></t:Lines></t:Shapes>");
+    EXPECT_THROW(soap::readResponseEnvelope(testPort(), 4, reply, parts), ESoapMessageError);
+    EXPECT_EQ(result, reinterpret_cast<TRemotable*>(0x1));
+}
+
+TEST_F(SoapReader, ResultNamesFollowTheRegistrations)
+{
+    // A literal result under another name is refused, naming both.
+    try {
+        readObjectResult(testPort(), QStringLiteral("Login"), replyEnvelope("<t:Other/>"));
+        ADD_FAILURE() << "no error";
+    } catch (const ESoapMessageError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("{urn:qo-test:types}Other")));
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("{urn:qo-test:types}LoginRequest")));
+    }
+    // A SOAP 1.2 document port picks the registered return name inside the wrapper.
+    const QByteArray reply = replyEnvelope("<p:PlaceResponse><p:Other><t:Code>no</t:Code></p:Other>"
+                                           "<PlaceResult><t:Code>c</t:Code><t:Extra>e</t:Extra></PlaceResult>"
+                                           "</p:PlaceResponse>",
+                                           true);
+    auto part = as<OtherPart>(readObjectResult(soap12Port(), QStringLiteral("Place"), reply));
+    EXPECT_EQ(part->FExtra, QStringLiteral("e"));
+    // An array result: the element's children are the items.
+    ArrayOfString items;
+    soap::ResponseParts parts;
+    parts.result.array = &items;
+    soap::readResponseEnvelope(testPort(), 2,
+                               replyEnvelope("<t:ArrayOfString><t:string>a</t:string><t:string>b</t:string>"
+                                             "</t:ArrayOfString>"),
+                               parts);
+    ASSERT_EQ(items.Length(), 2);
+    EXPECT_EQ(items[1], QStringLiteral("b"));
+}
+
+TEST_F(SoapReader, AVarParameterIsUpdatedFromTheReply)
+{
+    QString token = QStringLiteral("t");
+    qint32 count = 1;
+    QString result;
+    soap::ResponseParts parts;
+    parts.result.simple = &result;
+    parts.params = {{&soap::stringType(), &token}, {&soap::integerType(), &count}};
+    // The test port is literal: its result is the first body child, var parameters are further body children.
+    const soap::PortRegistration port = testPort();
+    EXPECT_THROW(soap::readResponseEnvelope(port, 1, replyEnvelope("<p:UpdateResponse/>"), parts), ESoapMessageError);
+    soap::PortRegistration wrapped = soap12Port();
+    soap::readResponseEnvelope(wrapped, 1,
+                               replyEnvelope("<p:UpdateResponse><UpdateResult>done</UpdateResult>"
+                                             "<p:Count>8</p:Count><p:Token>changed</p:Token></p:UpdateResponse>",
+                                             true),
+                               parts);
+    EXPECT_EQ(result, QStringLiteral("done"));
+    EXPECT_EQ(count, 8);
+    EXPECT_EQ(token, QStringLiteral("t")); // a constant parameter stays as sent
+}
+
+TEST_F(SoapReader, FaultsAreThrownAsTheUnitsRegisteredClass)
+{
+    const QByteArray fault11 =
+        replyEnvelope("<s:Fault><faultcode>s:Server</faultcode><faultstring>Kayıt bulunamadı</faultstring>"
+                      "<faultactor>urn:actor</faultactor><detail><t:RequestFault><t:Reason>no record</t:Reason>"
+                      "<t:Where>here</t:Where></t:RequestFault></detail></s:Fault>");
+    try {
+        readObjectResult(testPort(), QStringLiteral("Login"), fault11);
+        ADD_FAILURE() << "no fault";
+    } catch (const RequestFault& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Kayıt bulunamadı"));
+        EXPECT_EQ(e.FReason, QStringLiteral("no record"));
+        EXPECT_EQ(e.FFaultCode, QStringLiteral("s:Server"));
+        EXPECT_EQ(e.FFaultActor, QStringLiteral("urn:actor"));
+    }
+    const QByteArray fault12 = replyEnvelope(
+        "<s:Fault><s:Code><s:Value>s:Receiver</s:Value></s:Code><s:Reason><s:Text xml:lang=\"tr\">Hata</s:Text>"
+        "</s:Reason><s:Node>urn:node</s:Node><s:Role>urn:role</s:Role><s:Detail><t:RequestFault>"
+        "<t:Reason>r</t:Reason><t:Where>w</t:Where></t:RequestFault></s:Detail></s:Fault>",
+        true);
+    try {
+        readObjectResult(soap12Port(), QStringLiteral("Login"), fault12);
+        ADD_FAILURE() << "no fault";
+    } catch (const OtherFault& e) { // the other unit's class under the same name
+        EXPECT_EQ(e.Message(), QStringLiteral("Hata"));
+        EXPECT_EQ(e.FWhere, QStringLiteral("w"));
+        EXPECT_EQ(e.FFaultCode, QStringLiteral("s:Receiver"));
+        EXPECT_EQ(e.FFaultReasonLang, QStringLiteral("tr"));
+        EXPECT_EQ(e.FFaultNode, QStringLiteral("urn:node"));
+        EXPECT_EQ(e.FFaultRole, QStringLiteral("urn:role"));
+    }
+    const QByteArray unregistered = replyEnvelope(
+        "<s:Fault><faultcode>s:Client</faultcode><faultstring>bad</faultstring><detail><t:Unknown/></detail>"
+        "</s:Fault>");
+    try {
+        readObjectResult(testPort(), QStringLiteral("Login"), unregistered);
+        ADD_FAILURE() << "no fault";
+    } catch (const ERemotableException& e) {
+        EXPECT_STREQ(e.ClassName(), "ERemotableException");
+        EXPECT_EQ(e.FFaultCode, QStringLiteral("s:Client"));
+    }
+}
+
+TEST_F(SoapReader, HeadersOfThePortAreHandedOverAndUnknownMandatoryOnesRefused)
+{
+    std::vector<std::unique_ptr<TSOAPHeader>> headers;
+    TRemotable* result = nullptr;
+    soap::ResponseParts parts;
+    parts.result.object = &result;
+    parts.headers = &headers;
+    soap::readResponseEnvelope(testPort(), 0,
+                               replyEnvelope("<t:LoginRequest/>", false,
+                                             "<t:Auth s:mustUnderstand=\"1\"><t:Token>tk</t:Token></t:Auth>"
+                                             "<t:Optional>ignored</t:Optional>"),
+                               parts);
+    delete result;
+    ASSERT_EQ(headers.size(), 1u);
+    auto* auth = dynamic_cast<AuthHeader*>(headers.front().get());
+    ASSERT_NE(auth, nullptr);
+    EXPECT_EQ(auth->FToken, QStringLiteral("tk"));
+    EXPECT_TRUE(auth->FMustUnderstand);
+    headers.clear();
+    EXPECT_THROW(readObjectResult(testPort(), QStringLiteral("Login"),
+                                  replyEnvelope("<t:LoginRequest/>", false, "<t:Strict s:mustUnderstand=\"true\"/>")),
+                 ESoapMessageError);
+}
+
+TEST_F(SoapReader, UnsafeOrForeignRepliesAreRefused)
+{
+    QByteArray deep = "<t:Shapes>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<t:X>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</t:X>";
+    deep += "</t:Shapes>";
+    struct Case {
+        QByteArray reply;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e \"boom\">]>" + replyEnvelope("<t:Shapes>&e;</t:Shapes>").mid(38),
+         "DOCTYPE"},
+        {"<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" +
+             replyEnvelope("<t:Shapes>&e;</t:Shapes>").mid(38),
+         "DOCTYPE"},
+        {replyEnvelope(deep), "deeper than 256"},
+        {replyEnvelope("<t:Shapes/>", true), "SOAP 1.2 envelope; the port speaks SOAP 1.1"},
+        {"<html><body>Error</body></html>", "not a SOAP envelope"},
+        {"not xml at all", "not XML"},
+        {"<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"/>", "no Body"},
+    };
+    for (const Case& c : cases) {
+        try {
+            readObjectResult(testPort(), QStringLiteral("Echo"), c.reply);
+            ADD_FAILURE() << "accepted: " << c.reply.left(80).constData();
+        } catch (const ESoapMessageError& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.error))) << e.what();
+        }
+    }
+}
