@@ -3,6 +3,7 @@
 // recorded), and the client library's generation.
 
 #include "FirebirdServer.h"
+#include "GeneralTestSupport.h"
 #include "ScopedDialogSeam.h"
 #include "TestSupport.h"
 
@@ -91,6 +92,14 @@ TEST_F(GenelFirebirdServer, ACopyThatDoesNotTakeEffectIsReportedAndAborts)
 {
     QFile::remove(target("udf.so"));
     ASSERT_TRUE(QDir().mkpath(target("udf.so"))); // a folder in the way: the copy fails
+    // The report opens the target folder with the desktop's opener: a recording stand-in on PATH.
+    ASSERT_TRUE(QDir().mkpath(dir.file("bin")));
+    const QString opened = dir.file("opened.txt");
+    testing_support::writeBytes(dir.file("bin/xdg-open"),
+                                "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + QFile::encodeName(opened) + ".part' && mv '" +
+                                    QFile::encodeName(opened) + ".part' '" + QFile::encodeName(opened) + "'\n");
+    QFile::setPermissions(dir.file("bin/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScopedEnv path("PATH", QFile::encodeName(dir.file("bin")) + ":" + qgetenv("PATH"));
     ScopedDialogSeam seam(qo::IDYES);
     EXPECT_THROW(g.FirebirdUDFKopyala({dir.file("udf.so")}, server.sysdbaPassword()), EAbort);
     ASSERT_EQ(seam.requests.size(), 2); // the question, then the report
@@ -98,6 +107,8 @@ TEST_F(GenelFirebirdServer, ACopyThatDoesNotTakeEffectIsReportedAndAborts)
     EXPECT_TRUE(report.contains("\"udf.so\" dosyası kopyalanamadı")) << report.toStdString();
     EXPECT_TRUE(report.contains("Hedef Klasör : " + server.root() + "UDF"));
     EXPECT_EQ(commands(), "stop\nstart\n");
+    ASSERT_TRUE(testing_support::waitForFile(opened));
+    EXPECT_EQ(testing_support::readBytes(opened), QFile::encodeName(server.root() + "UDF") + "\n");
 }
 
 TEST(GenelFirebirdWait, WaitingTriesUntilTheServerListens)
