@@ -10,6 +10,7 @@
 #include "Encoding.h"
 #include "Exceptions.h"
 #include "Field.h"
+#include "HttpClient.h"
 #include "ProcessRunner.h"
 #include "SmtpClient.h"
 #include "SysUtils.h"
@@ -64,6 +65,7 @@ QString TQoGenelCmp::OtmMailGonder(const QString& MailSunucu, const QString& Gor
     server.userName = KullaniciAdi;
     server.password = KullaniciPwd;
     server.security = net::smtpSecurityFor(SSL, Port);
+    server.tls.caFile = net::defaultCaFile(); // the program's CA file besides the system's store
 
     net::MailMessage message;
     message.fromAddress = MailAdresi.trimmed();
