@@ -35,7 +35,8 @@ QByteArray encodedUrl(const QString& Url)
     return QUrl(Url, QUrl::TolerantMode).toEncoded();
 }
 
-// A GET or POST with both time-outs of TimeOutMs and no-cache headers; raises EHTTPRequestError on failure.
+// A GET or POST with both time-outs of TimeOutMs (when above 0) and no-cache headers; raises EHTTPRequestError
+// on failure.
 QString plainRequest(const QString& Url, const QByteArray& Method, const QString* Body, int TimeOutMs)
 {
     net::HttpRequest request;
@@ -44,8 +45,10 @@ QString plainRequest(const QString& Url, const QByteArray& Method, const QString
     request.headers = {"Pragma: no-cache", "Cache-Control: no-cache"};
     if (Body)
         request.body = Body->toUtf8(); // with the client's default content type
-    request.connectTimeout = std::chrono::milliseconds(qMax(TimeOutMs, 1));
-    request.readTimeout = std::chrono::milliseconds(qMax(TimeOutMs, 1));
+    if (TimeOutMs > 0) { // else the client's connect time-out and no read time-out
+        request.connectTimeout = std::chrono::milliseconds(TimeOutMs);
+        request.readTimeout = std::chrono::milliseconds(TimeOutMs);
+    }
     request.timeout = std::chrono::milliseconds(0);
     request.bodyLimit = kWebReplyLimit;
     net::HttpClient client;

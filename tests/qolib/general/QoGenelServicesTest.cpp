@@ -478,14 +478,15 @@ QO_TEST_CHILD_BEFORE_APPLICATION(FakeKaltrevoSender)
 {
     const QString mode = args.value(0), record = args.value(1), smsFolder = args.value(2);
     const QStringList own = args.mid(3);
-    testing_support::writeBytes(record, (own.join(u'|') + u'\n').toUtf8() +
-                                            testing_support::readBytes(smsFolder + u'/' + own.value(1)).toBase64());
     if (mode == QLatin1String("ok"))
         testing_support::writeBytes(smsFolder + QStringLiteral("/smsok.txt"), "OK");
     else if (mode == QLatin1String("error"))
         testing_support::writeBytes(smsFolder + QStringLiteral("/smserror.txt"),
                                     rtl::toCp1254(QStringLiteral("CODE=7\r\nDESCRIPTION=Bakiye yetersiz ş\r\n")));
-    else if (mode == QLatin1String("hang"))
+    // The record comes last: once it is there, the sender's work is done.
+    testing_support::writeBytes(record, (own.join(u'|') + u'\n').toUtf8() +
+                                            testing_support::readBytes(smsFolder + u'/' + own.value(1)).toBase64());
+    if (mode == QLatin1String("hang"))
         QThread::sleep(60);
     return 0;
 }
@@ -522,6 +523,14 @@ TEST_F(SmsSending, TheSenderGetsTheRequestFileAndItsResultIsRead)
         {"ok", QString()},
         {"error", QStringLiteral("Bakiye yetersiz ş")},
         {"none", QStringLiteral("Mesaj gönderilemedi.")},
+    };
+    // The first wait lasts until the sender has done its work, however slowly it starts.
+    g.SmsWait = [this](int ms) {
+        waits << ms;
+        if (ms == 2000)
+            testing_support::waitForFile(dir.file("record.txt"), 15000);
+        else
+            QThread::msleep(150);
     };
     for (const auto& c : cases) {
         QFile::remove(dir.file("record.txt"));
