@@ -214,8 +214,3 @@ TFilterType DateFilterTypeToFilterType(TDateFilterType Value)
     }
 }
 
-bool IsNumericStr(const QString& S)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    return number.match(S).hasMatch();
-}

@@ -13,6 +13,7 @@
 
 #include "QoFiltreDateType.h"
 #include "QoFiltreUtils.h"
+#include "QoGenelNumbers.h"
 
 #include <QObject>
 #include <QString>
@@ -99,9 +100,8 @@ std::unique_ptr<TQoFilterServiceCriteria> MakeFilterCriteria(const QString& Fiel
 // ftIsNotNull and ftEmpty.
 TFilterType DateFilterTypeToFilterType(TDateFilterType Value);
 
-// True when the whole text is a floating-point number: optional sign, digits with "." as the decimal point
-// whatever the locale, optional exponent; nothing else, no blanks. False for the empty text.
-bool IsNumericStr(const QString& S);
+// The general component's strict number test (QoGenelNumbers.h), which the filter edits share.
+using qo::IsNumericStr;
 
 // The text of a whole number as SQL may carry it (optional "-", digits), or the empty text when S, trimmed,
 // is no whole number within 64 bits.

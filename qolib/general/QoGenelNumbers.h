@@ -39,5 +39,8 @@ QString NumaraUret(long double Numara, int BasSay);
 // The number of a text written with "." as decimal point (as SQL writes it); DefaultValue when it
 // does not convert.
 long double SQLdenSayiCevir(const QString& Value, long double DefaultValue);
+// True when the whole text is a floating-point number: optional sign, digits with "." as the decimal point
+// whatever the locale, optional exponent; nothing else, no blanks. False for the empty text.
+bool IsNumericStr(const QString& S);
 
 } // namespace qo

@@ -70,6 +70,9 @@ class TQoIBQuery;
 class TThreadStringList;
 class TTimer;
 class TQoAdminUser; // the hidden administrator store (later)
+namespace net {
+class HttpClient;
+}
 enum TMsgDlgType : int;
 
 
@@ -95,6 +98,10 @@ class TQoGenelCmp : public QObject {
     Q_PROPERTY(quint16 MesajTipi MEMBER FMesajTipi)
     Q_PROPERTY(bool Analyzer_Unique MEMBER FAnalyzer_Unique)
     Q_PROPERTY(bool Analyzer_Counter MEMBER FAnalyzer_Counter)
+    Q_PROPERTY(QString KobikomDomain MEMBER FKobikomDomain)
+    Q_PROPERTY(int SDKEdition MEMBER FSDKEdition)
+    Q_PROPERTY(QString SDKDevCode MEMBER FSDKDevCode)
+    Q_PROPERTY(QStringList SDKDevPasswords MEMBER FSDKDevPasswords)
 public:
     // The enumerations that the free functions share carry their values.
     enum TDatabaseType { dbtFirebird = qo::dbtFirebird, dbtSQLServer = qo::dbtSQLServer };
@@ -1097,6 +1104,155 @@ public:
     quint16 SqlBrowserPort = 1434;
     int SqlBrowserTimeout = 5000;
 
+    // ---------------------------------------------------------------- identity, phone and e-mail checks (QoGenelU_Checks.cpp)
+    // The functions of QoGenelChecks.h; CepTelKontrol takes TurkceAraYuz. Any thread (CheckTCNoB: UI thread).
+    Q_INVOKABLE bool CheckTCNoA(const QString& TCNo) const;
+    // With a Turkish interface and a non-blank TCNo that CheckTCNoA rejects: focuses Control (when given) and
+    // shows the translated "Girilen TC No geçerli değildir." message with MesajTipi at Control.
+    Q_INVOKABLE void CheckTCNoB(const QString& TCNo, QWidget* Control = nullptr);
+    Q_INVOKABLE QString CepTelKontrol(const QString& CepTel) const;
+    Q_INVOKABLE QString CepTelKontrolInt(const QString& aCepTel, const QString& aUlkeKodu) const;
+    Q_INVOKABLE QString CepTelHarfDuzelt(const QString& AStr) const;
+    Q_INVOKABLE bool ValidateEMail(const QString& aMail) const;
+
+    // ---------------------------------------------------------------- amounts in words (QoGenelU_Words.cpp)
+    // The functions of QoGenelWords.h; the Turkish words translate through this component's language file.
+    QString SayiyiYaziyaCevir(long double Sayi, int ParaOran, const QString& ParaSimge, const QString& KurusSimge) const;
+    QString SayiyiYaziyaCevirAzr(long double Sayi, int ParaOran, const QString& ParaSimge,
+                                 const QString& KurusSimge) const;
+    QString SayiyiYaziyaCevirEng(long double Sayi, int ParaOran, const QString& ParaSimge,
+                                 const QString& KurusSimge) const;
+
+    // ---------------------------------------------------------------- dates, periods and durations (QoGenelU_Dates.cpp)
+    // The functions of QoGenelDates.h, translating through this component's language file. Any thread.
+    Q_INVOKABLE TDateTime GetDate(TDateTime Tarih) const;
+    Q_INVOKABLE TDateTime GetTime(TDateTime Tarih) const;
+    Q_INVOKABLE TDateTime GetLastTime() const;
+    QString AnalizGunBul(int Analiz, TDateTime Tarih, TDateTime& YilSira) const;
+    Q_INVOKABLE QString AnalizGunBulDB(const QString& Value) const;
+    long double KesisenSureExt(long double Baslangic1, long double Bitis1, long double Baslangic2,
+                               long double Bitis2) const;
+    Q_INVOKABLE int KesisenSureInt(TDateTime Baslangic1, TDateTime Bitis1, TDateTime Baslangic2,
+                                   TDateTime Bitis2) const;
+    Q_INVOKABLE QString SureyiYaziyaCevir(int aSaniye) const;
+
+    // ---------------------------------------------------------------- HTTP, JSON and virtual PBX calls (QoGenelU_Web.cpp)
+    // The functions of QoGenelWeb.h. Each request blocks the calling thread.
+    Q_INVOKABLE QString HTTPPostData(const QString& AUrl, const QString& ABody, bool ASSL, int ATimeOut) const;
+    Q_INVOKABLE QString HTTPGetData(const QString& AUrl, bool ASSL, int ATimeOut) const;
+    Q_INVOKABLE QString PostDataToServer(const QString& Address, const QStringList& Params, bool SSL) const;
+    Q_INVOKABLE QString JsonValue(const QString& AJsonValue, const QString& AName) const;
+    // A new list (owned by the caller) of the Name=Value lines of a flat JSON object.
+    std::unique_ptr<TStringList> ParseSimpleJson(const QString& JsonStr) const;
+    // Asks the virtual PBX at ApiUrl ("[PHONE]" standing for Numara's digits) to start a call. Shows the
+    // translated success message (type 2) at HintCtrl and returns the call's "uniqueId" ("" for "<unknown>");
+    // on a failed request shows the error as a message box and returns "". An address holding KobikomDomain
+    // (when that is not empty) goes to that provider's form API. UI thread.
+    Q_INVOKABLE QString SanalSantralCagri(const QString& ApiUrl, const QString& Numara, QWidget* HintCtrl = nullptr);
+    Q_INVOKABLE QString EDevletEntegratorStr(int AIntegratorIndex) const;
+    // The host name that marks the Kobikom provider's addresses; empty: no address takes that branch.
+    QString KobikomDomain() const { return FKobikomDomain; }
+    void SetKobikomDomain(const QString& Value) { FKobikomDomain = Value; }
+
+    // ---------------------------------------------------------------- mail and SMS (QoGenelU_MailSms.cpp)
+    // Sends one mail through the SMTP server MailSunucu:Port (SSL: STARTTLS required, implicit TLS on port 465;
+    // certificates verified) from GoruntuAdi <MailAdresi> (Reply-To MailAdresi) to the addresses of Alici
+    // (separated by "," or ";"), with the files named by the lines of AAttachments. Returns "" on success, else
+    // the translated "Hata", " : ", the time "dd.mm.yyyy:hh:nn " and the reason; never throws. Any thread.
+    Q_INVOKABLE QString OtmMailGonder(const QString& MailSunucu, const QString& GoruntuAdi, const QString& MailAdresi,
+                                      const QString& KullaniciAdi, const QString& KullaniciPwd, const QString& Alici,
+                                      const QString& Konu, const QString& Mesaj, int Port, bool SSL,
+                                      const QStringList& AAttachments = {}) const;
+    // Hands one SMS to the SMS sender program "kaltrevo" of SMSAppFolder through a request file in its "SMS"
+    // folder and waits for the sender's result file. Returns "" when sent, else the error text (the number
+    // error, the missing program, the sender's DESCRIPTION or "Mesaj gönderilemedi."). Blocks the calling
+    // thread for at least 2 s; one call at a time per SMS folder.
+    Q_INVOKABLE QString OtomatikSMSGonder(const QString& SMSAppFolder, const QString& Alici, const QString& Mesaj);
+    // How OtomatikSMSGonder waits (milliseconds); empty: sleeps the calling thread. Tests shorten the waits.
+    std::function<void(int MSec)> SmsWait;
+    // True when the program folder's "smsayar.txt" says KARAKTERSAYISISERBEST=True.
+    Q_INVOKABLE bool UzunSmsAktif() const;
+    // The caption under an SMS text box: "<n> karakter <parts> SMS" with long SMS, else "<160 - n>/160"
+    // (n counts 66 more characters for the permission link when IzinLinkiGonder).
+    Q_INVOKABLE QString SmsMemoLabelCaption(const QString& SmsMesaji, bool IzinLinkiGonder) const;
+    // ASablon with each reference StartChar + "TABLE.FIELD" + EndChar replaced by the display text of that field
+    // of the dataset whose name in TableNames (same index) matches TABLE (case-blind). An unknown field gives
+    // "" and an unknown table removes the reference, unless RaiseError, which raises EQoException with the
+    // translated reason. A value is never scanned again. Raises EInvalidArgument when StartChar == EndChar.
+    QString MakeMailSMSSablon(const QString& ASablon, const QStringList& TableNames, const QList<TDataSet*>& DataSets,
+                              bool RaiseError, QChar StartChar, QChar EndChar) const;
+
+    // ---------------------------------------------------------------- the ERP SDK client (QoGenelU_Sdk.cpp)
+    // The service's address for a message type: "http://" + KPServer + ":" + Server_UpdatePort + "/" for
+    // HTTP_POST, the same + "getdata.html?" for HTTP_GET.
+    QString _SDK_GetLinkOrj(TMessageType AMessageType) const;
+    // Sends the command text AData (Base64 of its UTF-8 bytes, as the form field DATA or appended to the GET
+    // address) through IdHttp with a read time-out of ATimeOut seconds and returns the decoded reply. A failed
+    // request returns "" and leaves its reason in the calling thread's LastErrorMessage and LastErrorNo.
+    // IdHttp belongs to the caller; one call at a time per client.
+    QString _SDK_HttpMessage(net::HttpClient& IdHttp, const QString& AData, TMessageType AMessageType,
+                             int ATimeOut) const;
+    // The command texts (values inserted as they are; XML line breaks CR LF become blanks).
+    QString _SDK_GetLoginUrl() const;
+    QString _SDK_GetLogoutUrl(const QString& ATrsfPass) const;
+    QString _SDK_GetFaturaUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                              const QString& AAktifCalismaYili) const;
+    QString _SDK_GetFaturaIptalUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                                   const QString& AAktifCalismaYili) const;
+    QString _SDK_GetSiparisUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                               const QString& AAktifCalismaYili) const;
+    QString _SDK_StokUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                         const QString& AAktifCalismaYili) const;
+    QString _SDK_GetIrsaliyeUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                                const QString& AAktifCalismaYili) const;
+    QString _SDK_GetIrsaliyeIptalUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                                     const QString& AAktifCalismaYili) const;
+    QString _SDK_CariUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                         const QString& AAktifCalismaYili) const;
+    QString _SDK_CariHrUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                           const QString& AAktifCalismaYili) const;
+    QString _SDK_CariHrIptalUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                                const QString& AAktifCalismaYili) const;
+    QString _SDK_TeklifUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                           const QString& AAktifCalismaYili) const;
+    QString _SDK_CariBakiyeUrl(const QString& ATrsfPass, const QString& AAktifSirketKodu,
+                               const QString& AAktifCalismaYili, const QString& AEkSart, const QString& AField) const;
+    // The commands: each posts its command text and returns the reply ("" when the request failed). SDK_Login
+    // returns the transfer password (the reply after "1" and a separator), "" for any other reply.
+    QString SDK_Login(net::HttpClient& IdHttp) const;
+    QString SDK_Logout(net::HttpClient& IdHttp, const QString& ATrsfPass) const;
+    QString SDK_FaturaKaydet(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AXML,
+                             const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) const;
+    QString SDK_FaturaIptal(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AXML,
+                            const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) const;
+    QString SDK_SiparisKaydet(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AXML,
+                              const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) const;
+    QString SDK_StokKaydet(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AXML,
+                           const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) const;
+    QString SDK_IrsaliyeKaydet(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AXML,
+                               const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) const;
+    QString SDK_IrsaliyeIptal(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AXML,
+                              const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) const;
+    QString SDK_CariKaydet(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AXML,
+                           const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) const;
+    QString SDK_CariHrKaydet(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AXML,
+                             const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) const;
+    QString SDK_CariHrkIptal(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AXML,
+                             const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) const;
+    QString SDK_TeklifKaydet(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AXML,
+                             const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) const;
+    QString SDK_CariBakiyeleri(net::HttpClient& IdHttp, const QString& ATrsfPass, const QString& AAktifSirketKodu,
+                               const QString& AAktifCalismaYili, const QString& AEkSart, const QString& AField) const;
+    // The SDK edition, which selects the developer password sent at login (0, 1, other).
+    int SDKEdition() const { return FSDKEdition; }
+    void SetSDKEdition(int Value) { FSDKEdition = Value; }
+    // The developer code and the developer passwords of editions 0, 1 and any other, sent at login (settings
+    // whose defaults are the service's published values).
+    QString SDKDevCode() const { return FSDKDevCode; }
+    void SetSDKDevCode(const QString& Value) { FSDKDevCode = Value; }
+    QStringList SDKDevPasswords() const { return FSDKDevPasswords; }
+    void SetSDKDevPasswords(const QStringList& Value) { FSDKDevPasswords = Value; }
+
 private:
     // Records a form class's creation time in ProgramDizini + "TEMP/FormCreateTime.db", table
     // "FORMCREATE_TIME" (one row per class): Step 0 stores the start tick, step 1 the end tick and the
@@ -1129,6 +1285,10 @@ private:
     bool AU_FormCreateTimeStep = false;  // record form-creation times (administrator store switch)
     mutable std::mutex FLoginUserNameLock;
     QString FLoginUserName;
+    QString FKobikomDomain;
+    int FSDKEdition = 0;
+    QString FSDKDevCode = QStringLiteral("KT86357");
+    QStringList FSDKDevPasswords = {QStringLiteral("7C0D2"), QStringLiteral("B35A8"), QStringLiteral("6E17F")};
 };
 
 // The first instance constructed; cleared when that instance is destroyed, after which the next one
