@@ -134,6 +134,13 @@ void TPSExec::RegisterFunction(const QString& Name, THostRoutine Routine)
         FInterp->bindRoutines();
 }
 
+void TPSExec::RegisterLibraryFunction(const QString& Name)
+{
+    FLibraryBound.insert(Name.toUpper());
+    if (FInterp)
+        FInterp->bindRoutines();
+}
+
 void TPSExec::RegisterMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method)
 {
     FMethods.insert(ClassName.toUpper() + QLatin1Char('.') + MethodName.toUpper(), std::move(Method));

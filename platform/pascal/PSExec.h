@@ -18,6 +18,7 @@
 #include "Exceptions.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -97,6 +98,9 @@ public:
     // --- the host's bindings (made before or after the compile; looked up by name, letter case ignored) ---
     // A routine the host declared with TPSPascalCompiler::AddFunction, or a library routine it replaces.
     void RegisterFunction(const QString& Name, THostRoutine Routine);
+    // Binds a routine the host declared to the engine's library routine of the same name (its first
+    // overload); the declaration must pass its parameters as the library's does.
+    void RegisterLibraryFunction(const QString& Name);
     // A method (also a constructor: Self is null and the result is the new object) of a declared class.
     void RegisterMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method);
     // A property of a declared class: Read gets Self and the index arguments and sets the result; Write gets
@@ -110,6 +114,8 @@ public:
     // values made for the previous program are dead from now on. The program must outlive its use here.
     void LoadProgram(const pascal::Program* Program);
     const pascal::Program* LoadedProgram() const { return FProgram; }
+    // The interpreter of the loaded program (the engine's own code); null without a program.
+    pascal::Interpreter* Engine() const { return FInterp.get(); }
     // Runs the main block. False when an exception ended it (see ExecErrorToString).
     bool RunMain();
     bool Running() const;
@@ -169,6 +175,7 @@ private:
     const pascal::Program* FProgram = nullptr;
     std::unique_ptr<pascal::Interpreter> FInterp;
     QHash<QString, THostRoutine> FFunctions;
+    QSet<QString> FLibraryBound;
     QHash<QString, THostRoutine> FMethods;  // "CLASS.METHOD"
     QHash<QString, std::pair<THostRoutine, THostRoutine>> FProperties;
     QString FLastError;

@@ -140,6 +140,8 @@ void Interpreter::bindRoutines()
             FHost[size_t(r->index)] = it.value();
         else if (r->origin == RoutineOrigin::Library)
             FLibrary[size_t(r->index)] = findLibraryRoutine(r->name.toUpper(), r->overloadIndex);
+        else if (host->FLibraryBound.contains(r->name.toUpper()))
+            FLibrary[size_t(r->index)] = findLibraryRoutine(r->name.toUpper(), 0);
     }
 }
 
