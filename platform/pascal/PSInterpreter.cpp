@@ -859,6 +859,19 @@ Flow Interpreter::exec(const Stmt* s)
                 return Flow::Normal;
             }
         }
+        if (target->kind == ExprKind::Variable && isStringKind(target->type->kind) &&
+            a->value->kind == ExprKind::Binary) {
+            // S := S + X appends in place: the string is not copied when nothing else shares it
+            const auto* b = a->value->as<BinaryExpr>();
+            const Variable* v = target->as<VariableExpr>()->variable;
+            if (b->op == BinaryOp::Add && b->left->kind == ExprKind::Variable &&
+                b->left->as<VariableExpr>()->variable == v && !v->pointerBound &&
+                b->left->type->kind == target->type->kind) {
+                const Value tail = eval(b->right);
+                slot(v).s += tail.s;
+                return Flow::Normal;
+            }
+        }
         assign(target, eval(a->value));
         return Flow::Normal;
     }
