@@ -145,10 +145,24 @@ long double Interpreter::evalFloat(const Expr* e)
             return slot(v).f;
         break;
     }
+    case ExprKind::Constant: {
+        const ConstValue& c = e->as<ConstantExpr>()->value;
+        if (isFloat(e->type->kind) && c.kind == ConstValue::Kind::Float)
+            return roundFloatTo(c.f, e->type->kind);
+        break;
+    }
     case ExprKind::Convert: {
         const Expr* o = e->as<ConvertExpr>()->operand;
         if (isFloat(e->type->kind) && isInteger(o->type->kind))
             return roundFloatTo(static_cast<long double>(evalInt(o)), e->type->kind);
+        if (isFloat(e->type->kind) && isFloat(o->type->kind))
+            return roundFloatTo(evalFloat(o), e->type->kind);
+        break;
+    }
+    case ExprKind::Binary: {
+        const auto* b = e->as<BinaryExpr>();
+        if (isFloat(b->left->type->kind) && !isComparison(b->op))
+            return floatBinary(b);
         break;
     }
     default:
@@ -414,6 +428,33 @@ Value Interpreter::eval(const Expr* e)
     return {};
 }
 
+long double Interpreter::floatBinary(const BinaryExpr* b)
+{
+    const TypeKind k = b->left->type->kind;
+    const long double x = evalFloat(b->left);
+    const long double y = evalFloat(b->right);
+    long double r = 0;
+    switch (b->op) {
+    case BinaryOp::Add: r = x + y; break;
+    case BinaryOp::Subtract: r = x - y; break;
+    case BinaryOp::Multiply: r = x * y; break;
+    default:
+        if (y == 0 && !std::isnan(y)) {
+            if (x == 0 || std::isnan(x))
+                raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
+            raise(QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
+        }
+        r = x / y;
+        break;
+    }
+    r = roundFloatTo(r, b->type->kind == k ? k : b->type->kind);
+    if (std::isinf(r) && std::isfinite(x) && std::isfinite(y))
+        raise(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+    if (std::isnan(r) && !std::isnan(x) && !std::isnan(y))
+        raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
+    return r;
+}
+
 Value Interpreter::evalBinary(const BinaryExpr* b)
 {
     const TypeKind k = b->left->type->kind;
@@ -422,28 +463,7 @@ Value Interpreter::evalBinary(const BinaryExpr* b)
     if (isFloat(k)) {
         if (isComparison(b->op))
             return Value::ofInt(evalInt(b));
-        const long double x = evalFloat(b->left);
-        const long double y = evalFloat(b->right);
-        long double r = 0;
-        switch (b->op) {
-        case BinaryOp::Add: r = x + y; break;
-        case BinaryOp::Subtract: r = x - y; break;
-        case BinaryOp::Multiply: r = x * y; break;
-        default:
-            if (y == 0 && !std::isnan(y)) {
-                if (x == 0 || std::isnan(x))
-                    raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
-                raise(QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
-            }
-            r = x / y;
-            break;
-        }
-        r = roundFloatTo(r, b->type->kind == k ? k : b->type->kind);
-        if (std::isinf(r) && std::isfinite(x) && std::isfinite(y))
-            raise(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
-        if (std::isnan(r) && !std::isnan(x) && !std::isnan(y))
-            raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
-        return Value::ofFloat(r);
+        return Value::ofFloat(floatBinary(b));
     }
     const Value x = eval(b->left);
     const Value y = eval(b->right);
@@ -704,9 +724,11 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
 
 // ------------------------------------------------------------------------------------------------- calls
 
-std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector<Expr*>& args)
+std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector<Expr*>& args, size_t room)
 {
-    std::vector<Value> values(args.size());
+    std::vector<Value> values;
+    values.reserve(std::max(room, args.size()));
+    values.resize(args.size());
     for (size_t i = 0; i < args.size(); ++i) {
         const Param& p = sig.params[i];
         if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
@@ -725,7 +747,7 @@ std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector
 
 Value Interpreter::evalCall(const Routine* r, const std::vector<Expr*>& args)
 {
-    std::vector<Value> values = evalArgs(r->signature, args);
+    std::vector<Value> values = evalArgs(r->signature, args, r->frame.size());
     if (r->origin == RoutineOrigin::Script)
         return callRoutine(r, values);
     const SourcePos* here = pos;

@@ -700,11 +700,13 @@ void Interpreter::checkStack()
 Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
 {
     checkStack();
-    std::vector<Value> local(r->frame.size());
-    for (size_t i = 0; i < r->frame.size(); ++i) {
-        if (i < args.size())
-            local[i] = std::move(args[i]);
-        else
+    // the arguments' vector becomes the frame: parameters first, then the rest at their defaults
+    std::vector<Value>& local = args;
+    const size_t given = local.size();
+    local.resize(r->frame.size());
+    for (size_t i = given; i < r->frame.size(); ++i) {
+        const TypeKind k = r->frame[i]->type->kind;
+        if (k == TypeKind::Record || k == TypeKind::StaticArray)
             local[i] = defaultValue(r->frame[i]->type);
     }
     struct Restore {

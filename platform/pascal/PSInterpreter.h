@@ -126,6 +126,7 @@ public:
 
 private:
     Value evalBinary(const BinaryExpr* b);
+    long double floatBinary(const BinaryExpr* b);
     Value evalIntrinsic(const IntrinsicExpr* e);
     Value evalCall(const Routine* r, const std::vector<Expr*>& args);
     Value evalMethodCall(const MethodCallExpr* e);
@@ -137,7 +138,8 @@ private:
                    QObject* self, const Signature& sig, std::vector<Value>& args, const Type* resultType);
     Value engineError(const QString& className, const QString& member, const QString& text,
                       const char* raiseClass, const Type* resultType);
-    std::vector<Value> evalArgs(const Signature& sig, const std::vector<Expr*>& args);
+    // The arguments, with room reserved for a frame of that size.
+    std::vector<Value> evalArgs(const Signature& sig, const std::vector<Expr*>& args, size_t room = 0);
     std::shared_ptr<ObjectBox> objectOf(const Value& v) const;
     ObjectBox* liveObject(const Expr* objectExpr, Value& holder);
     Flow execTry(const TryExceptStmt* t);
