@@ -691,9 +691,10 @@ Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
 
 void Interpreter::checkStack()
 {
-    char here = 0;
+    // the frame address, not a local's: under the address sanitizer locals may live on a heap-side stack
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
     char* floor = stackFloor();
-    if (floor && &here < floor)
+    if (floor && here < floor)
         raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
 }
 
