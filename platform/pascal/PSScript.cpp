@@ -1,6 +1,7 @@
 #include "PSScript.h"
 
 #include "Classes.h"
+#include "PSExec.h"
 #include "PSSyntax.h"
 
 namespace {
@@ -17,7 +18,10 @@ std::unique_ptr<TPSPascalCompilerMessage> copyMessage(const TPSPascalCompilerMes
 
 } // namespace
 
-TPSScript::TPSScript(QObject* AOwner) : QObject(AOwner), FScript(std::make_unique<TStringList>()) {}
+TPSScript::TPSScript(QObject* AOwner) : QObject(AOwner), FScript(std::make_unique<TStringList>())
+{
+    FExec = new TPSExec(this);
+}
 
 TPSScript::~TPSScript() = default;
 
@@ -38,7 +42,10 @@ bool TPSScript::AddRegisteredPTRVariable(const QString& VarName, const QString& 
 
 bool TPSScript::Compile(bool ADebugMode, TStringList* AUsedClassListHash)
 {
+    if (FExec->Running())
+        throw EInvalidOperation(QStringLiteral("Script engine already running"));
     FMessages.clear();
+    FExec->LoadProgram(nullptr);
     FProgram.reset();
 
     if (OnExecImport)
@@ -67,5 +74,34 @@ bool TPSScript::Compile(bool ADebugMode, TStringList* AUsedClassListHash)
         FMessages.push_back(copyMessage(*compiler.Message(i)));
     if (ok)
         FProgram = compiler.TakeProgram();
+    FExec->LoadProgram(FProgram.get());
     return ok && FProgram != nullptr;
+}
+
+bool TPSScript::Execute()
+{
+    if (FExec->Running()) {
+        FExecError = QStringLiteral("Script engine already running");
+        return false;
+    }
+    FExecError.clear();
+    if (!FProgram) {
+        FExecError = QStringLiteral("No compiled script to run");
+        return false;
+    }
+    if (OnExecute)
+        OnExecute(this);
+    const bool ok = FExec->RunMain();
+    FExecError = FExec->ExecErrorToString();
+    return ok;
+}
+
+QString TPSScript::ExecErrorToString() const
+{
+    return FExecError;
+}
+
+std::function<QVariant(const QVariantList&)> TPSScript::GetProcMethod(const QString& Name)
+{
+    return FExec->GetProcMethod(Name);
 }

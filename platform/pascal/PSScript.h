@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -77,10 +78,22 @@ public:
     TPSEvent OnCompile;
     // Raised by the run side before the main block runs.
     TPSEvent OnExecute;
+
+    // --- running ---
+    // Runs the program of the last successful compile: raises OnExecute, then runs the main block. False
+    // when there is no program, when an exception ended the run, or when a run is in progress already
+    // ("Script engine already running"); ExecErrorToString says why.
+    bool Execute();
+    // The error that ended the last Execute: "EDivByZero (12:5): Division by zero" (class, row and column of
+    // the statement, message); empty after a good run or one ended by EAbort.
+    QString ExecErrorToString() const;
+    // A callable of the script routine of that name (empty when there is none); dead (does nothing, gives an
+    // invalid value) after the next compile or the component's end. See TPSExec::GetProcMethod.
+    std::function<QVariant(const QVariantList&)> GetProcMethod(const QString& Name);
     TPSOnIncludeFileEvent OnIncludeFile;
 
 protected:
-    TPSExec* FExec = nullptr;
+    TPSExec* FExec = nullptr; // owned (a Qt child)
     TPSRuntimeClassImporter* FImporter = nullptr;
 
 private:
@@ -89,4 +102,5 @@ private:
     TPSPascalCompiler* FCompiler = nullptr;
     std::vector<std::unique_ptr<TPSPascalCompilerMessage>> FMessages;
     std::unique_ptr<pascal::Program> FProgram;
+    QString FExecError;
 };

@@ -6,36 +6,6 @@
 
 namespace pascal {
 
-bool isOrdinal(TypeKind k)
-{
-    return k <= TypeKind::Int64;
-}
-
-bool isInteger(TypeKind k)
-{
-    return k >= TypeKind::Byte && k <= TypeKind::Int64;
-}
-
-bool isFloat(TypeKind k)
-{
-    return k == TypeKind::Single || k == TypeKind::Double || k == TypeKind::Extended;
-}
-
-bool isNumeric(TypeKind k)
-{
-    return isInteger(k) || isFloat(k) || k == TypeKind::Currency;
-}
-
-bool isStringKind(TypeKind k)
-{
-    return k == TypeKind::String || k == TypeKind::AnsiString;
-}
-
-bool isCharKind(TypeKind k)
-{
-    return k == TypeKind::Char || k == TypeKind::AnsiChar;
-}
-
 qint64 integerKindLow(TypeKind k)
 {
     switch (k) {

@@ -110,12 +110,33 @@ struct Type {
 };
 
 // Kind groups.
-bool isOrdinal(TypeKind k);
-bool isInteger(TypeKind k); // Byte .. Int64
-bool isFloat(TypeKind k);   // Single, Double, Extended (Currency is not: see isNumeric)
-bool isNumeric(TypeKind k); // integers, floats and Currency
-bool isStringKind(TypeKind k);
-bool isCharKind(TypeKind k);
+inline bool isOrdinal(TypeKind k)
+{
+    return k <= TypeKind::Int64;
+}
+// Byte .. Int64
+inline bool isInteger(TypeKind k)
+{
+    return k >= TypeKind::Byte && k <= TypeKind::Int64;
+}
+// Single, Double, Extended (Currency is not: see isNumeric)
+inline bool isFloat(TypeKind k)
+{
+    return k == TypeKind::Single || k == TypeKind::Double || k == TypeKind::Extended;
+}
+// integers, floats and Currency
+inline bool isNumeric(TypeKind k)
+{
+    return isInteger(k) || isFloat(k) || k == TypeKind::Currency;
+}
+inline bool isStringKind(TypeKind k)
+{
+    return k == TypeKind::String || k == TypeKind::AnsiString;
+}
+inline bool isCharKind(TypeKind k)
+{
+    return k == TypeKind::Char || k == TypeKind::AnsiChar;
+}
 // The value range of an integer kind (Byte: 0..255 and so on).
 qint64 integerKindLow(TypeKind k);
 qint64 integerKindHigh(TypeKind k);

@@ -211,6 +211,8 @@ int DayOf(TDateTime Value) { return DateTimeToQDate(Value).day(); }
 int HourOf(TDateTime Value) { return DateTimeToQTime(Value).hour(); }
 int MinuteOf(TDateTime Value) { return DateTimeToQTime(Value).minute(); }
 int SecondOf(TDateTime Value) { return DateTimeToQTime(Value).second(); }
+int MilliSecondOf(TDateTime Value) { return DateTimeToQTime(Value).msec(); }
+int WeekOf(TDateTime Value) { return DateTimeToQDate(Value).weekNumber(); }
 
 namespace {
 // Milliseconds since the base moment, on one straight time line.

@@ -60,6 +60,9 @@ int DayOf(TDateTime Value);
 int HourOf(TDateTime Value);
 int MinuteOf(TDateTime Value);
 int SecondOf(TDateTime Value);
+int MilliSecondOf(TDateTime Value);
+// The ISO 8601 week of the year (1..53; weeks start on Monday).
+int WeekOf(TDateTime Value);
 TDateTime IncSecond(TDateTime Value, qint64 N = 1);
 TDateTime IncMinute(TDateTime Value, qint64 N = 1);
 TDateTime IncHour(TDateTime Value, qint64 N = 1);

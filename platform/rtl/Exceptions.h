@@ -46,12 +46,27 @@ QO_DECLARE_EXCEPTION(EOSError, Exception)
 QO_DECLARE_EXCEPTION(EAssertionFailed, Exception)
 // A virtual operation that a base class leaves to its descendants was called on the base ("Abstract Error").
 QO_DECLARE_EXCEPTION(EAbstractError, Exception)
-// A variant that does not hold the kind asked for ("Invalid variant type conversion").
-QO_DECLARE_EXCEPTION(EVariantTypeCastError, Exception)
+// Faults of variants; EVariantTypeCastError: a variant that does not hold the kind asked for ("Invalid
+// variant type conversion").
+QO_DECLARE_EXCEPTION(EVariantError, Exception)
+QO_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError)
 // Integer faults of the runtime; ERangeError: a value or size outside what the operation allows
-// ("Range check error").
+// ("Range check error"); EDivByZero: an integer division by zero ("Division by zero").
 QO_DECLARE_EXCEPTION(EIntError, Exception)
 QO_DECLARE_EXCEPTION(ERangeError, EIntError)
+QO_DECLARE_EXCEPTION(EDivByZero, EIntError)
+// Floating-point faults: EZeroDivide "Floating point division by zero", EInvalidOp "Invalid floating point
+// operation" (0/0, the square root of a negative number), EOverflow "Floating point overflow".
+QO_DECLARE_EXCEPTION(EMathError, Exception)
+QO_DECLARE_EXCEPTION(EZeroDivide, EMathError)
+QO_DECLARE_EXCEPTION(EInvalidOp, EMathError)
+QO_DECLARE_EXCEPTION(EOverflow, EMathError)
+// A checked cast of an object to a class it does not belong to ("Invalid class typecast").
+QO_DECLARE_EXCEPTION(EInvalidCast, Exception)
+// Use of a nil or freed object.
+QO_DECLARE_EXCEPTION(EAccessViolation, Exception)
+// Calls nested deeper than the stack allows ("Stack overflow").
+QO_DECLARE_EXCEPTION(EStackOverflow, Exception)
 // A class asked for by name that the class registry does not hold ("Class TNoSuch not found").
 QO_DECLARE_EXCEPTION(EClassNotFound, Exception)
 

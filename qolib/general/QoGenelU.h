@@ -32,6 +32,9 @@
 #include <vector>
 
 class QAction;
+class TPSExec;
+class TPSPascalCompiler;
+class TPSRuntimeClassImporter;
 class QComboBox;
 class QFont;
 class TImageList;
@@ -436,6 +439,21 @@ public:
                               const QString& AlacakStr, const QString& SifirStr) const;
     QString NumaraUret(long double Numara, int BasSay) const;
     long double SQLdenSayiCevir(const QString& Value, long double DefaultValue) const;
+
+    // ---------------------------------------------------------------- expressions and search scores (QoGenelU_Expressions.cpp)
+    // The functions of QoGenelExpressions.h. ExecuteMathScript: AScript as a number, or evaluated as one
+    // expression over the declarations of PSScriptCompImport (never run as a program); when it is neither,
+    // shows "Hatalı işlem girişi." (translated) once through MesajBilgi (type 1) and returns ADefault.
+    // User-interface thread (it may show a message box).
+    long double ExecuteMathScript(const QString& AScript, long double ADefault);
+    // Hands the expression's value back (MathScriptDeger).
+    void MathScriptSonuc(long double AValue);
+    // The expression program's declarations and their bindings, for a script component that runs it.
+    void PSScriptCompImport(QObject* Sender, TPSPascalCompiler* x);
+    void PSScriptExecImport(QObject* Sender, TPSExec* se, TPSRuntimeClassImporter* x);
+    long double StringSearchScoreBase(const QString& aSourceStr, const QString& aSearchStr) const;
+    void StringSearchScoreList(TStringList* aSourceList, TStringList* aDestList, const QString& aSearchSt,
+                               long double aMinScore, int aFirstLine) const;
 
     // ---------------------------------------------------------------- system information (QoGenelU_System.cpp)
     // The functions of QoGenelSystem.h. Any thread.
@@ -1254,6 +1272,8 @@ public:
     void SetSDKDevPasswords(const QStringList& Value) { FSDKDevPasswords = Value; }
 
 private:
+    // The result slot of the running expression (ExecuteMathScript).
+    long double MathScriptDeger = 0;
     // Records a form class's creation time in ProgramDizini + "TEMP/FormCreateTime.db", table
     // "FORMCREATE_TIME" (one row per class): Step 0 stores the start tick, step 1 the end tick and the
     // difference. Errors of the temporary table raise.

@@ -26,8 +26,9 @@ struct FpcResult {
     QString output;
 };
 
-// Compiles the program text with fpc in a temporary folder that is removed afterwards.
-FpcResult runFpc(const QString& text)
+// Compiles the program text with fpc in a temporary folder that is removed afterwards; with run, links it
+// (-O1 instead of the syntax-only -s), runs it under LC_ALL=C.UTF-8 and gives its output.
+FpcResult runFpc(const QString& text, bool run = false)
 {
     FpcResult result;
     const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
@@ -50,7 +51,7 @@ FpcResult runFpc(const QString& text)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(dir.path());
-    process.start(fpc, {QStringLiteral("-Mdelphiunicode"), QStringLiteral("-Cr"), QStringLiteral("-s"),
+    process.start(fpc, {QStringLiteral("-Mdelphiunicode"), QStringLiteral("-Cr"), run ? QStringLiteral("-O1") : QStringLiteral("-s"),
                         QStringLiteral("-Fu") + testDir() + QStringLiteral("/oracle"), QStringLiteral("-FU") + dir.path(),
                         QStringLiteral("-FE") + dir.path(), source});
     if (!process.waitForFinished(30000)) {
@@ -61,6 +62,21 @@ FpcResult runFpc(const QString& text)
     }
     result.output = QString::fromLocal8Bit(process.readAll());
     result.accepted = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!run || !result.accepted)
+        return result;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir.path());
+    program.start(dir.filePath(QStringLiteral("p")), {});
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        ADD_FAILURE() << "the compiled program did not finish within 10 s";
+        return result;
+    }
+    result.output = QString::fromUtf8(program.readAllStandardOutput());
     return result;
 }
 
@@ -72,6 +88,17 @@ TEST_P(OracleCorpus, FreePascalAcceptsTheProgram)
     ASSERT_FALSE(text.isEmpty());
     const FpcResult r = runFpc(text);
     EXPECT_TRUE(r.accepted) << r.output.toStdString();
+}
+
+TEST_P(OracleCorpus, FreePascalPrintsTheExpectedOutput)
+{
+    const QString name = GetParam().section(QLatin1Char('.'), 0, 0);
+    const QString text = readTestFile(QStringLiteral("corpus/") + GetParam());
+    const QString expected = readTestFile(QStringLiteral("corpus/") + name + QStringLiteral(".out"));
+    ASSERT_FALSE(expected.isEmpty()) << "corpus/" << name.toStdString() << ".out is missing";
+    const FpcResult r = runFpc(text, true);
+    ASSERT_TRUE(r.accepted);
+    EXPECT_EQ(r.output.toStdString(), expected.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Oracle, OracleCorpus, testing::ValuesIn(pasFiles(QStringLiteral("corpus"))),

@@ -1,0 +1,1034 @@
+// The interpreter's expressions: values, places (lvalues), operators, intrinsics and calls.
+
+#include "PSInterpreter.h"
+
+#include "Encoding.h"
+#include "SysUtils.h"
+
+#include <QObject>
+#include <QVariant>
+#include <cmath>
+
+namespace pascal {
+
+namespace {
+
+qint64 wrapInteger32(qint64 v)
+{
+    return qint64(qint32(quint32(quint64(v))));
+}
+
+qint64 wrapCardinal(qint64 v)
+{
+    return qint64(quint32(quint64(v)));
+}
+
+bool compareResult(BinaryOp op, int cmp)
+{
+    switch (op) {
+    case BinaryOp::Equal: return cmp == 0;
+    case BinaryOp::NotEqual: return cmp != 0;
+    case BinaryOp::Less: return cmp < 0;
+    case BinaryOp::Greater: return cmp > 0;
+    case BinaryOp::LessEqual: return cmp <= 0;
+    default: return cmp >= 0;
+    }
+}
+
+bool isComparison(BinaryOp op)
+{
+    return op >= BinaryOp::Equal && op <= BinaryOp::GreaterEqual;
+}
+
+const std::bitset<256>& setBits(const Value& v)
+{
+    static const std::bitset<256> empty;
+    return v.p ? static_cast<const SetBox*>(v.p.get())->bits : empty;
+}
+
+Value setValue(const std::bitset<256>& bits)
+{
+    auto box = std::make_shared<SetBox>();
+    box->bits = bits;
+    Value v;
+    v.p = std::move(box);
+    return v;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------- fast paths
+
+qint64 Interpreter::evalInt(const Expr* e)
+{
+    switch (e->kind) {
+    case ExprKind::Constant: {
+        const ConstValue& c = e->as<ConstantExpr>()->value;
+        if (c.kind == ConstValue::Kind::Int && e->type->kind != TypeKind::Currency && e->type->kind != TypeKind::Variant)
+            return c.i;
+        break;
+    }
+    case ExprKind::Variable: {
+        const Variable* v = e->as<VariableExpr>()->variable;
+        if (!v->pointerBound)
+            return slot(v).i;
+        break;
+    }
+    case ExprKind::Binary: {
+        const auto* b = e->as<BinaryExpr>();
+        const TypeKind k = b->left->type->kind;
+        if (b->op == BinaryOp::In) {
+            const qint64 x = evalInt(b->left);
+            const Value set = eval(b->right);
+            return x >= 0 && x < 256 && setBits(set).test(size_t(x));
+        }
+        if (isOrdinal(k)) {
+            if (k == TypeKind::Boolean && (b->op == BinaryOp::And || b->op == BinaryOp::Or)) {
+                const bool x = evalInt(b->left) != 0;
+                if (b->op == BinaryOp::And ? !x : x)
+                    return x;
+                return evalInt(b->right) != 0;
+            }
+            const qint64 x = evalInt(b->left);
+            const qint64 y = evalInt(b->right);
+            if (isComparison(b->op))
+                return compareResult(b->op, x < y ? -1 : (x > y ? 1 : 0));
+            const bool wide = k == TypeKind::Int64;
+            const bool card = k == TypeKind::Cardinal;
+            auto wrap = [&](quint64 r) { return wide ? qint64(r) : card ? wrapCardinal(qint64(r)) : wrapInteger32(qint64(r)); };
+            switch (b->op) {
+            case BinaryOp::Add: return wrap(quint64(x) + quint64(y));
+            case BinaryOp::Subtract: return wrap(quint64(x) - quint64(y));
+            case BinaryOp::Multiply: return wrap(quint64(x) * quint64(y));
+            case BinaryOp::IntDiv:
+            case BinaryOp::Mod:
+                if (y == 0)
+                    raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
+                if (y == -1)
+                    return b->op == BinaryOp::Mod ? 0 : wrap(0 - quint64(x));
+                return wrap(quint64(b->op == BinaryOp::IntDiv ? x / y : x % y));
+            case BinaryOp::Shl: return wrap(quint64(x) << (y & (wide ? 63 : 31)));
+            case BinaryOp::Shr:
+                return wide ? qint64(quint64(x) >> (y & 63)) : wrap(quint64(quint32(quint64(x))) >> (y & 31));
+            case BinaryOp::And: return k == TypeKind::Boolean ? (x && y) : wrap(quint64(x & y));
+            case BinaryOp::Or: return k == TypeKind::Boolean ? (x || y) : wrap(quint64(x | y));
+            case BinaryOp::Xor: return k == TypeKind::Boolean ? (bool(x) != bool(y)) : wrap(quint64(x ^ y));
+            default: break;
+            }
+        } else if (isFloat(k) && isComparison(b->op)) {
+            const long double x = evalFloat(b->left);
+            const long double y = evalFloat(b->right);
+            return compareResult(b->op, x < y ? -1 : (x > y ? 1 : 0)) && !std::isnan(x) && !std::isnan(y)
+                       ? 1
+                       : (b->op == BinaryOp::NotEqual && (std::isnan(x) || std::isnan(y)));
+        }
+        break;
+    }
+    case ExprKind::Convert: {
+        const Expr* o = e->as<ConvertExpr>()->operand;
+        if (isOrdinal(e->type->kind) && isOrdinal(o->type->kind))
+            return wrapToKind(evalInt(o), e->type->kind);
+        break;
+    }
+    default:
+        break;
+    }
+    return eval(e).i;
+}
+
+long double Interpreter::evalFloat(const Expr* e)
+{
+    switch (e->kind) {
+    case ExprKind::Variable: {
+        const Variable* v = e->as<VariableExpr>()->variable;
+        if (!v->pointerBound)
+            return slot(v).f;
+        break;
+    }
+    case ExprKind::Constant: {
+        const ConstValue& c = e->as<ConstantExpr>()->value;
+        if (isFloat(e->type->kind) && c.kind == ConstValue::Kind::Float)
+            return roundFloatTo(c.f, e->type->kind);
+        break;
+    }
+    case ExprKind::Convert: {
+        const Expr* o = e->as<ConvertExpr>()->operand;
+        if (isFloat(e->type->kind) && isInteger(o->type->kind))
+            return roundFloatTo(static_cast<long double>(evalInt(o)), e->type->kind);
+        if (isFloat(e->type->kind) && isFloat(o->type->kind))
+            return roundFloatTo(evalFloat(o), e->type->kind);
+        break;
+    }
+    case ExprKind::Binary: {
+        const auto* b = e->as<BinaryExpr>();
+        if (isFloat(b->left->type->kind) && !isComparison(b->op))
+            return floatBinary(b);
+        break;
+    }
+    default:
+        break;
+    }
+    return eval(e).f;
+}
+
+// ------------------------------------------------------------------------------------------------- places
+
+Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
+{
+    switch (e->kind) {
+    case ExprKind::Variable:
+        return slot(e->as<VariableExpr>()->variable);
+    case ExprKind::Field: {
+        const auto* f = e->as<FieldExpr>();
+        Value& rec = lvalue(f->record, keep);
+        if (!rec.p)
+            rec = defaultValue(f->record->type);
+        keep = rec.p;
+        return static_cast<RecordBox*>(rec.p.get())->fields[size_t(f->field)];
+    }
+    case ExprKind::Index: {
+        const auto* ix = e->as<IndexExpr>();
+        Value& base = lvalue(ix->base, keep);
+        const qint64 index = evalInt(ix->index);
+        auto* box = static_cast<ArrayBox*>(base.p.get());
+        const qint64 at = box ? index - box->low : -1;
+        if (!box || at < 0 || at >= qint64(box->items.size()))
+            raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
+        keep = base.p;
+        return box->items[size_t(at)];
+    }
+    default: {
+        // not a place of its own (a function's result, a property): a temporary the caller may write to
+        static thread_local Value scratch;
+        scratch = eval(e);
+        return scratch;
+    }
+    }
+}
+
+Value Interpreter::readPointer(const Variable* v)
+{
+    const TPSExec::PointerBinding& b = pointers[size_t(v->slot)];
+    Value r;
+    if (b.i32)
+        r.i = *b.i32;
+    else if (b.i64)
+        r.i = *b.i64;
+    else if (b.f)
+        r.f = *b.f;
+    else if (b.b)
+        r.i = *b.b ? 1 : 0;
+    else if (b.s)
+        r.s = *b.s;
+    else
+        return globals[size_t(v->slot)];
+    return r;
+}
+
+void Interpreter::assign(const Expr* target, Value v)
+{
+    switch (target->kind) {
+    case ExprKind::Variable: {
+        const Variable* var = target->as<VariableExpr>()->variable;
+        if (var->pointerBound) {
+            TPSExec::PointerBinding& b = pointers[size_t(var->slot)];
+            if (b.i32)
+                *b.i32 = int(v.i);
+            else if (b.i64)
+                *b.i64 = v.i;
+            else if (b.f)
+                *b.f = double(v.f);
+            else if (b.b)
+                *b.b = v.i != 0;
+            else if (b.s)
+                *b.s = v.s;
+            else
+                globals[size_t(var->slot)] = copyValue(v, target->type);
+            return;
+        }
+        slot(var) = copyValue(v, target->type);
+        return;
+    }
+    case ExprKind::Property:
+        writeProperty(target->as<PropertyExpr>(), v);
+        return;
+    case ExprKind::Index: {
+        const auto* ix = target->as<IndexExpr>();
+        if (isStringKind(ix->base->type->kind)) {
+            std::shared_ptr<Box> keep;
+            Value& base = lvalue(ix->base, keep);
+            const qint64 index = evalInt(ix->index);
+            if (index < 1 || index > base.s.size())
+                raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
+            base.s[qsizetype(index - 1)] = target->type->kind == TypeKind::AnsiChar
+                                               ? rtl::fromCp1254(QByteArray(1, char(v.i))).at(0)
+                                               : QChar(char16_t(v.i));
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    std::shared_ptr<Box> keep;
+    Value& place = lvalue(target, keep);
+    place = copyValue(v, target->type);
+}
+
+// ------------------------------------------------------------------------------------------------- values
+
+Value Interpreter::eval(const Expr* e)
+{
+    switch (e->kind) {
+    case ExprKind::Constant:
+        return constValue(e->as<ConstantExpr>()->value, e->type);
+    case ExprKind::Variable: {
+        const Variable* v = e->as<VariableExpr>()->variable;
+        if (v->pointerBound)
+            return readPointer(v);
+        Value r = slot(v);
+        r.ref = nullptr;
+        return r;
+    }
+    case ExprKind::Field: {
+        const auto* f = e->as<FieldExpr>();
+        const Value rec = eval(f->record);
+        if (!rec.p)
+            return defaultValue(e->type);
+        return static_cast<const RecordBox*>(rec.p.get())->fields[size_t(f->field)];
+    }
+    case ExprKind::Index: {
+        const auto* ix = e->as<IndexExpr>();
+        const TypeKind bk = ix->base->type->kind;
+        const Value base = eval(ix->base);
+        const qint64 index = evalInt(ix->index);
+        if (isStringKind(bk)) {
+            if (index < 1 || index > base.s.size())
+                raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
+            const QChar c = base.s.at(qsizetype(index - 1));
+            if (e->type->kind == TypeKind::AnsiChar)
+                return Value::ofInt(quint8(firstByte(rtl::toCp1254(QString(c)))));
+            return Value::ofInt(c.unicode());
+        }
+        const auto* box = static_cast<const ArrayBox*>(base.p.get());
+        if (bk == TypeKind::Variant && !(base.vt & kVarArray))
+            raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
+        const qint64 at = box ? index - box->low : -1;
+        if (!box || at < 0 || at >= qint64(box->items.size()))
+            raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
+        return box->items[size_t(at)];
+    }
+    case ExprKind::Property:
+        return evalProperty(e->as<PropertyExpr>());
+    case ExprKind::Call: {
+        const auto* c = e->as<CallExpr>();
+        return evalCall(c->routine, c->args);
+    }
+    case ExprKind::MethodCall:
+        return evalMethodCall(e->as<MethodCallExpr>());
+    case ExprKind::ConstructorCall:
+        return evalConstructor(e->as<ConstructorCallExpr>());
+    case ExprKind::Intrinsic:
+        return evalIntrinsic(e->as<IntrinsicExpr>());
+    case ExprKind::Unary: {
+        const auto* u = e->as<UnaryExpr>();
+        const TypeKind k = u->operand->type->kind;
+        if (k == TypeKind::Variant) {
+            Value v = eval(u->operand);
+            if (u->op == UnaryOp::Not) {
+                if (v.vt == kVarBoolean) {
+                    v.i = !v.i;
+                    return v;
+                }
+                Value r;
+                r.vt = v.vt == kVarInt64 ? kVarInt64 : kVarInteger;
+                r.i = ~variantToInt(v);
+                return r;
+            }
+            Value zero;
+            zero.vt = kVarInteger;
+            return variantBinary(BinaryOp::Subtract, zero, v);
+        }
+        if (u->op == UnaryOp::Not)
+            return Value::ofInt(k == TypeKind::Boolean ? !evalInt(u->operand) : wrapToKind(~evalInt(u->operand), k));
+        if (isFloat(k))
+            return Value::ofFloat(-evalFloat(u->operand));
+        if (k == TypeKind::Int64)
+            return Value::ofInt(qint64(0 - quint64(evalInt(u->operand))));
+        if (k == TypeKind::Currency)
+            return Value::ofInt(-eval(u->operand).i);
+        return Value::ofInt(wrapToKind(qint64(0 - quint64(evalInt(u->operand))), k));
+    }
+    case ExprKind::Binary:
+        return evalBinary(e->as<BinaryExpr>());
+    case ExprKind::Convert: {
+        const Expr* o = e->as<ConvertExpr>()->operand;
+        if (isOrdinal(e->type->kind) && isOrdinal(o->type->kind))
+            return Value::ofInt(wrapToKind(evalInt(o), e->type->kind));
+        return convert(eval(o), o->type, e->type);
+    }
+    case ExprKind::Cast: {
+        const Expr* o = e->as<CastExpr>()->operand;
+        const TypeKind tk = e->type->kind;
+        if (tk == TypeKind::Class && o->type->kind == TypeKind::Class) {
+            Value v = eval(o);
+            auto obj = objectOf(v);
+            if (obj && obj->cls && obj->cls->classInfo && !obj->cls->classInfo->inheritsFrom(e->type))
+                raise(QStringLiteral("EInvalidCast"), QStringLiteral("Invalid class typecast"));
+            return v;
+        }
+        if (isOrdinal(tk) && isOrdinal(o->type->kind))
+            return Value::ofInt(wrapToKind(evalInt(o), tk));
+        return convert(eval(o), o->type, e->type);
+    }
+    case ExprKind::Is: {
+        const auto* is = e->as<IsExpr>();
+        auto obj = objectOf(eval(is->object));
+        return Value::ofInt(obj && !obj->freed && obj->cls && obj->cls->classInfo &&
+                            obj->cls->classInfo->inheritsFrom(is->classType));
+    }
+    case ExprKind::As: {
+        const auto* as = e->as<AsExpr>();
+        Value v = eval(as->object);
+        auto obj = objectOf(v);
+        if (obj && (!obj->cls || !obj->cls->classInfo || !obj->cls->classInfo->inheritsFrom(as->classType)))
+            raise(QStringLiteral("EInvalidCast"), QStringLiteral("Invalid class typecast"));
+        return v;
+    }
+    case ExprKind::SetConstructor: {
+        std::bitset<256> bits;
+        for (const SetElement& el : e->as<SetConstructorExpr>()->elements) {
+            const qint64 lo = evalInt(el.low);
+            const qint64 hi = el.high ? evalInt(el.high) : lo;
+            for (qint64 i = std::max<qint64>(lo, 0); i <= std::min<qint64>(hi, 255); ++i)
+                bits.set(size_t(i));
+        }
+        return setValue(bits);
+    }
+    case ExprKind::ArrayConstructor: {
+        auto box = std::make_shared<ArrayBox>();
+        const bool ofConst = e->type->kind == TypeKind::ArrayOfConst;
+        for (const Expr* el : e->as<ArrayConstructorExpr>()->elements)
+            box->items.push_back(ofConst ? toVariant(eval(el), el->type) : copyValue(eval(el), el->type));
+        Value v;
+        v.p = std::move(box);
+        return v;
+    }
+    case ExprKind::MethodValue: {
+        auto box = std::make_shared<MethodBox>();
+        box->routine = e->as<MethodValueExpr>()->routine;
+        box->instance = alive;
+        Value v;
+        v.p = std::move(box);
+        return v;
+    }
+    case ExprKind::ProcCall:
+        return evalProcCall(e->as<ProcCallExpr>());
+    }
+    return {};
+}
+
+long double Interpreter::floatBinary(const BinaryExpr* b)
+{
+    const TypeKind k = b->left->type->kind;
+    const long double x = evalFloat(b->left);
+    const long double y = evalFloat(b->right);
+    long double r = 0;
+    switch (b->op) {
+    case BinaryOp::Add: r = x + y; break;
+    case BinaryOp::Subtract: r = x - y; break;
+    case BinaryOp::Multiply: r = x * y; break;
+    default:
+        if (y == 0 && !std::isnan(y)) {
+            if (x == 0 || std::isnan(x))
+                raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
+            raise(QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
+        }
+        r = x / y;
+        break;
+    }
+    r = roundFloatTo(r, b->type->kind == k ? k : b->type->kind);
+    if (std::isinf(r) && std::isfinite(x) && std::isfinite(y))
+        raise(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+    if (std::isnan(r) && !std::isnan(x) && !std::isnan(y))
+        raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
+    return r;
+}
+
+Value Interpreter::evalBinary(const BinaryExpr* b)
+{
+    const TypeKind k = b->left->type->kind;
+    if (b->op == BinaryOp::In || isOrdinal(k))
+        return Value::ofInt(evalInt(b));
+    if (isFloat(k)) {
+        if (isComparison(b->op))
+            return Value::ofInt(evalInt(b));
+        return Value::ofFloat(floatBinary(b));
+    }
+    const Value x = eval(b->left);
+    const Value y = eval(b->right);
+    switch (k) {
+    case TypeKind::Currency:
+        if (isComparison(b->op))
+            return Value::ofInt(compareResult(b->op, x.i < y.i ? -1 : (x.i > y.i ? 1 : 0)));
+        switch (b->op) {
+        case BinaryOp::Add: return Value::ofInt(x.i + y.i);
+        case BinaryOp::Subtract: return Value::ofInt(x.i - y.i);
+        default:
+            return Value::ofInt(qint64(std::nearbyintl(static_cast<long double>(x.i) * y.i / 10000.0L)));
+        }
+    case TypeKind::String:
+    case TypeKind::AnsiString:
+        if (b->op == BinaryOp::Add)
+            return Value::ofString(x.s + y.s);
+        return Value::ofInt(compareResult(b->op, x.s.compare(y.s)));
+    case TypeKind::Set: {
+        const auto& a = setBits(x);
+        const auto& c = setBits(y);
+        switch (b->op) {
+        case BinaryOp::Add: return setValue(a | c);
+        case BinaryOp::Subtract: return setValue(a & ~c);
+        case BinaryOp::Multiply: return setValue(a & c);
+        case BinaryOp::Equal: return Value::ofInt(a == c);
+        case BinaryOp::NotEqual: return Value::ofInt(a != c);
+        case BinaryOp::LessEqual: return Value::ofInt((a & ~c).none());
+        case BinaryOp::GreaterEqual: return Value::ofInt((c & ~a).none());
+        default: return Value::ofInt(0);
+        }
+    }
+    case TypeKind::Variant: {
+        Value r = variantBinary(b->op, x, y);
+        if (b->type->kind == TypeKind::Boolean)
+            return Value::ofInt(r.i);
+        return r;
+    }
+    case TypeKind::Procedural: {
+        auto* mx = static_cast<const MethodBox*>(x.p.get());
+        auto* my = static_cast<const MethodBox*>(y.p.get());
+        const bool same = (!mx && !my) || (mx && my && mx->routine == my->routine && !mx->host && !my->host);
+        return Value::ofInt(b->op == BinaryOp::Equal ? same : !same);
+    }
+    default: {
+        const bool same = x.p == y.p;
+        return Value::ofInt(b->op == BinaryOp::Equal ? same : !same);
+    }
+    }
+}
+
+// ------------------------------------------------------------------------------------------------- intrinsics
+
+Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
+{
+    const auto& a = e->args;
+    auto kindOf = [&](size_t i) { return a[i]->type->kind; };
+    switch (e->which) {
+    case Intrinsic::Length: {
+        const Value v = eval(a[0]);
+        if (isStringKind(kindOf(0)))
+            return Value::ofInt(v.s.size());
+        if (isCharKind(kindOf(0)))
+            return Value::ofInt(1);
+        return Value::ofInt(v.p ? qint64(static_cast<const ArrayBox*>(v.p.get())->items.size()) : 0);
+    }
+    case Intrinsic::SetLength: {
+        std::shared_ptr<Box> keep;
+        Value& target = lvalue(a[0], keep);
+        std::vector<qint64> lengths;
+        for (size_t i = 1; i < a.size(); ++i)
+            lengths.push_back(std::max<qint64>(0, evalInt(a[i])));
+        if (isStringKind(kindOf(0))) {
+            target.s.resize(qsizetype(lengths[0]), QChar(0));
+            return {};
+        }
+        std::function<void(Value&, const Type*, size_t)> resize = [&](Value& v, const Type* t, size_t level) {
+            auto box = std::make_shared<ArrayBox>();
+            const auto* old = static_cast<const ArrayBox*>(v.p.get());
+            const size_t n = size_t(lengths[level]);
+            box->items.reserve(n);
+            for (size_t i = 0; i < n; ++i)
+                box->items.push_back(old && i < old->items.size() ? old->items[i] : defaultValue(t->element));
+            if (level + 1 < lengths.size() && t->element->kind == TypeKind::DynArray)
+                for (Value& item : box->items)
+                    resize(item, t->element, level + 1);
+            v.p = n ? std::move(box) : nullptr;
+        };
+        resize(target, a[0]->type, 0);
+        return {};
+    }
+    case Intrinsic::High:
+    case Intrinsic::Low: {
+        const bool high = e->which == Intrinsic::High;
+        const Type* t = e->typeArg ? e->typeArg : a[0]->type;
+        if (t->kind == TypeKind::StaticArray || (!e->typeArg && isOrdinal(t->kind)) || e->typeArg)
+            if (t->kind != TypeKind::DynArray && t->kind != TypeKind::OpenArray && !isStringKind(t->kind))
+                return Value::ofInt(high ? t->high : t->low);
+        const Value v = eval(a[0]);
+        if (isStringKind(t->kind))
+            return Value::ofInt(high ? v.s.size() : 1);
+        const qint64 n = v.p ? qint64(static_cast<const ArrayBox*>(v.p.get())->items.size()) : 0;
+        return Value::ofInt(high ? n - 1 : 0);
+    }
+    case Intrinsic::Copy: {
+        const Value v = eval(a[0]);
+        const qint64 index = evalInt(a[1]);
+        const qint64 count = a.size() > 2 ? evalInt(a[2]) : std::numeric_limits<qint32>::max();
+        if (isStringKind(kindOf(0)) || isCharKind(kindOf(0))) {
+            const QString s = isCharKind(kindOf(0)) ? convert(v, a[0]->type, e->type).s : v.s;
+            const qint64 start = std::max<qint64>(index, 1);
+            if (start > s.size() || count <= 0)
+                return Value::ofString(QString());
+            return Value::ofString(s.mid(qsizetype(start - 1), qsizetype(std::min<qint64>(count, s.size()))));
+        }
+        auto box = std::make_shared<ArrayBox>();
+        if (const auto* src = static_cast<const ArrayBox*>(v.p.get())) {
+            const qint64 n = qint64(src->items.size());
+            const qint64 start = std::clamp<qint64>(index, 0, n);
+            const qint64 end = std::clamp<qint64>(start + std::max<qint64>(count, 0), start, n);
+            for (qint64 i = start; i < end; ++i)
+                box->items.push_back(copyValue(src->items[size_t(i)], a[0]->type->element));
+        }
+        Value r;
+        if (!box->items.empty())
+            r.p = std::move(box);
+        return r;
+    }
+    case Intrinsic::Delete: {
+        std::shared_ptr<Box> keep;
+        Value& s = lvalue(a[0], keep);
+        const qint64 index = evalInt(a[1]);
+        const qint64 count = evalInt(a[2]);
+        if (index >= 1 && index <= s.s.size() && count > 0)
+            s.s.remove(qsizetype(index - 1), qsizetype(std::min<qint64>(count, s.s.size() - index + 1)));
+        return {};
+    }
+    case Intrinsic::Insert: {
+        const Value src = eval(a[0]);
+        const QString text = isCharKind(kindOf(0)) ? convert(src, a[0]->type, a[1]->type).s : src.s;
+        std::shared_ptr<Box> keep;
+        Value& s = lvalue(a[1], keep);
+        const qint64 index = std::clamp<qint64>(evalInt(a[2]), 1, s.s.size() + 1);
+        s.s.insert(qsizetype(index - 1), text);
+        return {};
+    }
+    case Intrinsic::Inc:
+    case Intrinsic::Dec: {
+        std::shared_ptr<Box> keep;
+        const qint64 step = a.size() > 1 ? evalInt(a[1]) : 1;
+        Value& v = lvalue(a[0], keep);
+        const quint64 r = e->which == Intrinsic::Inc ? quint64(v.i) + quint64(step) : quint64(v.i) - quint64(step);
+        v.i = wrapToKind(qint64(r), kindOf(0));
+        return {};
+    }
+    case Intrinsic::Ord:
+        return Value::ofInt(evalInt(a[0]));
+    case Intrinsic::Chr:
+        return Value::ofInt(qint64(quint16(evalInt(a[0]))));
+    case Intrinsic::Succ:
+        return Value::ofInt(wrapToKind(evalInt(a[0]) + 1, kindOf(0)));
+    case Intrinsic::Pred:
+        return Value::ofInt(wrapToKind(evalInt(a[0]) - 1, kindOf(0)));
+    case Intrinsic::Odd:
+        return Value::ofInt(evalInt(a[0]) & 1);
+    case Intrinsic::Abs:
+    case Intrinsic::Sqr: {
+        const bool sqr = e->which == Intrinsic::Sqr;
+        const TypeKind rk = e->type->kind;
+        if (rk == TypeKind::Variant) {
+            const Value v = eval(a[0]);
+            if (sqr)
+                return variantBinary(BinaryOp::Multiply, v, v);
+            Value zero;
+            zero.vt = kVarInteger;
+            return variantBinary(BinaryOp::Less, v, zero).i ? variantBinary(BinaryOp::Subtract, zero, v) : v;
+        }
+        if (isFloat(rk)) {
+            const long double x = evalFloat(a[0]);
+            const long double r = roundFloatTo(sqr ? x * x : std::fabs(x), rk);
+            if (std::isinf(r) && std::isfinite(x))
+                raise(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+            return Value::ofFloat(r);
+        }
+        if (rk == TypeKind::Currency) {
+            const qint64 x = eval(a[0]).i;
+            return Value::ofInt(sqr ? qint64(std::nearbyintl(static_cast<long double>(x) * x / 10000.0L)) : std::abs(x));
+        }
+        const qint64 x = evalInt(a[0]);
+        const quint64 r = sqr ? quint64(x) * quint64(x) : (x < 0 ? 0 - quint64(x) : quint64(x));
+        return Value::ofInt(wrapToKind(qint64(r), rk));
+    }
+    case Intrinsic::Include:
+    case Intrinsic::Exclude: {
+        const qint64 el = evalInt(a[1]);
+        std::shared_ptr<Box> keep;
+        Value& set = lvalue(a[0], keep);
+        std::bitset<256> bits = setBits(set);
+        if (el >= 0 && el < 256)
+            bits.set(size_t(el), e->which == Intrinsic::Include);
+        set.p = setValue(bits).p;
+        return {};
+    }
+    case Intrinsic::Assigned:
+        return Value::ofInt(eval(a[0]).p != nullptr);
+    case Intrinsic::FreeAndNil: {
+        std::shared_ptr<Box> keep;
+        Value& v = lvalue(a[0], keep);
+        auto obj = objectOf(v);
+        v.p.reset();
+        if (obj && !obj->freed) {
+            obj->freed = true;
+            if (!obj->hostOwned && obj->host)
+                delete obj->host.data();
+        }
+        return {};
+    }
+    case Intrinsic::Str: {
+        const Value v = eval(a[0]);
+        const TypeKind k = kindOf(0);
+        const QString text = isFloat(k) ? FloatToStr(double(v.f))
+                           : k == TypeKind::Currency ? FloatToStr(double(v.i) / 10000.0)
+                                                     : IntToStr(v.i);
+        assign(a[1], Value::ofString(text));
+        return {};
+    }
+    case Intrinsic::Val: {
+        const QString s = eval(a[0]).s;
+        const TypeKind k = kindOf(1);
+        qint64 code = 0;
+        Value out;
+        if (isFloat(k)) {
+            bool ok = false;
+            const double d = s.trimmed().toDouble(&ok);
+            out.f = ok ? roundFloatTo(d, k) : 0;
+            code = ok ? 0 : std::max<qint64>(1, s.size());
+        } else {
+            qint64 n = 0;
+            const bool ok = TryStrToInt64(s, n);
+            out.i = ok ? wrapToKind(n, k) : 0;
+            if (!ok) {
+                code = 1;
+                const QString t = s;
+                for (qsizetype i = 0; i < t.size(); ++i)
+                    if (!(t[i].isDigit() || (i == 0 && (t[i] == u'-' || t[i] == u'+')))) {
+                        code = i + 1;
+                        break;
+                    }
+            }
+        }
+        assign(a[1], out);
+        assign(a[2], Value::ofInt(code));
+        return {};
+    }
+    }
+    return {};
+}
+
+// ------------------------------------------------------------------------------------------------- calls
+
+std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector<Expr*>& args, size_t room)
+{
+    std::vector<Value> values;
+    values.reserve(std::max(room, args.size()));
+    values.resize(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        const Param& p = sig.params[i];
+        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
+            std::shared_ptr<Box> keep;
+            Value& place = lvalue(args[i], keep);
+            values[i].ref = &place;
+            values[i].p = std::move(keep);
+        } else if (p.mode == ParamMode::Const) {
+            values[i] = eval(args[i]);
+        } else {
+            values[i] = copyValue(eval(args[i]), p.type);
+        }
+    }
+    return values;
+}
+
+Value Interpreter::evalCall(const Routine* r, const std::vector<Expr*>& args)
+{
+    std::vector<Value> values = evalArgs(r->signature, args, r->frame.size());
+    if (r->origin == RoutineOrigin::Script)
+        return callRoutine(r, values);
+    const SourcePos* here = pos;
+    if (const TPSExec::THostRoutine& fn = FHost[size_t(r->index)])
+        return callHost(QString(), r->name, fn, nullptr, r->signature, values, r->signature.result);
+    if (LibraryFn fn = FLibrary[size_t(r->index)]) {
+        Value result;
+        try {
+            fn(*this, values.data(), result);
+        } catch (const ScriptRaise&) {
+            throw;
+        } catch (const Exception& ex) {
+            pos = here;
+            raiseCpp(ex);
+        }
+        return result;
+    }
+    return engineError(QString(), r->name, QStringLiteral("Routine '%1' is not bound").arg(r->name), "Exception",
+                       r->signature.result);
+}
+
+Value Interpreter::engineError(const QString& className, const QString& member, const QString& text,
+                               const char* raiseClass, const Type* resultType)
+{
+    if (host->OnExceptionQo) {
+        host->OnExceptionQo(className.isEmpty() || member.isEmpty()
+                                ? text
+                                : QStringLiteral("%1.%2: %3").arg(className, member, text));
+        return resultType ? defaultValue(resultType) : Value();
+    }
+    raise(QString::fromLatin1(raiseClass), text);
+}
+
+Value Interpreter::callHost(const QString& className, const QString& member, TPSExec::THostRoutine fn,
+                            QObject* self, const Signature& sig, std::vector<Value>& args, const Type* resultType)
+{
+    TPSHostCall call;
+    call.FArgs = std::move(args);
+    for (const Param& p : sig.params)
+        call.FTypes.push_back(p.type);
+    call.FResultType = resultType;
+    call.FSelf = self;
+    call.FExec = host;
+    if (resultType)
+        call.FResult = defaultValue(resultType);
+    const SourcePos* here = pos;
+    const Routine* routineHere = current;
+    Value* frameHere = frame;
+    auto restore = [&] {
+        pos = here;
+        current = routineHere;
+        frame = frameHere;
+    };
+    QString failure;
+    bool aborted = false;
+    try {
+        fn(call);
+    } catch (const EAbort& ex) {
+        aborted = true;
+        failure = ex.Message();
+    } catch (const Exception& ex) {
+        failure = ex.Message();
+    } catch (const std::exception& ex) {
+        failure = QString::fromUtf8(ex.what());
+    } catch (const ScriptRaise&) {
+        restore();
+        host->FExceptionPrefix = true;
+        throw;
+    }
+    restore();
+    const bool prefix = host->FExceptionPrefix;
+    host->FExceptionPrefix = true;
+    (void)className;
+    (void)member;
+    if (aborted)
+        raise(QStringLiteral("EAbort"), failure);
+    if (!failure.isNull()) {
+        if (prefix)
+            raise(QStringLiteral("Exception"), QStringLiteral("Script Hatası :") + QStringLiteral("\r\n") + failure);
+        return resultType ? defaultValue(resultType) : Value();
+    }
+    if (resultType && isFloat(resultType->kind))
+        call.FResult.f = roundFloatTo(call.FResult.f, resultType->kind);
+    else if (resultType && isOrdinal(resultType->kind))
+        call.FResult.i = wrapToKind(call.FResult.i, resultType->kind);
+    if (resultType && resultType->kind == TypeKind::Class)
+        if (auto obj = std::static_pointer_cast<ObjectBox>(call.FResult.p); obj && !obj->cls)
+            obj->cls = resultType;
+    return std::move(call.FResult);
+}
+
+std::shared_ptr<ObjectBox> Interpreter::objectOf(const Value& v) const
+{
+    return std::static_pointer_cast<ObjectBox>(v.p);
+}
+
+TPSExec::THostRoutine Interpreter::findMethodBinding(const Type* cls, const QString& member) const
+{
+    const QString name = member.toUpper();
+    for (const Type* c = cls; c; c = c->classInfo ? c->classInfo->parent : nullptr) {
+        auto it = host->FMethods.constFind(c->name.toUpper() + QLatin1Char('.') + name);
+        if (it != host->FMethods.constEnd())
+            return it.value();
+    }
+    return {};
+}
+
+Value Interpreter::evalMethodCall(const MethodCallExpr* e)
+{
+    const Value self = eval(e->object);
+    auto obj = objectOf(self);
+    const Type* staticClass = e->object->type;
+    const QString className = obj && obj->cls ? obj->name() : staticClass->name;
+    const QString& member = e->method->name;
+    const Type* resultType = e->method->signature.result;
+    const bool library = e->method->owner && e->method->owner->classInfo && e->method->owner->classInfo->library;
+
+    if (library && member.compare(QLatin1String("Free"), Qt::CaseInsensitive) == 0) {
+        if (obj && !obj->freed) {
+            obj->freed = true;
+            if (!obj->hostOwned && obj->host)
+                delete obj->host.data();
+        }
+        return {};
+    }
+    const bool libraryObject = obj && obj->cls && obj->cls->classInfo && obj->cls->classInfo->library;
+    const bool dead = !obj || obj->freed || (!libraryObject && obj->host.isNull());
+    if (dead)
+        return engineError(className, member, QStringLiteral("Access violation: the object is nil or freed"),
+                           "EAccessViolation", resultType);
+    if (TPSExec::THostRoutine fn = findMethodBinding(obj->cls ? obj->cls : staticClass, member)) {
+        std::vector<Value> args = evalArgs(e->method->signature, e->args);
+        return callHost(className, member, fn, obj->host.data(), e->method->signature, args, resultType);
+    }
+    if (library) {
+        if (member.compare(QLatin1String("ClassName"), Qt::CaseInsensitive) == 0)
+            return Value::ofString(obj->name());
+        if (member.compare(QLatin1String("ClassNameIs"), Qt::CaseInsensitive) == 0)
+            return Value::ofInt(obj->name().compare(eval(e->args[0]).s, Qt::CaseInsensitive) == 0);
+        return {};
+    }
+    return engineError(className, member, QStringLiteral("Method is not bound"), "Exception", resultType);
+}
+
+Value Interpreter::evalConstructor(const ConstructorCallExpr* e)
+{
+    const Type* cls = e->classType;
+    const QString& member = e->method->name;
+    if (TPSExec::THostRoutine fn = findMethodBinding(cls, member)) {
+        std::vector<Value> args = evalArgs(e->method->signature, e->args);
+        Value made = callHost(cls->name, member, fn, nullptr, e->method->signature, args, cls);
+        if (auto obj = objectOf(made)) {
+            obj->cls = cls;
+            obj->hostOwned = false;
+        }
+        return made;
+    }
+    if (!cls->classInfo || !cls->classInfo->library) {
+        // a host class without a bound constructor
+        return engineError(cls->name, member, QStringLiteral("Constructor is not bound"), "Exception", cls);
+    }
+    auto obj = std::make_shared<ObjectBox>();
+    obj->cls = cls;
+    if (member.compare(QLatin1String("CreateFmt"), Qt::CaseInsensitive) == 0) {
+        const QString fmt = eval(e->args[0]).s;
+        const Value list = eval(e->args[1]);
+        QVariantList values;
+        if (const auto* box = static_cast<const ArrayBox*>(list.p.get()))
+            for (const Value& item : box->items)
+                values.push_back(variantToQVariant(item));
+        try {
+            obj->message = Format(fmt, values);
+        } catch (const Exception& ex) {
+            raiseCpp(ex);
+        }
+    } else if (!e->args.empty()) {
+        obj->message = eval(e->args[0]).s;
+    }
+    Value v;
+    v.p = std::move(obj);
+    return v;
+}
+
+Value Interpreter::evalProperty(const PropertyExpr* e)
+{
+    const Value self = eval(e->object);
+    auto obj = objectOf(self);
+    const QString className = obj ? obj->name() : e->object->type->name;
+    const Property* prop = e->property;
+    if (!obj || obj->freed)
+        return engineError(className, prop->name, QStringLiteral("Access violation: the object is nil or freed"),
+                           "EAccessViolation", e->type);
+    if (prop->owner && prop->owner->classInfo && prop->owner->classInfo->library &&
+        prop->name.compare(QLatin1String("Message"), Qt::CaseInsensitive) == 0)
+        return Value::ofString(obj->message);
+    if (obj->host.isNull())
+        return engineError(className, prop->name, QStringLiteral("Access violation: the object is nil or freed"),
+                           "EAccessViolation", e->type);
+    const QString key = QStringLiteral(".") + prop->name.toUpper();
+    for (const Type* c = obj->cls; c; c = c->classInfo ? c->classInfo->parent : nullptr) {
+        auto it = host->FProperties.constFind(c->name.toUpper() + key);
+        if (it != host->FProperties.constEnd() && it->first) {
+            Signature sig;
+            sig.params = prop->indexParams;
+            std::vector<Value> args;
+            for (const Expr* a : e->indexArgs)
+                args.push_back(eval(a));
+            return callHost(className, prop->name, it->first, obj->host.data(), sig, args, e->type);
+        }
+    }
+    const QVariant q = obj->host->property(prop->name.toLatin1().constData());
+    if (!q.isValid())
+        return engineError(className, prop->name, QStringLiteral("Property is not bound"), "Exception", e->type);
+    return fromQVariant(q, e->type);
+}
+
+void Interpreter::writeProperty(const PropertyExpr* e, const Value& v)
+{
+    const Value self = eval(e->object);
+    auto obj = objectOf(self);
+    const QString className = obj ? obj->name() : e->object->type->name;
+    const Property* prop = e->property;
+    if (!obj || obj->freed) {
+        engineError(className, prop->name, QStringLiteral("Access violation: the object is nil or freed"),
+                    "EAccessViolation", nullptr);
+        return;
+    }
+    if (prop->owner && prop->owner->classInfo && prop->owner->classInfo->library) {
+        obj->message = v.s;
+        return;
+    }
+    if (obj->host.isNull()) {
+        engineError(className, prop->name, QStringLiteral("Access violation: the object is nil or freed"),
+                    "EAccessViolation", nullptr);
+        return;
+    }
+    const QString key = QStringLiteral(".") + prop->name.toUpper();
+    for (const Type* c = obj->cls; c; c = c->classInfo ? c->classInfo->parent : nullptr) {
+        auto it = host->FProperties.constFind(c->name.toUpper() + key);
+        if (it != host->FProperties.constEnd() && it->second) {
+            Signature sig;
+            sig.params = prop->indexParams;
+            Param value;
+            value.type = e->type;
+            sig.params.push_back(value);
+            std::vector<Value> args;
+            for (const Expr* a : e->indexArgs)
+                args.push_back(eval(a));
+            args.push_back(v);
+            callHost(className, prop->name, it->second, obj->host.data(), sig, args, nullptr);
+            return;
+        }
+    }
+    if (!obj->host->setProperty(prop->name.toLatin1().constData(), toQVariant(v, e->type)))
+        engineError(className, prop->name, QStringLiteral("Property is not bound"), "Exception", nullptr);
+}
+
+Value Interpreter::evalProcCall(const ProcCallExpr* e)
+{
+    const Value callee = eval(e->callee);
+    const Signature& sig = *e->callee->type->signature;
+    auto method = std::static_pointer_cast<MethodBox>(callee.p);
+    if (!method)
+        raise(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: the procedural value is nil"));
+    std::vector<Value> args = evalArgs(sig, e->args);
+    if (method->host) {
+        QVariantList list;
+        for (size_t i = 0; i < args.size(); ++i)
+            list.push_back(toQVariant(args[i].ref ? *args[i].ref : args[i], sig.params[i].type));
+        QVariant r;
+        try {
+            r = method->host(list);
+        } catch (const Exception& ex) {
+            raiseCpp(ex);
+        }
+        return sig.result ? fromQVariant(r, sig.result) : Value();
+    }
+    const auto instance = method->instance.lock();
+    if (!instance || instance != alive || !method->routine)
+        return sig.result ? defaultValue(sig.result) : Value();
+    return callRoutine(method->routine, args);
+}
+
+} // namespace pascal

@@ -1,0 +1,345 @@
+#include "PSExec.h"
+
+#include "PSInterpreter.h"
+
+#include <QDateTime>
+
+namespace pascal {
+
+QVariant variantToQVariant(const Value& v)
+{
+    switch (v.vt) {
+    case kVarEmpty:
+    case kVarNull: return {};
+    case kVarBoolean: return QVariant(v.i != 0);
+    case kVarSmallint: case kVarInteger: case kVarShortInt: case kVarByte: case kVarWord:
+        return QVariant(int(v.i));
+    case kVarLongWord: case kVarInt64: return QVariant(qlonglong(v.i));
+    case kVarSingle: case kVarDouble: case kVarCurrency: case kVarDate: return QVariant(double(v.f));
+    case kVarOleStr: case kVarString: case kVarUString: return QVariant(v.s);
+    case kVarUnknown: {
+        auto obj = std::static_pointer_cast<ObjectBox>(v.p);
+        return QVariant::fromValue<QObject*>(obj && !obj->freed ? obj->host.data() : nullptr);
+    }
+    default:
+        if ((v.vt & kVarArray) && v.p) {
+            QVariantList list;
+            for (const Value& item : static_cast<const ArrayBox*>(v.p.get())->items)
+                list.push_back(variantToQVariant(item));
+            return list;
+        }
+        return {};
+    }
+}
+
+Value variantFromQVariant(const QVariant& q)
+{
+    Value v;
+    if (!q.isValid()) {
+        v.vt = kVarEmpty;
+        return v;
+    }
+    if (q.isNull() && q.typeId() != QMetaType::QString) {
+        v.vt = kVarNull;
+        return v;
+    }
+    switch (q.typeId()) {
+    case QMetaType::Bool: v.vt = kVarBoolean; v.i = q.toBool(); break;
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
+    case QMetaType::SChar: case QMetaType::UChar:
+        v.vt = kVarInteger; v.i = q.toInt(); break;
+    case QMetaType::UInt: v.vt = kVarLongWord; v.i = q.toUInt(); break;
+    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
+        v.vt = kVarInt64; v.i = q.toLongLong(); break;
+    case QMetaType::Float: v.vt = kVarSingle; v.f = q.toFloat(); break;
+    case QMetaType::Double: v.vt = kVarDouble; v.f = q.toDouble(); break;
+    case QMetaType::QVariantList: {
+        auto box = std::make_shared<ArrayBox>();
+        for (const QVariant& item : q.toList())
+            box->items.push_back(variantFromQVariant(item));
+        v.vt = kVarArray | kVarVariant;
+        v.p = std::move(box);
+        break;
+    }
+    case QMetaType::QObjectStar: {
+        auto obj = std::make_shared<ObjectBox>();
+        obj->host = q.value<QObject*>();
+        obj->hostOwned = true;
+        v.vt = kVarUnknown;
+        if (obj->host)
+            v.p = std::move(obj);
+        break;
+    }
+    default: v.vt = kVarUString; v.s = q.toString(); break;
+    }
+    return v;
+}
+
+} // namespace pascal
+
+using pascal::Value;
+
+// ------------------------------------------------------------------------------------------------- host calls
+
+Value& TPSHostCall::Arg(int Index) const
+{
+    auto& v = const_cast<Value&>(FArgs.at(size_t(Index)));
+    return v.ref ? *v.ref : v;
+}
+
+QVariant TPSHostCall::AsVariant(int Index) const
+{
+    const pascal::Type* t = size_t(Index) < FTypes.size() ? FTypes[size_t(Index)] : nullptr;
+    if (!t || !FExec || !FExec->FInterp)
+        return pascal::variantToQVariant(Arg(Index));
+    return FExec->FInterp->toQVariant(Arg(Index), t);
+}
+
+QObject* TPSHostCall::Object(int Index) const
+{
+    auto obj = std::static_pointer_cast<pascal::ObjectBox>(Arg(Index).p);
+    return obj && !obj->freed ? obj->host.data() : nullptr;
+}
+
+void TPSHostCall::SetVariant(const QVariant& V)
+{
+    if (FResultType && FResultType->kind != pascal::TypeKind::Variant && FExec && FExec->FInterp)
+        FResult = FExec->FInterp->fromQVariant(V, FResultType);
+    else
+        FResult = pascal::variantFromQVariant(V);
+}
+
+void TPSHostCall::SetObject(QObject* Object)
+{
+    FResult = Value();
+    if (!Object)
+        return;
+    auto obj = std::make_shared<pascal::ObjectBox>();
+    obj->cls = FResultType && FResultType->kind == pascal::TypeKind::Class ? FResultType : nullptr;
+    obj->host = Object;
+    obj->hostOwned = true;
+    FResult.p = std::move(obj);
+}
+
+// ------------------------------------------------------------------------------------------------- executer
+
+TPSExec::TPSExec(QObject* AOwner) : QObject(AOwner) {}
+
+TPSExec::~TPSExec() = default;
+
+void TPSExec::RegisterFunction(const QString& Name, THostRoutine Routine)
+{
+    FFunctions.insert(Name.toUpper(), std::move(Routine));
+    if (FInterp)
+        FInterp->bindRoutines();
+}
+
+void TPSExec::RegisterLibraryFunction(const QString& Name)
+{
+    FLibraryBound.insert(Name.toUpper());
+    if (FInterp)
+        FInterp->bindRoutines();
+}
+
+void TPSExec::RegisterMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method)
+{
+    FMethods.insert(ClassName.toUpper() + QLatin1Char('.') + MethodName.toUpper(), std::move(Method));
+}
+
+void TPSExec::RegisterProperty(const QString& ClassName, const QString& PropertyName, THostRoutine Read,
+                               THostRoutine Write)
+{
+    FProperties.insert(ClassName.toUpper() + QLatin1Char('.') + PropertyName.toUpper(),
+                       {std::move(Read), std::move(Write)});
+}
+
+void TPSExec::LoadProgram(const pascal::Program* Program)
+{
+    if (FInterp && FInterp->running)
+        throw EInvalidOperation(QStringLiteral("Script engine already running"));
+    FInterp.reset();
+    FProgram = Program;
+    FLastError.clear();
+    FLastErrorClass.clear();
+    if (Program)
+        FInterp = std::make_unique<pascal::Interpreter>(this, Program);
+}
+
+bool TPSExec::Running() const
+{
+    return FInterp && FInterp->running > 0;
+}
+
+bool TPSExec::RunMain()
+{
+    FLastError.clear();
+    FLastErrorClass.clear();
+    if (!FInterp || !FProgram || !FProgram->main)
+        return false;
+    ++FInterp->running;
+    struct Leave {
+        int& n;
+        ~Leave() { --n; }
+    } leave{FInterp->running};
+    try {
+        FInterp->bindRoutines();
+        FInterp->runMain();
+        return true;
+    } catch (const pascal::ScriptRaise& e) {
+        FLastErrorClass = e.object->name();
+        if (FLastErrorClass.compare(QLatin1String("EAbort"), Qt::CaseInsensitive) != 0)
+            FLastError = QStringLiteral("%1 (%2:%3): %4").arg(FLastErrorClass).arg(e.pos.row).arg(e.pos.col).arg(e.object->message);
+        return false;
+    }
+}
+
+QVariant TPSExec::CallProc(const QString& Name, const QVariantList& Args)
+{
+    const pascal::Routine* r = FProgram ? FProgram->findScriptRoutine(Name) : nullptr;
+    if (!r || !FInterp)
+        throw EInvalidArgument(QStringLiteral("Unknown script routine '%1'").arg(Name));
+    return FInterp->callFromHost(r, Args);
+}
+
+std::function<QVariant(const QVariantList&)> TPSExec::GetProcMethod(const QString& Name)
+{
+    const pascal::Routine* r = FProgram ? FProgram->findScriptRoutine(Name) : nullptr;
+    if (!r || !FInterp)
+        return {};
+    std::weak_ptr<pascal::ExecState> instance = FInterp->alive;
+    QPointer<TPSExec> self(this);
+    return [self, instance, r](const QVariantList& args) -> QVariant {
+        const auto alive = instance.lock();
+        if (!self || !alive || !self->FInterp || self->FInterp->alive != alive)
+            return {};
+        return self->FInterp->callFromHost(r, args);
+    };
+}
+
+namespace {
+
+const pascal::Variable* globalNamed(const pascal::Program* p, const QString& name)
+{
+    return p ? p->findGlobal(name) : nullptr;
+}
+
+} // namespace
+
+bool TPSExec::SetVarToInstance(const QString& VarName, QObject* Instance)
+{
+    const pascal::Variable* v = globalNamed(FProgram, VarName);
+    if (!v || !FInterp || v->type->kind != pascal::TypeKind::Class)
+        return false;
+    Value value;
+    if (Instance) {
+        auto obj = std::make_shared<pascal::ObjectBox>();
+        obj->cls = v->type;
+        obj->host = Instance;
+        obj->hostOwned = true;
+        value.p = std::move(obj);
+    }
+    FInterp->globals[size_t(v->slot)] = std::move(value);
+    return true;
+}
+
+bool TPSExec::SetString(const QString& VarName, const QString& Value)
+{
+    const pascal::Variable* v = globalNamed(FProgram, VarName);
+    if (!v || !FInterp || !(pascal::isStringKind(v->type->kind) || v->type->kind == pascal::TypeKind::Variant))
+        return false;
+    pascal::Value value = pascal::Value::ofString(Value);
+    if (v->type->kind == pascal::TypeKind::Variant)
+        value.vt = pascal::kVarUString;
+    FInterp->globals[size_t(v->slot)] = value;
+    return true;
+}
+
+bool TPSExec::SetInt(const QString& VarName, qint32 Value)
+{
+    return SetInt64(VarName, Value);
+}
+
+bool TPSExec::SetInt64(const QString& VarName, qint64 Value)
+{
+    const pascal::Variable* v = globalNamed(FProgram, VarName);
+    if (!v || !FInterp)
+        return false;
+    const auto k = v->type->kind;
+    if (pascal::isFloat(k))
+        return SetExtended(VarName, static_cast<long double>(Value));
+    if (!pascal::isOrdinal(k) && k != pascal::TypeKind::Variant)
+        return false;
+    pascal::Value value = pascal::Value::ofInt(Value);
+    if (k == pascal::TypeKind::Variant)
+        value.vt = pascal::kVarInt64;
+    FInterp->globals[size_t(v->slot)] = value;
+    return true;
+}
+
+bool TPSExec::SetExtended(const QString& VarName, long double Value)
+{
+    const pascal::Variable* v = globalNamed(FProgram, VarName);
+    if (!v || !FInterp || !pascal::isFloat(v->type->kind))
+        return false;
+    FInterp->globals[size_t(v->slot)] = pascal::Value::ofFloat(Value);
+    return true;
+}
+
+QVariant TPSExec::GetVariable(const QString& VarName) const
+{
+    const pascal::Variable* v = globalNamed(FProgram, VarName);
+    if (!v || !FInterp)
+        return {};
+    const pascal::Value value = v->pointerBound ? FInterp->readPointer(v) : FInterp->globals[size_t(v->slot)];
+    return FInterp->toQVariant(value, v->type);
+}
+
+bool TPSExec::bindPointer(const QString& VarName, const PointerBinding& Binding, int Kind)
+{
+    const pascal::Variable* v = globalNamed(FProgram, VarName);
+    if (!v || !FInterp || !v->pointerBound)
+        return false;
+    const auto k = v->type->kind;
+    const bool fits = (Kind == 0 && k == pascal::TypeKind::Integer) || (Kind == 1 && k == pascal::TypeKind::Int64) ||
+                      (Kind == 2 && k == pascal::TypeKind::Double) || (Kind == 3 && k == pascal::TypeKind::Boolean) ||
+                      (Kind == 4 && k == pascal::TypeKind::String);
+    if (!fits)
+        return false;
+    FInterp->pointers[size_t(v->slot)] = Binding;
+    return true;
+}
+
+bool TPSExec::SetPointerToData(const QString& VarName, int& Data)
+{
+    PointerBinding b;
+    b.i32 = &Data;
+    return bindPointer(VarName, b, 0);
+}
+
+bool TPSExec::SetPointerToData(const QString& VarName, qint64& Data)
+{
+    PointerBinding b;
+    b.i64 = &Data;
+    return bindPointer(VarName, b, 1);
+}
+
+bool TPSExec::SetPointerToData(const QString& VarName, double& Data)
+{
+    PointerBinding b;
+    b.f = &Data;
+    return bindPointer(VarName, b, 2);
+}
+
+bool TPSExec::SetPointerToData(const QString& VarName, bool& Data)
+{
+    PointerBinding b;
+    b.b = &Data;
+    return bindPointer(VarName, b, 3);
+}
+
+bool TPSExec::SetPointerToData(const QString& VarName, QString& Data)
+{
+    PointerBinding b;
+    b.s = &Data;
+    return bindPointer(VarName, b, 4);
+}

@@ -1,0 +1,184 @@
+#pragma once
+// TPSExec: the executer of a compiled script. It binds the host's routines, methods and variables by name,
+// runs the main block and calls the script's routines from the host.
+//
+// Threads: an executer runs on the thread that runs its script (the UI thread in the program); nothing of it
+// may be used from another thread while it runs. Calls from the host into the script are allowed at any time
+// after LoadProgram, also re-entrantly from inside a host routine the script called: each call gets frames
+// of its own, and global variables keep their values between calls.
+//
+// Errors: a script exception that nothing in the script catches ends the run (RunMain returns false and
+// ExecErrorToString gives "Class (row:col): message"); one that leaves a routine the host called reaches the
+// host as a C++ exception of the project's hierarchy with the script class's name and message
+// (ScriptError). Host routines raise C++ exceptions of that hierarchy; see ExceptionPrefix for what a
+// script sees of them.
+
+#include "PSValue.h"
+
+#include "Exceptions.h"
+
+#include <QHash>
+#include <QSet>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pascal {
+struct Program;
+struct Routine;
+struct Variable;
+class Interpreter;
+} // namespace pascal
+
+class TPSExec;
+
+// An exception raised by a script that reached the host: ClassName() is the script class's name.
+class EPSScriptError : public Exception {
+public:
+    EPSScriptError(QString className, QString message)
+        : Exception(std::move(message)), FClassName(std::move(className)), FUtf8(FClassName.toStdString())
+    {
+    }
+    const char* ClassName() const noexcept override { return FUtf8.c_str(); }
+    const QString& ScriptClassName() const { return FClassName; }
+
+private:
+    QString FClassName;
+    std::string FUtf8;
+};
+
+// One call of a host routine or method: its arguments (var and out arguments are the caller's variables),
+// its result and Self for a method.
+class TPSHostCall {
+public:
+    int Count() const { return int(FArgs.size()); }
+    pascal::Value& Arg(int Index) const;
+    qint64 Int(int Index) const { return Arg(Index).i; }
+    long double Float(int Index) const { return Arg(Index).f; }
+    QString String(int Index) const { return Arg(Index).s; }
+    bool Bool(int Index) const { return Arg(Index).i != 0; }
+    // The argument as a QVariant (any kind the host can read: numbers, strings, Booleans, Variants, objects as
+    // QObject*).
+    QVariant AsVariant(int Index) const;
+    QObject* Object(int Index) const;
+    // The result: set through the setter of its kind (the declaration's result type decides how it is read).
+    void SetInt(qint64 V) { FResult.i = V; }
+    void SetFloat(long double V) { FResult.f = V; }
+    void SetString(const QString& V) { FResult.s = V; }
+    void SetBool(bool V) { FResult.i = V ? 1 : 0; }
+    void SetVariant(const QVariant& V);
+    void SetObject(QObject* Object);
+    // Self of a method call (null for a routine).
+    QObject* Self() const { return FSelf; }
+    TPSExec* Exec() const { return FExec; }
+
+private:
+    friend class pascal::Interpreter;
+    std::vector<pascal::Value> FArgs;
+    std::vector<const pascal::Type*> FTypes;
+    pascal::Value FResult;
+    const pascal::Type* FResultType = nullptr;
+    QObject* FSelf = nullptr;
+    TPSExec* FExec = nullptr;
+};
+
+class TPSExec : public QObject {
+    Q_OBJECT
+
+public:
+    using THostRoutine = std::function<void(TPSHostCall& Call)>;
+    using TPSOnExceptionQo = std::function<void(const QString& AExceptText)>;
+
+    explicit TPSExec(QObject* AOwner = nullptr);
+    ~TPSExec() override;
+
+    // --- the host's bindings (made before or after the compile; looked up by name, letter case ignored) ---
+    // A routine the host declared with TPSPascalCompiler::AddFunction, or a library routine it replaces.
+    void RegisterFunction(const QString& Name, THostRoutine Routine);
+    // Binds a routine the host declared to the engine's library routine of the same name (its first
+    // overload); the declaration must pass its parameters as the library's does.
+    void RegisterLibraryFunction(const QString& Name);
+    // A method (also a constructor: Self is null and the result is the new object) of a declared class.
+    void RegisterMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method);
+    // A property of a declared class: Read gets Self and the index arguments and sets the result; Write gets
+    // the index arguments followed by the new value. A property without a binding reads and writes the
+    // object's Qt property of the same name.
+    void RegisterProperty(const QString& ClassName, const QString& PropertyName, THostRoutine Read,
+                          THostRoutine Write);
+
+    // --- running (TPSScript drives these) ---
+    // Takes the program for the following runs and calls; a null program leaves nothing to run. Method
+    // values made for the previous program are dead from now on. The program must outlive its use here.
+    void LoadProgram(const pascal::Program* Program);
+    const pascal::Program* LoadedProgram() const { return FProgram; }
+    // The interpreter of the loaded program (the engine's own code); null without a program.
+    pascal::Interpreter* Engine() const { return FInterp.get(); }
+    // Runs the main block. False when an exception ended it (see ExecErrorToString).
+    bool RunMain();
+    bool Running() const;
+    // The error that ended the last run, "EDivByZero (12:5): Division by zero"; empty after a good run or
+    // when the run ended by EAbort.
+    QString ExecErrorToString() const { return FLastError; }
+    QString LastErrorClassName() const { return FLastErrorClass; }
+    // Calls the script routine of that name with the arguments converted to its parameters; gives its result
+    // as a QVariant (invalid for a procedure). Throws EPSScriptError for an exception the routine did not
+    // catch, EInvalidArgument for an unknown routine or arguments that do not fit.
+    QVariant CallProc(const QString& Name, const QVariantList& Args = {});
+    // A callable of the script routine of that name: empty when there is none. It calls into this executer
+    // while the program it was taken from is loaded; afterwards it does nothing and gives an invalid value.
+    std::function<QVariant(const QVariantList&)> GetProcMethod(const QString& Name);
+
+    // --- host variables (after LoadProgram) ---
+    // Gives a registered object variable its object. False for an unknown variable.
+    bool SetVarToInstance(const QString& VarName, QObject* Instance);
+    // Setters of registered variables of the matching kinds; false for an unknown variable.
+    bool SetString(const QString& VarName, const QString& Value);
+    bool SetInt(const QString& VarName, qint32 Value);
+    bool SetInt64(const QString& VarName, qint64 Value);
+    bool SetExtended(const QString& VarName, long double Value);
+    // The value of a global variable as a QVariant (invalid for an unknown name).
+    QVariant GetVariable(const QString& VarName) const;
+    // Binds a pointer variable (AddRegisteredPTRVariable) to host memory of its type: the script reads and
+    // writes that memory as its type. False for an unknown variable or a type that differs from the
+    // variable's. The memory must outlive the runs and calls.
+    bool SetPointerToData(const QString& VarName, int& Data);
+    bool SetPointerToData(const QString& VarName, qint64& Data);
+    bool SetPointerToData(const QString& VarName, double& Data);
+    bool SetPointerToData(const QString& VarName, bool& Data);
+    bool SetPointerToData(const QString& VarName, QString& Data);
+
+    // The exception-prefix switch: on, a C++ exception leaving a host routine reaches the script as a new
+    // Exception with the message "Script Hatası :" CR LF and the original message; off, it is dropped and
+    // the call counts as completed. Set on again after every external call. EAbort always passes unchanged.
+    bool ExceptionPrefix() const { return FExceptionPrefix; }
+    void SetExceptionPrefix(bool Value) { FExceptionPrefix = Value; }
+
+    // A failed call out of the script that the engine itself detected (nil Self, missing binding, an
+    // argument it cannot convert): the text "%s.%s: %s" goes here instead of an exception when assigned.
+    TPSOnExceptionQo OnExceptionQo;
+
+private:
+    friend class pascal::Interpreter;
+    friend class TPSHostCall;
+    struct PointerBinding {
+        int* i32 = nullptr;
+        qint64* i64 = nullptr;
+        double* f = nullptr;
+        bool* b = nullptr;
+        QString* s = nullptr;
+    };
+    bool bindPointer(const QString& VarName, const PointerBinding& Binding, int Kind);
+
+    const pascal::Program* FProgram = nullptr;
+    std::unique_ptr<pascal::Interpreter> FInterp;
+    QHash<QString, THostRoutine> FFunctions;
+    QSet<QString> FLibraryBound;
+    QHash<QString, THostRoutine> FMethods;  // "CLASS.METHOD"
+    QHash<QString, std::pair<THostRoutine, THostRoutine>> FProperties;
+    QString FLastError;
+    QString FLastErrorClass;
+    bool FExceptionPrefix = true;
+};

@@ -1,0 +1,984 @@
+#include "PSInterpreter.h"
+
+#include "DateUtils.h"
+#include "Encoding.h"
+#include "SysUtils.h"
+
+#include <QObject>
+#include <cmath>
+#include <limits>
+#include <pthread.h>
+
+namespace pascal {
+
+namespace {
+
+const QString kRangeError = QStringLiteral("Range check error");
+
+qint64 currencyFromFloat(long double v)
+{
+    return qint64(std::nearbyintl(v * 10000.0L));
+}
+
+// The lowest address this thread's stack may grow to before a script call refuses to go deeper.
+char* stackFloor()
+{
+    thread_local char* floor = [] {
+        pthread_attr_t attr;
+        void* addr = nullptr;
+        size_t size = 0;
+        char* result = nullptr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
+                // keep a generous margin for host routines and the library called from the deepest frame
+                const size_t margin = std::max<size_t>(size / 4, 512 * 1024);
+                result = static_cast<char*>(addr) + std::min(margin, size / 2);
+            }
+            pthread_attr_destroy(&attr);
+        }
+        return result;
+    }();
+    return floor;
+}
+
+quint16 variantCodeOf(const Type* t)
+{
+    switch (t->kind) {
+    case TypeKind::Boolean: return kVarBoolean;
+    case TypeKind::Byte: return kVarByte;
+    case TypeKind::ShortInt: return kVarShortInt;
+    case TypeKind::SmallInt: return kVarSmallint;
+    case TypeKind::Word: return kVarWord;
+    case TypeKind::Cardinal: return kVarLongWord;
+    case TypeKind::Int64: return kVarInt64;
+    case TypeKind::Single: return kVarSingle;
+    case TypeKind::Double: return t->isDateTime ? kVarDate : kVarDouble;
+    case TypeKind::Extended: return kVarDouble;
+    case TypeKind::Currency: return kVarCurrency;
+    case TypeKind::AnsiString: return kVarString;
+    case TypeKind::String:
+    case TypeKind::Char:
+    case TypeKind::AnsiChar: return kVarUString;
+    case TypeKind::Class: return kVarUnknown;
+    default: return kVarInteger;
+    }
+}
+
+bool variantIsInt(quint16 vt)
+{
+    switch (vt) {
+    case kVarSmallint: case kVarInteger: case kVarShortInt: case kVarByte: case kVarWord: case kVarLongWord:
+    case kVarInt64: case kVarBoolean:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool variantIsFloat(quint16 vt)
+{
+    return vt == kVarSingle || vt == kVarDouble || vt == kVarCurrency || vt == kVarDate;
+}
+
+bool variantIsStr(quint16 vt)
+{
+    return vt == kVarOleStr || vt == kVarString || vt == kVarUString;
+}
+
+QString variantTypeName(quint16 vt)
+{
+    switch (vt) {
+    case kVarEmpty: return QStringLiteral("Empty");
+    case kVarNull: return QStringLiteral("Null");
+    case kVarSmallint: return QStringLiteral("SmallInt");
+    case kVarInteger: return QStringLiteral("Integer");
+    case kVarSingle: return QStringLiteral("Single");
+    case kVarDouble: return QStringLiteral("Double");
+    case kVarCurrency: return QStringLiteral("Currency");
+    case kVarDate: return QStringLiteral("Date");
+    case kVarBoolean: return QStringLiteral("Boolean");
+    case kVarShortInt: return QStringLiteral("ShortInt");
+    case kVarByte: return QStringLiteral("Byte");
+    case kVarWord: return QStringLiteral("Word");
+    case kVarLongWord: return QStringLiteral("LongWord");
+    case kVarInt64: return QStringLiteral("Int64");
+    case kVarString: return QStringLiteral("String");
+    case kVarUString: return QStringLiteral("UnicodeString");
+    default: return (vt & kVarArray) ? QStringLiteral("Array") : QStringLiteral("Unknown");
+    }
+}
+
+} // namespace
+
+QString ObjectBox::name() const
+{
+    if (!className.isEmpty())
+        return className;
+    return cls ? cls->name : QStringLiteral("TObject");
+}
+
+Interpreter::Interpreter(TPSExec* e, const Program* p) : host(e), program(p)
+{
+    for (const Type* c : p->classes)
+        FClasses.insert(c->name.toUpper(), c);
+    globals.reserve(p->globals.size());
+    for (const Variable* v : p->globals)
+        globals.push_back(defaultValue(v->type));
+    pointers.resize(p->globals.size());
+    bindRoutines();
+}
+
+void Interpreter::bindRoutines()
+{
+    FLibrary.assign(program->routines.size(), nullptr);
+    FHost.assign(program->routines.size(), {});
+    for (const Routine* r : program->routines) {
+        if (r->origin == RoutineOrigin::Script)
+            continue;
+        auto it = host->FFunctions.constFind(r->name.toUpper());
+        if (it != host->FFunctions.constEnd())
+            FHost[size_t(r->index)] = it.value();
+        else if (r->origin == RoutineOrigin::Library)
+            FLibrary[size_t(r->index)] = findLibraryRoutine(r->name.toUpper(), r->overloadIndex);
+        else if (host->FLibraryBound.contains(r->name.toUpper()))
+            FLibrary[size_t(r->index)] = findLibraryRoutine(r->name.toUpper(), 0);
+    }
+}
+
+// ------------------------------------------------------------------------------------------------- errors
+
+const Type* Interpreter::findClass(const QString& name) const
+{
+    return FClasses.value(name.toUpper(), nullptr);
+}
+
+std::shared_ptr<ObjectBox> Interpreter::makeObject(const QString& className, const QString& message)
+{
+    auto obj = std::make_shared<ObjectBox>();
+    obj->cls = findClass(className);
+    if (!obj->cls) {
+        obj->cls = findClass(QStringLiteral("Exception"));
+        obj->className = className;
+    }
+    obj->message = message;
+    return obj;
+}
+
+void Interpreter::raise(const QString& className, const QString& message)
+{
+    throw ScriptRaise{makeObject(className, message), pos ? *pos : SourcePos{}};
+}
+
+void Interpreter::raiseCpp(const Exception& e)
+{
+    if (auto* se = dynamic_cast<const EPSScriptError*>(&e))
+        raise(se->ScriptClassName(), se->Message());
+    raise(QString::fromLatin1(e.ClassName()), e.Message());
+}
+
+// ------------------------------------------------------------------------------------------------- values
+
+Value Interpreter::defaultValue(const Type* t) const
+{
+    Value v;
+    switch (t->kind) {
+    case TypeKind::Record: {
+        auto box = std::make_shared<RecordBox>();
+        box->fields.reserve(t->fields.size());
+        for (const RecordField& f : t->fields)
+            box->fields.push_back(defaultValue(f.type));
+        v.p = std::move(box);
+        break;
+    }
+    case TypeKind::StaticArray: {
+        auto box = std::make_shared<ArrayBox>();
+        box->low = t->low;
+        box->byValue = true;
+        const qint64 n = t->high - t->low + 1;
+        box->items.reserve(size_t(std::max<qint64>(n, 0)));
+        for (qint64 i = 0; i < n; ++i)
+            box->items.push_back(defaultValue(t->element));
+        v.p = std::move(box);
+        break;
+    }
+    case TypeKind::Enum:
+    case TypeKind::Byte: case TypeKind::ShortInt: case TypeKind::SmallInt: case TypeKind::Word:
+    case TypeKind::Integer: case TypeKind::Cardinal: case TypeKind::Int64:
+        // a subrange starts at zero even when zero lies outside it, as the dialect's memory does
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+Value Interpreter::copyValue(const Value& v, const Type* t) const
+{
+    if (t->kind == TypeKind::Record && v.p) {
+        auto src = static_cast<const RecordBox*>(v.p.get());
+        auto box = std::make_shared<RecordBox>();
+        box->fields.reserve(src->fields.size());
+        for (size_t i = 0; i < src->fields.size(); ++i)
+            box->fields.push_back(copyValue(src->fields[i], t->fields[i].type));
+        Value r;
+        r.p = std::move(box);
+        return r;
+    }
+    if (t->kind == TypeKind::StaticArray && v.p) {
+        auto src = static_cast<const ArrayBox*>(v.p.get());
+        auto box = std::make_shared<ArrayBox>();
+        box->low = src->low;
+        box->byValue = true;
+        box->items.reserve(src->items.size());
+        for (const Value& item : src->items)
+            box->items.push_back(copyValue(item, t->element));
+        Value r;
+        r.p = std::move(box);
+        return r;
+    }
+    Value r = v;
+    r.ref = nullptr;
+    return r;
+}
+
+Value Interpreter::constValue(const ConstValue& c, const Type* t) const
+{
+    Value v;
+    const TypeKind k = t->kind;
+    switch (c.kind) {
+    case ConstValue::Kind::None:
+        return defaultValue(t);
+    case ConstValue::Kind::Int:
+        if (k == TypeKind::Variant) {
+            v.i = c.i;
+            v.vt = (c.i >= std::numeric_limits<qint32>::min() && c.i <= std::numeric_limits<qint32>::max())
+                       ? kVarInteger
+                       : kVarInt64;
+        } else if (isFloat(k)) {
+            v.f = roundFloatTo(static_cast<long double>(c.i), k);
+        } else if (k == TypeKind::Currency) {
+            v.i = c.i * 10000;
+        } else if (isStringKind(k)) {
+            v.s = QString(QChar(char16_t(c.i)));
+        } else {
+            v.i = c.i;
+        }
+        return v;
+    case ConstValue::Kind::Float:
+        if (k == TypeKind::Currency)
+            v.i = currencyFromFloat(c.f);
+        else
+            v.f = roundFloatTo(c.f, k);
+        if (k == TypeKind::Variant)
+            v.vt = kVarDouble;
+        return v;
+    case ConstValue::Kind::String:
+        if (isCharKind(k)) {
+            v.i = c.s.isEmpty() ? 0 : c.s.at(0).unicode();
+            if (k == TypeKind::AnsiChar)
+                v.i = quint8(firstByte(rtl::toCp1254(c.s.left(1))));
+            return v;
+        }
+        v.s = k == TypeKind::AnsiString ? rtl::fromCp1254(rtl::toCp1254(c.s)) : c.s;
+        if (k == TypeKind::Variant)
+            v.vt = kVarUString;
+        return v;
+    case ConstValue::Kind::Set: {
+        auto box = std::make_shared<SetBox>();
+        box->bits = c.set;
+        v.p = std::move(box);
+        return v;
+    }
+    case ConstValue::Kind::Nil:
+        return v;
+    case ConstValue::Kind::Aggregate:
+        if (k == TypeKind::Record) {
+            auto box = std::make_shared<RecordBox>();
+            for (size_t i = 0; i < t->fields.size(); ++i)
+                box->fields.push_back(i < c.items.size() ? constValue(c.items[i], t->fields[i].type)
+                                                         : defaultValue(t->fields[i].type));
+            v.p = std::move(box);
+        } else {
+            auto box = std::make_shared<ArrayBox>();
+            box->low = t->kind == TypeKind::StaticArray ? t->low : 0;
+            box->byValue = t->kind == TypeKind::StaticArray;
+            for (const ConstValue& item : c.items)
+                box->items.push_back(constValue(item, t->element));
+            v.p = std::move(box);
+        }
+        return v;
+    }
+    return v;
+}
+
+Value Interpreter::toVariant(const Value& v, const Type* from)
+{
+    const TypeKind fk = from->kind;
+    if (fk == TypeKind::Variant)
+        return copyValue(v, from);
+    Value r;
+    r.vt = variantCodeOf(from);
+    if (fk == TypeKind::Char)
+        r.s = QString(QChar(char16_t(v.i)));
+    else if (fk == TypeKind::AnsiChar)
+        r.s = rtl::fromCp1254(QByteArray(1, char(v.i)));
+    else if (isStringKind(fk))
+        r.s = v.s;
+    else if (fk == TypeKind::Currency)
+        r.f = static_cast<long double>(v.i) / 10000.0L;
+    else if (isFloat(fk))
+        r.f = v.f;
+    else if (fk == TypeKind::Class || fk == TypeKind::Nil)
+        r.p = v.p;
+    else if (fk == TypeKind::DynArray || fk == TypeKind::StaticArray || fk == TypeKind::OpenArray) {
+        auto box = std::make_shared<ArrayBox>();
+        if (auto src = static_cast<const ArrayBox*>(v.p.get()))
+            for (const Value& item : src->items)
+                box->items.push_back(toVariant(item, from->element));
+        r.vt = kVarArray | kVarVariant;
+        r.p = std::move(box);
+    } else
+        r.i = v.i;
+    return r;
+}
+
+QString Interpreter::variantToString(const Value& v)
+{
+    const quint16 vt = v.vt;
+    if (vt == kVarEmpty)
+        return {};
+    if (vt == kVarNull)
+        raise(QStringLiteral("EVariantTypeCastError"),
+              QStringLiteral("Could not convert variant of type (Null) into type (UnicodeString)"));
+    if (vt == kVarBoolean)
+        return v.i ? QStringLiteral("True") : QStringLiteral("False");
+    if (variantIsInt(vt))
+        return IntToStr(v.i);
+    if (vt == kVarDate)
+        return DateTimeToStr(double(v.f));
+    if (variantIsFloat(vt))
+        return FloatToStr(double(v.f));
+    if (variantIsStr(vt))
+        return v.s;
+    raise(QStringLiteral("EVariantTypeCastError"),
+          QStringLiteral("Could not convert variant of type (%1) into type (UnicodeString)").arg(variantTypeName(vt)));
+}
+
+long double Interpreter::variantToFloat(const Value& v, const char* target)
+{
+    const quint16 vt = v.vt;
+    if (vt == kVarEmpty)
+        return 0;
+    if (vt == kVarBoolean)
+        return v.i ? -1 : 0;
+    if (variantIsInt(vt))
+        return static_cast<long double>(v.i);
+    if (variantIsFloat(vt))
+        return v.f;
+    if (variantIsStr(vt)) {
+        double d = 0;
+        qint64 n = 0;
+        if (TryStrToInt64(v.s, n))
+            return static_cast<long double>(n);
+        if (TryStrToFloat(v.s, d))
+            return d;
+    }
+    raise(QStringLiteral("EVariantTypeCastError"), QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+                                                       .arg(variantTypeName(vt), QString::fromLatin1(target)));
+}
+
+qint64 Interpreter::variantToInt(const Value& v, const char* target)
+{
+    if (variantIsInt(v.vt))
+        return v.vt == kVarBoolean ? (v.i ? -1 : 0) : v.i;
+    const long double f = variantToFloat(v, target);
+    if (!std::isfinite(f) || f > 9.2e18L || f < -9.2e18L)
+        raise(QStringLiteral("EVariantTypeCastError"),
+              QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+                  .arg(variantTypeName(v.vt), QString::fromLatin1(target)));
+    return qint64(std::nearbyintl(f));
+}
+
+bool Interpreter::variantToBool(const Value& v)
+{
+    if (variantIsStr(v.vt)) {
+        if (v.s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (v.s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return variantToFloat(v, "Boolean") != 0;
+}
+
+Value Interpreter::fromVariant(const Value& v, const Type* to)
+{
+    const TypeKind tk = to->kind;
+    Value r;
+    if (tk == TypeKind::Variant)
+        return copyValue(v, to);
+    if (tk == TypeKind::Boolean) {
+        r.i = variantToBool(v) ? 1 : 0;
+    } else if (isCharKind(tk)) {
+        const QString s = variantToString(v);
+        r.i = s.isEmpty() ? 0 : s.at(0).unicode();
+    } else if (isOrdinal(tk)) {
+        r.i = wrapToKind(variantToInt(v, kindName(tk).toLatin1().constData()), tk);
+    } else if (tk == TypeKind::Currency) {
+        r.i = currencyFromFloat(variantToFloat(v, "Currency"));
+    } else if (isFloat(tk)) {
+        r.f = roundFloatTo(variantToFloat(v, tk == TypeKind::Single ? "Single" : "Double"), tk);
+    } else if (isStringKind(tk)) {
+        r.s = variantToString(v);
+        if (tk == TypeKind::AnsiString)
+            r.s = rtl::fromCp1254(rtl::toCp1254(r.s));
+    } else if (tk == TypeKind::DynArray && (v.vt & kVarArray) && v.p) {
+        auto box = std::make_shared<ArrayBox>();
+        for (const Value& item : static_cast<const ArrayBox*>(v.p.get())->items)
+            box->items.push_back(fromVariant(item, to->element));
+        r.p = std::move(box);
+    } else if (tk == TypeKind::Class || tk == TypeKind::Pointer) {
+        r.p = v.p;
+    } else {
+        raise(QStringLiteral("EVariantTypeCastError"),
+              QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+                  .arg(variantTypeName(v.vt), to->displayName()));
+    }
+    return r;
+}
+
+Value Interpreter::convert(const Value& v, const Type* from, const Type* to)
+{
+    const TypeKind fk = from->kind;
+    const TypeKind tk = to->kind;
+    if (tk == TypeKind::Variant)
+        return toVariant(v, from);
+    if (fk == TypeKind::Variant)
+        return fromVariant(v, to);
+    Value r;
+    switch (tk) {
+    case TypeKind::Single:
+    case TypeKind::Double:
+    case TypeKind::Extended:
+        if (fk == TypeKind::Currency)
+            r.f = roundFloatTo(static_cast<long double>(v.i) / 10000.0L, tk);
+        else if (isFloat(fk))
+            r.f = roundFloatTo(v.f, tk);
+        else
+            r.f = roundFloatTo(static_cast<long double>(v.i), tk);
+        if (std::isinf(r.f) && !std::isinf(v.f) && isFloat(fk))
+            raise(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+        return r;
+    case TypeKind::Currency:
+        if (isFloat(fk))
+            r.i = currencyFromFloat(v.f);
+        else if (fk == TypeKind::Currency)
+            r.i = v.i;
+        else
+            r.i = v.i * 10000;
+        return r;
+    case TypeKind::String:
+        if (fk == TypeKind::Char)
+            r.s = QString(QChar(char16_t(v.i)));
+        else if (fk == TypeKind::AnsiChar)
+            r.s = rtl::fromCp1254(QByteArray(1, char(v.i)));
+        else
+            r.s = v.s;
+        return r;
+    case TypeKind::AnsiString:
+        if (fk == TypeKind::AnsiChar)
+            r.s = rtl::fromCp1254(QByteArray(1, char(v.i)));
+        else if (fk == TypeKind::Char)
+            r.s = rtl::fromCp1254(rtl::toCp1254(QString(QChar(char16_t(v.i)))));
+        else
+            r.s = fk == TypeKind::AnsiString ? v.s : rtl::fromCp1254(rtl::toCp1254(v.s));
+        return r;
+    case TypeKind::Char:
+        if (fk == TypeKind::AnsiChar)
+            r.i = rtl::fromCp1254(QByteArray(1, char(v.i))).at(0).unicode();
+        else if (isStringKind(fk))
+            r.i = v.s.isEmpty() ? 0 : v.s.at(0).unicode();
+        else
+            r.i = wrapToKind(v.i, tk);
+        return r;
+    case TypeKind::AnsiChar:
+        if (fk == TypeKind::Char)
+            r.i = quint8(firstByte(rtl::toCp1254(QString(QChar(char16_t(v.i))))));
+        else if (isStringKind(fk))
+            r.i = quint8(firstByte(rtl::toCp1254(v.s.left(1))));
+        else
+            r.i = wrapToKind(v.i, tk);
+        return r;
+    default:
+        if (isOrdinal(tk)) {
+            r.i = wrapToKind(v.i, tk);
+            return r;
+        }
+        return copyValue(v, to);
+    }
+}
+
+QVariant Interpreter::toQVariant(const Value& v, const Type* t)
+{
+    const TypeKind k = t->kind;
+    if (k == TypeKind::Variant)
+        return variantToQVariant(v);
+    if (k == TypeKind::Boolean)
+        return QVariant(v.i != 0);
+    if (k == TypeKind::Char)
+        return QVariant(QString(QChar(char16_t(v.i))));
+    if (k == TypeKind::Int64 || k == TypeKind::Cardinal)
+        return QVariant(v.i);
+    if (isOrdinal(k))
+        return QVariant(int(v.i));
+    if (k == TypeKind::Currency)
+        return QVariant(double(v.i) / 10000.0);
+    if (isFloat(k))
+        return QVariant(double(v.f));
+    if (isStringKind(k))
+        return QVariant(v.s);
+    if (k == TypeKind::Class) {
+        auto obj = std::static_pointer_cast<ObjectBox>(v.p);
+        return obj && !obj->freed ? QVariant::fromValue<QObject*>(obj->host.data()) : QVariant::fromValue<QObject*>(nullptr);
+    }
+    return {};
+}
+
+Value Interpreter::fromQVariant(const QVariant& q, const Type* t)
+{
+    Value v = variantFromQVariant(q);
+    if (t->kind == TypeKind::Variant)
+        return v;
+    if (t->kind == TypeKind::Class) {
+        Value r;
+        if (QObject* o = q.value<QObject*>()) {
+            auto obj = std::make_shared<ObjectBox>();
+            obj->cls = t;
+            obj->host = o;
+            obj->hostOwned = true;
+            r.p = std::move(obj);
+        }
+        return r;
+    }
+    return fromVariant(v, t);
+}
+
+// ------------------------------------------------------------------------------------------------- variants
+
+Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
+{
+    const bool comparison = op >= BinaryOp::Equal && op <= BinaryOp::GreaterEqual;
+    Value r;
+    if (comparison) {
+        r.vt = kVarBoolean;
+        int cmp = 0;
+        if (a.vt == kVarNull || b.vt == kVarNull) {
+            const bool both = a.vt == kVarNull && b.vt == kVarNull;
+            if (op == BinaryOp::Equal)
+                r.i = both;
+            else if (op == BinaryOp::NotEqual)
+                r.i = !both;
+            else
+                r.i = both && (op == BinaryOp::LessEqual || op == BinaryOp::GreaterEqual);
+            return r;
+        }
+        if (variantIsStr(a.vt) && variantIsStr(b.vt)) {
+            cmp = a.s.compare(b.s);
+        } else if ((variantIsStr(a.vt) || a.vt == kVarEmpty) && (variantIsStr(b.vt) || b.vt == kVarEmpty)) {
+            cmp = variantToString(a).compare(variantToString(b));
+        } else {
+            const long double x = variantToFloat(a);
+            const long double y = variantToFloat(b);
+            cmp = x < y ? -1 : (x > y ? 1 : 0);
+        }
+        switch (op) {
+        case BinaryOp::Equal: r.i = cmp == 0; break;
+        case BinaryOp::NotEqual: r.i = cmp != 0; break;
+        case BinaryOp::Less: r.i = cmp < 0; break;
+        case BinaryOp::Greater: r.i = cmp > 0; break;
+        case BinaryOp::LessEqual: r.i = cmp <= 0; break;
+        default: r.i = cmp >= 0; break;
+        }
+        return r;
+    }
+    if (a.vt == kVarNull || b.vt == kVarNull) {
+        r.vt = kVarNull;
+        return r;
+    }
+    if (op == BinaryOp::Add && variantIsStr(a.vt) && variantIsStr(b.vt)) {
+        r.vt = kVarUString;
+        r.s = a.s + b.s;
+        return r;
+    }
+    if ((op == BinaryOp::And || op == BinaryOp::Or || op == BinaryOp::Xor) && a.vt == kVarBoolean &&
+        b.vt == kVarBoolean) {
+        r.vt = kVarBoolean;
+        r.i = op == BinaryOp::And ? (a.i && b.i) : op == BinaryOp::Or ? (a.i || b.i) : (bool(a.i) != bool(b.i));
+        return r;
+    }
+    auto integral = [&](const Value& v) {
+        if (variantIsInt(v.vt) || v.vt == kVarEmpty)
+            return true;
+        if (variantIsStr(v.vt)) {
+            qint64 n;
+            return TryStrToInt64(v.s, n);
+        }
+        return false;
+    };
+    const bool ints = integral(a) && integral(b);
+    const bool intOnly = op == BinaryOp::IntDiv || op == BinaryOp::Mod || op == BinaryOp::And || op == BinaryOp::Or ||
+                         op == BinaryOp::Xor || op == BinaryOp::Shl || op == BinaryOp::Shr;
+    if ((ints && op != BinaryOp::Divide) || intOnly) {
+        const qint64 x = variantToInt(a, "Int64");
+        const qint64 y = variantToInt(b, "Int64");
+        const bool wide = a.vt == kVarInt64 || b.vt == kVarInt64 || a.vt == kVarLongWord || b.vt == kVarLongWord;
+        quint64 res = 0;
+        switch (op) {
+        case BinaryOp::Add: res = quint64(x) + quint64(y); break;
+        case BinaryOp::Subtract: res = quint64(x) - quint64(y); break;
+        case BinaryOp::Multiply: res = quint64(x) * quint64(y); break;
+        case BinaryOp::IntDiv:
+        case BinaryOp::Mod:
+            if (y == 0)
+                raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
+            if (y == -1)
+                res = op == BinaryOp::IntDiv ? 0 - quint64(x) : 0;
+            else
+                res = quint64(op == BinaryOp::IntDiv ? x / y : x % y);
+            break;
+        case BinaryOp::And: res = quint64(x & y); break;
+        case BinaryOp::Or: res = quint64(x | y); break;
+        case BinaryOp::Xor: res = quint64(x ^ y); break;
+        case BinaryOp::Shl: res = quint64(x) << (y & 63); break;
+        default: res = quint64(x) >> (y & 63); break;
+        }
+        const qint64 s = qint64(res);
+        if (!wide && s >= std::numeric_limits<qint32>::min() && s <= std::numeric_limits<qint32>::max()) {
+            r.vt = kVarInteger;
+        } else {
+            r.vt = kVarInt64;
+        }
+        r.i = s;
+        return r;
+    }
+    const long double x = variantToFloat(a);
+    const long double y = variantToFloat(b);
+    long double res = 0;
+    switch (op) {
+    case BinaryOp::Add: res = x + y; break;
+    case BinaryOp::Subtract: res = x - y; break;
+    case BinaryOp::Multiply: res = x * y; break;
+    case BinaryOp::Divide:
+        if (y == 0) {
+            if (x == 0 || std::isnan(x))
+                raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
+            raise(QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
+        }
+        res = x / y;
+        break;
+    default:
+        raise(QStringLiteral("EVariantError"), QStringLiteral("Invalid variant operation"));
+    }
+    r.vt = (a.vt == kVarCurrency || b.vt == kVarCurrency) && op != BinaryOp::Divide ? kVarCurrency
+         : (a.vt == kVarDate || b.vt == kVarDate) && op != BinaryOp::Divide          ? kVarDate
+                                                                                      : kVarDouble;
+    r.f = static_cast<long double>(static_cast<double>(res));
+    if (std::isinf(r.f) && std::isfinite(x) && std::isfinite(y))
+        raise(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+    return r;
+}
+
+// ------------------------------------------------------------------------------------------------- running
+
+void Interpreter::checkStack()
+{
+    // the frame address, not a local's: under the address sanitizer locals may live on a heap-side stack
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    char* floor = stackFloor();
+    if (floor && here < floor)
+        raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
+}
+
+Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
+{
+    checkStack();
+    // the arguments' vector becomes the frame: parameters first, then the rest at their defaults
+    std::vector<Value>& local = args;
+    const size_t given = local.size();
+    local.resize(r->frame.size());
+    for (size_t i = given; i < r->frame.size(); ++i) {
+        const TypeKind k = r->frame[i]->type->kind;
+        if (k == TypeKind::Record || k == TypeKind::StaticArray)
+            local[i] = defaultValue(r->frame[i]->type);
+    }
+    struct Restore {
+        Interpreter& ip;
+        Value* f;
+        const SourcePos* p;
+        const Routine* r;
+        ~Restore()
+        {
+            ip.frame = f;
+            ip.pos = p;
+            ip.current = r;
+        }
+    } restore{*this, frame, pos, current};
+    frame = local.data();
+    current = r;
+    exec(r->body);
+    if (r->result)
+        return std::move(local[size_t(r->result->slot)]);
+    return {};
+}
+
+void Interpreter::runMain()
+{
+    std::vector<Value> none;
+    callRoutine(program->main, none);
+}
+
+QVariant Interpreter::callFromHost(const Routine* r, const QVariantList& args)
+{
+    const Signature& sig = r->signature;
+    if (args.size() > qsizetype(sig.params.size()) || args.size() < sig.requiredCount())
+        throw EInvalidArgument(QStringLiteral("Wrong number of arguments for '%1'").arg(r->name));
+    std::vector<Value> values;
+    std::vector<Value> holders(sig.params.size());
+    values.reserve(sig.params.size());
+    for (size_t i = 0; i < sig.params.size(); ++i) {
+        const Param& p = sig.params[i];
+        try {
+            holders[i] = i < size_t(args.size()) ? fromQVariant(args[qsizetype(i)], p.type)
+                                                 : constValue(p.defaultValue, p.type);
+        } catch (const ScriptRaise& e) {
+            throw EInvalidArgument(e.object->message);
+        }
+        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
+            Value ref;
+            ref.ref = &holders[i];
+            values.push_back(ref);
+        } else {
+            values.push_back(holders[i]);
+        }
+    }
+    ++running;
+    struct Leave {
+        int& n;
+        ~Leave() { --n; }
+    } leave{running};
+    try {
+        Value result = callRoutine(r, values);
+        return r->isFunction() ? toQVariant(result, sig.result) : QVariant();
+    } catch (const ScriptRaise& e) {
+        throw EPSScriptError(e.object->name(), e.object->message);
+    }
+}
+
+// ------------------------------------------------------------------------------------------------- statements
+
+Flow Interpreter::execList(const std::vector<Stmt*>& list)
+{
+    for (const Stmt* s : list) {
+        const Flow f = exec(s);
+        if (f != Flow::Normal)
+            return f;
+    }
+    return Flow::Normal;
+}
+
+Flow Interpreter::execFor(const ForStmt* f)
+{
+    const qint64 from = evalInt(f->from);
+    const qint64 to = evalInt(f->to);
+    if (f->downto ? from < to : from > to)
+        return Flow::Normal;
+    Value& var = slot(f->variable);
+    for (qint64 i = from;; f->downto ? --i : ++i) {
+        var.i = i;
+        const Flow fl = exec(f->body);
+        if (fl == Flow::Break)
+            break;
+        if (fl == Flow::Exit)
+            return fl;
+        if (i == to)
+            break;
+    }
+    return Flow::Normal;
+}
+
+Flow Interpreter::execTry(const TryExceptStmt* t)
+{
+    try {
+        return execList(t->body);
+    } catch (ScriptRaise& raised) {
+        const std::shared_ptr<ObjectBox> obj = raised.object;
+        const ExceptHandler* chosen = nullptr;
+        for (const ExceptHandler& h : t->handlers) {
+            if (obj->cls && obj->cls->classInfo && obj->cls->classInfo->inheritsFrom(h.classType)) {
+                chosen = &h;
+                break;
+            }
+        }
+        if (!chosen && !t->catchAll)
+            throw;
+        handling.push_back(obj);
+        struct Pop {
+            std::vector<std::shared_ptr<ObjectBox>>& v;
+            ~Pop() { v.pop_back(); }
+        } pop{handling};
+        if (chosen) {
+            if (chosen->variable) {
+                Value v;
+                v.p = obj;
+                slot(chosen->variable) = std::move(v);
+            }
+            return exec(chosen->body);
+        }
+        return execList(t->otherwise);
+    }
+}
+
+Flow Interpreter::exec(const Stmt* s)
+{
+    pos = &s->pos;
+    switch (s->kind) {
+    case StmtKind::Empty:
+        return Flow::Normal;
+    case StmtKind::Compound:
+        return execList(s->as<CompoundStmt>()->body);
+    case StmtKind::Assign: {
+        const auto* a = s->as<AssignStmt>();
+        const Expr* target = a->target;
+        if (target->kind == ExprKind::Variable && !target->as<VariableExpr>()->variable->pointerBound) {
+            const Variable* v = target->as<VariableExpr>()->variable;
+            const TypeKind k = v->type->kind;
+            if (isOrdinal(k) || k == TypeKind::Currency) {
+                const qint64 n = evalInt(a->value);
+                slot(v).i = n;
+                return Flow::Normal;
+            }
+            if (isFloat(k)) {
+                const long double f = evalFloat(a->value);
+                slot(v).f = f;
+                return Flow::Normal;
+            }
+        }
+        if (target->kind == ExprKind::Variable && isStringKind(target->type->kind) &&
+            a->value->kind == ExprKind::Binary) {
+            // S := S + X appends in place: the string is not copied when nothing else shares it
+            const auto* b = a->value->as<BinaryExpr>();
+            const Variable* v = target->as<VariableExpr>()->variable;
+            if (b->op == BinaryOp::Add && b->left->kind == ExprKind::Variable &&
+                b->left->as<VariableExpr>()->variable == v && !v->pointerBound &&
+                b->left->type->kind == target->type->kind) {
+                const Value tail = eval(b->right);
+                slot(v).s += tail.s;
+                return Flow::Normal;
+            }
+        }
+        assign(target, eval(a->value));
+        return Flow::Normal;
+    }
+    case StmtKind::Call:
+        eval(s->as<CallStmt>()->call);
+        return Flow::Normal;
+    case StmtKind::If: {
+        const auto* i = s->as<IfStmt>();
+        if (evalInt(i->condition))
+            return exec(i->thenStmt);
+        return i->elseStmt ? exec(i->elseStmt) : Flow::Normal;
+    }
+    case StmtKind::Case: {
+        const auto* c = s->as<CaseStmt>();
+        const qint64 v = evalInt(c->selector);
+        for (const CaseBranch& b : c->branches)
+            for (const CaseLabel& l : b.labels)
+                if (v >= l.low && v <= l.high)
+                    return exec(b.body);
+        return c->elseStmt ? exec(c->elseStmt) : Flow::Normal;
+    }
+    case StmtKind::For:
+        return execFor(s->as<ForStmt>());
+    case StmtKind::While: {
+        const auto* w = s->as<WhileStmt>();
+        while (evalInt(w->condition)) {
+            const Flow f = exec(w->body);
+            if (f == Flow::Break)
+                break;
+            if (f == Flow::Exit)
+                return f;
+        }
+        return Flow::Normal;
+    }
+    case StmtKind::Repeat: {
+        const auto* r = s->as<RepeatStmt>();
+        for (;;) {
+            const Flow f = execList(r->body);
+            if (f == Flow::Break)
+                break;
+            if (f == Flow::Exit)
+                return f;
+            if (evalInt(r->condition))
+                break;
+        }
+        return Flow::Normal;
+    }
+    case StmtKind::Break:
+        return Flow::Break;
+    case StmtKind::Continue:
+        return Flow::Continue;
+    case StmtKind::Exit: {
+        const auto* e = s->as<ExitStmt>();
+        if (e->value && current && current->result)
+            slot(current->result) = copyValue(eval(e->value), current->result->type);
+        return Flow::Exit;
+    }
+    case StmtKind::With: {
+        const auto* w = s->as<WithStmt>();
+        for (const WithItem& item : w->items) {
+            Value& tmp = frame[item.temp->slot];
+            if (item.temp->byReference) {
+                std::shared_ptr<Box> keep;
+                Value& target = lvalue(item.subject, keep);
+                tmp = Value();
+                tmp.ref = &target;
+                tmp.p = std::move(keep);
+            } else {
+                tmp = eval(item.subject);
+            }
+        }
+        return exec(w->body);
+    }
+    case StmtKind::TryExcept:
+        return execTry(s->as<TryExceptStmt>());
+    case StmtKind::TryFinally: {
+        const auto* t = s->as<TryFinallyStmt>();
+        Flow f;
+        try {
+            f = execList(t->body);
+        } catch (...) {
+            const Flow ff = execList(t->finallyBody);
+            if (ff != Flow::Normal)
+                return ff; // leaving the finally part by Exit or Break ends the exception, as the dialect does
+            throw;
+        }
+        const Flow ff = execList(t->finallyBody);
+        return ff != Flow::Normal ? ff : f;
+    }
+    case StmtKind::Raise: {
+        const auto* r = s->as<RaiseStmt>();
+        if (!r->exception) {
+            if (handling.empty())
+                raise(QStringLiteral("Exception"), QStringLiteral("No exception to re-raise"));
+            throw ScriptRaise{handling.back(), *pos};
+        }
+        Value v = eval(r->exception);
+        auto obj = std::static_pointer_cast<ObjectBox>(v.p);
+        if (!obj || obj->freed)
+            raise(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation"));
+        throw ScriptRaise{obj, s->pos};
+    }
+    }
+    return Flow::Normal;
+}
+
+} // namespace pascal

@@ -1,0 +1,129 @@
+#pragma once
+// Run-time values of the script engine.
+//
+// A Value carries no type tag of its own: the compiled program's static types say how to read it. Ordinals
+// (Boolean, chars, enumerations, the integer kinds) and Currency (scaled by 10000) use i, floats use f,
+// strings s; records, arrays, sets, objects and method values live in boxes behind p. Only a Variant says what
+// it holds, by its type code vt (the dialect's varXxx codes).
+//
+// Value semantics: strings are QString (implicitly shared); records and static arrays are copied by
+// copyValue() where the dialect copies (assignment, value parameters); dynamic arrays, objects and method
+// values are shared references; sets are never changed in place (a change makes a new box).
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <bitset>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QObject;
+
+namespace pascal {
+
+struct Type;
+struct Routine;
+
+struct Box {
+    virtual ~Box() = default;
+};
+
+struct Value;
+
+// Variant type codes.
+enum VarTypeCode : quint16 {
+    kVarEmpty = 0,
+    kVarNull = 1,
+    kVarSmallint = 2,
+    kVarInteger = 3,
+    kVarSingle = 4,
+    kVarDouble = 5,
+    kVarCurrency = 6,
+    kVarDate = 7,
+    kVarOleStr = 8,
+    kVarBoolean = 11,
+    kVarVariant = 12,
+    kVarUnknown = 13,
+    kVarShortInt = 16,
+    kVarByte = 17,
+    kVarWord = 18,
+    kVarLongWord = 19,
+    kVarInt64 = 20,
+    kVarString = 256,
+    kVarUString = 258,
+    kVarArray = 0x2000
+};
+
+struct Value {
+    qint64 i = 0;
+    long double f = 0;
+    QString s;
+    std::shared_ptr<Box> p;
+    // A var or out parameter, or a with-statement temporary held by reference: the variable it stands for
+    // (p then keeps that variable's box alive).
+    Value* ref = nullptr;
+    quint16 vt = kVarEmpty; // Variants only
+
+    static Value ofInt(qint64 v)
+    {
+        Value r;
+        r.i = v;
+        return r;
+    }
+    static Value ofFloat(long double v)
+    {
+        Value r;
+        r.f = v;
+        return r;
+    }
+    static Value ofString(QString v)
+    {
+        Value r;
+        r.s = std::move(v);
+        return r;
+    }
+};
+
+struct RecordBox : Box {
+    std::vector<Value> fields;
+};
+
+// Static arrays (low = the index type's first value), dynamic arrays and Variant arrays (low = 0 or the
+// declared low bound); items from 0.
+struct ArrayBox : Box {
+    std::vector<Value> items;
+    qint64 low = 0;
+    bool byValue = false; // a static array: copied on assignment
+};
+
+struct SetBox : Box {
+    std::bitset<256> bits;
+};
+
+// An object a script holds: an exception (class of the engine's library) or a host object.
+struct ObjectBox : Box {
+    const Type* cls = nullptr;
+    // The class name when the class is not one the script knows (a C++ exception of a higher library).
+    QString className;
+    QString message; // exceptions
+    QPointer<QObject> host;
+    bool hostOwned = false; // a host object the script did not create
+    bool freed = false;
+    QString name() const;
+};
+
+struct ExecState;
+
+// A procedural value: a script routine bound to its script instance, or a host callable.
+struct MethodBox : Box {
+    const Routine* routine = nullptr;
+    std::weak_ptr<ExecState> instance;
+    std::function<QVariant(const QVariantList&)> host;
+};
+
+// The dialect's Variant conversions (raise EVariantTypeCastError for what cannot be converted).
+QVariant variantToQVariant(const Value& v);
+Value variantFromQVariant(const QVariant& v);
+
+} // namespace pascal

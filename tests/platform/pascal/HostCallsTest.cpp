@@ -1,0 +1,226 @@
+// Calls between the host and a running script: host routines and their exceptions, the exception-prefix
+// switch, failed calls out of the script (OnExceptionQo), calls back into the script while it runs, method
+// values of script routines, and host variables bound to host memory.
+
+#include "PSExec.h"
+#include "PascalTestSupport.h"
+
+#include "TestSupport.h"
+
+#include <QObject>
+#include <gtest/gtest.h>
+
+using namespace pascal_test;
+
+namespace {
+
+const QString kPrefix = QStringLiteral("Script Hatası :\r\n");
+
+void declareFailures(TPSPascalCompiler* x)
+{
+    x->AddFunction(QStringLiteral("procedure Fail(const S: string);"));
+    x->AddFunction(QStringLiteral("procedure FailQuietly(const S: string);"));
+    x->AddFunction(QStringLiteral("procedure Stop;"));
+}
+
+void bindFailures(TPSScript& script)
+{
+    TPSExec* exec = script.Exec();
+    exec->RegisterFunction(QStringLiteral("Fail"), [](TPSHostCall& c) { throw EConvertError(c.String(0)); });
+    exec->RegisterFunction(QStringLiteral("FailQuietly"), [exec](TPSHostCall& c) {
+        exec->SetExceptionPrefix(false);
+        throw EConvertError(c.String(0));
+    });
+    exec->RegisterFunction(QStringLiteral("Stop"), [](TPSHostCall&) { Abort(); });
+}
+
+TEST(HostCalls, HostExceptionsReachTheScriptWithThePrefixUnlessTheSwitchIsOff)
+{
+    const ScriptRun r = run(QStringLiteral("begin\n"
+                                           "  try Fail('x'); except on E: Exception do Print(E.ClassName + '|' + E.Message); end;\n"
+                                           "  FailQuietly('y');\n"
+                                           "  Print('went on');\n"
+                                           "  try Fail('z'); except on E: Exception do Print(E.Message); end;\n"
+                                           "end.\n"),
+                            declareFailures, bindFailures);
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("Exception|") + kPrefix + QStringLiteral("x"), QStringLiteral("went on"),
+                                     kPrefix + QStringLiteral("z")}));
+}
+
+TEST(HostCalls, AbortPassesUnchangedAndEndsTheRunSilently)
+{
+    const ScriptRun r = run(QStringLiteral("begin\n"
+                                           "  try Stop; except on E: EAbort do Print('caught ' + E.ClassName); end;\n"
+                                           "  try Abort; except on EAbort do Print('library abort'); end;\n"
+                                           "  Stop;\n"
+                                           "  Print('not reached');\n"
+                                           "end.\n"),
+                            declareFailures, bindFailures);
+    EXPECT_FALSE(r.ran);
+    EXPECT_EQ(r.error, QString());
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("caught EAbort"), QStringLiteral("library abort")}));
+}
+
+void declareProbe(TPSPascalCompiler* x)
+{
+    TPSCompileTimeClass* probe = x->AddClass(x->FindClass(QStringLiteral("TObject")), QStringLiteral("TProbe"));
+    probe->RegisterMethod(QStringLiteral("procedure Touch;"));
+    probe->RegisterMethod(QStringLiteral("procedure Untouched;"));
+    probe->RegisterMethod(QStringLiteral("function Name: string;"));
+    x->AddRegisteredVariable(QStringLiteral("Probe"), QStringLiteral("TProbe"), false);
+    x->AddFunction(QStringLiteral("procedure FreeProbe;"));
+}
+
+TEST(HostCalls, FailedCallsOutGoToOnExceptionQoAndTheScriptGoesOn)
+{
+    QStringList texts;
+    QObject probe;
+    probe.setObjectName(QStringLiteral("probe one"));
+    const ScriptRun r = run(QStringLiteral("var Nothing: TProbe;\n"
+                                           "begin\n"
+                                           "  Nothing := nil;\n"
+                                           "  Nothing.Touch;\n"
+                                           "  Print('after nil');\n"
+                                           "  Probe.Untouched;\n"
+                                           "  Print('after unbound');\n"
+                                           "  Probe.Touch;\n"
+                                           "  Print(Probe.Name);\n"
+                                           "end.\n"),
+                            declareProbe, [&](TPSScript& script) {
+                                TPSExec* exec = script.Exec();
+                                exec->OnExceptionQo = [&](const QString& text) { texts << text; };
+                                exec->RegisterMethod(QStringLiteral("TProbe"), QStringLiteral("Touch"),
+                                                     [](TPSHostCall& c) { c.Self()->setProperty("touched", true); });
+                                exec->RegisterMethod(QStringLiteral("TProbe"), QStringLiteral("Name"),
+                                                     [](TPSHostCall& c) { c.SetString(c.Self()->objectName()); });
+                                ASSERT_TRUE(exec->SetVarToInstance(QStringLiteral("Probe"), &probe));
+                            });
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("after nil"), QStringLiteral("after unbound"), QStringLiteral("probe one")}));
+    EXPECT_EQ(texts, QStringList({QStringLiteral("TProbe.Touch: Access violation: the object is nil or freed"),
+                                  QStringLiteral("TProbe.Untouched: Method is not bound")}));
+    EXPECT_TRUE(probe.property("touched").toBool());
+}
+
+TEST(HostCalls, WithoutOnExceptionQoTheScriptGetsTheErrorAlsoForAFreedHostObject)
+{
+    auto* probe = new QObject;
+    const ScriptRun r = run(QStringLiteral("begin\n"
+                                           "  FreeProbe;\n"
+                                           "  try Probe.Touch; except on E: Exception do Print(E.ClassName); end;\n"
+                                           "  try Probe.Untouched; except on E: Exception do Print(E.Message); end;\n"
+                                           "end.\n"),
+                            declareProbe, [&](TPSScript& script) {
+                                TPSExec* exec = script.Exec();
+                                exec->RegisterFunction(QStringLiteral("FreeProbe"), [&](TPSHostCall&) { delete probe; });
+                                exec->RegisterMethod(QStringLiteral("TProbe"), QStringLiteral("Touch"), [](TPSHostCall&) {});
+                                ASSERT_TRUE(exec->SetVarToInstance(QStringLiteral("Probe"), probe));
+                            });
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("EAccessViolation"),
+                                     QStringLiteral("Access violation: the object is nil or freed")}));
+}
+
+TEST(HostCalls, HostCallsBackIntoTheRunningScriptThreeLevelsDeepAndExecuteRefusesToNest)
+{
+    TPSScript script;
+    QString nested;
+    const ScriptRun r = runWith(
+        script,
+        QStringLiteral("var Calls: Integer;\n"
+                       "procedure Level(D: Integer);\n"
+                       "begin\n"
+                       "  Inc(Calls);\n"
+                       "  Print('level ' + IntToStr(D));\n"
+                       "  if D < 3 then CallBack('Level', D + 1) else Again;\n"
+                       "end;\n"
+                       "function Count: Integer; begin Inc(Calls); Result := Calls; end;\n"
+                       "function Bad(const S: string): Integer; begin raise EConvertError.Create(S); end;\n"
+                       "begin\n"
+                       "  CallBack('Level', 1);\n"
+                       "end.\n"),
+        [](TPSPascalCompiler* x) {
+            x->AddFunction(QStringLiteral("procedure CallBack(const Name: string; Depth: Integer);"));
+            x->AddFunction(QStringLiteral("procedure Again;"));
+        },
+        [&](TPSScript& s) {
+            s.Exec()->RegisterFunction(QStringLiteral("CallBack"), [&](TPSHostCall& c) {
+                s.Exec()->CallProc(c.String(0), {QVariant(int(c.Int(1)))});
+            });
+            s.Exec()->RegisterFunction(QStringLiteral("Again"), [&](TPSHostCall&) {
+                EXPECT_FALSE(s.Execute());
+                nested = s.ExecErrorToString();
+            });
+        });
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("level 1"), QStringLiteral("level 2"), QStringLiteral("level 3")}));
+    EXPECT_EQ(nested, QStringLiteral("Script engine already running"));
+
+    // after the run: globals keep their values between calls; a script exception reaches the host as its class
+    const auto count = script.GetProcMethod(QStringLiteral("Count"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count({}).toInt(), 4);
+    EXPECT_EQ(count({}).toInt(), 5);
+    EXPECT_FALSE(script.GetProcMethod(QStringLiteral("NoSuchRoutine")));
+    try {
+        script.Exec()->CallProc(QStringLiteral("Bad"), {QStringLiteral("bad value")});
+        ADD_FAILURE() << "no exception";
+    } catch (const EPSScriptError& e) {
+        EXPECT_EQ(e.ScriptClassName(), QStringLiteral("EConvertError"));
+        EXPECT_EQ(e.Message(), QStringLiteral("bad value"));
+    }
+
+    // a recompile kills the method values taken before it
+    ASSERT_TRUE(compileWith(script, QStringLiteral("function Count: Integer; begin Result := 1; end; begin end.")).ok);
+    EXPECT_FALSE(count({}).isValid());
+    EXPECT_EQ(script.GetProcMethod(QStringLiteral("Count"))({}).toInt(), 1);
+}
+
+TEST(HostCalls, PointerVariablesReadAndWriteHostMemoryOfTheirType)
+{
+    int number = 21;
+    QString text = QStringLiteral("host");
+    const ScriptRun r = run(QStringLiteral("begin\n"
+                                           "  Print(IntToStr(HostInt) + ' ' + HostText);\n"
+                                           "  HostInt := HostInt * 2;\n"
+                                           "  HostText := HostText + '!';\n"
+                                           "end.\n"),
+                            [](TPSPascalCompiler* x) {
+                                x->AddRegisteredVariable(QStringLiteral("HostInt"), QStringLiteral("Integer"), true);
+                                x->AddRegisteredVariable(QStringLiteral("HostText"), QStringLiteral("String"), true);
+                            },
+                            [&](TPSScript& script) {
+                                EXPECT_FALSE(script.Exec()->SetPointerToData(QStringLiteral("HostInt"), text));
+                                EXPECT_TRUE(script.Exec()->SetPointerToData(QStringLiteral("HostInt"), number));
+                                EXPECT_TRUE(script.Exec()->SetPointerToData(QStringLiteral("HostText"), text));
+                            });
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("21 host")}));
+    EXPECT_EQ(number, 42);
+    EXPECT_EQ(text, QStringLiteral("host!"));
+}
+
+TEST(HostCalls, HostVariablesTakeTheirValuesByName)
+{
+    const ScriptRun r = run(QStringLiteral("begin Print(S + ' ' + IntToStr(I) + ' ' + IntToStr(L) + ' ' + FloatToStr(X)); S := 'changed'; end.\n"),
+                            [](TPSPascalCompiler* x) {
+                                x->AddRegisteredVariable(QStringLiteral("S"), QStringLiteral("string"), false);
+                                x->AddRegisteredVariable(QStringLiteral("I"), QStringLiteral("Integer"), false);
+                                x->AddRegisteredVariable(QStringLiteral("L"), QStringLiteral("Int64"), false);
+                                x->AddRegisteredVariable(QStringLiteral("X"), QStringLiteral("Extended"), false);
+                            },
+                            [](TPSScript& script) {
+                                TPSExec* e = script.Exec();
+                                EXPECT_TRUE(e->SetString(QStringLiteral("S"), QStringLiteral("text")));
+                                EXPECT_TRUE(e->SetInt(QStringLiteral("I"), -5));
+                                EXPECT_TRUE(e->SetInt64(QStringLiteral("L"), 5000000000LL));
+                                EXPECT_TRUE(e->SetExtended(QStringLiteral("X"), 2.5L));
+                                EXPECT_FALSE(e->SetString(QStringLiteral("I"), QStringLiteral("no")));
+                                EXPECT_FALSE(e->SetInt(QStringLiteral("Missing"), 1));
+                            });
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("text -5 5000000000 2.5")}));
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// The interpreter: the corpus programs print what an independent compiler of the dialect prints
+// (corpus/NAME.out), and small programs pin the dialect's semantics and run-time errors.
+
+#include "PascalTestSupport.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace pascal_test;
+
+namespace {
+
+QStringList expectedOutput(const QString& name)
+{
+    QString text = readTestFile(QStringLiteral("corpus/") + name.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".out"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+class CorpusRun : public testing::TestWithParam<QString> {};
+
+TEST_P(CorpusRun, PrintsWhatTheOracleCompilerPrints)
+{
+    const QString text = readTestFile(QStringLiteral("corpus/") + GetParam());
+    const ScriptRun r = run(text);
+    ASSERT_TRUE(r.compiled) << r.error.toStdString();
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output.join(QLatin1Char('\n')).toStdString(), expectedOutput(GetParam()).join(QLatin1Char('\n')).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRun, testing::ValuesIn(pasFiles(QStringLiteral("corpus"))),
+                         [](const testing::TestParamInfo<QString>& info) {
+                             return info.param.section(QLatin1Char('.'), 0, 0).toStdString();
+                         });
+
+// A main block and what it prints, a line each ("|" separates lines).
+struct OutputCase {
+    const char* name;
+    const char* declarations;
+    const char* body;
+    const char* expected;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QString program(const char* declarations, const char* body)
+{
+    return QString::fromUtf8(declarations) + QStringLiteral("\nbegin\n") + QString::fromUtf8(body) + QStringLiteral("\nend.\n");
+}
+
+class Semantics : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(Semantics, PrintsTheDialectsResult)
+{
+    const OutputCase& c = GetParam();
+    const ScriptRun r = run(program(c.declarations, c.body));
+    ASSERT_TRUE(r.compiled) << r.error.toStdString();
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output.join(QLatin1Char('|')).toStdString(), c.expected);
+}
+
+const OutputCase kSemantics[] = {
+    {"IntegerWrapsAt32Bits", "var i, j: Integer; k: Int64;",
+     "i := MaxInt; j := 1; k := i + j; Print(IntToStr(k)); i := i + 1; Print(IntToStr(i));",
+     "-2147483648|-2147483648"},
+    {"Int64WhenAnOperandIsInt64", "var i: Integer; k: Int64;", "i := MaxInt; k := 1; k := i + k; Print(IntToStr(k));",
+     "2147483648"},
+    {"CardinalWraps", "var c: Cardinal;", "c := 0; Dec(c); Print(IntToStr(c)); c := c + 2; Print(IntToStr(c));",
+     "4294967295|1"},
+    {"ByteIncWraps", "var b: Byte;", "b := 255; Inc(b); Print(IntToStr(b));", "0"},
+    {"DivAndModTruncateTowardsZero", "var a, b: Integer;",
+     "a := -7; b := 2; Print(IntToStr(a div b) + ' ' + IntToStr(a mod b) + ' ' + FloatToStr(a / b));", "-3 -1 -3.5"},
+    {"RoundHalfToEvenAndTrunc", "var x: Extended;",
+     "x := 2.5; Print(IntToStr(Round(x))); x := -2.5; Print(IntToStr(Round(x))); x := 3.5; Print(IntToStr(Round(x)) + ' ' + IntToStr(Trunc(-3.7)));",
+     "2|-2|4 -3"},
+    {"CurrencyIsScaled", "var c: Currency;", "c := 1.23; c := c * 3; Print(CurrToStr(c)); c := c / 4; Print(CurrToStr(c));",
+     "3.69|0.9225"},
+    {"SingleRoundsToItsPrecision", "var s: Single; d: Double;", "s := 0.1; d := s; Print(BoolToStr(d = 0.1, True));", "False"},
+    {"StringsAreValues", "var a, b: string;", "a := 'abc'; b := a; b[1] := 'x'; Print(a + ' ' + b);", "abc xbc"},
+    {"AnsiStringLosesWhatTheCodePageLacks", "var a: AnsiString; s: string;",
+     "s := 'ğ€' + #$4E2D; a := s; s := a; Print(s);", "ğ€?"},
+    {"RecordsAndStaticArraysCopy", "type TR = record A: Integer; B: array[1..2] of Integer; end; var x, y: TR;",
+     "x.A := 1; x.B[1] := 5; y := x; y.A := 2; y.B[1] := 6; Print(IntToStr(x.A) + IntToStr(x.B[1]) + IntToStr(y.A) + IntToStr(y.B[1]));",
+     "1526"},
+    {"DynamicArraysShare", "var a, b: array of Integer;",
+     "SetLength(a, 2); a[0] := 1; b := a; b[0] := 9; Print(IntToStr(a[0])); b := Copy(a, 0, 2); b[0] := 3; Print(IntToStr(a[0]));",
+     "9|9"},
+    {"SetOperations", "type TS = set of 0..200; var s, t: TS;",
+     "s := [1, 2, 150]; t := [2, 3]; Include(s, 200); Exclude(s, 1); Print(BoolToStr(2 in s * t, True) + BoolToStr(1 in s, True) + BoolToStr([2] <= t, True) + BoolToStr(200 in s + t, True));",
+     "TrueFalseTrueTrue"},
+    {"VariantCompareAndConvert", "var v: Variant;",
+     "v := '1'; Print(BoolToStr(v = 1, True)); v := 2; v := v + '3'; Print(IntToStr(v)); Print(IntToStr(VarType(v)));",
+     "True|5|3"},
+    {"VariantArrays", "var v: Variant;",
+     "v := VarArrayOf([1, 'a', 2.5]); Print(IntToStr(VarArrayHighBound(v, 1)) + ' ' + VarToStr(v[1]) + ' ' + IntToStr(VarType(v) and varArray));",
+     "2 a 8192"},
+    {"TurkishCaseMapping", "", "Print(AnsiUpperCase('iı') + AnsiLowerCase('İI') + UpperCase('iı'));", "İIiıIı"},
+    {"ExitWithValueRunsFinally",
+     "var Log: string; function F: Integer; begin try Exit(7); finally Log := 'f'; end; end;",
+     "Print(IntToStr(F) + Log);", "7f"},
+    {"StringReplaceFlags", "",
+     "Print(StringReplace('aAaA', 'a', 'x', [rfReplaceAll, rfIgnoreCase]) + ' ' + StringReplace('aAaA', 'a', 'x', []));",
+     "xxxx xAaA"},
+    {"FormatWithArrayOfConst", "", "Print(Format('%5.2f|%-4d|%s|%x', [3.14159, 42, 'z', 255]));", " 3.14|42  |z|FF"},
+    {"RecursionAndForwardCalls",
+     "function Fib(N: Integer): Integer; begin if N < 2 then Result := N else Result := Fib(N - 1) + Fib(N - 2); end;",
+     "Print(IntToStr(Fib(20)));", "6765"},
+    {"ProceduralValues",
+     "type TF = function(X: Integer): Integer; var f: TF; function Twice(X: Integer): Integer; begin Result := 2 * X; end;",
+     "f := @Twice; Print(IntToStr(f(21)) + BoolToStr(Assigned(f), True)); f := nil; Print(BoolToStr(Assigned(f), True));",
+     "42True|False"},
+    {"DateRoutines", "var d: TDateTime;",
+     "d := EncodeDateTime(2024, 2, 29, 13, 45, 30, 250); Print(FormatDateTime('yyyy-mm-dd hh:nn:ss', d) + ' ' + IntToStr(WeekOf(d)) + ' ' + IntToStr(MilliSecondOf(d)) + ' ' + IntToStr(DateTimeToUnix(EncodeDate(1970, 1, 2))));",
+     "2024-02-29 13:45:30 9 250 86400"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Interpreter, Semantics, testing::ValuesIn(kSemantics),
+                         [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+
+// A program whose run ends by an exception the script does not catch, and what ExecErrorToString says; and
+// the same error caught by the script (the class name printed).
+struct ErrorCase {
+    const char* name;
+    const char* declarations;
+    const char* setup;     // a line before the failing statement
+    const char* statement; // the failing statement, on a line of its own
+    const char* className;
+    const char* message;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RunTimeErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RunTimeErrors, EndTheRunWithClassPlaceAndMessage)
+{
+    const ErrorCase& c = GetParam();
+    const ScriptRun r = run(QString::fromUtf8(c.declarations) + QStringLiteral("\nbegin\n  ") + QString::fromUtf8(c.setup) +
+                            QStringLiteral("\n  ") + QString::fromUtf8(c.statement) + QStringLiteral("\nend.\n"));
+    ASSERT_TRUE(r.compiled) << r.error.toStdString();
+    EXPECT_FALSE(r.ran);
+    const int row = 4;
+    EXPECT_EQ(r.error.toStdString(), QStringLiteral("%1 (%2:3): %3").arg(QString::fromLatin1(c.className)).arg(row).arg(QString::fromUtf8(c.message)).toStdString());
+}
+
+TEST_P(RunTimeErrors, AreCaughtByTheScriptAsTheirClass)
+{
+    const ErrorCase& c = GetParam();
+    const ScriptRun r = run(QString::fromUtf8(c.declarations) + QStringLiteral("\nbegin\n  try ") + QString::fromUtf8(c.setup) + QString::fromUtf8(c.statement) +
+                      QStringLiteral(" except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n  Print('after');\nend.\n"));
+    ASSERT_TRUE(r.compiled) << r.error.toStdString();
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QString::fromLatin1(c.className) + QStringLiteral(": ") + QString::fromUtf8(c.message),
+                                     QStringLiteral("after")}));
+}
+
+const ErrorCase kErrors[] = {
+    {"IntegerDivisionByZero", "var a, b: Integer;", "a := 1; b := 0;", "a := a div b;", "EDivByZero", "Division by zero"},
+    {"ModByZero", "var a, b: Int64;", "a := 1; b := 0;", "a := a mod b;", "EDivByZero", "Division by zero"},
+    {"FloatDivisionByZero", "var x, y: Double;", "x := 1; y := 0;", "x := x / y;", "EZeroDivide", "Floating point division by zero"},
+    {"ZeroByZero", "var x, y: Double;", "x := 0; y := 0;", "x := x / y;", "EInvalidOp", "Invalid floating point operation"},
+    {"SqrtOfNegative", "var x: Extended;", "x := -4;", "x := Sqrt(x);", "EInvalidOp", "Invalid floating point operation"},
+    {"FloatOverflow", "var x: Double;", "x := 1e300;", "x := x * x;", "EOverflow", "Floating point overflow"},
+    {"StringIndexOutOfBounds", "var s: string; c: Char;", "s := 'ab';", "c := s[3];", "ERangeError", "Range check error"},
+    {"NilDynamicArray", "var a: array of Integer;", "", "a[0] := 1;", "ERangeError", "Range check error"},
+    {"StaticArrayIndex", "var a: array[1..3] of Integer; i: Integer;", "i := 4;", "a[i] := 1;", "ERangeError", "Range check error"},
+    {"VariantStringThatIsNoNumber", "var v: Variant; b: Boolean;", "v := 'abc';", "b := v = 1;", "EVariantTypeCastError",
+     "Could not convert variant of type (UnicodeString) into type (Double)"},
+    {"LibraryConversion", "var i: Integer;", "", "i := StrToInt('x!');", "EConvertError", "'x!' is not a valid integer value"},
+    {"RaisedByTheScript", "", "", "raise EConvertError.CreateFmt('%d items', [3]);", "EConvertError", "3 items"},
+    {"NilProceduralValue", "type TP = procedure; var p: TP;", "p := nil;", "p();", "EAccessViolation",
+     "Access violation: the procedural value is nil"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Interpreter, RunTimeErrors, testing::ValuesIn(kErrors),
+                         [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(Interpreter, UnboundedRecursionRaisesStackOverflowThatTheScriptCatches)
+{
+    const QString text = QStringLiteral(
+        "var Depth: Integer;\n"
+        "procedure Down; begin Inc(Depth); Down; end;\n"
+        "begin\n"
+        "  try Down; except on E: EStackOverflow do Print(E.Message); end;\n"
+        "  Depth := 0;\n"
+        "  try Down; except on E: Exception do Print(E.ClassName); end;\n"
+        "end.\n");
+    TPSScript script;
+    const ScriptRun first = runWith(script, text);
+    EXPECT_TRUE(first.ran) << first.error.toStdString();
+    EXPECT_EQ(first.output, QStringList({QStringLiteral("Stack overflow"), QStringLiteral("EStackOverflow")}));
+    const ScriptRun again = runWith(script, text);
+    EXPECT_EQ(again.output, first.output);
+}
+
+} // namespace
