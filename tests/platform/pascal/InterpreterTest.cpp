@@ -48,7 +48,7 @@ void PrintTo(const OutputCase& c, std::ostream* os)
     *os << c.name;
 }
 
-QString program(const char* declarations, const char* body)
+QString semanticsProgram(const char* declarations, const char* body)
 {
     return QString::fromUtf8(declarations) + QStringLiteral("\nbegin\n") + QString::fromUtf8(body) + QStringLiteral("\nend.\n");
 }
@@ -58,7 +58,7 @@ class Semantics : public testing::TestWithParam<OutputCase> {};
 TEST_P(Semantics, PrintsTheDialectsResult)
 {
     const OutputCase& c = GetParam();
-    const ScriptRun r = run(program(c.declarations, c.body));
+    const ScriptRun r = run(semanticsProgram(c.declarations, c.body));
     ASSERT_TRUE(r.compiled) << r.error.toStdString();
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output.join(QLatin1Char('|')).toStdString(), c.expected);
