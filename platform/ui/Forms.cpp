@@ -124,9 +124,10 @@ TForm::~TForm()
 {
     if (OnDestroy)
         OnDestroy(this);
-    // A child freed by its owner takes its sub-window along (none is left empty).
-    if (FSubWindow)
-        FSubWindow->deleteLater();
+    // A child freed by its owner takes its sub-window along (none is left empty). A sub-window that is
+    // freeing this form drops the posted deletion when it ends.
+    if (QObject* sub = FSubWindowObject.data())
+        sub->deleteLater();
 }
 
 QWidget* TForm::frameWidget() const
@@ -168,6 +169,7 @@ void TForm::SetFormStyle(TFormStyle Value)
     sub->setWindowTitle(windowTitle());
     QObject::connect(this, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     FSubWindow = sub;
+    FSubWindowObject = sub;
     main->FClient->addSubWindow(sub);
     FConstraints.apply();
     Show();

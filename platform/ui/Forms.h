@@ -220,6 +220,9 @@ private:
     TSizeConstraints FConstraints{this};
     TMDIClient* FClient = nullptr;
     QPointer<QMdiSubWindow> FSubWindow;
+    // The same sub-window as a plain object: the destructor may run while the sub-window itself is being
+    // destroyed (it deletes its children), when it is no longer a QMdiSubWindow to cast to.
+    QPointer<QObject> FSubWindowObject;
 };
 
 // A frame: a panel that owns the controls placed on it (a walk over a form sees the frame as one

@@ -817,7 +817,8 @@ TEST(XlsWriter, ReadsHyperlinkBodiesASpreadsheetProgramWrote)
     QByteArray errors;
     xls_readers::runReader(QStringLiteral("/usr/bin/python3"), args, 120000, ok, &errors);
     ASSERT_TRUE(ok) << errors.constData();
-    const auto file = TCFile(cfCreateFromFile, path).Root()->FindItem("Workbook");
+    TCFile office(cfCreateFromFile, path);
+    const auto file = office.Root()->FindItem("Workbook");
     ASSERT_NE(file, nullptr);
     const QByteArray data = static_cast<TCFileStream*>(file)->Data();
     std::vector<QByteArray> bodies;
