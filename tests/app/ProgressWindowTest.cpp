@@ -133,7 +133,7 @@ protected:
                 *stage = 1;
             }
             return Pressed(w);
-        });
+        }, 60000); // a loaded machine reaches the step late (under the sanitizers, well past 20 s)
     }
 
     QStringList runFolders() const { return QDir(root.file("hedef")).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
@@ -626,7 +626,7 @@ TEST_F(ProgressWindow, CancellingASplitZipWritesTheCancelFileAndTheHelperEnds)
         });
     runByHand(1);
     ASSERT_TRUE(processEventsUntil([&] { return probe->done() && testing_support::runOver(100) && !ProgressFormF; },
-                                   60000));
+                                   90000));
     EXPECT_EQ(cancelFile, QByteArray("CANCEL\r\n"));
     EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kProgressCancelled});
     EXPECT_TRUE(runFolders().isEmpty()) << runFolders().join(',').toStdString();
@@ -654,7 +654,7 @@ TEST_F(ProgressWindow, CancellingAnFtpUploadEndsItAsCancelled)
         [](TProgressFormF*) { return true; });
     runByHand(1);
     ASSERT_TRUE(processEventsUntil([&] { return probe->done() && testing_support::runOver(100) && !ProgressFormF; },
-                                   60000));
+                                   90000));
     auto c = f.connect();
     EXPECT_EQ(c->scalar("SELECT IPTAL FROM FTPQUEUE").toInt(), 1);
     EXPECT_TRUE(c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().endsWith(kProgressCancelled))
@@ -700,7 +700,7 @@ TEST_F(ProgressWindow, CancellingACloudUploadEndsItsHelperButNoOtherProcessOfTha
         "GDRIVE", [this] { return QFile::exists(root.file("helper-started")); }, [](TProgressFormF*) { return true; });
     runByHand(1);
     ASSERT_TRUE(processEventsUntil([&] { return probe->done() && testing_support::runOver(100) && !ProgressFormF; },
-                                   30000));
+                                   90000));
     auto c = f.connect();
     EXPECT_TRUE(c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().endsWith(kProgressCancelled))
         << c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().toStdString();
