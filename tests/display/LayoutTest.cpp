@@ -10,15 +10,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +32,33 @@ using testing_support::processEventsUntil;
 
 namespace {
 
-// Lets the window be drawn and every timer of its layout run (the disk strip lays out 250 ms after a resize).
+// Lets the window be drawn and every timer of its layout run (the disk strip lays out 250 ms after a resize):
+// events are processed for at least 100 ms and until each of the window's timers due within 400 ms that is
+// running has fired since the settling began (at most 400 ms more).
 void settle(QWidget* Window)
 {
     (void)QTest::qWaitForWindowExposed(Window, 5000);
-    processEventsUntil([] { return false; }, 400);
+    QElapsedTimer clock;
+    clock.start();
+    QSet<QTimer*> fired;
+    QSet<QTimer*> watched;
+    QList<QMetaObject::Connection> connections;
+    const auto layoutTimersDone = [&] {
+        bool done = true;
+        for (QTimer* timer : Window->findChildren<QTimer*>()) {
+            if (!timer->isActive() || timer->interval() > 400 || fired.contains(timer))
+                continue;
+            done = false;
+            if (!watched.contains(timer)) {
+                watched.insert(timer);
+                connections << QObject::connect(timer, &QTimer::timeout, [&fired, timer] { fired.insert(timer); });
+            }
+        }
+        return done;
+    };
+    processEventsUntil([&] { return clock.elapsed() >= 100 && layoutTimersDone(); }, 500);
+    for (const QMetaObject::Connection& connection : connections)
+        QObject::disconnect(connection);
 }
 
 bool resizable(const QWidget* Window)

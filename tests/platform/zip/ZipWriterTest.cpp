@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -743,6 +744,7 @@ TEST(ZipWriter, AFileOfMoreThanFourGibibytesGetsZip64FieldsThatUnzipAndSevenZipR
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zipBytes.constData() + dataStart));
     z.avail_in = uInt(zipBytes.size() - dataStart);
     std::vector<Bytef> out(ZipWriter::BlockSize);
+    const std::vector<Bytef> zeroBlock(out.size(), 0);
     qint64 inflated = 0;
     uLong crc = crc32(0, nullptr, 0);
     bool zeros = true;
@@ -753,7 +755,8 @@ TEST(ZipWriter, AFileOfMoreThanFourGibibytesGetsZip64FieldsThatUnzipAndSevenZipR
         result = inflate(&z, Z_NO_FLUSH);
         const size_t n = out.size() - z.avail_out;
         crc = crc32(crc, out.data(), uInt(n));
-        zeros = zeros && std::all_of(out.begin(), out.begin() + qsizetype(n), [](Bytef b) { return b == 0; });
+        // memcmp rather than a loop of this (unoptimised) test: four gibibytes byte by byte take a minute.
+        zeros = zeros && std::memcmp(out.data(), zeroBlock.data(), n) == 0;
         inflated += qint64(n);
     }
     inflateEnd(&z);
