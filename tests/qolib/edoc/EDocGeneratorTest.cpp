@@ -19,6 +19,9 @@ protected:
         copyFolder(source.filePath(QStringLiteral("qolib/edoc")), path(QStringLiteral("qolib/edoc")), "*");
         copyFolder(source.filePath(QStringLiteral("qolib/edoc/services")), path(QStringLiteral("qolib/edoc/services")),
                    "*.edoc");
+        const QString schemas = QStringLiteral("tests/qolib/edoc/schemas");
+        for (const QString& unit : QDir(source.filePath(schemas)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            copyFolder(source.filePath(schemas + QLatin1Char('/') + unit), path(schemas + QLatin1Char('/') + unit), "*.xsd");
     }
 
     QString path(const QString& relative) const { return QDir(FTree.path()).filePath(relative); }
@@ -76,6 +79,8 @@ TEST_F(EDocGenerator, AnEditedUnitOrDescriptionIsNamed)
         {"qolib/edoc/AutServis_SUPER.cpp", "\"Login\"", "\"Logon\"", "qolib/edoc/AutServis_SUPER.cpp"},
         {"qolib/edoc/services/AutServis_SUPER.edoc", "prop EMail string opt", "prop EMails string opt",
          "qolib/edoc/AutServis_SUPER.h"},
+        {"tests/qolib/edoc/schemas/AutServis_SUPER/none.xsd", "name=\"EMail\"", "name=\"EMaill\"",
+         "tests/qolib/edoc/schemas/AutServis_SUPER/none.xsd"},
     };
     for (const Case& c : cases) {
         edit(QLatin1String(c.file), c.from, c.to);

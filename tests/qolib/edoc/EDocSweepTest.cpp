@@ -1,14 +1,19 @@
-// Every operation of every e-document unit: a request with every property set is written as a well-formed
-// envelope, and a result with every property set, read back from a reply, is written again byte for byte.
-// Objects are filled from their descriptors: strings, the limits of each number type, dates with a zone, each
-// enumeration's last member, arrays of two items, objects nested three deep.
+// Every operation of every e-document unit: a request with every property set is written as an envelope that
+// the unit's generated schemas accept (one xmllint run per unit), and a result with every property set, read
+// back from a reply, is written again byte for byte. Objects are filled from their descriptors: strings, the
+// limits of each number type, dates with a zone, each enumeration's last member, arrays of two items, objects
+// nested as deep as the types go (a guard stops a type that holds itself).
 
 #include "EDocServices.h"
 #include "InvokeRegistry.h"
 #include "SoapReader.h"
 #include "XSBuiltIns.h"
 
+#include <QDir>
 #include <QDomDocument>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <deque>
 #include <gtest/gtest.h>
@@ -16,7 +21,7 @@
 
 namespace {
 
-constexpr int kNestingDepth = 3;
+constexpr int kNestingDepth = 8;
 
 TRemotable* filledObject(const soap::TypeInfo& type, int depth);
 
@@ -30,7 +35,7 @@ QString xsText(const soap::TypeInfo& type)
     if (type.inheritsFrom(TXSTime::StaticInfo()))
         return QStringLiteral("07:08:09");
     if (type.inheritsFrom(TXSDecimal::StaticInfo()))
-        return QStringLiteral("-12345678901234567890.123456789");
+        return QStringLiteral("-1234567890.12345678"); // 18 digits: what every schema checker must take
     return {};
 }
 
@@ -182,6 +187,8 @@ TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
 {
     edoc::RegisterEDocServices();
     const qint64 live = TRemotable::LiveCount();
+    QTemporaryDir requests;
+    ASSERT_TRUE(requests.isValid());
     int operations = 0;
     int count = 0;
     const char* const* units = edoc::EDocUnitNames(&count);
@@ -191,6 +198,7 @@ TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
             if (e.operation == QLatin1String("RegisterInterface"))
                 port = InvRegistry().portByName(e.args.value(0), QLatin1String(units[u]));
         ASSERT_TRUE(port.has_value()) << units[u];
+        QStringList requestFiles;
         for (int i = 0; i < int(port->info->operations.size()); ++i) {
             const soap::OperationInfo& op = port->info->operations[std::size_t(i)];
             SCOPED_TRACE(std::string(units[u]) + "." + op.name);
@@ -201,6 +209,11 @@ TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
                 QDomDocument doc;
                 QString error;
                 EXPECT_TRUE(doc.setContent(request, true, &error)) << error.toStdString();
+                requestFiles << QDir(requests.path()).filePath(QStringLiteral("%1.%2.xml").arg(QLatin1String(units[u]),
+                                                                                           QLatin1String(op.name)));
+                QFile file(requestFiles.last());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(request);
             }
 
             soap::ValueRef first, second;
@@ -242,7 +255,42 @@ TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
                 readArray->freeObjects();
             }
         }
+        // The requests against the unit's schemas.
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("/usr/bin/xmllint"),
+                      QStringList{QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                  QStringLiteral(QO_SOURCE_DIR "/tests/qolib/edoc/schemas/%1/envelope.xsd").arg(QLatin1String(units[u]))} +
+                          requestFiles);
+        ASSERT_TRUE(xmllint.waitForFinished(60000)) << units[u];
+        QByteArrayList faults;
+        for (const QByteArray& line : xmllint.readAllStandardError().split('\n'))
+            if (!line.isEmpty() && !line.endsWith(" validates"))
+                faults << line;
+        EXPECT_EQ(xmllint.exitCode(), 0) << units[u] << ":\n" << faults.join('\n').left(3000).constData();
     }
     EXPECT_EQ(operations, 182);
     EXPECT_EQ(TRemotable::LiveCount(), live);
+}
+
+TEST(EDocSweep, TheSchemasRefuseAnEnvelopeOutOfShape)
+{
+    // Fields out of order and an element no operation sends: the xmllint runs above are not vacuous.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("bad.xml"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
+              "envelope/\"><soap:Body><loginRequest><EMail>a</EMail><CustomerIdentity>x</CustomerIdentity>"
+              "</loginRequest><Login/></soap:Body></soap:Envelope>");
+    out.close();
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("/usr/bin/xmllint"),
+                  {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                   QStringLiteral(QO_SOURCE_DIR "/tests/qolib/edoc/schemas/AutServis_SUPER/envelope.xsd"), file});
+    ASSERT_TRUE(xmllint.waitForFinished(60000));
+    const QByteArray errors = xmllint.readAllStandardError();
+    EXPECT_NE(xmllint.exitCode(), 0);
+    EXPECT_TRUE(errors.contains("CustomerIdentity")) << errors.constData();
+    EXPECT_TRUE(errors.contains("'Login'")) << errors.constData();
 }
