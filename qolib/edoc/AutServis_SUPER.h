@@ -10,7 +10,6 @@
 
 namespace AutServis_SUPER {
 
-
 // Descriptors of the unit's enumerations, named simple types and port.
 namespace info {
 const ::soap::PortInfo& IAuthServicePortType();
@@ -22,7 +21,6 @@ class loginRequest;
 class loginResponse;
 class ServiceFaultType;
 class ServiceFaultType2;
-
 
 class LoginRequestType : public ::TRemotable {
     QO_REMOTABLE_CLASS(LoginRequestType)

@@ -371,7 +371,8 @@ def generate_header(unit):
             out.append("using %s = %s;" % (t["name"], SIMPLE[t["base"]][0]))
         elif t["kind"] == "enum":
             out.append("enum class %s : qint32 { %s };" % (t["name"], ", ".join(m["name"] for m in t["members"])))
-    out.append("")
+    if out[-1]:
+        out.append("")
     out.append("// Descriptors of the unit's enumerations, named simple types and port.")
     out.append("namespace info {")
     for t in unit.types:
@@ -387,7 +388,8 @@ def generate_header(unit):
     for t in unit.types:
         if t["kind"] == "array":
             out.append("QO_SOAP_ARRAY(%s, %s)" % (t["name"], cpp_type(unit, t["item"])))
-    out.append("")
+    if out[-1]:
+        out.append("")
     for t in header_order(unit):
         base = "::" + t["base"] if t["base"] in BASES else "::%s::%s" % (u, t["base"])
         out.append("class %s : public %s {" % (t["name"], base))
