@@ -3,6 +3,7 @@
 #include "AnaFormU.h"
 #include "Application.h"
 #include "D_Genel.h"
+#include "EDocServices.h"
 #include "FirebirdClient.h"
 #include "HelperQo.h"
 #include "HttpClient.h"
@@ -117,6 +118,9 @@ void ResetEndRequest()
 
 void StartProgram(const QStringList& Arguments)
 {
+    // The e-document service units register their ports and types before the data module and the first form
+    // (once per process: in-process tests start the program more than once).
+    edoc::RegisterEDocServices();
     // Before anything uses the data folder: a start-up killed during the dated copy left the database with
     // its plain passwords there.
     TAnaF::RemoveDatedCopyLeftovers(qo::DataDizini());

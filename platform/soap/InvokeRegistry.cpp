@@ -107,6 +107,15 @@ T* unitFirst(const std::vector<std::unique_ptr<T>>& items, const QString& unit, 
     return any;
 }
 
+// The registration that unit made, else the first of any unit; null for none.
+TypeRegistration* unitFirstOf(const std::vector<TypeRegistration*>& candidates, const QString& unit)
+{
+    for (TypeRegistration* t : candidates)
+        if (t->unit == unit)
+            return t;
+    return candidates.empty() ? nullptr : candidates.front();
+}
+
 template <class T>
 std::optional<T> copyOf(const T* item)
 {
@@ -280,27 +289,36 @@ QString TypeRegistration::wireName() const { return withoutTrailingBlanks(extNam
 TypeRegistration* TRemotableTypeRegistry::registeredLocked(const TypeInfo& info, const QString& unit)
 {
     // Only the unit's own registration: what a unit adds to a type never shows through another unit.
-    for (auto& t : FTypes)
-        if (t->info == &info && t->unit == unit)
-            return t.get();
+    if (const auto found = FByInfo.find(&info); found != FByInfo.end())
+        for (TypeRegistration* t : found->second)
+            if (t->unit == unit)
+                return t;
     throw ESoapRegistryError(QStringLiteral("The type %1 is not registered in the unit %2").arg(typeName(info), unit));
 }
 
 std::optional<TypeRegistration> TRemotableTypeRegistry::byInfoLocked(const TypeInfo& info, const QString& unit) const
 {
-    return copyOf(unitFirst(FTypes, unit, [&](const TypeRegistration& t) { return t.info == &info; }));
+    const auto found = FByInfo.find(&info);
+    return found == FByInfo.end() ? std::nullopt : copyOf(unitFirstOf(found->second, unit));
 }
 
 namespace {
+QString typeNameKey(const QString& uri, const QString& wireName)
+{
+    return uri + QChar(u'\n') + wireName;
+}
+} // namespace
+
 // Adds a type's registration under the caller's write lock; a second one in the same unit is an error.
-void addTypeRegistration(std::vector<std::unique_ptr<TypeRegistration>>& types, const TypeInfo& info,
-                         const QString& URI, const QString& Name, const QString& ExtName)
+void TRemotableTypeRegistry::addLocked(const TypeInfo& info, const QString& URI, const QString& Name,
+                                       const QString& ExtName)
 {
     const QString unit = UnitScope::current();
-    for (auto& t : types)
-        if (t->info == &info && t->unit == unit)
-            throw ESoapRegistryError(QStringLiteral("The type %1 is registered twice in the unit %2")
-                                         .arg(typeName(info), unit));
+    if (const auto found = FByInfo.find(&info); found != FByInfo.end())
+        for (const TypeRegistration* t : found->second)
+            if (t->unit == unit)
+                throw ESoapRegistryError(QStringLiteral("The type %1 is registered twice in the unit %2")
+                                             .arg(typeName(info), unit));
     auto t = std::make_unique<TypeRegistration>();
     t->info = &info;
     t->unit = unit;
@@ -310,9 +328,10 @@ void addTypeRegistration(std::vector<std::unique_ptr<TypeRegistration>>& types, 
     checkedWireName(t->name, "type name");
     if (!ExtName.isEmpty())
         checkedWireName(ExtName, "type name");
-    types.push_back(std::move(t));
+    FByInfo[&info].push_back(t.get());
+    FByName[typeNameKey(t->uri, t->wireName())].push_back(t.get());
+    FTypes.push_back(std::move(t));
 }
-} // namespace
 
 void TRemotableTypeRegistry::RegisterXSClass(const TypeInfo& AClass, const QString& URI, const QString& Name,
                                              const QString& ExtName, bool IsScalar, TObjectMultiRefOption MultiRefOpt)
@@ -321,7 +340,7 @@ void TRemotableTypeRegistry::RegisterXSClass(const TypeInfo& AClass, const QStri
         throw ESoapRegistryError(QStringLiteral("%1 is not a class").arg(typeName(AClass)));
     {
         std::unique_lock guard(FLock);
-        addTypeRegistration(FTypes, AClass, URI, Name, ExtName);
+        addLocked(AClass, URI, Name, ExtName);
         FTypes.back()->isScalar = IsScalar;
         FTypes.back()->multiRef = MultiRefOpt;
     }
@@ -338,7 +357,7 @@ void TRemotableTypeRegistry::RegisterXSInfo(const TypeInfo& Info, const QString&
         throw ESoapRegistryError(QStringLiteral("%1 is a class").arg(typeName(Info)));
     {
         std::unique_lock guard(FLock);
-        addTypeRegistration(FTypes, Info, URI, Name, ExtName);
+        addLocked(Info, URI, Name, ExtName);
     }
     record("RegisterXSInfo", {typeName(Info), URI, Name, ExtName});
 }
@@ -384,7 +403,8 @@ std::optional<TypeRegistration> TRemotableTypeRegistry::byName(const QString& ur
                                                                const QString& unit) const
 {
     std::shared_lock guard(FLock);
-    return copyOf(unitFirst(FTypes, unit, [&](const TypeRegistration& t) { return t.uri == uri && t.wireName() == name; }));
+    const auto found = FByName.constFind(typeNameKey(uri, name));
+    return found == FByName.cend() ? std::nullopt : copyOf(unitFirstOf(*found, unit));
 }
 
 QString TRemotableTypeRegistry::externalPropName(const TypeInfo& info, const QString& internalName,

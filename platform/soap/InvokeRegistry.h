@@ -11,12 +11,14 @@
 #include "Remotable.h"
 #include "SoapErrors.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
 #include <set>
 #include <shared_mutex>
+#include <unordered_map>
 #include <vector>
 
 enum TIntfInvokeOption { ioDefault, ioDocument, ioLiteral, ioHasDefaultSOAPAction, ioHasReturnParamNames, ioHasNamespace, ioIsAppServerSOAP, ioHasAllSOAPActions, ioHasUDDIInfo, ioSOAP12 };
@@ -145,8 +147,13 @@ public:
 private:
     std::optional<TypeRegistration> byInfoLocked(const TypeInfo& info, const QString& unit) const;
     TypeRegistration* registeredLocked(const TypeInfo& info, const QString& unit);
+    void addLocked(const TypeInfo& info, const QString& URI, const QString& Name, const QString& ExtName);
     mutable std::shared_mutex FLock;
     std::vector<std::unique_ptr<TypeRegistration>> FTypes;
+    // The same registrations in registration order, by type and by (namespace, wire name): look-ups stay quick
+    // with thousands of types registered.
+    std::unordered_map<const TypeInfo*, std::vector<TypeRegistration*>> FByInfo;
+    QHash<QString, std::vector<TypeRegistration*>> FByName;
 };
 
 // The registries (created on first use, alive for the process).

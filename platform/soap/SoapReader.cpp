@@ -2,6 +2,7 @@
 
 #include "XSBuiltIns.h"
 
+#include <QSet>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <functional>
@@ -42,6 +43,9 @@ XmlNode parseReply(const QByteArray& bytes)
     XmlNode root;
     std::vector<XmlNode*> stack;
     std::vector<QXmlStreamNamespaceDeclarations> scopes; // declarations of each open element
+    // Element names and namespaces repeat: every node shares one copy of each text.
+    QSet<QString> names;
+    auto shared = [&names](QStringView text) { return *names.insert(text.toString()); };
     bool haveRoot = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -62,8 +66,8 @@ XmlNode parseReply(const QByteArray& bytes)
                 stack.back()->children.emplace_back();
                 node = &stack.back()->children.back();
             }
-            node->ns = xml.namespaceUri().toString();
-            node->name = xml.name().toString();
+            node->ns = shared(xml.namespaceUri());
+            node->name = shared(xml.name());
             node->attributes = xml.attributes();
             node->line = xml.lineNumber();
             stack.push_back(node);
@@ -86,6 +90,7 @@ XmlNode parseReply(const QByteArray& bytes)
             break;
         }
         case QXmlStreamReader::EndElement:
+            stack.back()->children.shrink_to_fit();
             stack.pop_back();
             scopes.pop_back();
             break;

@@ -125,29 +125,74 @@ QString ElementWriter::checkedText(const QString& text) const
     return text;
 }
 
+const ElementWriter::TypeShape& ElementWriter::shapeOf(const TypeInfo& type) const
+{
+    auto [it, added] = FShapes.try_emplace(&type);
+    TypeShape& shape = it->second;
+    if (!added)
+        return shape;
+    if (const auto reg = RemClassRegistry().byInfo(type, FUnit)) {
+        shape.registered = true;
+        shape.ns = reg->uri;
+        shape.wireName = reg->wireName();
+    }
+    if (const QString xs = type.isClass() ? xsClassName(type) : xsSimpleName(type.kind); !xs.isEmpty())
+        shape.wireName = xs;
+    else if (!shape.registered && type.kind == TypeKind::Named)
+        shape.wireName = xsSimpleName(type.simpleKind());
+    if (type.kind == TypeKind::Enumeration)
+        for (std::size_t i = 0; i < type.members.size(); ++i)
+            shape.members.push_back(enumValueText(type, qint32(i), FUnit));
+    return shape;
+}
+
+const std::vector<ElementWriter::PropShape>& ElementWriter::propsOf(const TypeInfo& type) const
+{
+    shapeOf(type);
+    TypeShape& shape = FShapes[&type];
+    if (shape.propsKnown)
+        return shape.props;
+    const auto props = type.allProps();
+    shape.props.clear(); // a look-up that failed before may have left a part
+    // Attributes first: they belong to the start tag.
+    for (bool attributes : {true, false})
+        for (const auto& [declaring, p] : props)
+            if (bool(p->flags & pfAttribute) == attributes)
+                shape.props.push_back(
+                    {p, RemClassRegistry().externalPropName(*declaring, QLatin1String(p->name), FUnit),
+                     p->flags & (pfUnqualified | pfAttribute) ? QString() : typeNamespace(*declaring)});
+    shape.propsKnown = true;
+    return shape.props;
+}
+
+QString ElementWriter::memberText(const TypeInfo& type, qint32 ordinal) const
+{
+    const TypeShape& shape = shapeOf(type);
+    if (ordinal < 0 || std::size_t(ordinal) >= shape.members.size())
+        return enumValueText(type, ordinal, FUnit); // raises the error
+    return shape.members[std::size_t(ordinal)];
+}
+
 QString ElementWriter::typeNamespace(const TypeInfo& type) const
 {
-    const auto reg = RemClassRegistry().byInfo(type, FUnit);
-    if (!reg)
+    const TypeShape& shape = shapeOf(type);
+    if (!shape.registered)
         throw ESoapRegistryError(QStringLiteral("The type %1 is not registered").arg(QLatin1String(type.name)));
-    return reg->uri;
+    return shape.ns;
 }
 
 QString ElementWriter::typeWireName(const TypeInfo& type) const
 {
-    if (const QString xs = type.isClass() ? xsClassName(type) : xsSimpleName(type.kind); !xs.isEmpty())
-        return xs;
-    if (const auto reg = RemClassRegistry().byInfo(type, FUnit))
-        return reg->wireName();
-    if (type.kind == TypeKind::Named)
-        return xsSimpleName(type.simpleKind());
-    throw ESoapRegistryError(QStringLiteral("The type %1 is not registered").arg(QLatin1String(type.name)));
+    const TypeShape& shape = shapeOf(type);
+    if (shape.wireName.isEmpty())
+        throw ESoapRegistryError(QStringLiteral("The type %1 is not registered").arg(QLatin1String(type.name)));
+    return shape.wireName;
 }
 
 QString ElementWriter::textOf(const ValueRef& value) const
 {
     if (value.enumValue)
-        return enumValueText(*value.type, *value.enumValue, FUnit);
+        return memberText(*value.type, *value.enumValue);
     if (value.object) {
         const auto* xs = dynamic_cast<const TRemotableXS*>(*value.object);
         return xs ? xs->NativeToXS() : QString();
@@ -197,11 +242,11 @@ void ElementWriter::writeObject(const QString& ns, const QString& name, const TR
         const TypeInfo& actual = object->SoapType();
         if (&actual != &declared && actual.inheritsFrom(declared)) {
             // A registered subclass travels with its type; an element wrapper (same wire name) does not.
-            const auto reg = RemClassRegistry().byInfo(actual, FUnit);
-            if (reg && reg->wireName() != typeWireName(declared)) {
-                QString typeName = reg->wireName();
-                if (!reg->uri.isEmpty()) {
-                    FXml.writeNamespace(reg->uri, QStringLiteral("xt"));
+            const TypeShape& reg = shapeOf(actual);
+            if (reg.registered && reg.wireName != typeWireName(declared)) {
+                QString typeName = reg.wireName;
+                if (!reg.ns.isEmpty()) {
+                    FXml.writeNamespace(reg.ns, QStringLiteral("xt"));
                     typeName.prepend(QStringLiteral("xt:"));
                 }
                 FXml.writeAttribute(kXsiNamespace, QStringLiteral("type"), typeName);
@@ -241,7 +286,7 @@ void ElementWriter::writeArray(const QString& ns, const QString& name, ArrayBase
     if (item.kind == TypeKind::Enumeration) {
         QStringList values;
         for (int i = 0; i < array.Length(); ++i)
-            values.append(enumValueText(item, array.enumAt(i), FUnit));
+            values.append(memberText(item, array.enumAt(i)));
         FXml.writeTextElement(ns, name, values.join(QLatin1Char(' ')));
     } else {
         FXml.writeStartElement(ns, name);
@@ -256,18 +301,14 @@ void ElementWriter::writeArray(const QString& ns, const QString& name, ArrayBase
 void ElementWriter::writeProperties(const TRemotable& object)
 {
     auto* target = const_cast<TRemotable*>(&object); // the accessors only read here
-    const auto props = object.SoapType().allProps();
-    // Attributes first: they belong to the start tag.
-    for (bool attributes : {true, false})
-        for (const auto& [declaring, p] : props) {
-            if (bool(p->flags & pfAttribute) != attributes || !p->isStored(target))
-                continue;
-            const QString name = RemClassRegistry().externalPropName(*declaring, QLatin1String(p->name), FUnit);
-            const QString ns = p->flags & (pfUnqualified | pfAttribute) ? QString() : typeNamespace(*declaring);
-            qint32 enumScratch = 0;
-            TRemotable* objectScratch = nullptr;
-            writeElement(ns, name, propValue(*p, target, enumScratch, objectScratch), p->flags);
-        }
+    for (const PropShape& shape : propsOf(object.SoapType())) {
+        if (!shape.prop->isStored(target))
+            continue;
+        qint32 enumScratch = 0;
+        TRemotable* objectScratch = nullptr;
+        writeElement(shape.ns, shape.name, propValue(*shape.prop, target, enumScratch, objectScratch),
+                     shape.prop->flags);
+    }
 }
 
 void ElementWriter::writeHeaderAttributes(bool mustUnderstand, const QString& actor)

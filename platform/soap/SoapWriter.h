@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QXmlStreamWriter;
@@ -64,8 +65,26 @@ private:
     QString checkedText(const QString& text) const;
     [[noreturn]] void raiseAtPath(const QString& what) const;
 
+    // What one envelope needs of a type's registrations, looked up once per writer.
+    struct PropShape {
+        const PropInfo* prop;
+        QString name; // the wire name
+        QString ns;   // empty for unqualified elements and attributes
+    };
+    struct TypeShape {
+        bool registered = false;
+        QString ns, wireName;          // of the registration (wireName also for built-in kinds)
+        bool propsKnown = false;
+        std::vector<PropShape> props;  // a class's properties, base first, attributes before elements
+        std::vector<QString> members;  // an enumeration's wire values by ordinal
+    };
+    const TypeShape& shapeOf(const TypeInfo& type) const;
+    const std::vector<PropShape>& propsOf(const TypeInfo& type) const;
+    QString memberText(const TypeInfo& type, qint32 ordinal) const;
+
     QXmlStreamWriter& FXml;
     QString FUnit;
+    mutable std::unordered_map<const TypeInfo*, TypeShape> FShapes;
     QString FEnvelopeNamespace;
     QStringList FPath;
 };

@@ -76,6 +76,56 @@ TEST_F(SoapCall, ALiteralCallSendsTheEnvelopeAndReadsTheResult)
     EXPECT_EQ(body.firstChildElement(QStringLiteral("NAME")).text(), QStringLiteral("sent"));
 }
 
+TEST_F(SoapCall, CannedRepliesAreAnsweredInOrderAndEachRequestIsRecorded)
+{
+    FServer.queueReply(kPath, {200, "text/xml; charset=utf-8",
+                               replyEnvelope("<t:LoginRequest><t:NAME>first</t:NAME></t:LoginRequest>")});
+    FServer.queueReply(kPath, {500, "text/xml; charset=utf-8",
+                               replyEnvelope("<s:Fault><faultcode>s:Server</faultcode><faultstring>second"
+                                             "</faultstring></s:Fault>")});
+    auto c = client();
+    LoginRequest2 request;
+    request.SetNAME_(QStringLiteral("one"));
+    auto result = login(*c, request);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(static_cast<LoginRequest2*>(result.get())->NAME_(), QStringLiteral("first"));
+    request.SetNAME_(QStringLiteral("two"));
+    try {
+        login(*c, request);
+        ADD_FAILURE() << "the second canned reply was not the fault";
+    } catch (const ERemotableException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("second"));
+    }
+
+    ASSERT_EQ(FServer.recordedRequestCount(), 2);
+    const QByteArray names[] = {"one", "two"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(FServer.recordedHeaders(i).contains("SOAPAction: \"urn:login\"\r\n")) << FServer.recordedHeaders(i).constData();
+        const QDomElement sent = bodyChild(parsedXml(FServer.recordedBody(i)));
+        EXPECT_EQ(sent.firstChildElement(QStringLiteral("NAME")).text(), QString::fromLatin1(names[i]));
+    }
+}
+
+TEST_F(SoapCall, ARequestOfSomeMegabytesArrivesIntact)
+{
+    reply(replyEnvelope("<t:LoginRequest/>"));
+    auto c = client();
+    LoginRequest2 request;
+    QString name;
+    name.reserve(3600000);
+    for (int i = 0; name.size() < 3600000; ++i)
+        name += QStringLiteral("%1-çğış;").arg(i); // varied text, some of it two bytes per character in UTF-8
+    request.SetNAME_(name);
+    login(*c, request);
+
+    ASSERT_EQ(FServer.recordedRequestCount(), 1);
+    const QByteArray headers = FServer.recordedHeaders(0);
+    const QByteArray body = FServer.recordedBody(0);
+    EXPECT_GT(body.size(), 3600000);
+    EXPECT_TRUE(headers.contains("Content-Length: " + QByteArray::number(body.size()) + "\r\n")) << headers.constData();
+    EXPECT_EQ(bodyChild(parsedXml(body)).firstChildElement(QStringLiteral("NAME")).text(), name);
+}
+
 TEST_F(SoapCall, HttpHeadersFollowTheEnvelopeVersionAndTheRegisteredAction)
 {
     struct Case {

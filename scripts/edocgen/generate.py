@@ -1,0 +1,809 @@
+#!/usr/bin/python3
+"""Generates the e-document service units (qolib/edoc/<Unit>.h and .cpp) from their service descriptions
+(qolib/edoc/services/<Unit>.edoc), and for the tests one XML schema set per unit
+(tests/qolib/edoc/schemas/<Unit>/: a file per namespace and envelope.xsd, which declares the SOAP envelope and
+the request body elements of every operation as the SOAP layer writes them).
+
+    generate.py            writes the units
+    generate.py --check    writes nothing; fails, naming each file, when a committed unit differs from what
+                           its description gives (or a description is at fault)
+
+Description lines (one item each; two-blank indented lines belong to the item above):
+    unit <Name>
+    expect operations <n> classes <n> arrays <n> enums <n> simple <n>
+    port <Name> <{GUID}> ns <role> encoding <utf-8|UTF-8> invoke document <literal|soap12>
+    action default <text>          ("{role}" stands for that namespace, "%operationName%" for the operation)
+    action list |<first>|<second>...
+    returns <name>;<name>...
+    op <Name> result <Type>
+      param <const|var> <Name> <Type> [wire "<name>"]
+    simple <Name> <string|integer> ns <role>
+    enum <Name> ns <role> [wire "<name>"]
+      member <Name> [wire "<value>"]
+    array <Name> of <Type> ns <role> [literal]
+    class <Name> base <TRemotable|ERemotableException|Class> ns <role> [literal] [wire "<name>"]
+      prop <Name> <Type> [opt] [list] [nil] [unq] [attr] [text] [wire "<name>"]
+Namespace roles: "-" (none), tempuri, super-einvoice, super-earchive, xs (constants of EDocNamespaces.h).
+Standard library only."""
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SERVICES = os.path.join(ROOT, "qolib", "edoc", "services")
+OUTPUT = os.path.join(ROOT, "qolib", "edoc")
+SCHEMAS = os.path.join(ROOT, "tests", "qolib", "edoc", "schemas")
+
+NAMESPACES = {"-": "QString()", "tempuri": "edoc::kDotNetNamespace", "super-einvoice": "edoc::kSuperEInvoiceNamespace",
+              "super-earchive": "edoc::kSuperEArchiveNamespace", "xs": "edoc::kXmlSchemaNamespace"}
+SIMPLE = {  # kind -> (C++ type, descriptor)
+    "string": ("QString", "::soap::stringType()"), "integer": ("qint32", "::soap::integerType()"),
+    "int64": ("qint64", "::soap::int64Type()"), "smallint": ("qint16", "::soap::smallintType()"),
+    "boolean": ("bool", "::soap::booleanType()"), "double": ("double", "::soap::doubleType()"),
+    "bytes": ("QByteArray", "::soap::bytesType()")}
+DEFAULTS = {"qint32": " = 0", "qint64": " = 0", "qint16": " = 0", "bool": " = false", "double": " = 0"}
+XS_CLASSES = {"TXSDateTime", "TXSDate", "TXSTime", "TXSDecimal"}
+BASES = {"TRemotable", "ERemotableException"}
+FLAGS = {"opt": 1, "list": 2, "nil": 4, "unq": 8, "attr": 16, "text": 32}
+# Names a unit may not use as they are: C++ keywords, and macros of the standard library and of Qt.
+RESERVED = set("""alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
+char32_t class compl concept const consteval constexpr constinit const_cast continue co_await co_return co_yield
+decltype default delete do double dynamic_cast else enum explicit export extern false float for friend goto if
+inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private protected public
+register reinterpret_cast requires return short signed sizeof static static_assert static_cast struct switch
+template this thread_local throw true try typedef typeid typename union unsigned using virtual void volatile
+wchar_t while xor xor_eq NULL EOF TRUE FALSE errno assert stdin stdout stderr signals slots emit foreach forever
+Q_SIGNALS Q_SLOTS Q_EMIT""".split())
+# Members every generated class already has.
+CLASS_MEMBERS = {"StaticInfo", "SoapType", "ObjectToSOAP", "ClassName", "Message", "what", "LiveCount",
+                 "FDataContext", "FSerializationOptions", "FFaultActor", "FFaultCode", "FFaultDetail",
+                 "FFaultReasonLang", "FFaultNode", "FFaultRole", "FMustUnderstand", "FActor"}
+
+
+class DescriptionError(Exception):
+    pass
+
+
+class Unit:
+    def __init__(self, path):
+        self.path = path
+        self.file = os.path.relpath(path, ROOT)
+        self.name = None
+        self.expect = None
+        self.port = None
+        self.action = None
+        self.returns = None
+        self.ops = []
+        self.types = []  # in declaration order
+        self.by_name = {}
+
+
+def fail(unit, line, text):
+    raise DescriptionError("%s:%d: %s" % (unit.file, line, text))
+
+
+WIRE = r'(?: wire "([^"]*)")?'
+
+
+def parse(path):
+    unit = Unit(path)
+    current = None
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    for number, line in enumerate(lines, 1):
+        def match(pattern):
+            return re.fullmatch(pattern, line)
+        if not line.strip():
+            fail(unit, number, "an empty line")
+        m = match(r"unit (\w+)")
+        if m:
+            unit.name = m.group(1)
+            continue
+        if unit.name is None:
+            fail(unit, number, "the description must begin with its unit line")
+        m = match(r"expect operations (\d+) classes (\d+) arrays (\d+) enums (\d+) simple (\d+)")
+        if m:
+            unit.expect = (number, tuple(int(x) for x in m.groups()))
+            continue
+        m = match(r"port (\w+) (\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}) ns (\S+) "
+                  r"encoding (utf-8|UTF-8) invoke document (literal|soap12)")
+        if m:
+            unit.port = dict(line=number, name=m.group(1), guid=m.group(2), ns=m.group(3), encoding=m.group(4),
+                             style=m.group(5))
+            continue
+        m = match(r"action (default|list) ?(.*)")
+        if m:
+            unit.action = (number, m.group(1), m.group(2))
+            continue
+        m = match(r"returns (.*)")
+        if m:
+            unit.returns = (number, m.group(1))
+            continue
+        m = match(r"op (\w+) result (\w+)")
+        if m:
+            current = dict(line=number, name=m.group(1), result=m.group(2), params=[])
+            unit.ops.append(current)
+            continue
+        m = match(r"  param (const|var) (\w+) (\w+)" + WIRE)
+        if m:
+            if not current or "params" not in current:
+                fail(unit, number, "a parameter outside an operation")
+            current["params"].append(dict(line=number, var=m.group(1) == "var", name=m.group(2), type=m.group(3),
+                                          wire=m.group(4)))
+            continue
+        m = match(r"simple (\w+) (string|integer) ns (\S+)")
+        if m:
+            current = dict(line=number, kind="simple", name=m.group(1), base=m.group(2), ns=m.group(3))
+            add_type(unit, current)
+            continue
+        m = match(r"enum (\w+) ns (\S+)" + WIRE)
+        if m:
+            current = dict(line=number, kind="enum", name=m.group(1), ns=m.group(2), wire=m.group(3), members=[])
+            add_type(unit, current)
+            continue
+        m = match(r"  member (\w+)" + WIRE)
+        if m:
+            if not current or current.get("kind") != "enum":
+                fail(unit, number, "a member outside an enumeration")
+            current["members"].append(dict(line=number, name=m.group(1), wire=m.group(2)))
+            continue
+        m = match(r"array (\w+) of (\w+) ns (\S+)( literal)?")
+        if m:
+            current = dict(line=number, kind="array", name=m.group(1), item=m.group(2), ns=m.group(3),
+                           literal=bool(m.group(4)))
+            add_type(unit, current)
+            continue
+        m = match(r"class (\w+) base (\w+) ns (\S+)( literal)?" + WIRE)
+        if m:
+            current = dict(line=number, kind="class", name=m.group(1), base=m.group(2), ns=m.group(3),
+                           literal=bool(m.group(4)), wire=m.group(5), props=[])
+            add_type(unit, current)
+            continue
+        m = match(r"  prop (\w+) (\w+)((?: (?:opt|list|nil|unq|attr|text))*)" + WIRE)
+        if m:
+            if not current or current.get("kind") != "class":
+                fail(unit, number, "a property outside a class")
+            marks = m.group(3).split()
+            current["props"].append(dict(line=number, name=m.group(1), type=m.group(2), marks=marks,
+                                         flags=sum(FLAGS[x] for x in marks), wire=m.group(4)))
+            continue
+        fail(unit, number, "not a description line: " + line)
+    check(unit)
+    return unit
+
+
+def add_type(unit, t):
+    if t["name"] in unit.by_name:
+        fail(unit, t["line"], "%s is declared twice" % t["name"])
+    unit.by_name[t["name"]] = t
+    unit.types.append(t)
+
+
+def check_name(unit, line, name):
+    if name in RESERVED:
+        fail(unit, line, "%s is a C++ keyword or macro: adjust it (a trailing _ and its wire name)" % name)
+
+
+def check(unit):
+    if unit.expect is None or unit.port is None or unit.action is None:
+        fail(unit, 1, "a unit needs its expect, port and action lines")
+    for ns in [unit.port["ns"]] + [t["ns"] for t in unit.types]:
+        if ns not in NAMESPACES:
+            fail(unit, unit.port["line"], "unknown namespace role " + ns)
+    counted = (len(unit.ops), sum(t["kind"] == "class" for t in unit.types),
+               sum(t["kind"] == "array" for t in unit.types), sum(t["kind"] == "enum" for t in unit.types),
+               sum(t["kind"] == "simple" for t in unit.types))
+    if counted != unit.expect[1]:
+        fail(unit, unit.expect[0], "expected operations %d classes %d arrays %d enums %d simple %d, "
+                                   "found %d %d %d %d %d" % (unit.expect[1] + counted))
+    if unit.action[1] == "list" and len(unit.action[2].split("|")) - 1 != len(unit.ops):
+        fail(unit, unit.action[0], "the action list needs one entry per operation")
+    if unit.returns and len(unit.returns[1].split(";")) != len(unit.ops):
+        fail(unit, unit.returns[0], "the return names need one entry per operation")
+    check_name(unit, unit.port["line"], unit.port["name"])
+    top = {}
+    for t in unit.types:
+        check_name(unit, t["line"], t["name"])
+        top[t["name"]] = t["line"]
+    if unit.port["name"] in top or unit.port["name"] + "Proxy" in top:
+        fail(unit, unit.port["line"], "the port's name is taken by a type")
+    op_names = set()
+    for op in unit.ops:
+        check_name(unit, op["line"], op["name"])
+        if op["name"] in op_names:
+            fail(unit, op["line"], "the operation %s is declared twice" % op["name"])
+        op_names.add(op["name"])
+        known(unit, op["line"], op["result"])
+        names = set()
+        for p in op["params"]:
+            check_name(unit, p["line"], p["name"])
+            if p["name"] in names:
+                fail(unit, p["line"], "the parameter %s is declared twice" % p["name"])
+            names.add(p["name"])
+            known(unit, p["line"], p["type"])
+            if p["var"] and kind_of(unit, p["type"]) not in ("simple", "named"):
+                fail(unit, p["line"], "a var parameter must be of a simple type")
+    for t in unit.types:
+        if t["kind"] == "array":
+            known(unit, t["line"], t["item"])
+            if kind_of(unit, t["item"]) == "array":
+                fail(unit, t["line"], "an array of arrays")
+        elif t["kind"] == "enum":
+            seen = set()
+            if not t["members"]:
+                fail(unit, t["line"], "an enumeration without members")
+            for m in t["members"]:
+                check_name(unit, m["line"], m["name"])
+                if m["name"] in seen:
+                    fail(unit, m["line"], "the member %s is declared twice" % m["name"])
+                seen.add(m["name"])
+        elif t["kind"] == "class":
+            if t["base"] not in BASES:
+                base = unit.by_name.get(t["base"])
+                if not base or base["kind"] != "class":
+                    fail(unit, t["line"], "the base %s is not a class of the unit" % t["base"])
+            members = set()
+            for p in t["props"]:
+                check_name(unit, p["line"], p["name"])
+                known(unit, p["line"], p["type"])
+                for member in (p["name"], "set" + p["name"], p["name"] + "_Specified", "F" + p["name"]):
+                    if member in members or member in CLASS_MEMBERS:
+                        fail(unit, p["line"], "the member %s of %s clashes" % (member, t["name"]))
+                    members.add(member)
+                if fault_class(unit, t) and kind_of(unit, p["type"]) not in ("simple", "named", "enum"):
+                    fail(unit, p["line"], "a fault class holds simple properties only")
+                if (p["flags"] & 2) and kind_of(unit, p["type"]) != "array":
+                    fail(unit, p["line"], "a list property must be of an array type")
+    # Bases come before what derives from them, without cycles.
+    for t in unit.types:
+        seen, b = set(), t
+        while b["kind"] == "class" and b["base"] not in BASES:
+            if b["name"] in seen:
+                fail(unit, t["line"], "%s derives from itself" % t["name"])
+            seen.add(b["name"])
+            b = unit.by_name[b["base"]]
+
+
+def known(unit, line, name):
+    if name not in SIMPLE and name not in XS_CLASSES and name not in unit.by_name:
+        fail(unit, line, "%s is not declared in the unit" % name)
+
+
+def kind_of(unit, name):
+    if name in SIMPLE:
+        return "simple"
+    if name in XS_CLASSES:
+        return "xs"
+    t = unit.by_name[name]
+    return {"simple": "named"}.get(t["kind"], t["kind"])
+
+
+def fault_class(unit, t):
+    while t["kind"] == "class" and t["base"] not in BASES:
+        t = unit.by_name[t["base"]]
+    return t["base"] == "ERemotableException"
+
+
+def holds_objects(unit, t):
+    for p in t["props"]:
+        k = kind_of(unit, p["type"])
+        if k in ("class", "xs"):
+            return True
+        if k == "array" and kind_of(unit, unit.by_name[p["type"]]["item"]) in ("class", "xs"):
+            return True
+    return False
+
+
+# ---- C++ text
+
+def cpp_type(unit, name):
+    """The C++ type of a field, parameter value or array item."""
+    k = kind_of(unit, name)
+    if k == "simple":
+        return SIMPLE[name][0]
+    if k == "xs":
+        return "::%s*" % name
+    if k == "class":
+        return "::%s::%s*" % (unit.name, name)
+    return "::%s::%s" % (unit.name, name)
+
+
+def descriptor(unit, name):
+    k = kind_of(unit, name)
+    if k == "simple":
+        return SIMPLE[name][1]
+    if k == "xs":
+        return "::%s::StaticInfo()" % name
+    if k in ("class", "array"):
+        return "::%s::%s::StaticInfo()" % (unit.name, name)
+    return "::%s::info::%s()" % (unit.name, name)
+
+
+def param_type(unit, p):
+    k = kind_of(unit, p["type"])
+    t = cpp_type(unit, p["type"])
+    if p["var"]:
+        return t + "&"
+    if k in ("array",) or t in ("QString", "QByteArray") or (k == "named"):
+        return "const %s&" % t
+    return t
+
+
+def string_literal(text):
+    return 'QStringLiteral("%s")' % text.replace("\\", "\\\\").replace('"', '\\"')
+
+
+def namespace_expr(role):
+    return NAMESPACES[role]
+
+
+def header_order(unit):
+    """Classes with each base before what derives from it, else in declaration order."""
+    done, order = set(), []
+
+    def visit(t):
+        if t["name"] in done:
+            return
+        if t["base"] not in BASES:
+            visit(unit.by_name[t["base"]])
+        done.add(t["name"])
+        order.append(t)
+    for t in unit.types:
+        if t["kind"] == "class":
+            visit(t)
+    return order
+
+
+def banner(unit):
+    return "// Generated by scripts/edocgen/generate.py from %s: do not edit.\n" % unit.file.replace(os.sep, "/")
+
+
+def generate_header(unit):
+    u = unit.name
+    out = [banner(unit), "#pragma once\n",
+           "// The client side of one e-document service: its port, the proxy that calls it through the SOAP layer,",
+           "// and its types. InitializeUnit() registers them once at start-up (RegisterEDocServices does).\n",
+           '#include "SoapProxy.h"', '#include "XSBuiltIns.h"', "", "namespace %s {" % u, ""]
+    for t in unit.types:
+        if t["kind"] == "simple":
+            out.append("using %s = %s;" % (t["name"], SIMPLE[t["base"]][0]))
+        elif t["kind"] == "enum":
+            out.append("enum class %s : qint32 { %s };" % (t["name"], ", ".join(m["name"] for m in t["members"])))
+    if out[-1]:
+        out.append("")
+    out.append("// Descriptors of the unit's enumerations, named simple types and port.")
+    out.append("namespace info {")
+    for t in unit.types:
+        if t["kind"] in ("simple", "enum"):
+            out.append("const ::soap::TypeInfo& %s();" % t["name"])
+    out.append("const ::soap::PortInfo& %s();" % unit.port["name"])
+    out.append("} // namespace info")
+    out.append("")
+    for t in unit.types:
+        if t["kind"] == "class":
+            out.append("class %s;" % t["name"])
+    out.append("")
+    for t in unit.types:
+        if t["kind"] == "array":
+            out.append("QO_SOAP_ARRAY(%s, %s)" % (t["name"], cpp_type(unit, t["item"])))
+    if out[-1]:
+        out.append("")
+    for t in header_order(unit):
+        base = "::" + t["base"] if t["base"] in BASES else "::%s::%s" % (u, t["base"])
+        out.append("class %s : public %s {" % (t["name"], base))
+        out.append("    QO_REMOTABLE_CLASS(%s)" % t["name"])
+        if fault_class(unit, t):
+            out.append("    using %s::%s;" % (base, base.rsplit("::", 1)[1]))
+            out.append('    const char* ClassName() const noexcept override { return "%s"; }' % t["name"])
+            if t["base"] == "ERemotableException" or not holds_objects(unit, t):
+                pass
+        if t["literal"]:
+            out.append("    %s() { FSerializationOptions = {xoLiteralParam}; }" % t["name"])
+        if holds_objects(unit, t):
+            out.append("    ~%s() override;" % t["name"])
+        fields = []
+        for p in t["props"]:
+            ct = cpp_type(unit, p["type"])
+            k = kind_of(unit, p["type"])
+            arg = "const %s&" % ct if k == "array" or ct in ("QString", "QByteArray") or k == "named" else ct
+            n = p["name"]
+            out.append("    %s %s() const { return F%s; }" % (ct, n, n))
+            if p["flags"] & 1:
+                out.append("    void set%s(%s v) { F%s = v; F%s_Specified = true; }" % (n, arg, n, n))
+                out.append("    bool %s_Specified() const { return F%s_Specified; }" % (n, n))
+            else:
+                out.append("    void set%s(%s v) { F%s = v; }" % (n, arg, n))
+            init = " = nullptr" if k in ("class", "xs") else DEFAULTS.get(ct, "{}" if k == "enum" else "")
+            fields.append("    %s F%s%s;" % (ct, n, init))
+            if p["flags"] & 1:
+                fields.append("    bool F%s_Specified = false;" % n)
+        if fields:
+            out.append("")
+            out.append("private:")
+            out.extend(fields)
+        out.append("};")
+        out.append("")
+    port = unit.port["name"]
+    out.append("// The service's port.")
+    out.append("class %s : public ::IInvokable {" % port)
+    out.append("public:")
+    for op in unit.ops:
+        out.append("    virtual %s = 0;" % op_signature(unit, op, False))
+    out.append("};")
+    out.append("")
+    out.append("// Calls the port over HTTP(S) through Client(), whose URL, TLS and limits the caller sets. Results are")
+    out.append("// the caller's to free; a failed call throws what TSoapClient::Invoke throws.")
+    out.append("class %sProxy final : public ::%s::%s {" % (port, u, port))
+    out.append("public:")
+    out.append("    %sProxy();" % port)
+    out.append("    ::TSoapClient& Client() { return FClient; }")
+    for op in unit.ops:
+        out.append("    %s override;" % op_signature(unit, op, False))
+    out.append("")
+    out.append("private:")
+    out.append("    ::TSoapClient FClient;")
+    out.append("};")
+    out.append("")
+    out.append("// Registers the port and every type of the unit (once per process: RegisterEDocServices calls it).")
+    out.append("void InitializeUnit();")
+    out.append("")
+    out.append("} // namespace %s" % u)
+    return "\n".join(out) + "\n"
+
+
+def result_type(unit, name):
+    return cpp_type(unit, name)
+
+
+def op_signature(unit, op, qualified):
+    params = ", ".join("%s %s" % (param_type(unit, p), p["name"]) for p in op["params"])
+    prefix = "%sProxy::" % unit.port["name"] if qualified else ""
+    return "%s %s%s(%s)" % (result_type(unit, op["result"]), prefix, op["name"], params)
+
+
+def generate_source(unit):
+    u = unit.name
+    out = [banner(unit), '#include "%s.h"\n' % u, '#include "EDocNamespaces.h"', '#include "InvokeRegistry.h"', "",
+           "namespace %s {" % u, "", "using ::soap::prop;", ""]
+    out.append("namespace info {")
+    for t in unit.types:
+        if t["kind"] == "simple":
+            out.append("const ::soap::TypeInfo& %s()\n{" % t["name"])
+            out.append('    static const ::soap::TypeInfo info = ::soap::namedType("%s", %s);' % (t["name"], SIMPLE[t["base"]][1]))
+            out.append("    return info;\n}\n")
+        elif t["kind"] == "enum":
+            out.append("const ::soap::TypeInfo& %s()\n{" % t["name"])
+            members = ", ".join('{"%s", "%s"}' % (m["name"], m["wire"] or m["name"]) for m in t["members"])
+            out.append('    static const ::soap::TypeInfo info = ::soap::enumType("%s", {%s});' % (t["name"], members))
+            out.append("    return info;\n}\n")
+    port = unit.port
+    out.append("const ::soap::PortInfo& %s()\n{" % port["name"])
+    out.append('    static const ::soap::PortInfo info{"%s", "%s", {' % (port["name"], port["guid"]))
+    for op in unit.ops:
+        params = ", ".join('{"%s", &%s%s}' % (p["name"], descriptor(unit, p["type"]), ", true" if p["var"] else "")
+                           for p in op["params"])
+        out.append('        {"%s", {%s}, &%s},' % (op["name"], params, descriptor(unit, op["result"])))
+    out.append("    }};\n    return info;\n}")
+    out.append("} // namespace info\n")
+    for t in unit.types:
+        if t["kind"] == "array":
+            out.append("const ::soap::TypeInfo& %s::StaticInfo()\n{" % t["name"])
+            out.append('    static const ::soap::TypeInfo info = ::soap::arrayType<%s>("%s", %s);'
+                       % (t["name"], t["name"], descriptor(unit, t["item"])))
+            out.append("    return info;\n}\n")
+    for t in unit.types:
+        if t["kind"] != "class":
+            continue
+        base = "::%s::StaticInfo()" % t["base"] if t["base"] in BASES else descriptor(unit, t["base"])
+        out.append("const ::soap::TypeInfo& %s::StaticInfo()\n{" % t["name"])
+        props = []
+        for p in t["props"]:
+            k = kind_of(unit, p["type"])
+            member = "&%s::F%s" % (t["name"], p["name"])
+            if p["flags"] & 1:
+                member += ", &%s::F%s_Specified" % (t["name"], p["name"])
+            args = '"%s"' % p["name"]
+            flags = p["flags"] & ~1
+            typed = k in ("enum", "named")
+            if flags or typed:
+                args += ", %d" % flags
+            if typed:
+                args += ", &%s" % descriptor(unit, p["type"])
+            props.append("prop<%s>(%s)" % (member, args))
+        body = ("\n         " if props else "") + ",\n         ".join(props)
+        out.append('    static const ::soap::TypeInfo info = ::soap::classType<%s>("%s", &%s, {%s});'
+                   % (t["name"], t["name"], base, body))
+        out.append("    return info;\n}\n")
+        if holds_objects(unit, t):
+            out.append("%s::~%s() { ::soap::destroyOwned(this, StaticInfo()); }\n" % (t["name"], t["name"]))
+    out.append("%sProxy::%sProxy() : FClient(info::%s()) {}\n" % (port["name"], port["name"], port["name"]))
+    for index, op in enumerate(unit.ops):
+        out.append(op_signature(unit, op, True))
+        out.append("{")
+        out.append("    ::soap::ProxyCall call(FClient, info::%s(), %d);" % (port["name"], index))
+        for p in op["params"]:
+            out.append("    call.%s(%s);" % ("inOut" if p["var"] else "in", p["name"]))
+        k = kind_of(unit, op["result"])
+        if k in ("class", "xs"):
+            out.append("    return call.objectResult<%s>();" % cpp_type(unit, op["result"])[:-1])
+        elif k == "array":
+            out.append("    return call.arrayResult<%s>();" % cpp_type(unit, op["result"]))
+        else:
+            out.append("    return call.simpleResult<%s>();" % cpp_type(unit, op["result"]))
+        out.append("}\n")
+    out.append(generate_initialization(unit))
+    out.append("} // namespace %s" % u)
+    return "\n".join(out) + "\n"
+
+
+def generate_initialization(unit):
+    port = unit.port
+    out = ["void InitializeUnit()", "{", '    ::soap::UnitScope scope(QStringLiteral("%s"));' % unit.name,
+           "    auto& invokable = InvRegistry();", "    const ::soap::PortInfo& port = info::%s();" % port["name"],
+           '    invokable.RegisterInterface(port, %s, QStringLiteral("%s"));' % (namespace_expr(port["ns"]), port["encoding"])]
+    _, kind, text = unit.action
+    if kind == "list":
+        out.append("    invokable.RegisterAllSOAPActions(port, %s);" % string_literal(text))
+    else:
+        m = re.fullmatch(r"(?:\{([\w-]+)\})?(.*)", text)
+        action = string_literal(m.group(2))
+        if m.group(1):
+            action = "%s + %s" % (namespace_expr(m.group(1)), action)
+        out.append("    invokable.RegisterDefaultSOAPAction(port, %s);" % action)
+    if unit.returns:
+        out.append("    invokable.RegisterReturnParamNames(port, %s);" % string_literal(unit.returns[1]))
+    out.append("    invokable.RegisterInvokeOptions(port, ioDocument);")
+    out.append("    invokable.RegisterInvokeOptions(port, %s);" % ("ioLiteral" if port["style"] == "literal" else "ioSOAP12"))
+    for op in unit.ops:
+        for p in op["params"]:
+            if p["wire"] is not None:
+                out.append('    invokable.RegisterExternalParamName(port, QStringLiteral("%s"), QStringLiteral("%s"), %s);'
+                           % (op["name"], p["name"], string_literal(p["wire"])))
+    out.append("    auto& types = RemClassRegistry();")
+    for t in unit.types:
+        ns = namespace_expr(t["ns"])
+        info = descriptor(unit, t["name"])
+        wire = t.get("wire")
+        ext = ", %s" % string_literal(wire) if wire else ""
+        if t["kind"] == "class":
+            out.append('    types.RegisterXSClass(%s, %s, QStringLiteral("%s"), %s, false, ocDefault);'
+                       % (info, ns, t["name"], string_literal(wire) if wire else "QString()"))
+            for p in t["props"]:
+                if p["wire"] is not None:
+                    out.append('    types.RegisterExternalPropName(%s, QStringLiteral("%s"), %s);'
+                               % (info, p["name"], string_literal(p["wire"])))
+        else:
+            out.append('    types.RegisterXSInfo(%s, %s, QStringLiteral("%s")%s);' % (info, ns, t["name"], ext))
+            for m in t.get("members", []):
+                if m["wire"] is not None:
+                    out.append('    types.RegisterExternalPropName(%s, QStringLiteral("%s"), %s);'
+                               % (info, m["name"], string_literal(m["wire"])))
+        if t.get("literal"):
+            out.append("    types.RegisterSerializeOptions(%s, {xoLiteralParam});" % info)
+    out.append("}\n")
+    return "\n".join(out)
+
+
+# ---- XML schemas of the requests (for the tests' xmllint runs)
+
+URIS = {"-": "", "tempuri": "http://tempuri.org/", "super-einvoice": "urn:edoc:super:einvoice",
+        "super-earchive": "urn:edoc:super:earchive"}
+PREFIXES = {"tempuri": "net", "super-einvoice": "sei", "super-earchive": "sea"}
+XS_SIMPLE = {"string": "string", "integer": "int", "int64": "long", "smallint": "short", "boolean": "boolean",
+             "double": "double", "bytes": "base64Binary", "TXSDateTime": "dateTime", "TXSDate": "date",
+             "TXSTime": "time", "TXSDecimal": "decimal"}
+SOAP_NAMESPACES = {"literal": "http://schemas.xmlsoap.org/soap/envelope/",
+                   "soap12": "http://www.w3.org/2003/05/soap-envelope"}
+
+
+def schema_file(role):
+    return "none.xsd" if role == "-" else role + ".xsd"
+
+
+def qname(role, local):
+    return local if role == "-" else "%s:%s" % (PREFIXES[role], local)
+
+
+def wire_name(t):
+    return t.get("wire") or t["name"]
+
+
+def schema_type(unit, name):
+    """The QName of a property's or parameter's type (arrays are written in place)."""
+    if name in XS_SIMPLE:
+        return "xs:" + XS_SIMPLE[name]
+    t = unit.by_name[name]
+    return qname(t["ns"], t["name"])
+
+
+def item_name(unit, name):
+    if name in XS_SIMPLE:
+        return XS_SIMPLE[name]
+    return wire_name(unit.by_name[name])
+
+
+def schema_element(unit, name, type_name, indent, min_occurs=None, nillable=False, unqualified=False):
+    attrs = ' name="%s"' % name
+    if unqualified:
+        attrs += ' form="unqualified"'
+    if min_occurs is not None:
+        attrs += ' minOccurs="%s"' % min_occurs
+    if nillable:
+        attrs += ' nillable="true"'
+    pad = " " * indent
+    if type_name in unit.by_name and unit.by_name[type_name]["kind"] == "array":
+        array = unit.by_name[type_name]
+        item = array["item"]
+        if item in unit.by_name and unit.by_name[item]["kind"] == "enum":
+            return ['%s<xs:element%s><xs:simpleType><xs:list itemType="%s"/></xs:simpleType></xs:element>'
+                    % (pad, attrs, schema_type(unit, item))]
+        inner = schema_element(unit, item_name(unit, item), item, 0, "0", unqualified=unqualified)[0]
+        inner = inner.replace("/>", ' maxOccurs="unbounded"/>', 1) if inner.endswith("/>") else inner
+        return ["%s<xs:element%s><xs:complexType><xs:sequence>%s</xs:sequence></xs:complexType></xs:element>"
+                % (pad, attrs, inner)]
+    return ['%s<xs:element%s type="%s"/>' % (pad, attrs, schema_type(unit, type_name))]
+
+
+def role_schema(unit, role, roles, elements):
+    out = ['<?xml version="1.0" encoding="utf-8"?>',
+           "<!-- Generated by scripts/edocgen/generate.py from %s: do not edit. -->" % unit.file.replace(os.sep, "/")]
+    declarations = ['xmlns:xs="http://www.w3.org/2001/XMLSchema"']
+    for other in sorted(roles):
+        if other != "-":
+            declarations.append('xmlns:%s="%s"' % (PREFIXES[other], URIS[other]))
+    target = ' targetNamespace="%s"' % URIS[role] if role != "-" else ""
+    out.append("<xs:schema %s%s elementFormDefault=\"qualified\">" % (" ".join(declarations), target))
+    for other in sorted(roles):
+        if other != role:
+            ns = ' namespace="%s"' % URIS[other] if other != "-" else ""
+            out.append('  <xs:import%s schemaLocation="%s"/>' % (ns, schema_file(other)))
+    for t in unit.types:
+        if t["ns"] != role:
+            continue
+        if t["kind"] == "simple":
+            out.append('  <xs:simpleType name="%s"><xs:restriction base="xs:%s"/></xs:simpleType>'
+                       % (t["name"], XS_SIMPLE[t["base"]]))
+        elif t["kind"] == "enum":
+            out.append('  <xs:simpleType name="%s"><xs:restriction base="xs:string">' % t["name"])
+            for m in t["members"]:
+                out.append('    <xs:enumeration value="%s"/>' % (m["wire"] or m["name"]))
+            out.append("  </xs:restriction></xs:simpleType>")
+        elif t["kind"] == "class":
+            props = []
+            for p in t["props"]:
+                props += schema_element(unit, p["name"] if p["wire"] is None else p["wire"].rstrip(" "), p["type"], 6,
+                                        "0" if p["flags"] & 1 else None, bool(p["flags"] & 4), bool(p["flags"] & 8))
+            sequence = ["    <xs:sequence>"] + props + ["    </xs:sequence>"] if props else ["    <xs:sequence/>"]
+            out.append('  <xs:complexType name="%s">' % t["name"])
+            if t["base"] in BASES:
+                out += sequence
+            else:
+                base = unit.by_name[t["base"]]
+                out.append('    <xs:complexContent><xs:extension base="%s">' % qname(base["ns"], base["name"]))
+                out += ["  " + line for line in sequence]
+                out.append("    </xs:extension></xs:complexContent>")
+            out.append("  </xs:complexType>")
+    for name, lines in elements.get(role, []):
+        out += lines
+    out.append("</xs:schema>")
+    return "\n".join(out) + "\n"
+
+
+def request_elements(unit):
+    """The global elements a request's Body may hold, by namespace role: (name, lines)."""
+    port_ns = unit.port["ns"]
+    found = {}
+
+    def add(role, name, lines):
+        known = found.setdefault(role, {})
+        if name in known and known[name] != lines:
+            raise DescriptionError("%s: two request elements %s differ" % (unit.file, name))
+        known[name] = lines
+
+    def param_name(p):
+        return p["wire"] if p["wire"] is not None else p["name"]
+
+    for op in unit.ops:
+        params = op["params"]
+        first = unit.by_name.get(params[0]["type"]) if params else None
+        literal = unit.port["style"] == "literal" and first is not None and literal_type(unit, first)
+        if literal:
+            add(first["ns"], wire_name(first), schema_element(unit, wire_name(first), first["name"], 2))
+            for p in params[1:]:
+                add(port_ns, param_name(p), schema_element(unit, param_name(p), p["type"], 2))
+            continue
+        children = []
+        for p in params:
+            children += schema_element(unit, param_name(p), p["type"], 6)
+        sequence = ["    <xs:sequence>"] + children + ["    </xs:sequence>"] if children else ["    <xs:sequence/>"]
+        add(port_ns, op["name"], ['  <xs:element name="%s"><xs:complexType>' % op["name"]] + sequence +
+            ["  </xs:complexType></xs:element>"])
+    return {role: sorted(items.items()) for role, items in found.items()}
+
+
+def literal_type(unit, t):
+    while True:
+        if t.get("literal"):
+            return True
+        if t["kind"] != "class" or t["base"] in BASES:
+            return False
+        t = unit.by_name[t["base"]]
+
+
+def generate_schemas(unit):
+    roles = {unit.port["ns"]} | {t["ns"] for t in unit.types}
+    for role in roles:
+        if role not in URIS:
+            raise DescriptionError("%s: no schema can be written for the namespace role %s" % (unit.file, role))
+    elements = request_elements(unit)
+    files = {}
+    for role in sorted(roles):
+        files[schema_file(role)] = role_schema(unit, role, roles, elements)
+    env = SOAP_NAMESPACES[unit.port["style"]]
+    imports = "".join('  <xs:import%s schemaLocation="%s"/>\n'
+                      % (' namespace="%s"' % URIS[r] if r != "-" else "", schema_file(r)) for r in sorted(roles))
+    files["envelope.xsd"] = (
+        '<?xml version="1.0" encoding="utf-8"?>\n'
+        "<!-- Generated by scripts/edocgen/generate.py from %s: do not edit. -->\n"
+        '<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:env="%s" targetNamespace="%s" '
+        'elementFormDefault="qualified">\n%s'
+        '  <xs:element name="Envelope"><xs:complexType><xs:sequence>\n'
+        '    <xs:element name="Header" minOccurs="0"><xs:complexType><xs:sequence>'
+        '<xs:any namespace="##any" processContents="lax" minOccurs="0" maxOccurs="unbounded"/>'
+        "</xs:sequence></xs:complexType></xs:element>\n"
+        '    <xs:element name="Body"><xs:complexType><xs:sequence>'
+        '<xs:any namespace="##any" processContents="strict" minOccurs="0" maxOccurs="unbounded"/>'
+        "</xs:sequence></xs:complexType></xs:element>\n"
+        "  </xs:sequence></xs:complexType></xs:element>\n"
+        "</xs:schema>\n" % (unit.file.replace(os.sep, "/"), env, env, imports))
+    return {os.path.join(SCHEMAS, unit.name, name): text for name, text in files.items()}
+
+
+def outputs():
+    files = {}
+    for name in sorted(os.listdir(SERVICES)):
+        if not name.endswith(".edoc"):
+            continue
+        unit = parse(os.path.join(SERVICES, name))
+        if unit.name + ".edoc" != name:
+            raise DescriptionError("%s: the unit %s belongs in %s.edoc" % (unit.file, unit.name, unit.name))
+        files[os.path.join(OUTPUT, unit.name + ".h")] = generate_header(unit)
+        files[os.path.join(OUTPUT, unit.name + ".cpp")] = generate_source(unit)
+        files.update(generate_schemas(unit))
+    return files
+
+
+def main(argv):
+    check_only = argv[1:] == ["--check"]
+    if argv[1:] and not check_only:
+        sys.stderr.write(__doc__)
+        return 2
+    try:
+        files = outputs()
+    except DescriptionError as e:
+        sys.stderr.write("edocgen: %s\n" % e)
+        return 1
+    stale = []
+    for path, text in files.items():
+        try:
+            with open(path, encoding="utf-8") as f:
+                current = f.read()
+        except FileNotFoundError:
+            current = None
+        if current != text:
+            stale.append(path)
+            if not check_only:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+    if check_only and stale:
+        for path in stale:
+            sys.stderr.write("edocgen: %s differs from what its description gives\n" % os.path.relpath(path, ROOT))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

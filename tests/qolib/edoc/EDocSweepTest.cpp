@@ -1,0 +1,296 @@
+// Every operation of every e-document unit: a request with every property set is written as an envelope that
+// the unit's generated schemas accept (one xmllint run per unit), and a result with every property set, read
+// back from a reply, is written again byte for byte. Objects are filled from their descriptors: strings, the
+// limits of each number type, dates with a zone, each enumeration's last member, arrays of two items, objects
+// nested as deep as the types go (a guard stops a type that holds itself).
+
+#include "EDocServices.h"
+#include "InvokeRegistry.h"
+#include "SoapReader.h"
+#include "XSBuiltIns.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamWriter>
+#include <deque>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+constexpr int kNestingDepth = 8;
+
+TRemotable* filledObject(const soap::TypeInfo& type, int depth);
+
+// A schema class's value ("" for other classes).
+QString xsText(const soap::TypeInfo& type)
+{
+    if (type.inheritsFrom(TXSDateTime::StaticInfo()))
+        return QStringLiteral("2026-12-15T23:59:58.1234567+03:00");
+    if (type.inheritsFrom(TXSDate::StaticInfo()))
+        return QStringLiteral("2026-02-28");
+    if (type.inheritsFrom(TXSTime::StaticInfo()))
+        return QStringLiteral("07:08:09");
+    if (type.inheritsFrom(TXSDecimal::StaticInfo()))
+        return QStringLiteral("-1234567890.12345678"); // 18 digits: what every schema checker must take
+    return {};
+}
+
+void fillSimple(soap::TypeKind kind, void* slot, const char* name)
+{
+    switch (kind) {
+    case soap::TypeKind::String: *static_cast<QString*>(slot) = QStringLiteral("%1 şğü <&>").arg(QLatin1String(name)); break;
+    case soap::TypeKind::Integer: *static_cast<qint32*>(slot) = std::numeric_limits<qint32>::min(); break;
+    case soap::TypeKind::Int64: *static_cast<qint64*>(slot) = std::numeric_limits<qint64>::max(); break;
+    case soap::TypeKind::Smallint: *static_cast<qint16*>(slot) = std::numeric_limits<qint16>::min(); break;
+    case soap::TypeKind::Boolean: *static_cast<bool*>(slot) = true; break;
+    case soap::TypeKind::Double: *static_cast<double*>(slot) = -1.0 / 3; break;
+    case soap::TypeKind::Bytes: *static_cast<QByteArray*>(slot) = QByteArray("\x00\xff\x10", 3); break;
+    default: FAIL() << "not a simple kind";
+    }
+}
+
+qint32 lastMember(const soap::TypeInfo& type) { return qint32(type.members.size()) - 1; }
+
+void fillArray(soap::ArrayBase& array, int depth)
+{
+    const soap::TypeInfo& item = *array.arrayType().item;
+    array.SetLength(2);
+    for (int i = 0; i < 2; ++i) {
+        if (item.isClass())
+            array.setObjectAt(i, filledObject(item, depth + 1));
+        else if (item.kind == soap::TypeKind::Enumeration)
+            array.setEnumAt(i, lastMember(item));
+        else
+            fillSimple(item.simpleKind(), array.slot(i), item.name);
+    }
+}
+
+// A new object of type with every property set; objects deeper than kNestingDepth are left empty.
+TRemotable* filledObject(const soap::TypeInfo& type, int depth)
+{
+    if (depth > kNestingDepth)
+        return nullptr;
+    TRemotable* object = type.create();
+    if (auto* xs = dynamic_cast<TRemotableXS*>(object)) {
+        xs->XSToNative(xsText(type));
+        return object;
+    }
+    for (const auto& [declaring, p] : type.allProps()) {
+        if (p->markSpecified)
+            p->markSpecified(object);
+        if (p->field)
+            fillSimple(p->type->simpleKind(), p->field(object), p->name);
+        else if (p->setEnum)
+            p->setEnum(object, lastMember(*p->type));
+        else if (p->setObject)
+            p->setObject(object, filledObject(*p->type, depth + 1));
+        else if (p->array)
+            fillArray(*p->array(object), depth);
+    }
+    return object;
+}
+
+// Owns the values of one operation's parameters.
+struct FilledParams {
+    soap::RequestParts parts;
+    std::vector<std::unique_ptr<TRemotable>> objects;
+    std::vector<std::unique_ptr<soap::ArrayBase>> arrays;
+    std::deque<TRemotable*> objectSlots;
+    std::deque<qint32> enums;
+    std::deque<QString> strings;
+    std::deque<qint32> ints;
+    std::deque<qint64> longs;
+    std::deque<qint16> shorts;
+    std::deque<bool> bools;
+    std::deque<double> doubles;
+    std::deque<QByteArray> bytes;
+
+    ~FilledParams()
+    {
+        for (auto& a : arrays)
+            a->freeObjects();
+    }
+
+    void* numberSlot(soap::TypeKind kind)
+    {
+        switch (kind) {
+        case soap::TypeKind::Integer: return &ints.emplace_back();
+        case soap::TypeKind::Int64: return &longs.emplace_back();
+        case soap::TypeKind::Smallint: return &shorts.emplace_back();
+        case soap::TypeKind::Boolean: return &bools.emplace_back();
+        default: return &doubles.emplace_back();
+        }
+    }
+
+    explicit FilledParams(const soap::OperationInfo& op)
+    {
+        for (const soap::ParamInfo& p : op.params) {
+            soap::ValueRef v;
+            v.type = p.type;
+            if (p.type->isClass()) {
+                objects.emplace_back(filledObject(*p.type, 1));
+                v.object = &objectSlots.emplace_back(objects.back().get());
+            } else if (p.type->kind == soap::TypeKind::Array) {
+                arrays.emplace_back(p.type->createArray());
+                fillArray(*arrays.back(), 1);
+                v.array = arrays.back().get();
+            } else if (p.type->kind == soap::TypeKind::Enumeration) {
+                v.enumValue = &enums.emplace_back(lastMember(*p.type));
+            } else if (p.type->simpleKind() == soap::TypeKind::String) {
+                v.simple = &strings.emplace_back();
+                fillSimple(soap::TypeKind::String, v.simple, p.name);
+            } else if (p.type->simpleKind() == soap::TypeKind::Bytes) {
+                v.simple = &bytes.emplace_back();
+                fillSimple(soap::TypeKind::Bytes, v.simple, p.name);
+            } else {
+                v.simple = numberSlot(p.type->simpleKind());
+                fillSimple(p.type->simpleKind(), v.simple, p.name);
+            }
+            parts.params.push_back(v);
+        }
+    }
+};
+
+// A reply envelope whose Body carries result as the port's reader expects it.
+QByteArray replyFor(const soap::PortRegistration& port, int operation, const soap::ValueRef& result)
+{
+    const soap::OperationInfo& op = port.info->operations.at(std::size_t(operation));
+    const QString env = port.has(ioSOAP12) ? soap::kSoap12Namespace : soap::kSoap11Namespace;
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeNamespace(env, QStringLiteral("s"));
+    xml.writeNamespace(soap::kXsiNamespace, QStringLiteral("xsi"));
+    xml.writeStartElement(env, QStringLiteral("Envelope"));
+    xml.writeStartElement(env, QStringLiteral("Body"));
+    soap::ElementWriter writer(xml, port.unit, env);
+    if (port.has(ioLiteral)) {
+        const QString name = port.returnName(operation).isEmpty() ? writer.typeWireName(*op.result)
+                                                                  : port.returnName(operation);
+        writer.writeElement(writer.typeNamespace(*op.result), name, result);
+    } else {
+        xml.writeStartElement(port.nameSpace, QLatin1String(op.name) + QStringLiteral("Response"));
+        writer.writeElement(port.nameSpace, QLatin1String(op.name) + QStringLiteral("Result"), result);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    return bytes;
+}
+
+} // namespace
+
+TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
+{
+    edoc::RegisterEDocServices();
+    const qint64 live = TRemotable::LiveCount();
+    QTemporaryDir requests;
+    ASSERT_TRUE(requests.isValid());
+    int operations = 0;
+    int count = 0;
+    const char* const* units = edoc::EDocUnitNames(&count);
+    for (int u = 0; u < count; ++u) {
+        std::optional<soap::PortRegistration> port;
+        for (const soap::JournalEntry& e : soap::registrationJournal(QLatin1String(units[u])))
+            if (e.operation == QLatin1String("RegisterInterface"))
+                port = InvRegistry().portByName(e.args.value(0), QLatin1String(units[u]));
+        ASSERT_TRUE(port.has_value()) << units[u];
+        QStringList requestFiles;
+        for (int i = 0; i < int(port->info->operations.size()); ++i) {
+            const soap::OperationInfo& op = port->info->operations[std::size_t(i)];
+            SCOPED_TRACE(std::string(units[u]) + "." + op.name);
+            ++operations;
+            {
+                FilledParams params(op);
+                const QByteArray request = soap::writeRequestEnvelope(*port, i, params.parts);
+                QDomDocument doc;
+                QString error;
+                EXPECT_TRUE(doc.setContent(request, true, &error)) << error.toStdString();
+                requestFiles << QDir(requests.path()).filePath(QStringLiteral("%1.%2.xml").arg(QLatin1String(units[u]),
+                                                                                           QLatin1String(op.name)));
+                QFile file(requestFiles.last());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(request);
+            }
+
+            soap::ValueRef first, second;
+            std::unique_ptr<TRemotable> sentObject, readObject;
+            std::unique_ptr<soap::ArrayBase> sentArray, readArray;
+            TRemotable* sentSlot = nullptr;
+            TRemotable* readSlot = nullptr;
+            QString sentText, readText;
+            first.type = second.type = op.result;
+            if (op.result->isClass()) {
+                sentObject.reset(filledObject(*op.result, 1));
+                sentSlot = sentObject.get();
+                first.object = &sentSlot;
+                second.object = &readSlot;
+            } else if (op.result->kind == soap::TypeKind::Array) {
+                sentArray.reset(op.result->createArray());
+                fillArray(*sentArray, 1);
+                readArray.reset(op.result->createArray());
+                first.array = sentArray.get();
+                second.array = readArray.get();
+            } else {
+                ASSERT_EQ(op.result->simpleKind(), soap::TypeKind::String);
+                sentText = QStringLiteral("ticket");
+                first.simple = &sentText;
+                second.simple = &readText;
+            }
+            const QByteArray reply = replyFor(*port, i, first);
+            soap::ResponseParts parts;
+            parts.result = second;
+            try {
+                soap::readResponseEnvelope(*port, i, reply, parts);
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+            readObject.reset(readSlot);
+            EXPECT_EQ(replyFor(*port, i, second), reply);
+            if (sentArray) {
+                sentArray->freeObjects();
+                readArray->freeObjects();
+            }
+        }
+        // The requests against the unit's schemas.
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("/usr/bin/xmllint"),
+                      QStringList{QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                  QStringLiteral(QO_SOURCE_DIR "/tests/qolib/edoc/schemas/%1/envelope.xsd").arg(QLatin1String(units[u]))} +
+                          requestFiles);
+        ASSERT_TRUE(xmllint.waitForFinished(60000)) << units[u];
+        QByteArrayList faults;
+        for (const QByteArray& line : xmllint.readAllStandardError().split('\n'))
+            if (!line.isEmpty() && !line.endsWith(" validates"))
+                faults << line;
+        EXPECT_EQ(xmllint.exitCode(), 0) << units[u] << ":\n" << faults.join('\n').left(3000).constData();
+    }
+    EXPECT_EQ(operations, 182);
+    EXPECT_EQ(TRemotable::LiveCount(), live);
+}
+
+TEST(EDocSweep, TheSchemasRefuseAnEnvelopeOutOfShape)
+{
+    // Fields out of order and an element no operation sends: the xmllint runs above are not vacuous.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("bad.xml"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
+              "envelope/\"><soap:Body><loginRequest><EMail>a</EMail><CustomerIdentity>x</CustomerIdentity>"
+              "</loginRequest><Login/></soap:Body></soap:Envelope>");
+    out.close();
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("/usr/bin/xmllint"),
+                  {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                   QStringLiteral(QO_SOURCE_DIR "/tests/qolib/edoc/schemas/AutServis_SUPER/envelope.xsd"), file});
+    ASSERT_TRUE(xmllint.waitForFinished(60000));
+    const QByteArray errors = xmllint.readAllStandardError();
+    EXPECT_NE(xmllint.exitCode(), 0);
+    EXPECT_TRUE(errors.contains("CustomerIdentity")) << errors.constData();
+    EXPECT_TRUE(errors.contains("'Login'")) << errors.constData();
+}

@@ -1,0 +1,410 @@
+// Calls through the generated DTP and SUPER proxies against the loopback HTTP test server: what each sends
+// (checked with QDom, a parser of its own) and what each reads back.
+
+#include "AutServis_SUPER.h"
+#include "EArsivServis_SUPER.h"
+#include "EDocServices.h"
+#include "EFaturaServis_DTP.h"
+#include "EFaturaServis_SUPER.h"
+#include "EIrsaliyeServis_DTP.h"
+#include "EIrsaliyeServis_SUPER.h"
+#include "GibUserListServis_SUPER.h"
+#include "HttpTestServer.h"
+
+#include <QDomDocument>
+#include <QXmlStreamWriter>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testing_support::HttpTestServer;
+
+namespace {
+
+const QString kPath = QStringLiteral("/service");
+const QString kTempuri = QStringLiteral("http://tempuri.org/");
+const QString kSuperEInvoice = QStringLiteral("urn:edoc:super:einvoice");
+
+class EDocWire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        edoc::RegisterEDocServices();
+        ASSERT_TRUE(FServer.isRunning()) << FServer.errorText().toStdString();
+    }
+
+    template <class Proxy>
+    std::unique_ptr<Proxy> proxy()
+    {
+        auto p = std::make_unique<Proxy>();
+        p->Client().URL = (FServer.origin() + kPath).toUtf8();
+        return p;
+    }
+
+    // The next reply: body inside a SOAP 1.2 (DTP) or 1.1 (SUPER) envelope.
+    void reply(const QByteArray& body, bool soap12, int status = 200)
+    {
+        const QByteArray env = (soap12 ? soap::kSoap12Namespace : soap::kSoap11Namespace).toUtf8();
+        FServer.queueReply(kPath, {status, soap12 ? "application/soap+xml; charset=utf-8" : "text/xml; charset=utf-8",
+                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"" + env +
+                                       "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><s:Body>" + body +
+                                       "</s:Body></s:Envelope>"});
+    }
+    void replyDtp(const char* operation, const QByteArray& result)
+    {
+        reply(QByteArray("<") + operation + "Response xmlns=\"http://tempuri.org/\"><" + operation + "Result>" +
+                  result + "</" + operation + "Result></" + operation + "Response>",
+              true);
+    }
+
+    // The last request's body, parsed, and its first Body child.
+    QDomElement sentBody()
+    {
+        const int last = FServer.recordedRequestCount() - 1;
+        QString error;
+        EXPECT_TRUE(FSent.setContent(FServer.recordedBody(last), true, &error)) << error.toStdString();
+        const QDomElement envelope = FSent.documentElement();
+        return envelope.elementsByTagNameNS(envelope.namespaceURI(), QStringLiteral("Body")).at(0).firstChildElement();
+    }
+    QByteArray sentHeaders() const { return FServer.recordedHeaders(FServer.recordedRequestCount() - 1); }
+
+    static QStringList childNames(const QDomElement& e)
+    {
+        QStringList names;
+        for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+            names << QStringLiteral("{%1}%2").arg(c.namespaceURI(), c.localName());
+        return names;
+    }
+
+    HttpTestServer FServer;
+    QDomDocument FSent;
+};
+
+} // namespace
+
+TEST_F(EDocWire, DtpGetInvoiceSendsASoap12CallAndReadsItsResult)
+{
+    replyDtp("GetInvoice",
+             "<Options><InvoiceOption><index>3</index><Key>k</Key><Value>v</Value></InvoiceOption></Options>"
+             "<ServiceResult>Successful</ServiceResult><StatusCode>5</StatusCode><ErrorCode>0</ErrorCode>"
+             "<Issuedate>2026-12-15T10:20:30.1234567+03:00</Issuedate><Issuetime>2026-12-15T10:20:30</Issuetime>"
+             "<AllowanceTotalAmount>12345678901234567890.123456789</AllowanceTotalAmount>"
+             "<PaymentDueDate xsi:nil=\"true\"/><Direction>EArchive</Direction>");
+    auto p = proxy<EFaturaServis_DTP::IntegrationServiceSoapProxy>();
+    std::unique_ptr<EFaturaServis_DTP::InvoiceInfoResult> result(p->GetInvoice(QStringLiteral("T-1"), QStringLiteral("U-1")));
+
+    const QByteArray headers = sentHeaders();
+    EXPECT_TRUE(headers.contains("Content-Type: application/soap+xml; charset=utf-8; action=\"http://tempuri.org/GetInvoice\"\r\n"))
+        << headers.constData();
+    EXPECT_FALSE(headers.toLower().contains("soapaction"));
+    const QDomElement call = sentBody();
+    EXPECT_EQ(FSent.documentElement().namespaceURI(), soap::kSoap12Namespace);
+    EXPECT_EQ(call.namespaceURI() + call.localName(), kTempuri + QStringLiteral("GetInvoice"));
+    EXPECT_EQ(childNames(call), (QStringList{QStringLiteral("{http://tempuri.org/}Ticket"), QStringLiteral("{http://tempuri.org/}UUID")}));
+    EXPECT_EQ(call.firstChildElement().text(), QStringLiteral("T-1"));
+
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->Options().Length(), 1);
+    EXPECT_EQ(result->Options()[0]->index_(), 3);
+    EXPECT_EQ(result->Options()[0]->Value(), QStringLiteral("v"));
+    EXPECT_TRUE(result->Options_Specified());
+    EXPECT_EQ(result->ServiceResult(), EFaturaServis_DTP::Result::Successful);
+    EXPECT_EQ(result->StatusCode(), 5);
+    ASSERT_NE(result->Issuedate(), nullptr);
+    EXPECT_EQ(result->Issuedate()->NativeToXS(), QStringLiteral("2026-12-15T10:20:30.1234567+03:00"));
+    ASSERT_NE(result->AllowanceTotalAmount(), nullptr);
+    EXPECT_EQ(result->AllowanceTotalAmount()->NativeToXS(), QStringLiteral("12345678901234567890.123456789"));
+    EXPECT_EQ(result->PaymentDueDate(), nullptr);
+    EXPECT_EQ(result->Direction(), EFaturaServis_DTP::Direction::EArchive);
+}
+
+TEST_F(EDocWire, DtpParametersGoOutUnderTheirWireNames)
+{
+    using namespace EFaturaServis_DTP;
+    struct Case {
+        const char* operation;
+        std::function<void(IntegrationServiceSoapProxy&)> call;
+        std::function<void(const QDomElement&)> check;
+    };
+    const Case cases[] = {
+        {"CancelEArchiveInvoice",
+         [](IntegrationServiceSoapProxy& p) {
+             TXSDecimal amount;
+             amount.XSToNative(QStringLiteral("1250.75"));
+             TXSDateTime date;
+             date.XSToNative(QStringLiteral("2026-12-01T09:00:00+03:00"));
+             delete p.CancelEArchiveInvoice(QStringLiteral("T"), QStringLiteral("A-1"), QStringLiteral("ETTN"), &amount, &date);
+         },
+         [](const QDomElement& call) {
+             EXPECT_EQ(call.firstChildElement(QStringLiteral("Type")).text(), QStringLiteral("ETTN"));
+             EXPECT_TRUE(call.firstChildElement(QStringLiteral("Type_")).isNull());
+             EXPECT_EQ(call.firstChildElement(QStringLiteral("TotalAmount")).text(), QStringLiteral("1250.75"));
+             EXPECT_EQ(call.firstChildElement(QStringLiteral("CancelDate")).text(), QStringLiteral("2026-12-01T09:00:00+03:00"));
+         }},
+        {"OutSidersSendEmail",
+         [](IntegrationServiceSoapProxy& p) {
+             OutsiderMailMessage message;
+             message.setSubject(QStringLiteral("Fatura"));
+             message.setMailCC(ArrayOfString{QStringLiteral("a@x.test"), QStringLiteral("b@x.test")});
+             delete p.OutSidersSendEmail(QStringLiteral("T"), &message);
+         },
+         [](const QDomElement& call) {
+             const QDomElement message = call.firstChildElement(QStringLiteral("message"));
+             ASSERT_FALSE(message.isNull());
+             const QDomElement cc = message.firstChildElement(QStringLiteral("MailCC"));
+             EXPECT_EQ(childNames(cc), (QStringList{QStringLiteral("{http://tempuri.org/}string"),
+                                                    QStringLiteral("{http://tempuri.org/}string")}));
+             EXPECT_EQ(cc.lastChildElement().text(), QStringLiteral("b@x.test"));
+             EXPECT_TRUE(message.firstChildElement(QStringLiteral("MailTo")).isNull()); // optional, not set
+         }},
+        {"SendInvoiceData",
+         [](IntegrationServiceSoapProxy& p) {
+             delete p.SendInvoiceData(QStringLiteral("T"), File_::ublAttachPdf, QByteArray("\x01\x02\xff", 3),
+                                      QStringLiteral("C"), QString(), QString());
+         },
+         [](const QDomElement& call) {
+             EXPECT_EQ(call.firstChildElement(QStringLiteral("FileType")).text(), QStringLiteral("ublAttachPdf"));
+             EXPECT_EQ(call.firstChildElement(QStringLiteral("InvoiceRawData")).text(), QStringLiteral("AQL/"));
+             EXPECT_FALSE(call.firstChildElement(QStringLiteral("MapCode")).isNull()); // plain values always go
+         }},
+    };
+    auto p = proxy<IntegrationServiceSoapProxy>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        replyDtp(c.operation, "<ServiceResult>Successful</ServiceResult>");
+        c.call(*p);
+        const QDomElement call = sentBody();
+        EXPECT_EQ(call.localName(), QLatin1String(c.operation));
+        c.check(call);
+    }
+}
+
+TEST_F(EDocWire, DtpStringAndArrayResultsAndASoap12Fault)
+{
+    using namespace EFaturaServis_DTP;
+    auto p = proxy<IntegrationServiceSoapProxy>();
+    replyDtp("GetFormsAuthenticationTicket", "TICKET-42");
+    EXPECT_EQ(p->GetFormsAuthenticationTicket(QStringLiteral("C"), QStringLiteral("u"), QStringLiteral("p")),
+              QStringLiteral("TICKET-42"));
+
+    replyDtp("SendCumulativeInvoiceData",
+             "<EnvelopeStateResult><ServiceResult>Successful</ServiceResult><InstanceIdentifier>E1</InstanceIdentifier>"
+             "</EnvelopeStateResult><EnvelopeStateResult><ServiceResult>Error</ServiceResult></EnvelopeStateResult>");
+    ArrayOfEnvelopeStateResult results =
+        p->SendCumulativeInvoiceData(QStringLiteral("T"), File_::Xml, QByteArray("x"), QString(), QString(), QString());
+    ASSERT_EQ(results.Length(), 2);
+    EXPECT_EQ(results[0]->InstanceIdentifier(), QStringLiteral("E1"));
+    EXPECT_EQ(results[1]->ServiceResult(), Result::Error);
+    results.freeObjects();
+
+    reply("<s:Fault><s:Code><s:Value>s:Receiver</s:Value></s:Code><s:Reason><s:Text xml:lang=\"tr\">Bilet geçersiz"
+          "</s:Text></s:Reason></s:Fault>",
+          true, 500);
+    try {
+        delete p->GetInvoice(QStringLiteral("T"), QStringLiteral("U"));
+        ADD_FAILURE() << "no fault";
+    } catch (const ERemotableException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Bilet geçersiz"));
+        EXPECT_TRUE(e.FFaultCode.contains(QStringLiteral("Receiver"))) << e.FFaultCode.toStdString();
+    }
+}
+
+TEST_F(EDocWire, EachDtpUnitReadsItsOwnTypesOfTheSameNames)
+{
+    auto invoices = proxy<EFaturaServis_DTP::IntegrationServiceSoapProxy>();
+    auto despatches = proxy<EIrsaliyeServis_DTP::IntegrationServiceSoapProxy>();
+
+    replyDtp("SendInvoiceData", "<Invoices><InvoiceStateResult><UUID>I1</UUID></InvoiceStateResult></Invoices>"
+                                "<ServiceResult>Successful</ServiceResult>");
+    std::unique_ptr<EFaturaServis_DTP::EnvelopeStateResult> invoiceState(invoices->SendInvoiceData(
+        QStringLiteral("T"), EFaturaServis_DTP::File_::Xml, QByteArray("x"), QString(), QString(), QString()));
+    ASSERT_EQ(invoiceState->Invoices().Length(), 1);
+    EXPECT_EQ(invoiceState->Invoices()[0]->UUID(), QStringLiteral("I1"));
+
+    replyDtp("SendDespatchData", "<Despatches><DespatchStateResult><DespatchId>D1</DespatchId></DespatchStateResult>"
+                                 "</Despatches><ServiceResult>Successful</ServiceResult>");
+    std::unique_ptr<EIrsaliyeServis_DTP::EnvelopeStateResult> despatchState(despatches->SendDespatchData(
+        QStringLiteral("T"), EIrsaliyeServis_DTP::FileType::Xml, QByteArray("x"), QString(), QString(), QString()));
+    ASSERT_EQ(despatchState->Despatches().Length(), 1);
+    EXPECT_EQ(despatchState->Despatches()[0]->DespatchId(), QStringLiteral("D1"));
+
+    // "EArchive" is a direction of the e-invoice unit only.
+    replyDtp("GetAvailableDespatches", "<ServiceResult>Successful</ServiceResult><Despatches><DespatchInfoResult>"
+                                       "<Direction>EArchive</Direction></DespatchInfoResult></Despatches>");
+    const qint64 live = TRemotable::LiveCount();
+    try {
+        delete despatches->GetAvailableDespatches(QStringLiteral("T"), QStringLiteral("C"));
+        ADD_FAILURE() << "EArchive accepted";
+    } catch (const ESoapMessageError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Direction"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("EArchive"))) << e.what();
+    }
+    EXPECT_EQ(TRemotable::LiveCount(), live);
+}
+
+TEST_F(EDocWire, SuperCallsWrapTheTokenOrSendTheLiteralRequestFirst)
+{
+    using namespace EFaturaServis_SUPER;
+    auto p = proxy<IEInvoiceServicePortTypeProxy>();
+
+    reply("<SendInvoiceResponse><InvoiceId>F-1</InvoiceId><StatusEnumValue xsi:nil=\"true\"/></SendInvoiceResponse>", false);
+    SendInvoiceRequest request;
+    request.setInvoiceData(QByteArray("<Invoice/>"));
+    std::unique_ptr<SendInvoiceResponse> sent(p->SendInvoice(QStringLiteral("tok"), &request));
+    EXPECT_TRUE(sentHeaders().contains("SOAPAction: \"SendInvoice\"\r\n")) << sentHeaders().constData();
+    QDomElement call = sentBody();
+    EXPECT_EQ(call.namespaceURI() + QLatin1Char('|') + call.localName(), QStringLiteral("|SendInvoice"));
+    EXPECT_EQ(childNames(call), (QStringList{QStringLiteral("{}AuthToken"), QStringLiteral("{}SendInvoiceRequest")}));
+    EXPECT_EQ(call.firstChildElement().text(), QStringLiteral("tok"));
+    EXPECT_EQ(sent->InvoiceId(), QStringLiteral("F-1"));
+    EXPECT_FALSE(sent->StatusEnumValue_Specified());
+
+    reply("<ApproveDraftInvoiceResType><Status>OK</Status><ApproveResults><ApproveInvoiceResult><IsApproved>true"
+          "</IsApproved></ApproveInvoiceResult></ApproveResults></ApproveDraftInvoiceResType>",
+          false);
+    ApproveDraftInvoiceReqType2 approve;
+    approve.setInvoiceUUIDList(ArrayOfString{QStringLiteral("u1")});
+    std::unique_ptr<ApproveDraftInvoiceResType2> approved(p->ApproveDraftInvoice(&approve, QStringLiteral("tok")));
+    EXPECT_EQ(childNames(sentBody().parentNode().toElement()),
+              (QStringList{QStringLiteral("{}ApproveDraftInvoiceReqType"), QStringLiteral("{}AuthToken")}));
+    ASSERT_EQ(approved->ApproveResults().Length(), 1);
+    EXPECT_TRUE(approved->ApproveResults()[0]->IsApproved());
+
+    reply("<CancelDraftInvoiceResponse><Status>NotFound</Status></CancelDraftInvoiceResponse>", false);
+    CancelDraftInvoiceWsReqType2 cancel;
+    std::unique_ptr<CancelDraftInvoiceResponse> cancelled(p->CancelDraftInvoice(QStringLiteral("tok"), &cancel));
+    EXPECT_EQ(sentBody().lastChildElement().localName(), QStringLiteral("CancelDraftInvoiceWsReqType"));
+    EXPECT_EQ(cancelled->Status(), HttpStatusCode::NotFound);
+
+    reply("<e:GetInvoiceAppResponseListResponse xmlns:e=\"urn:edoc:super:einvoice\"><e:InvoiceAppResponseList>"
+          "<e:AppResponseDTO><AppResponseUUID>R1</AppResponseUUID></e:AppResponseDTO></e:InvoiceAppResponseList>"
+          "<e:TraceId>tr</e:TraceId></e:GetInvoiceAppResponseListResponse>",
+          false);
+    GetInvoiceAppResponseListRequest list;
+    std::unique_ptr<GetInvoiceAppResponseListResponse> answers(p->GetInvoiceAppResponseList(QStringLiteral("tok"), &list));
+    EXPECT_EQ(answers->TraceId(), QStringLiteral("tr"));
+    ASSERT_EQ(answers->InvoiceAppResponseList().Length(), 1);
+    EXPECT_EQ(answers->InvoiceAppResponseList()[0]->AppResponseUUID(), QStringLiteral("R1"));
+}
+
+TEST_F(EDocWire, TheUserListPassesItsTokenByReference)
+{
+    using namespace GibUserListServis_SUPER;
+    auto p = proxy<IGibUserListServicePortTypeProxy>();
+    reply("<IsEDespatchUserResponse><IsEInvoiceUser>1</IsEInvoiceUser><Status>Success</Status>"
+          "</IsEDespatchUserResponse><AuthToken>renewed</AuthToken>",
+          false);
+    QString token = QStringLiteral("old");
+    IsEDespatchUserRequest request;
+    request.setIdentifier(QStringLiteral("1234567890"));
+    std::unique_ptr<IsEDespatchUserResponse> answer(p->IsEDespatchUser(token, &request));
+    EXPECT_EQ(sentBody().firstChildElement(QStringLiteral("AuthToken")).text(), QStringLiteral("old"));
+    EXPECT_TRUE(answer->IsEInvoiceUser());
+    EXPECT_EQ(token, QStringLiteral("renewed"));
+
+    reply("<UserAliasesResponse><Status>Success</Status><Aliases><UserAlias><ServiceType>usergb</ServiceType>"
+          "<Type>Ozel</Type></UserAlias></Aliases></UserAliasesResponse>",
+          false);
+    UserAliasesRequest aliases;
+    std::unique_ptr<UserAliasesResponse> found(p->UserAliases(QStringLiteral("tok"), &aliases));
+    ASSERT_EQ(found->Aliases().Length(), 1);
+    EXPECT_EQ(found->Aliases()[0]->ServiceType(), DocumentModelServiceType::usergb);
+    EXPECT_EQ(found->Aliases()[0]->Type_(), QStringLiteral("Ozel"));
+}
+
+TEST_F(EDocWire, TheLoginSendsItsLowerCaseElementAndEachUnitThrowsItsFaultClass)
+{
+    auto login = proxy<AutServis_SUPER::IAuthServicePortTypeProxy>();
+    reply("<loginResponse/>", false);
+    AutServis_SUPER::loginRequest request;
+    std::unique_ptr<AutServis_SUPER::loginResponse> answer(login->Login(&request));
+    EXPECT_TRUE(sentHeaders().contains("SOAPAction: \"Login\"\r\n"));
+    const QDomElement sent = sentBody();
+    EXPECT_EQ(sent.localName(), QStringLiteral("loginRequest"));
+    EXPECT_FALSE(sent.hasChildNodes());
+    EXPECT_TRUE(answer->accessToken().isEmpty());
+    EXPECT_FALSE(answer->accessToken_Specified());
+
+    const QByteArray fault = "<s:Fault><faultcode>s:Client</faultcode><faultstring>Yetkisiz</faultstring><detail>"
+                             "<ServiceFaultType><code>AUTH</code><errorCode>401</errorCode><msg>m</msg>"
+                             "</ServiceFaultType></detail></s:Fault>";
+    reply(fault, false, 500);
+    try {
+        delete login->Login(&request);
+        ADD_FAILURE() << "no fault";
+    } catch (const AutServis_SUPER::ServiceFaultType2& e) {
+        EXPECT_EQ(e.code(), QStringLiteral("AUTH"));
+        EXPECT_EQ(e.errorCode(), 401);
+        EXPECT_EQ(e.Message(), QStringLiteral("Yetkisiz"));
+    }
+    auto invoices = proxy<EFaturaServis_SUPER::IEInvoiceServicePortTypeProxy>();
+    reply(fault, false, 500);
+    EFaturaServis_SUPER::SetStatusRequest status;
+    try {
+        delete invoices->SetStatus(QStringLiteral("tok"), &status);
+        ADD_FAILURE() << "no fault";
+    } catch (const EFaturaServis_SUPER::ServiceFaultType& e) {
+        EXPECT_EQ(e.errorCode(), 401);
+    }
+}
+
+TEST_F(EDocWire, SuperDespatchAndArchiveActionsAndTheirOwnTypes)
+{
+    auto despatch = proxy<EIrsaliyeServis_SUPER::IEDespatchServicePortTypeProxy>();
+    reply("<GetDespatchAdviceSystemResponseResponse/>", false);
+    EIrsaliyeServis_SUPER::GetDespatchAdviceSystemResponseRequest systemRequest;
+    delete despatch->GetDespatchAdviceSystemResponse(QStringLiteral("tok"), &systemRequest);
+    EXPECT_TRUE(sentHeaders().contains("SOAPAction: \"GetInvoiceSystemResponse\"\r\n")) << sentHeaders().constData();
+
+    reply("<GetInvoiceListResponse><DespatchAdviceList><DespatchAdviceInfoDTO><Id>7</Id></DespatchAdviceInfoDTO>"
+          "</DespatchAdviceList></GetInvoiceListResponse>",
+          false);
+    EIrsaliyeServis_SUPER::GetDespatchAdviceListRequest despatchList;
+    std::unique_ptr<EIrsaliyeServis_SUPER::GetInvoiceListResponse> despatches(
+        despatch->GetDespatchAdviceList(QStringLiteral("tok"), &despatchList));
+    ASSERT_EQ(despatches->DespatchAdviceList().Length(), 1);
+    EXPECT_EQ(despatches->DespatchAdviceList()[0]->Id(), 7);
+
+    auto invoices = proxy<EFaturaServis_SUPER::IEInvoiceServicePortTypeProxy>();
+    reply("<GetInvoiceListResponse><InvoiceList><InvoiceInfoDTO><Id>8</Id></InvoiceInfoDTO></InvoiceList>"
+          "</GetInvoiceListResponse>",
+          false);
+    EFaturaServis_SUPER::GetInvoiceListRequest invoiceList;
+    std::unique_ptr<EFaturaServis_SUPER::GetInvoiceListResponse> invoiceResults(
+        invoices->GetInvoiceList(QStringLiteral("tok"), &invoiceList));
+    ASSERT_EQ(invoiceResults->InvoiceList().Length(), 1);
+    EXPECT_EQ(invoiceResults->InvoiceList()[0]->Id(), 8);
+
+    using namespace EArsivServis_SUPER;
+    auto archive = proxy<IEArchiveInvoiceProxy>();
+    SendEArchiveInvoiceRequest document;
+    document.setIsOnlineSale(true);
+    QList<QByteArray> bodies;
+    for (bool receipt : {false, true}) {
+        reply("<SendInvoiceResponse/>", false);
+        delete (receipt ? archive->SendEReceipt(QStringLiteral("tok"), &document)
+                        : archive->SendDocument(QStringLiteral("tok"), &document));
+        EXPECT_TRUE(sentHeaders().contains(receipt ? "SOAPAction: \"SendEReceipt\"\r\n" : "SOAPAction: \"SendDocument\"\r\n"));
+        sentBody();
+        bodies << FSent.documentElement().firstChildElement().firstChildElement().firstChildElement(
+                          QStringLiteral("SendEArchiveInvoiceRequest")).text().toUtf8();
+    }
+    EXPECT_EQ(bodies[0], bodies[1]);
+
+    reply("<GetDocumentListResponse><EarchiveInvoices><EarchiveInvoiceDTO><DocumentCurrencyCode>TRY"
+          "</DocumentCurrencyCode></EarchiveInvoiceDTO></EarchiveInvoices></GetDocumentListResponse>",
+          false);
+    GetDocumentListRequest listRequest;
+    std::unique_ptr<GetDocumentListResponse> list(archive->GetDocumentList(QStringLiteral("tok"), &listRequest));
+    ASSERT_EQ(list->EarchiveInvoices().Length(), 1);
+    EarchiveInvoiceDTO* dto = list->EarchiveInvoices()[0];
+    EXPECT_EQ(dto->DocumentCurrencyCode(), CurrencyCode::TRY_);
+    QByteArray written;
+    {
+        QXmlStreamWriter xml(&written);
+        soap::ElementWriter writer(xml, QStringLiteral("EArsivServis_SUPER"), soap::kSoap11Namespace);
+        TRemotable* object = dto;
+        writer.writeElement(QString(), QStringLiteral("EarchiveInvoiceDTO"),
+                            soap::ValueRef{&EarchiveInvoiceDTO::StaticInfo(), nullptr, nullptr, &object, nullptr});
+    }
+    EXPECT_TRUE(written.contains("<DocumentCurrencyCode>TRY</DocumentCurrencyCode>")) << written.constData();
+}
