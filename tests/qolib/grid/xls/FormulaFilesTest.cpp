@@ -11,6 +11,7 @@
 #include "XlsTestSupport.h"
 #include "xls/XlsReaders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QJsonArray>
@@ -505,4 +506,141 @@ TEST(XlsFormulaFiles, NamesPrintRangesAndValidationsReachOtherPrograms)
         EXPECT_EQ(back.Rects()->Rects(0).RowFrom, i);
         EXPECT_EQ(back.Rects()->Rects(0).ColumnFrom, 6);
     }
+}
+
+TEST(XlsFormulaFiles, FormulaRecordsCarryTheirCachedResults)
+{
+    const XlsFormatSettingsScope invariant(TFormatSettings::Invariant());
+    const CommaSeparatorScope comma;
+    const testing_support::TempDir dir;
+    TXLSFile xls;
+    TCells* cells = xls.Workbook()->Sheets()->Items(0)->Cells();
+    const QString longText(10000, u'y');
+    const struct {
+        const char* Formula;
+        QVariant Value;
+    } cases[] = {
+        {"=\"a\"&\"b\"", QStringLiteral("ab")},
+        {"=\"\"", QString()},
+        {"=1=1", true},
+        {"=2*3", 6},
+        {"   ", 7},
+        {"=REPT(\"y\",10000)", longText},
+        {"=DATE(2026,12,16)", QDate(2026, 12, 16)},
+        {"=A1", QVariant()},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        cells->Item(row, 0)->SetValue(c.Value);
+        cells->Item(row++, 0)->SetFormula(QString::fromUtf8(c.Formula));
+    }
+    const QString path = dir.file(QStringLiteral("results.xls"));
+    xls.SaveAs(path);
+
+    bool ok = false;
+    const QJsonObject dump = xls_readers::xlrdDump(path, ok);
+    ASSERT_TRUE(ok);
+    for (const QJsonValue& line : dump.value(QStringLiteral("log")).toArray())
+        EXPECT_FALSE(line.toString().contains(QStringLiteral("WARNING"))) << line.toString().toStdString();
+    std::map<int, QJsonObject> seen;
+    for (const QJsonValue& v : dump.value(QStringLiteral("sheets")).toArray()[0].toObject().value(QStringLiteral("cells")).toArray())
+        seen[v.toObject().value(QStringLiteral("row")).toInt()] = v.toObject();
+    EXPECT_EQ(seen[0].value(QStringLiteral("value")).toString(), QStringLiteral("ab"));
+    EXPECT_EQ(seen[1].value(QStringLiteral("value")).toString(), QString());
+    EXPECT_EQ(seen[2].value(QStringLiteral("type")).toInt(), 4); // Boolean
+    EXPECT_EQ(seen[2].value(QStringLiteral("value")).toInt(), 1);
+    EXPECT_EQ(seen[3].value(QStringLiteral("value")).toDouble(), 6.0);
+    EXPECT_EQ(seen[4].value(QStringLiteral("value")).toDouble(), 7.0);
+    EXPECT_EQ(seen[5].value(QStringLiteral("value")).toString(), longText);
+    EXPECT_EQ(seen[6].value(QStringLiteral("value")).toDouble(), 46372.0);
+
+    // The record layout: FORMULA for every formula but the blank one, STRING (with CONTINUE) after text results.
+    const QJsonObject records = xls_readers::oleRecords(path, ok);
+    ASSERT_TRUE(ok);
+    QStringList sequence;
+    for (const QJsonValue& v : records.value(QStringLiteral("records")).toArray()) {
+        const int number = v.toObject().value(QStringLiteral("number")).toInt();
+        const QByteArray body = QByteArray::fromHex(v.toObject().value(QStringLiteral("body")).toString().toLatin1());
+        if (number == 0x0006)
+            sequence << QStringLiteral("FORMULA %1 %2").arg(QString::fromLatin1(body.mid(6, 8).toHex())).arg(quint8(body[14]) | quint8(body[15]) << 8);
+        else if (number == 0x0207)
+            sequence << QStringLiteral("STRING %1").arg(v.toObject().value(QStringLiteral("size")).toInt());
+        else if (number == 0x003C && !sequence.isEmpty()
+                 && (sequence.last().startsWith(QStringLiteral("STRING")) || sequence.last().startsWith(QStringLiteral("CONTINUE"))))
+            sequence << QStringLiteral("CONTINUE %1 %2").arg(v.toObject().value(QStringLiteral("size")).toInt()).arg(quint8(body[0]));
+        else if (number == 0x0203)
+            sequence << QStringLiteral("NUMBER");
+    }
+    EXPECT_EQ(sequence, (QStringList{QStringLiteral("FORMULA 000000000000ffff 2"), QStringLiteral("STRING 7"),
+                                     QStringLiteral("FORMULA 030000000000ffff 2"), QStringLiteral("FORMULA 010001000000ffff 2"),
+                                     QStringLiteral("FORMULA 0000000000001840 2"), QStringLiteral("NUMBER"),
+                                     QStringLiteral("FORMULA 000000000000ffff 2"), QStringLiteral("STRING 8223"),
+                                     QStringLiteral("CONTINUE 8223 1"), QStringLiteral("CONTINUE 3559 1"),
+                                     QStringLiteral("FORMULA 0000000080a4e640 2"),
+                                     QStringLiteral("FORMULA 030000000000ffff 2")}));
+}
+
+TEST(XlsFormulaFiles, AFormulaThatDoesNotCompileLeavesTheFormerFile)
+{
+    const CommaSeparatorScope comma;
+    const testing_support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("kept.xls"));
+    testing_support::writeBytes(path, QByteArrayLiteral("former file"));
+    QStringList tooLong;
+    for (int i = 0; i < 1400; ++i)
+        tooLong << QStringLiteral("A1");
+    for (const QString& formula : {QStringLiteral("=SUM(A1"), QStringLiteral("=") + tooLong.join(u'+')}) {
+        TXLSFile xls;
+        TSheet* sheet = xls.Workbook()->Sheets()->Items(0);
+        sheet->Cells()->Item(0, 0)->SetValue(1);
+        sheet->Cells()->Item(3, 1)->SetFormula(formula);
+        try {
+            xls.SaveAs(path);
+            ADD_FAILURE() << "saved";
+        } catch (const EXLSError& e) {
+            EXPECT_EQ(e.ErrorCode(), EXLS_BADFORMULA);
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid formula. ") + formula);
+        }
+        EXPECT_EQ(testing_support::readBytes(path), QByteArrayLiteral("former file"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.xls")});
+        EXPECT_EQ(xls.Workbook()->LinkTable()->ItemsCount(), 0);
+    }
+}
+
+TEST(XlsFormulaFiles, TokenBytesOfAnotherWriterDecode)
+{
+    const CommaSeparatorScope comma;
+    const testing_support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("xlwt.xls"));
+    const struct {
+        const char* Written;
+        const char* Decoded;
+    } cases[] = {
+        {"SUM(A1:A3)*2", "SUM(A1:A3)*2"},
+        {"ROUND(A1,2)", "ROUND(A1,2)"},
+        {"IF(A1>1,\"a\",\"b\")", "IF(A1>1,\"a\",\"b\")"},
+        {"Other!B2+1", "'Other'!B2+1"},
+        {"-A1+3", "-A1+3"},
+        {"$A$1&\"x\"", "$A$1&\"x\""},
+        {"(A1+A2)*A3", "(A1+A2)*A3"},
+        {"A1*(A2+A3)", "A1*(A2+A3)"},
+        {"NOW()", "NOW()"},
+        {"SUM(Other!A1:B2)/4.5", "SUM('Other'!A1:B2)/4.5"},
+    };
+    QStringList args{path};
+    for (const auto& c : cases)
+        args << QString::fromUtf8(c.Written);
+    bool ok = false;
+    runXlsReferencePython(QStringLiteral("import sys, xlwt\n"
+                                         "wb = xlwt.Workbook()\n"
+                                         "s = wb.add_sheet('Sheet1')\n"
+                                         "wb.add_sheet('Other')\n"
+                                         "for i, f in enumerate(sys.argv[2:]):\n"
+                                         "    s.write(i, 0, xlwt.Formula(f))\n"
+                                         "wb.save(sys.argv[1])\n"),
+                          args, ok);
+    ASSERT_TRUE(ok);
+    StoredBook book(path);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(book.Texts[CellKey(0, i * 256)], QString::fromUtf8(cases[i].Decoded)) << cases[i].Written;
 }
