@@ -34,7 +34,7 @@ bool isRpnSeparator(QChar C, QChar AListSeparator)
 }
 
 // The next character that is not a blank, or a null character.
-QChar nextVisible(const QString& S, qsizetype AFrom)
+QChar nextVisibleFormulaChar(const QString& S, qsizetype AFrom)
 {
     for (qsizetype i = AFrom; i < S.size(); ++i)
         if (S[i] > u' ')
@@ -61,7 +61,7 @@ int operatorPriority(const QString& AText)
 }
 
 // Operands each token takes from the value stack.
-int operandsOf(const TToken& T)
+int rpnOperandsOf(const TToken& T)
 {
     if (T.TokenType == ttFunction)
         return T.HaveArgs ? T.ArgCounter + 1 : 0;
@@ -70,15 +70,15 @@ int operandsOf(const TToken& T)
     return T.Value == u")" || T.ArgCounter == 1 ? 1 : 2;
 }
 
-class TokenBytes {
+class FormulaTokenBytes {
 public:
-    TokenBytes& b(int V) { FData.append(char(quint8(V))); return *this; }
-    TokenBytes& w(int V) { char x[2]; qToLittleEndian(quint16(V), x); FData.append(x, 2); return *this; }
-    TokenBytes& f(double V) { char x[8]; qToLittleEndian(V, x); FData.append(x, 8); return *this; }
+    FormulaTokenBytes& b(int V) { FData.append(char(quint8(V))); return *this; }
+    FormulaTokenBytes& w(int V) { char x[2]; qToLittleEndian(quint16(V), x); FData.append(x, 2); return *this; }
+    FormulaTokenBytes& f(double V) { char x[8]; qToLittleEndian(V, x); FData.append(x, 8); return *this; }
     QByteArray FData;
 };
 
-int cellFlags(bool ARowAbsolute, bool AColumnAbsolute)
+int formulaCellFlags(bool ARowAbsolute, bool AColumnAbsolute)
 {
     return (ARowAbsolute ? 0 : 0x80) | (AColumnAbsolute ? 0 : 0x40);
 }
@@ -89,7 +89,7 @@ QByteArray XLSStringConstantToken(const QString& AText)
 {
     if (AText.size() > 255)
         throw EXLSError(EXLS_FMLASTRINGTOOLONG);
-    TokenBytes t;
+    FormulaTokenBytes t;
     t.b(0x17).b(int(AText.size())).b(0x01);
     t.FData.append(WideToBytes(AText));
     return t.FData;
@@ -193,7 +193,7 @@ void TRPNParser::Parse(const QString& AExpression, QChar AListSeparator, QChar A
         const bool opensList = current == u"(" || c == FListSeparator;
         CutToken(current);
         if (opensList) {
-            const QChar next = nextVisible(e, i + 1);
+            const QChar next = nextVisibleFormulaChar(e, i + 1);
             if (next == FListSeparator || (c == FListSeparator && next == u')')) {
                 current = kMissingArgument;
                 CutToken(current);
@@ -291,7 +291,7 @@ void TRPNParser::Reorder()
     int depth = 0;
     for (size_t i = 0; i < FOutTokensList.size(); ++i) {
         TToken& t = *FOutTokensList[i];
-        const int operands = operandsOf(t);
+        const int operands = rpnOperandsOf(t);
         if (depth < operands)
             raiseBadFormula();
         depth = depth - operands + 1;
@@ -362,7 +362,7 @@ QByteArray TXLSFormulaParser::Compile(const QString& AFormula)
             for (; j < count && FParser.OutTokens(j).RefRequired; ++j)
                 run += FParser.OutTokens(j).RawData;
             if (j < count) {
-                TokenBytes mem;
+                FormulaTokenBytes mem;
                 mem.b(0x29).w(int(run.size()));
                 bytes += mem.FData;
             }
@@ -435,7 +435,7 @@ void TXLSFormulaParser::ParseToken(TToken& AToken)
 
 void TXLSFormulaParser::EncodeToken(TToken& AToken)
 {
-    TokenBytes t;
+    FormulaTokenBytes t;
     const TXLSLinkParameters& l = AToken.Link;
     const bool ref = AToken.RefRequired;
     if (AToken.TokenType == ttOperator) {
@@ -451,7 +451,7 @@ void TXLSFormulaParser::EncodeToken(TToken& AToken)
         const auto it = FFunctions.constFind(UpperCase(AToken.Value));
         if (it == FFunctions.constEnd())
             throw EXLSError::CreateFmt(EXLS_BADFORMULAFUNCTION, {AToken.Value});
-        t.b(ref ? 0x22 : 0x42).b(operandsOf(AToken)).w(XLSFunctions()[size_t(*it)].Code);
+        t.b(ref ? 0x22 : 0x42).b(rpnOperandsOf(AToken)).w(XLSFunctions()[size_t(*it)].Code);
     } else {
         const bool rowRelative = !l.RowFromIsAbsolute, columnRelative = !l.ColumnFromIsAbsolute;
         const bool anyRelative =
@@ -464,7 +464,7 @@ void TXLSFormulaParser::EncodeToken(TToken& AToken)
         };
         auto localCell = [&](int APtg) {
             t.b(APtg).w(row(l.RowFrom, l.RowFromIsAbsolute)).b(column(l.ColumnFrom, l.ColumnFromIsAbsolute));
-            t.b(cellFlags(l.RowFromIsAbsolute, l.ColumnFromIsAbsolute));
+            t.b(formulaCellFlags(l.RowFromIsAbsolute, l.ColumnFromIsAbsolute));
         };
         switch (AToken.TokenSubtype) {
         case opkNumber: t.b(0x1F).f(AToken.Number); break;
@@ -487,21 +487,21 @@ void TXLSFormulaParser::EncodeToken(TToken& AToken)
             } else {
                 t.b(FSharedFormulaParse && anyRelative ? 0x2D : 0x25);
                 t.w(row(l.RowFrom, l.RowFromIsAbsolute)).w(row(l.RowTo, l.RowToIsAbsolute));
-                t.b(column(l.ColumnFrom, l.ColumnFromIsAbsolute)).b(cellFlags(l.RowFromIsAbsolute, l.ColumnFromIsAbsolute));
-                t.b(column(l.ColumnTo, l.ColumnToIsAbsolute)).b(cellFlags(l.RowToIsAbsolute, l.ColumnToIsAbsolute));
+                t.b(column(l.ColumnFrom, l.ColumnFromIsAbsolute)).b(formulaCellFlags(l.RowFromIsAbsolute, l.ColumnFromIsAbsolute));
+                t.b(column(l.ColumnTo, l.ColumnToIsAbsolute)).b(formulaCellFlags(l.RowToIsAbsolute, l.ColumnToIsAbsolute));
             }
             break;
         case opk3dRef:
         case opkExternal3dRef:
         case opk3dRefMsheet:
             t.b(ref || AToken.TokenSubtype == opk3dRefMsheet ? 0x3A : 0x5A).w(l.ExternSheetIndex).w(l.RowFrom);
-            t.b(l.ColumnFrom).b(cellFlags(l.RowFromIsAbsolute, l.ColumnFromIsAbsolute));
+            t.b(l.ColumnFrom).b(formulaCellFlags(l.RowFromIsAbsolute, l.ColumnFromIsAbsolute));
             break;
         case opk3dRect:
         case opkExternal3dRect:
             t.b(0x3B).w(l.ExternSheetIndex).w(l.RowFrom).w(l.RowTo);
-            t.b(l.ColumnFrom).b(cellFlags(l.RowFromIsAbsolute, l.ColumnFromIsAbsolute));
-            t.b(l.ColumnTo).b(cellFlags(l.RowToIsAbsolute, l.ColumnToIsAbsolute));
+            t.b(l.ColumnFrom).b(formulaCellFlags(l.RowFromIsAbsolute, l.ColumnFromIsAbsolute));
+            t.b(l.ColumnTo).b(formulaCellFlags(l.RowToIsAbsolute, l.ColumnToIsAbsolute));
             break;
         case opkName: t.b(0x23).w(l.NameIndex).w(0); break;
         case opkExternalName: t.b(0x39).w(l.ExternSheetIndex).w(l.NameIndex).w(0); break;

@@ -46,7 +46,7 @@ QString ptgWrapped(const PtgText& T, bool AWrap)
     return AWrap ? u'(' + T.Text + u')' : T.Text;
 }
 
-QString cellTextOf(quint16 ARow, quint8 AColumn, quint8 AFlags, quint16 ABaseRow, quint8 ABaseColumn, bool AOffsets)
+QString ptgCellText(quint16 ARow, quint8 AColumn, quint8 AFlags, quint16 ABaseRow, quint8 ABaseColumn, bool AOffsets)
 {
     const bool rowRelative = AFlags & 0x80, columnRelative = AFlags & 0x40;
     if (AOffsets && rowRelative)
@@ -292,14 +292,14 @@ bool TPtgParser::ReadTokens()
         case 0x2C:
             if (!take(4))
                 return false;
-            t.Expression = cellTextOf(word(0), byte(2), byte(3), FBaseRow, FBaseColumn, base == 0x2C);
+            t.Expression = ptgCellText(word(0), byte(2), byte(3), FBaseRow, FBaseColumn, base == 0x2C);
             break;
         case 0x25:
         case 0x2D:
             if (!take(8))
                 return false;
-            t.Expression = cellTextOf(word(0), byte(4), byte(5), FBaseRow, FBaseColumn, base == 0x2D) + u':'
-                           + cellTextOf(word(2), byte(6), byte(7), FBaseRow, FBaseColumn, base == 0x2D);
+            t.Expression = ptgCellText(word(0), byte(4), byte(5), FBaseRow, FBaseColumn, base == 0x2D) + u':'
+                           + ptgCellText(word(2), byte(6), byte(7), FBaseRow, FBaseColumn, base == 0x2D);
             break;
         case 0x3A:
         case 0x3B: {
@@ -311,10 +311,10 @@ bool TPtgParser::ReadTokens()
             FLinkTable->CompileLinkText(link);
             t.Expression = link.LinkText + u'!';
             if (base == 0x3A)
-                t.Expression += cellTextOf(word(2), byte(4), byte(5), 0, 0, false);
+                t.Expression += ptgCellText(word(2), byte(4), byte(5), 0, 0, false);
             else
-                t.Expression += cellTextOf(word(2), byte(6), byte(7), 0, 0, false) + u':'
-                                + cellTextOf(word(4), byte(8), byte(9), 0, 0, false);
+                t.Expression += ptgCellText(word(2), byte(6), byte(7), 0, 0, false) + u':'
+                                + ptgCellText(word(4), byte(8), byte(9), 0, 0, false);
             break;
         }
         default: return false;

@@ -117,6 +117,12 @@ void putDWordAt(QByteArray& B, qint64 At, quint32 V)
     qToLittleEndian(V, B.data() + At);
 }
 
+// A cell without packed properties has no formula: the look-up and its code page conversion are skipped.
+QString formulaOf(const TCell* ACell)
+{
+    return ACell->StringData().isEmpty() ? QString() : ACell->Formula();
+}
+
 [[noreturn]] void xlsTooLong(const QString& What)
 {
     throw EXLSError::CreateWithText(EXLS_BADCELLPROPERTY, What);
@@ -278,7 +284,7 @@ private:
         for (const SheetPlan& plan : FPlans) {
             FFormulaParser.SetSheetIndex(quint16(plan.Sheet->Index()));
             for (const TCell* cell : plan.Cells) {
-                const QString formula = cell->Formula();
+                const QString formula = formulaOf(cell);
                 if (!formula.isEmpty())
                     FFormulaParser.Parse(formula);
             }
@@ -749,7 +755,7 @@ private:
         BiffBody body;
         body.w(cell->Row()).w(cell->Col()).w(quint16(FileXF(cell->XFTableIndex())));
         const QVariant& v = cell->Value();
-        const QString formula = cell->Formula();
+        const QString formula = formulaOf(cell);
         if (!formula.isEmpty()) {
             FFormulaParser.SetSheetIndex(quint16(APlan.Sheet->Index()));
             const QByteArray tokens = FFormulaParser.Parse(formula);

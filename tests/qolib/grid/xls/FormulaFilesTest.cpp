@@ -33,15 +33,15 @@ private:
     QChar FSaved;
 };
 
-using CellKey = std::pair<int, int>; // sheet, row * 256 + column
+using FormulaCellKey = std::pair<int, int>; // sheet, row * 256 + column
 
 // A file's link records, formulas and validations read the way a reader does: the globals fill a link table,
 // then every FORMULA (with the SHRFMLA bodies of its sheet) and DV body is taken apart.
 struct StoredBook {
     TXLSLinkTable Links;
-    std::map<CellKey, QByteArray> Tokens;
-    std::map<CellKey, quint16> Options;
-    std::map<CellKey, QString> Texts;
+    std::map<FormulaCellKey, QByteArray> Tokens;
+    std::map<FormulaCellKey, quint16> Options;
+    std::map<FormulaCellKey, QString> Texts;
     std::map<int, std::vector<QByteArray>> Validations;
     std::vector<std::pair<int, QByteArray>> SharedBodies;
 
@@ -73,7 +73,7 @@ struct StoredBook {
             else if (number == 0x01BE)
                 Validations[sheet - 1].push_back(body);
             else if (number == 0x0006) {
-                const CellKey key{sheet - 1, word(0) * 256 + word(2)};
+                const FormulaCellKey key{sheet - 1, word(0) * 256 + word(2)};
                 Options[key] = word(14);
                 Tokens[key] = body.mid(22, word(20));
             }
@@ -269,7 +269,7 @@ TEST(XlsFormulaFiles, SpreadsheetProgramComputesAndReadsOurFormulas)
     for (int row = 0; row < int(std::size(kFormulaCases)); ++row) {
         const FormulaCase& c = kFormulaCases[row];
         const QString text = QString::fromUtf8(c.Text);
-        const CellKey key{0, row * 256 + 3};
+        const FormulaCellKey key{0, row * 256 + 3};
         SCOPED_TRACE(c.Text);
         if (c.Shown)
             EXPECT_EQ(shown.value(row).value(3), QString::fromUtf8(c.Shown));
@@ -642,5 +642,5 @@ TEST(XlsFormulaFiles, TokenBytesOfAnotherWriterDecode)
     ASSERT_TRUE(ok);
     StoredBook book(path);
     for (int i = 0; i < int(std::size(cases)); ++i)
-        EXPECT_EQ(book.Texts[CellKey(0, i * 256)], QString::fromUtf8(cases[i].Decoded)) << cases[i].Written;
+        EXPECT_EQ(book.Texts[FormulaCellKey(0, i * 256)], QString::fromUtf8(cases[i].Decoded)) << cases[i].Written;
 }

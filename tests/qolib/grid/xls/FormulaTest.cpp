@@ -26,17 +26,17 @@ private:
     QChar FSaved;
 };
 
-QByteArray hexBytes(const char* AHex)
+QByteArray formulaHexBytes(const char* AHex)
 {
     return QByteArray::fromHex(QByteArray(AHex).replace(' ', ""));
 }
 
-QString hexOf(const QByteArray& ABytes)
+QString formulaHexOf(const QByteArray& ABytes)
 {
     return QString::fromLatin1(ABytes.toHex(' ')).toUpper();
 }
 
-QByteArray doubleHex(double V)
+QByteArray formulaDoubleHex(double V)
 {
     char x[8];
     qToLittleEndian(V, x);
@@ -84,7 +84,7 @@ TXLSErrorCode formulaErrorOf(const std::function<void()>& AAction, QString* AMes
 TEST(FormulaCompiler, WritesTheTokenBytesOfEachKindOfOperand)
 {
     FormulaFixture f;
-    const QByteArray two = doubleHex(2), three = doubleHex(3), one = doubleHex(1);
+    const QByteArray two = formulaDoubleHex(2), three = formulaDoubleHex(3), one = formulaDoubleHex(1);
     const struct {
         const char* Text;
         QByteArray Hex;
@@ -111,11 +111,11 @@ TEST(FormulaCompiler, WritesTheTokenBytesOfEachKindOfOperand)
         {"=\"a\"\"b\"", "17 03 01 61 00 22 00 62 00"},
         {"=\"\"", "17 00 01"},
         {"=MYFUNC(A1)", "39 04 00 01 00 00 00 44 00 00 00 C0 42 02 FF 00"},
-        {"=1E+3", "1F " + doubleHex(1000)},
+        {"=1E+3", "1F " + formulaDoubleHex(1000)},
         {" = A1  <>  B1 ", "44 00 00 00 C0 44 00 00 01 C0 0E"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(hexOf(f.Compile(QString::fromUtf8(c.Text))), QString::fromLatin1(c.Hex)) << c.Text;
+        EXPECT_EQ(formulaHexOf(f.Compile(QString::fromUtf8(c.Text))), QString::fromLatin1(c.Hex)) << c.Text;
     EXPECT_TRUE(f.Compile(QStringLiteral("   ")).isEmpty());
     EXPECT_TRUE(f.Compile(QStringLiteral("=")).isEmpty());
 }
@@ -124,10 +124,10 @@ TEST(FormulaCompiler, SharedFormulaModeWritesRelativePartsAsOffsets)
 {
     FormulaFixture f;
     TXLSFormulaParser parser(&f.Links);
-    EXPECT_EQ(hexOf(parser.ParseForSharedFormula(QStringLiteral("A2*$B$1+A2:C3+Sheet3!A1"), 5, 2)),
+    EXPECT_EQ(formulaHexOf(parser.ParseForSharedFormula(QStringLiteral("A2*$B$1+A2:C3+Sheet3!A1"), 5, 2)),
               QStringLiteral("4C FC FF FE C0 44 00 00 01 00 05 2D FC FF FD FF FE C0 00 C0 03 5A 02 00 00 00 00 C0 03"));
     // The decoder applies the same base cell.
-    EXPECT_EQ(f.Decode(hexBytes("4C FC FF FE C0 2C FF FF 00 C0 03"), 5, 2), QStringLiteral("A2+C5"));
+    EXPECT_EQ(f.Decode(formulaHexBytes("4C FC FF FE C0 2C FF FF 00 C0 03"), 5, 2), QStringLiteral("A2+C5"));
 }
 
 TEST(FormulaCompiler, RefusesDamagedFormulasNamingThem)
@@ -154,7 +154,7 @@ TEST(FormulaCompiler, NumbersUseThePointWhateverTheFormatSettings)
     TXLSLinkTable links;
     TXLSFormulaParser parser(&links);
     const QByteArray tokens = parser.Parse(QStringLiteral("=A1*1.5"));
-    EXPECT_EQ(hexOf(tokens), QStringLiteral("44 00 00 00 C0 1F ") + QString::fromLatin1(doubleHex(1.5)) + QStringLiteral(" 05"));
+    EXPECT_EQ(formulaHexOf(tokens), QStringLiteral("44 00 00 00 C0 1F ") + QString::fromLatin1(formulaDoubleHex(1.5)) + QStringLiteral(" 05"));
     TPtgParser decoder(&links);
     ASSERT_EQ(decoder.Parse(0, 0, 0, 0, tokens), 0);
     EXPECT_EQ(decoder.Expression(), QStringLiteral("A1*1.5"));
@@ -203,12 +203,12 @@ TEST(FormulaDecoder, ReadsTokenSequencesOfOtherWriters)
         {"", "<-1>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(f.Decode(hexBytes(c.Hex)), QString::fromUtf8(c.Text)) << c.Hex;
+        EXPECT_EQ(f.Decode(formulaHexBytes(c.Hex)), QString::fromUtf8(c.Text)) << c.Hex;
     // The relative form in the cell (5, 2) with a row offset of -1.
-    EXPECT_EQ(f.Decode(hexBytes("2C FF FF 00 C0"), 5, 2), QStringLiteral("C5"));
+    EXPECT_EQ(f.Decode(formulaHexBytes("2C FF FF 00 C0"), 5, 2), QStringLiteral("C5"));
     // Names and items outside the link table.
-    EXPECT_EQ(formulaErrorOf([&] { f.Decode(hexBytes("23 09 00 00 00")); }), EXLS_INVALIDLINKTABLE);
-    EXPECT_EQ(formulaErrorOf([&] { f.Decode(hexBytes("3A 40 00 00 00 00 00")); }), EXLS_INVALIDLINKTABLE);
+    EXPECT_EQ(formulaErrorOf([&] { f.Decode(formulaHexBytes("23 09 00 00 00")); }), EXLS_INVALIDLINKTABLE);
+    EXPECT_EQ(formulaErrorOf([&] { f.Decode(formulaHexBytes("3A 40 00 00 00 00 00")); }), EXLS_INVALIDLINKTABLE);
 }
 
 TEST(FormulaDecoder, DecodedTextCompilesBackToTheSameBytes)
@@ -258,14 +258,14 @@ TEST(SharedFormulas, TakeExactlyTheLengthTheirRecordNames)
     TPtgParser decoder(&f.Links);
     // rows 0-39, column 1, cce 19: B(n)*2+$A$1-1 as another writer stores it, then bytes of an array constant.
     decoder.SharedFormulas()->AddSharedFormula(
-        0, hexBytes("00 00 27 00 01 01 00 28 13 00 4C 00 00 FF C0 1E 02 00 05 44 00 00 00 00 03 1E 01 00 04 AA BB"));
-    decoder.SharedFormulas()->AddSharedFormula(0, hexBytes("00 00 01"));
+        0, formulaHexBytes("00 00 27 00 01 01 00 28 13 00 4C 00 00 FF C0 1E 02 00 05 44 00 00 00 00 03 1E 01 00 04 AA BB"));
+    decoder.SharedFormulas()->AddSharedFormula(0, formulaHexBytes("00 00 01"));
     ASSERT_EQ(decoder.SharedFormulas()->Count(), 1);
-    ASSERT_EQ(decoder.Parse(0, 7, 1, 0x0008, hexBytes("01 00 00 01 00")), 0);
+    ASSERT_EQ(decoder.Parse(0, 7, 1, 0x0008, formulaHexBytes("01 00 00 01 00")), 0);
     EXPECT_EQ(decoder.Expression(), QStringLiteral("A8*2+$A$1-1"));
     // Another sheet, or a cell outside the range, has no shared body: its own tokens are decoded.
-    EXPECT_EQ(decoder.Parse(1, 7, 1, 0x0008, hexBytes("01 00 00 01 00")), -1);
-    EXPECT_EQ(decoder.Parse(0, 40, 1, 0x0008, hexBytes("1E 07 00")), 0);
+    EXPECT_EQ(decoder.Parse(1, 7, 1, 0x0008, formulaHexBytes("01 00 00 01 00")), -1);
+    EXPECT_EQ(decoder.Parse(0, 40, 1, 0x0008, formulaHexBytes("1E 07 00")), 0);
     EXPECT_EQ(decoder.Expression(), QStringLiteral("7"));
 }
 
@@ -311,8 +311,8 @@ TEST(LinkTable, RecognisesReferenceAndNameTexts)
     EXPECT_TRUE(t.Documents(item.DocumentIndex)->IsAddin());
     EXPECT_EQ(item.FirstSheet, 0xFFFE);
     EXPECT_EQ(item.LastSheet, 0xFFFE);
-    EXPECT_EQ(t.GetSupbookData(item.DocumentIndex), hexBytes("01 00 01 3A"));
-    EXPECT_EQ(t.GetExternalNameData(item.DocumentIndex, 0), hexBytes("00 00 00 00 00 00 06 01") + QByteArray("M\0Y\0F\0U\0N\0C\0", 12) + hexBytes("00 00 00 02 00 1C 17"));
+    EXPECT_EQ(t.GetSupbookData(item.DocumentIndex), formulaHexBytes("01 00 01 3A"));
+    EXPECT_EQ(t.GetExternalNameData(item.DocumentIndex, 0), formulaHexBytes("00 00 00 00 00 00 06 01") + QByteArray("M\0Y\0F\0U\0N\0C\0", 12) + formulaHexBytes("00 00 00 02 00 1C 17"));
 
     TXLSLinkParameters empty;
     EXPECT_FALSE(t.ParseLinkText(empty));
@@ -335,7 +335,7 @@ TEST(LinkTable, FileNamesEncodeAndDecode)
     TXLSLinkParameters link;
     link.LinkText = QStringLiteral("'C:\\Data\\[Book.xls]Sheet1'!A1");
     ASSERT_TRUE(t.ParseLinkText(link));
-    EXPECT_EQ(t.GetSupbookData(1), hexBytes("01 00 10 00 01") + WideToBytes(encoded) + hexBytes("06 00 01")
+    EXPECT_EQ(t.GetSupbookData(1), formulaHexBytes("01 00 10 00 01") + WideToBytes(encoded) + formulaHexBytes("06 00 01")
                                        + WideToBytes(QStringLiteral("Sheet1")));
     TXLSLinkParameters text;
     text.LinkType = tlSheet;
@@ -350,30 +350,30 @@ TEST(LinkTable, ReadsRecordBodiesInFileOrder)
 {
     TXLSLinkTable t;
     // External, internal, external: the local document ends up second.
-    t.AddSupbook(hexBytes("01 00 08 00 00") + "Book.xls" + hexBytes("02 00 00") + "S1");
-    t.AddSupbook(hexBytes("02 00 01 04"));
-    t.AddSupbook(hexBytes("01 00 01 3A"));
+    t.AddSupbook(formulaHexBytes("01 00 08 00 00") + "Book.xls" + formulaHexBytes("02 00 00") + "S1");
+    t.AddSupbook(formulaHexBytes("02 00 01 04"));
+    t.AddSupbook(formulaHexBytes("01 00 01 3A"));
     ASSERT_EQ(t.DocumentsCount(), 3);
     EXPECT_EQ(t.LocalDocumentIndex(), 1);
     EXPECT_EQ(t.Documents(0)->DocumentName(), QStringLiteral("Book.xls"));
     EXPECT_EQ(t.Documents(0)->SheetNames(0), QStringLiteral("S1"));
     EXPECT_TRUE(t.Documents(2)->IsAddin());
     // A document read from a file is written back as it was.
-    EXPECT_EQ(t.GetSupbookData(0), hexBytes("01 00 08 00 00") + "Book.xls" + hexBytes("02 00 00") + "S1");
-    t.AddExternname(hexBytes("00 00 00 00 00 00 04 00") + "UDF1" + hexBytes("02 00 1C 17"));
+    EXPECT_EQ(t.GetSupbookData(0), formulaHexBytes("01 00 08 00 00") + "Book.xls" + formulaHexBytes("02 00 00") + "S1");
+    t.AddExternname(formulaHexBytes("00 00 00 00 00 00 04 00") + "UDF1" + formulaHexBytes("02 00 1C 17"));
     EXPECT_EQ(t.Documents(2)->Names(0)->Name, QStringLiteral("UDF1"));
 
-    t.AddExternsheet(hexBytes("00 00"));
+    t.AddExternsheet(formulaHexBytes("00 00"));
     EXPECT_EQ(t.ItemsCount(), 0);
-    t.AddExternsheet(hexBytes("02 00 01 00 00 00 00 00 02 00 FE FF FE FF"));
+    t.AddExternsheet(formulaHexBytes("02 00 01 00 00 00 00 00 02 00 FE FF FE FF"));
     EXPECT_EQ(t.ItemsCount(), 2);
-    EXPECT_EQ(formulaErrorOf([&] { t.AddExternsheet(hexBytes("03 00 01 00 00 00 00 00")); }), EXLS_INVALIDLINKTABLE);
+    EXPECT_EQ(formulaErrorOf([&] { t.AddExternsheet(formulaHexBytes("03 00 01 00 00 00 00 00")); }), EXLS_INVALIDLINKTABLE);
 
     // A hidden name keeps its place; a built-in print area and a two-area name with their rectangles.
-    t.AddName(hexBytes("01 00 00 03 0B 00 00 00 00 00 00 00 00 00 00") + "Hid" + hexBytes("3B 00 00 00 00 00 00 00 00 00 00"));
-    t.AddName(hexBytes("20 00 00 01 0B 00 00 00 01 00 00 00 00 00 00 06 3B 00 00 01 00 04 00 00 00 02 00"));
-    t.AddName(hexBytes("00 00 00 02 16 00 00 00 00 00 00 00 00 00 00") + "Nm"
-              + hexBytes("29 13 00 3B 00 00 01 00 01 00 00 00 00 00 3A 00 00 07 00 03 40 10"));
+    t.AddName(formulaHexBytes("01 00 00 03 0B 00 00 00 00 00 00 00 00 00 00") + "Hid" + formulaHexBytes("3B 00 00 00 00 00 00 00 00 00 00"));
+    t.AddName(formulaHexBytes("20 00 00 01 0B 00 00 00 01 00 00 00 00 00 00 06 3B 00 00 01 00 04 00 00 00 02 00"));
+    t.AddName(formulaHexBytes("00 00 00 02 16 00 00 00 00 00 00 00 00 00 00") + "Nm"
+              + formulaHexBytes("29 13 00 3B 00 00 01 00 01 00 00 00 00 00 3A 00 00 07 00 03 40 10"));
     ASSERT_EQ(t.LocalDocument()->NamesCount(), 3);
     EXPECT_TRUE(t.LocalDocument()->Names(0)->Name.isEmpty());
     const TXLSLinkName* area = t.LocalDocument()->Names(1);
@@ -389,13 +389,13 @@ TEST(LinkTable, ReadsRecordBodiesInFileOrder)
     EXPECT_EQ(two->Area.Rects(1).RowFrom, 7);
     EXPECT_EQ(two->Area.Rects(1).ColumnFrom, 3);
     EXPECT_EQ(formulaErrorOf([&] {
-                  t.AddName(hexBytes("00 00 00 01 0B 00 00 00 00 00 00 00 00 00 00") + "X"
-                            + hexBytes("3B 05 00 00 00 00 00 00 00 00 00"));
+                  t.AddName(formulaHexBytes("00 00 00 01 0B 00 00 00 00 00 00 00 00 00 00") + "X"
+                            + formulaHexBytes("3B 05 00 00 00 00 00 00 00 00 00"));
               }),
               EXLS_INVALIDLINKTABLE);
 
     TXLSLinkTable fresh;
-    EXPECT_EQ(formulaErrorOf([&] { fresh.AddExternname(hexBytes("00 00 00 00 00 00 01 00 41")); }), EXLS_INVALIDLINKTABLE);
+    EXPECT_EQ(formulaErrorOf([&] { fresh.AddExternname(formulaHexBytes("00 00 00 00 00 00 01 00 41")); }), EXLS_INVALIDLINKTABLE);
 }
 
 TEST(LinkTable, NameRecordsOfRangesPrintAreasAndTitles)
@@ -412,13 +412,13 @@ TEST(LinkTable, NameRecordsOfRangesPrintAreasAndTitles)
     t.LocalDocument()->AddName(QString(), titles, binPrintTitles, 1);
     t.LocalDocument()->AddName(QStringLiteral("Twice"), one, binNoName, 0);
     t.LocalDocument()->AddName(QStringLiteral("Twice"), one, binNoName, 1);
-    EXPECT_EQ(hexOf(t.GetNameData(0)), QStringLiteral("00 00 00 04 0B 00 00 00 00 00 00 00 00 00 01 4F 00 6E 00 63 00 65 00 "
+    EXPECT_EQ(formulaHexOf(t.GetNameData(0)), QStringLiteral("00 00 00 04 0B 00 00 00 00 00 00 00 00 00 01 4F 00 6E 00 63 00 65 00 "
                                                       "3B 01 00 01 00 02 00 03 00 04 00"));
-    EXPECT_EQ(hexOf(t.GetNameData(1)), QStringLiteral("20 00 00 01 1A 00 02 00 02 00 00 00 00 00 00 07 29 17 00 "
+    EXPECT_EQ(formulaHexOf(t.GetNameData(1)), QStringLiteral("20 00 00 01 1A 00 02 00 02 00 00 00 00 00 00 07 29 17 00 "
                                                       "3B 01 00 00 00 01 00 00 00 FF 00 3B 01 00 00 00 FF FF 02 00 02 00 10"));
     // A text that two sheets hold is saved with each sheet's scope.
-    EXPECT_EQ(t.GetNameData(2).mid(6, 4), hexBytes("01 00 01 00"));
-    EXPECT_EQ(t.GetNameData(3).mid(6, 4), hexBytes("02 00 02 00"));
+    EXPECT_EQ(t.GetNameData(2).mid(6, 4), formulaHexBytes("01 00 01 00"));
+    EXPECT_EQ(t.GetNameData(3).mid(6, 4), formulaHexBytes("02 00 02 00"));
     // A formula on a sheet uses that sheet's name, elsewhere the first sheet's.
     for (const auto& [sheet, number] : {std::pair{1, 4}, std::pair{0, 3}, std::pair{0xFFFF, 3}}) {
         TXLSLinkParameters link;
@@ -452,7 +452,7 @@ TEST(ValidationRecords, CompileAndParseBackEveryTypeAndOperator)
     TCellValidation* integer = list.AddValidation(cvtIsInteger, cvoBetween, QStringLiteral("1"), QStringLiteral("B1*2"), texts, area);
     const QByteArray body = CompileValidation(*integer, parser);
     EXPECT_EQ(qFromLittleEndian<quint32>(body.constData()), 0x000C0101u);
-    EXPECT_EQ(body.mid(4, 16), hexBytes("01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00"));
+    EXPECT_EQ(body.mid(4, 16), formulaHexBytes("01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00"));
 
     const struct {
         TCellValidationType Type;
@@ -524,7 +524,7 @@ TEST(ValidationRecords, ListsKeepTheirItemsApart)
     QByteArray unknown = CompileValidation(*range, parser);
     const QByteArray area = parser.ParseForSharedFormula(QStringLiteral("$D$1:$D$3"), 0, 0);
     ASSERT_EQ(area.size(), 9);
-    unknown.replace(unknown.indexOf(area), area.size(), hexBytes("1E 02 00 1E 03 00 07 00 00"));
+    unknown.replace(unknown.indexOf(area), area.size(), formulaHexBytes("1E 02 00 1E 03 00 07 00 00"));
     TCellValidation lost;
     ParseValidation(unknown, lost, decoder, false);
     EXPECT_TRUE(lost.Expression1.isEmpty());
