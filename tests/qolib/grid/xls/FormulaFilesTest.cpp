@@ -231,6 +231,11 @@ void fillFormulaBook(TXLSFile& AFile)
     third->Cells()->Item(0, 0)->SetValue(100);
     third->Cells()->Item(1, 1)->SetValue(7);
     first->Ranges()->AddFromA1Ref(QStringLiteral("A1:A5"))->SetName(QStringLiteral("Total"));
+    // A column of one formula filled down, which LibreOffice stores as a shared formula.
+    for (int r = 0; r < 40; ++r) {
+        first->Cells()->Item(r, 8)->SetValue(r);
+        first->Cells()->Item(r, 9)->SetFormula(QStringLiteral("=I%1*2+$A$1-1").arg(r + 1));
+    }
     int row = 0;
     for (const FormulaCase& c : kFormulaCases) {
         TCell* cell = first->Cells()->Item(row++, 3);
@@ -265,6 +270,15 @@ TEST(XlsFormulaFiles, SpreadsheetProgramComputesAndReadsOurFormulas)
     const QStringList resaved = xls_readers::officeConvert({path}, QStringLiteral("xls"), resavedDir);
     ASSERT_EQ(resaved.size(), 1);
     StoredBook ours(path), theirs(resaved[0]);
+
+    // The filled-down column: LibreOffice's shared body, taken at each cell, reads as our formula there.
+    EXPECT_FALSE(theirs.SharedBodies.empty());
+    for (int r = 0; r < 40; ++r) {
+        const FormulaCellKey key{0, r * 256 + 9};
+        EXPECT_EQ(ours.Texts[key], QStringLiteral("I%1*2+$A$1-1").arg(r + 1));
+        EXPECT_EQ(theirs.Texts[key], ours.Texts[key]);
+        EXPECT_EQ(shown.value(r).value(9), QString::number(r * 2));
+    }
 
     for (int row = 0; row < int(std::size(kFormulaCases)); ++row) {
         const FormulaCase& c = kFormulaCases[row];
