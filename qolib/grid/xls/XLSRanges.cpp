@@ -3,6 +3,8 @@
 #include "Exceptions.h"
 #include "XLSWorkbook.h"
 
+#include <QRegularExpression>
+
 TRange::TRange(TSheet* ASheet) : FSheet(ASheet) {}
 
 std::unique_ptr<TRange> TRange::CreateFromA1Ref(TSheet* ASheet, const QString& ARangeA1Ref)
@@ -15,7 +17,12 @@ std::unique_ptr<TRange> TRange::CreateFromA1Ref(TSheet* ASheet, const QString& A
 
 void TRange::SetName(const QString& AName)
 {
-    if (AName.contains(QLatin1Char(' ')))
+    // Names that read as a cell (A1, IV65536, R1C1) or a number would change what formulas mean.
+    static const QRegularExpression cellLike(QStringLiteral("^(\\$?[A-Za-z]{1,3}\\$?[0-9]+|[Rr][0-9]*[Cc]?[0-9]*|[Cc][0-9]*)$"));
+    bool valid = AName.isEmpty() || (!AName[0].isDigit() && !cellLike.match(AName).hasMatch());
+    for (const QChar c : AName)
+        valid = valid && (c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'\\');
+    if (!valid)
         throw EXLSError::CreateFmt(EXLS_INVALIDNAME, {AName});
     FName = AName;
 }

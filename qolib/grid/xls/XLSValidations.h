@@ -4,9 +4,13 @@
 
 #include "RangeRects.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
+
+class TPtgParser;
+class TXLSFormulaParser;
 
 enum TCellValidationType {
     cvtNone,
@@ -80,3 +84,13 @@ private:
     TCellValidation* AddRule(TCellValidationType AType, const TCellValidationTexts& ATexts, const TRangeRect& AArea);
     std::vector<std::unique_ptr<TCellValidation>> FValidations;
 };
+
+// The DV record body of a rule: flags, texts, both formulas compiled at the first rectangle's first cell (relative
+// references as offsets) and the rectangles. An explicit list is stored as one string constant whose items
+// are separated by null characters. Compile errors raise EXLSError EXLS_BADFORMULA with the formula text.
+QByteArray CompileValidation(const TCellValidation& V, TXLSFormulaParser& AFormulaParser);
+// Fills V from a DV record body (rectangles appended). A formula whose tokens cannot be read becomes empty, or
+// raises EXLSError EXLS_UNKNOWNFORMULA when ARaiseErrorOnReadUnknownFormula is set; a body cut short leaves
+// the rest of V as it was.
+void ParseValidation(const QByteArray& AData, TCellValidation& V, TPtgParser& APtgParser,
+                     bool ARaiseErrorOnReadUnknownFormula);

@@ -387,6 +387,7 @@ void TWorkbook::Clear()
     FSheets.reset();
     MakeTables();
     FSheets = std::make_unique<TSheets>(this);
+    FLinkTable.Clear();
     FProtectPassword.clear();
     FProtectPasswordHash = 0;
 }

@@ -6,6 +6,7 @@
 #include "XLSComments.h"
 #include "XLSImages.h"
 #include "XLSItems.h"
+#include "XLSLinkTable.h"
 #include "XLSRanges.h"
 #include "XLSTextWriters.h"
 #include "XLSValidations.h"
@@ -217,6 +218,8 @@ public:
     TVirtualXFTable* XFTable() { return FXFTable.get(); }
     TXLPalette* Palette() { return &FPalette; }
     PCommonWorkbookCellData CommonCellData() { return &FCommonWorkbookCellData; }
+    // The documents, names and EXTERNSHEET items formulas refer to (filled by a reader, emptied by each save).
+    TXLSLinkTable* LinkTable() { return &FLinkTable; }
     bool IsProtected() const { return FProtectPasswordHash != 0; }
     quint16 ProtectPasswordHash() const { return FProtectPasswordHash; }
     void SetProtectPasswordHash(quint16 V) { FProtectPasswordHash = V; }
@@ -236,6 +239,7 @@ private:
     std::unique_ptr<TVirtualFontTable> FFontTable;
     std::unique_ptr<TVirtualXFTable> FXFTable;
     TXLPalette FPalette;
+    TXLSLinkTable FLinkTable;
     TCommonWorkbookCellData FCommonWorkbookCellData;
     std::unique_ptr<TSheets> FSheets;
     QString FProtectPassword;

@@ -1,6 +1,8 @@
 #include "XLSWriter.h"
 
 #include "CFile.h"
+#include "Encoding.h"
+#include "XLSFormulaParser.h"
 #include "XLSHyperlinks.h"
 #include "XLSStrings.h"
 
@@ -17,6 +19,14 @@ namespace {
 
 // Record numbers.
 enum : quint16 {
+    rnFORMULA = 0x0006,
+    rnEXTERNSHEET = 0x0017,
+    rnNAME = 0x0018,
+    rnEXTERNNAME = 0x0023,
+    rnDVAL = 0x01B2,
+    rnDV = 0x01BE,
+    rnSTRING = 0x0207,
+    rnSUPBOOK = 0x01AE,
     rnDIMENSIONS = 0x0200,
     rnBLANK = 0x0201,
     rnNUMBER = 0x0203,
@@ -107,6 +117,12 @@ void putDWordAt(QByteArray& B, qint64 At, quint32 V)
     qToLittleEndian(V, B.data() + At);
 }
 
+// A cell without packed properties has no formula: the look-up and its code page conversion are skipped.
+QString formulaOf(const TCell* ACell)
+{
+    return ACell->StringData().isEmpty() ? QString() : ACell->Formula();
+}
+
 [[noreturn]] void xlsTooLong(const QString& What)
 {
     throw EXLSError::CreateWithText(EXLS_BADCELLPROPERTY, What);
@@ -131,9 +147,12 @@ struct SheetPlan {
 class WorkbookStreamWriter {
 public:
     WorkbookStreamWriter(TXLSFile* AFile, const TProgressEvent& AProgress)
-        : FFile(AFile), FWbk(AFile->Workbook()), FProgress(AProgress)
+        : FFile(AFile), FWbk(AFile->Workbook()), FProgress(AProgress), FLinkTable(FWbk->LinkTable()),
+          FFormulaParser(FLinkTable)
     {
     }
+    // The link table serves one save: what the save entered goes with it, also when the save fails.
+    ~WorkbookStreamWriter() { FLinkTable->Clear(); }
 
     QByteArray Write()
     {
@@ -148,6 +167,7 @@ public:
             throw EXLSError(EXLS_NOSHEETS);
         PlanSheets();
         CheckLimits();
+        PrepareLinks();
         BuildSst();
         Progress(0.05);
         NumberFormats();
@@ -221,6 +241,56 @@ private:
                                    .arg(cell->Col())
                                    .arg(sheet->Name()));
             }
+        }
+    }
+
+    // Sheets, named ranges, print areas and titles, and whatever formulas and validations refer to, enter the
+    // link table before the globals are written.
+    void PrepareLinks()
+    {
+        TSheets* sheets = FWbk->Sheets();
+        TXLSLinkDocument* local = FLinkTable->LocalDocument();
+        for (int i = 0; i < sheets->Count(); ++i)
+            local->AddSheetName(sheets->Items(i)->Name());
+        FLinkTable->AddLocalSheetIndexes();
+        TAnsiStringList sorted;
+        for (int i = 0; i < sheets->Count(); ++i)
+            sorted.Add(rtl::toCodePage(XLSCodePage(), sheets->Items(i)->Name()));
+        sorted.Sort();
+        for (int n = 0; n < sorted.Count(); ++n) {
+            TSheet* sheet = nullptr;
+            for (int i = 0; i < sheets->Count() && !sheet; ++i)
+                if (rtl::toCodePage(XLSCodePage(), sheets->Items(i)->Name()) == sorted.Strings(n))
+                    sheet = sheets->Items(i);
+            const quint16 index = quint16(sheet->Index());
+            std::set<QString> names;
+            for (int r = 0; r < sheet->Ranges()->RangesCount(); ++r) {
+                const TRange* range = sheet->Ranges()->Items(r);
+                // One name per text and sheet: a second would make two names of one scope.
+                if (!range->Name().isEmpty() && names.insert(range->Name().toCaseFolded()).second)
+                    local->AddName(range->Name(), *range, binNoName, index);
+            }
+            TPageSetup* ps = sheet->PageSetup();
+            if (!ps->PrintArea()->Empty())
+                local->AddName(QString(), *ps->PrintArea(), binPrintArea, index);
+            TRangeRects titles;
+            if (ps->PrintRowsOnEachPageFrom != -1 && ps->PrintRowsOnEachPageTo != -1)
+                titles.AddRect(quint16(ps->PrintRowsOnEachPageFrom), quint16(ps->PrintRowsOnEachPageTo), 0, 255);
+            if (ps->PrintColumnsOnEachPageFrom != -1 && ps->PrintColumnsOnEachPageTo != -1)
+                titles.AddRect(0, 65535, quint8(ps->PrintColumnsOnEachPageFrom), quint8(ps->PrintColumnsOnEachPageTo));
+            if (titles.RectsCount() > 0)
+                local->AddName(QString(), titles, binPrintTitles, index);
+        }
+        for (const SheetPlan& plan : FPlans) {
+            FFormulaParser.SetSheetIndex(quint16(plan.Sheet->Index()));
+            for (const TCell* cell : plan.Cells) {
+                const QString formula = formulaOf(cell);
+                if (!formula.isEmpty())
+                    FFormulaParser.Parse(formula);
+            }
+            TCellValidations* validations = plan.Sheet->CellValidations();
+            for (int i = 0; i < validations->Count(); ++i)
+                CompileValidation(*validations->Items(i), FFormulaParser);
         }
     }
 
@@ -465,6 +535,16 @@ private:
                                      .bytes(WideToBytes(sheet->Name())));
         }
         Record(rnCOUNTRY, BiffBody().w(1).w(1));
+        for (int d = 0; d < FLinkTable->DocumentsCount(); ++d) {
+            Record(rnSUPBOOK, FLinkTable->GetSupbookData(d));
+            const TXLSLinkDocument* doc = FLinkTable->Documents(d);
+            if (!doc->IsLocal())
+                for (int n = 0; n < doc->NamesCount(); ++n)
+                    Record(rnEXTERNNAME, FLinkTable->GetExternalNameData(d, n));
+        }
+        Record(rnEXTERNSHEET, FLinkTable->GetExternsheetData());
+        for (int n = 0; n < FLinkTable->LocalDocument()->NamesCount(); ++n)
+            Record(rnNAME, FLinkTable->GetNameData(n));
         Record(rnRECALCID, BiffBody().w(rnRECALCID).w(0).d(0x00016960));
         WriteSst();
         Record(rnEOF);
@@ -640,6 +720,7 @@ private:
             if (!body.isEmpty())
                 Record(rnHLINK, BiffBody().w(cell->Row()).w(cell->Row()).w(cell->Col()).w(cell->Col()).bytes(body));
         }
+        WriteValidations(sheet);
         Record(rnEOF);
     }
 
@@ -674,6 +755,17 @@ private:
         BiffBody body;
         body.w(cell->Row()).w(cell->Col()).w(quint16(FileXF(cell->XFTableIndex())));
         const QVariant& v = cell->Value();
+        const QString formula = formulaOf(cell);
+        if (!formula.isEmpty()) {
+            FFormulaParser.SetSheetIndex(quint16(APlan.Sheet->Index()));
+            const QByteArray tokens = FFormulaParser.Parse(formula);
+            // A formula of blanks only has no tokens: the cell keeps its value.
+            if (!tokens.isEmpty()) {
+                WriteFormula(body, v, formula, tokens);
+                Progress(FProgressRate + FProgressForOneCell);
+                return;
+            }
+        }
         switch (v.typeId()) {
         case QMetaType::UnknownType:
         case QMetaType::Nullptr: Record(rnBLANK, body); break;
@@ -699,6 +791,55 @@ private:
         default: break;
         }
         Progress(FProgressRate + FProgressForOneCell);
+    }
+
+    // FORMULA with the value as its cached result, then STRING for a text result.
+    void WriteFormula(BiffBody& ABody, const QVariant& AValue, const QString& AFormula, const QByteArray& ATokens)
+    {
+        QString text;
+        switch (AValue.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr: ABody.b(3).zeros(5).w(0xFFFF); break;
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            text = AValue.typeId() == QMetaType::QString ? AValue.toString()
+                                                         : rtl::fromCodePage(XLSCodePage(), AValue.toByteArray());
+            ABody.b(text.isEmpty() ? 3 : 0).zeros(5).w(0xFFFF);
+            break;
+        case QMetaType::Bool: ABody.b(1).b(0).b(AValue.toBool() ? 1 : 0).zeros(3).w(0xFFFF); break;
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::QDateTime: ABody.f(XLSDateSerial(AValue)); break;
+        default:
+            if (AValue.canConvert<double>() && AValue.typeId() < QMetaType::User)
+                ABody.f(AValue.toDouble());
+            else
+                ABody.zeros(8);
+            break;
+        }
+        ABody.w(0x0002).d(0).w(quint16(ATokens.size())).bytes(ATokens);
+        if (ABody.data().size() > kMaxRecordBody)
+            throw EXLSError::CreateWithText(EXLS_BADFORMULA, AFormula);
+        Record(rnFORMULA, ABody);
+        if (text.isEmpty())
+            return;
+        // A long result goes on in CONTINUE records, each starting with the high-byte flag.
+        const QByteArray chars = WideToBytes(text);
+        const int firstChars = (kMaxRecordBody - 3) / 2, moreChars = (kMaxRecordBody - 1) / 2;
+        Record(rnSTRING, BiffBody().w(quint16(text.size())).b(1).bytes(chars.left(qint64(firstChars) * 2)));
+        for (qint64 at = qint64(firstChars) * 2; at < chars.size(); at += qint64(moreChars) * 2)
+            Record(rnCONTINUE, BiffBody().b(1).bytes(chars.mid(at, qint64(moreChars) * 2)));
+    }
+
+    void WriteValidations(TSheet* ASheet)
+    {
+        TCellValidations* validations = ASheet->CellValidations();
+        if (validations->Count() == 0)
+            return;
+        FFormulaParser.SetSheetIndex(quint16(ASheet->Index()));
+        Record(rnDVAL, BiffBody().w(4).d(0).d(0).d(0xFFFFFFFF).d(quint32(validations->Count())));
+        for (int i = 0; i < validations->Count(); ++i)
+            Record(rnDV, CompileValidation(*validations->Items(i), FFormulaParser));
     }
 
     void WritePageSetup(TSheet* ASheet)
@@ -821,6 +962,8 @@ private:
     TXLSFile* FFile;
     TWorkbook* FWbk;
     const TProgressEvent& FProgress;
+    TXLSLinkTable* FLinkTable;
+    TXLSFormulaParser FFormulaParser;
     QByteArray FOut;
     std::vector<SheetPlan> FPlans;
     std::vector<SstEntry> FSst;
