@@ -255,8 +255,8 @@ void TQoSmartTabs::ShowResults()
     } else if (QoPopupArama->PopupForm())
         QoPopupArama->PopupForm()->hide();
     if (!AramaDurum) {
-        if (!FAramaBtnEdit->window()->isActiveWindow())
-            FAramaBtnEdit->window()->activateWindow();
+        // The results' window may take the activation when it shows (it follows).
+        FAramaBtnEdit->window()->activateWindow();
         FAramaBtnEdit->setFocus(Qt::OtherFocusReason);
         FAramaBtnEdit->setCursorPosition(FAramaBtnEdit->text().length());
     }

@@ -13,6 +13,7 @@
 #include "QOFormHeader.h"
 #include "QoGenelU.h"
 #include "QoPopupU.h"
+#include "Panel.h"
 #include "QoSmartTabs.h"
 #include "TestSupport.h"
 
@@ -21,6 +22,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -759,6 +762,250 @@ TEST(SmartTabs, TheBackBufferIsKeptWhileTheSizeStays)
     settleEvents();
     m.shown();
     EXPECT_EQ(m.strip->BackBuffersMade(), made + 1);
+}
+
+// ---------------------------------------------------------------- the menu search
+
+namespace {
+
+// A main menu whose items record their runs; the strip searches it.
+struct SearchMenu {
+    TMainMenu* menu;
+    QStringList runs;
+    explicit SearchMenu(TForm* Owner) : menu(new TMainMenu(Owner)) {}
+
+    TMenuItem* add(TMenuItem* Parent, const QString& Caption, const QString& Name = QString(), bool Runs = true)
+    {
+        auto* item = new TMenuItem(menu);
+        item->setObjectName(Name);
+        item->SetCaption(Caption);
+        if (Runs)
+            item->OnClick = [this, Caption](QObject* Sender) {
+                EXPECT_EQ(qobject_cast<TMenuItem*>(Sender)->Caption(), Caption);
+                runs << Caption;
+            };
+        (Parent ? Parent : menu->Items())->Add(item);
+        return item;
+    }
+};
+
+// The menu of the search tests: "YL" finds Yedek Listesi by its code, Yayla Listesi both ways and Aylık Raporlar
+// by its caption; the others never show.
+void fillSearchMenu(SearchMenu& Menu)
+{
+    TMenuItem* file = Menu.add(nullptr, QStringLiteral("Dosya"), QStringLiteral("mnuDosya"), false);
+    Menu.add(file, QStringLiteral("Yayla Listesi"), QStringLiteral("mnuYayla"));
+    Menu.add(nullptr, QStringLiteral("Yedek Listesi"), QStringLiteral("mnuYedek"));
+    Menu.add(nullptr, QStringLiteral("Aylık Raporlar"), QStringLiteral("mnuAylik"));
+    Menu.add(nullptr, QStringLiteral("Haylaz"), QStringLiteral("mnuHaylaz"))->SetEnabled(false);
+    TMenuItem* hidden = Menu.add(nullptr, QStringLiteral("Gizli"), QStringLiteral("mnuGizli"), false);
+    hidden->SetVisible(false);
+    Menu.add(hidden, QStringLiteral("Ayla Kayıt"), QStringLiteral("mnuAyla"));
+    Menu.add(nullptr, QStringLiteral("Yaylalar"), QStringLiteral("mnuYaylalar"), false);
+}
+
+QStringList smartResultRows()
+{
+    QStringList rows;
+    if (TF_SmartTabsF* results = SmartTabsResultsForm())
+        for (int i = 0; i < results->JvImageListBox1->count(); ++i)
+            rows << results->JvImageListBox1->item(i)->text();
+    return rows;
+}
+
+// Runs the closing steps of the search until it is closed.
+void smartCloseSearch(SmartTabsMain& M)
+{
+    M.strip->AramaDurumAyarla(false);
+    for (int i = 0; i < 50 && M.strip->Qo_AramaBtnEdit()->width() > 80; ++i)
+        M.strip->AramaBarTimer();
+}
+
+// Clicks the search edit and runs its opening steps; the widths it passes through.
+QList<int> smartOpenSearch(SmartTabsMain& M)
+{
+    TMyComboEdit* edit = M.strip->Qo_AramaBtnEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, 5));
+    QList<int> widths;
+    for (int i = 0; i < 50 && edit->width() < 240; ++i) {
+        M.strip->AramaBarTimer();
+        widths << edit->width();
+    }
+    return widths;
+}
+
+void smartType(SmartTabsMain& M, const QString& Text)
+{
+    for (const QChar c : Text) {
+        QKeyEvent press(QEvent::KeyPress, c.unicode() < 128 ? QChar(c).toUpper().unicode() : Qt::Key_unknown,
+                        Qt::NoModifier, QString(c));
+        QApplication::sendEvent(M.strip->Qo_AramaBtnEdit(), &press);
+    }
+    settleEvents();
+}
+
+void smartKey(SmartTabsMain& M, Qt::Key Key)
+{
+    QTest::keyClick(M.form->windowHandle(), Key);
+    settleEvents();
+}
+
+} // namespace
+
+TEST(SmartTabs, TheSearchEditShowsOnlyWithAMainMenuAndOpensAndClosesStepByStep)
+{
+    SmartTabsMain m;
+    ASSERT_TRUE(m.active);
+    TMyComboEdit* edit = m.strip->Qo_AramaBtnEdit();
+    EXPECT_EQ(edit->objectName(), QStringLiteral("QoSmartTabsAramaBtnEdit"));
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(edit->width(), 0);
+    EXPECT_EQ(m.strip->TabAreaWidth(), 1000);
+
+    SearchMenu menu(m.form);
+    m.strip->SetQo_MainMenu(menu.menu);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->width(), 80);
+    EXPECT_EQ(edit->geometry().right(), 1000 - 10 - 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("Arama..."));
+    EXPECT_EQ(edit->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(m.strip->TabAreaWidth(), 920);
+
+    EXPECT_EQ(smartOpenSearch(m), QList<int>({90, 100, 110, 130, 150, 170, 190, 210, 230, 250}));
+    EXPECT_FALSE(m.strip->AramaDurum);
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(0, 128, 255));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    ASSERT_TRUE(SmartTabsResultsForm());
+    EXPECT_EQ(SmartTabsResultsForm()->PanelPopupAramaSonuc->size(), QSize(250, 275));
+
+    // Leaving the edit closes it again.
+    m.strip->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(m.strip->AramaDurum);
+    QList<int> widths;
+    for (int i = 0; i < 50 && edit->width() > 80; ++i) {
+        m.strip->AramaBarTimer();
+        widths << edit->width();
+    }
+    EXPECT_EQ(widths, QList<int>({230, 210, 190, 170, 150, 130, 110, 90, 80}));
+    EXPECT_EQ(edit->text(), QStringLiteral("Arama..."));
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(166, 166, 166));
+}
+
+TEST(SmartTabs, TypedTextFindsMenuItemsByTheirCodeFirstAndThenByTheirCaption)
+{
+    SmartTabsMain m;
+    ASSERT_TRUE(m.active);
+    SearchMenu menu(m.form);
+    fillSearchMenu(menu);
+    m.strip->SetQo_MainMenu(menu.menu);
+    smartOpenSearch(m);
+    smartType(m, QStringLiteral("yl"));
+    EXPECT_EQ(m.strip->Qo_AramaBtnEdit()->text(), QStringLiteral("YL"));
+    EXPECT_EQ(smartResultRows(), QStringList({"Yedek Listesi", "Yayla Listesi", "Aylık Raporlar"}));
+    EXPECT_EQ(SmartTabsResultsForm()->JvImageListBox1->currentRow(), 0);
+    ASSERT_TRUE(m.strip->findChild<TQoPopup*>());
+    TForm* popup = m.strip->findChild<TQoPopup*>()->PopupForm();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), m.strip->Qo_AramaBtnEdit());
+
+    // A macro of the shortcut folder replaces the item's first letters.
+    testing_support::writeBytes(m.genel->KisayolDizini() + QStringLiteral("MainMenu_Macro.ini"),
+                                QByteArray("[Makrolar]\r\nmnuYedek=BK\r\nbir satir\r\n"));
+    m.strip->RefreshData();
+    smartCloseSearch(m);
+    smartOpenSearch(m);
+    smartType(m, QStringLiteral("bk"));
+    EXPECT_EQ(smartResultRows(), QStringList({"Yedek Listesi"}));
+    m.strip->Qo_AramaBtnEdit()->clear();
+    smartType(m, QStringLiteral("yl"));
+    EXPECT_EQ(smartResultRows(), QStringList({"Yayla Listesi", "Aylık Raporlar"}));
+}
+
+TEST(SmartTabs, TurkishLettersAreTypedInCapitalsAndMatchTheirPlainForms)
+{
+    SmartTabsMain m;
+    ASSERT_TRUE(m.active);
+    SearchMenu menu(m.form);
+    for (const char16_t* caption : {u"Saat Ayarı", u"Kayış Tablosu", u"Tarih", u"şube Kodları"})
+        menu.add(nullptr, QString::fromUtf16(caption));
+    m.strip->SetQo_MainMenu(menu.menu);
+    smartOpenSearch(m);
+    smartType(m, QStringLiteral("ş"));
+    EXPECT_EQ(m.strip->Qo_AramaBtnEdit()->text(), QStringLiteral("Ş"));
+    // "şube Kodları" also by its code "ŞK"? No: by its caption; its code needs two letters.
+    EXPECT_EQ(smartResultRows(), QStringList({"Saat Ayarı", "Kayış Tablosu", "şube Kodları"}));
+}
+
+TEST(SmartTabs, KeysInTheOpenSearchSteerTheListRunTheChosenItemOrCloseTheSearch)
+{
+    SmartTabsMain m;
+    ASSERT_TRUE(m.active);
+    SearchMenu menu(m.form);
+    fillSearchMenu(menu);
+    m.strip->SetQo_MainMenu(menu.menu);
+    int escapes = 0;
+    auto* escape = new QAction(m.form);
+    escape->setShortcut(Qt::Key_Escape);
+    m.form->addAction(escape);
+    QObject::connect(escape, &QAction::triggered, [&] { ++escapes; });
+    TMyComboEdit* edit = m.strip->Qo_AramaBtnEdit();
+    QListWidget* list = nullptr;
+
+    // Down moves the list's selection; the edit's caret stays where it was.
+    smartOpenSearch(m);
+    smartType(m, QStringLiteral("yl"));
+    list = SmartTabsResultsForm()->JvImageListBox1;
+    edit->setCursorPosition(1);
+    smartKey(m, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(edit->cursorPosition(), 1);
+    // Enter runs the chosen item once and closes the search.
+    smartKey(m, Qt::Key_Return);
+    EXPECT_EQ(menu.runs, QStringList({"Yayla Listesi"}));
+    EXPECT_TRUE(m.strip->AramaDurum);
+
+    // Enter without a list selects the text.
+    smartCloseSearch(m);
+    smartOpenSearch(m);
+    smartType(m, QStringLiteral("zz"));
+    EXPECT_EQ(smartResultRows(), QStringList());
+    smartKey(m, Qt::Key_Return);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("ZZ"));
+    EXPECT_FALSE(m.strip->AramaDurum);
+
+    // Esc closes the open search and goes no further; with the search closed the form's action gets it.
+    smartKey(m, Qt::Key_Escape);
+    EXPECT_TRUE(m.strip->AramaDurum);
+    EXPECT_EQ(escapes, 0);
+    smartKey(m, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(menu.runs.size(), 1);
+}
+
+TEST(SmartTabs, AnItemThatFailsReachesTheApplicationsHandlerAndTheSearchGoesOn)
+{
+    SmartTabsMain m;
+    ASSERT_TRUE(m.active);
+    SearchMenu menu(m.form);
+    TMenuItem* failing = menu.add(nullptr, QStringLiteral("Yedek Listesi"));
+    failing->OnClick = [](QObject*) { throw Exception(QStringLiteral("Menü hatası")); };
+    m.strip->SetQo_MainMenu(menu.menu);
+    QStringList errors;
+    TApplication* app = TApplication::Instance();
+    auto previous = app->OnException;
+    app->OnException = [&](const std::exception& e) { errors << QString::fromUtf8(e.what()); };
+    auto restore = qScopeGuard([&] { app->OnException = previous; });
+
+    smartOpenSearch(m);
+    smartType(m, QStringLiteral("yl"));
+    smartKey(m, Qt::Key_Return);
+    EXPECT_EQ(errors, QStringList({"Menü hatası"}));
+    smartCloseSearch(m);
+    smartOpenSearch(m);
+    smartType(m, QStringLiteral("yl"));
+    EXPECT_EQ(smartResultRows(), QStringList({"Yedek Listesi"}));
 }
 
 #include "SmartTabsTest.moc"
