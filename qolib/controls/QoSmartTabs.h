@@ -11,6 +11,7 @@
 #include "ComboEdit.h"
 #include "Forms.h"
 #include "Graphics.h"
+#include "ImageList.h"
 #include "JvBalloonHint.h"
 #include "Menus.h"
 
@@ -28,7 +29,6 @@
 #include <memory>
 
 class QTimer;
-class TImageList;
 class TMessageWindow;
 class TQOFormHeader;
 class TQoPopup;
@@ -426,7 +426,10 @@ private:
     std::array<QPen, 5> Pens;
     QImage FBmp;
     QImage BG; // the background under the tabs, this paint
-    QImage M;  // the tab mask, this paint
+    QImage M;  // the tab mask (re-made when the tab width, the height or the pens change)
+    QImage S;  // the scrolled tabs, this paint
+    QImage SBG; // the background of S
+    bool FMaskStale = true;
     int FBackBuffersMade = 0;
 
     QPointer<TPopupMenu> FDefPopup;

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -82,6 +83,20 @@ QPolygonF smartTabsArrow(int ax, int ay, int Direction)
 
 // Shape moved so that it starts at X, its points on pixel centres (a one-pixel outline along a row then
 // covers that row exactly, as the platform's drawing with half-pixel offsets does).
+// Image sized Width x Height, re-made only when its size changes.
+void smartTabsSized(QImage& Image, int Width, int Height)
+{
+    if (Image.width() != Width || Image.height() != Height)
+        Image = QImage(Width, Height, QImage::Format_RGB32);
+}
+
+// Source's pixels into Target, which has the same size.
+void smartTabsCopyPixels(QImage& Target, const QImage& Source)
+{
+    for (int y = 0; y < Source.height(); ++y)
+        std::memcpy(Target.scanLine(y), Source.constScanLine(y), size_t(Source.width()) * sizeof(QRgb));
+}
+
 QPolygonF smartTabsShapeAt(const QPolygon& Shape, int X)
 {
     return QPolygonF(Shape.translated(X - Shape.first().x(), 0)).translated(0.5, 0.5);
@@ -104,6 +119,7 @@ void TQoSmartTabs::CreateBrushes()
     Pens[3] = QPen(smartTabsColor(FCloseBtnColor), 1.6);
     Pens[4] = QPen(Qt::white, 1.6);
     FirstRun = false;
+    FMaskStale = true;
 }
 
 void TQoSmartTabs::paintEvent(QPaintEvent*)
@@ -150,18 +166,20 @@ void TQoSmartTabs::PaintTabs()
         DrawParentBackground();
     else
         FBmp.fill(smartTabsColor(FColorBackground));
-    BG = FBmp.copy();
+    smartTabsSized(BG, width(), height());
+    smartTabsCopyPixels(BG, FBmp);
     if (FTabs.Count() == 0)
         return;
     LayoutTabs();
-    M = QImage(FTabWidth + 1, height(), QImage::Format_RGB32);
-    M.fill(Qt::black);
-    {
+    if (M.width() != FTabWidth + 1 || M.height() != height() || FMaskStale) {
+        smartTabsSized(M, FTabWidth + 1, height());
+        M.fill(Qt::black);
         QPainter mask(&M);
         mask.setRenderHint(QPainter::Antialiasing);
         mask.setBrush(Brushes[5]);
         mask.setPen(Pens[1]);
         mask.drawPolygon(smartTabsShapeAt(GetTabPolygon(FPinnedTabs), 0));
+        FMaskStale = false;
     }
     FTabsHeight = height() - FTabOffsetTop - 1;
     QPainter canvas(&FBmp);
@@ -307,11 +325,7 @@ void TQoSmartTabs::DrawTabs(QPainter& Canvas)
             const TabState state = i == FHotIdx ? stHot : stNormal;
             fillTabShape(Canvas, state, Pens[state == stHot ? 1 : 0], smartTabsShapeAt(GetTabPolygon(i), x));
             if (!FSeeThruTabs && i > 0 && i != FActiveTab + 1) {
-                Canvas.end();
                 cleanOverlap(FBmp, BG, x, x, o, FTabWidth - o);
-                Canvas.begin(&FBmp);
-                Canvas.setRenderHint(QPainter::Antialiasing);
-                Canvas.setFont(font());
             }
             drawTabContent(Canvas, i, x, x + w, state, closeOnInactive, TabPinned(i));
         }
@@ -322,12 +336,8 @@ void TQoSmartTabs::DrawTabs(QPainter& Canvas)
         const int w = widthOf(FActiveTab);
         const int left = FDragging ? FDragX : activeLeft;
         if (!FDragging && !FSeeThruTabs) {
-            Canvas.end();
             cleanOverlap(FBmp, BG, left, left, o, 0);
             cleanOverlap(FBmp, BG, left + w - o, left + w - o, o, FTabWidth - o);
-            Canvas.begin(&FBmp);
-            Canvas.setRenderHint(QPainter::Antialiasing);
-            Canvas.setFont(font());
         }
         fillTabShape(Canvas, stSelected, Pens[2], smartTabsShapeAt(GetTabPolygon(FActiveTab), left));
         drawTabContent(Canvas, FActiveTab, left, left + w, stSelected, FShowClose, TabPinned(FActiveTab));
@@ -364,19 +374,15 @@ void TQoSmartTabs::DrawScrollTabs(QPainter& Canvas)
             Canvas.setPen(Pens[hot ? 1 : 0]);
             Canvas.drawPolygon(smartTabsShapeAt(GetTabPolygon(i), x));
             if (!FSeeThruTabs && i > 0 && i != FActiveTab + 1) {
-                Canvas.end();
                 cleanOverlap(FBmp, BG, x, x, o, FTabWidth - o);
-                restart(Canvas, FBmp);
             }
             drawTabContent(Canvas, i, x, x + FPinnedWidth, hot ? stHot : stNormal, false, true);
         }
         if (FActiveTab >= 0 && FActiveTab < FPinnedTabs) {
             const int left = FDragging ? FDragX : activeLeft;
             if (!FDragging && !FSeeThruTabs) {
-                Canvas.end();
                 cleanOverlap(FBmp, BG, left, left, o, 0);
                 cleanOverlap(FBmp, BG, left + FPinnedWidth - o, left + FPinnedWidth - o, o, FTabWidth - o);
-                restart(Canvas, FBmp);
             }
             Canvas.setBrush(Brushes[2]);
             Canvas.setPen(Pens[2]);
@@ -397,15 +403,16 @@ void TQoSmartTabs::DrawScrollTabs(QPainter& Canvas)
         --first;
     const int last = std::min(ScrollView.y() / step, ScrollTabs - 1);
     if (last >= first) {
-        QImage S((last - first + 1) * step + o + 1, h, QImage::Format_RGB32);
+        smartTabsSized(S, (last - first + 1) * step + o + 1, h);
         const int shown = ScrollOff - step * first; // S's x at BmTabs' left edge
         if (FTransparent) {
             S.fill(BG.pixel(std::clamp(BmTabs.left(), 0, BG.width() - 1), 0));
             QPainter under(&S);
-            under.drawImage(shown, 0, BG.copy(BmTabs.left(), 0, BmTwidth, h));
+            under.drawImage(QPoint(shown, 0), BG, QRect(BmTabs.left(), 0, BmTwidth, h));
         } else
             S.fill(smartTabsColor(FColorBackground));
-        const QImage SBG = S.copy();
+        smartTabsSized(SBG, S.width(), S.height());
+        smartTabsCopyPixels(SBG, S);
         QPainter strip;
         restart(strip, S);
         const int active = FActiveTab - FPinnedTabs;
@@ -417,9 +424,7 @@ void TQoSmartTabs::DrawScrollTabs(QPainter& Canvas)
             const TabState state = index == FHotIdx ? stHot : stNormal;
             fillTabShape(strip, state, Pens[state == stHot ? 1 : 0], smartTabsShapeAt(GetScrollTabPolygon(1), x));
             if (!FSeeThruTabs && k > first && k != active + 1) {
-                strip.end();
                 cleanOverlap(S, SBG, x, x, o - 1, FTabWidth - o);
-                restart(strip, S);
             }
             drawTabContent(strip, index, x, x + FTabWidth, state, false, false);
         }

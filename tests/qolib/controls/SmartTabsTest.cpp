@@ -837,7 +837,7 @@ QList<int> smartOpenSearch(SmartTabsMain& M)
 void smartType(SmartTabsMain& M, const QString& Text)
 {
     for (const QChar c : Text) {
-        QKeyEvent press(QEvent::KeyPress, c.unicode() < 128 ? QChar(c).toUpper().unicode() : Qt::Key_unknown,
+        QKeyEvent press(QEvent::KeyPress, c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown),
                         Qt::NoModifier, QString(c));
         QApplication::sendEvent(M.strip->Qo_AramaBtnEdit(), &press);
     }
