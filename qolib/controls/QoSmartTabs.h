@@ -189,7 +189,8 @@ public:
     // The tab list: one line per tab, its object the form (nil for a text tab, and once the object is
     // gone). At run time a list holding only the About line is emptied on the first read.
     TStringList& Tabs();
-    // Assigns the lines (objects included), lays the tabs out, keeps ActiveTab inside, raises OnTabChange.
+    // Assigns the lines (objects included: each a QObject or nil), lays the tabs out, keeps ActiveTab inside,
+    // raises OnTabChange.
     void SetTabs(const TStringList& Value);
 
     // The main menu the search edit searches (held weakly); the edit shows only with one.

@@ -29,6 +29,8 @@
 #include "QoCustomDialogsU.h"
 #include "QoDualListDialog.h"
 #include "QoQuickHelpBtnU.h"
+#include "QoPopupU.h"
+#include "QoSmartTabs.h"
 #include "RunWindowSupport.h"
 #include "ScopedDialogSeam.h"
 #include "UThreadStringList.h"
@@ -502,6 +504,56 @@ std::vector<TourForm> makeForms()
              ASSERT_TRUE(popup);
              Visit(popup, QStringLiteral("panel-popup"));
              popup->Close();
+             QCoreApplication::processEvents();
+         }},
+        {"smart-tabs", {"QoSmartTabs1", "QoSmartTabsAramaBtnEdit"},
+         [](const Visitor& Visit) {
+             // The library's painted tab strip across a form: a pinned tab, long Turkish captions that make the
+             // tabs scroll, and the search over the form's menu.
+             TForm host;
+             host.SetCaption(text(u"Açık Formlar"));
+             auto* layout = new QVBoxLayout(&host);
+             layout->setContentsMargins(0, 0, 0, 0);
+             auto* strip = new TQoSmartTabs(&host);
+             strip->setObjectName(QStringLiteral("QoSmartTabs1"));
+             layout->addWidget(strip);
+             layout->addStretch();
+             auto* menu = new TMainMenu(&host);
+             for (const char16_t* caption : {u"Yedekleme Listesi", u"Yedekleme Geçmişi", u"Sunucu Tanımları"}) {
+                 auto* item = new TMenuItem(menu);
+                 item->SetCaption(text(caption));
+                 item->OnClick = [](QObject*) {};
+                 menu->Items()->Add(item);
+             }
+             strip->Loaded();
+             strip->SetQo_MainMenu(menu);
+             for (const char16_t* caption :
+                  {u"Ana Sayfa", u"Muhasebe Veritabanı Günlük Yedeği", u"Çağlayan Şubesi Belgeleri", u"Yedekleme Geçmişi",
+                   u"Sunucu Tanımları", u"Gönderim Kuyruğu", u"Program Ayarları", u"Kullanıcı İşlemleri",
+                   u"Zamanlanmış Görevler"})
+                 strip->AddTab(text(caption));
+             strip->PinTab(0);
+             strip->SetActiveTab(2);
+             host.resize(760, 240);
+             host.Show();
+             Visit(&host, QStringLiteral("smart-tabs"));
+
+             // The search open with its results under it.
+             TMyComboEdit* edit = strip->Qo_AramaBtnEdit();
+             QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, 5));
+             processEventsUntil([edit] { return edit->width() >= 240; }, 5000);
+             QTest::keyClicks(edit, QStringLiteral("yede"));
+             TForm* results = nullptr;
+             processEventsUntil(
+                 [strip, &results] {
+                     auto* popup = strip->findChild<TQoPopup*>();
+                     results = popup ? popup->PopupForm() : nullptr;
+                     return results && results->isVisible();
+                 },
+                 5000);
+             ASSERT_TRUE(results);
+             Visit(&host, QStringLiteral("smart-tabs-search"));
+             host.Close();
              QCoreApplication::processEvents();
          }},
     };

@@ -677,6 +677,27 @@ TEST(SmartTabs, TheCloseCrossUnderThePointerSitsOnARedCircleThatDarkensWhilePres
     smartRelease(m.strip, centre + QPoint(0, 40));
 }
 
+TEST(SmartTabs, TheNarrowestTabsStillShowTheirCrossesAndImagesWithAutoHide)
+{
+    SmartTabsMain m;
+    ClosingForm forms[9];
+    for (ClosingForm& f : forms)
+        m.strip->AddObject(QStringLiteral("Form"), &f.form);
+    m.strip->SetAutoHideClose(true);
+    m.strip->SetAutoHideImages(true);
+    const QImage shot = m.shown();
+    ASSERT_FALSE(m.strip->ScrollMode);
+    EXPECT_EQ(m.strip->FTabWidth, 123); // the narrowest before scrolling: never 100 or less
+    // The first (inactive) tab keeps its cross, and the cross closes its form.
+    const int right = m.strip->GetTabPolygon(0).last().x();
+    const QPoint cross(right - 24 + 3, 25 / 2 + 2 + 4 - 3);
+    EXPECT_TRUE(smartNear(shot.pixel(cross), QColor(106, 106, 106)));
+    smartPress(m.strip, cross);
+    smartRelease(m.strip, cross);
+    settleEvents();
+    EXPECT_EQ(forms[0].closes, 1);
+}
+
 TEST(SmartTabs, ImagesShowCentredOnPinnedTabsAndAMissingImageKeepsTheCaptionInPlace)
 {
     SmartTabsMain m;
