@@ -114,6 +114,16 @@ TQoSmartTabs::TQoSmartTabs(QWidget* AOwner)
 
 TQoSmartTabs::~TQoSmartTabs()
 {
+    // Nothing may reach the strip's members once they are gone: the children (the tabs' objects among them,
+    // and the search edit with its focus handlers) go in QWidget's destructor, after them.
+    FTabWatch.reset();
+    ScrollTimer->stop();
+    FHintTimer->stop();
+    FTimerAramaBar->stop();
+    FAramaBtnEdit->OnEnter = nullptr;
+    FAramaBtnEdit->OnExit = nullptr;
+    FAramaBtnEdit->OnKeyPress = nullptr;
+    delete FAramaBtnEdit;
     QoPopupArama->FormPopupClose(); // the results panel goes back to its form first
     if (TF_SmartTabsF* results = SmartTabsResultsForm(); results && results->FQoSmartTabs == this)
         delete results;
@@ -174,7 +184,7 @@ void TQoSmartTabs::watchObject(QObject* AObject)
     if (!AObject)
         return;
     // A tab whose object goes without its close handling stays as a text tab.
-    connect(AObject, &QObject::destroyed, this, [this](QObject* Gone) {
+    connect(AObject, &QObject::destroyed, FTabWatch.get(), [this](QObject* Gone) {
         for (int i = 0; i < FTabs.Count(); ++i)
             if (FTabs.Objects(i) == static_cast<void*>(Gone))
                 FTabs.PutObject(i, nullptr);

@@ -298,6 +298,8 @@ protected:
 
     // ---- the Part's state (read by tests through a probe subclass)
     TStringList FTabs;
+    // The context of the tabs' objects' destroyed connections (reset first by the destructor).
+    std::unique_ptr<QObject> FTabWatch = std::make_unique<QObject>();
     int FPinnedTabs = 0;
     int FActiveTab = 0;
     int FHotIdx = -1;
