@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 TJvBalloonHint::TJvBalloonHint(QObject* AOwner) : QObject(AOwner), FTimer(new QTimer(this))
 {
@@ -24,7 +28,29 @@ void TJvBalloonHint::ActivateHint(QWidget* ACtrl, const QString& AHint, TJvIconK
     CancelHint();
     if (!ACtrl)
         return;
-    auto* balloon = new QFrame(ACtrl->window(), Qt::ToolTip | Qt::FramelessWindowHint);
+    QFrame* balloon = makeBalloon(ACtrl->window(), AHint, AIconKind, AHeader);
+    balloon->move(ACtrl->mapToGlobal(QPoint(ACtrl->width() / 2, ACtrl->height())));
+    showBalloon(balloon, VisibleTime);
+}
+
+void TJvBalloonHint::ActivateHint(QPoint APoint, const QString& AHint, TJvIconKind AIconKind, const QString& AHeader,
+                                  int VisibleTime)
+{
+    CancelHint();
+    QFrame* balloon = makeBalloon(nullptr, AHint, AIconKind, AHeader);
+    QPoint corner = APoint;
+    if (const QScreen* screen = QGuiApplication::screenAt(APoint)) {
+        const QRect area = screen->geometry();
+        corner.setX(std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - balloon->width())));
+        corner.setY(std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - balloon->height())));
+    }
+    balloon->move(corner);
+    showBalloon(balloon, VisibleTime);
+}
+
+QFrame* TJvBalloonHint::makeBalloon(QWidget* Parent, const QString& AHint, TJvIconKind AIconKind, const QString& AHeader)
+{
+    auto* balloon = new QFrame(Parent, Qt::ToolTip | Qt::FramelessWindowHint);
     balloon->setObjectName(QStringLiteral("BalloonHint"));
     balloon->setAttribute(Qt::WA_DeleteOnClose);
     balloon->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -44,6 +70,7 @@ void TJvBalloonHint::ActivateHint(QWidget* ACtrl, const QString& AHint, TJvIconK
     }
     auto* header = new QLabel(AHeader, balloon);
     header->setObjectName(QStringLiteral("Header"));
+    header->setVisible(!AHeader.isEmpty());
     QFont bold = header->font();
     bold.setBold(true);
     header->setFont(bold);
@@ -53,9 +80,13 @@ void TJvBalloonHint::ActivateHint(QWidget* ACtrl, const QString& AHint, TJvIconK
     text->setWordWrap(true);
     layout->addWidget(text, 1, 1);
     balloon->adjustSize();
-    balloon->move(ACtrl->mapToGlobal(QPoint(ACtrl->width() / 2, ACtrl->height())));
-    balloon->show();
-    FBalloon = balloon;
+    return balloon;
+}
+
+void TJvBalloonHint::showBalloon(QFrame* Balloon, int VisibleTime)
+{
+    Balloon->show();
+    FBalloon = Balloon;
     FTimer->start(std::max(VisibleTime, 0));
 }
 

@@ -4,6 +4,7 @@
 // text, hidden after its visible time (or by the next balloon). User-interface thread.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -24,6 +25,10 @@ public:
     // Nothing for a null control.
     void ActivateHint(QWidget* ACtrl, const QString& AHint, TJvIconKind AIconKind, const QString& AHeader,
                       int VisibleTime);
+    // The same balloon with its top-left corner at the screen point APoint (moved only as far as it takes
+    // to keep it on that point's screen), shown at once.
+    void ActivateHint(QPoint APoint, const QString& AHint, TJvIconKind AIconKind, const QString& AHeader,
+                      int VisibleTime);
     // Hides the balloon now.
     void CancelHint();
 
@@ -31,6 +36,9 @@ public:
     QWidget* Balloon() const;
 
 private:
+    QFrame* makeBalloon(QWidget* Parent, const QString& AHint, TJvIconKind AIconKind, const QString& AHeader);
+    void showBalloon(QFrame* Balloon, int VisibleTime);
+
     QPointer<QFrame> FBalloon;
     QTimer* FTimer;
 };

@@ -29,6 +29,8 @@
 #include "QoCustomDialogsU.h"
 #include "QoDualListDialog.h"
 #include "QoQuickHelpBtnU.h"
+#include "QoPopupU.h"
+#include "QoSmartTabs.h"
 #include "RunWindowSupport.h"
 #include "ScopedDialogSeam.h"
 #include "UThreadStringList.h"
@@ -168,6 +170,70 @@ T* child(QWidget* Window, const char* Name)
 {
     return Window->findChild<T*>(QLatin1String(Name));
 }
+
+// The library's painted tab strip across a form of its own: a pinned tab, long Turkish captions that make
+// the tabs scroll, and the search over a menu (not shown on the form).
+struct SmartTabsTour {
+    TForm host;
+    TQoSmartTabs* strip;
+    std::unique_ptr<TMainMenu> menu = std::make_unique<TMainMenu>();
+
+    SmartTabsTour()
+    {
+        host.SetCaption(text(u"Açık Formlar"));
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        strip = new TQoSmartTabs(&host);
+        strip->setObjectName(QStringLiteral("QoSmartTabs1"));
+        layout->addWidget(strip);
+        layout->addStretch();
+        for (const char16_t* caption : {u"Yedekleme Listesi", u"Yedekleme Geçmişi", u"Sunucu Tanımları"}) {
+            auto* item = new TMenuItem(menu.get());
+            item->SetCaption(text(caption));
+            item->OnClick = [](QObject*) {};
+            menu->Items()->Add(item);
+        }
+        strip->Loaded();
+        strip->SetQo_MainMenu(menu.get());
+        for (const char16_t* caption :
+             {u"Ana Sayfa", u"Muhasebe Veritabanı Günlük Yedeği", u"Çağlayan Şubesi Belgeleri", u"Yedekleme Geçmişi",
+              u"Sunucu Tanımları", u"Gönderim Kuyruğu", u"Program Ayarları", u"Kullanıcı İşlemleri",
+              u"Zamanlanmış Görevler"})
+            strip->AddTab(text(caption));
+        strip->PinTab(0);
+        strip->SetActiveTab(2);
+        host.resize(760, 240);
+        host.Show();
+    }
+    ~SmartTabsTour()
+    {
+        host.Close();
+        QCoreApplication::processEvents();
+    }
+    SmartTabsTour(const SmartTabsTour&) = delete;
+    SmartTabsTour& operator=(const SmartTabsTour&) = delete;
+
+    // Opens the search and types into it; the window of its results once they show, else nullptr. The
+    // search closes when its window loses the focus, so the window is activated first.
+    TForm* openSearch()
+    {
+        host.activateWindow();
+        (void)QTest::qWaitForWindowActive(&host, 5000);
+        TMyComboEdit* edit = strip->Qo_AramaBtnEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, 5));
+        processEventsUntil([edit] { return edit->width() >= 240; }, 5000);
+        QTest::keyClicks(edit, QStringLiteral("yede"));
+        TForm* results = nullptr;
+        processEventsUntil(
+            [this, &results] {
+                auto* popup = strip->findChild<TQoPopup*>();
+                results = popup ? popup->PopupForm() : nullptr;
+                return results && results->isVisible();
+            },
+            5000);
+        return results && results->isVisible() ? results : nullptr;
+    }
+};
 
 // Shows a message box of the library and visits it.
 void messageBox(const Visitor& Visit, const QString& Name, const std::function<void()>& Show)
@@ -503,6 +569,20 @@ std::vector<TourForm> makeForms()
              Visit(popup, QStringLiteral("panel-popup"));
              popup->Close();
              QCoreApplication::processEvents();
+         }},
+        {"smart-tabs", {"QoSmartTabs1", "QoSmartTabsAramaBtnEdit"},
+         [](const Visitor& Visit) {
+             SmartTabsTour tour;
+             Visit(&tour.host, QStringLiteral("smart-tabs"));
+             ASSERT_TRUE(tour.openSearch());
+             Visit(&tour.host, QStringLiteral("smart-tabs-search"));
+         }},
+        {"smart-tabs-results", {"PanelPopupAramaSonuc", "JvImageListBox1"},
+         [](const Visitor& Visit) {
+             SmartTabsTour tour;
+             TForm* results = tour.openSearch();
+             ASSERT_TRUE(results);
+             Visit(results, QStringLiteral("smart-tabs-results"));
          }},
     };
     return forms;
