@@ -16,20 +16,22 @@
 #include <QApplication>
 #include <QFile>
 
-#include <memory>
+#include <cstdlib>
+
 
 namespace {
 
 constexpr size_t kMaxSortFile = 8 * 541;
 
-std::unique_ptr<QApplication> gSortApplication;
+// Freed at exit before the statics that the library's first use leaves behind (see the end of an input).
+QApplication* gSortApplication = nullptr;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    gSortApplication = std::make_unique<QApplication>(*argc, *argv);
+    gSortApplication = new QApplication(*argc, *argv);
     RegisterQoControlsClasses();
     qo::setExecutablePath(fuzz::workFolder() + QStringLiteral("/prog"));
     return 0;
@@ -61,5 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g.FFormAyarKaydet(&form, QString());
     } catch (const Exception&) {
     }
+    // Registered after the first input made the library's statics, so it runs before their destructors.
+    static const bool applicationFreedFirst = [] {
+        std::atexit([] {
+            delete gSortApplication;
+            gSortApplication = nullptr;
+        });
+        return true;
+    }();
+    (void)applicationFreedFirst;
     return 0;
 }

@@ -243,7 +243,11 @@ TEST_F(FilterSettings, TheSortPageHoldsTheFrameInOrderAtItsIndexAndPassesKeysOn)
     EXPECT_EQ(sortFrame->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Sıralanacak Alanlar"));
     EXPECT_EQ(checks[4]->text(), QStringLiteral("Ters"));
 
+    form->pages->SetActivePage(sheet);
     form->show();
+    QApplication::processEvents();
+    for (QWidget* w : QList<QWidget*>{sortFrame->findChild<QLabel*>(QStringLiteral("Label1")), checks[0], checks[4], combos[0]})
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString(); // no clipped text
     QTest::keyClick(combos[2], Qt::Key_A);
     QTest::keyClick(checks[0], Qt::Key_B);
     ASSERT_EQ(keys.size(), 2);
@@ -581,10 +585,12 @@ TEST_F(FilterSettings, CustomFiltersAreMadePerFieldType)
             ASSERT_EQ(keys.size(), 1);
             EXPECT_EQ(keys[0].first, edit);
         }
-        if (c.type == ftSmallint)
+        if (c.type == ftSmallint) {
             EXPECT_EQ(ui::GetPropValue(edits[0], QStringLiteral("F_FieldType")).toInt(), int(QoEdit::ftInteger));
-        if (c.type == ftFloat)
+        }
+        if (c.type == ftFloat) {
             EXPECT_EQ(ui::GetPropValue(edits[0], QStringLiteral("DecimalPlaces")).toInt(), 2);
+        }
         if (c.type == ftTimeStamp) {
             auto* date = box->findChild<TQoFiltreDateEdit*>(QStringLiteral("QoFiltreD_YEDEK_F_1"));
             EXPECT_EQ(date->F_QoFltTimeEdit(), box->findChild<TQoFiltreTimeEdit*>(QStringLiteral("QoFiltreT_YEDEK_F_1")));
