@@ -124,6 +124,16 @@ public:
     Q_INVOKABLE explicit TK_FiltreKartF(QObject* AOwner = nullptr) : TF_FiltreListeF(AOwner) {}
 };
 
+// A list form without a status bar.
+class TF_DurumCubuksuzF : public TForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TF_DurumCubuksuzF(QObject* AOwner = nullptr) : TForm(AOwner)
+    {
+        (new TCustomEdit(this))->setObjectName(QStringLiteral("EditAD"));
+    }
+};
+
 // A form whose class name is longer than a record key.
 class TF_CokUzunBirListeFormununSinifAdiF : public TForm {
     Q_OBJECT
@@ -1025,6 +1035,12 @@ TEST_F(FilterSettings, CardFormsAndFormsWithoutAStatusBarGetNoButton)
     EXPECT_EQ(card->findChild<QObject*>(QStringLiteral("Button_FiltreKaydet")), nullptr);
     EXPECT_EQ(g.QoFFormExtPopup(), nullptr);
     delete card.data();
+
+    QPointer<TF_DurumCubuksuzF> noBar = OpenedForm().open<TF_DurumCubuksuzF>(g, &popup);
+    ASSERT_TRUE(noBar);
+    EXPECT_EQ(noBar->findChild<QObject*>(QStringLiteral("Button_FiltreKaydet")), nullptr);
+    EXPECT_EQ(g.QoFFormExtPopup(), nullptr);
+    delete noBar.data();
 
     QPointer<TF_FiltreListeF> noPopup = OpenedForm().open<TF_FiltreListeF>(g, nullptr);
     EXPECT_EQ(noPopup->findChild<QObject*>(QStringLiteral("Button_FiltreKaydet")), nullptr);
