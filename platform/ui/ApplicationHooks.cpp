@@ -30,10 +30,7 @@ TakenKey& takenKey()
 // The form of a control: the nearest form among the control and its parents.
 TForm* formOf(QObject* Control)
 {
-    for (QObject* o = Control; o; o = o->parent())
-        if (auto* form = qobject_cast<TForm*>(o))
-            return form;
-    return nullptr;
+    return ui::GetParentForm(Control);
 }
 
 // The widget a key event goes to first: the focused widget, else the active window.

@@ -623,6 +623,14 @@ TForm* CreateForm(const QMetaObject& Class, QObject* Owner)
     return form;
 }
 
+TForm* GetParentForm(const QObject* Control)
+{
+    for (QObject* o = const_cast<QObject*>(Control); o; o = o->parent())
+        if (auto* form = qobject_cast<TForm*>(o))
+            return form;
+    return nullptr;
+}
+
 TForm* MainForm()
 {
     return mainForm() ? mainForm().data() : firstShownForm().data();

@@ -251,6 +251,9 @@ TFormClass* CreateForm(QObject* Owner = nullptr)
 // The name a form of that class gets: the class name without a leading "T".
 QString FormName(const QMetaObject& Class);
 
+// The form that holds Control: the nearest form among Control and its Qt parents; nullptr when none.
+TForm* GetParentForm(const QObject* Control);
+
 // The application's main form: the one set, else the first form without a Qt parent that was shown.
 TForm* MainForm();
 void SetMainForm(TForm* Form);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -128,6 +129,35 @@ int messageBox(const QString& Text, const QString& Caption, unsigned Flags)
                 return result;
         return escapeResult;
     });
+}
+
+bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value, bool PasswordEcho)
+{
+    QInputDialog dialog(dialogParent());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(Caption);
+    dialog.setLabelText(Prompt);
+    dialog.setTextEchoMode(PasswordEcho ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(Value);
+    dialog.setOkButtonText(buttonText(IDOK));
+    dialog.setCancelButtonText(buttonText(IDCANCEL));
+
+    DialogRequest request;
+    request.Kind = DialogKind::Input;
+    request.Caption = Caption;
+    request.Text = Prompt;
+    const int answer =
+        execDialog(dialog, request, [](int execResult) { return execResult == QDialog::Accepted ? IDOK : IDCANCEL; });
+    if (answer != IDOK)
+        return false;
+    Value = dialog.textValue();
+    return true;
+}
+
+QString InputBox(const QString& Caption, const QString& Prompt, const QString& Default)
+{
+    QString value = Default;
+    return InputQuery(Caption, Prompt, value) ? value : Default;
 }
 
 } // namespace qo

@@ -23,7 +23,7 @@ inline constexpr unsigned MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2, M
 inline constexpr unsigned MB_ICONHAND = 16, MB_ICONQUESTION = 32, MB_ICONEXCLAMATION = 48, MB_ICONASTERISK = 64;
 inline constexpr unsigned MB_DEFBUTTON1 = 0, MB_DEFBUTTON2 = 256, MB_DEFBUTTON3 = 512;
 
-enum class DialogKind { MessageBox, CustomDialog, DontShowAgain };
+enum class DialogKind { MessageBox, CustomDialog, DontShowAgain, Input };
 
 // A dialog about to be shown modally.
 struct DialogRequest {
@@ -54,5 +54,13 @@ QString buttonText(int Result);
 // push buttons never default by themselves, Esc answers only through a Cancel button (or the only
 // button). Returns the result of the button pressed (IDOK ... IDNO).
 int messageBox(const QString& Text, const QString& Caption, unsigned Flags);
+
+// The library's input box: a QInputDialog with one text line under Caption and Prompt, holding Value at
+// first (echo mode Password with PasswordEcho), offered to the seam as an Input request whose Dialog a
+// test may fill before answering IDOK or IDCANCEL. True when confirmed, Value then holding the text;
+// false and Value unchanged when cancelled.
+bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value, bool PasswordEcho = false);
+// InputQuery starting from Default: the typed text, or Default when cancelled.
+QString InputBox(const QString& Caption, const QString& Prompt, const QString& Default);
 
 } // namespace qo

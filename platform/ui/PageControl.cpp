@@ -1,5 +1,7 @@
 #include "PageControl.h"
 
+#include <algorithm>
+
 #include <QShowEvent>
 #include <QTabBar>
 
@@ -74,6 +76,17 @@ int TsTabSheet::PageIndex() const
 {
     TsPageControl* pages = PageControl();
     return pages ? pages->indexOf(const_cast<TsTabSheet*>(this)) : -1;
+}
+
+void TsTabSheet::SetPageIndex(int Value)
+{
+    TsPageControl* pages = PageControl();
+    if (!pages)
+        return;
+    const int from = pages->indexOf(this);
+    const int to = std::clamp(Value, 0, pages->count() - 1);
+    if (from != to)
+        pages->tabBar()->moveTab(from, to);
 }
 
 QString TsTabSheet::Caption() const

@@ -45,6 +45,9 @@ public:
     void SetPageControl(TsPageControl* Value);
     // The sheet's position among its page control's pages; -1 outside one.
     int PageIndex() const;
+    // Moves the sheet to position Value among its page control's pages (taken into 0 .. PageCount - 1);
+    // the other pages keep their order. Nothing outside a page control.
+    void SetPageIndex(int Value);
     QString Caption() const;
     void SetCaption(const QString& Value);
     // False hides the sheet's tab (the sheet stays a page).

@@ -1,6 +1,7 @@
 #include "QoControlsClasses.h"
 
 #include "ClassRegistry.h"
+#include "FR_FiltreSiralama.h"
 #include "QOAbout.h"
 #include "QOAlphaControl.h"
 #include "QORTDesigner.h"
@@ -9,6 +10,7 @@
 #include "QoDBComboBox.h"
 #include "QoDBEdit.h"
 #include "QoEdit.h"
+#include "QoFFormExtPopup.h"
 #include "QoFiltreEdit.h"
 #include "QoFormBaseU.h"
 #include "QoJvTabMenu.h"
@@ -41,6 +43,8 @@ void RegisterQoControlsClasses()
         &TQoFiltreCalcEdit::staticMetaObject,
         &TQoFiltreTimeEdit::staticMetaObject,
         &TQoFiltreCustom::staticMetaObject,
+        &TFR_FiltreSiralama::staticMetaObject,
+        &TQoFFormExtPopup::staticMetaObject,
         &TQoLangComboBox::staticMetaObject,
         &TQoPopup::staticMetaObject,
         &TQoQuickHelpBtn::staticMetaObject,

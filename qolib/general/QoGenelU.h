@@ -36,6 +36,8 @@ class TPSExec;
 class TPSPascalCompiler;
 class TPSRuntimeClassImporter;
 class QComboBox;
+class TCustomComboBox;
+class TsCheckBox;
 class QFont;
 class TImageList;
 class TJvFormStorage;
@@ -510,6 +512,86 @@ public:
     Q_INVOKABLE void FFormTemizle(QWidget* Form, const QString& FiltreGrubu);
     Q_INVOKABLE bool CompFiltreGrubuKontrol(QObject* AComp, const QString& FiltreGrubu);
     Q_INVOKABLE bool QoFiltreCompCustomized(QObject* Control);
+
+    // ---------------------------------------------------------------- filter form settings (QoGenelU_FilterSettings.cpp)
+    // A list form's sort page, custom filters, operator customisation and named criteria. The controls of the
+    // controls library are reached by class name and published property: the sort frame TFR_FiltreSiralama
+    // ("FR_FilterSort1" with "ComboSIRA1".."5", TQoLangComboBox, and "CheckTERS1".."5"), the filter edits
+    // (TQoFiltreEdit, TQoFiltreComboBox, TQoFiltreLangCombo, TQoFiltreDateEdit, TQoFiltreCalcEdit,
+    // TQoFiltreTimeEdit) and the extra filter popup. Files live in IniDizini. User-interface thread.
+    using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+    // A sheet "TabSIRA" captioned with the translation of "Sıralama", added to Page (moved to PageIndex
+    // unless -1), holding the sort frame "FR_FilterSort1" at its top; the frame's combos drop down with
+    // ComboDropDown, and they and its check boxes get KeyPress. The sheet belongs to Page's form.
+    TsTabSheet* CreateFilterSortPage(TsPageControl* Page, int PageIndex, const TKeyPressEvent& KeyPress);
+    // Fills the sort combos (the first one must be given, later ones may be null) with Ds's fields that
+    // have an origin and are no BLOB or memo: "Yok" first with an empty entry, then one item per field in
+    // caption order; the entry is GetOrigin of the field's origin, the caption its translation (+ " (" +
+    // table + ")" when the fields come from two tables or more, or a custom field's BASLIK from
+    // OzelAlanQuery). Further combos get copies of the first.
+    void FFormSiralamaComboAktar(TDataSet* Ds, const QList<TCustomComboBox*>& Combos);
+    // Sorts a combo's items together with their parallel list ("FieldList" of a TQoLangComboBox, "Values" of
+    // a TQoFiltreComboBox or TJvDBComboBox) by caption: Turkish order, letter case ignored, equal captions
+    // kept in order. Any other combo is left alone.
+    void FFormSiraComboSirala(QObject* Combo) const;
+    // Writes the sort choice of the five combos and check boxes (null ones count as none) under the key
+    // Prefix + the form class (the container's, or its form's for a sort frame) cut to 30 characters into
+    // the record file "FilterSort.Ini": the record of that key is replaced, a new key appended. The file is
+    // rewritten whole and atomically: a failed write raises and leaves it as it was.
+    void FFormSiralamaKaydet(QObject* Container, const QList<TCustomComboBox*>& Combos, const QList<TsCheckBox*>& Checks,
+                             const QString& Prefix);
+    // Reads that record into the controls: each combo selects the item of its stored field (none when the
+    // combo lacks it), each box takes its tick; without a record every combo shows "Yok" and no box is
+    // ticked. A damaged file is read only as far as whole records go. File errors raise.
+    void FFormSiralamaYukle(QObject* Container, const QList<TCustomComboBox*>& Combos, const QList<TsCheckBox*>& Checks,
+                            const QString& Prefix);
+    // The ORDER BY clause of Form's sort combos (Prefix + "ComboSIRA<k>", "CheckTERS<k>"), each field once;
+    // appended as a line to the SQL of Ds (a TQoTempData's QO_SQL, a TQoAdQuery's or a TQoIBQuery's SQL)
+    // and returned; empty when nothing is chosen. The text holds only entries of the combos' own lists.
+    QString FFormSiralamaSQLAktar(QWidget* Form, TDataSet* Ds, const QString& Prefix);
+    // Saves a form's filter settings (the sort choice, the customisation, the custom filters) and frees its
+    // custom filter boxes.
+    void FFormAyarKaydet(QWidget* Form, const QString& Prefix);
+    // Loads them: fills and sets the sort combos, recreates the custom filters (Tables and FilterGroups are
+    // parallel: a table and the filter group of custom filters on its fields), restores the customisation
+    // and, when FormGoster stored an extra filter popup, that popup's default criteria.
+    void FFormAyarYukle(QWidget* Form, const QStringList& Tables, const QStringList& FilterGroups, TDataSet* Ds,
+                        const TKeyPressEvent& KeyPress, const QString& Prefix);
+    // Origin without any double quote.
+    Q_INVOKABLE QString GetOrigin(const QString& Origin) const;
+    // Adds a custom filter for FieldName (TABLE.FIELD) of type FieldTyp to ParentC (a scroll area's content
+    // or the widget itself, stacked at its top): a group box tagged 1111 captioned GoruntuAdi with a text
+    // filter, or two bound filters (">=" and "<=") for numbers, dates, times, and date and time pairs for
+    // time stamps; the first edit tagged 1112. Nothing when the form already has this field's filter.
+    void FFormOzelFiltreCreate(const QString& GoruntuAdi, const QString& FieldName, TFieldType FieldTyp, QWidget* ParentC,
+                               const TKeyPressEvent& KeyPress, const QString& FiltreGrubu);
+    // Remembers the form's custom filters ("FilterCustField.ini") or the "ComboOZEL" choice
+    // ("FilterCustCriter.ini").
+    void FFormOzelKriterKaydet(QWidget* Form);
+    // Recreates them: custom filters only for fields that Ds has and Combo lists; or fills "ComboOZEL" from
+    // Combo, selects the stored entry and calls its OnChange with Form (errors of that step are ignored).
+    void FFormOzelKriterYukle(QWidget* Form, TCustomComboBox* Combo, const QStringList& Tables, TDataSet* Ds,
+                              const TKeyPressEvent& KeyPress, const QStringList& FilterGroups);
+    // Saves the operators of customisable filters and every filter's list separator to
+    // "FilterCustCriter" + FileEkParam + ".ini"; nothing while the form's NesneOzellestirmeYuklendi is true.
+    void FFormOzellestirmeKaydet(QWidget* Form, const QString& FileEkParam);
+    // Restores them onto customisable filters; stored values that are not an operator the filter offers, or
+    // not a character, are ignored, and without Yetki_SQLLikeYY the second like operators load as the first.
+    void FFormOzellestirmeYukle(QWidget* Form, const QString& FileEkParam);
+    // Frees the custom filter boxes (tag 1111) the form owns, last first.
+    void FFormFiltreFree(QWidget* Form);
+    // Writes the values of the form's filter controls as the section SectionName of IniFileName (asks before
+    // replacing it); with SectionName empty asks for a name (class + FormPrefix + "|" + name). A cancelled
+    // question or dialog writes nothing; a blank name is reported and ends in the silent abort (EAbort).
+    void FFormPopupKriteriKaydet(QWidget* Form, const QString& IniFileName, const QString& SectionName);
+    // Clears the form through its "TemizleA" action, sets its filter controls from the section, restores the
+    // customisation kept with it and marks the form's NesneOzellestirmeYuklendi.
+    void FFormPopupKriteriYukle(QWidget* Form, const QString& IniFileName, const QString& SectionName);
+    // Test values: texts "123", list combos item 1, numbers 1 to 99, dates from 100 days ago to yesterday.
+    void FFormRasgeleVeriDoldur(QWidget* AForm);
+    // The extra filter popup FormGoster last stored (its filter-options button); null when none or freed.
+    QObject* QoFFormExtPopup() const { return FQoFFormExtPopup.data(); }
+    void SetQoFFormExtPopup(QObject* Value) { FQoFFormExtPopup = Value; }
 
     // ---------------------------------------------------------------- menus, actions and control helpers (QoGenelU_Controls.cpp)
     // The functions of QoGenelControls.h (AccellTemizle: QoGenelText.h).
@@ -1301,6 +1383,7 @@ private:
     TMessageWindow* FWindow = nullptr;
     qint64 BaslangicSure = 0;            // the server clock's start (tick count)
     QPointer<QAction> ActionDBFieldStr;  // Ctrl+Alt+F9 on the main action list
+    QPointer<QObject> FQoFFormExtPopup;  // the extra filter popup of the filter-options buttons
     bool FCustomContextMenuInitalize = false;
     bool AU_FormCreateTimeStep = false;  // record form-creation times (administrator store switch)
     mutable std::mutex FLoginUserNameLock;

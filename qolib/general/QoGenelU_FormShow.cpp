@@ -6,6 +6,7 @@
 #include "QoGenelU.h"
 
 #include "ActnList.h"
+#include "Application.h"
 #include "Buttons.h"
 #include "CalcEdits.h"
 #include "ComCtrls.h"
@@ -18,6 +19,7 @@
 #include "Exceptions.h"
 #include "Forms.h"
 #include "JvFormStorage.h"
+#include "Menus.h"
 #include "PageControl.h"
 #include "QOFormHeader.h"
 #include "QoFormLayoutService.h"
@@ -34,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMetaEnum>
 #include <QMetaMethod>
+#include <QStatusBar>
 #include <QStyle>
 #include <QWidget>
 
@@ -167,6 +170,78 @@ int recordButton(const QObject* Comp)
 // The record buttons the walk found take the large template navigator's images and hints (when the
 // component has one) and their translated captions; the caption shows beside the image on a button
 // wider than 84 pixels.
+// Points the filter-options menu at its button just before the button drops it down, so that the menu is
+// built for the button's form.
+class FilterOptionsMenuAim : public QObject {
+public:
+    FilterOptionsMenuAim(TsSpeedButton* Button, TPopupMenu* Menu) : QObject(Button), FButton(Button), FMenu(Menu)
+    {
+        Button->installEventFilter(this);
+    }
+    void aim() const
+    {
+        if (FMenu)
+            FMenu->SetPopupComponent(FButton);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FButton && (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::KeyPress))
+            aim();
+        return false;
+    }
+
+private:
+    TsSpeedButton* FButton;
+    QPointer<TPopupMenu> FMenu;
+};
+
+// The filter-options button "Button_FiltreKaydet" at the right end of the form's status bar, dropping down
+// the extra popup's menu, and its Ctrl+G action in the form's "ActionKS" list. False when the form takes
+// none (its name does not begin with "f_", no status bar, no popup or no menu on it).
+bool addFilterOptionsButton(const WalkState& State, QObject* QoExtPopup)
+{
+    auto* statusBar = qobject_cast<QStatusBar*>(State.StatusBar);
+    if (!QoExtPopup || !statusBar || !State.Form->objectName().toLower().startsWith(QLatin1String("f_")))
+        return false;
+    auto* menu = ui::IsPublishedProp(QoExtPopup, QStringLiteral("PopupMenu"))
+                     ? qobject_cast<TPopupMenu*>(
+                           ui::GetPropValue(QoExtPopup, QStringLiteral("PopupMenu")).value<QObject*>())
+                     : nullptr;
+    if (!menu)
+        return false;
+    auto* button = new TsSpeedButton(statusBar);
+    button->setObjectName(QStringLiteral("Button_FiltreKaydet"));
+    QFont font = button->font();
+    font.setBold(false);
+    button->setFont(font);
+    button->setFixedSize(180, 17);
+    button->SetCaption(State.Genel._(QStringLiteral("Filtreleme Seçenekleri")));
+    button->setToolTip(button->Caption() + QStringLiteral(" (Ctrl+G)"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    statusBar->addPermanentWidget(button);
+    auto* aim = new FilterOptionsMenuAim(button, menu);
+
+    if (TActionList* list = State.ActionKS) {
+        QAction* action = list->NewAction(QString());
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        State.Form->addAction(action);
+        const QPointer<TsSpeedButton> target(button);
+        const QPointer<FilterOptionsMenuAim> aimer(aim);
+        ui::Connect(action, &QAction::triggered, State.Form, [target, aimer] {
+            if (!target || !aimer)
+                return;
+            aimer->aim();
+            target->showMenu();
+        });
+    }
+    return true;
+}
+
 void prepareRecordButtons(const WalkState& State)
 {
     const TsDBNavigator* navigator = State.Genel.DBNavigator32();
@@ -389,7 +464,6 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
                              qint16 MultiCreateDurumKodu, bool SinirsizMultiForm, QObject* FormOwner,
                              const TStepStateEvent& AStepState)
 {
-    Q_UNUSED(QoExtPopup) // the filter-options button it drops down belongs to status bars no form here has
     const QString className = QString::fromLatin1(FClass.className());
     DebugViewerSend(QStringLiteral("FormGoster-Before"), className);
     QPointer<TForm> activeChild;
@@ -444,6 +518,8 @@ void TQoGenelCmp::FormGoster(const QMetaObject& FClass, QPointer<TForm>& Form, b
                         nullptr, nullptr, nullptr, nullptr, {}};
         walkComponents(state, form);
         prepareRecordButtons(state);
+        if (addFilterOptionsButton(state, QoExtPopup))
+            FQoFFormExtPopup = QoExtPopup;
         // No skin provider is made: the program's themes are palettes and style sheets.
         if (state.FormStorage && !state.IniStorage)
             CreateJvStorage(form, state.FormStorage);
