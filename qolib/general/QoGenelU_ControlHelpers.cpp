@@ -3,17 +3,22 @@
 #include "QoGenelU.h"
 
 #include "Align.h"
+#include "Buttons.h"
 #include "ComCtrls.h"
 #include "ComponentOwners.h"
 #include "Forms.h"
 #include "Graphics.h"
 #include "PageControl.h"
+#include "Pictures.h"
 #include "TypInfo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -182,4 +187,56 @@ QObject* TQoGenelCmp::FindComponent(QObject* Control, const QString& AName) cons
             return c;
     }
     return nullptr;
+}
+
+namespace {
+
+// Shows View (already holding its copy of the picture) in a modal preview sized for PictureSize.
+void showPicturePreview(TForm& Form, QWidget* View, const QSize& PictureSize)
+{
+    Form.SetBorderIcons(biSystemMenu);
+    if (TForm* main = ui::MainForm())
+        Form.SetCaption(main->Caption());
+    auto* layout = new QVBoxLayout(&Form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(View);
+    // Esc closes the preview through a cancel button too small to see.
+    auto* cancel = new TButton(&Form);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    cancel->setGeometry(0, 0, 1, 1);
+    cancel->lower();
+    const QScreen* screen = ui::MainForm() ? ui::MainForm()->screen() : QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize client(qBound(std::min(300, work.width()), PictureSize.width(), work.width()),
+                       qBound(std::min(300, work.height()), PictureSize.height(), work.height()));
+    Form.setFixedSize(client);
+    Form.move(work.left() + (work.width() - client.width()) / 2, work.top() + (work.height() - client.height()) / 2);
+    Form.ShowModal();
+}
+
+} // namespace
+
+void TQoGenelCmp::FotoGoster(TImage* Image) const
+{
+    if (!Image)
+        return;
+    TForm form;
+    auto* view = new TImage(&form);
+    view->SetCenter(true);
+    view->SetProportional(true);
+    view->Picture()->Assign(Image->Picture());
+    showPicturePreview(form, view, QSize(view->Picture()->Width(), view->Picture()->Height()));
+}
+
+void TQoGenelCmp::FotoGoster32(TImage32* Image) const
+{
+    if (!Image)
+        return;
+    TForm form;
+    auto* view = new TImage32(&form);
+    view->SetResamplerClassName(QStringLiteral("TLinearResampler"));
+    view->SetScaleMode(smOptimalScaled);
+    view->Bitmap()->Assign(Image->Bitmap());
+    showPicturePreview(form, view, QSize(view->Bitmap()->Width(), view->Bitmap()->Height()));
 }
