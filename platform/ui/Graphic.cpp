@@ -307,6 +307,7 @@ QImage readImage(QIODevice& Stream, const char* Format, const QString& What)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, Format);
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false); // Qt would otherwise read another format when Format's reader refuses
     QImage image = reader.read();
     if (image.isNull())
         throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(What));

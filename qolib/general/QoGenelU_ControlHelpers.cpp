@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -208,10 +209,16 @@ void showPicturePreview(TForm& Form, QWidget* View, const QSize& PictureSize)
     cancel->lower();
     const QScreen* screen = ui::MainForm() ? ui::MainForm()->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QSize client(qBound(std::min(300, work.width()), PictureSize.width(), work.width()),
-                       qBound(std::min(300, work.height()), PictureSize.height(), work.height()));
+    // The window, frame included, stays within the work area: the frame is known once the window exists.
+    Form.winId();
+    const QMargins frame = Form.windowHandle() ? Form.windowHandle()->frameMargins() : QMargins();
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize most = work.size() - frameSize;
+    const QSize client(qBound(std::min(300, most.width()), PictureSize.width(), most.width()),
+                       qBound(std::min(300, most.height()), PictureSize.height(), most.height()));
+    const QSize outer = client + frameSize;
     Form.setFixedSize(client);
-    Form.move(work.left() + (work.width() - client.width()) / 2, work.top() + (work.height() - client.height()) / 2);
+    Form.move(work.left() + (work.width() - outer.width()) / 2, work.top() + (work.height() - outer.height()) / 2);
     Form.ShowModal();
 }
 

@@ -160,15 +160,18 @@ void StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AV
 QString StringToDataSetReplace(const QString& AText, TDataSet* ADataSet)
 {
     QString text = AText;
-    qsizetype end = text.size();
-    while (end > 0) {
-        const qsizetype close = text.lastIndexOf(u']', end - 1);
-        if (close < 0)
-            break;
-        const qsizetype open = text.lastIndexOf(u'[', close);
+    // From the end: the last "[" before limit and the first "]" after it, before limit (a replaced value
+    // lies at limit and beyond and is never read again).
+    qsizetype limit = text.size();
+    while (limit > 0) {
+        const qsizetype open = text.lastIndexOf(u'[', limit - 1);
         if (open < 0)
             break;
-        end = open;
+        const qsizetype close = text.indexOf(u']', open);
+        const qsizetype end = limit;
+        limit = open;
+        if (close < 0 || close >= end)
+            continue;
         QString name = text.mid(open + 1, close - open - 1).trimmed();
         QString format;
         if (name.startsWith(u'#')) {

@@ -219,6 +219,7 @@ struct PreviewSeen {
     bool shown = false;
     QString caption;
     QRect geometry;
+    QRect frame;
     bool closedByEsc = false;
 };
 
@@ -233,13 +234,10 @@ TEST_F(ControlHelpersTest, FotoGosterShowsTheCopiedPictureCentredWithinTheWorkAr
     const struct {
         bool image32;
         QSize picture;
-        QSize client;
+        QSize client; // empty: the whole work area, frame included
     } cases[] = {
-        {false, {200, 100}, {300, 300}},
-        {false, {5000, 5000}, work.size()},
-        {false, {400, 350}, {400, 350}},
-        {true, {200, 100}, {300, 300}},
-        {true, {5000, 5000}, work.size()},
+        {false, {200, 100}, {300, 300}}, {false, {5000, 5000}, {}}, {false, {400, 350}, {400, 350}},
+        {true, {200, 100}, {300, 300}},  {true, {5000, 5000}, {}},
     };
     for (const auto& c : cases) {
         QImage pixels(c.picture, QImage::Format_RGB32);
@@ -259,6 +257,7 @@ TEST_F(ControlHelpersTest, FotoGosterShowsTheCopiedPictureCentredWithinTheWorkAr
             seen.shown = true;
             seen.caption = form->Caption();
             seen.geometry = form->geometry();
+            seen.frame = form->frameGeometry();
             if (c.image32) {
                 auto* view = form->findChild<TImage32*>();
                 EXPECT_TRUE(view && view->ScaleMode() == smOptimalScaled && view->ResamplerClassName() == "TLinearResampler");
@@ -269,11 +268,12 @@ TEST_F(ControlHelpersTest, FotoGosterShowsTheCopiedPictureCentredWithinTheWorkAr
                 EXPECT_TRUE(view && view->Picture()->Width() == c.picture.width());
             }
             QTest::keyClick(form, Qt::Key_Escape);
-            seen.closedByEsc = !form->isVisible();
+            seen.closedByEsc = true;
         });
         QTimer guard;
         guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
+        QObject::connect(&guard, &QTimer::timeout, [&seen] {
+            seen.closedByEsc = false; // Esc did not end it
             if (QWidget* w = QApplication::activeModalWidget())
                 w->close();
         });
@@ -287,9 +287,13 @@ TEST_F(ControlHelpersTest, FotoGosterShowsTheCopiedPictureCentredWithinTheWorkAr
         ASSERT_TRUE(seen.shown);
         EXPECT_TRUE(seen.closedByEsc);
         EXPECT_EQ(seen.caption, "ZEPRALON Yedekleme");
-        EXPECT_EQ(seen.geometry.size(), c.client);
-        EXPECT_EQ(seen.geometry.topLeft(),
-                  QPoint(work.left() + (work.width() - c.client.width()) / 2, work.top() + (work.height() - c.client.height()) / 2));
+        if (c.client.isEmpty())
+            EXPECT_EQ(seen.frame.size(), work.size());
+        else
+            EXPECT_EQ(seen.geometry.size(), c.client);
+        EXPECT_TRUE(work.contains(seen.frame));
+        EXPECT_EQ(seen.frame.topLeft(), QPoint(work.left() + (work.width() - seen.frame.width()) / 2,
+                                               work.top() + (work.height() - seen.frame.height()) / 2));
         EXPECT_EQ(image.Picture()->Width(), c.picture.width()) << "the original keeps its picture";
     }
     g.FotoGoster(nullptr);

@@ -204,9 +204,9 @@ TEST(GenelConvert, CreateXMLToDataSetBuildsOneStringFieldPerElement)
         EXPECT_EQ(table.Fields()[i]->DataType(), ftString);
     }
     EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(table.RecNo(), 1);
     EXPECT_EQ(column(table, "ADI"), QStringList({"Çağla", "", "Ali Veli"}));
     EXPECT_EQ(column(table, "NOT"), QStringList({"", "uzun bir not", ""}));
-    EXPECT_EQ(table.RecNo(), 1);
 }
 
 TEST(GenelConvert, CreateXMLToDataSetStopsOrRaisesAsItMust)

@@ -40,7 +40,8 @@ QByteArray pictureBytes(int w, int h, const char* format)
 // Python's zlib applied to the bytes (their decompressed form); empty when it refuses them.
 QByteArray pythonInflate(const QByteArray& packed, const QString& folder)
 {
-    const QString in = folder + "/packed.bin", out = folder + "/plain.bin";
+    QDir().mkpath(folder + "/python");
+    const QString in = folder + "/python/packed.bin", out = folder + "/python/plain.bin";
     writeBytes(in, packed);
     QProcess p;
     p.start("/usr/bin/python3", {"-c", "import zlib,sys; open(sys.argv[2],'wb').write(zlib.decompress(open(sys.argv[1],'rb').read()))",
@@ -234,15 +235,10 @@ TEST(GenelDocuments, SaveAfterLoadWaitsForTheApplicationAndStoresTheEditedFile)
     g.GDBAddEditFile(dir.file("not.txt"), "3", t.blob(), true, 0, true, "", 0, true);
 
     // The default application of text files: a script that edits the file it gets, named by a desktop entry.
-    QDir().mkpath(dir.file("config"));
-    QDir().mkpath(dir.file("data/applications"));
-    writeBytes(dir.file("config/mimeapps.list"), "[Default Applications]\ntext/plain=qo-test-editor.desktop\n");
     writeScript(dir.file("editor"), "sleep 0.2\nprintf ' ve sonra' >> \"$1\"\n");
-    writeBytes(dir.file("data/applications/qo-test-editor.desktop"),
-               "[Desktop Entry]\nType=Application\nName=Editor\nExec=" + QFile::encodeName(dir.file("editor")) + " %f\n");
-    ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(dir.file("config")));
-    ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(dir.file("data")));
-    ScopedEnv dirs("XDG_DATA_DIRS", QFile::encodeName(dir.file("none")));
+    ScopedDesktopDefaults desktop(dir.file("desktop"), "text/plain=qo-test-editor.desktop\n",
+                                  {{"qo-test-editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec="
+                                                                  + QFile::encodeName(dir.file("editor")) + " %f\n"}});
 
     g.GDBFileLoad("not.txt", nullptr, t.blob(), true, true, "open");
     EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), "ilk ve sonra");

@@ -36,19 +36,18 @@ struct ToolResult {
     QByteArray output;
 };
 
-ToolResult runTool(const QString& program, const QStringList& args, const QString& workDir = {})
+// Standard output alone with stdoutOnly (zbarimg reports on standard error that it has no message bus).
+ToolResult runTool(const QString& program, const QStringList& args, bool stdoutOnly = false)
 {
     QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
+    p.setProcessChannelMode(stdoutOnly ? QProcess::SeparateChannels : QProcess::MergedChannels);
     p.start(program, args);
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished(2000);
         return {};
     }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput()};
 }
 
 QImage testPicture(int w, int h)
@@ -68,8 +67,8 @@ QByteArray encoded(const QImage& image, const char* format)
 }
 
 // A 1 × 1 GIF (Qt writes none).
-const QByteArray kGif = QByteArray::fromHex("4749463839610100010080000000ffffff00000021f90401000000002c000000000100010000020244"
-                                            "01003b");
+const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401"
+                                            "003b");
 
 } // namespace
 
@@ -139,24 +138,22 @@ TEST(QoGenelFiles, DeleteFolderRemovesLinksWithoutFollowingThemAndRefusesDangero
 TEST(QoGenelFiles, TheDefaultApplicationComesFromTheDesktopEntryXdgMimeNames)
 {
     TempDir dir;
-    QDir().mkpath(dir.file("config"));
-    QDir().mkpath(dir.file("data/applications"));
-    writeBytes(dir.file("config/mimeapps.list"), "[Default Applications]\napplication/pdf=qo-test-viewer.desktop\n"
-                                                 "application/msword=qo-test-writer.desktop\n");
-    writeBytes(dir.file("data/applications/qo-test-viewer.desktop"),
-               "[Desktop Entry]\nType=Application\nName=Viewer\nExec=\"/opt/qo viewer/bin/view\" %f\n");
-    writeBytes(dir.file("data/applications/qo-test-writer.desktop"),
-               "[Desktop Entry]\nType=Application\nName=Writer\nExec=qo-writer --open %U\n");
-    ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(dir.file("config")));
-    ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(dir.file("data")));
-    ScopedEnv dirs("XDG_DATA_DIRS", QFile::encodeName(dir.file("none")));
-    ScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
+    // xdg-mime names an entry only when its program exists.
+    writeScript(dir.file("viewer"), "exit 0\n");
+    QDir().mkpath(dir.file("bin"));
+    writeScript(dir.file("bin/qo-writer"), "exit 0\n");
+    ScopedEnv path("PATH", QFile::encodeName(dir.file("bin")) + ":" + qgetenv("PATH"));
+    ScopedDesktopDefaults desktop(dir.file("desktop"),
+                                  "application/pdf=qo-test-viewer.desktop\napplication/msword=qo-test-writer.desktop\n",
+                                  {{"qo-test-viewer.desktop", "[Desktop Entry]\nType=Application\nName=Viewer\nExec="
+                                                                  + QFile::encodeName(dir.file("viewer")) + " %f\n"},
+                                   {"qo-test-writer.desktop", "[Desktop Entry]\nType=Application\nName=Writer\nExec=qo-writer --open %U\n"}});
 
-    EXPECT_EQ(qo::GetFileDefaultApp(".pdf"), "/opt/qo viewer/bin/view");
-    EXPECT_EQ(qo::GetFileDefaultApp(".PDF"), "/opt/qo viewer/bin/view");
+    EXPECT_EQ(qo::GetFileDefaultApp(".pdf"), dir.file("viewer"));
+    EXPECT_EQ(qo::GetFileDefaultApp(".PDF"), dir.file("viewer"));
     EXPECT_EQ(qo::GetFileDefaultApp(".qzxqv"), "");
     EXPECT_EQ(qo::GetFileDefaultApp(".png"), ""); // a known type without a default
-    EXPECT_EQ(qo::GetAssociation("rapor.pdf"), "/opt/qo viewer/bin/view");
+    EXPECT_EQ(qo::GetAssociation("rapor.pdf"), dir.file("viewer"));
     EXPECT_EQ(qo::GetAssociation("belge"), "qo-writer");
 }
 
@@ -293,7 +290,7 @@ TEST(QoGenelFiles, BarcodesBecomeBase64PngThatAReaderDecodes)
             EXPECT_EQ(lines[i].size(), 76) << c.code;
         EXPECT_LE(lines.last().size(), 76);
         writeBytes(dir.file("code.png"), QByteArray::fromBase64(base64.toLatin1()));
-        const ToolResult zbar = runTool("zbarimg", {"--quiet", dir.file("code.png")});
+        const ToolResult zbar = runTool("zbarimg", {"--quiet", dir.file("code.png")}, true);
         EXPECT_EQ(zbar.output.trimmed(), c.read) << c.code;
     }
     TStBarCode refused;
