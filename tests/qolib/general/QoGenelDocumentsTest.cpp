@@ -13,11 +13,14 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +226,43 @@ TEST(GenelDocuments, CompressionIsReadFromTheColumnsAndTheMarker)
     t.query->Post();
     EXPECT_ANY_THROW(g.GDBFileSaveAs("a.txt", t.blob(), dir.file("out3.txt"))) << "not a zlib stream";
     EXPECT_FALSE(QFileInfo::exists(dir.file("out3.txt")));
+}
+
+TEST(GenelDocuments, SaveAsWithoutANameAsksForOneAndWritesNothingWhenCancelled)
+{
+    ScopedProgramFolder program;
+    TempDir dir;
+    TQoGenelCmp g;
+    DocumentTable t(true);
+    writeBytes(dir.file("a.txt"), "içerik");
+    g.GDBAddEditFile(dir.file("a.txt"), "1", t.blob(), true, 0, true, "", 0, true);
+    for (const bool accept : {false, true}) {
+        QString offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            offered = dialog->selectedFiles().value(0);
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(dir.file("chosen.txt"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QTimer guard; // a dialog that never closed fails the test instead of hanging it
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(10000);
+        g.GDBFileSaveAs("belgeler/a.txt", t.blob(), "");
+        guard.stop();
+        EXPECT_TRUE(offered.endsWith("/a.txt")) << offered.toStdString();
+        EXPECT_EQ(QFileInfo::exists(dir.file("chosen.txt")), accept);
+    }
+    EXPECT_EQ(readBytes(dir.file("chosen.txt")), "içerik");
 }
 
 TEST(GenelDocuments, SaveAfterLoadWaitsForTheApplicationAndStoresTheEditedFile)
