@@ -105,15 +105,18 @@ TField* createFieldOfType(TFieldType Type, QObject* Owner)
     switch (Type) {
     case ftString:
     case ftFixedChar:
-    case ftGuid:
         return new TStringField(Owner);
+    case ftGuid:
+        return new TGuidField(Owner);
     case ftWideString:
     case ftFixedWideChar:
         return new TWideStringField(Owner);
     case ftSmallint:
-    case ftShortint:
-    case ftByte:
         return new TSmallintField(Owner);
+    case ftShortint:
+        return new TShortintField(Owner);
+    case ftByte:
+        return new TByteField(Owner);
     case ftInteger:
         return new TIntegerField(Owner);
     case ftWord:
@@ -121,12 +124,15 @@ TField* createFieldOfType(TFieldType Type, QObject* Owner)
     case ftAutoInc:
         return new TAutoIncField(Owner);
     case ftLargeint:
-    case ftLongWord:
         return new TLargeintField(Owner);
+    case ftLongWord:
+        return new TLongWordField(Owner);
     case ftFloat:
-    case ftExtended:
-    case ftSingle:
         return new TFloatField(Owner);
+    case ftExtended:
+        return new TExtendedField(Owner);
+    case ftSingle:
+        return new TSingleField(Owner);
     case ftCurrency:
         return new TCurrencyField(Owner);
     case ftBCD:

@@ -224,9 +224,27 @@ TAutoIncField::TAutoIncField(QObject* AOwner)
 
 // --- TLargeintField ---
 
-TLargeintField::TLargeintField(QObject* AOwner) : db::IntegralField(AOwner)
+TLargeintField::TLargeintField(QObject* AOwner) : TLargeintField(AOwner, ftLargeint) {}
+
+TLargeintField::TLargeintField(QObject* AOwner, TFieldType Type) : db::IntegralField(AOwner)
 {
-    SetDataType(ftLargeint);
+    SetDataType(Type);
+}
+
+TLongWordField::TLongWordField(QObject* AOwner) : TLargeintField(AOwner, ftLongWord) {}
+
+TShortintField::TShortintField(QObject* AOwner) : TIntegerField(AOwner, ftShortint, -128, 127) {}
+
+TByteField::TByteField(QObject* AOwner) : TIntegerField(AOwner, ftByte, 0, 255) {}
+
+TExtendedField::TExtendedField(QObject* AOwner) : TFloatField(AOwner, ftExtended) {}
+
+TSingleField::TSingleField(QObject* AOwner) : TFloatField(AOwner, ftSingle) {}
+
+TGuidField::TGuidField(QObject* AOwner) : TStringField(AOwner)
+{
+    SetDataType(ftGuid);
+    SetSize(38);
 }
 
 QVariant TLargeintField::Normalize(const QVariant& Value) const

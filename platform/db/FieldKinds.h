@@ -69,6 +69,13 @@ private:
     bool FTransliterate = true;
 };
 
+// A GUID in its 38-character text form ("{...}").
+class TGuidField : public TStringField {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TGuidField(QObject* AOwner = nullptr);
+};
+
 class TWideStringField : public TStringField {
     Q_OBJECT
 public:
@@ -147,8 +154,39 @@ public:
     qint64 AsLargeInt() const override;
 
 protected:
+    TLargeintField(QObject* AOwner, TFieldType Type);
     QVariant Normalize(const QVariant& Value) const override;
     int DefaultWidth() const override { return 15; }
+};
+
+// An 8-bit signed integer (-128 to 127).
+class TShortintField : public TIntegerField {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TShortintField(QObject* AOwner = nullptr);
+
+protected:
+    int DefaultWidth() const override { return 4; }
+};
+
+// An 8-bit unsigned integer (0 to 255).
+class TByteField : public TIntegerField {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TByteField(QObject* AOwner = nullptr);
+
+protected:
+    int DefaultWidth() const override { return 3; }
+};
+
+// A 32-bit unsigned integer, held as a 64-bit one.
+class TLongWordField : public TLargeintField {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TLongWordField(QObject* AOwner = nullptr);
+
+protected:
+    int DefaultWidth() const override { return 10; }
 };
 
 class TFloatField : public TNumericField {
@@ -177,6 +215,19 @@ protected:
 private:
     bool FCurrency = false;
     int FPrecision = 15;
+};
+
+// Floating-point kinds of other widths, held as doubles.
+class TExtendedField : public TFloatField {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TExtendedField(QObject* AOwner = nullptr);
+};
+
+class TSingleField : public TFloatField {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TSingleField(QObject* AOwner = nullptr);
 };
 
 class TCurrencyField : public TFloatField {

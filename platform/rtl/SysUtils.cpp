@@ -125,6 +125,61 @@ QString StringOfChar(QChar C, int Count)
     return Count > 0 ? QString(Count, C) : QString();
 }
 
+QString WrapText(const QString& Line, const QString& BreakStr, const QString& BreakChars, int MaxCol)
+{
+    const QString lineBreak = QStringLiteral("\r\n");
+    const auto isQuote = [](QChar c) { return c == u'\'' || c == u'"'; };
+    const qsizetype lineLen = Line.size();
+    const qsizetype breakLen = BreakStr.size();
+    MaxCol = std::max(MaxCol, 1);
+    QString result;
+    // Positions are 0-based: pos the character looked at, linePos the start of the line being built,
+    // breakPos the last place the line may be broken after (-1: none yet).
+    qsizetype pos = 0, linePos = 0, breakPos = -1;
+    int col = 1;
+    QChar quote = u' ';
+    bool existingBreak = false;
+    while (pos < lineLen) {
+        const QChar c = Line[pos];
+        if (breakLen > 0 && c == BreakStr[0]) {
+            if (quote == u' ') {
+                existingBreak = QStringView(Line).mid(pos, breakLen).compare(BreakStr, Qt::CaseInsensitive) == 0;
+                if (existingBreak) {
+                    pos += breakLen - 1;
+                    breakPos = pos;
+                }
+            }
+        } else if (BreakChars.contains(c)) {
+            if (quote == u' ')
+                breakPos = pos;
+        } else if (isQuote(c)) {
+            if (c == quote)
+                quote = u' ';
+            else if (quote == u' ')
+                quote = c;
+        }
+        ++pos;
+        ++col;
+        if (!isQuote(quote) && (existingBreak || (col > MaxCol && breakPos >= linePos))) {
+            result += Line.mid(linePos, breakPos - linePos + 1);
+            // The next line starts after the break; what was read past it is read again.
+            linePos = breakPos + 1;
+            if (!existingBreak) {
+                if (!isQuote(c))
+                    while (linePos < lineLen && BreakChars.contains(Line[linePos]))
+                        ++linePos;
+                if (linePos < lineLen)
+                    result += BreakStr;
+            }
+            existingBreak = false;
+            pos = linePos;
+            col = 1;
+        }
+    }
+    result += Line.mid(linePos);
+    return result;
+}
+
 // ---------------------------------------------------------------- integers
 
 int rtl::hexDigitValue(QChar C)

@@ -31,6 +31,12 @@ QString AnsiQuotedStr(const QString& S, QChar Quote);
 // Removes the quotes of a quoted text (doubled inner quotes become one); other texts come back unchanged.
 QString AnsiDequotedStr(const QString& S, QChar Quote);
 QString StringOfChar(QChar C, int Count);
+// Line broken into lines of about MaxCol characters: a line is broken after the last of BreakChars that
+// fits (the break character stays at the end of the line, the break characters right after it are dropped)
+// by inserting BreakStr; a line without a break character that fits stays long; line breaks already in
+// Line (BreakStr, or CR LF) are kept; nothing is broken between single or double quotes. MaxCol below 1
+// counts as 1.
+QString WrapText(const QString& Line, const QString& BreakStr, const QString& BreakChars, int MaxCol);
 // The flags of the runtime's text replacement: every occurrence rather than the first, letter case ignored.
 enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };
 using TReplaceFlags = unsigned;

@@ -2,9 +2,11 @@
 
 #include "AtomicFile.h"
 #include "PngImage.h"
+#include "Pictures.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -54,6 +56,10 @@ GraphicRegistry& graphicRegistry()
     std::call_once(defaults, [] {
         r.formats.append({QStringLiteral("bmp"), QStringLiteral("Bitmaps"), GraphicClassOf<TBitmap>()});
         r.formats.append({QStringLiteral("png"), QStringLiteral("Portable Network Graphics"), GraphicClassOf<TPngImage>()});
+        r.formats.append({QStringLiteral("jpg"), QStringLiteral("JPEG Image File"), GraphicClassOf<TJPEGImage>()});
+        r.formats.append({QStringLiteral("jpeg"), QStringLiteral("JPEG Image File"), GraphicClassOf<TJPEGImage>()});
+        r.formats.append({QStringLiteral("gif"), QStringLiteral("GIF Image"), GraphicClassOf<TGIFImage>()});
+        r.formats.append({QStringLiteral("ico"), QStringLiteral("Icons"), GraphicClassOf<TIcon>()});
     });
     return r;
 }
@@ -100,6 +106,60 @@ std::unique_ptr<TGraphic> TPicture::CreateForExtension(const QString& AExtension
         if (f.Extension == key)
             return f.GraphicClass.Create();
     return nullptr;
+}
+
+std::unique_ptr<TGraphic> TPicture::CreateForClassName(const QString& AClassName)
+{
+    for (const TPictureFileFormat& f : FileFormats())
+        if (f.GraphicClass.ClassName.compare(AClassName, Qt::CaseInsensitive) == 0)
+            return f.GraphicClass.Create();
+    return nullptr;
+}
+
+// --- TPicture as a holder ---
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::Changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
+void TPicture::SetGraphic(const TGraphic* Value)
+{
+    if (!Value) {
+        TakeGraphic(nullptr);
+        return;
+    }
+    std::unique_ptr<TGraphic> copy = CreateForClassName(Value->ClassName());
+    if (!copy)
+        copy = std::make_unique<TBitmap>();
+    copy->Assign(Value);
+    TakeGraphic(std::move(copy));
+}
+
+void TPicture::TakeGraphic(std::unique_ptr<TGraphic> Value)
+{
+    FGraphic = std::move(Value);
+    Changed();
+}
+
+void TPicture::LoadFromFile(const QString& FileName)
+{
+    const QString suffix = QFileInfo(FileName).suffix();
+    std::unique_ptr<TGraphic> graphic = CreateForExtension(suffix);
+    if (!graphic)
+        throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(suffix));
+    graphic->LoadFromFile(FileName);
+    TakeGraphic(std::move(graphic));
+}
+
+void TPicture::SaveToFile(const QString& FileName) const
+{
+    if (FGraphic)
+        FGraphic->SaveToFile(FileName);
 }
 
 // --- TImageGraphic ---
@@ -247,6 +307,7 @@ QImage readImage(QIODevice& Stream, const char* Format, const QString& What)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, Format);
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false); // Qt would otherwise read another format when Format's reader refuses
     QImage image = reader.read();
     if (image.isNull())
         throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(What));

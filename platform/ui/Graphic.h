@@ -71,10 +71,35 @@ struct TPictureFileFormat {
     TGraphicClass GraphicClass;
 };
 
-// The registry of picture file formats; "bmp" (TBitmap) and "png" (TPngImage) are there from the start.
+// A picture holder (the picture controls' Picture) and, through its static members, the registry of picture
+// file formats; "bmp" (TBitmap), "png" (TPngImage), "jpg" and "jpeg" (TJPEGImage), "gif" (TGIFImage) and "ico"
+// (TIcon, Pictures.h) are there from the start.
 class TPicture {
 public:
-    TPicture() = delete;
+    TPicture();
+    ~TPicture();
+    TPicture(const TPicture&) = delete;
+    TPicture& operator=(const TPicture&) = delete;
+
+    // The held picture (owned by this holder); nullptr when empty.
+    TGraphic* Graphic() const { return FGraphic.get(); }
+    // Holds a copy of Value (a new picture of Value's registered class, else a TBitmap, that takes Value by
+    // Assign); nullptr empties the holder. Conversion errors pass on and leave the holder as it was.
+    void SetGraphic(const TGraphic* Value);
+    // Holds Value itself.
+    void TakeGraphic(std::unique_ptr<TGraphic> Value);
+    // Assign of another holder's picture (SetGraphic); nullptr empties.
+    void Assign(const TPicture* Source) { SetGraphic(Source ? Source->Graphic() : nullptr); }
+    // Loads a file into a new picture of the class registered for its extension; an unknown extension raises
+    // EInvalidGraphic "Unknown picture file extension (.x)". Other errors pass on; the holder keeps its picture.
+    void LoadFromFile(const QString& FileName);
+    // Written by the held picture; nothing for an empty holder.
+    void SaveToFile(const QString& FileName) const;
+    int Width() const { return FGraphic ? FGraphic->Width() : 0; }
+    int Height() const { return FGraphic ? FGraphic->Height() : 0; }
+    // Called after every change of the held picture.
+    std::function<void()> OnChange;
+
     // Adds (or replaces) the format for AExtension (with or without its dot, letter case ignored).
     static void RegisterFileFormat(const QString& AExtension, const QString& ADescription,
                                    const TGraphicClass& AGraphicClass);
@@ -84,6 +109,12 @@ public:
     static QList<TPictureFileFormat> FileFormats();
     // An empty picture of the class registered for AExtension; nullptr when none is.
     static std::unique_ptr<TGraphic> CreateForExtension(const QString& AExtension);
+    // An empty picture of the registered class named AClassName; nullptr when none is.
+    static std::unique_ptr<TGraphic> CreateForClassName(const QString& AClassName);
+
+private:
+    void Changed();
+    std::unique_ptr<TGraphic> FGraphic;
 };
 
 // What TBitmap and TPngImage share: the pixels in a QImage, drawn scaled; a new size keeps the top-left

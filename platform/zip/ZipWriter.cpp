@@ -208,9 +208,14 @@ int ZipWriter::workerCount() const
     return FWorkers > 0 ? FWorkers : std::max(1, QThread::idealThreadCount());
 }
 
+QString ZipWriter::entryNameOf(const QString& path) const
+{
+    return FFolderNames ? zipEntryName(path) : QFileInfo(path).fileName();
+}
+
 void ZipWriter::addFile(const QString& path)
 {
-    const QString name = zipEntryName(path);
+    const QString name = entryNameOf(path);
     if (FEntryNames.contains(name))
         return;
     FEntryNames.insert(name);
@@ -264,7 +269,7 @@ bool ZipWriter::write(const QString& archivePath)
         file.size = st.st_size;
         file.stored = hasStoredSuffix(path, FStoredSuffixes);
         detail::ZipEntryRecord entry;
-        entry.name = zipEntryName(path).toUtf8();
+        entry.name = entryNameOf(path).toUtf8();
         setDosTime(entry, st.st_mtime);
         entry.unixMode = st.st_mode;
         entry.stored = file.stored;

@@ -81,6 +81,12 @@ public:
     void setWorkerCount(int workers) { FWorkers = workers; }
     int workerCount() const;
 
+    // Whether entries keep the files' folder paths (zipEntryName, the default) or carry the file names
+    // alone. Set before adding files: it decides which paths count as the same entry.
+    void setFolderNames(bool folderNames) { FFolderNames = folderNames; }
+    bool folderNames() const { return FFolderNames; }
+    // The entry name of a file under the folder-name choice.
+    QString entryNameOf(const QString& path) const;
     // The files of the next archive, in the order they are written. A path whose entry name is already
     // listed is not added twice. The list stays after write().
     void addFile(const QString& path);
@@ -121,6 +127,7 @@ private:
     ZipProgressHandler FProgress;
     std::chrono::milliseconds FProgressInterval = DefaultProgressInterval;
     int FWorkers = 0;
+    bool FFolderNames = true;
     QStringList FFiles;
     QSet<QString> FEntryNames;
     std::atomic<bool> FCancel{false};

@@ -14,6 +14,7 @@
 #include "FieldClass.h"
 #include "Messages.h"
 #include "QoFiltreDateType.h"
+#include "QoGenelFiles.h"
 #include "QoGenelMessages.h"
 #include "QoGenelNumbers.h"
 #include "QoGenelSql.h"
@@ -32,6 +33,16 @@
 #include <vector>
 
 class QAction;
+class QIODevice;
+class TGraphic;
+class TJPEGImage;
+class TImage;
+class TImage32;
+class TBlobField;
+class TJvDBGrid;
+class TQoMemoryData;
+class TXMLDocument;
+class TStBarCode;
 class TPSExec;
 class TPSPascalCompiler;
 class TPSRuntimeClassImporter;
@@ -477,6 +488,80 @@ public:
     Q_INVOKABLE QVariantList GetWIN32_WBEM_DiskDrive() const;
     Q_INVOKABLE QVariantList GetWIN32_WBEM_Windows() const;
 
+    // ---------------------------------------------------------------- stored documents and custom fields (QoGenelU_Documents.cpp)
+    // The document table's current row holds a file in the blob Field (a zlib stream, RFC 1950, when the table
+    // has no ZIPLI_DOSYA column or 1 there), its name in DOSYAADI and its record's key in BAGKODU.
+    // Stores FileName into a new row (AddEdit) or the current row: a ".bmp" is converted to JPEG and a picture
+    // other than GIF scaled to ImageMaxWidth (when above 0) first, both into unique temporary files under
+    // TempFileDizini that are removed on every path; compressed with DosyayiZiple. With AddEdit and a limit
+    // (KapasiteSiniri KB, above 0) that the stored size exceeds: shows "Maksimum %d KB boyutunda dosya
+    // ekleyebilirsiniz." and stores nothing. ASetDosyaAdi stores the name (".jpg" after a conversion; a name
+    // longer than 75 characters cut to 71 plus its extension). DOSYA_KAPASITE gets the size before compression
+    // and ZIPLI_DOSYA 1 or 0 when the table has them. DosyaBoyutFIELD is not read. Errors pass on.
+    void GDBAddEditFile(const QString& FileName, const QString& BagKodu, TBlobField* Field, bool AddEdit,
+                        int KapasiteSiniri, bool DosyayiZiple, const QString& DosyaBoyutFIELD, int ImageMaxWidth,
+                        bool ASetDosyaAdi);
+    // Loads the current row's document (decompressed unless OZELKODU is "UNZIPPED") into Image when FileName is
+    // a picture or a PDF: a TImage or TQRImage gets GraphicFromStream's picture (none for a PDF), a TImage32 its
+    // bitmap through TempFileDizini/"imgtemp" + the extension, a TBlobField the bytes. With Open the document
+    // is written (mode 0600) as TempFileDizini + the file-name part of FileName alone and opened by the
+    // desktop; with SaveAfterLoad its default application is started and awaited (events dispatched, the main
+    // form disabled meanwhile) and the file stored back into the row. ShellCommand is not used. Errors pass on.
+    void GDBFileLoad(const QString& FileName, QObject* Image, TBlobField* Field, bool SaveAfterLoad, bool Open,
+                     const QString& ShellCommand);
+    // Writes the current row's document to SaveFileName (mode 0600), or to the file a save dialog offers under
+    // FileName's name when SaveFileName is empty (nothing when the dialog is cancelled); decompressed when the
+    // table has no ZIPLI_DOSYA column or 1 there. Errors pass on.
+    void GDBFileSaveAs(const QString& FileName, TBlobField* Field, const QString& SaveFileName);
+    // Adds to FDataset (closed) one data field per custom-field definition of Modul that it lacks (named
+    // "OZELALANTANIM_" + the definition's key, labelled by its caption; type codes 1, 7, 8 text, 2 integer,
+    // 3 float, 4 date and 5 time (date or time fields on a TQoMemoryData, else timestamps), 6 small integer;
+    // others none), and with Grid one column per new field (caption, width 70 for dates, 55 and 99 drop-down
+    // rows for times, the choices as its pick list). Database errors pass on.
+    void OzelAlanTanimCreate(TQoAdConnection* Connection, TDataSet* FDataset, const QString& Modul, TJvDBGrid* Grid);
+
+    // ---------------------------------------------------------------- dataset, text and XML conversion (QoGenelU_Convert.cpp)
+    // The functions of QoGenelConvert.h; DataSetToXml writes dates by this component's DBDateType.
+    void StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AValue, const QString& aBreakChar,
+                         int MaxSize) const;
+    QString StringToDataSetReplace(const QString& AText, TDataSet* ADataSet) const;
+    bool DataSetToXml(TDataSet* ADataSet, TStringList* AXmlList, TDatabaseType ADatabaseType) const;
+    void CreateXMLToDataSet(TXMLDocument* XMLDoc, const QString& XMLName, TQoMemoryData* DataSet,
+                            const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile) const;
+    TFieldClass StrToFieldClass(const QString& FieldClass) const;
+
+    // ---------------------------------------------------------------- files, pictures and archives (QoGenelU_Files.cpp)
+    // The functions of QoGenelFiles.h; ConvertToJPG and ConvertToJPG2 show their messages through this
+    // component.
+    Q_INVOKABLE bool FileIsPicture(const QString& FileName) const;
+    qo::TQoFileHeader GetFileHeader(const QString& FileName) const;
+    Q_INVOKABLE QString FileLoadToString(const QString& IniFile, const QString& ValueKey) const;
+    Q_INVOKABLE void StringSaveToFile(const QString& Str, const QString& FileName) const;
+    Q_INVOKABLE bool DeleteFolder(const QString& AFolder) const;
+    Q_INVOKABLE QString GetFileDefaultApp(const QString& Extension) const;
+    Q_INVOKABLE QString GetAssociation(const QString& DocFileName) const;
+    std::unique_ptr<TGraphic> GraphicFromStream(QIODevice& Stream) const;
+    void ConvertToJPG(const QString& ResYolu, TJPEGImage* JPG);
+    Q_INVOKABLE void ConvertToJPG2(const QString& OrgFile, const QString& DestFile);
+    // OutputGraphic: a TImage32 or TImage control (OutputControl) and/or a picture object.
+    bool SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& InputFile, const QString& OutputFile,
+                         QObject* OutputControl, TGraphic* OutputGraphic, bool ShowException) const;
+    QString StBarCodeToBase64(TStBarCode* AStBarCode) const;
+    // Sets aAction's image (its icon and its dynamic property "ImageIndex") to a badge of aImageList showing
+    // the number of documents of BagKodu: aRecordCount when positive, else DosyaSayisiAl of AsDBDosya (when
+    // given), else 0. No documents: image aDefaultIndex. A badge is drawn once per count (a red ellipse with the
+    // count in bold white at the top right of image aDefaultIndex), added to aImageList and remembered in
+    // FileImageIconList (count=index); a failure while drawing or adding it leaves image aDefaultIndex.
+    // Database errors of the count pass on.
+    void MakeFileImageIcon(QObject* AsDBDosya, const QString& BagKodu, QAction* aAction, TImageList* aImageList,
+                           int aDefaultIndex, int aRecordCount);
+    int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, const QString& APassword,
+                 bool ADizinleriEkle) const;
+    int ZipFileExtr(const QString& AZipFile, const QString& AOutpuFileDir, const QString& APassword,
+                    bool ADizinleriEkle) const;
+    // The badge cache of MakeFileImageIcon.
+    TStringList FileImageIconList;
+
     // ---------------------------------------------------------------- shell, processes and waiting (QoGenelU_Shell.cpp)
     // The functions of QoGenelSystem.h (RunCHMFile: user-interface thread; the others any thread).
     Q_INVOKABLE bool ShellExec(const QString& FileName, const QString& Params) const;
@@ -755,6 +840,13 @@ public:
     // Text followed by four blanks when that fits Width - 1 pixels in Font; else a copy shortened with "..." in
     // the middle, keeping as much as fits of the part after the last "/" or "\".
     QString GetEllipsisString(const QFont& Font, const QString& Text, int Width) const;
+    // A modal preview of Image's picture (FotoGoster: a centred, proportional TImage; FotoGoster32: a TImage32
+    // with linear resampling in the optimal-scaled mode), captioned like the main form: the client is the
+    // picture's size, at least 300 × 300 and at most the screen's work area, on whose centre it stands; the
+    // title bar has the system menu alone; Esc closes it. The preview is freed when it closes; nothing for
+    // nullptr.
+    void FotoGoster(TImage* Image) const;
+    void FotoGoster32(TImage32* Image) const;
     // The first of ActiveComp's parents (ActiveComp itself not tested) of class CompClass; nullptr at a form or
     // the top of the chain.
     QObject* ComponentParentBulClass(QObject* ActiveComp, const QMetaObject& CompClass) const;

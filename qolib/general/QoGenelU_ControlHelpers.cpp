@@ -3,17 +3,23 @@
 #include "QoGenelU.h"
 
 #include "Align.h"
+#include "Buttons.h"
 #include "ComCtrls.h"
 #include "ComponentOwners.h"
 #include "Forms.h"
 #include "Graphics.h"
 #include "PageControl.h"
+#include "Pictures.h"
 #include "TypInfo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -182,4 +188,62 @@ QObject* TQoGenelCmp::FindComponent(QObject* Control, const QString& AName) cons
             return c;
     }
     return nullptr;
+}
+
+namespace {
+
+// Shows View (already holding its copy of the picture) in a modal preview sized for PictureSize.
+void showPicturePreview(TForm& Form, QWidget* View, const QSize& PictureSize)
+{
+    Form.SetBorderIcons(biSystemMenu);
+    if (TForm* main = ui::MainForm())
+        Form.SetCaption(main->Caption());
+    auto* layout = new QVBoxLayout(&Form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(View);
+    // Esc closes the preview through a cancel button too small to see.
+    auto* cancel = new TButton(&Form);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    cancel->setGeometry(0, 0, 1, 1);
+    cancel->lower();
+    const QScreen* screen = ui::MainForm() ? ui::MainForm()->screen() : QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // The window, frame included, stays within the work area: the frame is known once the window exists.
+    Form.winId();
+    const QMargins frame = Form.windowHandle() ? Form.windowHandle()->frameMargins() : QMargins();
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize most = work.size() - frameSize;
+    const QSize client(qBound(std::min(300, most.width()), PictureSize.width(), most.width()),
+                       qBound(std::min(300, most.height()), PictureSize.height(), most.height()));
+    const QSize outer = client + frameSize;
+    Form.setFixedSize(client);
+    Form.move(work.left() + (work.width() - outer.width()) / 2, work.top() + (work.height() - outer.height()) / 2);
+    Form.ShowModal();
+}
+
+} // namespace
+
+void TQoGenelCmp::FotoGoster(TImage* Image) const
+{
+    if (!Image)
+        return;
+    TForm form;
+    auto* view = new TImage(&form);
+    view->SetCenter(true);
+    view->SetProportional(true);
+    view->Picture()->Assign(Image->Picture());
+    showPicturePreview(form, view, QSize(view->Picture()->Width(), view->Picture()->Height()));
+}
+
+void TQoGenelCmp::FotoGoster32(TImage32* Image) const
+{
+    if (!Image)
+        return;
+    TForm form;
+    auto* view = new TImage32(&form);
+    view->SetResamplerClassName(QStringLiteral("TLinearResampler"));
+    view->SetScaleMode(smOptimalScaled);
+    view->Bitmap()->Assign(Image->Bitmap());
+    showPicturePreview(form, view, QSize(view->Bitmap()->Width(), view->Bitmap()->Height()));
 }

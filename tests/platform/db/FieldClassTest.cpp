@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 struct FieldClassCase {
@@ -28,7 +30,10 @@ TEST(FieldClass, EveryKindIsCreatedThroughItsHandle)
         {db::fieldClass<TBytesField>(), ftBytes},         {db::fieldClass<TVarBytesField>(), ftVarBytes},
         {db::fieldClass<TBlobField>(), ftBlob},           {db::fieldClass<TGraphicField>(), ftGraphic},
         {db::fieldClass<TMemoField>(), ftMemo},           {db::fieldClass<TWideMemoField>(), ftWideMemo},
-        {db::fieldClass<TVariantField>(), ftVariant},
+        {db::fieldClass<TVariantField>(), ftVariant},     {db::fieldClass<TShortintField>(), ftShortint},
+        {db::fieldClass<TByteField>(), ftByte},           {db::fieldClass<TLongWordField>(), ftLongWord},
+        {db::fieldClass<TExtendedField>(), ftExtended},   {db::fieldClass<TSingleField>(), ftSingle},
+        {db::fieldClass<TGuidField>(), ftGuid},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cls->className());
@@ -47,7 +52,45 @@ TEST(FieldClass, EveryKindIsCreatedThroughItsHandle)
         table.Append();
         table.Post();
         EXPECT_EQ(table.RecordCount(), 1);
+        // The field type's own class comes back from the type as well.
+        std::unique_ptr<TField> byType(db::createFieldOfType(c.dataType, nullptr));
+        ASSERT_NE(byType, nullptr);
+        EXPECT_EQ(db::fieldClassOf(byType.get()), c.cls);
     }
+}
+
+// The narrow integer kinds keep their ranges; a GUID is a 38-character string.
+TEST(FieldClass, NarrowKindsKeepTheirRanges)
+{
+    TJvMemoryData table;
+    auto* shortint = new TShortintField(&table);
+    shortint->SetFieldName("S");
+    shortint->SetDataSet(&table);
+    auto* byte = new TByteField(&table);
+    byte->SetFieldName("B");
+    byte->SetDataSet(&table);
+    auto* longWord = new TLongWordField(&table);
+    longWord->SetFieldName("L");
+    longWord->SetDataSet(&table);
+    auto* guid = new TGuidField(&table);
+    guid->SetFieldName("G");
+    guid->SetDataSet(&table);
+    EXPECT_EQ(guid->Size(), 38);
+    table.Open();
+    table.Append();
+    shortint->SetAsInteger(-128);
+    byte->SetAsInteger(255);
+    longWord->SetAsLargeInt(4294967295LL);
+    guid->SetAsString("{3F2504E0-4F89-11D3-9A0C-0305E82C3301}");
+    table.Post();
+    EXPECT_EQ(shortint->AsInteger(), -128);
+    EXPECT_EQ(byte->AsInteger(), 255);
+    EXPECT_EQ(longWord->AsLargeInt(), 4294967295LL);
+    EXPECT_EQ(guid->AsString(), "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}");
+    table.Edit();
+    EXPECT_ANY_THROW(shortint->SetAsInteger(128));
+    EXPECT_ANY_THROW(byte->SetAsInteger(-1));
+    table.Cancel();
 }
 
 // Class tests follow inheritance, so that a table of classes tested in order gives a derived class the

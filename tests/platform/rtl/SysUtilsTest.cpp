@@ -140,3 +140,24 @@ TEST(SysUtils, FileNameParts)
     EXPECT_EQ(IncludeTrailingPathDelimiter("/a"), QString("/a/"));
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/"), QString("/a"));
 }
+
+TEST(SysUtils, WrapTextBreaksAfterTheLastBreakCharacterThatFits)
+{
+    const struct {
+        const char* line;
+        const char* breakChars;
+        int maxCol;
+        const char* wrapped;
+    } cases[] = {
+        {"aaa bbb ccc ddd", " ", 8, "aaa bbb \r\nccc ddd"},
+        {"aaa bbb ccc ddd", " ", 100, "aaa bbb ccc ddd"},
+        {"aaa   bbb", " ", 4, "aaa \r\nbbb"},               // the blanks after the break are dropped
+        {"abcdefghij klm", " ", 4, "abcdefghij \r\nklm"},     // a long word stays long
+        {"ab cd\r\nef gh ij", " ", 6, "ab cd\r\nef gh \r\nij"}, // existing breaks stay
+        {"a 'b c d e' f", " ", 3, "a \r\n'b c d e' \r\nf"},  // nothing is broken inside quotes
+        {"x,y,z", ",", 2, "x,\r\ny,\r\nz"},
+        {"", " ", 5, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapText(c.line, "\r\n", c.breakChars, c.maxCol), QString(c.wrapped)) << c.line;
+}

@@ -10,6 +10,8 @@
 #include "Classes.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QPair>
 #include <QFile>
 #include <QList>
 
@@ -46,6 +48,29 @@ private:
     const char* FName;
     bool FHad;
     QByteArray FOld;
+};
+
+// A private desktop for the life of the object: XDG config and data folders under root, whose mimeapps.list
+// holds defaults ("type=entry.desktop" lines) and whose applications folder holds entries (file name, body);
+// the system's MIME types stay visible, the system's applications do not.
+class ScopedDesktopDefaults {
+public:
+    ScopedDesktopDefaults(const QString& root, const QByteArray& defaults, const QList<QPair<QString, QByteArray>>& entries)
+        : FConfig("XDG_CONFIG_HOME", QFile::encodeName(root + "/config")),
+          FData("XDG_DATA_HOME", QFile::encodeName(root + "/data")),
+          FDirs("XDG_DATA_DIRS", QFile::encodeName(root + "/system")), FDesktop("XDG_CURRENT_DESKTOP", QByteArray())
+    {
+        QDir().mkpath(root + "/config");
+        QDir().mkpath(root + "/data/applications");
+        QDir().mkpath(root + "/system");
+        QFile::link("/usr/share/mime", root + "/system/mime");
+        testing_support::writeBytes(root + "/config/mimeapps.list", "[Default Applications]\n" + defaults);
+        for (const auto& [name, body] : entries)
+            testing_support::writeBytes(root + "/data/applications/" + name, body);
+    }
+
+private:
+    ScopedEnv FConfig, FData, FDirs, FDesktop;
 };
 
 inline void writeScript(const QString& file, const QByteArray& body)

@@ -12,9 +12,12 @@
 #include "GeneralTestSupport.h"
 #include "PageControl.h"
 #include "Panel.h"
+#include "Pictures.h"
 #include "QOFormHeader.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -208,3 +211,92 @@ TEST_F(ControlHelpersTest, FindComponentSearchesFramesWithExactNames)
 }
 
 } // namespace
+
+namespace {
+
+// What the preview showed, read while it runs; Esc then closes it (a stuck preview is rejected after 10 s).
+struct PreviewSeen {
+    bool shown = false;
+    QString caption;
+    QRect geometry;
+    QRect frame;
+    bool closedByEsc = false;
+};
+
+} // namespace
+
+TEST_F(ControlHelpersTest, FotoGosterShowsTheCopiedPictureCentredWithinTheWorkArea)
+{
+    TForm main;
+    main.SetCaption("ZEPRALON Yedekleme");
+    ui::SetMainForm(&main);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        bool image32;
+        QSize picture;
+        QSize client; // empty: the whole work area, frame included
+    } cases[] = {
+        {false, {200, 100}, {300, 300}}, {false, {5000, 5000}, {}}, {false, {400, 350}, {400, 350}},
+        {true, {200, 100}, {300, 300}},  {true, {5000, 5000}, {}},
+    };
+    for (const auto& c : cases) {
+        QImage pixels(c.picture, QImage::Format_RGB32);
+        pixels.fill(Qt::darkCyan);
+        TBitmap bitmap;
+        bitmap.SetImage(pixels);
+        TImage image;
+        image.Picture()->SetGraphic(&bitmap);
+        TImage32 image32;
+        image32.Bitmap()->Assign(&bitmap);
+
+        PreviewSeen seen;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            seen.shown = true;
+            seen.caption = form->Caption();
+            seen.geometry = form->geometry();
+            seen.frame = form->frameGeometry();
+            if (c.image32) {
+                auto* view = form->findChild<TImage32*>();
+                EXPECT_TRUE(view && view->ScaleMode() == smOptimalScaled && view->ResamplerClassName() == "TLinearResampler");
+                EXPECT_TRUE(view && view->Bitmap()->Width() == c.picture.width());
+            } else {
+                auto* view = form->findChild<TImage*>();
+                EXPECT_TRUE(view && view->Center() && view->Proportional());
+                EXPECT_TRUE(view && view->Picture()->Width() == c.picture.width());
+            }
+            QTest::keyClick(form, Qt::Key_Escape);
+            seen.closedByEsc = true;
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&seen] {
+            seen.closedByEsc = false; // Esc did not end it
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(10000);
+        if (c.image32)
+            g.FotoGoster32(&image32);
+        else
+            g.FotoGoster(&image);
+        guard.stop();
+        SCOPED_TRACE(c.picture.width());
+        ASSERT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.closedByEsc);
+        EXPECT_EQ(seen.caption, "ZEPRALON Yedekleme");
+        if (c.client.isEmpty())
+            EXPECT_EQ(seen.frame.size(), work.size());
+        else
+            EXPECT_EQ(seen.geometry.size(), c.client);
+        EXPECT_TRUE(work.contains(seen.frame));
+        EXPECT_EQ(seen.frame.topLeft(), QPoint(work.left() + (work.width() - seen.frame.width()) / 2,
+                                               work.top() + (work.height() - seen.frame.height()) / 2));
+        EXPECT_EQ(image.Picture()->Width(), c.picture.width()) << "the original keeps its picture";
+    }
+    g.FotoGoster(nullptr);
+    g.FotoGoster32(nullptr);
+    ui::SetMainForm(nullptr);
+}

@@ -1,0 +1,334 @@
+#include "QoGenelConvert.h"
+#include "QoGenelU.h"
+
+#include "Classes.h"
+#include "DataSet.h"
+#include "Exceptions.h"
+#include "FieldKinds.h"
+#include "QoMemoryData.h"
+#include "SysUtils.h"
+#include "XMLDoc.h"
+
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+// Controls off for the life of the object; on leaving, the dataset is back on its first record and its
+// controls are on again, however the work ended.
+class ConvertControlsOff {
+public:
+    explicit ConvertControlsOff(TDataSet* DataSet) : FDataSet(DataSet) { FDataSet->DisableControls(); }
+    ~ConvertControlsOff()
+    {
+        try {
+            FDataSet->First();
+        } catch (const std::exception&) {
+            // the dataset's own error reaches the caller through the work itself
+        }
+        FDataSet->EnableControls();
+    }
+    ConvertControlsOff(const ConvertControlsOff&) = delete;
+    ConvertControlsOff& operator=(const ConvertControlsOff&) = delete;
+
+private:
+    TDataSet* FDataSet;
+};
+
+QString xmlFieldText(const TField* Field, qo::TDatabaseType DatabaseType, TFiltreDateType DBDateType)
+{
+    switch (Field->DataType()) {
+    case ftString:
+    case ftFixedChar:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftWideMemo:
+        return Field->AsString();
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftLongWord:
+    case ftShortint:
+    case ftSingle:
+        return QString::number(Field->IsNull() ? 0 : Field->AsLargeInt());
+    case ftFloat:
+    case ftCurrency:
+    case ftExtended:
+        return qo::SQLSayiCevirIns(DatabaseType, Field->IsNull() ? 0.0L : static_cast<long double>(Field->AsFloat()),
+                                   QStringLiteral("NULL"));
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        return qo::SQLTarihCevir(DatabaseType, DBDateType, Field->IsNull() ? 0.0 : Field->AsFloat(), QStringLiteral("NULL"),
+                                 qo::adtDefault);
+    default:
+        return Field->Text();
+    }
+}
+
+// The document as text: the declaration, then the elements indented by two blanks a level.
+QString indentedXml(const TXMLNode* Root)
+{
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    // Depth-first without recursion: a stack of (element, next child).
+    std::vector<std::pair<const TXMLNode*, int>> stack;
+    w.writeStartElement(Root->NodeName());
+    stack.emplace_back(Root, 0);
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        if (next >= node->ChildCount()) {
+            w.writeEndElement();
+            stack.pop_back();
+            continue;
+        }
+        const TXMLNode* child = node->Child(next++);
+        if (child->NodeType() != ntElement) {
+            w.writeCharacters(child->NodeValue());
+            continue;
+        }
+        if (child->ChildCount() == 0 || (child->ChildCount() == 1 && child->FirstChild()->NodeType() == ntText)) {
+            w.writeTextElement(child->NodeName(), child->ChildCount() ? child->FirstChild()->NodeValue() : QString());
+            continue;
+        }
+        w.writeStartElement(child->NodeName());
+        stack.emplace_back(child, 0);
+    }
+    return out;
+}
+
+const char* const kFieldClassNames[] = {
+    "TStringField", "TSmallintField", "TIntegerField", "TWordField", "TBooleanField", "TFloatField",
+    "TCurrencyField", "TBCDField", "TDateField", "TTimeField", "TDateTimeField", "TBytesField",
+    "TVarBytesField", "TAutoIncField", "TBlobField", "TMemoField", "TGraphicField", "TWideStringField",
+    "TLargeIntField", "TADTField", "TArrayField", "TReferenceField", "TDataSetField", "TVariantField",
+    "TInterfaceField", "TIDispatchField", "TGuidField", "TSQLTimeStampField", "TFMTBcdField", "TWideMemoField",
+    "TLongWordField", "TShortintField", "TByteField", "TExtendedField", "TSQLTimeStampOffsetField", "TSingleField"};
+
+TFieldClass fieldClassByIndex(int Index)
+{
+    static const TFieldClass classes[] = {
+        db::fieldClass<TStringField>(),   db::fieldClass<TSmallintField>(), db::fieldClass<TIntegerField>(),
+        db::fieldClass<TWordField>(),     db::fieldClass<TBooleanField>(),  db::fieldClass<TFloatField>(),
+        db::fieldClass<TCurrencyField>(), db::fieldClass<TBCDField>(),      db::fieldClass<TDateField>(),
+        db::fieldClass<TTimeField>(),     db::fieldClass<TDateTimeField>(), db::fieldClass<TBytesField>(),
+        db::fieldClass<TVarBytesField>(), db::fieldClass<TAutoIncField>(),  db::fieldClass<TBlobField>(),
+        db::fieldClass<TMemoField>(),     db::fieldClass<TGraphicField>(),  db::fieldClass<TWideStringField>(),
+        db::fieldClass<TLargeintField>(), nullptr /* TADTField */,         nullptr /* TArrayField */,
+        nullptr /* TReferenceField */,    nullptr /* TDataSetField */,     db::fieldClass<TVariantField>(),
+        nullptr /* TInterfaceField */,    nullptr /* TIDispatchField */,   db::fieldClass<TGuidField>(),
+        db::fieldClass<TSQLTimeStampField>(), db::fieldClass<TFMTBCDField>(), db::fieldClass<TWideMemoField>(),
+        db::fieldClass<TLongWordField>(), db::fieldClass<TShortintField>(), db::fieldClass<TByteField>(),
+        db::fieldClass<TExtendedField>(), nullptr /* TSQLTimeStampOffsetField */, db::fieldClass<TSingleField>()};
+    static_assert(std::size(classes) == std::size(kFieldClassNames));
+    return classes[Index];
+}
+
+void removeAllFields(TDataSet* DataSet)
+{
+    while (DataSet->FieldCount() > 0)
+        delete DataSet->Fields().Fields(DataSet->FieldCount() - 1);
+}
+
+} // namespace
+
+namespace qo {
+
+void StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AValue, const QString& aBreakChar, int MaxSize)
+{
+    TField* field = aDs->FieldByName(aFieldName);
+    if (MaxSize == 0)
+        MaxSize = field->Size();
+    const QString wrapped = WrapText(AValue, QStringLiteral("\r\n"), aBreakChar, MaxSize);
+    const QStringList lines = wrapped.split(QStringLiteral("\r\n"));
+    for (const QString& line : lines) {
+        aDs->Append();
+        aDs->FieldByName(aFieldName)->SetAsString(line.trimmed());
+        aDs->Post();
+    }
+}
+
+QString StringToDataSetReplace(const QString& AText, TDataSet* ADataSet)
+{
+    QString text = AText;
+    // From the end: the last "[" before limit and the first "]" after it, before limit (a replaced value
+    // lies at limit and beyond and is never read again).
+    qsizetype limit = text.size();
+    while (limit > 0) {
+        const qsizetype open = text.lastIndexOf(u'[', limit - 1);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(u']', open);
+        const qsizetype end = limit;
+        limit = open;
+        if (close < 0 || close >= end)
+            continue;
+        QString name = text.mid(open + 1, close - open - 1).trimmed();
+        QString format;
+        if (name.startsWith(u'#')) {
+            const qsizetype semicolon = name.indexOf(u';');
+            format = name.mid(1, semicolon < 0 ? -1 : semicolon - 1).trimmed();
+            name = semicolon < 0 ? QString() : name.mid(semicolon + 1).trimmed();
+        }
+        const TField* field = name.isEmpty() ? nullptr : ADataSet->FindField(name);
+        if (!field)
+            continue;
+        QString value;
+        if (!format.isEmpty())
+            value = FormatFloat(format, field->AsFloat());
+        else if (qobject_cast<const TBlobField*>(field))
+            value = field->AsString();
+        else
+            value = field->DisplayText();
+        text.replace(open, close - open + 1, value);
+    }
+    return text;
+}
+
+bool DataSetToXml(TDataSet* ADataSet, TStringList* AXmlList, TDatabaseType DatabaseType, TFiltreDateType DBDateType)
+{
+    if (!ADataSet->Active() || ADataSet->IsEmpty())
+        return false;
+    TXMLDocument document;
+    TXMLNode* items = document.CreateDocument(QStringLiteral("ITEMS"));
+    {
+        ConvertControlsOff controls(ADataSet);
+        ADataSet->First();
+        while (!ADataSet->Eof()) {
+            TXMLNode* item = items->AddChild(QStringLiteral("ITEM"));
+            for (const TField* field : ADataSet->Fields())
+                item->AddChild(field->FieldName())->SetText(xmlFieldText(field, DatabaseType, DBDateType));
+            ADataSet->Next();
+        }
+    }
+    AXmlList->SetText(indentedXml(items));
+    return true;
+}
+
+void CreateXMLToDataSet(TXMLDocument* XMLDoc, const QString& XMLName, TQoMemoryData* DataSet,
+                        const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile)
+{
+    if (NodeName.isEmpty())
+        return;
+    if (!QFileInfo::exists(XMLName))
+        throw Exception(QStringLiteral("Gerekli XML dosyası bulunamadı.\r\nRequired XML file not found.\r\n\"%1\"").arg(XMLName));
+    const auto finish = [&] {
+        if (!DataSet->Active())
+            DataSet->Open();
+        LastXMLFile = QFileInfo(XMLName).fileName() + u'_' + ParentNodeName + u'_' + NodeName;
+    };
+    try {
+        XMLDoc->LoadFromFile(XMLName);
+        DataSet->Close();
+        removeAllFields(DataSet);
+        TXMLNode* root = XMLDoc->DocumentElement();
+        if (!root)
+            return;
+        TXMLNode* parent = root;
+        if (!ParentNodeName.isEmpty())
+            if (TXMLNode* child = root->FindChild(ParentNodeName))
+                parent = child;
+        if (parent->NodeName() != ParentNodeName)
+            return;
+        TXMLNode* list = parent->FindChild(NodeName);
+        if (!list)
+            return;
+        // First pass: the field names in the order met, each with its longest value.
+        QStringList names;
+        std::map<QString, int> sizes;
+        for (int r = 0; r < list->ChildCount(); ++r) {
+            const TXMLNode* record = list->Child(r);
+            if (record->NodeType() != ntElement)
+                continue;
+            for (int v = 0; v < record->ChildCount(); ++v) {
+                const TXMLNode* value = record->Child(v);
+                if (value->NodeType() != ntElement)
+                    continue;
+                const QString name = value->NodeName();
+                const int length = int(value->ChildCount() == 0 ? 0 : value->Text().size());
+                auto [it, added] = sizes.emplace(name, length);
+                if (added)
+                    names << name;
+                else
+                    it->second = std::max(it->second, length);
+            }
+        }
+        for (const QString& name : names) {
+            auto* field = new TStringField(DataSet);
+            field->SetFieldName(name);
+            field->SetSize(sizes[name]);
+            field->SetFieldKind(fkData);
+            field->SetDataSet(DataSet);
+        }
+        DataSet->Open();
+        {
+            ConvertControlsOff controls(DataSet);
+            for (int r = 0; r < list->ChildCount(); ++r) {
+                const TXMLNode* record = list->Child(r);
+                if (record->NodeType() != ntElement)
+                    continue;
+                DataSet->Append();
+                for (int v = 0; v < record->ChildCount(); ++v) {
+                    const TXMLNode* value = record->Child(v);
+                    if (value->NodeType() == ntElement)
+                        DataSet->FieldByName(value->NodeName())->SetAsString(value->ChildCount() ? value->Text() : QString());
+                }
+                DataSet->Post();
+            }
+        }
+        finish();
+    } catch (const std::exception&) {
+        try {
+            finish();
+        } catch (const std::exception&) {
+            // the table stays as far as it got
+        }
+    }
+}
+
+TFieldClass StrToFieldClass(const QString& FieldClass)
+{
+    const QString name = FieldClass.trimmed();
+    for (int i = 0; i < int(std::size(kFieldClassNames)); ++i)
+        if (name.compare(QLatin1String(kFieldClassNames[i]), Qt::CaseInsensitive) == 0)
+            return fieldClassByIndex(i);
+    return nullptr;
+}
+
+} // namespace qo
+
+void TQoGenelCmp::StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AValue,
+                                  const QString& aBreakChar, int MaxSize) const
+{
+    qo::StringToDataSet(aDs, aFieldName, AValue, aBreakChar, MaxSize);
+}
+
+QString TQoGenelCmp::StringToDataSetReplace(const QString& AText, TDataSet* ADataSet) const
+{
+    return qo::StringToDataSetReplace(AText, ADataSet);
+}
+
+bool TQoGenelCmp::DataSetToXml(TDataSet* ADataSet, TStringList* AXmlList, TDatabaseType ADatabaseType) const
+{
+    return qo::DataSetToXml(ADataSet, AXmlList, qo::TDatabaseType(ADatabaseType), DBDateType);
+}
+
+void TQoGenelCmp::CreateXMLToDataSet(TXMLDocument* XMLDoc, const QString& XMLName, TQoMemoryData* DataSet,
+                                     const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile) const
+{
+    qo::CreateXMLToDataSet(XMLDoc, XMLName, DataSet, ParentNodeName, NodeName, LastXMLFile);
+}
+
+TFieldClass TQoGenelCmp::StrToFieldClass(const QString& FieldClass) const
+{
+    return qo::StrToFieldClass(FieldClass);
+}

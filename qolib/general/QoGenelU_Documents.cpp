@@ -1,0 +1,342 @@
+// Stored documents and custom fields of the general component.
+
+#include "QoGenelU.h"
+
+#include "AtomicFile.h"
+#include "DataSet.h"
+#include "DialogParent.h"
+#include "Exceptions.h"
+#include "FieldKinds.h"
+#include "Forms.h"
+#include "JvDBGrid.h"
+#include "Pictures.h"
+#include "ProcessRunner.h"
+#include "QoAdConnection.h"
+#include "QoAdQuery.h"
+#include "QoMemoryData.h"
+#include "QoSqlQuote.h"
+#include "Shell.h"
+#include "SysUtils.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <zlib.h>
+
+namespace {
+
+// zlib streams (RFC 1950) at the default level, in blocks of 1024 bytes as the stored documents are written.
+QByteArray zlibCompress(const QByteArray& Plain)
+{
+    z_stream z{};
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw EInOutError(QStringLiteral("zlib: cannot start compression"));
+    QByteArray out;
+    char block[1024];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Plain.constData()));
+    z.avail_in = uInt(Plain.size());
+    int rc;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(block);
+        z.avail_out = sizeof block;
+        rc = deflate(&z, Z_FINISH);
+        out.append(block, qsizetype(sizeof block - z.avail_out));
+    } while (rc == Z_OK);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END)
+        throw EInOutError(QStringLiteral("zlib: compression failed"));
+    return out;
+}
+
+// Raises EInOutError for data that is no complete zlib stream.
+QByteArray zlibDecompress(const QByteArray& Packed)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        throw EInOutError(QStringLiteral("zlib: cannot start decompression"));
+    QByteArray out;
+    char block[1024];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Packed.constData()));
+    z.avail_in = uInt(Packed.size());
+    int rc;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(block);
+        z.avail_out = sizeof block;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(block, qsizetype(sizeof block - z.avail_out));
+    } while (rc == Z_OK && (z.avail_in > 0 || z.avail_out == 0));
+    inflateEnd(&z);
+    if (rc != Z_STREAM_END)
+        throw EInOutError(QStringLiteral("Error decompressing the stored document (zlib %1)").arg(rc));
+    return out;
+}
+
+// A temporary file made exclusively in Folder with Suffix, removed when the object goes.
+class DocumentTempFile {
+public:
+    DocumentTempFile(const QString& Folder, const QString& Suffix)
+    {
+        QTemporaryFile file(Folder + QStringLiteral("qodoc_XXXXXX") + Suffix);
+        file.setAutoRemove(false);
+        if (!file.open())
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(file.fileTemplate(), file.errorString()));
+        FPath = file.fileName();
+    }
+    ~DocumentTempFile() { QFile::remove(FPath); }
+    DocumentTempFile(const DocumentTempFile&) = delete;
+    DocumentTempFile& operator=(const DocumentTempFile&) = delete;
+    const QString& path() const { return FPath; }
+
+private:
+    QString FPath;
+};
+
+QByteArray readWholeFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    return file.readAll();
+}
+
+TDataSet* blobDataSet(TBlobField* Field)
+{
+    if (!Field || !Field->DataSet())
+        throw EInvalidArgument(QStringLiteral("The document field has no dataset"));
+    return Field->DataSet();
+}
+
+// Whether the current row's blob holds a zlib stream: no ZIPLI_DOSYA column or 1 there; when loading
+// (WithMarker), not when OZELKODU holds "UNZIPPED".
+bool blobIsCompressed(TDataSet* DataSet, bool WithMarker)
+{
+    if (WithMarker)
+        if (const TField* marker = DataSet->FindField(QStringLiteral("OZELKODU")))
+            if (marker->AsString() == QLatin1String("UNZIPPED"))
+                return false;
+    const TField* zipped = DataSet->FindField(QStringLiteral("ZIPLI_DOSYA"));
+    return !zipped || zipped->AsInteger() == 1;
+}
+
+// The stored name's file-name part alone: folders and "..", whichever separator, are dropped.
+QString storedFileNamePart(const QString& FileName)
+{
+    QString name = FileName;
+    name.replace(u'\\', u'/');
+    name = name.section(u'/', -1);
+    if (name == QLatin1String("..") || name == QLatin1String("."))
+        name.clear();
+    return name;
+}
+
+void writePrivateFile(const QString& FileName, const QByteArray& Bytes)
+{
+    rtl::saveFileAtomically(FileName, Bytes, true);
+}
+
+// Starts the file's default application with the file and waits for it while events are dispatched; with
+// no default application xdg-open is awaited instead.
+void openAndWait(const QString& FileName)
+{
+    QString program = qo::GetFileDefaultApp(QFileInfo(FileName).suffix().prepend(u'.'));
+    if (!program.isEmpty() && !program.contains(u'/'))
+        program = QStandardPaths::findExecutable(program);
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty())
+        throw EInOutError(QStringLiteral("No program opens \"%1\"").arg(FileName));
+    os::ProcessRunner runner;
+    if (!runner.start(program, {FileName}))
+        throw EInOutError(runner.errorString());
+    runner.wait();
+}
+
+} // namespace
+
+void TQoGenelCmp::GDBAddEditFile(const QString& FileName, const QString& BagKodu, TBlobField* Field, bool AddEdit,
+                                 int KapasiteSiniri, bool DosyayiZiple, const QString& DosyaBoyutFIELD, int ImageMaxWidth,
+                                 bool ASetDosyaAdi)
+{
+    Q_UNUSED(DosyaBoyutFIELD);
+    TDataSet* ds = blobDataSet(Field);
+    QString source = FileName;
+    const QString suffix = QFileInfo(FileName).suffix().toLower();
+    // Temporary files go to the program's own folder under unique names: never beside the user's file.
+    std::unique_ptr<DocumentTempFile> jpeg, scaled;
+    if (suffix == QLatin1String("bmp")) {
+        jpeg = std::make_unique<DocumentTempFile>(TempFileDizini(), QStringLiteral(".jpg"));
+        ConvertToJPG2(FileName, jpeg->path());
+        source = jpeg->path();
+    }
+    if (ImageMaxWidth > 0 && qo::FileIsPicture(FileName) && suffix != QLatin1String("gif")) {
+        scaled = std::make_unique<DocumentTempFile>(TempFileDizini(), QLatin1Char('.') + QFileInfo(source).suffix());
+        if (qo::SaveScaledImage(ImageMaxWidth, ImageMaxWidth, source, scaled->path(), nullptr, nullptr, true))
+            source = scaled->path();
+    }
+    const QByteArray plain = readWholeFile(source);
+    const QByteArray content = DosyayiZiple ? zlibCompress(plain) : plain;
+    if (AddEdit && KapasiteSiniri > 0 && KapasiteSiniri < content.size() / 1024) {
+        MesajBilgi(Format(_(QStringLiteral("Maksimum %d KB boyutunda dosya ekleyebilirsiniz.")), {KapasiteSiniri}), 1);
+        return;
+    }
+    if (!ds->Active())
+        ds->Open();
+    if (AddEdit)
+        ds->Append();
+    else
+        ds->Edit();
+    Field->SetAsBytes(content);
+    if (ASetDosyaAdi) {
+        QFileInfo name(FileName);
+        QString stored = name.fileName();
+        if (jpeg)
+            stored = name.completeBaseName() + QStringLiteral(".jpg");
+        else if (stored.size() > 75)
+            stored = name.completeBaseName().left(71) + (name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix());
+        ds->FieldByName(QStringLiteral("DOSYAADI"))->SetAsString(stored);
+    }
+    if (!BagKodu.isEmpty())
+        ds->FieldByName(QStringLiteral("BAGKODU"))->SetAsString(BagKodu);
+    if (TField* size = ds->FindField(QStringLiteral("DOSYA_KAPASITE")))
+        size->SetAsLargeInt(plain.size());
+    if (TField* zipped = ds->FindField(QStringLiteral("ZIPLI_DOSYA")))
+        zipped->SetAsInteger(DosyayiZiple ? 1 : 0);
+    ds->Post();
+}
+
+void TQoGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, TBlobField* Field, bool SaveAfterLoad, bool Open,
+                              const QString& ShellCommand)
+{
+    Q_UNUSED(ShellCommand); // the desktop opens documents with their application's one action
+    TDataSet* ds = blobDataSet(Field);
+    const QString suffix = QFileInfo(FileName).suffix().toLower();
+    const int kind = qo::FileIsPicture(FileName) ? 1 : suffix == QLatin1String("pdf") ? 2 : 0;
+    const QByteArray stored = Field->AsBytes();
+    const QByteArray content = blobIsCompressed(ds, true) ? zlibDecompress(stored) : stored;
+    QString target;
+    if (Open) {
+        const QString name = storedFileNamePart(FileName);
+        if (name.isEmpty())
+            throw EInvalidArgument(QStringLiteral("No file name to open the document under"));
+        target = TempFileDizini() + name;
+        writePrivateFile(target, content);
+    }
+    if (kind != 0 && Image) {
+        if (auto* image = qobject_cast<TImage*>(Image)) { // TQRImage too
+            image->Picture()->TakeGraphic(nullptr);
+            QBuffer buffer;
+            buffer.setData(content);
+            buffer.open(QIODevice::ReadOnly);
+            image->Picture()->TakeGraphic(qo::GraphicFromStream(buffer));
+        } else if (auto* image32 = qobject_cast<TImage32*>(Image)) {
+            image32->Bitmap()->Clear();
+            const QString picture = TempFileDizini() + QStringLiteral("imgtemp") + (suffix.isEmpty() ? QString() : u'.' + suffix);
+            writePrivateFile(picture, content);
+            try {
+                image32->Bitmap()->LoadFromFile(picture);
+            } catch (const EInvalidGraphic&) {
+                // not a picture after all: the control stays empty
+            }
+            image32->Changed();
+        } else if (auto* blob = qobject_cast<TBlobField*>(Image)) {
+            blob->SetAsBytes(content);
+        }
+    }
+    if (!Open)
+        return;
+    if (!SaveAfterLoad) {
+        qo::ShellExec(target, QString());
+        return;
+    }
+    QWidget* mainForm = ui::MainForm();
+    if (mainForm)
+        mainForm->setEnabled(false);
+    try {
+        openAndWait(target);
+    } catch (...) {
+        if (mainForm)
+            mainForm->setEnabled(true);
+        throw;
+    }
+    if (mainForm)
+        mainForm->setEnabled(true);
+    GDBAddEditFile(target, QString(), Field, false, 0, true, QString(), 0, true);
+}
+
+void TQoGenelCmp::GDBFileSaveAs(const QString& FileName, TBlobField* Field, const QString& SaveFileName)
+{
+    TDataSet* ds = blobDataSet(Field);
+    QString target = SaveFileName;
+    if (target.isEmpty()) {
+        QFileDialog dialog(qo::dialogParent());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setDefaultSuffix(QFileInfo(FileName).suffix());
+        dialog.selectFile(storedFileNamePart(FileName));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        target = dialog.selectedFiles().first();
+        if (target.isEmpty())
+            return;
+    }
+    const QByteArray stored = Field->AsBytes();
+    writePrivateFile(target, blobIsCompressed(ds, false) ? zlibDecompress(stored) : stored);
+}
+
+void TQoGenelCmp::OzelAlanTanimCreate(TQoAdConnection* Connection, TDataSet* FDataset, const QString& Modul, TJvDBGrid* Grid)
+{
+    std::unique_ptr<TQoAdQuery> query = QueryCreate(
+        Connection,
+        QStringLiteral("SELECT MODUL, OT.BLKODU BLTANIMKODU, UZUNLUK, VERITIPI, OT.BASLIK, SECENEKLER FROM OZELALANGRUP OG, "
+                       "OZELALANTANIM OT WHERE OG.BLKODU=OT.BLGRUPKODU AND MODUL=")
+            + QuoteSqlText(Modul, int(DatabaseType())),
+        true);
+    query->Open();
+    const bool memory = qobject_cast<TQoMemoryData*>(FDataset) != nullptr;
+    while (!query->Eof()) {
+        const QString name = QStringLiteral("OZELALANTANIM_") + query->FieldByName(QStringLiteral("BLTANIMKODU"))->AsString();
+        const int code = query->FieldByName(QStringLiteral("VERITIPI"))->AsInteger();
+        TField* field = nullptr;
+        if (!FDataset->FindField(name)) {
+            switch (code) {
+            case 1:
+            case 7:
+            case 8:
+                field = DBIsUnicode() ? new TWideStringField(FDataset) : new TStringField(FDataset);
+                field->SetSize(query->FieldByName(QStringLiteral("UZUNLUK"))->AsInteger());
+                break;
+            case 2: field = new TIntegerField(FDataset); break;
+            case 3: field = new TFloatField(FDataset); break;
+            case 4: field = memory ? static_cast<TField*>(new TDateField(FDataset)) : new TSQLTimeStampField(FDataset); break;
+            case 5: field = memory ? static_cast<TField*>(new TTimeField(FDataset)) : new TSQLTimeStampField(FDataset); break;
+            case 6: field = new TSmallintField(FDataset); break;
+            default: break;
+            }
+        }
+        if (field) {
+            const QString caption = query->FieldByName(QStringLiteral("BASLIK"))->AsString();
+            field->SetFieldName(name);
+            field->SetFieldKind(fkData);
+            field->SetDataSet(FDataset);
+            field->SetDisplayLabel(caption);
+            if (Grid) {
+                TColumn* column = Grid->Columns()->Add();
+                column->SetFieldName(name);
+                column->Title()->SetCaption(caption);
+                if (code == 4)
+                    column->SetWidth(70);
+                if (code == 5) {
+                    column->SetWidth(55);
+                    column->SetDropDownRows(99);
+                }
+                column->PickList().SetText(query->FieldByName(QStringLiteral("SECENEKLER"))->AsString());
+            }
+        }
+        query->Next();
+    }
+}

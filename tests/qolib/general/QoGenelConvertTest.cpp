@@ -1,0 +1,270 @@
+// Dataset, text and XML conversion on real memory datasets and XML files.
+
+#include "GeneralTestSupport.h"
+#include "QoGenelU.h"
+
+#include "Classes.h"
+#include "DateUtils.h"
+#include "FieldKinds.h"
+#include "QoMemoryData.h"
+#include "TestSupport.h"
+#include "XMLDoc.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::TempDir;
+using testing_support::writeBytes;
+
+namespace {
+
+template <class T>
+T* addField(TDataSet& table, const QString& name, int size = 0)
+{
+    auto* f = new T(&table);
+    f->SetFieldName(name);
+    if (size > 0)
+        f->SetSize(size);
+    f->SetDataSet(&table);
+    return f;
+}
+
+QStringList column(TDataSet& table, const QString& name)
+{
+    QStringList values;
+    table.First();
+    while (!table.Eof()) {
+        values << table.FieldByName(name)->AsString();
+        table.Next();
+    }
+    return values;
+}
+
+} // namespace
+
+TEST(GenelConvert, StringToDataSetWrapsTextIntoRecordsOfTheFieldsSize)
+{
+    TQoGenelCmp g;
+    TQoMemoryData table;
+    addField<TStringField>(table, "SATIR", 20);
+    table.Open();
+    const QString text = "bir iki üç dört beş altı yedi sekiz dokuz on onbir";
+    g.StringToDataSet(&table, "SATIR", text, " ", 0);
+    const QStringList lines = column(table, "SATIR");
+    ASSERT_GT(lines.size(), 2);
+    for (const QString& line : lines) {
+        EXPECT_LE(line.size(), 20) << line.toStdString();
+        EXPECT_EQ(line, line.trimmed());
+    }
+    EXPECT_EQ(lines.join(' '), text);
+
+    TQoMemoryData other;
+    addField<TStringField>(other, "SATIR", 50);
+    other.Open();
+    g.StringToDataSet(&other, "SATIR", "a,b,c", ",", 2);
+    EXPECT_EQ(column(other, "SATIR"), QStringList({"a,", "b,", "c"}));
+    EXPECT_ANY_THROW(g.StringToDataSet(&other, "YOK", "x", " ", 0));
+}
+
+TEST(GenelConvert, StringToDataSetReplaceFillsPlaceholdersFromTheCurrentRecord)
+{
+    testing_support::pinTurkishFormatSettings();
+    TQoGenelCmp g;
+    TQoMemoryData table;
+    addField<TStringField>(table, "ADI", 20);
+    addField<TFloatField>(table, "TUTAR");
+    addField<TMemoField>(table, "NOTLAR");
+    table.Open();
+    table.Append();
+    table.FieldByName("ADI")->SetAsString("Ayşe");
+    table.FieldByName("TUTAR")->SetAsFloat(3.14159);
+    table.FieldByName("NOTLAR")->SetAsString("uzun\r\nnot");
+    table.Post();
+    const struct {
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {"Sayın [ADI],", "Sayın Ayşe,"},
+        {"[ adi ] [ADI]", "Ayşe Ayşe"},
+        {"Tutar: [#0.00;TUTAR] TL", "Tutar: 3,14 TL"},
+        {"[# 0.0 ; TUTAR ]", "3,1"},
+        {"[YOK] [ADI]", "[YOK] Ayşe"},
+        {"[NOTLAR]", "uzun\r\nnot"},
+        {"[[ADI]]", "[Ayşe]"},
+        {"no placeholders ] [", "no placeholders ] ["},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(g.StringToDataSetReplace(c.text, &table), QString(c.result)) << c.text;
+}
+
+TEST(GenelConvert, DataSetToXmlWritesEveryKindAsItsLiteral)
+{
+    testing_support::pinTurkishFormatSettings();
+    TQoGenelCmp g;
+    g.DBDateType = dtTimeStamp;
+    TQoMemoryData table;
+    addField<TStringField>(table, "ADI", 20);
+    addField<TIntegerField>(table, "ADET");
+    addField<TLargeintField>(table, "BUYUK");
+    addField<TFloatField>(table, "ORAN");
+    addField<TCurrencyField>(table, "TUTAR");
+    addField<TDateTimeField>(table, "TARIH");
+    addField<TBooleanField>(table, "AKTIF");
+    table.Open();
+    table.Append();
+    table.FieldByName("ADI")->SetAsString("A & B");
+    table.FieldByName("ADET")->SetAsInteger(7);
+    table.FieldByName("BUYUK")->SetAsLargeInt(12345678901LL);
+    table.FieldByName("ORAN")->SetAsFloat(0);
+    table.FieldByName("TUTAR")->SetAsFloat(12.5);
+    table.FieldByName("TARIH")->SetAsDateTime(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0));
+    table.FieldByName("AKTIF")->SetAsBoolean(true);
+    table.Post();
+    table.Append();
+    table.FieldByName("ADI")->SetAsString("ikinci");
+    table.Post();
+    table.Last();
+
+    TStringList xml;
+    ASSERT_TRUE(g.DataSetToXml(&table, &xml, TQoGenelCmp::dbtFirebird));
+    EXPECT_EQ(table.RecNo(), 1);
+    const QStringList lines = xml.ToStringList();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    const QString text = lines.join('\n');
+    for (const char* expected :
+         {"<ITEMS>", "  <ITEM>", "    <ADI>A &amp; B</ADI>", "    <ADET>7</ADET>", "    <BUYUK>12345678901</BUYUK>",
+          "    <ORAN>NULL</ORAN>", "    <TUTAR>'12.5'</TUTAR>", "    <TARIH>5.Mar.2024 14.7.9</TARIH>", "    <AKTIF>True</AKTIF>",
+          "    <TARIH>NULL</TARIH>", "    <TUTAR>NULL</TUTAR>"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(lines.count("  <ITEM>"), 2);
+
+    // The same as a document: it reads back.
+    TXMLDocument back;
+    back.LoadFromXML(xml.Text());
+    EXPECT_EQ(back.DocumentElement()->ChildCount(), 2);
+
+    ASSERT_TRUE(g.DataSetToXml(&table, &xml, TQoGenelCmp::dbtSQLServer));
+    EXPECT_TRUE(xml.ToStringList().contains("    <TARIH>5.Mar.2024 14:7:9</TARIH>"));
+}
+
+TEST(GenelConvert, DataSetToXmlLeavesTheListForEmptyDatasetsAndBadNames)
+{
+    TQoGenelCmp g;
+    TStringList xml;
+    xml.Add("eski");
+    TQoMemoryData table;
+    addField<TStringField>(table, "ADI", 10);
+    EXPECT_FALSE(g.DataSetToXml(&table, &xml, TQoGenelCmp::dbtFirebird)); // closed
+    table.Open();
+    EXPECT_FALSE(g.DataSetToXml(&table, &xml, TQoGenelCmp::dbtFirebird)); // empty
+    EXPECT_EQ(xml.ToStringList(), QStringList({"eski"}));
+
+    TQoMemoryData bad;
+    addField<TStringField>(bad, "1 KOD", 10);
+    bad.Open();
+    for (const char* v : {"a", "b"}) {
+        bad.Append();
+        bad.Fields()[0]->SetAsString(v);
+        bad.Post();
+    }
+    bad.DisableControls(); // the caller's own level stays
+    EXPECT_THROW(g.DataSetToXml(&bad, &xml, TQoGenelCmp::dbtFirebird), EXMLDocError);
+    EXPECT_EQ(xml.ToStringList(), QStringList({"eski"}));
+    EXPECT_EQ(bad.RecNo(), 1);
+    EXPECT_TRUE(bad.ControlsDisabled());
+    bad.EnableControls();
+    EXPECT_FALSE(bad.ControlsDisabled());
+}
+
+TEST(GenelConvert, CreateXMLToDataSetBuildsOneStringFieldPerElement)
+{
+    TempDir dir;
+    TQoGenelCmp g;
+    writeBytes(dir.file("x.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                  "<DATA><LIST><ROWS>"
+                                  "<ROW><KOD>1</KOD><ADI>Çağla</ADI></ROW>"
+                                  "<ROW><KOD>22</KOD><NOT>uzun bir not</NOT><ADI></ADI></ROW>"
+                                  "<ROW><ADI>Ali Veli</ADI></ROW>"
+                                  "</ROWS></LIST></DATA>");
+    TXMLDocument doc;
+    TQoMemoryData table;
+    addField<TIntegerField>(table, "ESKI");
+    QString last = "önce";
+    g.CreateXMLToDataSet(&doc, dir.file("x.xml"), &table, "LIST", "ROWS", last);
+    EXPECT_EQ(last, "x.xml_LIST_ROWS");
+    ASSERT_TRUE(table.Active());
+    ASSERT_EQ(table.FieldCount(), 3);
+    const struct {
+        const char* name;
+        int size;
+    } fields[] = {{"KOD", 2}, {"ADI", 8}, {"NOT", 12}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(table.Fields()[i]->FieldName(), fields[i].name);
+        EXPECT_EQ(table.Fields()[i]->Size(), fields[i].size) << fields[i].name;
+        EXPECT_EQ(table.Fields()[i]->DataType(), ftString);
+    }
+    EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(column(table, "ADI"), QStringList({"Çağla", "", "Ali Veli"}));
+    EXPECT_EQ(column(table, "NOT"), QStringList({"", "uzun bir not", ""}));
+}
+
+TEST(GenelConvert, CreateXMLToDataSetStopsOrRaisesAsItMust)
+{
+    TempDir dir;
+    TQoGenelCmp g;
+    writeBytes(dir.file("x.xml"), "<DATA><LIST><ROWS><ROW><KOD>1</KOD></ROW></ROWS></LIST></DATA>");
+    writeBytes(dir.file("broken.xml"), "<DATA><LIST><ROWS><ROW>");
+    TXMLDocument doc;
+    const struct {
+        const char* file;
+        const char* parent;
+        const char* node;
+        bool active;
+        int fields;
+        bool lastSet;
+    } cases[] = {
+        {"x.xml", "", "ROWS", false, 0, false},     // no parent named: stops
+        {"x.xml", "YOK", "ROWS", false, 0, false},  // the document element is not "YOK"
+        {"x.xml", "LIST", "YOK", false, 0, false},  // no list node
+        {"x.xml", "LIST", "", true, 1, false},      // an empty node name does nothing at all
+        {"broken.xml", "LIST", "ROWS", true, 1, true}, // a parse error is swallowed
+    };
+    for (const auto& c : cases) {
+        TQoMemoryData table;
+        addField<TStringField>(table, "ESKI", 5);
+        table.Open();
+        QString last = "önce";
+        g.CreateXMLToDataSet(&doc, dir.file(c.file), &table, c.parent, c.node, last);
+        EXPECT_EQ(table.Active(), c.active) << c.file << " " << c.parent << " " << c.node;
+        EXPECT_EQ(table.FieldCount(), c.fields) << c.file << " " << c.parent << " " << c.node;
+        EXPECT_EQ(last, c.lastSet ? QString("%1_%2_%3").arg(c.file, c.parent, c.node) : QString("önce"));
+    }
+    TQoMemoryData table;
+    QString last;
+    try {
+        g.CreateXMLToDataSet(&doc, dir.file("gone.xml"), &table, "LIST", "ROWS", last);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QString("Gerekli XML dosyası bulunamadı.\r\nRequired XML file not found.\r\n\"%1\"")
+                                   .arg(dir.file("gone.xml")));
+    }
+}
+
+TEST(GenelConvert, StrToFieldClassFindsTheNamedClass)
+{
+    TQoGenelCmp g;
+    const struct {
+        const char* name;
+        TFieldClass cls;
+    } cases[] = {
+        {" tintegerfield ", db::fieldClass<TIntegerField>()}, {"TStringField", db::fieldClass<TStringField>()},
+        {"TLargeIntField", db::fieldClass<TLargeintField>()}, {"TFMTBcdField", db::fieldClass<TFMTBCDField>()},
+        {"TGuidField", db::fieldClass<TGuidField>()},         {"TSingleField", db::fieldClass<TSingleField>()},
+        {"TByteField", db::fieldClass<TByteField>()},         {"TADTField", nullptr},
+        {"TDataSetField", nullptr},                           {"TIntegerFieldX", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(g.StrToFieldClass(c.name), c.cls) << c.name;
+}
