@@ -15,7 +15,11 @@
 // columns a width (every shown column still has the default width, also after a layout file whose widths
 // are all the default), the columns then fit the window (AutoFitColumns) until the user drags one.
 // GetSelectedFilterCode answers the condition of the multi-selected rows for the grid's own filter group
-// (empty until that filter is built). The other published properties hold their defaults for the parts of the grid built later.
+// (empty until that filter is built). A grid made while a default TQoRxDBGridPopup exists takes the shared
+// option form's menu (a right click sets its PopupComponent before it shows); the corner cell of titles and
+// indicator is the corner button, which opens the option form's column list (it takes the place of the
+// table's select-all). The other published properties hold their defaults for the parts of the grid built
+// later.
 // The general component reaches the grid by class name, published properties and the Q_INVOKABLE
 // methods. User-interface thread.
 
