@@ -115,8 +115,8 @@ void TK_QoRXDBGridTamEkranF::FormCreate(QObject*)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(800, 600);
     SetBounds(0, 0, size.width(), size.height());
-    // Off the window: only its Esc is wanted.
-    Button1->move(5000, 0);
+    // Out of sight (no room at all): only its Esc is wanted.
+    Button1->setGeometry(0, 0, 0, 0);
 }
 
 QString TK_QoRXDBGridTamEkranF::settingsFile() const

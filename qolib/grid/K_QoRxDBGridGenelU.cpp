@@ -154,6 +154,7 @@ TK_QoRxDBGridGenelF::TK_QoRxDBGridGenelF(QObject* AOwner) : TForm(AOwner)
     CheckListBoxCol->setUniformItemSizes(true);
     // The panel takes exactly the size the popup computes for its items.
     CheckListBoxCol->setMinimumSize(1, 1);
+    CheckListBoxCol->setFrameShape(QFrame::NoFrame);
     CheckListBoxCol->setFlow(QListView::TopToBottom);
     qo::routeListDrags(
         CheckListBoxCol,
