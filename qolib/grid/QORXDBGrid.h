@@ -337,7 +337,7 @@ public:
 
     explicit TDetailGrid(TDetailGrids* Collection);
     ~TDetailGrid() override;
-    TQORXDBGrid* Grid() const { return FGrid; }
+    TQORXDBGrid* Grid() const;
     void SetGrid(TQORXDBGrid* Value);
     TQODBGridDGType GridType() const { return FGridType; }
     void SetGridType(TQODBGridDGType Value) { FGridType = Value; }
@@ -348,7 +348,8 @@ public:
 
 private:
     TDetailGrids* FCollection;
-    QPointer<TQORXDBGrid> FGrid;
+    // Held as a plain object: it is compared while the grid is being destroyed, when it is no grid any more.
+    QPointer<QObject> FGrid;
     TQODBGridDGType FGridType = dgtDetail;
 };
 

@@ -80,13 +80,16 @@ TDetailGrid::~TDetailGrid()
 
 void TDetailGrid::SetGrid(TQORXDBGrid* Value)
 {
-    if (FGrid)
-        disconnect(FGrid, &QObject::destroyed, this, nullptr);
     FGrid = Value;
     // The owning grid forwards the notice to every item, from the last to the first.
     if (Value)
         if (auto* owner = qobject_cast<TQORXDBGrid*>(FCollection->parent()))
             connect(Value, &QObject::destroyed, owner, [owner](QObject* Gone) { owner->Notification(Gone); });
+}
+
+TQORXDBGrid* TDetailGrid::Grid() const
+{
+    return qobject_cast<TQORXDBGrid*>(FGrid.data());
 }
 
 int TDetailGrid::Index() const
@@ -96,13 +99,13 @@ int TDetailGrid::Index() const
 
 QString TDetailGrid::DisplayName() const
 {
-    return FGrid ? FGrid->objectName() : QStringLiteral("Item %1").arg(Index());
+    return Grid() ? Grid()->objectName() : QStringLiteral("Item %1").arg(Index());
 }
 
 void TDetailGrid::Notification(QObject* AComponent)
 {
     // A grid being destroyed is no TQORXDBGrid any more: compare the objects.
-    if (AComponent && static_cast<QObject*>(FGrid.data()) == AComponent)
+    if (AComponent && FGrid.data() == AComponent)
         FGrid = nullptr;
 }
 

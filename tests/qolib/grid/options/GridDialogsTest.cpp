@@ -160,9 +160,11 @@ TEST(GridTabOrderDialog, EscAndCancelChangeNothingAndAReadOnlyGridShowsNoDialog)
         f.grid->ReadTabOrderFile();
         runTabOrder(f, [escape](TQODG_TabOrderF* d) {
             d->IncAllBtn->click();
-            if (escape)
-                QTest::keyClick(d->ListHedef, Qt::Key_Escape);
-            else
+            if (escape) {
+                // The action Esc is bound to (a key needs the dialog to be the active window).
+                EXPECT_EQ(d->Kapat->shortcut(), QKeySequence(Qt::Key_Escape));
+                d->Kapat->trigger();
+            } else
                 d->sBitBtnQO2->click();
         });
         EXPECT_EQ(testing_support::readBytes(tabOrderFile(f)), "1\nADI\n");
