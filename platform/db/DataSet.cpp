@@ -868,6 +868,14 @@ TBookmark TDataSet::GetBookmark() const
     return {r->Id, FCursor};
 }
 
+TBookmark TDataSet::bookmarkAt(int Row) const
+{
+    Record* r = Active() && Row >= 0 && Row < viewCount() ? viewRecord(Row) : nullptr;
+    if (!r || r->Pending)
+        return {};
+    return {r->Id, Row};
+}
+
 void TDataSet::GotoBookmark(const TBookmark& Bookmark)
 {
     CheckBrowseMode();

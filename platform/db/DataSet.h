@@ -254,6 +254,8 @@ public:
     QString displayTextAt(int Row, const TField* Field) const;
     // Runs Read with every field reading that row (read only: nothing may be written inside).
     void readRow(int Row, const std::function<void()>& Read) const;
+    // The bookmark of that row; a null one outside 0..rowCount()-1 and for a record being inserted.
+    TBookmark bookmarkAt(int Row) const;
 
     // --- events ---
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;

@@ -126,6 +126,30 @@ void TColumn::SetVisible(bool Value)
     changed(true);
 }
 
+void TColumn::Assign(const TColumn* Source)
+{
+    SetFieldName(Source->FieldName());
+    FTitle->SetCaption(Source->Title()->Caption());
+    FTitle->SetFont(Source->Title()->Font());
+    FTitle->SetColor(Source->Title()->Color());
+    SetFont(Source->Font());
+    SetColor(Source->Color());
+    SetWidth(Source->Width());
+    SetVisible(Source->Visible());
+    SetReadOnly(Source->ReadOnly());
+    SetButtonStyle(Source->ButtonStyle());
+    SetDropDownRows(Source->DropDownRows());
+}
+
+void TDBGridColumns::Assign(const TDBGridColumns* Source)
+{
+    BeginUpdate();
+    Clear();
+    for (int i = 0; i < Source->Count(); ++i)
+        Add()->Assign(Source->Items(i));
+    EndUpdate();
+}
+
 int TColumn::Index() const
 {
     if (!FCollection)
@@ -399,8 +423,33 @@ void TJvDBGrid::applyOptions()
 {
     horizontalHeader()->setVisible(FOptions & dgTitles);
     verticalHeader()->setVisible(FOptions & dgIndicator);
-    setSelectionBehavior(FOptions & dgRowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    const bool multi = FOptions & dgMultiSelect;
+    setSelectionBehavior(FOptions & (dgRowSelect | dgMultiSelect) ? QAbstractItemView::SelectRows
+                                                                  : QAbstractItemView::SelectItems);
+    if (multi != (selectionMode() == QAbstractItemView::ExtendedSelection)) {
+        setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        // Only the current row stays selected.
+        if (const QModelIndex current = currentIndex(); current.isValid())
+            selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            selectionModel()->clearSelection();
+    }
     viewport()->update();
+}
+
+std::vector<TBookmark> TJvDBGrid::SelectedRows() const
+{
+    std::vector<TBookmark> rows;
+    TDataSet* ds = DataSet();
+    if (!(FOptions & dgMultiSelect) || !ds || !ds->Active())
+        return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        if (const TBookmark bookmark = ds->bookmarkAt(index.row()); !bookmark.IsNull())
+            rows.push_back(bookmark);
+    std::sort(rows.begin(), rows.end(), [ds](const TBookmark& A, const TBookmark& B) {
+        return ds->CompareBookmarks(A, B) < 0;
+    });
+    return rows;
 }
 
 int TJvDBGrid::SelectedIndex() const

@@ -119,6 +119,10 @@ public:
     TStringList& PickList() { return FPickList; }
     void SetPickList(const TStringList& Value) { FPickList = Value; }
 
+    // Takes Source's field name, title (caption, font, colour), font, colour, width, visibility, read-only
+    // state, button style and drop-down rows.
+    void Assign(const TColumn* Source);
+
     TDBGridColumns* Collection() const { return FCollection; }
     TJvDBGrid* Grid() const;
 
@@ -159,6 +163,8 @@ public:
     Q_INVOKABLE TColumn* Items(int Index) const;
     TColumn* operator[](int Index) const { return Items(Index); }
     Q_INVOKABLE void Clear();
+    // The columns become copies of Source's (TColumn::Assign), in one update.
+    void Assign(const TDBGridColumns* Source);
     // Changes between BeginUpdate and the matching EndUpdate reach the screen once, at EndUpdate.
     void BeginUpdate();
     void EndUpdate();
@@ -203,6 +209,8 @@ public:
         dgIndicator = 1 << 3,
         dgRowSelect = 1 << 8,
         dgAlwaysShowSelection = 1 << 9,
+        // Ctrl+click and Shift+click select several rows (SelectedRows); removing it clears them.
+        dgMultiSelect = 1 << 12,
     };
 
     Q_INVOKABLE explicit TJvDBGrid(QWidget* AOwner = nullptr);
@@ -224,6 +232,8 @@ public:
     void SetSelectedIndex(int Value);
     // The current column's field; nullptr without one.
     TField* SelectedField() const;
+    // With dgMultiSelect: the bookmarks of the selected rows in record order; empty otherwise.
+    std::vector<TBookmark> SelectedRows() const;
     // The rectangle of a grid cell in the grid's coordinates. Grid cells count the fixed ones: with
     // dgIndicator column 0 is the indicator, with dgTitles row 0 the titles; data rows count from the
     // first row on screen and data columns are the shown columns in order. Empty for a cell not on screen.

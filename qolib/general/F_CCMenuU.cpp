@@ -42,7 +42,19 @@ QString tr_(const QString& Text)
     return QoGenelVarsayilan ? QoGenelVarsayilan->_(Text) : Text;
 }
 
-std::optional<TColor> pickColor(TColor Current)
+
+TButton* ccMenuAddButton(QWidget* Parent, const QString& Name, const QString& Caption, int Result = mrNone)
+{
+    auto* button = new TButton(Parent);
+    button->setObjectName(Name);
+    button->setText(Caption);
+    button->SetModalResult(Result);
+    return button;
+}
+
+} // namespace
+
+std::optional<TColor> qo::pickColor(TColor Current)
 {
     if (colorSeam())
         return colorSeam()(Current);
@@ -52,7 +64,7 @@ std::optional<TColor> pickColor(TColor Current)
     return QColorToColor(chosen);
 }
 
-std::optional<TFontRecord> pickFont(const TFontRecord& Current)
+std::optional<TFontRecord> qo::pickFont(const TFontRecord& Current)
 {
     if (fontSeam())
         return fontSeam()(Current);
@@ -75,17 +87,6 @@ std::optional<TFontRecord> pickFont(const TFontRecord& Current)
         return std::nullopt;
     return TFontRecord::FromQFont(dialog.selectedFont(), color);
 }
-
-TButton* ccMenuAddButton(QWidget* Parent, const QString& Name, const QString& Caption, int Result = mrNone)
-{
-    auto* button = new TButton(Parent);
-    button->setObjectName(Name);
-    button->setText(Caption);
-    button->SetModalResult(Result);
-    return button;
-}
-
-} // namespace
 
 namespace qo {
 
@@ -214,7 +215,7 @@ void TF_CCMenuF::GorunumAyari()
 
 void TF_CCMenuF::ColorSelectArkaPlanClick()
 {
-    if (const std::optional<TColor> chosen = pickColor(FColor)) {
+    if (const std::optional<TColor> chosen = qo::pickColor(FColor)) {
         FColor = *chosen;
         showColor();
     }
@@ -222,7 +223,7 @@ void TF_CCMenuF::ColorSelectArkaPlanClick()
 
 void TF_CCMenuF::BtnFontClick()
 {
-    if (const std::optional<TFontRecord> chosen = pickFont(FFont))
+    if (const std::optional<TFontRecord> chosen = qo::pickFont(FFont))
         FFont = *chosen;
 }
 

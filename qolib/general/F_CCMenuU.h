@@ -28,6 +28,10 @@ using FontPickerSeam = std::function<std::optional<TFontRecord>(const TFontRecor
 // Install a seam (an empty one removes it); each returns the previous one.
 ColorPickerSeam setColorPickerSeam(ColorPickerSeam Seam);
 FontPickerSeam setFontPickerSeam(FontPickerSeam Seam);
+// Asks the installed seam, else shows Qt's colour dialog (or font dialog) starting at Current; nothing when
+// the user cancelled.
+std::optional<TColor> pickColor(TColor Current);
+std::optional<TFontRecord> pickFont(const TFontRecord& Current);
 
 // The font colour the styles gave Edit (clWindowText when none did).
 TColor editFontColor(const QWidget* Edit);

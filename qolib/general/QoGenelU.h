@@ -21,6 +21,7 @@
 #include "QoGenelSystem.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,8 @@ class TFileSearch;
 class TJvBalloonHint;
 class TJvCustomCalcEdit;
 class TColumn;
+class TJvDBGrid;
+class QAction;
 class TMemIniFile;
 class TQoAdConnection;
 class TQoAdQuery;
@@ -864,6 +867,29 @@ public:
     // The component named AName (exact letter case) among the components Control owns, searched depth first
     // (a frame is searched inside and never matched itself); nullptr when there is none.
     QObject* FindComponent(QObject* Control, const QString& AName) const;
+
+    // ---------------------------------------------------------------- grid helpers (QoGenelU_Grid.cpp)
+    // The functions of QoGenelGrid.h; FFormYetkiliDuzenle (hides) and FFormYetkiliDuzenleA (removes) apply
+    // Yetki_KaydDegs and Yetki_VT_Islem.
+    TColumn* GriddeAlanBulCol(TJvDBGrid* Grid, const QString& FieldName) const;
+    int GriddeAlanBulIndex(TJvDBGrid* Grid, const QString& FieldName, bool VisibleControl) const;
+    void GriddeAlanSakla(TJvDBGrid* Grid, const QString& Alan, bool Vsb) const;
+    void GriddeAlanSaklaA(TJvDBGrid* Grid, const QStringList& Alan, bool Vsb) const;
+    void GriddeAlanSil(TJvDBGrid* Grid, const QStringList& Alan) const;
+    void FFormYetkiliDuzenle(QWidget* TabSheet, TJvDBGrid* Grid) const;
+    void FFormYetkiliDuzenleA(QWidget* TabSheet, TJvDBGrid* Grid) const;
+    void GridParentYukseklikAyarla(TJvDBGrid* Grid, bool ParentVar, int EkDeger, int MaxHeight) const;
+    void GridTitleClick(TDataSet* DataSet, QObject* Combo, TField* Field, QAction* Filtrele) const;
+    QPoint GridXY(TJvDBGrid* Grid, bool ScreenPosition) const;
+    Q_INVOKABLE QString GridCollNameBul(int ACollIndex) const;
+    // Shows Grid (a TQORXDBGrid) in the full-screen form (made by class name, owner the application) with
+    // this component, translated, modally; frees it afterwards.
+    void GridTamEkran(QWidget* Grid);
+    // Lets the user choose the items of a list field ("A|B|": the whole text, or the block BlockName)
+    // from SourceList in the dual-list dialog; on OK the field's dataset goes into edit state and the field
+    // (or block) takes the chosen items, each followed by "|" (not posted).
+    void DualListAyarla(const QStringList& SourceList, TField* DBField, const QString& BlockName,
+                        const QString& Title, const QString& SourceCaption, const QString& DestCaption);
 
     // ---------------------------------------------------------------- panel dialogs (QoGenelU_PanelForm.cpp)
     // Shows Panel alone in a modal dialog and returns its modal result (mrNone for no panel): the dialog,

@@ -6,7 +6,9 @@
 #include "QODG_FindDialogU.h"
 
 #include "DataSourceModel.h"
+#include "Menus.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -95,6 +97,10 @@ TQORXDBGrid::TQORXDBGrid(QWidget* AOwner)
         if (!FFitting && (QApplication::mouseButtons() & Qt::LeftButton))
             FAutoFitColumns = false; // the user's own width from now on
     });
+    if (QAbstractButton* corner = cornerButton())
+        corner->installEventFilter(this);
+    if (TQoRxDBGridPopup* popup = TQoRxDBGridPopup::Default(); popup && popup->PopupMenu())
+        ui::SetPopupMenu(this, popup->PopupMenu());
 }
 
 TQORXDBGrid::~TQORXDBGrid()
@@ -261,6 +267,8 @@ void TQORXDBGrid::LinkActive(bool Value)
 
 bool TQORXDBGrid::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (auto* corner = qobject_cast<QAbstractButton*>(Watched); corner && corner->parent() == this)
+        return cornerEvent(corner, Event);
     if (Watched == viewport() && Event->type() == QEvent::Resize)
         queueFit();
     return TJvDBGrid::eventFilter(Watched, Event);

@@ -15,7 +15,11 @@
 // columns a width (every shown column still has the default width, also after a layout file whose widths
 // are all the default), the columns then fit the window (AutoFitColumns) until the user drags one.
 // GetSelectedFilterCode answers the condition of the multi-selected rows for the grid's own filter group
-// (empty until that filter is built). The other published properties hold their defaults for the parts of the grid built later.
+// (empty until that filter is built). A grid made while a default TQoRxDBGridPopup exists takes the shared
+// option form's menu (a right click sets its PopupComponent before it shows); the corner cell of titles and
+// indicator is the corner button, which opens the option form's column list (it takes the place of the
+// table's select-all). The other published properties hold their defaults for the parts of the grid built
+// later.
 // The general component reaches the grid by class name, published properties and the Q_INVOKABLE
 // methods. User-interface thread.
 
@@ -28,17 +32,42 @@
 #include <QPointer>
 #include <QString>
 
+#include <vector>
+
 class TDataSet;
 class TDataSource;
 class TField;
 
-// The related grids of a grid (their items come with the option form's exports).
+class TDetailGrid;
+class TQORXDBGrid;
+class TPopupMenu;
+class TQoGenelCmp;
+class QAbstractButton;
+
+// The related grids of a grid with their roles (TDetailGrid), which the option form's formatted export
+// reads. Owned by the grid; owns its items.
 class TDetailGrids : public QObject {
     Q_OBJECT
     Q_PROPERTY(int Count READ Count)
 public:
     explicit TDetailGrids(QObject* Owner) : QObject(Owner) {}
-    int Count() const { return 0; }
+    ~TDetailGrids() override;
+    int Count() const { return int(FItems.size()); }
+    // A new item at the end.
+    TDetailGrid* Add();
+    // A new item moved to Index (clamped to the collection).
+    TDetailGrid* Insert(int Index);
+    // Deletes item 0 until none is left.
+    void Clear();
+    // Item Index; nullptr outside the collection.
+    TDetailGrid* Items(int Index) const;
+    int IndexOf(const TDetailGrid* Item) const;
+    // Tells every item, from the last to the first, that AComponent is going.
+    void Notification(QObject* AComponent);
+
+private:
+    friend class TDetailGrid;
+    std::vector<TDetailGrid*> FItems;
 };
 
 // The fixed summary types of the footer, per field (they come with the summary footer).
@@ -98,6 +127,7 @@ public:
     enum TQoOption { Export_Graphics };
     Q_ENUM(TQoOption)
 
+    // Takes the default popup component's menu (TQoRxDBGridPopup) when one exists.
     Q_INVOKABLE explicit TQORXDBGrid(QWidget* AOwner = nullptr);
     // Gives the dataset and the data source back the handlers Loaded kept; closes the shared find dialog
     // when it shows this grid.
@@ -114,7 +144,8 @@ public:
     void SetStatusBar(TStatusBar* Value) { FStatusBar = Value; }
     TDetailGrids* QO_DetailGrid() const { return FDetailGrids; }
     bool DefaultPopupMenu() const { return FDefaultPopupMenu; }
-    void SetDefaultPopupMenu(bool Value) { FDefaultPopupMenu = Value; }
+    // False detaches the shared grid menu when it is the grid's menu; another menu stays.
+    void SetDefaultPopupMenu(bool Value);
     bool GridSaveMD5() const { return FGridSaveMD5; }
     void SetGridSaveMD5(bool Value) { FGridSaveMD5 = Value; }
     TStringList& BoolControlsList() { return FBoolControlsList; }
@@ -178,8 +209,30 @@ public:
     void ReadTabOrderFile();
     // After loading a user's layout: "<field name>=1" or "=0" per applied column.
     TStringList FUserColVisible;
-    // Raised after the layout files were applied.
+    // Raised after the layout files were applied and after the customise dialog was confirmed.
     TNotifyEvent OnCustomize;
+    // Raised by the option form's column-visibility list after OnCustomize (sender: the option form).
+    TNotifyEvent OnCustomizePanel;
+    // The corner button is pressed (its column-visibility popup is open).
+    bool ColVisibleBtnState = false;
+
+    // Only with an open dataset: the customise dialog (TCustomizeForm, owner the application) modally;
+    // on OK raises OnCustomize and saves the user's layout.
+    Q_INVOKABLE void Customize();
+    // Nothing on a read-only grid; else the tab-order dialog (TQODG_TabOrderF) modally, filled with the
+    // custom order; on OK writes the tab-order file ("1" or "0", then the field names, UTF-8) and reads it
+    // back. Errors writing the file reach the caller.
+    Q_INVOKABLE void ExecuteTabOrderDialog();
+    // The selected-columns output (it comes with its dialog); does nothing yet.
+    Q_INVOKABLE void SeciliCikti();
+    // Writes the tab-order file: "1" when Custom, else "0", then the names; then reads it back.
+    void WriteTabOrderFile(bool Custom, const QStringList& FieldNames);
+    // The corner button (the indicator column's title cell) exists: the shared option form exists and
+    // Options holds dgIndicator.
+    bool CornerButtonExists() const;
+    // Tells the detail-grid items, from the last to the first, that AComponent is going (the status bar
+    // and the sorter's parts clear themselves when freed).
+    void Notification(QObject* AComponent);
     // The visibility the user's layout gives a column shown again: always true.
     Q_INVOKABLE bool GetUserColVisible(const QString& aFieldName) const;
     // The condition of the multi-selected rows when FilterGroup is the grid's F_FilterGroup (exactly),
@@ -224,6 +277,8 @@ protected:
     void RaporGridSakla2();
     void LinkActive(bool Value) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // While the option form's popup host has a popup open, a press on the grid is swallowed.
+    void mousePressEvent(QMouseEvent* Event) override;
 
     // The last condition built from the multi-selected rows.
     QString LastFilterCode;
@@ -258,9 +313,68 @@ private:
     bool FFitting = false;
     bool FFitQueued = false;
     void queueFit();
+    // The corner button: QTableView's corner widget, painted and handled here.
+    QAbstractButton* cornerButton() const;
+    bool cornerEvent(QAbstractButton* Corner, QEvent* Event);
+    void paintCorner(QAbstractButton* Corner, QEvent* Event);
+    bool FCornerHot = false;
 
     qo::TakenOverEvent<TDataSet*> FDatasetBeforeClose;
     QPointer<TDataSet> FHookedDataSet;
     qo::TakenOverEvent<QObject*, TField*> FOldDataChange;
     QPointer<TDataSource> FHookedDataSource;
+};
+
+// One related grid of a grid and its role. Its display name is the grid's name, or "Item <index>"
+// without one; a grid that is freed clears the reference.
+class TDetailGrid : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(TQORXDBGrid* Grid READ Grid WRITE SetGrid)
+    Q_PROPERTY(TQODBGridDGType GridType READ GridType WRITE SetGridType)
+public:
+    enum TQODBGridDGType { dgtDetail, dgtSubTotal, dgtHeader };
+    Q_ENUM(TQODBGridDGType)
+
+    explicit TDetailGrid(TDetailGrids* Collection);
+    ~TDetailGrid() override;
+    TQORXDBGrid* Grid() const;
+    void SetGrid(TQORXDBGrid* Value);
+    TQODBGridDGType GridType() const { return FGridType; }
+    void SetGridType(TQODBGridDGType Value) { FGridType = Value; }
+    int Index() const;
+    QString DisplayName() const;
+    // Clears Grid when AComponent is it.
+    void Notification(QObject* AComponent);
+
+private:
+    TDetailGrids* FCollection;
+    // Held as a plain object: it is compared while the grid is being destroyed, when it is no grid any more.
+    QPointer<QObject> FGrid;
+    TQODBGridDGType FGridType = dgtDetail;
+};
+
+// The component that owns the one shared option form (TK_QoRxDBGridGenelF) with the grid menu. The first
+// one created makes the option form (when none exists) and becomes the default popup component, whose
+// menu every grid created afterwards takes. Freeing it frees the option form (whoever made it).
+// User-interface thread.
+class TQoRxDBGridPopup : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TQoRxDBGridPopup(QObject* AOwner = nullptr);
+    ~TQoRxDBGridPopup() override;
+
+    // Raised with the menu as sender before the formatted exports follow "Excel' e Aktar".
+    TNotifyEvent OnShowPopup;
+    // Lets a form supply the password of a spreadsheet export.
+    std::function<void(QObject* Sender, TQORXDBGrid* Grid, QString& ExcelSifreStr)> OnExceleAktar;
+    // The shared option form's grid menu; nullptr without one.
+    TPopupMenu* PopupMenu() const;
+    QPointer<TQoGenelCmp> QoGenel;
+    QString ExcelSifreStr;
+    // Stores the general component; shows the option form's "****** Alan Al ******" only when
+    // "../programci_dil_dosyasi.txt" exists relative to the program folder.
+    void SetComponent(TQoGenelCmp* AQoGenel);
+
+    // The default popup component (the first one created while none was); nullptr when none.
+    static TQoRxDBGridPopup* Default();
 };

@@ -19,7 +19,13 @@
 #include "ModalFormWatch.h"
 #include "ProgressFormU.h"
 #include "QOAbout.h"
+#include "DBGCustomize.h"
+#include "K_QoRxDBGridGenelU.h"
+#include "QODG_TabOrderU.h"
 #include "QORXDBGrid.h"
+#include "QoGridClasses.h"
+#include "QoPopupU.h"
+#include <QListWidget>
 #include "QoDBEdit.h"
 #include "QoFormBaseU.h"
 #include "QoGenelMessages.h"
@@ -543,6 +549,43 @@ std::vector<TourForm> makeForms()
              ASSERT_TRUE(find);
              Visit(find, QStringLiteral("find-dialog"));
              find->close();
+         }},
+        {"grid-tab-order",
+         {"sLabel3", "CheckCUST", "GroupLIST", "sLabel1", "ListKaynak", "sLabel2", "ListHedef", "IncBtn", "IncAllBtn",
+          "ExclBtn", "ExclAllBtn", "BtnMoveUp", "BtnMoveDown", "sBitBtnQO1", "sBitBtnQO2"},
+         [](const Visitor& Visit) {
+             // The job list's Enter order, with one column already ordered.
+             std::unique_ptr<TQODG_TabOrderF> dialog(ui::CreateForm<TQODG_TabOrderF>());
+             dialog->DBGrid = AnaF->QORXDBGrid1;
+             TColumn* first = AnaF->QORXDBGrid1->Columns()->Items(0);
+             ASSERT_TRUE(first);
+             dialog->ListHedef->addItem(first->FieldName());
+             throughModal([&dialog] { dialog->ShowModal(); }, Visit, QStringLiteral("grid-tab-order"));
+         }},
+        {"grid-customize",
+         {"CheckListBox1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn1", "BitBtn2", "Panel1", "CheckBox1",
+          "Label1", "RxCalcEdit1", "sLabel1", "CalcEditSYukseklik", "StatusBar1"},
+         [](const Visitor& Visit) {
+             throughModal([] { AnaF->QORXDBGrid1->Customize(); }, Visit, QStringLiteral("grid-customize"));
+         }},
+        {"grid-full-screen",
+         {"QORXDBGrid1", "sPanel1", "sLabel1", "sSpinEdit1", "sSpeedButton2", "SpeedButtonBuyult", "sSpeedButton1"},
+         [](const Visitor& Visit) {
+             RegisterQoGridClasses();
+             throughModal([] { QoGenel->GridTamEkran(AnaF->QORXDBGrid1); }, Visit, QStringLiteral("grid-full-screen"));
+         }},
+        {"grid-column-list", {"CheckListBoxCol"},
+         [](const Visitor& Visit) {
+             // The corner button's list of the job list's columns (the option form comes with a popup
+             // component, which the program itself never makes).
+             TQoRxDBGridPopup popup;
+             TK_QoRxDBGridGenelF* options = TK_QoRxDBGridGenelF::Instance();
+             options->ColVisibleFormAc(AnaF->QORXDBGrid1, 12, 20);
+             TForm* host = options->QoPopup1->PopupForm();
+             ASSERT_TRUE(host);
+             processEventsUntil([host] { return host->isVisible(); }, 5000);
+             Visit(host, QStringLiteral("grid-column-list"));
+             options->QoPopup1->FormPopupClose();
          }},
         {"panel-popup", {"QOFormHeader1", "PanelPopupIcerik", "LabelBaslangic", "EditBaslangic"},
          [](const Visitor& Visit) {

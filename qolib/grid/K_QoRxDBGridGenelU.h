@@ -1,0 +1,147 @@
+#pragma once
+// TK_QoRxDBGridGenelF: the one hidden option form that every TQORXDBGrid shares. It is never shown; it
+// holds the grid menu PopupGrid (popped up for the right-clicked grid, its PopupComponent) and the panels
+// that grids show as popups through QoPopup1 or as modal dialogs: the column-visibility check list of
+// the corner button, the footer's summary-type list, the memo panel and the date panel.
+//
+// One instance per process: TK_QoRxDBGridGenelF::Shared(Owner) makes it when none exists; the
+// process-wide reference (Instance) is cleared whenever it is destroyed, whoever destroys it. Menu items
+// act only when PopupComponent is a TQORXDBGrid. Every handler that Qt's signals call runs through
+// ui::RunSlot. Texts pass through QoGenel's translation. User-interface thread.
+
+#include "Forms.h"
+#include "IniFiles.h"
+
+#include <QPoint>
+#include <QPointer>
+
+#include <memory>
+
+class QListWidget;
+class TButton;
+class TCustomMemo;
+class TImageList;
+class TMenuItem;
+class TPopupMenu;
+class TQORXDBGrid;
+class TQoCheckListBox;
+class TQoDBTimeEdit;
+class TQoGenelCmp;
+class TQoPopup;
+class TQoRxDBGridPopup;
+class TTimer;
+class TsDBDateEdit;
+class TsGroupBox;
+class TsPanel;
+
+// The rights of the grid menu.
+class TGridYetki : public QObject {
+    Q_OBJECT
+public:
+    explicit TGridYetki(QObject* Owner = nullptr) : QObject(Owner) {}
+    // False hides "Seçili Çıktı".
+    bool SeciliCikti = true;
+};
+
+class TK_QoRxDBGridGenelF : public TForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TK_QoRxDBGridGenelF(QObject* AOwner = nullptr);
+    ~TK_QoRxDBGridGenelF() override;
+
+    // The shared option form; nullptr while none exists.
+    static TK_QoRxDBGridGenelF* Instance();
+    // The shared option form, made with Owner (a TQoRxDBGridPopup or a grid) when none exists.
+    static TK_QoRxDBGridGenelF* Shared(QObject* Owner);
+
+    // The popup component that owns the form; nullptr when another object does.
+    TQoRxDBGridPopup* QoRxDBGridPopup() const;
+    // The owning popup component's general component, else QoGenelVarsayilan (may be nullptr).
+    TQoGenelCmp* QoGenel() const;
+    // PopupGrid's PopupComponent when it is a TQORXDBGrid, else nullptr.
+    TQORXDBGrid* GetQoRxDbGrid() const;
+
+    // The grid menu and its items (object names as the items' names).
+    TPopupMenu* PopupGrid;
+    TMenuItem *GridArrange1, *TabloYerleiminiKaydet1, *KayitliTabloYerlesiminiYukle1, *N9,
+        *OrjinalTabloYerleiminiYukle1, *N12, *DisaAktar1, *ExceleAktar1, *OpenOfficeAktar1, *ExceleAktar2,
+        *ExceleAktar3, *N3, *HTMLyeAktar1, *XMLAktar1, *N4, *ExceldenAktar1, *GrafikRaporu, *GrfOnizleme1, *N2,
+        *GrfEkle1, *GrfTasarla1, *GrfSil1, *SeciliCikti1, *N13, *CokluSecim1, *Ozelletir1, *TabCustomize1, *N1,
+        *AltToplam, *AlToplamCizgi, *TamEkran1, *N5, *AlanAl1;
+
+    TQoPopup* QoPopup1;
+    // Six pictures: sum, average, count, maximum, minimum, none.
+    TImageList* ImageList16;
+    TsPanel* PanelColVisbleState;
+    TQoCheckListBox* CheckListBoxCol;
+    TsPanel* PanelSummaryType;
+    QListWidget* SummaryTypeList;
+    TsPanel* PanelBLOB;
+    TCustomMemo* MemoBLOB;
+    TButton* BtnOK;
+    TsGroupBox* GroupDATE;
+    TsDBDateEdit* sDBDateEdit1;
+    TQoDBTimeEdit* QoDBTimeEdit1;
+    TButton* sButton1;
+    TTimer* TimerMOVE;
+
+    // The grid the column-visibility popup or the summary-type panel acts for.
+    QPointer<TQORXDBGrid> GccQoRxDbGrid;
+    // The footer cell whose MathType the summary-type panel sets (any object publishing MathType).
+    QPointer<QObject> QoFooterCalcEdit;
+    TGridYetki* GridYetki = nullptr;
+    // "GlbGridSettings.ini" in the settings folder, opened on the first popup of the menu.
+    std::unique_ptr<TMemIniFile> GlobalIni;
+    // True offers the multi-select item for grids without F_FieldOrigin.
+    bool CookluSecim = false;
+    int MovingIndex = -1;
+
+    // Recomputes the menu for the right-clicked grid (visibility, captions, OnShowPopup).
+    void PopupGridPopup(QObject* Sender);
+    void TabloYerleiminiKaydet1Click(QObject* Sender);
+    void KayitliTabloYerlesiminiYukle1Click(QObject* Sender);
+    void OrjinalTabloYerleiminiYukle1Click(QObject* Sender);
+    void SeciliCikti1Click(QObject* Sender);
+    void CokluSecim1Click(QObject* Sender);
+    void Ozelletir1Click(QObject* Sender);
+    void TabCustomize1Click(QObject* Sender);
+    void AltToplamClick(QObject* Sender);
+    void TamEkran1Click(QObject* Sender);
+    void AlanAl1Click(QObject* Sender);
+    // Writes the field list of the grid's dataset for the language files: dd + ".txt" in the program folder
+    // (the home folder without a general component). A dd that is empty or holds a path separator writes
+    // nothing. Returns the file written, or an empty text.
+    QString AlanAlYaz(TQORXDBGrid* Grid, const QString& g, const QString& gd, const QString& d, const QString& dd);
+
+    // Opens the column-visibility popup for the grid at its corner (only RowHeights is used); nothing
+    // for a grid whose Qo_PopupMenuType is not gptFullMenu.
+    void ColVisibleFormAc(TQORXDBGrid* QoRxDbGrid, int ColWidths, int RowHeights);
+    void CheckListBoxColClickCheck(QObject* Sender);
+    void CheckListBoxColMouseDown(QObject* Sender);
+    // Accepts drags from CheckListBoxCol only (TimerMOVE runs exactly while accepted); raises OnCustomize and
+    // OnCustomizePanel on every call.
+    void CheckListBoxColDragOver(QObject* Sender, QObject* Source, int X, int Y, bool& Accept);
+    // Moves the item (and the grid column) from MovingIndex to the item at (X, Y) of the list's viewport;
+    // nothing when no item lies there.
+    void CheckListBoxColDragDrop(QObject* Sender, QObject* Source, int X, int Y);
+    void TimerMOVETimer(QObject* Sender);
+    void QoPopup1PopupClose(QObject* Sender, TCloseAction& Action);
+    void SummaryTypeListClick(QObject* Sender);
+    void MemoBLOBKeyPress(QObject* Sender, QChar& Key);
+    void sDBDateEdit1KeyPress(QObject* Sender, QChar& Key);
+    void FormCreate(QObject* Sender);
+    void FormDestroy(QObject* Sender);
+
+    // Whether the grid has a column the spreadsheet import could fill.
+    bool AktarilabilirAlanVar(TQORXDBGrid* Grid) const;
+
+private:
+    QString tr_(const QString& Text) const;
+    TMenuItem* item(const char* Name, const QString& Caption, TMenuItem* Parent);
+    void saveUserLayout(TQORXDBGrid* Grid);
+    // Loads the grid's layout file named "<owner class>_<grid><suffix>" + Ending, then OnCustomize.
+    void loadLayout(const QString& Ending);
+    void raiseCustomize(TQORXDBGrid* Grid);
+    bool FFillingColumns = false;
+    bool FDragging = false;
+};
