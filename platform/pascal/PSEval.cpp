@@ -1,6 +1,7 @@
 // The interpreter's expressions: values, places (lvalues), operators, intrinsics and calls.
 
 #include "PSInterpreter.h"
+#include "PSHostBinding.h"
 
 #include "Encoding.h"
 #include "SysUtils.h"
@@ -805,6 +806,10 @@ Value Interpreter::callHost(const QString& className, const QString& member, TPS
     bool aborted = false;
     try {
         fn(call);
+    } catch (const binding::ArgumentMismatch& ex) {
+        restore();
+        host->FExceptionPrefix = true;
+        return engineError(className, member, ex.text, "EInvalidCast", resultType);
     } catch (const EAbort& ex) {
         aborted = true;
         failure = ex.Message();
@@ -820,8 +825,6 @@ Value Interpreter::callHost(const QString& className, const QString& member, TPS
     restore();
     const bool prefix = host->FExceptionPrefix;
     host->FExceptionPrefix = true;
-    (void)className;
-    (void)member;
     if (aborted)
         raise(QStringLiteral("EAbort"), failure);
     if (!failure.isNull()) {

@@ -1,5 +1,6 @@
 #include "PSExec.h"
 
+#include "PSHostBinding.h"
 #include "PSInterpreter.h"
 
 #include <QDateTime>
@@ -127,8 +128,81 @@ TPSExec::TPSExec(QObject* AOwner) : QObject(AOwner) {}
 
 TPSExec::~TPSExec() = default;
 
+struct TPSExec::TypedShape {
+    pascal::binding::HostSignature signature;
+    QString className; // methods and constructors
+    QString member;
+    bool constructor = false;
+};
+
+void TPSExec::checkTypedBinding(const QString& Key, const TypedShape& Shape) const
+{
+    if (!FProgram)
+        return;
+    QString name;
+    QString detail;
+    if (Shape.className.isEmpty()) {
+        for (const pascal::Routine* r : FProgram->routines) {
+            if (r->origin == pascal::RoutineOrigin::Script || r->name.toUpper() != Key)
+                continue;
+            name = r->name;
+            detail = pascal::binding::mismatch(Shape.signature, r->signature);
+            break;
+        }
+    } else {
+        for (const pascal::Type* c : FProgram->classes) {
+            if (c->name.compare(Shape.className, Qt::CaseInsensitive) != 0 || !c->classInfo)
+                continue;
+            const pascal::Method* m = c->classInfo->findMethod(Shape.member);
+            if (!m)
+                break;
+            name = c->name + QLatin1Char('.') + m->name;
+            if (Shape.constructor) {
+                pascal::Signature params = m->signature;
+                params.result = nullptr;
+                pascal::binding::HostSignature host = Shape.signature;
+                const bool madeObject = host.result.shape == pascal::binding::Shape::Object;
+                host.result = {};
+                detail = pascal::binding::mismatch(host, params);
+                if (detail.isEmpty() && !madeObject)
+                    detail = QStringLiteral("a constructor must return the new object");
+            } else {
+                detail = pascal::binding::mismatch(Shape.signature, m->signature);
+            }
+            break;
+        }
+    }
+    if (!detail.isEmpty())
+        throw EInvalidArgument(QStringLiteral("%1: the host binding does not fit the declaration: %2").arg(name, detail));
+}
+
+void TPSExec::RegisterTypedFunction(const QString& Name, THostRoutine Routine, pascal::binding::HostSignature Shape)
+{
+    auto shape = std::make_shared<TypedShape>();
+    shape->signature = std::move(Shape);
+    const QString key = Name.toUpper();
+    checkTypedBinding(key, *shape);
+    RegisterFunction(Name, std::move(Routine));
+    FTypedShapes.insert(key, std::move(shape));
+}
+
+void TPSExec::RegisterTypedMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method,
+                                  pascal::binding::HostSignature Shape, bool Constructor)
+{
+    auto shape = std::make_shared<TypedShape>();
+    shape->signature = std::move(Shape);
+    shape->className = ClassName;
+    shape->member = MethodName;
+    shape->constructor = Constructor;
+    const QString key = ClassName.toUpper() + QLatin1Char('.') + MethodName.toUpper();
+    checkTypedBinding(key, *shape);
+    RegisterMethod(ClassName, MethodName, std::move(Method));
+    FTypedShapes.insert(key, std::move(shape));
+}
+
 void TPSExec::RegisterFunction(const QString& Name, THostRoutine Routine)
 {
+    FTypedShapes.remove(Name.toUpper());
     FFunctions.insert(Name.toUpper(), std::move(Routine));
     if (FInterp)
         FInterp->bindRoutines();
@@ -143,6 +217,7 @@ void TPSExec::RegisterLibraryFunction(const QString& Name)
 
 void TPSExec::RegisterMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method)
 {
+    FTypedShapes.remove(ClassName.toUpper() + QLatin1Char('.') + MethodName.toUpper());
     FMethods.insert(ClassName.toUpper() + QLatin1Char('.') + MethodName.toUpper(), std::move(Method));
 }
 
@@ -161,8 +236,16 @@ void TPSExec::LoadProgram(const pascal::Program* Program)
     FProgram = Program;
     FLastError.clear();
     FLastErrorClass.clear();
-    if (Program)
-        FInterp = std::make_unique<pascal::Interpreter>(this, Program);
+    if (!Program)
+        return;
+    try {
+        for (auto it = FTypedShapes.cbegin(); it != FTypedShapes.cend(); ++it)
+            checkTypedBinding(it.key(), *it.value());
+    } catch (...) {
+        FProgram = nullptr;
+        throw;
+    }
+    FInterp = std::make_unique<pascal::Interpreter>(this, Program);
 }
 
 bool TPSExec::Running() const

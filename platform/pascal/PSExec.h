@@ -31,6 +31,9 @@ struct Program;
 struct Routine;
 struct Variable;
 class Interpreter;
+namespace binding {
+struct HostSignature;
+}
 } // namespace pascal
 
 class TPSExec;
@@ -74,6 +77,13 @@ public:
     // Self of a method call (null for a routine).
     QObject* Self() const { return FSelf; }
     TPSExec* Exec() const { return FExec; }
+    // The declared types of the arguments and the result (the engine's values are read by them).
+    const pascal::Type* ArgType(int Index) const
+    {
+        return size_t(Index) < FTypes.size() ? FTypes[size_t(Index)] : nullptr;
+    }
+    const pascal::Type* ResultType() const { return FResultType; }
+    pascal::Value& Result() { return FResult; }
 
 private:
     friend class pascal::Interpreter;
@@ -108,10 +118,17 @@ public:
     // object's Qt property of the same name.
     void RegisterProperty(const QString& ClassName, const QString& PropertyName, THostRoutine Read,
                           THostRoutine Write);
+    // The typed binder's registrations (BindFunction, BindMethod, BindConstructor of PSHostBinding.h): the
+    // C++ side's types are checked against the declaration when the program is loaded, or at once when one
+    // is loaded; EInvalidArgument naming the routine when they differ (the binding is then not kept).
+    void RegisterTypedFunction(const QString& Name, THostRoutine Routine, pascal::binding::HostSignature Shape);
+    void RegisterTypedMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method,
+                             pascal::binding::HostSignature Shape, bool Constructor);
 
     // --- running (TPSScript drives these) ---
     // Takes the program for the following runs and calls; a null program leaves nothing to run. Method
     // values made for the previous program are dead from now on. The program must outlive its use here.
+    // Throws EInvalidArgument (and keeps no program) when a typed binding does not fit its declaration.
     void LoadProgram(const pascal::Program* Program);
     const pascal::Program* LoadedProgram() const { return FProgram; }
     // The interpreter of the loaded program (the engine's own code); null without a program.
@@ -178,6 +195,9 @@ private:
     QSet<QString> FLibraryBound;
     QHash<QString, THostRoutine> FMethods;  // "CLASS.METHOD"
     QHash<QString, std::pair<THostRoutine, THostRoutine>> FProperties;
+    struct TypedShape;
+    QHash<QString, std::shared_ptr<const TypedShape>> FTypedShapes; // "NAME" or "CLASS.METHOD"
+    void checkTypedBinding(const QString& Key, const TypedShape& Shape) const;
     QString FLastError;
     QString FLastErrorClass;
     bool FExceptionPrefix = true;

@@ -74,7 +74,12 @@ bool TPSScript::Compile(bool ADebugMode, TStringList* AUsedClassListHash)
         FMessages.push_back(copyMessage(*compiler.Message(i)));
     if (ok)
         FProgram = compiler.TakeProgram();
-    FExec->LoadProgram(FProgram.get());
+    try {
+        FExec->LoadProgram(FProgram.get());
+    } catch (...) {
+        FProgram.reset();
+        throw;
+    }
     return ok && FProgram != nullptr;
 }
 
