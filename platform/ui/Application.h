@@ -44,7 +44,7 @@ bool RunSlot(const std::function<void()>& Handler);
 template <class Sender, class Signal, class Handler>
 QMetaObject::Connection Connect(const Sender* Source, Signal Sig, const QObject* Context, Handler H)
 {
-    return QObject::connect(Source, Sig, Context, [H = std::move(H)](const auto&... Args) {
+    return QObject::connect(Source, Sig, Context, [H = std::move(H)](const auto&... Args) -> void {
         RunSlot([&] {
             if constexpr (std::is_invocable_v<const Handler&, decltype(Args)...>)
                 H(Args...);
