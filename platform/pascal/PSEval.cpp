@@ -207,23 +207,72 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
     }
 }
 
+Value& Interpreter::placeOf(const Expr* e, std::shared_ptr<Box>& keep, PointerArgs& sync)
+{
+    if (e->kind == ExprKind::Variable) {
+        const Variable* var = e->as<VariableExpr>()->variable;
+        if (var->pointerBound) {
+            // host memory: the caller works on a copy that goes back when sync ends
+            Value& shadow = globals[size_t(var->slot)];
+            shadow = readPointer(var);
+            sync.vars.push_back(var);
+            return shadow;
+        }
+    }
+    return lvalue(e, keep);
+}
+
 Value Interpreter::readPointer(const Variable* v)
 {
     const TPSExec::PointerBinding& b = pointers[size_t(v->slot)];
     Value r;
-    if (b.i32)
+    if (b.i16)
+        r.i = *b.i16;
+    else if (b.i32)
         r.i = *b.i32;
     else if (b.i64)
         r.i = *b.i64;
-    else if (b.f)
-        r.f = *b.f;
+    else if (b.f32)
+        r.f = *b.f32;
+    else if (b.f64)
+        r.f = *b.f64;
+    else if (b.f80)
+        r.f = *b.f80;
     else if (b.b)
         r.i = *b.b ? 1 : 0;
     else if (b.s)
         r.s = *b.s;
+    else if (b.v)
+        r = variantFromQVariant(*b.v);
     else
         return globals[size_t(v->slot)];
     return r;
+}
+
+bool Interpreter::writePointer(const Variable* var, const Value& v)
+{
+    TPSExec::PointerBinding& b = pointers[size_t(var->slot)];
+    if (b.i16)
+        *b.i16 = qint16(v.i);
+    else if (b.i32)
+        *b.i32 = int(v.i);
+    else if (b.i64)
+        *b.i64 = v.i;
+    else if (b.f32)
+        *b.f32 = float(v.f);
+    else if (b.f64)
+        *b.f64 = double(v.f);
+    else if (b.f80)
+        *b.f80 = v.f;
+    else if (b.b)
+        *b.b = v.i != 0;
+    else if (b.s)
+        *b.s = v.s;
+    else if (b.v)
+        *b.v = variantToQVariant(v);
+    else
+        return false;
+    return true;
 }
 
 void Interpreter::assign(const Expr* target, Value v)
@@ -232,18 +281,7 @@ void Interpreter::assign(const Expr* target, Value v)
     case ExprKind::Variable: {
         const Variable* var = target->as<VariableExpr>()->variable;
         if (var->pointerBound) {
-            TPSExec::PointerBinding& b = pointers[size_t(var->slot)];
-            if (b.i32)
-                *b.i32 = int(v.i);
-            else if (b.i64)
-                *b.i64 = v.i;
-            else if (b.f)
-                *b.f = double(v.f);
-            else if (b.b)
-                *b.b = v.i != 0;
-            else if (b.s)
-                *b.s = v.s;
-            else
+            if (!writePointer(var, copyValue(v, target->type)))
                 globals[size_t(var->slot)] = copyValue(v, target->type);
             return;
         }
@@ -257,7 +295,8 @@ void Interpreter::assign(const Expr* target, Value v)
         const auto* ix = target->as<IndexExpr>();
         if (isStringKind(ix->base->type->kind)) {
             std::shared_ptr<Box> keep;
-            Value& base = lvalue(ix->base, keep);
+            PointerArgs sync{*this};
+            Value& base = placeOf(ix->base, keep, sync);
             const qint64 index = evalInt(ix->index);
             if (index < 1 || index > base.s.size())
                 raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
@@ -533,7 +572,8 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
     }
     case Intrinsic::SetLength: {
         std::shared_ptr<Box> keep;
-        Value& target = lvalue(a[0], keep);
+        PointerArgs sync{*this};
+        Value& target = placeOf(a[0], keep, sync);
         std::vector<qint64> lengths;
         for (size_t i = 1; i < a.size(); ++i)
             lengths.push_back(std::max<qint64>(0, evalInt(a[i])));
@@ -595,7 +635,8 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
     }
     case Intrinsic::Delete: {
         std::shared_ptr<Box> keep;
-        Value& s = lvalue(a[0], keep);
+        PointerArgs sync{*this};
+        Value& s = placeOf(a[0], keep, sync);
         const qint64 index = evalInt(a[1]);
         const qint64 count = evalInt(a[2]);
         if (index >= 1 && index <= s.s.size() && count > 0)
@@ -606,7 +647,8 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         const Value src = eval(a[0]);
         const QString text = isCharKind(kindOf(0)) ? convert(src, a[0]->type, a[1]->type).s : src.s;
         std::shared_ptr<Box> keep;
-        Value& s = lvalue(a[1], keep);
+        PointerArgs sync{*this};
+        Value& s = placeOf(a[1], keep, sync);
         const qint64 index = std::clamp<qint64>(evalInt(a[2]), 1, s.s.size() + 1);
         s.s.insert(qsizetype(index - 1), text);
         return {};
@@ -615,7 +657,8 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
     case Intrinsic::Dec: {
         std::shared_ptr<Box> keep;
         const qint64 step = a.size() > 1 ? evalInt(a[1]) : 1;
-        Value& v = lvalue(a[0], keep);
+        PointerArgs sync{*this};
+        Value& v = placeOf(a[0], keep, sync);
         const quint64 r = e->which == Intrinsic::Inc ? quint64(v.i) + quint64(step) : quint64(v.i) - quint64(step);
         v.i = wrapToKind(qint64(r), kindOf(0));
         return {};
@@ -672,7 +715,8 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         return Value::ofInt(eval(a[0]).p != nullptr);
     case Intrinsic::FreeAndNil: {
         std::shared_ptr<Box> keep;
-        Value& v = lvalue(a[0], keep);
+        PointerArgs sync{*this};
+        Value& v = placeOf(a[0], keep, sync);
         auto obj = objectOf(v);
         v.p.reset();
         if (obj && !obj->freed) {
@@ -725,7 +769,14 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
 
 // ------------------------------------------------------------------------------------------------- calls
 
-std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector<Expr*>& args, size_t room)
+PointerArgs::~PointerArgs()
+{
+    for (const Variable* v : vars)
+        ip.writePointer(v, ip.globals[size_t(v->slot)]);
+}
+
+std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector<Expr*>& args, PointerArgs& sync,
+                                         size_t room)
 {
     std::vector<Value> values;
     values.reserve(std::max(room, args.size()));
@@ -734,7 +785,7 @@ std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector
         const Param& p = sig.params[i];
         if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
             std::shared_ptr<Box> keep;
-            Value& place = lvalue(args[i], keep);
+            Value& place = placeOf(args[i], keep, sync);
             values[i].ref = &place;
             values[i].p = std::move(keep);
         } else if (p.mode == ParamMode::Const) {
@@ -748,7 +799,8 @@ std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector
 
 Value Interpreter::evalCall(const Routine* r, const std::vector<Expr*>& args)
 {
-    std::vector<Value> values = evalArgs(r->signature, args, r->frame.size());
+    PointerArgs sync{*this};
+    std::vector<Value> values = evalArgs(r->signature, args, sync, r->frame.size());
     if (r->origin == RoutineOrigin::Script)
         return callRoutine(r, values);
     const SourcePos* here = pos;
@@ -882,7 +934,8 @@ Value Interpreter::evalMethodCall(const MethodCallExpr* e)
         return engineError(className, member, QStringLiteral("Access violation: the object is nil or freed"),
                            "EAccessViolation", resultType);
     if (TPSExec::THostRoutine fn = findMethodBinding(obj->cls ? obj->cls : staticClass, member)) {
-        std::vector<Value> args = evalArgs(e->method->signature, e->args);
+        PointerArgs sync{*this};
+        std::vector<Value> args = evalArgs(e->method->signature, e->args, sync);
         return callHost(className, member, fn, obj->host.data(), e->method->signature, args, resultType);
     }
     if (library) {
@@ -900,7 +953,8 @@ Value Interpreter::evalConstructor(const ConstructorCallExpr* e)
     const Type* cls = e->classType;
     const QString& member = e->method->name;
     if (TPSExec::THostRoutine fn = findMethodBinding(cls, member)) {
-        std::vector<Value> args = evalArgs(e->method->signature, e->args);
+        PointerArgs sync{*this};
+        std::vector<Value> args = evalArgs(e->method->signature, e->args, sync);
         Value made = callHost(cls->name, member, fn, nullptr, e->method->signature, args, cls);
         if (auto obj = objectOf(made)) {
             obj->cls = cls;
@@ -1015,7 +1069,8 @@ Value Interpreter::evalProcCall(const ProcCallExpr* e)
     auto method = std::static_pointer_cast<MethodBox>(callee.p);
     if (!method)
         raise(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: the procedural value is nil"));
-    std::vector<Value> args = evalArgs(sig, e->args);
+    PointerArgs sync{*this};
+    std::vector<Value> args = evalArgs(sig, e->args, sync);
     if (method->host) {
         QVariantList list;
         for (size_t i = 0; i < args.size(); ++i)

@@ -377,52 +377,67 @@ QVariant TPSExec::GetVariable(const QString& VarName) const
     return FInterp->toQVariant(value, v->type);
 }
 
-bool TPSExec::bindPointer(const QString& VarName, const PointerBinding& Binding, int Kind)
+TPSBaseType TPSExec::FindBaseType(int BaseTypeCode)
+{
+    switch (BaseTypeCode & ~0x80) {
+    case btBoolean: return btBoolean;
+    case btSmallInt: return btSmallInt;
+    case btInteger: return btInteger;
+    case btSingle: return btSingle;
+    case btDouble: return btDouble;
+    case btExtended: return btExtended;
+    case btString: return btString;
+    case btPointer: return btPointer;
+    case btVariant: return btVariant;
+    case btInt64: return btInt64;
+    case btWideString: return btWideString;
+    default: return btUnknown;
+    }
+}
+
+bool TPSExec::bindPointer(const QString& VarName, const PointerBinding& Binding, TPSBaseType CppType, TPSBaseType Type)
 {
     const pascal::Variable* v = globalNamed(FProgram, VarName);
     if (!v || !FInterp || !v->pointerBound)
         return false;
-    const auto k = v->type->kind;
-    const bool fits = (Kind == 0 && k == pascal::TypeKind::Integer) || (Kind == 1 && k == pascal::TypeKind::Int64) ||
-                      (Kind == 2 && k == pascal::TypeKind::Double) || (Kind == 3 && k == pascal::TypeKind::Boolean) ||
-                      (Kind == 4 && k == pascal::TypeKind::String);
-    if (!fits)
+    // String and WideString are the same memory (QString)
+    const bool textual = CppType == btString && (Type == btString || Type == btWideString);
+    if (Type != btUnknown && Type != CppType && !textual)
+        return false;
+    pascal::TypeKind wanted = pascal::TypeKind::Error;
+    switch (CppType) {
+    case btBoolean: wanted = pascal::TypeKind::Boolean; break;
+    case btSmallInt: wanted = pascal::TypeKind::SmallInt; break;
+    case btInteger: wanted = pascal::TypeKind::Integer; break;
+    case btSingle: wanted = pascal::TypeKind::Single; break;
+    case btDouble: wanted = pascal::TypeKind::Double; break;
+    case btExtended: wanted = pascal::TypeKind::Extended; break;
+    case btString: wanted = pascal::TypeKind::String; break;
+    case btVariant: wanted = pascal::TypeKind::Variant; break;
+    case btInt64: wanted = pascal::TypeKind::Int64; break;
+    default: return false;
+    }
+    if (v->type->kind != wanted)
         return false;
     FInterp->pointers[size_t(v->slot)] = Binding;
     return true;
 }
 
-bool TPSExec::SetPointerToData(const QString& VarName, int& Data)
-{
-    PointerBinding b;
-    b.i32 = &Data;
-    return bindPointer(VarName, b, 0);
-}
+#define QO_PS_POINTER_SETTER(CppType, Member, Code)                                                     \
+    bool TPSExec::SetPointerToData(const QString& VarName, CppType& Data, TPSBaseType Type)             \
+    {                                                                                                   \
+        PointerBinding b;                                                                               \
+        b.Member = &Data;                                                                               \
+        return bindPointer(VarName, b, Code, Type);                                                     \
+    }
 
-bool TPSExec::SetPointerToData(const QString& VarName, qint64& Data)
-{
-    PointerBinding b;
-    b.i64 = &Data;
-    return bindPointer(VarName, b, 1);
-}
-
-bool TPSExec::SetPointerToData(const QString& VarName, double& Data)
-{
-    PointerBinding b;
-    b.f = &Data;
-    return bindPointer(VarName, b, 2);
-}
-
-bool TPSExec::SetPointerToData(const QString& VarName, bool& Data)
-{
-    PointerBinding b;
-    b.b = &Data;
-    return bindPointer(VarName, b, 3);
-}
-
-bool TPSExec::SetPointerToData(const QString& VarName, QString& Data)
-{
-    PointerBinding b;
-    b.s = &Data;
-    return bindPointer(VarName, b, 4);
-}
+QO_PS_POINTER_SETTER(qint16, i16, btSmallInt)
+QO_PS_POINTER_SETTER(int, i32, btInteger)
+QO_PS_POINTER_SETTER(qint64, i64, btInt64)
+QO_PS_POINTER_SETTER(float, f32, btSingle)
+QO_PS_POINTER_SETTER(double, f64, btDouble)
+QO_PS_POINTER_SETTER(long double, f80, btExtended)
+QO_PS_POINTER_SETTER(bool, b, btBoolean)
+QO_PS_POINTER_SETTER(QString, s, btString)
+QO_PS_POINTER_SETTER(QVariant, v, btVariant)
+#undef QO_PS_POINTER_SETTER

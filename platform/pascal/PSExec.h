@@ -38,6 +38,22 @@ struct HostSignature;
 
 class TPSExec;
 
+// The engine's base-type codes of host memory bound to pointer variables (TPSExec::SetPointerToData).
+enum TPSBaseType : int {
+    btUnknown = 0,
+    btBoolean = 1,
+    btSmallInt = 4,
+    btInteger = 6,
+    btSingle = 7,
+    btDouble = 8,
+    btExtended = 9,
+    btString = 10,
+    btPointer = 13,
+    btVariant = 16,
+    btInt64 = 17,
+    btWideString = 19
+};
+
 // An exception raised by a script that reached the host: ClassName() is the script class's name.
 class EPSScriptError : public Exception {
 public:
@@ -158,14 +174,23 @@ public:
     bool SetExtended(const QString& VarName, long double Value);
     // The value of a global variable as a QVariant (invalid for an unknown name).
     QVariant GetVariable(const QString& VarName) const;
+    // The engine's base type of a code as hosts give it (bit 7 ignored); btUnknown for another code.
+    static TPSBaseType FindBaseType(int BaseTypeCode);
     // Binds a pointer variable (AddRegisteredPTRVariable) to host memory of its type: the script reads and
-    // writes that memory as its type. False for an unknown variable or a type that differs from the
-    // variable's. The memory must outlive the runs and calls.
-    bool SetPointerToData(const QString& VarName, int& Data);
-    bool SetPointerToData(const QString& VarName, qint64& Data);
-    bool SetPointerToData(const QString& VarName, double& Data);
-    bool SetPointerToData(const QString& VarName, bool& Data);
-    bool SetPointerToData(const QString& VarName, QString& Data);
+    // writes that memory as its type, also through a var parameter. The C++ type says the base type
+    // (qint16 SmallInt, int Integer, qint64 Int64, float Single, double Double, long double Extended, bool
+    // Boolean, QString String or WideString, QVariant Variant); a Type other than btUnknown must be that one.
+    // False for an unknown variable or a type that differs from the variable's. The memory must outlive the
+    // runs and calls.
+    bool SetPointerToData(const QString& VarName, qint16& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, int& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, qint64& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, float& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, double& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, long double& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, bool& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, QString& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, QVariant& Data, TPSBaseType Type = btUnknown);
 
     // The exception-prefix switch: on, a C++ exception leaving a host routine reaches the script as a new
     // Exception with the message "Script Hatası :" CR LF and the original message; off, it is dropped and
@@ -180,14 +205,19 @@ public:
 private:
     friend class pascal::Interpreter;
     friend class TPSHostCall;
+    // Host memory of a pointer variable: one of the members is set.
     struct PointerBinding {
+        qint16* i16 = nullptr;
         int* i32 = nullptr;
         qint64* i64 = nullptr;
-        double* f = nullptr;
+        float* f32 = nullptr;
+        double* f64 = nullptr;
+        long double* f80 = nullptr;
         bool* b = nullptr;
         QString* s = nullptr;
+        QVariant* v = nullptr;
     };
-    bool bindPointer(const QString& VarName, const PointerBinding& Binding, int Kind);
+    bool bindPointer(const QString& VarName, const PointerBinding& Binding, TPSBaseType CppType, TPSBaseType Type);
 
     const pascal::Program* FProgram = nullptr;
     std::unique_ptr<pascal::Interpreter> FInterp;

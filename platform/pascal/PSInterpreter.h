@@ -58,6 +58,15 @@ struct ScriptRaise {
 enum class Flow : quint8 { Normal, Break, Continue, Exit };
 
 class Interpreter;
+
+// Pointer-bound variables passed as var arguments of one call: written back to host memory when the call ends
+// (also by an exception).
+struct PointerArgs {
+    Interpreter& ip;
+    std::vector<const Variable*> vars;
+    ~PointerArgs();
+};
+
 // A library routine: the arguments (a var or out argument has ref set) and the result to fill.
 using LibraryFn = void (*)(Interpreter& ip, Value* args, Value& result);
 // The library routine bound to a name and overload index; null when the engine has none.
@@ -113,7 +122,12 @@ public:
     long double evalFloat(const Expr* e);
     Value& lvalue(const Expr* e, std::shared_ptr<Box>& keep);
     void assign(const Expr* target, Value v);
+    // The place of a var argument or an intrinsic's target: lvalue, except that a pointer-bound variable gives
+    // a copy of its host memory, written back when sync ends.
+    Value& placeOf(const Expr* e, std::shared_ptr<Box>& keep, PointerArgs& sync);
     Value readPointer(const Variable* v);
+    // Writes a pointer variable's host memory; false when the variable is bound to none.
+    bool writePointer(const Variable* v, const Value& value);
     Value& slot(const Variable* v)
     {
         Value& s = v->storage == VarStorage::Global ? globals[size_t(v->slot)] : frame[v->slot];
@@ -139,7 +153,8 @@ private:
     Value engineError(const QString& className, const QString& member, const QString& text,
                       const char* raiseClass, const Type* resultType);
     // The arguments, with room reserved for a frame of that size.
-    std::vector<Value> evalArgs(const Signature& sig, const std::vector<Expr*>& args, size_t room = 0);
+    std::vector<Value> evalArgs(const Signature& sig, const std::vector<Expr*>& args, PointerArgs& sync,
+                                size_t room = 0);
     std::shared_ptr<ObjectBox> objectOf(const Value& v) const;
     ObjectBox* liveObject(const Expr* objectExpr, Value& holder);
     Flow execTry(const TryExceptStmt* t);

@@ -201,6 +201,71 @@ TEST(HostCalls, PointerVariablesReadAndWriteHostMemoryOfTheirType)
     EXPECT_EQ(text, QStringLiteral("host!"));
 }
 
+TEST(HostCalls, PointerVariablesOfEachBaseTypeStayHostMemoryThroughVarArgumentsAndIntrinsics)
+{
+    qint16 small = 7;
+    int number = 1;
+    float single = 1.5f;
+    long double extended = 10;
+    QString wide = QStringLiteral("wide");
+    QString text = QStringLiteral("xtext");
+    QVariant variant = 41;
+    const ScriptRun r = run(QStringLiteral("procedure Bump(var N: SmallInt); begin N := N + 1; end;\n"
+                                           "procedure Grow(var S: WideString); begin S := S + '+'; end;\n"
+                                           "begin\n"
+                                           "  Bump(PSmall);\n"
+                                           "  Inc(PInt, 5); Twice(PInt);\n"
+                                           "  Print(FloatToStr(PSingle * 2) + ' ' + FloatToStr(PExt / 4));\n"
+                                           "  PSingle := 0.25; PExt := PExt / 4;\n"
+                                           "  Grow(PWide); PWide[1] := 'W';\n"
+                                           "  Delete(PText, 1, 1); Insert('<', PText, 1);\n"
+                                           "  PVar := PVar + 1;\n"
+                                           "  Print(IntToStr(PSmall) + ' ' + IntToStr(PInt) + ' ' + PWide + ' ' + PText + ' ' + VarToStr(PVar));\n"
+                                           "end.\n"),
+                            [](TPSPascalCompiler* x) {
+                                x->AddFunction(QStringLiteral("procedure Twice(var N: Integer);"));
+                                const char* vars[][2] = {{"PSmall", "SmallInt"}, {"PInt", "Integer"}, {"PSingle", "Single"},
+                                                         {"PExt", "Extended"},   {"PWide", "WideString"},
+                                                         {"PText", "String"},    {"PVar", "Variant"}};
+                                for (const auto& v : vars)
+                                    x->AddRegisteredVariable(QString::fromLatin1(v[0]), QString::fromLatin1(v[1]), true);
+                            },
+                            [&](TPSScript& script) {
+                                TPSExec* e = script.Exec();
+                                e->RegisterFunction(QStringLiteral("Twice"), [](TPSHostCall& c) { c.Arg(0).i *= 2; });
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PSmall"), small, TPSExec::FindBaseType(4)));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PInt"), number, TPSExec::FindBaseType(6 | 0x80)));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PSingle"), single));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PExt"), extended, TPSExec::FindBaseType(9)));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PWide"), wide, TPSExec::FindBaseType(19)));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PText"), text, TPSExec::FindBaseType(10)));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PVar"), variant, TPSExec::FindBaseType(16)));
+                                // a code that is not the C++ type's, or memory of another type than the variable's
+                                EXPECT_FALSE(e->SetPointerToData(QStringLiteral("PInt"), number, TPSExec::FindBaseType(17)));
+                                EXPECT_FALSE(e->SetPointerToData(QStringLiteral("PSmall"), number));
+                                EXPECT_FALSE(e->SetPointerToData(QStringLiteral("PExt"), single));
+                            });
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("3 2.5"), QStringLiteral("8 12 Wide+ <text 42")}));
+    EXPECT_EQ(small, 8);
+    EXPECT_EQ(number, 12);
+    EXPECT_EQ(single, 0.25f);
+    EXPECT_EQ(extended, 2.5L);
+    EXPECT_EQ(wide, QStringLiteral("Wide+"));
+    EXPECT_EQ(text, QStringLiteral("<text"));
+    EXPECT_EQ(variant.toInt(), 42);
+}
+
+TEST(HostCalls, FindBaseTypeKnowsTheHostsCodesOnly)
+{
+    const std::vector<std::pair<int, TPSBaseType>> cases = {
+        {1, btBoolean}, {4, btSmallInt},  {6, btInteger}, {7, btSingle},   {8, btDouble},      {9, btExtended},
+        {10, btString}, {13, btPointer},  {16, btVariant}, {17, btInt64},  {19, btWideString}, {0x80 | 17, btInt64},
+        {0, btUnknown}, {2, btUnknown},   {18, btUnknown}, {0x100 | 6, btUnknown}};
+    for (const auto& [code, type] : cases)
+        EXPECT_EQ(TPSExec::FindBaseType(code), type) << code;
+}
+
 TEST(HostCalls, HostVariablesTakeTheirValuesByName)
 {
     const ScriptRun r = run(QStringLiteral("begin Print(S + ' ' + IntToStr(I) + ' ' + IntToStr(L) + ' ' + FloatToStr(X)); S := 'changed'; end.\n"),
