@@ -44,11 +44,12 @@ bool RunSlot(const std::function<void()>& Handler);
 template <class Sender, class Signal, class Handler>
 QMetaObject::Connection Connect(const Sender* Source, Signal Sig, const QObject* Context, Handler H)
 {
-    return QObject::connect(Source, Sig, Context, [H = std::move(H)](const auto&... Args) -> void {
+    return QObject::connect(Source, Sig, Context, [H = std::move(H)](const auto&... Args) {
         RunSlot([&] {
+            // clang also instantiates this for the argument counts Qt probes: only fitting calls are made
             if constexpr (std::is_invocable_v<const Handler&, decltype(Args)...>)
                 H(Args...);
-            else
+            else if constexpr (std::is_invocable_v<const Handler&>)
                 H();
         });
     });
