@@ -844,6 +844,7 @@ Value Interpreter::callHost(const QString& className, const QString& member, TPS
     call.FResultType = resultType;
     call.FSelf = self;
     call.FExec = host;
+    call.FMember = member;
     if (resultType)
         call.FResult = defaultValue(resultType);
     const SourcePos* here = pos;

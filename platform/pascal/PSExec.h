@@ -93,6 +93,8 @@ public:
     // Self of a method call (null for a routine).
     QObject* Self() const { return FSelf; }
     TPSExec* Exec() const { return FExec; }
+    // The routine's, method's or property's name as the declaration gives it.
+    const QString& Member() const { return FMember; }
     // The declared types of the arguments and the result (the engine's values are read by them).
     const pascal::Type* ArgType(int Index) const
     {
@@ -109,6 +111,7 @@ private:
     const pascal::Type* FResultType = nullptr;
     QObject* FSelf = nullptr;
     TPSExec* FExec = nullptr;
+    QString FMember;
 };
 
 class TPSExec : public QObject {

@@ -68,8 +68,8 @@ public:
     // or the component's end.
     const pascal::Program* CompiledProgram() const { return FProgram.get(); }
 
-    // The run side's executer and class importer handed to OnExecImport (null until the run side provides
-    // them).
+    // The run side's executer and class importer handed to OnExecImport (both owned by the component; what
+    // is bound in them stays for later compiles).
     TPSExec* Exec() const { return FExec; }
     TPSRuntimeClassImporter* RuntimeImporter() const { return FImporter; }
 
@@ -97,6 +97,7 @@ protected:
     TPSRuntimeClassImporter* FImporter = nullptr;
 
 private:
+    std::unique_ptr<TPSRuntimeClassImporter> FImporterOwned;
     std::unique_ptr<TStringList> FScript;
     bool FUsePreProcessor = false;
     TPSPascalCompiler* FCompiler = nullptr;

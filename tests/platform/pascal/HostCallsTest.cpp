@@ -3,6 +3,7 @@
 // values of script routines, and host variables bound to host memory.
 
 #include "PSExec.h"
+#include "PSRuntimeClassImporter.h"
 #include "PascalTestSupport.h"
 
 #include "TestSupport.h"
@@ -264,6 +265,56 @@ TEST(HostCalls, FindBaseTypeKnowsTheHostsCodesOnly)
         {0, btUnknown}, {2, btUnknown},   {18, btUnknown}, {0x100 | 6, btUnknown}};
     for (const auto& [code, type] : cases)
         EXPECT_EQ(TPSExec::FindBaseType(code), type) << code;
+}
+
+TEST(HostCalls, ClassesBoundInTheRuntimeImporterServeTheScriptAndOneHelperServesManyProperties)
+{
+    TPSScript script;
+    QStringList helperCalls;
+    script.OnExecImport = [&](QObject*, TPSExec*, TPSRuntimeClassImporter* x) {
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->FindClass(QStringLiteral("TProbe")), nullptr);
+        TPSRuntimeClass* probe = x->Add(QStringLiteral("TProbe"));
+        EXPECT_EQ(x->Add(QStringLiteral("tprobe")), probe);
+        EXPECT_EQ(x->FindClass(QStringLiteral("TPROBE")), probe);
+        probe->RegisterConstructor([](TPSHostCall& c) {
+            auto* made = new QObject;
+            made->setObjectName(c.String(0));
+            c.SetObject(made);
+        }, QStringLiteral("Create"));
+        probe->RegisterMethod([](TPSHostCall& c) { c.SetString(c.Self()->objectName().toUpper()); }, QStringLiteral("Shout"));
+        // one generic pair for every property: the call says which property it serves
+        const TPSExec::THostRoutine read = [&](TPSHostCall& c) {
+            helperCalls << QStringLiteral("read ") + c.Member();
+            c.SetVariant(c.Self()->property(c.Member().toLatin1().constData()));
+        };
+        const TPSExec::THostRoutine write = [&](TPSHostCall& c) {
+            helperCalls << QStringLiteral("write ") + c.Member();
+            c.Self()->setProperty(c.Member().toLatin1().constData(), c.AsVariant(c.Count() - 1));
+        };
+        probe->RegisterPropertyHelper(read, write, QStringLiteral("Caption"));
+        probe->RegisterPropertyHelper(read, nullptr, QStringLiteral("objectName"));
+    };
+    const ScriptRun r = runWith(script,
+                                QStringLiteral("var P: TProbe;\n"
+                                               "begin\n"
+                                               "  P := TProbe.Create('probe');\n"
+                                               "  P.Caption := 'first'; P.objectName := 'renamed';\n"
+                                               "  Print(P.Shout + ' ' + P.Caption + ' ' + P.objectName);\n"
+                                               "  P.Free;\n"
+                                               "end.\n"),
+                                [](TPSPascalCompiler* x) {
+                                    TPSCompileTimeClass* c = x->AddClass(x->FindClass(QStringLiteral("TObject")), QStringLiteral("TProbe"));
+                                    c->RegisterMethod(QStringLiteral("constructor Create(const Name: string);"));
+                                    c->RegisterMethod(QStringLiteral("function Shout: string;"));
+                                    c->RegisterProperty(QStringLiteral("Caption"), QStringLiteral("string"), iptRW);
+                                    c->RegisterProperty(QStringLiteral("objectName"), QStringLiteral("string"), iptRW);
+                                });
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("RENAMED first renamed")}));
+    // objectName has no writer: its write went to the object's Qt property, its read through the helper
+    EXPECT_EQ(helperCalls, QStringList({QStringLiteral("write Caption"), QStringLiteral("read Caption"),
+                                        QStringLiteral("read objectName")}));
 }
 
 TEST(HostCalls, HostVariablesTakeTheirValuesByName)
