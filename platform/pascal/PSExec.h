@@ -24,6 +24,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace pascal {
@@ -144,6 +145,18 @@ public:
     void RegisterTypedMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method,
                              pascal::binding::HostSignature Shape, bool Constructor);
 
+    // Declares a C++ exception class of a higher library to the engine: an exception of class T, or of a
+    // class derived from it that the script does not know, reaches a script as an instance of the script
+    // class ScriptClassName (declared to the compiler under Exception) with its own ClassName and message,
+    // unless a nearer class matches. Without it such an exception is an instance of its nearest ancestor in
+    // the base hierarchy (Exception at least).
+    template <class T> void RegisterExceptionClass(const QString& ScriptClassName)
+    {
+        static_assert(std::is_base_of_v<Exception, T>, "exception classes derive from Exception");
+        FExceptionClasses.emplace_back(ScriptClassName,
+                                       [](const Exception& e) { return dynamic_cast<const T*>(&e) != nullptr; });
+    }
+
     // --- running (TPSScript drives these) ---
     // Takes the program for the following runs and calls; a null program leaves nothing to run. Method
     // values made for the previous program are dead from now on. The program must outlive its use here.
@@ -228,6 +241,7 @@ private:
     QSet<QString> FLibraryBound;
     QHash<QString, THostRoutine> FMethods;  // "CLASS.METHOD"
     QHash<QString, std::pair<THostRoutine, THostRoutine>> FProperties;
+    std::vector<std::pair<QString, std::function<bool(const Exception&)>>> FExceptionClasses;
     struct TypedShape;
     QHash<QString, std::shared_ptr<const TypedShape>> FTypedShapes; // "NAME" or "CLASS.METHOD"
     void checkTypedBinding(const QString& Key, const TypedShape& Shape) const;

@@ -169,11 +169,79 @@ void Interpreter::raise(const QString& className, const QString& message)
     throw ScriptRaise{makeObject(className, message), pos ? *pos : SourcePos{}};
 }
 
+namespace {
+
+template <class T> bool isCppClass(const Exception& e)
+{
+    return dynamic_cast<const T*>(&e) != nullptr;
+}
+
+// The C++ classes of the base hierarchy by the name the script knows them under.
+struct CppExceptionClass {
+    const char* name;
+    bool (*matches)(const Exception&);
+};
+
+#define QO_PS_CPP_CLASS(Name) {#Name, &isCppClass<Name>}
+const CppExceptionClass kCppExceptionClasses[] = {
+    QO_PS_CPP_CLASS(EAbort),           QO_PS_CPP_CLASS(EConvertError),         QO_PS_CPP_CLASS(EListError),
+    QO_PS_CPP_CLASS(EStringListError), QO_PS_CPP_CLASS(EInOutError),           QO_PS_CPP_CLASS(EStreamError),
+    QO_PS_CPP_CLASS(EFOpenError),      QO_PS_CPP_CLASS(EFCreateError),         QO_PS_CPP_CLASS(EReadError),
+    QO_PS_CPP_CLASS(EWriteError),      QO_PS_CPP_CLASS(EInvalidOperation),     QO_PS_CPP_CLASS(EInvalidArgument),
+    QO_PS_CPP_CLASS(EOSError),         QO_PS_CPP_CLASS(EAssertionFailed),      QO_PS_CPP_CLASS(EAbstractError),
+    QO_PS_CPP_CLASS(EVariantError),    QO_PS_CPP_CLASS(EVariantTypeCastError), QO_PS_CPP_CLASS(EIntError),
+    QO_PS_CPP_CLASS(ERangeError),      QO_PS_CPP_CLASS(EDivByZero),            QO_PS_CPP_CLASS(EMathError),
+    QO_PS_CPP_CLASS(EZeroDivide),      QO_PS_CPP_CLASS(EInvalidOp),            QO_PS_CPP_CLASS(EOverflow),
+    QO_PS_CPP_CLASS(EInvalidCast),     QO_PS_CPP_CLASS(EAccessViolation),      QO_PS_CPP_CLASS(EStackOverflow),
+    QO_PS_CPP_CLASS(EClassNotFound),
+};
+#undef QO_PS_CPP_CLASS
+
+int classDepth(const Type* t)
+{
+    int depth = 0;
+    for (; t && t->classInfo; t = t->classInfo->parent)
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+const Type* Interpreter::scriptClassOf(const Exception& e) const
+{
+    const Type* exception = findClass(QStringLiteral("Exception"));
+    auto isException = [&](const Type* t) {
+        return t && t->classInfo && exception && t->classInfo->inheritsFrom(exception);
+    };
+    if (const Type* exact = findClass(QString::fromLatin1(e.ClassName())); isException(exact))
+        return exact;
+    // the nearest ancestor the script knows: the deepest script class among the C++ classes e is one of
+    const Type* nearest = nullptr;
+    auto consider = [&](const QString& name) {
+        const Type* t = findClass(name);
+        if (isException(t) && classDepth(t) > classDepth(nearest))
+            nearest = t;
+    };
+    for (const CppExceptionClass& c : kCppExceptionClasses)
+        if (c.matches(e))
+            consider(QString::fromLatin1(c.name));
+    for (const auto& [name, matches] : host->FExceptionClasses)
+        if (matches(e))
+            consider(name);
+    return nearest ? nearest : exception;
+}
+
 void Interpreter::raiseCpp(const Exception& e)
 {
     if (auto* se = dynamic_cast<const EPSScriptError*>(&e))
         raise(se->ScriptClassName(), se->Message());
-    raise(QString::fromLatin1(e.ClassName()), e.Message());
+    auto obj = std::make_shared<ObjectBox>();
+    obj->cls = scriptClassOf(e);
+    const QString name = QString::fromLatin1(e.ClassName());
+    if (!obj->cls || obj->cls->name.compare(name, Qt::CaseInsensitive) != 0)
+        obj->className = name;
+    obj->message = e.Message();
+    throw ScriptRaise{std::move(obj), pos ? *pos : SourcePos{}};
 }
 
 // ------------------------------------------------------------------------------------------------- values

@@ -98,6 +98,10 @@ public:
     [[noreturn]] void raise(const QString& className, const QString& message);
     // A C++ exception of the project's hierarchy as the script sees it.
     [[noreturn]] void raiseCpp(const Exception& e);
+    // The script class a C++ exception is an instance of: the class of its ClassName when the script knows
+    // one, else the nearest ancestor the script knows (the base hierarchy's classes and those the host
+    // declared with TPSExec::RegisterExceptionClass), Exception at least.
+    const Type* scriptClassOf(const Exception& e) const;
     std::shared_ptr<ObjectBox> makeObject(const QString& className, const QString& message);
     const Type* findClass(const QString& name) const;
 

@@ -3,6 +3,7 @@
 // values of script routines, and host variables bound to host memory.
 
 #include "PSExec.h"
+#include "PSInterpreter.h"
 #include "PSRuntimeClassImporter.h"
 #include "PascalTestSupport.h"
 
@@ -315,6 +316,58 @@ TEST(HostCalls, ClassesBoundInTheRuntimeImporterServeTheScriptAndOneHelperServes
     // objectName has no writer: its write went to the object's Qt property, its read through the helper
     EXPECT_EQ(helperCalls, QStringList({QStringLiteral("write Caption"), QStringLiteral("read Caption"),
                                         QStringLiteral("read objectName")}));
+}
+
+// Exception classes of a library above the engine's.
+QO_DECLARE_EXCEPTION(EUpperConvertError, EConvertError)
+QO_DECLARE_EXCEPTION(EUpperDatabaseError, Exception)
+QO_DECLARE_EXCEPTION(EUpperLockError, EUpperDatabaseError)
+QO_DECLARE_EXCEPTION(EUpperRangeError, ERangeError)
+
+TEST(HostCalls, ACppExceptionOfAHigherLibraryIsItsNearestClassTheScriptKnows)
+{
+    TPSScript script;
+    script.OnCompImport = [](QObject*, TPSPascalCompiler* x) {
+        x->AddClass(x->FindClass(QStringLiteral("Exception")), QStringLiteral("EUpperDatabaseError"));
+    };
+    script.Script()->SetText(QStringLiteral("begin end."));
+    ASSERT_TRUE(script.Compile());
+    pascal::Interpreter* engine = script.Exec()->Engine();
+    ASSERT_NE(engine, nullptr);
+    struct Case {
+        std::function<void()> raise;
+        const char* scriptClass;
+        const char* className;
+    };
+    const std::vector<Case> beforeDeclared = {
+        {[] { throw EConvertError(QStringLiteral("m")); }, "EConvertError", "EConvertError"},
+        {[] { throw EUpperConvertError(QStringLiteral("m")); }, "EConvertError", "EUpperConvertError"},
+        {[] { throw EUpperRangeError(QStringLiteral("m")); }, "ERangeError", "EUpperRangeError"},
+        // the script knows a class of that name: it is that class
+        {[] { throw EUpperDatabaseError(QStringLiteral("m")); }, "EUpperDatabaseError", "EUpperDatabaseError"},
+        {[] { throw EUpperLockError(QStringLiteral("m")); }, "Exception", "EUpperLockError"},
+    };
+    auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.className);
+            try {
+                try {
+                    c.raise();
+                } catch (const Exception& e) {
+                    engine->raiseCpp(e);
+                }
+            } catch (const pascal::ScriptRaise& raised) {
+                ASSERT_NE(raised.object->cls, nullptr);
+                EXPECT_EQ(raised.object->cls->name, QString::fromLatin1(c.scriptClass));
+                EXPECT_EQ(raised.object->name(), QString::fromLatin1(c.className));
+                EXPECT_EQ(raised.object->message, QStringLiteral("m"));
+            }
+        }
+    };
+    check(beforeDeclared);
+    // once the host declares the class to the engine, its descendants are instances of it
+    script.Exec()->RegisterExceptionClass<EUpperDatabaseError>(QStringLiteral("EUpperDatabaseError"));
+    check({{[] { throw EUpperLockError(QStringLiteral("m")); }, "EUpperDatabaseError", "EUpperLockError"}});
 }
 
 TEST(HostCalls, HostVariablesTakeTheirValuesByName)
