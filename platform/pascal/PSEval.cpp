@@ -375,6 +375,8 @@ Value Interpreter::eval(const Expr* e)
         const TypeKind k = u->operand->type->kind;
         if (k == TypeKind::Variant) {
             Value v = eval(u->operand);
+            if (v.vt == kVarNull)
+                return v;
             if (u->op == UnaryOp::Not) {
                 if (v.vt == kVarBoolean) {
                     v.i = !v.i;

@@ -640,16 +640,9 @@ Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
         r.vt = kVarBoolean;
         int cmp = 0;
         if (a.vt == kVarNull || b.vt == kVarNull) {
-            const bool both = a.vt == kVarNull && b.vt == kVarNull;
-            if (op == BinaryOp::Equal)
-                r.i = both;
-            else if (op == BinaryOp::NotEqual)
-                r.i = !both;
-            else
-                r.i = both && (op == BinaryOp::LessEqual || op == BinaryOp::GreaterEqual);
-            return r;
-        }
-        if (variantIsStr(a.vt) && variantIsStr(b.vt)) {
+            // Null equals Null only and lies below every other value (Unassigned too)
+            cmp = a.vt == b.vt ? 0 : (a.vt == kVarNull ? -1 : 1);
+        } else if (variantIsStr(a.vt) && variantIsStr(b.vt)) {
             cmp = a.s.compare(b.s);
         } else if ((variantIsStr(a.vt) || a.vt == kVarEmpty) && (variantIsStr(b.vt) || b.vt == kVarEmpty)) {
             cmp = variantToString(a).compare(variantToString(b));
