@@ -90,8 +90,8 @@ qint64 Interpreter::evalInt(const Expr* e)
                     return x;
                 return evalInt(b->right) != 0;
             }
-            const qint64 x = evalInt(b->left);
-            const qint64 y = evalInt(b->right);
+            const qint64 x = operandInt(b->left);
+            const qint64 y = operandInt(b->right);
             if (isComparison(b->op))
                 return compareResult(b->op, x < y ? -1 : (x > y ? 1 : 0));
             const bool wide = k == TypeKind::Int64;
@@ -131,6 +131,13 @@ qint64 Interpreter::evalInt(const Expr* e)
             return wrapToKind(evalInt(o), e->type->kind);
         break;
     }
+    case ExprKind::Call: {
+        // a script function's ordinal result is read from its frame: no Value on the way
+        const auto* c = e->as<CallExpr>();
+        if (c->routine->origin == RoutineOrigin::Script && c->routine->result)
+            return callScript(c->routine, c->args, [](const Value* result) { return result->i; });
+        break;
+    }
     default:
         break;
     }
@@ -164,6 +171,12 @@ long double Interpreter::evalFloat(const Expr* e)
         const auto* b = e->as<BinaryExpr>();
         if (isFloat(b->left->type->kind) && !isComparison(b->op))
             return floatBinary(b);
+        break;
+    }
+    case ExprKind::Call: {
+        const auto* c = e->as<CallExpr>();
+        if (c->routine->origin == RoutineOrigin::Script && c->routine->result)
+            return callScript(c->routine, c->args, [](const Value* result) { return result->f; });
         break;
     }
     default:
@@ -473,8 +486,8 @@ Value Interpreter::eval(const Expr* e)
 long double Interpreter::floatBinary(const BinaryExpr* b)
 {
     const TypeKind k = b->left->type->kind;
-    const long double x = evalFloat(b->left);
-    const long double y = evalFloat(b->right);
+    const long double x = operandFloat(b->left);
+    const long double y = operandFloat(b->right);
     long double r = 0;
     switch (b->op) {
     case BinaryOp::Add: r = x + y; break;
@@ -777,34 +790,44 @@ PointerArgs::~PointerArgs()
         ip.writePointer(v, ip.globals[size_t(v->slot)]);
 }
 
+void Interpreter::fillArgs(const Signature& sig, const std::vector<Expr*>& args, PointerArgs& sync, Value* out)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const Param& p = sig.params[i];
+        const TypeKind k = p.type->kind;
+        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
+            std::shared_ptr<Box> keep;
+            Value& place = placeOf(args[i], keep, sync);
+            out[i].ref = &place;
+            out[i].p = std::move(keep);
+        } else if (isOrdinal(k)) {
+            out[i].i = operandInt(args[i]);
+        } else if (isFloat(k)) {
+            out[i].f = operandFloat(args[i]);
+        } else if (p.mode == ParamMode::Const) {
+            out[i] = eval(args[i]);
+        } else {
+            out[i] = copyValue(eval(args[i]), p.type);
+        }
+    }
+}
+
 std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector<Expr*>& args, PointerArgs& sync,
                                          size_t room)
 {
     std::vector<Value> values;
     values.reserve(std::max(room, args.size()));
     values.resize(args.size());
-    for (size_t i = 0; i < args.size(); ++i) {
-        const Param& p = sig.params[i];
-        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
-            std::shared_ptr<Box> keep;
-            Value& place = placeOf(args[i], keep, sync);
-            values[i].ref = &place;
-            values[i].p = std::move(keep);
-        } else if (p.mode == ParamMode::Const) {
-            values[i] = eval(args[i]);
-        } else {
-            values[i] = copyValue(eval(args[i]), p.type);
-        }
-    }
+    fillArgs(sig, args, sync, values.data());
     return values;
 }
 
 Value Interpreter::evalCall(const Routine* r, const std::vector<Expr*>& args)
 {
-    PointerArgs sync{*this};
-    std::vector<Value> values = evalArgs(r->signature, args, sync, r->frame.size());
     if (r->origin == RoutineOrigin::Script)
-        return callRoutine(r, values);
+        return callScript(r, args, [](Value* result) { return result ? std::move(*result) : Value(); });
+    PointerArgs sync{*this};
+    std::vector<Value> values = evalArgs(r->signature, args, sync);
     const SourcePos* here = pos;
     if (const TPSExec::THostRoutine& fn = FHost[size_t(r->index)])
         return callHost(QString(), r->name, fn, nullptr, r->signature, values, r->signature.result);

@@ -20,25 +20,30 @@ qint64 currencyFromFloat(long double v)
     return qint64(std::nearbyintl(v * 10000.0L));
 }
 
-// The lowest address this thread's stack may grow to before a script call refuses to go deeper.
+// The lowest address this thread's stack may grow to before a script call refuses to go deeper. Constant-
+// initialised thread locals: read without a guard on every call.
+thread_local char* tStackFloor = nullptr;
+thread_local bool tStackFloorKnown = false;
+
 char* stackFloor()
 {
-    thread_local char* floor = [] {
-        pthread_attr_t attr;
-        void* addr = nullptr;
-        size_t size = 0;
-        char* result = nullptr;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-            if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
-                // keep a generous margin for host routines and the library called from the deepest frame
-                const size_t margin = std::max<size_t>(size / 4, 512 * 1024);
-                result = static_cast<char*>(addr) + std::min(margin, size / 2);
-            }
-            pthread_attr_destroy(&attr);
+    if (tStackFloorKnown)
+        return tStackFloor;
+    pthread_attr_t attr;
+    void* addr = nullptr;
+    size_t size = 0;
+    char* result = nullptr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
+            // keep a generous margin for host routines and the library called from the deepest frame
+            const size_t margin = std::max<size_t>(size / 4, 512 * 1024);
+            result = static_cast<char*>(addr) + std::min(margin, size / 2);
         }
-        return result;
-    }();
-    return floor;
+        pthread_attr_destroy(&attr);
+    }
+    tStackFloor = result;
+    tStackFloorKnown = true;
+    return result;
 }
 
 quint16 variantCodeOf(const Type* t)
@@ -759,17 +764,31 @@ void Interpreter::checkStack()
         raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
 }
 
-Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
+Value* FrameStack::pushSlow(size_t n)
+{
+    // the next chunk that holds n values (chunks stay for later calls)
+    size_t next = FChunk < FChunks.size() && FTop > 0 ? FChunk + 1 : FChunk;
+    while (next < FChunks.size() && FChunks[next].size < n)
+        ++next;
+    if (next >= FChunks.size()) {
+        Chunk c;
+        c.size = std::max<size_t>(n, 4096);
+        c.values = std::make_unique<Value[]>(c.size);
+        FChunks.push_back(std::move(c));
+        next = FChunks.size() - 1;
+    }
+    FChunk = next;
+    FTop = n;
+    return FChunks[next].values.get();
+}
+
+void Interpreter::runFrame(const Routine* r, Value* f)
 {
     checkStack();
-    // the arguments' vector becomes the frame: parameters first, then the rest at their defaults
-    std::vector<Value>& local = args;
-    const size_t given = local.size();
-    local.resize(r->frame.size());
-    for (size_t i = given; i < r->frame.size(); ++i) {
+    for (size_t i = r->signature.params.size(); i < r->frame.size(); ++i) {
         const TypeKind k = r->frame[i]->type->kind;
         if (k == TypeKind::Record || k == TypeKind::StaticArray)
-            local[i] = defaultValue(r->frame[i]->type);
+            f[i] = defaultValue(r->frame[i]->type);
     }
     struct Restore {
         Interpreter& ip;
@@ -783,12 +802,27 @@ Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
             ip.current = r;
         }
     } restore{*this, frame, pos, current};
-    frame = local.data();
+    frame = f;
     current = r;
     exec(r->body);
-    if (r->result)
-        return std::move(local[size_t(r->result->slot)]);
-    return {};
+}
+
+Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
+{
+    const FrameStack::Mark m = frames.mark();
+    const size_t n = std::max(r->frame.size(), args.size());
+    Value* f = frames.push(n);
+    struct Pop {
+        FrameStack& stack;
+        FrameStack::Mark m;
+        Value* f;
+        size_t n;
+        ~Pop() { stack.pop(m, f, n); }
+    } pop{frames, m, f, n};
+    for (size_t i = 0; i < args.size(); ++i)
+        f[i] = std::move(args[i]);
+    runFrame(r, f);
+    return r->result ? std::move(f[size_t(r->result->slot)]) : Value();
 }
 
 void Interpreter::runMain()
@@ -900,6 +934,7 @@ Flow Interpreter::execTry(const TryExceptStmt* t)
 
 Flow Interpreter::exec(const Stmt* s)
 {
+    // the statements of loops and calls, without the frame of the rest (execOther)
     pos = &s->pos;
     switch (s->kind) {
     case StmtKind::Empty:
@@ -913,16 +948,52 @@ Flow Interpreter::exec(const Stmt* s)
             const Variable* v = target->as<VariableExpr>()->variable;
             const TypeKind k = v->type->kind;
             if (isOrdinal(k) || k == TypeKind::Currency) {
-                const qint64 n = evalInt(a->value);
+                const qint64 n = operandInt(a->value);
                 slot(v).i = n;
                 return Flow::Normal;
             }
             if (isFloat(k)) {
-                const long double f = evalFloat(a->value);
+                const long double f = operandFloat(a->value);
                 slot(v).f = f;
                 return Flow::Normal;
             }
         }
+        return execOther(s);
+    }
+    case StmtKind::If: {
+        const auto* i = s->as<IfStmt>();
+        if (operandInt(i->condition))
+            return exec(i->thenStmt);
+        return i->elseStmt ? exec(i->elseStmt) : Flow::Normal;
+    }
+    case StmtKind::For:
+        return execFor(s->as<ForStmt>());
+    case StmtKind::While: {
+        const auto* w = s->as<WhileStmt>();
+        while (operandInt(w->condition)) {
+            const Flow f = exec(w->body);
+            if (f == Flow::Break)
+                break;
+            if (f == Flow::Exit)
+                return f;
+        }
+        return Flow::Normal;
+    }
+    case StmtKind::Break:
+        return Flow::Break;
+    case StmtKind::Continue:
+        return Flow::Continue;
+    default:
+        return execOther(s);
+    }
+}
+
+Flow Interpreter::execOther(const Stmt* s)
+{
+    switch (s->kind) {
+    case StmtKind::Assign: {
+        const auto* a = s->as<AssignStmt>();
+        const Expr* target = a->target;
         if (target->kind == ExprKind::Variable && isStringKind(target->type->kind) &&
             a->value->kind == ExprKind::Binary) {
             // S := S + X appends in place: the string is not copied when nothing else shares it
@@ -939,14 +1010,15 @@ Flow Interpreter::exec(const Stmt* s)
         assign(target, eval(a->value));
         return Flow::Normal;
     }
-    case StmtKind::Call:
-        eval(s->as<CallStmt>()->call);
+    case StmtKind::Call: {
+        const Expr* call = s->as<CallStmt>()->call;
+        if (call->kind == ExprKind::Call && call->as<CallExpr>()->routine->origin == RoutineOrigin::Script) {
+            const auto* c = call->as<CallExpr>();
+            callScript(c->routine, c->args, [](const Value*) { return 0; });
+            return Flow::Normal;
+        }
+        eval(call);
         return Flow::Normal;
-    case StmtKind::If: {
-        const auto* i = s->as<IfStmt>();
-        if (evalInt(i->condition))
-            return exec(i->thenStmt);
-        return i->elseStmt ? exec(i->elseStmt) : Flow::Normal;
     }
     case StmtKind::Case: {
         const auto* c = s->as<CaseStmt>();
@@ -956,19 +1028,6 @@ Flow Interpreter::exec(const Stmt* s)
                 if (v >= l.low && v <= l.high)
                     return exec(b.body);
         return c->elseStmt ? exec(c->elseStmt) : Flow::Normal;
-    }
-    case StmtKind::For:
-        return execFor(s->as<ForStmt>());
-    case StmtKind::While: {
-        const auto* w = s->as<WhileStmt>();
-        while (evalInt(w->condition)) {
-            const Flow f = exec(w->body);
-            if (f == Flow::Break)
-                break;
-            if (f == Flow::Exit)
-                return f;
-        }
-        return Flow::Normal;
     }
     case StmtKind::Repeat: {
         const auto* r = s->as<RepeatStmt>();
@@ -983,10 +1042,6 @@ Flow Interpreter::exec(const Stmt* s)
         }
         return Flow::Normal;
     }
-    case StmtKind::Break:
-        return Flow::Break;
-    case StmtKind::Continue:
-        return Flow::Continue;
     case StmtKind::Exit: {
         const auto* e = s->as<ExitStmt>();
         if (e->value && current && current->result)

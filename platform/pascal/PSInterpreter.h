@@ -59,6 +59,57 @@ enum class Flow : quint8 { Normal, Break, Continue, Exit };
 
 class Interpreter;
 
+// The frames of script routines: slices of chunks that never move (a var argument refers into its caller's
+// frame), taken and given back in call order. A slice given back is reset to default values.
+class FrameStack {
+public:
+    struct Mark {
+        size_t chunk = 0;
+        size_t top = 0;
+    };
+    FrameStack() = default;
+    FrameStack(const FrameStack&) = delete;
+    FrameStack& operator=(const FrameStack&) = delete;
+    Mark mark() const { return {FChunk, FTop}; }
+    // Room for n values at their defaults.
+    Value* push(size_t n)
+    {
+        if (FChunk < FChunks.size() && FTop + n <= FChunks[FChunk].size) {
+            Value* f = FChunks[FChunk].values.get() + FTop;
+            FTop += n;
+            return f;
+        }
+        return pushSlow(n);
+    }
+    // Gives back n values taken at f after m was taken.
+    void pop(const Mark& m, Value* f, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            Value& v = f[i];
+            v.i = 0;
+            v.f = 0;
+            if (!v.s.isNull())
+                v.s = QString();
+            if (v.p)
+                v.p.reset();
+            v.ref = nullptr;
+            v.vt = kVarEmpty;
+        }
+        FChunk = m.chunk;
+        FTop = m.top;
+    }
+
+private:
+    struct Chunk {
+        std::unique_ptr<Value[]> values;
+        size_t size = 0;
+    };
+    Value* pushSlow(size_t n);
+    std::vector<Chunk> FChunks;
+    size_t FChunk = 0;
+    size_t FTop = 0;
+};
+
 // Pointer-bound variables passed as var arguments of one call: written back to host memory when the call ends
 // (also by an exception).
 struct PointerArgs {
@@ -92,6 +143,29 @@ public:
     void bindRoutines();
     void runMain();
     Value callRoutine(const Routine* r, std::vector<Value>& args);
+    // Runs a script routine on a frame already holding its parameters (taken from frames); its result stays
+    // in the frame.
+    void runFrame(const Routine* r, Value* f);
+    // Calls a script routine with the arguments evaluated straight into its frame; gives what take makes of
+    // the result's slot (null for a procedure).
+    template <class Take> auto callScript(const Routine* r, const std::vector<Expr*>& args, Take take)
+    {
+        PointerArgs sync{*this};
+        const FrameStack::Mark m = frames.mark();
+        const size_t n = std::max(r->frame.size(), args.size());
+        Value* f = frames.push(n);
+        struct Pop {
+            FrameStack& stack;
+            FrameStack::Mark m;
+            Value* f;
+            size_t n;
+            ~Pop() { stack.pop(m, f, n); }
+        } pop{frames, m, f, n};
+        fillArgs(r->signature, args, sync, f);
+        runFrame(r, f);
+        return take(r->result ? &f[size_t(r->result->slot)] : nullptr);
+    }
+    FrameStack frames;
     QVariant callFromHost(const Routine* r, const QVariantList& args);
 
     // --- errors ---
@@ -123,7 +197,41 @@ public:
     // --- expressions ---
     Value eval(const Expr* e);
     qint64 evalInt(const Expr* e);
+    // evalInt with the leaves (a variable, an integer constant) read in place, without a call.
+    qint64 operandInt(const Expr* e)
+    {
+        if (e->kind == ExprKind::Variable) {
+            const Variable* v = static_cast<const VariableExpr*>(e)->variable;
+            if (!v->pointerBound)
+                return slot(v).i;
+        } else if (e->kind == ExprKind::Constant) {
+            const ConstValue& c = static_cast<const ConstantExpr*>(e)->value;
+            if (c.kind == ConstValue::Kind::Int && e->type->kind != TypeKind::Currency && e->type->kind != TypeKind::Variant)
+                return c.i;
+        }
+        return evalInt(e);
+    }
     long double evalFloat(const Expr* e);
+    // evalFloat with the leaves (a variable, a float constant, an integer leaf made float) read in place.
+    long double operandFloat(const Expr* e)
+    {
+        if (e->kind == ExprKind::Variable) {
+            const Variable* v = static_cast<const VariableExpr*>(e)->variable;
+            if (!v->pointerBound)
+                return slot(v).f;
+        } else if (e->kind == ExprKind::Constant) {
+            const ConstValue& c = static_cast<const ConstantExpr*>(e)->value;
+            if (isFloat(e->type->kind) && c.kind == ConstValue::Kind::Float)
+                return roundFloatTo(c.f, e->type->kind);
+            if (isFloat(e->type->kind) && c.kind == ConstValue::Kind::Int)
+                return roundFloatTo(static_cast<long double>(c.i), e->type->kind);
+        } else if (e->kind == ExprKind::Convert) {
+            const Expr* o = static_cast<const ConvertExpr*>(e)->operand;
+            if (isFloat(e->type->kind) && isInteger(o->type->kind))
+                return roundFloatTo(static_cast<long double>(operandInt(o)), e->type->kind);
+        }
+        return evalFloat(e);
+    }
     Value& lvalue(const Expr* e, std::shared_ptr<Box>& keep);
     void assign(const Expr* target, Value v);
     // The place of a var argument or an intrinsic's target: lvalue, except that a pointer-bound variable gives
@@ -140,6 +248,7 @@ public:
 
     // --- statements ---
     Flow exec(const Stmt* s);
+    Flow execOther(const Stmt* s);
     Flow execList(const std::vector<Stmt*>& list);
 
 private:
@@ -157,6 +266,7 @@ private:
     Value engineError(const QString& className, const QString& member, const QString& text,
                       const char* raiseClass, const Type* resultType);
     // The arguments, with room reserved for a frame of that size.
+    void fillArgs(const Signature& sig, const std::vector<Expr*>& args, PointerArgs& sync, Value* out);
     std::vector<Value> evalArgs(const Signature& sig, const std::vector<Expr*>& args, PointerArgs& sync,
                                 size_t room = 0);
     std::shared_ptr<ObjectBox> objectOf(const Value& v) const;
