@@ -78,11 +78,8 @@ qint64 Interpreter::evalInt(const Expr* e)
     case ExprKind::Binary: {
         const auto* b = e->as<BinaryExpr>();
         const TypeKind k = b->left->type->kind;
-        if (b->op == BinaryOp::In) {
-            const qint64 x = evalInt(b->left);
-            const Value set = eval(b->right);
-            return x >= 0 && x < 256 && setBits(set).test(size_t(x));
-        }
+        if (b->op == BinaryOp::In)
+            return evalIn(b);
         if (isOrdinal(k)) {
             if (k == TypeKind::Boolean && (b->op == BinaryOp::And || b->op == BinaryOp::Or)) {
                 const bool x = evalInt(b->left) != 0;
@@ -92,11 +89,20 @@ qint64 Interpreter::evalInt(const Expr* e)
             }
             const qint64 x = operandInt(b->left);
             const qint64 y = operandInt(b->right);
-            if (isComparison(b->op))
-                return compareResult(b->op, x < y ? -1 : (x > y ? 1 : 0));
+            switch (b->op) {
+            case BinaryOp::Equal: return x == y;
+            case BinaryOp::NotEqual: return x != y;
+            case BinaryOp::Less: return x < y;
+            case BinaryOp::Greater: return x > y;
+            case BinaryOp::LessEqual: return x <= y;
+            case BinaryOp::GreaterEqual: return x >= y;
+            default: break;
+            }
             const bool wide = k == TypeKind::Int64;
             const bool card = k == TypeKind::Cardinal;
-            auto wrap = [&](quint64 r) { return wide ? qint64(r) : card ? wrapCardinal(qint64(r)) : wrapInteger32(qint64(r)); };
+            auto wrap = [wide, card](quint64 r) __attribute__((always_inline)) {
+                return wide ? qint64(r) : card ? wrapCardinal(qint64(r)) : wrapInteger32(qint64(r));
+            };
             switch (b->op) {
             case BinaryOp::Add: return wrap(quint64(x) + quint64(y));
             case BinaryOp::Subtract: return wrap(quint64(x) - quint64(y));
@@ -104,7 +110,7 @@ qint64 Interpreter::evalInt(const Expr* e)
             case BinaryOp::IntDiv:
             case BinaryOp::Mod:
                 if (y == 0)
-                    raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
+                    raiseDivByZero();
                 if (y == -1)
                     return b->op == BinaryOp::Mod ? 0 : wrap(0 - quint64(x));
                 return wrap(quint64(b->op == BinaryOp::IntDiv ? x / y : x % y));
@@ -135,13 +141,45 @@ qint64 Interpreter::evalInt(const Expr* e)
         // a script function's ordinal result is read from its frame: no Value on the way
         const auto* c = e->as<CallExpr>();
         if (c->routine->origin == RoutineOrigin::Script && c->routine->result)
-            return callScript(c->routine, c->args, [](const Value* result) { return result->i; });
+            return callInt(c);
         break;
     }
     default:
         break;
     }
+    return evalIntSlow(e);
+}
+
+qint64 Interpreter::callInt(const CallExpr* c)
+{
+    return callScript(c->routine, c->args, [](const Value* result) { return result->i; });
+}
+
+long double Interpreter::callFloat(const CallExpr* c)
+{
+    return callScript(c->routine, c->args, [](const Value* result) { return result->f; });
+}
+
+qint64 Interpreter::evalIntSlow(const Expr* e)
+{
     return eval(e).i;
+}
+
+long double Interpreter::evalFloatSlow(const Expr* e)
+{
+    return eval(e).f;
+}
+
+qint64 Interpreter::evalIn(const BinaryExpr* b)
+{
+    const qint64 x = evalInt(b->left);
+    const Value set = eval(b->right);
+    return x >= 0 && x < 256 && setBits(set).test(size_t(x));
+}
+
+void Interpreter::raiseDivByZero()
+{
+    raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
 }
 
 long double Interpreter::evalFloat(const Expr* e)
@@ -176,13 +214,13 @@ long double Interpreter::evalFloat(const Expr* e)
     case ExprKind::Call: {
         const auto* c = e->as<CallExpr>();
         if (c->routine->origin == RoutineOrigin::Script && c->routine->result)
-            return callScript(c->routine, c->args, [](const Value* result) { return result->f; });
+            return callFloat(c);
         break;
     }
     default:
         break;
     }
-    return eval(e).f;
+    return evalFloatSlow(e);
 }
 
 // ------------------------------------------------------------------------------------------------- places
@@ -784,7 +822,7 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
 
 // ------------------------------------------------------------------------------------------------- calls
 
-PointerArgs::~PointerArgs()
+void PointerArgs::writeBack()
 {
     for (const Variable* v : vars)
         ip.writePointer(v, ip.globals[size_t(v->slot)]);

@@ -130,6 +130,14 @@ Interpreter::Interpreter(TPSExec* e, const Program* p) : host(e), program(p)
     for (const Variable* v : p->globals)
         globals.push_back(defaultValue(v->type));
     pointers.resize(p->globals.size());
+    FNeedsInit.resize(p->routines.size());
+    for (const Routine* r : p->routines)
+        for (size_t i = r->signature.params.size(); i < r->frame.size(); ++i) {
+            const TypeKind k = r->frame[i]->type->kind;
+            if (k == TypeKind::Record || k == TypeKind::StaticArray)
+                FNeedsInit[size_t(r->index)] = true;
+        }
+    enterThread();
     bindRoutines();
 }
 
@@ -755,13 +763,14 @@ Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
 
 // ------------------------------------------------------------------------------------------------- running
 
-void Interpreter::checkStack()
+void Interpreter::enterThread()
 {
-    // the frame address, not a local's: under the address sanitizer locals may live on a heap-side stack
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    char* floor = stackFloor();
-    if (floor && here < floor)
-        raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
+    FStackFloor = stackFloor();
+}
+
+void Interpreter::raiseStackOverflow()
+{
+    raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
 }
 
 Value* FrameStack::pushSlow(size_t n)
@@ -785,11 +794,12 @@ Value* FrameStack::pushSlow(size_t n)
 void Interpreter::runFrame(const Routine* r, Value* f)
 {
     checkStack();
-    for (size_t i = r->signature.params.size(); i < r->frame.size(); ++i) {
-        const TypeKind k = r->frame[i]->type->kind;
-        if (k == TypeKind::Record || k == TypeKind::StaticArray)
-            f[i] = defaultValue(r->frame[i]->type);
-    }
+    if (r->index < 0 || FNeedsInit[size_t(r->index)])
+        for (size_t i = r->signature.params.size(); i < r->frame.size(); ++i) {
+            const TypeKind k = r->frame[i]->type->kind;
+            if (k == TypeKind::Record || k == TypeKind::StaticArray)
+                f[i] = defaultValue(r->frame[i]->type);
+        }
     struct Restore {
         Interpreter& ip;
         Value* f;
@@ -827,12 +837,14 @@ Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
 
 void Interpreter::runMain()
 {
+    enterThread();
     std::vector<Value> none;
     callRoutine(program->main, none);
 }
 
 QVariant Interpreter::callFromHost(const Routine* r, const QVariantList& args)
 {
+    enterThread();
     const Signature& sig = r->signature;
     if (args.size() > qsizetype(sig.params.size()) || args.size() < sig.requiredCount())
         throw EInvalidArgument(QStringLiteral("Wrong number of arguments for '%1'").arg(r->name));
@@ -1093,6 +1105,8 @@ Flow Interpreter::execOther(const Stmt* s)
             raise(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation"));
         throw ScriptRaise{obj, s->pos};
     }
+    default: // the statements exec runs itself
+        break;
     }
     return Flow::Normal;
 }

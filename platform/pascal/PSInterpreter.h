@@ -113,9 +113,17 @@ private:
 // Pointer-bound variables passed as var arguments of one call: written back to host memory when the call ends
 // (also by an exception).
 struct PointerArgs {
+    explicit PointerArgs(Interpreter& interpreter) : ip(interpreter) {}
+    PointerArgs(const PointerArgs&) = delete;
+    PointerArgs& operator=(const PointerArgs&) = delete;
     Interpreter& ip;
     std::vector<const Variable*> vars;
-    ~PointerArgs();
+    ~PointerArgs()
+    {
+        if (!vars.empty())
+            writeBack();
+    }
+    void writeBack();
 };
 
 // A library routine: the arguments (a var or out argument has ref set) and the result to fill.
@@ -252,6 +260,14 @@ public:
     Flow execList(const std::vector<Stmt*>& list);
 
 private:
+    // The cold parts of evalInt and evalFloat, apart so that the hot paths keep small frames.
+    [[gnu::noinline]] qint64 evalIntSlow(const Expr* e);
+    [[gnu::noinline]] long double evalFloatSlow(const Expr* e);
+    [[gnu::noinline]] qint64 evalIn(const BinaryExpr* b);
+    // A script function's ordinal or float result, read from its frame (no Value on the way).
+    [[gnu::noinline]] qint64 callInt(const CallExpr* c);
+    [[gnu::noinline]] long double callFloat(const CallExpr* c);
+    [[noreturn]] [[gnu::noinline]] void raiseDivByZero();
     Value evalBinary(const BinaryExpr* b);
     long double floatBinary(const BinaryExpr* b);
     Value evalIntrinsic(const IntrinsicExpr* e);
@@ -273,7 +289,18 @@ private:
     ObjectBox* liveObject(const Expr* objectExpr, Value& holder);
     Flow execTry(const TryExceptStmt* t);
     Flow execFor(const ForStmt* f);
-    void checkStack();
+    // Raises EStackOverflow when the caller's frame lies below the limit of the thread that entered the
+    // interpreter (enterThread: every run and call from the host).
+    void checkStack()
+    {
+        // the frame address, not a local's: under the address sanitizer locals may live on a heap-side stack
+        if (static_cast<const char*>(__builtin_frame_address(0)) < FStackFloor)
+            raiseStackOverflow();
+    }
+    void enterThread();
+    [[noreturn]] [[gnu::noinline]] void raiseStackOverflow();
+    char* FStackFloor = nullptr;
+    std::vector<bool> FNeedsInit; // by routine index: a local record or static array to set up per call
     TPSExec::THostRoutine findMethodBinding(const Type* cls, const QString& member) const;
 
     std::vector<LibraryFn> FLibrary;                       // by routine index
