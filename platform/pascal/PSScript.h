@@ -48,7 +48,8 @@ public:
 
     // Compiles Script. In debug mode the names of the class types that declarations and the script use go
     // into AUsedClassListHash (see TPSPascalCompiler::SetUsedClassList). True when no error was reported;
-    // the messages are in CompilerMessages either way. An exception of an event handler is passed on.
+    // the messages are in CompilerMessages either way. An exception of an event handler is passed on, and so
+    // is the EInvalidArgument of a typed host binding that does not fit its declaration (no program is kept).
     bool Compile(bool ADebugMode = false, TStringList* AUsedClassListHash = nullptr);
 
     int CompilerMessageCount() const { return int(FMessages.size()); }
