@@ -100,11 +100,19 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     FormatSettings = TFormatSettings::Invariant();
-    const QString source = QStringLiteral(QO_PASCAL_BENCH_DIR "/loops.pas");
+    // "bench_pascal FILE.pas": only the interpreter on that file (for profiling one loop at a time)
+    const bool single = argc > 1;
+    const QString source = single ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QO_PASCAL_BENCH_DIR "/loops.pas");
     const QString text = readFile(source);
     if (text.isEmpty()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(source));
         return 1;
+    }
+    if (single) {
+        const OurTimes ours = runOurs(text, true);
+        std::printf("interpreter: compile %lld ms, run %lld ms (%s)\n", ours.compileMs, ours.runMs,
+                    qPrintable(ours.output.join(u' ')));
+        return ours.runMs >= 0 ? 0 : 1;
     }
     QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/pascal-bench-XXXXXX"));
     const OurTimes ours = runOurs(text, true);

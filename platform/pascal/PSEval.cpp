@@ -1,6 +1,7 @@
 // The interpreter's expressions: values, places (lvalues), operators, intrinsics and calls.
 
 #include "PSInterpreter.h"
+#include "PSHostBinding.h"
 
 #include "Encoding.h"
 #include "SysUtils.h"
@@ -77,11 +78,8 @@ qint64 Interpreter::evalInt(const Expr* e)
     case ExprKind::Binary: {
         const auto* b = e->as<BinaryExpr>();
         const TypeKind k = b->left->type->kind;
-        if (b->op == BinaryOp::In) {
-            const qint64 x = evalInt(b->left);
-            const Value set = eval(b->right);
-            return x >= 0 && x < 256 && setBits(set).test(size_t(x));
-        }
+        if (b->op == BinaryOp::In)
+            return evalIn(b);
         if (isOrdinal(k)) {
             if (k == TypeKind::Boolean && (b->op == BinaryOp::And || b->op == BinaryOp::Or)) {
                 const bool x = evalInt(b->left) != 0;
@@ -89,13 +87,22 @@ qint64 Interpreter::evalInt(const Expr* e)
                     return x;
                 return evalInt(b->right) != 0;
             }
-            const qint64 x = evalInt(b->left);
-            const qint64 y = evalInt(b->right);
-            if (isComparison(b->op))
-                return compareResult(b->op, x < y ? -1 : (x > y ? 1 : 0));
+            const qint64 x = operandInt(b->left);
+            const qint64 y = operandInt(b->right);
+            switch (b->op) {
+            case BinaryOp::Equal: return x == y;
+            case BinaryOp::NotEqual: return x != y;
+            case BinaryOp::Less: return x < y;
+            case BinaryOp::Greater: return x > y;
+            case BinaryOp::LessEqual: return x <= y;
+            case BinaryOp::GreaterEqual: return x >= y;
+            default: break;
+            }
             const bool wide = k == TypeKind::Int64;
             const bool card = k == TypeKind::Cardinal;
-            auto wrap = [&](quint64 r) { return wide ? qint64(r) : card ? wrapCardinal(qint64(r)) : wrapInteger32(qint64(r)); };
+            auto wrap = [wide, card](quint64 r) __attribute__((always_inline)) {
+                return wide ? qint64(r) : card ? wrapCardinal(qint64(r)) : wrapInteger32(qint64(r));
+            };
             switch (b->op) {
             case BinaryOp::Add: return wrap(quint64(x) + quint64(y));
             case BinaryOp::Subtract: return wrap(quint64(x) - quint64(y));
@@ -103,7 +110,7 @@ qint64 Interpreter::evalInt(const Expr* e)
             case BinaryOp::IntDiv:
             case BinaryOp::Mod:
                 if (y == 0)
-                    raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
+                    raiseDivByZero();
                 if (y == -1)
                     return b->op == BinaryOp::Mod ? 0 : wrap(0 - quint64(x));
                 return wrap(quint64(b->op == BinaryOp::IntDiv ? x / y : x % y));
@@ -130,10 +137,49 @@ qint64 Interpreter::evalInt(const Expr* e)
             return wrapToKind(evalInt(o), e->type->kind);
         break;
     }
+    case ExprKind::Call: {
+        // a script function's ordinal result is read from its frame: no Value on the way
+        const auto* c = e->as<CallExpr>();
+        if (c->routine->origin == RoutineOrigin::Script && c->routine->result)
+            return callInt(c);
+        break;
+    }
     default:
         break;
     }
+    return evalIntSlow(e);
+}
+
+qint64 Interpreter::callInt(const CallExpr* c)
+{
+    return callScript(c->routine, c->args, [](const Value* result) { return result->i; });
+}
+
+long double Interpreter::callFloat(const CallExpr* c)
+{
+    return callScript(c->routine, c->args, [](const Value* result) { return result->f; });
+}
+
+qint64 Interpreter::evalIntSlow(const Expr* e)
+{
     return eval(e).i;
+}
+
+long double Interpreter::evalFloatSlow(const Expr* e)
+{
+    return eval(e).f;
+}
+
+qint64 Interpreter::evalIn(const BinaryExpr* b)
+{
+    const qint64 x = evalInt(b->left);
+    const Value set = eval(b->right);
+    return x >= 0 && x < 256 && setBits(set).test(size_t(x));
+}
+
+void Interpreter::raiseDivByZero()
+{
+    raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
 }
 
 long double Interpreter::evalFloat(const Expr* e)
@@ -165,10 +211,16 @@ long double Interpreter::evalFloat(const Expr* e)
             return floatBinary(b);
         break;
     }
+    case ExprKind::Call: {
+        const auto* c = e->as<CallExpr>();
+        if (c->routine->origin == RoutineOrigin::Script && c->routine->result)
+            return callFloat(c);
+        break;
+    }
     default:
         break;
     }
-    return eval(e).f;
+    return evalFloatSlow(e);
 }
 
 // ------------------------------------------------------------------------------------------------- places
@@ -206,23 +258,72 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
     }
 }
 
+Value& Interpreter::placeOf(const Expr* e, std::shared_ptr<Box>& keep, PointerArgs& sync)
+{
+    if (e->kind == ExprKind::Variable) {
+        const Variable* var = e->as<VariableExpr>()->variable;
+        if (var->pointerBound) {
+            // host memory: the caller works on a copy that goes back when sync ends
+            Value& shadow = globals[size_t(var->slot)];
+            shadow = readPointer(var);
+            sync.vars.push_back(var);
+            return shadow;
+        }
+    }
+    return lvalue(e, keep);
+}
+
 Value Interpreter::readPointer(const Variable* v)
 {
     const TPSExec::PointerBinding& b = pointers[size_t(v->slot)];
     Value r;
-    if (b.i32)
+    if (b.i16)
+        r.i = *b.i16;
+    else if (b.i32)
         r.i = *b.i32;
     else if (b.i64)
         r.i = *b.i64;
-    else if (b.f)
-        r.f = *b.f;
+    else if (b.f32)
+        r.f = *b.f32;
+    else if (b.f64)
+        r.f = *b.f64;
+    else if (b.f80)
+        r.f = *b.f80;
     else if (b.b)
         r.i = *b.b ? 1 : 0;
     else if (b.s)
         r.s = *b.s;
+    else if (b.v)
+        r = variantFromQVariant(*b.v);
     else
         return globals[size_t(v->slot)];
     return r;
+}
+
+bool Interpreter::writePointer(const Variable* var, const Value& v)
+{
+    TPSExec::PointerBinding& b = pointers[size_t(var->slot)];
+    if (b.i16)
+        *b.i16 = qint16(v.i);
+    else if (b.i32)
+        *b.i32 = int(v.i);
+    else if (b.i64)
+        *b.i64 = v.i;
+    else if (b.f32)
+        *b.f32 = float(v.f);
+    else if (b.f64)
+        *b.f64 = double(v.f);
+    else if (b.f80)
+        *b.f80 = v.f;
+    else if (b.b)
+        *b.b = v.i != 0;
+    else if (b.s)
+        *b.s = v.s;
+    else if (b.v)
+        *b.v = variantToQVariant(v);
+    else
+        return false;
+    return true;
 }
 
 void Interpreter::assign(const Expr* target, Value v)
@@ -231,18 +332,7 @@ void Interpreter::assign(const Expr* target, Value v)
     case ExprKind::Variable: {
         const Variable* var = target->as<VariableExpr>()->variable;
         if (var->pointerBound) {
-            TPSExec::PointerBinding& b = pointers[size_t(var->slot)];
-            if (b.i32)
-                *b.i32 = int(v.i);
-            else if (b.i64)
-                *b.i64 = v.i;
-            else if (b.f)
-                *b.f = double(v.f);
-            else if (b.b)
-                *b.b = v.i != 0;
-            else if (b.s)
-                *b.s = v.s;
-            else
+            if (!writePointer(var, copyValue(v, target->type)))
                 globals[size_t(var->slot)] = copyValue(v, target->type);
             return;
         }
@@ -256,7 +346,8 @@ void Interpreter::assign(const Expr* target, Value v)
         const auto* ix = target->as<IndexExpr>();
         if (isStringKind(ix->base->type->kind)) {
             std::shared_ptr<Box> keep;
-            Value& base = lvalue(ix->base, keep);
+            PointerArgs sync{*this};
+            Value& base = placeOf(ix->base, keep, sync);
             const qint64 index = evalInt(ix->index);
             if (index < 1 || index > base.s.size())
                 raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
@@ -335,6 +426,8 @@ Value Interpreter::eval(const Expr* e)
         const TypeKind k = u->operand->type->kind;
         if (k == TypeKind::Variant) {
             Value v = eval(u->operand);
+            if (v.vt == kVarNull)
+                return v;
             if (u->op == UnaryOp::Not) {
                 if (v.vt == kVarBoolean) {
                     v.i = !v.i;
@@ -431,8 +524,8 @@ Value Interpreter::eval(const Expr* e)
 long double Interpreter::floatBinary(const BinaryExpr* b)
 {
     const TypeKind k = b->left->type->kind;
-    const long double x = evalFloat(b->left);
-    const long double y = evalFloat(b->right);
+    const long double x = operandFloat(b->left);
+    const long double y = operandFloat(b->right);
     long double r = 0;
     switch (b->op) {
     case BinaryOp::Add: r = x + y; break;
@@ -532,7 +625,8 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
     }
     case Intrinsic::SetLength: {
         std::shared_ptr<Box> keep;
-        Value& target = lvalue(a[0], keep);
+        PointerArgs sync{*this};
+        Value& target = placeOf(a[0], keep, sync);
         std::vector<qint64> lengths;
         for (size_t i = 1; i < a.size(); ++i)
             lengths.push_back(std::max<qint64>(0, evalInt(a[i])));
@@ -594,7 +688,8 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
     }
     case Intrinsic::Delete: {
         std::shared_ptr<Box> keep;
-        Value& s = lvalue(a[0], keep);
+        PointerArgs sync{*this};
+        Value& s = placeOf(a[0], keep, sync);
         const qint64 index = evalInt(a[1]);
         const qint64 count = evalInt(a[2]);
         if (index >= 1 && index <= s.s.size() && count > 0)
@@ -605,7 +700,8 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         const Value src = eval(a[0]);
         const QString text = isCharKind(kindOf(0)) ? convert(src, a[0]->type, a[1]->type).s : src.s;
         std::shared_ptr<Box> keep;
-        Value& s = lvalue(a[1], keep);
+        PointerArgs sync{*this};
+        Value& s = placeOf(a[1], keep, sync);
         const qint64 index = std::clamp<qint64>(evalInt(a[2]), 1, s.s.size() + 1);
         s.s.insert(qsizetype(index - 1), text);
         return {};
@@ -614,7 +710,8 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
     case Intrinsic::Dec: {
         std::shared_ptr<Box> keep;
         const qint64 step = a.size() > 1 ? evalInt(a[1]) : 1;
-        Value& v = lvalue(a[0], keep);
+        PointerArgs sync{*this};
+        Value& v = placeOf(a[0], keep, sync);
         const quint64 r = e->which == Intrinsic::Inc ? quint64(v.i) + quint64(step) : quint64(v.i) - quint64(step);
         v.i = wrapToKind(qint64(r), kindOf(0));
         return {};
@@ -671,7 +768,8 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         return Value::ofInt(eval(a[0]).p != nullptr);
     case Intrinsic::FreeAndNil: {
         std::shared_ptr<Box> keep;
-        Value& v = lvalue(a[0], keep);
+        PointerArgs sync{*this};
+        Value& v = placeOf(a[0], keep, sync);
         auto obj = objectOf(v);
         v.p.reset();
         if (obj && !obj->freed) {
@@ -724,32 +822,50 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
 
 // ------------------------------------------------------------------------------------------------- calls
 
-std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector<Expr*>& args, size_t room)
+void PointerArgs::writeBack()
+{
+    for (const Variable* v : vars)
+        ip.writePointer(v, ip.globals[size_t(v->slot)]);
+}
+
+void Interpreter::fillArgs(const Signature& sig, const std::vector<Expr*>& args, PointerArgs& sync, Value* out)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const Param& p = sig.params[i];
+        const TypeKind k = p.type->kind;
+        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
+            std::shared_ptr<Box> keep;
+            Value& place = placeOf(args[i], keep, sync);
+            out[i].ref = &place;
+            out[i].p = std::move(keep);
+        } else if (isOrdinal(k)) {
+            out[i].i = operandInt(args[i]);
+        } else if (isFloat(k)) {
+            out[i].f = operandFloat(args[i]);
+        } else if (p.mode == ParamMode::Const) {
+            out[i] = eval(args[i]);
+        } else {
+            out[i] = copyValue(eval(args[i]), p.type);
+        }
+    }
+}
+
+std::vector<Value> Interpreter::evalArgs(const Signature& sig, const std::vector<Expr*>& args, PointerArgs& sync,
+                                         size_t room)
 {
     std::vector<Value> values;
     values.reserve(std::max(room, args.size()));
     values.resize(args.size());
-    for (size_t i = 0; i < args.size(); ++i) {
-        const Param& p = sig.params[i];
-        if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
-            std::shared_ptr<Box> keep;
-            Value& place = lvalue(args[i], keep);
-            values[i].ref = &place;
-            values[i].p = std::move(keep);
-        } else if (p.mode == ParamMode::Const) {
-            values[i] = eval(args[i]);
-        } else {
-            values[i] = copyValue(eval(args[i]), p.type);
-        }
-    }
+    fillArgs(sig, args, sync, values.data());
     return values;
 }
 
 Value Interpreter::evalCall(const Routine* r, const std::vector<Expr*>& args)
 {
-    std::vector<Value> values = evalArgs(r->signature, args, r->frame.size());
     if (r->origin == RoutineOrigin::Script)
-        return callRoutine(r, values);
+        return callScript(r, args, [](Value* result) { return result ? std::move(*result) : Value(); });
+    PointerArgs sync{*this};
+    std::vector<Value> values = evalArgs(r->signature, args, sync);
     const SourcePos* here = pos;
     if (const TPSExec::THostRoutine& fn = FHost[size_t(r->index)])
         return callHost(QString(), r->name, fn, nullptr, r->signature, values, r->signature.result);
@@ -791,6 +907,7 @@ Value Interpreter::callHost(const QString& className, const QString& member, TPS
     call.FResultType = resultType;
     call.FSelf = self;
     call.FExec = host;
+    call.FMember = member;
     if (resultType)
         call.FResult = defaultValue(resultType);
     const SourcePos* here = pos;
@@ -805,6 +922,10 @@ Value Interpreter::callHost(const QString& className, const QString& member, TPS
     bool aborted = false;
     try {
         fn(call);
+    } catch (const binding::ArgumentMismatch& ex) {
+        restore();
+        host->FExceptionPrefix = true;
+        return engineError(className, member, ex.text, "EInvalidCast", resultType);
     } catch (const EAbort& ex) {
         aborted = true;
         failure = ex.Message();
@@ -820,8 +941,6 @@ Value Interpreter::callHost(const QString& className, const QString& member, TPS
     restore();
     const bool prefix = host->FExceptionPrefix;
     host->FExceptionPrefix = true;
-    (void)className;
-    (void)member;
     if (aborted)
         raise(QStringLiteral("EAbort"), failure);
     if (!failure.isNull()) {
@@ -879,7 +998,8 @@ Value Interpreter::evalMethodCall(const MethodCallExpr* e)
         return engineError(className, member, QStringLiteral("Access violation: the object is nil or freed"),
                            "EAccessViolation", resultType);
     if (TPSExec::THostRoutine fn = findMethodBinding(obj->cls ? obj->cls : staticClass, member)) {
-        std::vector<Value> args = evalArgs(e->method->signature, e->args);
+        PointerArgs sync{*this};
+        std::vector<Value> args = evalArgs(e->method->signature, e->args, sync);
         return callHost(className, member, fn, obj->host.data(), e->method->signature, args, resultType);
     }
     if (library) {
@@ -897,7 +1017,8 @@ Value Interpreter::evalConstructor(const ConstructorCallExpr* e)
     const Type* cls = e->classType;
     const QString& member = e->method->name;
     if (TPSExec::THostRoutine fn = findMethodBinding(cls, member)) {
-        std::vector<Value> args = evalArgs(e->method->signature, e->args);
+        PointerArgs sync{*this};
+        std::vector<Value> args = evalArgs(e->method->signature, e->args, sync);
         Value made = callHost(cls->name, member, fn, nullptr, e->method->signature, args, cls);
         if (auto obj = objectOf(made)) {
             obj->cls = cls;
@@ -1012,7 +1133,8 @@ Value Interpreter::evalProcCall(const ProcCallExpr* e)
     auto method = std::static_pointer_cast<MethodBox>(callee.p);
     if (!method)
         raise(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: the procedural value is nil"));
-    std::vector<Value> args = evalArgs(sig, e->args);
+    PointerArgs sync{*this};
+    std::vector<Value> args = evalArgs(sig, e->args, sync);
     if (method->host) {
         QVariantList list;
         for (size_t i = 0; i < args.size(); ++i)

@@ -1,5 +1,6 @@
 #include "PSExec.h"
 
+#include "PSHostBinding.h"
 #include "PSInterpreter.h"
 
 #include <QDateTime>
@@ -127,8 +128,81 @@ TPSExec::TPSExec(QObject* AOwner) : QObject(AOwner) {}
 
 TPSExec::~TPSExec() = default;
 
+struct TPSExec::TypedShape {
+    pascal::binding::HostSignature signature;
+    QString className; // methods and constructors
+    QString member;
+    bool constructor = false;
+};
+
+void TPSExec::checkTypedBinding(const QString& Key, const TypedShape& Shape) const
+{
+    if (!FProgram)
+        return;
+    QString name;
+    QString detail;
+    if (Shape.className.isEmpty()) {
+        for (const pascal::Routine* r : FProgram->routines) {
+            if (r->origin == pascal::RoutineOrigin::Script || r->name.toUpper() != Key)
+                continue;
+            name = r->name;
+            detail = pascal::binding::mismatch(Shape.signature, r->signature);
+            break;
+        }
+    } else {
+        for (const pascal::Type* c : FProgram->classes) {
+            if (c->name.compare(Shape.className, Qt::CaseInsensitive) != 0 || !c->classInfo)
+                continue;
+            const pascal::Method* m = c->classInfo->findMethod(Shape.member);
+            if (!m)
+                break;
+            name = c->name + QLatin1Char('.') + m->name;
+            if (Shape.constructor) {
+                pascal::Signature params = m->signature;
+                params.result = nullptr;
+                pascal::binding::HostSignature host = Shape.signature;
+                const bool madeObject = host.result.shape == pascal::binding::Shape::Object;
+                host.result = {};
+                detail = pascal::binding::mismatch(host, params);
+                if (detail.isEmpty() && !madeObject)
+                    detail = QStringLiteral("a constructor must return the new object");
+            } else {
+                detail = pascal::binding::mismatch(Shape.signature, m->signature);
+            }
+            break;
+        }
+    }
+    if (!detail.isEmpty())
+        throw EInvalidArgument(QStringLiteral("%1: the host binding does not fit the declaration: %2").arg(name, detail));
+}
+
+void TPSExec::RegisterTypedFunction(const QString& Name, THostRoutine Routine, pascal::binding::HostSignature Shape)
+{
+    auto shape = std::make_shared<TypedShape>();
+    shape->signature = std::move(Shape);
+    const QString key = Name.toUpper();
+    checkTypedBinding(key, *shape);
+    RegisterFunction(Name, std::move(Routine));
+    FTypedShapes.insert(key, std::move(shape));
+}
+
+void TPSExec::RegisterTypedMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method,
+                                  pascal::binding::HostSignature Shape, bool Constructor)
+{
+    auto shape = std::make_shared<TypedShape>();
+    shape->signature = std::move(Shape);
+    shape->className = ClassName;
+    shape->member = MethodName;
+    shape->constructor = Constructor;
+    const QString key = ClassName.toUpper() + QLatin1Char('.') + MethodName.toUpper();
+    checkTypedBinding(key, *shape);
+    RegisterMethod(ClassName, MethodName, std::move(Method));
+    FTypedShapes.insert(key, std::move(shape));
+}
+
 void TPSExec::RegisterFunction(const QString& Name, THostRoutine Routine)
 {
+    FTypedShapes.remove(Name.toUpper());
     FFunctions.insert(Name.toUpper(), std::move(Routine));
     if (FInterp)
         FInterp->bindRoutines();
@@ -143,6 +217,7 @@ void TPSExec::RegisterLibraryFunction(const QString& Name)
 
 void TPSExec::RegisterMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method)
 {
+    FTypedShapes.remove(ClassName.toUpper() + QLatin1Char('.') + MethodName.toUpper());
     FMethods.insert(ClassName.toUpper() + QLatin1Char('.') + MethodName.toUpper(), std::move(Method));
 }
 
@@ -161,8 +236,16 @@ void TPSExec::LoadProgram(const pascal::Program* Program)
     FProgram = Program;
     FLastError.clear();
     FLastErrorClass.clear();
-    if (Program)
-        FInterp = std::make_unique<pascal::Interpreter>(this, Program);
+    if (!Program)
+        return;
+    try {
+        for (auto it = FTypedShapes.cbegin(); it != FTypedShapes.cend(); ++it)
+            checkTypedBinding(it.key(), *it.value());
+    } catch (...) {
+        FProgram = nullptr;
+        throw;
+    }
+    FInterp = std::make_unique<pascal::Interpreter>(this, Program);
 }
 
 bool TPSExec::Running() const
@@ -294,52 +377,67 @@ QVariant TPSExec::GetVariable(const QString& VarName) const
     return FInterp->toQVariant(value, v->type);
 }
 
-bool TPSExec::bindPointer(const QString& VarName, const PointerBinding& Binding, int Kind)
+TPSBaseType TPSExec::FindBaseType(int BaseTypeCode)
+{
+    switch (BaseTypeCode & ~0x80) {
+    case btBoolean: return btBoolean;
+    case btSmallInt: return btSmallInt;
+    case btInteger: return btInteger;
+    case btSingle: return btSingle;
+    case btDouble: return btDouble;
+    case btExtended: return btExtended;
+    case btString: return btString;
+    case btPointer: return btPointer;
+    case btVariant: return btVariant;
+    case btInt64: return btInt64;
+    case btWideString: return btWideString;
+    default: return btUnknown;
+    }
+}
+
+bool TPSExec::bindPointer(const QString& VarName, const PointerBinding& Binding, TPSBaseType CppType, TPSBaseType Type)
 {
     const pascal::Variable* v = globalNamed(FProgram, VarName);
     if (!v || !FInterp || !v->pointerBound)
         return false;
-    const auto k = v->type->kind;
-    const bool fits = (Kind == 0 && k == pascal::TypeKind::Integer) || (Kind == 1 && k == pascal::TypeKind::Int64) ||
-                      (Kind == 2 && k == pascal::TypeKind::Double) || (Kind == 3 && k == pascal::TypeKind::Boolean) ||
-                      (Kind == 4 && k == pascal::TypeKind::String);
-    if (!fits)
+    // String and WideString are the same memory (QString)
+    const bool textual = CppType == btString && (Type == btString || Type == btWideString);
+    if (Type != btUnknown && Type != CppType && !textual)
+        return false;
+    pascal::TypeKind wanted = pascal::TypeKind::Error;
+    switch (CppType) {
+    case btBoolean: wanted = pascal::TypeKind::Boolean; break;
+    case btSmallInt: wanted = pascal::TypeKind::SmallInt; break;
+    case btInteger: wanted = pascal::TypeKind::Integer; break;
+    case btSingle: wanted = pascal::TypeKind::Single; break;
+    case btDouble: wanted = pascal::TypeKind::Double; break;
+    case btExtended: wanted = pascal::TypeKind::Extended; break;
+    case btString: wanted = pascal::TypeKind::String; break;
+    case btVariant: wanted = pascal::TypeKind::Variant; break;
+    case btInt64: wanted = pascal::TypeKind::Int64; break;
+    default: return false;
+    }
+    if (v->type->kind != wanted)
         return false;
     FInterp->pointers[size_t(v->slot)] = Binding;
     return true;
 }
 
-bool TPSExec::SetPointerToData(const QString& VarName, int& Data)
-{
-    PointerBinding b;
-    b.i32 = &Data;
-    return bindPointer(VarName, b, 0);
-}
+#define QO_PS_POINTER_SETTER(CppType, Member, Code)                                                     \
+    bool TPSExec::SetPointerToData(const QString& VarName, CppType& Data, TPSBaseType Type)             \
+    {                                                                                                   \
+        PointerBinding b;                                                                               \
+        b.Member = &Data;                                                                               \
+        return bindPointer(VarName, b, Code, Type);                                                     \
+    }
 
-bool TPSExec::SetPointerToData(const QString& VarName, qint64& Data)
-{
-    PointerBinding b;
-    b.i64 = &Data;
-    return bindPointer(VarName, b, 1);
-}
-
-bool TPSExec::SetPointerToData(const QString& VarName, double& Data)
-{
-    PointerBinding b;
-    b.f = &Data;
-    return bindPointer(VarName, b, 2);
-}
-
-bool TPSExec::SetPointerToData(const QString& VarName, bool& Data)
-{
-    PointerBinding b;
-    b.b = &Data;
-    return bindPointer(VarName, b, 3);
-}
-
-bool TPSExec::SetPointerToData(const QString& VarName, QString& Data)
-{
-    PointerBinding b;
-    b.s = &Data;
-    return bindPointer(VarName, b, 4);
-}
+QO_PS_POINTER_SETTER(qint16, i16, btSmallInt)
+QO_PS_POINTER_SETTER(int, i32, btInteger)
+QO_PS_POINTER_SETTER(qint64, i64, btInt64)
+QO_PS_POINTER_SETTER(float, f32, btSingle)
+QO_PS_POINTER_SETTER(double, f64, btDouble)
+QO_PS_POINTER_SETTER(long double, f80, btExtended)
+QO_PS_POINTER_SETTER(bool, b, btBoolean)
+QO_PS_POINTER_SETTER(QString, s, btString)
+QO_PS_POINTER_SETTER(QVariant, v, btVariant)
+#undef QO_PS_POINTER_SETTER

@@ -24,6 +24,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace pascal {
@@ -31,9 +32,28 @@ struct Program;
 struct Routine;
 struct Variable;
 class Interpreter;
+namespace binding {
+struct HostSignature;
+}
 } // namespace pascal
 
 class TPSExec;
+
+// The engine's base-type codes of host memory bound to pointer variables (TPSExec::SetPointerToData).
+enum TPSBaseType : int {
+    btUnknown = 0,
+    btBoolean = 1,
+    btSmallInt = 4,
+    btInteger = 6,
+    btSingle = 7,
+    btDouble = 8,
+    btExtended = 9,
+    btString = 10,
+    btPointer = 13,
+    btVariant = 16,
+    btInt64 = 17,
+    btWideString = 19
+};
 
 // An exception raised by a script that reached the host: ClassName() is the script class's name.
 class EPSScriptError : public Exception {
@@ -74,6 +94,15 @@ public:
     // Self of a method call (null for a routine).
     QObject* Self() const { return FSelf; }
     TPSExec* Exec() const { return FExec; }
+    // The routine's, method's or property's name as the declaration gives it.
+    const QString& Member() const { return FMember; }
+    // The declared types of the arguments and the result (the engine's values are read by them).
+    const pascal::Type* ArgType(int Index) const
+    {
+        return size_t(Index) < FTypes.size() ? FTypes[size_t(Index)] : nullptr;
+    }
+    const pascal::Type* ResultType() const { return FResultType; }
+    pascal::Value& Result() { return FResult; }
 
 private:
     friend class pascal::Interpreter;
@@ -83,6 +112,7 @@ private:
     const pascal::Type* FResultType = nullptr;
     QObject* FSelf = nullptr;
     TPSExec* FExec = nullptr;
+    QString FMember;
 };
 
 class TPSExec : public QObject {
@@ -108,10 +138,29 @@ public:
     // object's Qt property of the same name.
     void RegisterProperty(const QString& ClassName, const QString& PropertyName, THostRoutine Read,
                           THostRoutine Write);
+    // The typed binder's registrations (BindFunction, BindMethod, BindConstructor of PSHostBinding.h): the
+    // C++ side's types are checked against the declaration when the program is loaded, or at once when one
+    // is loaded; EInvalidArgument naming the routine when they differ (the binding is then not kept).
+    void RegisterTypedFunction(const QString& Name, THostRoutine Routine, pascal::binding::HostSignature Shape);
+    void RegisterTypedMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method,
+                             pascal::binding::HostSignature Shape, bool Constructor);
+
+    // Declares a C++ exception class of a higher library to the engine: an exception of class T, or of a
+    // class derived from it that the script does not know, reaches a script as an instance of the script
+    // class ScriptClassName (declared to the compiler under Exception) with its own ClassName and message,
+    // unless a nearer class matches. Without it such an exception is an instance of its nearest ancestor in
+    // the base hierarchy (Exception at least).
+    template <class T> void RegisterExceptionClass(const QString& ScriptClassName)
+    {
+        static_assert(std::is_base_of_v<Exception, T>, "exception classes derive from Exception");
+        FExceptionClasses.emplace_back(ScriptClassName,
+                                       [](const Exception& e) { return dynamic_cast<const T*>(&e) != nullptr; });
+    }
 
     // --- running (TPSScript drives these) ---
     // Takes the program for the following runs and calls; a null program leaves nothing to run. Method
     // values made for the previous program are dead from now on. The program must outlive its use here.
+    // Throws EInvalidArgument (and keeps no program) when a typed binding does not fit its declaration.
     void LoadProgram(const pascal::Program* Program);
     const pascal::Program* LoadedProgram() const { return FProgram; }
     // The interpreter of the loaded program (the engine's own code); null without a program.
@@ -141,14 +190,23 @@ public:
     bool SetExtended(const QString& VarName, long double Value);
     // The value of a global variable as a QVariant (invalid for an unknown name).
     QVariant GetVariable(const QString& VarName) const;
+    // The engine's base type of a code as hosts give it (bit 7 ignored); btUnknown for another code.
+    static TPSBaseType FindBaseType(int BaseTypeCode);
     // Binds a pointer variable (AddRegisteredPTRVariable) to host memory of its type: the script reads and
-    // writes that memory as its type. False for an unknown variable or a type that differs from the
-    // variable's. The memory must outlive the runs and calls.
-    bool SetPointerToData(const QString& VarName, int& Data);
-    bool SetPointerToData(const QString& VarName, qint64& Data);
-    bool SetPointerToData(const QString& VarName, double& Data);
-    bool SetPointerToData(const QString& VarName, bool& Data);
-    bool SetPointerToData(const QString& VarName, QString& Data);
+    // writes that memory as its type, also through a var parameter. The C++ type says the base type
+    // (qint16 SmallInt, int Integer, qint64 Int64, float Single, double Double, long double Extended, bool
+    // Boolean, QString String or WideString, QVariant Variant); a Type other than btUnknown must be that one.
+    // False for an unknown variable or a type that differs from the variable's. The memory must outlive the
+    // runs and calls.
+    bool SetPointerToData(const QString& VarName, qint16& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, int& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, qint64& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, float& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, double& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, long double& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, bool& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, QString& Data, TPSBaseType Type = btUnknown);
+    bool SetPointerToData(const QString& VarName, QVariant& Data, TPSBaseType Type = btUnknown);
 
     // The exception-prefix switch: on, a C++ exception leaving a host routine reaches the script as a new
     // Exception with the message "Script Hatası :" CR LF and the original message; off, it is dropped and
@@ -163,14 +221,19 @@ public:
 private:
     friend class pascal::Interpreter;
     friend class TPSHostCall;
+    // Host memory of a pointer variable: one of the members is set.
     struct PointerBinding {
+        qint16* i16 = nullptr;
         int* i32 = nullptr;
         qint64* i64 = nullptr;
-        double* f = nullptr;
+        float* f32 = nullptr;
+        double* f64 = nullptr;
+        long double* f80 = nullptr;
         bool* b = nullptr;
         QString* s = nullptr;
+        QVariant* v = nullptr;
     };
-    bool bindPointer(const QString& VarName, const PointerBinding& Binding, int Kind);
+    bool bindPointer(const QString& VarName, const PointerBinding& Binding, TPSBaseType CppType, TPSBaseType Type);
 
     const pascal::Program* FProgram = nullptr;
     std::unique_ptr<pascal::Interpreter> FInterp;
@@ -178,6 +241,10 @@ private:
     QSet<QString> FLibraryBound;
     QHash<QString, THostRoutine> FMethods;  // "CLASS.METHOD"
     QHash<QString, std::pair<THostRoutine, THostRoutine>> FProperties;
+    std::vector<std::pair<QString, std::function<bool(const Exception&)>>> FExceptionClasses;
+    struct TypedShape;
+    QHash<QString, std::shared_ptr<const TypedShape>> FTypedShapes; // "NAME" or "CLASS.METHOD"
+    void checkTypedBinding(const QString& Key, const TypedShape& Shape) const;
     QString FLastError;
     QString FLastErrorClass;
     bool FExceptionPrefix = true;

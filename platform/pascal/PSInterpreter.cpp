@@ -20,25 +20,30 @@ qint64 currencyFromFloat(long double v)
     return qint64(std::nearbyintl(v * 10000.0L));
 }
 
-// The lowest address this thread's stack may grow to before a script call refuses to go deeper.
+// The lowest address this thread's stack may grow to before a script call refuses to go deeper. Constant-
+// initialised thread locals: read without a guard on every call.
+thread_local char* tStackFloor = nullptr;
+thread_local bool tStackFloorKnown = false;
+
 char* stackFloor()
 {
-    thread_local char* floor = [] {
-        pthread_attr_t attr;
-        void* addr = nullptr;
-        size_t size = 0;
-        char* result = nullptr;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-            if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
-                // keep a generous margin for host routines and the library called from the deepest frame
-                const size_t margin = std::max<size_t>(size / 4, 512 * 1024);
-                result = static_cast<char*>(addr) + std::min(margin, size / 2);
-            }
-            pthread_attr_destroy(&attr);
+    if (tStackFloorKnown)
+        return tStackFloor;
+    pthread_attr_t attr;
+    void* addr = nullptr;
+    size_t size = 0;
+    char* result = nullptr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
+            // keep a generous margin for host routines and the library called from the deepest frame
+            const size_t margin = std::max<size_t>(size / 4, 512 * 1024);
+            result = static_cast<char*>(addr) + std::min(margin, size / 2);
         }
-        return result;
-    }();
-    return floor;
+        pthread_attr_destroy(&attr);
+    }
+    tStackFloor = result;
+    tStackFloorKnown = true;
+    return result;
 }
 
 quint16 variantCodeOf(const Type* t)
@@ -125,6 +130,14 @@ Interpreter::Interpreter(TPSExec* e, const Program* p) : host(e), program(p)
     for (const Variable* v : p->globals)
         globals.push_back(defaultValue(v->type));
     pointers.resize(p->globals.size());
+    FNeedsInit.resize(p->routines.size());
+    for (const Routine* r : p->routines)
+        for (size_t i = r->signature.params.size(); i < r->frame.size(); ++i) {
+            const TypeKind k = r->frame[i]->type->kind;
+            if (k == TypeKind::Record || k == TypeKind::StaticArray)
+                FNeedsInit[size_t(r->index)] = true;
+        }
+    enterThread();
     bindRoutines();
 }
 
@@ -169,11 +182,79 @@ void Interpreter::raise(const QString& className, const QString& message)
     throw ScriptRaise{makeObject(className, message), pos ? *pos : SourcePos{}};
 }
 
+namespace {
+
+template <class T> bool isCppClass(const Exception& e)
+{
+    return dynamic_cast<const T*>(&e) != nullptr;
+}
+
+// The C++ classes of the base hierarchy by the name the script knows them under.
+struct CppExceptionClass {
+    const char* name;
+    bool (*matches)(const Exception&);
+};
+
+#define QO_PS_CPP_CLASS(Name) {#Name, &isCppClass<Name>}
+const CppExceptionClass kCppExceptionClasses[] = {
+    QO_PS_CPP_CLASS(EAbort),           QO_PS_CPP_CLASS(EConvertError),         QO_PS_CPP_CLASS(EListError),
+    QO_PS_CPP_CLASS(EStringListError), QO_PS_CPP_CLASS(EInOutError),           QO_PS_CPP_CLASS(EStreamError),
+    QO_PS_CPP_CLASS(EFOpenError),      QO_PS_CPP_CLASS(EFCreateError),         QO_PS_CPP_CLASS(EReadError),
+    QO_PS_CPP_CLASS(EWriteError),      QO_PS_CPP_CLASS(EInvalidOperation),     QO_PS_CPP_CLASS(EInvalidArgument),
+    QO_PS_CPP_CLASS(EOSError),         QO_PS_CPP_CLASS(EAssertionFailed),      QO_PS_CPP_CLASS(EAbstractError),
+    QO_PS_CPP_CLASS(EVariantError),    QO_PS_CPP_CLASS(EVariantTypeCastError), QO_PS_CPP_CLASS(EIntError),
+    QO_PS_CPP_CLASS(ERangeError),      QO_PS_CPP_CLASS(EDivByZero),            QO_PS_CPP_CLASS(EMathError),
+    QO_PS_CPP_CLASS(EZeroDivide),      QO_PS_CPP_CLASS(EInvalidOp),            QO_PS_CPP_CLASS(EOverflow),
+    QO_PS_CPP_CLASS(EInvalidCast),     QO_PS_CPP_CLASS(EAccessViolation),      QO_PS_CPP_CLASS(EStackOverflow),
+    QO_PS_CPP_CLASS(EClassNotFound),
+};
+#undef QO_PS_CPP_CLASS
+
+int classDepth(const Type* t)
+{
+    int depth = 0;
+    for (; t && t->classInfo; t = t->classInfo->parent)
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+const Type* Interpreter::scriptClassOf(const Exception& e) const
+{
+    const Type* exception = findClass(QStringLiteral("Exception"));
+    auto isException = [&](const Type* t) {
+        return t && t->classInfo && exception && t->classInfo->inheritsFrom(exception);
+    };
+    if (const Type* exact = findClass(QString::fromLatin1(e.ClassName())); isException(exact))
+        return exact;
+    // the nearest ancestor the script knows: the deepest script class among the C++ classes e is one of
+    const Type* nearest = nullptr;
+    auto consider = [&](const QString& name) {
+        const Type* t = findClass(name);
+        if (isException(t) && classDepth(t) > classDepth(nearest))
+            nearest = t;
+    };
+    for (const CppExceptionClass& c : kCppExceptionClasses)
+        if (c.matches(e))
+            consider(QString::fromLatin1(c.name));
+    for (const auto& [name, matches] : host->FExceptionClasses)
+        if (matches(e))
+            consider(name);
+    return nearest ? nearest : exception;
+}
+
 void Interpreter::raiseCpp(const Exception& e)
 {
     if (auto* se = dynamic_cast<const EPSScriptError*>(&e))
         raise(se->ScriptClassName(), se->Message());
-    raise(QString::fromLatin1(e.ClassName()), e.Message());
+    auto obj = std::make_shared<ObjectBox>();
+    obj->cls = scriptClassOf(e);
+    const QString name = QString::fromLatin1(e.ClassName());
+    if (!obj->cls || obj->cls->name.compare(name, Qt::CaseInsensitive) != 0)
+        obj->className = name;
+    obj->message = e.Message();
+    throw ScriptRaise{std::move(obj), pos ? *pos : SourcePos{}};
 }
 
 // ------------------------------------------------------------------------------------------------- values
@@ -572,16 +653,9 @@ Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
         r.vt = kVarBoolean;
         int cmp = 0;
         if (a.vt == kVarNull || b.vt == kVarNull) {
-            const bool both = a.vt == kVarNull && b.vt == kVarNull;
-            if (op == BinaryOp::Equal)
-                r.i = both;
-            else if (op == BinaryOp::NotEqual)
-                r.i = !both;
-            else
-                r.i = both && (op == BinaryOp::LessEqual || op == BinaryOp::GreaterEqual);
-            return r;
-        }
-        if (variantIsStr(a.vt) && variantIsStr(b.vt)) {
+            // Null equals Null only and lies below every other value (Unassigned too)
+            cmp = a.vt == b.vt ? 0 : (a.vt == kVarNull ? -1 : 1);
+        } else if (variantIsStr(a.vt) && variantIsStr(b.vt)) {
             cmp = a.s.compare(b.s);
         } else if ((variantIsStr(a.vt) || a.vt == kVarEmpty) && (variantIsStr(b.vt) || b.vt == kVarEmpty)) {
             cmp = variantToString(a).compare(variantToString(b));
@@ -689,27 +763,43 @@ Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
 
 // ------------------------------------------------------------------------------------------------- running
 
-void Interpreter::checkStack()
+void Interpreter::enterThread()
 {
-    // the frame address, not a local's: under the address sanitizer locals may live on a heap-side stack
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    char* floor = stackFloor();
-    if (floor && here < floor)
-        raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
+    FStackFloor = stackFloor();
 }
 
-Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
+void Interpreter::raiseStackOverflow()
+{
+    raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
+}
+
+Value* FrameStack::pushSlow(size_t n)
+{
+    // the next chunk that holds n values (chunks stay for later calls)
+    size_t next = FChunk < FChunks.size() && FTop > 0 ? FChunk + 1 : FChunk;
+    while (next < FChunks.size() && FChunks[next].size < n)
+        ++next;
+    if (next >= FChunks.size()) {
+        Chunk c;
+        c.size = std::max<size_t>(n, 4096);
+        c.values = std::make_unique<Value[]>(c.size);
+        FChunks.push_back(std::move(c));
+        next = FChunks.size() - 1;
+    }
+    FChunk = next;
+    FTop = n;
+    return FChunks[next].values.get();
+}
+
+void Interpreter::runFrame(const Routine* r, Value* f)
 {
     checkStack();
-    // the arguments' vector becomes the frame: parameters first, then the rest at their defaults
-    std::vector<Value>& local = args;
-    const size_t given = local.size();
-    local.resize(r->frame.size());
-    for (size_t i = given; i < r->frame.size(); ++i) {
-        const TypeKind k = r->frame[i]->type->kind;
-        if (k == TypeKind::Record || k == TypeKind::StaticArray)
-            local[i] = defaultValue(r->frame[i]->type);
-    }
+    if (r->index < 0 || FNeedsInit[size_t(r->index)])
+        for (size_t i = r->signature.params.size(); i < r->frame.size(); ++i) {
+            const TypeKind k = r->frame[i]->type->kind;
+            if (k == TypeKind::Record || k == TypeKind::StaticArray)
+                f[i] = defaultValue(r->frame[i]->type);
+        }
     struct Restore {
         Interpreter& ip;
         Value* f;
@@ -722,22 +812,39 @@ Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
             ip.current = r;
         }
     } restore{*this, frame, pos, current};
-    frame = local.data();
+    frame = f;
     current = r;
     exec(r->body);
-    if (r->result)
-        return std::move(local[size_t(r->result->slot)]);
-    return {};
+}
+
+Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
+{
+    const FrameStack::Mark m = frames.mark();
+    const size_t n = std::max(r->frame.size(), args.size());
+    Value* f = frames.push(n);
+    struct Pop {
+        FrameStack& stack;
+        FrameStack::Mark m;
+        Value* f;
+        size_t n;
+        ~Pop() { stack.pop(m, f, n); }
+    } pop{frames, m, f, n};
+    for (size_t i = 0; i < args.size(); ++i)
+        f[i] = std::move(args[i]);
+    runFrame(r, f);
+    return r->result ? std::move(f[size_t(r->result->slot)]) : Value();
 }
 
 void Interpreter::runMain()
 {
+    enterThread();
     std::vector<Value> none;
     callRoutine(program->main, none);
 }
 
 QVariant Interpreter::callFromHost(const Routine* r, const QVariantList& args)
 {
+    enterThread();
     const Signature& sig = r->signature;
     if (args.size() > qsizetype(sig.params.size()) || args.size() < sig.requiredCount())
         throw EInvalidArgument(QStringLiteral("Wrong number of arguments for '%1'").arg(r->name));
@@ -839,6 +946,7 @@ Flow Interpreter::execTry(const TryExceptStmt* t)
 
 Flow Interpreter::exec(const Stmt* s)
 {
+    // the statements of loops and calls, without the frame of the rest (execOther)
     pos = &s->pos;
     switch (s->kind) {
     case StmtKind::Empty:
@@ -852,16 +960,52 @@ Flow Interpreter::exec(const Stmt* s)
             const Variable* v = target->as<VariableExpr>()->variable;
             const TypeKind k = v->type->kind;
             if (isOrdinal(k) || k == TypeKind::Currency) {
-                const qint64 n = evalInt(a->value);
+                const qint64 n = operandInt(a->value);
                 slot(v).i = n;
                 return Flow::Normal;
             }
             if (isFloat(k)) {
-                const long double f = evalFloat(a->value);
+                const long double f = operandFloat(a->value);
                 slot(v).f = f;
                 return Flow::Normal;
             }
         }
+        return execOther(s);
+    }
+    case StmtKind::If: {
+        const auto* i = s->as<IfStmt>();
+        if (operandInt(i->condition))
+            return exec(i->thenStmt);
+        return i->elseStmt ? exec(i->elseStmt) : Flow::Normal;
+    }
+    case StmtKind::For:
+        return execFor(s->as<ForStmt>());
+    case StmtKind::While: {
+        const auto* w = s->as<WhileStmt>();
+        while (operandInt(w->condition)) {
+            const Flow f = exec(w->body);
+            if (f == Flow::Break)
+                break;
+            if (f == Flow::Exit)
+                return f;
+        }
+        return Flow::Normal;
+    }
+    case StmtKind::Break:
+        return Flow::Break;
+    case StmtKind::Continue:
+        return Flow::Continue;
+    default:
+        return execOther(s);
+    }
+}
+
+Flow Interpreter::execOther(const Stmt* s)
+{
+    switch (s->kind) {
+    case StmtKind::Assign: {
+        const auto* a = s->as<AssignStmt>();
+        const Expr* target = a->target;
         if (target->kind == ExprKind::Variable && isStringKind(target->type->kind) &&
             a->value->kind == ExprKind::Binary) {
             // S := S + X appends in place: the string is not copied when nothing else shares it
@@ -878,14 +1022,15 @@ Flow Interpreter::exec(const Stmt* s)
         assign(target, eval(a->value));
         return Flow::Normal;
     }
-    case StmtKind::Call:
-        eval(s->as<CallStmt>()->call);
+    case StmtKind::Call: {
+        const Expr* call = s->as<CallStmt>()->call;
+        if (call->kind == ExprKind::Call && call->as<CallExpr>()->routine->origin == RoutineOrigin::Script) {
+            const auto* c = call->as<CallExpr>();
+            callScript(c->routine, c->args, [](const Value*) { return 0; });
+            return Flow::Normal;
+        }
+        eval(call);
         return Flow::Normal;
-    case StmtKind::If: {
-        const auto* i = s->as<IfStmt>();
-        if (evalInt(i->condition))
-            return exec(i->thenStmt);
-        return i->elseStmt ? exec(i->elseStmt) : Flow::Normal;
     }
     case StmtKind::Case: {
         const auto* c = s->as<CaseStmt>();
@@ -895,19 +1040,6 @@ Flow Interpreter::exec(const Stmt* s)
                 if (v >= l.low && v <= l.high)
                     return exec(b.body);
         return c->elseStmt ? exec(c->elseStmt) : Flow::Normal;
-    }
-    case StmtKind::For:
-        return execFor(s->as<ForStmt>());
-    case StmtKind::While: {
-        const auto* w = s->as<WhileStmt>();
-        while (evalInt(w->condition)) {
-            const Flow f = exec(w->body);
-            if (f == Flow::Break)
-                break;
-            if (f == Flow::Exit)
-                return f;
-        }
-        return Flow::Normal;
     }
     case StmtKind::Repeat: {
         const auto* r = s->as<RepeatStmt>();
@@ -922,10 +1054,6 @@ Flow Interpreter::exec(const Stmt* s)
         }
         return Flow::Normal;
     }
-    case StmtKind::Break:
-        return Flow::Break;
-    case StmtKind::Continue:
-        return Flow::Continue;
     case StmtKind::Exit: {
         const auto* e = s->as<ExitStmt>();
         if (e->value && current && current->result)
@@ -977,6 +1105,8 @@ Flow Interpreter::exec(const Stmt* s)
             raise(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation"));
         throw ScriptRaise{obj, s->pos};
     }
+    default: // the statements exec runs itself
+        break;
     }
     return Flow::Normal;
 }

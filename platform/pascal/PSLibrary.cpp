@@ -263,6 +263,7 @@ const char* const kExceptionClasses[][2] = {
     {"EStackOverflow", "Exception"},
     {"EVariantError", "Exception"},
     {"EVariantTypeCastError", "EVariantError"},
+    {"EClassNotFound", "Exception"},
 };
 
 } // namespace

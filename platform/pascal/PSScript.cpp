@@ -2,6 +2,7 @@
 
 #include "Classes.h"
 #include "PSExec.h"
+#include "PSRuntimeClassImporter.h"
 #include "PSSyntax.h"
 
 namespace {
@@ -21,6 +22,8 @@ std::unique_ptr<TPSPascalCompilerMessage> copyMessage(const TPSPascalCompilerMes
 TPSScript::TPSScript(QObject* AOwner) : QObject(AOwner), FScript(std::make_unique<TStringList>())
 {
     FExec = new TPSExec(this);
+    FImporterOwned = std::make_unique<TPSRuntimeClassImporter>(FExec);
+    FImporter = FImporterOwned.get();
 }
 
 TPSScript::~TPSScript() = default;
@@ -74,7 +77,12 @@ bool TPSScript::Compile(bool ADebugMode, TStringList* AUsedClassListHash)
         FMessages.push_back(copyMessage(*compiler.Message(i)));
     if (ok)
         FProgram = compiler.TakeProgram();
-    FExec->LoadProgram(FProgram.get());
+    try {
+        FExec->LoadProgram(FProgram.get());
+    } catch (...) {
+        FProgram.reset();
+        throw;
+    }
     return ok && FProgram != nullptr;
 }
 

@@ -48,7 +48,8 @@ public:
 
     // Compiles Script. In debug mode the names of the class types that declarations and the script use go
     // into AUsedClassListHash (see TPSPascalCompiler::SetUsedClassList). True when no error was reported;
-    // the messages are in CompilerMessages either way. An exception of an event handler is passed on.
+    // the messages are in CompilerMessages either way. An exception of an event handler is passed on, and so
+    // is the EInvalidArgument of a typed host binding that does not fit its declaration (no program is kept).
     bool Compile(bool ADebugMode = false, TStringList* AUsedClassListHash = nullptr);
 
     int CompilerMessageCount() const { return int(FMessages.size()); }
@@ -68,8 +69,8 @@ public:
     // or the component's end.
     const pascal::Program* CompiledProgram() const { return FProgram.get(); }
 
-    // The run side's executer and class importer handed to OnExecImport (null until the run side provides
-    // them).
+    // The run side's executer and class importer handed to OnExecImport (both owned by the component; what
+    // is bound in them stays for later compiles).
     TPSExec* Exec() const { return FExec; }
     TPSRuntimeClassImporter* RuntimeImporter() const { return FImporter; }
 
@@ -97,6 +98,7 @@ protected:
     TPSRuntimeClassImporter* FImporter = nullptr;
 
 private:
+    std::unique_ptr<TPSRuntimeClassImporter> FImporterOwned;
     std::unique_ptr<TStringList> FScript;
     bool FUsePreProcessor = false;
     TPSPascalCompiler* FCompiler = nullptr;

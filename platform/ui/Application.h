@@ -46,9 +46,10 @@ QMetaObject::Connection Connect(const Sender* Source, Signal Sig, const QObject*
 {
     return QObject::connect(Source, Sig, Context, [H = std::move(H)](const auto&... Args) {
         RunSlot([&] {
+            // clang also instantiates this for the argument counts Qt probes: only fitting calls are made
             if constexpr (std::is_invocable_v<const Handler&, decltype(Args)...>)
                 H(Args...);
-            else
+            else if constexpr (std::is_invocable_v<const Handler&>)
                 H();
         });
     });

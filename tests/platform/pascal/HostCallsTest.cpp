@@ -3,6 +3,8 @@
 // values of script routines, and host variables bound to host memory.
 
 #include "PSExec.h"
+#include "PSInterpreter.h"
+#include "PSRuntimeClassImporter.h"
 #include "PascalTestSupport.h"
 
 #include "TestSupport.h"
@@ -199,6 +201,173 @@ TEST(HostCalls, PointerVariablesReadAndWriteHostMemoryOfTheirType)
     EXPECT_EQ(r.output, QStringList({QStringLiteral("21 host")}));
     EXPECT_EQ(number, 42);
     EXPECT_EQ(text, QStringLiteral("host!"));
+}
+
+TEST(HostCalls, PointerVariablesOfEachBaseTypeStayHostMemoryThroughVarArgumentsAndIntrinsics)
+{
+    qint16 small = 7;
+    int number = 1;
+    float single = 1.5f;
+    long double extended = 10;
+    QString wide = QStringLiteral("wide");
+    QString text = QStringLiteral("xtext");
+    QVariant variant = 41;
+    const ScriptRun r = run(QStringLiteral("procedure Bump(var N: SmallInt); begin N := N + 1; end;\n"
+                                           "procedure Grow(var S: WideString); begin S := S + '+'; end;\n"
+                                           "begin\n"
+                                           "  Bump(PSmall);\n"
+                                           "  Inc(PInt, 5); Twice(PInt);\n"
+                                           "  Print(FloatToStr(PSingle * 2) + ' ' + FloatToStr(PExt / 4));\n"
+                                           "  PSingle := 0.25; PExt := PExt / 4;\n"
+                                           "  Grow(PWide); PWide[1] := 'W';\n"
+                                           "  Delete(PText, 1, 1); Insert('<', PText, 1);\n"
+                                           "  PVar := PVar + 1;\n"
+                                           "  Print(IntToStr(PSmall) + ' ' + IntToStr(PInt) + ' ' + PWide + ' ' + PText + ' ' + VarToStr(PVar));\n"
+                                           "end.\n"),
+                            [](TPSPascalCompiler* x) {
+                                x->AddFunction(QStringLiteral("procedure Twice(var N: Integer);"));
+                                const char* vars[][2] = {{"PSmall", "SmallInt"}, {"PInt", "Integer"}, {"PSingle", "Single"},
+                                                         {"PExt", "Extended"},   {"PWide", "WideString"},
+                                                         {"PText", "String"},    {"PVar", "Variant"}};
+                                for (const auto& v : vars)
+                                    x->AddRegisteredVariable(QString::fromLatin1(v[0]), QString::fromLatin1(v[1]), true);
+                            },
+                            [&](TPSScript& script) {
+                                TPSExec* e = script.Exec();
+                                e->RegisterFunction(QStringLiteral("Twice"), [](TPSHostCall& c) { c.Arg(0).i *= 2; });
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PSmall"), small, TPSExec::FindBaseType(4)));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PInt"), number, TPSExec::FindBaseType(6 | 0x80)));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PSingle"), single));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PExt"), extended, TPSExec::FindBaseType(9)));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PWide"), wide, TPSExec::FindBaseType(19)));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PText"), text, TPSExec::FindBaseType(10)));
+                                EXPECT_TRUE(e->SetPointerToData(QStringLiteral("PVar"), variant, TPSExec::FindBaseType(16)));
+                                // a code that is not the C++ type's, or memory of another type than the variable's
+                                EXPECT_FALSE(e->SetPointerToData(QStringLiteral("PInt"), number, TPSExec::FindBaseType(17)));
+                                EXPECT_FALSE(e->SetPointerToData(QStringLiteral("PSmall"), number));
+                                EXPECT_FALSE(e->SetPointerToData(QStringLiteral("PExt"), single));
+                            });
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("3 2.5"), QStringLiteral("8 12 Wide+ <text 42")}));
+    EXPECT_EQ(small, 8);
+    EXPECT_EQ(number, 12);
+    EXPECT_EQ(single, 0.25f);
+    EXPECT_EQ(extended, 2.5L);
+    EXPECT_EQ(wide, QStringLiteral("Wide+"));
+    EXPECT_EQ(text, QStringLiteral("<text"));
+    EXPECT_EQ(variant.toInt(), 42);
+}
+
+TEST(HostCalls, FindBaseTypeKnowsTheHostsCodesOnly)
+{
+    const std::vector<std::pair<int, TPSBaseType>> cases = {
+        {1, btBoolean}, {4, btSmallInt},  {6, btInteger}, {7, btSingle},   {8, btDouble},      {9, btExtended},
+        {10, btString}, {13, btPointer},  {16, btVariant}, {17, btInt64},  {19, btWideString}, {0x80 | 17, btInt64},
+        {0, btUnknown}, {2, btUnknown},   {18, btUnknown}, {0x100 | 6, btUnknown}};
+    for (const auto& [code, type] : cases)
+        EXPECT_EQ(TPSExec::FindBaseType(code), type) << code;
+}
+
+TEST(HostCalls, ClassesBoundInTheRuntimeImporterServeTheScriptAndOneHelperServesManyProperties)
+{
+    TPSScript script;
+    QStringList helperCalls;
+    script.OnExecImport = [&](QObject*, TPSExec*, TPSRuntimeClassImporter* x) {
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->FindClass(QStringLiteral("TProbe")), nullptr);
+        TPSRuntimeClass* probe = x->Add(QStringLiteral("TProbe"));
+        EXPECT_EQ(x->Add(QStringLiteral("tprobe")), probe);
+        EXPECT_EQ(x->FindClass(QStringLiteral("TPROBE")), probe);
+        probe->RegisterConstructor([](TPSHostCall& c) {
+            auto* made = new QObject;
+            made->setObjectName(c.String(0));
+            c.SetObject(made);
+        }, QStringLiteral("Create"));
+        probe->RegisterMethod([](TPSHostCall& c) { c.SetString(c.Self()->objectName().toUpper()); }, QStringLiteral("Shout"));
+        // one generic pair for every property: the call says which property it serves
+        const TPSExec::THostRoutine read = [&](TPSHostCall& c) {
+            helperCalls << QStringLiteral("read ") + c.Member();
+            c.SetVariant(c.Self()->property(c.Member().toLatin1().constData()));
+        };
+        const TPSExec::THostRoutine write = [&](TPSHostCall& c) {
+            helperCalls << QStringLiteral("write ") + c.Member();
+            c.Self()->setProperty(c.Member().toLatin1().constData(), c.AsVariant(c.Count() - 1));
+        };
+        probe->RegisterPropertyHelper(read, write, QStringLiteral("Caption"));
+        probe->RegisterPropertyHelper(read, nullptr, QStringLiteral("objectName"));
+    };
+    const ScriptRun r = runWith(script,
+                                QStringLiteral("var P: TProbe;\n"
+                                               "begin\n"
+                                               "  P := TProbe.Create('probe');\n"
+                                               "  P.Caption := 'first'; P.objectName := 'renamed';\n"
+                                               "  Print(P.Shout + ' ' + P.Caption + ' ' + P.objectName);\n"
+                                               "  P.Free;\n"
+                                               "end.\n"),
+                                [](TPSPascalCompiler* x) {
+                                    TPSCompileTimeClass* c = x->AddClass(x->FindClass(QStringLiteral("TObject")), QStringLiteral("TProbe"));
+                                    c->RegisterMethod(QStringLiteral("constructor Create(const Name: string);"));
+                                    c->RegisterMethod(QStringLiteral("function Shout: string;"));
+                                    c->RegisterProperty(QStringLiteral("Caption"), QStringLiteral("string"), iptRW);
+                                    c->RegisterProperty(QStringLiteral("objectName"), QStringLiteral("string"), iptRW);
+                                });
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("RENAMED first renamed")}));
+    // objectName has no writer: its write went to the object's Qt property, its read through the helper
+    EXPECT_EQ(helperCalls, QStringList({QStringLiteral("write Caption"), QStringLiteral("read Caption"),
+                                        QStringLiteral("read objectName")}));
+}
+
+// Exception classes of a library above the engine's.
+QO_DECLARE_EXCEPTION(EUpperConvertError, EConvertError)
+QO_DECLARE_EXCEPTION(EUpperDatabaseError, Exception)
+QO_DECLARE_EXCEPTION(EUpperLockError, EUpperDatabaseError)
+QO_DECLARE_EXCEPTION(EUpperRangeError, ERangeError)
+
+TEST(HostCalls, ACppExceptionOfAHigherLibraryIsItsNearestClassTheScriptKnows)
+{
+    TPSScript script;
+    script.OnCompImport = [](QObject*, TPSPascalCompiler* x) {
+        x->AddClass(x->FindClass(QStringLiteral("Exception")), QStringLiteral("EUpperDatabaseError"));
+    };
+    script.Script()->SetText(QStringLiteral("begin end."));
+    ASSERT_TRUE(script.Compile());
+    pascal::Interpreter* engine = script.Exec()->Engine();
+    ASSERT_NE(engine, nullptr);
+    struct Case {
+        std::function<void()> raise;
+        const char* scriptClass;
+        const char* className;
+    };
+    const std::vector<Case> beforeDeclared = {
+        {[] { throw EConvertError(QStringLiteral("m")); }, "EConvertError", "EConvertError"},
+        {[] { throw EUpperConvertError(QStringLiteral("m")); }, "EConvertError", "EUpperConvertError"},
+        {[] { throw EUpperRangeError(QStringLiteral("m")); }, "ERangeError", "EUpperRangeError"},
+        // the script knows a class of that name: it is that class
+        {[] { throw EUpperDatabaseError(QStringLiteral("m")); }, "EUpperDatabaseError", "EUpperDatabaseError"},
+        {[] { throw EUpperLockError(QStringLiteral("m")); }, "Exception", "EUpperLockError"},
+    };
+    auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.className);
+            try {
+                try {
+                    c.raise();
+                } catch (const Exception& e) {
+                    engine->raiseCpp(e);
+                }
+            } catch (const pascal::ScriptRaise& raised) {
+                ASSERT_NE(raised.object->cls, nullptr);
+                EXPECT_EQ(raised.object->cls->name, QString::fromLatin1(c.scriptClass));
+                EXPECT_EQ(raised.object->name(), QString::fromLatin1(c.className));
+                EXPECT_EQ(raised.object->message, QStringLiteral("m"));
+            }
+        }
+    };
+    check(beforeDeclared);
+    // once the host declares the class to the engine, its descendants are instances of it
+    script.Exec()->RegisterExceptionClass<EUpperDatabaseError>(QStringLiteral("EUpperDatabaseError"));
+    check({{[] { throw EUpperLockError(QStringLiteral("m")); }, "EUpperDatabaseError", "EUpperLockError"}});
 }
 
 TEST(HostCalls, HostVariablesTakeTheirValuesByName)

@@ -96,6 +96,18 @@ const OutputCase kSemantics[] = {
     {"VariantCompareAndConvert", "var v: Variant;",
      "v := '1'; Print(BoolToStr(v = 1, True)); v := 2; v := v + '3'; Print(IntToStr(v)); Print(IntToStr(VarType(v)));",
      "True|5|3"},
+    // Null equals only Null and lies below every other value; an operation with Null gives Null
+    {"VariantNullComparisons", "var n, u, one: Variant; function B(x: Boolean): string; begin Result := BoolToStr(x, True)[1]; end;",
+     "n := Null; u := Unassigned; one := 1;"
+     " Print(B(n = Null) + B(n = one) + B(n <> one) + B(n = u) + B(n <> Null));"
+     " Print(B(n < one) + B(n <= one) + B(n > one) + B(n >= one) + B(one > n) + B(one < n));"
+     " Print(B(n < Null) + B(n <= Null) + B(n >= Null) + B(n < 'a') + B(n < u) + B(u > n));",
+     "TFTFF|TTFFTF|FTTTTT"},
+    {"VariantNullOperations", "var n, r: Variant;",
+     "n := Null; r := n + 1; Print(IntToStr(VarType(r))); r := 'a' + n; Print(IntToStr(VarType(r)));"
+     " r := n * 2.5; Print(IntToStr(VarType(r))); r := -n; Print(IntToStr(VarType(r))); r := not n; Print(IntToStr(VarType(r)));"
+     " r := n and True; Print(IntToStr(VarType(r))); Print(BoolToStr(VarIsNull(n div 1), True));",
+     "1|1|1|1|1|1|True"},
     {"VariantArrays", "var v: Variant;",
      "v := VarArrayOf([1, 'a', 2.5]); Print(IntToStr(VarArrayHighBound(v, 1)) + ' ' + VarToStr(v[1]) + ' ' + IntToStr(VarType(v) and varArray));",
      "2 a 8192"},
@@ -174,6 +186,10 @@ const ErrorCase kErrors[] = {
     {"StaticArrayIndex", "var a: array[1..3] of Integer; i: Integer;", "i := 4;", "a[i] := 1;", "ERangeError", "Range check error"},
     {"VariantStringThatIsNoNumber", "var v: Variant; b: Boolean;", "v := 'abc';", "b := v = 1;", "EVariantTypeCastError",
      "Could not convert variant of type (UnicodeString) into type (Double)"},
+    {"VariantNullToInteger", "var v: Variant; i: Integer;", "v := Null;", "i := v;", "EVariantTypeCastError",
+     "Could not convert variant of type (Null) into type (Integer)"},
+    {"VariantNullAsCondition", "var v: Variant;", "v := Null;", "if v then v := 1;", "EVariantTypeCastError",
+     "Could not convert variant of type (Null) into type (Boolean)"},
     {"LibraryConversion", "var i: Integer;", "", "i := StrToInt('x!');", "EConvertError", "'x!' is not a valid integer value"},
     {"RaisedByTheScript", "", "", "raise EConvertError.CreateFmt('%d items', [3]);", "EConvertError", "3 items"},
     {"NilProceduralValue", "type TP = procedure; var p: TP;", "p := nil;", "p();", "EAccessViolation",
