@@ -656,7 +656,6 @@ def schema_element(unit, name, type_name, indent, min_occurs=None, nillable=Fals
     if repeated:
         # A repeated element: the array's items, each under the property's own name.
         type_name = unit.by_name[type_name]["item"]
-        min_occurs = "0"
     if min_occurs is not None:
         attrs += ' minOccurs="%s"' % min_occurs
     if repeated:
@@ -715,12 +714,14 @@ def role_schema(unit, role, roles, elements):
                     props += schema_element(unit, name, p["type"], 6, "0" if p["flags"] & 1 else None,
                                             bool(p["flags"] & 4), bool(p["flags"] & 8), bool(p["flags"] & 2))
             out.append('  <xs:complexType name="%s">' % t["name"])
-            if text is not None:
-                # Simple content: the text and the attributes, no child elements.
-                if props or t["base"] not in BASES:
-                    raise DescriptionError("%s:%d: a class with text holds no elements and has no base class"
-                                           % (unit.file, text["line"]))
-                out.append('    <xs:simpleContent><xs:extension base="%s">' % schema_type(unit, text["type"]))
+            if text is not None or simple_content(unit, t):
+                # Simple content: the text (here or in the base) and attributes, no child elements.
+                if props or (text is not None and t["base"] not in BASES):
+                    line = (text or t)["line"]
+                    raise DescriptionError("%s:%d: a class with text holds no elements and derives from no class"
+                                           % (unit.file, line))
+                base = schema_type(unit, text["type"]) if text is not None else schema_type(unit, t["base"])
+                out.append('    <xs:simpleContent><xs:extension base="%s">' % base)
                 out += ["  " + line for line in attributes]
                 out.append("    </xs:extension></xs:simpleContent>")
                 out.append("  </xs:complexType>")
@@ -739,6 +740,16 @@ def role_schema(unit, role, roles, elements):
         out += lines
     out.append("</xs:schema>")
     return "\n".join(out) + "\n"
+
+
+def simple_content(unit, t):
+    """Whether a class or one of its bases holds the element's text."""
+    while True:
+        if any(p["flags"] & 32 for p in t["props"]):
+            return True
+        if t["base"] in BASES:
+            return False
+        t = unit.by_name[t["base"]]
 
 
 def request_elements(unit):

@@ -65,6 +65,12 @@ const std::vector<UnitFacts>& unitFacts()
          {QStringLiteral("ATTRIBUTESTYPE NAME_ NAME"), QStringLiteral("GetGibUserListRequest TYPE_ TYPE"),
           QStringLiteral("GIBUSER TYPE_ TYPE"), QStringLiteral("GIBUSER UNIT_ UNIT")},
          "UTF-8"},
+        {"EIrsaliyeServis_IZIBIZ", "EIrsaliyeServicePort", "{85162B66-4A62-4ACB-56C4-45E78C95EFC0}", 12, 77, 10, 3, 1,
+         24, edoc::kPlatformWsdlNamespace, "ioLiteral", "RegisterDefaultSOAPAction", QString(), QString(), {},
+         {QStringLiteral("ATTRIBUTESTYPE NAME_ NAME"), QStringLiteral("SEARCH_KEY TO_ TO"),
+          QStringLiteral("SEARCH_KEY2 TO_ TO"), QStringLiteral("SEARCH_KEY3 TO_ TO"),
+          QStringLiteral("USERCONTENT TYPE_ TYPE")},
+         "UTF-8"},
     };
     return facts;
 }
@@ -151,7 +157,8 @@ TEST(EDocRegistration, RegisteringTwiceRegistersOnceInTheUnitOrder)
         expected << QLatin1String(names[i]);
     // The program's fixed order of the units; those not built yet keep their places empty.
     EXPECT_EQ(expected, (QStringList{QStringLiteral("EArsivServis_SUPER"), QStringLiteral("EFaturaServis_DTP"),
-                                     QStringLiteral("AutServis_IZIBIZ"), QStringLiteral("EIrsaliyeServis_DTP"), QStringLiteral("GibUserListServis_SUPER"),
+                                     QStringLiteral("AutServis_IZIBIZ"), QStringLiteral("EIrsaliyeServis_IZIBIZ"),
+                                     QStringLiteral("EIrsaliyeServis_DTP"), QStringLiteral("GibUserListServis_SUPER"),
                                      QStringLiteral("EIrsaliyeServis_SUPER"), QStringLiteral("AutServis_SUPER"),
                                      QStringLiteral("EFaturaServis_SUPER")}));
     EXPECT_EQ(order, expected);
@@ -160,10 +167,10 @@ TEST(EDocRegistration, RegisteringTwiceRegistersOnceInTheUnitOrder)
 TEST(EDocRegistration, SharedPlatformTypesTakeTheNamespacesTheirSchemasGive)
 {
     edoc::RegisterEDocServices();
-    const QString unit = QStringLiteral("AutServis_IZIBIZ");
     const struct {
         QString ns;
         const char* wire;
+        const char* unit = "AutServis_IZIBIZ";
     } cases[] = {
         {edoc::kPlatformWsdlNamespace, "LoginRequest"},      // the literal request its wrapper is sent as
         {edoc::kPlatformWsdlNamespace, "RequestFault"},
@@ -175,9 +182,13 @@ TEST(EDocRegistration, SharedPlatformTypesTakeTheNamespacesTheirSchemasGive)
         {edoc::kXmlSchemaNamespace, "Array_Of_string"},
         {edoc::kXmlMimeNamespace, "base64Binary"},
         {edoc::kXmlMimeNamespace, "contentType"},
+        {edoc::kXmlSchemaNamespace, "Array_Of_token", "EIrsaliyeServis_IZIBIZ"},
+        {edoc::kPlatformCommonNamespace, "AmountType", "EIrsaliyeServis_IZIBIZ"},
+        {edoc::kPlatformWsdlNamespace, "USERCONTENT", "EIrsaliyeServis_IZIBIZ"},  // simple content from its base
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wire);
+        const QString unit = QLatin1String(c.unit);
         const auto reg = RemClassRegistry().byName(c.ns, QLatin1String(c.wire), unit);
         ASSERT_TRUE(reg.has_value());
         EXPECT_EQ(reg->unit, unit);

@@ -8,6 +8,7 @@
 #include "EFaturaServis_DTP.h"
 #include "EFaturaServis_SUPER.h"
 #include "EIrsaliyeServis_DTP.h"
+#include "EIrsaliyeServis_IZIBIZ.h"
 #include "EIrsaliyeServis_SUPER.h"
 #include "GibUserListServis_SUPER.h"
 #include "HttpTestServer.h"
@@ -536,4 +537,52 @@ TEST_F(EDocWire, IzibizNamedListsRepeatedElementsAndSimpleContentBothWays)
         EXPECT_EQ(e.INTL_TXN_ID(), 7);
         EXPECT_EQ(e.Message(), QStringLiteral("Oturum geçersiz"));
     }
+}
+
+TEST_F(EDocWire, IzibizDespatchKeysTokensAndAdviceAttributes)
+{
+    using namespace EIrsaliyeServis_IZIBIZ;
+    auto p = proxy<EIrsaliyeServicePortProxy>();
+    // Operation 8's key type goes out as "SEARCH_KEY", its TO_ as "TO"; the advice's ID, UUID and DIRECTION
+    // come back as attributes and its content as simple content.
+    reply("<pw:GetDespatchAdviceWithStatusResponse xmlns:pw=\"urn:edoc:platform:wsdl\">"
+          "<DESPATCHADVICE ID=\"IRS2026000000001\" UUID=\"u-1\" DIRECTION=\"IN\"><DESPATCHADVICEHEADER><ID>IRS1</ID>"
+          "</DESPATCHADVICEHEADER><CONTENT>PGE+</CONTENT></DESPATCHADVICE><DESPATCHADVICE UUID=\"u-2\"/>"
+          "</pw:GetDespatchAdviceWithStatusResponse>",
+          false);
+    GetDespatchAdviceWithStatusRequest2 request;
+    request.setREQUEST_HEADER(new REQUEST_HEADERType);
+    auto* key = new SEARCH_KEY2;
+    key->setTO_(QStringLiteral("1234567890"));
+    request.setSEARCH_KEY(key);
+    std::unique_ptr<GetDespatchAdviceWithStatusResponse2> answer(p->GetDespatchAdviceWithStatus(&request));
+    QDomElement sent = sentBody();
+    EXPECT_EQ(sent.localName(), QStringLiteral("GetDespatchAdviceWithStatusRequest"));
+    EXPECT_EQ(childNames(sent), (QStringList{QStringLiteral("{}REQUEST_HEADER"), QStringLiteral("{}SEARCH_KEY")}));
+    EXPECT_EQ(childNames(sent.lastChildElement()), QStringList{QStringLiteral("{}TO")});
+    ASSERT_NE(answer, nullptr);
+    ASSERT_EQ(answer->DESPATCHADVICE().Length(), 2);
+    const DESPATCHADVICE* advice = answer->DESPATCHADVICE()[0];
+    EXPECT_EQ(advice->ID(), QStringLiteral("IRS2026000000001"));
+    EXPECT_EQ(advice->DIRECTION(), QStringLiteral("IN"));
+    ASSERT_NE(advice->DESPATCHADVICEHEADER(), nullptr);
+    EXPECT_EQ(advice->DESPATCHADVICEHEADER()->ID(), QStringLiteral("IRS1"));
+    ASSERT_NE(advice->CONTENT(), nullptr);
+    EXPECT_EQ(advice->CONTENT()->Text(), QByteArray("<a>"));
+    EXPECT_EQ(answer->DESPATCHADVICE()[1]->UUID(), QStringLiteral("u-2"));
+    EXPECT_FALSE(answer->DESPATCHADVICE()[1]->ID_Specified());
+    EXPECT_EQ(answer->DESPATCHADVICE()[1]->CONTENT(), nullptr);
+
+    // The tokens of a status request are repeated unqualified elements.
+    reply("<pw:GetDespatchAdviceStatusResponse xmlns:pw=\"urn:edoc:platform:wsdl\"/>", false);
+    GetDespatchAdviceStatusRequest2 status;
+    status.setREQUEST_HEADER(new REQUEST_HEADERType);
+    status.setUUID(Array_Of_token{QStringLiteral("u-1"), QStringLiteral("u-2")});
+    std::unique_ptr<GetDespatchAdviceStatusResponse2> statuses(p->GetDespatchAdviceStatus(&status));
+    sent = sentBody();
+    EXPECT_EQ(childNames(sent), (QStringList{QStringLiteral("{}REQUEST_HEADER"), QStringLiteral("{}UUID"),
+                                             QStringLiteral("{}UUID")}));
+    EXPECT_EQ(sent.lastChildElement().text(), QStringLiteral("u-2"));
+    ASSERT_NE(statuses, nullptr);
+    EXPECT_EQ(statuses->DESPATCHADVICE_STATUS().Length(), 0);
 }
