@@ -23,7 +23,9 @@ Description lines (one item each; two-blank indented lines belong to the item ab
     array <Name> of <Type> ns <role> [literal]
     class <Name> base <TRemotable|ERemotableException|Class> ns <role> [literal] [wire "<name>"]
       prop <Name> <Type> [opt] [list] [nil] [unq] [attr] [text] [wire "<name>"]
-Namespace roles: "-" (none), tempuri, super-einvoice, super-earchive, xs (constants of EDocNamespaces.h).
+Namespace roles (constants of EDocNamespaces.h): "-" (none), tempuri, super-einvoice, super-earchive, xs,
+platform-wsdl, platform-archive-wsdl, platform-common, platform-entity, tax-einvoice, xmlmime, xmldsig, xades,
+ubl-udt, cefact-udt, cefact-cct, cefact-currency. The xs role may hold arrays only (they get no schema type).
 Standard library only."""
 import os
 import re
@@ -34,8 +36,31 @@ SERVICES = os.path.join(ROOT, "qolib", "edoc", "services")
 OUTPUT = os.path.join(ROOT, "qolib", "edoc")
 SCHEMAS = os.path.join(ROOT, "tests", "qolib", "edoc", "schemas")
 
-NAMESPACES = {"-": "QString()", "tempuri": "edoc::kDotNetNamespace", "super-einvoice": "edoc::kSuperEInvoiceNamespace",
-              "super-earchive": "edoc::kSuperEArchiveNamespace", "xs": "edoc::kXmlSchemaNamespace"}
+# Namespace roles: the constant of EDocNamespaces.h, the URI (for the tests' schemas) and the schema prefix.
+ROLES = {
+    "-": ("QString()", "", None),
+    "tempuri": ("edoc::kDotNetNamespace", "http://tempuri.org/", "net"),
+    "super-einvoice": ("edoc::kSuperEInvoiceNamespace", "urn:edoc:super:einvoice", "sei"),
+    "super-earchive": ("edoc::kSuperEArchiveNamespace", "urn:edoc:super:earchive", "sea"),
+    "xs": ("edoc::kXmlSchemaNamespace", None, None),
+    "platform-wsdl": ("edoc::kPlatformWsdlNamespace", "urn:edoc:platform:wsdl", "pw"),
+    "platform-archive-wsdl": ("edoc::kPlatformArchiveWsdlNamespace", "urn:edoc:platform:archive-wsdl", "pa"),
+    "platform-common": ("edoc::kPlatformCommonNamespace", "urn:edoc:platform:common", "pc"),
+    "platform-entity": ("edoc::kPlatformEntityNamespace", "urn:edoc:platform:entity", "pe"),
+    "tax-einvoice": ("edoc::kTaxAuthorityEInvoiceNamespace", "urn:edoc:tax-authority:einvoice", "ti"),
+    "xmlmime": ("edoc::kXmlMimeNamespace", "http://www.w3.org/2005/05/xmlmime", "xmime"),
+    "xmldsig": ("edoc::kXmlDSigNamespace", "http://www.w3.org/2000/09/xmldsig#", "ds"),
+    "xades": ("edoc::kXAdES132Namespace", "http://uri.etsi.org/01903/v1.3.2#", "xades"),
+    "ubl-udt": ("edoc::kUblUnqualifiedDataTypesNamespace",
+                "urn:oasis:names:specification:ubl:schema:xsd:UnqualifiedDataTypes-2", "udt"),
+    "cefact-udt": ("edoc::kCefactUnqualifiedDataTypesNamespace",
+                   "urn:un:unece:uncefact:data:specification:UnqualifiedDataTypesSchemaModule:2", "cudt"),
+    "cefact-cct": ("edoc::kCefactCoreComponentTypesNamespace",
+                   "urn:un:unece:uncefact:data:specification:CoreComponentTypeSchemaModule:2", "ccts"),
+    "cefact-currency": ("edoc::kCefactCurrencyCodeListNamespace",
+                        "urn:un:unece:uncefact:codelist:specification:54217:2001", "ccur"),
+}
+NAMESPACES = {role: cpp for role, (cpp, _, _) in ROLES.items()}
 SIMPLE = {  # kind -> (C++ type, descriptor)
     "string": ("QString", "::soap::stringType()"), "integer": ("qint32", "::soap::integerType()"),
     "int64": ("qint64", "::soap::int64Type()"), "smallint": ("qint16", "::soap::smallintType()"),
@@ -588,9 +613,8 @@ def generate_initialization(unit):
 
 # ---- XML schemas of the requests (for the tests' xmllint runs)
 
-URIS = {"-": "", "tempuri": "http://tempuri.org/", "super-einvoice": "urn:edoc:super:einvoice",
-        "super-earchive": "urn:edoc:super:earchive"}
-PREFIXES = {"tempuri": "net", "super-einvoice": "sei", "super-earchive": "sea"}
+URIS = {role: uri for role, (_, uri, _) in ROLES.items() if uri is not None}
+PREFIXES = {role: prefix for role, (_, _, prefix) in ROLES.items() if prefix}
 XS_SIMPLE = {"string": "string", "integer": "int", "int64": "long", "smallint": "short", "boolean": "boolean",
              "double": "double", "bytes": "base64Binary", "TXSDateTime": "dateTime", "TXSDate": "date",
              "TXSTime": "time", "TXSDecimal": "decimal"}
@@ -624,12 +648,18 @@ def item_name(unit, name):
     return wire_name(unit.by_name[name])
 
 
-def schema_element(unit, name, type_name, indent, min_occurs=None, nillable=False, unqualified=False):
+def schema_element(unit, name, type_name, indent, min_occurs=None, nillable=False, unqualified=False,
+                   repeated=False):
     attrs = ' name="%s"' % name
     if unqualified:
         attrs += ' form="unqualified"'
+    if repeated:
+        # A repeated element: the array's items, each under the property's own name.
+        type_name = unit.by_name[type_name]["item"]
     if min_occurs is not None:
         attrs += ' minOccurs="%s"' % min_occurs
+    if repeated:
+        attrs += ' maxOccurs="unbounded"'
     if nillable:
         attrs += ' nillable="true"'
     pad = " " * indent
@@ -671,12 +701,33 @@ def role_schema(unit, role, roles, elements):
                 out.append('    <xs:enumeration value="%s"/>' % (m["wire"] or m["name"]))
             out.append("  </xs:restriction></xs:simpleType>")
         elif t["kind"] == "class":
-            props = []
+            props, attributes, text = [], [], None
             for p in t["props"]:
-                props += schema_element(unit, p["name"] if p["wire"] is None else p["wire"].rstrip(" "), p["type"], 6,
-                                        "0" if p["flags"] & 1 else None, bool(p["flags"] & 4), bool(p["flags"] & 8))
-            sequence = ["    <xs:sequence>"] + props + ["    </xs:sequence>"] if props else ["    <xs:sequence/>"]
+                name = p["name"] if p["wire"] is None else p["wire"].rstrip(" ")
+                if p["flags"] & 16:
+                    use = "" if p["flags"] & 1 else ' use="required"'
+                    attributes.append('    <xs:attribute name="%s" type="%s"%s/>'
+                                      % (name, schema_type(unit, p["type"]), use))
+                elif p["flags"] & 32:
+                    text = p
+                else:
+                    props += schema_element(unit, name, p["type"], 6, "0" if p["flags"] & 1 else None,
+                                            bool(p["flags"] & 4), bool(p["flags"] & 8), bool(p["flags"] & 2))
             out.append('  <xs:complexType name="%s">' % t["name"])
+            if text is not None or simple_content(unit, t):
+                # Simple content: the text (here or in the base) and attributes, no child elements.
+                if props or (text is not None and t["base"] not in BASES):
+                    line = (text or t)["line"]
+                    raise DescriptionError("%s:%d: a class with text holds no elements and derives from no class"
+                                           % (unit.file, line))
+                base = schema_type(unit, text["type"]) if text is not None else schema_type(unit, t["base"])
+                out.append('    <xs:simpleContent><xs:extension base="%s">' % base)
+                out += ["  " + line for line in attributes]
+                out.append("    </xs:extension></xs:simpleContent>")
+                out.append("  </xs:complexType>")
+                continue
+            sequence = ["    <xs:sequence>"] + props + ["    </xs:sequence>"] if props else ["    <xs:sequence/>"]
+            sequence += attributes
             if t["base"] in BASES:
                 out += sequence
             else:
@@ -689,6 +740,16 @@ def role_schema(unit, role, roles, elements):
         out += lines
     out.append("</xs:schema>")
     return "\n".join(out) + "\n"
+
+
+def simple_content(unit, t):
+    """Whether a class or one of its bases holds the element's text."""
+    while True:
+        if any(p["flags"] & 32 for p in t["props"]):
+            return True
+        if t["base"] in BASES:
+            return False
+        t = unit.by_name[t["base"]]
 
 
 def request_elements(unit):
@@ -734,6 +795,9 @@ def literal_type(unit, t):
 
 def generate_schemas(unit):
     roles = {unit.port["ns"]} | {t["ns"] for t in unit.types}
+    # Arrays are written in place, so an array registered in the XML Schema namespace needs no schema of its own.
+    if "xs" in roles and all(t["kind"] == "array" for t in unit.types if t["ns"] == "xs"):
+        roles.discard("xs")
     for role in roles:
         if role not in URIS:
             raise DescriptionError("%s: no schema can be written for the namespace role %s" % (unit.file, role))

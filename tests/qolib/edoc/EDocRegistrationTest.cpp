@@ -4,6 +4,7 @@
 #include "EDocServices.h"
 #include "InvokeRegistry.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -21,6 +22,7 @@ struct UnitFacts {
     QString returnNames;        // empty: none registered
     QStringList paramNames;     // "operation internal external" of RegisterExternalParamName, in order
     QStringList propNames;      // "type internal external" of RegisterExternalPropName, in order
+    const char* encoding = "utf-8";
 };
 
 const QString kEDespatchActions = QStringLiteral(
@@ -58,6 +60,17 @@ const std::vector<UnitFacts>& unitFacts()
          QString(), "ioLiteral", "RegisterDefaultSOAPAction", QStringLiteral("Login"), QString(), {}, {}},
         {"EFaturaServis_SUPER", "IEInvoiceServicePortType", "{E2AC8D2A-7AA1-45C1-8037-4F046CF9542C}", 14, 63, 6, 14, 1,
          15, QString(), "ioLiteral", "RegisterDefaultSOAPAction", QStringLiteral("%operationName%"), QString(), {}, {}},
+        {"AutServis_IZIBIZ", "AuthenticationServicePort", "{849BDDFD-9C57-22E4-02B1-21C142BDFFA0}", 5, 30, 4, 4, 1,
+         10, edoc::kPlatformWsdlNamespace, "ioLiteral", "RegisterDefaultSOAPAction", QString(), QString(), {},
+         {QStringLiteral("ATTRIBUTESTYPE NAME_ NAME"), QStringLiteral("GetGibUserListRequest TYPE_ TYPE"),
+          QStringLiteral("GIBUSER TYPE_ TYPE"), QStringLiteral("GIBUSER UNIT_ UNIT")},
+         "UTF-8"},
+        {"EIrsaliyeServis_IZIBIZ", "EIrsaliyeServicePort", "{85162B66-4A62-4ACB-56C4-45E78C95EFC0}", 12, 77, 10, 3, 1,
+         24, edoc::kPlatformWsdlNamespace, "ioLiteral", "RegisterDefaultSOAPAction", QString(), QString(), {},
+         {QStringLiteral("ATTRIBUTESTYPE NAME_ NAME"), QStringLiteral("SEARCH_KEY TO_ TO"),
+          QStringLiteral("SEARCH_KEY2 TO_ TO"), QStringLiteral("SEARCH_KEY3 TO_ TO"),
+          QStringLiteral("USERCONTENT TYPE_ TYPE")},
+         "UTF-8"},
     };
     return facts;
 }
@@ -84,8 +97,9 @@ TEST(EDocRegistration, EachUnitRegistersItsPortAndTypesInOrder)
             expectedHead << QStringLiteral("RegisterExternalParamName");
         EXPECT_EQ(head, expectedHead);
 
-        EXPECT_EQ(journal[0].args, (QStringList{QLatin1String(f.port), f.portNamespace, QStringLiteral("utf-8"), {}, {}}));
+        EXPECT_EQ(journal[0].args, (QStringList{QLatin1String(f.port), f.portNamespace, QLatin1String(f.encoding), {}, {}}));
         EXPECT_EQ(journal[1].args.value(1), f.action);
+        EXPECT_FALSE(journal[1].args.value(1).isNull());
         const auto port = InvRegistry().portByGuid(QLatin1String(f.guid));
         ASSERT_TRUE(port.has_value());
         EXPECT_EQ(QLatin1String(port->info->name), QLatin1String(f.port));
@@ -141,9 +155,60 @@ TEST(EDocRegistration, RegisteringTwiceRegistersOnceInTheUnitOrder)
     QStringList expected;
     for (int i = 0; i < count; ++i)
         expected << QLatin1String(names[i]);
+    // The program's fixed order of the units; those not built yet keep their places empty.
     EXPECT_EQ(expected, (QStringList{QStringLiteral("EArsivServis_SUPER"), QStringLiteral("EFaturaServis_DTP"),
+                                     QStringLiteral("AutServis_IZIBIZ"), QStringLiteral("EIrsaliyeServis_IZIBIZ"),
                                      QStringLiteral("EIrsaliyeServis_DTP"), QStringLiteral("GibUserListServis_SUPER"),
                                      QStringLiteral("EIrsaliyeServis_SUPER"), QStringLiteral("AutServis_SUPER"),
                                      QStringLiteral("EFaturaServis_SUPER")}));
     EXPECT_EQ(order, expected);
+}
+
+TEST(EDocRegistration, SharedPlatformTypesTakeTheNamespacesTheirSchemasGive)
+{
+    edoc::RegisterEDocServices();
+    const struct {
+        QString ns;
+        const char* wire;
+        const char* unit = "AutServis_IZIBIZ";
+    } cases[] = {
+        {edoc::kPlatformWsdlNamespace, "LoginRequest"},      // the literal request its wrapper is sent as
+        {edoc::kPlatformWsdlNamespace, "RequestFault"},
+        {edoc::kPlatformWsdlNamespace, "PRODUCT_LIST"},      // a named list of enumeration members
+        {edoc::kPlatformEntityNamespace, "REQUEST"},
+        {edoc::kPlatformEntityNamespace, "REQUEST_ERRORType"},
+        {edoc::kPlatformCommonNamespace, "ATTRIBUTESTYPE"},
+        {edoc::kPlatformCommonNamespace, "Array_Of_ATTRIBUTESTYPE"},
+        {edoc::kXmlSchemaNamespace, "Array_Of_string"},
+        {edoc::kXmlMimeNamespace, "base64Binary"},
+        {edoc::kXmlMimeNamespace, "contentType"},
+        {edoc::kXmlSchemaNamespace, "Array_Of_token", "EIrsaliyeServis_IZIBIZ"},
+        {edoc::kPlatformCommonNamespace, "AmountType", "EIrsaliyeServis_IZIBIZ"},
+        {edoc::kPlatformWsdlNamespace, "USERCONTENT", "EIrsaliyeServis_IZIBIZ"},  // simple content from its base
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wire);
+        const QString unit = QLatin1String(c.unit);
+        const auto reg = RemClassRegistry().byName(c.ns, QLatin1String(c.wire), unit);
+        ASSERT_TRUE(reg.has_value());
+        EXPECT_EQ(reg->unit, unit);
+        // Nowhere else in the unit.
+        for (const QString& other : {edoc::kPlatformWsdlNamespace, edoc::kPlatformEntityNamespace,
+                                     edoc::kPlatformCommonNamespace, edoc::kXmlSchemaNamespace, edoc::kXmlMimeNamespace}) {
+            if (other != c.ns) {
+                EXPECT_FALSE(RemClassRegistry().byName(other, QLatin1String(c.wire), unit).has_value())
+                    << other.toStdString();
+            }
+        }
+    }
+    // The placeholders of the platform's and the tax authority's namespaces are distinct from each other and
+    // from every other namespace a unit registers under.
+    const QStringList all{edoc::kDotNetNamespace, edoc::kXmlSchemaNamespace, edoc::kSuperEInvoiceNamespace,
+                          edoc::kSuperEArchiveNamespace, edoc::kPlatformWsdlNamespace,
+                          edoc::kPlatformArchiveWsdlNamespace, edoc::kPlatformCommonNamespace,
+                          edoc::kPlatformEntityNamespace, edoc::kTaxAuthorityEInvoiceNamespace, edoc::kXmlMimeNamespace,
+                          edoc::kXmlDSigNamespace, edoc::kXAdES132Namespace, edoc::kUblUnqualifiedDataTypesNamespace,
+                          edoc::kCefactUnqualifiedDataTypesNamespace, edoc::kCefactCoreComponentTypesNamespace,
+                          edoc::kCefactCurrencyCodeListNamespace};
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
 }

@@ -268,7 +268,7 @@ TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
                 faults << line;
         EXPECT_EQ(xmllint.exitCode(), 0) << units[u] << ":\n" << faults.join('\n').left(3000).constData();
     }
-    EXPECT_EQ(operations, 182);
+    EXPECT_EQ(operations, 199);
     EXPECT_EQ(TRemotable::LiveCount(), live);
 }
 

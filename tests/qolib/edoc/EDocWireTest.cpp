@@ -1,12 +1,14 @@
-// Calls through the generated DTP and SUPER proxies against the loopback HTTP test server: what each sends
+// Calls through the generated DTP, SUPER and IZIBIZ proxies against the loopback HTTP test server: what each sends
 // (checked with QDom, a parser of its own) and what each reads back.
 
+#include "AutServis_IZIBIZ.h"
 #include "AutServis_SUPER.h"
 #include "EArsivServis_SUPER.h"
 #include "EDocServices.h"
 #include "EFaturaServis_DTP.h"
 #include "EFaturaServis_SUPER.h"
 #include "EIrsaliyeServis_DTP.h"
+#include "EIrsaliyeServis_IZIBIZ.h"
 #include "EIrsaliyeServis_SUPER.h"
 #include "GibUserListServis_SUPER.h"
 #include "HttpTestServer.h"
@@ -23,6 +25,7 @@ namespace {
 const QString kPath = QStringLiteral("/service");
 const QString kTempuri = QStringLiteral("http://tempuri.org/");
 const QString kSuperEInvoice = QStringLiteral("urn:edoc:super:einvoice");
+const QString kPlatformWsdl = QStringLiteral("urn:edoc:platform:wsdl");
 
 class EDocWire : public ::testing::Test {
 protected:
@@ -407,4 +410,179 @@ TEST_F(EDocWire, SuperDespatchAndArchiveActionsAndTheirOwnTypes)
                             soap::ValueRef{&EarchiveInvoiceDTO::StaticInfo(), nullptr, nullptr, &object, nullptr});
     }
     EXPECT_TRUE(written.contains("<DocumentCurrencyCode>TRY</DocumentCurrencyCode>")) << written.constData();
+}
+
+TEST_F(EDocWire, IzibizLoginIsTheLastSlotAndWritesItsHeaderUnqualifiedUnderAnEmptyAction)
+{
+    using namespace AutServis_IZIBIZ;
+    auto p = proxy<AuthenticationServicePortProxy>();
+    reply("<pw:LoginResponse xmlns:pw=\"urn:edoc:platform:wsdl\"><SESSION_ID>S-42</SESSION_ID></pw:LoginResponse>",
+          false);
+    LoginRequest2 request;
+    auto* header = new REQUEST_HEADERType;
+    header->setSESSION_ID(QString());
+    auto* first = new ATTRIBUTESTYPE;
+    first->setNAME_(QStringLiteral("şube"));
+    auto* second = new ATTRIBUTESTYPE;
+    second->setNAME_(QStringLiteral("a<b"));
+    header->setATTRIBUTES(Array_Of_ATTRIBUTESTYPE{first, second});
+    request.setREQUEST_HEADER(header);
+    request.setUSER_NAME(QString());
+    request.setPASSWORD(QStringLiteral("gizli"));
+    // Login is the fifth slot of the port, after Logout, CheckUser, GetUserAuthorization and GetGibUserList.
+    const soap::PortInfo& port = info::AuthenticationServicePort();
+    ASSERT_EQ(port.operations.size(), 5u);
+    EXPECT_STREQ(port.operations[4].name, "Login");
+    std::unique_ptr<LoginResponse2> answer(p->Login(&request));
+
+    const QByteArray headers = sentHeaders();
+    EXPECT_TRUE(headers.contains("SOAPAction: \"\"\r\n")) << headers.constData();
+    EXPECT_TRUE(headers.contains("Content-Type: text/xml; charset=UTF-8\r\n")) << headers.constData();
+    EXPECT_TRUE(FServer.recordedBody(FServer.recordedRequestCount() - 1).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    const QDomElement sent = sentBody();
+    EXPECT_EQ(sent.namespaceURI() + sent.localName(), kPlatformWsdl + QStringLiteral("LoginRequest"));
+    EXPECT_EQ(childNames(sent), (QStringList{QStringLiteral("{}REQUEST_HEADER"), QStringLiteral("{}USER_NAME"),
+                                             QStringLiteral("{}PASSWORD")}));
+    const QDomElement sentHeader = sent.firstChildElement();
+    EXPECT_EQ(childNames(sentHeader), (QStringList{QStringLiteral("{}SESSION_ID"), QStringLiteral("{}ATTRIBUTES"),
+                                                   QStringLiteral("{}ATTRIBUTES")}));
+    const QDomElement attribute = sentHeader.firstChildElement(QStringLiteral("ATTRIBUTES"));
+    EXPECT_EQ(attribute.attribute(QStringLiteral("NAME")), QStringLiteral("şube"));
+    EXPECT_EQ(attribute.nextSiblingElement().attribute(QStringLiteral("NAME")), QStringLiteral("a<b"));
+    EXPECT_FALSE(attribute.hasChildNodes());
+    EXPECT_TRUE(sent.firstChildElement(QStringLiteral("USER_NAME")).text().isEmpty());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->SESSION_ID(), QStringLiteral("S-42"));
+    EXPECT_EQ(answer->ERROR_TYPE(), nullptr);
+}
+
+TEST_F(EDocWire, IzibizNamedListsRepeatedElementsAndSimpleContentBothWays)
+{
+    using namespace AutServis_IZIBIZ;
+    auto p = proxy<AuthenticationServicePortProxy>();
+    auto request = [] {
+        auto* r = new GetUserAuthorizationRequest2;
+        r->setREQUEST_HEADER(new REQUEST_HEADERType);
+        r->setPRODUCT(PRODUCT::ESMM);
+        r->setPRODUCT_DETAIL_FLAG(PRODUCT_DETAIL_FLAG::N);
+        return std::unique_ptr<GetUserAuthorizationRequest2>(r);
+    }();
+    // A named list type: one element whose text holds the members, not a repeated element.
+    reply("<pw:GetUserAuthorizationResponse xmlns:pw=\"urn:edoc:platform:wsdl\"><AUTHORIZED>Y</AUTHORIZED>"
+          "<PRODUCT_LIST> EINVOICE\n EARCHIVE </PRODUCT_LIST></pw:GetUserAuthorizationResponse>",
+          false);
+    std::unique_ptr<GetUserAuthorizationResponse2> authorization(p->GetUserAuthorization(request.get()));
+    const QDomElement sent = sentBody();
+    EXPECT_EQ(sent.firstChildElement(QStringLiteral("PRODUCT")).text(), QStringLiteral("ESMM"));
+    EXPECT_EQ(sent.firstChildElement(QStringLiteral("PRODUCT_DETAIL_FLAG")).text(), QStringLiteral("N"));
+    ASSERT_NE(authorization, nullptr);
+    EXPECT_EQ(authorization->AUTHORIZED(), AUTHORIZED::Y);
+    ASSERT_EQ(authorization->PRODUCT_LIST().Length(), 2);
+    EXPECT_EQ(authorization->PRODUCT_LIST()[0], PRODUCT::EINVOICE);
+    EXPECT_EQ(authorization->PRODUCT_LIST()[1], PRODUCT::EARCHIVE);
+    {
+        QByteArray written;
+        QXmlStreamWriter xml(&written);
+        soap::ElementWriter writer(xml, QStringLiteral("AutServis_IZIBIZ"), soap::kSoap11Namespace);
+        TRemotable* object = authorization.get();
+        soap::ValueRef value;
+        value.type = &GetUserAuthorizationResponse2::StaticInfo();
+        value.object = &object;
+        writer.writeElement(kPlatformWsdl, QStringLiteral("GetUserAuthorizationResponse"), value);
+        EXPECT_TRUE(written.contains("<PRODUCT_LIST>EINVOICE EARCHIVE</PRODUCT_LIST>")) << written.constData();
+    }
+
+    // Simple content: the bytes as the element's text, the media type as its attribute.
+    reply("<pw:GetGibUserListResponse xmlns:pw=\"urn:edoc:platform:wsdl\" xmlns:xm=\"http://www.w3.org/2005/05/xmlmime\">"
+          "<CONTENT xm:contentType=\"application/zip\">AQL/</CONTENT></pw:GetGibUserListResponse>",
+          false);
+    GetGibUserListRequest2 list;
+    list.setREQUEST_HEADER(new REQUEST_HEADERType);
+    list.setTYPE_(QStringLiteral("PK"));
+    list.setALIAS_TYPE(ALIAS_TYPE::GB);
+    std::unique_ptr<GetGibUserListResponse2> users(p->GetGibUserList(&list));
+    EXPECT_EQ(childNames(sentBody()), (QStringList{QStringLiteral("{}REQUEST_HEADER"), QStringLiteral("{}TYPE"),
+                                                   QStringLiteral("{}ALIAS_TYPE")}));
+    ASSERT_NE(users, nullptr);
+    ASSERT_NE(users->CONTENT(), nullptr);
+    EXPECT_EQ(users->CONTENT()->Text(), QByteArray("\x01\x02\xff", 3));
+
+    // Repeated elements of a response, and the service's fault detail thrown as the unit's own class.
+    reply("<pw:CheckUserResponse xmlns:pw=\"urn:edoc:platform:wsdl\"><USER><IDENTIFIER>1</IDENTIFIER><TYPE>OZEL</TYPE>"
+          "<UNIT>U</UNIT><ACCOUNT_TYPE>KAMU</ACCOUNT_TYPE></USER><USER><IDENTIFIER>2</IDENTIFIER></USER>"
+          "</pw:CheckUserResponse>",
+          false);
+    CheckUserRequest2 check;
+    check.setREQUEST_HEADER(new REQUEST_HEADERType);
+    check.setUSER(new GIBUSER);
+    std::unique_ptr<CheckUserResponse2> found(p->CheckUser(&check));
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->USER().Length(), 2);
+    EXPECT_EQ(found->USER()[0]->TYPE_(), QStringLiteral("OZEL"));
+    EXPECT_EQ(found->USER()[0]->UNIT_(), QStringLiteral("U"));
+    EXPECT_EQ(found->USER()[0]->ACCOUNT_TYPE(), QStringLiteral("KAMU"));
+    EXPECT_EQ(found->USER()[1]->IDENTIFIER(), QStringLiteral("2"));
+    EXPECT_FALSE(found->USER()[1]->TYPE__Specified());
+
+    reply("<s:Fault><faultcode>s:Server</faultcode><faultstring>Oturum geçersiz</faultstring><detail>"
+          "<pw:RequestFault xmlns:pw=\"urn:edoc:platform:wsdl\"><INTL_TXN_ID>7</INTL_TXN_ID><ERROR_CODE>10002</ERROR_CODE>"
+          "<ERROR_SHORT_DES>SESSION</ERROR_SHORT_DES></pw:RequestFault></detail></s:Fault>",
+          false, 500);
+    try {
+        delete p->CheckUser(&check);
+        ADD_FAILURE() << "no fault";
+    } catch (const AutServis_IZIBIZ::RequestFault& e) {
+        EXPECT_EQ(e.ERROR_CODE(), 10002);
+        EXPECT_EQ(e.ERROR_SHORT_DES(), QStringLiteral("SESSION"));
+        EXPECT_EQ(e.INTL_TXN_ID(), 7);
+        EXPECT_EQ(e.Message(), QStringLiteral("Oturum geçersiz"));
+    }
+}
+
+TEST_F(EDocWire, IzibizDespatchKeysTokensAndAdviceAttributes)
+{
+    using namespace EIrsaliyeServis_IZIBIZ;
+    auto p = proxy<EIrsaliyeServicePortProxy>();
+    // Operation 8's key type goes out as "SEARCH_KEY", its TO_ as "TO"; the advice's ID, UUID and DIRECTION
+    // come back as attributes and its content as simple content.
+    reply("<pw:GetDespatchAdviceWithStatusResponse xmlns:pw=\"urn:edoc:platform:wsdl\">"
+          "<DESPATCHADVICE ID=\"IRS2026000000001\" UUID=\"u-1\" DIRECTION=\"IN\"><DESPATCHADVICEHEADER><ID>IRS1</ID>"
+          "</DESPATCHADVICEHEADER><CONTENT>PGE+</CONTENT></DESPATCHADVICE><DESPATCHADVICE UUID=\"u-2\"/>"
+          "</pw:GetDespatchAdviceWithStatusResponse>",
+          false);
+    GetDespatchAdviceWithStatusRequest2 request;
+    request.setREQUEST_HEADER(new REQUEST_HEADERType);
+    auto* key = new SEARCH_KEY2;
+    key->setTO_(QStringLiteral("1234567890"));
+    request.setSEARCH_KEY(key);
+    std::unique_ptr<GetDespatchAdviceWithStatusResponse2> answer(p->GetDespatchAdviceWithStatus(&request));
+    QDomElement sent = sentBody();
+    EXPECT_EQ(sent.localName(), QStringLiteral("GetDespatchAdviceWithStatusRequest"));
+    EXPECT_EQ(childNames(sent), (QStringList{QStringLiteral("{}REQUEST_HEADER"), QStringLiteral("{}SEARCH_KEY")}));
+    EXPECT_EQ(childNames(sent.lastChildElement()), QStringList{QStringLiteral("{}TO")});
+    ASSERT_NE(answer, nullptr);
+    ASSERT_EQ(answer->DESPATCHADVICE().Length(), 2);
+    const DESPATCHADVICE* advice = answer->DESPATCHADVICE()[0];
+    EXPECT_EQ(advice->ID(), QStringLiteral("IRS2026000000001"));
+    EXPECT_EQ(advice->DIRECTION(), QStringLiteral("IN"));
+    ASSERT_NE(advice->DESPATCHADVICEHEADER(), nullptr);
+    EXPECT_EQ(advice->DESPATCHADVICEHEADER()->ID(), QStringLiteral("IRS1"));
+    ASSERT_NE(advice->CONTENT(), nullptr);
+    EXPECT_EQ(advice->CONTENT()->Text(), QByteArray("<a>"));
+    EXPECT_EQ(answer->DESPATCHADVICE()[1]->UUID(), QStringLiteral("u-2"));
+    EXPECT_FALSE(answer->DESPATCHADVICE()[1]->ID_Specified());
+    EXPECT_EQ(answer->DESPATCHADVICE()[1]->CONTENT(), nullptr);
+
+    // The tokens of a status request are repeated unqualified elements.
+    reply("<pw:GetDespatchAdviceStatusResponse xmlns:pw=\"urn:edoc:platform:wsdl\"/>", false);
+    GetDespatchAdviceStatusRequest2 status;
+    status.setREQUEST_HEADER(new REQUEST_HEADERType);
+    status.setUUID(Array_Of_token{QStringLiteral("u-1"), QStringLiteral("u-2")});
+    std::unique_ptr<GetDespatchAdviceStatusResponse2> statuses(p->GetDespatchAdviceStatus(&status));
+    sent = sentBody();
+    EXPECT_EQ(childNames(sent), (QStringList{QStringLiteral("{}REQUEST_HEADER"), QStringLiteral("{}UUID"),
+                                             QStringLiteral("{}UUID")}));
+    EXPECT_EQ(sent.lastChildElement().text(), QStringLiteral("u-2"));
+    ASSERT_NE(statuses, nullptr);
+    EXPECT_EQ(statuses->DESPATCHADVICE_STATUS().Length(), 0);
 }
