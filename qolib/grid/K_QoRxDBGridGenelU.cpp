@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QListWidget>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -45,27 +44,6 @@ QString ownerClassOf(const QObject* Grid)
 {
     const QObject* owner = ui::ownerOf(Grid);
     return owner ? QString::fromLatin1(owner->metaObject()->className()) : QString();
-}
-
-// One line of text asked in a modal input box through the dialog seam; empty when cancelled.
-QString askText(const QString& Caption, const QString& Prompt)
-{
-    QInputDialog box(qo::dialogParent());
-    box.setWindowTitle(Caption);
-    box.setLabelText(Prompt);
-    box.setTextValue(QString());
-    qo::DialogRequest request;
-    request.Kind = qo::DialogKind::CustomDialog;
-    request.Caption = Caption;
-    request.Text = Prompt;
-    request.ButtonCaptions = {qo::buttonText(qo::IDOK), qo::buttonText(qo::IDCANCEL)};
-    request.ButtonResults = {qo::IDOK, qo::IDCANCEL};
-    request.DefaultResult = qo::IDOK;
-    request.Dialog = &box;
-    const int answer = qo::execDialog(box, request, [](int Result) {
-        return Result == QDialog::Accepted ? qo::IDOK : qo::IDCANCEL;
-    });
-    return answer == qo::IDOK ? box.textValue() : QString();
 }
 
 } // namespace
@@ -431,7 +409,7 @@ void TK_QoRxDBGridGenelF::AlanAl1Click(QObject*)
     const QString prompts[4] = {QStringLiteral("Grup Adı"), QStringLiteral("Grup Adı Display"),
                                 QStringLiteral("DataSet Adı"), QStringLiteral("DataSet Adı Display")};
     for (int i = 0; i < 4; ++i)
-        answers[i] = askText(Caption(), tr_(prompts[i]));
+        answers[i] = qo::InputBox(Caption(), tr_(prompts[i]), QString());
     AlanAlYaz(grid, answers[0], answers[1], answers[2], answers[3]);
 }
 

@@ -37,6 +37,8 @@
 #include "QoQuickHelpBtnU.h"
 #include "QoPopupU.h"
 #include "QoSmartTabs.h"
+#include "QoControlsClasses.h"
+#include "PageControl.h"
 #include "RunWindowSupport.h"
 #include "ScopedDialogSeam.h"
 #include "UThreadStringList.h"
@@ -612,6 +614,22 @@ std::vector<TourForm> makeForms()
              Visit(popup, QStringLiteral("panel-popup"));
              popup->Close();
              QCoreApplication::processEvents();
+         }},
+        {"filter-sort-page",
+         {"TabSIRA", "FR_FilterSort1", "ComboSIRA1", "CheckTERS1", "ComboSIRA5", "CheckTERS5"},
+         [](const Visitor& Visit) {
+             // A filter form's sort page, as the general component adds it to the form's pages.
+             RegisterQoControlsClasses();
+             TForm host;
+             host.resize(520, 300);
+             auto* layout = new QVBoxLayout(&host);
+             auto* pages = new TsPageControl(&host);
+             layout->addWidget(pages);
+             TsTabSheet* sort = QoGenel->CreateFilterSortPage(pages, -1, {});
+             ASSERT_TRUE(sort);
+             pages->SetActivePage(sort);
+             host.show();
+             Visit(&host, QStringLiteral("filter-sort-page"));
          }},
         {"smart-tabs", {"QoSmartTabs1", "QoSmartTabsAramaBtnEdit"},
          [](const Visitor& Visit) {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "xls/XlsReaders.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <cmath>
 #include <limits>
 
@@ -87,6 +89,8 @@ QStringList shownBySpreadsheetProgram(const QStringList& FormatsAndValues, bool&
     environment.insert(QStringLiteral("TMPDIR"), dir.path());
     environment.insert(QStringLiteral("HOME"), dir.path());
     office.setProcessEnvironment(environment);
+    const QStringList pipesBefore = xls_readers::officePipes();
+    const auto removePipes = qScopeGuard([&] { xls_readers::removeLeftOfficePipes(pipesBefore); });
     office.start(QStringLiteral("soffice"),
                  {QStringLiteral("-env:UserInstallation=file://") + dir.file(QStringLiteral("profile")),
                   QStringLiteral("--headless"), QStringLiteral("--norestore"),
