@@ -25,7 +25,8 @@ inline const QString kPlatformArchiveWsdlNamespace = QStringLiteral("urn:edoc:pl
 inline const QString kPlatformCommonNamespace = QStringLiteral("urn:edoc:platform:common");
 inline const QString kPlatformEntityNamespace = QStringLiteral("urn:edoc:platform:entity");
 inline const QString kTaxAuthorityEInvoiceNamespace = QStringLiteral("urn:edoc:tax-authority:einvoice");
-// Published namespaces, by their URIs.
+// Published namespaces, by their URIs, byte for byte as their standards bodies publish them (peers compare them
+// exactly, so none of their words may change).
 inline const QString kXmlMimeNamespace = QStringLiteral("http://www.w3.org/2005/05/xmlmime");
 inline const QString kXmlDSigNamespace = QStringLiteral("http://www.w3.org/2000/09/xmldsig#");
 inline const QString kXAdES132Namespace = QStringLiteral("http://uri.etsi.org/01903/v1.3.2#");
