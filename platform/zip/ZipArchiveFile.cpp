@@ -279,7 +279,9 @@ bool ZipArchiveFile::endEntry(const ZipEntryRecord& entry, ZipError& error)
     put16(c, 0); // comment
     put16(c, 0); // disk
     put16(c, 0); // internal attributes
-    put32(c, uint64_t(entry.unixMode & 0xFFFF) << 16);
+    // The Unix mode above, the MS-DOS attributes below: a folder carries the directory bit for readers that
+    // look only there.
+    put32(c, uint64_t(entry.unixMode & 0xFFFF) << 16 | (S_ISDIR(entry.unixMode) ? 0x10u : 0u));
     put32(c, std::min(entry.offset, Max32));
     c.append(entry.name);
     c.append(extra);

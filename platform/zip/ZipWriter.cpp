@@ -222,6 +222,17 @@ void ZipWriter::addFile(const QString& path)
     FFiles.append(path);
 }
 
+void ZipWriter::addFolder(const QString& path)
+{
+    if (!FFolderNames)
+        return;
+    const QString name = zipEntryName(path) + QLatin1Char('/');
+    if (FEntryNames.contains(name))
+        return;
+    FEntryNames.insert(name);
+    FFolders.append(path);
+}
+
 void ZipWriter::addFiles(const QStringList& paths)
 {
     for (const QString& path : paths)
@@ -243,10 +254,27 @@ bool ZipWriter::write(const QString& archivePath)
         FErrorText = error.text();
         return false;
     };
-    if (FFiles.isEmpty()) {
+    if (FFiles.isEmpty() && FFolders.isEmpty()) {
         FErrorCode = detail::ErrInvalid;
         FErrorText = ZipError{detail::ErrInvalid, 0, {}}.text() + QStringLiteral(": no files to add");
         return false;
+    }
+    std::vector<detail::ZipEntryRecord> folders;
+    for (const QString& path : FFolders) {
+        struct stat st {};
+        int statError = 0;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            statError = errno;
+        else if (!S_ISDIR(st.st_mode))
+            statError = ENOTDIR;
+        if (statError != 0)
+            return fail({detail::ErrOpen, statError, path});
+        detail::ZipEntryRecord entry;
+        entry.name = (zipEntryName(path) + QLatin1Char('/')).toUtf8();
+        setDosTime(entry, st.st_mtime);
+        entry.unixMode = st.st_mode;
+        entry.stored = true;
+        folders.push_back(std::move(entry));
     }
 
     ZipWriteJob job(*this);
@@ -289,9 +317,15 @@ bool ZipWriter::write(const QString& archivePath)
     if (!archive.create(archivePath, error))
         return fail(error);
 
+    for (detail::ZipEntryRecord& folder : folders) {
+        if (!archive.beginEntry(folder, error) || !archive.endEntry(folder, error))
+            return fail(error); // the archive discards its temporary file
+    }
     bool written = false;
     if (isCancelRequested()) {
         job.fail({detail::ErrCancelled, 0, {}});
+    } else if (files.empty()) {
+        written = archive.commit(error) || job.fail(error);
     } else {
         // No more workers than blocks to compress.
         qint64 blocks = 0;
@@ -315,7 +349,7 @@ bool ZipWriter::write(const QString& archivePath)
             std::rethrow_exception(job.handlerError);
         return fail(job.failure);
     }
-    job.report(job.paths.back(), true);
+    job.report(job.paths.empty() ? FFolders.back() : job.paths.back(), true);
     if (job.handlerError)
         std::rethrow_exception(job.handlerError);
     return true;

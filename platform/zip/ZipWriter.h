@@ -91,17 +91,23 @@ public:
     // listed is not added twice. The list stays after write().
     void addFile(const QString& path);
     void addFiles(const QStringList& paths);
+    // A folder entry ("a/b/", no data, never encrypted) for the folder at path, so that an empty folder
+    // survives the archive; written before the files. Only with folder names (a bare folder name means
+    // nothing); a folder listed already is not added twice.
+    void addFolder(const QString& path);
     void clearFiles()
     {
         FFiles.clear();
+        FFolders.clear();
         FEntryNames.clear();
     }
     const QStringList& files() const { return FFiles; }
+    const QStringList& folders() const { return FFolders; }
 
     // Writes the listed files into a new archive at archivePath (replacing a file that stands there), creating
     // its missing folders. The archive appears only when it is complete: on any failure (a cancel included)
     // nothing is left at archivePath, or the file that stood there before stays as it was. Returns true on
-    // success; false with errorCode() and errorText() set otherwise (an empty list fails with ZIP_ER_INVAL, a
+    // success; false with errorCode() and errorText() set otherwise (nothing listed fails with ZIP_ER_INVAL, a
     // file that cannot be opened or read with ZIP_ER_OPEN or ZIP_ER_READ, a cancel with Cancelled). Each file is
     // read to its end as it is then, however its size changed since the write began. write() consumes a
     // cancel request: the request is clear when it returns; a cancel ends the write within a fraction of a
@@ -129,6 +135,7 @@ private:
     int FWorkers = 0;
     bool FFolderNames = true;
     QStringList FFiles;
+    QStringList FFolders;
     QSet<QString> FEntryNames;
     std::atomic<bool> FCancel{false};
     int FErrorCode = NoError;

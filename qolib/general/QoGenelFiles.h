@@ -64,7 +64,9 @@ bool SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& InputFile, co
 QString StBarCodeToBase64(TStBarCode* AStBarCode);
 // Adds the files (lines of AFilesList) to the zip archive AOutputFileName, replacing it; with APassword
 // (blank after trimming: none) every entry is encrypted; with ADizinleriEkle entries keep the files' folder
-// paths, else they carry the file names alone. 0 on success, else the zip error number.
+// paths, else they carry the file names alone. A line may name a file, a file-name pattern with * and ? (the
+// matching files of its folder) or a folder (its whole tree, linked folders not followed; with ADizinleriEkle
+// its empty folders become folder entries). 0 on success, else the zip error number.
 int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, const QString& APassword, bool ADizinleriEkle);
 // Extracts the archive AZipFile into AOutpuFileDir (created when missing), overwriting files, with APassword,
 // keeping the entries' folders with ADizinleriEkle, else every file directly in the folder. 0 on success,

@@ -340,6 +340,45 @@ QString StBarCodeToBase64(TStBarCode* AStBarCode)
     return Base64WithLineBreaks(png.data());
 }
 
+namespace {
+
+constexpr QDir::Filters ZipListedEntries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
+
+// A folder's tree in name order: its files, its sub-folders' trees, and the folder itself as a folder entry
+// when it holds nothing (the writer ignores that without folder names).
+void addZipFolderTree(archive::ZipWriter& writer, const QString& folder)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(ZipListedEntries, QDir::Name);
+    if (entries.isEmpty())
+        writer.addFolder(folder);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir()) {
+            if (!entry.isSymLink()) // a linked folder may lead back up the tree
+                addZipFolderTree(writer, entry.absoluteFilePath());
+        } else {
+            writer.addFile(entry.absoluteFilePath());
+        }
+    }
+}
+
+void addZipSpecification(archive::ZipWriter& writer, const QString& specification)
+{
+    const QFileInfo info(specification);
+    if (info.isDir()) {
+        addZipFolderTree(writer, info.absoluteFilePath());
+        return;
+    }
+    const QString pattern = info.fileName();
+    if (pattern.contains(QLatin1Char('*')) || pattern.contains(QLatin1Char('?'))) {
+        for (const QFileInfo& file : info.absoluteDir().entryInfoList({pattern}, QDir::Files | QDir::Hidden, QDir::Name))
+            writer.addFile(file.absoluteFilePath());
+        return;
+    }
+    writer.addFile(specification); // a missing file fails the write with its error
+}
+
+} // namespace
+
 int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, const QString& APassword, bool ADizinleriEkle)
 {
     archive::ZipWriter writer;
@@ -348,7 +387,7 @@ int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, cons
         writer.setPassword(APassword);
     for (const QString& file : AFilesList)
         if (!file.trimmed().isEmpty())
-            writer.addFile(file);
+            addZipSpecification(writer, file);
     return writer.write(AOutputFileName) ? 0 : writer.errorCode();
 }
 

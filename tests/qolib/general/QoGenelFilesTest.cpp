@@ -380,3 +380,42 @@ TEST(QoGenelFiles, ZipFilesAndZipFileExtrRoundTripAndRefuseEscapingNames)
     EXPECT_NE(qo::ZipFiles({dir.file("missing.txt")}, dir.file("m.zip"), "", true), 0);
     EXPECT_FALSE(QFileInfo::exists(dir.file("m.zip")));
 }
+
+TEST(QoGenelFiles, ZipFilesTakesFoldersAndPatternsAndKeepsEmptyFolders)
+{
+    TempDir dir;
+    QDir().mkpath(dir.file("tree/sub/empty"));
+    QDir().mkpath(dir.file("tree/bos"));
+    QDir().mkpath(dir.file("lone"));
+    writeBytes(dir.file("tree/a.txt"), "alfa");
+    writeBytes(dir.file("tree/sub/b.log"), "beta");
+    writeBytes(dir.file("tree/sub/c.txt"), "gama");
+    QFile::link(dir.file("tree"), dir.file("tree/sub/loop")); // a linked folder is not followed
+    const QString root = QDir::cleanPath(dir.path()).mid(1) + QLatin1Char('/'); // entry names of the folder
+
+    ASSERT_EQ(qo::ZipFiles({dir.file("tree"), dir.file("lone")}, dir.file("tree.zip"), "gizli", true), 0);
+    // python's reader: folder entries end in "/" and carry the directory bit; files stay encrypted.
+    const ToolResult listing = runTool("/usr/bin/python3", {"-c", "import zipfile,sys\n"
+                                                                 "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                                                 "    print(i.filename, i.is_dir(), i.flag_bits & 1)\n",
+                                                            dir.file("tree.zip")});
+    EXPECT_EQ(QString::fromUtf8(listing.output), root + "tree/bos/ True 0\n" + root + "tree/sub/empty/ True 0\n" + root
+                                                     + "lone/ True 0\n" + root + "tree/a.txt False 1\n" + root
+                                                     + "tree/sub/b.log False 1\n" + root + "tree/sub/c.txt False 1\n");
+    EXPECT_EQ(runTool("unzip", {"-P", "gizli", "-tq", dir.file("tree.zip")}).exitCode, 0);
+    ASSERT_EQ(qo::ZipFileExtr(dir.file("tree.zip"), dir.file("out"), "gizli", true), 0);
+    EXPECT_TRUE(QFileInfo(dir.file("out/") + root + "tree/sub/empty").isDir());
+    EXPECT_TRUE(QFileInfo(dir.file("out/") + root + "lone").isDir());
+    EXPECT_EQ(readBytes(dir.file("out/") + root + "tree/sub/c.txt"), "gama");
+
+    // Without folder names: the tree's files alone, no folder entries; a pattern takes its folder's matches.
+    ASSERT_EQ(qo::ZipFiles({dir.file("tree"), dir.file("lone")}, dir.file("flat.zip"), "", false), 0);
+    EXPECT_EQ(runTool("unzip", {"-Z1", dir.file("flat.zip")}).output, "a.txt\nb.log\nc.txt\n");
+    ASSERT_EQ(qo::ZipFiles({dir.file("tree/sub/*.txt"), dir.file("tree/?.txt")}, dir.file("pattern.zip"), "", false), 0);
+    EXPECT_EQ(runTool("unzip", {"-Z1", dir.file("pattern.zip")}).output, "c.txt\na.txt\n");
+    // An archive of one empty folder is an archive still; nothing at all is an error that leaves no file.
+    ASSERT_EQ(qo::ZipFiles({dir.file("lone")}, dir.file("lone.zip"), "", true), 0);
+    EXPECT_EQ(QString::fromUtf8(runTool("unzip", {"-Z1", dir.file("lone.zip")}).output), root + "lone/\n");
+    EXPECT_NE(qo::ZipFiles({dir.file("lone")}, dir.file("none.zip"), "", false), 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("none.zip")));
+}
