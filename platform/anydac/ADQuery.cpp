@@ -547,10 +547,12 @@ void TADQuery::applyUpdate(PendingUpdate& u, bool writeBack)
     QString sql;
     QVariantList values;
     QList<db::ColumnType> hints;
+    values.reserve(qsizetype(u.Columns.size()) * 2); // an update binds a value and a key per column at most
+    hints.reserve(values.capacity());
     auto bind = [&](const UpdateColumn& col, const QVariant& v) {
         values << v;
         hints << col.Hint;
-        return QStringLiteral(":P%1").arg(values.size());
+        return QStringLiteral(":P") + QString::number(values.size());
     };
     auto where = [&] {
         bool keyed = false;
@@ -572,6 +574,8 @@ void TADQuery::applyUpdate(PendingUpdate& u, bool writeBack)
     switch (u.Request) {
     case arInsert: {
         QStringList names, marks;
+        names.reserve(qsizetype(u.Columns.size()));
+        marks.reserve(qsizetype(u.Columns.size()));
         for (const UpdateColumn& col : u.Columns) {
             if (col.Generated)
                 generated << quotedName(col.Name, driver);
@@ -604,8 +608,27 @@ void TADQuery::applyUpdate(PendingUpdate& u, bool writeBack)
     }
 
     db::SqlConnection& d = c.Driver();
-    std::unique_ptr<db::SqlStatement> st = d.createStatement();
-    st->prepare(sql);
+    db::SqlStatement* st = nullptr;
+    std::unique_ptr<db::SqlStatement> once;
+    if (querySameText(driver, QStringLiteral("SQLite"))) {
+        // A reset SQLite statement holds no lock and follows schema changes by itself: the last one is kept
+        // for the next row of the same shape, so that rows posted one after another prepare once.
+        if (!FWriteStatement || FWriteConnection != &c || FWriteGeneration != c.ConnectionGeneration() ||
+            FWriteSql != sql) {
+            FWriteStatement.reset();
+            std::unique_ptr<db::SqlStatement> fresh = d.createStatement();
+            fresh->prepare(sql);
+            FWriteStatement = std::move(fresh);
+            FWriteConnection = &c;
+            FWriteGeneration = c.ConnectionGeneration();
+            FWriteSql = sql;
+        }
+        st = FWriteStatement.get();
+    } else {
+        once = d.createStatement();
+        once->prepare(sql);
+        st = once.get();
+    }
     for (int i = 0; i < values.size(); ++i)
         st->setParam(i, values[i], hints[i]);
     const bool rows = st->execute();

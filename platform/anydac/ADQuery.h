@@ -221,6 +221,12 @@ private:
     qint64 FRowsAffected = -1;
     bool FCachedUpdates = false;
     std::vector<PendingUpdate> FUpdates;
+    // The last write statement on SQLite, kept prepared for the next row of the same text on the same
+    // connection (see applyUpdate).
+    std::unique_ptr<db::SqlStatement> FWriteStatement;
+    const TADConnection* FWriteConnection = nullptr;
+    quint64 FWriteGeneration = 0;
+    QString FWriteSql;
     std::vector<TADIndex> FIndexes;
     QString FIndexName;
     bool FSilentRefresh = false;

@@ -173,6 +173,37 @@ TEST_F(SqliteQuery, PostsAndDeletesAreWrittenBackByKeyAndGeneratedKeysComeBack)
     q->Cancel();
 }
 
+TEST_F(SqliteQuery, RowsPostedOneAfterAnotherKeepGoingThroughFailuresSchemaChangesAndReconnects)
+{
+    auto q = query(*conn, "SELECT * FROM T ORDER BY ID");
+    q->Open();
+    auto post = [&](const QString& name, int qty) {
+        q->Append();
+        q->FieldByName("NAME")->SetAsString(name);
+        q->FieldByName("QTY")->SetAsInteger(qty);
+        q->Post();
+    };
+    post("d", 4);
+    post("e", 5);
+    EXPECT_THROW(post("d", 9), EDatabaseError); // a duplicate name
+    q->Cancel();
+    post("f", 6);
+    conn->ExecSQL("ALTER TABLE T ADD COLUMN NOTE VARCHAR(10)");
+    post("g", 7);
+    q->Close();
+    conn->Close();
+    conn->Open();
+    q->Open();
+    post("h", 8);
+    q->Append(); // a row of another shape: no quantity
+    q->FieldByName("NAME")->SetAsString("i");
+    q->Post();
+    post("j", 10);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(NAME || COALESCE(QTY, '-'), ',') FROM (SELECT NAME, QTY FROM T ORDER BY ID)")
+                  .toString(),
+              QString("a1,b2,c3,d4,e5,f6,g7,h8,i-,j10"));
+}
+
 TEST_F(SqliteQuery, CachedUpdatesAreWrittenByApplyUpdatesAndErrorsGoToTheHandlers)
 {
     auto q = query(*conn, "SELECT * FROM T ORDER BY ID");

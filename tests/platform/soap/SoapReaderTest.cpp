@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace soaptest;
 
@@ -140,6 +141,70 @@ TEST_F(SoapReader, ValuesAreParsedStrictly)
             EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << c.body << " gave: " << error.toStdString();
         else
             EXPECT_TRUE(error.isEmpty()) << c.body << " gave: " << error.toStdString();
+    }
+}
+
+TEST_F(SoapReader, OnlyTheLastOfDuplicateElementsCountsAndErrorsComeInDeclarationOrder)
+{
+    struct Case {
+        const char* body;  // the children of Shapes
+        const char* error; // a part of the error; null: read without error
+        std::function<void(const Shapes&)> check;
+    };
+    const Case cases[] = {
+        // A bad value in an earlier duplicate does not count; in the last one it does.
+        {"<t:Small>x</t:Small><t:Small>7</t:Small>", nullptr, [](const Shapes& s) { EXPECT_EQ(s.FSmall, 7); }},
+        {"<t:Small>7</t:Small><t:Small>x</t:Small>", "Not a valid short value at /Envelope/Body/Shapes/Small (line 1)",
+         nullptr},
+        {"<t:Money><t:Value>x</t:Value></t:Money><t:Money currencyID=\"TRY\">2</t:Money>", nullptr,
+         [](const Shapes& s) { EXPECT_EQ(s.FMoney->currencyID(), QStringLiteral("TRY")); }},
+        // A nil last duplicate leaves the property as a new object has it.
+        {"<t:Money>3</t:Money><t:Money xsi:nil=\"true\"/><t:Big>5</t:Big><t:Big xsi:nil=\"1\"/>", nullptr,
+         [](const Shapes& s) {
+             EXPECT_EQ(s.FMoney, nullptr);
+             EXPECT_EQ(s.FBig, 0);
+         }},
+        {"<t:Lines><t:Line ID=\"a\"/></t:Lines><t:Lines xsi:nil=\"true\"/>", nullptr,
+         [](const Shapes& s) {
+             EXPECT_FALSE(s.FLines_Specified);
+             EXPECT_EQ(s.FLines.Length(), 0);
+         }},
+        // The later wrapped array replaces the earlier; list items gather wherever they stand.
+        {"<t:Wrapped><t:string>a</t:string></t:Wrapped><t:Items>x</t:Items><t:Small>1</t:Small>"
+         "<t:Wrapped><t:string>b</t:string><t:string>c</t:string></t:Wrapped><t:Items>y</t:Items>",
+         nullptr,
+         [](const Shapes& s) {
+             ASSERT_EQ(s.FWrapped.Length(), 2);
+             EXPECT_EQ(s.FWrapped[0], QStringLiteral("b"));
+             ASSERT_EQ(s.FItems.Length(), 2);
+             EXPECT_EQ(s.FItems[1], QStringLiteral("y"));
+         }},
+        // A nil object item keeps its slot, empty.
+        {"<t:Lines><t:Line xsi:nil=\"true\"/><t:Line ID=\"b\"/></t:Lines>", nullptr,
+         [](const Shapes& s) {
+             ASSERT_EQ(s.FLines.Length(), 2);
+             EXPECT_EQ(s.FLines[0], nullptr);
+             EXPECT_EQ(s.FLines[1]->ID(), QStringLiteral("b"));
+         }},
+        // Of two bad values the one declared first is reported, wherever it stands.
+        {"<t:Ratio>bad</t:Ratio><t:Small>99999</t:Small>", "/Shapes/Small", nullptr},
+        {"<t:Lines><t:Line><t:Amount>1</t:Amount></t:Line><t:Line><t:Amount>x</t:Amount></t:Line>"
+         "<t:Line><t:Amount>y</t:Amount></t:Line></t:Lines><t:Big>z</t:Big>",
+         "Not a valid double value at /Envelope/Body/Shapes/Lines/Line/Amount", nullptr},
+        // A reply that is not well-formed is reported as such before any bad value in it.
+        {"<t:Small>x</t:Small><t:Open>", "not XML", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QByteArray reply = replyEnvelope("<t:Shapes>" + QByteArray(c.body) + "</t:Shapes>");
+        try {
+            auto got = as<Shapes>(readObjectResult(testPort(), QStringLiteral("Echo"), reply));
+            EXPECT_EQ(c.error, nullptr) << c.body << " read without the error";
+            if (c.check && got)
+                c.check(*got);
+        } catch (const ESoapMessageError& e) {
+            EXPECT_TRUE(c.error && e.Message().contains(QString::fromUtf8(c.error)))
+                << c.body << " gave: " << e.Message().toStdString();
+        }
     }
 }
 
@@ -287,6 +352,19 @@ TEST_F(SoapReader, HeadersOfThePortAreHandedOverAndUnknownMandatoryOnesRefused)
     ASSERT_NE(auth, nullptr);
     EXPECT_EQ(auth->FToken, QStringLiteral("tk"));
     EXPECT_TRUE(auth->FMustUnderstand);
+    headers.clear();
+    // A Header after the Body counts, and so does the last of several Bodies (not a fault in an earlier one).
+    soap::readResponseEnvelope(testPort(), 0,
+                               replyEnvelope("<s:Fault><faultstring>not this one</faultstring></s:Fault></s:Body>"
+                                             "<s:Body><t:LoginRequest><t:Count>3</t:Count></t:LoginRequest></s:Body>"
+                                             "<s:Header><t:Auth><t:Token>late</t:Token></t:Auth></s:Header><s:Body>"
+                                             "<t:LoginRequest><t:Count>4</t:Count></t:LoginRequest>"),
+                               parts);
+    std::unique_ptr<LoginRequest2> login(dynamic_cast<LoginRequest2*>(result));
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->Count(), 4);
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(dynamic_cast<AuthHeader*>(headers.front().get())->FToken, QStringLiteral("late"));
     headers.clear();
     EXPECT_THROW(readObjectResult(testPort(), QStringLiteral("Login"),
                                   replyEnvelope("<t:LoginRequest/>", false, "<t:Strict s:mustUnderstand=\"true\"/>")),
