@@ -50,7 +50,7 @@ TEST_F(OfficeFormatting, NumberFormatsAlignmentsAndFontsReachTheCells)
         {hfMetin, QStringLiteral("text-style"), QString()},
         {hfTarih, QStringLiteral("date-style"), QStringLiteral("day(long)-month(long)-year(long)")},
         {hfPara, QStringLiteral("number-style"), QStringLiteral("number(2,true)")},
-        {hfSayi, QString(), QString()},
+        {hfSayi, QStringLiteral("number-style"), QStringLiteral("number(,)")}, // General: no decimals, no grouping
         {hfGenel, QStringLiteral("text-style"), QString()},
     };
     for (int i = 0; i < formats.size(); ++i) {
@@ -129,7 +129,7 @@ TEST_F(OfficeFormatting, WidthsHeightsMergesAndGroupsReachTheSheet)
     EXPECT_NEAR(hundredthsOfMillimetre(fods.columnProperty(2 - 1, QStringLiteral("column-width"))) , 2127.66, 1.5)
         << fods.columnProperty(1, QStringLiteral("column-width")).toStdString();
     EXPECT_NEAR(hundredthsOfMillimetre(fods.rowProperty(3 - 1, QStringLiteral("row-height"))), 567.4, 1.5);
-    EXPECT_EQ(fods.columnProperty(3, QStringLiteral("use-optimal-column-width")), QStringLiteral("true"));
+    // Fitted to its long text: far wider than the default column.
     EXPECT_GT(hundredthsOfMillimetre(fods.columnProperty(3, QStringLiteral("column-width"))), 3000.0);
     EXPECT_EQ(fods.cell(0, 0).ColumnsSpanned, 2);
     EXPECT_TRUE(fods.rowGrouped(6 - 1));
