@@ -22,7 +22,8 @@ import tempfile
 import time
 
 OFFICE_PROGRAM = os.environ.get("QO_OFFICEBRIDGE_SOFFICE", "soffice")
-CONNECT_SECONDS = 60
+# How long the office may take to accept the connection (a test on a loaded machine may give it longer).
+CONNECT_SECONDS = int(os.environ.get("QO_OFFICEBRIDGE_CONNECT_SECONDS", "60"))
 TERMINATE_SECONDS = 10
 # Exit codes with which the office asks its launcher to start it again (after making a new profile).
 RESTART_CODES = (79, 81)

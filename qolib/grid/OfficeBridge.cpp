@@ -26,6 +26,12 @@ QString &officeProgramSeam()
     return program;
 }
 
+int &connectSecondsSeam()
+{
+    static int seconds = 0;
+    return seconds;
+}
+
 // How long the bridge may take to end its office and itself once its input is closed: the office gets 10 s
 // after the desktop's terminate before the bridge kills it.
 constexpr int kBridgeEndMs = 30000;
@@ -68,6 +74,16 @@ void OfficeBridge::setOfficeProgramForTests(const QString& Program)
     officeProgramSeam() = Program;
 }
 
+void OfficeBridge::setConnectSecondsForTests(int Seconds)
+{
+    connectSecondsSeam() = Seconds;
+}
+
+int OfficeBridge::startMs()
+{
+    return connectSecondsSeam() > 0 ? connectSecondsSeam() * 1000 : kStartMs;
+}
+
 bool OfficeBridge::running() const
 {
     return FProcess && FProcess->state() != QProcess::NotRunning;
@@ -92,6 +108,8 @@ void OfficeBridge::start()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!officeProgramSeam().isEmpty())
         environment.insert(QStringLiteral("QO_OFFICEBRIDGE_SOFFICE"), officeProgramSeam());
+    if (connectSecondsSeam() > 0)
+        environment.insert(QStringLiteral("QO_OFFICEBRIDGE_CONNECT_SECONDS"), QString::number(connectSecondsSeam()));
     FProcess->setProcessEnvironment(environment);
     // The bridge ends (and ends its office) when this process goes, however it goes.
     FProcess->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });

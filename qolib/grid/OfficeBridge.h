@@ -62,6 +62,11 @@ public:
     // (empty: the one on the PATH); values stay until changed.
     static void setScriptPathForTests(const QString& Path);
     static void setOfficeProgramForTests(const QString& Program);
+    // Seam for tests on a loaded machine: how long the office may take to start and accept the connection
+    // (0: kStartMs).
+    static void setConnectSecondsForTests(int Seconds);
+    // The limit for starting the office and connecting to it.
+    static int startMs();
     // The interpreter that runs the bridge.
     static QString interpreter();
 

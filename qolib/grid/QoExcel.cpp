@@ -77,7 +77,7 @@ void TQoExcel::Connect()
         const QJsonObject openRequest{{QStringLiteral("op"), QStringLiteral("open")},
                          {QStringLiteral("path"), FDosyaAdi},
                          {QStringLiteral("sheet"), FSayfaNo}};
-        const QJsonObject result = FBridge->request(openRequest, qo::OfficeBridge::kStartMs + qo::OfficeBridge::kRequestMs)
+        const QJsonObject result = FBridge->request(openRequest, qo::OfficeBridge::startMs() + qo::OfficeBridge::kRequestMs)
                                        .toObject();
         FWorkSheet = result.value(QStringLiteral("sheet")).toString();
         FOfficePid = result.value(QStringLiteral("office_pid")).toInteger();

@@ -24,6 +24,8 @@ protected:
         testing_support::pinTurkishFormatSettings();
         qo::OfficeBridge::setScriptPathForTests(QStringLiteral(QO_OFFICEBRIDGE_SCRIPT));
         qo::OfficeBridge::setOfficeProgramForTests(QString());
+        // A fresh profile makes the office start twice; on a machine busy with builds that took over a minute.
+        qo::OfficeBridge::setConnectSecondsForTests(300);
         FOldTmp = qgetenv("TMPDIR");
         FHadTmp = qEnvironmentVariableIsSet("TMPDIR");
         QDir().mkpath(dir.file(QStringLiteral("tmp")));
@@ -34,6 +36,7 @@ protected:
     {
         qo::OfficeBridge::setScriptPathForTests(QString());
         qo::OfficeBridge::setOfficeProgramForTests(QString());
+        qo::OfficeBridge::setConnectSecondsForTests(0);
         if (FHadTmp)
             qputenv("TMPDIR", FOldTmp);
         else

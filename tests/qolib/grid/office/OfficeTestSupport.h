@@ -15,7 +15,7 @@
 namespace office_checks {
 
 // Converts File with an office run of its own into Dir/<format>/ ("csv" as shown in UTF-8, or "fods", "xlsx",
-// ...); the converted file's path, empty when the conversion failed (within 120 s). InFilter names the import
+// ...); the converted file's path, empty when the conversion failed (within 300 s). InFilter names the import
 // filter when the office should not guess it.
 inline QString convert(const QString& File, const QString& Format, const QString& Dir,
                        const QString& InFilter = QString())
@@ -37,7 +37,7 @@ inline QString convert(const QString& File, const QString& Format, const QString
     if (!InFilter.isEmpty())
         args.insert(3, QStringLiteral("--infilter=") + InFilter);
     xls_readers::withoutLeftOfficePipes(
-        [&] { return xls_readers::runReader(QStringLiteral("soffice"), args, 120000, ok, nullptr, env); });
+        [&] { return xls_readers::runReader(QStringLiteral("soffice"), args, 300000, ok, nullptr, env); });
     const QStringList made = QDir(out).entryList(QDir::Files, QDir::Name);
     return made.isEmpty() ? QString() : out + QLatin1Char('/') + made.first();
 }

@@ -210,7 +210,7 @@ TEST_F(SpreadsheetImport, ImportsRowsByPositionAndReportsWhereAnErrorStopsIt)
                 if (stayed)
                     g.options->sBitBtnQO3->click();
             },
-            240000);
+            600000);
         g.options->ExceldenAktar1Click(g.options->ExceldenAktar1);
         ASSERT_TRUE(watch.answered());
         EXPECT_EQ(stayed, c.panelStays);
