@@ -23,6 +23,10 @@ foreach(_helper IN LISTS _helpers)
   install(TARGETS ${_helper} RUNTIME DESTINATION ${_helper_folder})
 endforeach()
 
+# The office bridge (a script) into officebridge/, where the spreadsheet component looks for it.
+get_property(_officebridge GLOBAL PROPERTY QO_OFFICEBRIDGE_SCRIPT)
+install(PROGRAMS ${_officebridge} DESTINATION officebridge)
+
 # The delivered database: written under a temporary name, made private (0600) and renamed into place
 # without replacing, so neither a failed copy nor a database that appeared meanwhile is ever overwritten.
 get_target_property(_delivered korvanis_database DATABASE_FILE)

@@ -217,6 +217,7 @@ TK_QoRxDBGridGenelF::TK_QoRxDBGridGenelF(QObject* AOwner) : TForm(AOwner)
     TimerMOVE->SetInterval(50);
     TimerMOVE->OnTimer = [this](QObject* Sender) { TimerMOVETimer(Sender); };
 
+    createImportPanel();
     FormCreate(this);
     if (!SharedOptionForm)
         SharedOptionForm = this;

@@ -17,7 +17,10 @@
 
 #include <memory>
 
+class QLabel;
 class QListWidget;
+class QRadioButton;
+class QSpinBox;
 class TButton;
 class TCustomMemo;
 class TImageList;
@@ -28,7 +31,11 @@ class TQoCheckListBox;
 class TQoDBTimeEdit;
 class TQoGenelCmp;
 class TQoPopup;
+class TQoExcel;
 class TQoRxDBGridPopup;
+class TsBitBtn;
+class TsCheckBox;
+class TsComboEdit;
 class TTimer;
 class TsDBDateEdit;
 class TsGroupBox;
@@ -135,8 +142,38 @@ public:
     // Whether the grid has a column the spreadsheet import could fill.
     bool AktarilabilirAlanVar(TQORXDBGrid* Grid) const;
 
+    // The spreadsheet import (K_QoRxDBGridGenelU_Import.cpp): its panel, shown as a modal dialog, and the
+    // spreadsheet component it reads through.
+    TsPanel* PanelExceldenAktar;
+    QLabel* sLabel1;
+    // The file name; its button picks a file.
+    TsComboEdit* FilenameEditExcel;
+    // The sheet number, 1 to 100.
+    QSpinBox* SpinEditExcelPage;
+    // "Excel Türü": item 0 "Microsoft Office Excel", item 1 "Open Office".
+    TsGroupBox* RadioGroupExcelType;
+    QRadioButton *RadioExcelTypeMS, *RadioExcelTypeOO;
+    TsGroupBox* sGroupBox1;
+    QListWidget* ListBoxAktarimList;
+    TsCheckBox* CheckBASLIK;
+    TsBitBtn *sBitBtnQO6, *sBitBtnQO3;
+    TQoExcel* QoExcel1;
+    // The checked item of RadioGroupExcelType (0 or 1); setting it checks that item.
+    int RadioGroupExcelTypeItemIndex() const;
+    void SetRadioGroupExcelTypeItemIndex(int Value);
+    // Fills the import list for the menu's grid and shows the import panel; ends with a message when the grid
+    // has no importable column.
+    void ExceldenAktar1Click(QObject* Sender);
+    void RadioGroupExcelTypeClick(QObject* Sender);
+    // Stores the choices, then reads the sheet into the grid's dataset row by row (columns by position);
+    // closes the panel with OK when done, shows the error with its sheet row and column and keeps the panel
+    // open otherwise.
+    void sBitBtnQO6Click(QObject* Sender);
+
 private:
     QString tr_(const QString& Text) const;
+    void createImportPanel();
+    void FilenameEditExcelButtonClick(QObject* Sender);
     TMenuItem* item(const char* Name, const QString& Caption, TMenuItem* Parent);
     void saveUserLayout(TQORXDBGrid* Grid);
     // Loads the grid's layout file named "<owner class>_<grid><suffix>" + Ending, then OnCustomize.

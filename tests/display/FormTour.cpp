@@ -589,6 +589,17 @@ std::vector<TourForm> makeForms()
              Visit(host, QStringLiteral("grid-column-list"));
              options->QoPopup1->FormPopupClose();
          }},
+        {"grid-spreadsheet-import",
+         {"PanelExceldenAktar", "sLabel1", "FilenameEditExcel", "SpinEditExcelPage", "RadioGroupExcelType",
+          "RadioExcelTypeMS", "RadioExcelTypeOO", "sGroupBox1", "ListBoxAktarimList", "CheckBASLIK", "sBitBtnQO6",
+          "sBitBtnQO3"},
+         [](const Visitor& Visit) {
+             // The option form's import panel for the job list's grid.
+             TK_QoRxDBGridGenelF* options = TK_QoRxDBGridGenelF::Shared(AnaF->QORXDBGrid1);
+             options->PopupGrid->SetPopupComponent(AnaF->QORXDBGrid1);
+             throughModal([options] { options->ExceldenAktar1Click(options->ExceldenAktar1); }, Visit,
+                          QStringLiteral("grid-spreadsheet-import"));
+         }},
         {"panel-popup", {"QOFormHeader1", "PanelPopupIcerik", "LabelBaslangic", "EditBaslangic"},
          [](const Visitor& Visit) {
              // A form's filter panel dropped down under its button.
