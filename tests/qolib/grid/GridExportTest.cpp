@@ -11,10 +11,12 @@
 #include "Exceptions.h"
 #include "Field.h"
 #include "FieldKinds.h"
+#include "FirebirdFixture.h"
 #include "Forms.h"
 #include "MemoryDataSet.h"
 #include "PersistentFields.h"
 #include "QOProgress.h"
+#include "QoIBQuery.h"
 #include "QoGenelText.h"
 #include "TestSupport.h"
 #include "xls/XlsReaders.h"
@@ -665,4 +667,48 @@ TEST(GridExport, ADatasetClosedWhileEventsRunEndsTheWalkAndOpensNothing)
     g.grid->ExcelAktar(g.dir.file("T"), 0, 2, QString());
     g.grid->HTMLAktar(g.dir.file("T"));
     EXPECT_TRUE(QDir(g.dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(GridExport, AFirebirdQueryExportsItsTimeStampAsOneCellAndItsDecimalsAsNumbers)
+{
+    // The query layer gives TIMESTAMP columns as date-time fields (one cell, as the original's datasets did)
+    // and NUMERIC columns as decimal fields, which stay numbers; the memo arrives whole.
+    testing_support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("export.fdb"));
+    testing_support::createFirebirdDatabase(
+        path, {QStringLiteral("CREATE TABLE T (KOD VARCHAR(10), KAYIT_TARIHI TIMESTAMP, TUTAR NUMERIC(15,2), "
+                              "NOTLAR BLOB SUB_TYPE TEXT)"),
+               QStringLiteral("INSERT INTO T VALUES ('00123', '2024-03-05 10:30:00', -5.5, 'satır 1' || ASCII_CHAR(13) "
+                              "|| ASCII_CHAR(10) || 'satır 2')")});
+    ExportGrid g;
+    {
+        testing_support::FirebirdConnection conn(path);
+        TQoIBQuery query;
+        query.SetDatabase(conn.database.get());
+        query.SetTransaction(conn.transaction.get());
+        query.SQL().SetText(QStringLiteral("SELECT * FROM T"));
+        g.source.SetDataSet(&query);
+        auto* layout = new QVBoxLayout(g.form.get());
+        g.grid = new TQORXDBGrid(g.form.get());
+        layout->addWidget(g.grid);
+        for (const char* name : {"KOD", "KAYIT_TARIHI", "TUTAR", "NOTLAR"})
+            g.grid->Columns()->Add()->SetFieldName(QString::fromLatin1(name));
+        g.grid->Columns()->Items(1)->Title()->SetCaption(QStringLiteral("Kayıt Tarihi"));
+        g.grid->SetDataSource(&g.source);
+        g.grid->Loaded();
+        query.Open();
+        EXPECT_TRUE(qobject_cast<db::DecimalField*>(query.FieldByName(QStringLiteral("TUTAR"))));
+        g.grid->ExcelAktar(g.dir.file(QStringLiteral("Temp")), 0, 1, QString());
+        g.source.SetDataSet(nullptr);
+        query.Close();
+    }
+    const QList<QStringList> rows = textFileRows(g.dir.file(QStringLiteral("Temp1.txt")));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], (QStringList{"KOD", "Kayıt Tarihi", "TUTAR", "NOTLAR"}));
+    ASSERT_EQ(rows[1].size(), 4);
+    EXPECT_EQ(rows[1][0], QStringLiteral("=\"00123\""));
+    EXPECT_TRUE(rows[1][1].startsWith(QStringLiteral("05.03.2024"))) << qPrintable(rows[1][1]);
+    EXPECT_FALSE(rows[1][2].startsWith(u'=')) << qPrintable(rows[1][2]);
+    EXPECT_TRUE(rows[1][2].startsWith(u'-')) << qPrintable(rows[1][2]);
+    EXPECT_EQ(rows[1][3], QStringLiteral("satır 1 satır 2"));
 }
