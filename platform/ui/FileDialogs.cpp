@@ -37,7 +37,7 @@ void fitColumnTitles(QFileDialog& Dialog)
 }
 
 // The dialog's first chosen name, or an empty text when it was cancelled.
-QString run(QFileDialog& Dialog)
+QString runQtFileDialog(QFileDialog& Dialog)
 {
     fitColumnTitles(Dialog);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
@@ -59,18 +59,16 @@ bool TJvSelectDirectory::Execute()
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (!FDirectory.isEmpty() && QFileInfo(FDirectory).isDir())
         dialog.setDirectory(FDirectory);
-    const QString chosen = run(dialog);
+    const QString chosen = runQtFileDialog(dialog);
     if (chosen.isEmpty())
         return false;
     FDirectory = chosen;
     return true;
 }
 
-// ---------------------------------------------------------------- TOpenDialog
+// ---------------------------------------------------------------- TOpenDialog and TSaveDialog
 
-TOpenDialog::TOpenDialog(QObject* AOwner) : QObject(AOwner) {}
-
-QStringList TOpenDialog::NameFilters(const QString& Filter)
+QStringList TFileDialogBase::NameFilters(const QString& Filter)
 {
     QStringList filters;
     const QStringList parts = Filter.split(QLatin1Char('|'));
@@ -93,17 +91,18 @@ QStringList TOpenDialog::NameFilters(const QString& Filter)
     return filters;
 }
 
-bool TOpenDialog::Execute()
+bool TFileDialogBase::run(bool Save)
 {
     QFileDialog dialog(qo::dialogParent());
     prepare(dialog);
+    dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // As the class library's open dialog by default, a typed name need not name an existing file.
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!FFilter.isEmpty())
         dialog.setNameFilters(NameFilters(FFilter));
     if (!FFileName.isEmpty())
         dialog.selectFile(FFileName);
-    const QString chosen = run(dialog);
+    const QString chosen = runQtFileDialog(dialog);
     if (chosen.isEmpty())
         return false;
     FFileName = chosen;

@@ -1,6 +1,6 @@
 #pragma once
-// The file dialog components: TJvSelectDirectory (a folder picker) and TOpenDialog (a file open dialog).
-// Each runs Qt's own (non-native) QFileDialog modally, Qt-parented to the running modal window or the
+// The file dialog components: TJvSelectDirectory (a folder picker), TOpenDialog (a file open dialog) and
+// TSaveDialog (a file save dialog). Each runs Qt's own (non-native) QFileDialog modally, Qt-parented to the running modal window or the
 // active window, so that it takes input over a modal form. User-interface thread.
 
 #include <QObject>
@@ -26,12 +26,13 @@ private:
     QString FDirectory;
 };
 
-class TOpenDialog : public QObject {
+// What the open and the save dialog share: the filter and the chosen file's name.
+class TFileDialogBase : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
     Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
 public:
-    Q_INVOKABLE explicit TOpenDialog(QObject* AOwner = nullptr);
+    explicit TFileDialogBase(QObject* AOwner = nullptr) : QObject(AOwner) {}
 
     // Pairs of description and masks, all separated by "|"; masks of one pair separated by ";"
     // ("Metin dosyaları (*.txt)|*.txt;*.log"). Empty: every file.
@@ -41,15 +42,37 @@ public:
     QString FileName() const { return FFileName; }
     void SetFileName(const QString& Value) { FFileName = Value; }
 
-    // Shows the dialog; true when a name was chosen (then in FileName), false when it was cancelled
-    // (FileName unchanged). The file need not exist: a typed name that names none is chosen too.
-    Q_INVOKABLE bool Execute();
-
     // Filter as Qt's name filters: one "description (masks)" per pair, masks separated by blanks (a
     // description that already ends with exactly its masks in parentheses is kept as it is).
     static QStringList NameFilters(const QString& Filter);
 
+protected:
+    // Runs the dialog in open (Save false) or save mode; true when a name was chosen (then in FileName).
+    bool run(bool Save);
+
 private:
     QString FFilter;
     QString FFileName;
+};
+
+class TOpenDialog : public TFileDialogBase {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TOpenDialog(QObject* AOwner = nullptr) : TFileDialogBase(AOwner) {}
+
+    // Shows the dialog; true when a name was chosen (then in FileName), false when it was cancelled
+    // (FileName unchanged). The file need not exist: a typed name that names none is chosen too.
+    Q_INVOKABLE bool Execute() { return run(false); }
+};
+
+// The save dialog: Qt's non-native dialog in save mode (it asks before a chosen file that exists is
+// replaced).
+class TSaveDialog : public TFileDialogBase {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TSaveDialog(QObject* AOwner = nullptr) : TFileDialogBase(AOwner) {}
+
+    // Shows the dialog; true when a name was chosen (then in FileName), false when it was cancelled
+    // (FileName unchanged).
+    Q_INVOKABLE bool Execute() { return run(true); }
 };

@@ -108,9 +108,12 @@ TK_QoRxDBGridGenelF::TK_QoRxDBGridGenelF(QObject* AOwner) : TForm(AOwner)
     on(AltToplam, &TK_QoRxDBGridGenelF::AltToplamClick, this);
     on(TamEkran1, &TK_QoRxDBGridGenelF::TamEkran1Click, this);
     on(AlanAl1, &TK_QoRxDBGridGenelF::AlanAl1Click, this);
-    // The exports, the import and the graph reports have their handlers with their own dialogs.
-    for (TMenuItem* pending : {ExceleAktar1, OpenOfficeAktar1, ExceleAktar2, ExceleAktar3, HTMLyeAktar1, XMLAktar1,
-                               ExceldenAktar1, GrfOnizleme1, GrfEkle1, GrfTasarla1, GrfSil1})
+    on(ExceleAktar1, &TK_QoRxDBGridGenelF::ExceleAktar1Click, this);
+    on(OpenOfficeAktar1, &TK_QoRxDBGridGenelF::ExceleAktar1Click, this);
+    on(HTMLyeAktar1, &TK_QoRxDBGridGenelF::HTMLyeAktar1Click, this);
+    on(XMLAktar1, &TK_QoRxDBGridGenelF::XMLAktar1Click, this);
+    // The formatted exports, the import and the graph reports have their handlers with their own dialogs.
+    for (TMenuItem* pending : {ExceleAktar2, ExceleAktar3, ExceldenAktar1, GrfOnizleme1, GrfEkle1, GrfTasarla1, GrfSil1})
         pending->OnClick = [](QObject*) {};
     // The right-clicked grid is the PopupComponent when the menu is about to show.
     ui::Connect(PopupGrid, &QMenu::aboutToShow, this, [this] { PopupGridPopup(PopupGrid); });

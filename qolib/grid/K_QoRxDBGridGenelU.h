@@ -115,6 +115,14 @@ public:
     void AltToplamClick(QObject* Sender);
     void TamEkran1Click(QObject* Sender);
     void AlanAl1Click(QObject* Sender);
+    // The grid's exports (K_QoRxDBGridGenelU_Exports.cpp), each run through ui::RunSlot: "Excel' e Aktar" and
+    // "Open Office Aktar" raise the owning popup component's OnExceleAktar first, then write the text file
+    // (kind 3 for "Open Office Aktar", else 1) with its ExcelSifreStr; HTML and XML write the file base's
+    // ".html" and ".xml". The file base is "Temp" in the general component's TempDizini.
+    void ExceleAktar1Click(QObject* Sender);
+    void HTMLyeAktar1Click(QObject* Sender);
+    void XMLAktar1Click(QObject* Sender);
+    QString ExportFileBase() const;
     // Writes the field list of the grid's dataset for the language files: dd + ".txt" in the program folder
     // (the home folder without a general component). A dd that is empty or holds a path separator writes
     // nothing. Returns the file written, or an empty text.

@@ -223,8 +223,27 @@ public:
     // custom order; on OK writes the tab-order file ("1" or "0", then the field names, UTF-8) and reads it
     // back. Errors writing the file reach the caller.
     Q_INVOKABLE void ExecuteTabOrderDialog();
-    // The selected-columns output (it comes with its dialog); does nothing yet.
+    // Only with a data source: the selected-columns output dialog (TQo_SecCiktiF, owner the application)
+    // modally, with QoGenel and Grid set; freed afterwards.
     Q_INVOKABLE void SeciliCikti();
+
+    // Exports of the visible columns, in column order, over every record (QORXDBGridExport.cpp). Each does
+    // nothing unless the grid has a data source whose dataset is open. While one runs, a progress bar lies
+    // on the status bar (freed at the end, also after an error), the dataset's controls are disabled and
+    // its after-scroll handler is held back (given back and called once afterwards). The file exports
+    // create the folder of DosyaAdi when missing; errors reach the caller. A grid or dataset freed or
+    // closed while pending events run ends the walk: nothing is written, nothing opened.
+    // DosyaDurum 1 or 3: a tab-separated UTF-16 text file DosyaAdi + n + ".txt" (the first n from 1 that no
+    // spreadsheet holds open), opened in the spreadsheet; ExcelSifreStr, when not blank, enciphers every
+    // cell. Any other DosyaDurum raises: the automation sheet needs an office program that is not here.
+    // MMSize has no effect.
+    Q_INVOKABLE void ExcelAktar(const QString& DosyaAdi, double MMSize, int DosyaDurum, const QString& ExcelSifreStr);
+    // DosyaAdi + ".xml" (UTF-8 with BOM: ROWS, one ROW per record, one element per column), then opened.
+    Q_INVOKABLE void ExportToXML(const QString& DosyaAdi);
+    // DosyaAdi + ".html" (UTF-8 with BOM: one table), then opened.
+    Q_INVOKABLE void HTMLAktar(const QString& DosyaAdi);
+    // The rows as an HTML table for a mail body (lines ended with CR LF); empty without an open dataset.
+    Q_INVOKABLE QString MailHTMLAktar();
     // Writes the tab-order file: "1" when Custom, else "0", then the names; then reads it back.
     void WriteTabOrderFile(bool Custom, const QStringList& FieldNames);
     // The corner button (the indicator column's title cell) exists: the shared option form exists and

@@ -162,8 +162,6 @@ void TQORXDBGrid::SetDefaultPopupMenu(bool Value)
         ui::SetPopupMenu(this, nullptr);
 }
 
-void TQORXDBGrid::SeciliCikti() {}
-
 // ---------------------------------------------------------------- corner button
 
 bool TQORXDBGrid::CornerButtonExists() const

@@ -20,9 +20,12 @@
 #include "ProgressFormU.h"
 #include "QOAbout.h"
 #include "DBGCustomize.h"
+#include "DataSet.h"
 #include "K_QoRxDBGridGenelU.h"
 #include "QODG_TabOrderU.h"
 #include "QORXDBGrid.h"
+#include "QRListReport.h"
+#include "Qo_SecCiktiU.h"
 #include "QoGridClasses.h"
 #include "QoPopupU.h"
 #include <QListWidget>
@@ -575,6 +578,25 @@ std::vector<TourForm> makeForms()
          [](const Visitor& Visit) {
              RegisterQoGridClasses();
              throughModal([] { QoGenel->GridTamEkran(AnaF->QORXDBGrid1); }, Visit, QStringLiteral("grid-full-screen"));
+         }},
+        {"grid-selected-output",
+         {"Panel11", "Label6", "SrcLabel", "SrcList", "DsTsLabel", "DstList", "IncludeBtn", "IncAllBtn", "ExcludeBtn",
+          "ExAllBtn", "BitBtn2", "BitBtn1", "Label1"},
+         [](const Visitor& Visit) {
+             throughModal([] { AnaF->QORXDBGrid1->SeciliCikti(); }, Visit, QStringLiteral("grid-selected-output"));
+         }},
+        {"grid-list-preview", {"Preview", "Yazdir", "Kaydet", "Kapat"},
+         [](const Visitor& Visit) {
+             // The selected output's preview of the job list's first two columns.
+             TDataSet* jobs = AnaF->QORXDBGrid1->DataSet();
+             ASSERT_TRUE(jobs && jobs->Active());
+             QStringList fields;
+             for (int i = 0; i < 2 && i < AnaF->QORXDBGrid1->Columns()->Count(); ++i)
+                 fields << AnaF->QORXDBGrid1->Columns()->Items(i)->FieldName();
+             const TQRListReport report = TQRListReport::Build(jobs, fields, 7, QStringLiteral("Liste"));
+             std::unique_ptr<TQRPreviewF> preview(ui::CreateForm<TQRPreviewF>());
+             preview->SetReport(&report);
+             throughModal([&preview] { preview->ShowModal(); }, Visit, QStringLiteral("grid-list-preview"));
          }},
         {"grid-column-list", {"CheckListBoxCol"},
          [](const Visitor& Visit) {

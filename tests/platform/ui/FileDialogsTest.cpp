@@ -79,6 +79,23 @@ TEST(FileDialogs, TheOpenDialogTakesAnyTypedNameAndKeepsTheLastOnCancel)
     EXPECT_EQ(dialog.FileName(), root.file("yok.fdb"));
 }
 
+TEST(FileDialogs, TheSaveDialogAsksInSaveModeAndKeepsTheNameOnCancel)
+{
+    testing_support::TempDir root;
+    TSaveDialog dialog;
+    dialog.SetFilter(QStringLiteral("PDF (*.pdf)|*.pdf|CSV (*.csv)|*.csv"));
+    EXPECT_TRUE(executeAnswering([&] { return dialog.Execute(); },
+                                 [&](QFileDialog& D) {
+                                     EXPECT_TRUE(D.testOption(QFileDialog::DontUseNativeDialog));
+                                     EXPECT_EQ(D.acceptMode(), QFileDialog::AcceptSave);
+                                     EXPECT_EQ(D.nameFilters(), (QStringList{"PDF (*.pdf)", "CSV (*.csv)"}));
+                                     testing_support::typeFileNameAndAccept(D, root.file("liste.csv"));
+                                 }));
+    EXPECT_EQ(dialog.FileName(), root.file("liste.csv"));
+    EXPECT_FALSE(executeAnswering([&] { return dialog.Execute(); }, [](QFileDialog& D) { D.reject(); }));
+    EXPECT_EQ(dialog.FileName(), root.file("liste.csv"));
+}
+
 TEST(FileDialogs, FiltersBecomeQtNameFilters)
 {
     const struct {

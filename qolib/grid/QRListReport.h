@@ -1,0 +1,71 @@
+#pragma once
+// A plain list report of some fields of a dataset (title, a header row of the fields' labels, one line per
+// record, A4 portrait) with its preview window: the selected-columns output prints and saves it.
+// User-interface thread.
+
+#include "Forms.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class QPrinter;
+class QPrintPreviewWidget;
+class TButton;
+class TDataSet;
+
+struct TQRListReport {
+    struct Column {
+        QString Caption;
+        int Width = 0;        // screen pixels (at 96 dots per inch)
+        int Chars = 0;        // the field's DisplayWidth: the cell's characters in the text file
+        bool Number = false;  // right-aligned; a text cell is guarded in CSV
+    };
+    QString Title;
+    int FontSize = 8;
+    std::vector<Column> Columns;
+    std::vector<QStringList> Rows;
+
+    // The report over FieldNames of DataSet, in that order: captions from the fields' display labels, widths
+    // DisplayWidth × CharWidth, the display texts (memos their text, line breaks as blanks) of every record
+    // from the first. The cursor goes back to where it was. Raises EDatabaseError for an unknown field.
+    static TQRListReport Build(TDataSet* DataSet, const QStringList& FieldNames, int CharWidth, const QString& Title);
+
+    // Draws the pages on Printer (set up as A4 portrait): the title on the first page, the header row on
+    // every page, then the lines; a text wider than its column is cut.
+    void Print(QPrinter& Printer) const;
+    // The header row and the lines, "," between cells and CR LF after each line (UTF-8): a cell holding ",",
+    // a quote or a line break is quoted with inner quotes doubled; a text cell beginning with "=", "+", "-"
+    // or "@" gets a leading apostrophe, so that a spreadsheet evaluates nothing.
+    QByteArray Csv() const;
+    // The title, then the header row and the lines with each cell padded to its column's characters.
+    QString PlainText() const;
+    // Saves by the name's extension: ".csv", ".txt", anything else as PDF. Raises on a write error.
+    void SaveToFile(const QString& FileName) const;
+    // A4 portrait.
+    static void SetUpPrinter(QPrinter& Printer);
+};
+
+// The preview window of a list report: "Yazdır" (the print dialog), "Kaydet" (PDF, CSV or text through the
+// save dialog) and "Kapat".
+class TQRPreviewF : public TForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TQRPreviewF(QObject* AOwner = nullptr);
+    ~TQRPreviewF() override;
+
+    // The report to show (not owned; it outlives the modal run).
+    void SetReport(const TQRListReport* Report);
+
+    QPrintPreviewWidget* Preview;
+    TButton* Yazdir;
+    TButton* Kaydet;
+    TButton* Kapat;
+
+    void YazdirClick(QObject* Sender);
+    void KaydetClick(QObject* Sender);
+
+private:
+    QPrinter* FPrinter;
+    const TQRListReport* FReport = nullptr;
+};

@@ -1,0 +1,262 @@
+// The selected-columns output dialog over a grid on a memory table: the lists, the widths it gives the fields,
+// the transfers, and the list report's preview saved as PDF (read by pdfinfo and pdftotext) and as CSV.
+
+#include "Qo_SecCiktiU.h"
+#include "QORXDBGrid.h"
+#include "QRListReport.h"
+
+#include "Buttons.h"
+#include "DataSource.h"
+#include "Field.h"
+#include "FieldKinds.h"
+#include "FileDialogSupport.h"
+#include "Forms.h"
+#include "MemoryDataSet.h"
+#include "ModalFormWatch.h"
+#include "PersistentFields.h"
+#include "QoGenelU.h"
+#include "ScopedDialogSeam.h"
+#include "TestSupport.h"
+#include "xls/XlsReaders.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A grid over ZAMAN, TUTAR, ADI and BEDEL (field order not alphabetical); the grid shows ADI (width 150) and
+// TUTAR (width 97); ZAMAN and BEDEL have no column.
+struct OutputGrid {
+    testing_support::TempDir dir;
+    TJvMemoryData table;
+    TDataSource source;
+    std::unique_ptr<TForm> form = std::make_unique<TForm>();
+    TQORXDBGrid* grid = nullptr;
+    TField *zaman, *tutar, *adi, *bedel;
+
+    explicit OutputGrid(int Rows)
+    {
+        zaman = addPersistentField<TStringField>(table, "ZAMAN", 10);
+        tutar = addPersistentField<TIntegerField>(table, "TUTAR");
+        adi = addPersistentField<TStringField>(table, "ADI", 40);
+        bedel = addPersistentField<TIntegerField>(table, "BEDEL");
+        bedel->SetDisplayWidth(17);
+        table.Open();
+        for (int i = 1; i <= Rows; ++i) {
+            table.Append();
+            adi->SetAsString(i == 1 ? QStringLiteral("Demir, Ali") : i == 2 ? QStringLiteral("=1+1")
+                                                                            : QStringLiteral("Kişi %1").arg(i));
+            tutar->SetAsInteger(i * 10);
+            bedel->SetAsInteger(i);
+            table.Post();
+        }
+        table.First();
+        source.SetDataSet(&table);
+        auto* layout = new QVBoxLayout(form.get());
+        grid = new TQORXDBGrid(form.get());
+        layout->addWidget(grid);
+        for (auto [name, width] : {std::pair{"ADI", 150}, std::pair{"TUTAR", 97}}) {
+            TColumn* column = grid->Columns()->Add();
+            column->SetFieldName(QString::fromLatin1(name));
+            column->SetWidth(width);
+        }
+        grid->SetDataSource(&source);
+        grid->Loaded();
+    }
+    // Runs SeciliCikti and Answer on the dialog once it shows; fails when it does not.
+    void withDialog(const std::function<void(TQo_SecCiktiF*)>& Answer)
+    {
+        testing_support::ModalFormWatch watch(
+            [] { return qobject_cast<TQo_SecCiktiF*>(QApplication::activeModalWidget()); },
+            [&](QWidget* Form) { Answer(qobject_cast<TQo_SecCiktiF*>(Form)); }, 30000);
+        grid->SeciliCikti();
+        EXPECT_TRUE(watch.answered());
+    }
+};
+
+QStringList items(const QListWidget* List)
+{
+    QStringList texts;
+    for (int i = 0; i < List->count(); ++i)
+        texts << List->item(i)->text();
+    return texts;
+}
+
+void select(QListWidget* List, const QStringList& Texts)
+{
+    List->clearSelection();
+    for (int i = 0; i < List->count(); ++i)
+        if (Texts.contains(List->item(i)->text())) {
+            List->setCurrentRow(i, QItemSelectionModel::Select);
+        }
+}
+
+// Runs Call, closing every modal T that shows meanwhile (so that none blocks it); true when one showed.
+template <class T>
+bool showsModal(const std::function<void()>& Call)
+{
+    bool shown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* form = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            shown = true;
+            form->close();
+        }
+    });
+    closer.start(20);
+    Call();
+    return shown;
+}
+
+// The enabled state of ">", ">>", "<", "<<".
+QList<bool> buttonStates(const TQo_SecCiktiF* D)
+{
+    return {D->IncludeBtn->isEnabled(), D->IncAllBtn->isEnabled(), D->ExcludeBtn->isEnabled(),
+            D->ExAllBtn->isEnabled()};
+}
+
+} // namespace
+
+TEST(SelectedOutput, TheListsTransfersAndWidthsFollowTheGrid)
+{
+    OutputGrid g(3);
+    const int a = QFontMetrics(g.grid->font()).averageCharWidth();
+    g.withDialog([&](TQo_SecCiktiF* d) {
+        EXPECT_EQ(items(d->SrcList), (QStringList{"ADI", "BEDEL", "TUTAR", "ZAMAN"}));
+        EXPECT_TRUE(items(d->DstList).isEmpty());
+        EXPECT_EQ(buttonStates(d), (QList<bool>{true, true, false, false}));
+        EXPECT_EQ(d->IncludeBtn->toolTip(), QStringLiteral("Seçili alanı sağ tarafa aktar"));
+        EXPECT_EQ(d->Label1->text(),
+                  QStringLiteral("  Not Alan Uzunlukları, Tabloda ayarlanan uzunluktan \n  otomatik olarak alınır."));
+        EXPECT_EQ(d->SrcList->palette().color(QPalette::Base), QColor(255, 255, 210));
+
+        // One step per row: the action, the chosen list and the available list afterwards, the buttons.
+        struct Step {
+            const char* Name;
+            std::function<void()> Act;
+            QStringList Chosen;
+            QStringList Available;
+            QList<bool> Buttons;
+        };
+        const QList<Step> steps{
+            {"> with TUTAR and ADI selected", [&] { select(d->SrcList, {"TUTAR", "ADI"}); d->IncludeBtn->click(); },
+             {"ADI", "TUTAR"}, {"BEDEL", "ZAMAN"}, {true, true, true, true}},
+            {"< with ADI", [&] { select(d->DstList, {"ADI"}); d->ExcludeBtn->click(); },
+             {"TUTAR"}, {"ADI", "BEDEL", "ZAMAN"}, {true, true, true, true}},
+            {"> with ZAMAN then ADI", [&] { select(d->SrcList, {"ZAMAN"}); d->IncludeBtn->click();
+                                            select(d->SrcList, {"ADI"}); d->IncludeBtn->click(); },
+             {"TUTAR", "ZAMAN", "ADI"}, {"BEDEL"}, {true, true, true, true}},
+            {">>", [&] { d->IncAllBtn->click(); }, {"TUTAR", "ZAMAN", "ADI", "BEDEL"}, {}, {false, false, true, true}},
+            {"<<", [&] { d->ExAllBtn->click(); }, {}, {"ADI", "BEDEL", "TUTAR", "ZAMAN"}, {true, true, false, false}},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.Name);
+            s.Act();
+            EXPECT_EQ(items(d->DstList), s.Chosen);
+            EXPECT_EQ(items(d->SrcList), s.Available);
+            EXPECT_EQ(buttonStates(d), s.Buttons);
+        }
+        // Esc closes: the watch would fail the test and close the dialog itself otherwise.
+        EXPECT_EQ(d->EscAction->shortcut(), QKeySequence(Qt::Key_Escape));
+        d->EscAction->trigger();
+    });
+    EXPECT_EQ(g.adi->DisplayWidth(), (150 + a / 2 - 3) / a);
+    EXPECT_EQ(g.tutar->DisplayWidth(), (97 + a / 2 - 3) / a);
+    EXPECT_EQ(g.bedel->DisplayWidth(), 17) << "a field without a column keeps its width";
+}
+
+TEST(SelectedOutput, APreviewWithoutAChosenFieldShowsTheMessageOnly)
+{
+    OutputGrid g(3);
+    ScopedDialogSeam seam;
+    bool previewShown = true;
+    g.withDialog([&](TQo_SecCiktiF* d) {
+        previewShown = showsModal<TQRPreviewF>([&] { d->BitBtn2->click(); });
+        d->Close();
+    });
+    EXPECT_FALSE(previewShown);
+    EXPECT_EQ(seam.texts(), QStringList{"Seçili çıktı için en az 1 alan seçilmelidir"});
+    EXPECT_FALSE(g.table.ControlsDisabled());
+}
+
+TEST(SelectedOutput, ThePreviewSavesTheListAsPdfAndCsv)
+{
+    OutputGrid g(300);
+    const QString pdf = g.dir.file(QStringLiteral("liste.pdf"));
+    const QString csv = g.dir.file(QStringLiteral("liste.csv"));
+    bool controlsDisabledMeanwhile = false;
+    g.withDialog([&](TQo_SecCiktiF* d) {
+        select(d->SrcList, {"ADI"});
+        d->IncludeBtn->click();
+        select(d->SrcList, {"TUTAR"});
+        d->IncludeBtn->click();
+        testing_support::ModalFormWatch preview(
+            [] { return qobject_cast<TQRPreviewF*>(QApplication::activeModalWidget()); },
+            [&](QWidget* Form) {
+                auto* p = qobject_cast<TQRPreviewF*>(Form);
+                controlsDisabledMeanwhile = g.table.ControlsDisabled();
+                for (const QString& target : {pdf, csv}) {
+                    testing_support::ModalFormWatch save(
+                        [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+                        [&](QWidget* D) {
+                            auto* dialog = qobject_cast<QFileDialog*>(D);
+                            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+                            testing_support::typeFileNameAndAccept(*dialog, target);
+                        },
+                        20000);
+                    p->Kaydet->click();
+                    EXPECT_TRUE(save.answered());
+                }
+                p->Kapat->click();
+            },
+            60000);
+        d->BitBtn2->click();
+        EXPECT_TRUE(preview.answered());
+        d->Close();
+    });
+    EXPECT_TRUE(controlsDisabledMeanwhile);
+    EXPECT_FALSE(g.table.ControlsDisabled());
+
+    QString expectedCsv = QStringLiteral("ADI,TUTAR\r\n\"Demir, Ali\",10\r\n'=1+1,20\r\n");
+    for (int i = 3; i <= 300; ++i)
+        expectedCsv += QStringLiteral("Kişi %1,%2\r\n").arg(i).arg(i * 10);
+    EXPECT_EQ(QString::fromUtf8(testing_support::readBytes(csv)), expectedCsv);
+
+    bool ok = false;
+    const QString info = QString::fromUtf8(xls_readers::runReader(QStringLiteral("pdfinfo"), {pdf}, 30000, ok));
+    ASSERT_TRUE(ok);
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    ASSERT_TRUE(pages.hasMatch());
+    EXPECT_TRUE(info.contains(QStringLiteral("A4"))) << qPrintable(info);
+    const QString text = QString::fromUtf8(
+        xls_readers::runReader(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 30000, ok));
+    ASSERT_TRUE(ok);
+    QStringList lines;
+    for (const QString& line : text.split(u'\n'))
+        lines << line.simplified();
+    EXPECT_EQ(lines.value(0), QStringLiteral("Liste"));
+    // The header row on every page, the chosen fields in their order on one line; every record on a line.
+    const int pageCount = pages.captured(1).toInt();
+    EXPECT_EQ(lines.count(QStringLiteral("ADI TUTAR")), pageCount);
+    EXPECT_GE(pageCount, 3) << "300 lines at size 8 take several A4 pages";
+    EXPECT_LE(pageCount, 6);
+    for (int i = 3; i <= 300; ++i)
+        EXPECT_TRUE(lines.contains(QStringLiteral("Kişi %1 %2").arg(i).arg(i * 10))) << i;
+}
+
+TEST(SelectedOutput, NothingWithoutADataSource)
+{
+    OutputGrid g(1);
+    g.grid->SetDataSource(nullptr);
+    EXPECT_FALSE(showsModal<TQo_SecCiktiF>([&] { g.grid->SeciliCikti(); }));
+}
