@@ -4,9 +4,12 @@
 // same text no slower than "fpc -s".
 
 #include "Classes.h"
+#include "ExtCtrls.h"
 #include "FormatSettings.h"
 #include "PSExec.h"
+#include "PSMetaBridge.h"
 #include "PSScript.h"
+#include "PSStdImports.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -82,6 +85,43 @@ OurTimes runOurs(const QString& text, bool run)
     return r;
 }
 
+// The object loops (objects.pas): a TStringList of the standard imports and a Q_PROPERTY of a TTimer read and
+// written through the meta-object bridge.
+qint64 runObjects(QStringList& output)
+{
+    TTimer timer;
+    pascal::meta::PropertyShape interval;
+    for (const auto& p : pascal::meta::Describe(TTimer::staticMetaObject).properties)
+        if (p.name == QLatin1String("Interval"))
+            interval = p;
+    TPSScript script;
+    script.OnCompImport = [](QObject*, TPSPascalCompiler* x) {
+        x->AddFunction(QStringLiteral("procedure Print(const S: string);"));
+        DeclareStandardClasses(x);
+        TPSCompileTimeClass* k = x->AddClass(x->FindClass(QStringLiteral("TObject")), QStringLiteral("TTimer"));
+        k->SetMetaObject(&TTimer::staticMetaObject);
+        k->RegisterProperty(QStringLiteral("Interval"), QStringLiteral("Integer"), iptRW);
+        x->AddRegisteredVariable(QStringLiteral("T"), QStringLiteral("TTimer"), false);
+    };
+    script.Script()->SetText(readFile(QStringLiteral(QO_PASCAL_BENCH_DIR "/objects.pas")));
+    if (!script.Compile()) {
+        std::fprintf(stderr, "objects.pas does not compile\n");
+        return -1;
+    }
+    BindStandardClasses(script.Exec());
+    script.Exec()->RegisterProperty(QStringLiteral("TTimer"), QStringLiteral("Interval"), pascal::meta::PropertyReader(interval),
+                                    pascal::meta::PropertyWriter(interval));
+    script.Exec()->RegisterFunction(QStringLiteral("Print"), [&output](TPSHostCall& c) { output.push_back(c.String(0)); });
+    script.OnExecute = [&timer](TPSScript* s) { s->Exec()->SetVarToInstance(QStringLiteral("T"), &timer); };
+    QElapsedTimer t;
+    t.start();
+    if (!script.Execute()) {
+        std::fprintf(stderr, "objects.pas failed: %s\n", qPrintable(script.ExecErrorToString()));
+        return -1;
+    }
+    return t.elapsed();
+}
+
 QString generatedScript(int lines)
 {
     QString text = QStringLiteral("var I, Total: Integer; S: string;\n");
@@ -149,5 +189,15 @@ int main(int argc, char** argv)
         std::printf("interpreter / fpc: %.1f (target <= 30)\n", double(ours.runMs) / double(fpcMs));
     if (fpcSyntaxMs > 0 && ours.compileMs >= 0)
         std::printf("our compile / fpc -s: %.2f (target <= 1)\n", double(ours.compileMs) / double(fpcSyntaxMs));
+
+    QStringList objectsOut;
+    const qint64 objectsMs = runObjects(objectsOut);
+    std::printf("objects (TStringList, Q_PROPERTY): run %lld ms (%s)\n", objectsMs, qPrintable(objectsOut.join(u' ')));
+    QString pyObjectsOut;
+    const qint64 pyObjectsMs = timed(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QO_PASCAL_BENCH_DIR "/objects.py")},
+                                     dir.path(), &pyObjectsOut);
+    std::printf("python3 objects: run %lld ms (%s)\n", pyObjectsMs, qPrintable(pyObjectsOut));
+    if (pyObjectsMs > 0 && objectsMs >= 0)
+        std::printf("objects / python3: %.2f (target <= 2)\n", double(objectsMs) / double(pyObjectsMs));
     return 0;
 }

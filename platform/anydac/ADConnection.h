@@ -56,7 +56,7 @@ class TADConnection : public QObject {
     Q_PROPERTY(bool LoginPrompt READ LoginPrompt WRITE SetLoginPrompt)
 
 public:
-    explicit TADConnection(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TADConnection(QObject* AOwner = nullptr);
     // Closes the connection (an open transaction is rolled back).
     ~TADConnection() override;
 

@@ -85,7 +85,7 @@ class TADQuery : public TDataSet {
     Q_OBJECT
 
 public:
-    explicit TADQuery(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TADQuery(QObject* AOwner = nullptr);
     ~TADQuery() override;
 
     // Not owned; forgotten when destroyed. Changing it closes the query.

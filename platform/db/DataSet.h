@@ -109,6 +109,13 @@ class TDataSet : public QObject {
     Q_PROPERTY(db::types::TFilterOptions FilterOptions READ FilterOptions WRITE SetFilterOptions)
     Q_PROPERTY(bool AutoCalcFields READ AutoCalcFields WRITE SetAutoCalcFields)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(bool Eof READ Eof)
+    Q_PROPERTY(bool Bof READ Bof)
+    Q_PROPERTY(int RecNo READ RecNo WRITE SetRecNo)
+    Q_PROPERTY(int RecordCount READ RecordCount)
+    Q_PROPERTY(db::types::TDataSetState State READ State)
+    Q_PROPERTY(bool Modified READ Modified)
+    Q_PROPERTY(int FieldCount READ FieldCount)
 public:
     explicit TDataSet(QObject* AOwner = nullptr);
     ~TDataSet() override;
@@ -177,7 +184,7 @@ public:
     // QVariantList with one value per field) and makes it current; false (cursor unchanged) when none.
     // Options apply to text fields: loCaseInsensitive compares by Turkish case rules (I/ı, İ/i),
     // loPartialKey matches a leading part.
-    bool Locate(const QString& KeyFields, const QVariant& KeyValues, TLocateOptions Options = {});
+    Q_INVOKABLE bool Locate(const QString& KeyFields, const QVariant& KeyValues, TLocateOptions Options = {});
     // The value of ResultFields (";"-separated: a QVariantList) in the first record whose KeyFields equal
     // KeyValues exactly; null when none. The cursor does not move and no event fires.
     QVariant Lookup(const QString& KeyFields, const QVariant& KeyValues, const QString& ResultFields);
@@ -239,8 +246,8 @@ public:
     // --- controls ---
     // While disabled (a counter), linked controls hear nothing; EnableControls then sends one
     // dataset-changed notification.
-    void DisableControls();
-    void EnableControls();
+    Q_INVOKABLE void DisableControls();
+    Q_INVOKABLE void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
 
     // --- side-effect-free row reads for grids: never move the cursor, fire no scroll or data event ---

@@ -25,8 +25,10 @@ class TDataSource : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool AutoEdit READ AutoEdit WRITE SetAutoEdit)
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(TDataSet* DataSet READ DataSet WRITE SetDataSet STORED false)
+    Q_MOC_INCLUDE("DataSet.h")
 public:
-    explicit TDataSource(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TDataSource(QObject* AOwner = nullptr);
     ~TDataSource() override;
 
     TDataSet* DataSet() const { return FDataSet; }

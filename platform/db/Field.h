@@ -51,6 +51,19 @@ class TField : public QObject {
     Q_PROPERTY(QString KeyFields READ KeyFields WRITE SetKeyFields)
     Q_PROPERTY(QString LookupKeyFields READ LookupKeyFields WRITE SetLookupKeyFields)
     Q_PROPERTY(QString LookupResultField READ LookupResultField WRITE SetLookupResultField)
+    Q_PROPERTY(QString AsString READ AsString WRITE SetAsString STORED false)
+    Q_PROPERTY(int AsInteger READ AsInteger WRITE SetAsInteger STORED false)
+    Q_PROPERTY(qint64 AsLargeInt READ AsLargeInt WRITE SetAsLargeInt STORED false)
+    Q_PROPERTY(double AsFloat READ AsFloat WRITE SetAsFloat STORED false)
+    Q_PROPERTY(double AsCurrency READ AsCurrency WRITE SetAsCurrency STORED false)
+    Q_PROPERTY(double AsDateTime READ AsDateTime WRITE SetAsDateTime STORED false)
+    Q_PROPERTY(bool AsBoolean READ AsBoolean WRITE SetAsBoolean STORED false)
+    Q_PROPERTY(QVariant Value READ Value WRITE SetValue STORED false)
+    Q_PROPERTY(bool IsNull READ IsNull STORED false)
+    Q_PROPERTY(QString Text READ Text WRITE SetText STORED false)
+    Q_PROPERTY(QString DisplayText READ DisplayText STORED false)
+    Q_PROPERTY(TDataSet* DataSet READ DataSet STORED false)
+    Q_MOC_INCLUDE("DataSet.h")
 public:
     explicit TField(QObject* AOwner = nullptr);
     ~TField() override;
@@ -140,7 +153,7 @@ public:
     virtual void SetAsBytes(const QByteArray& Value);
     bool IsNull() const;
     // Sets the value to null.
-    void Clear();
+    Q_INVOKABLE void Clear();
     // The edit text (OnGetText with DisplayText false, else the kind's edit format).
     QString Text() const;
     // Through OnSetText when assigned, else AsString.

@@ -11,7 +11,7 @@
 class TMemoryDataSet : public TDataSet {
     Q_OBJECT
 public:
-    explicit TMemoryDataSet(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TMemoryDataSet(QObject* AOwner = nullptr);
 
     // Removes every record (a pending edit is posted or cancelled first); no delete events fire.
     // Does nothing on a closed table.
@@ -24,13 +24,13 @@ protected:
 class TJvMemoryData : public TMemoryDataSet {
     Q_OBJECT
 public:
-    explicit TJvMemoryData(QObject* AOwner = nullptr) : TMemoryDataSet(AOwner) {}
+    Q_INVOKABLE explicit TJvMemoryData(QObject* AOwner = nullptr) : TMemoryDataSet(AOwner) {}
 };
 
 class TADMemTable : public TMemoryDataSet {
     Q_OBJECT
 public:
-    explicit TADMemTable(QObject* AOwner = nullptr) : TMemoryDataSet(AOwner) {}
+    Q_INVOKABLE explicit TADMemTable(QObject* AOwner = nullptr) : TMemoryDataSet(AOwner) {}
     Q_INVOKABLE void EmptyDataSet() { EmptyTable(); }
     Q_INVOKABLE void CreateDataSet() { Open(); }
 };

@@ -9,7 +9,7 @@
 class TIBQuery : public TIBCustomDataSet {
     Q_OBJECT
 public:
-    explicit TIBQuery(QObject* AOwner = nullptr) : TIBCustomDataSet(AOwner) {}
+    Q_INVOKABLE explicit TIBQuery(QObject* AOwner = nullptr) : TIBCustomDataSet(AOwner) {}
     // The statement text, one line per item; Params follow it.
     TStringList& SQL() { return SelectText(); }
 };

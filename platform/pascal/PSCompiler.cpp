@@ -84,6 +84,21 @@ bool TPSCompileTimeClass::RegisterProperty(const QString& Name, const QString& T
     return true;
 }
 
+void TPSCompileTimeClass::SetMetaObject(const QMetaObject* Meta)
+{
+    FInfo->meta = Meta;
+}
+
+const QMetaObject* TPSCompileTimeClass::MetaObject() const
+{
+    return FInfo->meta;
+}
+
+void TPSCompileTimeClass::SetAcceptsAnyObject(bool Value)
+{
+    FInfo->acceptsAnyObject = Value;
+}
+
 bool TPSCompileTimeClass::SetDefaultPropery(const QString& Name)
 {
     const Property* p = FInfo->findProperty(Name);

@@ -43,6 +43,13 @@ public:
     // Makes the class's indexed property of that name its default property (List[0] for List.Items[0]).
     // False when the class has no indexed property of that name.
     bool SetDefaultPropery(const QString& Name);
+    // The C++ class of the objects of this class: a host object cast to this class (or tested with is/as)
+    // must be of it or of a class derived from it, whatever its declared type says; an object of another
+    // class raises EInvalidCast "Invalid class typecast". Null (the default) checks only declared types.
+    void SetMetaObject(const QMetaObject* Meta);
+    const QMetaObject* MetaObject() const;
+    // Lets every object cast to this class (a view on any object, whose methods take it as Self).
+    void SetAcceptsAnyObject(bool Value);
 
 private:
     friend class TPSPascalCompiler;

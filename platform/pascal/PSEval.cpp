@@ -466,7 +466,7 @@ Value Interpreter::eval(const Expr* e)
         if (tk == TypeKind::Class && o->type->kind == TypeKind::Class) {
             Value v = eval(o);
             auto obj = objectOf(v);
-            if (obj && obj->cls && obj->cls->classInfo && !obj->cls->classInfo->inheritsFrom(e->type))
+            if (obj && !obj->freed && (obj->host || (obj->cls && obj->cls->classInfo)) && !objectIsA(*obj, e->type))
                 raise(QStringLiteral("EInvalidCast"), QStringLiteral("Invalid class typecast"));
             return v;
         }
@@ -477,14 +477,13 @@ Value Interpreter::eval(const Expr* e)
     case ExprKind::Is: {
         const auto* is = e->as<IsExpr>();
         auto obj = objectOf(eval(is->object));
-        return Value::ofInt(obj && !obj->freed && obj->cls && obj->cls->classInfo &&
-                            obj->cls->classInfo->inheritsFrom(is->classType));
+        return Value::ofInt(obj && !obj->freed && objectIsA(*obj, is->classType));
     }
     case ExprKind::As: {
         const auto* as = e->as<AsExpr>();
         Value v = eval(as->object);
         auto obj = objectOf(v);
-        if (obj && (!obj->cls || !obj->cls->classInfo || !obj->cls->classInfo->inheritsFrom(as->classType)))
+        if (obj && !obj->freed && !objectIsA(*obj, as->classType))
             raise(QStringLiteral("EInvalidCast"), QStringLiteral("Invalid class typecast"));
         return v;
     }
@@ -897,7 +896,7 @@ Value Interpreter::engineError(const QString& className, const QString& member, 
     raise(QString::fromLatin1(raiseClass), text);
 }
 
-Value Interpreter::callHost(const QString& className, const QString& member, TPSExec::THostRoutine fn,
+Value Interpreter::callHost(const QString& className, const QString& member, const TPSExec::THostRoutine& fn,
                             QObject* self, const Signature& sig, std::vector<Value>& args, const Type* resultType)
 {
     TPSHostCall call;
@@ -963,15 +962,78 @@ std::shared_ptr<ObjectBox> Interpreter::objectOf(const Value& v) const
     return std::static_pointer_cast<ObjectBox>(v.p);
 }
 
-TPSExec::THostRoutine Interpreter::findMethodBinding(const Type* cls, const QString& member) const
+bool Interpreter::objectIsA(const ObjectBox& obj, const Type* cls) const
 {
-    const QString name = member.toUpper();
-    for (const Type* c = cls; c; c = c->classInfo ? c->classInfo->parent : nullptr) {
-        auto it = host->FMethods.constFind(c->name.toUpper() + QLatin1Char('.') + name);
-        if (it != host->FMethods.constEnd())
-            return it.value();
+    const ClassInfo* target = cls ? cls->classInfo : nullptr;
+    if (!target || obj.freed)
+        return false;
+    if (target->acceptsAnyObject)
+        return true;
+    if (obj.cls && obj.cls->classInfo && obj.cls->classInfo->inheritsFrom(cls))
+        return true;
+    const QObject* hostObject = obj.host.data();
+    if (!hostObject)
+        return false;
+    // a host object is what its C++ class is
+    const QMetaObject* meta = hostObject->metaObject();
+    if (target->meta)
+        return meta->inherits(target->meta);
+    const Type* dynamic = hostClassOf(meta);
+    return dynamic && dynamic->classInfo->inheritsFrom(cls);
+}
+
+const Type* Interpreter::hostClassOf(const QMetaObject* meta) const
+{
+    auto it = FHostClasses.constFind(meta);
+    if (it != FHostClasses.constEnd())
+        return it.value();
+    // the deepest class whose C++ class the object's class inherits
+    const Type* best = nullptr;
+    int bestDepth = -1;
+    for (const Type* c : program->classes) {
+        if (!c->classInfo || !c->classInfo->meta || !meta->inherits(c->classInfo->meta))
+            continue;
+        int depth = 0;
+        for (const ClassInfo* p = c->classInfo; p->parent; p = p->parent->classInfo)
+            ++depth;
+        if (depth > bestDepth) {
+            best = c;
+            bestDepth = depth;
+        }
     }
-    return {};
+    FHostClasses.insert(meta, best);
+    return best;
+}
+
+QString Interpreter::deadObjectText(const ObjectBox* obj)
+{
+    return obj ? QStringLiteral("Access violation: object freed") : QStringLiteral("Access violation: nil object");
+}
+
+Interpreter::BindingPtr Interpreter::hostBinding(const void* member, const Type* cls, BindingKind kind,
+                                                 const QString& name) const
+{
+    if (FBindingsGeneration != host->FBindingGeneration) {
+        FBindings.clear();
+        FBindingsGeneration = host->FBindingGeneration;
+    }
+    const BindingKey key{member, cls, kind};
+    if (auto it = FBindings.find(key); it != FBindings.end())
+        return it->second;
+    TPSExec::THostRoutine found;
+    const QString upper = QLatin1Char('.') + name.toUpper();
+    for (const Type* c = cls; c && !found; c = c->classInfo ? c->classInfo->parent : nullptr) {
+        const QString k = c->name.toUpper() + upper;
+        if (kind == BindingKind::Method) {
+            if (auto it = host->FMethods.constFind(k); it != host->FMethods.constEnd())
+                found = it.value();
+        } else if (auto it = host->FProperties.constFind(k); it != host->FProperties.constEnd()) {
+            found = kind == BindingKind::Read ? it->first : it->second;
+        }
+    }
+    BindingPtr made = found ? std::make_shared<const TPSExec::THostRoutine>(std::move(found)) : nullptr;
+    FBindings.emplace(key, made);
+    return made;
 }
 
 Value Interpreter::evalMethodCall(const MethodCallExpr* e)
@@ -995,12 +1057,15 @@ Value Interpreter::evalMethodCall(const MethodCallExpr* e)
     const bool libraryObject = obj && obj->cls && obj->cls->classInfo && obj->cls->classInfo->library;
     const bool dead = !obj || obj->freed || (!libraryObject && obj->host.isNull());
     if (dead)
-        return engineError(className, member, QStringLiteral("Access violation: the object is nil or freed"),
-                           "EAccessViolation", resultType);
-    if (TPSExec::THostRoutine fn = findMethodBinding(obj->cls ? obj->cls : staticClass, member)) {
+        return engineError(className, member, deadObjectText(obj.get()), "EAccessViolation", resultType);
+    // a view on any object (a class every object casts to) runs its own methods on it
+    const bool view = e->method->owner && e->method->owner->classInfo && e->method->owner->classInfo->acceptsAnyObject;
+    const BindingPtr fn =
+        hostBinding(e->method, view ? e->method->owner : obj->cls ? obj->cls : staticClass, BindingKind::Method, member);
+    if (fn) {
         PointerArgs sync{*this};
         std::vector<Value> args = evalArgs(e->method->signature, e->args, sync);
-        return callHost(className, member, fn, obj->host.data(), e->method->signature, args, resultType);
+        return callHost(className, member, *fn, obj->host.data(), e->method->signature, args, resultType);
     }
     if (library) {
         if (member.compare(QLatin1String("ClassName"), Qt::CaseInsensitive) == 0)
@@ -1016,10 +1081,10 @@ Value Interpreter::evalConstructor(const ConstructorCallExpr* e)
 {
     const Type* cls = e->classType;
     const QString& member = e->method->name;
-    if (TPSExec::THostRoutine fn = findMethodBinding(cls, member)) {
+    if (const BindingPtr fn = hostBinding(e->method, cls, BindingKind::Method, member)) {
         PointerArgs sync{*this};
         std::vector<Value> args = evalArgs(e->method->signature, e->args, sync);
-        Value made = callHost(cls->name, member, fn, nullptr, e->method->signature, args, cls);
+        Value made = callHost(cls->name, member, *fn, nullptr, e->method->signature, args, cls);
         if (auto obj = objectOf(made)) {
             obj->cls = cls;
             obj->hostOwned = false;
@@ -1059,25 +1124,19 @@ Value Interpreter::evalProperty(const PropertyExpr* e)
     const QString className = obj ? obj->name() : e->object->type->name;
     const Property* prop = e->property;
     if (!obj || obj->freed)
-        return engineError(className, prop->name, QStringLiteral("Access violation: the object is nil or freed"),
-                           "EAccessViolation", e->type);
+        return engineError(className, prop->name, deadObjectText(obj.get()), "EAccessViolation", e->type);
     if (prop->owner && prop->owner->classInfo && prop->owner->classInfo->library &&
         prop->name.compare(QLatin1String("Message"), Qt::CaseInsensitive) == 0)
         return Value::ofString(obj->message);
     if (obj->host.isNull())
-        return engineError(className, prop->name, QStringLiteral("Access violation: the object is nil or freed"),
-                           "EAccessViolation", e->type);
-    const QString key = QStringLiteral(".") + prop->name.toUpper();
-    for (const Type* c = obj->cls; c; c = c->classInfo ? c->classInfo->parent : nullptr) {
-        auto it = host->FProperties.constFind(c->name.toUpper() + key);
-        if (it != host->FProperties.constEnd() && it->first) {
-            Signature sig;
-            sig.params = prop->indexParams;
-            std::vector<Value> args;
-            for (const Expr* a : e->indexArgs)
-                args.push_back(eval(a));
-            return callHost(className, prop->name, it->first, obj->host.data(), sig, args, e->type);
-        }
+        return engineError(className, prop->name, deadObjectText(obj.get()), "EAccessViolation", e->type);
+    if (const BindingPtr fn = hostBinding(prop, obj->cls ? obj->cls : prop->owner, BindingKind::Read, prop->name)) {
+        Signature sig;
+        sig.params = prop->indexParams;
+        std::vector<Value> args;
+        for (const Expr* a : e->indexArgs)
+            args.push_back(eval(a));
+        return callHost(className, prop->name, *fn, obj->host.data(), sig, args, e->type);
     }
     const QVariant q = obj->host->property(prop->name.toLatin1().constData());
     if (!q.isValid())
@@ -1092,8 +1151,7 @@ void Interpreter::writeProperty(const PropertyExpr* e, const Value& v)
     const QString className = obj ? obj->name() : e->object->type->name;
     const Property* prop = e->property;
     if (!obj || obj->freed) {
-        engineError(className, prop->name, QStringLiteral("Access violation: the object is nil or freed"),
-                    "EAccessViolation", nullptr);
+        engineError(className, prop->name, deadObjectText(obj.get()), "EAccessViolation", nullptr);
         return;
     }
     if (prop->owner && prop->owner->classInfo && prop->owner->classInfo->library) {
@@ -1101,26 +1159,21 @@ void Interpreter::writeProperty(const PropertyExpr* e, const Value& v)
         return;
     }
     if (obj->host.isNull()) {
-        engineError(className, prop->name, QStringLiteral("Access violation: the object is nil or freed"),
-                    "EAccessViolation", nullptr);
+        engineError(className, prop->name, deadObjectText(obj.get()), "EAccessViolation", nullptr);
         return;
     }
-    const QString key = QStringLiteral(".") + prop->name.toUpper();
-    for (const Type* c = obj->cls; c; c = c->classInfo ? c->classInfo->parent : nullptr) {
-        auto it = host->FProperties.constFind(c->name.toUpper() + key);
-        if (it != host->FProperties.constEnd() && it->second) {
-            Signature sig;
-            sig.params = prop->indexParams;
-            Param value;
-            value.type = e->type;
-            sig.params.push_back(value);
-            std::vector<Value> args;
-            for (const Expr* a : e->indexArgs)
-                args.push_back(eval(a));
-            args.push_back(v);
-            callHost(className, prop->name, it->second, obj->host.data(), sig, args, nullptr);
-            return;
-        }
+    if (const BindingPtr fn = hostBinding(prop, obj->cls ? obj->cls : prop->owner, BindingKind::Write, prop->name)) {
+        Signature sig;
+        sig.params = prop->indexParams;
+        Param value;
+        value.type = e->type;
+        sig.params.push_back(value);
+        std::vector<Value> args;
+        for (const Expr* a : e->indexArgs)
+            args.push_back(eval(a));
+        args.push_back(v);
+        callHost(className, prop->name, *fn, obj->host.data(), sig, args, nullptr);
+        return;
     }
     if (!obj->host->setProperty(prop->name.toLatin1().constData(), toQVariant(v, e->type)))
         engineError(className, prop->name, QStringLiteral("Property is not bound"), "Exception", nullptr);

@@ -110,6 +110,20 @@ void TPSHostCall::SetVariant(const QVariant& V)
         FResult = pascal::variantFromQVariant(V);
 }
 
+void TPSHostCall::SetVariantAt(int Index, const QVariant& V)
+{
+    if (Index < 0) {
+        SetVariant(V);
+        return;
+    }
+    const pascal::Type* t = ArgType(Index);
+    Value& target = Arg(Index);
+    if (t && t->kind != pascal::TypeKind::Variant && FExec && FExec->FInterp)
+        target = FExec->FInterp->fromQVariant(V, t);
+    else
+        target = pascal::variantFromQVariant(V);
+}
+
 void TPSHostCall::SetObject(QObject* Object)
 {
     FResult = Value();
@@ -218,12 +232,14 @@ void TPSExec::RegisterLibraryFunction(const QString& Name)
 void TPSExec::RegisterMethod(const QString& ClassName, const QString& MethodName, THostRoutine Method)
 {
     FTypedShapes.remove(ClassName.toUpper() + QLatin1Char('.') + MethodName.toUpper());
+    ++FBindingGeneration;
     FMethods.insert(ClassName.toUpper() + QLatin1Char('.') + MethodName.toUpper(), std::move(Method));
 }
 
 void TPSExec::RegisterProperty(const QString& ClassName, const QString& PropertyName, THostRoutine Read,
                                THostRoutine Write)
 {
+    ++FBindingGeneration;
     FProperties.insert(ClassName.toUpper() + QLatin1Char('.') + PropertyName.toUpper(),
                        {std::move(Read), std::move(Write)});
 }

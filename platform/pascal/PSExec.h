@@ -91,6 +91,8 @@ public:
     void SetBool(bool V) { FResult.i = V ? 1 : 0; }
     void SetVariant(const QVariant& V);
     void SetObject(QObject* Object);
+    // Sets a var argument (Index) or the result (Index -1) from a QVariant converted to its declared type.
+    void SetVariantAt(int Index, const QVariant& V);
     // Self of a method call (null for a routine).
     QObject* Self() const { return FSelf; }
     TPSExec* Exec() const { return FExec; }
@@ -248,4 +250,5 @@ private:
     QString FLastError;
     QString FLastErrorClass;
     bool FExceptionPrefix = true;
+    quint64 FBindingGeneration = 0; // changes with every method or property binding
 };

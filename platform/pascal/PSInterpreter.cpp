@@ -842,7 +842,7 @@ void Interpreter::runMain()
     callRoutine(program->main, none);
 }
 
-QVariant Interpreter::callFromHost(const Routine* r, const QVariantList& args)
+QVariant Interpreter::callFromHost(const Routine* r, const QVariantList& args, QVariantList* writeBack)
 {
     enterThread();
     const Signature& sig = r->signature;
@@ -874,6 +874,10 @@ QVariant Interpreter::callFromHost(const Routine* r, const QVariantList& args)
     } leave{running};
     try {
         Value result = callRoutine(r, values);
+        if (writeBack)
+            for (size_t i = 0; i < sig.params.size() && i < size_t(writeBack->size()); ++i)
+                if (sig.params[i].mode == ParamMode::Var || sig.params[i].mode == ParamMode::Out)
+                    (*writeBack)[qsizetype(i)] = toQVariant(holders[i], sig.params[i].type);
         return r->isFunction() ? toQVariant(result, sig.result) : QVariant();
     } catch (const ScriptRaise& e) {
         throw EPSScriptError(e.object->name(), e.object->message);

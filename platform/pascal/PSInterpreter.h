@@ -10,6 +10,8 @@
 #include "PSSyntax.h"
 
 #include <QHash>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace pascal {
@@ -174,7 +176,8 @@ public:
         return take(r->result ? &f[size_t(r->result->slot)] : nullptr);
     }
     FrameStack frames;
-    QVariant callFromHost(const Routine* r, const QVariantList& args);
+    // With writeBack, the new values of var and out arguments replace its items (same positions).
+    QVariant callFromHost(const Routine* r, const QVariantList& args, QVariantList* writeBack = nullptr);
 
     // --- errors ---
     [[noreturn]] void raise(const QString& className, const QString& message);
@@ -277,7 +280,7 @@ private:
     Value evalProperty(const PropertyExpr* e);
     void writeProperty(const PropertyExpr* e, const Value& v);
     Value evalProcCall(const ProcCallExpr* e);
-    Value callHost(const QString& className, const QString& member, TPSExec::THostRoutine fn,
+    Value callHost(const QString& className, const QString& member, const TPSExec::THostRoutine& fn,
                    QObject* self, const Signature& sig, std::vector<Value>& args, const Type* resultType);
     Value engineError(const QString& className, const QString& member, const QString& text,
                       const char* raiseClass, const Type* resultType);
@@ -286,6 +289,14 @@ private:
     std::vector<Value> evalArgs(const Signature& sig, const std::vector<Expr*>& args, PointerArgs& sync,
                                 size_t room = 0);
     std::shared_ptr<ObjectBox> objectOf(const Value& v) const;
+    // Whether the object may be taken as an instance of cls (casts, is, as): by its C++ class for a host
+    // object, else by the class it was made with. Nil and freed objects are no instances.
+    bool objectIsA(const ObjectBox& obj, const Type* cls) const;
+    // The text of the engine's error for a dead Self: "Access violation: nil object" or "... object freed".
+    static QString deadObjectText(const ObjectBox* obj);
+    // The deepest class of the program whose C++ class meta inherits; null when none has one.
+    const Type* hostClassOf(const QMetaObject* meta) const;
+    mutable QHash<const QMetaObject*, const Type*> FHostClasses;
     ObjectBox* liveObject(const Expr* objectExpr, Value& holder);
     Flow execTry(const TryExceptStmt* t);
     Flow execFor(const ForStmt* f);
@@ -301,7 +312,26 @@ private:
     [[noreturn]] [[gnu::noinline]] void raiseStackOverflow();
     char* FStackFloor = nullptr;
     std::vector<bool> FNeedsInit; // by routine index: a local record or static array to set up per call
-    TPSExec::THostRoutine findMethodBinding(const Type* cls, const QString& member) const;
+    // The host's binding of a method, property reader or writer for objects of cls (found through its parents),
+    // kept per member and class until the host binds anything else; null when there is none. A call holds its
+    // pointer, so a binding replaced meanwhile lives until the call ends.
+    enum class BindingKind : quint8 { Method, Read, Write };
+    using BindingPtr = std::shared_ptr<const TPSExec::THostRoutine>;
+    BindingPtr hostBinding(const void* member, const Type* cls, BindingKind kind, const QString& name) const;
+    struct BindingKey {
+        const void* member;
+        const Type* cls;
+        BindingKind kind;
+        bool operator==(const BindingKey& o) const { return member == o.member && cls == o.cls && kind == o.kind; }
+    };
+    struct BindingKeyHash {
+        size_t operator()(const BindingKey& k) const
+        {
+            return std::hash<const void*>()(k.member) * 31u + std::hash<const void*>()(k.cls) * 7u + size_t(k.kind);
+        }
+    };
+    mutable std::unordered_map<BindingKey, BindingPtr, BindingKeyHash> FBindings;
+    mutable quint64 FBindingsGeneration = ~quint64(0);
 
     std::vector<LibraryFn> FLibrary;                       // by routine index
     std::vector<TPSExec::THostRoutine> FHost;              // by routine index

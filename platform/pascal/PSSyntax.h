@@ -36,6 +36,7 @@
 #include "PSTypes.h"
 
 #include <QHash>
+#include <QMetaObject>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -164,6 +165,11 @@ struct ClassInfo {
     std::vector<std::unique_ptr<Property>> properties;
     const Property* defaultProperty = nullptr; // its own, or null (then the parent's counts)
     bool library = false;                       // one of the engine's own classes
+    // The C++ class whose objects are of this class (a host class over a Qt meta-object); null for a class
+    // that stands for no C++ class of its own. Casts and the is/as tests check a host object against it.
+    const QMetaObject* meta = nullptr;
+    // Every object casts to this class (a view on any object); its methods get the object as Self.
+    bool acceptsAnyObject = false;
     // Lookups by name, ignoring letter case, through the parents.
     const Method* findMethod(const QString& name) const;
     const Property* findProperty(const QString& name) const;

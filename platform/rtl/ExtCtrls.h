@@ -16,7 +16,7 @@ class TTimer : public QObject {
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
     // Enabled with an interval of 1000 ms, as the original's timer starts.
-    explicit TTimer(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TTimer(QObject* AOwner = nullptr);
     ~TTimer() override;
 
     bool Enabled() const { return FEnabled; }

@@ -1,5 +1,6 @@
 #include "Buttons.h"
 
+#include "Application.h"
 #include "Forms.h"
 
 #include <algorithm>
@@ -8,10 +9,14 @@ TButton::TButton(QWidget* AOwner) : TKeyControl<QPushButton>(AOwner)
 {
     setAutoDefault(false);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (FModalResult == mrNone)
-            return;
-        if (auto* form = qobject_cast<TForm*>(window()))
-            form->SetModalResult(FModalResult);
+        if (FModalResult != mrNone)
+            if (auto* form = qobject_cast<TForm*>(window()))
+                form->SetModalResult(FModalResult);
+        if (OnClick)
+            ui::RunSlot([this] {
+                if (OnClick)
+                    OnClick(this);
+            });
     });
 }
 
@@ -30,6 +35,13 @@ TsSpeedButton::TsSpeedButton(QWidget* AOwner)
       })
 {
     updateStyle();
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (OnClick)
+            ui::RunSlot([this] {
+                if (OnClick)
+                    OnClick(this);
+            });
+    });
 }
 
 void TsSpeedButton::SetShowCaption(bool Value)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 
 namespace ui::buttons {
 Q_NAMESPACE
@@ -39,6 +40,9 @@ public:
     // Esc clicks it (while it is enabled).
     bool Cancel() const { return FCancel; }
     void SetCancel(bool Value) { FCancel = Value; }
+
+    // Raised by every click (after the form's ModalResult is set), through ui::RunSlot.
+    std::function<void(QObject* Sender)> OnClick;
 
 private:
     int FModalResult = 0;
@@ -93,6 +97,8 @@ public:
     // button draws no caption above its image).
     TButtonLayout Layout() const { return FLayout; }
     void SetLayout(TButtonLayout Value);
+    // Raised by every click, through ui::RunSlot.
+    std::function<void(QObject* Sender)> OnClick;
     // How many pictures the class library's glyph bitmap holds side by side (1 to 4, 1 at first; other
     // values are taken to the nearest). Kept as a value: the images here are whole pictures.
     int NumGlyphs() const { return FNumGlyphs; }

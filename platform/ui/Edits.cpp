@@ -1,5 +1,6 @@
 #include "Edits.h"
 
+#include "Application.h"
 #include "EditContextMenu.h"
 
 #include <QApplication>
@@ -37,7 +38,16 @@ void showMenu(QWidget* Edit, QMenu* Own, QContextMenuEvent* Event)
 
 // ---------------------------------------------------------------- TCustomEdit
 
-TCustomEdit::TCustomEdit(QWidget* AOwner) : TKeyControl<QLineEdit>(AOwner) {}
+TCustomEdit::TCustomEdit(QWidget* AOwner) : TKeyControl<QLineEdit>(AOwner)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (OnChange)
+            ui::RunSlot([this] {
+                if (OnChange)
+                    OnChange(this);
+            });
+    });
+}
 
 QString TCustomEdit::Text() const
 {
@@ -153,7 +163,23 @@ void TCustomEdit::contextMenuEvent(QContextMenuEvent* Event)
 
 // ---------------------------------------------------------------- TCustomMemo
 
-TCustomMemo::TCustomMemo(QWidget* AOwner) : TKeyControl<QPlainTextEdit>(AOwner) {}
+TCustomMemo::TCustomMemo(QWidget* AOwner) : TKeyControl<QPlainTextEdit>(AOwner)
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (OnChange && !FSettingText)
+            ui::RunSlot([this] {
+                if (OnChange)
+                    OnChange(this);
+            });
+    });
+}
+
+void TCustomMemo::SetText(const QString& Value)
+{
+    FSettingText = true;
+    setPlainText(Value);
+    FSettingText = false;
+}
 
 void TCustomMemo::SetColor(TColor Value)
 {

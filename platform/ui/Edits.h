@@ -29,6 +29,9 @@ class TCustomEdit : public ui::TKeyControl<QLineEdit> {
 public:
     Q_INVOKABLE explicit TCustomEdit(QWidget* AOwner = nullptr);
 
+    // Raised by the user's changes of the text (typing, pasting, cutting), through ui::RunSlot.
+    std::function<void(QObject* Sender)> OnChange;
+
     // The text; with an edit mask the shown text with every unfilled position read as a blank, and
     // without the literals when the mask does not keep them (a typed character equal to the mask's
     // blank character reads as a blank too).
@@ -89,8 +92,11 @@ class TCustomMemo : public ui::TKeyControl<QPlainTextEdit> {
 public:
     Q_INVOKABLE explicit TCustomMemo(QWidget* AOwner = nullptr);
 
+    // Raised by the user's changes of the text (typing, pasting, cutting; not SetText), through ui::RunSlot.
+    std::function<void(QObject* Sender)> OnChange;
+
     QString Text() const { return toPlainText(); }
-    void SetText(const QString& Value) { setPlainText(Value); }
+    void SetText(const QString& Value);
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool Value) { setReadOnly(Value); }
     // The most characters typing and pasting may make the text hold, counted by StoredLength; 0: no limit.
@@ -120,6 +126,7 @@ private:
     // Whether Text stays within MaxLength.
     bool fits(const QString& Text) const;
 
+    bool FSettingText = false; // SetText's change is no user change
     int FMaxLength = 0;
     QPointer<QMenu> FPopupMenu;
     TColor FColor = clWindow;

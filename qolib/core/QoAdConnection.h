@@ -28,7 +28,7 @@ class TQoAdConnection : public TADConnection {
 public:
     // Creates the probe timer (60000 ms, running; the probe does something only while ConnSupply is on
     // and the connection is open). Create the connection on a thread with an event loop.
-    explicit TQoAdConnection(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TQoAdConnection(QObject* AOwner = nullptr);
     // Stops the timer and waits for a running probe to end.
     ~TQoAdConnection() override;
 

@@ -64,7 +64,7 @@ class TQoAdQuery : public TADQuery {
     Q_PROPERTY(QString GetLastError READ GetLastError)
 
 public:
-    explicit TQoAdQuery(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TQoAdQuery(QObject* AOwner = nullptr);
     ~TQoAdQuery() override;
 
     // The message of the last error met by an execution, a post, a reconcile or an update; ApplyUpdates

@@ -15,7 +15,7 @@ public:
     // Puts the own steps into the BeforeOpen and AfterOpen slots; each calls the handler that was in its
     // slot before. A handler assigned to either slot later takes the place of the own step (then neither
     // stripping nor dump happens).
-    explicit TQoIBQuery(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TQoIBQuery(QObject* AOwner = nullptr);
 
     // Strips the SQL text, writes the dump when "sqldebug.txt" exists (the test is made at every open;
     // failures to write are ignored), then calls the remembered BeforeOpen handler.

@@ -9,5 +9,5 @@
 class TQoMemoryData : public TJvMemoryData {
     Q_OBJECT
 public:
-    explicit TQoMemoryData(QObject* AOwner = nullptr);
+    Q_INVOKABLE explicit TQoMemoryData(QObject* AOwner = nullptr);
 };

@@ -100,7 +100,7 @@ TEST(HostCalls, FailedCallsOutGoToOnExceptionQoAndTheScriptGoesOn)
                             });
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("after nil"), QStringLiteral("after unbound"), QStringLiteral("probe one")}));
-    EXPECT_EQ(texts, QStringList({QStringLiteral("TProbe.Touch: Access violation: the object is nil or freed"),
+    EXPECT_EQ(texts, QStringList({QStringLiteral("TProbe.Touch: Access violation: nil object"),
                                   QStringLiteral("TProbe.Untouched: Method is not bound")}));
     EXPECT_TRUE(probe.property("touched").toBool());
 }
@@ -121,7 +121,7 @@ TEST(HostCalls, WithoutOnExceptionQoTheScriptGetsTheErrorAlsoForAFreedHostObject
                             });
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("EAccessViolation"),
-                                     QStringLiteral("Access violation: the object is nil or freed")}));
+                                     QStringLiteral("Access violation: object freed")}));
 }
 
 TEST(HostCalls, HostCallsBackIntoTheRunningScriptThreeLevelsDeepAndExecuteRefusesToNest)

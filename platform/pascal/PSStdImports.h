@@ -1,0 +1,58 @@
+#pragma once
+// The engine's standard class imports that are not Qt classes: TStrings and TStringList over the library's
+// TStringList, and TList, a list of objects. Scripts hold them as objects of two small QObject classes, so a
+// script never holds an address: a list a script created dies with its Free, one borrowed from a C++ owner
+// dies with its owner.
+//
+// DeclareStandardClasses declares them (under TPersistent, declared when missing); BindStandardClasses binds
+// them in an executer. User-interface thread, as the script.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class TStringList;
+class TPSExec;
+class TPSPascalCompiler;
+
+// A TStringList as scripts see it: the list it owns, or one it borrows (then it is a child of the borrowed
+// list's owner and dies with it).
+class TPSStringListObject : public QObject {
+    Q_OBJECT
+public:
+    // Owns a new, empty list.
+    explicit TPSStringListObject(QObject* Parent = nullptr);
+    // Borrows List, which must outlive Owner; the object is Owner's child.
+    TPSStringListObject(TStringList* List, QObject* Owner);
+    ~TPSStringListObject() override;
+    TStringList& List() const { return *FList; }
+
+private:
+    std::unique_ptr<TStringList> FOwned;
+    TStringList* FList;
+};
+
+// TList: a list of objects (an object freed elsewhere reads as nil). Index errors raise EListError
+// "List index out of bounds (%d)".
+class TPSList : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    int Add(QObject* Item);
+    void Insert(int Index, QObject* Item);
+    void Delete(int Index);
+    int Remove(QObject* Item);
+    int IndexOf(QObject* Item) const;
+    void Clear() { FItems.clear(); }
+    Q_INVOKABLE int Count() const { return int(FItems.size()); }
+    Q_INVOKABLE QObject* Items(int Index) const;
+    void SetItems(int Index, QObject* Item);
+
+private:
+    void check(int Index, int Count) const;
+    QList<QPointer<QObject>> FItems;
+};
+
+void DeclareStandardClasses(TPSPascalCompiler* ACompiler);
+void BindStandardClasses(TPSExec* AExec);
