@@ -267,7 +267,7 @@ public:
     void readProperties(const XmlNode& node, TRemotable& object)
     {
         for (const auto& [declaring, p] : object.SoapType().allProps()) {
-            const QString name = RemClassRegistry().externalPropName(*declaring, QLatin1String(p->name), FUnit);
+            const QString name = RemClassRegistry().externalPropName(*declaring, QString::fromUtf8(p->name), FUnit);
             const QString ns = p->flags & pfUnqualified ? QString() : typeNamespace(*declaring);
             if (p->flags & pfAttribute) {
                 if (!node.attributes.hasAttribute(QString(), name))
