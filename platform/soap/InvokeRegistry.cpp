@@ -365,14 +365,15 @@ void TRemotableTypeRegistry::RegisterXSInfo(const TypeInfo& Info, const QString&
 void TRemotableTypeRegistry::RegisterExternalPropName(const TypeInfo& Info, const QString& InternalName,
                                                       const QString& ExternalName)
 {
-    checkedWireName(ExternalName, "external name");
     bool known = false;
     if (Info.isClass()) {
+        // A property's external name is an element or attribute name; a member's is a value (it may hold blanks).
+        checkedWireName(ExternalName, "external name");
         for (const PropInfo& p : Info.props)
-            known = known || InternalName == QLatin1String(p.name);
+            known = known || InternalName == QString::fromUtf8(p.name);
     } else {
         for (const EnumMember& m : Info.members)
-            known = known || InternalName == QLatin1String(m.name);
+            known = known || InternalName == QString::fromUtf8(m.name);
     }
     if (!known)
         throw ESoapRegistryError(QStringLiteral("%1 has no member %2").arg(typeName(Info), InternalName));

@@ -10,7 +10,9 @@
 #include <QString>
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace soap {
@@ -124,9 +126,12 @@ public:
 // owned by the array's holder. Each array type of a unit is a distinct class derived from it.
 template <class T>
 class TSoapArray : public soap::ArrayBase {
+    // Booleans are kept in a deque: std::vector<bool> has no addressable items for slot().
+    using Storage = std::conditional_t<std::is_same_v<T, bool>, std::deque<bool>, std::vector<T>>;
+
 public:
-    TSoapArray() : FData(std::make_shared<std::vector<T>>()) {}
-    TSoapArray(std::initializer_list<T> items) : FData(std::make_shared<std::vector<T>>(items)) {}
+    TSoapArray() : FData(std::make_shared<Storage>()) {}
+    TSoapArray(std::initializer_list<T> items) : FData(std::make_shared<Storage>(items)) {}
     TSoapArray(const TSoapArray&) = default;
     TSoapArray& operator=(const TSoapArray&) = default;
 
@@ -190,7 +195,7 @@ public:
     }
 
 private:
-    std::shared_ptr<std::vector<T>> FData;
+    std::shared_ptr<Storage> FData;
 };
 
 // Declares an array type of a unit: class Name : TSoapArray<Item> with its descriptor.

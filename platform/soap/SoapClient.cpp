@@ -36,7 +36,14 @@ void TSoapClient::Invoke(const QString& operation, const soap::RequestParts& req
     net::HttpRequest http;
     http.method = "POST";
     http.url = URL;
-    http.body = soap::writeRequestEnvelope(*port, index, request);
+    if (RequestHeaders.empty()) {
+        http.body = soap::writeRequestEnvelope(*port, index, request);
+    } else {
+        // The client's headers go with every call, after any the call brings itself.
+        soap::RequestParts parts = request;
+        parts.headers.insert(parts.headers.end(), RequestHeaders.begin(), RequestHeaders.end());
+        http.body = soap::writeRequestEnvelope(*port, index, parts);
+    }
     const QByteArray action = headerSafeAction(port->soapAction(index));
     const QByteArray charset = port->encoding.toLatin1();
     if (port->has(ioSOAP12)) {

@@ -99,7 +99,7 @@ public:
         for (const auto& [declaring, p] : cls.allProps()) {
             PropShape s;
             s.prop = p;
-            s.name = RemClassRegistry().externalPropName(*declaring, QLatin1String(p->name), FUnit);
+            s.name = RemClassRegistry().externalPropName(*declaring, QString::fromUtf8(p->name), FUnit);
             s.ns = p->flags & pfUnqualified ? QString() : typeNamespace(*declaring);
             s.attribute = p->flags & pfAttribute;
             s.text = !s.attribute && (p->flags & pfText);

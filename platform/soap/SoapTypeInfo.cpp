@@ -2,6 +2,12 @@
 
 namespace soap {
 
+std::recursive_mutex& descriptorLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 bool TypeInfo::inheritsFrom(const TypeInfo& other) const
 {
     for (const TypeInfo* t = this; t; t = t->base)

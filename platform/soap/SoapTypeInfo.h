@@ -8,8 +8,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <exception>
 #include <initializer_list>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -37,7 +39,7 @@ struct TypeInfo;
 
 // One published property. Exactly the accessors of its kind are set; specified is null for a required one.
 struct PropInfo {
-    const char* name = "";
+    const char* name = ""; // UTF-8: the service's own name (it may hold Turkish letters)
     const TypeInfo* type = nullptr;
     int flags = 0;
     bool (*specified)(const TRemotable*) = nullptr; // the stored test of an optional property
@@ -56,8 +58,8 @@ struct PropInfo {
 };
 
 struct EnumMember {
-    const char* name; // the member's name in code (TRY_)
-    const char* value; // its value on the wire (TRY)
+    const char* name; // the member's name (TRY_; UTF-8, the service's own letters)
+    const char* value; // its value on the wire (TRY; UTF-8)
 };
 
 // The descriptor of a type. Two descriptors are the same type only when they are the same object.
@@ -178,6 +180,40 @@ PropInfo prop(const char* name, int flags = 0, const TypeInfo* type = nullptr)
     }
     return p;
 }
+
+// The lock under which descriptors held in a TypeSlot are first built (recursive: building one builds others).
+std::recursive_mutex& descriptorLock();
+
+// A descriptor built once, on first use, for types that may refer to each other in a cycle (a line holding its
+// sub-lines, a party its agent party): asked for again while it is being built, on the building thread, it
+// hands out its address, and it is complete when the outermost build returns. Other threads wait for a build
+// under way. A generated unit's StaticInfo() keeps its descriptor in a function-local TypeSlot.
+class TypeSlot {
+public:
+    template <class Build>
+    const TypeInfo& get(Build build)
+    {
+        if (FReady.load(std::memory_order_acquire))
+            return FInfo;
+        std::lock_guard guard(descriptorLock());
+        if (!FReady.load(std::memory_order_relaxed) && !FBuilding) {
+            FBuilding = true;
+            try {
+                FInfo = build();
+            } catch (...) {
+                FBuilding = false;
+                throw;
+            }
+            FReady.store(true, std::memory_order_release);
+        }
+        return FInfo;
+    }
+
+private:
+    TypeInfo FInfo;
+    std::atomic<bool> FReady{false};
+    bool FBuilding = false;
+};
 
 // A class's descriptor: C's name, its base's descriptor (null for TRemotable itself) and its own properties.
 template <class C>

@@ -104,8 +104,10 @@ QString enumValueText(const TypeInfo& type, qint32 ordinal, const QString& unit)
     if (ordinal < 0 || std::size_t(ordinal) >= type.members.size())
         throw ESoapMessageError(QStringLiteral("%1 has no member %2").arg(QLatin1String(type.name)).arg(ordinal));
     const EnumMember& m = type.members[std::size_t(ordinal)];
-    const QString external = RemClassRegistry().externalPropName(type, QLatin1String(m.name), unit);
-    return external != QLatin1String(m.name) ? external : QString::fromUtf8(m.value);
+    // Names in descriptors are UTF-8 (a service's own names may hold Turkish letters).
+    const QString name = QString::fromUtf8(m.name);
+    const QString external = RemClassRegistry().externalPropName(type, name, unit);
+    return external != name ? external : QString::fromUtf8(m.value);
 }
 
 ElementWriter::ElementWriter(QXmlStreamWriter& xml, QString unit, QString envelopeNamespace)
@@ -159,7 +161,7 @@ const std::vector<ElementWriter::PropShape>& ElementWriter::propsOf(const TypeIn
         for (const auto& [declaring, p] : props)
             if (bool(p->flags & pfAttribute) == attributes)
                 shape.props.push_back(
-                    {p, RemClassRegistry().externalPropName(*declaring, QLatin1String(p->name), FUnit),
+                    {p, RemClassRegistry().externalPropName(*declaring, QString::fromUtf8(p->name), FUnit),
                      p->flags & (pfUnqualified | pfAttribute) ? QString() : typeNamespace(*declaring)});
     shape.propsKnown = true;
     return shape.props;

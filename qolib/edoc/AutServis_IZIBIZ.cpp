@@ -55,302 +55,362 @@ const ::soap::PortInfo& AuthenticationServicePort()
 
 const ::soap::TypeInfo& PRODUCT_LIST::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<PRODUCT_LIST>("PRODUCT_LIST", ::AutServis_IZIBIZ::info::PRODUCT());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<PRODUCT_LIST>("PRODUCT_LIST", ::AutServis_IZIBIZ::info::PRODUCT()); });
 }
 
 const ::soap::TypeInfo& Array_Of_ATTRIBUTESTYPE::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_ATTRIBUTESTYPE>("Array_Of_ATTRIBUTESTYPE", ::AutServis_IZIBIZ::ATTRIBUTESTYPE::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_ATTRIBUTESTYPE>("Array_Of_ATTRIBUTESTYPE", ::AutServis_IZIBIZ::ATTRIBUTESTYPE::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& Array_Of_string::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_string>("Array_Of_string", ::soap::stringType());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_string>("Array_Of_string", ::soap::stringType()); });
 }
 
 const ::soap::TypeInfo& Array_Of_GIBUSER::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_GIBUSER>("Array_Of_GIBUSER", ::AutServis_IZIBIZ::GIBUSER::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_GIBUSER>("Array_Of_GIBUSER", ::AutServis_IZIBIZ::GIBUSER::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& RequestFault::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<RequestFault>("RequestFault", &::ERemotableException::StaticInfo(), {
-         prop<&RequestFault::FINTL_TXN_ID>("INTL_TXN_ID", 8),
-         prop<&RequestFault::FCLIENT_TXN_ID, &RequestFault::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
-         prop<&RequestFault::FERROR_CODE>("ERROR_CODE", 8),
-         prop<&RequestFault::FERROR_SHORT_DES>("ERROR_SHORT_DES", 8),
-         prop<&RequestFault::FERROR_LONG_DES, &RequestFault::FERROR_LONG_DES_Specified>("ERROR_LONG_DES", 8),
-         prop<&RequestFault::FSTACKTRACE, &RequestFault::FSTACKTRACE_Specified>("STACKTRACE", 8),
-         prop<&RequestFault::FERROR_ELEMENT_INDEX, &RequestFault::FERROR_ELEMENT_INDEX_Specified>("ERROR_ELEMENT_INDEX", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<RequestFault>("RequestFault", &::ERemotableException::StaticInfo(), {
+             prop<&RequestFault::FINTL_TXN_ID>("INTL_TXN_ID", 8),
+             prop<&RequestFault::FCLIENT_TXN_ID, &RequestFault::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
+             prop<&RequestFault::FERROR_CODE>("ERROR_CODE", 8),
+             prop<&RequestFault::FERROR_SHORT_DES>("ERROR_SHORT_DES", 8),
+             prop<&RequestFault::FERROR_LONG_DES, &RequestFault::FERROR_LONG_DES_Specified>("ERROR_LONG_DES", 8),
+             prop<&RequestFault::FSTACKTRACE, &RequestFault::FSTACKTRACE_Specified>("STACKTRACE", 8),
+             prop<&RequestFault::FERROR_ELEMENT_INDEX, &RequestFault::FERROR_ELEMENT_INDEX_Specified>("ERROR_ELEMENT_INDEX", 8)});
+    });
 }
 
 const ::soap::TypeInfo& REQUEST::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<REQUEST>("REQUEST", &::TRemotable::StaticInfo(), {
-         prop<&REQUEST::FREQUEST_HEADER>("REQUEST_HEADER", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<REQUEST>("REQUEST", &::TRemotable::StaticInfo(), {
+             prop<&REQUEST::FREQUEST_HEADER>("REQUEST_HEADER", 8)});
+    });
 }
 
 REQUEST::~REQUEST() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& REQUEST_HEADERType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<REQUEST_HEADERType>("REQUEST_HEADERType", &::TRemotable::StaticInfo(), {
-         prop<&REQUEST_HEADERType::FSESSION_ID>("SESSION_ID", 8),
-         prop<&REQUEST_HEADERType::FCLIENT_TXN_ID, &REQUEST_HEADERType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
-         prop<&REQUEST_HEADERType::FINTL_TXN_ID, &REQUEST_HEADERType::FINTL_TXN_ID_Specified>("INTL_TXN_ID", 8),
-         prop<&REQUEST_HEADERType::FINTL_PARENT_TXN_ID, &REQUEST_HEADERType::FINTL_PARENT_TXN_ID_Specified>("INTL_PARENT_TXN_ID", 8),
-         prop<&REQUEST_HEADERType::FACTION_DATE, &REQUEST_HEADERType::FACTION_DATE_Specified>("ACTION_DATE", 8),
-         prop<&REQUEST_HEADERType::FCHANGE_INFO, &REQUEST_HEADERType::FCHANGE_INFO_Specified>("CHANGE_INFO", 8),
-         prop<&REQUEST_HEADERType::FREASON, &REQUEST_HEADERType::FREASON_Specified>("REASON", 8),
-         prop<&REQUEST_HEADERType::FAPPLICATION_NAME, &REQUEST_HEADERType::FAPPLICATION_NAME_Specified>("APPLICATION_NAME", 8),
-         prop<&REQUEST_HEADERType::FHOSTNAME, &REQUEST_HEADERType::FHOSTNAME_Specified>("HOSTNAME", 8),
-         prop<&REQUEST_HEADERType::FCHANNEL_NAME, &REQUEST_HEADERType::FCHANNEL_NAME_Specified>("CHANNEL_NAME", 8),
-         prop<&REQUEST_HEADERType::FSIMULATION_FLAG, &REQUEST_HEADERType::FSIMULATION_FLAG_Specified>("SIMULATION_FLAG", 8),
-         prop<&REQUEST_HEADERType::FCOMPRESSED, &REQUEST_HEADERType::FCOMPRESSED_Specified>("COMPRESSED", 8),
-         prop<&REQUEST_HEADERType::FATTRIBUTES, &REQUEST_HEADERType::FATTRIBUTES_Specified>("ATTRIBUTES", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<REQUEST_HEADERType>("REQUEST_HEADERType", &::TRemotable::StaticInfo(), {
+             prop<&REQUEST_HEADERType::FSESSION_ID>("SESSION_ID", 8),
+             prop<&REQUEST_HEADERType::FCLIENT_TXN_ID, &REQUEST_HEADERType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
+             prop<&REQUEST_HEADERType::FINTL_TXN_ID, &REQUEST_HEADERType::FINTL_TXN_ID_Specified>("INTL_TXN_ID", 8),
+             prop<&REQUEST_HEADERType::FINTL_PARENT_TXN_ID, &REQUEST_HEADERType::FINTL_PARENT_TXN_ID_Specified>("INTL_PARENT_TXN_ID", 8),
+             prop<&REQUEST_HEADERType::FACTION_DATE, &REQUEST_HEADERType::FACTION_DATE_Specified>("ACTION_DATE", 8),
+             prop<&REQUEST_HEADERType::FCHANGE_INFO, &REQUEST_HEADERType::FCHANGE_INFO_Specified>("CHANGE_INFO", 8),
+             prop<&REQUEST_HEADERType::FREASON, &REQUEST_HEADERType::FREASON_Specified>("REASON", 8),
+             prop<&REQUEST_HEADERType::FAPPLICATION_NAME, &REQUEST_HEADERType::FAPPLICATION_NAME_Specified>("APPLICATION_NAME", 8),
+             prop<&REQUEST_HEADERType::FHOSTNAME, &REQUEST_HEADERType::FHOSTNAME_Specified>("HOSTNAME", 8),
+             prop<&REQUEST_HEADERType::FCHANNEL_NAME, &REQUEST_HEADERType::FCHANNEL_NAME_Specified>("CHANNEL_NAME", 8),
+             prop<&REQUEST_HEADERType::FSIMULATION_FLAG, &REQUEST_HEADERType::FSIMULATION_FLAG_Specified>("SIMULATION_FLAG", 8),
+             prop<&REQUEST_HEADERType::FCOMPRESSED, &REQUEST_HEADERType::FCOMPRESSED_Specified>("COMPRESSED", 8),
+             prop<&REQUEST_HEADERType::FATTRIBUTES, &REQUEST_HEADERType::FATTRIBUTES_Specified>("ATTRIBUTES", 10)});
+    });
 }
 
 REQUEST_HEADERType::~REQUEST_HEADERType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& CHANGE_INFOType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CHANGE_INFOType>("CHANGE_INFOType", &::TRemotable::StaticInfo(), {
-         prop<&CHANGE_INFOType::FCDATE>("CDATE", 8),
-         prop<&CHANGE_INFOType::FCPOSITION_ID>("CPOSITION_ID", 8),
-         prop<&CHANGE_INFOType::FCUSER_ID>("CUSER_ID", 8),
-         prop<&CHANGE_INFOType::FUDATE, &CHANGE_INFOType::FUDATE_Specified>("UDATE", 8),
-         prop<&CHANGE_INFOType::FUPOSITION_ID, &CHANGE_INFOType::FUPOSITION_ID_Specified>("UPOSITION_ID", 8),
-         prop<&CHANGE_INFOType::FUUSER_ID, &CHANGE_INFOType::FUUSER_ID_Specified>("UUSER_ID", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CHANGE_INFOType>("CHANGE_INFOType", &::TRemotable::StaticInfo(), {
+             prop<&CHANGE_INFOType::FCDATE>("CDATE", 8),
+             prop<&CHANGE_INFOType::FCPOSITION_ID>("CPOSITION_ID", 8),
+             prop<&CHANGE_INFOType::FCUSER_ID>("CUSER_ID", 8),
+             prop<&CHANGE_INFOType::FUDATE, &CHANGE_INFOType::FUDATE_Specified>("UDATE", 8),
+             prop<&CHANGE_INFOType::FUPOSITION_ID, &CHANGE_INFOType::FUPOSITION_ID_Specified>("UPOSITION_ID", 8),
+             prop<&CHANGE_INFOType::FUUSER_ID, &CHANGE_INFOType::FUUSER_ID_Specified>("UUSER_ID", 8)});
+    });
 }
 
 CHANGE_INFOType::~CHANGE_INFOType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ATTRIBUTESTYPE::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ATTRIBUTESTYPE>("ATTRIBUTESTYPE", &::TRemotable::StaticInfo(), {
-         prop<&ATTRIBUTESTYPE::FNAME_>("NAME_", 16)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ATTRIBUTESTYPE>("ATTRIBUTESTYPE", &::TRemotable::StaticInfo(), {
+             prop<&ATTRIBUTESTYPE::FNAME_>("NAME_", 16)});
+    });
 }
 
 const ::soap::TypeInfo& LoginRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoginRequest>("LoginRequest", &::AutServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&LoginRequest::FUSER_NAME>("USER_NAME", 8),
-         prop<&LoginRequest::FPASSWORD>("PASSWORD", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoginRequest>("LoginRequest", &::AutServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&LoginRequest::FUSER_NAME>("USER_NAME", 8),
+             prop<&LoginRequest::FPASSWORD>("PASSWORD", 8)});
+    });
 }
 
 const ::soap::TypeInfo& LogoutRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LogoutRequest>("LogoutRequest", &::AutServis_IZIBIZ::REQUEST::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LogoutRequest>("LogoutRequest", &::AutServis_IZIBIZ::REQUEST::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& CheckUserRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CheckUserRequest>("CheckUserRequest", &::AutServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&CheckUserRequest::FUSER>("USER", 8),
-         prop<&CheckUserRequest::FDOCUMENT_TYPE, &CheckUserRequest::FDOCUMENT_TYPE_Specified>("DOCUMENT_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CheckUserRequest>("CheckUserRequest", &::AutServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&CheckUserRequest::FUSER>("USER", 8),
+             prop<&CheckUserRequest::FDOCUMENT_TYPE, &CheckUserRequest::FDOCUMENT_TYPE_Specified>("DOCUMENT_TYPE", 8)});
+    });
 }
 
 CheckUserRequest::~CheckUserRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetUserAuthorizationRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUserAuthorizationRequest>("GetUserAuthorizationRequest", &::AutServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&GetUserAuthorizationRequest::FPRODUCT>("PRODUCT", 8, &::AutServis_IZIBIZ::info::PRODUCT()),
-         prop<&GetUserAuthorizationRequest::FPRODUCT_DETAIL_FLAG>("PRODUCT_DETAIL_FLAG", 8, &::AutServis_IZIBIZ::info::PRODUCT_DETAIL_FLAG())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUserAuthorizationRequest>("GetUserAuthorizationRequest", &::AutServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&GetUserAuthorizationRequest::FPRODUCT>("PRODUCT", 8, &::AutServis_IZIBIZ::info::PRODUCT()),
+             prop<&GetUserAuthorizationRequest::FPRODUCT_DETAIL_FLAG>("PRODUCT_DETAIL_FLAG", 8, &::AutServis_IZIBIZ::info::PRODUCT_DETAIL_FLAG())});
+    });
 }
 
 const ::soap::TypeInfo& GetGibUserListRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetGibUserListRequest>("GetGibUserListRequest", &::AutServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&GetGibUserListRequest::FTYPE_, &GetGibUserListRequest::FTYPE__Specified>("TYPE_", 8),
-         prop<&GetGibUserListRequest::FDOCUMENT_TYPE, &GetGibUserListRequest::FDOCUMENT_TYPE_Specified>("DOCUMENT_TYPE", 8),
-         prop<&GetGibUserListRequest::FREGISTER_TIME_START, &GetGibUserListRequest::FREGISTER_TIME_START_Specified>("REGISTER_TIME_START", 8),
-         prop<&GetGibUserListRequest::FALIAS_TYPE, &GetGibUserListRequest::FALIAS_TYPE_Specified>("ALIAS_TYPE", 8, &::AutServis_IZIBIZ::info::ALIAS_TYPE()),
-         prop<&GetGibUserListRequest::FALIAS_MODIFY_DATE, &GetGibUserListRequest::FALIAS_MODIFY_DATE_Specified>("ALIAS_MODIFY_DATE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetGibUserListRequest>("GetGibUserListRequest", &::AutServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&GetGibUserListRequest::FTYPE_, &GetGibUserListRequest::FTYPE__Specified>("TYPE_", 8),
+             prop<&GetGibUserListRequest::FDOCUMENT_TYPE, &GetGibUserListRequest::FDOCUMENT_TYPE_Specified>("DOCUMENT_TYPE", 8),
+             prop<&GetGibUserListRequest::FREGISTER_TIME_START, &GetGibUserListRequest::FREGISTER_TIME_START_Specified>("REGISTER_TIME_START", 8),
+             prop<&GetGibUserListRequest::FALIAS_TYPE, &GetGibUserListRequest::FALIAS_TYPE_Specified>("ALIAS_TYPE", 8, &::AutServis_IZIBIZ::info::ALIAS_TYPE()),
+             prop<&GetGibUserListRequest::FALIAS_MODIFY_DATE, &GetGibUserListRequest::FALIAS_MODIFY_DATE_Specified>("ALIAS_MODIFY_DATE", 8)});
+    });
 }
 
 GetGibUserListRequest::~GetGibUserListRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& REQUEST_RETURNType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<REQUEST_RETURNType>("REQUEST_RETURNType", &::TRemotable::StaticInfo(), {
-         prop<&REQUEST_RETURNType::FINTL_TXN_ID>("INTL_TXN_ID", 8),
-         prop<&REQUEST_RETURNType::FCLIENT_TXN_ID, &REQUEST_RETURNType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
-         prop<&REQUEST_RETURNType::FRETURN_CODE>("RETURN_CODE", 8),
-         prop<&REQUEST_RETURNType::FWARNINGS, &REQUEST_RETURNType::FWARNINGS_Specified>("WARNINGS", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<REQUEST_RETURNType>("REQUEST_RETURNType", &::TRemotable::StaticInfo(), {
+             prop<&REQUEST_RETURNType::FINTL_TXN_ID>("INTL_TXN_ID", 8),
+             prop<&REQUEST_RETURNType::FCLIENT_TXN_ID, &REQUEST_RETURNType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
+             prop<&REQUEST_RETURNType::FRETURN_CODE>("RETURN_CODE", 8),
+             prop<&REQUEST_RETURNType::FWARNINGS, &REQUEST_RETURNType::FWARNINGS_Specified>("WARNINGS", 10)});
+    });
 }
 
 const ::soap::TypeInfo& REQUEST_ERRORType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<REQUEST_ERRORType>("REQUEST_ERRORType", &::TRemotable::StaticInfo(), {
-         prop<&REQUEST_ERRORType::FINTL_TXN_ID>("INTL_TXN_ID", 8),
-         prop<&REQUEST_ERRORType::FCLIENT_TXN_ID, &REQUEST_ERRORType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
-         prop<&REQUEST_ERRORType::FERROR_CODE>("ERROR_CODE", 8),
-         prop<&REQUEST_ERRORType::FERROR_SHORT_DES>("ERROR_SHORT_DES", 8),
-         prop<&REQUEST_ERRORType::FERROR_LONG_DES, &REQUEST_ERRORType::FERROR_LONG_DES_Specified>("ERROR_LONG_DES", 8),
-         prop<&REQUEST_ERRORType::FSTACKTRACE, &REQUEST_ERRORType::FSTACKTRACE_Specified>("STACKTRACE", 8),
-         prop<&REQUEST_ERRORType::FERROR_ELEMENT_INDEX, &REQUEST_ERRORType::FERROR_ELEMENT_INDEX_Specified>("ERROR_ELEMENT_INDEX", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<REQUEST_ERRORType>("REQUEST_ERRORType", &::TRemotable::StaticInfo(), {
+             prop<&REQUEST_ERRORType::FINTL_TXN_ID>("INTL_TXN_ID", 8),
+             prop<&REQUEST_ERRORType::FCLIENT_TXN_ID, &REQUEST_ERRORType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
+             prop<&REQUEST_ERRORType::FERROR_CODE>("ERROR_CODE", 8),
+             prop<&REQUEST_ERRORType::FERROR_SHORT_DES>("ERROR_SHORT_DES", 8),
+             prop<&REQUEST_ERRORType::FERROR_LONG_DES, &REQUEST_ERRORType::FERROR_LONG_DES_Specified>("ERROR_LONG_DES", 8),
+             prop<&REQUEST_ERRORType::FSTACKTRACE, &REQUEST_ERRORType::FSTACKTRACE_Specified>("STACKTRACE", 8),
+             prop<&REQUEST_ERRORType::FERROR_ELEMENT_INDEX, &REQUEST_ERRORType::FERROR_ELEMENT_INDEX_Specified>("ERROR_ELEMENT_INDEX", 8)});
+    });
 }
 
 const ::soap::TypeInfo& LoginResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoginResponse>("LoginResponse", &::TRemotable::StaticInfo(), {
-         prop<&LoginResponse::FSESSION_ID>("SESSION_ID", 8),
-         prop<&LoginResponse::FERROR_TYPE, &LoginResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoginResponse>("LoginResponse", &::TRemotable::StaticInfo(), {
+             prop<&LoginResponse::FSESSION_ID>("SESSION_ID", 8),
+             prop<&LoginResponse::FERROR_TYPE, &LoginResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 LoginResponse::~LoginResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& LogoutResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LogoutResponse>("LogoutResponse", &::TRemotable::StaticInfo(), {
-         prop<&LogoutResponse::FREQUEST_RETURN, &LogoutResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
-         prop<&LogoutResponse::FERROR_TYPE, &LogoutResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LogoutResponse>("LogoutResponse", &::TRemotable::StaticInfo(), {
+             prop<&LogoutResponse::FREQUEST_RETURN, &LogoutResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
+             prop<&LogoutResponse::FERROR_TYPE, &LogoutResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 LogoutResponse::~LogoutResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& CheckUserResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CheckUserResponse>("CheckUserResponse", &::TRemotable::StaticInfo(), {
-         prop<&CheckUserResponse::FERROR_TYPE, &CheckUserResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8),
-         prop<&CheckUserResponse::FUSER, &CheckUserResponse::FUSER_Specified>("USER", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CheckUserResponse>("CheckUserResponse", &::TRemotable::StaticInfo(), {
+             prop<&CheckUserResponse::FERROR_TYPE, &CheckUserResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8),
+             prop<&CheckUserResponse::FUSER, &CheckUserResponse::FUSER_Specified>("USER", 10)});
+    });
 }
 
 CheckUserResponse::~CheckUserResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetUserAuthorizationResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUserAuthorizationResponse>("GetUserAuthorizationResponse", &::TRemotable::StaticInfo(), {
-         prop<&GetUserAuthorizationResponse::FAUTHORIZED, &GetUserAuthorizationResponse::FAUTHORIZED_Specified>("AUTHORIZED", 8, &::AutServis_IZIBIZ::info::AUTHORIZED()),
-         prop<&GetUserAuthorizationResponse::FERROR_TYPE, &GetUserAuthorizationResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8),
-         prop<&GetUserAuthorizationResponse::FPRODUCT_LIST, &GetUserAuthorizationResponse::FPRODUCT_LIST_Specified>("PRODUCT_LIST", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUserAuthorizationResponse>("GetUserAuthorizationResponse", &::TRemotable::StaticInfo(), {
+             prop<&GetUserAuthorizationResponse::FAUTHORIZED, &GetUserAuthorizationResponse::FAUTHORIZED_Specified>("AUTHORIZED", 8, &::AutServis_IZIBIZ::info::AUTHORIZED()),
+             prop<&GetUserAuthorizationResponse::FERROR_TYPE, &GetUserAuthorizationResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8),
+             prop<&GetUserAuthorizationResponse::FPRODUCT_LIST, &GetUserAuthorizationResponse::FPRODUCT_LIST_Specified>("PRODUCT_LIST", 8)});
+    });
 }
 
 GetUserAuthorizationResponse::~GetUserAuthorizationResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetGibUserListResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetGibUserListResponse>("GetGibUserListResponse", &::TRemotable::StaticInfo(), {
-         prop<&GetGibUserListResponse::FCONTENT, &GetGibUserListResponse::FCONTENT_Specified>("CONTENT", 8),
-         prop<&GetGibUserListResponse::FERROR_TYPE, &GetGibUserListResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetGibUserListResponse>("GetGibUserListResponse", &::TRemotable::StaticInfo(), {
+             prop<&GetGibUserListResponse::FCONTENT, &GetGibUserListResponse::FCONTENT_Specified>("CONTENT", 8),
+             prop<&GetGibUserListResponse::FERROR_TYPE, &GetGibUserListResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 GetGibUserListResponse::~GetGibUserListResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& LogoutRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LogoutRequest2>("LogoutRequest2", &::AutServis_IZIBIZ::LogoutRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LogoutRequest2>("LogoutRequest2", &::AutServis_IZIBIZ::LogoutRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& LogoutResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LogoutResponse2>("LogoutResponse2", &::AutServis_IZIBIZ::LogoutResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LogoutResponse2>("LogoutResponse2", &::AutServis_IZIBIZ::LogoutResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& CheckUserRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CheckUserRequest2>("CheckUserRequest2", &::AutServis_IZIBIZ::CheckUserRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CheckUserRequest2>("CheckUserRequest2", &::AutServis_IZIBIZ::CheckUserRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& CheckUserResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CheckUserResponse2>("CheckUserResponse2", &::AutServis_IZIBIZ::CheckUserResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CheckUserResponse2>("CheckUserResponse2", &::AutServis_IZIBIZ::CheckUserResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetUserAuthorizationRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUserAuthorizationRequest2>("GetUserAuthorizationRequest2", &::AutServis_IZIBIZ::GetUserAuthorizationRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUserAuthorizationRequest2>("GetUserAuthorizationRequest2", &::AutServis_IZIBIZ::GetUserAuthorizationRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetUserAuthorizationResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUserAuthorizationResponse2>("GetUserAuthorizationResponse2", &::AutServis_IZIBIZ::GetUserAuthorizationResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUserAuthorizationResponse2>("GetUserAuthorizationResponse2", &::AutServis_IZIBIZ::GetUserAuthorizationResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetGibUserListRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetGibUserListRequest2>("GetGibUserListRequest2", &::AutServis_IZIBIZ::GetGibUserListRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetGibUserListRequest2>("GetGibUserListRequest2", &::AutServis_IZIBIZ::GetGibUserListRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetGibUserListResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetGibUserListResponse2>("GetGibUserListResponse2", &::AutServis_IZIBIZ::GetGibUserListResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetGibUserListResponse2>("GetGibUserListResponse2", &::AutServis_IZIBIZ::GetGibUserListResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& LoginRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoginRequest2>("LoginRequest2", &::AutServis_IZIBIZ::LoginRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoginRequest2>("LoginRequest2", &::AutServis_IZIBIZ::LoginRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& LoginResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoginResponse2>("LoginResponse2", &::AutServis_IZIBIZ::LoginResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoginResponse2>("LoginResponse2", &::AutServis_IZIBIZ::LoginResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GIBUSER::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GIBUSER>("GIBUSER", &::TRemotable::StaticInfo(), {
-         prop<&GIBUSER::FIDENTIFIER, &GIBUSER::FIDENTIFIER_Specified>("IDENTIFIER", 8),
-         prop<&GIBUSER::FALIAS, &GIBUSER::FALIAS_Specified>("ALIAS", 8),
-         prop<&GIBUSER::FTITLE, &GIBUSER::FTITLE_Specified>("TITLE", 8),
-         prop<&GIBUSER::FTYPE_, &GIBUSER::FTYPE__Specified>("TYPE_", 8),
-         prop<&GIBUSER::FREGISTER_TIME, &GIBUSER::FREGISTER_TIME_Specified>("REGISTER_TIME", 8),
-         prop<&GIBUSER::FUNIT_, &GIBUSER::FUNIT__Specified>("UNIT_", 8),
-         prop<&GIBUSER::FALIAS_CREATION_TIME, &GIBUSER::FALIAS_CREATION_TIME_Specified>("ALIAS_CREATION_TIME", 8),
-         prop<&GIBUSER::FACCOUNT_TYPE, &GIBUSER::FACCOUNT_TYPE_Specified>("ACCOUNT_TYPE", 8),
-         prop<&GIBUSER::FDELETED, &GIBUSER::FDELETED_Specified>("DELETED", 8),
-         prop<&GIBUSER::FALIAS_DELETION_TIME, &GIBUSER::FALIAS_DELETION_TIME_Specified>("ALIAS_DELETION_TIME", 8),
-         prop<&GIBUSER::FDOCUMENT_TYPE, &GIBUSER::FDOCUMENT_TYPE_Specified>("DOCUMENT_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GIBUSER>("GIBUSER", &::TRemotable::StaticInfo(), {
+             prop<&GIBUSER::FIDENTIFIER, &GIBUSER::FIDENTIFIER_Specified>("IDENTIFIER", 8),
+             prop<&GIBUSER::FALIAS, &GIBUSER::FALIAS_Specified>("ALIAS", 8),
+             prop<&GIBUSER::FTITLE, &GIBUSER::FTITLE_Specified>("TITLE", 8),
+             prop<&GIBUSER::FTYPE_, &GIBUSER::FTYPE__Specified>("TYPE_", 8),
+             prop<&GIBUSER::FREGISTER_TIME, &GIBUSER::FREGISTER_TIME_Specified>("REGISTER_TIME", 8),
+             prop<&GIBUSER::FUNIT_, &GIBUSER::FUNIT__Specified>("UNIT_", 8),
+             prop<&GIBUSER::FALIAS_CREATION_TIME, &GIBUSER::FALIAS_CREATION_TIME_Specified>("ALIAS_CREATION_TIME", 8),
+             prop<&GIBUSER::FACCOUNT_TYPE, &GIBUSER::FACCOUNT_TYPE_Specified>("ACCOUNT_TYPE", 8),
+             prop<&GIBUSER::FDELETED, &GIBUSER::FDELETED_Specified>("DELETED", 8),
+             prop<&GIBUSER::FALIAS_DELETION_TIME, &GIBUSER::FALIAS_DELETION_TIME_Specified>("ALIAS_DELETION_TIME", 8),
+             prop<&GIBUSER::FDOCUMENT_TYPE, &GIBUSER::FDOCUMENT_TYPE_Specified>("DOCUMENT_TYPE", 8)});
+    });
 }
 
 const ::soap::TypeInfo& base64Binary::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<base64Binary>("base64Binary", &::TRemotable::StaticInfo(), {
-         prop<&base64Binary::FText>("Text", 32),
-         prop<&base64Binary::FcontentType, &base64Binary::FcontentType_Specified>("contentType", 16, &::AutServis_IZIBIZ::info::contentType())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<base64Binary>("base64Binary", &::TRemotable::StaticInfo(), {
+             prop<&base64Binary::FText>("Text", 32),
+             prop<&base64Binary::FcontentType, &base64Binary::FcontentType_Specified>("contentType", 16, &::AutServis_IZIBIZ::info::contentType())});
+    });
 }
 
 const ::soap::TypeInfo& hexBinary::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<hexBinary>("hexBinary", &::TRemotable::StaticInfo(), {
-         prop<&hexBinary::FText>("Text", 32),
-         prop<&hexBinary::FcontentType, &hexBinary::FcontentType_Specified>("contentType", 16, &::AutServis_IZIBIZ::info::contentType())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<hexBinary>("hexBinary", &::TRemotable::StaticInfo(), {
+             prop<&hexBinary::FText>("Text", 32),
+             prop<&hexBinary::FcontentType, &hexBinary::FcontentType_Specified>("contentType", 16, &::AutServis_IZIBIZ::info::contentType())});
+    });
 }
 
 AuthenticationServicePortProxy::AuthenticationServicePortProxy() : FClient(info::AuthenticationServicePort()) {}

@@ -21,50 +21,62 @@ const ::soap::PortInfo& IAuthServicePortType()
 
 const ::soap::TypeInfo& LoginRequestType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoginRequestType>("LoginRequestType", &::TRemotable::StaticInfo(), {
-         prop<&LoginRequestType::FCustomerIdentity, &LoginRequestType::FCustomerIdentity_Specified>("CustomerIdentity"),
-         prop<&LoginRequestType::FEMail, &LoginRequestType::FEMail_Specified>("EMail"),
-         prop<&LoginRequestType::FPassword, &LoginRequestType::FPassword_Specified>("Password")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoginRequestType>("LoginRequestType", &::TRemotable::StaticInfo(), {
+             prop<&LoginRequestType::FCustomerIdentity, &LoginRequestType::FCustomerIdentity_Specified>("CustomerIdentity"),
+             prop<&LoginRequestType::FEMail, &LoginRequestType::FEMail_Specified>("EMail"),
+             prop<&LoginRequestType::FPassword, &LoginRequestType::FPassword_Specified>("Password")});
+    });
 }
 
 const ::soap::TypeInfo& LoginResponseType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoginResponseType>("LoginResponseType", &::TRemotable::StaticInfo(), {
-         prop<&LoginResponseType::FaccessToken, &LoginResponseType::FaccessToken_Specified>("accessToken")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoginResponseType>("LoginResponseType", &::TRemotable::StaticInfo(), {
+             prop<&LoginResponseType::FaccessToken, &LoginResponseType::FaccessToken_Specified>("accessToken")});
+    });
 }
 
 const ::soap::TypeInfo& loginRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<loginRequest>("loginRequest", &::AutServis_SUPER::LoginRequestType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<loginRequest>("loginRequest", &::AutServis_SUPER::LoginRequestType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& loginResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<loginResponse>("loginResponse", &::AutServis_SUPER::LoginResponseType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<loginResponse>("loginResponse", &::AutServis_SUPER::LoginResponseType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ServiceFaultType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServiceFaultType>("ServiceFaultType", &::TRemotable::StaticInfo(), {
-         prop<&ServiceFaultType::Fcode, &ServiceFaultType::Fcode_Specified>("code", 8),
-         prop<&ServiceFaultType::FerrorCode, &ServiceFaultType::FerrorCode_Specified>("errorCode", 8),
-         prop<&ServiceFaultType::Fmsg, &ServiceFaultType::Fmsg_Specified>("msg", 8),
-         prop<&ServiceFaultType::FtraceId, &ServiceFaultType::FtraceId_Specified>("traceId", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServiceFaultType>("ServiceFaultType", &::TRemotable::StaticInfo(), {
+             prop<&ServiceFaultType::Fcode, &ServiceFaultType::Fcode_Specified>("code", 8),
+             prop<&ServiceFaultType::FerrorCode, &ServiceFaultType::FerrorCode_Specified>("errorCode", 8),
+             prop<&ServiceFaultType::Fmsg, &ServiceFaultType::Fmsg_Specified>("msg", 8),
+             prop<&ServiceFaultType::FtraceId, &ServiceFaultType::FtraceId_Specified>("traceId", 8)});
+    });
 }
 
 const ::soap::TypeInfo& ServiceFaultType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServiceFaultType2>("ServiceFaultType2", &::ERemotableException::StaticInfo(), {
-         prop<&ServiceFaultType2::Fcode, &ServiceFaultType2::Fcode_Specified>("code", 8),
-         prop<&ServiceFaultType2::FerrorCode, &ServiceFaultType2::FerrorCode_Specified>("errorCode", 8),
-         prop<&ServiceFaultType2::Fmsg, &ServiceFaultType2::Fmsg_Specified>("msg", 8),
-         prop<&ServiceFaultType2::FtraceId, &ServiceFaultType2::FtraceId_Specified>("traceId", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServiceFaultType2>("ServiceFaultType2", &::ERemotableException::StaticInfo(), {
+             prop<&ServiceFaultType2::Fcode, &ServiceFaultType2::Fcode_Specified>("code", 8),
+             prop<&ServiceFaultType2::FerrorCode, &ServiceFaultType2::FerrorCode_Specified>("errorCode", 8),
+             prop<&ServiceFaultType2::Fmsg, &ServiceFaultType2::Fmsg_Specified>("msg", 8),
+             prop<&ServiceFaultType2::FtraceId, &ServiceFaultType2::FtraceId_Specified>("traceId", 8)});
+    });
 }
 
 IAuthServicePortTypeProxy::IAuthServicePortTypeProxy() : FClient(info::IAuthServicePortType()) {}

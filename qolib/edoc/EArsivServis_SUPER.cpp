@@ -121,484 +121,576 @@ const ::soap::PortInfo& IEArchiveInvoice()
 
 const ::soap::TypeInfo& ArrayOfEarchiveInvoiceDTO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfEarchiveInvoiceDTO>("ArrayOfEarchiveInvoiceDTO", ::EArsivServis_SUPER::EarchiveInvoiceDTO::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfEarchiveInvoiceDTO>("ArrayOfEarchiveInvoiceDTO", ::EArsivServis_SUPER::EarchiveInvoiceDTO::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfEarchiveReportDTO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfEarchiveReportDTO>("ArrayOfEarchiveReportDTO", ::EArsivServis_SUPER::EarchiveReportDTO::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfEarchiveReportDTO>("ArrayOfEarchiveReportDTO", ::EArsivServis_SUPER::EarchiveReportDTO::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfString::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfString>("ArrayOfString", ::soap::stringType());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfString>("ArrayOfString", ::soap::stringType()); });
 }
 
 const ::soap::TypeInfo& ArrayOfEArchiveInvoiceStatus::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfEArchiveInvoiceStatus>("ArrayOfEArchiveInvoiceStatus", ::EArsivServis_SUPER::EArchiveInvoiceStatus::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfEArchiveInvoiceStatus>("ArrayOfEArchiveInvoiceStatus", ::EArsivServis_SUPER::EArchiveInvoiceStatus::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfApproveEArchiveInvoiceResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfApproveEArchiveInvoiceResult>("ArrayOfApproveEArchiveInvoiceResult", ::EArsivServis_SUPER::ApproveEArchiveInvoiceResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfApproveEArchiveInvoiceResult>("ArrayOfApproveEArchiveInvoiceResult", ::EArsivServis_SUPER::ApproveEArchiveInvoiceResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& SendDocumentReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDocumentReqType>("SendDocumentReqType", &::TRemotable::StaticInfo(), {
-         prop<&SendDocumentReqType::FSendingType, &SendDocumentReqType::FSendingType_Specified>("SendingType", 8, &::EArsivServis_SUPER::info::SendingType()),
-         prop<&SendDocumentReqType::FErpReferenceId, &SendDocumentReqType::FErpReferenceId_Specified>("ErpReferenceId", 8),
-         prop<&SendDocumentReqType::FCustomerBranchCode, &SendDocumentReqType::FCustomerBranchCode_Specified>("CustomerBranchCode", 8),
-         prop<&SendDocumentReqType::FMappingCode, &SendDocumentReqType::FMappingCode_Specified>("MappingCode", 8),
-         prop<&SendDocumentReqType::FInvoiceIdPrefix, &SendDocumentReqType::FInvoiceIdPrefix_Specified>("InvoiceIdPrefix", 8),
-         prop<&SendDocumentReqType::FXsltCode, &SendDocumentReqType::FXsltCode_Specified>("XsltCode", 8),
-         prop<&SendDocumentReqType::FInvoiceData, &SendDocumentReqType::FInvoiceData_Specified>("InvoiceData", 8),
-         prop<&SendDocumentReqType::FIsOnlineSale, &SendDocumentReqType::FIsOnlineSale_Specified>("IsOnlineSale", 8),
-         prop<&SendDocumentReqType::FIncludeDocumentData, &SendDocumentReqType::FIncludeDocumentData_Specified>("IncludeDocumentData", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDocumentReqType>("SendDocumentReqType", &::TRemotable::StaticInfo(), {
+             prop<&SendDocumentReqType::FSendingType, &SendDocumentReqType::FSendingType_Specified>("SendingType", 8, &::EArsivServis_SUPER::info::SendingType()),
+             prop<&SendDocumentReqType::FErpReferenceId, &SendDocumentReqType::FErpReferenceId_Specified>("ErpReferenceId", 8),
+             prop<&SendDocumentReqType::FCustomerBranchCode, &SendDocumentReqType::FCustomerBranchCode_Specified>("CustomerBranchCode", 8),
+             prop<&SendDocumentReqType::FMappingCode, &SendDocumentReqType::FMappingCode_Specified>("MappingCode", 8),
+             prop<&SendDocumentReqType::FInvoiceIdPrefix, &SendDocumentReqType::FInvoiceIdPrefix_Specified>("InvoiceIdPrefix", 8),
+             prop<&SendDocumentReqType::FXsltCode, &SendDocumentReqType::FXsltCode_Specified>("XsltCode", 8),
+             prop<&SendDocumentReqType::FInvoiceData, &SendDocumentReqType::FInvoiceData_Specified>("InvoiceData", 8),
+             prop<&SendDocumentReqType::FIsOnlineSale, &SendDocumentReqType::FIsOnlineSale_Specified>("IsOnlineSale", 8),
+             prop<&SendDocumentReqType::FIncludeDocumentData, &SendDocumentReqType::FIncludeDocumentData_Specified>("IncludeDocumentData", 8)});
+    });
 }
 
 const ::soap::TypeInfo& GetReportReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportReqType>("GetReportReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetReportReqType::FReportUUID, &GetReportReqType::FReportUUID_Specified>("ReportUUID"),
-         prop<&GetReportReqType::FIncludeInvoiceBinaryData, &GetReportReqType::FIncludeInvoiceBinaryData_Specified>("IncludeInvoiceBinaryData"),
-         prop<&GetReportReqType::FCompressedBinaryData, &GetReportReqType::FCompressedBinaryData_Specified>("CompressedBinaryData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportReqType>("GetReportReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetReportReqType::FReportUUID, &GetReportReqType::FReportUUID_Specified>("ReportUUID"),
+             prop<&GetReportReqType::FIncludeInvoiceBinaryData, &GetReportReqType::FIncludeInvoiceBinaryData_Specified>("IncludeInvoiceBinaryData"),
+             prop<&GetReportReqType::FCompressedBinaryData, &GetReportReqType::FCompressedBinaryData_Specified>("CompressedBinaryData")});
+    });
 }
 
 const ::soap::TypeInfo& GetReportStatusReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportStatusReqType>("GetReportStatusReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetReportStatusReqType::FUUIDType>("UUIDType", 0, &::EArsivServis_SUPER::info::EarchiveUUIDType()),
-         prop<&GetReportStatusReqType::FUUID, &GetReportStatusReqType::FUUID_Specified>("UUID")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportStatusReqType>("GetReportStatusReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetReportStatusReqType::FUUIDType>("UUIDType", 0, &::EArsivServis_SUPER::info::EarchiveUUIDType()),
+             prop<&GetReportStatusReqType::FUUID, &GetReportStatusReqType::FUUID_Specified>("UUID")});
+    });
 }
 
 const ::soap::TypeInfo& GetDocumentListReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDocumentListReqType>("GetDocumentListReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetDocumentListReqType::FFilterDateType>("FilterDateType", 0, &::EArsivServis_SUPER::info::FilterDocumentDateType()),
-         prop<&GetDocumentListReqType::FStartDate>("StartDate"),
-         prop<&GetDocumentListReqType::FEndDate>("EndDate"),
-         prop<&GetDocumentListReqType::FEArchiveStatus, &GetDocumentListReqType::FEArchiveStatus_Specified>("EArchiveStatus", 0, &::EArsivServis_SUPER::info::EArchiveStatus())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDocumentListReqType>("GetDocumentListReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetDocumentListReqType::FFilterDateType>("FilterDateType", 0, &::EArsivServis_SUPER::info::FilterDocumentDateType()),
+             prop<&GetDocumentListReqType::FStartDate>("StartDate"),
+             prop<&GetDocumentListReqType::FEndDate>("EndDate"),
+             prop<&GetDocumentListReqType::FEArchiveStatus, &GetDocumentListReqType::FEArchiveStatus_Specified>("EArchiveStatus", 0, &::EArsivServis_SUPER::info::EArchiveStatus())});
+    });
 }
 
 GetDocumentListReqType::~GetDocumentListReqType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetReportListReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportListReqType>("GetReportListReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetReportListReqType::FFilterDateType>("FilterDateType", 0, &::EArsivServis_SUPER::info::FilterDocumentDateType()),
-         prop<&GetReportListReqType::FStartDate>("StartDate"),
-         prop<&GetReportListReqType::FEndDate>("EndDate"),
-         prop<&GetReportListReqType::FEArchiveReportStatus, &GetReportListReqType::FEArchiveReportStatus_Specified>("EArchiveReportStatus", 0, &::EArsivServis_SUPER::info::EArchiveReportStatus())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportListReqType>("GetReportListReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetReportListReqType::FFilterDateType>("FilterDateType", 0, &::EArsivServis_SUPER::info::FilterDocumentDateType()),
+             prop<&GetReportListReqType::FStartDate>("StartDate"),
+             prop<&GetReportListReqType::FEndDate>("EndDate"),
+             prop<&GetReportListReqType::FEArchiveReportStatus, &GetReportListReqType::FEArchiveReportStatus_Specified>("EArchiveReportStatus", 0, &::EArsivServis_SUPER::info::EArchiveReportStatus())});
+    });
 }
 
 GetReportListReqType::~GetReportListReqType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetDocumentReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDocumentReqType>("GetDocumentReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetDocumentReqType::FInvoiceNumber, &GetDocumentReqType::FInvoiceNumber_Specified>("InvoiceNumber"),
-         prop<&GetDocumentReqType::FInvoiceUUID, &GetDocumentReqType::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&GetDocumentReqType::FOutputType>("OutputType", 0, &::EArsivServis_SUPER::info::DocumentOutputType()),
-         prop<&GetDocumentReqType::FIncludeInvoiceBinaryData, &GetDocumentReqType::FIncludeInvoiceBinaryData_Specified>("IncludeInvoiceBinaryData"),
-         prop<&GetDocumentReqType::FCompressedBinaryData, &GetDocumentReqType::FCompressedBinaryData_Specified>("CompressedBinaryData"),
-         prop<&GetDocumentReqType::FMappingCode, &GetDocumentReqType::FMappingCode_Specified>("MappingCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDocumentReqType>("GetDocumentReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetDocumentReqType::FInvoiceNumber, &GetDocumentReqType::FInvoiceNumber_Specified>("InvoiceNumber"),
+             prop<&GetDocumentReqType::FInvoiceUUID, &GetDocumentReqType::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&GetDocumentReqType::FOutputType>("OutputType", 0, &::EArsivServis_SUPER::info::DocumentOutputType()),
+             prop<&GetDocumentReqType::FIncludeInvoiceBinaryData, &GetDocumentReqType::FIncludeInvoiceBinaryData_Specified>("IncludeInvoiceBinaryData"),
+             prop<&GetDocumentReqType::FCompressedBinaryData, &GetDocumentReqType::FCompressedBinaryData_Specified>("CompressedBinaryData"),
+             prop<&GetDocumentReqType::FMappingCode, &GetDocumentReqType::FMappingCode_Specified>("MappingCode")});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceStatusReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceStatusReqType>("GetInvoiceStatusReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceStatusReqType::FUUID, &GetInvoiceStatusReqType::FUUID_Specified>("UUID")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceStatusReqType>("GetInvoiceStatusReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceStatusReqType::FUUID, &GetInvoiceStatusReqType::FUUID_Specified>("UUID")});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListStatusReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListStatusReqType>("GetInvoiceListStatusReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceListStatusReqType::FUUIDList, &GetInvoiceListStatusReqType::FUUIDList_Specified>("UUIDList")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListStatusReqType>("GetInvoiceListStatusReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceListStatusReqType::FUUIDList, &GetInvoiceListStatusReqType::FUUIDList_Specified>("UUIDList")});
+    });
 }
 
 const ::soap::TypeInfo& CancelInvoiceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelInvoiceReqType>("CancelInvoiceReqType", &::TRemotable::StaticInfo(), {
-         prop<&CancelInvoiceReqType::FEarchiveInvoiceUUID, &CancelInvoiceReqType::FEarchiveInvoiceUUID_Specified>("EarchiveInvoiceUUID")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelInvoiceReqType>("CancelInvoiceReqType", &::TRemotable::StaticInfo(), {
+             prop<&CancelInvoiceReqType::FEarchiveInvoiceUUID, &CancelInvoiceReqType::FEarchiveInvoiceUUID_Specified>("EarchiveInvoiceUUID")});
+    });
 }
 
 const ::soap::TypeInfo& ApproveEArchiveInvoiceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveEArchiveInvoiceReqType>("ApproveEArchiveInvoiceReqType", &::TRemotable::StaticInfo(), {
-         prop<&ApproveEArchiveInvoiceReqType::FInvoiceUUIDList, &ApproveEArchiveInvoiceReqType::FInvoiceUUIDList_Specified>("InvoiceUUIDList")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveEArchiveInvoiceReqType>("ApproveEArchiveInvoiceReqType", &::TRemotable::StaticInfo(), {
+             prop<&ApproveEArchiveInvoiceReqType::FInvoiceUUIDList, &ApproveEArchiveInvoiceReqType::FInvoiceUUIDList_Specified>("InvoiceUUIDList")});
+    });
 }
 
 const ::soap::TypeInfo& SendDocumentResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDocumentResType>("SendDocumentResType", &::TRemotable::StaticInfo(), {
-         prop<&SendDocumentResType::FInvoiceId, &SendDocumentResType::FInvoiceId_Specified>("InvoiceId"),
-         prop<&SendDocumentResType::FInvoiceUUID, &SendDocumentResType::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&SendDocumentResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::SendInvoiceMethodReturnStatus()),
-         prop<&SendDocumentResType::FStatusEnumValue, &SendDocumentResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&SendDocumentResType::FStatusDescription, &SendDocumentResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&SendDocumentResType::FStatusDetails, &SendDocumentResType::FStatusDetails_Specified>("StatusDetails"),
-         prop<&SendDocumentResType::FTraceId, &SendDocumentResType::FTraceId_Specified>("TraceId"),
-         prop<&SendDocumentResType::FUblData, &SendDocumentResType::FUblData_Specified>("UblData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDocumentResType>("SendDocumentResType", &::TRemotable::StaticInfo(), {
+             prop<&SendDocumentResType::FInvoiceId, &SendDocumentResType::FInvoiceId_Specified>("InvoiceId"),
+             prop<&SendDocumentResType::FInvoiceUUID, &SendDocumentResType::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&SendDocumentResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::SendInvoiceMethodReturnStatus()),
+             prop<&SendDocumentResType::FStatusEnumValue, &SendDocumentResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&SendDocumentResType::FStatusDescription, &SendDocumentResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&SendDocumentResType::FStatusDetails, &SendDocumentResType::FStatusDetails_Specified>("StatusDetails"),
+             prop<&SendDocumentResType::FTraceId, &SendDocumentResType::FTraceId_Specified>("TraceId"),
+             prop<&SendDocumentResType::FUblData, &SendDocumentResType::FUblData_Specified>("UblData")});
+    });
 }
 
 const ::soap::TypeInfo& GetReportResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportResType>("GetReportResType", &::TRemotable::StaticInfo(), {
-         prop<&GetReportResType::FEarchiveReport, &GetReportResType::FEarchiveReport_Specified>("EarchiveReport"),
-         prop<&GetReportResType::FData, &GetReportResType::FData_Specified>("Data"),
-         prop<&GetReportResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReturnStatus()),
-         prop<&GetReportResType::FStatusEnumValue, &GetReportResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetReportResType::FStatusDescription, &GetReportResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetReportResType::FTraceId, &GetReportResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportResType>("GetReportResType", &::TRemotable::StaticInfo(), {
+             prop<&GetReportResType::FEarchiveReport, &GetReportResType::FEarchiveReport_Specified>("EarchiveReport"),
+             prop<&GetReportResType::FData, &GetReportResType::FData_Specified>("Data"),
+             prop<&GetReportResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReturnStatus()),
+             prop<&GetReportResType::FStatusEnumValue, &GetReportResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetReportResType::FStatusDescription, &GetReportResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetReportResType::FTraceId, &GetReportResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetReportResType::~GetReportResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetReportStatusResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportStatusResType>("GetReportStatusResType", &::TRemotable::StaticInfo(), {
-         prop<&GetReportStatusResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReturnStatus()),
-         prop<&GetReportStatusResType::FStatusEnumValue, &GetReportStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetReportStatusResType::FStatusDescription, &GetReportStatusResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetReportStatusResType::FReportStatus>("ReportStatus", 0, &::EArsivServis_SUPER::info::EArchiveReportStatus()),
-         prop<&GetReportStatusResType::FReportStatusEnumValue, &GetReportStatusResType::FReportStatusEnumValue_Specified>("ReportStatusEnumValue", 4),
-         prop<&GetReportStatusResType::FReportStatusDescription, &GetReportStatusResType::FReportStatusDescription_Specified>("ReportStatusDescription")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportStatusResType>("GetReportStatusResType", &::TRemotable::StaticInfo(), {
+             prop<&GetReportStatusResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReturnStatus()),
+             prop<&GetReportStatusResType::FStatusEnumValue, &GetReportStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetReportStatusResType::FStatusDescription, &GetReportStatusResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetReportStatusResType::FReportStatus>("ReportStatus", 0, &::EArsivServis_SUPER::info::EArchiveReportStatus()),
+             prop<&GetReportStatusResType::FReportStatusEnumValue, &GetReportStatusResType::FReportStatusEnumValue_Specified>("ReportStatusEnumValue", 4),
+             prop<&GetReportStatusResType::FReportStatusDescription, &GetReportStatusResType::FReportStatusDescription_Specified>("ReportStatusDescription")});
+    });
 }
 
 const ::soap::TypeInfo& GetDocumentListResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDocumentListResType>("GetDocumentListResType", &::TRemotable::StaticInfo(), {
-         prop<&GetDocumentListResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReturnStatus()),
-         prop<&GetDocumentListResType::FStatusEnumValue, &GetDocumentListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetDocumentListResType::FStatusDescription, &GetDocumentListResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetDocumentListResType::FTraceId, &GetDocumentListResType::FTraceId_Specified>("TraceId"),
-         prop<&GetDocumentListResType::FEarchiveInvoices, &GetDocumentListResType::FEarchiveInvoices_Specified>("EarchiveInvoices")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDocumentListResType>("GetDocumentListResType", &::TRemotable::StaticInfo(), {
+             prop<&GetDocumentListResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReturnStatus()),
+             prop<&GetDocumentListResType::FStatusEnumValue, &GetDocumentListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetDocumentListResType::FStatusDescription, &GetDocumentListResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetDocumentListResType::FTraceId, &GetDocumentListResType::FTraceId_Specified>("TraceId"),
+             prop<&GetDocumentListResType::FEarchiveInvoices, &GetDocumentListResType::FEarchiveInvoices_Specified>("EarchiveInvoices")});
+    });
 }
 
 GetDocumentListResType::~GetDocumentListResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetReportListResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportListResType>("GetReportListResType", &::TRemotable::StaticInfo(), {
-         prop<&GetReportListResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReturnStatus()),
-         prop<&GetReportListResType::FStatusEnumValue, &GetReportListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetReportListResType::FStatusDescription, &GetReportListResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetReportListResType::FTraceId, &GetReportListResType::FTraceId_Specified>("TraceId"),
-         prop<&GetReportListResType::FEarchiveReports, &GetReportListResType::FEarchiveReports_Specified>("EarchiveReports")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportListResType>("GetReportListResType", &::TRemotable::StaticInfo(), {
+             prop<&GetReportListResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReturnStatus()),
+             prop<&GetReportListResType::FStatusEnumValue, &GetReportListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetReportListResType::FStatusDescription, &GetReportListResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetReportListResType::FTraceId, &GetReportListResType::FTraceId_Specified>("TraceId"),
+             prop<&GetReportListResType::FEarchiveReports, &GetReportListResType::FEarchiveReports_Specified>("EarchiveReports")});
+    });
 }
 
 GetReportListResType::~GetReportListResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetDocumentResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDocumentResType>("GetDocumentResType", &::TRemotable::StaticInfo(), {
-         prop<&GetDocumentResType::FEarchiveInvoice, &GetDocumentResType::FEarchiveInvoice_Specified>("EarchiveInvoice"),
-         prop<&GetDocumentResType::FData, &GetDocumentResType::FData_Specified>("Data"),
-         prop<&GetDocumentResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReturnStatus()),
-         prop<&GetDocumentResType::FStatusEnumValue, &GetDocumentResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetDocumentResType::FStatusDescription, &GetDocumentResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetDocumentResType::FTraceId, &GetDocumentResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDocumentResType>("GetDocumentResType", &::TRemotable::StaticInfo(), {
+             prop<&GetDocumentResType::FEarchiveInvoice, &GetDocumentResType::FEarchiveInvoice_Specified>("EarchiveInvoice"),
+             prop<&GetDocumentResType::FData, &GetDocumentResType::FData_Specified>("Data"),
+             prop<&GetDocumentResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReturnStatus()),
+             prop<&GetDocumentResType::FStatusEnumValue, &GetDocumentResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetDocumentResType::FStatusDescription, &GetDocumentResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetDocumentResType::FTraceId, &GetDocumentResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetDocumentResType::~GetDocumentResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetInvoiceStatusResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceStatusResType>("GetInvoiceStatusResType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceStatusResType::FStatus, &GetInvoiceStatusResType::FStatus_Specified>("Status"),
-         prop<&GetInvoiceStatusResType::FStatusEnumValue, &GetInvoiceStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetInvoiceStatusResType::FStatusDescription, &GetInvoiceStatusResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetInvoiceStatusResType::FTraceId, &GetInvoiceStatusResType::FTraceId_Specified>("TraceId"),
-         prop<&GetInvoiceStatusResType::FInvoiceStatus, &GetInvoiceStatusResType::FInvoiceStatus_Specified>("InvoiceStatus")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceStatusResType>("GetInvoiceStatusResType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceStatusResType::FStatus, &GetInvoiceStatusResType::FStatus_Specified>("Status"),
+             prop<&GetInvoiceStatusResType::FStatusEnumValue, &GetInvoiceStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetInvoiceStatusResType::FStatusDescription, &GetInvoiceStatusResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetInvoiceStatusResType::FTraceId, &GetInvoiceStatusResType::FTraceId_Specified>("TraceId"),
+             prop<&GetInvoiceStatusResType::FInvoiceStatus, &GetInvoiceStatusResType::FInvoiceStatus_Specified>("InvoiceStatus")});
+    });
 }
 
 GetInvoiceStatusResType::~GetInvoiceStatusResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetInvoiceListStatusResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListStatusResType>("GetInvoiceListStatusResType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceListStatusResType::FStatus, &GetInvoiceListStatusResType::FStatus_Specified>("Status"),
-         prop<&GetInvoiceListStatusResType::FStatusEnumValue, &GetInvoiceListStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetInvoiceListStatusResType::FStatusDescription, &GetInvoiceListStatusResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetInvoiceListStatusResType::FTraceId, &GetInvoiceListStatusResType::FTraceId_Specified>("TraceId"),
-         prop<&GetInvoiceListStatusResType::FInvoiceStatuses, &GetInvoiceListStatusResType::FInvoiceStatuses_Specified>("InvoiceStatuses")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListStatusResType>("GetInvoiceListStatusResType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceListStatusResType::FStatus, &GetInvoiceListStatusResType::FStatus_Specified>("Status"),
+             prop<&GetInvoiceListStatusResType::FStatusEnumValue, &GetInvoiceListStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetInvoiceListStatusResType::FStatusDescription, &GetInvoiceListStatusResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetInvoiceListStatusResType::FTraceId, &GetInvoiceListStatusResType::FTraceId_Specified>("TraceId"),
+             prop<&GetInvoiceListStatusResType::FInvoiceStatuses, &GetInvoiceListStatusResType::FInvoiceStatuses_Specified>("InvoiceStatuses")});
+    });
 }
 
 GetInvoiceListStatusResType::~GetInvoiceListStatusResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& CancelInvoiceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelInvoiceResType>("CancelInvoiceResType", &::TRemotable::StaticInfo(), {
-         prop<&CancelInvoiceResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::CancelEArchiveInvoiceMethodReturnStatus()),
-         prop<&CancelInvoiceResType::FStatusEnumValue, &CancelInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&CancelInvoiceResType::FStatusDescription, &CancelInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&CancelInvoiceResType::FTraceId, &CancelInvoiceResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelInvoiceResType>("CancelInvoiceResType", &::TRemotable::StaticInfo(), {
+             prop<&CancelInvoiceResType::FStatus>("Status", 0, &::EArsivServis_SUPER::info::CancelEArchiveInvoiceMethodReturnStatus()),
+             prop<&CancelInvoiceResType::FStatusEnumValue, &CancelInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&CancelInvoiceResType::FStatusDescription, &CancelInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&CancelInvoiceResType::FTraceId, &CancelInvoiceResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& ApproveEArchiveInvoiceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveEArchiveInvoiceResType>("ApproveEArchiveInvoiceResType", &::TRemotable::StaticInfo(), {
-         prop<&ApproveEArchiveInvoiceResType::FStatus, &ApproveEArchiveInvoiceResType::FStatus_Specified>("Status"),
-         prop<&ApproveEArchiveInvoiceResType::FStatusEnumValue, &ApproveEArchiveInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&ApproveEArchiveInvoiceResType::FStatusDescription, &ApproveEArchiveInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&ApproveEArchiveInvoiceResType::FTraceId, &ApproveEArchiveInvoiceResType::FTraceId_Specified>("TraceId"),
-         prop<&ApproveEArchiveInvoiceResType::FApproveResults, &ApproveEArchiveInvoiceResType::FApproveResults_Specified>("ApproveResults")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveEArchiveInvoiceResType>("ApproveEArchiveInvoiceResType", &::TRemotable::StaticInfo(), {
+             prop<&ApproveEArchiveInvoiceResType::FStatus, &ApproveEArchiveInvoiceResType::FStatus_Specified>("Status"),
+             prop<&ApproveEArchiveInvoiceResType::FStatusEnumValue, &ApproveEArchiveInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&ApproveEArchiveInvoiceResType::FStatusDescription, &ApproveEArchiveInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&ApproveEArchiveInvoiceResType::FTraceId, &ApproveEArchiveInvoiceResType::FTraceId_Specified>("TraceId"),
+             prop<&ApproveEArchiveInvoiceResType::FApproveResults, &ApproveEArchiveInvoiceResType::FApproveResults_Specified>("ApproveResults")});
+    });
 }
 
 ApproveEArchiveInvoiceResType::~ApproveEArchiveInvoiceResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EarchiveReportDTO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EarchiveReportDTO>("EarchiveReportDTO", &::TRemotable::StaticInfo(), {
-         prop<&EarchiveReportDTO::FReportUUID, &EarchiveReportDTO::FReportUUID_Specified>("ReportUUID"),
-         prop<&EarchiveReportDTO::FStatus, &EarchiveReportDTO::FStatus_Specified>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReportStatus()),
-         prop<&EarchiveReportDTO::FStatusEnumValue, &EarchiveReportDTO::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&EarchiveReportDTO::FStatusDescription, &EarchiveReportDTO::FStatusDescription_Specified>("StatusDescription"),
-         prop<&EarchiveReportDTO::FInvoiceCount>("InvoiceCount"),
-         prop<&EarchiveReportDTO::FSectionStartDate>("SectionStartDate"),
-         prop<&EarchiveReportDTO::FSectionEndDate>("SectionEndDate"),
-         prop<&EarchiveReportDTO::FSectionNumber, &EarchiveReportDTO::FSectionNumber_Specified>("SectionNumber"),
-         prop<&EarchiveReportDTO::FSendAt, &EarchiveReportDTO::FSendAt_Specified>("SendAt")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EarchiveReportDTO>("EarchiveReportDTO", &::TRemotable::StaticInfo(), {
+             prop<&EarchiveReportDTO::FReportUUID, &EarchiveReportDTO::FReportUUID_Specified>("ReportUUID"),
+             prop<&EarchiveReportDTO::FStatus, &EarchiveReportDTO::FStatus_Specified>("Status", 0, &::EArsivServis_SUPER::info::EArchiveReportStatus()),
+             prop<&EarchiveReportDTO::FStatusEnumValue, &EarchiveReportDTO::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&EarchiveReportDTO::FStatusDescription, &EarchiveReportDTO::FStatusDescription_Specified>("StatusDescription"),
+             prop<&EarchiveReportDTO::FInvoiceCount>("InvoiceCount"),
+             prop<&EarchiveReportDTO::FSectionStartDate>("SectionStartDate"),
+             prop<&EarchiveReportDTO::FSectionEndDate>("SectionEndDate"),
+             prop<&EarchiveReportDTO::FSectionNumber, &EarchiveReportDTO::FSectionNumber_Specified>("SectionNumber"),
+             prop<&EarchiveReportDTO::FSendAt, &EarchiveReportDTO::FSendAt_Specified>("SendAt")});
+    });
 }
 
 EarchiveReportDTO::~EarchiveReportDTO() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EarchiveInvoiceDTO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EarchiveInvoiceDTO>("EarchiveInvoiceDTO", &::TRemotable::StaticInfo(), {
-         prop<&EarchiveInvoiceDTO::FSendingTypeEnumValue, &EarchiveInvoiceDTO::FSendingTypeEnumValue_Specified>("SendingTypeEnumValue", 4),
-         prop<&EarchiveInvoiceDTO::FPaymentMethodEnumValue, &EarchiveInvoiceDTO::FPaymentMethodEnumValue_Specified>("PaymentMethodEnumValue", 4),
-         prop<&EarchiveInvoiceDTO::FDocumentSourceTypeEnumValue, &EarchiveInvoiceDTO::FDocumentSourceTypeEnumValue_Specified>("DocumentSourceTypeEnumValue", 4),
-         prop<&EarchiveInvoiceDTO::FId>("Id"),
-         prop<&EarchiveInvoiceDTO::FInvoiceUUID, &EarchiveInvoiceDTO::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&EarchiveInvoiceDTO::FProfileId>("ProfileId", 0, &::EArsivServis_SUPER::info::ProfileIdEArchive()),
-         prop<&EarchiveInvoiceDTO::FProfileIdEnumValue, &EarchiveInvoiceDTO::FProfileIdEnumValue_Specified>("ProfileIdEnumValue", 4),
-         prop<&EarchiveInvoiceDTO::FDocumentId, &EarchiveInvoiceDTO::FDocumentId_Specified>("DocumentId"),
-         prop<&EarchiveInvoiceDTO::FIssueDate, &EarchiveInvoiceDTO::FIssueDate_Specified>("IssueDate"),
-         prop<&EarchiveInvoiceDTO::FIssueTime, &EarchiveInvoiceDTO::FIssueTime_Specified>("IssueTime"),
-         prop<&EarchiveInvoiceDTO::FDocumentType>("DocumentType", 0, &::EArsivServis_SUPER::info::InvoiceTypeCode()),
-         prop<&EarchiveInvoiceDTO::FDocumentTypeEnumValue, &EarchiveInvoiceDTO::FDocumentTypeEnumValue_Specified>("DocumentTypeEnumValue", 4),
-         prop<&EarchiveInvoiceDTO::FDocumentCurrencyCode>("DocumentCurrencyCode", 0, &::EArsivServis_SUPER::info::CurrencyCode()),
-         prop<&EarchiveInvoiceDTO::FDocumentCurrencyCodeEnumValue, &EarchiveInvoiceDTO::FDocumentCurrencyCodeEnumValue_Specified>("DocumentCurrencyCodeEnumValue", 4),
-         prop<&EarchiveInvoiceDTO::FSupplierId, &EarchiveInvoiceDTO::FSupplierId_Specified>("SupplierId"),
-         prop<&EarchiveInvoiceDTO::FSupplierTitle, &EarchiveInvoiceDTO::FSupplierTitle_Specified>("SupplierTitle"),
-         prop<&EarchiveInvoiceDTO::FCustomerId, &EarchiveInvoiceDTO::FCustomerId_Specified>("CustomerId"),
-         prop<&EarchiveInvoiceDTO::FCustomerTitle, &EarchiveInvoiceDTO::FCustomerTitle_Specified>("CustomerTitle"),
-         prop<&EarchiveInvoiceDTO::FTaxTotal, &EarchiveInvoiceDTO::FTaxTotal_Specified>("TaxTotal"),
-         prop<&EarchiveInvoiceDTO::FLineExtensionAmount, &EarchiveInvoiceDTO::FLineExtensionAmount_Specified>("LineExtensionAmount"),
-         prop<&EarchiveInvoiceDTO::FTaxIncAmount, &EarchiveInvoiceDTO::FTaxIncAmount_Specified>("TaxIncAmount"),
-         prop<&EarchiveInvoiceDTO::FTaxExcAmount, &EarchiveInvoiceDTO::FTaxExcAmount_Specified>("TaxExcAmount"),
-         prop<&EarchiveInvoiceDTO::FAllowanceTotalAmount, &EarchiveInvoiceDTO::FAllowanceTotalAmount_Specified>("AllowanceTotalAmount"),
-         prop<&EarchiveInvoiceDTO::FPayableAmount, &EarchiveInvoiceDTO::FPayableAmount_Specified>("PayableAmount"),
-         prop<&EarchiveInvoiceDTO::FLineCount, &EarchiveInvoiceDTO::FLineCount_Specified>("LineCount"),
-         prop<&EarchiveInvoiceDTO::FFromArchive>("FromArchive"),
-         prop<&EarchiveInvoiceDTO::FIsRead>("IsRead"),
-         prop<&EarchiveInvoiceDTO::FStoreType>("StoreType", 0, &::EArsivServis_SUPER::info::DocumentStoreType()),
-         prop<&EarchiveInvoiceDTO::FStoreTypeEnumValue, &EarchiveInvoiceDTO::FStoreTypeEnumValue_Specified>("StoreTypeEnumValue", 4),
-         prop<&EarchiveInvoiceDTO::FStoreLocation, &EarchiveInvoiceDTO::FStoreLocation_Specified>("StoreLocation"),
-         prop<&EarchiveInvoiceDTO::FEMailAddress, &EarchiveInvoiceDTO::FEMailAddress_Specified>("EMailAddress"),
-         prop<&EarchiveInvoiceDTO::FEMailStatus, &EarchiveInvoiceDTO::FEMailStatus_Specified>("EMailStatus", 0, &::EArsivServis_SUPER::info::EMailStatus()),
-         prop<&EarchiveInvoiceDTO::FEMailStatusEnumValue, &EarchiveInvoiceDTO::FEMailStatusEnumValue_Specified>("EMailStatusEnumValue", 4),
-         prop<&EarchiveInvoiceDTO::FIsErpRecieved, &EarchiveInvoiceDTO::FIsErpRecieved_Specified>("IsErpRecieved"),
-         prop<&EarchiveInvoiceDTO::FCustomerBranchId, &EarchiveInvoiceDTO::FCustomerBranchId_Specified>("CustomerBranchId"),
-         prop<&EarchiveInvoiceDTO::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveStatus()),
-         prop<&EarchiveInvoiceDTO::FStatusEnumValue, &EarchiveInvoiceDTO::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&EarchiveInvoiceDTO::FStatusDescription, &EarchiveInvoiceDTO::FStatusDescription_Specified>("StatusDescription")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EarchiveInvoiceDTO>("EarchiveInvoiceDTO", &::TRemotable::StaticInfo(), {
+             prop<&EarchiveInvoiceDTO::FSendingTypeEnumValue, &EarchiveInvoiceDTO::FSendingTypeEnumValue_Specified>("SendingTypeEnumValue", 4),
+             prop<&EarchiveInvoiceDTO::FPaymentMethodEnumValue, &EarchiveInvoiceDTO::FPaymentMethodEnumValue_Specified>("PaymentMethodEnumValue", 4),
+             prop<&EarchiveInvoiceDTO::FDocumentSourceTypeEnumValue, &EarchiveInvoiceDTO::FDocumentSourceTypeEnumValue_Specified>("DocumentSourceTypeEnumValue", 4),
+             prop<&EarchiveInvoiceDTO::FId>("Id"),
+             prop<&EarchiveInvoiceDTO::FInvoiceUUID, &EarchiveInvoiceDTO::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&EarchiveInvoiceDTO::FProfileId>("ProfileId", 0, &::EArsivServis_SUPER::info::ProfileIdEArchive()),
+             prop<&EarchiveInvoiceDTO::FProfileIdEnumValue, &EarchiveInvoiceDTO::FProfileIdEnumValue_Specified>("ProfileIdEnumValue", 4),
+             prop<&EarchiveInvoiceDTO::FDocumentId, &EarchiveInvoiceDTO::FDocumentId_Specified>("DocumentId"),
+             prop<&EarchiveInvoiceDTO::FIssueDate, &EarchiveInvoiceDTO::FIssueDate_Specified>("IssueDate"),
+             prop<&EarchiveInvoiceDTO::FIssueTime, &EarchiveInvoiceDTO::FIssueTime_Specified>("IssueTime"),
+             prop<&EarchiveInvoiceDTO::FDocumentType>("DocumentType", 0, &::EArsivServis_SUPER::info::InvoiceTypeCode()),
+             prop<&EarchiveInvoiceDTO::FDocumentTypeEnumValue, &EarchiveInvoiceDTO::FDocumentTypeEnumValue_Specified>("DocumentTypeEnumValue", 4),
+             prop<&EarchiveInvoiceDTO::FDocumentCurrencyCode>("DocumentCurrencyCode", 0, &::EArsivServis_SUPER::info::CurrencyCode()),
+             prop<&EarchiveInvoiceDTO::FDocumentCurrencyCodeEnumValue, &EarchiveInvoiceDTO::FDocumentCurrencyCodeEnumValue_Specified>("DocumentCurrencyCodeEnumValue", 4),
+             prop<&EarchiveInvoiceDTO::FSupplierId, &EarchiveInvoiceDTO::FSupplierId_Specified>("SupplierId"),
+             prop<&EarchiveInvoiceDTO::FSupplierTitle, &EarchiveInvoiceDTO::FSupplierTitle_Specified>("SupplierTitle"),
+             prop<&EarchiveInvoiceDTO::FCustomerId, &EarchiveInvoiceDTO::FCustomerId_Specified>("CustomerId"),
+             prop<&EarchiveInvoiceDTO::FCustomerTitle, &EarchiveInvoiceDTO::FCustomerTitle_Specified>("CustomerTitle"),
+             prop<&EarchiveInvoiceDTO::FTaxTotal, &EarchiveInvoiceDTO::FTaxTotal_Specified>("TaxTotal"),
+             prop<&EarchiveInvoiceDTO::FLineExtensionAmount, &EarchiveInvoiceDTO::FLineExtensionAmount_Specified>("LineExtensionAmount"),
+             prop<&EarchiveInvoiceDTO::FTaxIncAmount, &EarchiveInvoiceDTO::FTaxIncAmount_Specified>("TaxIncAmount"),
+             prop<&EarchiveInvoiceDTO::FTaxExcAmount, &EarchiveInvoiceDTO::FTaxExcAmount_Specified>("TaxExcAmount"),
+             prop<&EarchiveInvoiceDTO::FAllowanceTotalAmount, &EarchiveInvoiceDTO::FAllowanceTotalAmount_Specified>("AllowanceTotalAmount"),
+             prop<&EarchiveInvoiceDTO::FPayableAmount, &EarchiveInvoiceDTO::FPayableAmount_Specified>("PayableAmount"),
+             prop<&EarchiveInvoiceDTO::FLineCount, &EarchiveInvoiceDTO::FLineCount_Specified>("LineCount"),
+             prop<&EarchiveInvoiceDTO::FFromArchive>("FromArchive"),
+             prop<&EarchiveInvoiceDTO::FIsRead>("IsRead"),
+             prop<&EarchiveInvoiceDTO::FStoreType>("StoreType", 0, &::EArsivServis_SUPER::info::DocumentStoreType()),
+             prop<&EarchiveInvoiceDTO::FStoreTypeEnumValue, &EarchiveInvoiceDTO::FStoreTypeEnumValue_Specified>("StoreTypeEnumValue", 4),
+             prop<&EarchiveInvoiceDTO::FStoreLocation, &EarchiveInvoiceDTO::FStoreLocation_Specified>("StoreLocation"),
+             prop<&EarchiveInvoiceDTO::FEMailAddress, &EarchiveInvoiceDTO::FEMailAddress_Specified>("EMailAddress"),
+             prop<&EarchiveInvoiceDTO::FEMailStatus, &EarchiveInvoiceDTO::FEMailStatus_Specified>("EMailStatus", 0, &::EArsivServis_SUPER::info::EMailStatus()),
+             prop<&EarchiveInvoiceDTO::FEMailStatusEnumValue, &EarchiveInvoiceDTO::FEMailStatusEnumValue_Specified>("EMailStatusEnumValue", 4),
+             prop<&EarchiveInvoiceDTO::FIsErpRecieved, &EarchiveInvoiceDTO::FIsErpRecieved_Specified>("IsErpRecieved"),
+             prop<&EarchiveInvoiceDTO::FCustomerBranchId, &EarchiveInvoiceDTO::FCustomerBranchId_Specified>("CustomerBranchId"),
+             prop<&EarchiveInvoiceDTO::FStatus>("Status", 0, &::EArsivServis_SUPER::info::EArchiveStatus()),
+             prop<&EarchiveInvoiceDTO::FStatusEnumValue, &EarchiveInvoiceDTO::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&EarchiveInvoiceDTO::FStatusDescription, &EarchiveInvoiceDTO::FStatusDescription_Specified>("StatusDescription")});
+    });
 }
 
 EarchiveInvoiceDTO::~EarchiveInvoiceDTO() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EArchiveInvoiceStatus::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EArchiveInvoiceStatus>("EArchiveInvoiceStatus", &::TRemotable::StaticInfo(), {
-         prop<&EArchiveInvoiceStatus::FInvoiceUUID, &EArchiveInvoiceStatus::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&EArchiveInvoiceStatus::FDocumentId, &EArchiveInvoiceStatus::FDocumentId_Specified>("DocumentId"),
-         prop<&EArchiveInvoiceStatus::FReportUUID, &EArchiveInvoiceStatus::FReportUUID_Specified>("ReportUUID"),
-         prop<&EArchiveInvoiceStatus::FCancelledReportUUID, &EArchiveInvoiceStatus::FCancelledReportUUID_Specified>("CancelledReportUUID"),
-         prop<&EArchiveInvoiceStatus::FStatus, &EArchiveInvoiceStatus::FStatus_Specified>("Status"),
-         prop<&EArchiveInvoiceStatus::FStatusEnumValue, &EArchiveInvoiceStatus::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&EArchiveInvoiceStatus::FStatusDescription, &EArchiveInvoiceStatus::FStatusDescription_Specified>("StatusDescription")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EArchiveInvoiceStatus>("EArchiveInvoiceStatus", &::TRemotable::StaticInfo(), {
+             prop<&EArchiveInvoiceStatus::FInvoiceUUID, &EArchiveInvoiceStatus::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&EArchiveInvoiceStatus::FDocumentId, &EArchiveInvoiceStatus::FDocumentId_Specified>("DocumentId"),
+             prop<&EArchiveInvoiceStatus::FReportUUID, &EArchiveInvoiceStatus::FReportUUID_Specified>("ReportUUID"),
+             prop<&EArchiveInvoiceStatus::FCancelledReportUUID, &EArchiveInvoiceStatus::FCancelledReportUUID_Specified>("CancelledReportUUID"),
+             prop<&EArchiveInvoiceStatus::FStatus, &EArchiveInvoiceStatus::FStatus_Specified>("Status"),
+             prop<&EArchiveInvoiceStatus::FStatusEnumValue, &EArchiveInvoiceStatus::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&EArchiveInvoiceStatus::FStatusDescription, &EArchiveInvoiceStatus::FStatusDescription_Specified>("StatusDescription")});
+    });
 }
 
 const ::soap::TypeInfo& ApproveEArchiveInvoiceResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveEArchiveInvoiceResult>("ApproveEArchiveInvoiceResult", &::TRemotable::StaticInfo(), {
-         prop<&ApproveEArchiveInvoiceResult::FInvoiceNumber, &ApproveEArchiveInvoiceResult::FInvoiceNumber_Specified>("InvoiceNumber"),
-         prop<&ApproveEArchiveInvoiceResult::FInvoiceUUID, &ApproveEArchiveInvoiceResult::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&ApproveEArchiveInvoiceResult::FIsApproved>("IsApproved"),
-         prop<&ApproveEArchiveInvoiceResult::FResultMessage, &ApproveEArchiveInvoiceResult::FResultMessage_Specified>("ResultMessage"),
-         prop<&ApproveEArchiveInvoiceResult::FTraceId, &ApproveEArchiveInvoiceResult::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveEArchiveInvoiceResult>("ApproveEArchiveInvoiceResult", &::TRemotable::StaticInfo(), {
+             prop<&ApproveEArchiveInvoiceResult::FInvoiceNumber, &ApproveEArchiveInvoiceResult::FInvoiceNumber_Specified>("InvoiceNumber"),
+             prop<&ApproveEArchiveInvoiceResult::FInvoiceUUID, &ApproveEArchiveInvoiceResult::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&ApproveEArchiveInvoiceResult::FIsApproved>("IsApproved"),
+             prop<&ApproveEArchiveInvoiceResult::FResultMessage, &ApproveEArchiveInvoiceResult::FResultMessage_Specified>("ResultMessage"),
+             prop<&ApproveEArchiveInvoiceResult::FTraceId, &ApproveEArchiveInvoiceResult::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& SendEArchiveInvoiceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendEArchiveInvoiceRequest>("SendEArchiveInvoiceRequest", &::EArsivServis_SUPER::SendDocumentReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendEArchiveInvoiceRequest>("SendEArchiveInvoiceRequest", &::EArsivServis_SUPER::SendDocumentReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendInvoiceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendInvoiceResponse>("SendInvoiceResponse", &::EArsivServis_SUPER::SendDocumentResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendInvoiceResponse>("SendInvoiceResponse", &::EArsivServis_SUPER::SendDocumentResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReportRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportRequest>("GetReportRequest", &::EArsivServis_SUPER::GetReportReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportRequest>("GetReportRequest", &::EArsivServis_SUPER::GetReportReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReportResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportResponse>("GetReportResponse", &::EArsivServis_SUPER::GetReportResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportResponse>("GetReportResponse", &::EArsivServis_SUPER::GetReportResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReportStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportStatusRequest>("GetReportStatusRequest", &::EArsivServis_SUPER::GetReportStatusReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportStatusRequest>("GetReportStatusRequest", &::EArsivServis_SUPER::GetReportStatusReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReportStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportStatusResponse>("GetReportStatusResponse", &::EArsivServis_SUPER::GetReportStatusResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportStatusResponse>("GetReportStatusResponse", &::EArsivServis_SUPER::GetReportStatusResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDocumentListRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDocumentListRequest>("GetDocumentListRequest", &::EArsivServis_SUPER::GetDocumentListReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDocumentListRequest>("GetDocumentListRequest", &::EArsivServis_SUPER::GetDocumentListReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDocumentListResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDocumentListResponse>("GetDocumentListResponse", &::EArsivServis_SUPER::GetDocumentListResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDocumentListResponse>("GetDocumentListResponse", &::EArsivServis_SUPER::GetDocumentListResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReportListRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportListRequest>("GetReportListRequest", &::EArsivServis_SUPER::GetReportListReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportListRequest>("GetReportListRequest", &::EArsivServis_SUPER::GetReportListReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReportListResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReportListResponse>("GetReportListResponse", &::EArsivServis_SUPER::GetReportListResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReportListResponse>("GetReportListResponse", &::EArsivServis_SUPER::GetReportListResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDocumentRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDocumentRequest>("GetDocumentRequest", &::EArsivServis_SUPER::GetDocumentReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDocumentRequest>("GetDocumentRequest", &::EArsivServis_SUPER::GetDocumentReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDocumentResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDocumentResponse>("GetDocumentResponse", &::EArsivServis_SUPER::GetDocumentResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDocumentResponse>("GetDocumentResponse", &::EArsivServis_SUPER::GetDocumentResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceStatusRequest>("GetInvoiceStatusRequest", &::EArsivServis_SUPER::GetInvoiceStatusReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceStatusRequest>("GetInvoiceStatusRequest", &::EArsivServis_SUPER::GetInvoiceStatusReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceStatusResponse>("GetInvoiceStatusResponse", &::EArsivServis_SUPER::GetInvoiceStatusResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceStatusResponse>("GetInvoiceStatusResponse", &::EArsivServis_SUPER::GetInvoiceStatusResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListStatusRequest>("GetInvoiceListStatusRequest", &::EArsivServis_SUPER::GetInvoiceListStatusReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListStatusRequest>("GetInvoiceListStatusRequest", &::EArsivServis_SUPER::GetInvoiceListStatusReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListStatusResponse>("GetInvoiceListStatusResponse", &::EArsivServis_SUPER::GetInvoiceListStatusResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListStatusResponse>("GetInvoiceListStatusResponse", &::EArsivServis_SUPER::GetInvoiceListStatusResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& CancelInvoiceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelInvoiceRequest>("CancelInvoiceRequest", &::EArsivServis_SUPER::CancelInvoiceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelInvoiceRequest>("CancelInvoiceRequest", &::EArsivServis_SUPER::CancelInvoiceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& CancelInvoiceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelInvoiceResponse>("CancelInvoiceResponse", &::EArsivServis_SUPER::CancelInvoiceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelInvoiceResponse>("CancelInvoiceResponse", &::EArsivServis_SUPER::CancelInvoiceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ApproveEArchiveInvoiceReqType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveEArchiveInvoiceReqType2>("ApproveEArchiveInvoiceReqType2", &::EArsivServis_SUPER::ApproveEArchiveInvoiceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveEArchiveInvoiceReqType2>("ApproveEArchiveInvoiceReqType2", &::EArsivServis_SUPER::ApproveEArchiveInvoiceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ApproveEArchiveInvoiceResType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveEArchiveInvoiceResType2>("ApproveEArchiveInvoiceResType2", &::EArsivServis_SUPER::ApproveEArchiveInvoiceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveEArchiveInvoiceResType2>("ApproveEArchiveInvoiceResType2", &::EArsivServis_SUPER::ApproveEArchiveInvoiceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ServiceFaultType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServiceFaultType>("ServiceFaultType", &::ERemotableException::StaticInfo(), {
-         prop<&ServiceFaultType::Fcode, &ServiceFaultType::Fcode_Specified>("code", 8),
-         prop<&ServiceFaultType::FerrorCode, &ServiceFaultType::FerrorCode_Specified>("errorCode", 8),
-         prop<&ServiceFaultType::Fmsg, &ServiceFaultType::Fmsg_Specified>("msg", 8),
-         prop<&ServiceFaultType::FtraceId, &ServiceFaultType::FtraceId_Specified>("traceId", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServiceFaultType>("ServiceFaultType", &::ERemotableException::StaticInfo(), {
+             prop<&ServiceFaultType::Fcode, &ServiceFaultType::Fcode_Specified>("code", 8),
+             prop<&ServiceFaultType::FerrorCode, &ServiceFaultType::FerrorCode_Specified>("errorCode", 8),
+             prop<&ServiceFaultType::Fmsg, &ServiceFaultType::Fmsg_Specified>("msg", 8),
+             prop<&ServiceFaultType::FtraceId, &ServiceFaultType::FtraceId_Specified>("traceId", 8)});
+    });
 }
 
 const ::soap::TypeInfo& ServiceFaultType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServiceFaultType2>("ServiceFaultType2", &::TRemotable::StaticInfo(), {
-         prop<&ServiceFaultType2::Fcode, &ServiceFaultType2::Fcode_Specified>("code", 8),
-         prop<&ServiceFaultType2::FerrorCode, &ServiceFaultType2::FerrorCode_Specified>("errorCode", 8),
-         prop<&ServiceFaultType2::Fmsg, &ServiceFaultType2::Fmsg_Specified>("msg", 8),
-         prop<&ServiceFaultType2::FtraceId, &ServiceFaultType2::FtraceId_Specified>("traceId", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServiceFaultType2>("ServiceFaultType2", &::TRemotable::StaticInfo(), {
+             prop<&ServiceFaultType2::Fcode, &ServiceFaultType2::Fcode_Specified>("code", 8),
+             prop<&ServiceFaultType2::FerrorCode, &ServiceFaultType2::FerrorCode_Specified>("errorCode", 8),
+             prop<&ServiceFaultType2::Fmsg, &ServiceFaultType2::Fmsg_Specified>("msg", 8),
+             prop<&ServiceFaultType2::FtraceId, &ServiceFaultType2::FtraceId_Specified>("traceId", 8)});
+    });
 }
 
 IEArchiveInvoiceProxy::IEArchiveInvoiceProxy() : FClient(info::IEArchiveInvoice()) {}

@@ -166,768 +166,872 @@ const ::soap::PortInfo& IntegrationServiceSoap()
 
 const ::soap::TypeInfo& ArrayOfString::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfString>("ArrayOfString", ::soap::stringType());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfString>("ArrayOfString", ::soap::stringType()); });
 }
 
 const ::soap::TypeInfo& ArrayOfInvoiceStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfInvoiceStateResult>("ArrayOfInvoiceStateResult", ::EFaturaServis_DTP::InvoiceStateResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfInvoiceStateResult>("ArrayOfInvoiceStateResult", ::EFaturaServis_DTP::InvoiceStateResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfInvoiceOption::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfInvoiceOption>("ArrayOfInvoiceOption", ::EFaturaServis_DTP::InvoiceOption::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfInvoiceOption>("ArrayOfInvoiceOption", ::EFaturaServis_DTP::InvoiceOption::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfEnvelopeStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfEnvelopeStateResult>("ArrayOfEnvelopeStateResult", ::EFaturaServis_DTP::EnvelopeStateResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfEnvelopeStateResult>("ArrayOfEnvelopeStateResult", ::EFaturaServis_DTP::EnvelopeStateResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfEInvoiceCustomerResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfEInvoiceCustomerResult>("ArrayOfEInvoiceCustomerResult", ::EFaturaServis_DTP::EInvoiceCustomerResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfEInvoiceCustomerResult>("ArrayOfEInvoiceCustomerResult", ::EFaturaServis_DTP::EInvoiceCustomerResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfInvoiceInfoResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfInvoiceInfoResult>("ArrayOfInvoiceInfoResult", ::EFaturaServis_DTP::InvoiceInfoResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfInvoiceInfoResult>("ArrayOfInvoiceInfoResult", ::EFaturaServis_DTP::InvoiceInfoResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfEArchiveReportResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfEArchiveReportResult>("ArrayOfEArchiveReportResult", ::EFaturaServis_DTP::EArchiveReportResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfEArchiveReportResult>("ArrayOfEArchiveReportResult", ::EFaturaServis_DTP::EArchiveReportResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfInvoiceSummary::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfInvoiceSummary>("ArrayOfInvoiceSummary", ::EFaturaServis_DTP::InvoiceSummary::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfInvoiceSummary>("ArrayOfInvoiceSummary", ::EFaturaServis_DTP::InvoiceSummary::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfInvoiceCountWithDate::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfInvoiceCountWithDate>("ArrayOfInvoiceCountWithDate", ::EFaturaServis_DTP::InvoiceCountWithDate::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfInvoiceCountWithDate>("ArrayOfInvoiceCountWithDate", ::EFaturaServis_DTP::InvoiceCountWithDate::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfInvoiceIDRecordResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfInvoiceIDRecordResult>("ArrayOfInvoiceIDRecordResult", ::EFaturaServis_DTP::InvoiceIDRecordResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfInvoiceIDRecordResult>("ArrayOfInvoiceIDRecordResult", ::EFaturaServis_DTP::InvoiceIDRecordResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfEArchiveReconciliationInvoices::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfEArchiveReconciliationInvoices>("ArrayOfEArchiveReconciliationInvoices", ::EFaturaServis_DTP::eArchiveReconciliationInvoices::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfEArchiveReconciliationInvoices>("ArrayOfEArchiveReconciliationInvoices", ::EFaturaServis_DTP::eArchiveReconciliationInvoices::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfInvoiceInfoQuery::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfInvoiceInfoQuery>("ArrayOfInvoiceInfoQuery", ::EFaturaServis_DTP::InvoiceInfoQuery::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfInvoiceInfoQuery>("ArrayOfInvoiceInfoQuery", ::EFaturaServis_DTP::InvoiceInfoQuery::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfInvoiceInfoList::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfInvoiceInfoList>("ArrayOfInvoiceInfoList", ::EFaturaServis_DTP::InvoiceInfoList::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfInvoiceInfoList>("ArrayOfInvoiceInfoList", ::EFaturaServis_DTP::InvoiceInfoList::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfOutSiderMailMessageAttach::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfOutSiderMailMessageAttach>("ArrayOfOutSiderMailMessageAttach", ::EFaturaServis_DTP::OutSiderMailMessageAttach::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfOutSiderMailMessageAttach>("ArrayOfOutSiderMailMessageAttach", ::EFaturaServis_DTP::OutSiderMailMessageAttach::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfContourInfo::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfContourInfo>("ArrayOfContourInfo", ::EFaturaServis_DTP::ContourInfo::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfContourInfo>("ArrayOfContourInfo", ::EFaturaServis_DTP::ContourInfo::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfOutgoingInvoiceCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfOutgoingInvoiceCount>("ArrayOfOutgoingInvoiceCount", ::EFaturaServis_DTP::OutgoingInvoiceCount::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfOutgoingInvoiceCount>("ArrayOfOutgoingInvoiceCount", ::EFaturaServis_DTP::OutgoingInvoiceCount::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfIncomingInvoiceCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfIncomingInvoiceCount>("ArrayOfIncomingInvoiceCount", ::EFaturaServis_DTP::IncomingInvoiceCount::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfIncomingInvoiceCount>("ArrayOfIncomingInvoiceCount", ::EFaturaServis_DTP::IncomingInvoiceCount::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfEarchiveInvoiceCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfEarchiveInvoiceCount>("ArrayOfEarchiveInvoiceCount", ::EFaturaServis_DTP::EarchiveInvoiceCount::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfEarchiveInvoiceCount>("ArrayOfEarchiveInvoiceCount", ::EFaturaServis_DTP::EarchiveInvoiceCount::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfOutgoingDespatchAdviceCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfOutgoingDespatchAdviceCount>("ArrayOfOutgoingDespatchAdviceCount", ::EFaturaServis_DTP::OutgoingDespatchAdviceCount::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfOutgoingDespatchAdviceCount>("ArrayOfOutgoingDespatchAdviceCount", ::EFaturaServis_DTP::OutgoingDespatchAdviceCount::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfIncomingDespatchAdviceCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfIncomingDespatchAdviceCount>("ArrayOfIncomingDespatchAdviceCount", ::EFaturaServis_DTP::IncomingDespatchAdviceCount::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfIncomingDespatchAdviceCount>("ArrayOfIncomingDespatchAdviceCount", ::EFaturaServis_DTP::IncomingDespatchAdviceCount::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfProducersSevoucherCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfProducersSevoucherCount>("ArrayOfProducersSevoucherCount", ::EFaturaServis_DTP::ProducersSevoucherCount::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfProducersSevoucherCount>("ArrayOfProducersSevoucherCount", ::EFaturaServis_DTP::ProducersSevoucherCount::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfProducersReceiptCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfProducersReceiptCount>("ArrayOfProducersReceiptCount", ::EFaturaServis_DTP::ProducersReceiptCount::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfProducersReceiptCount>("ArrayOfProducersReceiptCount", ::EFaturaServis_DTP::ProducersReceiptCount::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ApplicationResponsePackResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApplicationResponsePackResult>("ApplicationResponsePackResult", &::TRemotable::StaticInfo(), {
-         prop<&ApplicationResponsePackResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&ApplicationResponsePackResult::FServiceResultDescription, &ApplicationResponsePackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&ApplicationResponsePackResult::FErrorCode>("ErrorCode"),
-         prop<&ApplicationResponsePackResult::FInvoices, &ApplicationResponsePackResult::FInvoices_Specified>("Invoices")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApplicationResponsePackResult>("ApplicationResponsePackResult", &::TRemotable::StaticInfo(), {
+             prop<&ApplicationResponsePackResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&ApplicationResponsePackResult::FServiceResultDescription, &ApplicationResponsePackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&ApplicationResponsePackResult::FErrorCode>("ErrorCode"),
+             prop<&ApplicationResponsePackResult::FInvoices, &ApplicationResponsePackResult::FInvoices_Specified>("Invoices")});
+    });
 }
 
 const ::soap::TypeInfo& ApplicationResponseResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApplicationResponseResult>("ApplicationResponseResult", &::TRemotable::StaticInfo(), {
-         prop<&ApplicationResponseResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&ApplicationResponseResult::FServiceResultDescription, &ApplicationResponseResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&ApplicationResponseResult::FUUID, &ApplicationResponseResult::FUUID_Specified>("UUID"),
-         prop<&ApplicationResponseResult::FDocumentReferenceId, &ApplicationResponseResult::FDocumentReferenceId_Specified>("DocumentReferenceId"),
-         prop<&ApplicationResponseResult::FInvoiceUUID, &ApplicationResponseResult::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&ApplicationResponseResult::FStatusCode>("StatusCode"),
-         prop<&ApplicationResponseResult::FStatusMessage, &ApplicationResponseResult::FStatusMessage_Specified>("StatusMessage"),
-         prop<&ApplicationResponseResult::FStatusDescription, &ApplicationResponseResult::FStatusDescription_Specified>("StatusDescription"),
-         prop<&ApplicationResponseResult::FErrorCode>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApplicationResponseResult>("ApplicationResponseResult", &::TRemotable::StaticInfo(), {
+             prop<&ApplicationResponseResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&ApplicationResponseResult::FServiceResultDescription, &ApplicationResponseResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&ApplicationResponseResult::FUUID, &ApplicationResponseResult::FUUID_Specified>("UUID"),
+             prop<&ApplicationResponseResult::FDocumentReferenceId, &ApplicationResponseResult::FDocumentReferenceId_Specified>("DocumentReferenceId"),
+             prop<&ApplicationResponseResult::FInvoiceUUID, &ApplicationResponseResult::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&ApplicationResponseResult::FStatusCode>("StatusCode"),
+             prop<&ApplicationResponseResult::FStatusMessage, &ApplicationResponseResult::FStatusMessage_Specified>("StatusMessage"),
+             prop<&ApplicationResponseResult::FStatusDescription, &ApplicationResponseResult::FStatusDescription_Specified>("StatusDescription"),
+             prop<&ApplicationResponseResult::FErrorCode>("ErrorCode")});
+    });
 }
 
 const ::soap::TypeInfo& EnvelopeStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EnvelopeStateResult>("EnvelopeStateResult", &::TRemotable::StaticInfo(), {
-         prop<&EnvelopeStateResult::FInvoices, &EnvelopeStateResult::FInvoices_Specified>("Invoices"),
-         prop<&EnvelopeStateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&EnvelopeStateResult::FServiceResultDescription, &EnvelopeStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EnvelopeStateResult::FInstanceIdentifier, &EnvelopeStateResult::FInstanceIdentifier_Specified>("InstanceIdentifier"),
-         prop<&EnvelopeStateResult::FSource, &EnvelopeStateResult::FSource_Specified>("Source"),
-         prop<&EnvelopeStateResult::FErrorCode>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EnvelopeStateResult>("EnvelopeStateResult", &::TRemotable::StaticInfo(), {
+             prop<&EnvelopeStateResult::FInvoices, &EnvelopeStateResult::FInvoices_Specified>("Invoices"),
+             prop<&EnvelopeStateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&EnvelopeStateResult::FServiceResultDescription, &EnvelopeStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EnvelopeStateResult::FInstanceIdentifier, &EnvelopeStateResult::FInstanceIdentifier_Specified>("InstanceIdentifier"),
+             prop<&EnvelopeStateResult::FSource, &EnvelopeStateResult::FSource_Specified>("Source"),
+             prop<&EnvelopeStateResult::FErrorCode>("ErrorCode")});
+    });
 }
 
 EnvelopeStateResult::~EnvelopeStateResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& InvoiceStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceStateResult>("InvoiceStateResult", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceStateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&InvoiceStateResult::FServiceResultDescription, &InvoiceStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&InvoiceStateResult::FUUID, &InvoiceStateResult::FUUID_Specified>("UUID"),
-         prop<&InvoiceStateResult::FInvoiceId, &InvoiceStateResult::FInvoiceId_Specified>("InvoiceId"),
-         prop<&InvoiceStateResult::FStatusDescription, &InvoiceStateResult::FStatusDescription_Specified>("StatusDescription"),
-         prop<&InvoiceStateResult::FStatusCode>("StatusCode"),
-         prop<&InvoiceStateResult::FErrorCode>("ErrorCode"),
-         prop<&InvoiceStateResult::FReferenceNo, &InvoiceStateResult::FReferenceNo_Specified>("ReferenceNo")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceStateResult>("InvoiceStateResult", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceStateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&InvoiceStateResult::FServiceResultDescription, &InvoiceStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&InvoiceStateResult::FUUID, &InvoiceStateResult::FUUID_Specified>("UUID"),
+             prop<&InvoiceStateResult::FInvoiceId, &InvoiceStateResult::FInvoiceId_Specified>("InvoiceId"),
+             prop<&InvoiceStateResult::FStatusDescription, &InvoiceStateResult::FStatusDescription_Specified>("StatusDescription"),
+             prop<&InvoiceStateResult::FStatusCode>("StatusCode"),
+             prop<&InvoiceStateResult::FErrorCode>("ErrorCode"),
+             prop<&InvoiceStateResult::FReferenceNo, &InvoiceStateResult::FReferenceNo_Specified>("ReferenceNo")});
+    });
 }
 
 const ::soap::TypeInfo& EArchiveStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EArchiveStateResult>("EArchiveStateResult", &::TRemotable::StaticInfo(), {
-         prop<&EArchiveStateResult::FInvoices, &EArchiveStateResult::FInvoices_Specified>("Invoices"),
-         prop<&EArchiveStateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&EArchiveStateResult::FServiceResultDescription, &EArchiveStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EArchiveStateResult::FInstanceIdentifier, &EArchiveStateResult::FInstanceIdentifier_Specified>("InstanceIdentifier"),
-         prop<&EArchiveStateResult::FSource, &EArchiveStateResult::FSource_Specified>("Source"),
-         prop<&EArchiveStateResult::FErrorCode>("ErrorCode"),
-         prop<&EArchiveStateResult::FinvoiceCount>("invoiceCount")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EArchiveStateResult>("EArchiveStateResult", &::TRemotable::StaticInfo(), {
+             prop<&EArchiveStateResult::FInvoices, &EArchiveStateResult::FInvoices_Specified>("Invoices"),
+             prop<&EArchiveStateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&EArchiveStateResult::FServiceResultDescription, &EArchiveStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EArchiveStateResult::FInstanceIdentifier, &EArchiveStateResult::FInstanceIdentifier_Specified>("InstanceIdentifier"),
+             prop<&EArchiveStateResult::FSource, &EArchiveStateResult::FSource_Specified>("Source"),
+             prop<&EArchiveStateResult::FErrorCode>("ErrorCode"),
+             prop<&EArchiveStateResult::FinvoiceCount>("invoiceCount")});
+    });
 }
 
 EArchiveStateResult::~EArchiveStateResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& InvoiceInfoResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceInfoResult>("InvoiceInfoResult", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceInfoResult::FOptions, &InvoiceInfoResult::FOptions_Specified>("Options"),
-         prop<&InvoiceInfoResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&InvoiceInfoResult::FServiceResultDescription, &InvoiceInfoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&InvoiceInfoResult::FUUID, &InvoiceInfoResult::FUUID_Specified>("UUID"),
-         prop<&InvoiceInfoResult::FInvoiceId, &InvoiceInfoResult::FInvoiceId_Specified>("InvoiceId"),
-         prop<&InvoiceInfoResult::FReturnValue, &InvoiceInfoResult::FReturnValue_Specified>("ReturnValue"),
-         prop<&InvoiceInfoResult::FStatusDescription, &InvoiceInfoResult::FStatusDescription_Specified>("StatusDescription"),
-         prop<&InvoiceInfoResult::FStatusCode>("StatusCode"),
-         prop<&InvoiceInfoResult::FErrorCode>("ErrorCode"),
-         prop<&InvoiceInfoResult::FInvoicetypecode, &InvoiceInfoResult::FInvoicetypecode_Specified>("Invoicetypecode"),
-         prop<&InvoiceInfoResult::FSendertaxid, &InvoiceInfoResult::FSendertaxid_Specified>("Sendertaxid"),
-         prop<&InvoiceInfoResult::FReceivertaxid, &InvoiceInfoResult::FReceivertaxid_Specified>("Receivertaxid"),
-         prop<&InvoiceInfoResult::FProfileid, &InvoiceInfoResult::FProfileid_Specified>("Profileid"),
-         prop<&InvoiceInfoResult::FPayableamount, &InvoiceInfoResult::FPayableamount_Specified>("Payableamount"),
-         prop<&InvoiceInfoResult::FIssuedate>("Issuedate"),
-         prop<&InvoiceInfoResult::FIssuetime>("Issuetime"),
-         prop<&InvoiceInfoResult::FPartyname, &InvoiceInfoResult::FPartyname_Specified>("Partyname"),
-         prop<&InvoiceInfoResult::FReceiverPostBoxName, &InvoiceInfoResult::FReceiverPostBoxName_Specified>("ReceiverPostBoxName"),
-         prop<&InvoiceInfoResult::FSenderPostBoxName, &InvoiceInfoResult::FSenderPostBoxName_Specified>("SenderPostBoxName"),
-         prop<&InvoiceInfoResult::FDocumentCurrency, &InvoiceInfoResult::FDocumentCurrency_Specified>("DocumentCurrency"),
-         prop<&InvoiceInfoResult::FAllowanceTotalAmount>("AllowanceTotalAmount"),
-         prop<&InvoiceInfoResult::FChargeTotalAmount>("ChargeTotalAmount"),
-         prop<&InvoiceInfoResult::FTaxTotalAmount>("TaxTotalAmount"),
-         prop<&InvoiceInfoResult::FPaymentDueDate>("PaymentDueDate", 4),
-         prop<&InvoiceInfoResult::FOrderReferenceNo, &InvoiceInfoResult::FOrderReferenceNo_Specified>("OrderReferenceNo"),
-         prop<&InvoiceInfoResult::FSendingType>("SendingType"),
-         prop<&InvoiceInfoResult::FPaymentMeans>("PaymentMeans"),
-         prop<&InvoiceInfoResult::FReferenceNo, &InvoiceInfoResult::FReferenceNo_Specified>("ReferenceNo"),
-         prop<&InvoiceInfoResult::FCreatedate>("Createdate", 4),
-         prop<&InvoiceInfoResult::FDirection>("Direction", 0, &::EFaturaServis_DTP::info::Direction()),
-         prop<&InvoiceInfoResult::FBranchNo, &InvoiceInfoResult::FBranchNo_Specified>("BranchNo"),
-         prop<&InvoiceInfoResult::FBranchName, &InvoiceInfoResult::FBranchName_Specified>("BranchName")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceInfoResult>("InvoiceInfoResult", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceInfoResult::FOptions, &InvoiceInfoResult::FOptions_Specified>("Options"),
+             prop<&InvoiceInfoResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&InvoiceInfoResult::FServiceResultDescription, &InvoiceInfoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&InvoiceInfoResult::FUUID, &InvoiceInfoResult::FUUID_Specified>("UUID"),
+             prop<&InvoiceInfoResult::FInvoiceId, &InvoiceInfoResult::FInvoiceId_Specified>("InvoiceId"),
+             prop<&InvoiceInfoResult::FReturnValue, &InvoiceInfoResult::FReturnValue_Specified>("ReturnValue"),
+             prop<&InvoiceInfoResult::FStatusDescription, &InvoiceInfoResult::FStatusDescription_Specified>("StatusDescription"),
+             prop<&InvoiceInfoResult::FStatusCode>("StatusCode"),
+             prop<&InvoiceInfoResult::FErrorCode>("ErrorCode"),
+             prop<&InvoiceInfoResult::FInvoicetypecode, &InvoiceInfoResult::FInvoicetypecode_Specified>("Invoicetypecode"),
+             prop<&InvoiceInfoResult::FSendertaxid, &InvoiceInfoResult::FSendertaxid_Specified>("Sendertaxid"),
+             prop<&InvoiceInfoResult::FReceivertaxid, &InvoiceInfoResult::FReceivertaxid_Specified>("Receivertaxid"),
+             prop<&InvoiceInfoResult::FProfileid, &InvoiceInfoResult::FProfileid_Specified>("Profileid"),
+             prop<&InvoiceInfoResult::FPayableamount, &InvoiceInfoResult::FPayableamount_Specified>("Payableamount"),
+             prop<&InvoiceInfoResult::FIssuedate>("Issuedate"),
+             prop<&InvoiceInfoResult::FIssuetime>("Issuetime"),
+             prop<&InvoiceInfoResult::FPartyname, &InvoiceInfoResult::FPartyname_Specified>("Partyname"),
+             prop<&InvoiceInfoResult::FReceiverPostBoxName, &InvoiceInfoResult::FReceiverPostBoxName_Specified>("ReceiverPostBoxName"),
+             prop<&InvoiceInfoResult::FSenderPostBoxName, &InvoiceInfoResult::FSenderPostBoxName_Specified>("SenderPostBoxName"),
+             prop<&InvoiceInfoResult::FDocumentCurrency, &InvoiceInfoResult::FDocumentCurrency_Specified>("DocumentCurrency"),
+             prop<&InvoiceInfoResult::FAllowanceTotalAmount>("AllowanceTotalAmount"),
+             prop<&InvoiceInfoResult::FChargeTotalAmount>("ChargeTotalAmount"),
+             prop<&InvoiceInfoResult::FTaxTotalAmount>("TaxTotalAmount"),
+             prop<&InvoiceInfoResult::FPaymentDueDate>("PaymentDueDate", 4),
+             prop<&InvoiceInfoResult::FOrderReferenceNo, &InvoiceInfoResult::FOrderReferenceNo_Specified>("OrderReferenceNo"),
+             prop<&InvoiceInfoResult::FSendingType>("SendingType"),
+             prop<&InvoiceInfoResult::FPaymentMeans>("PaymentMeans"),
+             prop<&InvoiceInfoResult::FReferenceNo, &InvoiceInfoResult::FReferenceNo_Specified>("ReferenceNo"),
+             prop<&InvoiceInfoResult::FCreatedate>("Createdate", 4),
+             prop<&InvoiceInfoResult::FDirection>("Direction", 0, &::EFaturaServis_DTP::info::Direction()),
+             prop<&InvoiceInfoResult::FBranchNo, &InvoiceInfoResult::FBranchNo_Specified>("BranchNo"),
+             prop<&InvoiceInfoResult::FBranchName, &InvoiceInfoResult::FBranchName_Specified>("BranchName")});
+    });
 }
 
 InvoiceInfoResult::~InvoiceInfoResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& CancelInvoiceNumberResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelInvoiceNumberResult>("CancelInvoiceNumberResult", &::TRemotable::StaticInfo(), {
-         prop<&CancelInvoiceNumberResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&CancelInvoiceNumberResult::FServiceResultDescription, &CancelInvoiceNumberResult::FServiceResultDescription_Specified>("ServiceResultDescription")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelInvoiceNumberResult>("CancelInvoiceNumberResult", &::TRemotable::StaticInfo(), {
+             prop<&CancelInvoiceNumberResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&CancelInvoiceNumberResult::FServiceResultDescription, &CancelInvoiceNumberResult::FServiceResultDescription_Specified>("ServiceResultDescription")});
+    });
 }
 
 const ::soap::TypeInfo& GibStatusResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GibStatusResult>("GibStatusResult", &::TRemotable::StaticInfo(), {
-         prop<&GibStatusResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&GibStatusResult::FServiceResultDescription, &GibStatusResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&GibStatusResult::FLineResponseCode, &GibStatusResult::FLineResponseCode_Specified>("LineResponseCode"),
-         prop<&GibStatusResult::FLineResponseDescription, &GibStatusResult::FLineResponseDescription_Specified>("LineResponseDescription"),
-         prop<&GibStatusResult::FGuid, &GibStatusResult::FGuid_Specified>("Guid"),
-         prop<&GibStatusResult::FGuidType, &GibStatusResult::FGuidType_Specified>("GuidType")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GibStatusResult>("GibStatusResult", &::TRemotable::StaticInfo(), {
+             prop<&GibStatusResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&GibStatusResult::FServiceResultDescription, &GibStatusResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&GibStatusResult::FLineResponseCode, &GibStatusResult::FLineResponseCode_Specified>("LineResponseCode"),
+             prop<&GibStatusResult::FLineResponseDescription, &GibStatusResult::FLineResponseDescription_Specified>("LineResponseDescription"),
+             prop<&GibStatusResult::FGuid, &GibStatusResult::FGuid_Specified>("Guid"),
+             prop<&GibStatusResult::FGuidType, &GibStatusResult::FGuidType_Specified>("GuidType")});
+    });
 }
 
 const ::soap::TypeInfo& EInvoiceCustomerListUpdateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EInvoiceCustomerListUpdateResult>("EInvoiceCustomerListUpdateResult", &::TRemotable::StaticInfo(), {
-         prop<&EInvoiceCustomerListUpdateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&EInvoiceCustomerListUpdateResult::FServiceResultDescription, &EInvoiceCustomerListUpdateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EInvoiceCustomerListUpdateResult::FErrorCode>("ErrorCode"),
-         prop<&EInvoiceCustomerListUpdateResult::FDeletedList, &EInvoiceCustomerListUpdateResult::FDeletedList_Specified>("DeletedList"),
-         prop<&EInvoiceCustomerListUpdateResult::FInsertedList, &EInvoiceCustomerListUpdateResult::FInsertedList_Specified>("InsertedList")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EInvoiceCustomerListUpdateResult>("EInvoiceCustomerListUpdateResult", &::TRemotable::StaticInfo(), {
+             prop<&EInvoiceCustomerListUpdateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&EInvoiceCustomerListUpdateResult::FServiceResultDescription, &EInvoiceCustomerListUpdateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EInvoiceCustomerListUpdateResult::FErrorCode>("ErrorCode"),
+             prop<&EInvoiceCustomerListUpdateResult::FDeletedList, &EInvoiceCustomerListUpdateResult::FDeletedList_Specified>("DeletedList"),
+             prop<&EInvoiceCustomerListUpdateResult::FInsertedList, &EInvoiceCustomerListUpdateResult::FInsertedList_Specified>("InsertedList")});
+    });
 }
 
 EInvoiceCustomerListUpdateResult::~EInvoiceCustomerListUpdateResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ResponseResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ResponseResult>("ResponseResult", &::TRemotable::StaticInfo(), {
-         prop<&ResponseResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&ResponseResult::FServiceResultDescription, &ResponseResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&ResponseResult::FAcceptOrRejectInvoice>("AcceptOrRejectInvoice"),
-         prop<&ResponseResult::FErrorCode>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ResponseResult>("ResponseResult", &::TRemotable::StaticInfo(), {
+             prop<&ResponseResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&ResponseResult::FServiceResultDescription, &ResponseResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&ResponseResult::FAcceptOrRejectInvoice>("AcceptOrRejectInvoice"),
+             prop<&ResponseResult::FErrorCode>("ErrorCode")});
+    });
 }
 
 const ::soap::TypeInfo& InvoicePackResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoicePackResult>("InvoicePackResult", &::TRemotable::StaticInfo(), {
-         prop<&InvoicePackResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&InvoicePackResult::FServiceResultDescription, &InvoicePackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&InvoicePackResult::FErrorCode>("ErrorCode"),
-         prop<&InvoicePackResult::FInvoices, &InvoicePackResult::FInvoices_Specified>("Invoices")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoicePackResult>("InvoicePackResult", &::TRemotable::StaticInfo(), {
+             prop<&InvoicePackResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&InvoicePackResult::FServiceResultDescription, &InvoicePackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&InvoicePackResult::FErrorCode>("ErrorCode"),
+             prop<&InvoicePackResult::FInvoices, &InvoicePackResult::FInvoices_Specified>("Invoices")});
+    });
 }
 
 InvoicePackResult::~InvoicePackResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EArchiveInvoiceStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EArchiveInvoiceStateResult>("EArchiveInvoiceStateResult", &::TRemotable::StaticInfo(), {
-         prop<&EArchiveInvoiceStateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&EArchiveInvoiceStateResult::FServiceResultDescription, &EArchiveInvoiceStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EArchiveInvoiceStateResult::FUUID, &EArchiveInvoiceStateResult::FUUID_Specified>("UUID"),
-         prop<&EArchiveInvoiceStateResult::FInvoiceId, &EArchiveInvoiceStateResult::FInvoiceId_Specified>("InvoiceId"),
-         prop<&EArchiveInvoiceStateResult::FInvoiceStatusDescription, &EArchiveInvoiceStateResult::FInvoiceStatusDescription_Specified>("InvoiceStatusDescription"),
-         prop<&EArchiveInvoiceStateResult::FInvoiceStatusCode>("InvoiceStatusCode"),
-         prop<&EArchiveInvoiceStateResult::FHasCancelInvoice>("HasCancelInvoice"),
-         prop<&EArchiveInvoiceStateResult::FCancelStatusCode>("CancelStatusCode"),
-         prop<&EArchiveInvoiceStateResult::FCancelStatusDescription, &EArchiveInvoiceStateResult::FCancelStatusDescription_Specified>("CancelStatusDescription"),
-         prop<&EArchiveInvoiceStateResult::FCancelDate>("CancelDate"),
-         prop<&EArchiveInvoiceStateResult::FErrorCode>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EArchiveInvoiceStateResult>("EArchiveInvoiceStateResult", &::TRemotable::StaticInfo(), {
+             prop<&EArchiveInvoiceStateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&EArchiveInvoiceStateResult::FServiceResultDescription, &EArchiveInvoiceStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EArchiveInvoiceStateResult::FUUID, &EArchiveInvoiceStateResult::FUUID_Specified>("UUID"),
+             prop<&EArchiveInvoiceStateResult::FInvoiceId, &EArchiveInvoiceStateResult::FInvoiceId_Specified>("InvoiceId"),
+             prop<&EArchiveInvoiceStateResult::FInvoiceStatusDescription, &EArchiveInvoiceStateResult::FInvoiceStatusDescription_Specified>("InvoiceStatusDescription"),
+             prop<&EArchiveInvoiceStateResult::FInvoiceStatusCode>("InvoiceStatusCode"),
+             prop<&EArchiveInvoiceStateResult::FHasCancelInvoice>("HasCancelInvoice"),
+             prop<&EArchiveInvoiceStateResult::FCancelStatusCode>("CancelStatusCode"),
+             prop<&EArchiveInvoiceStateResult::FCancelStatusDescription, &EArchiveInvoiceStateResult::FCancelStatusDescription_Specified>("CancelStatusDescription"),
+             prop<&EArchiveInvoiceStateResult::FCancelDate>("CancelDate"),
+             prop<&EArchiveInvoiceStateResult::FErrorCode>("ErrorCode")});
+    });
 }
 
 EArchiveInvoiceStateResult::~EArchiveInvoiceStateResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EArchiveReportStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EArchiveReportStateResult>("EArchiveReportStateResult", &::TRemotable::StaticInfo(), {
-         prop<&EArchiveReportStateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&EArchiveReportStateResult::FServiceResultDescription, &EArchiveReportStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EArchiveReportStateResult::FReportNo, &EArchiveReportStateResult::FReportNo_Specified>("ReportNo"),
-         prop<&EArchiveReportStateResult::FReportStatusDescription, &EArchiveReportStateResult::FReportStatusDescription_Specified>("ReportStatusDescription"),
-         prop<&EArchiveReportStateResult::FReportStatusCode>("ReportStatusCode"),
-         prop<&EArchiveReportStateResult::FErrorCode>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EArchiveReportStateResult>("EArchiveReportStateResult", &::TRemotable::StaticInfo(), {
+             prop<&EArchiveReportStateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&EArchiveReportStateResult::FServiceResultDescription, &EArchiveReportStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EArchiveReportStateResult::FReportNo, &EArchiveReportStateResult::FReportNo_Specified>("ReportNo"),
+             prop<&EArchiveReportStateResult::FReportStatusDescription, &EArchiveReportStateResult::FReportStatusDescription_Specified>("ReportStatusDescription"),
+             prop<&EArchiveReportStateResult::FReportStatusCode>("ReportStatusCode"),
+             prop<&EArchiveReportStateResult::FErrorCode>("ErrorCode")});
+    });
 }
 
 const ::soap::TypeInfo& EArchiveReportResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EArchiveReportResult>("EArchiveReportResult", &::TRemotable::StaticInfo(), {
-         prop<&EArchiveReportResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&EArchiveReportResult::FServiceResultDescription, &EArchiveReportResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EArchiveReportResult::FErrorCode>("ErrorCode"),
-         prop<&EArchiveReportResult::FStatusDescription, &EArchiveReportResult::FStatusDescription_Specified>("StatusDescription"),
-         prop<&EArchiveReportResult::FStatusCode>("StatusCode"),
-         prop<&EArchiveReportResult::FReportNo, &EArchiveReportResult::FReportNo_Specified>("ReportNo"),
-         prop<&EArchiveReportResult::FStartPeriod>("StartPeriod"),
-         prop<&EArchiveReportResult::FEndPeriod>("EndPeriod"),
-         prop<&EArchiveReportResult::FStartPart>("StartPart"),
-         prop<&EArchiveReportResult::FEndPart>("EndPart"),
-         prop<&EArchiveReportResult::FPartNo>("PartNo"),
-         prop<&EArchiveReportResult::FInvoiceCount>("InvoiceCount"),
-         prop<&EArchiveReportResult::FReportData, &EArchiveReportResult::FReportData_Specified>("ReportData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EArchiveReportResult>("EArchiveReportResult", &::TRemotable::StaticInfo(), {
+             prop<&EArchiveReportResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&EArchiveReportResult::FServiceResultDescription, &EArchiveReportResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EArchiveReportResult::FErrorCode>("ErrorCode"),
+             prop<&EArchiveReportResult::FStatusDescription, &EArchiveReportResult::FStatusDescription_Specified>("StatusDescription"),
+             prop<&EArchiveReportResult::FStatusCode>("StatusCode"),
+             prop<&EArchiveReportResult::FReportNo, &EArchiveReportResult::FReportNo_Specified>("ReportNo"),
+             prop<&EArchiveReportResult::FStartPeriod>("StartPeriod"),
+             prop<&EArchiveReportResult::FEndPeriod>("EndPeriod"),
+             prop<&EArchiveReportResult::FStartPart>("StartPart"),
+             prop<&EArchiveReportResult::FEndPart>("EndPart"),
+             prop<&EArchiveReportResult::FPartNo>("PartNo"),
+             prop<&EArchiveReportResult::FInvoiceCount>("InvoiceCount"),
+             prop<&EArchiveReportResult::FReportData, &EArchiveReportResult::FReportData_Specified>("ReportData")});
+    });
 }
 
 EArchiveReportResult::~EArchiveReportResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EnvelopeDownloadResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EnvelopeDownloadResult>("EnvelopeDownloadResult", &::TRemotable::StaticInfo(), {
-         prop<&EnvelopeDownloadResult::FInvoices, &EnvelopeDownloadResult::FInvoices_Specified>("Invoices"),
-         prop<&EnvelopeDownloadResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&EnvelopeDownloadResult::FReturnValue, &EnvelopeDownloadResult::FReturnValue_Specified>("ReturnValue"),
-         prop<&EnvelopeDownloadResult::FServiceResultDescription, &EnvelopeDownloadResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EnvelopeDownloadResult::FInstanceIdentifier, &EnvelopeDownloadResult::FInstanceIdentifier_Specified>("InstanceIdentifier"),
-         prop<&EnvelopeDownloadResult::FSource, &EnvelopeDownloadResult::FSource_Specified>("Source"),
-         prop<&EnvelopeDownloadResult::FErrorCode>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EnvelopeDownloadResult>("EnvelopeDownloadResult", &::TRemotable::StaticInfo(), {
+             prop<&EnvelopeDownloadResult::FInvoices, &EnvelopeDownloadResult::FInvoices_Specified>("Invoices"),
+             prop<&EnvelopeDownloadResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&EnvelopeDownloadResult::FReturnValue, &EnvelopeDownloadResult::FReturnValue_Specified>("ReturnValue"),
+             prop<&EnvelopeDownloadResult::FServiceResultDescription, &EnvelopeDownloadResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EnvelopeDownloadResult::FInstanceIdentifier, &EnvelopeDownloadResult::FInstanceIdentifier_Specified>("InstanceIdentifier"),
+             prop<&EnvelopeDownloadResult::FSource, &EnvelopeDownloadResult::FSource_Specified>("Source"),
+             prop<&EnvelopeDownloadResult::FErrorCode>("ErrorCode")});
+    });
 }
 
 EnvelopeDownloadResult::~EnvelopeDownloadResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EArchiveReportPackResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EArchiveReportPackResult>("EArchiveReportPackResult", &::TRemotable::StaticInfo(), {
-         prop<&EArchiveReportPackResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&EArchiveReportPackResult::FServiceResultDescription, &EArchiveReportPackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EArchiveReportPackResult::FErrorCode>("ErrorCode"),
-         prop<&EArchiveReportPackResult::FReports, &EArchiveReportPackResult::FReports_Specified>("Reports")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EArchiveReportPackResult>("EArchiveReportPackResult", &::TRemotable::StaticInfo(), {
+             prop<&EArchiveReportPackResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&EArchiveReportPackResult::FServiceResultDescription, &EArchiveReportPackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EArchiveReportPackResult::FErrorCode>("ErrorCode"),
+             prop<&EArchiveReportPackResult::FReports, &EArchiveReportPackResult::FReports_Specified>("Reports")});
+    });
 }
 
 EArchiveReportPackResult::~EArchiveReportPackResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& CorporateTemplateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CorporateTemplateResult>("CorporateTemplateResult", &::TRemotable::StaticInfo(), {
-         prop<&CorporateTemplateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&CorporateTemplateResult::FServiceResultDescription, &CorporateTemplateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&CorporateTemplateResult::FErrorCode>("ErrorCode"),
-         prop<&CorporateTemplateResult::FTemplateCode, &CorporateTemplateResult::FTemplateCode_Specified>("TemplateCode"),
-         prop<&CorporateTemplateResult::FInvoiceType, &CorporateTemplateResult::FInvoiceType_Specified>("InvoiceType"),
-         prop<&CorporateTemplateResult::FTemplatePrefix, &CorporateTemplateResult::FTemplatePrefix_Specified>("TemplatePrefix"),
-         prop<&CorporateTemplateResult::FTemplate, &CorporateTemplateResult::FTemplate_Specified>("Template")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CorporateTemplateResult>("CorporateTemplateResult", &::TRemotable::StaticInfo(), {
+             prop<&CorporateTemplateResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&CorporateTemplateResult::FServiceResultDescription, &CorporateTemplateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&CorporateTemplateResult::FErrorCode>("ErrorCode"),
+             prop<&CorporateTemplateResult::FTemplateCode, &CorporateTemplateResult::FTemplateCode_Specified>("TemplateCode"),
+             prop<&CorporateTemplateResult::FInvoiceType, &CorporateTemplateResult::FInvoiceType_Specified>("InvoiceType"),
+             prop<&CorporateTemplateResult::FTemplatePrefix, &CorporateTemplateResult::FTemplatePrefix_Specified>("TemplatePrefix"),
+             prop<&CorporateTemplateResult::FTemplate, &CorporateTemplateResult::FTemplate_Specified>("Template")});
+    });
 }
 
 const ::soap::TypeInfo& EInvoiceCustomerListResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EInvoiceCustomerListResult>("EInvoiceCustomerListResult", &::TRemotable::StaticInfo(), {
-         prop<&EInvoiceCustomerListResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&EInvoiceCustomerListResult::FServiceResultDescription, &EInvoiceCustomerListResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EInvoiceCustomerListResult::FErrorCode>("ErrorCode"),
-         prop<&EInvoiceCustomerListResult::FCustomerInfoList, &EInvoiceCustomerListResult::FCustomerInfoList_Specified>("CustomerInfoList"),
-         prop<&EInvoiceCustomerListResult::FCSVFile, &EInvoiceCustomerListResult::FCSVFile_Specified>("CSVFile")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EInvoiceCustomerListResult>("EInvoiceCustomerListResult", &::TRemotable::StaticInfo(), {
+             prop<&EInvoiceCustomerListResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&EInvoiceCustomerListResult::FServiceResultDescription, &EInvoiceCustomerListResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EInvoiceCustomerListResult::FErrorCode>("ErrorCode"),
+             prop<&EInvoiceCustomerListResult::FCustomerInfoList, &EInvoiceCustomerListResult::FCustomerInfoList_Specified>("CustomerInfoList"),
+             prop<&EInvoiceCustomerListResult::FCSVFile, &EInvoiceCustomerListResult::FCSVFile_Specified>("CSVFile")});
+    });
 }
 
 EInvoiceCustomerListResult::~EInvoiceCustomerListResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EInvoiceCustomerFullListResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EInvoiceCustomerFullListResult>("EInvoiceCustomerFullListResult", &::TRemotable::StaticInfo(), {
-         prop<&EInvoiceCustomerFullListResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&EInvoiceCustomerFullListResult::FServiceResultDescription, &EInvoiceCustomerFullListResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EInvoiceCustomerFullListResult::FErrorCode>("ErrorCode"),
-         prop<&EInvoiceCustomerFullListResult::FCompressedFile, &EInvoiceCustomerFullListResult::FCompressedFile_Specified>("CompressedFile")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EInvoiceCustomerFullListResult>("EInvoiceCustomerFullListResult", &::TRemotable::StaticInfo(), {
+             prop<&EInvoiceCustomerFullListResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&EInvoiceCustomerFullListResult::FServiceResultDescription, &EInvoiceCustomerFullListResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EInvoiceCustomerFullListResult::FErrorCode>("ErrorCode"),
+             prop<&EInvoiceCustomerFullListResult::FCompressedFile, &EInvoiceCustomerFullListResult::FCompressedFile_Specified>("CompressedFile")});
+    });
 }
 
 const ::soap::TypeInfo& InvoiceSummaryResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceSummaryResult>("InvoiceSummaryResult", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceSummaryResult::FOutgoingInvoiceSummary, &InvoiceSummaryResult::FOutgoingInvoiceSummary_Specified>("OutgoingInvoiceSummary"),
-         prop<&InvoiceSummaryResult::FIncomingInvoiceSummary, &InvoiceSummaryResult::FIncomingInvoiceSummary_Specified>("IncomingInvoiceSummary"),
-         prop<&InvoiceSummaryResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&InvoiceSummaryResult::FServiceResultDescription, &InvoiceSummaryResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&InvoiceSummaryResult::FErrorCode>("ErrorCode"),
-         prop<&InvoiceSummaryResult::FOutgoingInvoiceCount>("OutgoingInvoiceCount"),
-         prop<&InvoiceSummaryResult::FIncomingInvoiceCount>("IncomingInvoiceCount")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceSummaryResult>("InvoiceSummaryResult", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceSummaryResult::FOutgoingInvoiceSummary, &InvoiceSummaryResult::FOutgoingInvoiceSummary_Specified>("OutgoingInvoiceSummary"),
+             prop<&InvoiceSummaryResult::FIncomingInvoiceSummary, &InvoiceSummaryResult::FIncomingInvoiceSummary_Specified>("IncomingInvoiceSummary"),
+             prop<&InvoiceSummaryResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&InvoiceSummaryResult::FServiceResultDescription, &InvoiceSummaryResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&InvoiceSummaryResult::FErrorCode>("ErrorCode"),
+             prop<&InvoiceSummaryResult::FOutgoingInvoiceCount>("OutgoingInvoiceCount"),
+             prop<&InvoiceSummaryResult::FIncomingInvoiceCount>("IncomingInvoiceCount")});
+    });
 }
 
 InvoiceSummaryResult::~InvoiceSummaryResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& InvoiceCountResultWithDate::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceCountResultWithDate>("InvoiceCountResultWithDate", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceCountResultWithDate::FOutgoingInvoiceCountSummary, &InvoiceCountResultWithDate::FOutgoingInvoiceCountSummary_Specified>("OutgoingInvoiceCountSummary"),
-         prop<&InvoiceCountResultWithDate::FIncomingInvoiceCountSummary, &InvoiceCountResultWithDate::FIncomingInvoiceCountSummary_Specified>("IncomingInvoiceCountSummary"),
-         prop<&InvoiceCountResultWithDate::FDraftInvoiceCountSummary, &InvoiceCountResultWithDate::FDraftInvoiceCountSummary_Specified>("DraftInvoiceCountSummary"),
-         prop<&InvoiceCountResultWithDate::FEarchiveInvoiceCountSummary, &InvoiceCountResultWithDate::FEarchiveInvoiceCountSummary_Specified>("EarchiveInvoiceCountSummary"),
-         prop<&InvoiceCountResultWithDate::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&InvoiceCountResultWithDate::FServiceResultDescription, &InvoiceCountResultWithDate::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&InvoiceCountResultWithDate::FErrorCode>("ErrorCode"),
-         prop<&InvoiceCountResultWithDate::FOutgoingInvoiceCount>("OutgoingInvoiceCount"),
-         prop<&InvoiceCountResultWithDate::FIncomingInvoiceCount>("IncomingInvoiceCount"),
-         prop<&InvoiceCountResultWithDate::FDraftInvoiceCount>("DraftInvoiceCount"),
-         prop<&InvoiceCountResultWithDate::FEarchiveInvoiceCount>("EarchiveInvoiceCount")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceCountResultWithDate>("InvoiceCountResultWithDate", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceCountResultWithDate::FOutgoingInvoiceCountSummary, &InvoiceCountResultWithDate::FOutgoingInvoiceCountSummary_Specified>("OutgoingInvoiceCountSummary"),
+             prop<&InvoiceCountResultWithDate::FIncomingInvoiceCountSummary, &InvoiceCountResultWithDate::FIncomingInvoiceCountSummary_Specified>("IncomingInvoiceCountSummary"),
+             prop<&InvoiceCountResultWithDate::FDraftInvoiceCountSummary, &InvoiceCountResultWithDate::FDraftInvoiceCountSummary_Specified>("DraftInvoiceCountSummary"),
+             prop<&InvoiceCountResultWithDate::FEarchiveInvoiceCountSummary, &InvoiceCountResultWithDate::FEarchiveInvoiceCountSummary_Specified>("EarchiveInvoiceCountSummary"),
+             prop<&InvoiceCountResultWithDate::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&InvoiceCountResultWithDate::FServiceResultDescription, &InvoiceCountResultWithDate::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&InvoiceCountResultWithDate::FErrorCode>("ErrorCode"),
+             prop<&InvoiceCountResultWithDate::FOutgoingInvoiceCount>("OutgoingInvoiceCount"),
+             prop<&InvoiceCountResultWithDate::FIncomingInvoiceCount>("IncomingInvoiceCount"),
+             prop<&InvoiceCountResultWithDate::FDraftInvoiceCount>("DraftInvoiceCount"),
+             prop<&InvoiceCountResultWithDate::FEarchiveInvoiceCount>("EarchiveInvoiceCount")});
+    });
 }
 
 InvoiceCountResultWithDate::~InvoiceCountResultWithDate() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& CustomerInfoResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CustomerInfoResult>("CustomerInfoResult", &::TRemotable::StaticInfo(), {
-         prop<&CustomerInfoResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&CustomerInfoResult::FServiceResultDescription, &CustomerInfoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&CustomerInfoResult::FErrorCode>("ErrorCode"),
-         prop<&CustomerInfoResult::FxmlData, &CustomerInfoResult::FxmlData_Specified>("xmlData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CustomerInfoResult>("CustomerInfoResult", &::TRemotable::StaticInfo(), {
+             prop<&CustomerInfoResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&CustomerInfoResult::FServiceResultDescription, &CustomerInfoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&CustomerInfoResult::FErrorCode>("ErrorCode"),
+             prop<&CustomerInfoResult::FxmlData, &CustomerInfoResult::FxmlData_Specified>("xmlData")});
+    });
 }
 
 const ::soap::TypeInfo& ServerStatusResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServerStatusResult>("ServerStatusResult", &::TRemotable::StaticInfo(), {
-         prop<&ServerStatusResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&ServerStatusResult::FErrorCode, &ServerStatusResult::FErrorCode_Specified>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServerStatusResult>("ServerStatusResult", &::TRemotable::StaticInfo(), {
+             prop<&ServerStatusResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&ServerStatusResult::FErrorCode, &ServerStatusResult::FErrorCode_Specified>("ErrorCode")});
+    });
 }
 
 const ::soap::TypeInfo& DBJobProcessResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<DBJobProcessResult>("DBJobProcessResult", &::TRemotable::StaticInfo(), {
-         prop<&DBJobProcessResult::FDirection>("Direction", 0, &::EFaturaServis_DTP::info::Direction()),
-         prop<&DBJobProcessResult::FReceivedRecordCount>("ReceivedRecordCount"),
-         prop<&DBJobProcessResult::FProcessedCount>("ProcessedCount"),
-         prop<&DBJobProcessResult::FJobName, &DBJobProcessResult::FJobName_Specified>("JobName"),
-         prop<&DBJobProcessResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&DBJobProcessResult::FServiceResultDescription, &DBJobProcessResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&DBJobProcessResult::FErrorCode>("ErrorCode"),
-         prop<&DBJobProcessResult::FResultList, &DBJobProcessResult::FResultList_Specified>("ResultList")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<DBJobProcessResult>("DBJobProcessResult", &::TRemotable::StaticInfo(), {
+             prop<&DBJobProcessResult::FDirection>("Direction", 0, &::EFaturaServis_DTP::info::Direction()),
+             prop<&DBJobProcessResult::FReceivedRecordCount>("ReceivedRecordCount"),
+             prop<&DBJobProcessResult::FProcessedCount>("ProcessedCount"),
+             prop<&DBJobProcessResult::FJobName, &DBJobProcessResult::FJobName_Specified>("JobName"),
+             prop<&DBJobProcessResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&DBJobProcessResult::FServiceResultDescription, &DBJobProcessResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&DBJobProcessResult::FErrorCode>("ErrorCode"),
+             prop<&DBJobProcessResult::FResultList, &DBJobProcessResult::FResultList_Specified>("ResultList")});
+    });
 }
 
 DBJobProcessResult::~DBJobProcessResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetHashOfInvoiceResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetHashOfInvoiceResult>("GetHashOfInvoiceResult", &::TRemotable::StaticInfo(), {
-         prop<&GetHashOfInvoiceResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&GetHashOfInvoiceResult::FServiceResultDescription, &GetHashOfInvoiceResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&GetHashOfInvoiceResult::FErrorCode>("ErrorCode"),
-         prop<&GetHashOfInvoiceResult::FUUID, &GetHashOfInvoiceResult::FUUID_Specified>("UUID"),
-         prop<&GetHashOfInvoiceResult::FHashCode, &GetHashOfInvoiceResult::FHashCode_Specified>("HashCode"),
-         prop<&GetHashOfInvoiceResult::FInvoiceDirection>("InvoiceDirection", 0, &::EFaturaServis_DTP::info::Direction())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetHashOfInvoiceResult>("GetHashOfInvoiceResult", &::TRemotable::StaticInfo(), {
+             prop<&GetHashOfInvoiceResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&GetHashOfInvoiceResult::FServiceResultDescription, &GetHashOfInvoiceResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&GetHashOfInvoiceResult::FErrorCode>("ErrorCode"),
+             prop<&GetHashOfInvoiceResult::FUUID, &GetHashOfInvoiceResult::FUUID_Specified>("UUID"),
+             prop<&GetHashOfInvoiceResult::FHashCode, &GetHashOfInvoiceResult::FHashCode_Specified>("HashCode"),
+             prop<&GetHashOfInvoiceResult::FInvoiceDirection>("InvoiceDirection", 0, &::EFaturaServis_DTP::info::Direction())});
+    });
 }
 
 const ::soap::TypeInfo& SendEMailResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendEMailResult>("SendEMailResult", &::TRemotable::StaticInfo(), {
-         prop<&SendEMailResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&SendEMailResult::FServiceResultDescription, &SendEMailResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&SendEMailResult::FErrorCode>("ErrorCode"),
-         prop<&SendEMailResult::FUUID, &SendEMailResult::FUUID_Specified>("UUID"),
-         prop<&SendEMailResult::FDirection>("Direction", 0, &::EFaturaServis_DTP::info::Direction()),
-         prop<&SendEMailResult::FSender, &SendEMailResult::FSender_Specified>("Sender"),
-         prop<&SendEMailResult::FReceiver, &SendEMailResult::FReceiver_Specified>("Receiver"),
-         prop<&SendEMailResult::FPdfAsBinary, &SendEMailResult::FPdfAsBinary_Specified>("PdfAsBinary")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendEMailResult>("SendEMailResult", &::TRemotable::StaticInfo(), {
+             prop<&SendEMailResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&SendEMailResult::FServiceResultDescription, &SendEMailResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&SendEMailResult::FErrorCode>("ErrorCode"),
+             prop<&SendEMailResult::FUUID, &SendEMailResult::FUUID_Specified>("UUID"),
+             prop<&SendEMailResult::FDirection>("Direction", 0, &::EFaturaServis_DTP::info::Direction()),
+             prop<&SendEMailResult::FSender, &SendEMailResult::FSender_Specified>("Sender"),
+             prop<&SendEMailResult::FReceiver, &SendEMailResult::FReceiver_Specified>("Receiver"),
+             prop<&SendEMailResult::FPdfAsBinary, &SendEMailResult::FPdfAsBinary_Specified>("PdfAsBinary")});
+    });
 }
 
 const ::soap::TypeInfo& InvoiceIdResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceIdResult>("InvoiceIdResult", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceIdResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&InvoiceIdResult::FServiceResultDescription, &InvoiceIdResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&InvoiceIdResult::FErrorCode>("ErrorCode"),
-         prop<&InvoiceIdResult::FInvoiceId, &InvoiceIdResult::FInvoiceId_Specified>("InvoiceId"),
-         prop<&InvoiceIdResult::FUUID, &InvoiceIdResult::FUUID_Specified>("UUID")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceIdResult>("InvoiceIdResult", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceIdResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&InvoiceIdResult::FServiceResultDescription, &InvoiceIdResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&InvoiceIdResult::FErrorCode>("ErrorCode"),
+             prop<&InvoiceIdResult::FInvoiceId, &InvoiceIdResult::FInvoiceId_Specified>("InvoiceId"),
+             prop<&InvoiceIdResult::FUUID, &InvoiceIdResult::FUUID_Specified>("UUID")});
+    });
 }
 
 const ::soap::TypeInfo& eArchiveReconciliationPackResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<eArchiveReconciliationPackResult>("eArchiveReconciliationPackResult", &::TRemotable::StaticInfo(), {
-         prop<&eArchiveReconciliationPackResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&eArchiveReconciliationPackResult::FServiceResultDescription, &eArchiveReconciliationPackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&eArchiveReconciliationPackResult::FErrorCode>("ErrorCode"),
-         prop<&eArchiveReconciliationPackResult::FeArchiveInvoices, &eArchiveReconciliationPackResult::FeArchiveInvoices_Specified>("eArchiveInvoices")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<eArchiveReconciliationPackResult>("eArchiveReconciliationPackResult", &::TRemotable::StaticInfo(), {
+             prop<&eArchiveReconciliationPackResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&eArchiveReconciliationPackResult::FServiceResultDescription, &eArchiveReconciliationPackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&eArchiveReconciliationPackResult::FErrorCode>("ErrorCode"),
+             prop<&eArchiveReconciliationPackResult::FeArchiveInvoices, &eArchiveReconciliationPackResult::FeArchiveInvoices_Specified>("eArchiveInvoices")});
+    });
 }
 
 eArchiveReconciliationPackResult::~eArchiveReconciliationPackResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GTBRefAndRegNoResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GTBRefAndRegNoResult>("GTBRefAndRegNoResult", &::TRemotable::StaticInfo(), {
-         prop<&GTBRefAndRegNoResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&GTBRefAndRegNoResult::FServiceResultDescription, &GTBRefAndRegNoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&GTBRefAndRegNoResult::FUUID, &GTBRefAndRegNoResult::FUUID_Specified>("UUID"),
-         prop<&GTBRefAndRegNoResult::FInvoiceId, &GTBRefAndRegNoResult::FInvoiceId_Specified>("InvoiceId"),
-         prop<&GTBRefAndRegNoResult::FResponseCode, &GTBRefAndRegNoResult::FResponseCode_Specified>("ResponseCode"),
-         prop<&GTBRefAndRegNoResult::FResponseDescription, &GTBRefAndRegNoResult::FResponseDescription_Specified>("ResponseDescription"),
-         prop<&GTBRefAndRegNoResult::FReferenceNumber, &GTBRefAndRegNoResult::FReferenceNumber_Specified>("ReferenceNumber"),
-         prop<&GTBRefAndRegNoResult::FRegistrationNumber, &GTBRefAndRegNoResult::FRegistrationNumber_Specified>("RegistrationNumber"),
-         prop<&GTBRefAndRegNoResult::FExportDate>("ExportDate")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GTBRefAndRegNoResult>("GTBRefAndRegNoResult", &::TRemotable::StaticInfo(), {
+             prop<&GTBRefAndRegNoResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&GTBRefAndRegNoResult::FServiceResultDescription, &GTBRefAndRegNoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&GTBRefAndRegNoResult::FUUID, &GTBRefAndRegNoResult::FUUID_Specified>("UUID"),
+             prop<&GTBRefAndRegNoResult::FInvoiceId, &GTBRefAndRegNoResult::FInvoiceId_Specified>("InvoiceId"),
+             prop<&GTBRefAndRegNoResult::FResponseCode, &GTBRefAndRegNoResult::FResponseCode_Specified>("ResponseCode"),
+             prop<&GTBRefAndRegNoResult::FResponseDescription, &GTBRefAndRegNoResult::FResponseDescription_Specified>("ResponseDescription"),
+             prop<&GTBRefAndRegNoResult::FReferenceNumber, &GTBRefAndRegNoResult::FReferenceNumber_Specified>("ReferenceNumber"),
+             prop<&GTBRefAndRegNoResult::FRegistrationNumber, &GTBRefAndRegNoResult::FRegistrationNumber_Specified>("RegistrationNumber"),
+             prop<&GTBRefAndRegNoResult::FExportDate>("ExportDate")});
+    });
 }
 
 GTBRefAndRegNoResult::~GTBRefAndRegNoResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& InvoicesInfoResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoicesInfoResult>("InvoicesInfoResult", &::TRemotable::StaticInfo(), {
-         prop<&InvoicesInfoResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&InvoicesInfoResult::FServiceResultDescription, &InvoicesInfoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&InvoicesInfoResult::FInvoices, &InvoicesInfoResult::FInvoices_Specified>("Invoices")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoicesInfoResult>("InvoicesInfoResult", &::TRemotable::StaticInfo(), {
+             prop<&InvoicesInfoResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&InvoicesInfoResult::FServiceResultDescription, &InvoicesInfoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&InvoicesInfoResult::FInvoices, &InvoicesInfoResult::FInvoices_Specified>("Invoices")});
+    });
 }
 
 InvoicesInfoResult::~InvoicesInfoResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& OutSidersEMailResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<OutSidersEMailResult>("OutSidersEMailResult", &::TRemotable::StaticInfo(), {
-         prop<&OutSidersEMailResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&OutSidersEMailResult::FServiceResultDescription, &OutSidersEMailResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&OutSidersEMailResult::FErrorCode>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<OutSidersEMailResult>("OutSidersEMailResult", &::TRemotable::StaticInfo(), {
+             prop<&OutSidersEMailResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&OutSidersEMailResult::FServiceResultDescription, &OutSidersEMailResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&OutSidersEMailResult::FErrorCode>("ErrorCode")});
+    });
 }
 
 const ::soap::TypeInfo& ContourInfoListResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ContourInfoListResult>("ContourInfoListResult", &::TRemotable::StaticInfo(), {
-         prop<&ContourInfoListResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&ContourInfoListResult::FServiceResultDescription, &ContourInfoListResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&ContourInfoListResult::FErrorCode>("ErrorCode"),
-         prop<&ContourInfoListResult::FContourInfos, &ContourInfoListResult::FContourInfos_Specified>("ContourInfos")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ContourInfoListResult>("ContourInfoListResult", &::TRemotable::StaticInfo(), {
+             prop<&ContourInfoListResult::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&ContourInfoListResult::FServiceResultDescription, &ContourInfoListResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&ContourInfoListResult::FErrorCode>("ErrorCode"),
+             prop<&ContourInfoListResult::FContourInfos, &ContourInfoListResult::FContourInfos_Specified>("ContourInfos")});
+    });
 }
 
 ContourInfoListResult::~ContourInfoListResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& PartnerUsingCountsResults::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<PartnerUsingCountsResults>("PartnerUsingCountsResults", &::TRemotable::StaticInfo(), {
-         prop<&PartnerUsingCountsResults::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&PartnerUsingCountsResults::FServiceResultDescription, &PartnerUsingCountsResults::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&PartnerUsingCountsResults::FErrorCode>("ErrorCode"),
-         prop<&PartnerUsingCountsResults::FOutgoingInvoiceUsingCounts, &PartnerUsingCountsResults::FOutgoingInvoiceUsingCounts_Specified>("OutgoingInvoiceUsingCounts"),
-         prop<&PartnerUsingCountsResults::FIncomingInvoiceUsingCounts, &PartnerUsingCountsResults::FIncomingInvoiceUsingCounts_Specified>("IncomingInvoiceUsingCounts"),
-         prop<&PartnerUsingCountsResults::FEarchiveInvoiceUsingCounts, &PartnerUsingCountsResults::FEarchiveInvoiceUsingCounts_Specified>("EarchiveInvoiceUsingCounts"),
-         prop<&PartnerUsingCountsResults::FOutgoingDespatchAdviceCounts, &PartnerUsingCountsResults::FOutgoingDespatchAdviceCounts_Specified>("OutgoingDespatchAdviceCounts"),
-         prop<&PartnerUsingCountsResults::FIncomingDespatchAdviceCounts, &PartnerUsingCountsResults::FIncomingDespatchAdviceCounts_Specified>("IncomingDespatchAdviceCounts"),
-         prop<&PartnerUsingCountsResults::FProducersSevoucherCounts, &PartnerUsingCountsResults::FProducersSevoucherCounts_Specified>("ProducersSevoucherCounts"),
-         prop<&PartnerUsingCountsResults::FProducersReceiptCounts, &PartnerUsingCountsResults::FProducersReceiptCounts_Specified>("ProducersReceiptCounts")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<PartnerUsingCountsResults>("PartnerUsingCountsResults", &::TRemotable::StaticInfo(), {
+             prop<&PartnerUsingCountsResults::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&PartnerUsingCountsResults::FServiceResultDescription, &PartnerUsingCountsResults::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&PartnerUsingCountsResults::FErrorCode>("ErrorCode"),
+             prop<&PartnerUsingCountsResults::FOutgoingInvoiceUsingCounts, &PartnerUsingCountsResults::FOutgoingInvoiceUsingCounts_Specified>("OutgoingInvoiceUsingCounts"),
+             prop<&PartnerUsingCountsResults::FIncomingInvoiceUsingCounts, &PartnerUsingCountsResults::FIncomingInvoiceUsingCounts_Specified>("IncomingInvoiceUsingCounts"),
+             prop<&PartnerUsingCountsResults::FEarchiveInvoiceUsingCounts, &PartnerUsingCountsResults::FEarchiveInvoiceUsingCounts_Specified>("EarchiveInvoiceUsingCounts"),
+             prop<&PartnerUsingCountsResults::FOutgoingDespatchAdviceCounts, &PartnerUsingCountsResults::FOutgoingDespatchAdviceCounts_Specified>("OutgoingDespatchAdviceCounts"),
+             prop<&PartnerUsingCountsResults::FIncomingDespatchAdviceCounts, &PartnerUsingCountsResults::FIncomingDespatchAdviceCounts_Specified>("IncomingDespatchAdviceCounts"),
+             prop<&PartnerUsingCountsResults::FProducersSevoucherCounts, &PartnerUsingCountsResults::FProducersSevoucherCounts_Specified>("ProducersSevoucherCounts"),
+             prop<&PartnerUsingCountsResults::FProducersReceiptCounts, &PartnerUsingCountsResults::FProducersReceiptCounts_Specified>("ProducersReceiptCounts")});
+    });
 }
 
 PartnerUsingCountsResults::~PartnerUsingCountsResults() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& InvoiceOption::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceOption>("InvoiceOption", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceOption::Findex_>("index_"),
-         prop<&InvoiceOption::FKey, &InvoiceOption::FKey_Specified>("Key"),
-         prop<&InvoiceOption::FValue, &InvoiceOption::FValue_Specified>("Value")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceOption>("InvoiceOption", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceOption::Findex_>("index_"),
+             prop<&InvoiceOption::FKey, &InvoiceOption::FKey_Specified>("Key"),
+             prop<&InvoiceOption::FValue, &InvoiceOption::FValue_Specified>("Value")});
+    });
 }
 
 const ::soap::TypeInfo& EInvoiceCustomerResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EInvoiceCustomerResult>("EInvoiceCustomerResult", &::TRemotable::StaticInfo(), {
-         prop<&EInvoiceCustomerResult::FTaxIdOrPersonalId, &EInvoiceCustomerResult::FTaxIdOrPersonalId_Specified>("TaxIdOrPersonalId"),
-         prop<&EInvoiceCustomerResult::FAlias, &EInvoiceCustomerResult::FAlias_Specified>("Alias"),
-         prop<&EInvoiceCustomerResult::FType_, &EInvoiceCustomerResult::FType__Specified>("Type_"),
-         prop<&EInvoiceCustomerResult::FName_, &EInvoiceCustomerResult::FName__Specified>("Name_"),
-         prop<&EInvoiceCustomerResult::FRegisterTime>("RegisterTime"),
-         prop<&EInvoiceCustomerResult::FIsExist>("IsExist"),
-         prop<&EInvoiceCustomerResult::FAliasCreateDate>("AliasCreateDate"),
-         prop<&EInvoiceCustomerResult::FFirstCreationTime>("FirstCreationTime")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EInvoiceCustomerResult>("EInvoiceCustomerResult", &::TRemotable::StaticInfo(), {
+             prop<&EInvoiceCustomerResult::FTaxIdOrPersonalId, &EInvoiceCustomerResult::FTaxIdOrPersonalId_Specified>("TaxIdOrPersonalId"),
+             prop<&EInvoiceCustomerResult::FAlias, &EInvoiceCustomerResult::FAlias_Specified>("Alias"),
+             prop<&EInvoiceCustomerResult::FType_, &EInvoiceCustomerResult::FType__Specified>("Type_"),
+             prop<&EInvoiceCustomerResult::FName_, &EInvoiceCustomerResult::FName__Specified>("Name_"),
+             prop<&EInvoiceCustomerResult::FRegisterTime>("RegisterTime"),
+             prop<&EInvoiceCustomerResult::FIsExist>("IsExist"),
+             prop<&EInvoiceCustomerResult::FAliasCreateDate>("AliasCreateDate"),
+             prop<&EInvoiceCustomerResult::FFirstCreationTime>("FirstCreationTime")});
+    });
 }
 
 EInvoiceCustomerResult::~EInvoiceCustomerResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& InvoiceSummary::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceSummary>("InvoiceSummary", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceSummary::Fstatus, &InvoiceSummary::Fstatus_Specified>("status"),
-         prop<&InvoiceSummary::Fcount>("count")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceSummary>("InvoiceSummary", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceSummary::Fstatus, &InvoiceSummary::Fstatus_Specified>("status"),
+             prop<&InvoiceSummary::Fcount>("count")});
+    });
 }
 
 const ::soap::TypeInfo& InvoiceCountWithDate::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceCountWithDate>("InvoiceCountWithDate", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceCountWithDate::Fcount>("count"),
-         prop<&InvoiceCountWithDate::Fstatus, &InvoiceCountWithDate::Fstatus_Specified>("status")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceCountWithDate>("InvoiceCountWithDate", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceCountWithDate::Fcount>("count"),
+             prop<&InvoiceCountWithDate::Fstatus, &InvoiceCountWithDate::Fstatus_Specified>("status")});
+    });
 }
 
 const ::soap::TypeInfo& InvoiceIDRecordResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceIDRecordResult>("InvoiceIDRecordResult", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceIDRecordResult::FInvoiceId, &InvoiceIDRecordResult::FInvoiceId_Specified>("InvoiceId"),
-         prop<&InvoiceIDRecordResult::FSenderTaxId, &InvoiceIDRecordResult::FSenderTaxId_Specified>("SenderTaxId"),
-         prop<&InvoiceIDRecordResult::FResult, &InvoiceIDRecordResult::FResult_Specified>("Result")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceIDRecordResult>("InvoiceIDRecordResult", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceIDRecordResult::FInvoiceId, &InvoiceIDRecordResult::FInvoiceId_Specified>("InvoiceId"),
+             prop<&InvoiceIDRecordResult::FSenderTaxId, &InvoiceIDRecordResult::FSenderTaxId_Specified>("SenderTaxId"),
+             prop<&InvoiceIDRecordResult::FResult, &InvoiceIDRecordResult::FResult_Specified>("Result")});
+    });
 }
 
 const ::soap::TypeInfo& InvoiceInfoList::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceInfoList>("InvoiceInfoList", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceInfoList::FBranchNo, &InvoiceInfoList::FBranchNo_Specified>("BranchNo"),
-         prop<&InvoiceInfoList::FBranchName, &InvoiceInfoList::FBranchName_Specified>("BranchName"),
-         prop<&InvoiceInfoList::FOptions, &InvoiceInfoList::FOptions_Specified>("Options"),
-         prop<&InvoiceInfoList::FUUID, &InvoiceInfoList::FUUID_Specified>("UUID")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceInfoList>("InvoiceInfoList", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceInfoList::FBranchNo, &InvoiceInfoList::FBranchNo_Specified>("BranchNo"),
+             prop<&InvoiceInfoList::FBranchName, &InvoiceInfoList::FBranchName_Specified>("BranchName"),
+             prop<&InvoiceInfoList::FOptions, &InvoiceInfoList::FOptions_Specified>("Options"),
+             prop<&InvoiceInfoList::FUUID, &InvoiceInfoList::FUUID_Specified>("UUID")});
+    });
 }
 
 InvoiceInfoList::~InvoiceInfoList() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ContourInfo::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ContourInfo>("ContourInfo", &::TRemotable::StaticInfo(), {
-         prop<&ContourInfo::FVknTckn, &ContourInfo::FVknTckn_Specified>("VknTckn"),
-         prop<&ContourInfo::FCorporateCode, &ContourInfo::FCorporateCode_Specified>("CorporateCode"),
-         prop<&ContourInfo::FPartnerCode, &ContourInfo::FPartnerCode_Specified>("PartnerCode"),
-         prop<&ContourInfo::FAgreementProductGroup, &ContourInfo::FAgreementProductGroup_Specified>("AgreementProductGroup"),
-         prop<&ContourInfo::FAgreementAmount>("AgreementAmount"),
-         prop<&ContourInfo::FUsageAmount>("UsageAmount"),
-         prop<&ContourInfo::FNetAmount>("NetAmount")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ContourInfo>("ContourInfo", &::TRemotable::StaticInfo(), {
+             prop<&ContourInfo::FVknTckn, &ContourInfo::FVknTckn_Specified>("VknTckn"),
+             prop<&ContourInfo::FCorporateCode, &ContourInfo::FCorporateCode_Specified>("CorporateCode"),
+             prop<&ContourInfo::FPartnerCode, &ContourInfo::FPartnerCode_Specified>("PartnerCode"),
+             prop<&ContourInfo::FAgreementProductGroup, &ContourInfo::FAgreementProductGroup_Specified>("AgreementProductGroup"),
+             prop<&ContourInfo::FAgreementAmount>("AgreementAmount"),
+             prop<&ContourInfo::FUsageAmount>("UsageAmount"),
+             prop<&ContourInfo::FNetAmount>("NetAmount")});
+    });
 }
 
 ContourInfo::~ContourInfo() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& PartnerUsingCountBaseClass::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<PartnerUsingCountBaseClass>("PartnerUsingCountBaseClass", &::TRemotable::StaticInfo(), {
-         prop<&PartnerUsingCountBaseClass::Fvkntckn, &PartnerUsingCountBaseClass::Fvkntckn_Specified>("vkntckn"),
-         prop<&PartnerUsingCountBaseClass::FCorporateCode, &PartnerUsingCountBaseClass::FCorporateCode_Specified>("CorporateCode"),
-         prop<&PartnerUsingCountBaseClass::FUsingCount>("UsingCount")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<PartnerUsingCountBaseClass>("PartnerUsingCountBaseClass", &::TRemotable::StaticInfo(), {
+             prop<&PartnerUsingCountBaseClass::Fvkntckn, &PartnerUsingCountBaseClass::Fvkntckn_Specified>("vkntckn"),
+             prop<&PartnerUsingCountBaseClass::FCorporateCode, &PartnerUsingCountBaseClass::FCorporateCode_Specified>("CorporateCode"),
+             prop<&PartnerUsingCountBaseClass::FUsingCount>("UsingCount")});
+    });
 }
 
 const ::soap::TypeInfo& OutgoingInvoiceCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<OutgoingInvoiceCount>("OutgoingInvoiceCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<OutgoingInvoiceCount>("OutgoingInvoiceCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ProducersReceiptCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ProducersReceiptCount>("ProducersReceiptCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ProducersReceiptCount>("ProducersReceiptCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ProducersSevoucherCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ProducersSevoucherCount>("ProducersSevoucherCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ProducersSevoucherCount>("ProducersSevoucherCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& IncomingDespatchAdviceCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<IncomingDespatchAdviceCount>("IncomingDespatchAdviceCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<IncomingDespatchAdviceCount>("IncomingDespatchAdviceCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& OutgoingDespatchAdviceCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<OutgoingDespatchAdviceCount>("OutgoingDespatchAdviceCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<OutgoingDespatchAdviceCount>("OutgoingDespatchAdviceCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& EarchiveInvoiceCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EarchiveInvoiceCount>("EarchiveInvoiceCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EarchiveInvoiceCount>("EarchiveInvoiceCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& IncomingInvoiceCount::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<IncomingInvoiceCount>("IncomingInvoiceCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<IncomingInvoiceCount>("IncomingInvoiceCount", &::EFaturaServis_DTP::PartnerUsingCountBaseClass::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& OutsiderMailMessage::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<OutsiderMailMessage>("OutsiderMailMessage", &::TRemotable::StaticInfo(), {
-         prop<&OutsiderMailMessage::FFrom, &OutsiderMailMessage::FFrom_Specified>("From"),
-         prop<&OutsiderMailMessage::FMailCC, &OutsiderMailMessage::FMailCC_Specified>("MailCC"),
-         prop<&OutsiderMailMessage::FMailTo, &OutsiderMailMessage::FMailTo_Specified>("MailTo"),
-         prop<&OutsiderMailMessage::FSubject, &OutsiderMailMessage::FSubject_Specified>("Subject"),
-         prop<&OutsiderMailMessage::FBody, &OutsiderMailMessage::FBody_Specified>("Body"),
-         prop<&OutsiderMailMessage::FeledgerParent, &OutsiderMailMessage::FeledgerParent_Specified>("eledgerParent"),
-         prop<&OutsiderMailMessage::FmailDayDirectory, &OutsiderMailMessage::FmailDayDirectory_Specified>("mailDayDirectory"),
-         prop<&OutsiderMailMessage::FLogFileAttachs, &OutsiderMailMessage::FLogFileAttachs_Specified>("LogFileAttachs")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<OutsiderMailMessage>("OutsiderMailMessage", &::TRemotable::StaticInfo(), {
+             prop<&OutsiderMailMessage::FFrom, &OutsiderMailMessage::FFrom_Specified>("From"),
+             prop<&OutsiderMailMessage::FMailCC, &OutsiderMailMessage::FMailCC_Specified>("MailCC"),
+             prop<&OutsiderMailMessage::FMailTo, &OutsiderMailMessage::FMailTo_Specified>("MailTo"),
+             prop<&OutsiderMailMessage::FSubject, &OutsiderMailMessage::FSubject_Specified>("Subject"),
+             prop<&OutsiderMailMessage::FBody, &OutsiderMailMessage::FBody_Specified>("Body"),
+             prop<&OutsiderMailMessage::FeledgerParent, &OutsiderMailMessage::FeledgerParent_Specified>("eledgerParent"),
+             prop<&OutsiderMailMessage::FmailDayDirectory, &OutsiderMailMessage::FmailDayDirectory_Specified>("mailDayDirectory"),
+             prop<&OutsiderMailMessage::FLogFileAttachs, &OutsiderMailMessage::FLogFileAttachs_Specified>("LogFileAttachs")});
+    });
 }
 
 OutsiderMailMessage::~OutsiderMailMessage() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& OutSiderMailMessageAttach::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<OutSiderMailMessageAttach>("OutSiderMailMessageAttach", &::TRemotable::StaticInfo(), {
-         prop<&OutSiderMailMessageAttach::FFileName, &OutSiderMailMessageAttach::FFileName_Specified>("FileName"),
-         prop<&OutSiderMailMessageAttach::FbinaryData, &OutSiderMailMessageAttach::FbinaryData_Specified>("binaryData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<OutSiderMailMessageAttach>("OutSiderMailMessageAttach", &::TRemotable::StaticInfo(), {
+             prop<&OutSiderMailMessageAttach::FFileName, &OutSiderMailMessageAttach::FFileName_Specified>("FileName"),
+             prop<&OutSiderMailMessageAttach::FbinaryData, &OutSiderMailMessageAttach::FbinaryData_Specified>("binaryData")});
+    });
 }
 
 const ::soap::TypeInfo& InvoiceInfoQuery::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceInfoQuery>("InvoiceInfoQuery", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceInfoQuery::FUUID, &InvoiceInfoQuery::FUUID_Specified>("UUID")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceInfoQuery>("InvoiceInfoQuery", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceInfoQuery::FUUID, &InvoiceInfoQuery::FUUID_Specified>("UUID")});
+    });
 }
 
 const ::soap::TypeInfo& eArchiveReconciliationInvoices::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<eArchiveReconciliationInvoices>("eArchiveReconciliationInvoices", &::TRemotable::StaticInfo(), {
-         prop<&eArchiveReconciliationInvoices::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
-         prop<&eArchiveReconciliationInvoices::FServiceResultDescription, &eArchiveReconciliationInvoices::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&eArchiveReconciliationInvoices::FErrorCode>("ErrorCode"),
-         prop<&eArchiveReconciliationInvoices::FHasInvoice>("HasInvoice"),
-         prop<&eArchiveReconciliationInvoices::FUUID, &eArchiveReconciliationInvoices::FUUID_Specified>("UUID"),
-         prop<&eArchiveReconciliationInvoices::FInvoiceId, &eArchiveReconciliationInvoices::FInvoiceId_Specified>("InvoiceId"),
-         prop<&eArchiveReconciliationInvoices::FAdditionalInformation, &eArchiveReconciliationInvoices::FAdditionalInformation_Specified>("AdditionalInformation")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<eArchiveReconciliationInvoices>("eArchiveReconciliationInvoices", &::TRemotable::StaticInfo(), {
+             prop<&eArchiveReconciliationInvoices::FServiceResult>("ServiceResult", 0, &::EFaturaServis_DTP::info::Result()),
+             prop<&eArchiveReconciliationInvoices::FServiceResultDescription, &eArchiveReconciliationInvoices::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&eArchiveReconciliationInvoices::FErrorCode>("ErrorCode"),
+             prop<&eArchiveReconciliationInvoices::FHasInvoice>("HasInvoice"),
+             prop<&eArchiveReconciliationInvoices::FUUID, &eArchiveReconciliationInvoices::FUUID_Specified>("UUID"),
+             prop<&eArchiveReconciliationInvoices::FInvoiceId, &eArchiveReconciliationInvoices::FInvoiceId_Specified>("InvoiceId"),
+             prop<&eArchiveReconciliationInvoices::FAdditionalInformation, &eArchiveReconciliationInvoices::FAdditionalInformation_Specified>("AdditionalInformation")});
+    });
 }
 
 IntegrationServiceSoapProxy::IntegrationServiceSoapProxy() : FClient(info::IntegrationServiceSoap()) {}

@@ -124,668 +124,794 @@ const ::soap::PortInfo& IEInvoiceServicePortType()
 
 const ::soap::TypeInfo& ArrayOfInvoiceInfoDTO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfInvoiceInfoDTO>("ArrayOfInvoiceInfoDTO", ::EFaturaServis_SUPER::InvoiceInfoDTO::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfInvoiceInfoDTO>("ArrayOfInvoiceInfoDTO", ::EFaturaServis_SUPER::InvoiceInfoDTO::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfBase64Binary::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfBase64Binary>("ArrayOfBase64Binary", ::soap::bytesType());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfBase64Binary>("ArrayOfBase64Binary", ::soap::bytesType()); });
 }
 
 const ::soap::TypeInfo& ArrayOfInvoiceStatus::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfInvoiceStatus>("ArrayOfInvoiceStatus", ::EFaturaServis_SUPER::InvoiceStatus::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfInvoiceStatus>("ArrayOfInvoiceStatus", ::EFaturaServis_SUPER::InvoiceStatus::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfString::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfString>("ArrayOfString", ::soap::stringType());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfString>("ArrayOfString", ::soap::stringType()); });
 }
 
 const ::soap::TypeInfo& ArrayOfApproveInvoiceResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfApproveInvoiceResult>("ArrayOfApproveInvoiceResult", ::EFaturaServis_SUPER::ApproveInvoiceResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfApproveInvoiceResult>("ArrayOfApproveInvoiceResult", ::EFaturaServis_SUPER::ApproveInvoiceResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfAppResponseDTO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfAppResponseDTO>("ArrayOfAppResponseDTO", ::EFaturaServis_SUPER::AppResponseDTO::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfAppResponseDTO>("ArrayOfAppResponseDTO", ::EFaturaServis_SUPER::AppResponseDTO::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& SendInvoiceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendInvoiceReqType>("SendInvoiceReqType", &::TRemotable::StaticInfo(), {
-         prop<&SendInvoiceReqType::FSenderGbAlias, &SendInvoiceReqType::FSenderGbAlias_Specified>("SenderGbAlias"),
-         prop<&SendInvoiceReqType::FReceiverPkAlias, &SendInvoiceReqType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
-         prop<&SendInvoiceReqType::FErpReferenceId, &SendInvoiceReqType::FErpReferenceId_Specified>("ErpReferenceId"),
-         prop<&SendInvoiceReqType::FCustomerBranchCode, &SendInvoiceReqType::FCustomerBranchCode_Specified>("CustomerBranchCode"),
-         prop<&SendInvoiceReqType::FMappingCode, &SendInvoiceReqType::FMappingCode_Specified>("MappingCode"),
-         prop<&SendInvoiceReqType::FInvoiceIdPrefix, &SendInvoiceReqType::FInvoiceIdPrefix_Specified>("InvoiceIdPrefix"),
-         prop<&SendInvoiceReqType::FXsltCode, &SendInvoiceReqType::FXsltCode_Specified>("XsltCode"),
-         prop<&SendInvoiceReqType::FInvoiceData, &SendInvoiceReqType::FInvoiceData_Specified>("InvoiceData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendInvoiceReqType>("SendInvoiceReqType", &::TRemotable::StaticInfo(), {
+             prop<&SendInvoiceReqType::FSenderGbAlias, &SendInvoiceReqType::FSenderGbAlias_Specified>("SenderGbAlias"),
+             prop<&SendInvoiceReqType::FReceiverPkAlias, &SendInvoiceReqType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
+             prop<&SendInvoiceReqType::FErpReferenceId, &SendInvoiceReqType::FErpReferenceId_Specified>("ErpReferenceId"),
+             prop<&SendInvoiceReqType::FCustomerBranchCode, &SendInvoiceReqType::FCustomerBranchCode_Specified>("CustomerBranchCode"),
+             prop<&SendInvoiceReqType::FMappingCode, &SendInvoiceReqType::FMappingCode_Specified>("MappingCode"),
+             prop<&SendInvoiceReqType::FInvoiceIdPrefix, &SendInvoiceReqType::FInvoiceIdPrefix_Specified>("InvoiceIdPrefix"),
+             prop<&SendInvoiceReqType::FXsltCode, &SendInvoiceReqType::FXsltCode_Specified>("XsltCode"),
+             prop<&SendInvoiceReqType::FInvoiceData, &SendInvoiceReqType::FInvoiceData_Specified>("InvoiceData")});
+    });
 }
 
 const ::soap::TypeInfo& SendAppResponseReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendAppResponseReqType>("SendAppResponseReqType", &::TRemotable::StaticInfo(), {
-         prop<&SendAppResponseReqType::FSenderGbAlias, &SendAppResponseReqType::FSenderGbAlias_Specified>("SenderGbAlias"),
-         prop<&SendAppResponseReqType::FReceiverPkAlias, &SendAppResponseReqType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
-         prop<&SendAppResponseReqType::FErpReferenceId, &SendAppResponseReqType::FErpReferenceId_Specified>("ErpReferenceId"),
-         prop<&SendAppResponseReqType::FAppResponseData, &SendAppResponseReqType::FAppResponseData_Specified>("AppResponseData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendAppResponseReqType>("SendAppResponseReqType", &::TRemotable::StaticInfo(), {
+             prop<&SendAppResponseReqType::FSenderGbAlias, &SendAppResponseReqType::FSenderGbAlias_Specified>("SenderGbAlias"),
+             prop<&SendAppResponseReqType::FReceiverPkAlias, &SendAppResponseReqType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
+             prop<&SendAppResponseReqType::FErpReferenceId, &SendAppResponseReqType::FErpReferenceId_Specified>("ErpReferenceId"),
+             prop<&SendAppResponseReqType::FAppResponseData, &SendAppResponseReqType::FAppResponseData_Specified>("AppResponseData")});
+    });
 }
 
 const ::soap::TypeInfo& SendInvoiceResponseReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendInvoiceResponseReqType>("SendInvoiceResponseReqType", &::TRemotable::StaticInfo(), {
-         prop<&SendInvoiceResponseReqType::FSenderGbAlias, &SendInvoiceResponseReqType::FSenderGbAlias_Specified>("SenderGbAlias"),
-         prop<&SendInvoiceResponseReqType::FReceiverPkAlias, &SendInvoiceResponseReqType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
-         prop<&SendInvoiceResponseReqType::FInvoiceUUID, &SendInvoiceResponseReqType::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&SendInvoiceResponseReqType::FResponseType>("ResponseType", 0, &::EFaturaServis_SUPER::info::AppResponseType()),
-         prop<&SendInvoiceResponseReqType::FResponseMessage, &SendInvoiceResponseReqType::FResponseMessage_Specified>("ResponseMessage")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendInvoiceResponseReqType>("SendInvoiceResponseReqType", &::TRemotable::StaticInfo(), {
+             prop<&SendInvoiceResponseReqType::FSenderGbAlias, &SendInvoiceResponseReqType::FSenderGbAlias_Specified>("SenderGbAlias"),
+             prop<&SendInvoiceResponseReqType::FReceiverPkAlias, &SendInvoiceResponseReqType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
+             prop<&SendInvoiceResponseReqType::FInvoiceUUID, &SendInvoiceResponseReqType::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&SendInvoiceResponseReqType::FResponseType>("ResponseType", 0, &::EFaturaServis_SUPER::info::AppResponseType()),
+             prop<&SendInvoiceResponseReqType::FResponseMessage, &SendInvoiceResponseReqType::FResponseMessage_Specified>("ResponseMessage")});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListReqType>("GetInvoiceListReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceListReqType::FFilterDateType>("FilterDateType", 0, &::EFaturaServis_SUPER::info::FilterDocumentDateType()),
-         prop<&GetInvoiceListReqType::FStartDate>("StartDate"),
-         prop<&GetInvoiceListReqType::FEndDate>("EndDate"),
-         prop<&GetInvoiceListReqType::FOutgoingInvoiceStatus, &GetInvoiceListReqType::FOutgoingInvoiceStatus_Specified>("OutgoingInvoiceStatus", 0, &::EFaturaServis_SUPER::info::OutgoingInvoiceStatus()),
-         prop<&GetInvoiceListReqType::FIncomingInvoiceStatus, &GetInvoiceListReqType::FIncomingInvoiceStatus_Specified>("IncomingInvoiceStatus", 0, &::EFaturaServis_SUPER::info::IncomingInvoiceStatus()),
-         prop<&GetInvoiceListReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection()),
-         prop<&GetInvoiceListReqType::FErpRecievedStatus, &GetInvoiceListReqType::FErpRecievedStatus_Specified>("ErpRecievedStatus", 0, &::EFaturaServis_SUPER::info::ErpRecievedAllStatus()),
-         prop<&GetInvoiceListReqType::FErpStatus, &GetInvoiceListReqType::FErpStatus_Specified>("ErpStatus", 0, &::EFaturaServis_SUPER::info::ErpAllStatus())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListReqType>("GetInvoiceListReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceListReqType::FFilterDateType>("FilterDateType", 0, &::EFaturaServis_SUPER::info::FilterDocumentDateType()),
+             prop<&GetInvoiceListReqType::FStartDate>("StartDate"),
+             prop<&GetInvoiceListReqType::FEndDate>("EndDate"),
+             prop<&GetInvoiceListReqType::FOutgoingInvoiceStatus, &GetInvoiceListReqType::FOutgoingInvoiceStatus_Specified>("OutgoingInvoiceStatus", 0, &::EFaturaServis_SUPER::info::OutgoingInvoiceStatus()),
+             prop<&GetInvoiceListReqType::FIncomingInvoiceStatus, &GetInvoiceListReqType::FIncomingInvoiceStatus_Specified>("IncomingInvoiceStatus", 0, &::EFaturaServis_SUPER::info::IncomingInvoiceStatus()),
+             prop<&GetInvoiceListReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection()),
+             prop<&GetInvoiceListReqType::FErpRecievedStatus, &GetInvoiceListReqType::FErpRecievedStatus_Specified>("ErpRecievedStatus", 0, &::EFaturaServis_SUPER::info::ErpRecievedAllStatus()),
+             prop<&GetInvoiceListReqType::FErpStatus, &GetInvoiceListReqType::FErpStatus_Specified>("ErpStatus", 0, &::EFaturaServis_SUPER::info::ErpAllStatus())});
+    });
 }
 
 GetInvoiceListReqType::~GetInvoiceListReqType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetUnReceivedIncomingInvoiceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUnReceivedIncomingInvoiceReqType>("GetUnReceivedIncomingInvoiceReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetUnReceivedIncomingInvoiceReqType::FOutputType>("OutputType", 0, &::EFaturaServis_SUPER::info::DocumentOutputType()),
-         prop<&GetUnReceivedIncomingInvoiceReqType::FSetErpRecievedStatus, &GetUnReceivedIncomingInvoiceReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EFaturaServis_SUPER::info::ErpRecievedStatus()),
-         prop<&GetUnReceivedIncomingInvoiceReqType::FSetErpStatus, &GetUnReceivedIncomingInvoiceReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EFaturaServis_SUPER::info::ErpStatus()),
-         prop<&GetUnReceivedIncomingInvoiceReqType::FIncludeInvoiceBinaryData, &GetUnReceivedIncomingInvoiceReqType::FIncludeInvoiceBinaryData_Specified>("IncludeInvoiceBinaryData"),
-         prop<&GetUnReceivedIncomingInvoiceReqType::FCompressedBinaryData, &GetUnReceivedIncomingInvoiceReqType::FCompressedBinaryData_Specified>("CompressedBinaryData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUnReceivedIncomingInvoiceReqType>("GetUnReceivedIncomingInvoiceReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetUnReceivedIncomingInvoiceReqType::FOutputType>("OutputType", 0, &::EFaturaServis_SUPER::info::DocumentOutputType()),
+             prop<&GetUnReceivedIncomingInvoiceReqType::FSetErpRecievedStatus, &GetUnReceivedIncomingInvoiceReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EFaturaServis_SUPER::info::ErpRecievedStatus()),
+             prop<&GetUnReceivedIncomingInvoiceReqType::FSetErpStatus, &GetUnReceivedIncomingInvoiceReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EFaturaServis_SUPER::info::ErpStatus()),
+             prop<&GetUnReceivedIncomingInvoiceReqType::FIncludeInvoiceBinaryData, &GetUnReceivedIncomingInvoiceReqType::FIncludeInvoiceBinaryData_Specified>("IncludeInvoiceBinaryData"),
+             prop<&GetUnReceivedIncomingInvoiceReqType::FCompressedBinaryData, &GetUnReceivedIncomingInvoiceReqType::FCompressedBinaryData_Specified>("CompressedBinaryData")});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceReqType>("GetInvoiceReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceReqType::FOutputType>("OutputType", 0, &::EFaturaServis_SUPER::info::DocumentOutputType()),
-         prop<&GetInvoiceReqType::FUUIDType>("UUIDType", 0, &::EFaturaServis_SUPER::info::UUIDType()),
-         prop<&GetInvoiceReqType::FUUID, &GetInvoiceReqType::FUUID_Specified>("UUID"),
-         prop<&GetInvoiceReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection()),
-         prop<&GetInvoiceReqType::FIncludeInvoiceBinaryData, &GetInvoiceReqType::FIncludeInvoiceBinaryData_Specified>("IncludeInvoiceBinaryData"),
-         prop<&GetInvoiceReqType::FCompressedBinaryData, &GetInvoiceReqType::FCompressedBinaryData_Specified>("CompressedBinaryData"),
-         prop<&GetInvoiceReqType::FSetErpRecievedStatus, &GetInvoiceReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EFaturaServis_SUPER::info::ErpRecievedStatus()),
-         prop<&GetInvoiceReqType::FSetErpStatus, &GetInvoiceReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EFaturaServis_SUPER::info::ErpStatus()),
-         prop<&GetInvoiceReqType::FMappingCode, &GetInvoiceReqType::FMappingCode_Specified>("MappingCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceReqType>("GetInvoiceReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceReqType::FOutputType>("OutputType", 0, &::EFaturaServis_SUPER::info::DocumentOutputType()),
+             prop<&GetInvoiceReqType::FUUIDType>("UUIDType", 0, &::EFaturaServis_SUPER::info::UUIDType()),
+             prop<&GetInvoiceReqType::FUUID, &GetInvoiceReqType::FUUID_Specified>("UUID"),
+             prop<&GetInvoiceReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection()),
+             prop<&GetInvoiceReqType::FIncludeInvoiceBinaryData, &GetInvoiceReqType::FIncludeInvoiceBinaryData_Specified>("IncludeInvoiceBinaryData"),
+             prop<&GetInvoiceReqType::FCompressedBinaryData, &GetInvoiceReqType::FCompressedBinaryData_Specified>("CompressedBinaryData"),
+             prop<&GetInvoiceReqType::FSetErpRecievedStatus, &GetInvoiceReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EFaturaServis_SUPER::info::ErpRecievedStatus()),
+             prop<&GetInvoiceReqType::FSetErpStatus, &GetInvoiceReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EFaturaServis_SUPER::info::ErpStatus()),
+             prop<&GetInvoiceReqType::FMappingCode, &GetInvoiceReqType::FMappingCode_Specified>("MappingCode")});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceStatusReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceStatusReqType>("GetInvoiceStatusReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceStatusReqType::FUUIDType>("UUIDType", 0, &::EFaturaServis_SUPER::info::UUIDType()),
-         prop<&GetInvoiceStatusReqType::FUUID, &GetInvoiceStatusReqType::FUUID_Specified>("UUID"),
-         prop<&GetInvoiceStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceStatusReqType>("GetInvoiceStatusReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceStatusReqType::FUUIDType>("UUIDType", 0, &::EFaturaServis_SUPER::info::UUIDType()),
+             prop<&GetInvoiceStatusReqType::FUUID, &GetInvoiceStatusReqType::FUUID_Specified>("UUID"),
+             prop<&GetInvoiceStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection())});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListStatusReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListStatusReqType>("GetInvoiceListStatusReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceListStatusReqType::FUUIDType>("UUIDType", 0, &::EFaturaServis_SUPER::info::UUIDType()),
-         prop<&GetInvoiceListStatusReqType::FUUIDList, &GetInvoiceListStatusReqType::FUUIDList_Specified>("UUIDList"),
-         prop<&GetInvoiceListStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListStatusReqType>("GetInvoiceListStatusReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceListStatusReqType::FUUIDType>("UUIDType", 0, &::EFaturaServis_SUPER::info::UUIDType()),
+             prop<&GetInvoiceListStatusReqType::FUUIDList, &GetInvoiceListStatusReqType::FUUIDList_Specified>("UUIDList"),
+             prop<&GetInvoiceListStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection())});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceAppResponseReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceAppResponseReqType>("GetInvoiceAppResponseReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceAppResponseReqType::FInvoiceUUID, &GetInvoiceAppResponseReqType::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&GetInvoiceAppResponseReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceAppResponseReqType>("GetInvoiceAppResponseReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceAppResponseReqType::FInvoiceUUID, &GetInvoiceAppResponseReqType::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&GetInvoiceAppResponseReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection())});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceAppResponseListReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceAppResponseListReqType>("GetInvoiceAppResponseListReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceAppResponseListReqType::FFilterDateType>("FilterDateType", 0, &::EFaturaServis_SUPER::info::FilterDocumentDateType()),
-         prop<&GetInvoiceAppResponseListReqType::FStartDate>("StartDate"),
-         prop<&GetInvoiceAppResponseListReqType::FEndDate>("EndDate"),
-         prop<&GetInvoiceAppResponseListReqType::FOutgoingAppResponseStatus, &GetInvoiceAppResponseListReqType::FOutgoingAppResponseStatus_Specified>("OutgoingAppResponseStatus", 0, &::EFaturaServis_SUPER::info::OutgoingAppResponseStatus()),
-         prop<&GetInvoiceAppResponseListReqType::FIncomingAppResponseStatus, &GetInvoiceAppResponseListReqType::FIncomingAppResponseStatus_Specified>("IncomingAppResponseStatus", 0, &::EFaturaServis_SUPER::info::IncomingAppResponseStatus()),
-         prop<&GetInvoiceAppResponseListReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceAppResponseListReqType>("GetInvoiceAppResponseListReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceAppResponseListReqType::FFilterDateType>("FilterDateType", 0, &::EFaturaServis_SUPER::info::FilterDocumentDateType()),
+             prop<&GetInvoiceAppResponseListReqType::FStartDate>("StartDate"),
+             prop<&GetInvoiceAppResponseListReqType::FEndDate>("EndDate"),
+             prop<&GetInvoiceAppResponseListReqType::FOutgoingAppResponseStatus, &GetInvoiceAppResponseListReqType::FOutgoingAppResponseStatus_Specified>("OutgoingAppResponseStatus", 0, &::EFaturaServis_SUPER::info::OutgoingAppResponseStatus()),
+             prop<&GetInvoiceAppResponseListReqType::FIncomingAppResponseStatus, &GetInvoiceAppResponseListReqType::FIncomingAppResponseStatus_Specified>("IncomingAppResponseStatus", 0, &::EFaturaServis_SUPER::info::IncomingAppResponseStatus()),
+             prop<&GetInvoiceAppResponseListReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection())});
+    });
 }
 
 GetInvoiceAppResponseListReqType::~GetInvoiceAppResponseListReqType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetInvoiceSystemResponseReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceSystemResponseReqType>("GetInvoiceSystemResponseReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceSystemResponseReqType::FInvoiceUUID, &GetInvoiceSystemResponseReqType::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&GetInvoiceSystemResponseReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceSystemResponseReqType>("GetInvoiceSystemResponseReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceSystemResponseReqType::FInvoiceUUID, &GetInvoiceSystemResponseReqType::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&GetInvoiceSystemResponseReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection())});
+    });
 }
 
 const ::soap::TypeInfo& SetStatusReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SetStatusReqType>("SetStatusReqType", &::TRemotable::StaticInfo(), {
-         prop<&SetStatusReqType::FUUIDType>("UUIDType", 0, &::EFaturaServis_SUPER::info::UUIDType()),
-         prop<&SetStatusReqType::FUUID, &SetStatusReqType::FUUID_Specified>("UUID"),
-         prop<&SetStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection()),
-         prop<&SetStatusReqType::FSetErpRecievedStatus, &SetStatusReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EFaturaServis_SUPER::info::ErpRecievedStatus()),
-         prop<&SetStatusReqType::FSetErpStatus, &SetStatusReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EFaturaServis_SUPER::info::ErpStatus()),
-         prop<&SetStatusReqType::FSetIsRead, &SetStatusReqType::FSetIsRead_Specified>("SetIsRead")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SetStatusReqType>("SetStatusReqType", &::TRemotable::StaticInfo(), {
+             prop<&SetStatusReqType::FUUIDType>("UUIDType", 0, &::EFaturaServis_SUPER::info::UUIDType()),
+             prop<&SetStatusReqType::FUUID, &SetStatusReqType::FUUID_Specified>("UUID"),
+             prop<&SetStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EFaturaServis_SUPER::info::DocumentDirection()),
+             prop<&SetStatusReqType::FSetErpRecievedStatus, &SetStatusReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EFaturaServis_SUPER::info::ErpRecievedStatus()),
+             prop<&SetStatusReqType::FSetErpStatus, &SetStatusReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EFaturaServis_SUPER::info::ErpStatus()),
+             prop<&SetStatusReqType::FSetIsRead, &SetStatusReqType::FSetIsRead_Specified>("SetIsRead")});
+    });
 }
 
 const ::soap::TypeInfo& CancelDraftInvoiceWsReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelDraftInvoiceWsReqType>("CancelDraftInvoiceWsReqType", &::TRemotable::StaticInfo(), {
-         prop<&CancelDraftInvoiceWsReqType::FInvoiceUUID, &CancelDraftInvoiceWsReqType::FInvoiceUUID_Specified>("InvoiceUUID")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelDraftInvoiceWsReqType>("CancelDraftInvoiceWsReqType", &::TRemotable::StaticInfo(), {
+             prop<&CancelDraftInvoiceWsReqType::FInvoiceUUID, &CancelDraftInvoiceWsReqType::FInvoiceUUID_Specified>("InvoiceUUID")});
+    });
 }
 
 const ::soap::TypeInfo& ApproveDraftInvoiceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveDraftInvoiceReqType>("ApproveDraftInvoiceReqType", &::TRemotable::StaticInfo(), {
-         prop<&ApproveDraftInvoiceReqType::FInvoiceUUIDList, &ApproveDraftInvoiceReqType::FInvoiceUUIDList_Specified>("InvoiceUUIDList")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveDraftInvoiceReqType>("ApproveDraftInvoiceReqType", &::TRemotable::StaticInfo(), {
+             prop<&ApproveDraftInvoiceReqType::FInvoiceUUIDList, &ApproveDraftInvoiceReqType::FInvoiceUUIDList_Specified>("InvoiceUUIDList")});
+    });
 }
 
 const ::soap::TypeInfo& SendInvoiceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendInvoiceResType>("SendInvoiceResType", &::TRemotable::StaticInfo(), {
-         prop<&SendInvoiceResType::FInvoiceId, &SendInvoiceResType::FInvoiceId_Specified>("InvoiceId"),
-         prop<&SendInvoiceResType::FInvoiceUUID, &SendInvoiceResType::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&SendInvoiceResType::FEnvelopeUUID, &SendInvoiceResType::FEnvelopeUUID_Specified>("EnvelopeUUID"),
-         prop<&SendInvoiceResType::FSenderGbAlias, &SendInvoiceResType::FSenderGbAlias_Specified>("SenderGbAlias"),
-         prop<&SendInvoiceResType::FReceiverPkAlias, &SendInvoiceResType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
-         prop<&SendInvoiceResType::FStatus, &SendInvoiceResType::FStatus_Specified>("Status"),
-         prop<&SendInvoiceResType::FStatusEnumValue, &SendInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&SendInvoiceResType::FStatusDescription, &SendInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&SendInvoiceResType::FStatusDetails, &SendInvoiceResType::FStatusDetails_Specified>("StatusDetails"),
-         prop<&SendInvoiceResType::FTraceId, &SendInvoiceResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendInvoiceResType>("SendInvoiceResType", &::TRemotable::StaticInfo(), {
+             prop<&SendInvoiceResType::FInvoiceId, &SendInvoiceResType::FInvoiceId_Specified>("InvoiceId"),
+             prop<&SendInvoiceResType::FInvoiceUUID, &SendInvoiceResType::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&SendInvoiceResType::FEnvelopeUUID, &SendInvoiceResType::FEnvelopeUUID_Specified>("EnvelopeUUID"),
+             prop<&SendInvoiceResType::FSenderGbAlias, &SendInvoiceResType::FSenderGbAlias_Specified>("SenderGbAlias"),
+             prop<&SendInvoiceResType::FReceiverPkAlias, &SendInvoiceResType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
+             prop<&SendInvoiceResType::FStatus, &SendInvoiceResType::FStatus_Specified>("Status"),
+             prop<&SendInvoiceResType::FStatusEnumValue, &SendInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&SendInvoiceResType::FStatusDescription, &SendInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&SendInvoiceResType::FStatusDetails, &SendInvoiceResType::FStatusDetails_Specified>("StatusDetails"),
+             prop<&SendInvoiceResType::FTraceId, &SendInvoiceResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& SendAppResponseResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendAppResponseResType>("SendAppResponseResType", &::TRemotable::StaticInfo(), {
-         prop<&SendAppResponseResType::FStatus, &SendAppResponseResType::FStatus_Specified>("Status"),
-         prop<&SendAppResponseResType::FStatusEnumValue, &SendAppResponseResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&SendAppResponseResType::FStatusDescription, &SendAppResponseResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&SendAppResponseResType::FTraceId, &SendAppResponseResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendAppResponseResType>("SendAppResponseResType", &::TRemotable::StaticInfo(), {
+             prop<&SendAppResponseResType::FStatus, &SendAppResponseResType::FStatus_Specified>("Status"),
+             prop<&SendAppResponseResType::FStatusEnumValue, &SendAppResponseResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&SendAppResponseResType::FStatusDescription, &SendAppResponseResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&SendAppResponseResType::FTraceId, &SendAppResponseResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& SendInvoiceResponseResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendInvoiceResponseResType>("SendInvoiceResponseResType", &::TRemotable::StaticInfo(), {
-         prop<&SendInvoiceResponseResType::FStatus, &SendInvoiceResponseResType::FStatus_Specified>("Status"),
-         prop<&SendInvoiceResponseResType::FStatusEnumValue, &SendInvoiceResponseResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&SendInvoiceResponseResType::FStatusDescription, &SendInvoiceResponseResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&SendInvoiceResponseResType::FTraceId, &SendInvoiceResponseResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendInvoiceResponseResType>("SendInvoiceResponseResType", &::TRemotable::StaticInfo(), {
+             prop<&SendInvoiceResponseResType::FStatus, &SendInvoiceResponseResType::FStatus_Specified>("Status"),
+             prop<&SendInvoiceResponseResType::FStatusEnumValue, &SendInvoiceResponseResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&SendInvoiceResponseResType::FStatusDescription, &SendInvoiceResponseResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&SendInvoiceResponseResType::FTraceId, &SendInvoiceResponseResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListResType>("GetInvoiceListResType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceListResType::FInvoiceList, &GetInvoiceListResType::FInvoiceList_Specified>("InvoiceList"),
-         prop<&GetInvoiceListResType::FStatus, &GetInvoiceListResType::FStatus_Specified>("Status"),
-         prop<&GetInvoiceListResType::FStatusEnumValue, &GetInvoiceListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetInvoiceListResType::FStatusDescription, &GetInvoiceListResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetInvoiceListResType::FTraceId, &GetInvoiceListResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListResType>("GetInvoiceListResType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceListResType::FInvoiceList, &GetInvoiceListResType::FInvoiceList_Specified>("InvoiceList"),
+             prop<&GetInvoiceListResType::FStatus, &GetInvoiceListResType::FStatus_Specified>("Status"),
+             prop<&GetInvoiceListResType::FStatusEnumValue, &GetInvoiceListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetInvoiceListResType::FStatusDescription, &GetInvoiceListResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetInvoiceListResType::FTraceId, &GetInvoiceListResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetInvoiceListResType::~GetInvoiceListResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetUnReceivedIncomingInvoiceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUnReceivedIncomingInvoiceResType>("GetUnReceivedIncomingInvoiceResType", &::TRemotable::StaticInfo(), {
-         prop<&GetUnReceivedIncomingInvoiceResType::FInvoices, &GetUnReceivedIncomingInvoiceResType::FInvoices_Specified>("Invoices"),
-         prop<&GetUnReceivedIncomingInvoiceResType::FOutputData, &GetUnReceivedIncomingInvoiceResType::FOutputData_Specified>("OutputData"),
-         prop<&GetUnReceivedIncomingInvoiceResType::FStatus, &GetUnReceivedIncomingInvoiceResType::FStatus_Specified>("Status"),
-         prop<&GetUnReceivedIncomingInvoiceResType::FStatusEnumValue, &GetUnReceivedIncomingInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetUnReceivedIncomingInvoiceResType::FStatusDescription, &GetUnReceivedIncomingInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetUnReceivedIncomingInvoiceResType::FTraceId, &GetUnReceivedIncomingInvoiceResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUnReceivedIncomingInvoiceResType>("GetUnReceivedIncomingInvoiceResType", &::TRemotable::StaticInfo(), {
+             prop<&GetUnReceivedIncomingInvoiceResType::FInvoices, &GetUnReceivedIncomingInvoiceResType::FInvoices_Specified>("Invoices"),
+             prop<&GetUnReceivedIncomingInvoiceResType::FOutputData, &GetUnReceivedIncomingInvoiceResType::FOutputData_Specified>("OutputData"),
+             prop<&GetUnReceivedIncomingInvoiceResType::FStatus, &GetUnReceivedIncomingInvoiceResType::FStatus_Specified>("Status"),
+             prop<&GetUnReceivedIncomingInvoiceResType::FStatusEnumValue, &GetUnReceivedIncomingInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetUnReceivedIncomingInvoiceResType::FStatusDescription, &GetUnReceivedIncomingInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetUnReceivedIncomingInvoiceResType::FTraceId, &GetUnReceivedIncomingInvoiceResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetUnReceivedIncomingInvoiceResType::~GetUnReceivedIncomingInvoiceResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetInvoiceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceResType>("GetInvoiceResType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceResType::FInvoices, &GetInvoiceResType::FInvoices_Specified>("Invoices"),
-         prop<&GetInvoiceResType::FOutputDatas, &GetInvoiceResType::FOutputDatas_Specified>("OutputDatas"),
-         prop<&GetInvoiceResType::FStatus, &GetInvoiceResType::FStatus_Specified>("Status"),
-         prop<&GetInvoiceResType::FStatusEnumValue, &GetInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetInvoiceResType::FStatusDescription, &GetInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetInvoiceResType::FTraceId, &GetInvoiceResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceResType>("GetInvoiceResType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceResType::FInvoices, &GetInvoiceResType::FInvoices_Specified>("Invoices"),
+             prop<&GetInvoiceResType::FOutputDatas, &GetInvoiceResType::FOutputDatas_Specified>("OutputDatas"),
+             prop<&GetInvoiceResType::FStatus, &GetInvoiceResType::FStatus_Specified>("Status"),
+             prop<&GetInvoiceResType::FStatusEnumValue, &GetInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetInvoiceResType::FStatusDescription, &GetInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetInvoiceResType::FTraceId, &GetInvoiceResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetInvoiceResType::~GetInvoiceResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetInvoiceStatusResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceStatusResType>("GetInvoiceStatusResType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceStatusResType::FStatus, &GetInvoiceStatusResType::FStatus_Specified>("Status"),
-         prop<&GetInvoiceStatusResType::FStatusEnumValue, &GetInvoiceStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetInvoiceStatusResType::FStatusDescription, &GetInvoiceStatusResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetInvoiceStatusResType::FTraceId, &GetInvoiceStatusResType::FTraceId_Specified>("TraceId"),
-         prop<&GetInvoiceStatusResType::FInvoiceStatuses, &GetInvoiceStatusResType::FInvoiceStatuses_Specified>("InvoiceStatuses")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceStatusResType>("GetInvoiceStatusResType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceStatusResType::FStatus, &GetInvoiceStatusResType::FStatus_Specified>("Status"),
+             prop<&GetInvoiceStatusResType::FStatusEnumValue, &GetInvoiceStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetInvoiceStatusResType::FStatusDescription, &GetInvoiceStatusResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetInvoiceStatusResType::FTraceId, &GetInvoiceStatusResType::FTraceId_Specified>("TraceId"),
+             prop<&GetInvoiceStatusResType::FInvoiceStatuses, &GetInvoiceStatusResType::FInvoiceStatuses_Specified>("InvoiceStatuses")});
+    });
 }
 
 GetInvoiceStatusResType::~GetInvoiceStatusResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetInvoiceListStatusResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListStatusResType>("GetInvoiceListStatusResType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceListStatusResType::FStatus, &GetInvoiceListStatusResType::FStatus_Specified>("Status"),
-         prop<&GetInvoiceListStatusResType::FStatusEnumValue, &GetInvoiceListStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetInvoiceListStatusResType::FStatusDescription, &GetInvoiceListStatusResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetInvoiceListStatusResType::FTraceId, &GetInvoiceListStatusResType::FTraceId_Specified>("TraceId"),
-         prop<&GetInvoiceListStatusResType::FInvoiceStatuses, &GetInvoiceListStatusResType::FInvoiceStatuses_Specified>("InvoiceStatuses")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListStatusResType>("GetInvoiceListStatusResType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceListStatusResType::FStatus, &GetInvoiceListStatusResType::FStatus_Specified>("Status"),
+             prop<&GetInvoiceListStatusResType::FStatusEnumValue, &GetInvoiceListStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetInvoiceListStatusResType::FStatusDescription, &GetInvoiceListStatusResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetInvoiceListStatusResType::FTraceId, &GetInvoiceListStatusResType::FTraceId_Specified>("TraceId"),
+             prop<&GetInvoiceListStatusResType::FInvoiceStatuses, &GetInvoiceListStatusResType::FInvoiceStatuses_Specified>("InvoiceStatuses")});
+    });
 }
 
 GetInvoiceListStatusResType::~GetInvoiceListStatusResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetInvoiceAppResponseResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceAppResponseResType>("GetInvoiceAppResponseResType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceAppResponseResType::FAppResponse, &GetInvoiceAppResponseResType::FAppResponse_Specified>("AppResponse"),
-         prop<&GetInvoiceAppResponseResType::FStatus, &GetInvoiceAppResponseResType::FStatus_Specified>("Status"),
-         prop<&GetInvoiceAppResponseResType::FStatusEnumValue, &GetInvoiceAppResponseResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetInvoiceAppResponseResType::FStatusDescription, &GetInvoiceAppResponseResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetInvoiceAppResponseResType::FTraceId, &GetInvoiceAppResponseResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceAppResponseResType>("GetInvoiceAppResponseResType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceAppResponseResType::FAppResponse, &GetInvoiceAppResponseResType::FAppResponse_Specified>("AppResponse"),
+             prop<&GetInvoiceAppResponseResType::FStatus, &GetInvoiceAppResponseResType::FStatus_Specified>("Status"),
+             prop<&GetInvoiceAppResponseResType::FStatusEnumValue, &GetInvoiceAppResponseResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetInvoiceAppResponseResType::FStatusDescription, &GetInvoiceAppResponseResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetInvoiceAppResponseResType::FTraceId, &GetInvoiceAppResponseResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetInvoiceAppResponseResType::~GetInvoiceAppResponseResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetInvoiceAppResponseListResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceAppResponseListResType>("GetInvoiceAppResponseListResType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceAppResponseListResType::FInvoiceAppResponseList, &GetInvoiceAppResponseListResType::FInvoiceAppResponseList_Specified>("InvoiceAppResponseList"),
-         prop<&GetInvoiceAppResponseListResType::FStatus, &GetInvoiceAppResponseListResType::FStatus_Specified>("Status"),
-         prop<&GetInvoiceAppResponseListResType::FStatusEnumValue, &GetInvoiceAppResponseListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetInvoiceAppResponseListResType::FStatusDescription, &GetInvoiceAppResponseListResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetInvoiceAppResponseListResType::FTraceId, &GetInvoiceAppResponseListResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceAppResponseListResType>("GetInvoiceAppResponseListResType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceAppResponseListResType::FInvoiceAppResponseList, &GetInvoiceAppResponseListResType::FInvoiceAppResponseList_Specified>("InvoiceAppResponseList"),
+             prop<&GetInvoiceAppResponseListResType::FStatus, &GetInvoiceAppResponseListResType::FStatus_Specified>("Status"),
+             prop<&GetInvoiceAppResponseListResType::FStatusEnumValue, &GetInvoiceAppResponseListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetInvoiceAppResponseListResType::FStatusDescription, &GetInvoiceAppResponseListResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetInvoiceAppResponseListResType::FTraceId, &GetInvoiceAppResponseListResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetInvoiceAppResponseListResType::~GetInvoiceAppResponseListResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetInvoiceSystemResponseResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceSystemResponseResType>("GetInvoiceSystemResponseResType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceSystemResponseResType::FSystemResponseData, &GetInvoiceSystemResponseResType::FSystemResponseData_Specified>("SystemResponseData"),
-         prop<&GetInvoiceSystemResponseResType::FStatus, &GetInvoiceSystemResponseResType::FStatus_Specified>("Status"),
-         prop<&GetInvoiceSystemResponseResType::FStatusEnumValue, &GetInvoiceSystemResponseResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetInvoiceSystemResponseResType::FStatusDescription, &GetInvoiceSystemResponseResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetInvoiceSystemResponseResType::FTraceId, &GetInvoiceSystemResponseResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceSystemResponseResType>("GetInvoiceSystemResponseResType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceSystemResponseResType::FSystemResponseData, &GetInvoiceSystemResponseResType::FSystemResponseData_Specified>("SystemResponseData"),
+             prop<&GetInvoiceSystemResponseResType::FStatus, &GetInvoiceSystemResponseResType::FStatus_Specified>("Status"),
+             prop<&GetInvoiceSystemResponseResType::FStatusEnumValue, &GetInvoiceSystemResponseResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetInvoiceSystemResponseResType::FStatusDescription, &GetInvoiceSystemResponseResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetInvoiceSystemResponseResType::FTraceId, &GetInvoiceSystemResponseResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& SetStatusResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SetStatusResType>("SetStatusResType", &::TRemotable::StaticInfo(), {
-         prop<&SetStatusResType::FStatus, &SetStatusResType::FStatus_Specified>("Status"),
-         prop<&SetStatusResType::FStatusEnumValue, &SetStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&SetStatusResType::FStatusDescription, &SetStatusResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&SetStatusResType::FTraceId, &SetStatusResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SetStatusResType>("SetStatusResType", &::TRemotable::StaticInfo(), {
+             prop<&SetStatusResType::FStatus, &SetStatusResType::FStatus_Specified>("Status"),
+             prop<&SetStatusResType::FStatusEnumValue, &SetStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&SetStatusResType::FStatusDescription, &SetStatusResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&SetStatusResType::FTraceId, &SetStatusResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& CancelDraftInvoiceWsResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelDraftInvoiceWsResType>("CancelDraftInvoiceWsResType", &::TRemotable::StaticInfo(), {
-         prop<&CancelDraftInvoiceWsResType::FStatus>("Status", 0, &::EFaturaServis_SUPER::info::HttpStatusCode()),
-         prop<&CancelDraftInvoiceWsResType::FStatusEnumValue, &CancelDraftInvoiceWsResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&CancelDraftInvoiceWsResType::FStatusDescription, &CancelDraftInvoiceWsResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&CancelDraftInvoiceWsResType::FTraceId, &CancelDraftInvoiceWsResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelDraftInvoiceWsResType>("CancelDraftInvoiceWsResType", &::TRemotable::StaticInfo(), {
+             prop<&CancelDraftInvoiceWsResType::FStatus>("Status", 0, &::EFaturaServis_SUPER::info::HttpStatusCode()),
+             prop<&CancelDraftInvoiceWsResType::FStatusEnumValue, &CancelDraftInvoiceWsResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&CancelDraftInvoiceWsResType::FStatusDescription, &CancelDraftInvoiceWsResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&CancelDraftInvoiceWsResType::FTraceId, &CancelDraftInvoiceWsResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& ApproveDraftInvoiceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveDraftInvoiceResType>("ApproveDraftInvoiceResType", &::TRemotable::StaticInfo(), {
-         prop<&ApproveDraftInvoiceResType::FStatus, &ApproveDraftInvoiceResType::FStatus_Specified>("Status"),
-         prop<&ApproveDraftInvoiceResType::FStatusEnumValue, &ApproveDraftInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&ApproveDraftInvoiceResType::FStatusDescription, &ApproveDraftInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&ApproveDraftInvoiceResType::FTraceId, &ApproveDraftInvoiceResType::FTraceId_Specified>("TraceId"),
-         prop<&ApproveDraftInvoiceResType::FApproveResults, &ApproveDraftInvoiceResType::FApproveResults_Specified>("ApproveResults")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveDraftInvoiceResType>("ApproveDraftInvoiceResType", &::TRemotable::StaticInfo(), {
+             prop<&ApproveDraftInvoiceResType::FStatus, &ApproveDraftInvoiceResType::FStatus_Specified>("Status"),
+             prop<&ApproveDraftInvoiceResType::FStatusEnumValue, &ApproveDraftInvoiceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&ApproveDraftInvoiceResType::FStatusDescription, &ApproveDraftInvoiceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&ApproveDraftInvoiceResType::FTraceId, &ApproveDraftInvoiceResType::FTraceId_Specified>("TraceId"),
+             prop<&ApproveDraftInvoiceResType::FApproveResults, &ApproveDraftInvoiceResType::FApproveResults_Specified>("ApproveResults")});
+    });
 }
 
 ApproveDraftInvoiceResType::~ApproveDraftInvoiceResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& InvoiceInfoDTO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceInfoDTO>("InvoiceInfoDTO", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceInfoDTO::FId>("Id"),
-         prop<&InvoiceInfoDTO::FInvoiceUUID, &InvoiceInfoDTO::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&InvoiceInfoDTO::FProfileId, &InvoiceInfoDTO::FProfileId_Specified>("ProfileId"),
-         prop<&InvoiceInfoDTO::FDocumentId, &InvoiceInfoDTO::FDocumentId_Specified>("DocumentId"),
-         prop<&InvoiceInfoDTO::FErpReferenceId, &InvoiceInfoDTO::FErpReferenceId_Specified>("ErpReferenceId"),
-         prop<&InvoiceInfoDTO::FIssueDate>("IssueDate"),
-         prop<&InvoiceInfoDTO::FIssueTime, &InvoiceInfoDTO::FIssueTime_Specified>("IssueTime"),
-         prop<&InvoiceInfoDTO::FDocumentType, &InvoiceInfoDTO::FDocumentType_Specified>("DocumentType"),
-         prop<&InvoiceInfoDTO::FDocumentCurrencyCode, &InvoiceInfoDTO::FDocumentCurrencyCode_Specified>("DocumentCurrencyCode"),
-         prop<&InvoiceInfoDTO::FSupplierId, &InvoiceInfoDTO::FSupplierId_Specified>("SupplierId"),
-         prop<&InvoiceInfoDTO::FSupplierTitle, &InvoiceInfoDTO::FSupplierTitle_Specified>("SupplierTitle"),
-         prop<&InvoiceInfoDTO::FSupplierAlias, &InvoiceInfoDTO::FSupplierAlias_Specified>("SupplierAlias"),
-         prop<&InvoiceInfoDTO::FCustomerId, &InvoiceInfoDTO::FCustomerId_Specified>("CustomerId"),
-         prop<&InvoiceInfoDTO::FCustomerTitle, &InvoiceInfoDTO::FCustomerTitle_Specified>("CustomerTitle"),
-         prop<&InvoiceInfoDTO::FCustomerAlias, &InvoiceInfoDTO::FCustomerAlias_Specified>("CustomerAlias"),
-         prop<&InvoiceInfoDTO::FTaxTotal>("TaxTotal"),
-         prop<&InvoiceInfoDTO::FPayableAmount>("PayableAmount"),
-         prop<&InvoiceInfoDTO::FIsRead>("IsRead"),
-         prop<&InvoiceInfoDTO::FErpStatus, &InvoiceInfoDTO::FErpStatus_Specified>("ErpStatus", 0, &::EFaturaServis_SUPER::info::ErpStatus()),
-         prop<&InvoiceInfoDTO::FErpStatusEnumValue, &InvoiceInfoDTO::FErpStatusEnumValue_Specified>("ErpStatusEnumValue", 4),
-         prop<&InvoiceInfoDTO::FStatus, &InvoiceInfoDTO::FStatus_Specified>("Status"),
-         prop<&InvoiceInfoDTO::FStatusEnumValue, &InvoiceInfoDTO::FStatusEnumValue_Specified>("StatusEnumValue"),
-         prop<&InvoiceInfoDTO::FEnvelopeUUID, &InvoiceInfoDTO::FEnvelopeUUID_Specified>("EnvelopeUUID"),
-         prop<&InvoiceInfoDTO::FEMailAddress, &InvoiceInfoDTO::FEMailAddress_Specified>("EMailAddress"),
-         prop<&InvoiceInfoDTO::FEMailStatus, &InvoiceInfoDTO::FEMailStatus_Specified>("EMailStatus"),
-         prop<&InvoiceInfoDTO::FIsErpRecieved, &InvoiceInfoDTO::FIsErpRecieved_Specified>("IsErpRecieved"),
-         prop<&InvoiceInfoDTO::FStatusDescription, &InvoiceInfoDTO::FStatusDescription_Specified>("StatusDescription"),
-         prop<&InvoiceInfoDTO::FBuyerPartyId, &InvoiceInfoDTO::FBuyerPartyId_Specified>("BuyerPartyId"),
-         prop<&InvoiceInfoDTO::FBuyerTitle, &InvoiceInfoDTO::FBuyerTitle_Specified>("BuyerTitle"),
-         prop<&InvoiceInfoDTO::FTaxRepresentativeId, &InvoiceInfoDTO::FTaxRepresentativeId_Specified>("TaxRepresentativeId"),
-         prop<&InvoiceInfoDTO::FTaxRepresentativeTitle, &InvoiceInfoDTO::FTaxRepresentativeTitle_Specified>("TaxRepresentativeTitle"),
-         prop<&InvoiceInfoDTO::FTaxRepresentativeAlias, &InvoiceInfoDTO::FTaxRepresentativeAlias_Specified>("TaxRepresentativeAlias"),
-         prop<&InvoiceInfoDTO::FLineExtensionAmount>("LineExtensionAmount"),
-         prop<&InvoiceInfoDTO::FTaxIncAmount>("TaxIncAmount"),
-         prop<&InvoiceInfoDTO::FTaxExcAmount>("TaxExcAmount"),
-         prop<&InvoiceInfoDTO::FAllowanceTotalAmount>("AllowanceTotalAmount"),
-         prop<&InvoiceInfoDTO::FLineCount>("LineCount"),
-         prop<&InvoiceInfoDTO::FCustomerBranchId>("CustomerBranchId"),
-         prop<&InvoiceInfoDTO::FCustomerBranchCode, &InvoiceInfoDTO::FCustomerBranchCode_Specified>("CustomerBranchCode"),
-         prop<&InvoiceInfoDTO::FAppRespUUID, &InvoiceInfoDTO::FAppRespUUID_Specified>("AppRespUUID"),
-         prop<&InvoiceInfoDTO::FAppResp, &InvoiceInfoDTO::FAppResp_Specified>("AppResp"),
-         prop<&InvoiceInfoDTO::FAppRespDate, &InvoiceInfoDTO::FAppRespDate_Specified>("AppRespDate"),
-         prop<&InvoiceInfoDTO::FCreateAt>("CreateAt"),
-         prop<&InvoiceInfoDTO::FGTB_REFNO, &InvoiceInfoDTO::FGTB_REFNO_Specified>("GTB_REFNO"),
-         prop<&InvoiceInfoDTO::FGTB_GCB_TESCILNO, &InvoiceInfoDTO::FGTB_GCB_TESCILNO_Specified>("GTB_GCB_TESCILNO"),
-         prop<&InvoiceInfoDTO::FGTB_FIILI_IHRACAT_TARIHI, &InvoiceInfoDTO::FGTB_FIILI_IHRACAT_TARIHI_Specified>("GTB_FIILI_IHRACAT_TARIHI"),
-         prop<&InvoiceInfoDTO::FGTB_REFNO_TARIHI, &InvoiceInfoDTO::FGTB_REFNO_TARIHI_Specified>("GTB_REFNO_TARIHI")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceInfoDTO>("InvoiceInfoDTO", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceInfoDTO::FId>("Id"),
+             prop<&InvoiceInfoDTO::FInvoiceUUID, &InvoiceInfoDTO::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&InvoiceInfoDTO::FProfileId, &InvoiceInfoDTO::FProfileId_Specified>("ProfileId"),
+             prop<&InvoiceInfoDTO::FDocumentId, &InvoiceInfoDTO::FDocumentId_Specified>("DocumentId"),
+             prop<&InvoiceInfoDTO::FErpReferenceId, &InvoiceInfoDTO::FErpReferenceId_Specified>("ErpReferenceId"),
+             prop<&InvoiceInfoDTO::FIssueDate>("IssueDate"),
+             prop<&InvoiceInfoDTO::FIssueTime, &InvoiceInfoDTO::FIssueTime_Specified>("IssueTime"),
+             prop<&InvoiceInfoDTO::FDocumentType, &InvoiceInfoDTO::FDocumentType_Specified>("DocumentType"),
+             prop<&InvoiceInfoDTO::FDocumentCurrencyCode, &InvoiceInfoDTO::FDocumentCurrencyCode_Specified>("DocumentCurrencyCode"),
+             prop<&InvoiceInfoDTO::FSupplierId, &InvoiceInfoDTO::FSupplierId_Specified>("SupplierId"),
+             prop<&InvoiceInfoDTO::FSupplierTitle, &InvoiceInfoDTO::FSupplierTitle_Specified>("SupplierTitle"),
+             prop<&InvoiceInfoDTO::FSupplierAlias, &InvoiceInfoDTO::FSupplierAlias_Specified>("SupplierAlias"),
+             prop<&InvoiceInfoDTO::FCustomerId, &InvoiceInfoDTO::FCustomerId_Specified>("CustomerId"),
+             prop<&InvoiceInfoDTO::FCustomerTitle, &InvoiceInfoDTO::FCustomerTitle_Specified>("CustomerTitle"),
+             prop<&InvoiceInfoDTO::FCustomerAlias, &InvoiceInfoDTO::FCustomerAlias_Specified>("CustomerAlias"),
+             prop<&InvoiceInfoDTO::FTaxTotal>("TaxTotal"),
+             prop<&InvoiceInfoDTO::FPayableAmount>("PayableAmount"),
+             prop<&InvoiceInfoDTO::FIsRead>("IsRead"),
+             prop<&InvoiceInfoDTO::FErpStatus, &InvoiceInfoDTO::FErpStatus_Specified>("ErpStatus", 0, &::EFaturaServis_SUPER::info::ErpStatus()),
+             prop<&InvoiceInfoDTO::FErpStatusEnumValue, &InvoiceInfoDTO::FErpStatusEnumValue_Specified>("ErpStatusEnumValue", 4),
+             prop<&InvoiceInfoDTO::FStatus, &InvoiceInfoDTO::FStatus_Specified>("Status"),
+             prop<&InvoiceInfoDTO::FStatusEnumValue, &InvoiceInfoDTO::FStatusEnumValue_Specified>("StatusEnumValue"),
+             prop<&InvoiceInfoDTO::FEnvelopeUUID, &InvoiceInfoDTO::FEnvelopeUUID_Specified>("EnvelopeUUID"),
+             prop<&InvoiceInfoDTO::FEMailAddress, &InvoiceInfoDTO::FEMailAddress_Specified>("EMailAddress"),
+             prop<&InvoiceInfoDTO::FEMailStatus, &InvoiceInfoDTO::FEMailStatus_Specified>("EMailStatus"),
+             prop<&InvoiceInfoDTO::FIsErpRecieved, &InvoiceInfoDTO::FIsErpRecieved_Specified>("IsErpRecieved"),
+             prop<&InvoiceInfoDTO::FStatusDescription, &InvoiceInfoDTO::FStatusDescription_Specified>("StatusDescription"),
+             prop<&InvoiceInfoDTO::FBuyerPartyId, &InvoiceInfoDTO::FBuyerPartyId_Specified>("BuyerPartyId"),
+             prop<&InvoiceInfoDTO::FBuyerTitle, &InvoiceInfoDTO::FBuyerTitle_Specified>("BuyerTitle"),
+             prop<&InvoiceInfoDTO::FTaxRepresentativeId, &InvoiceInfoDTO::FTaxRepresentativeId_Specified>("TaxRepresentativeId"),
+             prop<&InvoiceInfoDTO::FTaxRepresentativeTitle, &InvoiceInfoDTO::FTaxRepresentativeTitle_Specified>("TaxRepresentativeTitle"),
+             prop<&InvoiceInfoDTO::FTaxRepresentativeAlias, &InvoiceInfoDTO::FTaxRepresentativeAlias_Specified>("TaxRepresentativeAlias"),
+             prop<&InvoiceInfoDTO::FLineExtensionAmount>("LineExtensionAmount"),
+             prop<&InvoiceInfoDTO::FTaxIncAmount>("TaxIncAmount"),
+             prop<&InvoiceInfoDTO::FTaxExcAmount>("TaxExcAmount"),
+             prop<&InvoiceInfoDTO::FAllowanceTotalAmount>("AllowanceTotalAmount"),
+             prop<&InvoiceInfoDTO::FLineCount>("LineCount"),
+             prop<&InvoiceInfoDTO::FCustomerBranchId>("CustomerBranchId"),
+             prop<&InvoiceInfoDTO::FCustomerBranchCode, &InvoiceInfoDTO::FCustomerBranchCode_Specified>("CustomerBranchCode"),
+             prop<&InvoiceInfoDTO::FAppRespUUID, &InvoiceInfoDTO::FAppRespUUID_Specified>("AppRespUUID"),
+             prop<&InvoiceInfoDTO::FAppResp, &InvoiceInfoDTO::FAppResp_Specified>("AppResp"),
+             prop<&InvoiceInfoDTO::FAppRespDate, &InvoiceInfoDTO::FAppRespDate_Specified>("AppRespDate"),
+             prop<&InvoiceInfoDTO::FCreateAt>("CreateAt"),
+             prop<&InvoiceInfoDTO::FGTB_REFNO, &InvoiceInfoDTO::FGTB_REFNO_Specified>("GTB_REFNO"),
+             prop<&InvoiceInfoDTO::FGTB_GCB_TESCILNO, &InvoiceInfoDTO::FGTB_GCB_TESCILNO_Specified>("GTB_GCB_TESCILNO"),
+             prop<&InvoiceInfoDTO::FGTB_FIILI_IHRACAT_TARIHI, &InvoiceInfoDTO::FGTB_FIILI_IHRACAT_TARIHI_Specified>("GTB_FIILI_IHRACAT_TARIHI"),
+             prop<&InvoiceInfoDTO::FGTB_REFNO_TARIHI, &InvoiceInfoDTO::FGTB_REFNO_TARIHI_Specified>("GTB_REFNO_TARIHI")});
+    });
 }
 
 InvoiceInfoDTO::~InvoiceInfoDTO() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& InvoiceStatus::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<InvoiceStatus>("InvoiceStatus", &::TRemotable::StaticInfo(), {
-         prop<&InvoiceStatus::FInvoiceUUID, &InvoiceStatus::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&InvoiceStatus::FInvoiceID, &InvoiceStatus::FInvoiceID_Specified>("InvoiceID"),
-         prop<&InvoiceStatus::FEnvelopeUUID, &InvoiceStatus::FEnvelopeUUID_Specified>("EnvelopeUUID"),
-         prop<&InvoiceStatus::FStatus, &InvoiceStatus::FStatus_Specified>("Status"),
-         prop<&InvoiceStatus::FStatusEnumValue, &InvoiceStatus::FStatusEnumValue_Specified>("StatusEnumValue"),
-         prop<&InvoiceStatus::FStatusDescription, &InvoiceStatus::FStatusDescription_Specified>("StatusDescription"),
-         prop<&InvoiceStatus::FGibStatus, &InvoiceStatus::FGibStatus_Specified>("GibStatus"),
-         prop<&InvoiceStatus::FGibStatusMessage, &InvoiceStatus::FGibStatusMessage_Specified>("GibStatusMessage"),
-         prop<&InvoiceStatus::FErpRecievedStatus>("ErpRecievedStatus", 0, &::EFaturaServis_SUPER::info::ErpRecievedStatus()),
-         prop<&InvoiceStatus::FErpRecievedStatusEnumValue, &InvoiceStatus::FErpRecievedStatusEnumValue_Specified>("ErpRecievedStatusEnumValue", 4),
-         prop<&InvoiceStatus::FErpStatus, &InvoiceStatus::FErpStatus_Specified>("ErpStatus", 0, &::EFaturaServis_SUPER::info::ErpStatus()),
-         prop<&InvoiceStatus::FErpStatusEnumValue, &InvoiceStatus::FErpStatusEnumValue_Specified>("ErpStatusEnumValue", 4),
-         prop<&InvoiceStatus::FIsRead>("IsRead")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<InvoiceStatus>("InvoiceStatus", &::TRemotable::StaticInfo(), {
+             prop<&InvoiceStatus::FInvoiceUUID, &InvoiceStatus::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&InvoiceStatus::FInvoiceID, &InvoiceStatus::FInvoiceID_Specified>("InvoiceID"),
+             prop<&InvoiceStatus::FEnvelopeUUID, &InvoiceStatus::FEnvelopeUUID_Specified>("EnvelopeUUID"),
+             prop<&InvoiceStatus::FStatus, &InvoiceStatus::FStatus_Specified>("Status"),
+             prop<&InvoiceStatus::FStatusEnumValue, &InvoiceStatus::FStatusEnumValue_Specified>("StatusEnumValue"),
+             prop<&InvoiceStatus::FStatusDescription, &InvoiceStatus::FStatusDescription_Specified>("StatusDescription"),
+             prop<&InvoiceStatus::FGibStatus, &InvoiceStatus::FGibStatus_Specified>("GibStatus"),
+             prop<&InvoiceStatus::FGibStatusMessage, &InvoiceStatus::FGibStatusMessage_Specified>("GibStatusMessage"),
+             prop<&InvoiceStatus::FErpRecievedStatus>("ErpRecievedStatus", 0, &::EFaturaServis_SUPER::info::ErpRecievedStatus()),
+             prop<&InvoiceStatus::FErpRecievedStatusEnumValue, &InvoiceStatus::FErpRecievedStatusEnumValue_Specified>("ErpRecievedStatusEnumValue", 4),
+             prop<&InvoiceStatus::FErpStatus, &InvoiceStatus::FErpStatus_Specified>("ErpStatus", 0, &::EFaturaServis_SUPER::info::ErpStatus()),
+             prop<&InvoiceStatus::FErpStatusEnumValue, &InvoiceStatus::FErpStatusEnumValue_Specified>("ErpStatusEnumValue", 4),
+             prop<&InvoiceStatus::FIsRead>("IsRead")});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceAppResponseInfo::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceAppResponseInfo>("GetInvoiceAppResponseInfo", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceAppResponseInfo::FAppResponseUUID, &GetInvoiceAppResponseInfo::FAppResponseUUID_Specified>("AppResponseUUID"),
-         prop<&GetInvoiceAppResponseInfo::FIssueDate, &GetInvoiceAppResponseInfo::FIssueDate_Specified>("IssueDate"),
-         prop<&GetInvoiceAppResponseInfo::FIssueTime, &GetInvoiceAppResponseInfo::FIssueTime_Specified>("IssueTime"),
-         prop<&GetInvoiceAppResponseInfo::FEnvelopeUUID, &GetInvoiceAppResponseInfo::FEnvelopeUUID_Specified>("EnvelopeUUID"),
-         prop<&GetInvoiceAppResponseInfo::FResponseCode, &GetInvoiceAppResponseInfo::FResponseCode_Specified>("ResponseCode"),
-         prop<&GetInvoiceAppResponseInfo::FResponseDesc, &GetInvoiceAppResponseInfo::FResponseDesc_Specified>("ResponseDesc"),
-         prop<&GetInvoiceAppResponseInfo::FStatus, &GetInvoiceAppResponseInfo::FStatus_Specified>("Status"),
-         prop<&GetInvoiceAppResponseInfo::FStatusEnumValue, &GetInvoiceAppResponseInfo::FStatusEnumValue_Specified>("StatusEnumValue"),
-         prop<&GetInvoiceAppResponseInfo::FAppResponseData, &GetInvoiceAppResponseInfo::FAppResponseData_Specified>("AppResponseData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceAppResponseInfo>("GetInvoiceAppResponseInfo", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceAppResponseInfo::FAppResponseUUID, &GetInvoiceAppResponseInfo::FAppResponseUUID_Specified>("AppResponseUUID"),
+             prop<&GetInvoiceAppResponseInfo::FIssueDate, &GetInvoiceAppResponseInfo::FIssueDate_Specified>("IssueDate"),
+             prop<&GetInvoiceAppResponseInfo::FIssueTime, &GetInvoiceAppResponseInfo::FIssueTime_Specified>("IssueTime"),
+             prop<&GetInvoiceAppResponseInfo::FEnvelopeUUID, &GetInvoiceAppResponseInfo::FEnvelopeUUID_Specified>("EnvelopeUUID"),
+             prop<&GetInvoiceAppResponseInfo::FResponseCode, &GetInvoiceAppResponseInfo::FResponseCode_Specified>("ResponseCode"),
+             prop<&GetInvoiceAppResponseInfo::FResponseDesc, &GetInvoiceAppResponseInfo::FResponseDesc_Specified>("ResponseDesc"),
+             prop<&GetInvoiceAppResponseInfo::FStatus, &GetInvoiceAppResponseInfo::FStatus_Specified>("Status"),
+             prop<&GetInvoiceAppResponseInfo::FStatusEnumValue, &GetInvoiceAppResponseInfo::FStatusEnumValue_Specified>("StatusEnumValue"),
+             prop<&GetInvoiceAppResponseInfo::FAppResponseData, &GetInvoiceAppResponseInfo::FAppResponseData_Specified>("AppResponseData")});
+    });
 }
 
 GetInvoiceAppResponseInfo::~GetInvoiceAppResponseInfo() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& AppResponseDTO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<AppResponseDTO>("AppResponseDTO", &::TRemotable::StaticInfo(), {
-         prop<&AppResponseDTO::FAppResponseUUID, &AppResponseDTO::FAppResponseUUID_Specified>("AppResponseUUID", 8),
-         prop<&AppResponseDTO::FRefDocumentUUID, &AppResponseDTO::FRefDocumentUUID_Specified>("RefDocumentUUID", 8),
-         prop<&AppResponseDTO::FIssueDate>("IssueDate", 8),
-         prop<&AppResponseDTO::FIssueTime, &AppResponseDTO::FIssueTime_Specified>("IssueTime", 8),
-         prop<&AppResponseDTO::FEnvelopeUUID, &AppResponseDTO::FEnvelopeUUID_Specified>("EnvelopeUUID", 8),
-         prop<&AppResponseDTO::FResponseCode, &AppResponseDTO::FResponseCode_Specified>("ResponseCode", 8),
-         prop<&AppResponseDTO::FResponseDesc, &AppResponseDTO::FResponseDesc_Specified>("ResponseDesc", 8),
-         prop<&AppResponseDTO::FStatus, &AppResponseDTO::FStatus_Specified>("Status", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<AppResponseDTO>("AppResponseDTO", &::TRemotable::StaticInfo(), {
+             prop<&AppResponseDTO::FAppResponseUUID, &AppResponseDTO::FAppResponseUUID_Specified>("AppResponseUUID", 8),
+             prop<&AppResponseDTO::FRefDocumentUUID, &AppResponseDTO::FRefDocumentUUID_Specified>("RefDocumentUUID", 8),
+             prop<&AppResponseDTO::FIssueDate>("IssueDate", 8),
+             prop<&AppResponseDTO::FIssueTime, &AppResponseDTO::FIssueTime_Specified>("IssueTime", 8),
+             prop<&AppResponseDTO::FEnvelopeUUID, &AppResponseDTO::FEnvelopeUUID_Specified>("EnvelopeUUID", 8),
+             prop<&AppResponseDTO::FResponseCode, &AppResponseDTO::FResponseCode_Specified>("ResponseCode", 8),
+             prop<&AppResponseDTO::FResponseDesc, &AppResponseDTO::FResponseDesc_Specified>("ResponseDesc", 8),
+             prop<&AppResponseDTO::FStatus, &AppResponseDTO::FStatus_Specified>("Status", 8)});
+    });
 }
 
 AppResponseDTO::~AppResponseDTO() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ApproveInvoiceResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveInvoiceResult>("ApproveInvoiceResult", &::TRemotable::StaticInfo(), {
-         prop<&ApproveInvoiceResult::FInvoiceNumber, &ApproveInvoiceResult::FInvoiceNumber_Specified>("InvoiceNumber"),
-         prop<&ApproveInvoiceResult::FInvoiceUUID, &ApproveInvoiceResult::FInvoiceUUID_Specified>("InvoiceUUID"),
-         prop<&ApproveInvoiceResult::FIsApproved>("IsApproved"),
-         prop<&ApproveInvoiceResult::FResultMessage, &ApproveInvoiceResult::FResultMessage_Specified>("ResultMessage"),
-         prop<&ApproveInvoiceResult::FTraceId, &ApproveInvoiceResult::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveInvoiceResult>("ApproveInvoiceResult", &::TRemotable::StaticInfo(), {
+             prop<&ApproveInvoiceResult::FInvoiceNumber, &ApproveInvoiceResult::FInvoiceNumber_Specified>("InvoiceNumber"),
+             prop<&ApproveInvoiceResult::FInvoiceUUID, &ApproveInvoiceResult::FInvoiceUUID_Specified>("InvoiceUUID"),
+             prop<&ApproveInvoiceResult::FIsApproved>("IsApproved"),
+             prop<&ApproveInvoiceResult::FResultMessage, &ApproveInvoiceResult::FResultMessage_Specified>("ResultMessage"),
+             prop<&ApproveInvoiceResult::FTraceId, &ApproveInvoiceResult::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& SendInvoiceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendInvoiceRequest>("SendInvoiceRequest", &::EFaturaServis_SUPER::SendInvoiceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendInvoiceRequest>("SendInvoiceRequest", &::EFaturaServis_SUPER::SendInvoiceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendInvoiceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendInvoiceResponse>("SendInvoiceResponse", &::EFaturaServis_SUPER::SendInvoiceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendInvoiceResponse>("SendInvoiceResponse", &::EFaturaServis_SUPER::SendInvoiceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendAppResponseRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendAppResponseRequest>("SendAppResponseRequest", &::EFaturaServis_SUPER::SendAppResponseReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendAppResponseRequest>("SendAppResponseRequest", &::EFaturaServis_SUPER::SendAppResponseReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendAppResponseResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendAppResponseResponse>("SendAppResponseResponse", &::EFaturaServis_SUPER::SendAppResponseResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendAppResponseResponse>("SendAppResponseResponse", &::EFaturaServis_SUPER::SendAppResponseResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendInvoiceResponseRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendInvoiceResponseRequest>("SendInvoiceResponseRequest", &::EFaturaServis_SUPER::SendInvoiceResponseReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendInvoiceResponseRequest>("SendInvoiceResponseRequest", &::EFaturaServis_SUPER::SendInvoiceResponseReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendInvoiceResponseResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendInvoiceResponseResponse>("SendInvoiceResponseResponse", &::EFaturaServis_SUPER::SendInvoiceResponseResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendInvoiceResponseResponse>("SendInvoiceResponseResponse", &::EFaturaServis_SUPER::SendInvoiceResponseResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListRequest>("GetInvoiceListRequest", &::EFaturaServis_SUPER::GetInvoiceListReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListRequest>("GetInvoiceListRequest", &::EFaturaServis_SUPER::GetInvoiceListReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListResponse>("GetInvoiceListResponse", &::EFaturaServis_SUPER::GetInvoiceListResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListResponse>("GetInvoiceListResponse", &::EFaturaServis_SUPER::GetInvoiceListResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetUnReceivedIncomingInvoiceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUnReceivedIncomingInvoiceRequest>("GetUnReceivedIncomingInvoiceRequest", &::EFaturaServis_SUPER::GetUnReceivedIncomingInvoiceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUnReceivedIncomingInvoiceRequest>("GetUnReceivedIncomingInvoiceRequest", &::EFaturaServis_SUPER::GetUnReceivedIncomingInvoiceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetUnReceivedIncomingInvoiceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUnReceivedIncomingInvoiceResponse>("GetUnReceivedIncomingInvoiceResponse", &::EFaturaServis_SUPER::GetUnReceivedIncomingInvoiceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUnReceivedIncomingInvoiceResponse>("GetUnReceivedIncomingInvoiceResponse", &::EFaturaServis_SUPER::GetUnReceivedIncomingInvoiceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceRequest>("GetInvoiceRequest", &::EFaturaServis_SUPER::GetInvoiceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceRequest>("GetInvoiceRequest", &::EFaturaServis_SUPER::GetInvoiceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceResponse>("GetInvoiceResponse", &::EFaturaServis_SUPER::GetInvoiceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceResponse>("GetInvoiceResponse", &::EFaturaServis_SUPER::GetInvoiceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceStatusRequest>("GetInvoiceStatusRequest", &::EFaturaServis_SUPER::GetInvoiceStatusReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceStatusRequest>("GetInvoiceStatusRequest", &::EFaturaServis_SUPER::GetInvoiceStatusReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceStatusResponse>("GetInvoiceStatusResponse", &::EFaturaServis_SUPER::GetInvoiceStatusResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceStatusResponse>("GetInvoiceStatusResponse", &::EFaturaServis_SUPER::GetInvoiceStatusResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListStatusRequest>("GetInvoiceListStatusRequest", &::EFaturaServis_SUPER::GetInvoiceListStatusReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListStatusRequest>("GetInvoiceListStatusRequest", &::EFaturaServis_SUPER::GetInvoiceListStatusReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListStatusResponse>("GetInvoiceListStatusResponse", &::EFaturaServis_SUPER::GetInvoiceListStatusResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListStatusResponse>("GetInvoiceListStatusResponse", &::EFaturaServis_SUPER::GetInvoiceListStatusResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceAppResponseRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceAppResponseRequest>("GetInvoiceAppResponseRequest", &::EFaturaServis_SUPER::GetInvoiceAppResponseReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceAppResponseRequest>("GetInvoiceAppResponseRequest", &::EFaturaServis_SUPER::GetInvoiceAppResponseReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceAppResponseResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceAppResponseResponse>("GetInvoiceAppResponseResponse", &::EFaturaServis_SUPER::GetInvoiceAppResponseResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceAppResponseResponse>("GetInvoiceAppResponseResponse", &::EFaturaServis_SUPER::GetInvoiceAppResponseResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceAppResponseListRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceAppResponseListRequest>("GetInvoiceAppResponseListRequest", &::EFaturaServis_SUPER::GetInvoiceAppResponseListReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceAppResponseListRequest>("GetInvoiceAppResponseListRequest", &::EFaturaServis_SUPER::GetInvoiceAppResponseListReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceAppResponseListResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceAppResponseListResponse>("GetInvoiceAppResponseListResponse", &::EFaturaServis_SUPER::GetInvoiceAppResponseListResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceAppResponseListResponse>("GetInvoiceAppResponseListResponse", &::EFaturaServis_SUPER::GetInvoiceAppResponseListResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceSystemResponseRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceSystemResponseRequest>("GetInvoiceSystemResponseRequest", &::EFaturaServis_SUPER::GetInvoiceSystemResponseReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceSystemResponseRequest>("GetInvoiceSystemResponseRequest", &::EFaturaServis_SUPER::GetInvoiceSystemResponseReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceSystemResponseResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceSystemResponseResponse>("GetInvoiceSystemResponseResponse", &::EFaturaServis_SUPER::GetInvoiceSystemResponseResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceSystemResponseResponse>("GetInvoiceSystemResponseResponse", &::EFaturaServis_SUPER::GetInvoiceSystemResponseResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SetStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SetStatusRequest>("SetStatusRequest", &::EFaturaServis_SUPER::SetStatusReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SetStatusRequest>("SetStatusRequest", &::EFaturaServis_SUPER::SetStatusReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SetStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SetStatusResponse>("SetStatusResponse", &::EFaturaServis_SUPER::SetStatusResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SetStatusResponse>("SetStatusResponse", &::EFaturaServis_SUPER::SetStatusResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& CancelDraftInvoiceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelDraftInvoiceResponse>("CancelDraftInvoiceResponse", &::EFaturaServis_SUPER::CancelDraftInvoiceWsResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelDraftInvoiceResponse>("CancelDraftInvoiceResponse", &::EFaturaServis_SUPER::CancelDraftInvoiceWsResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& CancelDraftInvoiceWsReqType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelDraftInvoiceWsReqType2>("CancelDraftInvoiceWsReqType2", &::EFaturaServis_SUPER::CancelDraftInvoiceWsReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelDraftInvoiceWsReqType2>("CancelDraftInvoiceWsReqType2", &::EFaturaServis_SUPER::CancelDraftInvoiceWsReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ApproveDraftInvoiceReqType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveDraftInvoiceReqType2>("ApproveDraftInvoiceReqType2", &::EFaturaServis_SUPER::ApproveDraftInvoiceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveDraftInvoiceReqType2>("ApproveDraftInvoiceReqType2", &::EFaturaServis_SUPER::ApproveDraftInvoiceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ApproveDraftInvoiceResType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveDraftInvoiceResType2>("ApproveDraftInvoiceResType2", &::EFaturaServis_SUPER::ApproveDraftInvoiceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveDraftInvoiceResType2>("ApproveDraftInvoiceResType2", &::EFaturaServis_SUPER::ApproveDraftInvoiceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ServiceFaultType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServiceFaultType>("ServiceFaultType", &::ERemotableException::StaticInfo(), {
-         prop<&ServiceFaultType::Fcode, &ServiceFaultType::Fcode_Specified>("code", 8),
-         prop<&ServiceFaultType::FerrorCode, &ServiceFaultType::FerrorCode_Specified>("errorCode", 8),
-         prop<&ServiceFaultType::Fmsg, &ServiceFaultType::Fmsg_Specified>("msg", 8),
-         prop<&ServiceFaultType::FtraceId, &ServiceFaultType::FtraceId_Specified>("traceId", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServiceFaultType>("ServiceFaultType", &::ERemotableException::StaticInfo(), {
+             prop<&ServiceFaultType::Fcode, &ServiceFaultType::Fcode_Specified>("code", 8),
+             prop<&ServiceFaultType::FerrorCode, &ServiceFaultType::FerrorCode_Specified>("errorCode", 8),
+             prop<&ServiceFaultType::Fmsg, &ServiceFaultType::Fmsg_Specified>("msg", 8),
+             prop<&ServiceFaultType::FtraceId, &ServiceFaultType::FtraceId_Specified>("traceId", 8)});
+    });
 }
 
 const ::soap::TypeInfo& ServiceFaultType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServiceFaultType2>("ServiceFaultType2", &::TRemotable::StaticInfo(), {
-         prop<&ServiceFaultType2::Fcode, &ServiceFaultType2::Fcode_Specified>("code", 8),
-         prop<&ServiceFaultType2::FerrorCode, &ServiceFaultType2::FerrorCode_Specified>("errorCode", 8),
-         prop<&ServiceFaultType2::Fmsg, &ServiceFaultType2::Fmsg_Specified>("msg", 8),
-         prop<&ServiceFaultType2::FtraceId, &ServiceFaultType2::FtraceId_Specified>("traceId", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServiceFaultType2>("ServiceFaultType2", &::TRemotable::StaticInfo(), {
+             prop<&ServiceFaultType2::Fcode, &ServiceFaultType2::Fcode_Specified>("code", 8),
+             prop<&ServiceFaultType2::FerrorCode, &ServiceFaultType2::FerrorCode_Specified>("errorCode", 8),
+             prop<&ServiceFaultType2::Fmsg, &ServiceFaultType2::Fmsg_Specified>("msg", 8),
+             prop<&ServiceFaultType2::FtraceId, &ServiceFaultType2::FtraceId_Specified>("traceId", 8)});
+    });
 }
 
 IEInvoiceServicePortTypeProxy::IEInvoiceServicePortTypeProxy() : FClient(info::IEInvoiceServicePortType()) {}

@@ -69,246 +69,274 @@ const ::soap::PortInfo& IntegrationServiceSoap()
 
 const ::soap::TypeInfo& ArrayOfDespatchStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfDespatchStateResult>("ArrayOfDespatchStateResult", ::EIrsaliyeServis_DTP::DespatchStateResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfDespatchStateResult>("ArrayOfDespatchStateResult", ::EIrsaliyeServis_DTP::DespatchStateResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfReceipmentStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfReceipmentStateResult>("ArrayOfReceipmentStateResult", ::EIrsaliyeServis_DTP::ReceipmentStateResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfReceipmentStateResult>("ArrayOfReceipmentStateResult", ::EIrsaliyeServis_DTP::ReceipmentStateResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfDespatchInfoResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfDespatchInfoResult>("ArrayOfDespatchInfoResult", ::EIrsaliyeServis_DTP::DespatchInfoResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfDespatchInfoResult>("ArrayOfDespatchInfoResult", ::EIrsaliyeServis_DTP::DespatchInfoResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfReceipmentInfoResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfReceipmentInfoResult>("ArrayOfReceipmentInfoResult", ::EIrsaliyeServis_DTP::ReceipmentInfoResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfReceipmentInfoResult>("ArrayOfReceipmentInfoResult", ::EIrsaliyeServis_DTP::ReceipmentInfoResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfEDespatchCustomerResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfEDespatchCustomerResult>("ArrayOfEDespatchCustomerResult", ::EIrsaliyeServis_DTP::EDespatchCustomerResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfEDespatchCustomerResult>("ArrayOfEDespatchCustomerResult", ::EIrsaliyeServis_DTP::EDespatchCustomerResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& EnvelopeStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EnvelopeStateResult>("EnvelopeStateResult", &::TRemotable::StaticInfo(), {
-         prop<&EnvelopeStateResult::FDespatches, &EnvelopeStateResult::FDespatches_Specified>("Despatches"),
-         prop<&EnvelopeStateResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&EnvelopeStateResult::FServiceResultDescription, &EnvelopeStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EnvelopeStateResult::FInstanceIdentifier, &EnvelopeStateResult::FInstanceIdentifier_Specified>("InstanceIdentifier"),
-         prop<&EnvelopeStateResult::FSource, &EnvelopeStateResult::FSource_Specified>("Source"),
-         prop<&EnvelopeStateResult::FErrorCode>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EnvelopeStateResult>("EnvelopeStateResult", &::TRemotable::StaticInfo(), {
+             prop<&EnvelopeStateResult::FDespatches, &EnvelopeStateResult::FDespatches_Specified>("Despatches"),
+             prop<&EnvelopeStateResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&EnvelopeStateResult::FServiceResultDescription, &EnvelopeStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EnvelopeStateResult::FInstanceIdentifier, &EnvelopeStateResult::FInstanceIdentifier_Specified>("InstanceIdentifier"),
+             prop<&EnvelopeStateResult::FSource, &EnvelopeStateResult::FSource_Specified>("Source"),
+             prop<&EnvelopeStateResult::FErrorCode>("ErrorCode")});
+    });
 }
 
 EnvelopeStateResult::~EnvelopeStateResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& DespatchStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<DespatchStateResult>("DespatchStateResult", &::TRemotable::StaticInfo(), {
-         prop<&DespatchStateResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&DespatchStateResult::FServiceResultDescription, &DespatchStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&DespatchStateResult::FUUID, &DespatchStateResult::FUUID_Specified>("UUID"),
-         prop<&DespatchStateResult::FDespatchId, &DespatchStateResult::FDespatchId_Specified>("DespatchId"),
-         prop<&DespatchStateResult::FStatusDescription, &DespatchStateResult::FStatusDescription_Specified>("StatusDescription"),
-         prop<&DespatchStateResult::FStatusCode>("StatusCode"),
-         prop<&DespatchStateResult::FErrorCode>("ErrorCode"),
-         prop<&DespatchStateResult::FReferenceNo, &DespatchStateResult::FReferenceNo_Specified>("ReferenceNo")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<DespatchStateResult>("DespatchStateResult", &::TRemotable::StaticInfo(), {
+             prop<&DespatchStateResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&DespatchStateResult::FServiceResultDescription, &DespatchStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&DespatchStateResult::FUUID, &DespatchStateResult::FUUID_Specified>("UUID"),
+             prop<&DespatchStateResult::FDespatchId, &DespatchStateResult::FDespatchId_Specified>("DespatchId"),
+             prop<&DespatchStateResult::FStatusDescription, &DespatchStateResult::FStatusDescription_Specified>("StatusDescription"),
+             prop<&DespatchStateResult::FStatusCode>("StatusCode"),
+             prop<&DespatchStateResult::FErrorCode>("ErrorCode"),
+             prop<&DespatchStateResult::FReferenceNo, &DespatchStateResult::FReferenceNo_Specified>("ReferenceNo")});
+    });
 }
 
 const ::soap::TypeInfo& ReceipmentEnvelopeStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ReceipmentEnvelopeStateResult>("ReceipmentEnvelopeStateResult", &::TRemotable::StaticInfo(), {
-         prop<&ReceipmentEnvelopeStateResult::FReceipments, &ReceipmentEnvelopeStateResult::FReceipments_Specified>("Receipments"),
-         prop<&ReceipmentEnvelopeStateResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&ReceipmentEnvelopeStateResult::FServiceResultDescription, &ReceipmentEnvelopeStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&ReceipmentEnvelopeStateResult::FInstanceIdentifier, &ReceipmentEnvelopeStateResult::FInstanceIdentifier_Specified>("InstanceIdentifier"),
-         prop<&ReceipmentEnvelopeStateResult::FSource, &ReceipmentEnvelopeStateResult::FSource_Specified>("Source"),
-         prop<&ReceipmentEnvelopeStateResult::FErrorCode>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ReceipmentEnvelopeStateResult>("ReceipmentEnvelopeStateResult", &::TRemotable::StaticInfo(), {
+             prop<&ReceipmentEnvelopeStateResult::FReceipments, &ReceipmentEnvelopeStateResult::FReceipments_Specified>("Receipments"),
+             prop<&ReceipmentEnvelopeStateResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&ReceipmentEnvelopeStateResult::FServiceResultDescription, &ReceipmentEnvelopeStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&ReceipmentEnvelopeStateResult::FInstanceIdentifier, &ReceipmentEnvelopeStateResult::FInstanceIdentifier_Specified>("InstanceIdentifier"),
+             prop<&ReceipmentEnvelopeStateResult::FSource, &ReceipmentEnvelopeStateResult::FSource_Specified>("Source"),
+             prop<&ReceipmentEnvelopeStateResult::FErrorCode>("ErrorCode")});
+    });
 }
 
 ReceipmentEnvelopeStateResult::~ReceipmentEnvelopeStateResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ReceipmentStateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ReceipmentStateResult>("ReceipmentStateResult", &::TRemotable::StaticInfo(), {
-         prop<&ReceipmentStateResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&ReceipmentStateResult::FServiceResultDescription, &ReceipmentStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&ReceipmentStateResult::FUUID, &ReceipmentStateResult::FUUID_Specified>("UUID"),
-         prop<&ReceipmentStateResult::FReceipmentId, &ReceipmentStateResult::FReceipmentId_Specified>("ReceipmentId"),
-         prop<&ReceipmentStateResult::FStatusDescription, &ReceipmentStateResult::FStatusDescription_Specified>("StatusDescription"),
-         prop<&ReceipmentStateResult::FStatusCode>("StatusCode"),
-         prop<&ReceipmentStateResult::FErrorCode>("ErrorCode"),
-         prop<&ReceipmentStateResult::FReferenceNo, &ReceipmentStateResult::FReferenceNo_Specified>("ReferenceNo")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ReceipmentStateResult>("ReceipmentStateResult", &::TRemotable::StaticInfo(), {
+             prop<&ReceipmentStateResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&ReceipmentStateResult::FServiceResultDescription, &ReceipmentStateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&ReceipmentStateResult::FUUID, &ReceipmentStateResult::FUUID_Specified>("UUID"),
+             prop<&ReceipmentStateResult::FReceipmentId, &ReceipmentStateResult::FReceipmentId_Specified>("ReceipmentId"),
+             prop<&ReceipmentStateResult::FStatusDescription, &ReceipmentStateResult::FStatusDescription_Specified>("StatusDescription"),
+             prop<&ReceipmentStateResult::FStatusCode>("StatusCode"),
+             prop<&ReceipmentStateResult::FErrorCode>("ErrorCode"),
+             prop<&ReceipmentStateResult::FReferenceNo, &ReceipmentStateResult::FReferenceNo_Specified>("ReferenceNo")});
+    });
 }
 
 const ::soap::TypeInfo& DespatchPackResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<DespatchPackResult>("DespatchPackResult", &::TRemotable::StaticInfo(), {
-         prop<&DespatchPackResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&DespatchPackResult::FServiceResultDescription, &DespatchPackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&DespatchPackResult::FErrorCode>("ErrorCode"),
-         prop<&DespatchPackResult::FDespatches, &DespatchPackResult::FDespatches_Specified>("Despatches")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<DespatchPackResult>("DespatchPackResult", &::TRemotable::StaticInfo(), {
+             prop<&DespatchPackResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&DespatchPackResult::FServiceResultDescription, &DespatchPackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&DespatchPackResult::FErrorCode>("ErrorCode"),
+             prop<&DespatchPackResult::FDespatches, &DespatchPackResult::FDespatches_Specified>("Despatches")});
+    });
 }
 
 DespatchPackResult::~DespatchPackResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ReceiptAdvicePackResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ReceiptAdvicePackResult>("ReceiptAdvicePackResult", &::TRemotable::StaticInfo(), {
-         prop<&ReceiptAdvicePackResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&ReceiptAdvicePackResult::FServiceResultDescription, &ReceiptAdvicePackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&ReceiptAdvicePackResult::FErrorCode>("ErrorCode"),
-         prop<&ReceiptAdvicePackResult::FReceipments, &ReceiptAdvicePackResult::FReceipments_Specified>("Receipments")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ReceiptAdvicePackResult>("ReceiptAdvicePackResult", &::TRemotable::StaticInfo(), {
+             prop<&ReceiptAdvicePackResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&ReceiptAdvicePackResult::FServiceResultDescription, &ReceiptAdvicePackResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&ReceiptAdvicePackResult::FErrorCode>("ErrorCode"),
+             prop<&ReceiptAdvicePackResult::FReceipments, &ReceiptAdvicePackResult::FReceipments_Specified>("Receipments")});
+    });
 }
 
 ReceiptAdvicePackResult::~ReceiptAdvicePackResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EDespatchCustomerListResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EDespatchCustomerListResult>("EDespatchCustomerListResult", &::TRemotable::StaticInfo(), {
-         prop<&EDespatchCustomerListResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&EDespatchCustomerListResult::FServiceResultDescription, &EDespatchCustomerListResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EDespatchCustomerListResult::FErrorCode>("ErrorCode"),
-         prop<&EDespatchCustomerListResult::FCustomerInfoList, &EDespatchCustomerListResult::FCustomerInfoList_Specified>("CustomerInfoList"),
-         prop<&EDespatchCustomerListResult::FCSVFile, &EDespatchCustomerListResult::FCSVFile_Specified>("CSVFile")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EDespatchCustomerListResult>("EDespatchCustomerListResult", &::TRemotable::StaticInfo(), {
+             prop<&EDespatchCustomerListResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&EDespatchCustomerListResult::FServiceResultDescription, &EDespatchCustomerListResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EDespatchCustomerListResult::FErrorCode>("ErrorCode"),
+             prop<&EDespatchCustomerListResult::FCustomerInfoList, &EDespatchCustomerListResult::FCustomerInfoList_Specified>("CustomerInfoList"),
+             prop<&EDespatchCustomerListResult::FCSVFile, &EDespatchCustomerListResult::FCSVFile_Specified>("CSVFile")});
+    });
 }
 
 EDespatchCustomerListResult::~EDespatchCustomerListResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GibStatusResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GibStatusResult>("GibStatusResult", &::TRemotable::StaticInfo(), {
-         prop<&GibStatusResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&GibStatusResult::FServiceResultDescription, &GibStatusResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&GibStatusResult::FLineResponseCode, &GibStatusResult::FLineResponseCode_Specified>("LineResponseCode"),
-         prop<&GibStatusResult::FLineResponseDescription, &GibStatusResult::FLineResponseDescription_Specified>("LineResponseDescription"),
-         prop<&GibStatusResult::FGuid, &GibStatusResult::FGuid_Specified>("Guid"),
-         prop<&GibStatusResult::FGuidType, &GibStatusResult::FGuidType_Specified>("GuidType")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GibStatusResult>("GibStatusResult", &::TRemotable::StaticInfo(), {
+             prop<&GibStatusResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&GibStatusResult::FServiceResultDescription, &GibStatusResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&GibStatusResult::FLineResponseCode, &GibStatusResult::FLineResponseCode_Specified>("LineResponseCode"),
+             prop<&GibStatusResult::FLineResponseDescription, &GibStatusResult::FLineResponseDescription_Specified>("LineResponseDescription"),
+             prop<&GibStatusResult::FGuid, &GibStatusResult::FGuid_Specified>("Guid"),
+             prop<&GibStatusResult::FGuidType, &GibStatusResult::FGuidType_Specified>("GuidType")});
+    });
 }
 
 const ::soap::TypeInfo& EDespatchCustomerFullListResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EDespatchCustomerFullListResult>("EDespatchCustomerFullListResult", &::TRemotable::StaticInfo(), {
-         prop<&EDespatchCustomerFullListResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&EDespatchCustomerFullListResult::FServiceResultDescription, &EDespatchCustomerFullListResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EDespatchCustomerFullListResult::FErrorCode>("ErrorCode"),
-         prop<&EDespatchCustomerFullListResult::FCompressedFile, &EDespatchCustomerFullListResult::FCompressedFile_Specified>("CompressedFile")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EDespatchCustomerFullListResult>("EDespatchCustomerFullListResult", &::TRemotable::StaticInfo(), {
+             prop<&EDespatchCustomerFullListResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&EDespatchCustomerFullListResult::FServiceResultDescription, &EDespatchCustomerFullListResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EDespatchCustomerFullListResult::FErrorCode>("ErrorCode"),
+             prop<&EDespatchCustomerFullListResult::FCompressedFile, &EDespatchCustomerFullListResult::FCompressedFile_Specified>("CompressedFile")});
+    });
 }
 
 const ::soap::TypeInfo& AcceptOrRejectDespatchResponseResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<AcceptOrRejectDespatchResponseResult>("AcceptOrRejectDespatchResponseResult", &::TRemotable::StaticInfo(), {
-         prop<&AcceptOrRejectDespatchResponseResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&AcceptOrRejectDespatchResponseResult::FServiceResultDescription, &AcceptOrRejectDespatchResponseResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&AcceptOrRejectDespatchResponseResult::FReceipments, &AcceptOrRejectDespatchResponseResult::FReceipments_Specified>("Receipments"),
-         prop<&AcceptOrRejectDespatchResponseResult::FAcceptOrRejectDespatch>("AcceptOrRejectDespatch"),
-         prop<&AcceptOrRejectDespatchResponseResult::FErrorCode>("ErrorCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<AcceptOrRejectDespatchResponseResult>("AcceptOrRejectDespatchResponseResult", &::TRemotable::StaticInfo(), {
+             prop<&AcceptOrRejectDespatchResponseResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&AcceptOrRejectDespatchResponseResult::FServiceResultDescription, &AcceptOrRejectDespatchResponseResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&AcceptOrRejectDespatchResponseResult::FReceipments, &AcceptOrRejectDespatchResponseResult::FReceipments_Specified>("Receipments"),
+             prop<&AcceptOrRejectDespatchResponseResult::FAcceptOrRejectDespatch>("AcceptOrRejectDespatch"),
+             prop<&AcceptOrRejectDespatchResponseResult::FErrorCode>("ErrorCode")});
+    });
 }
 
 AcceptOrRejectDespatchResponseResult::~AcceptOrRejectDespatchResponseResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EDespatchCustomerListUpdateResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EDespatchCustomerListUpdateResult>("EDespatchCustomerListUpdateResult", &::TRemotable::StaticInfo(), {
-         prop<&EDespatchCustomerListUpdateResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&EDespatchCustomerListUpdateResult::FServiceResultDescription, &EDespatchCustomerListUpdateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&EDespatchCustomerListUpdateResult::FErrorCode>("ErrorCode"),
-         prop<&EDespatchCustomerListUpdateResult::FDeletedList, &EDespatchCustomerListUpdateResult::FDeletedList_Specified>("DeletedList"),
-         prop<&EDespatchCustomerListUpdateResult::FInsertedList, &EDespatchCustomerListUpdateResult::FInsertedList_Specified>("InsertedList")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EDespatchCustomerListUpdateResult>("EDespatchCustomerListUpdateResult", &::TRemotable::StaticInfo(), {
+             prop<&EDespatchCustomerListUpdateResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&EDespatchCustomerListUpdateResult::FServiceResultDescription, &EDespatchCustomerListUpdateResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&EDespatchCustomerListUpdateResult::FErrorCode>("ErrorCode"),
+             prop<&EDespatchCustomerListUpdateResult::FDeletedList, &EDespatchCustomerListUpdateResult::FDeletedList_Specified>("DeletedList"),
+             prop<&EDespatchCustomerListUpdateResult::FInsertedList, &EDespatchCustomerListUpdateResult::FInsertedList_Specified>("InsertedList")});
+    });
 }
 
 EDespatchCustomerListUpdateResult::~EDespatchCustomerListUpdateResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& DespatchInfoResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<DespatchInfoResult>("DespatchInfoResult", &::TRemotable::StaticInfo(), {
-         prop<&DespatchInfoResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&DespatchInfoResult::FServiceResultDescription, &DespatchInfoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&DespatchInfoResult::FUUID, &DespatchInfoResult::FUUID_Specified>("UUID"),
-         prop<&DespatchInfoResult::FDespatchId, &DespatchInfoResult::FDespatchId_Specified>("DespatchId"),
-         prop<&DespatchInfoResult::FReturnValue, &DespatchInfoResult::FReturnValue_Specified>("ReturnValue"),
-         prop<&DespatchInfoResult::FStatusCode>("StatusCode"),
-         prop<&DespatchInfoResult::FStatusDescription, &DespatchInfoResult::FStatusDescription_Specified>("StatusDescription"),
-         prop<&DespatchInfoResult::FErrorCode>("ErrorCode"),
-         prop<&DespatchInfoResult::FDespatchadvicetypecode, &DespatchInfoResult::FDespatchadvicetypecode_Specified>("Despatchadvicetypecode"),
-         prop<&DespatchInfoResult::FSendertaxid, &DespatchInfoResult::FSendertaxid_Specified>("Sendertaxid"),
-         prop<&DespatchInfoResult::FReceivertaxid, &DespatchInfoResult::FReceivertaxid_Specified>("Receivertaxid"),
-         prop<&DespatchInfoResult::FProfileid, &DespatchInfoResult::FProfileid_Specified>("Profileid"),
-         prop<&DespatchInfoResult::FIssuedate>("Issuedate"),
-         prop<&DespatchInfoResult::FIssuetime>("Issuetime"),
-         prop<&DespatchInfoResult::FPartyname, &DespatchInfoResult::FPartyname_Specified>("Partyname"),
-         prop<&DespatchInfoResult::FReceiverPostBoxName, &DespatchInfoResult::FReceiverPostBoxName_Specified>("ReceiverPostBoxName"),
-         prop<&DespatchInfoResult::FSenderPostBoxName, &DespatchInfoResult::FSenderPostBoxName_Specified>("SenderPostBoxName"),
-         prop<&DespatchInfoResult::FTotalAmount>("TotalAmount"),
-         prop<&DespatchInfoResult::FReferenceNo, &DespatchInfoResult::FReferenceNo_Specified>("ReferenceNo"),
-         prop<&DespatchInfoResult::FCreatedate>("Createdate", 4),
-         prop<&DespatchInfoResult::FDirection>("Direction", 0, &::EIrsaliyeServis_DTP::info::Direction())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<DespatchInfoResult>("DespatchInfoResult", &::TRemotable::StaticInfo(), {
+             prop<&DespatchInfoResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&DespatchInfoResult::FServiceResultDescription, &DespatchInfoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&DespatchInfoResult::FUUID, &DespatchInfoResult::FUUID_Specified>("UUID"),
+             prop<&DespatchInfoResult::FDespatchId, &DespatchInfoResult::FDespatchId_Specified>("DespatchId"),
+             prop<&DespatchInfoResult::FReturnValue, &DespatchInfoResult::FReturnValue_Specified>("ReturnValue"),
+             prop<&DespatchInfoResult::FStatusCode>("StatusCode"),
+             prop<&DespatchInfoResult::FStatusDescription, &DespatchInfoResult::FStatusDescription_Specified>("StatusDescription"),
+             prop<&DespatchInfoResult::FErrorCode>("ErrorCode"),
+             prop<&DespatchInfoResult::FDespatchadvicetypecode, &DespatchInfoResult::FDespatchadvicetypecode_Specified>("Despatchadvicetypecode"),
+             prop<&DespatchInfoResult::FSendertaxid, &DespatchInfoResult::FSendertaxid_Specified>("Sendertaxid"),
+             prop<&DespatchInfoResult::FReceivertaxid, &DespatchInfoResult::FReceivertaxid_Specified>("Receivertaxid"),
+             prop<&DespatchInfoResult::FProfileid, &DespatchInfoResult::FProfileid_Specified>("Profileid"),
+             prop<&DespatchInfoResult::FIssuedate>("Issuedate"),
+             prop<&DespatchInfoResult::FIssuetime>("Issuetime"),
+             prop<&DespatchInfoResult::FPartyname, &DespatchInfoResult::FPartyname_Specified>("Partyname"),
+             prop<&DespatchInfoResult::FReceiverPostBoxName, &DespatchInfoResult::FReceiverPostBoxName_Specified>("ReceiverPostBoxName"),
+             prop<&DespatchInfoResult::FSenderPostBoxName, &DespatchInfoResult::FSenderPostBoxName_Specified>("SenderPostBoxName"),
+             prop<&DespatchInfoResult::FTotalAmount>("TotalAmount"),
+             prop<&DespatchInfoResult::FReferenceNo, &DespatchInfoResult::FReferenceNo_Specified>("ReferenceNo"),
+             prop<&DespatchInfoResult::FCreatedate>("Createdate", 4),
+             prop<&DespatchInfoResult::FDirection>("Direction", 0, &::EIrsaliyeServis_DTP::info::Direction())});
+    });
 }
 
 DespatchInfoResult::~DespatchInfoResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ReceipmentInfoResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ReceipmentInfoResult>("ReceipmentInfoResult", &::TRemotable::StaticInfo(), {
-         prop<&ReceipmentInfoResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
-         prop<&ReceipmentInfoResult::FServiceResultDescription, &ReceipmentInfoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
-         prop<&ReceipmentInfoResult::FUUID, &ReceipmentInfoResult::FUUID_Specified>("UUID"),
-         prop<&ReceipmentInfoResult::FReceiptmentId, &ReceipmentInfoResult::FReceiptmentId_Specified>("ReceiptmentId"),
-         prop<&ReceipmentInfoResult::FReturnValue, &ReceipmentInfoResult::FReturnValue_Specified>("ReturnValue"),
-         prop<&ReceipmentInfoResult::FStatusCode>("StatusCode"),
-         prop<&ReceipmentInfoResult::FStatusDescription, &ReceipmentInfoResult::FStatusDescription_Specified>("StatusDescription"),
-         prop<&ReceipmentInfoResult::FErrorCode>("ErrorCode"),
-         prop<&ReceipmentInfoResult::FReceiptadvicetypecode, &ReceipmentInfoResult::FReceiptadvicetypecode_Specified>("Receiptadvicetypecode"),
-         prop<&ReceipmentInfoResult::FSendertaxid, &ReceipmentInfoResult::FSendertaxid_Specified>("Sendertaxid"),
-         prop<&ReceipmentInfoResult::FReceivertaxid, &ReceipmentInfoResult::FReceivertaxid_Specified>("Receivertaxid"),
-         prop<&ReceipmentInfoResult::FProfileid, &ReceipmentInfoResult::FProfileid_Specified>("Profileid"),
-         prop<&ReceipmentInfoResult::FIssuedate>("Issuedate"),
-         prop<&ReceipmentInfoResult::FIssuetime>("Issuetime"),
-         prop<&ReceipmentInfoResult::FPartyname, &ReceipmentInfoResult::FPartyname_Specified>("Partyname"),
-         prop<&ReceipmentInfoResult::FReceiverPostBoxName, &ReceipmentInfoResult::FReceiverPostBoxName_Specified>("ReceiverPostBoxName"),
-         prop<&ReceipmentInfoResult::FSenderPostBoxName, &ReceipmentInfoResult::FSenderPostBoxName_Specified>("SenderPostBoxName"),
-         prop<&ReceipmentInfoResult::FDespatchId, &ReceipmentInfoResult::FDespatchId_Specified>("DespatchId"),
-         prop<&ReceipmentInfoResult::FDespatchUUID, &ReceipmentInfoResult::FDespatchUUID_Specified>("DespatchUUID"),
-         prop<&ReceipmentInfoResult::FReferenceNo, &ReceipmentInfoResult::FReferenceNo_Specified>("ReferenceNo"),
-         prop<&ReceipmentInfoResult::FCreatedate>("Createdate", 4),
-         prop<&ReceipmentInfoResult::FDirection>("Direction", 0, &::EIrsaliyeServis_DTP::info::Direction())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ReceipmentInfoResult>("ReceipmentInfoResult", &::TRemotable::StaticInfo(), {
+             prop<&ReceipmentInfoResult::FServiceResult>("ServiceResult", 0, &::EIrsaliyeServis_DTP::info::Result()),
+             prop<&ReceipmentInfoResult::FServiceResultDescription, &ReceipmentInfoResult::FServiceResultDescription_Specified>("ServiceResultDescription"),
+             prop<&ReceipmentInfoResult::FUUID, &ReceipmentInfoResult::FUUID_Specified>("UUID"),
+             prop<&ReceipmentInfoResult::FReceiptmentId, &ReceipmentInfoResult::FReceiptmentId_Specified>("ReceiptmentId"),
+             prop<&ReceipmentInfoResult::FReturnValue, &ReceipmentInfoResult::FReturnValue_Specified>("ReturnValue"),
+             prop<&ReceipmentInfoResult::FStatusCode>("StatusCode"),
+             prop<&ReceipmentInfoResult::FStatusDescription, &ReceipmentInfoResult::FStatusDescription_Specified>("StatusDescription"),
+             prop<&ReceipmentInfoResult::FErrorCode>("ErrorCode"),
+             prop<&ReceipmentInfoResult::FReceiptadvicetypecode, &ReceipmentInfoResult::FReceiptadvicetypecode_Specified>("Receiptadvicetypecode"),
+             prop<&ReceipmentInfoResult::FSendertaxid, &ReceipmentInfoResult::FSendertaxid_Specified>("Sendertaxid"),
+             prop<&ReceipmentInfoResult::FReceivertaxid, &ReceipmentInfoResult::FReceivertaxid_Specified>("Receivertaxid"),
+             prop<&ReceipmentInfoResult::FProfileid, &ReceipmentInfoResult::FProfileid_Specified>("Profileid"),
+             prop<&ReceipmentInfoResult::FIssuedate>("Issuedate"),
+             prop<&ReceipmentInfoResult::FIssuetime>("Issuetime"),
+             prop<&ReceipmentInfoResult::FPartyname, &ReceipmentInfoResult::FPartyname_Specified>("Partyname"),
+             prop<&ReceipmentInfoResult::FReceiverPostBoxName, &ReceipmentInfoResult::FReceiverPostBoxName_Specified>("ReceiverPostBoxName"),
+             prop<&ReceipmentInfoResult::FSenderPostBoxName, &ReceipmentInfoResult::FSenderPostBoxName_Specified>("SenderPostBoxName"),
+             prop<&ReceipmentInfoResult::FDespatchId, &ReceipmentInfoResult::FDespatchId_Specified>("DespatchId"),
+             prop<&ReceipmentInfoResult::FDespatchUUID, &ReceipmentInfoResult::FDespatchUUID_Specified>("DespatchUUID"),
+             prop<&ReceipmentInfoResult::FReferenceNo, &ReceipmentInfoResult::FReferenceNo_Specified>("ReferenceNo"),
+             prop<&ReceipmentInfoResult::FCreatedate>("Createdate", 4),
+             prop<&ReceipmentInfoResult::FDirection>("Direction", 0, &::EIrsaliyeServis_DTP::info::Direction())});
+    });
 }
 
 ReceipmentInfoResult::~ReceipmentInfoResult() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& EDespatchCustomerResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<EDespatchCustomerResult>("EDespatchCustomerResult", &::TRemotable::StaticInfo(), {
-         prop<&EDespatchCustomerResult::FTaxIdOrPersonalId, &EDespatchCustomerResult::FTaxIdOrPersonalId_Specified>("TaxIdOrPersonalId"),
-         prop<&EDespatchCustomerResult::FAlias, &EDespatchCustomerResult::FAlias_Specified>("Alias"),
-         prop<&EDespatchCustomerResult::FType_, &EDespatchCustomerResult::FType__Specified>("Type_"),
-         prop<&EDespatchCustomerResult::FName_, &EDespatchCustomerResult::FName__Specified>("Name_"),
-         prop<&EDespatchCustomerResult::FRegisterTime>("RegisterTime"),
-         prop<&EDespatchCustomerResult::FIsExist>("IsExist"),
-         prop<&EDespatchCustomerResult::FAliasCreateDate>("AliasCreateDate"),
-         prop<&EDespatchCustomerResult::FFirstCreationTime>("FirstCreationTime")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<EDespatchCustomerResult>("EDespatchCustomerResult", &::TRemotable::StaticInfo(), {
+             prop<&EDespatchCustomerResult::FTaxIdOrPersonalId, &EDespatchCustomerResult::FTaxIdOrPersonalId_Specified>("TaxIdOrPersonalId"),
+             prop<&EDespatchCustomerResult::FAlias, &EDespatchCustomerResult::FAlias_Specified>("Alias"),
+             prop<&EDespatchCustomerResult::FType_, &EDespatchCustomerResult::FType__Specified>("Type_"),
+             prop<&EDespatchCustomerResult::FName_, &EDespatchCustomerResult::FName__Specified>("Name_"),
+             prop<&EDespatchCustomerResult::FRegisterTime>("RegisterTime"),
+             prop<&EDespatchCustomerResult::FIsExist>("IsExist"),
+             prop<&EDespatchCustomerResult::FAliasCreateDate>("AliasCreateDate"),
+             prop<&EDespatchCustomerResult::FFirstCreationTime>("FirstCreationTime")});
+    });
 }
 
 EDespatchCustomerResult::~EDespatchCustomerResult() { ::soap::destroyOwned(this, StaticInfo()); }

@@ -56,827 +56,981 @@ const ::soap::PortInfo& EIrsaliyeServicePort()
 
 const ::soap::TypeInfo& UserResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<UserResponse>("UserResponse", ::EIrsaliyeServis_IZIBIZ::USERCONTENT::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<UserResponse>("UserResponse", ::EIrsaliyeServis_IZIBIZ::USERCONTENT::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& Array_Of_ATTRIBUTESTYPE::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_ATTRIBUTESTYPE>("Array_Of_ATTRIBUTESTYPE", ::EIrsaliyeServis_IZIBIZ::ATTRIBUTESTYPE::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_ATTRIBUTESTYPE>("Array_Of_ATTRIBUTESTYPE", ::EIrsaliyeServis_IZIBIZ::ATTRIBUTESTYPE::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& Array_Of_string::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_string>("Array_Of_string", ::soap::stringType());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_string>("Array_Of_string", ::soap::stringType()); });
 }
 
 const ::soap::TypeInfo& Array_Of_RECEIPTADVICEINFO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_RECEIPTADVICEINFO>("Array_Of_RECEIPTADVICEINFO", ::EIrsaliyeServis_IZIBIZ::RECEIPTADVICEINFO::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_RECEIPTADVICEINFO>("Array_Of_RECEIPTADVICEINFO", ::EIrsaliyeServis_IZIBIZ::RECEIPTADVICEINFO::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& Array_Of_DESPATCHADVICE::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_DESPATCHADVICE>("Array_Of_DESPATCHADVICE", ::EIrsaliyeServis_IZIBIZ::DESPATCHADVICE::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_DESPATCHADVICE>("Array_Of_DESPATCHADVICE", ::EIrsaliyeServis_IZIBIZ::DESPATCHADVICE::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& Array_Of_DESPATCHADVICEINFO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_DESPATCHADVICEINFO>("Array_Of_DESPATCHADVICEINFO", ::EIrsaliyeServis_IZIBIZ::DESPATCHADVICEINFO::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_DESPATCHADVICEINFO>("Array_Of_DESPATCHADVICEINFO", ::EIrsaliyeServis_IZIBIZ::DESPATCHADVICEINFO::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& Array_Of_token::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_token>("Array_Of_token", ::soap::stringType());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_token>("Array_Of_token", ::soap::stringType()); });
 }
 
 const ::soap::TypeInfo& Array_Of_RECEIPTADVICE::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_RECEIPTADVICE>("Array_Of_RECEIPTADVICE", ::EIrsaliyeServis_IZIBIZ::RECEIPTADVICE::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_RECEIPTADVICE>("Array_Of_RECEIPTADVICE", ::EIrsaliyeServis_IZIBIZ::RECEIPTADVICE::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& Array_Of_DESPATCHADVICEHEADER::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_DESPATCHADVICEHEADER>("Array_Of_DESPATCHADVICEHEADER", ::EIrsaliyeServis_IZIBIZ::DESPATCHADVICEHEADER::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_DESPATCHADVICEHEADER>("Array_Of_DESPATCHADVICEHEADER", ::EIrsaliyeServis_IZIBIZ::DESPATCHADVICEHEADER::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& Array_Of_RECEIPTADVICEHEADER::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<Array_Of_RECEIPTADVICEHEADER>("Array_Of_RECEIPTADVICEHEADER", ::EIrsaliyeServis_IZIBIZ::RECEIPTADVICEHEADER::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<Array_Of_RECEIPTADVICEHEADER>("Array_Of_RECEIPTADVICEHEADER", ::EIrsaliyeServis_IZIBIZ::RECEIPTADVICEHEADER::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& RequestFault::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<RequestFault>("RequestFault", &::ERemotableException::StaticInfo(), {
-         prop<&RequestFault::FINTL_TXN_ID>("INTL_TXN_ID", 8),
-         prop<&RequestFault::FCLIENT_TXN_ID, &RequestFault::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
-         prop<&RequestFault::FERROR_CODE>("ERROR_CODE", 8),
-         prop<&RequestFault::FERROR_SHORT_DES>("ERROR_SHORT_DES", 8),
-         prop<&RequestFault::FERROR_LONG_DES, &RequestFault::FERROR_LONG_DES_Specified>("ERROR_LONG_DES", 8),
-         prop<&RequestFault::FSTACKTRACE, &RequestFault::FSTACKTRACE_Specified>("STACKTRACE", 8),
-         prop<&RequestFault::FERROR_ELEMENT_INDEX, &RequestFault::FERROR_ELEMENT_INDEX_Specified>("ERROR_ELEMENT_INDEX", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<RequestFault>("RequestFault", &::ERemotableException::StaticInfo(), {
+             prop<&RequestFault::FINTL_TXN_ID>("INTL_TXN_ID", 8),
+             prop<&RequestFault::FCLIENT_TXN_ID, &RequestFault::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
+             prop<&RequestFault::FERROR_CODE>("ERROR_CODE", 8),
+             prop<&RequestFault::FERROR_SHORT_DES>("ERROR_SHORT_DES", 8),
+             prop<&RequestFault::FERROR_LONG_DES, &RequestFault::FERROR_LONG_DES_Specified>("ERROR_LONG_DES", 8),
+             prop<&RequestFault::FSTACKTRACE, &RequestFault::FSTACKTRACE_Specified>("STACKTRACE", 8),
+             prop<&RequestFault::FERROR_ELEMENT_INDEX, &RequestFault::FERROR_ELEMENT_INDEX_Specified>("ERROR_ELEMENT_INDEX", 8)});
+    });
 }
 
 const ::soap::TypeInfo& REQUEST::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<REQUEST>("REQUEST", &::TRemotable::StaticInfo(), {
-         prop<&REQUEST::FREQUEST_HEADER>("REQUEST_HEADER", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<REQUEST>("REQUEST", &::TRemotable::StaticInfo(), {
+             prop<&REQUEST::FREQUEST_HEADER>("REQUEST_HEADER", 8)});
+    });
 }
 
 REQUEST::~REQUEST() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& REQUEST_HEADERType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<REQUEST_HEADERType>("REQUEST_HEADERType", &::TRemotable::StaticInfo(), {
-         prop<&REQUEST_HEADERType::FSESSION_ID>("SESSION_ID", 8),
-         prop<&REQUEST_HEADERType::FCLIENT_TXN_ID, &REQUEST_HEADERType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
-         prop<&REQUEST_HEADERType::FINTL_TXN_ID, &REQUEST_HEADERType::FINTL_TXN_ID_Specified>("INTL_TXN_ID", 8),
-         prop<&REQUEST_HEADERType::FINTL_PARENT_TXN_ID, &REQUEST_HEADERType::FINTL_PARENT_TXN_ID_Specified>("INTL_PARENT_TXN_ID", 8),
-         prop<&REQUEST_HEADERType::FACTION_DATE, &REQUEST_HEADERType::FACTION_DATE_Specified>("ACTION_DATE", 8),
-         prop<&REQUEST_HEADERType::FCHANGE_INFO, &REQUEST_HEADERType::FCHANGE_INFO_Specified>("CHANGE_INFO", 8),
-         prop<&REQUEST_HEADERType::FREASON, &REQUEST_HEADERType::FREASON_Specified>("REASON", 8),
-         prop<&REQUEST_HEADERType::FAPPLICATION_NAME, &REQUEST_HEADERType::FAPPLICATION_NAME_Specified>("APPLICATION_NAME", 8),
-         prop<&REQUEST_HEADERType::FHOSTNAME, &REQUEST_HEADERType::FHOSTNAME_Specified>("HOSTNAME", 8),
-         prop<&REQUEST_HEADERType::FCHANNEL_NAME, &REQUEST_HEADERType::FCHANNEL_NAME_Specified>("CHANNEL_NAME", 8),
-         prop<&REQUEST_HEADERType::FSIMULATION_FLAG, &REQUEST_HEADERType::FSIMULATION_FLAG_Specified>("SIMULATION_FLAG", 8),
-         prop<&REQUEST_HEADERType::FCOMPRESSED, &REQUEST_HEADERType::FCOMPRESSED_Specified>("COMPRESSED", 8),
-         prop<&REQUEST_HEADERType::FATTRIBUTES, &REQUEST_HEADERType::FATTRIBUTES_Specified>("ATTRIBUTES", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<REQUEST_HEADERType>("REQUEST_HEADERType", &::TRemotable::StaticInfo(), {
+             prop<&REQUEST_HEADERType::FSESSION_ID>("SESSION_ID", 8),
+             prop<&REQUEST_HEADERType::FCLIENT_TXN_ID, &REQUEST_HEADERType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
+             prop<&REQUEST_HEADERType::FINTL_TXN_ID, &REQUEST_HEADERType::FINTL_TXN_ID_Specified>("INTL_TXN_ID", 8),
+             prop<&REQUEST_HEADERType::FINTL_PARENT_TXN_ID, &REQUEST_HEADERType::FINTL_PARENT_TXN_ID_Specified>("INTL_PARENT_TXN_ID", 8),
+             prop<&REQUEST_HEADERType::FACTION_DATE, &REQUEST_HEADERType::FACTION_DATE_Specified>("ACTION_DATE", 8),
+             prop<&REQUEST_HEADERType::FCHANGE_INFO, &REQUEST_HEADERType::FCHANGE_INFO_Specified>("CHANGE_INFO", 8),
+             prop<&REQUEST_HEADERType::FREASON, &REQUEST_HEADERType::FREASON_Specified>("REASON", 8),
+             prop<&REQUEST_HEADERType::FAPPLICATION_NAME, &REQUEST_HEADERType::FAPPLICATION_NAME_Specified>("APPLICATION_NAME", 8),
+             prop<&REQUEST_HEADERType::FHOSTNAME, &REQUEST_HEADERType::FHOSTNAME_Specified>("HOSTNAME", 8),
+             prop<&REQUEST_HEADERType::FCHANNEL_NAME, &REQUEST_HEADERType::FCHANNEL_NAME_Specified>("CHANNEL_NAME", 8),
+             prop<&REQUEST_HEADERType::FSIMULATION_FLAG, &REQUEST_HEADERType::FSIMULATION_FLAG_Specified>("SIMULATION_FLAG", 8),
+             prop<&REQUEST_HEADERType::FCOMPRESSED, &REQUEST_HEADERType::FCOMPRESSED_Specified>("COMPRESSED", 8),
+             prop<&REQUEST_HEADERType::FATTRIBUTES, &REQUEST_HEADERType::FATTRIBUTES_Specified>("ATTRIBUTES", 10)});
+    });
 }
 
 REQUEST_HEADERType::~REQUEST_HEADERType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& CHANGE_INFOType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CHANGE_INFOType>("CHANGE_INFOType", &::TRemotable::StaticInfo(), {
-         prop<&CHANGE_INFOType::FCDATE>("CDATE", 8),
-         prop<&CHANGE_INFOType::FCPOSITION_ID>("CPOSITION_ID", 8),
-         prop<&CHANGE_INFOType::FCUSER_ID>("CUSER_ID", 8),
-         prop<&CHANGE_INFOType::FUDATE, &CHANGE_INFOType::FUDATE_Specified>("UDATE", 8),
-         prop<&CHANGE_INFOType::FUPOSITION_ID, &CHANGE_INFOType::FUPOSITION_ID_Specified>("UPOSITION_ID", 8),
-         prop<&CHANGE_INFOType::FUUSER_ID, &CHANGE_INFOType::FUUSER_ID_Specified>("UUSER_ID", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CHANGE_INFOType>("CHANGE_INFOType", &::TRemotable::StaticInfo(), {
+             prop<&CHANGE_INFOType::FCDATE>("CDATE", 8),
+             prop<&CHANGE_INFOType::FCPOSITION_ID>("CPOSITION_ID", 8),
+             prop<&CHANGE_INFOType::FCUSER_ID>("CUSER_ID", 8),
+             prop<&CHANGE_INFOType::FUDATE, &CHANGE_INFOType::FUDATE_Specified>("UDATE", 8),
+             prop<&CHANGE_INFOType::FUPOSITION_ID, &CHANGE_INFOType::FUPOSITION_ID_Specified>("UPOSITION_ID", 8),
+             prop<&CHANGE_INFOType::FUUSER_ID, &CHANGE_INFOType::FUUSER_ID_Specified>("UUSER_ID", 8)});
+    });
 }
 
 CHANGE_INFOType::~CHANGE_INFOType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ATTRIBUTESTYPE::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ATTRIBUTESTYPE>("ATTRIBUTESTYPE", &::TRemotable::StaticInfo(), {
-         prop<&ATTRIBUTESTYPE::FNAME_>("NAME_", 16)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ATTRIBUTESTYPE>("ATTRIBUTESTYPE", &::TRemotable::StaticInfo(), {
+             prop<&ATTRIBUTESTYPE::FNAME_>("NAME_", 16)});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceRequest>("GetDespatchAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&GetDespatchAdviceRequest::FSEARCH_KEY>("SEARCH_KEY", 8),
-         prop<&GetDespatchAdviceRequest::FHEADER_ONLY, &GetDespatchAdviceRequest::FHEADER_ONLY_Specified>("HEADER_ONLY", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceRequest>("GetDespatchAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&GetDespatchAdviceRequest::FSEARCH_KEY>("SEARCH_KEY", 8),
+             prop<&GetDespatchAdviceRequest::FHEADER_ONLY, &GetDespatchAdviceRequest::FHEADER_ONLY_Specified>("HEADER_ONLY", 8)});
+    });
 }
 
 GetDespatchAdviceRequest::~GetDespatchAdviceRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetReceiptAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceRequest>("GetReceiptAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&GetReceiptAdviceRequest::FSEARCH_KEY>("SEARCH_KEY", 8),
-         prop<&GetReceiptAdviceRequest::FHEADER_ONLY, &GetReceiptAdviceRequest::FHEADER_ONLY_Specified>("HEADER_ONLY", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceRequest>("GetReceiptAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&GetReceiptAdviceRequest::FSEARCH_KEY>("SEARCH_KEY", 8),
+             prop<&GetReceiptAdviceRequest::FHEADER_ONLY, &GetReceiptAdviceRequest::FHEADER_ONLY_Specified>("HEADER_ONLY", 8)});
+    });
 }
 
 GetReceiptAdviceRequest::~GetReceiptAdviceRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& LoadDespatchAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoadDespatchAdviceRequest>("LoadDespatchAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&LoadDespatchAdviceRequest::FDESPATCHADVICE>("DESPATCHADVICE", 10),
-         prop<&LoadDespatchAdviceRequest::FPRINTED_FLAG, &LoadDespatchAdviceRequest::FPRINTED_FLAG_Specified>("PRINTED_FLAG", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoadDespatchAdviceRequest>("LoadDespatchAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&LoadDespatchAdviceRequest::FDESPATCHADVICE>("DESPATCHADVICE", 10),
+             prop<&LoadDespatchAdviceRequest::FPRINTED_FLAG, &LoadDespatchAdviceRequest::FPRINTED_FLAG_Specified>("PRINTED_FLAG", 8)});
+    });
 }
 
 LoadDespatchAdviceRequest::~LoadDespatchAdviceRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& MarkReceiptAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<MarkReceiptAdviceRequest>("MarkReceiptAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&MarkReceiptAdviceRequest::FMARK>("MARK", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<MarkReceiptAdviceRequest>("MarkReceiptAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&MarkReceiptAdviceRequest::FMARK>("MARK", 8)});
+    });
 }
 
 MarkReceiptAdviceRequest::~MarkReceiptAdviceRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& SendDespatchResponseRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchResponseRequest>("SendDespatchResponseRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&SendDespatchResponseRequest::FDESPATCHADVICE>("DESPATCHADVICE", 8),
-         prop<&SendDespatchResponseRequest::FSTATUS>("STATUS", 8),
-         prop<&SendDespatchResponseRequest::FDESCRIPTION, &SendDespatchResponseRequest::FDESCRIPTION_Specified>("DESCRIPTION", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchResponseRequest>("SendDespatchResponseRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&SendDespatchResponseRequest::FDESPATCHADVICE>("DESPATCHADVICE", 8),
+             prop<&SendDespatchResponseRequest::FSTATUS>("STATUS", 8),
+             prop<&SendDespatchResponseRequest::FDESCRIPTION, &SendDespatchResponseRequest::FDESCRIPTION_Specified>("DESCRIPTION", 8)});
+    });
 }
 
 SendDespatchResponseRequest::~SendDespatchResponseRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& MarkDespatchAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<MarkDespatchAdviceRequest>("MarkDespatchAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&MarkDespatchAdviceRequest::FMARK>("MARK", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<MarkDespatchAdviceRequest>("MarkDespatchAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&MarkDespatchAdviceRequest::FMARK>("MARK", 8)});
+    });
 }
 
 MarkDespatchAdviceRequest::~MarkDespatchAdviceRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetReceiptAdviceStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceStatusRequest>("GetReceiptAdviceStatusRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&GetReceiptAdviceStatusRequest::FUUID>("UUID", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceStatusRequest>("GetReceiptAdviceStatusRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&GetReceiptAdviceStatusRequest::FUUID>("UUID", 10)});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceWithStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceWithStatusRequest>("GetDespatchAdviceWithStatusRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&GetDespatchAdviceWithStatusRequest::FSEARCH_KEY>("SEARCH_KEY", 8),
-         prop<&GetDespatchAdviceWithStatusRequest::FHEADER_ONLY, &GetDespatchAdviceWithStatusRequest::FHEADER_ONLY_Specified>("HEADER_ONLY", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceWithStatusRequest>("GetDespatchAdviceWithStatusRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&GetDespatchAdviceWithStatusRequest::FSEARCH_KEY>("SEARCH_KEY", 8),
+             prop<&GetDespatchAdviceWithStatusRequest::FHEADER_ONLY, &GetDespatchAdviceWithStatusRequest::FHEADER_ONLY_Specified>("HEADER_ONLY", 8)});
+    });
 }
 
 GetDespatchAdviceWithStatusRequest::~GetDespatchAdviceWithStatusRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& SendReceiptAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendReceiptAdviceRequest>("SendReceiptAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&SendReceiptAdviceRequest::FSENDER, &SendReceiptAdviceRequest::FSENDER_Specified>("SENDER", 8),
-         prop<&SendReceiptAdviceRequest::FRECEIVER, &SendReceiptAdviceRequest::FRECEIVER_Specified>("RECEIVER", 8),
-         prop<&SendReceiptAdviceRequest::FID_ASSIGN_FLAG, &SendReceiptAdviceRequest::FID_ASSIGN_FLAG_Specified>("ID_ASSIGN_FLAG", 8),
-         prop<&SendReceiptAdviceRequest::FID_ASSIGN_PREFIX, &SendReceiptAdviceRequest::FID_ASSIGN_PREFIX_Specified>("ID_ASSIGN_PREFIX", 8),
-         prop<&SendReceiptAdviceRequest::FXSLT_NAME, &SendReceiptAdviceRequest::FXSLT_NAME_Specified>("XSLT_NAME", 8),
-         prop<&SendReceiptAdviceRequest::FRECEIPTADVICE>("RECEIPTADVICE", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendReceiptAdviceRequest>("SendReceiptAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&SendReceiptAdviceRequest::FSENDER, &SendReceiptAdviceRequest::FSENDER_Specified>("SENDER", 8),
+             prop<&SendReceiptAdviceRequest::FRECEIVER, &SendReceiptAdviceRequest::FRECEIVER_Specified>("RECEIVER", 8),
+             prop<&SendReceiptAdviceRequest::FID_ASSIGN_FLAG, &SendReceiptAdviceRequest::FID_ASSIGN_FLAG_Specified>("ID_ASSIGN_FLAG", 8),
+             prop<&SendReceiptAdviceRequest::FID_ASSIGN_PREFIX, &SendReceiptAdviceRequest::FID_ASSIGN_PREFIX_Specified>("ID_ASSIGN_PREFIX", 8),
+             prop<&SendReceiptAdviceRequest::FXSLT_NAME, &SendReceiptAdviceRequest::FXSLT_NAME_Specified>("XSLT_NAME", 8),
+             prop<&SendReceiptAdviceRequest::FRECEIPTADVICE>("RECEIPTADVICE", 10)});
+    });
 }
 
 SendReceiptAdviceRequest::~SendReceiptAdviceRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetDespatchAdviceStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceStatusRequest>("GetDespatchAdviceStatusRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&GetDespatchAdviceStatusRequest::FUUID>("UUID", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceStatusRequest>("GetDespatchAdviceStatusRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&GetDespatchAdviceStatusRequest::FUUID>("UUID", 10)});
+    });
 }
 
 const ::soap::TypeInfo& LoadReceiptAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoadReceiptAdviceRequest>("LoadReceiptAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&LoadReceiptAdviceRequest::FRECEIPTADVICE>("RECEIPTADVICE", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoadReceiptAdviceRequest>("LoadReceiptAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&LoadReceiptAdviceRequest::FRECEIPTADVICE>("RECEIPTADVICE", 10)});
+    });
 }
 
 LoadReceiptAdviceRequest::~LoadReceiptAdviceRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& SendDespatchAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchAdviceRequest>("SendDespatchAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&SendDespatchAdviceRequest::FSENDER, &SendDespatchAdviceRequest::FSENDER_Specified>("SENDER", 8),
-         prop<&SendDespatchAdviceRequest::FRECEIVER, &SendDespatchAdviceRequest::FRECEIVER_Specified>("RECEIVER", 8),
-         prop<&SendDespatchAdviceRequest::FID_ASSIGN_FLAG, &SendDespatchAdviceRequest::FID_ASSIGN_FLAG_Specified>("ID_ASSIGN_FLAG", 8),
-         prop<&SendDespatchAdviceRequest::FID_ASSIGN_PREFIX, &SendDespatchAdviceRequest::FID_ASSIGN_PREFIX_Specified>("ID_ASSIGN_PREFIX", 8),
-         prop<&SendDespatchAdviceRequest::FXSLT_NAME, &SendDespatchAdviceRequest::FXSLT_NAME_Specified>("XSLT_NAME", 8),
-         prop<&SendDespatchAdviceRequest::FDESPATCHADVICE>("DESPATCHADVICE", 10),
-         prop<&SendDespatchAdviceRequest::FDESPATCHADVICE_PROPERTIES, &SendDespatchAdviceRequest::FDESPATCHADVICE_PROPERTIES_Specified>("DESPATCHADVICE_PROPERTIES", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchAdviceRequest>("SendDespatchAdviceRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&SendDespatchAdviceRequest::FSENDER, &SendDespatchAdviceRequest::FSENDER_Specified>("SENDER", 8),
+             prop<&SendDespatchAdviceRequest::FRECEIVER, &SendDespatchAdviceRequest::FRECEIVER_Specified>("RECEIVER", 8),
+             prop<&SendDespatchAdviceRequest::FID_ASSIGN_FLAG, &SendDespatchAdviceRequest::FID_ASSIGN_FLAG_Specified>("ID_ASSIGN_FLAG", 8),
+             prop<&SendDespatchAdviceRequest::FID_ASSIGN_PREFIX, &SendDespatchAdviceRequest::FID_ASSIGN_PREFIX_Specified>("ID_ASSIGN_PREFIX", 8),
+             prop<&SendDespatchAdviceRequest::FXSLT_NAME, &SendDespatchAdviceRequest::FXSLT_NAME_Specified>("XSLT_NAME", 8),
+             prop<&SendDespatchAdviceRequest::FDESPATCHADVICE>("DESPATCHADVICE", 10),
+             prop<&SendDespatchAdviceRequest::FDESPATCHADVICE_PROPERTIES, &SendDespatchAdviceRequest::FDESPATCHADVICE_PROPERTIES_Specified>("DESPATCHADVICE_PROPERTIES", 8)});
+    });
 }
 
 SendDespatchAdviceRequest::~SendDespatchAdviceRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& REQUEST_RETURNType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<REQUEST_RETURNType>("REQUEST_RETURNType", &::TRemotable::StaticInfo(), {
-         prop<&REQUEST_RETURNType::FINTL_TXN_ID>("INTL_TXN_ID", 8),
-         prop<&REQUEST_RETURNType::FCLIENT_TXN_ID, &REQUEST_RETURNType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
-         prop<&REQUEST_RETURNType::FRETURN_CODE>("RETURN_CODE", 8),
-         prop<&REQUEST_RETURNType::FWARNINGS, &REQUEST_RETURNType::FWARNINGS_Specified>("WARNINGS", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<REQUEST_RETURNType>("REQUEST_RETURNType", &::TRemotable::StaticInfo(), {
+             prop<&REQUEST_RETURNType::FINTL_TXN_ID>("INTL_TXN_ID", 8),
+             prop<&REQUEST_RETURNType::FCLIENT_TXN_ID, &REQUEST_RETURNType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
+             prop<&REQUEST_RETURNType::FRETURN_CODE>("RETURN_CODE", 8),
+             prop<&REQUEST_RETURNType::FWARNINGS, &REQUEST_RETURNType::FWARNINGS_Specified>("WARNINGS", 10)});
+    });
 }
 
 const ::soap::TypeInfo& REQUEST_ERRORType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<REQUEST_ERRORType>("REQUEST_ERRORType", &::TRemotable::StaticInfo(), {
-         prop<&REQUEST_ERRORType::FINTL_TXN_ID>("INTL_TXN_ID", 8),
-         prop<&REQUEST_ERRORType::FCLIENT_TXN_ID, &REQUEST_ERRORType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
-         prop<&REQUEST_ERRORType::FERROR_CODE>("ERROR_CODE", 8),
-         prop<&REQUEST_ERRORType::FERROR_SHORT_DES>("ERROR_SHORT_DES", 8),
-         prop<&REQUEST_ERRORType::FERROR_LONG_DES, &REQUEST_ERRORType::FERROR_LONG_DES_Specified>("ERROR_LONG_DES", 8),
-         prop<&REQUEST_ERRORType::FSTACKTRACE, &REQUEST_ERRORType::FSTACKTRACE_Specified>("STACKTRACE", 8),
-         prop<&REQUEST_ERRORType::FERROR_ELEMENT_INDEX, &REQUEST_ERRORType::FERROR_ELEMENT_INDEX_Specified>("ERROR_ELEMENT_INDEX", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<REQUEST_ERRORType>("REQUEST_ERRORType", &::TRemotable::StaticInfo(), {
+             prop<&REQUEST_ERRORType::FINTL_TXN_ID>("INTL_TXN_ID", 8),
+             prop<&REQUEST_ERRORType::FCLIENT_TXN_ID, &REQUEST_ERRORType::FCLIENT_TXN_ID_Specified>("CLIENT_TXN_ID", 8),
+             prop<&REQUEST_ERRORType::FERROR_CODE>("ERROR_CODE", 8),
+             prop<&REQUEST_ERRORType::FERROR_SHORT_DES>("ERROR_SHORT_DES", 8),
+             prop<&REQUEST_ERRORType::FERROR_LONG_DES, &REQUEST_ERRORType::FERROR_LONG_DES_Specified>("ERROR_LONG_DES", 8),
+             prop<&REQUEST_ERRORType::FSTACKTRACE, &REQUEST_ERRORType::FSTACKTRACE_Specified>("STACKTRACE", 8),
+             prop<&REQUEST_ERRORType::FERROR_ELEMENT_INDEX, &REQUEST_ERRORType::FERROR_ELEMENT_INDEX_Specified>("ERROR_ELEMENT_INDEX", 8)});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceResponse>("GetDespatchAdviceResponse", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceResponse::FDESPATCHADVICE, &GetDespatchAdviceResponse::FDESPATCHADVICE_Specified>("DESPATCHADVICE", 10),
-         prop<&GetDespatchAdviceResponse::FERROR_TYPE, &GetDespatchAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceResponse>("GetDespatchAdviceResponse", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceResponse::FDESPATCHADVICE, &GetDespatchAdviceResponse::FDESPATCHADVICE_Specified>("DESPATCHADVICE", 10),
+             prop<&GetDespatchAdviceResponse::FERROR_TYPE, &GetDespatchAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 GetDespatchAdviceResponse::~GetDespatchAdviceResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetReceiptAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceResponse>("GetReceiptAdviceResponse", &::TRemotable::StaticInfo(), {
-         prop<&GetReceiptAdviceResponse::FRECEIPTADVICE, &GetReceiptAdviceResponse::FRECEIPTADVICE_Specified>("RECEIPTADVICE", 10),
-         prop<&GetReceiptAdviceResponse::FERROR_TYPE, &GetReceiptAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceResponse>("GetReceiptAdviceResponse", &::TRemotable::StaticInfo(), {
+             prop<&GetReceiptAdviceResponse::FRECEIPTADVICE, &GetReceiptAdviceResponse::FRECEIPTADVICE_Specified>("RECEIPTADVICE", 10),
+             prop<&GetReceiptAdviceResponse::FERROR_TYPE, &GetReceiptAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 GetReceiptAdviceResponse::~GetReceiptAdviceResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& LoadDespatchAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoadDespatchAdviceResponse>("LoadDespatchAdviceResponse", &::TRemotable::StaticInfo(), {
-         prop<&LoadDespatchAdviceResponse::FREQUEST_RETURN, &LoadDespatchAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
-         prop<&LoadDespatchAdviceResponse::FERROR_TYPE, &LoadDespatchAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoadDespatchAdviceResponse>("LoadDespatchAdviceResponse", &::TRemotable::StaticInfo(), {
+             prop<&LoadDespatchAdviceResponse::FREQUEST_RETURN, &LoadDespatchAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
+             prop<&LoadDespatchAdviceResponse::FERROR_TYPE, &LoadDespatchAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 LoadDespatchAdviceResponse::~LoadDespatchAdviceResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& MarkReceiptAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<MarkReceiptAdviceResponse>("MarkReceiptAdviceResponse", &::TRemotable::StaticInfo(), {
-         prop<&MarkReceiptAdviceResponse::FREQUEST_RETURN, &MarkReceiptAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
-         prop<&MarkReceiptAdviceResponse::FERROR_TYPE, &MarkReceiptAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<MarkReceiptAdviceResponse>("MarkReceiptAdviceResponse", &::TRemotable::StaticInfo(), {
+             prop<&MarkReceiptAdviceResponse::FREQUEST_RETURN, &MarkReceiptAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
+             prop<&MarkReceiptAdviceResponse::FERROR_TYPE, &MarkReceiptAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 MarkReceiptAdviceResponse::~MarkReceiptAdviceResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& SendDespatchResponseResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchResponseResponse>("SendDespatchResponseResponse", &::TRemotable::StaticInfo(), {
-         prop<&SendDespatchResponseResponse::FREQUEST_RETURN, &SendDespatchResponseResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
-         prop<&SendDespatchResponseResponse::FERROR_TYPE, &SendDespatchResponseResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8),
-         prop<&SendDespatchResponseResponse::FRECEIPT_ADVICE_ID, &SendDespatchResponseResponse::FRECEIPT_ADVICE_ID_Specified>("RECEIPT_ADVICE_ID", 8),
-         prop<&SendDespatchResponseResponse::FRECEIPT_ADVICE_UUID, &SendDespatchResponseResponse::FRECEIPT_ADVICE_UUID_Specified>("RECEIPT_ADVICE_UUID", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchResponseResponse>("SendDespatchResponseResponse", &::TRemotable::StaticInfo(), {
+             prop<&SendDespatchResponseResponse::FREQUEST_RETURN, &SendDespatchResponseResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
+             prop<&SendDespatchResponseResponse::FERROR_TYPE, &SendDespatchResponseResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8),
+             prop<&SendDespatchResponseResponse::FRECEIPT_ADVICE_ID, &SendDespatchResponseResponse::FRECEIPT_ADVICE_ID_Specified>("RECEIPT_ADVICE_ID", 8),
+             prop<&SendDespatchResponseResponse::FRECEIPT_ADVICE_UUID, &SendDespatchResponseResponse::FRECEIPT_ADVICE_UUID_Specified>("RECEIPT_ADVICE_UUID", 8)});
+    });
 }
 
 SendDespatchResponseResponse::~SendDespatchResponseResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& MarkDespatchAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<MarkDespatchAdviceResponse>("MarkDespatchAdviceResponse", &::TRemotable::StaticInfo(), {
-         prop<&MarkDespatchAdviceResponse::FREQUEST_RETURN, &MarkDespatchAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
-         prop<&MarkDespatchAdviceResponse::FERROR_TYPE, &MarkDespatchAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<MarkDespatchAdviceResponse>("MarkDespatchAdviceResponse", &::TRemotable::StaticInfo(), {
+             prop<&MarkDespatchAdviceResponse::FREQUEST_RETURN, &MarkDespatchAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
+             prop<&MarkDespatchAdviceResponse::FERROR_TYPE, &MarkDespatchAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 MarkDespatchAdviceResponse::~MarkDespatchAdviceResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetReceiptAdviceStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceStatusResponse>("GetReceiptAdviceStatusResponse", &::TRemotable::StaticInfo(), {
-         prop<&GetReceiptAdviceStatusResponse::FRECEIPTADVICE_STATUS>("RECEIPTADVICE_STATUS", 10),
-         prop<&GetReceiptAdviceStatusResponse::FERROR_TYPE, &GetReceiptAdviceStatusResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceStatusResponse>("GetReceiptAdviceStatusResponse", &::TRemotable::StaticInfo(), {
+             prop<&GetReceiptAdviceStatusResponse::FRECEIPTADVICE_STATUS>("RECEIPTADVICE_STATUS", 10),
+             prop<&GetReceiptAdviceStatusResponse::FERROR_TYPE, &GetReceiptAdviceStatusResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 GetReceiptAdviceStatusResponse::~GetReceiptAdviceStatusResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetDespatchAdviceWithStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceWithStatusResponse>("GetDespatchAdviceWithStatusResponse", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceWithStatusResponse::FDESPATCHADVICE, &GetDespatchAdviceWithStatusResponse::FDESPATCHADVICE_Specified>("DESPATCHADVICE", 10),
-         prop<&GetDespatchAdviceWithStatusResponse::FERROR_TYPE, &GetDespatchAdviceWithStatusResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceWithStatusResponse>("GetDespatchAdviceWithStatusResponse", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceWithStatusResponse::FDESPATCHADVICE, &GetDespatchAdviceWithStatusResponse::FDESPATCHADVICE_Specified>("DESPATCHADVICE", 10),
+             prop<&GetDespatchAdviceWithStatusResponse::FERROR_TYPE, &GetDespatchAdviceWithStatusResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 GetDespatchAdviceWithStatusResponse::~GetDespatchAdviceWithStatusResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& SendReceiptAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendReceiptAdviceResponse>("SendReceiptAdviceResponse", &::TRemotable::StaticInfo(), {
-         prop<&SendReceiptAdviceResponse::FRECEIPT_ID, &SendReceiptAdviceResponse::FRECEIPT_ID_Specified>("RECEIPT_ID", 8),
-         prop<&SendReceiptAdviceResponse::FREQUEST_RETURN, &SendReceiptAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
-         prop<&SendReceiptAdviceResponse::FERROR_TYPE, &SendReceiptAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendReceiptAdviceResponse>("SendReceiptAdviceResponse", &::TRemotable::StaticInfo(), {
+             prop<&SendReceiptAdviceResponse::FRECEIPT_ID, &SendReceiptAdviceResponse::FRECEIPT_ID_Specified>("RECEIPT_ID", 8),
+             prop<&SendReceiptAdviceResponse::FREQUEST_RETURN, &SendReceiptAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
+             prop<&SendReceiptAdviceResponse::FERROR_TYPE, &SendReceiptAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 SendReceiptAdviceResponse::~SendReceiptAdviceResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetDespatchAdviceStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceStatusResponse>("GetDespatchAdviceStatusResponse", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceStatusResponse::FDESPATCHADVICE_STATUS>("DESPATCHADVICE_STATUS", 10),
-         prop<&GetDespatchAdviceStatusResponse::FERROR_TYPE, &GetDespatchAdviceStatusResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceStatusResponse>("GetDespatchAdviceStatusResponse", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceStatusResponse::FDESPATCHADVICE_STATUS>("DESPATCHADVICE_STATUS", 10),
+             prop<&GetDespatchAdviceStatusResponse::FERROR_TYPE, &GetDespatchAdviceStatusResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 GetDespatchAdviceStatusResponse::~GetDespatchAdviceStatusResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& LoadReceiptAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoadReceiptAdviceResponse>("LoadReceiptAdviceResponse", &::TRemotable::StaticInfo(), {
-         prop<&LoadReceiptAdviceResponse::FREQUEST_RETURN, &LoadReceiptAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
-         prop<&LoadReceiptAdviceResponse::FERROR_TYPE, &LoadReceiptAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoadReceiptAdviceResponse>("LoadReceiptAdviceResponse", &::TRemotable::StaticInfo(), {
+             prop<&LoadReceiptAdviceResponse::FREQUEST_RETURN, &LoadReceiptAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
+             prop<&LoadReceiptAdviceResponse::FERROR_TYPE, &LoadReceiptAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 LoadReceiptAdviceResponse::~LoadReceiptAdviceResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& SendDespatchAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchAdviceResponse>("SendDespatchAdviceResponse", &::TRemotable::StaticInfo(), {
-         prop<&SendDespatchAdviceResponse::FDESPATCH_ID, &SendDespatchAdviceResponse::FDESPATCH_ID_Specified>("DESPATCH_ID", 8),
-         prop<&SendDespatchAdviceResponse::FREQUEST_RETURN, &SendDespatchAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
-         prop<&SendDespatchAdviceResponse::FERROR_TYPE, &SendDespatchAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchAdviceResponse>("SendDespatchAdviceResponse", &::TRemotable::StaticInfo(), {
+             prop<&SendDespatchAdviceResponse::FDESPATCH_ID, &SendDespatchAdviceResponse::FDESPATCH_ID_Specified>("DESPATCH_ID", 8),
+             prop<&SendDespatchAdviceResponse::FREQUEST_RETURN, &SendDespatchAdviceResponse::FREQUEST_RETURN_Specified>("REQUEST_RETURN", 8),
+             prop<&SendDespatchAdviceResponse::FERROR_TYPE, &SendDespatchAdviceResponse::FERROR_TYPE_Specified>("ERROR_TYPE", 8)});
+    });
 }
 
 SendDespatchAdviceResponse::~SendDespatchAdviceResponse() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetDespatchAdviceRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceRequest2>("GetDespatchAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceRequest2>("GetDespatchAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceResponse2>("GetDespatchAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceResponse2>("GetDespatchAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceRequest2>("GetReceiptAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::GetReceiptAdviceRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceRequest2>("GetReceiptAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::GetReceiptAdviceRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceResponse2>("GetReceiptAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::GetReceiptAdviceResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceResponse2>("GetReceiptAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::GetReceiptAdviceResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& LoadDespatchAdviceRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoadDespatchAdviceRequest2>("LoadDespatchAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::LoadDespatchAdviceRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoadDespatchAdviceRequest2>("LoadDespatchAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::LoadDespatchAdviceRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& LoadDespatchAdviceResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoadDespatchAdviceResponse2>("LoadDespatchAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::LoadDespatchAdviceResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoadDespatchAdviceResponse2>("LoadDespatchAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::LoadDespatchAdviceResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& MarkReceiptAdviceRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<MarkReceiptAdviceRequest2>("MarkReceiptAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::MarkReceiptAdviceRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<MarkReceiptAdviceRequest2>("MarkReceiptAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::MarkReceiptAdviceRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& MarkReceiptAdviceResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<MarkReceiptAdviceResponse2>("MarkReceiptAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::MarkReceiptAdviceResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<MarkReceiptAdviceResponse2>("MarkReceiptAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::MarkReceiptAdviceResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendDespatchResponseRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchResponseRequest2>("SendDespatchResponseRequest2", &::EIrsaliyeServis_IZIBIZ::SendDespatchResponseRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchResponseRequest2>("SendDespatchResponseRequest2", &::EIrsaliyeServis_IZIBIZ::SendDespatchResponseRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendDespatchResponseResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchResponseResponse2>("SendDespatchResponseResponse2", &::EIrsaliyeServis_IZIBIZ::SendDespatchResponseResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchResponseResponse2>("SendDespatchResponseResponse2", &::EIrsaliyeServis_IZIBIZ::SendDespatchResponseResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& MarkDespatchAdviceRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<MarkDespatchAdviceRequest2>("MarkDespatchAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::MarkDespatchAdviceRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<MarkDespatchAdviceRequest2>("MarkDespatchAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::MarkDespatchAdviceRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& MarkDespatchAdviceResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<MarkDespatchAdviceResponse2>("MarkDespatchAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::MarkDespatchAdviceResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<MarkDespatchAdviceResponse2>("MarkDespatchAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::MarkDespatchAdviceResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceStatusRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceStatusRequest2>("GetReceiptAdviceStatusRequest2", &::EIrsaliyeServis_IZIBIZ::GetReceiptAdviceStatusRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceStatusRequest2>("GetReceiptAdviceStatusRequest2", &::EIrsaliyeServis_IZIBIZ::GetReceiptAdviceStatusRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceStatusResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceStatusResponse2>("GetReceiptAdviceStatusResponse2", &::EIrsaliyeServis_IZIBIZ::GetReceiptAdviceStatusResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceStatusResponse2>("GetReceiptAdviceStatusResponse2", &::EIrsaliyeServis_IZIBIZ::GetReceiptAdviceStatusResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceWithStatusRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceWithStatusRequest2>("GetDespatchAdviceWithStatusRequest2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceWithStatusRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceWithStatusRequest2>("GetDespatchAdviceWithStatusRequest2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceWithStatusRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceWithStatusResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceWithStatusResponse2>("GetDespatchAdviceWithStatusResponse2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceWithStatusResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceWithStatusResponse2>("GetDespatchAdviceWithStatusResponse2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceWithStatusResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendReceiptAdviceRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendReceiptAdviceRequest2>("SendReceiptAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::SendReceiptAdviceRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendReceiptAdviceRequest2>("SendReceiptAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::SendReceiptAdviceRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendReceiptAdviceResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendReceiptAdviceResponse2>("SendReceiptAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::SendReceiptAdviceResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendReceiptAdviceResponse2>("SendReceiptAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::SendReceiptAdviceResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceStatusRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceStatusRequest2>("GetDespatchAdviceStatusRequest2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceStatusRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceStatusRequest2>("GetDespatchAdviceStatusRequest2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceStatusRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceStatusResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceStatusResponse2>("GetDespatchAdviceStatusResponse2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceStatusResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceStatusResponse2>("GetDespatchAdviceStatusResponse2", &::EIrsaliyeServis_IZIBIZ::GetDespatchAdviceStatusResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& LoadReceiptAdviceRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoadReceiptAdviceRequest2>("LoadReceiptAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::LoadReceiptAdviceRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoadReceiptAdviceRequest2>("LoadReceiptAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::LoadReceiptAdviceRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& LoadReceiptAdviceResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LoadReceiptAdviceResponse2>("LoadReceiptAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::LoadReceiptAdviceResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LoadReceiptAdviceResponse2>("LoadReceiptAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::LoadReceiptAdviceResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendDespatchAdviceRequest2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchAdviceRequest2>("SendDespatchAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::SendDespatchAdviceRequest::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchAdviceRequest2>("SendDespatchAdviceRequest2", &::EIrsaliyeServis_IZIBIZ::SendDespatchAdviceRequest::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendDespatchAdviceResponse2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchAdviceResponse2>("SendDespatchAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::SendDespatchAdviceResponse::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchAdviceResponse2>("SendDespatchAdviceResponse2", &::EIrsaliyeServis_IZIBIZ::SendDespatchAdviceResponse::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& DESPATCHADVICEINFO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<DESPATCHADVICEINFO>("DESPATCHADVICEINFO", &::TRemotable::StaticInfo(), {
-         prop<&DESPATCHADVICEINFO::FID, &DESPATCHADVICEINFO::FID_Specified>("ID", 16),
-         prop<&DESPATCHADVICEINFO::FUUID, &DESPATCHADVICEINFO::FUUID_Specified>("UUID", 16),
-         prop<&DESPATCHADVICEINFO::FDIRECTION, &DESPATCHADVICEINFO::FDIRECTION_Specified>("DIRECTION", 16),
-         prop<&DESPATCHADVICEINFO::FDESPATCHADVICEHEADER, &DESPATCHADVICEINFO::FDESPATCHADVICEHEADER_Specified>("DESPATCHADVICEHEADER", 8),
-         prop<&DESPATCHADVICEINFO::FRECEIPTADVICEHEADER, &DESPATCHADVICEINFO::FRECEIPTADVICEHEADER_Specified>("RECEIPTADVICEHEADER", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<DESPATCHADVICEINFO>("DESPATCHADVICEINFO", &::TRemotable::StaticInfo(), {
+             prop<&DESPATCHADVICEINFO::FID, &DESPATCHADVICEINFO::FID_Specified>("ID", 16),
+             prop<&DESPATCHADVICEINFO::FUUID, &DESPATCHADVICEINFO::FUUID_Specified>("UUID", 16),
+             prop<&DESPATCHADVICEINFO::FDIRECTION, &DESPATCHADVICEINFO::FDIRECTION_Specified>("DIRECTION", 16),
+             prop<&DESPATCHADVICEINFO::FDESPATCHADVICEHEADER, &DESPATCHADVICEINFO::FDESPATCHADVICEHEADER_Specified>("DESPATCHADVICEHEADER", 8),
+             prop<&DESPATCHADVICEINFO::FRECEIPTADVICEHEADER, &DESPATCHADVICEINFO::FRECEIPTADVICEHEADER_Specified>("RECEIPTADVICEHEADER", 8)});
+    });
 }
 
 DESPATCHADVICEINFO::~DESPATCHADVICEINFO() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& DESPATCHADVICE::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<DESPATCHADVICE>("DESPATCHADVICE", &::EIrsaliyeServis_IZIBIZ::DESPATCHADVICEINFO::StaticInfo(), {
-         prop<&DESPATCHADVICE::FCONTENT, &DESPATCHADVICE::FCONTENT_Specified>("CONTENT", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<DESPATCHADVICE>("DESPATCHADVICE", &::EIrsaliyeServis_IZIBIZ::DESPATCHADVICEINFO::StaticInfo(), {
+             prop<&DESPATCHADVICE::FCONTENT, &DESPATCHADVICE::FCONTENT_Specified>("CONTENT", 8)});
+    });
 }
 
 DESPATCHADVICE::~DESPATCHADVICE() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& DESPATCHADVICEHEADER::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<DESPATCHADVICEHEADER>("DESPATCHADVICEHEADER", &::TRemotable::StaticInfo(), {
-         prop<&DESPATCHADVICEHEADER::FID, &DESPATCHADVICEHEADER::FID_Specified>("ID", 8),
-         prop<&DESPATCHADVICEHEADER::FUUID, &DESPATCHADVICEHEADER::FUUID_Specified>("UUID", 8),
-         prop<&DESPATCHADVICEHEADER::FPROFILEID, &DESPATCHADVICEHEADER::FPROFILEID_Specified>("PROFILEID", 8),
-         prop<&DESPATCHADVICEHEADER::FISSUE_DATE, &DESPATCHADVICEHEADER::FISSUE_DATE_Specified>("ISSUE_DATE", 8),
-         prop<&DESPATCHADVICEHEADER::FISSUE_TIME, &DESPATCHADVICEHEADER::FISSUE_TIME_Specified>("ISSUE_TIME", 8),
-         prop<&DESPATCHADVICEHEADER::FACTUAL_SHIPMENT_DATE, &DESPATCHADVICEHEADER::FACTUAL_SHIPMENT_DATE_Specified>("ACTUAL_SHIPMENT_DATE", 8),
-         prop<&DESPATCHADVICEHEADER::FACTUAL_SHIPMENT_TIME, &DESPATCHADVICEHEADER::FACTUAL_SHIPMENT_TIME_Specified>("ACTUAL_SHIPMENT_TIME", 8),
-         prop<&DESPATCHADVICEHEADER::FTYPE_CODE, &DESPATCHADVICEHEADER::FTYPE_CODE_Specified>("TYPE_CODE", 8),
-         prop<&DESPATCHADVICEHEADER::FDIRECTION, &DESPATCHADVICEHEADER::FDIRECTION_Specified>("DIRECTION", 8),
-         prop<&DESPATCHADVICEHEADER::FSENDER, &DESPATCHADVICEHEADER::FSENDER_Specified>("SENDER", 8),
-         prop<&DESPATCHADVICEHEADER::FRECEIVER, &DESPATCHADVICEHEADER::FRECEIVER_Specified>("RECEIVER", 8),
-         prop<&DESPATCHADVICEHEADER::FAMOUNT, &DESPATCHADVICEHEADER::FAMOUNT_Specified>("AMOUNT", 8),
-         prop<&DESPATCHADVICEHEADER::FSTATUS, &DESPATCHADVICEHEADER::FSTATUS_Specified>("STATUS", 8),
-         prop<&DESPATCHADVICEHEADER::FSTATUS_CODE, &DESPATCHADVICEHEADER::FSTATUS_CODE_Specified>("STATUS_CODE", 8),
-         prop<&DESPATCHADVICEHEADER::FSTATUS_DESCRIPTION, &DESPATCHADVICEHEADER::FSTATUS_DESCRIPTION_Specified>("STATUS_DESCRIPTION", 8),
-         prop<&DESPATCHADVICEHEADER::FEMAIL, &DESPATCHADVICEHEADER::FEMAIL_Specified>("EMAIL", 10),
-         prop<&DESPATCHADVICEHEADER::FEMAIL_STATUS_CODE, &DESPATCHADVICEHEADER::FEMAIL_STATUS_CODE_Specified>("EMAIL_STATUS_CODE", 8),
-         prop<&DESPATCHADVICEHEADER::FEMAIL_STATUS_DESCRIPTION, &DESPATCHADVICEHEADER::FEMAIL_STATUS_DESCRIPTION_Specified>("EMAIL_STATUS_DESCRIPTION", 8),
-         prop<&DESPATCHADVICEHEADER::FGIB_STATUS_CODE, &DESPATCHADVICEHEADER::FGIB_STATUS_CODE_Specified>("GIB_STATUS_CODE", 8),
-         prop<&DESPATCHADVICEHEADER::FGIB_STATUS_DESCRIPTION, &DESPATCHADVICEHEADER::FGIB_STATUS_DESCRIPTION_Specified>("GIB_STATUS_DESCRIPTION", 8),
-         prop<&DESPATCHADVICEHEADER::FRESPONSE_CODE, &DESPATCHADVICEHEADER::FRESPONSE_CODE_Specified>("RESPONSE_CODE", 8),
-         prop<&DESPATCHADVICEHEADER::FRESPONSE_DESCRIPTION, &DESPATCHADVICEHEADER::FRESPONSE_DESCRIPTION_Specified>("RESPONSE_DESCRIPTION", 8),
-         prop<&DESPATCHADVICEHEADER::FFILENAME, &DESPATCHADVICEHEADER::FFILENAME_Specified>("FILENAME", 8),
-         prop<&DESPATCHADVICEHEADER::FHASH, &DESPATCHADVICEHEADER::FHASH_Specified>("HASH", 8),
-         prop<&DESPATCHADVICEHEADER::FCDATE, &DESPATCHADVICEHEADER::FCDATE_Specified>("CDATE", 8),
-         prop<&DESPATCHADVICEHEADER::FENVELOPE_IDENTIFIER, &DESPATCHADVICEHEADER::FENVELOPE_IDENTIFIER_Specified>("ENVELOPE_IDENTIFIER", 8),
-         prop<&DESPATCHADVICEHEADER::FWEB_KEY, &DESPATCHADVICEHEADER::FWEB_KEY_Specified>("WEB_KEY", 8),
-         prop<&DESPATCHADVICEHEADER::FDESPATCH_RESPONSE_ID, &DESPATCHADVICEHEADER::FDESPATCH_RESPONSE_ID_Specified>("DESPATCH_RESPONSE_ID", 8),
-         prop<&DESPATCHADVICEHEADER::FDESPATCH_RESPONSE_UUID, &DESPATCHADVICEHEADER::FDESPATCH_RESPONSE_UUID_Specified>("DESPATCH_RESPONSE_UUID", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<DESPATCHADVICEHEADER>("DESPATCHADVICEHEADER", &::TRemotable::StaticInfo(), {
+             prop<&DESPATCHADVICEHEADER::FID, &DESPATCHADVICEHEADER::FID_Specified>("ID", 8),
+             prop<&DESPATCHADVICEHEADER::FUUID, &DESPATCHADVICEHEADER::FUUID_Specified>("UUID", 8),
+             prop<&DESPATCHADVICEHEADER::FPROFILEID, &DESPATCHADVICEHEADER::FPROFILEID_Specified>("PROFILEID", 8),
+             prop<&DESPATCHADVICEHEADER::FISSUE_DATE, &DESPATCHADVICEHEADER::FISSUE_DATE_Specified>("ISSUE_DATE", 8),
+             prop<&DESPATCHADVICEHEADER::FISSUE_TIME, &DESPATCHADVICEHEADER::FISSUE_TIME_Specified>("ISSUE_TIME", 8),
+             prop<&DESPATCHADVICEHEADER::FACTUAL_SHIPMENT_DATE, &DESPATCHADVICEHEADER::FACTUAL_SHIPMENT_DATE_Specified>("ACTUAL_SHIPMENT_DATE", 8),
+             prop<&DESPATCHADVICEHEADER::FACTUAL_SHIPMENT_TIME, &DESPATCHADVICEHEADER::FACTUAL_SHIPMENT_TIME_Specified>("ACTUAL_SHIPMENT_TIME", 8),
+             prop<&DESPATCHADVICEHEADER::FTYPE_CODE, &DESPATCHADVICEHEADER::FTYPE_CODE_Specified>("TYPE_CODE", 8),
+             prop<&DESPATCHADVICEHEADER::FDIRECTION, &DESPATCHADVICEHEADER::FDIRECTION_Specified>("DIRECTION", 8),
+             prop<&DESPATCHADVICEHEADER::FSENDER, &DESPATCHADVICEHEADER::FSENDER_Specified>("SENDER", 8),
+             prop<&DESPATCHADVICEHEADER::FRECEIVER, &DESPATCHADVICEHEADER::FRECEIVER_Specified>("RECEIVER", 8),
+             prop<&DESPATCHADVICEHEADER::FAMOUNT, &DESPATCHADVICEHEADER::FAMOUNT_Specified>("AMOUNT", 8),
+             prop<&DESPATCHADVICEHEADER::FSTATUS, &DESPATCHADVICEHEADER::FSTATUS_Specified>("STATUS", 8),
+             prop<&DESPATCHADVICEHEADER::FSTATUS_CODE, &DESPATCHADVICEHEADER::FSTATUS_CODE_Specified>("STATUS_CODE", 8),
+             prop<&DESPATCHADVICEHEADER::FSTATUS_DESCRIPTION, &DESPATCHADVICEHEADER::FSTATUS_DESCRIPTION_Specified>("STATUS_DESCRIPTION", 8),
+             prop<&DESPATCHADVICEHEADER::FEMAIL, &DESPATCHADVICEHEADER::FEMAIL_Specified>("EMAIL", 10),
+             prop<&DESPATCHADVICEHEADER::FEMAIL_STATUS_CODE, &DESPATCHADVICEHEADER::FEMAIL_STATUS_CODE_Specified>("EMAIL_STATUS_CODE", 8),
+             prop<&DESPATCHADVICEHEADER::FEMAIL_STATUS_DESCRIPTION, &DESPATCHADVICEHEADER::FEMAIL_STATUS_DESCRIPTION_Specified>("EMAIL_STATUS_DESCRIPTION", 8),
+             prop<&DESPATCHADVICEHEADER::FGIB_STATUS_CODE, &DESPATCHADVICEHEADER::FGIB_STATUS_CODE_Specified>("GIB_STATUS_CODE", 8),
+             prop<&DESPATCHADVICEHEADER::FGIB_STATUS_DESCRIPTION, &DESPATCHADVICEHEADER::FGIB_STATUS_DESCRIPTION_Specified>("GIB_STATUS_DESCRIPTION", 8),
+             prop<&DESPATCHADVICEHEADER::FRESPONSE_CODE, &DESPATCHADVICEHEADER::FRESPONSE_CODE_Specified>("RESPONSE_CODE", 8),
+             prop<&DESPATCHADVICEHEADER::FRESPONSE_DESCRIPTION, &DESPATCHADVICEHEADER::FRESPONSE_DESCRIPTION_Specified>("RESPONSE_DESCRIPTION", 8),
+             prop<&DESPATCHADVICEHEADER::FFILENAME, &DESPATCHADVICEHEADER::FFILENAME_Specified>("FILENAME", 8),
+             prop<&DESPATCHADVICEHEADER::FHASH, &DESPATCHADVICEHEADER::FHASH_Specified>("HASH", 8),
+             prop<&DESPATCHADVICEHEADER::FCDATE, &DESPATCHADVICEHEADER::FCDATE_Specified>("CDATE", 8),
+             prop<&DESPATCHADVICEHEADER::FENVELOPE_IDENTIFIER, &DESPATCHADVICEHEADER::FENVELOPE_IDENTIFIER_Specified>("ENVELOPE_IDENTIFIER", 8),
+             prop<&DESPATCHADVICEHEADER::FWEB_KEY, &DESPATCHADVICEHEADER::FWEB_KEY_Specified>("WEB_KEY", 8),
+             prop<&DESPATCHADVICEHEADER::FDESPATCH_RESPONSE_ID, &DESPATCHADVICEHEADER::FDESPATCH_RESPONSE_ID_Specified>("DESPATCH_RESPONSE_ID", 8),
+             prop<&DESPATCHADVICEHEADER::FDESPATCH_RESPONSE_UUID, &DESPATCHADVICEHEADER::FDESPATCH_RESPONSE_UUID_Specified>("DESPATCH_RESPONSE_UUID", 8)});
+    });
 }
 
 DESPATCHADVICEHEADER::~DESPATCHADVICEHEADER() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& DESPATCHADVICE_PROPERTIES::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<DESPATCHADVICE_PROPERTIES>("DESPATCHADVICE_PROPERTIES", &::TRemotable::StaticInfo(), {
-         prop<&DESPATCHADVICE_PROPERTIES::FEMAIL_FLAG, &DESPATCHADVICE_PROPERTIES::FEMAIL_FLAG_Specified>("EMAIL_FLAG", 8),
-         prop<&DESPATCHADVICE_PROPERTIES::FEMAIL, &DESPATCHADVICE_PROPERTIES::FEMAIL_Specified>("EMAIL", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<DESPATCHADVICE_PROPERTIES>("DESPATCHADVICE_PROPERTIES", &::TRemotable::StaticInfo(), {
+             prop<&DESPATCHADVICE_PROPERTIES::FEMAIL_FLAG, &DESPATCHADVICE_PROPERTIES::FEMAIL_FLAG_Specified>("EMAIL_FLAG", 8),
+             prop<&DESPATCHADVICE_PROPERTIES::FEMAIL, &DESPATCHADVICE_PROPERTIES::FEMAIL_Specified>("EMAIL", 10)});
+    });
 }
 
 const ::soap::TypeInfo& RECEIPTADVICEINFO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<RECEIPTADVICEINFO>("RECEIPTADVICEINFO", &::TRemotable::StaticInfo(), {
-         prop<&RECEIPTADVICEINFO::FID, &RECEIPTADVICEINFO::FID_Specified>("ID", 16),
-         prop<&RECEIPTADVICEINFO::FUUID, &RECEIPTADVICEINFO::FUUID_Specified>("UUID", 16),
-         prop<&RECEIPTADVICEINFO::FDIRECTION, &RECEIPTADVICEINFO::FDIRECTION_Specified>("DIRECTION", 16),
-         prop<&RECEIPTADVICEINFO::FRECEIPTADVICEHEADER, &RECEIPTADVICEINFO::FRECEIPTADVICEHEADER_Specified>("RECEIPTADVICEHEADER", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<RECEIPTADVICEINFO>("RECEIPTADVICEINFO", &::TRemotable::StaticInfo(), {
+             prop<&RECEIPTADVICEINFO::FID, &RECEIPTADVICEINFO::FID_Specified>("ID", 16),
+             prop<&RECEIPTADVICEINFO::FUUID, &RECEIPTADVICEINFO::FUUID_Specified>("UUID", 16),
+             prop<&RECEIPTADVICEINFO::FDIRECTION, &RECEIPTADVICEINFO::FDIRECTION_Specified>("DIRECTION", 16),
+             prop<&RECEIPTADVICEINFO::FRECEIPTADVICEHEADER, &RECEIPTADVICEINFO::FRECEIPTADVICEHEADER_Specified>("RECEIPTADVICEHEADER", 8)});
+    });
 }
 
 RECEIPTADVICEINFO::~RECEIPTADVICEINFO() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& RECEIPTADVICE::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<RECEIPTADVICE>("RECEIPTADVICE", &::EIrsaliyeServis_IZIBIZ::RECEIPTADVICEINFO::StaticInfo(), {
-         prop<&RECEIPTADVICE::FCONTENT, &RECEIPTADVICE::FCONTENT_Specified>("CONTENT", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<RECEIPTADVICE>("RECEIPTADVICE", &::EIrsaliyeServis_IZIBIZ::RECEIPTADVICEINFO::StaticInfo(), {
+             prop<&RECEIPTADVICE::FCONTENT, &RECEIPTADVICE::FCONTENT_Specified>("CONTENT", 8)});
+    });
 }
 
 RECEIPTADVICE::~RECEIPTADVICE() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& RECEIPTADVICEHEADER::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<RECEIPTADVICEHEADER>("RECEIPTADVICEHEADER", &::TRemotable::StaticInfo(), {
-         prop<&RECEIPTADVICEHEADER::FID, &RECEIPTADVICEHEADER::FID_Specified>("ID", 8),
-         prop<&RECEIPTADVICEHEADER::FUUID, &RECEIPTADVICEHEADER::FUUID_Specified>("UUID", 8),
-         prop<&RECEIPTADVICEHEADER::FPROFILEID, &RECEIPTADVICEHEADER::FPROFILEID_Specified>("PROFILEID", 8),
-         prop<&RECEIPTADVICEHEADER::FISSUE_DATE, &RECEIPTADVICEHEADER::FISSUE_DATE_Specified>("ISSUE_DATE", 8),
-         prop<&RECEIPTADVICEHEADER::FISSUE_TIME, &RECEIPTADVICEHEADER::FISSUE_TIME_Specified>("ISSUE_TIME", 8),
-         prop<&RECEIPTADVICEHEADER::FACTUAL_SHIPMENT_DATE, &RECEIPTADVICEHEADER::FACTUAL_SHIPMENT_DATE_Specified>("ACTUAL_SHIPMENT_DATE", 8),
-         prop<&RECEIPTADVICEHEADER::FACTUAL_SHIPMENT_TIME, &RECEIPTADVICEHEADER::FACTUAL_SHIPMENT_TIME_Specified>("ACTUAL_SHIPMENT_TIME", 8),
-         prop<&RECEIPTADVICEHEADER::FTYPE_CODE, &RECEIPTADVICEHEADER::FTYPE_CODE_Specified>("TYPE_CODE", 8),
-         prop<&RECEIPTADVICEHEADER::FSENDER, &RECEIPTADVICEHEADER::FSENDER_Specified>("SENDER", 8),
-         prop<&RECEIPTADVICEHEADER::FRECEIVER, &RECEIPTADVICEHEADER::FRECEIVER_Specified>("RECEIVER", 8),
-         prop<&RECEIPTADVICEHEADER::FDIRECTION, &RECEIPTADVICEHEADER::FDIRECTION_Specified>("DIRECTION", 8),
-         prop<&RECEIPTADVICEHEADER::FDESPATCH_ADVICE_UUID, &RECEIPTADVICEHEADER::FDESPATCH_ADVICE_UUID_Specified>("DESPATCH_ADVICE_UUID", 8),
-         prop<&RECEIPTADVICEHEADER::FDESPATCH_ADVICE_ID, &RECEIPTADVICEHEADER::FDESPATCH_ADVICE_ID_Specified>("DESPATCH_ADVICE_ID", 8),
-         prop<&RECEIPTADVICEHEADER::FSTATUS, &RECEIPTADVICEHEADER::FSTATUS_Specified>("STATUS", 8),
-         prop<&RECEIPTADVICEHEADER::FSTATUS_DESCRIPTION, &RECEIPTADVICEHEADER::FSTATUS_DESCRIPTION_Specified>("STATUS_DESCRIPTION", 8),
-         prop<&RECEIPTADVICEHEADER::FSTATUS_CODE, &RECEIPTADVICEHEADER::FSTATUS_CODE_Specified>("STATUS_CODE", 8),
-         prop<&RECEIPTADVICEHEADER::FGIB_STATUS_CODE, &RECEIPTADVICEHEADER::FGIB_STATUS_CODE_Specified>("GIB_STATUS_CODE", 8),
-         prop<&RECEIPTADVICEHEADER::FGIB_STATUS_DESCRIPTION, &RECEIPTADVICEHEADER::FGIB_STATUS_DESCRIPTION_Specified>("GIB_STATUS_DESCRIPTION", 8),
-         prop<&RECEIPTADVICEHEADER::FRESPONSE_CODE, &RECEIPTADVICEHEADER::FRESPONSE_CODE_Specified>("RESPONSE_CODE", 8),
-         prop<&RECEIPTADVICEHEADER::FRESPONSE_DESCRIPTION, &RECEIPTADVICEHEADER::FRESPONSE_DESCRIPTION_Specified>("RESPONSE_DESCRIPTION", 8),
-         prop<&RECEIPTADVICEHEADER::FFILENAME, &RECEIPTADVICEHEADER::FFILENAME_Specified>("FILENAME", 8),
-         prop<&RECEIPTADVICEHEADER::FHASH, &RECEIPTADVICEHEADER::FHASH_Specified>("HASH", 8),
-         prop<&RECEIPTADVICEHEADER::FCDATE, &RECEIPTADVICEHEADER::FCDATE_Specified>("CDATE", 8),
-         prop<&RECEIPTADVICEHEADER::FENVELOPE_IDENTIFIER, &RECEIPTADVICEHEADER::FENVELOPE_IDENTIFIER_Specified>("ENVELOPE_IDENTIFIER", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<RECEIPTADVICEHEADER>("RECEIPTADVICEHEADER", &::TRemotable::StaticInfo(), {
+             prop<&RECEIPTADVICEHEADER::FID, &RECEIPTADVICEHEADER::FID_Specified>("ID", 8),
+             prop<&RECEIPTADVICEHEADER::FUUID, &RECEIPTADVICEHEADER::FUUID_Specified>("UUID", 8),
+             prop<&RECEIPTADVICEHEADER::FPROFILEID, &RECEIPTADVICEHEADER::FPROFILEID_Specified>("PROFILEID", 8),
+             prop<&RECEIPTADVICEHEADER::FISSUE_DATE, &RECEIPTADVICEHEADER::FISSUE_DATE_Specified>("ISSUE_DATE", 8),
+             prop<&RECEIPTADVICEHEADER::FISSUE_TIME, &RECEIPTADVICEHEADER::FISSUE_TIME_Specified>("ISSUE_TIME", 8),
+             prop<&RECEIPTADVICEHEADER::FACTUAL_SHIPMENT_DATE, &RECEIPTADVICEHEADER::FACTUAL_SHIPMENT_DATE_Specified>("ACTUAL_SHIPMENT_DATE", 8),
+             prop<&RECEIPTADVICEHEADER::FACTUAL_SHIPMENT_TIME, &RECEIPTADVICEHEADER::FACTUAL_SHIPMENT_TIME_Specified>("ACTUAL_SHIPMENT_TIME", 8),
+             prop<&RECEIPTADVICEHEADER::FTYPE_CODE, &RECEIPTADVICEHEADER::FTYPE_CODE_Specified>("TYPE_CODE", 8),
+             prop<&RECEIPTADVICEHEADER::FSENDER, &RECEIPTADVICEHEADER::FSENDER_Specified>("SENDER", 8),
+             prop<&RECEIPTADVICEHEADER::FRECEIVER, &RECEIPTADVICEHEADER::FRECEIVER_Specified>("RECEIVER", 8),
+             prop<&RECEIPTADVICEHEADER::FDIRECTION, &RECEIPTADVICEHEADER::FDIRECTION_Specified>("DIRECTION", 8),
+             prop<&RECEIPTADVICEHEADER::FDESPATCH_ADVICE_UUID, &RECEIPTADVICEHEADER::FDESPATCH_ADVICE_UUID_Specified>("DESPATCH_ADVICE_UUID", 8),
+             prop<&RECEIPTADVICEHEADER::FDESPATCH_ADVICE_ID, &RECEIPTADVICEHEADER::FDESPATCH_ADVICE_ID_Specified>("DESPATCH_ADVICE_ID", 8),
+             prop<&RECEIPTADVICEHEADER::FSTATUS, &RECEIPTADVICEHEADER::FSTATUS_Specified>("STATUS", 8),
+             prop<&RECEIPTADVICEHEADER::FSTATUS_DESCRIPTION, &RECEIPTADVICEHEADER::FSTATUS_DESCRIPTION_Specified>("STATUS_DESCRIPTION", 8),
+             prop<&RECEIPTADVICEHEADER::FSTATUS_CODE, &RECEIPTADVICEHEADER::FSTATUS_CODE_Specified>("STATUS_CODE", 8),
+             prop<&RECEIPTADVICEHEADER::FGIB_STATUS_CODE, &RECEIPTADVICEHEADER::FGIB_STATUS_CODE_Specified>("GIB_STATUS_CODE", 8),
+             prop<&RECEIPTADVICEHEADER::FGIB_STATUS_DESCRIPTION, &RECEIPTADVICEHEADER::FGIB_STATUS_DESCRIPTION_Specified>("GIB_STATUS_DESCRIPTION", 8),
+             prop<&RECEIPTADVICEHEADER::FRESPONSE_CODE, &RECEIPTADVICEHEADER::FRESPONSE_CODE_Specified>("RESPONSE_CODE", 8),
+             prop<&RECEIPTADVICEHEADER::FRESPONSE_DESCRIPTION, &RECEIPTADVICEHEADER::FRESPONSE_DESCRIPTION_Specified>("RESPONSE_DESCRIPTION", 8),
+             prop<&RECEIPTADVICEHEADER::FFILENAME, &RECEIPTADVICEHEADER::FFILENAME_Specified>("FILENAME", 8),
+             prop<&RECEIPTADVICEHEADER::FHASH, &RECEIPTADVICEHEADER::FHASH_Specified>("HASH", 8),
+             prop<&RECEIPTADVICEHEADER::FCDATE, &RECEIPTADVICEHEADER::FCDATE_Specified>("CDATE", 8),
+             prop<&RECEIPTADVICEHEADER::FENVELOPE_IDENTIFIER, &RECEIPTADVICEHEADER::FENVELOPE_IDENTIFIER_Specified>("ENVELOPE_IDENTIFIER", 8)});
+    });
 }
 
 RECEIPTADVICEHEADER::~RECEIPTADVICEHEADER() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& PARTINFO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<PARTINFO>("PARTINFO", &::TRemotable::StaticInfo(), {
-         prop<&PARTINFO::FVKN, &PARTINFO::FVKN_Specified>("VKN", 16),
-         prop<&PARTINFO::FIDENTIFIER, &PARTINFO::FIDENTIFIER_Specified>("IDENTIFIER", 16),
-         prop<&PARTINFO::FALIAS, &PARTINFO::FALIAS_Specified>("ALIAS", 16)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<PARTINFO>("PARTINFO", &::TRemotable::StaticInfo(), {
+             prop<&PARTINFO::FVKN, &PARTINFO::FVKN_Specified>("VKN", 16),
+             prop<&PARTINFO::FIDENTIFIER, &PARTINFO::FIDENTIFIER_Specified>("IDENTIFIER", 16),
+             prop<&PARTINFO::FALIAS, &PARTINFO::FALIAS_Specified>("ALIAS", 16)});
+    });
 }
 
 const ::soap::TypeInfo& AmountType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<AmountType>("AmountType", &::TRemotable::StaticInfo(), {
-         prop<&AmountType::FText>("Text", 32),
-         prop<&AmountType::FcurrencyID, &AmountType::FcurrencyID_Specified>("currencyID", 16),
-         prop<&AmountType::FcurrencyCodeListVersionID, &AmountType::FcurrencyCodeListVersionID_Specified>("currencyCodeListVersionID", 16)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<AmountType>("AmountType", &::TRemotable::StaticInfo(), {
+             prop<&AmountType::FText>("Text", 32),
+             prop<&AmountType::FcurrencyID, &AmountType::FcurrencyID_Specified>("currencyID", 16),
+             prop<&AmountType::FcurrencyCodeListVersionID, &AmountType::FcurrencyCodeListVersionID_Specified>("currencyCodeListVersionID", 16)});
+    });
 }
 
 AmountType::~AmountType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& SENDER::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SENDER>("SENDER", &::TRemotable::StaticInfo(), {
-         prop<&SENDER::Fvkn, &SENDER::Fvkn_Specified>("vkn", 16),
-         prop<&SENDER::Falias, &SENDER::Falias_Specified>("alias", 16)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SENDER>("SENDER", &::TRemotable::StaticInfo(), {
+             prop<&SENDER::Fvkn, &SENDER::Fvkn_Specified>("vkn", 16),
+             prop<&SENDER::Falias, &SENDER::Falias_Specified>("alias", 16)});
+    });
 }
 
 const ::soap::TypeInfo& RECEIVER::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<RECEIVER>("RECEIVER", &::TRemotable::StaticInfo(), {
-         prop<&RECEIVER::Fvkn, &RECEIVER::Fvkn_Specified>("vkn", 16),
-         prop<&RECEIVER::Falias, &RECEIVER::Falias_Specified>("alias", 16)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<RECEIVER>("RECEIVER", &::TRemotable::StaticInfo(), {
+             prop<&RECEIVER::Fvkn, &RECEIVER::Fvkn_Specified>("vkn", 16),
+             prop<&RECEIVER::Falias, &RECEIVER::Falias_Specified>("alias", 16)});
+    });
 }
 
 const ::soap::TypeInfo& SENDER2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SENDER2>("SENDER2", &::TRemotable::StaticInfo(), {
-         prop<&SENDER2::Fvkn, &SENDER2::Fvkn_Specified>("vkn", 16),
-         prop<&SENDER2::Falias, &SENDER2::Falias_Specified>("alias", 16)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SENDER2>("SENDER2", &::TRemotable::StaticInfo(), {
+             prop<&SENDER2::Fvkn, &SENDER2::Fvkn_Specified>("vkn", 16),
+             prop<&SENDER2::Falias, &SENDER2::Falias_Specified>("alias", 16)});
+    });
 }
 
 const ::soap::TypeInfo& RECEIVER2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<RECEIVER2>("RECEIVER2", &::TRemotable::StaticInfo(), {
-         prop<&RECEIVER2::Fvkn, &RECEIVER2::Fvkn_Specified>("vkn", 16),
-         prop<&RECEIVER2::Falias, &RECEIVER2::Falias_Specified>("alias", 16)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<RECEIVER2>("RECEIVER2", &::TRemotable::StaticInfo(), {
+             prop<&RECEIVER2::Fvkn, &RECEIVER2::Fvkn_Specified>("vkn", 16),
+             prop<&RECEIVER2::Falias, &RECEIVER2::Falias_Specified>("alias", 16)});
+    });
 }
 
 const ::soap::TypeInfo& MARK::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<MARK>("MARK", &::TRemotable::StaticInfo(), {
-         prop<&MARK::Fvalue, &MARK::Fvalue_Specified>("value", 16),
-         prop<&MARK::FRECEIPTADVICEINFO>("RECEIPTADVICEINFO", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<MARK>("MARK", &::TRemotable::StaticInfo(), {
+             prop<&MARK::Fvalue, &MARK::Fvalue_Specified>("value", 16),
+             prop<&MARK::FRECEIPTADVICEINFO>("RECEIPTADVICEINFO", 10)});
+    });
 }
 
 MARK::~MARK() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& MARK2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<MARK2>("MARK2", &::TRemotable::StaticInfo(), {
-         prop<&MARK2::Fvalue, &MARK2::Fvalue_Specified>("value", 16),
-         prop<&MARK2::FDESPATCHADVICEINFO>("DESPATCHADVICEINFO", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<MARK2>("MARK2", &::TRemotable::StaticInfo(), {
+             prop<&MARK2::Fvalue, &MARK2::Fvalue_Specified>("value", 16),
+             prop<&MARK2::FDESPATCHADVICEINFO>("DESPATCHADVICEINFO", 10)});
+    });
 }
 
 MARK2::~MARK2() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& SEARCH_KEY::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SEARCH_KEY>("SEARCH_KEY", &::TRemotable::StaticInfo(), {
-         prop<&SEARCH_KEY::FLIMIT, &SEARCH_KEY::FLIMIT_Specified>("LIMIT", 8),
-         prop<&SEARCH_KEY::FID, &SEARCH_KEY::FID_Specified>("ID", 8),
-         prop<&SEARCH_KEY::FUUID, &SEARCH_KEY::FUUID_Specified>("UUID", 8),
-         prop<&SEARCH_KEY::FFROM, &SEARCH_KEY::FFROM_Specified>("FROM", 8),
-         prop<&SEARCH_KEY::FTO_, &SEARCH_KEY::FTO__Specified>("TO_", 8),
-         prop<&SEARCH_KEY::FSTART_DATE, &SEARCH_KEY::FSTART_DATE_Specified>("START_DATE", 8),
-         prop<&SEARCH_KEY::FEND_DATE, &SEARCH_KEY::FEND_DATE_Specified>("END_DATE", 8),
-         prop<&SEARCH_KEY::FREAD_INCLUDED, &SEARCH_KEY::FREAD_INCLUDED_Specified>("READ_INCLUDED", 8),
-         prop<&SEARCH_KEY::FDIRECTION, &SEARCH_KEY::FDIRECTION_Specified>("DIRECTION", 8),
-         prop<&SEARCH_KEY::FSENDER, &SEARCH_KEY::FSENDER_Specified>("SENDER", 8),
-         prop<&SEARCH_KEY::FRECEIVER, &SEARCH_KEY::FRECEIVER_Specified>("RECEIVER", 8),
-         prop<&SEARCH_KEY::FCONTENT_TYPE, &SEARCH_KEY::FCONTENT_TYPE_Specified>("CONTENT_TYPE", 8),
-         prop<&SEARCH_KEY::FDATE_TYPE, &SEARCH_KEY::FDATE_TYPE_Specified>("DATE_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SEARCH_KEY>("SEARCH_KEY", &::TRemotable::StaticInfo(), {
+             prop<&SEARCH_KEY::FLIMIT, &SEARCH_KEY::FLIMIT_Specified>("LIMIT", 8),
+             prop<&SEARCH_KEY::FID, &SEARCH_KEY::FID_Specified>("ID", 8),
+             prop<&SEARCH_KEY::FUUID, &SEARCH_KEY::FUUID_Specified>("UUID", 8),
+             prop<&SEARCH_KEY::FFROM, &SEARCH_KEY::FFROM_Specified>("FROM", 8),
+             prop<&SEARCH_KEY::FTO_, &SEARCH_KEY::FTO__Specified>("TO_", 8),
+             prop<&SEARCH_KEY::FSTART_DATE, &SEARCH_KEY::FSTART_DATE_Specified>("START_DATE", 8),
+             prop<&SEARCH_KEY::FEND_DATE, &SEARCH_KEY::FEND_DATE_Specified>("END_DATE", 8),
+             prop<&SEARCH_KEY::FREAD_INCLUDED, &SEARCH_KEY::FREAD_INCLUDED_Specified>("READ_INCLUDED", 8),
+             prop<&SEARCH_KEY::FDIRECTION, &SEARCH_KEY::FDIRECTION_Specified>("DIRECTION", 8),
+             prop<&SEARCH_KEY::FSENDER, &SEARCH_KEY::FSENDER_Specified>("SENDER", 8),
+             prop<&SEARCH_KEY::FRECEIVER, &SEARCH_KEY::FRECEIVER_Specified>("RECEIVER", 8),
+             prop<&SEARCH_KEY::FCONTENT_TYPE, &SEARCH_KEY::FCONTENT_TYPE_Specified>("CONTENT_TYPE", 8),
+             prop<&SEARCH_KEY::FDATE_TYPE, &SEARCH_KEY::FDATE_TYPE_Specified>("DATE_TYPE", 8)});
+    });
 }
 
 SEARCH_KEY::~SEARCH_KEY() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& SEARCH_KEY2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SEARCH_KEY2>("SEARCH_KEY2", &::TRemotable::StaticInfo(), {
-         prop<&SEARCH_KEY2::FLIMIT, &SEARCH_KEY2::FLIMIT_Specified>("LIMIT", 8),
-         prop<&SEARCH_KEY2::FID, &SEARCH_KEY2::FID_Specified>("ID", 8),
-         prop<&SEARCH_KEY2::FUUID, &SEARCH_KEY2::FUUID_Specified>("UUID", 8),
-         prop<&SEARCH_KEY2::FFROM, &SEARCH_KEY2::FFROM_Specified>("FROM", 8),
-         prop<&SEARCH_KEY2::FTO_, &SEARCH_KEY2::FTO__Specified>("TO_", 8),
-         prop<&SEARCH_KEY2::FSTART_DATE, &SEARCH_KEY2::FSTART_DATE_Specified>("START_DATE", 8),
-         prop<&SEARCH_KEY2::FEND_DATE, &SEARCH_KEY2::FEND_DATE_Specified>("END_DATE", 8),
-         prop<&SEARCH_KEY2::FREAD_INCLUDED, &SEARCH_KEY2::FREAD_INCLUDED_Specified>("READ_INCLUDED", 8),
-         prop<&SEARCH_KEY2::FDIRECTION, &SEARCH_KEY2::FDIRECTION_Specified>("DIRECTION", 8),
-         prop<&SEARCH_KEY2::FSENDER, &SEARCH_KEY2::FSENDER_Specified>("SENDER", 8),
-         prop<&SEARCH_KEY2::FRECEIVER, &SEARCH_KEY2::FRECEIVER_Specified>("RECEIVER", 8),
-         prop<&SEARCH_KEY2::FCONTENT_TYPE, &SEARCH_KEY2::FCONTENT_TYPE_Specified>("CONTENT_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SEARCH_KEY2>("SEARCH_KEY2", &::TRemotable::StaticInfo(), {
+             prop<&SEARCH_KEY2::FLIMIT, &SEARCH_KEY2::FLIMIT_Specified>("LIMIT", 8),
+             prop<&SEARCH_KEY2::FID, &SEARCH_KEY2::FID_Specified>("ID", 8),
+             prop<&SEARCH_KEY2::FUUID, &SEARCH_KEY2::FUUID_Specified>("UUID", 8),
+             prop<&SEARCH_KEY2::FFROM, &SEARCH_KEY2::FFROM_Specified>("FROM", 8),
+             prop<&SEARCH_KEY2::FTO_, &SEARCH_KEY2::FTO__Specified>("TO_", 8),
+             prop<&SEARCH_KEY2::FSTART_DATE, &SEARCH_KEY2::FSTART_DATE_Specified>("START_DATE", 8),
+             prop<&SEARCH_KEY2::FEND_DATE, &SEARCH_KEY2::FEND_DATE_Specified>("END_DATE", 8),
+             prop<&SEARCH_KEY2::FREAD_INCLUDED, &SEARCH_KEY2::FREAD_INCLUDED_Specified>("READ_INCLUDED", 8),
+             prop<&SEARCH_KEY2::FDIRECTION, &SEARCH_KEY2::FDIRECTION_Specified>("DIRECTION", 8),
+             prop<&SEARCH_KEY2::FSENDER, &SEARCH_KEY2::FSENDER_Specified>("SENDER", 8),
+             prop<&SEARCH_KEY2::FRECEIVER, &SEARCH_KEY2::FRECEIVER_Specified>("RECEIVER", 8),
+             prop<&SEARCH_KEY2::FCONTENT_TYPE, &SEARCH_KEY2::FCONTENT_TYPE_Specified>("CONTENT_TYPE", 8)});
+    });
 }
 
 SEARCH_KEY2::~SEARCH_KEY2() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& SEARCH_KEY3::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SEARCH_KEY3>("SEARCH_KEY3", &::TRemotable::StaticInfo(), {
-         prop<&SEARCH_KEY3::FLIMIT, &SEARCH_KEY3::FLIMIT_Specified>("LIMIT", 8),
-         prop<&SEARCH_KEY3::FID, &SEARCH_KEY3::FID_Specified>("ID", 8),
-         prop<&SEARCH_KEY3::FUUID, &SEARCH_KEY3::FUUID_Specified>("UUID", 8),
-         prop<&SEARCH_KEY3::FFROM, &SEARCH_KEY3::FFROM_Specified>("FROM", 8),
-         prop<&SEARCH_KEY3::FTO_, &SEARCH_KEY3::FTO__Specified>("TO_", 8),
-         prop<&SEARCH_KEY3::FSTART_DATE, &SEARCH_KEY3::FSTART_DATE_Specified>("START_DATE", 8),
-         prop<&SEARCH_KEY3::FEND_DATE, &SEARCH_KEY3::FEND_DATE_Specified>("END_DATE", 8),
-         prop<&SEARCH_KEY3::FREAD_INCLUDED, &SEARCH_KEY3::FREAD_INCLUDED_Specified>("READ_INCLUDED", 8),
-         prop<&SEARCH_KEY3::FDIRECTION, &SEARCH_KEY3::FDIRECTION_Specified>("DIRECTION", 8),
-         prop<&SEARCH_KEY3::FSENDER, &SEARCH_KEY3::FSENDER_Specified>("SENDER", 8),
-         prop<&SEARCH_KEY3::FRECEIVER, &SEARCH_KEY3::FRECEIVER_Specified>("RECEIVER", 8),
-         prop<&SEARCH_KEY3::FCONTENT_TYPE, &SEARCH_KEY3::FCONTENT_TYPE_Specified>("CONTENT_TYPE", 8),
-         prop<&SEARCH_KEY3::FDATE_TYPE, &SEARCH_KEY3::FDATE_TYPE_Specified>("DATE_TYPE", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SEARCH_KEY3>("SEARCH_KEY3", &::TRemotable::StaticInfo(), {
+             prop<&SEARCH_KEY3::FLIMIT, &SEARCH_KEY3::FLIMIT_Specified>("LIMIT", 8),
+             prop<&SEARCH_KEY3::FID, &SEARCH_KEY3::FID_Specified>("ID", 8),
+             prop<&SEARCH_KEY3::FUUID, &SEARCH_KEY3::FUUID_Specified>("UUID", 8),
+             prop<&SEARCH_KEY3::FFROM, &SEARCH_KEY3::FFROM_Specified>("FROM", 8),
+             prop<&SEARCH_KEY3::FTO_, &SEARCH_KEY3::FTO__Specified>("TO_", 8),
+             prop<&SEARCH_KEY3::FSTART_DATE, &SEARCH_KEY3::FSTART_DATE_Specified>("START_DATE", 8),
+             prop<&SEARCH_KEY3::FEND_DATE, &SEARCH_KEY3::FEND_DATE_Specified>("END_DATE", 8),
+             prop<&SEARCH_KEY3::FREAD_INCLUDED, &SEARCH_KEY3::FREAD_INCLUDED_Specified>("READ_INCLUDED", 8),
+             prop<&SEARCH_KEY3::FDIRECTION, &SEARCH_KEY3::FDIRECTION_Specified>("DIRECTION", 8),
+             prop<&SEARCH_KEY3::FSENDER, &SEARCH_KEY3::FSENDER_Specified>("SENDER", 8),
+             prop<&SEARCH_KEY3::FRECEIVER, &SEARCH_KEY3::FRECEIVER_Specified>("RECEIVER", 8),
+             prop<&SEARCH_KEY3::FCONTENT_TYPE, &SEARCH_KEY3::FCONTENT_TYPE_Specified>("CONTENT_TYPE", 8),
+             prop<&SEARCH_KEY3::FDATE_TYPE, &SEARCH_KEY3::FDATE_TYPE_Specified>("DATE_TYPE", 8)});
+    });
 }
 
 SEARCH_KEY3::~SEARCH_KEY3() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& UserRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<UserRequest>("UserRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
-         prop<&UserRequest::FUSERCONTENT>("USERCONTENT", 10)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<UserRequest>("UserRequest", &::EIrsaliyeServis_IZIBIZ::REQUEST::StaticInfo(), {
+             prop<&UserRequest::FUSERCONTENT>("USERCONTENT", 10)});
+    });
 }
 
 UserRequest::~UserRequest() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& USERCONTENT::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<USERCONTENT>("USERCONTENT", &::EIrsaliyeServis_IZIBIZ::base64Binary::StaticInfo(), {
-         prop<&USERCONTENT::FUSERID, &USERCONTENT::FUSERID_Specified>("USERID", 16),
-         prop<&USERCONTENT::FUSERTYPE, &USERCONTENT::FUSERTYPE_Specified>("USERTYPE", 16, &::EIrsaliyeServis_IZIBIZ::info::USERTYPE()),
-         prop<&USERCONTENT::FSIGNTYPE, &USERCONTENT::FSIGNTYPE_Specified>("SIGNTYPE", 16, &::EIrsaliyeServis_IZIBIZ::info::SIGNTYPE()),
-         prop<&USERCONTENT::FTYPE_, &USERCONTENT::FTYPE__Specified>("TYPE_", 16, &::EIrsaliyeServis_IZIBIZ::info::USERCONTENTTYPE())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<USERCONTENT>("USERCONTENT", &::EIrsaliyeServis_IZIBIZ::base64Binary::StaticInfo(), {
+             prop<&USERCONTENT::FUSERID, &USERCONTENT::FUSERID_Specified>("USERID", 16),
+             prop<&USERCONTENT::FUSERTYPE, &USERCONTENT::FUSERTYPE_Specified>("USERTYPE", 16, &::EIrsaliyeServis_IZIBIZ::info::USERTYPE()),
+             prop<&USERCONTENT::FSIGNTYPE, &USERCONTENT::FSIGNTYPE_Specified>("SIGNTYPE", 16, &::EIrsaliyeServis_IZIBIZ::info::SIGNTYPE()),
+             prop<&USERCONTENT::FTYPE_, &USERCONTENT::FTYPE__Specified>("TYPE_", 16, &::EIrsaliyeServis_IZIBIZ::info::USERCONTENTTYPE())});
+    });
 }
 
 const ::soap::TypeInfo& base64Binary::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<base64Binary>("base64Binary", &::TRemotable::StaticInfo(), {
-         prop<&base64Binary::FText>("Text", 32),
-         prop<&base64Binary::FcontentType, &base64Binary::FcontentType_Specified>("contentType", 16, &::EIrsaliyeServis_IZIBIZ::info::contentType())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<base64Binary>("base64Binary", &::TRemotable::StaticInfo(), {
+             prop<&base64Binary::FText>("Text", 32),
+             prop<&base64Binary::FcontentType, &base64Binary::FcontentType_Specified>("contentType", 16, &::EIrsaliyeServis_IZIBIZ::info::contentType())});
+    });
 }
 
 const ::soap::TypeInfo& hexBinary::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<hexBinary>("hexBinary", &::TRemotable::StaticInfo(), {
-         prop<&hexBinary::FText>("Text", 32),
-         prop<&hexBinary::FcontentType, &hexBinary::FcontentType_Specified>("contentType", 16, &::EIrsaliyeServis_IZIBIZ::info::contentType())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<hexBinary>("hexBinary", &::TRemotable::StaticInfo(), {
+             prop<&hexBinary::FText>("Text", 32),
+             prop<&hexBinary::FcontentType, &hexBinary::FcontentType_Specified>("contentType", 16, &::EIrsaliyeServis_IZIBIZ::info::contentType())});
+    });
 }
 
 EIrsaliyeServicePortProxy::EIrsaliyeServicePortProxy() : FClient(info::EIrsaliyeServicePort()) {}

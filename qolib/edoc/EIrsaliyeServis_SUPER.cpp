@@ -126,735 +126,869 @@ const ::soap::PortInfo& IEDespatchServicePortType()
 
 const ::soap::TypeInfo& ArrayOfDespatchAdviceInfoDTO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfDespatchAdviceInfoDTO>("ArrayOfDespatchAdviceInfoDTO", ::EIrsaliyeServis_SUPER::DespatchAdviceInfoDTO::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfDespatchAdviceInfoDTO>("ArrayOfDespatchAdviceInfoDTO", ::EIrsaliyeServis_SUPER::DespatchAdviceInfoDTO::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfBase64Binary::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfBase64Binary>("ArrayOfBase64Binary", ::soap::bytesType());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfBase64Binary>("ArrayOfBase64Binary", ::soap::bytesType()); });
 }
 
 const ::soap::TypeInfo& ArrayOfDespatchAdviceStatus::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfDespatchAdviceStatus>("ArrayOfDespatchAdviceStatus", ::EIrsaliyeServis_SUPER::DespatchAdviceStatus::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfDespatchAdviceStatus>("ArrayOfDespatchAdviceStatus", ::EIrsaliyeServis_SUPER::DespatchAdviceStatus::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfString::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfString>("ArrayOfString", ::soap::stringType());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfString>("ArrayOfString", ::soap::stringType()); });
 }
 
 const ::soap::TypeInfo& ArrayOfReceiptAdviceInfo::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfReceiptAdviceInfo>("ArrayOfReceiptAdviceInfo", ::EIrsaliyeServis_SUPER::ReceiptAdviceInfo::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfReceiptAdviceInfo>("ArrayOfReceiptAdviceInfo", ::EIrsaliyeServis_SUPER::ReceiptAdviceInfo::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfApproveDespatchAdviceResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfApproveDespatchAdviceResult>("ArrayOfApproveDespatchAdviceResult", ::EIrsaliyeServis_SUPER::ApproveDespatchAdviceResult::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfApproveDespatchAdviceResult>("ArrayOfApproveDespatchAdviceResult", ::EIrsaliyeServis_SUPER::ApproveDespatchAdviceResult::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& SendDespatchAdviceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchAdviceReqType>("SendDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
-         prop<&SendDespatchAdviceReqType::FSenderGbAlias, &SendDespatchAdviceReqType::FSenderGbAlias_Specified>("SenderGbAlias"),
-         prop<&SendDespatchAdviceReqType::FReceiverPkAlias, &SendDespatchAdviceReqType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
-         prop<&SendDespatchAdviceReqType::FErpReferenceId, &SendDespatchAdviceReqType::FErpReferenceId_Specified>("ErpReferenceId"),
-         prop<&SendDespatchAdviceReqType::FCustomerBranchCode, &SendDespatchAdviceReqType::FCustomerBranchCode_Specified>("CustomerBranchCode"),
-         prop<&SendDespatchAdviceReqType::FMappingCode, &SendDespatchAdviceReqType::FMappingCode_Specified>("MappingCode"),
-         prop<&SendDespatchAdviceReqType::FDespatchAdviceIdPrefix, &SendDespatchAdviceReqType::FDespatchAdviceIdPrefix_Specified>("DespatchAdviceIdPrefix"),
-         prop<&SendDespatchAdviceReqType::FXsltCode, &SendDespatchAdviceReqType::FXsltCode_Specified>("XsltCode"),
-         prop<&SendDespatchAdviceReqType::FDespatchAdviceData, &SendDespatchAdviceReqType::FDespatchAdviceData_Specified>("DespatchAdviceData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchAdviceReqType>("SendDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
+             prop<&SendDespatchAdviceReqType::FSenderGbAlias, &SendDespatchAdviceReqType::FSenderGbAlias_Specified>("SenderGbAlias"),
+             prop<&SendDespatchAdviceReqType::FReceiverPkAlias, &SendDespatchAdviceReqType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
+             prop<&SendDespatchAdviceReqType::FErpReferenceId, &SendDespatchAdviceReqType::FErpReferenceId_Specified>("ErpReferenceId"),
+             prop<&SendDespatchAdviceReqType::FCustomerBranchCode, &SendDespatchAdviceReqType::FCustomerBranchCode_Specified>("CustomerBranchCode"),
+             prop<&SendDespatchAdviceReqType::FMappingCode, &SendDespatchAdviceReqType::FMappingCode_Specified>("MappingCode"),
+             prop<&SendDespatchAdviceReqType::FDespatchAdviceIdPrefix, &SendDespatchAdviceReqType::FDespatchAdviceIdPrefix_Specified>("DespatchAdviceIdPrefix"),
+             prop<&SendDespatchAdviceReqType::FXsltCode, &SendDespatchAdviceReqType::FXsltCode_Specified>("XsltCode"),
+             prop<&SendDespatchAdviceReqType::FDespatchAdviceData, &SendDespatchAdviceReqType::FDespatchAdviceData_Specified>("DespatchAdviceData")});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceListReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceListReqType>("GetDespatchAdviceListReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceListReqType::FFilterDateType>("FilterDateType", 0, &::EIrsaliyeServis_SUPER::info::FilterDocumentDateType()),
-         prop<&GetDespatchAdviceListReqType::FStartDate>("StartDate"),
-         prop<&GetDespatchAdviceListReqType::FEndDate>("EndDate"),
-         prop<&GetDespatchAdviceListReqType::FOutgoingDespatchAdviceStatus, &GetDespatchAdviceListReqType::FOutgoingDespatchAdviceStatus_Specified>("OutgoingDespatchAdviceStatus", 0, &::EIrsaliyeServis_SUPER::info::OutgoingDespatchAdviceStatus()),
-         prop<&GetDespatchAdviceListReqType::FIncomingDespatchAdviceStatus, &GetDespatchAdviceListReqType::FIncomingDespatchAdviceStatus_Specified>("IncomingDespatchAdviceStatus", 0, &::EIrsaliyeServis_SUPER::info::IncomingDespatchAdviceStatus()),
-         prop<&GetDespatchAdviceListReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
-         prop<&GetDespatchAdviceListReqType::FErpRecievedStatus, &GetDespatchAdviceListReqType::FErpRecievedStatus_Specified>("ErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedAllStatus()),
-         prop<&GetDespatchAdviceListReqType::FErpStatus, &GetDespatchAdviceListReqType::FErpStatus_Specified>("ErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpAllStatus())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceListReqType>("GetDespatchAdviceListReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceListReqType::FFilterDateType>("FilterDateType", 0, &::EIrsaliyeServis_SUPER::info::FilterDocumentDateType()),
+             prop<&GetDespatchAdviceListReqType::FStartDate>("StartDate"),
+             prop<&GetDespatchAdviceListReqType::FEndDate>("EndDate"),
+             prop<&GetDespatchAdviceListReqType::FOutgoingDespatchAdviceStatus, &GetDespatchAdviceListReqType::FOutgoingDespatchAdviceStatus_Specified>("OutgoingDespatchAdviceStatus", 0, &::EIrsaliyeServis_SUPER::info::OutgoingDespatchAdviceStatus()),
+             prop<&GetDespatchAdviceListReqType::FIncomingDespatchAdviceStatus, &GetDespatchAdviceListReqType::FIncomingDespatchAdviceStatus_Specified>("IncomingDespatchAdviceStatus", 0, &::EIrsaliyeServis_SUPER::info::IncomingDespatchAdviceStatus()),
+             prop<&GetDespatchAdviceListReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
+             prop<&GetDespatchAdviceListReqType::FErpRecievedStatus, &GetDespatchAdviceListReqType::FErpRecievedStatus_Specified>("ErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedAllStatus()),
+             prop<&GetDespatchAdviceListReqType::FErpStatus, &GetDespatchAdviceListReqType::FErpStatus_Specified>("ErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpAllStatus())});
+    });
 }
 
 GetDespatchAdviceListReqType::~GetDespatchAdviceListReqType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetUnReceivedIncomingDespatchAdviceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUnReceivedIncomingDespatchAdviceReqType>("GetUnReceivedIncomingDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetUnReceivedIncomingDespatchAdviceReqType::FOutputType>("OutputType", 0, &::EIrsaliyeServis_SUPER::info::DocumentOutputType()),
-         prop<&GetUnReceivedIncomingDespatchAdviceReqType::FSetErpRecievedStatus, &GetUnReceivedIncomingDespatchAdviceReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
-         prop<&GetUnReceivedIncomingDespatchAdviceReqType::FSetErpStatus, &GetUnReceivedIncomingDespatchAdviceReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus()),
-         prop<&GetUnReceivedIncomingDespatchAdviceReqType::FIncludeDespatchAdviceBinaryData, &GetUnReceivedIncomingDespatchAdviceReqType::FIncludeDespatchAdviceBinaryData_Specified>("IncludeDespatchAdviceBinaryData"),
-         prop<&GetUnReceivedIncomingDespatchAdviceReqType::FCompressedBinaryData, &GetUnReceivedIncomingDespatchAdviceReqType::FCompressedBinaryData_Specified>("CompressedBinaryData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUnReceivedIncomingDespatchAdviceReqType>("GetUnReceivedIncomingDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetUnReceivedIncomingDespatchAdviceReqType::FOutputType>("OutputType", 0, &::EIrsaliyeServis_SUPER::info::DocumentOutputType()),
+             prop<&GetUnReceivedIncomingDespatchAdviceReqType::FSetErpRecievedStatus, &GetUnReceivedIncomingDespatchAdviceReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
+             prop<&GetUnReceivedIncomingDespatchAdviceReqType::FSetErpStatus, &GetUnReceivedIncomingDespatchAdviceReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus()),
+             prop<&GetUnReceivedIncomingDespatchAdviceReqType::FIncludeDespatchAdviceBinaryData, &GetUnReceivedIncomingDespatchAdviceReqType::FIncludeDespatchAdviceBinaryData_Specified>("IncludeDespatchAdviceBinaryData"),
+             prop<&GetUnReceivedIncomingDespatchAdviceReqType::FCompressedBinaryData, &GetUnReceivedIncomingDespatchAdviceReqType::FCompressedBinaryData_Specified>("CompressedBinaryData")});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceReqType>("GetDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceReqType::FOutputType>("OutputType", 0, &::EIrsaliyeServis_SUPER::info::DocumentOutputType()),
-         prop<&GetDespatchAdviceReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::UUIDType()),
-         prop<&GetDespatchAdviceReqType::FUUID, &GetDespatchAdviceReqType::FUUID_Specified>("UUID"),
-         prop<&GetDespatchAdviceReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
-         prop<&GetDespatchAdviceReqType::FIncludeDespatchAdviceBinaryData, &GetDespatchAdviceReqType::FIncludeDespatchAdviceBinaryData_Specified>("IncludeDespatchAdviceBinaryData"),
-         prop<&GetDespatchAdviceReqType::FCompressedBinaryData, &GetDespatchAdviceReqType::FCompressedBinaryData_Specified>("CompressedBinaryData"),
-         prop<&GetDespatchAdviceReqType::FSetErpRecievedStatus, &GetDespatchAdviceReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
-         prop<&GetDespatchAdviceReqType::FSetErpStatus, &GetDespatchAdviceReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus()),
-         prop<&GetDespatchAdviceReqType::FMappingCode, &GetDespatchAdviceReqType::FMappingCode_Specified>("MappingCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceReqType>("GetDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceReqType::FOutputType>("OutputType", 0, &::EIrsaliyeServis_SUPER::info::DocumentOutputType()),
+             prop<&GetDespatchAdviceReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::UUIDType()),
+             prop<&GetDespatchAdviceReqType::FUUID, &GetDespatchAdviceReqType::FUUID_Specified>("UUID"),
+             prop<&GetDespatchAdviceReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
+             prop<&GetDespatchAdviceReqType::FIncludeDespatchAdviceBinaryData, &GetDespatchAdviceReqType::FIncludeDespatchAdviceBinaryData_Specified>("IncludeDespatchAdviceBinaryData"),
+             prop<&GetDespatchAdviceReqType::FCompressedBinaryData, &GetDespatchAdviceReqType::FCompressedBinaryData_Specified>("CompressedBinaryData"),
+             prop<&GetDespatchAdviceReqType::FSetErpRecievedStatus, &GetDespatchAdviceReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
+             prop<&GetDespatchAdviceReqType::FSetErpStatus, &GetDespatchAdviceReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus()),
+             prop<&GetDespatchAdviceReqType::FMappingCode, &GetDespatchAdviceReqType::FMappingCode_Specified>("MappingCode")});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceStatusReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceStatusReqType>("GetDespatchAdviceStatusReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceStatusReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::UUIDType()),
-         prop<&GetDespatchAdviceStatusReqType::FUUID, &GetDespatchAdviceStatusReqType::FUUID_Specified>("UUID"),
-         prop<&GetDespatchAdviceStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceStatusReqType>("GetDespatchAdviceStatusReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceStatusReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::UUIDType()),
+             prop<&GetDespatchAdviceStatusReqType::FUUID, &GetDespatchAdviceStatusReqType::FUUID_Specified>("UUID"),
+             prop<&GetDespatchAdviceStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection())});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceListStatusReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceListStatusReqType>("GetDespatchAdviceListStatusReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceListStatusReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::UUIDType()),
-         prop<&GetDespatchAdviceListStatusReqType::FUUIDList, &GetDespatchAdviceListStatusReqType::FUUIDList_Specified>("UUIDList"),
-         prop<&GetDespatchAdviceListStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceListStatusReqType>("GetDespatchAdviceListStatusReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceListStatusReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::UUIDType()),
+             prop<&GetDespatchAdviceListStatusReqType::FUUIDList, &GetDespatchAdviceListStatusReqType::FUUIDList_Specified>("UUIDList"),
+             prop<&GetDespatchAdviceListStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection())});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceSystemResponseReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceSystemResponseReqType>("GetDespatchAdviceSystemResponseReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceSystemResponseReqType::FDespatchAdviceUUID, &GetDespatchAdviceSystemResponseReqType::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID"),
-         prop<&GetDespatchAdviceSystemResponseReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceSystemResponseReqType>("GetDespatchAdviceSystemResponseReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceSystemResponseReqType::FDespatchAdviceUUID, &GetDespatchAdviceSystemResponseReqType::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID"),
+             prop<&GetDespatchAdviceSystemResponseReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection())});
+    });
 }
 
 const ::soap::TypeInfo& SetStatusReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SetStatusReqType>("SetStatusReqType", &::TRemotable::StaticInfo(), {
-         prop<&SetStatusReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::UUIDType()),
-         prop<&SetStatusReqType::FUUID, &SetStatusReqType::FUUID_Specified>("UUID"),
-         prop<&SetStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
-         prop<&SetStatusReqType::FSetErpRecievedStatus, &SetStatusReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
-         prop<&SetStatusReqType::FSetErpStatus, &SetStatusReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus()),
-         prop<&SetStatusReqType::FSetIsRead, &SetStatusReqType::FSetIsRead_Specified>("SetIsRead")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SetStatusReqType>("SetStatusReqType", &::TRemotable::StaticInfo(), {
+             prop<&SetStatusReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::UUIDType()),
+             prop<&SetStatusReqType::FUUID, &SetStatusReqType::FUUID_Specified>("UUID"),
+             prop<&SetStatusReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
+             prop<&SetStatusReqType::FSetErpRecievedStatus, &SetStatusReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
+             prop<&SetStatusReqType::FSetErpStatus, &SetStatusReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus()),
+             prop<&SetStatusReqType::FSetIsRead, &SetStatusReqType::FSetIsRead_Specified>("SetIsRead")});
+    });
 }
 
 const ::soap::TypeInfo& SendReceiptAdviceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendReceiptAdviceReqType>("SendReceiptAdviceReqType", &::TRemotable::StaticInfo(), {
-         prop<&SendReceiptAdviceReqType::FErpReferenceId, &SendReceiptAdviceReqType::FErpReferenceId_Specified>("ErpReferenceId"),
-         prop<&SendReceiptAdviceReqType::FCustomerBranchCode, &SendReceiptAdviceReqType::FCustomerBranchCode_Specified>("CustomerBranchCode"),
-         prop<&SendReceiptAdviceReqType::FMappingCode, &SendReceiptAdviceReqType::FMappingCode_Specified>("MappingCode"),
-         prop<&SendReceiptAdviceReqType::FXsltCode, &SendReceiptAdviceReqType::FXsltCode_Specified>("XsltCode"),
-         prop<&SendReceiptAdviceReqType::FReceiptAdviceData, &SendReceiptAdviceReqType::FReceiptAdviceData_Specified>("ReceiptAdviceData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendReceiptAdviceReqType>("SendReceiptAdviceReqType", &::TRemotable::StaticInfo(), {
+             prop<&SendReceiptAdviceReqType::FErpReferenceId, &SendReceiptAdviceReqType::FErpReferenceId_Specified>("ErpReferenceId"),
+             prop<&SendReceiptAdviceReqType::FCustomerBranchCode, &SendReceiptAdviceReqType::FCustomerBranchCode_Specified>("CustomerBranchCode"),
+             prop<&SendReceiptAdviceReqType::FMappingCode, &SendReceiptAdviceReqType::FMappingCode_Specified>("MappingCode"),
+             prop<&SendReceiptAdviceReqType::FXsltCode, &SendReceiptAdviceReqType::FXsltCode_Specified>("XsltCode"),
+             prop<&SendReceiptAdviceReqType::FReceiptAdviceData, &SendReceiptAdviceReqType::FReceiptAdviceData_Specified>("ReceiptAdviceData")});
+    });
 }
 
 const ::soap::TypeInfo& AcceptDespatchAdviceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<AcceptDespatchAdviceReqType>("AcceptDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
-         prop<&AcceptDespatchAdviceReqType::FRefDespatchAdviceUUID, &AcceptDespatchAdviceReqType::FRefDespatchAdviceUUID_Specified>("RefDespatchAdviceUUID")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<AcceptDespatchAdviceReqType>("AcceptDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
+             prop<&AcceptDespatchAdviceReqType::FRefDespatchAdviceUUID, &AcceptDespatchAdviceReqType::FRefDespatchAdviceUUID_Specified>("RefDespatchAdviceUUID")});
+    });
 }
 
 const ::soap::TypeInfo& RejectDespatchAdviceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<RejectDespatchAdviceReqType>("RejectDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
-         prop<&RejectDespatchAdviceReqType::FRefDespatchAdviceUUID, &RejectDespatchAdviceReqType::FRefDespatchAdviceUUID_Specified>("RefDespatchAdviceUUID"),
-         prop<&RejectDespatchAdviceReqType::FRejectReason, &RejectDespatchAdviceReqType::FRejectReason_Specified>("RejectReason"),
-         prop<&RejectDespatchAdviceReqType::FRejectCode, &RejectDespatchAdviceReqType::FRejectCode_Specified>("RejectCode")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<RejectDespatchAdviceReqType>("RejectDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
+             prop<&RejectDespatchAdviceReqType::FRefDespatchAdviceUUID, &RejectDespatchAdviceReqType::FRefDespatchAdviceUUID_Specified>("RefDespatchAdviceUUID"),
+             prop<&RejectDespatchAdviceReqType::FRejectReason, &RejectDespatchAdviceReqType::FRejectReason_Specified>("RejectReason"),
+             prop<&RejectDespatchAdviceReqType::FRejectCode, &RejectDespatchAdviceReqType::FRejectCode_Specified>("RejectCode")});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceDetailsReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceDetailsReqType>("GetReceiptAdviceDetailsReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetReceiptAdviceDetailsReqType::FOutputType>("OutputType", 0, &::EIrsaliyeServis_SUPER::info::DocumentOutputType()),
-         prop<&GetReceiptAdviceDetailsReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::GetReceiptAdviceUUIDType()),
-         prop<&GetReceiptAdviceDetailsReqType::FUUID, &GetReceiptAdviceDetailsReqType::FUUID_Specified>("UUID"),
-         prop<&GetReceiptAdviceDetailsReqType::FReceiptAdviceDirection>("ReceiptAdviceDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
-         prop<&GetReceiptAdviceDetailsReqType::FIncludeReceiptAdviceBinaryData, &GetReceiptAdviceDetailsReqType::FIncludeReceiptAdviceBinaryData_Specified>("IncludeReceiptAdviceBinaryData"),
-         prop<&GetReceiptAdviceDetailsReqType::FCompressedBinaryData, &GetReceiptAdviceDetailsReqType::FCompressedBinaryData_Specified>("CompressedBinaryData"),
-         prop<&GetReceiptAdviceDetailsReqType::FMappingCode, &GetReceiptAdviceDetailsReqType::FMappingCode_Specified>("MappingCode"),
-         prop<&GetReceiptAdviceDetailsReqType::FSetErpRecievedStatus, &GetReceiptAdviceDetailsReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
-         prop<&GetReceiptAdviceDetailsReqType::FSetErpStatus, &GetReceiptAdviceDetailsReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceDetailsReqType>("GetReceiptAdviceDetailsReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetReceiptAdviceDetailsReqType::FOutputType>("OutputType", 0, &::EIrsaliyeServis_SUPER::info::DocumentOutputType()),
+             prop<&GetReceiptAdviceDetailsReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::GetReceiptAdviceUUIDType()),
+             prop<&GetReceiptAdviceDetailsReqType::FUUID, &GetReceiptAdviceDetailsReqType::FUUID_Specified>("UUID"),
+             prop<&GetReceiptAdviceDetailsReqType::FReceiptAdviceDirection>("ReceiptAdviceDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
+             prop<&GetReceiptAdviceDetailsReqType::FIncludeReceiptAdviceBinaryData, &GetReceiptAdviceDetailsReqType::FIncludeReceiptAdviceBinaryData_Specified>("IncludeReceiptAdviceBinaryData"),
+             prop<&GetReceiptAdviceDetailsReqType::FCompressedBinaryData, &GetReceiptAdviceDetailsReqType::FCompressedBinaryData_Specified>("CompressedBinaryData"),
+             prop<&GetReceiptAdviceDetailsReqType::FMappingCode, &GetReceiptAdviceDetailsReqType::FMappingCode_Specified>("MappingCode"),
+             prop<&GetReceiptAdviceDetailsReqType::FSetErpRecievedStatus, &GetReceiptAdviceDetailsReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
+             prop<&GetReceiptAdviceDetailsReqType::FSetErpStatus, &GetReceiptAdviceDetailsReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus())});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceReqType>("GetReceiptAdviceReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetReceiptAdviceReqType::FOutputType>("OutputType", 0, &::EIrsaliyeServis_SUPER::info::DocumentOutputType()),
-         prop<&GetReceiptAdviceReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::GetReceiptAdviceUUIDType()),
-         prop<&GetReceiptAdviceReqType::FUUID, &GetReceiptAdviceReqType::FUUID_Specified>("UUID"),
-         prop<&GetReceiptAdviceReqType::FReceiptAdviceDirection>("ReceiptAdviceDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
-         prop<&GetReceiptAdviceReqType::FIncludeReceiptAdviceBinaryData, &GetReceiptAdviceReqType::FIncludeReceiptAdviceBinaryData_Specified>("IncludeReceiptAdviceBinaryData"),
-         prop<&GetReceiptAdviceReqType::FCompressedBinaryData, &GetReceiptAdviceReqType::FCompressedBinaryData_Specified>("CompressedBinaryData"),
-         prop<&GetReceiptAdviceReqType::FMappingCode, &GetReceiptAdviceReqType::FMappingCode_Specified>("MappingCode"),
-         prop<&GetReceiptAdviceReqType::FSetErpRecievedStatus, &GetReceiptAdviceReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
-         prop<&GetReceiptAdviceReqType::FSetErpStatus, &GetReceiptAdviceReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceReqType>("GetReceiptAdviceReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetReceiptAdviceReqType::FOutputType>("OutputType", 0, &::EIrsaliyeServis_SUPER::info::DocumentOutputType()),
+             prop<&GetReceiptAdviceReqType::FUUIDType>("UUIDType", 0, &::EIrsaliyeServis_SUPER::info::GetReceiptAdviceUUIDType()),
+             prop<&GetReceiptAdviceReqType::FUUID, &GetReceiptAdviceReqType::FUUID_Specified>("UUID"),
+             prop<&GetReceiptAdviceReqType::FReceiptAdviceDirection>("ReceiptAdviceDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
+             prop<&GetReceiptAdviceReqType::FIncludeReceiptAdviceBinaryData, &GetReceiptAdviceReqType::FIncludeReceiptAdviceBinaryData_Specified>("IncludeReceiptAdviceBinaryData"),
+             prop<&GetReceiptAdviceReqType::FCompressedBinaryData, &GetReceiptAdviceReqType::FCompressedBinaryData_Specified>("CompressedBinaryData"),
+             prop<&GetReceiptAdviceReqType::FMappingCode, &GetReceiptAdviceReqType::FMappingCode_Specified>("MappingCode"),
+             prop<&GetReceiptAdviceReqType::FSetErpRecievedStatus, &GetReceiptAdviceReqType::FSetErpRecievedStatus_Specified>("SetErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
+             prop<&GetReceiptAdviceReqType::FSetErpStatus, &GetReceiptAdviceReqType::FSetErpStatus_Specified>("SetErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus())});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceListReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceListReqType>("GetReceiptAdviceListReqType", &::TRemotable::StaticInfo(), {
-         prop<&GetReceiptAdviceListReqType::FFilterDateType>("FilterDateType", 0, &::EIrsaliyeServis_SUPER::info::FilterDocumentDateType()),
-         prop<&GetReceiptAdviceListReqType::FStartDate>("StartDate"),
-         prop<&GetReceiptAdviceListReqType::FEndDate>("EndDate"),
-         prop<&GetReceiptAdviceListReqType::FOutgoingReceiptAdviceStatus, &GetReceiptAdviceListReqType::FOutgoingReceiptAdviceStatus_Specified>("OutgoingReceiptAdviceStatus", 0, &::EIrsaliyeServis_SUPER::info::OutgoingReceiptAdviceStatus()),
-         prop<&GetReceiptAdviceListReqType::FIncomingReceiptAdviceStatus, &GetReceiptAdviceListReqType::FIncomingReceiptAdviceStatus_Specified>("IncomingReceiptAdviceStatus", 0, &::EIrsaliyeServis_SUPER::info::IncomingReceiptAdviceStatus()),
-         prop<&GetReceiptAdviceListReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
-         prop<&GetReceiptAdviceListReqType::FErpRecievedStatus, &GetReceiptAdviceListReqType::FErpRecievedStatus_Specified>("ErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedAllStatus()),
-         prop<&GetReceiptAdviceListReqType::FErpStatus, &GetReceiptAdviceListReqType::FErpStatus_Specified>("ErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpAllStatus())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceListReqType>("GetReceiptAdviceListReqType", &::TRemotable::StaticInfo(), {
+             prop<&GetReceiptAdviceListReqType::FFilterDateType>("FilterDateType", 0, &::EIrsaliyeServis_SUPER::info::FilterDocumentDateType()),
+             prop<&GetReceiptAdviceListReqType::FStartDate>("StartDate"),
+             prop<&GetReceiptAdviceListReqType::FEndDate>("EndDate"),
+             prop<&GetReceiptAdviceListReqType::FOutgoingReceiptAdviceStatus, &GetReceiptAdviceListReqType::FOutgoingReceiptAdviceStatus_Specified>("OutgoingReceiptAdviceStatus", 0, &::EIrsaliyeServis_SUPER::info::OutgoingReceiptAdviceStatus()),
+             prop<&GetReceiptAdviceListReqType::FIncomingReceiptAdviceStatus, &GetReceiptAdviceListReqType::FIncomingReceiptAdviceStatus_Specified>("IncomingReceiptAdviceStatus", 0, &::EIrsaliyeServis_SUPER::info::IncomingReceiptAdviceStatus()),
+             prop<&GetReceiptAdviceListReqType::FDocumentDirection>("DocumentDirection", 0, &::EIrsaliyeServis_SUPER::info::DocumentDirection()),
+             prop<&GetReceiptAdviceListReqType::FErpRecievedStatus, &GetReceiptAdviceListReqType::FErpRecievedStatus_Specified>("ErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedAllStatus()),
+             prop<&GetReceiptAdviceListReqType::FErpStatus, &GetReceiptAdviceListReqType::FErpStatus_Specified>("ErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpAllStatus())});
+    });
 }
 
 GetReceiptAdviceListReqType::~GetReceiptAdviceListReqType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ApproveDespatchAdviceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveDespatchAdviceReqType>("ApproveDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
-         prop<&ApproveDespatchAdviceReqType::FDespatchAdviceUUIDList, &ApproveDespatchAdviceReqType::FDespatchAdviceUUIDList_Specified>("DespatchAdviceUUIDList")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveDespatchAdviceReqType>("ApproveDespatchAdviceReqType", &::TRemotable::StaticInfo(), {
+             prop<&ApproveDespatchAdviceReqType::FDespatchAdviceUUIDList, &ApproveDespatchAdviceReqType::FDespatchAdviceUUIDList_Specified>("DespatchAdviceUUIDList")});
+    });
 }
 
 const ::soap::TypeInfo& CancelDraftDespatchAdviceWsReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelDraftDespatchAdviceWsReqType>("CancelDraftDespatchAdviceWsReqType", &::TRemotable::StaticInfo(), {
-         prop<&CancelDraftDespatchAdviceWsReqType::FDespatchAdviceUUID, &CancelDraftDespatchAdviceWsReqType::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelDraftDespatchAdviceWsReqType>("CancelDraftDespatchAdviceWsReqType", &::TRemotable::StaticInfo(), {
+             prop<&CancelDraftDespatchAdviceWsReqType::FDespatchAdviceUUID, &CancelDraftDespatchAdviceWsReqType::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID")});
+    });
 }
 
 const ::soap::TypeInfo& SendDespatchAdviceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchAdviceResType>("SendDespatchAdviceResType", &::TRemotable::StaticInfo(), {
-         prop<&SendDespatchAdviceResType::FDespatchAdviceId, &SendDespatchAdviceResType::FDespatchAdviceId_Specified>("DespatchAdviceId"),
-         prop<&SendDespatchAdviceResType::FDespatchAdviceUUID, &SendDespatchAdviceResType::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID"),
-         prop<&SendDespatchAdviceResType::FEnvelopeUUID, &SendDespatchAdviceResType::FEnvelopeUUID_Specified>("EnvelopeUUID"),
-         prop<&SendDespatchAdviceResType::FSenderGbAlias, &SendDespatchAdviceResType::FSenderGbAlias_Specified>("SenderGbAlias"),
-         prop<&SendDespatchAdviceResType::FReceiverPkAlias, &SendDespatchAdviceResType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
-         prop<&SendDespatchAdviceResType::FStatus, &SendDespatchAdviceResType::FStatus_Specified>("Status"),
-         prop<&SendDespatchAdviceResType::FStatusEnumValue, &SendDespatchAdviceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&SendDespatchAdviceResType::FStatusDescription, &SendDespatchAdviceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&SendDespatchAdviceResType::FStatusDetails, &SendDespatchAdviceResType::FStatusDetails_Specified>("StatusDetails"),
-         prop<&SendDespatchAdviceResType::FTraceId, &SendDespatchAdviceResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchAdviceResType>("SendDespatchAdviceResType", &::TRemotable::StaticInfo(), {
+             prop<&SendDespatchAdviceResType::FDespatchAdviceId, &SendDespatchAdviceResType::FDespatchAdviceId_Specified>("DespatchAdviceId"),
+             prop<&SendDespatchAdviceResType::FDespatchAdviceUUID, &SendDespatchAdviceResType::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID"),
+             prop<&SendDespatchAdviceResType::FEnvelopeUUID, &SendDespatchAdviceResType::FEnvelopeUUID_Specified>("EnvelopeUUID"),
+             prop<&SendDespatchAdviceResType::FSenderGbAlias, &SendDespatchAdviceResType::FSenderGbAlias_Specified>("SenderGbAlias"),
+             prop<&SendDespatchAdviceResType::FReceiverPkAlias, &SendDespatchAdviceResType::FReceiverPkAlias_Specified>("ReceiverPkAlias"),
+             prop<&SendDespatchAdviceResType::FStatus, &SendDespatchAdviceResType::FStatus_Specified>("Status"),
+             prop<&SendDespatchAdviceResType::FStatusEnumValue, &SendDespatchAdviceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&SendDespatchAdviceResType::FStatusDescription, &SendDespatchAdviceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&SendDespatchAdviceResType::FStatusDetails, &SendDespatchAdviceResType::FStatusDetails_Specified>("StatusDetails"),
+             prop<&SendDespatchAdviceResType::FTraceId, &SendDespatchAdviceResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListResType>("GetInvoiceListResType", &::TRemotable::StaticInfo(), {
-         prop<&GetInvoiceListResType::FDespatchAdviceList, &GetInvoiceListResType::FDespatchAdviceList_Specified>("DespatchAdviceList"),
-         prop<&GetInvoiceListResType::FStatus, &GetInvoiceListResType::FStatus_Specified>("Status"),
-         prop<&GetInvoiceListResType::FStatusEnumValue, &GetInvoiceListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetInvoiceListResType::FStatusDescription, &GetInvoiceListResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetInvoiceListResType::FTraceId, &GetInvoiceListResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListResType>("GetInvoiceListResType", &::TRemotable::StaticInfo(), {
+             prop<&GetInvoiceListResType::FDespatchAdviceList, &GetInvoiceListResType::FDespatchAdviceList_Specified>("DespatchAdviceList"),
+             prop<&GetInvoiceListResType::FStatus, &GetInvoiceListResType::FStatus_Specified>("Status"),
+             prop<&GetInvoiceListResType::FStatusEnumValue, &GetInvoiceListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetInvoiceListResType::FStatusDescription, &GetInvoiceListResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetInvoiceListResType::FTraceId, &GetInvoiceListResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetInvoiceListResType::~GetInvoiceListResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetUnReceivedIncomingDespatchAdviceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUnReceivedIncomingDespatchAdviceResType>("GetUnReceivedIncomingDespatchAdviceResType", &::TRemotable::StaticInfo(), {
-         prop<&GetUnReceivedIncomingDespatchAdviceResType::FDespatchAdvices, &GetUnReceivedIncomingDespatchAdviceResType::FDespatchAdvices_Specified>("DespatchAdvices"),
-         prop<&GetUnReceivedIncomingDespatchAdviceResType::FOutputData, &GetUnReceivedIncomingDespatchAdviceResType::FOutputData_Specified>("OutputData"),
-         prop<&GetUnReceivedIncomingDespatchAdviceResType::FStatus, &GetUnReceivedIncomingDespatchAdviceResType::FStatus_Specified>("Status"),
-         prop<&GetUnReceivedIncomingDespatchAdviceResType::FStatusEnumValue, &GetUnReceivedIncomingDespatchAdviceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetUnReceivedIncomingDespatchAdviceResType::FStatusDescription, &GetUnReceivedIncomingDespatchAdviceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetUnReceivedIncomingDespatchAdviceResType::FTraceId, &GetUnReceivedIncomingDespatchAdviceResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUnReceivedIncomingDespatchAdviceResType>("GetUnReceivedIncomingDespatchAdviceResType", &::TRemotable::StaticInfo(), {
+             prop<&GetUnReceivedIncomingDespatchAdviceResType::FDespatchAdvices, &GetUnReceivedIncomingDespatchAdviceResType::FDespatchAdvices_Specified>("DespatchAdvices"),
+             prop<&GetUnReceivedIncomingDespatchAdviceResType::FOutputData, &GetUnReceivedIncomingDespatchAdviceResType::FOutputData_Specified>("OutputData"),
+             prop<&GetUnReceivedIncomingDespatchAdviceResType::FStatus, &GetUnReceivedIncomingDespatchAdviceResType::FStatus_Specified>("Status"),
+             prop<&GetUnReceivedIncomingDespatchAdviceResType::FStatusEnumValue, &GetUnReceivedIncomingDespatchAdviceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetUnReceivedIncomingDespatchAdviceResType::FStatusDescription, &GetUnReceivedIncomingDespatchAdviceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetUnReceivedIncomingDespatchAdviceResType::FTraceId, &GetUnReceivedIncomingDespatchAdviceResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetUnReceivedIncomingDespatchAdviceResType::~GetUnReceivedIncomingDespatchAdviceResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetDespatchAdviceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceResType>("GetDespatchAdviceResType", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceResType::FDespatchAdvices, &GetDespatchAdviceResType::FDespatchAdvices_Specified>("DespatchAdvices"),
-         prop<&GetDespatchAdviceResType::FOutputDatas, &GetDespatchAdviceResType::FOutputDatas_Specified>("OutputDatas"),
-         prop<&GetDespatchAdviceResType::FStatus, &GetDespatchAdviceResType::FStatus_Specified>("Status"),
-         prop<&GetDespatchAdviceResType::FStatusEnumValue, &GetDespatchAdviceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetDespatchAdviceResType::FStatusDescription, &GetDespatchAdviceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetDespatchAdviceResType::FTraceId, &GetDespatchAdviceResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceResType>("GetDespatchAdviceResType", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceResType::FDespatchAdvices, &GetDespatchAdviceResType::FDespatchAdvices_Specified>("DespatchAdvices"),
+             prop<&GetDespatchAdviceResType::FOutputDatas, &GetDespatchAdviceResType::FOutputDatas_Specified>("OutputDatas"),
+             prop<&GetDespatchAdviceResType::FStatus, &GetDespatchAdviceResType::FStatus_Specified>("Status"),
+             prop<&GetDespatchAdviceResType::FStatusEnumValue, &GetDespatchAdviceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetDespatchAdviceResType::FStatusDescription, &GetDespatchAdviceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetDespatchAdviceResType::FTraceId, &GetDespatchAdviceResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetDespatchAdviceResType::~GetDespatchAdviceResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetDespatchAdviceStatusResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceStatusResType>("GetDespatchAdviceStatusResType", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceStatusResType::FStatus, &GetDespatchAdviceStatusResType::FStatus_Specified>("Status"),
-         prop<&GetDespatchAdviceStatusResType::FStatusEnumValue, &GetDespatchAdviceStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetDespatchAdviceStatusResType::FStatusDescription, &GetDespatchAdviceStatusResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetDespatchAdviceStatusResType::FTraceId, &GetDespatchAdviceStatusResType::FTraceId_Specified>("TraceId"),
-         prop<&GetDespatchAdviceStatusResType::FDespatchAdviceStatuses, &GetDespatchAdviceStatusResType::FDespatchAdviceStatuses_Specified>("DespatchAdviceStatuses")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceStatusResType>("GetDespatchAdviceStatusResType", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceStatusResType::FStatus, &GetDespatchAdviceStatusResType::FStatus_Specified>("Status"),
+             prop<&GetDespatchAdviceStatusResType::FStatusEnumValue, &GetDespatchAdviceStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetDespatchAdviceStatusResType::FStatusDescription, &GetDespatchAdviceStatusResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetDespatchAdviceStatusResType::FTraceId, &GetDespatchAdviceStatusResType::FTraceId_Specified>("TraceId"),
+             prop<&GetDespatchAdviceStatusResType::FDespatchAdviceStatuses, &GetDespatchAdviceStatusResType::FDespatchAdviceStatuses_Specified>("DespatchAdviceStatuses")});
+    });
 }
 
 GetDespatchAdviceStatusResType::~GetDespatchAdviceStatusResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetDespatchAdviceListStatusResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceListStatusResType>("GetDespatchAdviceListStatusResType", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceListStatusResType::FStatus, &GetDespatchAdviceListStatusResType::FStatus_Specified>("Status"),
-         prop<&GetDespatchAdviceListStatusResType::FStatusEnumValue, &GetDespatchAdviceListStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetDespatchAdviceListStatusResType::FStatusDescription, &GetDespatchAdviceListStatusResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetDespatchAdviceListStatusResType::FTraceId, &GetDespatchAdviceListStatusResType::FTraceId_Specified>("TraceId"),
-         prop<&GetDespatchAdviceListStatusResType::FDespatchAdviceStatuses, &GetDespatchAdviceListStatusResType::FDespatchAdviceStatuses_Specified>("DespatchAdviceStatuses")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceListStatusResType>("GetDespatchAdviceListStatusResType", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceListStatusResType::FStatus, &GetDespatchAdviceListStatusResType::FStatus_Specified>("Status"),
+             prop<&GetDespatchAdviceListStatusResType::FStatusEnumValue, &GetDespatchAdviceListStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetDespatchAdviceListStatusResType::FStatusDescription, &GetDespatchAdviceListStatusResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetDespatchAdviceListStatusResType::FTraceId, &GetDespatchAdviceListStatusResType::FTraceId_Specified>("TraceId"),
+             prop<&GetDespatchAdviceListStatusResType::FDespatchAdviceStatuses, &GetDespatchAdviceListStatusResType::FDespatchAdviceStatuses_Specified>("DespatchAdviceStatuses")});
+    });
 }
 
 GetDespatchAdviceListStatusResType::~GetDespatchAdviceListStatusResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetDespatchAdviceSystemResponseResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceSystemResponseResType>("GetDespatchAdviceSystemResponseResType", &::TRemotable::StaticInfo(), {
-         prop<&GetDespatchAdviceSystemResponseResType::FSystemResponseData, &GetDespatchAdviceSystemResponseResType::FSystemResponseData_Specified>("SystemResponseData"),
-         prop<&GetDespatchAdviceSystemResponseResType::FStatus, &GetDespatchAdviceSystemResponseResType::FStatus_Specified>("Status"),
-         prop<&GetDespatchAdviceSystemResponseResType::FStatusEnumValue, &GetDespatchAdviceSystemResponseResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetDespatchAdviceSystemResponseResType::FStatusDescription, &GetDespatchAdviceSystemResponseResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetDespatchAdviceSystemResponseResType::FTraceId, &GetDespatchAdviceSystemResponseResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceSystemResponseResType>("GetDespatchAdviceSystemResponseResType", &::TRemotable::StaticInfo(), {
+             prop<&GetDespatchAdviceSystemResponseResType::FSystemResponseData, &GetDespatchAdviceSystemResponseResType::FSystemResponseData_Specified>("SystemResponseData"),
+             prop<&GetDespatchAdviceSystemResponseResType::FStatus, &GetDespatchAdviceSystemResponseResType::FStatus_Specified>("Status"),
+             prop<&GetDespatchAdviceSystemResponseResType::FStatusEnumValue, &GetDespatchAdviceSystemResponseResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetDespatchAdviceSystemResponseResType::FStatusDescription, &GetDespatchAdviceSystemResponseResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetDespatchAdviceSystemResponseResType::FTraceId, &GetDespatchAdviceSystemResponseResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& SetStatusResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SetStatusResType>("SetStatusResType", &::TRemotable::StaticInfo(), {
-         prop<&SetStatusResType::FStatus, &SetStatusResType::FStatus_Specified>("Status"),
-         prop<&SetStatusResType::FStatusEnumValue, &SetStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&SetStatusResType::FStatusDescription, &SetStatusResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&SetStatusResType::FTraceId, &SetStatusResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SetStatusResType>("SetStatusResType", &::TRemotable::StaticInfo(), {
+             prop<&SetStatusResType::FStatus, &SetStatusResType::FStatus_Specified>("Status"),
+             prop<&SetStatusResType::FStatusEnumValue, &SetStatusResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&SetStatusResType::FStatusDescription, &SetStatusResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&SetStatusResType::FTraceId, &SetStatusResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& SendReceiptAdviceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendReceiptAdviceResType>("SendReceiptAdviceResType", &::TRemotable::StaticInfo(), {
-         prop<&SendReceiptAdviceResType::FReceiptAdviceId, &SendReceiptAdviceResType::FReceiptAdviceId_Specified>("ReceiptAdviceId"),
-         prop<&SendReceiptAdviceResType::FReceiptAdviceUUID, &SendReceiptAdviceResType::FReceiptAdviceUUID_Specified>("ReceiptAdviceUUID"),
-         prop<&SendReceiptAdviceResType::FEnvelopeUUID, &SendReceiptAdviceResType::FEnvelopeUUID_Specified>("EnvelopeUUID"),
-         prop<&SendReceiptAdviceResType::FSupplierAlias, &SendReceiptAdviceResType::FSupplierAlias_Specified>("SupplierAlias"),
-         prop<&SendReceiptAdviceResType::FCustomerAlias, &SendReceiptAdviceResType::FCustomerAlias_Specified>("CustomerAlias"),
-         prop<&SendReceiptAdviceResType::FStatus, &SendReceiptAdviceResType::FStatus_Specified>("Status"),
-         prop<&SendReceiptAdviceResType::FStatusEnumValue, &SendReceiptAdviceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&SendReceiptAdviceResType::FStatusDescription, &SendReceiptAdviceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&SendReceiptAdviceResType::FStatusDetails, &SendReceiptAdviceResType::FStatusDetails_Specified>("StatusDetails"),
-         prop<&SendReceiptAdviceResType::FTraceId, &SendReceiptAdviceResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendReceiptAdviceResType>("SendReceiptAdviceResType", &::TRemotable::StaticInfo(), {
+             prop<&SendReceiptAdviceResType::FReceiptAdviceId, &SendReceiptAdviceResType::FReceiptAdviceId_Specified>("ReceiptAdviceId"),
+             prop<&SendReceiptAdviceResType::FReceiptAdviceUUID, &SendReceiptAdviceResType::FReceiptAdviceUUID_Specified>("ReceiptAdviceUUID"),
+             prop<&SendReceiptAdviceResType::FEnvelopeUUID, &SendReceiptAdviceResType::FEnvelopeUUID_Specified>("EnvelopeUUID"),
+             prop<&SendReceiptAdviceResType::FSupplierAlias, &SendReceiptAdviceResType::FSupplierAlias_Specified>("SupplierAlias"),
+             prop<&SendReceiptAdviceResType::FCustomerAlias, &SendReceiptAdviceResType::FCustomerAlias_Specified>("CustomerAlias"),
+             prop<&SendReceiptAdviceResType::FStatus, &SendReceiptAdviceResType::FStatus_Specified>("Status"),
+             prop<&SendReceiptAdviceResType::FStatusEnumValue, &SendReceiptAdviceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&SendReceiptAdviceResType::FStatusDescription, &SendReceiptAdviceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&SendReceiptAdviceResType::FStatusDetails, &SendReceiptAdviceResType::FStatusDetails_Specified>("StatusDetails"),
+             prop<&SendReceiptAdviceResType::FTraceId, &SendReceiptAdviceResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceDetailsResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceDetailsResType>("GetReceiptAdviceDetailsResType", &::TRemotable::StaticInfo(), {
-         prop<&GetReceiptAdviceDetailsResType::FReceiptAdviceInfo, &GetReceiptAdviceDetailsResType::FReceiptAdviceInfo_Specified>("ReceiptAdviceInfo"),
-         prop<&GetReceiptAdviceDetailsResType::FData, &GetReceiptAdviceDetailsResType::FData_Specified>("Data"),
-         prop<&GetReceiptAdviceDetailsResType::FStatus, &GetReceiptAdviceDetailsResType::FStatus_Specified>("Status"),
-         prop<&GetReceiptAdviceDetailsResType::FStatusEnumValue, &GetReceiptAdviceDetailsResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetReceiptAdviceDetailsResType::FStatusDescription, &GetReceiptAdviceDetailsResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetReceiptAdviceDetailsResType::FTraceId, &GetReceiptAdviceDetailsResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceDetailsResType>("GetReceiptAdviceDetailsResType", &::TRemotable::StaticInfo(), {
+             prop<&GetReceiptAdviceDetailsResType::FReceiptAdviceInfo, &GetReceiptAdviceDetailsResType::FReceiptAdviceInfo_Specified>("ReceiptAdviceInfo"),
+             prop<&GetReceiptAdviceDetailsResType::FData, &GetReceiptAdviceDetailsResType::FData_Specified>("Data"),
+             prop<&GetReceiptAdviceDetailsResType::FStatus, &GetReceiptAdviceDetailsResType::FStatus_Specified>("Status"),
+             prop<&GetReceiptAdviceDetailsResType::FStatusEnumValue, &GetReceiptAdviceDetailsResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetReceiptAdviceDetailsResType::FStatusDescription, &GetReceiptAdviceDetailsResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetReceiptAdviceDetailsResType::FTraceId, &GetReceiptAdviceDetailsResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetReceiptAdviceDetailsResType::~GetReceiptAdviceDetailsResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetReceiptAdviceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceResType>("GetReceiptAdviceResType", &::TRemotable::StaticInfo(), {
-         prop<&GetReceiptAdviceResType::FReceiptAdviceInfo, &GetReceiptAdviceResType::FReceiptAdviceInfo_Specified>("ReceiptAdviceInfo"),
-         prop<&GetReceiptAdviceResType::FStatus, &GetReceiptAdviceResType::FStatus_Specified>("Status"),
-         prop<&GetReceiptAdviceResType::FStatusEnumValue, &GetReceiptAdviceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetReceiptAdviceResType::FStatusDescription, &GetReceiptAdviceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetReceiptAdviceResType::FTraceId, &GetReceiptAdviceResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceResType>("GetReceiptAdviceResType", &::TRemotable::StaticInfo(), {
+             prop<&GetReceiptAdviceResType::FReceiptAdviceInfo, &GetReceiptAdviceResType::FReceiptAdviceInfo_Specified>("ReceiptAdviceInfo"),
+             prop<&GetReceiptAdviceResType::FStatus, &GetReceiptAdviceResType::FStatus_Specified>("Status"),
+             prop<&GetReceiptAdviceResType::FStatusEnumValue, &GetReceiptAdviceResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetReceiptAdviceResType::FStatusDescription, &GetReceiptAdviceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetReceiptAdviceResType::FTraceId, &GetReceiptAdviceResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetReceiptAdviceResType::~GetReceiptAdviceResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetReceiptAdviceListResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceListResType>("GetReceiptAdviceListResType", &::TRemotable::StaticInfo(), {
-         prop<&GetReceiptAdviceListResType::FReceiptAdviceList, &GetReceiptAdviceListResType::FReceiptAdviceList_Specified>("ReceiptAdviceList"),
-         prop<&GetReceiptAdviceListResType::FStatus, &GetReceiptAdviceListResType::FStatus_Specified>("Status"),
-         prop<&GetReceiptAdviceListResType::FStatusEnumValue, &GetReceiptAdviceListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&GetReceiptAdviceListResType::FStatusDescription, &GetReceiptAdviceListResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&GetReceiptAdviceListResType::FTraceId, &GetReceiptAdviceListResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceListResType>("GetReceiptAdviceListResType", &::TRemotable::StaticInfo(), {
+             prop<&GetReceiptAdviceListResType::FReceiptAdviceList, &GetReceiptAdviceListResType::FReceiptAdviceList_Specified>("ReceiptAdviceList"),
+             prop<&GetReceiptAdviceListResType::FStatus, &GetReceiptAdviceListResType::FStatus_Specified>("Status"),
+             prop<&GetReceiptAdviceListResType::FStatusEnumValue, &GetReceiptAdviceListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&GetReceiptAdviceListResType::FStatusDescription, &GetReceiptAdviceListResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&GetReceiptAdviceListResType::FTraceId, &GetReceiptAdviceListResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 GetReceiptAdviceListResType::~GetReceiptAdviceListResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ApproveDespatchAdviceResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveDespatchAdviceResType>("ApproveDespatchAdviceResType", &::TRemotable::StaticInfo(), {
-         prop<&ApproveDespatchAdviceResType::FStatus, &ApproveDespatchAdviceResType::FStatus_Specified>("Status"),
-         prop<&ApproveDespatchAdviceResType::FStatusDescription, &ApproveDespatchAdviceResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&ApproveDespatchAdviceResType::FTraceId, &ApproveDespatchAdviceResType::FTraceId_Specified>("TraceId"),
-         prop<&ApproveDespatchAdviceResType::FApproveResults, &ApproveDespatchAdviceResType::FApproveResults_Specified>("ApproveResults")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveDespatchAdviceResType>("ApproveDespatchAdviceResType", &::TRemotable::StaticInfo(), {
+             prop<&ApproveDespatchAdviceResType::FStatus, &ApproveDespatchAdviceResType::FStatus_Specified>("Status"),
+             prop<&ApproveDespatchAdviceResType::FStatusDescription, &ApproveDespatchAdviceResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&ApproveDespatchAdviceResType::FTraceId, &ApproveDespatchAdviceResType::FTraceId_Specified>("TraceId"),
+             prop<&ApproveDespatchAdviceResType::FApproveResults, &ApproveDespatchAdviceResType::FApproveResults_Specified>("ApproveResults")});
+    });
 }
 
 ApproveDespatchAdviceResType::~ApproveDespatchAdviceResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& CancelDraftDespatchAdviceWsResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelDraftDespatchAdviceWsResType>("CancelDraftDespatchAdviceWsResType", &::TRemotable::StaticInfo(), {
-         prop<&CancelDraftDespatchAdviceWsResType::FStatus>("Status", 0, &::EIrsaliyeServis_SUPER::info::HttpStatusCode()),
-         prop<&CancelDraftDespatchAdviceWsResType::FStatusEnumValue, &CancelDraftDespatchAdviceWsResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&CancelDraftDespatchAdviceWsResType::FStatusDescription, &CancelDraftDespatchAdviceWsResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&CancelDraftDespatchAdviceWsResType::FTraceId, &CancelDraftDespatchAdviceWsResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelDraftDespatchAdviceWsResType>("CancelDraftDespatchAdviceWsResType", &::TRemotable::StaticInfo(), {
+             prop<&CancelDraftDespatchAdviceWsResType::FStatus>("Status", 0, &::EIrsaliyeServis_SUPER::info::HttpStatusCode()),
+             prop<&CancelDraftDespatchAdviceWsResType::FStatusEnumValue, &CancelDraftDespatchAdviceWsResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&CancelDraftDespatchAdviceWsResType::FStatusDescription, &CancelDraftDespatchAdviceWsResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&CancelDraftDespatchAdviceWsResType::FTraceId, &CancelDraftDespatchAdviceWsResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& DespatchAdviceInfoDTO::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<DespatchAdviceInfoDTO>("DespatchAdviceInfoDTO", &::TRemotable::StaticInfo(), {
-         prop<&DespatchAdviceInfoDTO::FDocumentSourceTypeEnumValue, &DespatchAdviceInfoDTO::FDocumentSourceTypeEnumValue_Specified>("DocumentSourceTypeEnumValue", 4),
-         prop<&DespatchAdviceInfoDTO::FId>("Id"),
-         prop<&DespatchAdviceInfoDTO::FDespatchAdviceUUID, &DespatchAdviceInfoDTO::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID"),
-         prop<&DespatchAdviceInfoDTO::FProfileId, &DespatchAdviceInfoDTO::FProfileId_Specified>("ProfileId"),
-         prop<&DespatchAdviceInfoDTO::FDocumentId, &DespatchAdviceInfoDTO::FDocumentId_Specified>("DocumentId"),
-         prop<&DespatchAdviceInfoDTO::FErpReferenceId, &DespatchAdviceInfoDTO::FErpReferenceId_Specified>("ErpReferenceId"),
-         prop<&DespatchAdviceInfoDTO::FIssueDate>("IssueDate"),
-         prop<&DespatchAdviceInfoDTO::FIssueTime, &DespatchAdviceInfoDTO::FIssueTime_Specified>("IssueTime"),
-         prop<&DespatchAdviceInfoDTO::FDocumentType, &DespatchAdviceInfoDTO::FDocumentType_Specified>("DocumentType"),
-         prop<&DespatchAdviceInfoDTO::FActualDespatchDate>("ActualDespatchDate"),
-         prop<&DespatchAdviceInfoDTO::FActualDespatchTime>("ActualDespatchTime"),
-         prop<&DespatchAdviceInfoDTO::FSupplierId, &DespatchAdviceInfoDTO::FSupplierId_Specified>("SupplierId"),
-         prop<&DespatchAdviceInfoDTO::FSupplierTitle, &DespatchAdviceInfoDTO::FSupplierTitle_Specified>("SupplierTitle"),
-         prop<&DespatchAdviceInfoDTO::FSupplierAlias, &DespatchAdviceInfoDTO::FSupplierAlias_Specified>("SupplierAlias"),
-         prop<&DespatchAdviceInfoDTO::FCustomerId, &DespatchAdviceInfoDTO::FCustomerId_Specified>("CustomerId"),
-         prop<&DespatchAdviceInfoDTO::FCustomerTitle, &DespatchAdviceInfoDTO::FCustomerTitle_Specified>("CustomerTitle"),
-         prop<&DespatchAdviceInfoDTO::FCustomerAlias, &DespatchAdviceInfoDTO::FCustomerAlias_Specified>("CustomerAlias"),
-         prop<&DespatchAdviceInfoDTO::FBuyerPartyId, &DespatchAdviceInfoDTO::FBuyerPartyId_Specified>("BuyerPartyId"),
-         prop<&DespatchAdviceInfoDTO::FBuyerTitle, &DespatchAdviceInfoDTO::FBuyerTitle_Specified>("BuyerTitle"),
-         prop<&DespatchAdviceInfoDTO::FSellerPartyId, &DespatchAdviceInfoDTO::FSellerPartyId_Specified>("SellerPartyId"),
-         prop<&DespatchAdviceInfoDTO::FSellerPartyTitle, &DespatchAdviceInfoDTO::FSellerPartyTitle_Specified>("SellerPartyTitle"),
-         prop<&DespatchAdviceInfoDTO::FOrginatorPartyId, &DespatchAdviceInfoDTO::FOrginatorPartyId_Specified>("OrginatorPartyId"),
-         prop<&DespatchAdviceInfoDTO::FOrginatorPartyTitle, &DespatchAdviceInfoDTO::FOrginatorPartyTitle_Specified>("OrginatorPartyTitle"),
-         prop<&DespatchAdviceInfoDTO::FIsRead>("IsRead"),
-         prop<&DespatchAdviceInfoDTO::FErpStatus, &DespatchAdviceInfoDTO::FErpStatus_Specified>("ErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus()),
-         prop<&DespatchAdviceInfoDTO::FErpStatusEnumValue, &DespatchAdviceInfoDTO::FErpStatusEnumValue_Specified>("ErpStatusEnumValue", 4),
-         prop<&DespatchAdviceInfoDTO::FStatus, &DespatchAdviceInfoDTO::FStatus_Specified>("Status"),
-         prop<&DespatchAdviceInfoDTO::FStatusEnumValue, &DespatchAdviceInfoDTO::FStatusEnumValue_Specified>("StatusEnumValue"),
-         prop<&DespatchAdviceInfoDTO::FEnvelopeUUID, &DespatchAdviceInfoDTO::FEnvelopeUUID_Specified>("EnvelopeUUID"),
-         prop<&DespatchAdviceInfoDTO::FEMailAddress, &DespatchAdviceInfoDTO::FEMailAddress_Specified>("EMailAddress"),
-         prop<&DespatchAdviceInfoDTO::FEMailStatus, &DespatchAdviceInfoDTO::FEMailStatus_Specified>("EMailStatus"),
-         prop<&DespatchAdviceInfoDTO::FEMailStatusEnumValue, &DespatchAdviceInfoDTO::FEMailStatusEnumValue_Specified>("EMailStatusEnumValue", 4),
-         prop<&DespatchAdviceInfoDTO::FIsErpRecieved, &DespatchAdviceInfoDTO::FIsErpRecieved_Specified>("IsErpRecieved"),
-         prop<&DespatchAdviceInfoDTO::FStatusDescription, &DespatchAdviceInfoDTO::FStatusDescription_Specified>("StatusDescription"),
-         prop<&DespatchAdviceInfoDTO::FLineCount>("LineCount"),
-         prop<&DespatchAdviceInfoDTO::FCustomerBranchId>("CustomerBranchId"),
-         prop<&DespatchAdviceInfoDTO::FCustomerBranchCode, &DespatchAdviceInfoDTO::FCustomerBranchCode_Specified>("CustomerBranchCode"),
-         prop<&DespatchAdviceInfoDTO::FCreateAt>("CreateAt"),
-         prop<&DespatchAdviceInfoDTO::FGibStatus, &DespatchAdviceInfoDTO::FGibStatus_Specified>("GibStatus"),
-         prop<&DespatchAdviceInfoDTO::FGibStatusMessage, &DespatchAdviceInfoDTO::FGibStatusMessage_Specified>("GibStatusMessage")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<DespatchAdviceInfoDTO>("DespatchAdviceInfoDTO", &::TRemotable::StaticInfo(), {
+             prop<&DespatchAdviceInfoDTO::FDocumentSourceTypeEnumValue, &DespatchAdviceInfoDTO::FDocumentSourceTypeEnumValue_Specified>("DocumentSourceTypeEnumValue", 4),
+             prop<&DespatchAdviceInfoDTO::FId>("Id"),
+             prop<&DespatchAdviceInfoDTO::FDespatchAdviceUUID, &DespatchAdviceInfoDTO::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID"),
+             prop<&DespatchAdviceInfoDTO::FProfileId, &DespatchAdviceInfoDTO::FProfileId_Specified>("ProfileId"),
+             prop<&DespatchAdviceInfoDTO::FDocumentId, &DespatchAdviceInfoDTO::FDocumentId_Specified>("DocumentId"),
+             prop<&DespatchAdviceInfoDTO::FErpReferenceId, &DespatchAdviceInfoDTO::FErpReferenceId_Specified>("ErpReferenceId"),
+             prop<&DespatchAdviceInfoDTO::FIssueDate>("IssueDate"),
+             prop<&DespatchAdviceInfoDTO::FIssueTime, &DespatchAdviceInfoDTO::FIssueTime_Specified>("IssueTime"),
+             prop<&DespatchAdviceInfoDTO::FDocumentType, &DespatchAdviceInfoDTO::FDocumentType_Specified>("DocumentType"),
+             prop<&DespatchAdviceInfoDTO::FActualDespatchDate>("ActualDespatchDate"),
+             prop<&DespatchAdviceInfoDTO::FActualDespatchTime>("ActualDespatchTime"),
+             prop<&DespatchAdviceInfoDTO::FSupplierId, &DespatchAdviceInfoDTO::FSupplierId_Specified>("SupplierId"),
+             prop<&DespatchAdviceInfoDTO::FSupplierTitle, &DespatchAdviceInfoDTO::FSupplierTitle_Specified>("SupplierTitle"),
+             prop<&DespatchAdviceInfoDTO::FSupplierAlias, &DespatchAdviceInfoDTO::FSupplierAlias_Specified>("SupplierAlias"),
+             prop<&DespatchAdviceInfoDTO::FCustomerId, &DespatchAdviceInfoDTO::FCustomerId_Specified>("CustomerId"),
+             prop<&DespatchAdviceInfoDTO::FCustomerTitle, &DespatchAdviceInfoDTO::FCustomerTitle_Specified>("CustomerTitle"),
+             prop<&DespatchAdviceInfoDTO::FCustomerAlias, &DespatchAdviceInfoDTO::FCustomerAlias_Specified>("CustomerAlias"),
+             prop<&DespatchAdviceInfoDTO::FBuyerPartyId, &DespatchAdviceInfoDTO::FBuyerPartyId_Specified>("BuyerPartyId"),
+             prop<&DespatchAdviceInfoDTO::FBuyerTitle, &DespatchAdviceInfoDTO::FBuyerTitle_Specified>("BuyerTitle"),
+             prop<&DespatchAdviceInfoDTO::FSellerPartyId, &DespatchAdviceInfoDTO::FSellerPartyId_Specified>("SellerPartyId"),
+             prop<&DespatchAdviceInfoDTO::FSellerPartyTitle, &DespatchAdviceInfoDTO::FSellerPartyTitle_Specified>("SellerPartyTitle"),
+             prop<&DespatchAdviceInfoDTO::FOrginatorPartyId, &DespatchAdviceInfoDTO::FOrginatorPartyId_Specified>("OrginatorPartyId"),
+             prop<&DespatchAdviceInfoDTO::FOrginatorPartyTitle, &DespatchAdviceInfoDTO::FOrginatorPartyTitle_Specified>("OrginatorPartyTitle"),
+             prop<&DespatchAdviceInfoDTO::FIsRead>("IsRead"),
+             prop<&DespatchAdviceInfoDTO::FErpStatus, &DespatchAdviceInfoDTO::FErpStatus_Specified>("ErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus()),
+             prop<&DespatchAdviceInfoDTO::FErpStatusEnumValue, &DespatchAdviceInfoDTO::FErpStatusEnumValue_Specified>("ErpStatusEnumValue", 4),
+             prop<&DespatchAdviceInfoDTO::FStatus, &DespatchAdviceInfoDTO::FStatus_Specified>("Status"),
+             prop<&DespatchAdviceInfoDTO::FStatusEnumValue, &DespatchAdviceInfoDTO::FStatusEnumValue_Specified>("StatusEnumValue"),
+             prop<&DespatchAdviceInfoDTO::FEnvelopeUUID, &DespatchAdviceInfoDTO::FEnvelopeUUID_Specified>("EnvelopeUUID"),
+             prop<&DespatchAdviceInfoDTO::FEMailAddress, &DespatchAdviceInfoDTO::FEMailAddress_Specified>("EMailAddress"),
+             prop<&DespatchAdviceInfoDTO::FEMailStatus, &DespatchAdviceInfoDTO::FEMailStatus_Specified>("EMailStatus"),
+             prop<&DespatchAdviceInfoDTO::FEMailStatusEnumValue, &DespatchAdviceInfoDTO::FEMailStatusEnumValue_Specified>("EMailStatusEnumValue", 4),
+             prop<&DespatchAdviceInfoDTO::FIsErpRecieved, &DespatchAdviceInfoDTO::FIsErpRecieved_Specified>("IsErpRecieved"),
+             prop<&DespatchAdviceInfoDTO::FStatusDescription, &DespatchAdviceInfoDTO::FStatusDescription_Specified>("StatusDescription"),
+             prop<&DespatchAdviceInfoDTO::FLineCount>("LineCount"),
+             prop<&DespatchAdviceInfoDTO::FCustomerBranchId>("CustomerBranchId"),
+             prop<&DespatchAdviceInfoDTO::FCustomerBranchCode, &DespatchAdviceInfoDTO::FCustomerBranchCode_Specified>("CustomerBranchCode"),
+             prop<&DespatchAdviceInfoDTO::FCreateAt>("CreateAt"),
+             prop<&DespatchAdviceInfoDTO::FGibStatus, &DespatchAdviceInfoDTO::FGibStatus_Specified>("GibStatus"),
+             prop<&DespatchAdviceInfoDTO::FGibStatusMessage, &DespatchAdviceInfoDTO::FGibStatusMessage_Specified>("GibStatusMessage")});
+    });
 }
 
 DespatchAdviceInfoDTO::~DespatchAdviceInfoDTO() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& DespatchAdviceStatus::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<DespatchAdviceStatus>("DespatchAdviceStatus", &::TRemotable::StaticInfo(), {
-         prop<&DespatchAdviceStatus::FDespatchAdviceUUID, &DespatchAdviceStatus::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID"),
-         prop<&DespatchAdviceStatus::FDespatchAdviceID, &DespatchAdviceStatus::FDespatchAdviceID_Specified>("DespatchAdviceID"),
-         prop<&DespatchAdviceStatus::FEnvelopeUUID, &DespatchAdviceStatus::FEnvelopeUUID_Specified>("EnvelopeUUID"),
-         prop<&DespatchAdviceStatus::FStatus, &DespatchAdviceStatus::FStatus_Specified>("Status"),
-         prop<&DespatchAdviceStatus::FStatusEnumValue, &DespatchAdviceStatus::FStatusEnumValue_Specified>("StatusEnumValue"),
-         prop<&DespatchAdviceStatus::FStatusDescription, &DespatchAdviceStatus::FStatusDescription_Specified>("StatusDescription"),
-         prop<&DespatchAdviceStatus::FGibStatus, &DespatchAdviceStatus::FGibStatus_Specified>("GibStatus"),
-         prop<&DespatchAdviceStatus::FGibStatusMessage, &DespatchAdviceStatus::FGibStatusMessage_Specified>("GibStatusMessage"),
-         prop<&DespatchAdviceStatus::FErpRecievedStatus>("ErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
-         prop<&DespatchAdviceStatus::FErpRecievedStatusEnumValue, &DespatchAdviceStatus::FErpRecievedStatusEnumValue_Specified>("ErpRecievedStatusEnumValue", 4),
-         prop<&DespatchAdviceStatus::FErpStatus, &DespatchAdviceStatus::FErpStatus_Specified>("ErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus()),
-         prop<&DespatchAdviceStatus::FErpStatusEnumValue, &DespatchAdviceStatus::FErpStatusEnumValue_Specified>("ErpStatusEnumValue", 4),
-         prop<&DespatchAdviceStatus::FIsRead>("IsRead")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<DespatchAdviceStatus>("DespatchAdviceStatus", &::TRemotable::StaticInfo(), {
+             prop<&DespatchAdviceStatus::FDespatchAdviceUUID, &DespatchAdviceStatus::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID"),
+             prop<&DespatchAdviceStatus::FDespatchAdviceID, &DespatchAdviceStatus::FDespatchAdviceID_Specified>("DespatchAdviceID"),
+             prop<&DespatchAdviceStatus::FEnvelopeUUID, &DespatchAdviceStatus::FEnvelopeUUID_Specified>("EnvelopeUUID"),
+             prop<&DespatchAdviceStatus::FStatus, &DespatchAdviceStatus::FStatus_Specified>("Status"),
+             prop<&DespatchAdviceStatus::FStatusEnumValue, &DespatchAdviceStatus::FStatusEnumValue_Specified>("StatusEnumValue"),
+             prop<&DespatchAdviceStatus::FStatusDescription, &DespatchAdviceStatus::FStatusDescription_Specified>("StatusDescription"),
+             prop<&DespatchAdviceStatus::FGibStatus, &DespatchAdviceStatus::FGibStatus_Specified>("GibStatus"),
+             prop<&DespatchAdviceStatus::FGibStatusMessage, &DespatchAdviceStatus::FGibStatusMessage_Specified>("GibStatusMessage"),
+             prop<&DespatchAdviceStatus::FErpRecievedStatus>("ErpRecievedStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpRecievedStatus()),
+             prop<&DespatchAdviceStatus::FErpRecievedStatusEnumValue, &DespatchAdviceStatus::FErpRecievedStatusEnumValue_Specified>("ErpRecievedStatusEnumValue", 4),
+             prop<&DespatchAdviceStatus::FErpStatus, &DespatchAdviceStatus::FErpStatus_Specified>("ErpStatus", 0, &::EIrsaliyeServis_SUPER::info::ErpStatus()),
+             prop<&DespatchAdviceStatus::FErpStatusEnumValue, &DespatchAdviceStatus::FErpStatusEnumValue_Specified>("ErpStatusEnumValue", 4),
+             prop<&DespatchAdviceStatus::FIsRead>("IsRead")});
+    });
 }
 
 const ::soap::TypeInfo& ReceiptAdviceInfo::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ReceiptAdviceInfo>("ReceiptAdviceInfo", &::TRemotable::StaticInfo(), {
-         prop<&ReceiptAdviceInfo::FReceiptAdviceUUID, &ReceiptAdviceInfo::FReceiptAdviceUUID_Specified>("ReceiptAdviceUUID"),
-         prop<&ReceiptAdviceInfo::FProfileId, &ReceiptAdviceInfo::FProfileId_Specified>("ProfileId"),
-         prop<&ReceiptAdviceInfo::FDocumentId, &ReceiptAdviceInfo::FDocumentId_Specified>("DocumentId"),
-         prop<&ReceiptAdviceInfo::FIssueDate, &ReceiptAdviceInfo::FIssueDate_Specified>("IssueDate"),
-         prop<&ReceiptAdviceInfo::FIssueTime, &ReceiptAdviceInfo::FIssueTime_Specified>("IssueTime"),
-         prop<&ReceiptAdviceInfo::FDocumentType, &ReceiptAdviceInfo::FDocumentType_Specified>("DocumentType"),
-         prop<&ReceiptAdviceInfo::FRefDespatchId, &ReceiptAdviceInfo::FRefDespatchId_Specified>("RefDespatchId"),
-         prop<&ReceiptAdviceInfo::FRefDespatchDate, &ReceiptAdviceInfo::FRefDespatchDate_Specified>("RefDespatchDate"),
-         prop<&ReceiptAdviceInfo::FRefDespatchUUID, &ReceiptAdviceInfo::FRefDespatchUUID_Specified>("RefDespatchUUID"),
-         prop<&ReceiptAdviceInfo::FSupplierId, &ReceiptAdviceInfo::FSupplierId_Specified>("SupplierId"),
-         prop<&ReceiptAdviceInfo::FSupplierTitle, &ReceiptAdviceInfo::FSupplierTitle_Specified>("SupplierTitle"),
-         prop<&ReceiptAdviceInfo::FSupplierAlias, &ReceiptAdviceInfo::FSupplierAlias_Specified>("SupplierAlias"),
-         prop<&ReceiptAdviceInfo::FCustomerId, &ReceiptAdviceInfo::FCustomerId_Specified>("CustomerId"),
-         prop<&ReceiptAdviceInfo::FCustomerTitle, &ReceiptAdviceInfo::FCustomerTitle_Specified>("CustomerTitle"),
-         prop<&ReceiptAdviceInfo::FCustomerAlias, &ReceiptAdviceInfo::FCustomerAlias_Specified>("CustomerAlias"),
-         prop<&ReceiptAdviceInfo::FBuyerPartyId, &ReceiptAdviceInfo::FBuyerPartyId_Specified>("BuyerPartyId"),
-         prop<&ReceiptAdviceInfo::FBuyerTitle, &ReceiptAdviceInfo::FBuyerTitle_Specified>("BuyerTitle"),
-         prop<&ReceiptAdviceInfo::FSellerPartyId, &ReceiptAdviceInfo::FSellerPartyId_Specified>("SellerPartyId"),
-         prop<&ReceiptAdviceInfo::FSellerPartyTitle, &ReceiptAdviceInfo::FSellerPartyTitle_Specified>("SellerPartyTitle"),
-         prop<&ReceiptAdviceInfo::FOrginatorPartyId, &ReceiptAdviceInfo::FOrginatorPartyId_Specified>("OrginatorPartyId"),
-         prop<&ReceiptAdviceInfo::FOrginatorPartyTitle, &ReceiptAdviceInfo::FOrginatorPartyTitle_Specified>("OrginatorPartyTitle"),
-         prop<&ReceiptAdviceInfo::FLineCount, &ReceiptAdviceInfo::FLineCount_Specified>("LineCount"),
-         prop<&ReceiptAdviceInfo::FErpStatus, &ReceiptAdviceInfo::FErpStatus_Specified>("ErpStatus"),
-         prop<&ReceiptAdviceInfo::FErpStatusEnumValue, &ReceiptAdviceInfo::FErpStatusEnumValue_Specified>("ErpStatusEnumValue", 4),
-         prop<&ReceiptAdviceInfo::FStatus, &ReceiptAdviceInfo::FStatus_Specified>("Status"),
-         prop<&ReceiptAdviceInfo::FStatusEnumValue>("StatusEnumValue"),
-         prop<&ReceiptAdviceInfo::FEnvelopeUUID, &ReceiptAdviceInfo::FEnvelopeUUID_Specified>("EnvelopeUUID"),
-         prop<&ReceiptAdviceInfo::FEMailAddress, &ReceiptAdviceInfo::FEMailAddress_Specified>("EMailAddress"),
-         prop<&ReceiptAdviceInfo::FEMailStatus, &ReceiptAdviceInfo::FEMailStatus_Specified>("EMailStatus"),
-         prop<&ReceiptAdviceInfo::FEMailStatusEnumValue, &ReceiptAdviceInfo::FEMailStatusEnumValue_Specified>("EMailStatusEnumValue", 4),
-         prop<&ReceiptAdviceInfo::FCustomerBranchId, &ReceiptAdviceInfo::FCustomerBranchId_Specified>("CustomerBranchId"),
-         prop<&ReceiptAdviceInfo::FStatusDescription, &ReceiptAdviceInfo::FStatusDescription_Specified>("StatusDescription"),
-         prop<&ReceiptAdviceInfo::FLineInfo, &ReceiptAdviceInfo::FLineInfo_Specified>("LineInfo"),
-         prop<&ReceiptAdviceInfo::FIsErpRecieved, &ReceiptAdviceInfo::FIsErpRecieved_Specified>("IsErpRecieved")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ReceiptAdviceInfo>("ReceiptAdviceInfo", &::TRemotable::StaticInfo(), {
+             prop<&ReceiptAdviceInfo::FReceiptAdviceUUID, &ReceiptAdviceInfo::FReceiptAdviceUUID_Specified>("ReceiptAdviceUUID"),
+             prop<&ReceiptAdviceInfo::FProfileId, &ReceiptAdviceInfo::FProfileId_Specified>("ProfileId"),
+             prop<&ReceiptAdviceInfo::FDocumentId, &ReceiptAdviceInfo::FDocumentId_Specified>("DocumentId"),
+             prop<&ReceiptAdviceInfo::FIssueDate, &ReceiptAdviceInfo::FIssueDate_Specified>("IssueDate"),
+             prop<&ReceiptAdviceInfo::FIssueTime, &ReceiptAdviceInfo::FIssueTime_Specified>("IssueTime"),
+             prop<&ReceiptAdviceInfo::FDocumentType, &ReceiptAdviceInfo::FDocumentType_Specified>("DocumentType"),
+             prop<&ReceiptAdviceInfo::FRefDespatchId, &ReceiptAdviceInfo::FRefDespatchId_Specified>("RefDespatchId"),
+             prop<&ReceiptAdviceInfo::FRefDespatchDate, &ReceiptAdviceInfo::FRefDespatchDate_Specified>("RefDespatchDate"),
+             prop<&ReceiptAdviceInfo::FRefDespatchUUID, &ReceiptAdviceInfo::FRefDespatchUUID_Specified>("RefDespatchUUID"),
+             prop<&ReceiptAdviceInfo::FSupplierId, &ReceiptAdviceInfo::FSupplierId_Specified>("SupplierId"),
+             prop<&ReceiptAdviceInfo::FSupplierTitle, &ReceiptAdviceInfo::FSupplierTitle_Specified>("SupplierTitle"),
+             prop<&ReceiptAdviceInfo::FSupplierAlias, &ReceiptAdviceInfo::FSupplierAlias_Specified>("SupplierAlias"),
+             prop<&ReceiptAdviceInfo::FCustomerId, &ReceiptAdviceInfo::FCustomerId_Specified>("CustomerId"),
+             prop<&ReceiptAdviceInfo::FCustomerTitle, &ReceiptAdviceInfo::FCustomerTitle_Specified>("CustomerTitle"),
+             prop<&ReceiptAdviceInfo::FCustomerAlias, &ReceiptAdviceInfo::FCustomerAlias_Specified>("CustomerAlias"),
+             prop<&ReceiptAdviceInfo::FBuyerPartyId, &ReceiptAdviceInfo::FBuyerPartyId_Specified>("BuyerPartyId"),
+             prop<&ReceiptAdviceInfo::FBuyerTitle, &ReceiptAdviceInfo::FBuyerTitle_Specified>("BuyerTitle"),
+             prop<&ReceiptAdviceInfo::FSellerPartyId, &ReceiptAdviceInfo::FSellerPartyId_Specified>("SellerPartyId"),
+             prop<&ReceiptAdviceInfo::FSellerPartyTitle, &ReceiptAdviceInfo::FSellerPartyTitle_Specified>("SellerPartyTitle"),
+             prop<&ReceiptAdviceInfo::FOrginatorPartyId, &ReceiptAdviceInfo::FOrginatorPartyId_Specified>("OrginatorPartyId"),
+             prop<&ReceiptAdviceInfo::FOrginatorPartyTitle, &ReceiptAdviceInfo::FOrginatorPartyTitle_Specified>("OrginatorPartyTitle"),
+             prop<&ReceiptAdviceInfo::FLineCount, &ReceiptAdviceInfo::FLineCount_Specified>("LineCount"),
+             prop<&ReceiptAdviceInfo::FErpStatus, &ReceiptAdviceInfo::FErpStatus_Specified>("ErpStatus"),
+             prop<&ReceiptAdviceInfo::FErpStatusEnumValue, &ReceiptAdviceInfo::FErpStatusEnumValue_Specified>("ErpStatusEnumValue", 4),
+             prop<&ReceiptAdviceInfo::FStatus, &ReceiptAdviceInfo::FStatus_Specified>("Status"),
+             prop<&ReceiptAdviceInfo::FStatusEnumValue>("StatusEnumValue"),
+             prop<&ReceiptAdviceInfo::FEnvelopeUUID, &ReceiptAdviceInfo::FEnvelopeUUID_Specified>("EnvelopeUUID"),
+             prop<&ReceiptAdviceInfo::FEMailAddress, &ReceiptAdviceInfo::FEMailAddress_Specified>("EMailAddress"),
+             prop<&ReceiptAdviceInfo::FEMailStatus, &ReceiptAdviceInfo::FEMailStatus_Specified>("EMailStatus"),
+             prop<&ReceiptAdviceInfo::FEMailStatusEnumValue, &ReceiptAdviceInfo::FEMailStatusEnumValue_Specified>("EMailStatusEnumValue", 4),
+             prop<&ReceiptAdviceInfo::FCustomerBranchId, &ReceiptAdviceInfo::FCustomerBranchId_Specified>("CustomerBranchId"),
+             prop<&ReceiptAdviceInfo::FStatusDescription, &ReceiptAdviceInfo::FStatusDescription_Specified>("StatusDescription"),
+             prop<&ReceiptAdviceInfo::FLineInfo, &ReceiptAdviceInfo::FLineInfo_Specified>("LineInfo"),
+             prop<&ReceiptAdviceInfo::FIsErpRecieved, &ReceiptAdviceInfo::FIsErpRecieved_Specified>("IsErpRecieved")});
+    });
 }
 
 ReceiptAdviceInfo::~ReceiptAdviceInfo() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& GetReceiptAdviceInfo::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceInfo>("GetReceiptAdviceInfo", &::TRemotable::StaticInfo(), {
-         prop<&GetReceiptAdviceInfo::FUUID, &GetReceiptAdviceInfo::FUUID_Specified>("UUID"),
-         prop<&GetReceiptAdviceInfo::FIssueDate, &GetReceiptAdviceInfo::FIssueDate_Specified>("IssueDate"),
-         prop<&GetReceiptAdviceInfo::FIssueTime, &GetReceiptAdviceInfo::FIssueTime_Specified>("IssueTime"),
-         prop<&GetReceiptAdviceInfo::FEnvelopeUUID, &GetReceiptAdviceInfo::FEnvelopeUUID_Specified>("EnvelopeUUID"),
-         prop<&GetReceiptAdviceInfo::FStatus, &GetReceiptAdviceInfo::FStatus_Specified>("Status"),
-         prop<&GetReceiptAdviceInfo::FData, &GetReceiptAdviceInfo::FData_Specified>("Data")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceInfo>("GetReceiptAdviceInfo", &::TRemotable::StaticInfo(), {
+             prop<&GetReceiptAdviceInfo::FUUID, &GetReceiptAdviceInfo::FUUID_Specified>("UUID"),
+             prop<&GetReceiptAdviceInfo::FIssueDate, &GetReceiptAdviceInfo::FIssueDate_Specified>("IssueDate"),
+             prop<&GetReceiptAdviceInfo::FIssueTime, &GetReceiptAdviceInfo::FIssueTime_Specified>("IssueTime"),
+             prop<&GetReceiptAdviceInfo::FEnvelopeUUID, &GetReceiptAdviceInfo::FEnvelopeUUID_Specified>("EnvelopeUUID"),
+             prop<&GetReceiptAdviceInfo::FStatus, &GetReceiptAdviceInfo::FStatus_Specified>("Status"),
+             prop<&GetReceiptAdviceInfo::FData, &GetReceiptAdviceInfo::FData_Specified>("Data")});
+    });
 }
 
 GetReceiptAdviceInfo::~GetReceiptAdviceInfo() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ApproveDespatchAdviceResult::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveDespatchAdviceResult>("ApproveDespatchAdviceResult", &::TRemotable::StaticInfo(), {
-         prop<&ApproveDespatchAdviceResult::FDespatchAdviceNumber, &ApproveDespatchAdviceResult::FDespatchAdviceNumber_Specified>("DespatchAdviceNumber"),
-         prop<&ApproveDespatchAdviceResult::FDespatchAdviceUUID, &ApproveDespatchAdviceResult::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID"),
-         prop<&ApproveDespatchAdviceResult::FIsApproved>("IsApproved"),
-         prop<&ApproveDespatchAdviceResult::FResultMessage, &ApproveDespatchAdviceResult::FResultMessage_Specified>("ResultMessage"),
-         prop<&ApproveDespatchAdviceResult::FTraceId, &ApproveDespatchAdviceResult::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveDespatchAdviceResult>("ApproveDespatchAdviceResult", &::TRemotable::StaticInfo(), {
+             prop<&ApproveDespatchAdviceResult::FDespatchAdviceNumber, &ApproveDespatchAdviceResult::FDespatchAdviceNumber_Specified>("DespatchAdviceNumber"),
+             prop<&ApproveDespatchAdviceResult::FDespatchAdviceUUID, &ApproveDespatchAdviceResult::FDespatchAdviceUUID_Specified>("DespatchAdviceUUID"),
+             prop<&ApproveDespatchAdviceResult::FIsApproved>("IsApproved"),
+             prop<&ApproveDespatchAdviceResult::FResultMessage, &ApproveDespatchAdviceResult::FResultMessage_Specified>("ResultMessage"),
+             prop<&ApproveDespatchAdviceResult::FTraceId, &ApproveDespatchAdviceResult::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& SendDespatchAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchAdviceRequest>("SendDespatchAdviceRequest", &::EIrsaliyeServis_SUPER::SendDespatchAdviceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchAdviceRequest>("SendDespatchAdviceRequest", &::EIrsaliyeServis_SUPER::SendDespatchAdviceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendDespatchAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendDespatchAdviceResponse>("SendDespatchAdviceResponse", &::EIrsaliyeServis_SUPER::SendDespatchAdviceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendDespatchAdviceResponse>("SendDespatchAdviceResponse", &::EIrsaliyeServis_SUPER::SendDespatchAdviceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceListRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceListRequest>("GetDespatchAdviceListRequest", &::EIrsaliyeServis_SUPER::GetDespatchAdviceListReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceListRequest>("GetDespatchAdviceListRequest", &::EIrsaliyeServis_SUPER::GetDespatchAdviceListReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetInvoiceListResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetInvoiceListResponse>("GetInvoiceListResponse", &::EIrsaliyeServis_SUPER::GetInvoiceListResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetInvoiceListResponse>("GetInvoiceListResponse", &::EIrsaliyeServis_SUPER::GetInvoiceListResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetUnReceivedIncomingDespatchAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUnReceivedIncomingDespatchAdviceRequest>("GetUnReceivedIncomingDespatchAdviceRequest", &::EIrsaliyeServis_SUPER::GetUnReceivedIncomingDespatchAdviceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUnReceivedIncomingDespatchAdviceRequest>("GetUnReceivedIncomingDespatchAdviceRequest", &::EIrsaliyeServis_SUPER::GetUnReceivedIncomingDespatchAdviceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetUnReceivedIncomingDespatchAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetUnReceivedIncomingDespatchAdviceResponse>("GetUnReceivedIncomingDespatchAdviceResponse", &::EIrsaliyeServis_SUPER::GetUnReceivedIncomingDespatchAdviceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetUnReceivedIncomingDespatchAdviceResponse>("GetUnReceivedIncomingDespatchAdviceResponse", &::EIrsaliyeServis_SUPER::GetUnReceivedIncomingDespatchAdviceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceRequest>("GetDespatchAdviceRequest", &::EIrsaliyeServis_SUPER::GetDespatchAdviceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceRequest>("GetDespatchAdviceRequest", &::EIrsaliyeServis_SUPER::GetDespatchAdviceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceResponse>("GetDespatchAdviceResponse", &::EIrsaliyeServis_SUPER::GetDespatchAdviceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceResponse>("GetDespatchAdviceResponse", &::EIrsaliyeServis_SUPER::GetDespatchAdviceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceStatusRequest>("GetDespatchAdviceStatusRequest", &::EIrsaliyeServis_SUPER::GetDespatchAdviceStatusReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceStatusRequest>("GetDespatchAdviceStatusRequest", &::EIrsaliyeServis_SUPER::GetDespatchAdviceStatusReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceStatusResponse>("GetDespatchAdviceStatusResponse", &::EIrsaliyeServis_SUPER::GetDespatchAdviceStatusResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceStatusResponse>("GetDespatchAdviceStatusResponse", &::EIrsaliyeServis_SUPER::GetDespatchAdviceStatusResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceListStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceListStatusRequest>("GetDespatchAdviceListStatusRequest", &::EIrsaliyeServis_SUPER::GetDespatchAdviceListStatusReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceListStatusRequest>("GetDespatchAdviceListStatusRequest", &::EIrsaliyeServis_SUPER::GetDespatchAdviceListStatusReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceListStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceListStatusResponse>("GetDespatchAdviceListStatusResponse", &::EIrsaliyeServis_SUPER::GetDespatchAdviceListStatusResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceListStatusResponse>("GetDespatchAdviceListStatusResponse", &::EIrsaliyeServis_SUPER::GetDespatchAdviceListStatusResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceSystemResponseRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceSystemResponseRequest>("GetDespatchAdviceSystemResponseRequest", &::EIrsaliyeServis_SUPER::GetDespatchAdviceSystemResponseReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceSystemResponseRequest>("GetDespatchAdviceSystemResponseRequest", &::EIrsaliyeServis_SUPER::GetDespatchAdviceSystemResponseReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetDespatchAdviceSystemResponseResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetDespatchAdviceSystemResponseResponse>("GetDespatchAdviceSystemResponseResponse", &::EIrsaliyeServis_SUPER::GetDespatchAdviceSystemResponseResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetDespatchAdviceSystemResponseResponse>("GetDespatchAdviceSystemResponseResponse", &::EIrsaliyeServis_SUPER::GetDespatchAdviceSystemResponseResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SetStatusRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SetStatusRequest>("SetStatusRequest", &::EIrsaliyeServis_SUPER::SetStatusReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SetStatusRequest>("SetStatusRequest", &::EIrsaliyeServis_SUPER::SetStatusReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SetStatusResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SetStatusResponse>("SetStatusResponse", &::EIrsaliyeServis_SUPER::SetStatusResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SetStatusResponse>("SetStatusResponse", &::EIrsaliyeServis_SUPER::SetStatusResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendReceiptAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendReceiptAdviceRequest>("SendReceiptAdviceRequest", &::EIrsaliyeServis_SUPER::SendReceiptAdviceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendReceiptAdviceRequest>("SendReceiptAdviceRequest", &::EIrsaliyeServis_SUPER::SendReceiptAdviceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& SendReceiptAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<SendReceiptAdviceResponse>("SendReceiptAdviceResponse", &::EIrsaliyeServis_SUPER::SendReceiptAdviceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<SendReceiptAdviceResponse>("SendReceiptAdviceResponse", &::EIrsaliyeServis_SUPER::SendReceiptAdviceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& AcceptDespatchAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<AcceptDespatchAdviceRequest>("AcceptDespatchAdviceRequest", &::EIrsaliyeServis_SUPER::AcceptDespatchAdviceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<AcceptDespatchAdviceRequest>("AcceptDespatchAdviceRequest", &::EIrsaliyeServis_SUPER::AcceptDespatchAdviceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& RejectDespatchAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<RejectDespatchAdviceRequest>("RejectDespatchAdviceRequest", &::EIrsaliyeServis_SUPER::RejectDespatchAdviceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<RejectDespatchAdviceRequest>("RejectDespatchAdviceRequest", &::EIrsaliyeServis_SUPER::RejectDespatchAdviceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceDetailsRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceDetailsRequest>("GetReceiptAdviceDetailsRequest", &::EIrsaliyeServis_SUPER::GetReceiptAdviceDetailsReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceDetailsRequest>("GetReceiptAdviceDetailsRequest", &::EIrsaliyeServis_SUPER::GetReceiptAdviceDetailsReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceDetailsResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceDetailsResponse>("GetReceiptAdviceDetailsResponse", &::EIrsaliyeServis_SUPER::GetReceiptAdviceDetailsResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceDetailsResponse>("GetReceiptAdviceDetailsResponse", &::EIrsaliyeServis_SUPER::GetReceiptAdviceDetailsResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceRequest>("GetReceiptAdviceRequest", &::EIrsaliyeServis_SUPER::GetReceiptAdviceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceRequest>("GetReceiptAdviceRequest", &::EIrsaliyeServis_SUPER::GetReceiptAdviceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceResponse>("GetReceiptAdviceResponse", &::EIrsaliyeServis_SUPER::GetReceiptAdviceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceResponse>("GetReceiptAdviceResponse", &::EIrsaliyeServis_SUPER::GetReceiptAdviceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceListRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceListRequest>("GetReceiptAdviceListRequest", &::EIrsaliyeServis_SUPER::GetReceiptAdviceListReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceListRequest>("GetReceiptAdviceListRequest", &::EIrsaliyeServis_SUPER::GetReceiptAdviceListReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& GetReceiptAdviceListResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<GetReceiptAdviceListResponse>("GetReceiptAdviceListResponse", &::EIrsaliyeServis_SUPER::GetReceiptAdviceListResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<GetReceiptAdviceListResponse>("GetReceiptAdviceListResponse", &::EIrsaliyeServis_SUPER::GetReceiptAdviceListResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ApproveDraftDespatchAdviceReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveDraftDespatchAdviceReqType>("ApproveDraftDespatchAdviceReqType", &::EIrsaliyeServis_SUPER::ApproveDespatchAdviceReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveDraftDespatchAdviceReqType>("ApproveDraftDespatchAdviceReqType", &::EIrsaliyeServis_SUPER::ApproveDespatchAdviceReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& CancelDraftDespatchAdviceResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelDraftDespatchAdviceResponse>("CancelDraftDespatchAdviceResponse", &::EIrsaliyeServis_SUPER::CancelDraftDespatchAdviceWsResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelDraftDespatchAdviceResponse>("CancelDraftDespatchAdviceResponse", &::EIrsaliyeServis_SUPER::CancelDraftDespatchAdviceWsResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ApproveDespatchAdviceResType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ApproveDespatchAdviceResType2>("ApproveDespatchAdviceResType2", &::EIrsaliyeServis_SUPER::ApproveDespatchAdviceResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ApproveDespatchAdviceResType2>("ApproveDespatchAdviceResType2", &::EIrsaliyeServis_SUPER::ApproveDespatchAdviceResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& CancelDraftDespatchAdviceWsReqType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<CancelDraftDespatchAdviceWsReqType2>("CancelDraftDespatchAdviceWsReqType2", &::EIrsaliyeServis_SUPER::CancelDraftDespatchAdviceWsReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<CancelDraftDespatchAdviceWsReqType2>("CancelDraftDespatchAdviceWsReqType2", &::EIrsaliyeServis_SUPER::CancelDraftDespatchAdviceWsReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ServiceFaultType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServiceFaultType>("ServiceFaultType", &::ERemotableException::StaticInfo(), {
-         prop<&ServiceFaultType::Fcode, &ServiceFaultType::Fcode_Specified>("code", 8),
-         prop<&ServiceFaultType::FerrorCode, &ServiceFaultType::FerrorCode_Specified>("errorCode", 8),
-         prop<&ServiceFaultType::Fmsg, &ServiceFaultType::Fmsg_Specified>("msg", 8),
-         prop<&ServiceFaultType::FtraceId, &ServiceFaultType::FtraceId_Specified>("traceId", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServiceFaultType>("ServiceFaultType", &::ERemotableException::StaticInfo(), {
+             prop<&ServiceFaultType::Fcode, &ServiceFaultType::Fcode_Specified>("code", 8),
+             prop<&ServiceFaultType::FerrorCode, &ServiceFaultType::FerrorCode_Specified>("errorCode", 8),
+             prop<&ServiceFaultType::Fmsg, &ServiceFaultType::Fmsg_Specified>("msg", 8),
+             prop<&ServiceFaultType::FtraceId, &ServiceFaultType::FtraceId_Specified>("traceId", 8)});
+    });
 }
 
 const ::soap::TypeInfo& ServiceFaultType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServiceFaultType2>("ServiceFaultType2", &::TRemotable::StaticInfo(), {
-         prop<&ServiceFaultType2::Fcode, &ServiceFaultType2::Fcode_Specified>("code", 8),
-         prop<&ServiceFaultType2::FerrorCode, &ServiceFaultType2::FerrorCode_Specified>("errorCode", 8),
-         prop<&ServiceFaultType2::Fmsg, &ServiceFaultType2::Fmsg_Specified>("msg", 8),
-         prop<&ServiceFaultType2::FtraceId, &ServiceFaultType2::FtraceId_Specified>("traceId", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServiceFaultType2>("ServiceFaultType2", &::TRemotable::StaticInfo(), {
+             prop<&ServiceFaultType2::Fcode, &ServiceFaultType2::Fcode_Specified>("code", 8),
+             prop<&ServiceFaultType2::FerrorCode, &ServiceFaultType2::FerrorCode_Specified>("errorCode", 8),
+             prop<&ServiceFaultType2::Fmsg, &ServiceFaultType2::Fmsg_Specified>("msg", 8),
+             prop<&ServiceFaultType2::FtraceId, &ServiceFaultType2::FtraceId_Specified>("traceId", 8)});
+    });
 }
 
 IEDespatchServicePortTypeProxy::IEDespatchServicePortTypeProxy() : FClient(info::IEDespatchServicePortType()) {}

@@ -73,244 +73,292 @@ const ::soap::PortInfo& IGibUserListServicePortType()
 
 const ::soap::TypeInfo& ArrayOfUserAlias::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfUserAlias>("ArrayOfUserAlias", ::GibUserListServis_SUPER::UserAlias::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfUserAlias>("ArrayOfUserAlias", ::GibUserListServis_SUPER::UserAlias::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& ArrayOfChangedUserAlias::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::arrayType<ArrayOfChangedUserAlias>("ArrayOfChangedUserAlias", ::GibUserListServis_SUPER::ChangedUserAlias::StaticInfo());
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] { return ::soap::arrayType<ArrayOfChangedUserAlias>("ArrayOfChangedUserAlias", ::GibUserListServis_SUPER::ChangedUserAlias::StaticInfo()); });
 }
 
 const ::soap::TypeInfo& UserListReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<UserListReqType>("UserListReqType", &::TRemotable::StaticInfo(), {
-         prop<&UserListReqType::FUserType>("UserType", 0, &::GibUserListServis_SUPER::info::GibUserType()),
-         prop<&UserListReqType::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::AliasType())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<UserListReqType>("UserListReqType", &::TRemotable::StaticInfo(), {
+             prop<&UserListReqType::FUserType>("UserType", 0, &::GibUserListServis_SUPER::info::GibUserType()),
+             prop<&UserListReqType::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::AliasType())});
+    });
 }
 
 const ::soap::TypeInfo& IsEInvoiceUserReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<IsEInvoiceUserReqType>("IsEInvoiceUserReqType", &::TRemotable::StaticInfo(), {
-         prop<&IsEInvoiceUserReqType::FIdentifier, &IsEInvoiceUserReqType::FIdentifier_Specified>("Identifier"),
-         prop<&IsEInvoiceUserReqType::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::AliasType()),
-         prop<&IsEInvoiceUserReqType::FAlias, &IsEInvoiceUserReqType::FAlias_Specified>("Alias")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<IsEInvoiceUserReqType>("IsEInvoiceUserReqType", &::TRemotable::StaticInfo(), {
+             prop<&IsEInvoiceUserReqType::FIdentifier, &IsEInvoiceUserReqType::FIdentifier_Specified>("Identifier"),
+             prop<&IsEInvoiceUserReqType::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::AliasType()),
+             prop<&IsEInvoiceUserReqType::FAlias, &IsEInvoiceUserReqType::FAlias_Specified>("Alias")});
+    });
 }
 
 const ::soap::TypeInfo& IsEDespatchUserReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<IsEDespatchUserReqType>("IsEDespatchUserReqType", &::TRemotable::StaticInfo(), {
-         prop<&IsEDespatchUserReqType::FIdentifier, &IsEDespatchUserReqType::FIdentifier_Specified>("Identifier"),
-         prop<&IsEDespatchUserReqType::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::AliasType()),
-         prop<&IsEDespatchUserReqType::FAlias, &IsEDespatchUserReqType::FAlias_Specified>("Alias")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<IsEDespatchUserReqType>("IsEDespatchUserReqType", &::TRemotable::StaticInfo(), {
+             prop<&IsEDespatchUserReqType::FIdentifier, &IsEDespatchUserReqType::FIdentifier_Specified>("Identifier"),
+             prop<&IsEDespatchUserReqType::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::AliasType()),
+             prop<&IsEDespatchUserReqType::FAlias, &IsEDespatchUserReqType::FAlias_Specified>("Alias")});
+    });
 }
 
 const ::soap::TypeInfo& UserAliasesReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<UserAliasesReqType>("UserAliasesReqType", &::TRemotable::StaticInfo(), {
-         prop<&UserAliasesReqType::FIdentifier, &UserAliasesReqType::FIdentifier_Specified>("Identifier"),
-         prop<&UserAliasesReqType::FUserListType>("UserListType", 0, &::GibUserListServis_SUPER::info::GibUserType()),
-         prop<&UserAliasesReqType::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::AliasType())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<UserAliasesReqType>("UserAliasesReqType", &::TRemotable::StaticInfo(), {
+             prop<&UserAliasesReqType::FIdentifier, &UserAliasesReqType::FIdentifier_Specified>("Identifier"),
+             prop<&UserAliasesReqType::FUserListType>("UserListType", 0, &::GibUserListServis_SUPER::info::GibUserType()),
+             prop<&UserAliasesReqType::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::AliasType())});
+    });
 }
 
 const ::soap::TypeInfo& LastChangedUserListReqType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LastChangedUserListReqType>("LastChangedUserListReqType", &::TRemotable::StaticInfo(), {
-         prop<&LastChangedUserListReqType::FLastDayCount, &LastChangedUserListReqType::FLastDayCount_Specified>("LastDayCount"),
-         prop<&LastChangedUserListReqType::FFilterStartDate, &LastChangedUserListReqType::FFilterStartDate_Specified>("FilterStartDate"),
-         prop<&LastChangedUserListReqType::FFilterEndDate, &LastChangedUserListReqType::FFilterEndDate_Specified>("FilterEndDate"),
-         prop<&LastChangedUserListReqType::FUserListType>("UserListType", 0, &::GibUserListServis_SUPER::info::GibUserType()),
-         prop<&LastChangedUserListReqType::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::AliasType()),
-         prop<&LastChangedUserListReqType::FListType, &LastChangedUserListReqType::FListType_Specified>("ListType", 0, &::GibUserListServis_SUPER::info::LastChangedUserListType())});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LastChangedUserListReqType>("LastChangedUserListReqType", &::TRemotable::StaticInfo(), {
+             prop<&LastChangedUserListReqType::FLastDayCount, &LastChangedUserListReqType::FLastDayCount_Specified>("LastDayCount"),
+             prop<&LastChangedUserListReqType::FFilterStartDate, &LastChangedUserListReqType::FFilterStartDate_Specified>("FilterStartDate"),
+             prop<&LastChangedUserListReqType::FFilterEndDate, &LastChangedUserListReqType::FFilterEndDate_Specified>("FilterEndDate"),
+             prop<&LastChangedUserListReqType::FUserListType>("UserListType", 0, &::GibUserListServis_SUPER::info::GibUserType()),
+             prop<&LastChangedUserListReqType::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::AliasType()),
+             prop<&LastChangedUserListReqType::FListType, &LastChangedUserListReqType::FListType_Specified>("ListType", 0, &::GibUserListServis_SUPER::info::LastChangedUserListType())});
+    });
 }
 
 LastChangedUserListReqType::~LastChangedUserListReqType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& UserListResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<UserListResType>("UserListResType", &::TRemotable::StaticInfo(), {
-         prop<&UserListResType::FStatus>("Status", 0, &::GibUserListServis_SUPER::info::UserListStatus()),
-         prop<&UserListResType::FStatusEnumValue, &UserListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&UserListResType::FStatusDescription, &UserListResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&UserListResType::FUserListData, &UserListResType::FUserListData_Specified>("UserListData"),
-         prop<&UserListResType::FTraceId, &UserListResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<UserListResType>("UserListResType", &::TRemotable::StaticInfo(), {
+             prop<&UserListResType::FStatus>("Status", 0, &::GibUserListServis_SUPER::info::UserListStatus()),
+             prop<&UserListResType::FStatusEnumValue, &UserListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&UserListResType::FStatusDescription, &UserListResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&UserListResType::FUserListData, &UserListResType::FUserListData_Specified>("UserListData"),
+             prop<&UserListResType::FTraceId, &UserListResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& IsEInvoiceUserResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<IsEInvoiceUserResType>("IsEInvoiceUserResType", &::TRemotable::StaticInfo(), {
-         prop<&IsEInvoiceUserResType::FIsEInvoiceUser>("IsEInvoiceUser"),
-         prop<&IsEInvoiceUserResType::FStatus>("Status", 0, &::GibUserListServis_SUPER::info::UserListStatus()),
-         prop<&IsEInvoiceUserResType::FStatusEnumValue, &IsEInvoiceUserResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&IsEInvoiceUserResType::FStatusDescription, &IsEInvoiceUserResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&IsEInvoiceUserResType::FTraceId, &IsEInvoiceUserResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<IsEInvoiceUserResType>("IsEInvoiceUserResType", &::TRemotable::StaticInfo(), {
+             prop<&IsEInvoiceUserResType::FIsEInvoiceUser>("IsEInvoiceUser"),
+             prop<&IsEInvoiceUserResType::FStatus>("Status", 0, &::GibUserListServis_SUPER::info::UserListStatus()),
+             prop<&IsEInvoiceUserResType::FStatusEnumValue, &IsEInvoiceUserResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&IsEInvoiceUserResType::FStatusDescription, &IsEInvoiceUserResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&IsEInvoiceUserResType::FTraceId, &IsEInvoiceUserResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& IsEDespatchUserResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<IsEDespatchUserResType>("IsEDespatchUserResType", &::TRemotable::StaticInfo(), {
-         prop<&IsEDespatchUserResType::FIsEInvoiceUser>("IsEInvoiceUser"),
-         prop<&IsEDespatchUserResType::FStatus>("Status", 0, &::GibUserListServis_SUPER::info::UserListStatus()),
-         prop<&IsEDespatchUserResType::FStatusDescription, &IsEDespatchUserResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&IsEDespatchUserResType::FTraceId, &IsEDespatchUserResType::FTraceId_Specified>("TraceId")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<IsEDespatchUserResType>("IsEDespatchUserResType", &::TRemotable::StaticInfo(), {
+             prop<&IsEDespatchUserResType::FIsEInvoiceUser>("IsEInvoiceUser"),
+             prop<&IsEDespatchUserResType::FStatus>("Status", 0, &::GibUserListServis_SUPER::info::UserListStatus()),
+             prop<&IsEDespatchUserResType::FStatusDescription, &IsEDespatchUserResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&IsEDespatchUserResType::FTraceId, &IsEDespatchUserResType::FTraceId_Specified>("TraceId")});
+    });
 }
 
 const ::soap::TypeInfo& UserAliasesResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<UserAliasesResType>("UserAliasesResType", &::TRemotable::StaticInfo(), {
-         prop<&UserAliasesResType::FStatus>("Status", 0, &::GibUserListServis_SUPER::info::UserListStatus()),
-         prop<&UserAliasesResType::FStatusEnumValue, &UserAliasesResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&UserAliasesResType::FStatusDescription, &UserAliasesResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&UserAliasesResType::FTraceId, &UserAliasesResType::FTraceId_Specified>("TraceId"),
-         prop<&UserAliasesResType::FAliases, &UserAliasesResType::FAliases_Specified>("Aliases")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<UserAliasesResType>("UserAliasesResType", &::TRemotable::StaticInfo(), {
+             prop<&UserAliasesResType::FStatus>("Status", 0, &::GibUserListServis_SUPER::info::UserListStatus()),
+             prop<&UserAliasesResType::FStatusEnumValue, &UserAliasesResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&UserAliasesResType::FStatusDescription, &UserAliasesResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&UserAliasesResType::FTraceId, &UserAliasesResType::FTraceId_Specified>("TraceId"),
+             prop<&UserAliasesResType::FAliases, &UserAliasesResType::FAliases_Specified>("Aliases")});
+    });
 }
 
 UserAliasesResType::~UserAliasesResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& LastChangedUserListResType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LastChangedUserListResType>("LastChangedUserListResType", &::TRemotable::StaticInfo(), {
-         prop<&LastChangedUserListResType::FStatus>("Status", 0, &::GibUserListServis_SUPER::info::UserListStatus()),
-         prop<&LastChangedUserListResType::FStatusEnumValue, &LastChangedUserListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
-         prop<&LastChangedUserListResType::FStatusDescription, &LastChangedUserListResType::FStatusDescription_Specified>("StatusDescription"),
-         prop<&LastChangedUserListResType::FTraceId, &LastChangedUserListResType::FTraceId_Specified>("TraceId"),
-         prop<&LastChangedUserListResType::FAliases, &LastChangedUserListResType::FAliases_Specified>("Aliases"),
-         prop<&LastChangedUserListResType::FZippedData, &LastChangedUserListResType::FZippedData_Specified>("ZippedData")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LastChangedUserListResType>("LastChangedUserListResType", &::TRemotable::StaticInfo(), {
+             prop<&LastChangedUserListResType::FStatus>("Status", 0, &::GibUserListServis_SUPER::info::UserListStatus()),
+             prop<&LastChangedUserListResType::FStatusEnumValue, &LastChangedUserListResType::FStatusEnumValue_Specified>("StatusEnumValue", 4),
+             prop<&LastChangedUserListResType::FStatusDescription, &LastChangedUserListResType::FStatusDescription_Specified>("StatusDescription"),
+             prop<&LastChangedUserListResType::FTraceId, &LastChangedUserListResType::FTraceId_Specified>("TraceId"),
+             prop<&LastChangedUserListResType::FAliases, &LastChangedUserListResType::FAliases_Specified>("Aliases"),
+             prop<&LastChangedUserListResType::FZippedData, &LastChangedUserListResType::FZippedData_Specified>("ZippedData")});
+    });
 }
 
 LastChangedUserListResType::~LastChangedUserListResType() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& UserAlias::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<UserAlias>("UserAlias", &::TRemotable::StaticInfo(), {
-         prop<&UserAlias::FServiceType>("ServiceType", 0, &::GibUserListServis_SUPER::info::DocumentModelServiceType()),
-         prop<&UserAlias::FServiceTypeEnumValue, &UserAlias::FServiceTypeEnumValue_Specified>("ServiceTypeEnumValue", 4),
-         prop<&UserAlias::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::DocumentModelAliasType()),
-         prop<&UserAlias::FAliasTypeEnumValue, &UserAlias::FAliasTypeEnumValue_Specified>("AliasTypeEnumValue", 4),
-         prop<&UserAlias::FIdentifier, &UserAlias::FIdentifier_Specified>("Identifier"),
-         prop<&UserAlias::FTitle, &UserAlias::FTitle_Specified>("Title"),
-         prop<&UserAlias::FType_, &UserAlias::FType__Specified>("Type_"),
-         prop<&UserAlias::FFirstCreateDate>("FirstCreateDate"),
-         prop<&UserAlias::FAccountType, &UserAlias::FAccountType_Specified>("AccountType"),
-         prop<&UserAlias::FAlias, &UserAlias::FAlias_Specified>("Alias"),
-         prop<&UserAlias::FAliasCreateDate>("AliasCreateDate")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<UserAlias>("UserAlias", &::TRemotable::StaticInfo(), {
+             prop<&UserAlias::FServiceType>("ServiceType", 0, &::GibUserListServis_SUPER::info::DocumentModelServiceType()),
+             prop<&UserAlias::FServiceTypeEnumValue, &UserAlias::FServiceTypeEnumValue_Specified>("ServiceTypeEnumValue", 4),
+             prop<&UserAlias::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::DocumentModelAliasType()),
+             prop<&UserAlias::FAliasTypeEnumValue, &UserAlias::FAliasTypeEnumValue_Specified>("AliasTypeEnumValue", 4),
+             prop<&UserAlias::FIdentifier, &UserAlias::FIdentifier_Specified>("Identifier"),
+             prop<&UserAlias::FTitle, &UserAlias::FTitle_Specified>("Title"),
+             prop<&UserAlias::FType_, &UserAlias::FType__Specified>("Type_"),
+             prop<&UserAlias::FFirstCreateDate>("FirstCreateDate"),
+             prop<&UserAlias::FAccountType, &UserAlias::FAccountType_Specified>("AccountType"),
+             prop<&UserAlias::FAlias, &UserAlias::FAlias_Specified>("Alias"),
+             prop<&UserAlias::FAliasCreateDate>("AliasCreateDate")});
+    });
 }
 
 UserAlias::~UserAlias() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& ChangedUserAlias::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ChangedUserAlias>("ChangedUserAlias", &::TRemotable::StaticInfo(), {
-         prop<&ChangedUserAlias::FChangeType>("ChangeType", 0, &::GibUserListServis_SUPER::info::DocumentModelChangeType()),
-         prop<&ChangedUserAlias::FChangeTypeEnumValue, &ChangedUserAlias::FChangeTypeEnumValue_Specified>("ChangeTypeEnumValue", 4),
-         prop<&ChangedUserAlias::FServiceType>("ServiceType", 0, &::GibUserListServis_SUPER::info::DocumentModelServiceType()),
-         prop<&ChangedUserAlias::FServiceTypeEnumValue, &ChangedUserAlias::FServiceTypeEnumValue_Specified>("ServiceTypeEnumValue", 4),
-         prop<&ChangedUserAlias::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::DocumentModelAliasType()),
-         prop<&ChangedUserAlias::FAliasTypeEnumValue, &ChangedUserAlias::FAliasTypeEnumValue_Specified>("AliasTypeEnumValue", 4),
-         prop<&ChangedUserAlias::FIdentifier, &ChangedUserAlias::FIdentifier_Specified>("Identifier"),
-         prop<&ChangedUserAlias::FTitle, &ChangedUserAlias::FTitle_Specified>("Title"),
-         prop<&ChangedUserAlias::FType_, &ChangedUserAlias::FType__Specified>("Type_"),
-         prop<&ChangedUserAlias::FFirstCreateDate>("FirstCreateDate"),
-         prop<&ChangedUserAlias::FAccountType, &ChangedUserAlias::FAccountType_Specified>("AccountType"),
-         prop<&ChangedUserAlias::FAlias, &ChangedUserAlias::FAlias_Specified>("Alias"),
-         prop<&ChangedUserAlias::FAliasCreateDate>("AliasCreateDate"),
-         prop<&ChangedUserAlias::FAliasDeleteDate, &ChangedUserAlias::FAliasDeleteDate_Specified>("AliasDeleteDate"),
-         prop<&ChangedUserAlias::FIsDeleted>("IsDeleted")});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ChangedUserAlias>("ChangedUserAlias", &::TRemotable::StaticInfo(), {
+             prop<&ChangedUserAlias::FChangeType>("ChangeType", 0, &::GibUserListServis_SUPER::info::DocumentModelChangeType()),
+             prop<&ChangedUserAlias::FChangeTypeEnumValue, &ChangedUserAlias::FChangeTypeEnumValue_Specified>("ChangeTypeEnumValue", 4),
+             prop<&ChangedUserAlias::FServiceType>("ServiceType", 0, &::GibUserListServis_SUPER::info::DocumentModelServiceType()),
+             prop<&ChangedUserAlias::FServiceTypeEnumValue, &ChangedUserAlias::FServiceTypeEnumValue_Specified>("ServiceTypeEnumValue", 4),
+             prop<&ChangedUserAlias::FAliasType>("AliasType", 0, &::GibUserListServis_SUPER::info::DocumentModelAliasType()),
+             prop<&ChangedUserAlias::FAliasTypeEnumValue, &ChangedUserAlias::FAliasTypeEnumValue_Specified>("AliasTypeEnumValue", 4),
+             prop<&ChangedUserAlias::FIdentifier, &ChangedUserAlias::FIdentifier_Specified>("Identifier"),
+             prop<&ChangedUserAlias::FTitle, &ChangedUserAlias::FTitle_Specified>("Title"),
+             prop<&ChangedUserAlias::FType_, &ChangedUserAlias::FType__Specified>("Type_"),
+             prop<&ChangedUserAlias::FFirstCreateDate>("FirstCreateDate"),
+             prop<&ChangedUserAlias::FAccountType, &ChangedUserAlias::FAccountType_Specified>("AccountType"),
+             prop<&ChangedUserAlias::FAlias, &ChangedUserAlias::FAlias_Specified>("Alias"),
+             prop<&ChangedUserAlias::FAliasCreateDate>("AliasCreateDate"),
+             prop<&ChangedUserAlias::FAliasDeleteDate, &ChangedUserAlias::FAliasDeleteDate_Specified>("AliasDeleteDate"),
+             prop<&ChangedUserAlias::FIsDeleted>("IsDeleted")});
+    });
 }
 
 ChangedUserAlias::~ChangedUserAlias() { ::soap::destroyOwned(this, StaticInfo()); }
 
 const ::soap::TypeInfo& UserListRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<UserListRequest>("UserListRequest", &::GibUserListServis_SUPER::UserListReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<UserListRequest>("UserListRequest", &::GibUserListServis_SUPER::UserListReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& UserListResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<UserListResponse>("UserListResponse", &::GibUserListServis_SUPER::UserListResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<UserListResponse>("UserListResponse", &::GibUserListServis_SUPER::UserListResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& IsEInvoiceUserRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<IsEInvoiceUserRequest>("IsEInvoiceUserRequest", &::GibUserListServis_SUPER::IsEInvoiceUserReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<IsEInvoiceUserRequest>("IsEInvoiceUserRequest", &::GibUserListServis_SUPER::IsEInvoiceUserReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& IsEInvoiceUserResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<IsEInvoiceUserResponse>("IsEInvoiceUserResponse", &::GibUserListServis_SUPER::IsEInvoiceUserResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<IsEInvoiceUserResponse>("IsEInvoiceUserResponse", &::GibUserListServis_SUPER::IsEInvoiceUserResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& IsEDespatchUserRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<IsEDespatchUserRequest>("IsEDespatchUserRequest", &::GibUserListServis_SUPER::IsEDespatchUserReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<IsEDespatchUserRequest>("IsEDespatchUserRequest", &::GibUserListServis_SUPER::IsEDespatchUserReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& IsEDespatchUserResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<IsEDespatchUserResponse>("IsEDespatchUserResponse", &::GibUserListServis_SUPER::IsEDespatchUserResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<IsEDespatchUserResponse>("IsEDespatchUserResponse", &::GibUserListServis_SUPER::IsEDespatchUserResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& UserAliasesRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<UserAliasesRequest>("UserAliasesRequest", &::GibUserListServis_SUPER::UserAliasesReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<UserAliasesRequest>("UserAliasesRequest", &::GibUserListServis_SUPER::UserAliasesReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& UserAliasesResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<UserAliasesResponse>("UserAliasesResponse", &::GibUserListServis_SUPER::UserAliasesResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<UserAliasesResponse>("UserAliasesResponse", &::GibUserListServis_SUPER::UserAliasesResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& LastChangedUserListRequest::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LastChangedUserListRequest>("LastChangedUserListRequest", &::GibUserListServis_SUPER::LastChangedUserListReqType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LastChangedUserListRequest>("LastChangedUserListRequest", &::GibUserListServis_SUPER::LastChangedUserListReqType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& LastChangedUserListResponse::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<LastChangedUserListResponse>("LastChangedUserListResponse", &::GibUserListServis_SUPER::LastChangedUserListResType::StaticInfo(), {});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<LastChangedUserListResponse>("LastChangedUserListResponse", &::GibUserListServis_SUPER::LastChangedUserListResType::StaticInfo(), {});
+    });
 }
 
 const ::soap::TypeInfo& ServiceFaultType::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServiceFaultType>("ServiceFaultType", &::ERemotableException::StaticInfo(), {
-         prop<&ServiceFaultType::Fcode, &ServiceFaultType::Fcode_Specified>("code", 8),
-         prop<&ServiceFaultType::FerrorCode, &ServiceFaultType::FerrorCode_Specified>("errorCode", 8),
-         prop<&ServiceFaultType::Fmsg, &ServiceFaultType::Fmsg_Specified>("msg", 8),
-         prop<&ServiceFaultType::FtraceId, &ServiceFaultType::FtraceId_Specified>("traceId", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServiceFaultType>("ServiceFaultType", &::ERemotableException::StaticInfo(), {
+             prop<&ServiceFaultType::Fcode, &ServiceFaultType::Fcode_Specified>("code", 8),
+             prop<&ServiceFaultType::FerrorCode, &ServiceFaultType::FerrorCode_Specified>("errorCode", 8),
+             prop<&ServiceFaultType::Fmsg, &ServiceFaultType::Fmsg_Specified>("msg", 8),
+             prop<&ServiceFaultType::FtraceId, &ServiceFaultType::FtraceId_Specified>("traceId", 8)});
+    });
 }
 
 const ::soap::TypeInfo& ServiceFaultType2::StaticInfo()
 {
-    static const ::soap::TypeInfo info = ::soap::classType<ServiceFaultType2>("ServiceFaultType2", &::TRemotable::StaticInfo(), {
-         prop<&ServiceFaultType2::Fcode, &ServiceFaultType2::Fcode_Specified>("code", 8),
-         prop<&ServiceFaultType2::FerrorCode, &ServiceFaultType2::FerrorCode_Specified>("errorCode", 8),
-         prop<&ServiceFaultType2::Fmsg, &ServiceFaultType2::Fmsg_Specified>("msg", 8),
-         prop<&ServiceFaultType2::FtraceId, &ServiceFaultType2::FtraceId_Specified>("traceId", 8)});
-    return info;
+    static ::soap::TypeSlot slot;
+    return slot.get([] {
+        return ::soap::classType<ServiceFaultType2>("ServiceFaultType2", &::TRemotable::StaticInfo(), {
+             prop<&ServiceFaultType2::Fcode, &ServiceFaultType2::Fcode_Specified>("code", 8),
+             prop<&ServiceFaultType2::FerrorCode, &ServiceFaultType2::FerrorCode_Specified>("errorCode", 8),
+             prop<&ServiceFaultType2::Fmsg, &ServiceFaultType2::Fmsg_Specified>("msg", 8),
+             prop<&ServiceFaultType2::FtraceId, &ServiceFaultType2::FtraceId_Specified>("traceId", 8)});
+    });
 }
 
 IGibUserListServicePortTypeProxy::IGibUserListServicePortTypeProxy() : FClient(info::IGibUserListServicePortType()) {}

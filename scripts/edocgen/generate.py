@@ -10,22 +10,31 @@ the request body elements of every operation as the SOAP layer writes them).
 
 Description lines (one item each; two-blank indented lines belong to the item above):
     unit <Name>
-    expect operations <n> classes <n> arrays <n> enums <n> simple <n>
+    expect operations <n> classes <n> arrays <n> enums <n> simple <n> literal <n> external <n>
+                                   (literal: types registered with the literal option; external: external
+                                   property, member and parameter names)
     port <Name> <{GUID}> ns <role> encoding <utf-8|UTF-8> invoke document <literal|soap12>
     action default <text>          ("{role}" stands for that namespace, "%operationName%" for the operation)
     action list |<first>|<second>...
+    pieces <n>                     the type registrations spread over n procedures, one source each
+                                   (<Unit>_Types<k>.cpp), run in order
+    header <Class> <element name> ns <role>
+                                   a SOAP header of the port (the class derives from TSOAPHeader), for requests
+                                   and responses, not required
     returns <name>;<name>...
     op <Name> result <Type>
       param <const|var> <Name> <Type> [wire "<name>"]
-    simple <Name> <string|integer> ns <role>
+    simple <Name> <string|integer> ns <role> [wire "<name>"]
     enum <Name> ns <role> [wire "<name>"]
       member <Name> [wire "<value>"]
-    array <Name> of <Type> ns <role> [literal]
-    class <Name> base <TRemotable|ERemotableException|Class> ns <role> [literal] [wire "<name>"]
+    array <Name> of <Type> ns <role> [literal] [wire "<name>"]
+    class <Name> base <TRemotable|ERemotableException|TSOAPHeader|Class> ns <role> [literal] [wire "<name>"]
       prop <Name> <Type> [opt] [list] [nil] [unq] [attr] [text] [wire "<name>"]
 Namespace roles (constants of EDocNamespaces.h): "-" (none), tempuri, super-einvoice, super-earchive, xs,
 platform-wsdl, platform-archive-wsdl, platform-common, platform-entity, tax-einvoice, xmlmime, xmldsig, xades,
 ubl-udt, cefact-udt, cefact-cct, cefact-currency. The xs role may hold arrays only (they get no schema type).
+Names are the services' own (UTF-8); in C++ the Turkish dotted capital I and dotless small i fold to ASCII, and a
+fold that clashes with another name of its scope is refused.
 Standard library only."""
 import os
 import re
@@ -68,7 +77,7 @@ SIMPLE = {  # kind -> (C++ type, descriptor)
     "bytes": ("QByteArray", "::soap::bytesType()")}
 DEFAULTS = {"qint32": " = 0", "qint64": " = 0", "qint16": " = 0", "bool": " = false", "double": " = 0"}
 XS_CLASSES = {"TXSDateTime", "TXSDate", "TXSTime", "TXSDecimal"}
-BASES = {"TRemotable", "ERemotableException"}
+BASES = {"TRemotable", "ERemotableException", "TSOAPHeader"}
 FLAGS = {"opt": 1, "list": 2, "nil": 4, "unq": 8, "attr": 16, "text": 32}
 # Names a unit may not use as they are: C++ keywords, and macros of the standard library and of Qt.
 RESERVED = set("""alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
@@ -89,6 +98,26 @@ class DescriptionError(Exception):
     pass
 
 
+def fold(name):
+    """The C++ identifier of a service name: identifiers are ASCII, so the Turkish dotted capital I and dotless
+    small i fold to I and i. Descriptors and the wire keep the service's own name."""
+    return name.replace("\u0130", "I").replace("\u0131", "i")
+
+
+STRING_LITERAL = re.compile(r'"(?:[^"\\\n]|\\.)*"')
+
+
+def fold_code(text):
+    """Folds the names in generated C++ text, leaving its string literals as they are."""
+    out, last = [], 0
+    for m in STRING_LITERAL.finditer(text):
+        out.append(fold(text[last:m.start()]))
+        out.append(m.group(0))
+        last = m.end()
+    out.append(fold(text[last:]))
+    return "".join(out)
+
+
 class Unit:
     def __init__(self, path):
         self.path = path
@@ -98,9 +127,12 @@ class Unit:
         self.port = None
         self.action = None
         self.returns = None
+        self.pieces = 1  # procedures (and sources) the type registrations are spread over
+        self.headers = []  # SOAP header classes of the port, in registration order
         self.ops = []
         self.types = []  # in declaration order
         self.by_name = {}
+        self.folded = {}  # type names by their C++ identifier
 
 
 def fail(unit, line, text):
@@ -128,7 +160,8 @@ def parse(path):
             continue
         if unit.name is None:
             fail(unit, number, "the description must begin with its unit line")
-        m = match(r"expect operations (\d+) classes (\d+) arrays (\d+) enums (\d+) simple (\d+)")
+        m = match(r"expect operations (\d+) classes (\d+) arrays (\d+) enums (\d+) simple (\d+) literal (\d+) "
+                  r"external (\d+)")
         if m:
             unit.expect = (number, tuple(int(x) for x in m.groups()))
             continue
@@ -141,6 +174,14 @@ def parse(path):
         m = match(r"action (default|list) ?(.*)")
         if m:
             unit.action = (number, m.group(1), m.group(2))
+            continue
+        m = match(r"pieces ([1-9]\d*)")
+        if m:
+            unit.pieces = int(m.group(1))
+            continue
+        m = match(r"header (\w+) (\w+) ns (\S+)")
+        if m:
+            unit.headers.append(dict(line=number, cls=m.group(1), name=m.group(2), ns=m.group(3)))
             continue
         m = match(r"returns (.*)")
         if m:
@@ -158,9 +199,10 @@ def parse(path):
             current["params"].append(dict(line=number, var=m.group(1) == "var", name=m.group(2), type=m.group(3),
                                           wire=m.group(4)))
             continue
-        m = match(r"simple (\w+) (string|integer) ns (\S+)")
+        m = match(r"simple (\w+) (string|integer) ns (\S+)" + WIRE)
         if m:
-            current = dict(line=number, kind="simple", name=m.group(1), base=m.group(2), ns=m.group(3))
+            current = dict(line=number, kind="simple", name=m.group(1), base=m.group(2), ns=m.group(3),
+                           wire=m.group(4))
             add_type(unit, current)
             continue
         m = match(r"enum (\w+) ns (\S+)" + WIRE)
@@ -174,10 +216,10 @@ def parse(path):
                 fail(unit, number, "a member outside an enumeration")
             current["members"].append(dict(line=number, name=m.group(1), wire=m.group(2)))
             continue
-        m = match(r"array (\w+) of (\w+) ns (\S+)( literal)?")
+        m = match(r"array (\w+) of (\w+) ns (\S+)( literal)?" + WIRE)
         if m:
             current = dict(line=number, kind="array", name=m.group(1), item=m.group(2), ns=m.group(3),
-                           literal=bool(m.group(4)))
+                           literal=bool(m.group(4)), wire=m.group(5))
             add_type(unit, current)
             continue
         m = match(r"class (\w+) base (\w+) ns (\S+)( literal)?" + WIRE)
@@ -202,12 +244,16 @@ def parse(path):
 def add_type(unit, t):
     if t["name"] in unit.by_name:
         fail(unit, t["line"], "%s is declared twice" % t["name"])
+    clash = unit.folded.get(fold(t["name"]))
+    if clash:
+        fail(unit, t["line"], "%s clashes with %s in code" % (t["name"], clash))
+    unit.folded[fold(t["name"])] = t["name"]
     unit.by_name[t["name"]] = t
     unit.types.append(t)
 
 
 def check_name(unit, line, name):
-    if name in RESERVED:
+    if fold(name) in RESERVED:
         fail(unit, line, "%s is a C++ keyword or macro: adjust it (a trailing _ and its wire name)" % name)
 
 
@@ -217,14 +263,25 @@ def check(unit):
     for ns in [unit.port["ns"]] + [t["ns"] for t in unit.types]:
         if ns not in NAMESPACES:
             fail(unit, unit.port["line"], "unknown namespace role " + ns)
+    # Literal: types registered with the literal option; external: external property, member and parameter
+    # names registered.
+    external = (sum(p["wire"] is not None for t in unit.types for p in t.get("props", []))
+                + sum(m["wire"] is not None for t in unit.types for m in t.get("members", []))
+                + sum(p["wire"] is not None for op in unit.ops for p in op["params"]))
     counted = (len(unit.ops), sum(t["kind"] == "class" for t in unit.types),
                sum(t["kind"] == "array" for t in unit.types), sum(t["kind"] == "enum" for t in unit.types),
-               sum(t["kind"] == "simple" for t in unit.types))
+               sum(t["kind"] == "simple" for t in unit.types), sum(bool(t.get("literal")) for t in unit.types),
+               external)
     if counted != unit.expect[1]:
-        fail(unit, unit.expect[0], "expected operations %d classes %d arrays %d enums %d simple %d, "
-                                   "found %d %d %d %d %d" % (unit.expect[1] + counted))
+        fail(unit, unit.expect[0], "expected operations %d classes %d arrays %d enums %d simple %d literal %d "
+                                   "external %d, found %d %d %d %d %d %d %d" % (unit.expect[1] + counted))
+    if unit.pieces > max(1, len(unit.types)):
+        fail(unit, unit.expect[0], "more registration pieces than types")
     if unit.action[1] == "list" and len(unit.action[2].split("|")) - 1 != len(unit.ops):
         fail(unit, unit.action[0], "the action list needs one entry per operation")
+    for role in re.findall(r"\{([^}]*)\}", unit.action[2]):
+        if role not in NAMESPACES:
+            fail(unit, unit.action[0], "unknown namespace role " + role)
     if unit.returns and len(unit.returns[1].split(";")) != len(unit.ops):
         fail(unit, unit.returns[0], "the return names need one entry per operation")
     check_name(unit, unit.port["line"], unit.port["name"])
@@ -251,6 +308,19 @@ def check(unit):
             if p["var"] and kind_of(unit, p["type"]) not in ("simple", "named"):
                 fail(unit, p["line"], "a var parameter must be of a simple type")
     for t in unit.types:
+        if t["kind"] == "class" and t["base"] not in BASES:
+            base = unit.by_name.get(t["base"])
+            if not base or base["kind"] != "class":
+                fail(unit, t["line"], "the base %s is not a class of the unit" % t["base"])
+    # Bases come before what derives from them, without cycles.
+    for t in unit.types:
+        seen, b = set(), t
+        while b["kind"] == "class" and b["base"] not in BASES:
+            if b["name"] in seen:
+                fail(unit, t["line"], "%s derives from itself" % t["name"])
+            seen.add(b["name"])
+            b = unit.by_name[b["base"]]
+    for t in unit.types:
         if t["kind"] == "array":
             known(unit, t["line"], t["item"])
             if kind_of(unit, t["item"]) == "array":
@@ -261,34 +331,52 @@ def check(unit):
                 fail(unit, t["line"], "an enumeration without members")
             for m in t["members"]:
                 check_name(unit, m["line"], m["name"])
-                if m["name"] in seen:
-                    fail(unit, m["line"], "the member %s is declared twice" % m["name"])
-                seen.add(m["name"])
+                if fold(m["name"]) in seen:
+                    fail(unit, m["line"], "the member %s is declared twice (or clashes in code)" % m["name"])
+                seen.add(fold(m["name"]))
         elif t["kind"] == "class":
-            if t["base"] not in BASES:
-                base = unit.by_name.get(t["base"])
-                if not base or base["kind"] != "class":
-                    fail(unit, t["line"], "the base %s is not a class of the unit" % t["base"])
-            members = set()
+            members = {fold(t["name"])}  # a member named like its class would be a constructor
             for p in t["props"]:
                 check_name(unit, p["line"], p["name"])
                 known(unit, p["line"], p["type"])
-                for member in (p["name"], "set" + p["name"], p["name"] + "_Specified", "F" + p["name"]):
+                for member in (fold(p["name"]), "set" + fold(p["name"]), fold(p["name"]) + "_Specified",
+                               "F" + fold(p["name"])):
                     if member in members or member in CLASS_MEMBERS:
                         fail(unit, p["line"], "the member %s of %s clashes" % (member, t["name"]))
                     members.add(member)
-                if fault_class(unit, t) and kind_of(unit, p["type"]) not in ("simple", "named", "enum"):
-                    fail(unit, p["line"], "a fault class holds simple properties only")
+                if fault_class(unit, t) and not copied_by_value(unit, p["type"]):
+                    fail(unit, p["line"], "a fault class is thrown by value: it holds simple properties, or "
+                                          "objects of a class that holds none and has no descendants")
                 if (p["flags"] & 2) and kind_of(unit, p["type"]) != "array":
                     fail(unit, p["line"], "a list property must be of an array type")
-    # Bases come before what derives from them, without cycles.
-    for t in unit.types:
-        seen, b = set(), t
-        while b["kind"] == "class" and b["base"] not in BASES:
-            if b["name"] in seen:
-                fail(unit, t["line"], "%s derives from itself" % t["name"])
-            seen.add(b["name"])
-            b = unit.by_name[b["base"]]
+    for h in unit.headers:
+        t = unit.by_name.get(h["cls"])
+        if not t or t["kind"] != "class" or root_base(unit, t) != "TSOAPHeader":
+            fail(unit, h["line"], "%s is not a header class of the unit" % h["cls"])
+        if h["ns"] not in NAMESPACES:
+            fail(unit, h["line"], "unknown namespace role " + h["ns"])
+
+
+def copied_by_value(unit, name):
+    """Whether a fault class can copy a property of this type: its own copy is then a deep one."""
+    k = kind_of(unit, name)
+    if k in ("simple", "named", "enum"):
+        return True
+    if k != "class":
+        return False
+    t = unit.by_name[name]
+    return (not any(other.get("base") == name for other in unit.types)
+            and all(p["type"] in SIMPLE or unit.by_name.get(p["type"], {}).get("kind") in ("simple", "enum")
+                    for c in class_chain(unit, t) for p in c["props"]))
+
+
+def class_chain(unit, t):
+    """The class and its bases in the unit."""
+    chain = [t]
+    while t["base"] not in BASES:
+        t = unit.by_name[t["base"]]
+        chain.append(t)
+    return chain
 
 
 def known(unit, line, name):
@@ -305,10 +393,15 @@ def kind_of(unit, name):
     return {"simple": "named"}.get(t["kind"], t["kind"])
 
 
-def fault_class(unit, t):
+def root_base(unit, t):
+    """The layer's class a class derives from (through the unit's classes)."""
     while t["kind"] == "class" and t["base"] not in BASES:
         t = unit.by_name[t["base"]]
-    return t["base"] == "ERemotableException"
+    return t["base"]
+
+
+def fault_class(unit, t):
+    return root_base(unit, t) == "ERemotableException"
 
 
 def holds_objects(unit, t):
@@ -428,6 +521,9 @@ def generate_header(unit):
             out.append("    %s() { FSerializationOptions = {xoLiteralParam}; }" % t["name"])
         if holds_objects(unit, t):
             out.append("    ~%s() override;" % t["name"])
+            if fault_class(unit, t):
+                out.append("    %s(const %s& other);" % (t["name"], t["name"]))
+                out.append("    %s& operator=(const %s&) = delete;" % (t["name"], t["name"]))
         fields = []
         for p in t["props"]:
             ct = cpp_type(unit, p["type"])
@@ -474,6 +570,12 @@ def generate_header(unit):
     out.append("// Registers the port and every type of the unit (once per process: RegisterEDocServices calls it).")
     out.append("void InitializeUnit();")
     out.append("")
+    if unit.pieces > 1:
+        out.append("// The type registrations, in pieces that InitializeUnit() runs in order (one source each).")
+        out.append("namespace registration {")
+        out += ["void RegisterTypes%d();" % (k + 1) for k in range(unit.pieces)]
+        out.append("} // namespace registration")
+        out.append("")
     out.append("} // namespace %s" % u)
     return "\n".join(out) + "\n"
 
@@ -512,37 +614,8 @@ def generate_source(unit):
         out.append('        {"%s", {%s}, &%s},' % (op["name"], params, descriptor(unit, op["result"])))
     out.append("    }};\n    return info;\n}")
     out.append("} // namespace info\n")
-    for t in unit.types:
-        if t["kind"] == "array":
-            out.append("const ::soap::TypeInfo& %s::StaticInfo()\n{" % t["name"])
-            out.append('    static const ::soap::TypeInfo info = ::soap::arrayType<%s>("%s", %s);'
-                       % (t["name"], t["name"], descriptor(unit, t["item"])))
-            out.append("    return info;\n}\n")
-    for t in unit.types:
-        if t["kind"] != "class":
-            continue
-        base = "::%s::StaticInfo()" % t["base"] if t["base"] in BASES else descriptor(unit, t["base"])
-        out.append("const ::soap::TypeInfo& %s::StaticInfo()\n{" % t["name"])
-        props = []
-        for p in t["props"]:
-            k = kind_of(unit, p["type"])
-            member = "&%s::F%s" % (t["name"], p["name"])
-            if p["flags"] & 1:
-                member += ", &%s::F%s_Specified" % (t["name"], p["name"])
-            args = '"%s"' % p["name"]
-            flags = p["flags"] & ~1
-            typed = k in ("enum", "named")
-            if flags or typed:
-                args += ", %d" % flags
-            if typed:
-                args += ", &%s" % descriptor(unit, p["type"])
-            props.append("prop<%s>(%s)" % (member, args))
-        body = ("\n         " if props else "") + ",\n         ".join(props)
-        out.append('    static const ::soap::TypeInfo info = ::soap::classType<%s>("%s", &%s, {%s});'
-                   % (t["name"], t["name"], base, body))
-        out.append("    return info;\n}\n")
-        if holds_objects(unit, t):
-            out.append("%s::~%s() { ::soap::destroyOwned(this, StaticInfo()); }\n" % (t["name"], t["name"]))
+    if unit.pieces == 1:
+        out += type_definitions(unit, unit.types)
     out.append("%sProxy::%sProxy() : FClient(info::%s()) {}\n" % (port["name"], port["name"], port["name"]))
     for index, op in enumerate(unit.ops):
         out.append(op_signature(unit, op, True))
@@ -563,6 +636,96 @@ def generate_source(unit):
     return "\n".join(out) + "\n"
 
 
+def pieces_of(unit):
+    """The unit's types split into its registration pieces, in declaration order."""
+    n, count = unit.pieces, len(unit.types)
+    return [unit.types[k * count // n:(k + 1) * count // n] for k in range(n)]
+
+
+def generate_piece(unit, index, types):
+    """A source of a unit registered in pieces: the descriptors of its share of the types and their registration."""
+    out = [banner(unit), '#include "%s.h"\n' % unit.name, '#include "EDocNamespaces.h"', '#include "InvokeRegistry.h"',
+           "", "namespace %s {" % unit.name, "", "using ::soap::prop;", ""]
+    out += type_definitions(unit, types)
+    out.append("void registration::RegisterTypes%d()\n{" % index)
+    out += type_registrations(unit, types)
+    out.append("}\n")
+    out.append("} // namespace %s" % unit.name)
+    return "\n".join(out) + "\n"
+
+
+def type_definitions(unit, types):
+    out = []
+    for t in types:
+        if t["kind"] == "array":
+            out.append("const ::soap::TypeInfo& %s::StaticInfo()\n{" % t["name"])
+            # A slot: types may refer to each other in a cycle (a line holding its sub-lines).
+            out.append("    static ::soap::TypeSlot slot;")
+            out.append('    return slot.get([] { return ::soap::arrayType<%s>("%s", %s); });\n}\n'
+                       % (t["name"], t["name"], descriptor(unit, t["item"])))
+    for t in types:
+        if t["kind"] != "class":
+            continue
+        base = "::%s::StaticInfo()" % t["base"] if t["base"] in BASES else descriptor(unit, t["base"])
+        out.append("const ::soap::TypeInfo& %s::StaticInfo()\n{" % t["name"])
+        props = []
+        for p in t["props"]:
+            k = kind_of(unit, p["type"])
+            member = "&%s::F%s" % (t["name"], p["name"])
+            if p["flags"] & 1:
+                member += ", &%s::F%s_Specified" % (t["name"], p["name"])
+            args = '"%s"' % p["name"]
+            flags = p["flags"] & ~1
+            typed = k in ("enum", "named")
+            if flags or typed:
+                args += ", %d" % flags
+            if typed:
+                args += ", &%s" % descriptor(unit, p["type"])
+            props.append("prop<%s>(%s)" % (member, args))
+        body = ("\n         " if props else "") + ",\n         ".join(props)
+        out.append("    static ::soap::TypeSlot slot;")
+        out.append('    return slot.get([] {\n        return ::soap::classType<%s>("%s", &%s, {%s});\n    });\n}\n'
+                   % (t["name"], t["name"], base, body.replace("\n         ", "\n             ")))
+        if holds_objects(unit, t):
+            out.append("%s::~%s() { ::soap::destroyOwned(this, StaticInfo()); }\n" % (t["name"], t["name"]))
+            if fault_class(unit, t):
+                out += fault_copy(unit, t)
+    return out
+
+
+def fault_copy(unit, t):
+    """The copy constructor of a fault class that holds objects: it is thrown by value, so it copies them."""
+    base = "::" + t["base"] if t["base"] in BASES else "::%s::%s" % (unit.name, t["base"])
+    inits, body = ["%s(other)" % base], []
+    for p in t["props"]:
+        n = p["name"]
+        if kind_of(unit, p["type"]) == "class":
+            body.append("    if (const auto* from = other.F%s) {" % n)
+            body.append("        auto* to = new %s;" % cpp_type(unit, p["type"])[:-1])
+            for c in class_chain(unit, unit.by_name[p["type"]]):
+                for q in c["props"]:
+                    if q["flags"] & 1:
+                        body.append("        if (from->%s_Specified())" % q["name"])
+                        body.append("            to->set%s(from->%s());" % (q["name"], q["name"]))
+                    else:
+                        body.append("        to->set%s(from->%s());" % (q["name"], q["name"]))
+            body.append("        F%s = to;" % n)
+            body.append("    }")
+        else:
+            inits.append("F%s(other.F%s)" % (n, n))
+        if p["flags"] & 1:
+            inits.append("F%s_Specified(other.F%s_Specified)" % (n, n))
+    return (["%s::%s(const %s& other)" % (t["name"], t["name"], t["name"]), "    : " + ", ".join(inits), "{"]
+            + body + ["}\n"])
+
+
+def action_expr(text):
+    """An action text as C++: its literal pieces and the namespaces its "{role}" marks stand for."""
+    pieces = re.split(r"\{([\w-]+)\}", text)
+    terms = [namespace_expr(x) if i % 2 else string_literal(x) for i, x in enumerate(pieces) if i % 2 or x]
+    return " + ".join(terms) if terms else string_literal("")
+
+
 def generate_initialization(unit):
     port = unit.port
     out = ["void InitializeUnit()", "{", '    ::soap::UnitScope scope(QStringLiteral("%s"));' % unit.name,
@@ -570,13 +733,9 @@ def generate_initialization(unit):
            '    invokable.RegisterInterface(port, %s, QStringLiteral("%s"));' % (namespace_expr(port["ns"]), port["encoding"])]
     _, kind, text = unit.action
     if kind == "list":
-        out.append("    invokable.RegisterAllSOAPActions(port, %s);" % string_literal(text))
+        out.append("    invokable.RegisterAllSOAPActions(port, %s);" % action_expr(text))
     else:
-        m = re.fullmatch(r"(?:\{([\w-]+)\})?(.*)", text)
-        action = string_literal(m.group(2))
-        if m.group(1):
-            action = "%s + %s" % (namespace_expr(m.group(1)), action)
-        out.append("    invokable.RegisterDefaultSOAPAction(port, %s);" % action)
+        out.append("    invokable.RegisterDefaultSOAPAction(port, %s);" % action_expr(text))
     if unit.returns:
         out.append("    invokable.RegisterReturnParamNames(port, %s);" % string_literal(unit.returns[1]))
     out.append("    invokable.RegisterInvokeOptions(port, ioDocument);")
@@ -586,8 +745,20 @@ def generate_initialization(unit):
             if p["wire"] is not None:
                 out.append('    invokable.RegisterExternalParamName(port, QStringLiteral("%s"), QStringLiteral("%s"), %s);'
                            % (op["name"], p["name"], string_literal(p["wire"])))
-    out.append("    auto& types = RemClassRegistry();")
-    for t in unit.types:
+    for h in unit.headers:
+        out.append("    invokable.RegisterHeaderClass(port, %s, %s, %s, hmtAll, false);"
+                   % (descriptor(unit, h["cls"]), string_literal(h["name"]), namespace_expr(h["ns"])))
+    if unit.pieces == 1:
+        out += type_registrations(unit, unit.types)
+    else:
+        out += ["    registration::RegisterTypes%d();" % (k + 1) for k in range(unit.pieces)]
+    out.append("}\n")
+    return "\n".join(out)
+
+
+def type_registrations(unit, types):
+    out = ["    auto& types = RemClassRegistry();"]
+    for t in types:
         ns = namespace_expr(t["ns"])
         info = descriptor(unit, t["name"])
         wire = t.get("wire")
@@ -607,8 +778,7 @@ def generate_initialization(unit):
                                % (info, m["name"], string_literal(m["wire"])))
         if t.get("literal"):
             out.append("    types.RegisterSerializeOptions(%s, {xoLiteralParam});" % info)
-    out.append("}\n")
-    return "\n".join(out)
+    return out
 
 
 # ---- XML schemas of the requests (for the tests' xmllint runs)
@@ -833,10 +1003,31 @@ def outputs():
         unit = parse(os.path.join(SERVICES, name))
         if unit.name + ".edoc" != name:
             raise DescriptionError("%s: the unit %s belongs in %s.edoc" % (unit.file, unit.name, unit.name))
-        files[os.path.join(OUTPUT, unit.name + ".h")] = generate_header(unit)
-        files[os.path.join(OUTPUT, unit.name + ".cpp")] = generate_source(unit)
+        files[os.path.join(OUTPUT, unit.name + ".h")] = fold_code(generate_header(unit))
+        files[os.path.join(OUTPUT, unit.name + ".cpp")] = fold_code(generate_source(unit))
+        if unit.pieces > 1:
+            for index, types in enumerate(pieces_of(unit), 1):
+                files[os.path.join(OUTPUT, "%s_Types%d.cpp" % (unit.name, index))] = \
+                    fold_code(generate_piece(unit, index, types))
         files.update(generate_schemas(unit))
     return files
+
+
+def leftovers(files):
+    """Generated files that no description gives any more (a unit removed, fewer registration pieces)."""
+    found = []
+    candidates = [os.path.join(OUTPUT, n) for n in os.listdir(OUTPUT)]
+    if os.path.isdir(SCHEMAS):
+        for folder, _, names in os.walk(SCHEMAS):
+            candidates += [os.path.join(folder, n) for n in names]
+    for path in sorted(candidates):
+        if path in files or not os.path.isfile(path) or not path.endswith((".h", ".cpp", ".xsd")):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            head = f.read(400)
+        if "Generated by scripts/edocgen/generate.py" in head:
+            found.append(path)
+    return found
 
 
 def main(argv):
@@ -862,9 +1053,15 @@ def main(argv):
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 with open(path, "w", encoding="utf-8") as f:
                     f.write(text)
-    if check_only and stale:
+    left = leftovers(files)
+    if not check_only:
+        for path in left:
+            os.remove(path)
+    if check_only and (stale or left):
         for path in stale:
             sys.stderr.write("edocgen: %s differs from what its description gives\n" % os.path.relpath(path, ROOT))
+        for path in left:
+            sys.stderr.write("edocgen: %s is generated but no description gives it\n" % os.path.relpath(path, ROOT))
         return 1
     return 0
 

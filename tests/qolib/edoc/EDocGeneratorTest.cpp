@@ -81,6 +81,9 @@ TEST_F(EDocGenerator, AnEditedUnitOrDescriptionIsNamed)
          "qolib/edoc/AutServis_SUPER.h"},
         {"tests/qolib/edoc/schemas/AutServis_SUPER/none.xsd", "name=\"EMail\"", "name=\"EMaill\"",
          "tests/qolib/edoc/schemas/AutServis_SUPER/none.xsd"},
+        // Fewer registration pieces leave a generated source that no description gives.
+        {"qolib/edoc/services/EArsivServis_IZIBIZ.edoc", "pieces 2", "pieces 1",
+         "qolib/edoc/EArsivServis_IZIBIZ_Types2.cpp is generated but no description gives it"},
     };
     for (const Case& c : cases) {
         edit(QLatin1String(c.file), c.from, c.to);
@@ -96,22 +99,35 @@ TEST_F(EDocGenerator, AFaultyDescriptionStopsItWithFileAndLine)
     struct Case {
         QByteArray from, to;
         const char* says;
+        const char* unit = "AutServis_SUPER";
     };
-    const char* file = "qolib/edoc/services/AutServis_SUPER.edoc";
     const Case cases[] = {
         {"expect operations 1 classes 6", "expect operations 1 classes 7", "AutServis_SUPER.edoc:2: expected"},
+        {"literal 2 external 0", "literal 2 external 1", "AutServis_SUPER.edoc:2: expected"},
         {"prop accessToken string opt", "prop accessToken AccessTicket opt", "AccessTicket is not declared"},
         {"prop accessToken string opt", "prop delete string opt", "delete is a C++ keyword"},
         {"class loginResponse base LoginResponseType", "class loginResponse base LoginResponseTyp",
          "the base LoginResponseTyp is not a class"},
+        // Names that fold to the same C++ identifier.
+        {"  prop COMPANYLİST Array_Of_MaliMusavirList opt list unq\n",
+         "  prop COMPANYLİST Array_Of_MaliMusavirList opt list unq\n  prop COMPANYLIST string opt unq\n",
+         "the member COMPANYLIST of MoneyCardResponse clashes", "EFaturaServis_EDM"},
+        {"  member sarjanlık\n", "  member sarjanlık\n  member sarjanlik\n", "sarjanlik is declared twice (or clashes",
+         "EFaturaServis_EDM"},
+        {"header vfHeader2 vfHeader", "header LoginRequest2 vfHeader", "LoginRequest2 is not a header class",
+         "EFaturaServis_EDM"},
+        // A fault is thrown by value: an object it holds must be copyable as a whole.
+        {"  prop RequestFaultResponse REQUEST_ERRORType unq", "  prop RequestFaultResponse REQUEST_RETURNType unq",
+         "a fault class is thrown by value", "EArsivServis_IZIBIZ"},
     };
     for (const Case& c : cases) {
-        edit(QLatin1String(file), c.from, c.to);
+        const QString file = QStringLiteral("qolib/edoc/services/%1.edoc").arg(QLatin1String(c.unit));
+        edit(file, c.from, c.to);
         EXPECT_EQ(check(), 1) << c.says;
-        EXPECT_TRUE(FErrors.contains(QLatin1String(c.says))) << FErrors.toStdString();
-        EXPECT_TRUE(FErrors.contains(QRegularExpression(QStringLiteral("AutServis_SUPER\\.edoc:\\d+: "))))
+        EXPECT_TRUE(FErrors.contains(QString::fromUtf8(c.says))) << FErrors.toStdString();
+        EXPECT_TRUE(FErrors.contains(QRegularExpression(QStringLiteral("%1\\.edoc:\\d+: ").arg(QLatin1String(c.unit)))))
             << FErrors.toStdString();
-        edit(QLatin1String(file), c.to, c.from);
+        edit(file, c.to, c.from);
     }
     EXPECT_EQ(check(), 0) << FErrors.toStdString();
 }

@@ -23,7 +23,38 @@ struct UnitFacts {
     QStringList paramNames;     // "operation internal external" of RegisterExternalParamName, in order
     QStringList propNames;      // "type internal external" of RegisterExternalPropName, in order
     const char* encoding = "utf-8";
+    QStringList headers = {};   // "class name" of RegisterHeaderClass, in order
+    int propNameCount = -1;     // when set, propNames lists some of them only (in their order)
 };
+
+// The action list of a port whose actions are its operations' names followed by "Request", but for the
+// operations (1-based) given.
+QString actionList(const char* guid, const std::map<int, QString>& exceptions)
+{
+    const auto port = InvRegistry().portByGuid(QLatin1String(guid));
+    if (!port)
+        return {};
+    QString list;
+    for (std::size_t i = 0; i < port->info->operations.size(); ++i) {
+        const auto other = exceptions.find(int(i) + 1);
+        list += QLatin1Char('|') + (other != exceptions.end() ? other->second
+                                                             : QLatin1String(port->info->operations[i].name) +
+                                                                   QStringLiteral("Request"));
+    }
+    return list;
+}
+
+bool inOrderWithin(const QStringList& some, const QStringList& all)
+{
+    qsizetype at = 0;
+    for (const QString& s : some) {
+        at = all.indexOf(s, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
 
 const QString kEDespatchActions = QStringLiteral(
     "|SendDespatchAdvice|GetDespatchAdviceList|GetUnReceivedIncomingDespatchAdvice|GetDespatchAdvice"
@@ -71,6 +102,52 @@ const std::vector<UnitFacts>& unitFacts()
           QStringLiteral("SEARCH_KEY2 TO_ TO"), QStringLiteral("SEARCH_KEY3 TO_ TO"),
           QStringLiteral("USERCONTENT TYPE_ TYPE")},
          "UTF-8"},
+        // The member names of DOC_TYPE hold blanks on the wire; the external name "REPORT_ID " keeps its
+        // trailing blank (the wire drops it).
+        {"EArsivServis_IZIBIZ", "EFaturaArchivePort", "{48D0245B-E692-36B1-5365-B9259A528CAA}", 20, 114, 14, 6, 13,
+         40, edoc::kPlatformArchiveWsdlNamespace, "ioLiteral", "RegisterDefaultSOAPAction", QString(), QString(), {},
+         {QStringLiteral("DOC_TYPE KEBIR_DEFTERI KEBIR DEFTERI"), QStringLiteral("DOC_TYPE YEVMIYE_DEFTERI YEVMIYE DEFTERI"),
+          QStringLiteral("DOC_TYPE KEBIR_BERATI KEBIR BERATI"), QStringLiteral("DOC_TYPE YEVMIYE_BERATI YEVMIYE BERATI"),
+          QStringLiteral("DOC_TYPE GIB_KEBIR_BERATI GIB KEBIR BERATI"),
+          QStringLiteral("DOC_TYPE GIB_YEVMIYE_BERATI GIB YEVMIYE BERATI"),
+          QStringLiteral("DOC_TYPE DEFTER_RAPORU DEFTER RAPORU"),
+          QStringLiteral("GetEArchiveInvoiceListRequest REPORT_ID_ REPORT_ID "),
+          QStringLiteral("ATTRIBUTESTYPE NAME_ NAME"), QStringLiteral("GENERIC_CONTENT OVERRIDE_ OVERRIDE")},
+         "UTF-8"},
+        {"EFaturaServis_IZIBIZ", "EFaturaOIBPort", "{78A5D2BC-2D11-6A64-DB25-37E881787C35}", 21, 119, 11, 6, 2, 42,
+         edoc::kPlatformWsdlNamespace, "ioLiteral", "RegisterDefaultSOAPAction", QString(), QString(), {},
+         {QStringLiteral("ATTRIBUTESTYPE NAME_ NAME"), QStringLiteral("GetUserListBinaryRequest TYPE_ TYPE"),
+          QStringLiteral("HEADER TO_ TO"), QStringLiteral("HEADER2 TO_ TO"), QStringLiteral("HEADER2 TYPE_ TYPE"),
+          QStringLiteral("ELEMENT TYPE_ TYPE"), QStringLiteral("INVOICE_SEARCH_KEY TO_ TO"),
+          QStringLiteral("INVOICE_SEARCH_KEY2 TYPE_ TYPE"), QStringLiteral("INVOICE_SEARCH_KEY2 TO_ TO"),
+          QStringLiteral("ENVELOPE_SEARCH_KEY TO_ TO"), QStringLiteral("ENVELOPE_SEARCH_KEY TYPE_ TYPE"),
+          QStringLiteral("GIBUSER TYPE_ TYPE"), QStringLiteral("GIBUSER UNIT_ UNIT"),
+          QStringLiteral("USERCONTENT TYPE_ TYPE")},
+         "UTF-8"},
+        {"EIrsaliyeServis_EDM", "EIrsaliyeEDMPort", "{0164E736-86E7-59AB-B5E5-03D33F301AAE}", 23, 136, 17, 7, 0, 46,
+         edoc::kDotNetNamespace, "ioLiteral", "RegisterAllSOAPActions",
+         actionList("{0164E736-86E7-59AB-B5E5-03D33F301AAE}", {{6, QStringLiteral("SendDespatchRequestModel")}}),
+         QString(), {},
+         {QStringLiteral("CurrencyCodeContentType TRY_ TRY"), QStringLiteral("GetUserListBinaryRequest TYPE_ TYPE"),
+          QStringLiteral("HEADER TO_ TO"), QStringLiteral("CUSTOMERPARTY NAME_ NAME"),
+          QStringLiteral("GIBUSER UNIT_ UNIT"), QStringLiteral("USERCONTENT TYPE_ TYPE"),
+          QStringLiteral("ATTRIBUTESTYPE NAME_ NAME")},
+         "utf-8", {}, 20},
+        {"EFaturaServis_EDM", "EFaturaEDMPort", "{1630DD3A-2405-4ABF-8CFF-FBB788C308E2}", 54, 513, 88, 11, 0, 105,
+         edoc::kDotNetNamespace, "ioLiteral", "RegisterAllSOAPActions",
+         actionList("{1630DD3A-2405-4ABF-8CFF-FBB788C308E2}",
+                    {{22, QStringLiteral("DeCancelArchiveInvoiceRequest")}, {33, QStringLiteral("GetErpRequest")},
+                     {34, QStringLiteral("http://tempuri.org/EFaturaEDMPort/orderService")},
+                     {35, QStringLiteral("http://tempuri.org/EFaturaEDMPort/updateService")},
+                     {36, QStringLiteral("http://tempuri.org/EFaturaEDMPort/postEvent")},
+                     {52, QStringLiteral("GetSuppliersRequest")}}),
+         QString(), {},
+         {QStringLiteral("CurrencyCodeContentType TRY_ TRY"), QStringLiteral("customerIdvf type_ type"),
+          QStringLiteral("MaliMusavirListResponse MESSAGE_ MESSAGE"), QStringLiteral("HEADER TYPE_ TYPE"),
+          QStringLiteral("INVOICELINE NAME_ NAME"), QStringLiteral("CodeType Name_ Name"),
+          QStringLiteral("ItemPropertyType Name_ Name")},
+         "utf-8",
+         {QStringLiteral("vfExtendedHeader2 vfExtendedHeader"), QStringLiteral("vfHeader2 vfHeader")}, 35},
     };
     return facts;
 }
@@ -95,6 +172,8 @@ TEST(EDocRegistration, EachUnitRegistersItsPortAndTypesInOrder)
         expectedHead << QStringLiteral("RegisterInvokeOptions") << QStringLiteral("RegisterInvokeOptions");
         for (qsizetype n = 0; n < f.paramNames.size(); ++n)
             expectedHead << QStringLiteral("RegisterExternalParamName");
+        for (qsizetype n = 0; n < f.headers.size(); ++n)
+            expectedHead << QStringLiteral("RegisterHeaderClass");
         EXPECT_EQ(head, expectedHead);
 
         EXPECT_EQ(journal[0].args, (QStringList{QLatin1String(f.port), f.portNamespace, QLatin1String(f.encoding), {}, {}}));
@@ -112,8 +191,13 @@ TEST(EDocRegistration, EachUnitRegistersItsPortAndTypesInOrder)
 
         std::map<soap::TypeKind, int> kinds;
         int classes = 0, literals = 0;
-        QStringList paramNames, propNames;
+        QStringList paramNames, propNames, headers;
         for (const soap::JournalEntry& e : journal) {
+            if (e.operation == QLatin1String("RegisterHeaderClass")) {
+                headers << e.args.mid(1, 2).join(QLatin1Char(' '));
+                // Under the port's namespace, for requests and responses alike, not required.
+                EXPECT_EQ(e.args.mid(3), (QStringList{f.portNamespace, QStringLiteral("hmtAll"), QStringLiteral("False")}));
+            }
             if (e.operation == QLatin1String("RegisterXSClass")) {
                 ++classes;
             } else if (e.operation == QLatin1String("RegisterXSInfo")) {
@@ -135,8 +219,50 @@ TEST(EDocRegistration, EachUnitRegistersItsPortAndTypesInOrder)
         EXPECT_EQ(kinds[soap::TypeKind::Named], f.simple);
         EXPECT_EQ(literals, f.literals);
         EXPECT_EQ(paramNames, f.paramNames);
-        EXPECT_EQ(propNames, f.propNames);
+        if (f.propNameCount < 0) {
+            EXPECT_EQ(propNames, f.propNames);
+        } else {
+            EXPECT_EQ(propNames.size(), f.propNameCount);
+            EXPECT_TRUE(inOrderWithin(f.propNames, propNames)) << propNames.join(QLatin1Char(';')).toStdString();
+        }
+        EXPECT_EQ(headers, f.headers);
     }
+}
+
+TEST(EDocRegistration, AllThirteenUnitsTogetherRegisterTheProgramsTotals)
+{
+    edoc::RegisterEDocServices();
+    int count = 0;
+    const char* const* names = edoc::EDocUnitNames(&count);
+    ASSERT_EQ(count, 13);
+    int ports = 0, operations = 0, classes = 0, infos = 0;
+    std::map<soap::TypeKind, int> kinds;
+    for (int i = 0; i < count; ++i) {
+        const QString unit = QLatin1String(names[i]);
+        for (const soap::JournalEntry& e : soap::registrationJournal(unit)) {
+            if (e.operation == QLatin1String("RegisterInterface")) {
+                ++ports;
+                const auto port = InvRegistry().portByName(e.args.value(0), unit);
+                ASSERT_TRUE(port.has_value()) << e.args.value(0).toStdString();
+                operations += int(port->info->operations.size());
+            } else if (e.operation == QLatin1String("RegisterXSClass")) {
+                ++classes;
+            } else if (e.operation == QLatin1String("RegisterXSInfo")) {
+                ++infos;
+                const QString wire = e.args.value(3).isEmpty() ? e.args.value(2) : e.args.value(3);
+                const auto reg = RemClassRegistry().byName(e.args.value(1), wire, unit);
+                ASSERT_TRUE(reg.has_value()) << wire.toStdString();
+                ++kinds[reg->info->kind];
+            }
+        }
+    }
+    EXPECT_EQ(ports, 13);
+    EXPECT_EQ(operations, 317);
+    EXPECT_EQ(classes, 1261);
+    EXPECT_EQ(infos, 307);
+    EXPECT_EQ(kinds[soap::TypeKind::Array], 190);
+    EXPECT_EQ(kinds[soap::TypeKind::Enumeration], 96);
+    EXPECT_EQ(kinds[soap::TypeKind::Named], 21);
 }
 
 TEST(EDocRegistration, RegisteringTwiceRegistersOnceInTheUnitOrder)
@@ -155,12 +281,14 @@ TEST(EDocRegistration, RegisteringTwiceRegistersOnceInTheUnitOrder)
     QStringList expected;
     for (int i = 0; i < count; ++i)
         expected << QLatin1String(names[i]);
-    // The program's fixed order of the units; those not built yet keep their places empty.
+    // The program's fixed order of the units.
     EXPECT_EQ(expected, (QStringList{QStringLiteral("EArsivServis_SUPER"), QStringLiteral("EFaturaServis_DTP"),
-                                     QStringLiteral("AutServis_IZIBIZ"), QStringLiteral("EIrsaliyeServis_IZIBIZ"),
-                                     QStringLiteral("EIrsaliyeServis_DTP"), QStringLiteral("GibUserListServis_SUPER"),
-                                     QStringLiteral("EIrsaliyeServis_SUPER"), QStringLiteral("AutServis_SUPER"),
-                                     QStringLiteral("EFaturaServis_SUPER")}));
+                                     QStringLiteral("EFaturaServis_EDM"), QStringLiteral("EFaturaServis_IZIBIZ"),
+                                     QStringLiteral("AutServis_IZIBIZ"), QStringLiteral("EIrsaliyeServis_EDM"),
+                                     QStringLiteral("EIrsaliyeServis_IZIBIZ"), QStringLiteral("EIrsaliyeServis_DTP"),
+                                     QStringLiteral("GibUserListServis_SUPER"), QStringLiteral("EIrsaliyeServis_SUPER"),
+                                     QStringLiteral("AutServis_SUPER"), QStringLiteral("EFaturaServis_SUPER"),
+                                     QStringLiteral("EArsivServis_IZIBIZ")}));
     EXPECT_EQ(order, expected);
 }
 
@@ -185,24 +313,27 @@ TEST(EDocRegistration, SharedPlatformTypesTakeTheNamespacesTheirSchemasGive)
         {edoc::kXmlSchemaNamespace, "Array_Of_token", "EIrsaliyeServis_IZIBIZ"},
         {edoc::kPlatformCommonNamespace, "AmountType", "EIrsaliyeServis_IZIBIZ"},
         {edoc::kPlatformWsdlNamespace, "USERCONTENT", "EIrsaliyeServis_IZIBIZ"},  // simple content from its base
+        {edoc::kPlatformArchiveWsdlNamespace, "DOC_TYPE", "EArsivServis_IZIBIZ"},
+        {edoc::kPlatformEntityNamespace, "SESSION_ID", "EArsivServis_IZIBIZ"},     // a named string type
+        {edoc::kPlatformEntityNamespace, "SIGN_STATUS", "EArsivServis_IZIBIZ"},
+        {edoc::kXmlDSigNamespace, "SignatureValue", "EArsivServis_IZIBIZ"},
+        {edoc::kXAdES132Namespace, "QualifierType", "EArsivServis_IZIBIZ"},
+        {edoc::kTaxAuthorityEInvoiceNamespace, "getAppRespRequest", "EFaturaServis_IZIBIZ"},
+        {edoc::kPlatformCommonNamespace, "SERI_PREFIX", "EFaturaServis_IZIBIZ"},
+        {edoc::kCefactUnqualifiedDataTypesNamespace, "AmountType", "EIrsaliyeServis_EDM"},
+        {edoc::kCefactCurrencyCodeListNamespace, "CurrencyCodeContentType", "EIrsaliyeServis_EDM"},
+        {edoc::kDotNetNamespace, "DESPATCH", "EIrsaliyeServis_EDM"},
+        {edoc::kUblUnqualifiedDataTypesNamespace, "IndicatorType", "EFaturaServis_EDM"},
+        {edoc::kUblUnqualifiedDataTypesNamespace, "TimeType", "EFaturaServis_EDM"},
+        {edoc::kDotNetNamespace, "ChargeIndicatorType", "EFaturaServis_EDM"},   // derived, in the unit's own
+        {edoc::kDotNetNamespace, "StartTimeType", "EFaturaServis_EDM"},
+        {edoc::kCefactCoreComponentTypesNamespace, "BinaryObjectType", "EFaturaServis_EDM"},
+        {edoc::kDotNetNamespace, "AmountType", "EFaturaServis_EDM"},
+        {edoc::kTaxAuthorityEInvoiceNamespace, "getAppRespResponse", "EFaturaServis_EDM"},
+        {edoc::kXmlSchemaNamespace, "Array_Of_boolean", "EFaturaServis_EDM"},
+        {edoc::kXmlMimeNamespace, "Array_Of_base64Binary", "EFaturaServis_EDM"},
+        {edoc::kPlatformCommonNamespace, "CHANGE_INFOType", "EFaturaServis_EDM"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.wire);
-        const QString unit = QLatin1String(c.unit);
-        const auto reg = RemClassRegistry().byName(c.ns, QLatin1String(c.wire), unit);
-        ASSERT_TRUE(reg.has_value());
-        EXPECT_EQ(reg->unit, unit);
-        // Nowhere else in the unit.
-        for (const QString& other : {edoc::kPlatformWsdlNamespace, edoc::kPlatformEntityNamespace,
-                                     edoc::kPlatformCommonNamespace, edoc::kXmlSchemaNamespace, edoc::kXmlMimeNamespace}) {
-            if (other != c.ns) {
-                EXPECT_FALSE(RemClassRegistry().byName(other, QLatin1String(c.wire), unit).has_value())
-                    << other.toStdString();
-            }
-        }
-    }
-    // The placeholders of the platform's and the tax authority's namespaces are distinct from each other and
-    // from every other namespace a unit registers under.
     const QStringList all{edoc::kDotNetNamespace, edoc::kXmlSchemaNamespace, edoc::kSuperEInvoiceNamespace,
                           edoc::kSuperEArchiveNamespace, edoc::kPlatformWsdlNamespace,
                           edoc::kPlatformArchiveWsdlNamespace, edoc::kPlatformCommonNamespace,
@@ -210,5 +341,49 @@ TEST(EDocRegistration, SharedPlatformTypesTakeTheNamespacesTheirSchemasGive)
                           edoc::kXmlDSigNamespace, edoc::kXAdES132Namespace, edoc::kUblUnqualifiedDataTypesNamespace,
                           edoc::kCefactUnqualifiedDataTypesNamespace, edoc::kCefactCoreComponentTypesNamespace,
                           edoc::kCefactCurrencyCodeListNamespace};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wire);
+        const QString unit = QLatin1String(c.unit);
+        const auto reg = RemClassRegistry().byName(c.ns, QLatin1String(c.wire), unit);
+        ASSERT_TRUE(reg.has_value());
+        EXPECT_EQ(reg->unit, unit);
+        // Nowhere else in the unit.
+        for (const QString& other : all) {
+            if (other != c.ns) {
+                const auto elsewhere = RemClassRegistry().byName(other, QLatin1String(c.wire), unit);
+                EXPECT_FALSE(elsewhere && elsewhere->unit == unit) << other.toStdString();
+            }
+        }
+    }
+    // The placeholders of the platform's and the tax authority's namespaces are distinct from each other and
+    // from every other namespace a unit registers under.
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
+}
+
+TEST(EDocRegistration, ANameSeveralUnitsRegisterBindsEachUnitsOwnClass)
+{
+    edoc::RegisterEDocServices();
+    const struct {
+        QString ns;
+        const char* wire;
+        const char* units[2];
+    } cases[] = {
+        {edoc::kDotNetNamespace, "REQUEST_HEADERType", {"EFaturaServis_EDM", "EIrsaliyeServis_EDM"}},
+        {edoc::kDotNetNamespace, "GIBUSER", {"EFaturaServis_EDM", "EIrsaliyeServis_EDM"}},
+        {edoc::kDotNetNamespace, "LoginRequest", {"EFaturaServis_EDM", "EIrsaliyeServis_EDM"}},
+        {edoc::kPlatformCommonNamespace, "ATTRIBUTESTYPE", {"EFaturaServis_EDM", "EIrsaliyeServis_EDM"}},
+        {edoc::kPlatformWsdlNamespace, "GIBUSER", {"AutServis_IZIBIZ", "EFaturaServis_IZIBIZ"}},
+        {edoc::kPlatformWsdlNamespace, "LoginRequest", {"AutServis_IZIBIZ", "EFaturaServis_IZIBIZ"}},
+        {edoc::kPlatformEntityNamespace, "REQUEST_HEADERType", {"EArsivServis_IZIBIZ", "EFaturaServis_IZIBIZ"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wire);
+        const auto first = RemClassRegistry().byName(c.ns, QLatin1String(c.wire), QLatin1String(c.units[0]));
+        const auto second = RemClassRegistry().byName(c.ns, QLatin1String(c.wire), QLatin1String(c.units[1]));
+        ASSERT_TRUE(first.has_value());
+        ASSERT_TRUE(second.has_value());
+        EXPECT_EQ(first->unit, QLatin1String(c.units[0]));
+        EXPECT_EQ(second->unit, QLatin1String(c.units[1]));
+        EXPECT_NE(first->info, second->info);
+    }
 }

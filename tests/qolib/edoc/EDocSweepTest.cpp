@@ -60,19 +60,26 @@ void fillArray(soap::ArrayBase& array, int depth)
     const soap::TypeInfo& item = *array.arrayType().item;
     array.SetLength(2);
     for (int i = 0; i < 2; ++i) {
-        if (item.isClass())
-            array.setObjectAt(i, filledObject(item, depth + 1));
-        else if (item.kind == soap::TypeKind::Enumeration)
+        if (item.isClass()) {
+            TRemotable* object = filledObject(item, depth + 1);
+            if (!object) { // past the nesting guard: no items rather than empty ones
+                array.freeObjects();
+                return;
+            }
+            array.setObjectAt(i, object);
+        } else if (item.kind == soap::TypeKind::Enumeration) {
             array.setEnumAt(i, lastMember(item));
-        else
+        } else {
             fillSimple(item.simpleKind(), array.slot(i), item.name);
+        }
     }
 }
 
 // A new object of type with every property set; objects deeper than kNestingDepth are left empty.
 TRemotable* filledObject(const soap::TypeInfo& type, int depth)
 {
-    if (depth > kNestingDepth)
+    // Schema values (dates, decimals) are leaves: a text that holds one is never left empty.
+    if (depth > kNestingDepth && !type.xsScalar)
         return nullptr;
     TRemotable* object = type.create();
     if (auto* xs = dynamic_cast<TRemotableXS*>(object)) {
@@ -80,14 +87,19 @@ TRemotable* filledObject(const soap::TypeInfo& type, int depth)
         return object;
     }
     for (const auto& [declaring, p] : type.allProps()) {
+        if (p->setObject) {
+            // Past the nesting guard an optional object is left out rather than sent empty.
+            TRemotable* value = filledObject(*p->type, depth + 1);
+            if (!value && p->markSpecified)
+                continue;
+            p->setObject(object, value);
+        }
         if (p->markSpecified)
             p->markSpecified(object);
         if (p->field)
             fillSimple(p->type->simpleKind(), p->field(object), p->name);
         else if (p->setEnum)
             p->setEnum(object, lastMember(*p->type));
-        else if (p->setObject)
-            p->setObject(object, filledObject(*p->type, depth + 1));
         else if (p->array)
             fillArray(*p->array(object), depth);
     }
@@ -249,7 +261,15 @@ TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
                 ADD_FAILURE() << e.what();
             }
             readObject.reset(readSlot);
-            EXPECT_EQ(replyFor(*port, i, second), reply);
+            const QByteArray again = replyFor(*port, i, second);
+            if (again != reply) {
+                qsizetype at = 0;
+                while (at < again.size() && at < reply.size() && again[at] == reply[at])
+                    ++at;
+                ADD_FAILURE() << "written again differs at byte " << at << ":\n  sent: "
+                              << reply.mid(std::max<qsizetype>(0, at - 300), 500).constData() << "\n  read: "
+                              << again.mid(std::max<qsizetype>(0, at - 300), 500).constData();
+            }
             if (sentArray) {
                 sentArray->freeObjects();
                 readArray->freeObjects();
@@ -268,7 +288,7 @@ TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
                 faults << line;
         EXPECT_EQ(xmllint.exitCode(), 0) << units[u] << ":\n" << faults.join('\n').left(3000).constData();
     }
-    EXPECT_EQ(operations, 199);
+    EXPECT_EQ(operations, 317);
     EXPECT_EQ(TRemotable::LiveCount(), live);
 }
 

@@ -3,86 +3,20 @@
 
 #include "AutServis_IZIBIZ.h"
 #include "AutServis_SUPER.h"
+#include "EArsivServis_IZIBIZ.h"
 #include "EArsivServis_SUPER.h"
 #include "EDocServices.h"
+#include "EDocWireFixture.h"
 #include "EFaturaServis_DTP.h"
+#include "EFaturaServis_IZIBIZ.h"
 #include "EFaturaServis_SUPER.h"
 #include "EIrsaliyeServis_DTP.h"
 #include "EIrsaliyeServis_IZIBIZ.h"
 #include "EIrsaliyeServis_SUPER.h"
 #include "GibUserListServis_SUPER.h"
-#include "HttpTestServer.h"
 
-#include <QDomDocument>
 #include <QXmlStreamWriter>
 #include <functional>
-#include <gtest/gtest.h>
-
-using testing_support::HttpTestServer;
-
-namespace {
-
-const QString kPath = QStringLiteral("/service");
-const QString kTempuri = QStringLiteral("http://tempuri.org/");
-const QString kSuperEInvoice = QStringLiteral("urn:edoc:super:einvoice");
-const QString kPlatformWsdl = QStringLiteral("urn:edoc:platform:wsdl");
-
-class EDocWire : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        edoc::RegisterEDocServices();
-        ASSERT_TRUE(FServer.isRunning()) << FServer.errorText().toStdString();
-    }
-
-    template <class Proxy>
-    std::unique_ptr<Proxy> proxy()
-    {
-        auto p = std::make_unique<Proxy>();
-        p->Client().URL = (FServer.origin() + kPath).toUtf8();
-        return p;
-    }
-
-    // The next reply: body inside a SOAP 1.2 (DTP) or 1.1 (SUPER) envelope.
-    void reply(const QByteArray& body, bool soap12, int status = 200)
-    {
-        const QByteArray env = (soap12 ? soap::kSoap12Namespace : soap::kSoap11Namespace).toUtf8();
-        FServer.queueReply(kPath, {status, soap12 ? "application/soap+xml; charset=utf-8" : "text/xml; charset=utf-8",
-                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"" + env +
-                                       "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><s:Body>" + body +
-                                       "</s:Body></s:Envelope>"});
-    }
-    void replyDtp(const char* operation, const QByteArray& result)
-    {
-        reply(QByteArray("<") + operation + "Response xmlns=\"http://tempuri.org/\"><" + operation + "Result>" +
-                  result + "</" + operation + "Result></" + operation + "Response>",
-              true);
-    }
-
-    // The last request's body, parsed, and its first Body child.
-    QDomElement sentBody()
-    {
-        const int last = FServer.recordedRequestCount() - 1;
-        QString error;
-        EXPECT_TRUE(FSent.setContent(FServer.recordedBody(last), true, &error)) << error.toStdString();
-        const QDomElement envelope = FSent.documentElement();
-        return envelope.elementsByTagNameNS(envelope.namespaceURI(), QStringLiteral("Body")).at(0).firstChildElement();
-    }
-    QByteArray sentHeaders() const { return FServer.recordedHeaders(FServer.recordedRequestCount() - 1); }
-
-    static QStringList childNames(const QDomElement& e)
-    {
-        QStringList names;
-        for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-            names << QStringLiteral("{%1}%2").arg(c.namespaceURI(), c.localName());
-        return names;
-    }
-
-    HttpTestServer FServer;
-    QDomDocument FSent;
-};
-
-} // namespace
 
 TEST_F(EDocWire, DtpGetInvoiceSendsASoap12CallAndReadsItsResult)
 {
@@ -585,4 +519,165 @@ TEST_F(EDocWire, IzibizDespatchKeysTokensAndAdviceAttributes)
     EXPECT_EQ(sent.lastChildElement().text(), QStringLiteral("u-2"));
     ASSERT_NE(statuses, nullptr);
     EXPECT_EQ(statuses->DESPATCHADVICE_STATUS().Length(), 0);
+}
+
+TEST_F(EDocWire, IzibizArchiveRequestsCarryTheirHeaderAndTheirMendedNames)
+{
+    using namespace EArsivServis_IZIBIZ;
+    const QString archive = QStringLiteral("urn:edoc:platform:archive-wsdl");
+    auto p = proxy<EFaturaArchivePortProxy>();
+    // The element whose schema name ends in a blank goes on the wire without it; a fresh request header
+    // still writes its required session.
+    reply("<pa:GetEArchiveInvoiceListResponse xmlns:pa=\"urn:edoc:platform:archive-wsdl\"><INVOICE><HEADER>"
+          "<INVOICE_ID>EAR2026000000001</INVOICE_ID></HEADER></INVOICE></pa:GetEArchiveInvoiceListResponse>",
+          false);
+    GetEArchiveInvoiceListRequest2 list;
+    list.setREQUEST_HEADER(new REQUEST_HEADERType);
+    list.setREPORT_ID_(7);
+    std::unique_ptr<GetEArchiveInvoiceListResponse2> invoices(p->GetEArchiveInvoiceList(&list));
+    const QByteArray headers = sentHeaders();
+    EXPECT_TRUE(headers.contains("SOAPAction: \"\"\r\n")) << headers.constData();
+    EXPECT_TRUE(headers.contains("Content-Type: text/xml; charset=UTF-8\r\n")) << headers.constData();
+    QDomElement sent = sentBody();
+    EXPECT_EQ(sent.namespaceURI() + sent.localName(), archive + QStringLiteral("GetEArchiveInvoiceListRequest"));
+    EXPECT_EQ(childNames(sent), (QStringList{QStringLiteral("{}REQUEST_HEADER"), QStringLiteral("{}REPORT_ID")}));
+    EXPECT_EQ(childNames(sent.firstChildElement()), QStringList{QStringLiteral("{}SESSION_ID")});
+    EXPECT_EQ(sent.lastChildElement().text(), QStringLiteral("7"));
+    ASSERT_NE(invoices, nullptr);
+    ASSERT_EQ(invoices->INVOICE().Length(), 1);
+    ASSERT_NE(invoices->INVOICE()[0]->HEADER(), nullptr);
+    EXPECT_EQ(invoices->INVOICE()[0]->HEADER()->INVOICE_ID(), QStringLiteral("EAR2026000000001"));
+
+    // Ledger document types go out with blanks for the underscores of their members.
+    reply("<pa:GenericReadResponse xmlns:pa=\"urn:edoc:platform:archive-wsdl\"><GEN_ARCHIVE_DOC>QUJD</GEN_ARCHIVE_DOC>"
+          "<GEN_ARCHIVE_DOC>REVG</GEN_ARCHIVE_DOC></pa:GenericReadResponse>",
+          false);
+    const DOC_TYPE types[] = {DOC_TYPE::KEBIR_DEFTERI, DOC_TYPE::YEVMIYE_DEFTERI, DOC_TYPE::KEBIR_BERATI,
+                              DOC_TYPE::YEVMIYE_BERATI, DOC_TYPE::GIB_KEBIR_BERATI, DOC_TYPE::GIB_YEVMIYE_BERATI,
+                              DOC_TYPE::DEFTER_RAPORU};
+    GenericReadRequest2 read;
+    read.setREQUEST_HEADER(new REQUEST_HEADERType);
+    Array_Of_DOCUMENT documents;
+    documents.SetLength(int(std::size(types)));
+    for (int i = 0; i < documents.Length(); ++i) {
+        documents[i] = new DOCUMENT;
+        documents[i]->setDOC_TYPE(types[i]);
+    }
+    read.setDOCUMENT(documents);
+    std::unique_ptr<GenericReadResponse2> generic(p->GenericRead(&read));
+    QStringList sentTypes;
+    for (QDomElement d = sentBody().firstChildElement(QStringLiteral("DOCUMENT")); !d.isNull();
+         d = d.nextSiblingElement(QStringLiteral("DOCUMENT")))
+        sentTypes << d.firstChildElement(QStringLiteral("DOC_TYPE")).text();
+    EXPECT_EQ(sentTypes, (QStringList{QStringLiteral("KEBIR DEFTERI"), QStringLiteral("YEVMIYE DEFTERI"),
+                                      QStringLiteral("KEBIR BERATI"), QStringLiteral("YEVMIYE BERATI"),
+                                      QStringLiteral("GIB KEBIR BERATI"), QStringLiteral("GIB YEVMIYE BERATI"),
+                                      QStringLiteral("DEFTER RAPORU")}));
+    // The generic document is an optional list here and a required single content in the period query.
+    ASSERT_NE(generic, nullptr);
+    ASSERT_EQ(generic->GEN_ARCHIVE_DOC().Length(), 2);
+    EXPECT_EQ(generic->GEN_ARCHIVE_DOC()[1]->Text(), QByteArray("DEF"));
+    reply("<pa:GetGenericArchiveByPeriodResponse xmlns:pa=\"urn:edoc:platform:archive-wsdl\"><GEN_ARCHIVE_DOC>QUJD"
+          "</GEN_ARCHIVE_DOC></pa:GetGenericArchiveByPeriodResponse>",
+          false);
+    GetGenericArchiveByPeriodRequest2 period;
+    period.setREQUEST_HEADER(new REQUEST_HEADERType);
+    period.setDONEM(QStringLiteral("202612"));
+    std::unique_ptr<GetGenericArchiveByPeriodResponse2> ledger(p->GetGenericArchiveByPeriod(&period));
+    EXPECT_EQ(childNames(sentBody()), (QStringList{QStringLiteral("{}REQUEST_HEADER"), QStringLiteral("{}DONEM"),
+                                                   QStringLiteral("{}VKN")}));
+    ASSERT_NE(ledger, nullptr);
+    ASSERT_NE(ledger->GEN_ARCHIVE_DOC(), nullptr);
+    EXPECT_EQ(ledger->GEN_ARCHIVE_DOC()->Text(), QByteArray("ABC"));
+}
+
+TEST_F(EDocWire, IzibizArchiveFaultCarriesItsErrorRecordAndFreesIt)
+{
+    auto p = proxy<EArsivServis_IZIBIZ::EFaturaArchivePortProxy>();
+    reply("<s:Fault><faultcode>s:Server</faultcode><faultstring>Rapor yok</faultstring><detail>"
+          "<pa:RequestFault xmlns:pa=\"urn:edoc:platform:archive-wsdl\"><RequestFaultResponse><INTL_TXN_ID>3"
+          "</INTL_TXN_ID><TXN_ID>t-3</TXN_ID><ERROR_CODE>404</ERROR_CODE><ERROR_SHORT_DES>YOK</ERROR_SHORT_DES>"
+          "</RequestFaultResponse></pa:RequestFault></detail></s:Fault>",
+          false, 500);
+    const qint64 live = TRemotable::LiveCount();
+    {
+        EArsivServis_IZIBIZ::ReadEArchiveReportRequest2 request;
+        request.setREQUEST_HEADER(new EArsivServis_IZIBIZ::REQUEST_HEADERType);
+        try {
+            delete p->ReadEArchiveReport(&request);
+            ADD_FAILURE() << "no fault";
+        } catch (const EArsivServis_IZIBIZ::RequestFault& e) {
+            // The fault is thrown by value: its copy holds a record of its own.
+            ASSERT_NE(e.RequestFaultResponse(), nullptr);
+            EXPECT_EQ(e.RequestFaultResponse()->ERROR_CODE(), 404);
+            EXPECT_EQ(e.RequestFaultResponse()->ERROR_SHORT_DES(), QStringLiteral("YOK"));
+            EXPECT_EQ(e.RequestFaultResponse()->TXN_ID(), QStringLiteral("t-3"));
+            EXPECT_TRUE(e.RequestFaultResponse()->TXN_ID_Specified());
+            EXPECT_FALSE(e.RequestFaultResponse()->STACKTRACE_Specified());
+            EXPECT_EQ(e.Message(), QStringLiteral("Rapor yok"));
+            const EArsivServis_IZIBIZ::RequestFault copy(e);
+            ASSERT_NE(copy.RequestFaultResponse(), nullptr);
+            EXPECT_NE(copy.RequestFaultResponse(), e.RequestFaultResponse());
+            EXPECT_EQ(copy.RequestFaultResponse()->INTL_TXN_ID(), 3);
+        }
+    }
+    EXPECT_EQ(TRemotable::LiveCount(), live);
+}
+
+TEST_F(EDocWire, IzibizInvoiceStatusesUsersAndTheTaxAuthoritysElements)
+{
+    using namespace EFaturaServis_IZIBIZ;
+    auto p = proxy<EFaturaOIBPortProxy>();
+    // The single status and the items of the status list are two classes under one element name.
+    reply("<pw:GetInvoiceStatusResponse xmlns:pw=\"urn:edoc:platform:wsdl\"><INVOICE_STATUS ID=\"F1\"><STATUS>OK</STATUS>"
+          "<STATUS_DESCRIPTION>Kabul</STATUS_DESCRIPTION><STATUS_CODE>1300</STATUS_CODE></INVOICE_STATUS>"
+          "</pw:GetInvoiceStatusResponse>",
+          false);
+    GetInvoiceStatusRequest2 one;
+    one.setREQUEST_HEADER(new REQUEST_HEADERType);
+    one.setINVOICE(new INVOICE);
+    std::unique_ptr<GetInvoiceStatusResponse2> status(p->GetInvoiceStatus(&one));
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(status->INVOICE_STATUS(), nullptr);
+    EXPECT_EQ(status->INVOICE_STATUS()->ID(), QStringLiteral("F1"));
+    EXPECT_EQ(status->INVOICE_STATUS()->STATUS_CODE(), QStringLiteral("1300"));
+
+    reply("<pw:GetInvoiceStatusAllResponse xmlns:pw=\"urn:edoc:platform:wsdl\"><INVOICE_STATUS UUID=\"u-1\"><STATUS>OK"
+          "</STATUS></INVOICE_STATUS><INVOICE_STATUS UUID=\"u-2\"/></pw:GetInvoiceStatusAllResponse>",
+          false);
+    GetInvoiceStatusAllRequest2 all;
+    all.setREQUEST_HEADER(new REQUEST_HEADERType);
+    all.setUUID(Array_Of_token{QStringLiteral("u-1"), QStringLiteral("u-2")});
+    std::unique_ptr<GetInvoiceStatusAllResponse2> statuses(p->GetInvoiceStatusAll(&all));
+    EXPECT_EQ(childNames(sentBody()), (QStringList{QStringLiteral("{}REQUEST_HEADER"), QStringLiteral("{}UUID"),
+                                                   QStringLiteral("{}UUID")}));
+    ASSERT_NE(statuses, nullptr);
+    ASSERT_EQ(statuses->INVOICE_STATUS().Length(), 2);
+    EXPECT_EQ(statuses->INVOICE_STATUS()[0]->STATUS(), QStringLiteral("OK"));
+    EXPECT_FALSE(statuses->INVOICE_STATUS()[1]->STATUS_Specified());
+    EXPECT_EQ(statuses->INVOICE_STATUS()[1]->UUID(), QStringLiteral("u-2"));
+
+    // This unit's user record has no account type: the element is passed over.
+    reply("<pw:CheckUserResponse xmlns:pw=\"urn:edoc:platform:wsdl\"><USER><IDENTIFIER>1</IDENTIFIER>"
+          "<ACCOUNT_TYPE>KAMU</ACCOUNT_TYPE><TYPE>OZEL</TYPE></USER></pw:CheckUserResponse>",
+          false);
+    CheckUserRequest2 check;
+    check.setREQUEST_HEADER(new REQUEST_HEADERType);
+    check.setUSER(new GIBUSER);
+    std::unique_ptr<CheckUserResponse2> users(p->CheckUser(&check));
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->USER().Length(), 1);
+    EXPECT_EQ(users->USER()[0]->IDENTIFIER(), QStringLiteral("1"));
+    EXPECT_EQ(users->USER()[0]->TYPE_(), QStringLiteral("OZEL"));
+
+    // The one request without the platform's header: the tax authority's own element.
+    reply("<ti:getAppRespResponse xmlns:ti=\"urn:edoc:tax-authority:einvoice\"/>", false);
+    getAppRespRequest app;
+    app.setinstanceIdentifier(QStringLiteral("ETTN"));
+    std::unique_ptr<getAppRespResponse> answer(p->getApplicationResponse(&app));
+    const QDomElement sent = sentBody();
+    EXPECT_EQ(sent.namespaceURI() + sent.localName(), QStringLiteral("urn:edoc:tax-authority:einvoicegetAppRespRequest"));
+    EXPECT_EQ(childNames(sent), QStringList{QStringLiteral("{}instanceIdentifier")});
+    ASSERT_NE(answer, nullptr);
+    EXPECT_FALSE(answer->applicationResponse_Specified());
 }
