@@ -52,6 +52,24 @@ bool leaveByTab(QWidget* Self, int& Key, Qt::KeyboardModifiers Shift, bool ExitF
     return true;
 }
 
+// Puts the dataset into edit state before a character changes the edit's text: entering it shows the field
+// again, which would lose the selection: it is kept (a character typed over a selected text replaces it).
+template <class Editor>
+void editBeforeTyping(Editor* Control, QChar Key)
+{
+    if (!ui::KeyChangesText(Key) || Control->DataLink()->Editing())
+        return;
+    const int start = Control->selectionStart();
+    const int length = Control->selectedText().size();
+    const int cursor = Control->cursorPosition();
+    if (Control->DataLink()->Edit()) {
+        if (start >= 0)
+            Control->setSelection(start, length);
+        else
+            Control->setCursorPosition(cursor);
+    }
+}
+
 // Up or Down (without Alt): the grid moves the row; the key is swallowed here.
 bool rowKeyToGrid(TQORXDBGrid* Grid, int& Key, Qt::KeyboardModifiers Shift)
 {
@@ -123,6 +141,7 @@ void TQoDGDateEdit::KeyPress(QChar& Key)
         if (enterToGrid(FDBGrid, Key))
             return;
     }
+    editBeforeTyping(this, Key);
     TsDBDateEdit::KeyPress(Key);
 }
 
@@ -147,6 +166,7 @@ void TQoDGTimeEdit::KeyPress(QChar& Key)
 {
     if (enterToGrid(FDBGrid, Key))
         return;
+    editBeforeTyping(this, Key);
     TQoDBTimeEdit::KeyPress(Key);
 }
 

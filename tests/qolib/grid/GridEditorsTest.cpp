@@ -292,7 +292,7 @@ TEST_F(GridEditors, TheComboShowsTheCaptionsAndPostsTheirValues)
     EXPECT_EQ(postAndRead("SECIM", 1).toString(), QStringLiteral("0"));
 }
 
-TEST_F(GridEditors, DISABLED_TheDateEditorsKeysWriteTheDateAndMoveTheGrid)
+TEST_F(GridEditors, TheDateEditorsKeysWriteTheDateAndMoveTheGrid)
 {
     open();
     select("TARIH");
