@@ -116,6 +116,7 @@ void TDataSet::openCursor()
     try {
         InternalOpen();
         bindFields();
+        InternalFieldsBound();
         rebuildView();
     } catch (...) {
         FState = dsInactive;

@@ -277,6 +277,8 @@ public:
 protected:
     // --- subclass contract (see the top of this file) ---
     virtual void InternalOpen() {}
+    // The fields of the opening dataset are bound to its columns; the links do not know of the opening yet.
+    virtual void InternalFieldsBound() {}
     virtual void InternalClose() {}
     virtual void InternalPost() {}
     virtual void InternalDelete() {}

@@ -1,6 +1,7 @@
 #include "Field.h"
 
 #include "DataSet.h"
+#include "FormatSettings.h"
 #include "ValueConvert.h"
 
 #include <QDebug>
@@ -103,6 +104,34 @@ bool TField::CanModify() const
     if (FReadOnly || !FDataSet || !FDataSet->Active() || !FDataSet->CanModify())
         return false;
     return FFieldKind == fkData || FFieldKind == fkInternalCalc;
+}
+
+QString TField::ValidChars() const
+{
+    if (FValidCharsSet)
+        return FValidChars;
+    const QString integers = QStringLiteral("+-0123456789");
+    switch (db::valueClassOf(FDataType)) {
+    case db::ValueClass::Integer:
+        return integers;
+    case db::ValueClass::Float:
+    case db::ValueClass::Decimal:
+        return integers + FormatSettings.DecimalSeparator + QStringLiteral("Ee");
+    default:
+        return {};
+    }
+}
+
+void TField::SetValidChars(const QString& Value)
+{
+    FValidChars = Value;
+    FValidCharsSet = true;
+}
+
+bool TField::IsValidChar(QChar Char) const
+{
+    const QString valid = ValidChars();
+    return valid.isEmpty() || valid.contains(Char);
 }
 
 const QVariant& TField::FieldData() const

@@ -115,6 +115,14 @@ public:
     virtual bool IsBlob() const { return false; }
     // True when a value may be written now (dataset editable, field not read-only).
     bool CanModify() const;
+    // The characters a grid's cell editor accepts for the field; empty accepts every character. By
+    // default: digits and signs for the integer kinds, and for the float kinds (BCD included) also the
+    // decimal separator of the process-wide FormatSettings and "E"/"e"; empty for every other kind.
+    // Setting a value (an empty one too) replaces the default.
+    QString ValidChars() const;
+    void SetValidChars(const QString& Value);
+    // Whether the cell editor takes Char.
+    bool IsValidChar(QChar Char) const;
 
     // --- lookup fields: the value of LookupResultField in LookupDataSet's record whose LookupKeyFields
     // equal this record's KeyFields (fields separated by ";") ---
@@ -206,6 +214,8 @@ private:
     bool FVisible = true;
     bool FReadOnly = false;
     bool FRequired = false;
+    bool FValidCharsSet = false;
+    QString FValidChars;
     // Set by the dataset while it is open: where the value lives in a record (a definition's column
     // for data fields, a calculated slot otherwise), -1 when unbound.
     int FSlot = -1;

@@ -341,14 +341,14 @@ const FbColumn* TIBCustomDataSet::columnOf(const TField* Field) const
     return i >= 0 && i < FColumns.size() ? &FColumns[i] : nullptr;
 }
 
-void TIBCustomDataSet::DoAfterOpen()
+// The origins are known before the dataset's links hear of the opening (a grid reads them then).
+void TIBCustomDataSet::InternalFieldsBound()
 {
     for (TField* f : Fields()) {
         const FbColumn* c = f->FieldKind() == fkData ? columnOf(f) : nullptr;
         if (c && !c->Relation.isEmpty() && f->Origin().isEmpty())
             f->SetOrigin(c->Relation + QLatin1Char('.') + c->Name);
     }
-    TDataSet::DoAfterOpen();
 }
 
 QString TIBCustomDataSet::updateTable() const

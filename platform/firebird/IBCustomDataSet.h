@@ -143,7 +143,7 @@ protected:
     // With a refresh statement: reads the current record again through it; else runs the select again.
     void InternalRefresh() override;
     bool InternalFetch(int Count) override;
-    void DoAfterOpen() override;
+    void InternalFieldsBound() override;
     void DoBeforePost() override;
     void DoBeforeRefresh() override;
     void DoOnNewRecord() override;

@@ -26,7 +26,16 @@ template <class Base>
 class TDBControl : public Base {
 public:
     explicit TDBControl(QWidget* AOwner) : Base(AOwner) { FDataLink.SetControl(this); }
-    ~TDBControl() override { FDataLink.SetDataSource(nullptr); }
+    // The control's own steps are gone by now: unbinding must not call them (a bound control destroyed
+    // while its dataset is open would show the field on a half-destroyed object).
+    ~TDBControl() override
+    {
+        FDataLink.OnDataChange = nullptr;
+        FDataLink.OnEditingChange = nullptr;
+        FDataLink.OnUpdateData = nullptr;
+        FDataLink.OnActiveChange = nullptr;
+        FDataLink.SetDataSource(nullptr);
+    }
 
     TFieldDataLink* DataLink() { return &FDataLink; }
     TDataSource* DataSource() const { return FDataLink.DataSource(); }

@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "Field.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -287,13 +288,27 @@ public:
 protected:
     void ActiveChanged() override
     {
-        if (!FGrid->FDestroying)
-            FGrid->LinkActive(Active());
+        if (FGrid->FDestroying)
+            return;
+        if (!Active())
+            FGrid->HideEditor(false);
+        FGrid->LinkActive(Active());
     }
     void LayoutChanged() override
     {
         if (!FGrid->FDestroying)
             FGrid->LayoutChanged();
+    }
+    // Before a post (and every check of browse mode) the cell being edited is written.
+    void UpdateData() override
+    {
+        if (!FGrid->FDestroying)
+            FGrid->HideEditor(true);
+    }
+    void DataSetScrolled(int) override
+    {
+        if (!FGrid->FDestroying)
+            FGrid->HideEditor(false);
     }
 
 private:
@@ -379,6 +394,11 @@ TJvDBGrid::TJvDBGrid(QWidget* AOwner)
             [this](int logical, int oldVisual, int newVisual) { titleMoved(logical, oldVisual, newVisual); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int logical, int oldSize, int newSize) { titleResized(logical, oldSize, newSize); });
+    // Title clicks sort nothing by themselves: the view's own sorting stays off.
+    setSortingEnabled(false);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { titleClicked(section); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { focusMoved(old, now); });
     applyOptions();
     applyRowHeight();
 }
@@ -427,6 +447,7 @@ void TJvDBGrid::applyOptions()
     setSelectionBehavior(FOptions & (dgRowSelect | dgMultiSelect) ? QAbstractItemView::SelectRows
                                                                   : QAbstractItemView::SelectItems);
     if (multi != (selectionMode() == QAbstractItemView::ExtendedSelection)) {
+        FRowsPicked = false;
         setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
         // Only the current row stays selected.
         if (const QModelIndex current = currentIndex(); current.isValid())
@@ -441,7 +462,7 @@ std::vector<TBookmark> TJvDBGrid::SelectedRows() const
 {
     std::vector<TBookmark> rows;
     TDataSet* ds = DataSet();
-    if (!(FOptions & dgMultiSelect) || !ds || !ds->Active())
+    if (!(FOptions & dgMultiSelect) || !FRowsPicked || !ds || !ds->Active())
         return rows;
     for (const QModelIndex& index : selectionModel()->selectedRows())
         if (const TBookmark bookmark = ds->bookmarkAt(index.row()); !bookmark.IsNull())
@@ -591,6 +612,8 @@ void TJvDBGrid::DblClick()
 
 bool TJvDBGrid::KeyPressed(QKeyEvent* Event)
 {
+    if (editorKey(Event))
+        return true;
     // The view would copy the current cell's text (a blank one as an empty text).
     if (Event->matches(QKeySequence::Copy)) {
         Event->accept();
@@ -607,7 +630,23 @@ bool TJvDBGrid::KeyPressed(QKeyEvent* Event)
 
 QModelIndex TJvDBGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers)
 {
+    // Shift with a move picks rows; a plain move leaves only the current row marked.
+    if (Modifiers & Qt::ShiftModifier)
+        FRowsPicked = true;
+    else if (!(Modifiers & Qt::ControlModifier))
+        FRowsPicked = false;
     TDataSet* ds = DataSet();
+    // Down on the last row writes the cell and posts the row, as a move would; it never appends one.
+    if (Action == MoveDown && ds && ds->Active() && currentIndex().isValid() &&
+        currentIndex().row() == FModel->rowCount() - 1 && !FModel->canFetchMore(QModelIndex())) {
+        HideEditor(true);
+        try {
+            ds->CheckBrowseMode();
+        } catch (const std::exception& e) {
+            if (!ApplicationHandleException(e))
+                throw;
+        }
+    }
     if (Action == MoveEnd && (Modifiers & Qt::ControlModifier) && ds && ds->Active()) {
         try {
             ds->FetchAll(); // the last row of the whole result, not of the rows fetched so far
@@ -617,6 +656,12 @@ QModelIndex TJvDBGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Mod
         }
     }
     return ui::TKeyControl<QTableView>::moveCursor(Action, Modifiers);
+}
+
+void TJvDBGrid::mousePressEvent(QMouseEvent* Event)
+{
+    FRowsPicked = (Event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
+    ui::TKeyControl<QTableView>::mousePressEvent(Event);
 }
 
 void TJvDBGrid::mouseDoubleClickEvent(QMouseEvent* Event)
@@ -636,6 +681,8 @@ void TJvDBGrid::columnsChanged(bool Layout)
 {
     if (FDestroying)
         return;
+    if (Layout)
+        HideEditor(true);
     if (Layout) {
         LayoutChanged();
         return;
@@ -693,6 +740,7 @@ void TJvDBGrid::applyColumns()
         if (!FSectionColumns[std::size_t(section)])
             header->setSectionHidden(section, true);
     FApplying = false;
+    applySortIndicator();
     if (sections > 0)
         emit FModel->headerDataChanged(Qt::Horizontal, 0, sections - 1);
     viewport()->update();
@@ -731,6 +779,7 @@ void TJvDBGrid::titleResized(int Logical, int, int NewSize)
         return;
     if (TColumn* column = columnOfSection(Logical); column && NewSize > 0)
         column->FWidth = NewSize;
+    TopLeftChanged();
 }
 
 bool TJvDBGrid::highlighted(const QModelIndex& Index) const
@@ -764,13 +813,21 @@ void TJvDBGrid::paintCell(QPainter* Painter, const QStyleOptionViewItem& Option,
     TColor background = column ? column->Color() : clWindow;
     FPaintingRow = Index.row();
     try {
-        GetCellParams(field, font, background, highlighted(Index));
+        // The fields read the painted row while its colours are decided (the cursor stays where it is).
+        TDataSet* ds = DataSet();
+        const bool highlight = highlighted(Index);
+        if (ds && ds->Active() && Index.row() < ds->rowCount())
+            ds->readRow(Index.row(), [&] { GetCellParams(field, font, background, highlight); });
+        else
+            GetCellParams(field, font, background, highlight);
     } catch (const std::exception& e) {
         FPaintingRow = -1;
         ApplicationHandleException(e);
         return;
     }
     FPaintingRow = -1;
+    if (Index == currentIndex() && hasFocus())
+        FFocusedCellPainted = true;
     const QPalette& colours = palette();
     Painter->save();
     Painter->fillRect(Option.rect, ColorToQColor(background, colours));

@@ -14,10 +14,23 @@
 // Painting reads rows through the dataset's side-effect-free row read: it never moves the cursor and
 // fires no scroll event. The current row follows the dataset's cursor and a row chosen in the grid moves
 // the cursor (the model's selection link). Each painted cell passes GetCellParams (which raises
-// OnGetCellParams) with the column's colour and font; PaintingRecNo tells the record being painted.
+// OnGetCellParams) with the column's colour and font while the fields read the painted row; PaintingRecNo
+// tells the record being painted.
 //
 // Rows: the grid shows the rows the dataset has fetched and pulls the next packet as it scrolls to the end
 // (db::DataSourceModel); Ctrl+End fetches every row and goes to the last one.
+//
+// Editing (JvDBGridEdit.cpp): with dgEditing, and neither the grid, the column nor the field read-only,
+// F2 or a typed character opens a line editor over the current cell (a typed character replaces the
+// cell's text) once CanEditCell allowed it, and puts the dataset into edit state through the data source
+// (AutoEdit off: no editor). Only the field's ValidChars can be typed. Esc drops the cell's change;
+// Enter, leaving the cell or the grid, and the dataset's own post write the text through the field's
+// Text (OnSetText runs); moving to another row then posts, as the dataset's navigation does. No key
+// appends or deletes a row. ColExit runs once per change of the current column. After the current cell
+// was painted while the grid has the focus, DrawColumnCell places what floats over it.
+// Titles: a click on a title runs TitleBtnClick (the sorted column flips SortMarker between smUp and
+// smDown, another column's field becomes SortedField with smUp; then OnTitleBtnClick); the header's sort
+// indicator shows SortMarker on SortedField's column; the view itself never sorts.
 //
 // Keys: OnKeyDown and OnKeyPress as every control of the library (ControlKeys.h). Enter is consumed after
 // the key-press step (it never reaches the form's Default button); Ctrl+C is consumed without copying;
@@ -47,6 +60,9 @@ class TDBGridColumns;
 namespace db {
 class DataSourceModel;
 }
+class QLineEdit;
+
+enum TSortMarker { smNone, smUp, smDown };
 
 // A column's title: its caption (empty: the field's DisplayLabel), font and background colour.
 class TColumnTitle : public QObject {
@@ -232,12 +248,16 @@ public:
     void SetSelectedIndex(int Value);
     // The current column's field; nullptr without one.
     TField* SelectedField() const;
-    // With dgMultiSelect: the bookmarks of the selected rows in record order; empty otherwise.
+    // With dgMultiSelect: the bookmarks of the selected rows in record order once the user picked rows
+    // (a Ctrl or Shift click or Shift with a move); empty otherwise, also when only the current row is
+    // marked after a plain click or move.
     std::vector<TBookmark> SelectedRows() const;
     // The rectangle of a grid cell in the grid's coordinates. Grid cells count the fixed ones: with
     // dgIndicator column 0 is the indicator, with dgTitles row 0 the titles; data rows count from the
     // first row on screen and data columns are the shown columns in order. Empty for a cell not on screen.
     QRect CellRect(int ACol, int ARow) const;
+    // The header section (model column) that shows Column; -1 when none does.
+    int SectionOfColumn(const TColumn* Column) const { return sectionOf(Column); }
     // The height of every data row. With AutoSizeRows (default) a row is never lower than its font needs.
     int RowsHeight() const;
     void SetRowsHeight(int Value);
@@ -263,6 +283,32 @@ public:
     // The 1-based record number of the cell being painted (inside GetCellParams); 0 elsewhere.
     int PaintingRecNo() const { return FPaintingRow + 1; }
 
+    // The line editor is open on the current cell.
+    bool EditorMode() const;
+    // Opens the line editor on the current cell when the rules above allow it; true when it is open.
+    bool ShowEditor();
+    // Closes the line editor; Commit writes a changed text through the field's Text (an error goes to the
+    // application's handler and the change is dropped).
+    void HideEditor(bool Commit);
+    // The line editor (nullptr before it was first opened). In a column with a PickList, Alt+Down in it
+    // opens the list of those items (DropDownRows high); the item chosen becomes the cell's text.
+    QLineEdit* InplaceEditor() const;
+    bool PickListOpen() const;
+    // Runs DrawColumnCell for the current cell now when it is on screen and the grid has the focus.
+    void PlaceFocusedCell();
+    // The field name of the sorted column and its marker (smNone: no indicator).
+    QString SortedField() const { return FSortedField; }
+    void SetSortedField(const QString& Value);
+    TSortMarker SortMarker() const { return FSortMarker; }
+    void SetSortMarker(TSortMarker Value);
+
+    // Asked before the line editor opens (AllowEdit true at first).
+    std::function<void(QObject* Sender, TField* Field, bool& AllowEdit)> OnCanEditCell;
+    // The current column changed.
+    std::function<void(QObject* Sender)> OnColExit;
+    // A title was clicked (ACol: the column's Index), after SortedField and SortMarker were updated.
+    std::function<void(QObject* Sender, int ACol, TField* Field)> OnTitleBtnClick;
+
     std::function<void(QObject* Sender)> OnDblClick;
     std::function<void(QObject* Sender, TField* Field, TFontRecord& AFont, TColor& Background, bool Highlight)>
         OnGetCellParams;
@@ -278,16 +324,41 @@ protected:
     virtual void GetCellParams(TField* Field, TFontRecord& AFont, TColor& Background, bool Highlight);
     // A double click; the base raises OnDblClick.
     virtual void DblClick();
+    // Whether AField may be edited in its cell; the base raises OnCanEditCell (true by default).
+    virtual bool CanEditCell(TField* AField);
+    // The current column changed (the line editor was closed before); the base raises OnColExit.
+    virtual void ColExit();
+    // The focus left the grid and everything inside it for another control of its window; the base
+    // writes the line editor's text back.
+    virtual void GridExit();
+    // The current cell was painted while the grid has the focus: Rect is its rectangle on the viewport,
+    // DataCol the column's Index. The base does nothing.
+    virtual void DrawColumnCell(const QRect& Rect, int DataCol, TColumn* Column);
+    // A title click on Column (ACol its Index, Field its field or nullptr): see the top of this file.
+    virtual void TitleBtnClick(int ACol, TField* Field);
+    // The visible part of the grid changed: it scrolled, was resized, or a column was resized, moved or
+    // laid out anew. The base does nothing.
+    virtual void TopLeftChanged();
+    // Keeps Height pixels free under the rows (the rows end above them; the scroll bars stay at the
+    // edges). The area is viewport()->geometry() moved below the viewport.
+    void SetBottomMargin(int Height);
+    int BottomMargin() const { return FBottomMargin; }
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+    void scrollContentsBy(int DX, int DY) override;
+    void paintEvent(QPaintEvent* Event) override;
 
     bool KeyPressed(QKeyEvent* Event) override;
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 
 private:
     class Link;
     class Model;
     class Delegate;
+    class InplaceEdit;
     friend class TDBGridColumns;
     friend class TColumn;
     friend class TColumnTitle;
@@ -302,6 +373,11 @@ private:
     int sectionOf(const TColumn* Column) const;
     TColumn* columnOfSection(int Section) const;
     bool highlighted(const QModelIndex& Index) const;
+    void titleClicked(int Section);
+    void applySortIndicator();
+    void focusMoved(QWidget* Old, QWidget* Now);
+    bool editorKey(QKeyEvent* Event);
+    void placeEditor();
     void paintCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index);
     // Whether Text of the cell at Index, drawn in the rectangle Cell, is cut (too wide, or too high when wrapped).
     bool cellTextCut(const QRect& Cell, const QModelIndex& Index, const QString& Text) const;
@@ -323,5 +399,16 @@ private:
     bool FDestroying = false;
     int FPaintingRow = -1;
     std::vector<TColumn*> FSectionColumns; // the column shown in each section of the model
+    InplaceEdit* FEditor = nullptr;
+    QPointer<TField> FEditField;
+    bool FEditModified = false;
+    bool FHidingEditor = false;
+    bool FFocusedCellPainted = false;
+    bool FPlacementQueued = false;
+    QString FSortedField;
+    TSortMarker FSortMarker = smNone;
+    int FBottomMargin = 0;
+    bool FRowsPicked = false;
+    bool FUpdatingGeometries = false;
 
 };

@@ -49,5 +49,8 @@ void GridTitleClick(TDataSet* DataSet, QObject* Combo, TField* Field, QAction* F
 QPoint GridXY(const TJvDBGrid* Grid, bool ScreenPosition);
 // The spreadsheet letters of a column counted from 1 (1 A, 26 Z, 27 AA, 703 AAA); empty below 1.
 QString GridCollNameBul(int ACollIndex);
+// Starts editing in Form's focused control (a posted F2) and then opens the cell's pick list (Alt+Down to the
+// control that has the focus by then). Nothing for a null Form or one without a focused control.
+void GridPickListAutoPopup(QWidget* Form);
 
 } // namespace qo

@@ -882,6 +882,7 @@ public:
     void GridTitleClick(TDataSet* DataSet, QObject* Combo, TField* Field, QAction* Filtrele) const;
     QPoint GridXY(TJvDBGrid* Grid, bool ScreenPosition) const;
     Q_INVOKABLE QString GridCollNameBul(int ACollIndex) const;
+    void GridPickListAutoPopup(QWidget* Form) const;
     // Shows Grid (a TQORXDBGrid) in the full-screen form (made by class name, owner the application) with
     // this component, translated, modally; frees it afterwards.
     void GridTamEkran(QWidget* Grid);

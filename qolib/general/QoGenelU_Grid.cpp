@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMetaObject>
 
 namespace {
@@ -168,6 +169,26 @@ QPoint GridXY(const TJvDBGrid* Grid, bool ScreenPosition)
     return ScreenPosition ? Grid->mapToGlobal(QPoint(0, 0)) + offset : Grid->pos() + offset;
 }
 
+void GridPickListAutoPopup(QWidget* Form)
+{
+    QWidget* active = Form ? Form->focusWidget() : nullptr;
+    if (!active)
+        return;
+    QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
+    // After the F2: the editor it opened has the focus by then.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (QWidget* focused = QApplication::focusWidget()) {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
+                QApplication::sendEvent(focused, &down);
+                QKeyEvent up(QEvent::KeyRelease, Qt::Key_Down, Qt::AltModifier);
+                QApplication::sendEvent(focused, &up);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 QString GridCollNameBul(int ACollIndex)
 {
     QString letters;
@@ -233,6 +254,11 @@ QPoint TQoGenelCmp::GridXY(TJvDBGrid* Grid, bool ScreenPosition) const
 QString TQoGenelCmp::GridCollNameBul(int ACollIndex) const
 {
     return qo::GridCollNameBul(ACollIndex);
+}
+
+void TQoGenelCmp::GridPickListAutoPopup(QWidget* Form) const
+{
+    qo::GridPickListAutoPopup(Form);
 }
 
 void TQoGenelCmp::GridTamEkran(QWidget* Grid)

@@ -580,7 +580,8 @@ void TK_QoRxDBGridGenelF::SummaryTypeListClick(QObject*)
     if (QoFooterCalcEdit)
         ui::SetPropValue(QoFooterCalcEdit, QStringLiteral("MathType"), SummaryTypeList->currentRow());
     QoPopup1->FormPopupClose();
-    // The footer recalculates itself once it exists.
+    if (GccQoRxDbGrid && GccQoRxDbGrid->FSummaryFooter)
+        GccQoRxDbGrid->FSummaryFooter->Calc();
 }
 
 void TK_QoRxDBGridGenelF::MemoBLOBKeyPress(QObject*, QChar& Key)

@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "QODG_FindDialogU.h"
+#include "QoGenelU.h"
 
 #include "DataSourceModel.h"
 #include "Menus.h"
@@ -101,6 +102,7 @@ TQORXDBGrid::TQORXDBGrid(QWidget* AOwner)
         corner->installEventFilter(this);
     if (TQoRxDBGridPopup* popup = TQoRxDBGridPopup::Default(); popup && popup->PopupMenu())
         ui::SetPopupMenu(this, popup->PopupMenu());
+    createEditors();
 }
 
 TQORXDBGrid::~TQORXDBGrid()
@@ -111,6 +113,9 @@ TQORXDBGrid::~TQORXDBGrid()
         // Qt-parented to this grid's window, the dialog would go with it.
         find->setParent(nullptr);
     }
+    RestoreFloatField();
+    delete FSummaryFooter; // gives the dataset its events back and keeps the cells' choices
+    FSummaryFooter = nullptr;
     FDatasetBeforeClose.giveBack(FHookedDataSet ? &FHookedDataSet->BeforeClose : nullptr);
     FOldDataChange.giveBack(FHookedDataSource ? &FHookedDataSource->OnDataChange : nullptr);
 }
@@ -125,9 +130,11 @@ void TQORXDBGrid::Loaded()
     if (source && ds && !FDatasetBeforeClose.isTakenOver(ds->BeforeClose)) {
         FHookedDataSet = ds;
         FDatasetBeforeClose.install(ds->BeforeClose, [this](TDataSet* DataSet) {
-            // The multi-selected rows' condition and the in-cell editors are looked after here once
-            // the grid has them.
+            SetSelectedFilterCode();
+            unbindEditors();
             FDatasetBeforeClose.callKept(DataSet);
+            if (FSummaryFooter)
+                FSummaryFooter->CloseDataSet();
         });
     }
     LoadedComplated = true;
@@ -137,11 +144,14 @@ void TQORXDBGrid::Loaded()
         FOldDataChange.install(source->OnDataChange, [this](QObject* Sender, TField* Field) {
             try {
                 FOldDataChange.callKept(Sender, Field);
+                SummaryFooterDataChange();
             } catch (...) {
                 // The form's handler must not break the grid's painting and scrolling.
             }
         });
     }
+    if (FSummaryFooter && FSummaryFooterVisible)
+        FSummaryFooter->HoldDataSetEvents();
 }
 
 QString TQORXDBGrid::GetTanim() const
@@ -162,6 +172,9 @@ void TQORXDBGrid::SetQoGenel1(QObject* Value)
     FQoGenel = Value;
     RaporGridSakla2();
     ReadTabOrderFile();
+    if (auto* genel = qobject_cast<TQoGenelCmp*>(Value); genel && FSummaryFooter)
+        for (TQoFooterCalcEdit* cell : FSummaryFooter->CalcEditList)
+            cell->Button()->setToolTip(genel->_(cell->Button()->toolTip()));
 }
 
 bool TQORXDBGrid::GetUserColVisible(const QString&) const
@@ -195,6 +208,8 @@ void TQORXDBGrid::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         Key = 0;
         return;
     }
+    if (editorKeyDown(Key, Shift))
+        return;
     TDataSet* ds = DataSet();
     TField* field = SelectedField();
     if (Key == Qt::Key_C && (Shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) ==
@@ -261,8 +276,10 @@ void TQORXDBGrid::FitColumnWidths()
 void TQORXDBGrid::LinkActive(bool Value)
 {
     TJvDBGrid::LinkActive(Value);
-    if (Value)
+    if (Value) {
+        linkSorter();
         queueFit();
+    }
 }
 
 bool TQORXDBGrid::eventFilter(QObject* Watched, QEvent* Event)

@@ -25,6 +25,7 @@
 
 #include "GridEventChain.h"
 #include "JvDBGrid.h"
+#include "QORXDBGridFooter.h"
 
 #include "Classes.h"
 #include "ComCtrls.h"
@@ -40,6 +41,11 @@ class TField;
 
 class TDetailGrid;
 class TQORXDBGrid;
+class TQoDGCheckBox;
+class TQoDGComboBox;
+class TQoDGDateEdit;
+class TQoDGTimeEdit;
+class TTimer;
 class TPopupMenu;
 class TQoGenelCmp;
 class QAbstractButton;
@@ -68,15 +74,6 @@ public:
 private:
     friend class TDetailGrid;
     std::vector<TDetailGrid*> FItems;
-};
-
-// The fixed summary types of the footer, per field (they come with the summary footer).
-class TQo_SummaryFooterCollection : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int Count READ Count)
-public:
-    explicit TQo_SummaryFooterCollection(QObject* Owner) : QObject(Owner) {}
-    int Count() const { return 0; }
 };
 
 // The title-click sorting link: the form's filter action, sort combo and descending check box. A part
@@ -168,7 +165,9 @@ public:
     int Qo_Options() const { return FOptions; }
     void SetQo_Options(int Value) { FOptions = Value; }
     bool Qo_SummaryFooter() const { return FSummaryFooterVisible; }
-    void SetQo_SummaryFooter(bool Value) { FSummaryFooterVisible = Value; }
+    // Makes the footer (hidden) when none exists; true: it holds the dataset's events, shows in the
+    // grid's bottom margin, gets its cells and calculates; false: hidden, the rows take the whole height.
+    void SetQo_SummaryFooter(bool Value);
     bool Qo_SummaryFooterEnabled() const { return FSummaryFooterEnabled; }
     void SetQo_SummaryFooterEnabled(bool Value) { FSummaryFooterEnabled = Value; }
     TQo_SummaryFooterCollection* Qo_SummaryFooterMT() const { return FQoSumColl; }
@@ -283,8 +282,102 @@ public:
     // the rows through the grid's model: the cursor does not move.
     void FitColumnsToWindow();
 
+    // ---- the summary footer (QORXDBGridFooter.cpp) ----
+    // The footer (nullptr until Qo_SummaryFooter was first set).
+    TQoSummaryFooter* FSummaryFooter = nullptr;
+    // The cell whose field's name is AFieldName exactly; nullptr without a footer or for a blank name.
+    TQoFooterCalcEdit* GetSummaryFooterCalcEdit(const QString& AFieldName) const;
+    // That cell's Value, or 0.
+    double GetSummaryFooterValue(const QString& AFieldName) const;
+    // The cell whose field's name is AFieldName, case ignored; nullptr without a footer.
+    TQoFooterCalcEdit* GetCalcEdit(const QString& AFieldName) const;
+    // The footer is on and shown.
+    bool SummaryFooterShown() const;
+
+    // ---- sorting, the multi-selection filter and the blink timer (QORXDBGridSorting.cpp) ----
+    // Rebuilds the condition of the multi-selected rows (GetSelectedFilterCode): " AND <F_FieldOrigin>
+    // IN (-1,<values>)" over the rows in record order, null values left out; empty without a selection,
+    // without a field of that origin, or when that field holds no integers (the values go into SQL text).
+    // Runs when the dataset closes; leaves the dataset on the last selected row.
+    void SetSelectedFilterCode();
+    // The blink timer, made on first call (owned by the grid, disabled, 2000 ms); each tick flips
+    // DrawCellIsBlink and repaints the grid. The grid never enables it.
+    TTimer* GetTimerDrawCell();
+    bool DrawCellIsBlink() const { return FTimerDrawBlink; }
+
+    // ---- in-cell editing (QORXDBGridEdit.cpp) ----
+    // With dgEditing on a grid that is not read-only, the focused cell gets the editor of its field: the
+    // date edit for date fields and for date-time fields not in TStampControlsList unless the column's
+    // DropDownRows is 99, the time edit for time fields and for date-time fields with DropDownRows 99
+    // (both only when the column is not read-only), the check box for fields in BoolControlsList ("True"
+    // and "False" for Boolean fields, "1" and "0" otherwise), the combo for the fields named in
+    // Qo_ComboList ("DURUM=Aktif|1|Pasif|0": captions and stored values alternating). F2 and typed
+    // characters go to the editor bound to the selected field; a date-time field in TStampControlsList
+    // opens the date-and-time panel on F2 or on typing while the line editor is open; Enter follows the
+    // custom tab order while it is on. With a general component, a float field being edited takes an
+    // arithmetic expression ("12*3+4" stores 40); the field gets its own set-text handler and valid
+    // characters back when the column or the grid is left and when the grid is destroyed. The editors are
+    // hidden and unbound on a change of column and when the dataset closes.
+    TQoDGCheckBox* DGCheckBox() const { return FDGCheckBox; }
+    TQoDGDateEdit* DGDateEdit() const { return FDGDateEdit; }
+    TQoDGTimeEdit* DGTimeEdit() const { return FDGTimeEdit; }
+    // The in-cell combo.
+    TQoDGComboBox* FDGComboBox = nullptr;
+    // The float field held by the expression entry (nullptr when none).
+    TField* HeldFloatField() const;
+    // Shows the shared option form's GroupDATE (made, owned by the grid, when no option form exists)
+    // bound to the selected field, titled "Tarihi Girişi", through the general component; nothing without
+    // one.
+    void OpenDateTimePanel();
+    // Selects the column of the custom tab order's entry after the selected field; without one (not in
+    // the list, the last entry, or no visible column of that name) posts the grid a Tab.
+    void NextCustomTabColumn();
+
+protected:
+    // With a complete sorter: only a column whose field's origin is in the sort combo's FieldList (case
+    // ignored) sorts: the base marker step, the combo's item, DescCheck by smDown, the filter action.
+    void TitleBtnClick(int ACol, TField* Field) override;
+    bool CanEditCell(TField* AField) override;
+    // On a memo or BLOB field (with a general component): a text holding "<html>" (any case) is written
+    // to "TempHtmlFile.html" in TempDizini (UTF-8, mode 0600) and opened by the desktop; any other text
+    // shows in the option form's PanelBLOB (made, owned by the grid, when none exists) titled by the
+    // column, read-only when the field, the grid or the missing dgEditing says so, with the size kept in
+    // "<data source's owner>_<grid>_<field>.ini" of IniDizini (PANELBLOB_W, PANELBLOB_H); a confirmed
+    // change is written into the field. Elsewhere the base (OnDblClick).
+    void DblClick() override;
+    void ColExit() override;
+    void GridExit() override;
+    void DrawColumnCell(const QRect& Rect, int DataCol, TColumn* Column) override;
+    void KeyPress(QChar& Key) override;
+    // F2 for the editors and the date-and-time panel; true when it took the key.
+    bool editorKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    void FloatSetText(TField* Sender, const QString& Text);
+    void RestoreFloatField();
+
+private:
+    // With a complete sorter whose combo has a chosen item: SortedField and SortMarker from it.
+    void linkSorter();
+    TTimer* FTimerDrawCell = nullptr;
+    bool FTimerDrawBlink = false;
+    void createEditors();
+    void unbindEditors();
+    std::vector<QWidget*> editors() const;
+    TQoDGDateEdit* FDGDateEdit = nullptr;
+    TQoDGTimeEdit* FDGTimeEdit = nullptr;
+    TQoDGCheckBox* FDGCheckBox = nullptr;
+    QPointer<TField> OldFloatField;
+    std::function<void(TField*, const QString&)> OldFloatSetText;
+    QString OldFloatFieldValidChars;
+
 protected:
     void GetCellParams(TField* Field, TFontRecord& AFont, TColor& Background, bool Highlight) override;
+    // The base, then the footer's cells are made and placed.
+    void LayoutChanged() override;
+    // The footer follows the visible part of the grid (scrolls, sizes, column moves).
+    void TopLeftChanged() override;
+    // The data-change step of the footer: a new pass unless the controls were enabled at the last one and
+    // the record count is the same.
+    void SummaryFooterDataChange();
     // Ctrl+End (only with KeyVK_END), Ctrl+C (copies the selected cell's display text unless it is
     // blank, then goes on), Ctrl with the keypad's minus (selected column 50 wide) or plus
     // (FitColumnWidths) on a read-only grid over a browsing dataset.

@@ -86,7 +86,7 @@ protected:
 TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChosenOne)
 {
     ASSERT_NO_FATAL_FAILURE(backUp());
-    RecordingDesktopOpener opener;
+    RecordingOpener opener;
     AnswerBook book;
     book.answers[kRestoreAsk] = qo::IDYES;
     const QString geri = root.file("geri");
@@ -140,7 +140,7 @@ TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChos
 TEST_F(FullRestore, AnExistingTargetIsReplacedOnlyAfterItsQuestionAndTheProgramsDatabaseNever)
 {
     ASSERT_NO_FATAL_FAILURE(backUp());
-    RecordingDesktopOpener opener;
+    RecordingOpener opener;
     const QString geri = root.file("geri");
     QDir().mkpath(geri);
     const QString arsiv = root.file("geri/arsiv.fdb");
@@ -252,7 +252,7 @@ TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
     EXPECT_TRUE(itemsOf(form->ComboSaatDosya).isEmpty());
 
     // By path, into a folder that does not exist: the restore service's own error.
-    RecordingDesktopOpener opener;
+    RecordingOpener opener;
     form->RgpType->SetItemIndex(1);
     form->FileEditKaynak->SetText(shapes + "/B_2024-03-06-10-00/ERP.fbk");
     {

@@ -359,7 +359,7 @@ TEST_F(JobCommands, TheGateGuardsEveryCommandThatChangesJobsOrSettings)
                                            "Listelenen kayıtların yedekleme işlemi başlatılsın mı?"}));
 
     // The target folder, the about box, the help and the web items never ask.
-    RecordingOpener opener(root.path(), root.file("opened.txt"));
+    RecordingOpener opener;
     AnaF->ButtonHedefKlasor->click();
     for (QAction* item : {AnaF->Yardim1, AnaF->rtibat1, AnaF->MnuMusteriPaneli, AnaF->MnuZepralonYoutube, AnaF->MnuWebSitesi})
         item->trigger();

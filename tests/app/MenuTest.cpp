@@ -38,8 +38,6 @@ const QString kServicePath = QStringLiteral("/v/versiyonkontrol.php");
 
 class Menu : public ::testing::Test {
 protected:
-    Menu() : opener(bin.path(), bin.file(QStringLiteral("opened.txt"))) {}
-
     void SetUp() override
     {
         f.copyDatabase();

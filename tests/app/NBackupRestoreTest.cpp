@@ -101,7 +101,7 @@ protected:
 TEST_F(ChainRestore, TheJobEditorsCommandOpensTheYearFolderAndNbackupRestoresThePoint)
 {
     ASSERT_NO_FATAL_FAILURE(backUp());
-    RecordingDesktopOpener opener;
+    RecordingOpener opener;
     AnswerBook book;
     book.answers[kNbackupRestoreAsk] = qo::IDYES;
     auto jobs = jobDataset(1);
@@ -197,7 +197,7 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
     EXPECT_EQ(asideForm->LblInfo->text(), "05.03.2024 14:05:09");
     EXPECT_TRUE(asideForm->LblSizeAy->text().endsWith(" MB"));
     {
-        RecordingDesktopOpener opener;
+        RecordingOpener opener;
         AnswerBook book;
         book.answers[kNbackupRestoreAsk] = qo::IDYES;
         book.answers[kNbackupRestoreReplace] = qo::IDYES;

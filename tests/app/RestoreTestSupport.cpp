@@ -31,32 +31,6 @@ AnswerBook::~AnswerBook()
     qo::setDialogSeam(FOld);
 }
 
-RecordingDesktopOpener::RecordingDesktopOpener() : FOldPath(qgetenv("PATH"))
-{
-    const QString script = FDir.file("xdg-open");
-    writeBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\n");
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PATH", QFile::encodeName(FDir.path()) + ':' + FOldPath);
-}
-
-RecordingDesktopOpener::~RecordingDesktopOpener()
-{
-    qputenv("PATH", FOldPath);
-}
-
-QStringList RecordingDesktopOpener::opened(int Count) const
-{
-    const QString file = FDir.file("opened.txt");
-    const auto lines = [&] {
-        QString text = QString::fromUtf8(readBytes(file));
-        QStringList result = text.split(u'\n');
-        result.removeAll(QString());
-        return result;
-    };
-    processEventsUntil([&] { return lines().size() >= Count; }, 10000);
-    return lines();
-}
-
 QStringList itemsOf(TQoFiltreLangCombo* Combo)
 {
     return Combo->Items().ToStringList();

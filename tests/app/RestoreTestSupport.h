@@ -36,19 +36,6 @@ private:
     qo::DialogSeam FOld;
 };
 
-// A desktop opener (xdg-open) first on PATH for the object's life, recording each target it is given.
-class RecordingDesktopOpener {
-public:
-    RecordingDesktopOpener();
-    ~RecordingDesktopOpener();
-    // Waits (bounded) until Count targets were recorded; returns the targets recorded by then.
-    QStringList opened(int Count = 1) const;
-
-private:
-    TempDir FDir;
-    QByteArray FOldPath;
-};
-
 // The items of a list, in order; Sorted gives them sorted (the tools keep the file system's order).
 QStringList itemsOf(TQoFiltreLangCombo* Combo);
 QStringList sortedItemsOf(TQoFiltreLangCombo* Combo);

@@ -7,6 +7,7 @@
 #include "Field.h"
 #include "Forms.h"
 #include "JvDBGrid.h"
+#include "GridTestTable.h"
 #include "MemoryDataSet.h"
 #include "TestSupport.h"
 
@@ -37,19 +38,7 @@ struct GridForm {
 
     explicit GridForm(int Rows = 12)
     {
-        table.FieldDefs().Add(QStringLiteral("KOD"), ftInteger);
-        table.FieldDefs().Add(QStringLiteral("AD"), ftString, 30);
-        table.FieldDefs().Add(QStringLiteral("SEHIR"), ftString, 20);
-        table.FieldDefs().Add(QStringLiteral("NOT"), ftString, 20);
-        table.Open();
-        for (int i = 1; i <= Rows; ++i) {
-            table.Append();
-            table.FieldByName(QStringLiteral("KOD"))->SetAsInteger(i);
-            table.FieldByName(QStringLiteral("AD"))->SetAsString(QStringLiteral("Ad %1").arg(i));
-            table.FieldByName(QStringLiteral("SEHIR"))->SetAsString(QStringLiteral("Şehir %1").arg(i));
-            table.Post();
-        }
-        table.First();
+        testing_support::fillGridTestTable(table, Rows, 30, 20);
         table.AfterScroll = [this](TDataSet*) { ++afterScroll; };
         source.SetDataSet(&table);
         auto* layout = new QVBoxLayout(&form);

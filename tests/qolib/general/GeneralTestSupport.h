@@ -26,29 +26,8 @@ public:
     testing_support::TempDir dir;
 };
 
-// Sets (or, for a null value, removes) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    bool FHad;
-    QByteArray FOld;
-};
+using testing_support::ScopedEnv;
+using testing_support::writeRecorder;
 
 // A private desktop for the life of the object: XDG config and data folders under root, whose mimeapps.list
 // holds defaults ("type=entry.desktop" lines) and whose applications folder holds entries (file name, body);
@@ -77,14 +56,6 @@ inline void writeScript(const QString& file, const QByteArray& body)
 {
     testing_support::writeBytes(file, "#!/bin/sh\n" + body);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// A fake of a desktop or printing tool: records its arguments, one per line, into out (written whole).
-inline void writeRecorder(const QString& file, const QString& out, const QByteArray& exitCode = "0")
-{
-    const QByteArray target = QFile::encodeName(out);
-    writeScript(file, "printf '%s\\n' \"$@\" > '" + target + ".tmp' && mv '" + target + ".tmp' '" + target + "'\nexit "
-                          + exitCode + "\n");
 }
 
 // What a detached child wrote into file (empty when it never came); the file is removed.

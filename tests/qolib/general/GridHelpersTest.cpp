@@ -300,4 +300,38 @@ TEST(GridHelpers, SpreadsheetColumnLettersCountFromOne)
         EXPECT_EQ(genel.GridCollNameBul(index), QString::fromLatin1(letters)) << index;
 }
 
+TEST(GridHelpers, GridPickListAutoPopupStartsEditingAndOpensTheCellsPickList)
+{
+    TForm form;
+    TJvMemoryData table;
+    table.FieldDefs().Add(QStringLiteral("DURUM"), ftString, 10);
+    table.Open();
+    table.Append();
+    table.FieldByName(QStringLiteral("DURUM"))->SetAsString(QStringLiteral("Açık"));
+    table.Post();
+    TDataSource source;
+    source.SetDataSet(&table);
+    auto* layout = new QVBoxLayout(&form);
+    auto* grid = new TJvDBGrid(&form);
+    layout->addWidget(grid);
+    TColumn* column = grid->Columns()->Add();
+    column->SetFieldName(QStringLiteral("DURUM"));
+    column->PickList().Add(QStringLiteral("Açık"));
+    column->PickList().Add(QStringLiteral("Kapalı"));
+    grid->SetDataSource(&source);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    grid->setFocus();
+    grid->SetSelectedIndex(0);
+
+    TQoGenelCmp genel;
+    genel.GridPickListAutoPopup(&form);
+    EXPECT_TRUE(testing_support::processEventsUntil([grid] { return grid->PickListOpen(); }, 3000));
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_EQ(table.State(), dsEdit);
+    testing_support::closeModalWidgets();
+}
+
 #include "GridHelpersTest.moc"

@@ -6,6 +6,7 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "Forms.h"
+#include "GridTestTable.h"
 #include "MemoryDataSet.h"
 
 #include <QApplication>
@@ -27,19 +28,7 @@ struct KeysForm {
 
     explicit KeysForm(int Rows)
     {
-        table.FieldDefs().Add(QStringLiteral("KOD"), ftInteger);
-        table.FieldDefs().Add(QStringLiteral("AD"), ftString, 200);
-        table.FieldDefs().Add(QStringLiteral("SEHIR"), ftString, 200);
-        table.FieldDefs().Add(QStringLiteral("NOT"), ftString, 20);
-        table.Open();
-        for (int i = 1; i <= Rows; ++i) {
-            table.Append();
-            table.FieldByName(QStringLiteral("KOD"))->SetAsInteger(i);
-            table.FieldByName(QStringLiteral("AD"))->SetAsString(QStringLiteral("Ad %1").arg(i));
-            table.FieldByName(QStringLiteral("SEHIR"))->SetAsString(QStringLiteral("Şehir %1").arg(i));
-            table.Post();
-        }
-        table.First();
+        testing_support::fillGridTestTable(table, Rows, 200, 200);
         source.SetDataSet(&table);
         auto* layout = new QVBoxLayout(&form);
         grid = new TQORXDBGrid(&form);
