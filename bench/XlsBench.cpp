@@ -1,8 +1,9 @@
 // Saves a workbook of N rows x 10 columns (numbers, 5 000 distinct texts, dates) as .xls and compares with
 // xlwt writing the same cells with five prepared styles (bench/xls_reference.py). Case "styled" sets the grid
 // export's six format properties on every cell; case "shared" gives every cell one of five prepared cell
-// formats, as xlwt's style objects do. Each measurement runs in a child process of its own, so that peak
-// memory (getrusage) belongs to it.
+// formats, as xlwt's style objects do. Case "read" opens the "styled" file and takes every cell's value and
+// format, against xlrd doing the same with its formats. Each measurement runs in a child process of its own,
+// so that peak memory (getrusage) belongs to it.
 //
 //   bench_xls [rows]                 runs every case at rows and at 6.5 x rows; prints times, ratios, peaks, sizes
 //   bench_xls --case NAME N FILE     one case in this process (used by the parent)
@@ -71,8 +72,27 @@ void runXls(bool AShared, int ARows, const QString& AFile)
     xls.SaveAs(AFile);
 }
 
+// Opens the file and takes every cell's value and XF entry.
+void readXls(const QString& AFile)
+{
+    TXLSFile xls;
+    xls.OpenFile(AFile);
+    qint64 taken = 0;
+    for (int s = 0; s < xls.Workbook()->Sheets()->Count(); ++s) {
+        TCells* cells = xls.Workbook()->Sheets()->Items(s)->Cells();
+        for (int i = 0; i < cells->Count(); ++i) {
+            const TCell* cell = cells->Cell(i);
+            taken += cell->Value().isValid() && cell->XFTableIndex() >= 0 ? 1 : 0;
+        }
+    }
+    if (taken == 0)
+        std::fprintf(stderr, "no cells read\n");
+}
+
 ChildResult measureCase(const QString& ASelf, const char* AName, int ARows, const QString& AFile)
 {
+    if (std::strcmp(AName, "xlrd") == 0)
+        return measureInChildren(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QO_XLS_BENCH_SCRIPT), QStringLiteral("read"), AFile}, 3);
     if (std::strcmp(AName, "xlwt") == 0)
         return measureInChildren(QStringLiteral("/usr/bin/python3"),
                                  {QStringLiteral(QO_XLS_BENCH_SCRIPT), QString::number(ARows), AFile}, 3);
@@ -86,7 +106,10 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--case") == 0) {
         const long startKb = peakKb();
         const auto start = std::chrono::steady_clock::now();
-        runXls(std::strcmp(argv[2], "shared") == 0, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+        if (std::strcmp(argv[2], "read") == 0)
+            readXls(QString::fromLocal8Bit(argv[4]));
+        else
+            runXls(std::strcmp(argv[2], "shared") == 0, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
         printChildResult(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
                          startKb);
         return 0;
@@ -96,6 +119,7 @@ int main(int argc, char** argv)
     const QString self = QCoreApplication::applicationFilePath();
     QTemporaryDir dir;
     double small[3] = {};
+    double smallRead = 0;
     for (const int n : {rows, rows * 13 / 2}) {
         std::printf("%d rows x %d columns (%d cells)\n", n, kColumns, n * kColumns);
         const char* names[3] = {"xlwt", "shared", "styled"};
@@ -108,6 +132,16 @@ int main(int argc, char** argv)
         }
         std::printf("  shared %.2fx xlwt (target <= 0.5)   styled %.2fx xlwt (target <= 1.0)   peak target <= 64 MB\n",
                     results[1].ms / results[0].ms, results[2].ms / results[0].ms);
+        // Reading the styled file back, against xlrd reading it.
+        const QString styled = dir.filePath(QStringLiteral("styled.xls"));
+        const ChildResult reference = measureCase(self, "xlrd", n, styled);
+        const ChildResult read = measureCase(self, "read", n, styled);
+        std::printf("  xlrd    %8.0f ms   peak %6.1f MB\n  read    %8.0f ms   peak %6.1f MB   %.2fx xlrd (target <= 0.5)\n",
+                    reference.ms, reference.peakKb / 1024.0, read.ms, read.peakKb / 1024.0, read.ms / reference.ms);
+        if (n == rows)
+            smallRead = read.ms;
+        else
+            std::printf("  6.5x the cells: read %.1fx the time (target <= 8)\n", read.ms / smallRead);
         if (n == rows) {
             for (int i = 0; i < 3; ++i)
                 small[i] = results[i].ms;

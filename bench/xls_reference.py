@@ -1,15 +1,34 @@
 #!/usr/bin/python3
-"""xlwt writing the cells of bench_xls with five prepared styles: rows file. Prints the measured line of the
-benchmarks' children: milliseconds, peak kB, peak kB before the work."""
+"""xlwt writing the cells of bench_xls with five prepared styles: rows file; or, with "read" file, xlrd reading
+a file with its formats and taking every cell's value and format. Prints the measured line of the benchmarks'
+children: milliseconds, peak kB, peak kB before the work."""
 import datetime
 import resource
 import sys
 import time
 
+import xlrd
 import xlwt
 
 
+def read(path):
+    start_kb = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    start = time.perf_counter()
+    book = xlrd.open_workbook(path, formatting_info=True)
+    taken = 0
+    for sheet in book.sheets():
+        for r in range(sheet.nrows):
+            for c in range(sheet.ncols):
+                cell = sheet.cell(r, c)
+                taken += 1 if cell.value is not None and cell.xf_index >= 0 else 0
+    ms = (time.perf_counter() - start) * 1000
+    print("%.3f %d %d" % (ms, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, start_kb))
+
+
 def main():
+    if sys.argv[1] == "read":
+        read(sys.argv[2])
+        return
     rows, path = int(sys.argv[1]), sys.argv[2]
     start_kb = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
     start = time.perf_counter()

@@ -132,7 +132,9 @@ bool ReadFontRecord(const QByteArray& ABody, TFontData& AData)
     AData.Height = quint16(Round(qFromLittleEndian<quint16>(b) / 20.0));
     AData.Italic = flags & 0x0002;
     AData.StrikeOut = flags & 0x0008;
-    AData.ColorIndex = BIFFToColorIndex(qFromLittleEndian<quint16>(b + 4));
+    // 0x7FFF is the font's automatic colour (the window text), which the library calls 57.
+    const quint16 colour = qFromLittleEndian<quint16>(b + 4);
+    AData.ColorIndex = colour == 0x7FFF ? TXLColorIndex(57) : BIFFToColorIndex(colour);
     AData.Bold = qFromLittleEndian<quint16>(b + 6) == 700;
     AData.SSStyle = escapement <= xlFontSSSub ? TXLFontSSStyle(escapement) : xlFontSSNone;
     AData.Underline = underline != 0;

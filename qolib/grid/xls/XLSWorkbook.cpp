@@ -282,6 +282,20 @@ TSheet* TSheets::Add(const QString& ASheetName)
     const TXLSErrorCode code = CheckSheetName(ASheetName);
     if (code != EXLS_NOERROR)
         throw EXLSError(code);
+    return Append(ASheetName);
+}
+
+TSheet* TSheets::AddFromFile(const QString& ASheetName)
+{
+    if (ASheetName.isEmpty() || ASheetName.size() >= 256)
+        throw EXLSError(EXLS_BADSHEETNAMELENGTH);
+    if (FindByName(ASheetName))
+        throw EXLSError(EXLS_BADSHEETNAME);
+    return Append(ASheetName);
+}
+
+TSheet* TSheets::Append(const QString& ASheetName)
+{
     auto sheet = std::make_unique<TSheet>(FWbk);
     sheet->FName = ASheetName;
     sheet->FIndex = Count();

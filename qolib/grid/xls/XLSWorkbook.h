@@ -124,6 +124,7 @@ public:
     quint16 ProtectPasswordHash() const { return FProtectPasswordHash; }
     void SetProtectPasswordHash(quint16 V) { FProtectPasswordHash = V; }
     quint16 ProtectMode() const { return FProtectMode; }
+    void SetProtectMode(quint16 V) { FProtectMode = V; }
     bool Visible = true;
     bool Selected = false;
     TSheetWindowOptions WindowOptions;
@@ -190,6 +191,10 @@ public:
     // U+0000 and U+0003, or begins or ends with an apostrophe; else EXLS_NOERROR.
     TXLSErrorCode CheckSheetName(const QString& Name) const;
     TSheet* Add(const QString& ASheetName);
+    // Add for a name read from a file: only EXLS_BADSHEETNAMELENGTH (empty, or 256 characters or more) and
+    // EXLS_BADSHEETNAME for a name that a sheet has exactly are refused, so that a file whose names another
+    // writer let through still opens.
+    TSheet* AddFromFile(const QString& ASheetName);
     TSheet* AddTo(int ADestInd, const QString& ASheetName);
     // Out-of-range positions raise EListError.
     void Move(int ASourceInd, int ADestInd);
@@ -199,6 +204,7 @@ public:
     void Clear();
 
 private:
+    TSheet* Append(const QString& ASheetName);
     void Renumber();
     void CheckIndex(int Index) const;
     TWorkbook* FWbk;
@@ -262,10 +268,24 @@ public:
     TReaderOptions ReaderOptions;
     // Clears the workbook (no sheet left); DataFromFile becomes false.
     void Clear();
-    // Writes the workbook as a BIFF8 file (TXLSWriter::SaveAs): the file is replaced only when complete.
+    // Writes the workbook as a BIFF8 file (TXLSWriter::SaveAs): the file is replaced only when complete. A
+    // workbook with workbook protection is encrypted with the format's default password, which every reader
+    // tries by itself.
     void SaveAs(const QString& AFileName);
-    // Appends the same file's bytes to AStream at its position.
+    // Appends the same file's bytes to AStream at its position; never encrypted.
     void SaveToStream(QIODevice& AStream);
+    // The same, the workbook stream encrypted with APassword (RC4, 40-bit key: it keeps out casual readers
+    // only) when it is not empty. A password of more than 15 characters raises Exception "File protection
+    // password must have 0-15 characters." before anything is written.
+    void SaveAsProtected(const QString& AFileName, const QString& APassword);
+    void SaveToStreamProtected(QIODevice& AStream, const QString& APassword);
+    // Reads a BIFF8 file into the workbook (TXLSReader, with ReaderOptions and OnProgress): the workbook is
+    // cleared first; DataFromFile becomes true only when the read raised nothing.
+    void OpenFile(const QString& AFileName) { OpenProtectedFile(AFileName, QString()); }
+    void OpenProtectedFile(const QString& AFileName, const QString& APassword);
+    // The same for the compound file a device holds from its start; a null device reads nothing.
+    void OpenStream(QIODevice* AStream) { OpenProtectedStream(AStream, QString()); }
+    void OpenProtectedStream(QIODevice* AStream, const QString& APassword);
 
 private:
     TWorkbook FWorkbook;

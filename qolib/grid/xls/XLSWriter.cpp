@@ -1,5 +1,6 @@
 #include "XLSWriter.h"
 
+#include "BIFFStream.h"
 #include "CFile.h"
 #include "Encoding.h"
 #include "XLSFormulaParser.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -23,6 +25,7 @@ enum : quint16 {
     rnEXTERNSHEET = 0x0017,
     rnNAME = 0x0018,
     rnEXTERNNAME = 0x0023,
+    rnFILEPASS = 0x002F,
     rnDVAL = 0x01B2,
     rnDV = 0x01BE,
     rnSTRING = 0x0207,
@@ -146,9 +149,10 @@ struct SheetPlan {
 
 class WorkbookStreamWriter {
 public:
-    WorkbookStreamWriter(TXLSFile* AFile, const TProgressEvent& AProgress)
+    // AFilePass: the FILEPASS values of an encrypted save, else null.
+    WorkbookStreamWriter(TXLSFile* AFile, const TProgressEvent& AProgress, const TFilePass* AFilePass)
         : FFile(AFile), FWbk(AFile->Workbook()), FProgress(AProgress), FLinkTable(FWbk->LinkTable()),
-          FFormulaParser(FLinkTable)
+          FFormulaParser(FLinkTable), FFilePass(AFilePass)
     {
     }
     // The link table serves one save: what the save entered goes with it, also when the save fails.
@@ -452,6 +456,14 @@ private:
     {
         TSheets* sheets = FWbk->Sheets();
         Record(rnBOF, Bof(0x0005));
+        if (FFilePass)
+            Record(rnFILEPASS, BiffBody()
+                                   .w(1)
+                                   .w(1)
+                                   .w(1)
+                                   .bytes(FFilePass->Salt)
+                                   .bytes(FFilePass->EncryptedVerifier)
+                                   .bytes(FFilePass->EncryptedVerifierHash));
         Record(rnINTERFACEHDR, BiffBody().w(1200));
         Record(rnMMS, BiffBody().b(0).b(0));
         Record(rnINTERFACEEND);
@@ -513,9 +525,11 @@ private:
                 body[9] = char(quint8(body[9]) | 0xFC);
             Record(rnXF, body);
         }
+        // A workbook read from a file keeps its own XFs: a style names only one of them that is a style XF.
         static const quint8 styles[6][2] = {{16, 4}, {17, 7}, {0, 0}, {18, 5}, {19, 3}, {20, 6}};
         for (const auto& style : styles)
-            Record(rnSTYLE, BiffBody().w(quint16(style[0] | 0x8000)).b(style[1]).b(0xFF));
+            if (!FFromFile || (style[0] < xfs->Count() && xfs->XFData(style[0]).StyleXF))
+                Record(rnSTYLE, BiffBody().w(quint16(style[0] | 0x8000)).b(style[1]).b(0xFF));
         // A palette holds exactly 56 colours.
         BiffBody palette;
         TXLPalette* pal = FWbk->Palette();
@@ -978,7 +992,45 @@ private:
     qint64 FCellCount = 0;
     double FProgressRate = 0;
     double FProgressForOneCell = 0;
+    const TFilePass* FFilePass;
 };
+
+// The workbook stream encrypted record by record: record headers, BOF, FILEPASS, INTERFACEHDR and
+// BOUNDSHEET's stream position stay plain, every other body from the record after INTERFACEHDR on is
+// encrypted; the length becomes a multiple of 1024, zero bytes after the last record. Readers that walk the
+// stream by record headers up to its end need that tail in whole headers: when the records end off a 4-byte
+// boundary, a record of number 0 (where readers stop) with 1 to 3 body bytes comes first.
+QByteArray encryptWorkbookStream(const QByteArray& AStream, const TMD5Digest& ADigest)
+{
+    TCFileStream target(QByteArrayLiteral("Workbook"));
+    TBIFFStream biff(&target);
+    TBIFFRecord* rec = biff.BIFFRecord();
+    bool encrypting = false;
+    int previous = -1;
+    qint64 at = 0;
+    while (at + 4 <= AStream.size()) {
+        const quint16 number = qFromLittleEndian<quint16>(AStream.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(AStream.constData() + at + 2);
+        if (number == 0 || at + 4 + size > AStream.size())
+            break;
+        rec->RecNum = number;
+        rec->Data.SetData(AStream.mid(at + 4, size));
+        biff.WriteBIFFRecord();
+        if (previous == rnFILEPASS && !encrypting) {
+            biff.SetBIFF8EncryptionForWrite(ADigest);
+            encrypting = true;
+        }
+        previous = number;
+        at += 4 + size;
+    }
+    if (at % 4 != 0) {
+        rec->RecNum = 0;
+        rec->Data.SetData(QByteArray(4 - at % 4, '\0'));
+        biff.WriteBIFFRecord();
+    }
+    biff.WriteBIFFRecordFinal();
+    return target.Data();
+}
 
 } // namespace
 
@@ -1004,14 +1056,20 @@ double XLSDateSerial(const QVariant& AValue)
 
 QByteArray TXLSWriter::BuildWorkbookStream()
 {
-    WorkbookStreamWriter writer(FXLSFile, OnProgress);
+    WorkbookStreamWriter writer(FXLSFile, OnProgress, nullptr);
     return writer.Write();
 }
 
-QByteArray TXLSWriter::BuildCompoundFile()
+QByteArray TXLSWriter::BuildCompoundFile(const QString& APassword)
 {
-    QByteArray stream = BuildWorkbookStream();
-    if (stream.size() % 512 != 0)
+    std::unique_ptr<TFilePass> pass;
+    if (!APassword.isEmpty())
+        pass = std::make_unique<TFilePass>(MakeFilePass(APassword));
+    WorkbookStreamWriter writer(FXLSFile, OnProgress, pass.get());
+    QByteArray stream = writer.Write();
+    if (pass)
+        stream = encryptWorkbookStream(stream, pass->Digest);
+    else if (stream.size() % 512 != 0)
         stream.append(QByteArray(512 - stream.size() % 512, '\0'));
     TCFile file(cfCreateNewInMemory, QString());
     file.Root()->AddNewStream(QByteArrayLiteral("Workbook"))->SetData(stream);
@@ -1020,26 +1078,52 @@ QByteArray TXLSWriter::BuildCompoundFile()
 
 void TXLSWriter::SaveAs(const QString& AFileName)
 {
-    SaveCompoundFileBytes(AFileName, BuildCompoundFile());
+    SaveAsProtected(AFileName, FXLSFile->Workbook()->IsProtected() ? DefaultFilePassword() : QString());
+}
+
+void TXLSWriter::SaveAsProtected(const QString& AFileName, const QString& APassword)
+{
+    SaveCompoundFileBytes(AFileName, BuildCompoundFile(APassword));
 }
 
 void TXLSWriter::SaveToStream(QIODevice& AStream)
 {
-    const QByteArray bytes = BuildCompoundFile();
+    SaveToStreamProtected(AStream, QString());
+}
+
+void TXLSWriter::SaveToStreamProtected(QIODevice& AStream, const QString& APassword)
+{
+    const QByteArray bytes = BuildCompoundFile(APassword);
     if (AStream.write(bytes) != bytes.size())
         throw EWriteError(QStringLiteral("Stream write error"));
 }
 
 void TXLSFile::SaveAs(const QString& AFileName)
 {
-    TXLSWriter writer(this);
-    writer.OnProgress = OnProgress;
-    writer.SaveAs(AFileName);
+    SaveAsProtected(AFileName, QString());
 }
 
 void TXLSFile::SaveToStream(QIODevice& AStream)
 {
+    SaveToStreamProtected(AStream, QString());
+}
+
+void TXLSFile::SaveAsProtected(const QString& AFileName, const QString& APassword)
+{
     TXLSWriter writer(this);
     writer.OnProgress = OnProgress;
-    writer.SaveToStream(AStream);
+    if (APassword.isEmpty())
+        writer.SaveAs(AFileName);
+    else
+        writer.SaveAsProtected(AFileName, APassword);
+}
+
+void TXLSFile::SaveToStreamProtected(QIODevice& AStream, const QString& APassword)
+{
+    TXLSWriter writer(this);
+    writer.OnProgress = OnProgress;
+    if (APassword.isEmpty())
+        writer.SaveToStream(AStream);
+    else
+        writer.SaveToStreamProtected(AStream, APassword);
 }
