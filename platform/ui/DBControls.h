@@ -26,7 +26,15 @@ template <class Base>
 class TDBControl : public Base {
 public:
     explicit TDBControl(QWidget* AOwner) : Base(AOwner) { FDataLink.SetControl(this); }
-    ~TDBControl() override { FDataLink.SetDataSource(nullptr); }
+    ~TDBControl() override
+    {
+        // The derived control is gone by now: letting go of an open source must not call its handlers.
+        FDataLink.OnDataChange = nullptr;
+        FDataLink.OnActiveChange = nullptr;
+        FDataLink.OnEditingChange = nullptr;
+        FDataLink.OnUpdateData = nullptr;
+        FDataLink.SetDataSource(nullptr);
+    }
 
     TFieldDataLink* DataLink() { return &FDataLink; }
     TDataSource* DataSource() const { return FDataLink.DataSource(); }
