@@ -38,6 +38,7 @@
 #include "QoPopupU.h"
 #include "QoSmartTabs.h"
 #include "QoControlsClasses.h"
+#include "MemoryDataSet.h"
 #include "QoAdminUserStoreListU.h"
 #include "QoAdminUserU.h"
 #include "ClassRegistry.h"
