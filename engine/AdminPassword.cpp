@@ -1,67 +1,18 @@
 #include "AdminPassword.h"
 
+#include "CryptoUtils.h"
 #include "Exceptions.h"
-#include "QoCryptoCore.h"
 #include "QoStorage.h"
 #include "SysUtils.h"
 
-#include <QStringList>
 #include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
 
-const QString kScheme = QStringLiteral("pbkdf2-sha256");
-constexpr int kSaltBytes = 16;
-constexpr int kHashBytes = 32;
-constexpr int kMaxIterations = 10000000;
-
-struct ParsedHash {
-    int iterations = 0;
-    QByteArray salt;
-    QByteArray hash;
-};
-
-std::optional<QByteArray> strictBase64(const QString& text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return *decoded;
-}
-
-std::optional<ParsedHash> parseHash(const QString& stored)
-{
-    const QStringList parts = stored.split(u'$');
-    if (parts.size() != 4 || parts[0] != kScheme)
-        return std::nullopt;
-    ParsedHash h;
-    bool ok = false;
-    h.iterations = parts[1].toInt(&ok, 10);
-    if (!ok || h.iterations < 1 || h.iterations > kMaxIterations || parts[1] != QString::number(h.iterations))
-        return std::nullopt;
-    auto salt = strictBase64(parts[2]);
-    auto hash = strictBase64(parts[3]);
-    if (!salt || salt->size() < 8 || !hash || hash->size() != kHashBytes)
-        return std::nullopt;
-    h.salt = *salt;
-    h.hash = *hash;
-    return h;
-}
-
 [[noreturn]] void raiseNotProcessed()
 {
     throw EInvalidOperation(QStringLiteral("Yetkili şifresi işlenemedi."));
-}
-
-QByteArray pbkdf2(const QString& password, const QByteArray& salt, int iterations)
-{
-    auto hash = qo::crypto::pbkdf2Sha256(password.toUtf8(), salt, iterations, kHashBytes);
-    if (!hash)
-        raiseNotProcessed();
-    return *hash;
 }
 
 } // namespace
@@ -71,25 +22,21 @@ QString HashAdminPassword(const QString& Password, int Iterations)
     const QString password = Trim(Password);
     if (password.isEmpty())
         throw EInvalidArgument(QStringLiteral("An empty administrator password has no hash"));
-    if (Iterations < 1 || Iterations > kMaxIterations)
-        throw EInvalidArgument(QStringLiteral("Invalid number of rounds: %1").arg(Iterations));
-    const auto salt = qo::crypto::randomBytes(kSaltBytes);
-    if (!salt)
+    const auto hash = ComposePasswordHash(password, Iterations);
+    if (!hash)
         raiseNotProcessed();
-    return QStringList{kScheme, QString::number(Iterations), QString::fromLatin1(salt->toBase64()),
-                       QString::fromLatin1(pbkdf2(password, *salt, Iterations).toBase64())}
-        .join(u'$');
+    return *hash;
 }
 
 bool IsAdminPasswordHash(const QString& Stored)
 {
-    return parseHash(Stored).has_value();
+    return IsPasswordHash(Stored);
 }
 
 bool IsDamagedAdminPasswordHash(const QString& Stored)
 {
     const QString stored = Trim(Stored);
-    return stored.startsWith(kScheme + u'$') && !IsAdminPasswordHash(stored);
+    return HasPasswordHashScheme(stored) && !IsPasswordHash(stored);
 }
 
 bool VerifyAdminPassword(const QString& Typed, const QString& Stored)
@@ -97,13 +44,16 @@ bool VerifyAdminPassword(const QString& Typed, const QString& Stored)
     const QString typed = Trim(Typed);
     if (typed.isEmpty())
         return false;
-    if (const auto h = parseHash(Stored))
-        return qo::crypto::constantTimeEqual(pbkdf2(typed, h->salt, h->iterations), h->hash);
+    if (IsPasswordHash(Stored)) {
+        const auto matches = CheckPasswordHash(typed, Stored);
+        if (!matches)
+            raiseNotProcessed();
+        return *matches;
+    }
     const QString plain = Trim(Stored);
     if (plain.isEmpty() || IsDamagedAdminPasswordHash(plain))
         return false;
-    // Compared through digests, so the time taken says nothing about the stored text.
-    return qo::crypto::constantTimeEqual(qo::crypto::sha256(typed.toUtf8()), qo::crypto::sha256(plain.toUtf8()));
+    return ConstantTimeTextEqual(typed, plain);
 }
 
 QString UpgradeAdminPassword(const QString& Stored)

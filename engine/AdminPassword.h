@@ -9,7 +9,7 @@
 //   stores LOGININFO with the hash it was handed, unchanged (StoreLoginInfo);
 // - the settings editor starts both password edits with AdminPasswordEditText and stores what
 //   AdminPasswordFromEdits gives.
-// Stateless; safe from any thread.
+// The hash format itself is composed, read and checked in CryptoUtils.h. Stateless; safe from any thread.
 
 #include <QString>
 #include <optional>

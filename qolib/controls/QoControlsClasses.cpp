@@ -3,6 +3,7 @@
 #include "ClassRegistry.h"
 #include "FR_FiltreSiralama.h"
 #include "QOAbout.h"
+#include "QoAdminUserStoreListU.h"
 #include "QOAlphaControl.h"
 #include "QORTDesigner.h"
 #include "QoCheckListBox.h"
@@ -49,5 +50,6 @@ void RegisterQoControlsClasses()
         &TQoPopup::staticMetaObject,
         &TQoQuickHelpBtn::staticMetaObject,
         &TQoQuickHelpFormF::staticMetaObject,
+        &TK_AdminUserStoreListF::staticMetaObject,
     });
 }

@@ -3,6 +3,8 @@
 #include "QoCryptoCore.h"
 #include "SysUtils.h"
 
+#include <QStringList>
+
 namespace {
 
 void checkPassword(const QString& Password)
@@ -96,4 +98,89 @@ QString EnDeCrypt(const QString& Value)
     for (qsizetype i = 0; i < Value.size(); ++i)
         r[i] = QChar(char16_t(0xFFFF - Value[i].unicode()));
     return r;
+}
+
+namespace {
+
+const QString kPasswordHashScheme = QStringLiteral("pbkdf2-sha256");
+constexpr int kPasswordHashSaltBytes = 16;
+constexpr int kPasswordHashBytes = 32;
+
+struct ParsedPasswordHash {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+std::optional<QByteArray> strictBase64Bytes(const QString& Text)
+{
+    if (Text.isEmpty())
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(Text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+std::optional<ParsedPasswordHash> parsePasswordHash(const QString& Stored)
+{
+    const QStringList parts = Stored.split(u'$');
+    if (parts.size() != 4 || parts[0] != kPasswordHashScheme)
+        return std::nullopt;
+    ParsedPasswordHash h;
+    bool ok = false;
+    h.iterations = parts[1].toInt(&ok, 10);
+    if (!ok || h.iterations < 1 || h.iterations > kPasswordHashMaxIterations ||
+        parts[1] != QString::number(h.iterations))
+        return std::nullopt;
+    auto salt = strictBase64Bytes(parts[2]);
+    auto hash = strictBase64Bytes(parts[3]);
+    if (!salt || salt->size() < 8 || !hash || hash->size() != kPasswordHashBytes)
+        return std::nullopt;
+    h.salt = *salt;
+    h.hash = *hash;
+    return h;
+}
+
+} // namespace
+
+std::optional<QString> ComposePasswordHash(const QString& Password, int Iterations)
+{
+    if (Iterations < 1 || Iterations > kPasswordHashMaxIterations)
+        throw EInvalidArgument(QStringLiteral("Invalid number of rounds: %1").arg(Iterations));
+    const auto salt = qo::crypto::randomBytes(kPasswordHashSaltBytes);
+    if (!salt)
+        return std::nullopt;
+    const auto hash = qo::crypto::pbkdf2Sha256(Password.toUtf8(), *salt, Iterations, kPasswordHashBytes);
+    if (!hash)
+        return std::nullopt;
+    return QStringList{kPasswordHashScheme, QString::number(Iterations), QString::fromLatin1(salt->toBase64()),
+                       QString::fromLatin1(hash->toBase64())}
+        .join(u'$');
+}
+
+bool IsPasswordHash(const QString& Text)
+{
+    return parsePasswordHash(Text).has_value();
+}
+
+bool HasPasswordHashScheme(const QString& Text)
+{
+    return Text.startsWith(kPasswordHashScheme + u'$');
+}
+
+std::optional<bool> CheckPasswordHash(const QString& Password, const QString& Stored)
+{
+    const auto h = parsePasswordHash(Stored);
+    if (!h)
+        return std::nullopt;
+    const auto hash = qo::crypto::pbkdf2Sha256(Password.toUtf8(), h->salt, h->iterations, kPasswordHashBytes);
+    if (!hash)
+        return std::nullopt;
+    return qo::crypto::constantTimeEqual(*hash, h->hash);
+}
+
+bool ConstantTimeTextEqual(const QString& A, const QString& B)
+{
+    return qo::crypto::constantTimeEqual(qo::crypto::sha256(A.toUtf8()), qo::crypto::sha256(B.toUtf8()));
 }

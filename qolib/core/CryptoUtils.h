@@ -1,12 +1,13 @@
 #pragma once
 // The AES-128 text cipher (Base64 or hexadecimal outside), the hex and Base64 helpers the program's
-// ciphered texts and key store use, and the keyless scramble of stored values. Stateless and safe from
+// ciphered texts and key store use, the keyless scramble of stored values, and the salted password hash. Stateless and safe from
 // any thread. The cryptographic primitives themselves are in QoCryptoCore.h.
 
 #include "Exceptions.h"
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Raised when a ciphered text cannot be deciphered (not Base64, not whole blocks, wrong padding).
 QO_DECLARE_EXCEPTION(ECryptoError, Exception)
@@ -40,3 +41,25 @@ QString BytesToBase64Lines(const QByteArray& Bytes, bool BreakAfterFullLine);
 // The keyless scramble of stored values: every UTF-16 code unit complemented (unit x becomes 0xFFFF - x).
 // The result has the input's length; applied twice it gives the text back.
 QString EnDeCrypt(const QString& Value);
+
+// The salted password hash: "pbkdf2-sha256$<iterations>$<salt Base64>$<hash Base64>", PBKDF2-HMAC-SHA-256
+// over the password's UTF-8 bytes with a salt of 16 random bytes, giving 32 bytes. The password is taken
+// as it is given (callers trim or fold it first when their rules say so).
+
+// The rounds a hash may name: 1 to this.
+constexpr int kPasswordHashMaxIterations = 10000000;
+
+// The hash of Password with a fresh salt; nothing when the crypto library fails. Raises EInvalidArgument
+// for Iterations outside 1..kPasswordHashMaxIterations.
+std::optional<QString> ComposePasswordHash(const QString& Password, int Iterations);
+// True when Text is a hash in the format above (known scheme, 1 to kPasswordHashMaxIterations rounds written
+// without leading zeros, a strict Base64 salt of at least 8 bytes and a 32-byte hash).
+bool IsPasswordHash(const QString& Text);
+// True when Text starts with the scheme's name and "$" (a hash, or a damaged one).
+bool HasPasswordHashScheme(const QString& Text);
+// Whether Password is the password of the hash Stored, compared in constant time; nothing when Stored is no
+// hash in the format above or the crypto library fails.
+std::optional<bool> CheckPasswordHash(const QString& Password, const QString& Stored);
+// True when A and B are the same text, compared through their digests so that the time taken says nothing
+// about either.
+bool ConstantTimeTextEqual(const QString& A, const QString& B);

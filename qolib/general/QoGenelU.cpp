@@ -4,18 +4,23 @@
 #include "QoGenelU.h"
 
 #include "ActnList.h"
+#include "Application.h"
 #include "CustomContextMenu.h"
 #include "DebugOutput.h"
 #include "ExecutablePath.h"
 #include "FileSearch.h"
 #include "HelperQo.h"
 #include "QoAdQuery.h"
+#include "QoAdminUserU.h"
 #include "ScreenCursors.h"
 #include "SingleInstance.h"
 #include "ComponentOwners.h"
+#include "Forms.h"
+#include "TypInfo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -270,11 +275,11 @@ void TQoGenelCmp::SetComponent(TJvBalloonHint* BalloonHintA, TFileSearch* FileSe
     MainActionList = MainActionListA;
     QoAdminUser = AQoAdminUser;
 
-    // The administrator store would get its file IniDizini() + "AdminUser.qof" and the switch
-    // "FORMCREATE_TIMESTEP" ("Form Açılış Zamanlarını Hesapla", bound to AU_FormCreateTimeStep). The store
-    // is not part of this program: it passes none, so the switch stays off and form-creation times (kept in
-    // a temporary table) are never recorded.
+    // The program itself passes no store: the switch then stays off and form-creation times are never recorded.
     if (QoAdminUser) {
+        QoAdminUser->SetFileName(IniDizini() + QStringLiteral("AdminUser") + QStringLiteral(".qof"));
+        QoAdminUser->Add(QStringLiteral("FORMCREATE_TIMESTEP"), QStringLiteral("Form Açılış Zamanlarını Hesapla"),
+                         &AU_FormCreateTimeStep, auVtBoolean, false);
     }
 
     if (DBNavigator32A) {
@@ -293,17 +298,49 @@ void TQoGenelCmp::SetComponent(TJvBalloonHint* BalloonHintA, TFileSearch* FileSe
     }
 
     if (MainActionList) {
-        // Ctrl+Alt+F9 shows the active control's field (record-copy helpers); this program passes no action
-        // list, so the action is never created here and has no handler yet.
-        auto* action = new QAction(this);
-        action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+F9")));
-        action->setEnabled(true);
-        MainActionList->Add(action);
-        ActionDBFieldStr = action;
+        // One action however often this runs: two with the same shortcut on one window would both stay silent.
+        if (!ActionDBFieldStr) {
+            auto* action = new QAction(this);
+            action->setObjectName(QStringLiteral("ActionDBFieldStr"));
+            action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+F9")));
+            ui::Connect(action, &QAction::triggered, this, [this, action] { GetActiveDBField(action); });
+            ActionDBFieldStr = action;
+        }
+        ActionDBFieldStr->setEnabled(true);
+        MainActionList->Add(ActionDBFieldStr);
+        // An action list holds no window: the shortcut fires from the list's owner form, which holds it too.
+        QObject* listOwner = ui::ownerOf(MainActionList);
+        if (TForm* form = ui::GetParentForm(listOwner ? listOwner : MainActionList))
+            form->addAction(ActionDBFieldStr);
     }
 
     // Kept across calls: the instance that created the shared menu finalises it.
     FCustomContextMenuInitalize = TCustomContextMenu::Initalize() || FCustomContextMenuInitalize;
+}
+
+void TQoGenelCmp::GetActiveDBField(QObject* /*Sender*/)
+{
+    auto* owner = qobject_cast<TForm*>(ui::ownerOf(this));
+    TForm* child = owner ? owner->ActiveMDIChild() : nullptr;
+    if (!child)
+        return;
+    QWidget* focused = child->focusWidget();
+    if (!focused) {
+        QWidget* current = QApplication::focusWidget();
+        if (current && child->isAncestorOf(current))
+            focused = current;
+    }
+    // The focused control, or the control that holds the focused part (an edit inside a button edit).
+    for (QWidget* control = focused; control && control != child; control = control->parentWidget()) {
+        if (!ui::IsPublishedProp(control, QStringLiteral("DataField")))
+            continue;
+        const QString field = ui::GetPropValue(control, QStringLiteral("DataField")).toString();
+        QGuiApplication::clipboard()->setText(field);
+        MesajBilgi(QStringLiteral("Alan Adı : ") + field + QStringLiteral("\r\n") +
+                       QStringLiteral("Aktif alan adı hafızaya kopyalanmıştır."),
+                   MesajTipi(), control);
+        return;
+    }
 }
 
 // ---------------------------------------------------------------- the process

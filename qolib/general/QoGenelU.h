@@ -88,7 +88,7 @@ class TQoAdQuery;
 class TQoIBQuery;
 class TThreadStringList;
 class TTimer;
-class TQoAdminUser; // the hidden administrator store (later)
+class TQoAdminUser;
 namespace net {
 class HttpClient;
 }
@@ -300,11 +300,13 @@ public:
     virtual void Assign(const TQoGenelCmp* AQoGenel);
 
     // Hands the component what it works with and prepares the shared parts, in this order: stores the
-    // arguments; registers the form-timing switch in the administrator store (when given); gives the speed
+    // arguments; points the administrator store (when given) at IniDizini() + "AdminUser.qof", which loads it
+    // (its errors pass on), and registers the form-timing switch "FORMCREATE_TIMESTEP" there; gives the speed
     // buttons among the large navigator's first ten components their translated captions by index;
-    // installs the busy cursor as screen cursor 1 (failures ignored); adds the Ctrl+Alt+F9 action to the
-    // main action list (when given); initialises the shared context menu. May be called again; it then
-    // repeats every step.
+    // installs the busy cursor as screen cursor 1 (failures ignored); adds the Ctrl+Alt+F9 action
+    // (ActionDBFieldStr, running GetActiveDBField) to the main action list and to the list's owner form, whose
+    // window (MDI children included) it then serves (when a list is given); initialises the shared context
+    // menu. May be called again; it then repeats every step, keeping one Ctrl+Alt+F9 action.
     void SetComponent(TJvBalloonHint* BalloonHintA, TFileSearch* FileSearchA, TsDBNavigator* DBNavigator16A,
                       TsDBNavigator* DBNavigator32A, QObject* MasterDBA, QWidget* AFiltreForm,
                       TQoAdQuery* AOzelAlanQuery, TFiltreDateType DBDateTypeA, TActionList* MainActionListA,
@@ -1258,6 +1260,10 @@ public:
     // Every TJvCalcEdit (TJvDBCalcEdit included) gets DecimalPlaces and DisplayFormat; others stay.
     static void JvCalcHassAyarla(const QList<TJvCustomCalcEdit*>& JvCalc, const QString& DisplayFormat,
                                  int DecimalPlaces);
+    // (QoGenelU.cpp) The developer aid behind Ctrl+Alt+F9: when the owner form's active MDI child has a focused
+    // control that publishes "DataField", puts that field name on the clipboard and tells so through MesajBilgi
+    // (MesajTipi) at the control; otherwise nothing.
+    void GetActiveDBField(QObject* Sender);
     // (QoGenelU_Sql.cpp) The tail of a condition on a column that the caller writes in front: "=", "<", ">",
     // "<>", "<=" or ">=" followed by Value as a literal; " LIKE " / " NOT LIKE " followed by Value + "%"
     // (sftLike1A, sftNotLike1A) or "%" + Value + "%" (sftLike2A, sftNotLike2A) as a literal; " IS NULL" or

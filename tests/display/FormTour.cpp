@@ -41,6 +41,10 @@
 #include "QoPopupU.h"
 #include "QoSmartTabs.h"
 #include "QoControlsClasses.h"
+#include "MemoryDataSet.h"
+#include "QoAdminUserStoreListU.h"
+#include "QoAdminUserU.h"
+#include "ClassRegistry.h"
 #include "PageControl.h"
 #include "RunWindowSupport.h"
 #include "ScopedDialogSeam.h"
@@ -137,6 +141,32 @@ void throughModal(const std::function<void()>& Open, const Visitor& Visit, const
     Open();
     EXPECT_TRUE(seen) << Name.toStdString() << " did not open";
 }
+
+// A store with a setting of each kind and long Turkish descriptions, and its list form.
+struct AdminStoreTour {
+    QString baslik = QStringLiteral("Günlük yedekleme raporu: Muhasebe ve Personel Veritabanları");
+    bool ayrintili = true;
+    qint32 deneme = 3;
+    qint64 sinir = 5368709120;
+    long double oran = 0.75L;
+    TQoAdminUser store;
+
+    AdminStoreTour()
+    {
+        store.Add(QStringLiteral("BASLIK"), QStringLiteral("Bildirim e-postalarının konu satırı"), &baslik, auVtString, false);
+        store.Add(QStringLiteral("AYRINTILI_GUNLUK"), QStringLiteral("Ayrıntılı günlük tut"), &ayrintili, auVtBoolean, false);
+        store.Add(QStringLiteral("DENEME_SAYISI"), QStringLiteral("Bağlantı deneme sayısı"), &deneme, auVtInteger, false);
+        store.Add(QStringLiteral("BOYUT_SINIRI"), QStringLiteral("Yükleme boyut sınırı (bayt)"), &sinir, auVtInt64, false);
+        store.Add(QStringLiteral("SIKISTIRMA_ORANI"), QStringLiteral("Sıkıştırma oranı"), &oran, auVtExtended, false);
+    }
+    TForm* listForm()
+    {
+        RegisterQoControlsClasses();
+        TForm* form = ui::CreateForm(FindClass(QStringLiteral("TK_AdminUserStoreListF")), &store);
+        form->setProperty("QoAdminUser", QVariant::fromValue<QObject*>(&store));
+        return form;
+    }
+};
 
 // Clicks Button (inside the visit of its window) and visits the modal window the click opens.
 void throughButton(QAbstractButton* Button, const Visitor& Visit, const QString& Name,
@@ -500,6 +530,33 @@ std::vector<TourForm> makeForms()
                               QStringLiteral("Çalışma Süresi"), QStringLiteral("İşlem Açıklaması")});
              dialog.SetList2({QStringLiteral("Görev Adı"), QStringLiteral("Hedef Sunucu Türü")});
              throughModal([&dialog] { dialog.Execute(); }, Visit, QStringLiteral("dual-list"));
+         }},
+        {"admin-store-list", {"GroupStore", "DBGrid1", "PanelButtons", "BtnVarsayilan", "BtnTamam", "BtnIptal"},
+         [](const Visitor& Visit) {
+             // A library store's settings list, as a login opens it (this program keeps no store of its own).
+             AdminStoreTour tour;
+             std::unique_ptr<TForm> form(tour.listForm());
+             throughModal([&form] { form->ShowModal(); }, Visit, QStringLiteral("admin-store-list"));
+         }},
+        {"admin-store-text", {"MemoDeger", "BtnMemoTamam"},
+         [](const Visitor& Visit) {
+             // The text panel dropped down at a value cell of the list.
+             AdminStoreTour tour;
+             std::unique_ptr<TForm> form(tour.listForm());
+             auto* list = static_cast<TK_AdminUserStoreListF*>(form.get());
+             throughModal(
+                 [&form] { form->ShowModal(); },
+                 [list, &Visit](QWidget*, const QString&) {
+                     list->MemStore->Locate(QStringLiteral("NAME"), QStringLiteral("BASLIK"));
+                     list->DBGrid1->SetSelectedIndex(2);
+                     list->DegerDuzenle();
+                     TForm* host = list->QoPopup1->PopupForm();
+                     ASSERT_TRUE(host);
+                     processEventsUntil([host] { return host->isVisible(); }, 5000);
+                     Visit(host, QStringLiteral("admin-store-text"));
+                     list->QoPopup1->FormPopupClose();
+                 },
+                 QStringLiteral("admin-store-list"));
          }},
         {"custom-message", {"Image", "Message", "Button1", "Button2", "Button3"},
          [](const Visitor& Visit) {
