@@ -29,6 +29,7 @@
 #include "SurumKontrolU7.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFileDialog>
 #include <QScopeGuard>
@@ -60,10 +61,12 @@ QList<QObject*> commandsOf(QWidget* Form)
         const QString name = O->objectName();
         return !name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !name.startsWith(QLatin1String("_q_"));
     };
-    // The parts of Qt's own composite widgets (a tab bar's scroll buttons, a file dialog's tools) are theirs.
+    // The parts of Qt's own composite widgets (a tab bar's scroll buttons, a file dialog's tools) are theirs; a
+    // grid's in-cell editors (a check box for a Boolean cell) edit the cell and are no commands.
     const auto qtPart = [Form](const QWidget* W) {
         for (const QWidget* p = W->parentWidget(); p && p != Form; p = p->parentWidget())
-            if (qobject_cast<const QTabBar*>(p) || qobject_cast<const QFileDialog*>(p))
+            if (qobject_cast<const QTabBar*>(p) || qobject_cast<const QFileDialog*>(p)
+                || qobject_cast<const QAbstractItemView*>(p))
                 return true;
         return false;
     };

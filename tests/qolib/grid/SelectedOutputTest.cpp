@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTimer>
