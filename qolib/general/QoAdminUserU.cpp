@@ -25,8 +25,7 @@ namespace {
 constexpr UINT kAdminMsgHook = 0x1400;
 constexpr UINT kAdminMsgLogin = 0x1401;
 
-// The key of every store file: a GUID in braces, fixed for good (a file written under another key cannot be
-// read back).
+// The default key of the store files: a GUID in braces (a file written under another key cannot be read back).
 const QString kAdminStoreKey = QStringLiteral("{6D1F3A92-4C7B-4E85-9A0D-3B52C8E17F46}");
 
 // The stores that join the login of the prompt that is open, the prompt's state (one message loop: the
@@ -377,7 +376,7 @@ QString TQoAdminUser::About() const
     return QStringLiteral("ZEPRALON yazılım ekibi");
 }
 
-QString TQoAdminUser::StoreKey()
+QString TQoAdminUser::DefaultStoreKey()
 {
     return kAdminStoreKey;
 }
@@ -506,7 +505,7 @@ void TQoAdminUser::LoadStore()
             if (!file.open(QIODevice::ReadOnly))
                 throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FFileName, file.errorString()));
             const QString ciphered = Trim(QString::fromLatin1(file.readAll()));
-            lines->SetText(qo::MadSifreCoz(ciphered, kAdminStoreKey));
+            lines->SetText(qo::MadSifreCoz(ciphered, FStoreKey));
         }
         FLines = std::move(lines);
     }
@@ -540,7 +539,7 @@ void TQoAdminUser::SaveStore()
         if (item->IniSave)
             lines.Add(item->Name() + u'=' + adminEncodeBreaks(db::valueToText(item->GetValue())));
     }
-    const QString ciphered = qo::MadSifrele(Trim(lines.Text()), kAdminStoreKey);
+    const QString ciphered = qo::MadSifrele(Trim(lines.Text()), FStoreKey);
     rtl::saveFileAtomically(FFileName, ciphered.toLatin1(), true);
     *FLines = lines;
 }

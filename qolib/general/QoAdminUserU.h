@@ -164,9 +164,11 @@ public:
     bool DesignState() const { return FDesign; }
     bool Hooked() const { return FHooked; }
 
-    // The key that enciphers every store file. Never change it: files written under it could no longer
-    // be read.
-    static QString StoreKey();
+    // The key that enciphers the store file: a setting of the program (set it before FileName, which loads the
+    // file), DefaultStoreKey() until set. Files written under one key cannot be read under another.
+    static QString DefaultStoreKey();
+    QString StoreKey() const { return FStoreKey; }
+    void SetStoreKey(const QString& Value) { FStoreKey = Value; }
 
 protected:
     void WndProc(TMessage& Message);
@@ -182,6 +184,7 @@ private:
     TMessageWindow* FWindow = nullptr;
     TQoStoreCollection FStore;
     QString FFileName;
+    QString FStoreKey = DefaultStoreKey();
     std::unique_ptr<TStringList> FLines; // the plain lines, once loaded
     std::function<void(int, Qt::KeyboardModifiers, bool&)> FOldShortCut;
     bool FDesign = true;

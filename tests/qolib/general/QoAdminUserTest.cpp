@@ -178,7 +178,7 @@ TEST(AdminStore, SavedValuesOfEveryTypeComeBackIntoTheVariablesOfAnotherStore)
     EXPECT_FALSE(bytes.contains("METIN") || bytes.contains("satır") || bytes.contains("9007199254740993"));
     EXPECT_THROW(qo::MadSifreCoz(QString::fromLatin1(bytes), QStringLiteral("{00000000-0000-0000-0000-000000000000}")),
                  EConvertError);
-    EXPECT_EQ(qo::MadSifreCoz(QString::fromLatin1(bytes), TQoAdminUser::StoreKey()),
+    EXPECT_EQ(qo::MadSifreCoz(QString::fromLatin1(bytes), TQoAdminUser::DefaultStoreKey()),
               QStringLiteral("METIN=satır1^Msatır2^Mş ve Ω^My\r\nBOS=\r\nBAYRAK=True\r\nSAYI=-2147483648\r\n"
                              "BUYUK=9007199254740993\r\nORAN=3,25"));
 
@@ -198,6 +198,26 @@ TEST(AdminStore, SavedValuesOfEveryTypeComeBackIntoTheVariablesOfAnotherStore)
     EXPECT_EQ(loaded.sayi, 42) << "the handler changed the value";
     EXPECT_EQ(loaded.buyuk, Q_INT64_C(9007199254740993));
     EXPECT_EQ(loaded.oran, 3.25L);
+
+    // The key is the program's setting: a store under another key reads its own file and not the other's.
+    const QString otherFile = f.file + QStringLiteral(".other");
+    {
+        TQoAdminUser other;
+        other.SetStoreKey(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+        other.SetFileName(otherFile);
+        StoreVariables values;
+        values.registerIn(other);
+        values.sayi = 7;
+        other.SaveStore();
+    }
+    EXPECT_THROW(qo::MadSifreCoz(QString::fromLatin1(readBytes(otherFile)), TQoAdminUser::DefaultStoreKey()),
+                 EConvertError);
+    TQoAdminUser reread;
+    reread.SetStoreKey(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+    reread.SetFileName(otherFile);
+    StoreVariables back;
+    back.registerIn(reread);
+    EXPECT_EQ(back.sayi, 7);
     EXPECT_EQ(changes.size(), 5);
     EXPECT_EQ(changes.value(2), QStringLiteral("SAYI:1>-2147483648"));
 }
