@@ -38,6 +38,33 @@ void writeThreeSheets(const QString& File)
     testing_support::writeBytes(File, xml);
 }
 
+// The office keeps its pipes in /tmp whatever TMPDIR says; one it ends cleanly the bridge removes, but an office
+// killed with its bridge (a test does it on purpose), or still ending when a conversion's clean-up looked, leaves
+// its pipe. At the end of the program every pipe that came meanwhile and that no process holds any more goes,
+// waiting up to 10 s for offices still ending.
+class OfficePipeSweep : public ::testing::Environment {
+public:
+    void SetUp() override { FBefore = xls_readers::officePipes(); }
+    void TearDown() override
+    {
+        for (int i = 0; i < 50; ++i) {
+            xls_readers::removeLeftOfficePipes(FBefore);
+            bool left = false;
+            for (const QString& name : xls_readers::officePipes())
+                left = left || !FBefore.contains(name);
+            if (!left)
+                return;
+            QThread::msleep(200);
+        }
+    }
+
+private:
+    QStringList FBefore;
+};
+
+[[maybe_unused]] ::testing::Environment* const kOfficePipeSweep =
+    ::testing::AddGlobalTestEnvironment(new OfficePipeSweep);
+
 } // namespace
 
 // ---------------------------------------------------------------- the snapshot's text
