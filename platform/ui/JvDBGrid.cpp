@@ -406,8 +406,10 @@ TJvDBGrid::TJvDBGrid(QWidget* AOwner)
 TJvDBGrid::~TJvDBGrid()
 {
     FDestroying = true;
-    // The model outlives this class (a child of the widget): it must call nothing of the grid.
+    // The model outlives this class (a child of the widget): it must call nothing of the grid. Nor must a focus
+    // change while the children go (an in-cell editor that holds the focus).
     disconnect(FModel, nullptr, this, nullptr);
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     FModel->setDataSource(nullptr);
     FLink->SetDataSource(nullptr);
     delete FColumns;
