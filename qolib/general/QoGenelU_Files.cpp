@@ -361,9 +361,9 @@ void addZipFolderTree(archive::ZipWriter& writer, const QString& folder)
     }
 }
 
-void addZipSpecification(archive::ZipWriter& writer, const QString& specification)
+void addZipListLine(archive::ZipWriter& writer, const QString& line)
 {
-    const QFileInfo info(specification);
+    const QFileInfo info(line);
     if (info.isDir()) {
         addZipFolderTree(writer, info.absoluteFilePath());
         return;
@@ -374,7 +374,7 @@ void addZipSpecification(archive::ZipWriter& writer, const QString& specificatio
             writer.addFile(file.absoluteFilePath());
         return;
     }
-    writer.addFile(specification); // a missing file fails the write with its error
+    writer.addFile(line); // a missing file fails the write with its error
 }
 
 } // namespace
@@ -387,7 +387,7 @@ int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, cons
         writer.setPassword(APassword);
     for (const QString& file : AFilesList)
         if (!file.trimmed().isEmpty())
-            addZipSpecification(writer, file);
+            addZipListLine(writer, file);
     return writer.write(AOutputFileName) ? 0 : writer.errorCode();
 }
 
