@@ -374,9 +374,20 @@ private:
 
     QByteArray Sector(quint32 S) const
     {
-        QByteArray s = FBytes.mid(qint64(S + 1) * FSectorSize, FSectorSize);
-        s.append(QByteArray(FSectorSize - s.size(), '\0'));
+        QByteArray s;
+        AppendSector(s, S);
         return s;
+    }
+
+    // Appends the sector's bytes, zeros for what lies past the end of the file.
+    void AppendSector(QByteArray& Data, quint32 S) const
+    {
+        const qint64 at = qint64(S + 1) * FSectorSize;
+        const qint64 have = std::clamp<qint64>(FBytes.size() - at, 0, FSectorSize);
+        if (have > 0)
+            Data.append(FBytes.constData() + at, have);
+        if (have < FSectorSize)
+            Data.append(FSectorSize - have, '\0');
     }
 
     // The sectors of a chain, checked: numbers in range, no cycle, ending in end-of-chain.
@@ -396,9 +407,11 @@ private:
 
     QByteArray ChainBytes(quint32 Start, TCFileErrorCode Code) const
     {
+        const std::vector<quint32> chain = Chain(Start, FFat, FSectorCount, Code);
         QByteArray data;
-        for (quint32 s : Chain(Start, FFat, FSectorCount, Code))
-            data.append(Sector(s));
+        data.reserve(qint64(chain.size()) * FSectorSize);
+        for (quint32 s : chain)
+            AppendSector(data, s);
         return data;
     }
 
@@ -440,8 +453,9 @@ private:
                     break;
             }
         } else {
+            data.reserve(qint64(size) + FSectorSize);
             for (quint32 s : Chain(start, FFat, FSectorCount, ECFILE_OPEN_STREAM)) {
-                data.append(Sector(s));
+                AppendSector(data, s);
                 if (quint64(data.size()) >= size)
                     break;
             }

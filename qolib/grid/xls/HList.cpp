@@ -4,19 +4,25 @@
 
 namespace {
 
-constexpr std::array<quint32, 256> makeCrcTable()
+// Eight tables for the CRC over eight bytes at a time ("slicing by 8"): the same value as byte by byte.
+using TCrcTables = std::array<std::array<quint32, 256>, 8>;
+
+constexpr TCrcTables makeCrcTables()
 {
-    std::array<quint32, 256> table{};
+    TCrcTables tables{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-        table[i] = c;
+        tables[0][i] = c;
     }
-    return table;
+    for (quint32 i = 0; i < 256; ++i)
+        for (size_t t = 1; t < 8; ++t)
+            tables[t][i] = tables[0][tables[t - 1][i] & 0xFF] ^ (tables[t - 1][i] >> 8);
+    return tables;
 }
 
-constexpr std::array<quint32, 256> kCrcTable = makeCrcTable();
+constexpr TCrcTables kCrcTables = makeCrcTables();
 
 constexpr int kNotLinked = -2;
 
@@ -25,8 +31,16 @@ constexpr int kNotLinked = -2;
 quint32 HashOf(const QByteArray& Key)
 {
     quint32 crc = 0x0FFFFFFFu;
-    for (char c : Key)
-        crc = kCrcTable[(crc ^ quint8(c)) & 0xFF] ^ (crc >> 8);
+    const auto* p = reinterpret_cast<const quint8*>(Key.constData());
+    qsizetype n = Key.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        const quint32 low = crc ^ (quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+        crc = kCrcTables[7][low & 0xFF] ^ kCrcTables[6][(low >> 8) & 0xFF] ^ kCrcTables[5][(low >> 16) & 0xFF]
+              ^ kCrcTables[4][low >> 24] ^ kCrcTables[3][p[4]] ^ kCrcTables[2][p[5]] ^ kCrcTables[1][p[6]]
+              ^ kCrcTables[0][p[7]];
+    }
+    for (; n > 0; --n, ++p)
+        crc = kCrcTables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 
@@ -47,13 +61,34 @@ void TCustomHashTable::GetItemKey(int APosition, QByteArray& Key) const
         Key.clear();
 }
 
+TCustomHashTable::Chain* TCustomHashTable::findChain(quint32 ABucket)
+{
+    if (!FFlatBuckets.empty())
+        return FFlatBuckets[ABucket].First >= 0 ? &FFlatBuckets[ABucket] : nullptr;
+    auto it = FHBuckets.find(ABucket);
+    return it == FHBuckets.end() ? nullptr : &*it;
+}
+
+TCustomHashTable::Chain& TCustomHashTable::chainOf(quint32 ABucket)
+{
+    return FFlatBuckets.empty() ? FHBuckets[ABucket] : FFlatBuckets[ABucket];
+}
+
+void TCustomHashTable::eraseChain(quint32 ABucket)
+{
+    if (FFlatBuckets.empty())
+        FHBuckets.remove(ABucket);
+    else
+        FFlatBuckets[ABucket] = Chain();
+}
+
 int TCustomHashTable::ItemByKey(const QByteArray& Key)
 {
     FFound = false;
-    auto it = FHBuckets.constFind(bucketOf(Key));
-    if (it == FHBuckets.constEnd())
+    const Chain* chain = findChain(bucketOf(Key));
+    if (!chain)
         return -1;
-    for (int p = it->First; p >= 0; p = FNext[p]) {
+    for (int p = chain->First; p >= 0; p = FNext[size_t(p)]) {
         GetItemKey(p, FKeyBuffer);
         if (FKeyBuffer == Key) {
             FFound = true;
@@ -65,43 +100,55 @@ int TCustomHashTable::ItemByKey(const QByteArray& Key)
 
 void TCustomHashTable::link(int APosition, quint32 ABucket)
 {
-    if (APosition >= FNext.size())
-        FNext.resize(APosition + 1, kNotLinked);
-    FNext[APosition] = -1;
-    Chain& chain = FHBuckets[ABucket];
+    if (size_t(APosition) >= FNext.size())
+        FNext.resize(size_t(APosition) + 1, kNotLinked);
+    // Many positions: one array of every bucket costs less than a hash of the buckets in use and is faster.
+    if (FFlatBuckets.empty() && FNext.size() > FHTableSize / 16) {
+        FFlatBuckets.resize(FHTableSize);
+        for (auto it = FHBuckets.cbegin(); it != FHBuckets.cend(); ++it)
+            FFlatBuckets[it.key()] = it.value();
+        FHBuckets.clear();
+    }
+    FNext[size_t(APosition)] = -1;
+    Chain& chain = chainOf(ABucket);
     if (chain.Last < 0)
         chain.First = APosition;
     else
-        FNext[chain.Last] = APosition;
+        FNext[size_t(chain.Last)] = APosition;
     chain.Last = APosition;
 }
 
 bool TCustomHashTable::unlinkFrom(int APosition, quint32 ABucket)
 {
-    auto it = FHBuckets.find(ABucket);
-    if (it == FHBuckets.end())
+    Chain* chain = findChain(ABucket);
+    if (!chain)
         return false;
     int previous = -1;
-    for (int p = it->First; p >= 0; previous = p, p = FNext[p]) {
+    for (int p = chain->First; p >= 0; previous = p, p = FNext[size_t(p)]) {
         if (p != APosition)
             continue;
         if (previous < 0)
-            it->First = FNext[p];
+            chain->First = FNext[size_t(p)];
         else
-            FNext[previous] = FNext[p];
-        if (it->Last == p)
-            it->Last = previous;
-        FNext[p] = kNotLinked;
-        if (it->First < 0)
-            FHBuckets.erase(it);
+            FNext[size_t(previous)] = FNext[size_t(p)];
+        if (chain->Last == p)
+            chain->Last = previous;
+        FNext[size_t(p)] = kNotLinked;
+        if (chain->First < 0)
+            eraseChain(ABucket);
         return true;
     }
     return false;
 }
 
+bool TCustomHashTable::isLinked(int APosition) const
+{
+    return APosition >= 0 && size_t(APosition) < FNext.size() && FNext[size_t(APosition)] != kNotLinked;
+}
+
 void TCustomHashTable::Add(int APosition)
 {
-    if (APosition < 0 || (APosition < FNext.size() && FNext[APosition] != kNotLinked))
+    if (APosition < 0 || isLinked(APosition))
         return;
     QByteArray key;
     GetItemKey(APosition, key);
@@ -110,7 +157,7 @@ void TCustomHashTable::Add(int APosition)
 
 void TCustomHashTable::Remove(int APosition)
 {
-    if (APosition < 0 || APosition >= FNext.size() || FNext[APosition] == kNotLinked)
+    if (!isLinked(APosition))
         return;
     QByteArray key;
     GetItemKey(APosition, key);
@@ -119,7 +166,7 @@ void TCustomHashTable::Remove(int APosition)
 
 bool TCustomHashTable::Unlink(int APosition, const QByteArray& Key)
 {
-    if (APosition < 0 || APosition >= FNext.size() || FNext[APosition] == kNotLinked)
+    if (!isLinked(APosition))
         return false;
     return unlinkFrom(APosition, bucketOf(Key));
 }
@@ -129,25 +176,29 @@ void TCustomHashTable::RemovePositions(const QList<int>& Positions)
     for (int p : Positions)
         Remove(p);
     // New number of each old position: the old one less the removed positions before it.
-    QList<int> renumbered(FNext.size());
+    std::vector<int> renumbered(FNext.size());
     int removed = 0;
     qsizetype next = 0;
-    for (int p = 0; p < renumbered.size(); ++p) {
-        if (next < Positions.size() && Positions[next] == p) {
+    for (size_t p = 0; p < renumbered.size(); ++p) {
+        if (next < Positions.size() && size_t(Positions[next]) == p) {
             ++next;
             ++removed;
             renumbered[p] = -1;
         } else {
-            renumbered[p] = p - removed;
+            renumbered[p] = int(p) - removed;
         }
     }
-    auto map = [&renumbered](int p) { return p >= 0 ? renumbered[p] : p; };
-    QList<int> compacted(FNext.size() - removed);
-    for (int p = 0; p < FNext.size(); ++p)
+    auto map = [&renumbered](int p) { return p >= 0 ? renumbered[size_t(p)] : p; };
+    std::vector<int> compacted(FNext.size() - size_t(removed));
+    for (size_t p = 0; p < FNext.size(); ++p)
         if (renumbered[p] >= 0)
-            compacted[renumbered[p]] = map(FNext[p]);
+            compacted[size_t(renumbered[p])] = map(FNext[p]);
     FNext = std::move(compacted);
     for (Chain& chain : FHBuckets) {
+        chain.First = map(chain.First);
+        chain.Last = map(chain.Last);
+    }
+    for (Chain& chain : FFlatBuckets) {
         chain.First = map(chain.First);
         chain.Last = map(chain.Last);
     }
@@ -156,6 +207,7 @@ void TCustomHashTable::RemovePositions(const QList<int>& Positions)
 void TCustomHashTable::Clear()
 {
     FHBuckets.clear();
+    std::vector<Chain>().swap(FFlatBuckets);
     FNext.clear();
 }
 

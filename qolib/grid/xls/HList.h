@@ -1,8 +1,9 @@
 #pragma once
 // Hash tables of the spreadsheet file library. A table holds the positions 0, 1, 2 ... of a list and finds
 // them by a byte-string key that a callback gives for each position; the bucket count is fixed at creation
-// and only buckets in use take memory, so an empty table of 131071 buckets costs a few bytes. Within a bucket
-// the position added first is found first. Not thread-safe; one table belongs to one owner.
+// and only buckets in use take memory while the table holds few positions, so an empty table of 131071 buckets
+// costs a few bytes; one that holds many (a sixteenth of its bucket count) keeps every bucket in one array.
+// Within a bucket the position added first is found first. Not thread-safe; one table belongs to one owner.
 
 #include "XLSBase.h"
 
@@ -11,6 +12,7 @@
 #include <QList>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 // The bucket-independent hash of a key: the reflected CRC-32 (polynomial 0xEDB88320) over its bytes, started
 // from 0x0FFFFFFF and not inverted at the end. A key's bucket is this value modulo the table size.
@@ -55,16 +57,25 @@ private:
         int Last = -1;
     };
     quint32 bucketOf(const QByteArray& Key) const { return HashOf(Key) % FHTableSize; }
+    // The chain of a bucket, or null when the bucket is empty.
+    Chain* findChain(quint32 ABucket);
+    // The chain of a bucket, made (empty) when there is none.
+    Chain& chainOf(quint32 ABucket);
+    void eraseChain(quint32 ABucket);
+    bool isLinked(int APosition) const;
     void link(int APosition, quint32 ABucket);
     bool unlinkFrom(int APosition, quint32 ABucket);
 
     quint32 FHTableSize;
     TItemGetKeyProc FOnGetKey;
     bool FFound = false;
-    // Only buckets in use have an entry: the first and last position of their chain.
+    // While the table holds few positions only buckets in use have an entry: the first and last position of
+    // their chain. Once it holds many, every bucket has its place in FFlatBuckets (empty ones First -1) and
+    // FHBuckets stays empty.
     QHash<quint32, Chain> FHBuckets;
+    std::vector<Chain> FFlatBuckets;
     // Per position: the next position of its bucket's chain (-1 at the end), or -2 while it is in no bucket.
-    QList<int> FNext;
+    std::vector<int> FNext;
     // The keys compared by ItemByKey, kept so that a lookup allocates nothing.
     QByteArray FKeyBuffer;
 };

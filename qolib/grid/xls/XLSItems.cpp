@@ -59,11 +59,33 @@ bool isAcceptedXlsValue(const QVariant& V)
     }
 }
 
-QByteArray rowColKey(int AIndex)
+// The keys are written into the given array: a lookup that reuses its array allocates nothing.
+void putRowColKey(QByteArray& Key, int AIndex)
 {
     const quint16 v = quint16(AIndex);
-    const char bytes[2] = {char(v & 0xFF), char(v >> 8)};
-    return QByteArray(bytes, 2);
+    Key.resize(2);
+    char* p = Key.data();
+    p[0] = char(v & 0xFF);
+    p[1] = char(v >> 8);
+}
+
+QByteArray rowColKey(int AIndex)
+{
+    QByteArray key;
+    putRowColKey(key, AIndex);
+    return key;
+}
+
+void putCellKey(QByteArray& Key, int ARow, int ACol)
+{
+    const quint16 r = quint16(ARow);
+    const quint16 c = quint16(ACol);
+    Key.resize(4);
+    char* p = Key.data();
+    p[0] = char(r & 0xFF);
+    p[1] = char(r >> 8);
+    p[2] = char(c & 0xFF);
+    p[3] = char(c >> 8);
 }
 
 } // namespace
@@ -571,6 +593,15 @@ void TCell::SetHyperlinkType(TCellHyperlinkType V)
     SetPackedValue(FStringData, "L", QByteArray(1, char(V)));
 }
 
+void TCell::TakeHyperlink(const TCell* ASource, const QString& ALink)
+{
+    FStringData = ASource->FStringData;
+    FXFTableIndex = ASource->FXFTableIndex;
+    if (!FValue.isValid())
+        FValue = ALink;
+    StoreItem();
+}
+
 void TCell::Clear()
 {
     if (FStored)
@@ -598,31 +629,32 @@ void TCell::TakeContents(const TCell* ASource)
 
 QByteArray TCells::CellKey(int ARow, int ACol)
 {
-    const quint16 r = quint16(ARow);
-    const quint16 c = quint16(ACol);
-    const char bytes[4] = {char(r & 0xFF), char(r >> 8), char(c & 0xFF), char(c >> 8)};
-    return QByteArray(bytes, 4);
+    QByteArray key;
+    putCellKey(key, ARow, ACol);
+    return key;
 }
 
 void TCells::GetItemKey(const TCustomXLSItem* AItem, QByteArray& Key) const
 {
     const auto* cell = static_cast<const TCell*>(AItem);
-    Key = CellKey(cell->Row(), cell->Col());
+    putCellKey(Key, cell->Row(), cell->Col());
 }
 
 TCell* TCells::Item(int ARow, int ACol)
 {
     if (!IsValidRow(ARow) || !IsValidColumn(ACol))
         throw EXLSError(EXLS_BADROWCOL);
+    putCellKey(FLookupKey, ARow, ACol);
     return static_cast<TCell*>(ItemOrTemporary(
-        CellKey(ARow, ACol), [&] { return new TCell(this, quint16(ARow), quint16(ACol), FCommonWorkbookCellData); }));
+        FLookupKey, [this, ARow, ACol] { return new TCell(this, quint16(ARow), quint16(ACol), FCommonWorkbookCellData); }));
 }
 
 TCell* TCells::FindCell(int ARow, int ACol)
 {
     if (!IsValidRow(ARow) || !IsValidColumn(ACol))
         return nullptr;
-    return static_cast<TCell*>(FindByKey(CellKey(ARow, ACol)));
+    putCellKey(FLookupKey, ARow, ACol);
+    return static_cast<TCell*>(FindByKey(FLookupKey));
 }
 
 void TCells::DeleteCell(TCell* ACell)
@@ -919,14 +951,15 @@ int TXLSColumn::DefaultSizePx() const
 
 void TCustomRowCols::GetItemKey(const TCustomXLSItem* AItem, QByteArray& Key) const
 {
-    Key = rowColKey(static_cast<const TCustomRowCol*>(AItem)->Index());
+    putRowColKey(Key, static_cast<const TCustomRowCol*>(AItem)->Index());
 }
 
 TCustomRowCol* TCustomRowCols::Find(int AIndex)
 {
     if (AIndex < 0 || AIndex > LastIndex())
         return nullptr;
-    return static_cast<TCustomRowCol*>(FindByKey(rowColKey(AIndex)));
+    putRowColKey(FLookupKey, AIndex);
+    return static_cast<TCustomRowCol*>(FindByKey(FLookupKey));
 }
 
 void TCustomRowCols::DeleteItem(TCustomRowCol* AItem)

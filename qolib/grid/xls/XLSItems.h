@@ -164,6 +164,8 @@ protected:
     THashedList<TCustomXLSItem> FItems;
     bool FPreventStoreItems = false;
     PCommonWorkbookCellData FCommonWorkbookCellData;
+    // The key of a lookup, written in place so that finding an item allocates nothing.
+    QByteArray FLookupKey;
 };
 
 class TCells;
@@ -189,6 +191,10 @@ public:
     TCellHyperlinkType HyperlinkType() const;
     // Does not store the cell by itself.
     void SetHyperlinkType(TCellHyperlinkType V);
+    // What SetHyperlink(ALink) and SetHyperlinkType gave ASource, for a cell that had ASource's former format and
+    // no string fields: the link, its type and the link format, the string fields shared with ASource (and the
+    // value ALink, shared too, when the cell has none).
+    void TakeHyperlink(const TCell* ASource, const QString& ALink);
     QString RichFormat() const;
     void SetRichFormat(const QString& V);
     const QByteArray& StringData() const { return FStringData; }

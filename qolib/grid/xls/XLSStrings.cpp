@@ -33,7 +33,7 @@ struct PackedSegment {
 // Walks the segments from From; false at the end or where the string is not a segment.
 bool nextPackedSegment(const QByteArray& Packed, qsizetype From, PackedSegment& S)
 {
-    if (From >= Packed.size() || !Packed.sliced(From).startsWith(kMarker))
+    if (From >= Packed.size() || !QByteArrayView(Packed).sliced(From).startsWith(kMarker))
         return false;
     const qsizetype keyEnd = Packed.indexOf(kMarker, From + kMarker.size());
     if (keyEnd < 0)

@@ -198,10 +198,19 @@ private:
     {
         if (ABody.size() > kMaxRecordBody)
             xlsTooLong(QStringLiteral("record 0x%1 of %2 bytes").arg(ANumber, 4, 16, QChar(u'0')).arg(ABody.size()));
-        BiffBody head;
-        head.w(ANumber).w(quint16(ABody.size()));
-        FOut.append(head.data());
-        FOut.append(ABody);
+        char head[4];
+        qToLittleEndian(ANumber, head);
+        qToLittleEndian(quint16(ABody.size()), head + 2);
+        Append(head, 4);
+        Append(ABody.constData(), ABody.size());
+    }
+
+    // The stream grows by doubling: a save appends hundreds of thousands of small records.
+    void Append(const char* AData, qint64 ASize)
+    {
+        if (FOut.size() + ASize > FOut.capacity())
+            FOut.reserve(std::max(FOut.size() + ASize, 2 * FOut.capacity()));
+        FOut.append(AData, ASize);
     }
     void Record(quint16 ANumber, const BiffBody& ABody) { Record(ANumber, ABody.data()); }
     void Record(quint16 ANumber) { Record(ANumber, QByteArray()); }
@@ -766,11 +775,12 @@ private:
     void WriteCell(const SheetPlan& APlan, size_t APos)
     {
         const TCell* cell = APlan.Cells[APos];
-        BiffBody body;
-        body.w(cell->Row()).w(cell->Col()).w(quint16(FileXF(cell->XFTableIndex())));
+        const int xf = FileXF(cell->XFTableIndex());
         const QVariant& v = cell->Value();
         const QString formula = formulaOf(cell);
         if (!formula.isEmpty()) {
+            BiffBody body;
+            body.w(cell->Row()).w(cell->Col()).w(quint16(xf));
             FFormulaParser.SetSheetIndex(quint16(APlan.Sheet->Index()));
             const QByteArray tokens = FFormulaParser.Parse(formula);
             // A formula of blanks only has no tokens: the cell keeps its value.
@@ -780,9 +790,14 @@ private:
                 return;
             }
         }
+        // The record goes straight into the stream: header, row, column, XF, then the value's bytes.
+        char record[4 + 6 + 8];
+        qint64 valueSize = 0;
+        quint16 number = 0;
+        char* value = record + 10;
         switch (v.typeId()) {
         case QMetaType::UnknownType:
-        case QMetaType::Nullptr: Record(rnBLANK, body); break;
+        case QMetaType::Nullptr: number = rnBLANK; break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
@@ -795,14 +810,39 @@ private:
         case QMetaType::Long:
         case QMetaType::ULong:
         case QMetaType::Float:
-        case QMetaType::Double: Record(rnNUMBER, body.f(v.toDouble())); break;
+        case QMetaType::Double:
+            number = rnNUMBER;
+            qToLittleEndian(v.toDouble(), value);
+            valueSize = 8;
+            break;
         case QMetaType::QDate:
         case QMetaType::QTime:
-        case QMetaType::QDateTime: Record(rnNUMBER, body.f(XLSDateSerial(v))); break;
-        case QMetaType::Bool: Record(rnBOOLERR, body.b(v.toBool() ? 1 : 0).b(0)); break;
+        case QMetaType::QDateTime:
+            number = rnNUMBER;
+            qToLittleEndian(XLSDateSerial(v), value);
+            valueSize = 8;
+            break;
+        case QMetaType::Bool:
+            number = rnBOOLERR;
+            value[0] = char(v.toBool() ? 1 : 0);
+            value[1] = 0;
+            valueSize = 2;
+            break;
         case QMetaType::QString:
-        case QMetaType::QByteArray: Record(rnLABELSST, body.d(quint32(APlan.SstIndex[APos]))); break;
+        case QMetaType::QByteArray:
+            number = rnLABELSST;
+            qToLittleEndian(quint32(APlan.SstIndex[APos]), value);
+            valueSize = 4;
+            break;
         default: break;
+        }
+        if (number != 0) {
+            qToLittleEndian(number, record);
+            qToLittleEndian(quint16(6 + valueSize), record + 2);
+            qToLittleEndian(quint16(cell->Row()), record + 4);
+            qToLittleEndian(quint16(cell->Col()), record + 6);
+            qToLittleEndian(quint16(xf), record + 8);
+            Append(record, 10 + valueSize);
         }
         Progress(FProgressRate + FProgressForOneCell);
     }

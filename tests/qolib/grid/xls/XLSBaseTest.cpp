@@ -5,6 +5,7 @@
 #include "XlsTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <QStringList>
 
@@ -133,6 +134,8 @@ TEST(HashTables, HashIsCrcFromSevenFs)
     EXPECT_EQ(HashOf(QByteArray()), 0x0FFFFFFFu);
     EXPECT_EQ(HashOf("abc"), 0xCADBBECDu);
     EXPECT_EQ(HashOf("Workbook"), 0xB25D20A3u);
+    // Eight bytes at a time, then the rest one by one: the same value as byte by byte.
+    EXPECT_EQ(HashOf("Workbook stream of 21"), 0xB59F68E3u);
 }
 
 TEST(HashTables, SizeZeroRaises)
@@ -196,6 +199,46 @@ TEST(HashTables, ItemKeyChangedMovesTheItem)
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.ItemByKey("K2"), nullptr);
+}
+
+TEST(HashTables, ATableThatFillsUpKeepsItsChainsWhenItsBucketsMoveIntoOneArray)
+{
+    // 1021 buckets: past 63 positions the buckets move from the hash of buckets in use into one array.
+    auto list = makeKeyedList(1021);
+    std::vector<KeyedItem> items(300);
+    for (int i = 0; i < 300; ++i) {
+        items[size_t(i)].Key = i % 50 == 7 ? QByteArray("dup") : QByteArray::number(i);
+        list.Add(&items[size_t(i)]);
+        if (i == 40) {
+            // A key changed while the table is small, looked up after the move.
+            const QByteArray old = items[3].Key;
+            items[3].Key = "moved";
+            list.ItemKeyChanged(3, old);
+        }
+    }
+    EXPECT_EQ(list.ItemByKey("moved"), &items[3]);
+    EXPECT_EQ(list.ItemByKey("3"), nullptr);
+    EXPECT_EQ(list.ItemByKey("dup"), &items[7]) << "the first added of equal keys";
+    for (int i : {0, 62, 63, 64, 150, 299})
+        EXPECT_EQ(list.IndexByKey(QByteArray::number(i)), i);
+    const QByteArray old = items[200].Key;
+    items[200].Key = "late";
+    list.ItemKeyChanged(200, old);
+    EXPECT_EQ(list.IndexByKey("late"), 200);
+    EXPECT_EQ(list.IndexByKey("200"), -1);
+
+    list.RemoveItemsAt({0, 7, 100});
+    EXPECT_EQ(list.Count(), 297);
+    EXPECT_EQ(list.ItemByKey("dup"), &items[57]);
+    EXPECT_EQ(list.IndexByKey("1"), 0);
+    EXPECT_EQ(list.IndexByKey("101"), 98);
+    EXPECT_EQ(list.IndexByKey("late"), 197);
+    EXPECT_EQ(list.ItemByKey("100"), nullptr);
+    list.Clear();
+    EXPECT_EQ(list.ItemByKey("1"), nullptr);
+    KeyedItem again{"1"};
+    list.Add(&again);
+    EXPECT_EQ(list.ItemByKey("1"), &again) << "a cleared table starts small again";
 }
 
 TEST(HashTables, StringListAndDataTable)
