@@ -150,18 +150,16 @@ void TCustomHashTable::Add(int APosition)
 {
     if (APosition < 0 || isLinked(APosition))
         return;
-    QByteArray key;
-    GetItemKey(APosition, key);
-    link(APosition, bucketOf(key));
+    GetItemKey(APosition, FKeyBuffer);
+    link(APosition, bucketOf(FKeyBuffer));
 }
 
 void TCustomHashTable::Remove(int APosition)
 {
     if (!isLinked(APosition))
         return;
-    QByteArray key;
-    GetItemKey(APosition, key);
-    unlinkFrom(APosition, bucketOf(key));
+    GetItemKey(APosition, FKeyBuffer);
+    unlinkFrom(APosition, bucketOf(FKeyBuffer));
 }
 
 bool TCustomHashTable::Unlink(int APosition, const QByteArray& Key)

@@ -76,7 +76,7 @@ private:
     std::vector<Chain> FFlatBuckets;
     // Per position: the next position of its bucket's chain (-1 at the end), or -2 while it is in no bucket.
     std::vector<int> FNext;
-    // The keys compared by ItemByKey, kept so that a lookup allocates nothing.
+    // The keys compared by ItemByKey and hashed by Add and Remove, kept so that these allocate nothing.
     QByteArray FKeyBuffer;
 };
 

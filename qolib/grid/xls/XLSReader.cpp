@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -75,8 +76,10 @@ enum : quint16 {
 };
 
 // Cells that rectangles of merges and hyperlinks may visit in one read: a file of a few kilobytes must not
-// make millions of cells.
-constexpr qint64 kMaxRectangleCells = qint64(1) << 20;
+// make millions of cells. 16384 is a quarter of a column, or every column of 64 rows: a cell made this way
+// costs some microseconds and about 120 bytes (tens of microseconds under the sanitizers), so a damaged file
+// is refused well within a second and some megabytes.
+constexpr qint64 kMaxRectangleCells = qint64(1) << 14;
 
 // Record bodies that go on in CONTINUE records, read as one: a text whose characters reach into the next
 // part starts that part with a new flags byte (bit 0: UTF-16); everything else runs on.
@@ -932,11 +935,23 @@ private:
         if (link.LinkText.isEmpty())
             return;
         const TRangeRect rect = Rectangle(link.FirstRow, link.LastRow, link.FirstColumn, link.LastColumn);
+        // Cells of the rectangle that had the same format and no string fields come out alike: after the first
+        // of them they take its link (the text shared, not copied per cell) and link format.
+        std::map<int, const TCell*> modelOfFormerXF;
         for (int r = rect.RowFrom; r <= rect.RowTo; ++r)
             for (int c = rect.ColumnFrom; c <= rect.ColumnTo; ++c) {
                 TCell* cell = sheet->Cells()->Item(r, c);
+                const int formerXF = cell->XFTableIndex();
+                const bool plain = cell->StringData().isEmpty();
+                const auto model = plain ? modelOfFormerXF.find(formerXF) : modelOfFormerXF.end();
+                if (model != modelOfFormerXF.end()) {
+                    cell->TakeHyperlink(model->second, link.LinkText);
+                    continue;
+                }
                 cell->SetHyperlink(link.LinkText);
                 cell->SetHyperlinkType(link.LinkType);
+                if (plain && cell->Stored())
+                    modelOfFormerXF.emplace(formerXF, cell);
             }
     }
 
