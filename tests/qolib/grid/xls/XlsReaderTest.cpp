@@ -3,6 +3,7 @@
 
 #include "CFile.h"
 #include "TestSupport.h"
+#include "XLSHyperlinks.h"
 #include "XLSReader.h"
 #include "XLSWriter.h"
 #include "XlsTestSupport.h"
@@ -698,6 +699,12 @@ TEST(XlsReader, DamagedInputRaisesTheLibrarysErrorsQuickly)
          "EXLSError Buffer size is too small."},
         {"a merged area of the whole sheet", compoundOf(oneSheetStream({}, {{0x00E5, RecordBody().w(1).w(0).w(65535).w(0).w(255)}})),
          "EXLSError Buffer size is too small."},
+        {"merged areas of more than 16384 cells together",
+         compoundOf(oneSheetStream({}, {{0x00E5, RecordBody().w(2).w(0).w(9).w(0).w(0).w(0).w(8191).w(1).w(2)}})),
+         "EXLSError Buffer size is too small."},
+        {"a hyperlink over more than 16384 cells",
+         compoundOf(oneSheetStream({}, {{0x01B8, RecordBody().w(0).w(8192).w(0).w(1).bytes(BuildHyperlinkData(QStringLiteral("https://example.com/"), hltURL))}})),
+         "EXLSError Buffer size is too small."},
         {"more substreams than sheets", compoundOf(stream + streamOf({{0x0809, bof(0x0010)}, {0x0203, cellRecord(0, 0, 0, RecordBody().f(1))}, {0x000A, {}}})),
          "EXLSError Buffer size is too small."},
         {"a stream cut inside a record", compoundOf(stream.left(stream.size() - 10)), "EXLSError Buffer size is too small."},
@@ -727,6 +734,42 @@ TEST(XlsReader, DamagedInputRaisesTheLibrarysErrorsQuickly)
             EXPECT_EQ(xls.Workbook()->Sheets()->Items(0)->Cells()->Count(), 81) << "cut at " << at;
         }
     }
+}
+
+// A hyperlink over a block: every cell gets the link, its type and the link format (blue, underlined), and a
+// cell keeps its value and its own format under the link; the cells without a value show the link.
+TEST(XlsReader, HyperlinkOverABlockReachesEveryCell)
+{
+    const LibraryStateScope state;
+    const QString link = QStringLiteral("https://example.com/") + QString(2000, u'x');
+    const std::vector<Rec> sheet = {
+        {0x0203, cellRecord(5, 0, 0, RecordBody().f(12))},
+        {0x0203, cellRecord(6, 1, 1, RecordBody().f(13))},
+        {0x01B8, RecordBody().w(0).w(499).w(0).w(1).bytes(BuildHyperlinkData(link, hltURL))},
+    };
+    TXLSFile xls;
+    openBytes(xls, compoundOf(oneSheetStream({{0x00E0, xfBody(0)}, {0x00E0, xfBody(2, 1)}}, sheet)));
+    TCells* cells = xls.Workbook()->Sheets()->Items(0)->Cells();
+    ASSERT_EQ(cells->Count(), 1000);
+    for (int r = 0; r < 500; ++r)
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(QStringLiteral("cell %1,%2").arg(r).arg(c).toStdString());
+            TCell* cell = cells->FindCell(r, c);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->Hyperlink(), link);
+            EXPECT_EQ(cell->HyperlinkType(), hltURL);
+            EXPECT_EQ(cell->FontColorIndex(), 5);
+            EXPECT_TRUE(cell->FontUnderline());
+            if (r == 5 && c == 0)
+                EXPECT_EQ(cell->Value(), QVariant(12.0));
+            else if (r == 6 && c == 1)
+                EXPECT_EQ(cell->Value(), QVariant(13.0));
+            else
+                EXPECT_EQ(cell->Value(), QVariant(link));
+        }
+    EXPECT_EQ(formatOf(cells->FindCell(6, 1)), QStringLiteral("0.00")) << "its own format under the link";
+    EXPECT_EQ(cells->FindCell(6, 1)->FillPattern(), xlPatternSolid);
+    EXPECT_EQ(cells->FindCell(7, 1)->FillPattern(), xlPatternNone);
 }
 
 TEST(XlsReader, OfficeSuiteFilesOpenPlain1904AndEncrypted)
@@ -841,4 +884,192 @@ TEST(XlsReader, ReaderOptionsDecideWhatIsRead)
         EXPECT_EQ(s->Rows()->FindRow(3) != nullptr, c.Rows);
         EXPECT_EQ(s->Columns()->FindColumn(2) != nullptr, c.Columns);
     }
+}
+
+namespace {
+
+// A small workbook of our writer on two sheets: texts (Latin-1 and beyond), numbers with a format, a date, a
+// boolean, a bold font and a fill.
+void fillTwoSheetBook(TXLSFile& AFile)
+{
+    TWorkbook* wbk = AFile.Workbook();
+    TSheet* first = wbk->Sheets()->Items(0);
+    first->SetName(QStringLiteral("Özet"));
+    TCells* cells = first->Cells();
+    cells->Item(0, 0)->SetValue(QStringLiteral("Müşteri"));
+    cells->Item(0, 0)->SetFontBold(true);
+    cells->Item(0, 1)->SetValue(12.5);
+    cells->Item(0, 1)->SetFormatStringIndex(wbk->FormatStrings()->AddFormat(QStringLiteral("0.00")));
+    cells->Item(0, 2)->SetValue(QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC));
+    cells->Item(0, 2)->SetFormatStringIndex(wbk->FormatStrings()->AddFormat(QStringLiteral("dd.mm.yyyy")));
+    cells->Item(1, 0)->SetValue(QStringLiteral("café"));
+    cells->Item(1, 1)->SetValue(-3);
+    cells->Item(1, 2)->SetValue(true);
+    cells->Item(1, 2)->SetFillPattern(xlPatternSolid);
+    wbk->Sheets()->Add(QStringLiteral("İkinci"))->Cells()->Item(5, 2)->SetValue(QStringLiteral("ikinci sayfa"));
+}
+
+// The Workbook stream's offset of the first record numbered ANumber after AFrom, or -1.
+qint64 recordOffset(const QByteArray& AStream, quint16 ANumber, qint64 AFrom = 0)
+{
+    for (qint64 at = 0; at + 4 <= AStream.size();) {
+        const quint16 number = qFromLittleEndian<quint16>(AStream.constData() + at);
+        if (number == 0)
+            break;
+        if (number == ANumber && at >= AFrom)
+            return at;
+        at += 4 + qFromLittleEndian<quint16>(AStream.constData() + at + 2);
+    }
+    return -1;
+}
+
+QByteArray workbookStreamOf(const QString& APath)
+{
+    const std::unique_ptr<TCFile> file = TCFile::CreateFromBytes(testing_support::readBytes(APath));
+    return static_cast<TCFileStream*>(file->Root()->FindItem("Workbook"))->Data();
+}
+
+// Puts AHex at AOffset of the file's Workbook stream in place, through olefile (ole_patch.py).
+bool olePatch(const QString& APath, qint64 AOffset, const char* AHex)
+{
+    bool ok = false;
+    QByteArray errors;
+    xls_readers::runReader(QStringLiteral("/usr/bin/python3"),
+                           {QStringLiteral(QO_XLS_FIXTURES "/ole_patch.py"), APath, QString::number(AOffset), QLatin1String(AHex)},
+                           60000, ok, &errors);
+    if (!ok)
+        qWarning("ole_patch.py failed: %s", errors.constData());
+    return ok;
+}
+
+} // namespace
+
+// Gnumeric writes our files again with its own BIFF8 writer, the one whose workbook is protected from the default
+// password that it tries by itself: our reader sees in its files what xlrd sees, and the values we saved.
+TEST(XlsReader, GnumericRewritesOfOurFilesReadAsXlrdSeesThem)
+{
+    const LibraryStateScope state;
+    const testing_support::TempDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
+    for (const bool protectedBook : {false, true}) {
+        SCOPED_TRACE(protectedBook ? "workbook protection" : "plain");
+        TXLSFile xls;
+        fillTwoSheetBook(xls);
+        if (protectedBook)
+            xls.Workbook()->Protect(QStringLiteral("yapı"));
+        const QString ours = dir.file(QStringLiteral("ours.xls")), theirs = dir.file(QStringLiteral("gnumeric.xls"));
+        xls.SaveAs(ours);
+        QFile::remove(theirs);
+        bool ok = false;
+        QByteArray errors;
+        xls_readers::runReader(QStringLiteral("ssconvert"),
+                               {QStringLiteral("--import-type=Gnumeric_Excel:excel"),
+                                QStringLiteral("--export-type=Gnumeric_Excel:excel_biff8"), ours, theirs},
+                               60000, ok, &errors, env);
+        ASSERT_TRUE(ok) << errors.constData();
+        EXPECT_EQ(TXLSReader::GetFileProtectionMethod(theirs), 0);
+        const QJsonObject dump = xls_readers::xlrdDump(theirs, ok);
+        ASSERT_TRUE(ok);
+        TXLSFile back;
+        back.OpenFile(theirs);
+        ASSERT_EQ(back.Workbook()->Sheets()->Count(), 2);
+        for (int s = 0; s < 2; ++s)
+            expectCellsAsXlrdSees(back, dump, s);
+        TSheet* first = back.Workbook()->Sheets()->Items(0);
+        EXPECT_EQ(first->Name(), QStringLiteral("Özet"));
+        EXPECT_EQ(back.Workbook()->Sheets()->Items(1)->Name(), QStringLiteral("İkinci"));
+        EXPECT_EQ(first->Cells()->FindCell(0, 0)->Value(), QVariant(QStringLiteral("Müşteri")));
+        EXPECT_TRUE(first->Cells()->FindCell(0, 0)->FontBold());
+        EXPECT_EQ(first->Cells()->FindCell(0, 1)->Value().toDouble(), 12.5);
+        EXPECT_EQ(formatOf(first->Cells()->FindCell(0, 1)), QStringLiteral("0.00"));
+        EXPECT_EQ(first->Cells()->FindCell(0, 2)->Value().toDateTime().date(), QDate(2024, 2, 29));
+        EXPECT_EQ(first->Cells()->FindCell(1, 0)->Value(), QVariant(QStringLiteral("café")));
+        EXPECT_EQ(first->Cells()->FindCell(1, 1)->Value().toDouble(), -3);
+        EXPECT_EQ(first->Cells()->FindCell(1, 2)->Value(), QVariant(true));
+        EXPECT_EQ(first->Cells()->FindCell(1, 2)->FillPattern(), xlPatternSolid);
+        EXPECT_EQ(back.Workbook()->Sheets()->Items(1)->Cells()->FindCell(5, 2)->Value(), QVariant(QStringLiteral("ikinci sayfa")));
+    }
+}
+
+// LibreOffice cannot load a file saved with a user password (it reports the failure, writes nothing and still
+// exits 0), and loads the one saved under the default password without asking.
+TEST(XlsReader, OfficeSuiteRefusesAUserPasswordFileAndOpensADefaultPasswordOne)
+{
+    const LibraryStateScope state;
+    const testing_support::TempDir dir;
+    TXLSFile xls;
+    fillTwoSheetBook(xls);
+    const QString user = dir.file(QStringLiteral("user.xls")), standard = dir.file(QStringLiteral("standard.xls"));
+    xls.SaveAsProtected(user, QStringLiteral("pw"));
+    xls.Workbook()->Protect(QStringLiteral("yapı"));
+    xls.SaveAs(standard);
+    // One file a sheet, named after the workbook and the sheet.
+    const QStringList made = xls_readers::officeConvert({user, standard}, QStringLiteral("csv"), dir.path());
+    const QString converted = dir.path() + QStringLiteral("/converted/");
+    ASSERT_EQ(made, (QStringList{converted + QStringLiteral("standard-Özet.csv"), converted + QStringLiteral("standard-İkinci.csv")}));
+    const QList<QStringList> rows = xls_readers::readCsv(made[0]);
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows[0].value(0), QStringLiteral("Müşteri"));
+    EXPECT_EQ(rows[1].value(0), QStringLiteral("café"));
+}
+
+// Files of our writer changed in place with olefile, as another program would have saved them: FILEPASS kinds
+// the reader does not decrypt, a wrong verifier, and a very hidden sheet.
+TEST(XlsReader, OlePatchesOfOurFilesReadAsTheirKind)
+{
+    const LibraryStateScope state;
+    const testing_support::TempDir dir;
+    TXLSFile xls;
+    fillTwoSheetBook(xls);
+    const QString locked = dir.file(QStringLiteral("locked.xls")), plain = dir.file(QStringLiteral("plain.xls"));
+    xls.SaveAsProtected(locked, QStringLiteral("pw"));
+    xls.SaveAs(plain);
+    // FILEPASS follows the first BOF: its body is type, major and minor version, salt, verifier and its hash.
+    const qint64 filePass = recordOffset(workbookStreamOf(locked), 0x002F);
+    ASSERT_GT(filePass, 0);
+    const struct {
+        const char* Name;
+        qint64 At;
+        const char* Hex;
+        int Method;
+        const char* Error;
+    } cases[] = {
+        {"obfuscation instead of encryption", filePass + 4, "0000", -1,
+         "Exception Error: data is protected, and this encryption type not supported."},
+        {"the strong kind's version", filePass + 6, "02000200", -1, "Exception Error: strong encryption not supported."},
+        {"a verifier of another password", filePass + 4 + 6 + 16, "ff", 10,
+         "Exception Error: file is protected, and password is invalid!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir.file(QStringLiteral("patched.xls"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(locked, path));
+        ASSERT_TRUE(olePatch(path, c.At, c.Hex));
+        EXPECT_EQ(TXLSReader::GetFileProtectionMethod(path), c.Method);
+        TXLSFile back;
+        const QString error = errorOf([&] { back.OpenProtectedFile(path, QStringLiteral("pw")); });
+        EXPECT_EQ(error, QLatin1String(c.Error));
+    }
+    TXLSFile unpatched;
+    unpatched.OpenProtectedFile(locked, QStringLiteral("pw"));
+    EXPECT_EQ(unpatched.Workbook()->Sheets()->Items(0)->Cells()->FindCell(1, 0)->Value(), QVariant(QStringLiteral("café")));
+
+    // BOUNDSHEET's state byte follows the substream's position: 2 makes the second sheet very hidden.
+    const QByteArray stream = workbookStreamOf(plain);
+    const qint64 secondSheet = recordOffset(stream, 0x0085, recordOffset(stream, 0x0085) + 1);
+    ASSERT_GT(secondSheet, 0);
+    ASSERT_TRUE(olePatch(plain, secondSheet + 4 + 4, "02"));
+    bool ok = false;
+    const QJsonObject dump = xls_readers::xlrdDump(plain, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(dump.value(QStringLiteral("sheets")).toArray()[1].toObject().value(QStringLiteral("visibility")).toInt(), 2);
+    TXLSFile back;
+    back.OpenFile(plain);
+    ASSERT_EQ(back.Workbook()->Sheets()->Count(), 2);
+    EXPECT_TRUE(back.Workbook()->Sheets()->Items(0)->Visible);
+    EXPECT_FALSE(back.Workbook()->Sheets()->Items(1)->Visible) << "very hidden";
+    EXPECT_EQ(back.Workbook()->Sheets()->Items(1)->Cells()->FindCell(5, 2)->Value(), QVariant(QStringLiteral("ikinci sayfa")));
 }
