@@ -3,7 +3,9 @@
 // export's six format properties on every cell; case "shared" gives every cell one of five prepared cell
 // formats, as xlwt's style objects do. Case "read" opens the "styled" file and takes every cell's value and
 // format, against xlrd doing the same with its formats. Each measurement runs in a child process of its own,
-// so that peak memory (getrusage) belongs to it.
+// so that peak memory (getrusage) belongs to it. With QO_BENCH_CPU_TIME set in the environment every case
+// (xlwt's and xlrd's too) measures its process's CPU time instead of the wall clock: on a machine shared with
+// other work the wall clock also counts the waits for a core, which differ from run to run.
 //
 //   bench_xls [rows]                 runs every case at rows and at 6.5 x rows; prints times, ratios, peaks, sizes
 //   bench_xls --case NAME N FILE     one case in this process (used by the parent)
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
@@ -89,6 +92,18 @@ void readXls(const QString& AFile)
         std::fprintf(stderr, "no cells read\n");
 }
 
+// Milliseconds on the wall clock, or of this process's CPU time with QO_BENCH_CPU_TIME.
+double nowMs()
+{
+    static const bool cpu = qEnvironmentVariableIsSet("QO_BENCH_CPU_TIME");
+    if (cpu) {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 ChildResult measureCase(const QString& ASelf, const char* AName, int ARows, const QString& AFile)
 {
     if (std::strcmp(AName, "xlrd") == 0)
@@ -105,19 +120,20 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--case") == 0) {
         const long startKb = peakKb();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = nowMs();
         if (std::strcmp(argv[2], "read") == 0)
             readXls(QString::fromLocal8Bit(argv[4]));
         else
             runXls(std::strcmp(argv[2], "shared") == 0, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
-        printChildResult(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-                         startKb);
+        printChildResult(nowMs() - start, startKb);
         return 0;
     }
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
     const QString self = QCoreApplication::applicationFilePath();
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("QO_BENCH_CPU_TIME"))
+        std::printf("times are CPU times (QO_BENCH_CPU_TIME)\n");
     double small[3] = {};
     double smallRead = 0;
     for (const int n : {rows, rows * 13 / 2}) {
