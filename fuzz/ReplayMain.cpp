@@ -2,7 +2,7 @@
 // every target runs the inputs of fuzz/regressions/<target>/ through it, so the mends of what a fuzzer once
 // found stay guarded without a fuzzer.
 //
-//   replay_<target> FILE_OR_FOLDER...
+//   fuzz_replay TARGET FILE_OR_FOLDER...
 //
 // Each file is one input (a folder gives its files in name order), run in this process one after the other.
 // Exit 0 when every input ended within the limit (1 s each; QO_REPLAY_LIMIT_MS changes it); exit 1 as soon as
@@ -10,6 +10,7 @@
 // being run is named on standard output before it starts.
 
 #include "FuzzSupport.h"
+#include "ReplayTargets.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
-
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -97,12 +96,16 @@ QStringList inputFiles(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE_OR_FOLDER...\n", argv[0]);
+    const fuzz::ReplayTarget* target = argc >= 2 ? fuzz::findReplayTarget(argv[1]) : nullptr;
+    if (!target) {
+        std::fprintf(stderr, "usage: %s TARGET FILE_OR_FOLDER...\ntargets:", argv[0]);
+        for (const fuzz::ReplayTarget* t = fuzz::kReplayTargets; t->name; ++t)
+            std::fprintf(stderr, " %s", t->name);
+        std::fprintf(stderr, "\n");
         return 2;
     }
     QStringList files;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
         if (!QFileInfo::exists(path)) {
             std::fprintf(stderr, "replay: %s does not exist\n", argv[i]);
@@ -110,8 +113,8 @@ int main(int argc, char** argv)
         }
         files << inputFiles(path);
     }
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    if (target->initialize)
+        target->initialize(&argc, &argv);
 
     bool ok = false;
     const int limit = qEnvironmentVariableIntValue("QO_REPLAY_LIMIT_MS", &ok);
@@ -126,7 +129,7 @@ int main(int argc, char** argv)
         std::printf("replay: %s (%lld bytes)\n", qPrintable(name), static_cast<long long>(bytes.size()));
         std::fflush(stdout);
         watchdog.start(name);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        target->testOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
         watchdog.finish();
     }
     std::printf("replay: %lld inputs ended\n", static_cast<long long>(files.size()));

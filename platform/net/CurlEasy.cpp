@@ -60,13 +60,47 @@ CurlEasy::CurlEasy()
 
 CurlEasy::~CurlEasy()
 {
+    if (FMulti) {
+        curl_multi_remove_handle(FMulti, FHandle);
+        curl_multi_cleanup(FMulti);
+    }
     curl_easy_cleanup(FHandle);
+}
+
+// curl_easy_perform waits up to a second at a time on the sockets it watches, and this libcurl does not watch
+// an FTP data connection that is still connecting: on a busy machine each FTP command then waited a whole
+// second for a connect that had long completed. The transfer is driven here instead, looking again at least
+// every few milliseconds. The handle stays in the multi handle until the next transfer, so that what
+// curl_easy_getinfo says of its connection (CURLINFO_ACTIVESOCKET) holds as after curl_easy_perform.
+static CURLcode performWithShortWaits(CURLM* Multi, CURL* Handle)
+{
+    constexpr int kLongestWaitMs = 20;
+    curl_multi_remove_handle(Multi, Handle); // the last transfer's; nothing when there was none
+    if (curl_multi_add_handle(Multi, Handle) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    int running = 1;
+    while (running) {
+        CURLMcode state = curl_multi_perform(Multi, &running);
+        if (state == CURLM_OK && running)
+            state = curl_multi_poll(Multi, nullptr, 0, kLongestWaitMs, nullptr);
+        if (state != CURLM_OK)
+            return state == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_RECV_ERROR;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(Multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == Handle)
+            code = message->data.result;
+    }
+    return code;
 }
 
 TransferResult CurlEasy::perform()
 {
     FErrorBuffer[0] = '\0';
-    const CURLcode code = curl_easy_perform(FHandle);
+    if (!FMulti)
+        FMulti = curl_multi_init();
+    const CURLcode code = FMulti ? performWithShortWaits(FMulti, FHandle) : CURLE_OUT_OF_MEMORY;
     if (code == CURLE_OK) {
         TransferResult result;
         result.ok = true;

@@ -52,13 +52,15 @@ public:
 
     CURL* handle() const { return FHandle; }
 
-    // Runs the transfer set up on the handle (curl_easy_perform) and describes its outcome. Never throws.
+    // Runs the transfer set up on the handle and describes its outcome. Never throws. The handle's
+    // connections stay open for the next transfer, as with curl_easy_perform.
     TransferResult perform();
 
 private:
     friend struct TlsSetup;
 
     CURL* FHandle = nullptr;
+    CURLM* FMulti = nullptr; // drives the transfers and keeps the handle's connections between them
     char FErrorBuffer[CURL_ERROR_SIZE] = {};
     QString FTlsSetupError; // why the TLS set-up's CA file cannot be used (TlsSetup), empty when it can
 };
