@@ -5,13 +5,13 @@
 //
 //   bench_grid_footer [rows]
 
+#include "BenchFirebirdTable.h"
 #include "BenchUpload.h"
 #include "DataSource.h"
 #include "FirebirdFixture.h"
 #include "Forms.h"
 #include "IBDatabase.h"
 #include "IBQuery.h"
-#include "IBSQL.h"
 #include "QORXDBGrid.h"
 #include "TestSupport.h"
 
@@ -33,17 +33,8 @@ void createDatabase(const QString& path, int rows)
     testing_support::createFirebirdDatabase(
         path, {QStringLiteral("CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, A NUMERIC(15,2), "
                               "B NUMERIC(15,2), C NUMERIC(15,2))")});
-    testing_support::FirebirdConnection c(path);
-    TIBSQL q;
-    q.SetDatabase(c.database.get());
-    q.SetTransaction(c.transaction.get());
-    q.SetParamCheck(false); // :I is the block's own variable
-    q.SQL().SetText(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                                   "INSERT INTO BENCH VALUES (:I, :I / 7.0, 100 - :I / 3.0, MOD(:I, 97) * 1.5); "
-                                   "I = I + 1; END END")
-                        .arg(rows));
-    q.ExecQuery();
-    c.transaction->Commit();
+    bench::fillFirebirdTable(path, QStringLiteral("BENCH"),
+                             QStringLiteral(":I, :I / 7.0, 100 - :I / 3.0, MOD(:I, 97) * 1.5"), rows);
 }
 
 } // namespace

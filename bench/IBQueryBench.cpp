@@ -10,11 +10,11 @@
 // library looks at /etc/localtime for every conversion); both sides pay it alike.
 
 #include "Encoding.h"
+#include "BenchFirebirdTable.h"
 #include "FbApi.h"
 #include "FirebirdFixture.h"
 #include "IBDatabase.h"
 #include "IBQuery.h"
-#include "IBSQL.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -44,16 +44,11 @@ void createDatabase(const QString& path, int rows)
     testing_support::createFirebirdDatabase(
         path, {QStringLiteral("CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, BI BIGINT, N NUMERIC(15,2), "
                               "VC VARCHAR(40), TS TIMESTAMP, TB BLOB SUB_TYPE TEXT)")});
-    testing_support::FirebirdConnection c(path);
-    TIBSQL q;
-    q.SetDatabase(c.database.get());
-    q.SetTransaction(c.transaction.get());
-    q.SetParamCheck(false); // :I is the block's own variable
-    q.SQL().SetText(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                                   "INSERT INTO BENCH VALUES (:I, :I * 1000000007, :I / 7.0, 'Kayıt adı ' || :I, "
-                                   "DATEADD(:I MINUTE TO TIMESTAMP '2024-01-01 08:00:00'), 'Açıklama satırı ' || :I); "
-                                   "I = I + 1; END END").arg(rows));
-    q.ExecQuery();
+    bench::fillFirebirdTable(path, QStringLiteral("BENCH"),
+                             QStringLiteral(":I, :I * 1000000007, :I / 7.0, 'Kayıt adı ' || :I, "
+                                            "DATEADD(:I MINUTE TO TIMESTAMP '2024-01-01 08:00:00'), "
+                                            "'Açıklama satırı ' || :I"),
+                             rows);
 }
 
 // --- the raw loop: prepare, execute, fetch, convert every column to QVariant ---

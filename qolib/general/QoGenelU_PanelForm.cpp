@@ -145,8 +145,13 @@ int TQoGenelCmp::PanelFormGoster(QWidget* Panel, const QString& Title, bool OldW
     layout->addWidget(header);
     const int headerHeight = header->height();
 
+    // The client's extra room lies right of and below the panel, so that the panel shows at its own size and
+    // takes back afterwards the size it showed.
+    auto* room = new QVBoxLayout;
+    room->setContentsMargins(0, 0, extraWidth, extraHeight);
+    layout->addLayout(room, 1);
     ui::borrowControl(Panel, dialog.get());
-    layout->addWidget(Panel, 1);
+    room->addWidget(Panel, 1);
     setAlign(Panel, alClient);
     Panel->show();
 
@@ -164,7 +169,7 @@ int TQoGenelCmp::PanelFormGoster(QWidget* Panel, const QString& Title, bool OldW
     const int result = dialog->ShowModal();
 
     const QSize client = dialog->size();
-    layout->removeWidget(Panel);
+    room->removeWidget(Panel);
     ui::returnControl(Panel);
     Panel->hide();
     if (OldWH)

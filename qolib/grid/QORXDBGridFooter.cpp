@@ -394,7 +394,6 @@ void TQoSummaryFooter::SetPositionRefresh()
 {
     TQORXDBGrid* grid = FQORXDBGrid;
     QHeaderView* header = grid->horizontalHeader();
-    const int firstVisual = grid->columnAt(0) >= 0 ? header->visualIndex(grid->columnAt(0)) : 0;
     const int left = grid->viewport()->geometry().left();
     for (int i = 0; i < grid->Columns()->Count(); ++i) {
         TColumn* column = grid->Columns()->Items(i);
@@ -414,14 +413,16 @@ void TQoSummaryFooter::SetPositionRefresh()
             cell->SetShowButton(grid->Qo_SummaryFooterEnabled());
             CalcEditList.push_back(cell);
         }
-        // Under its column, by the header's section; a column scrolled out to the left has no cell.
+        // Under its column, by the header's section. A column scrolled out to the left, wholly or in part, has
+        // no cell: at the right end the view shows the last column whole and part of one before it, whose cell
+        // would reach over the indicator column.
         const int logical = grid->SectionOfColumn(column);
-        if (logical < 0 || !column->Visible() || header->visualIndex(logical) < firstVisual) {
+        const int position = logical >= 0 ? grid->columnViewportPosition(logical) : -1;
+        if (logical < 0 || !column->Visible() || header->isSectionHidden(logical) || position < 0) {
             cell->hide();
             continue;
         }
-        cell->setGeometry(left + grid->columnViewportPosition(logical), 0, std::max(0, header->sectionSize(logical) - 1),
-                          height());
+        cell->setGeometry(left + position, 0, std::max(0, header->sectionSize(logical) - 1), height());
         cell->show();
     }
 }

@@ -21,9 +21,14 @@
 #include "QOAbout.h"
 #include "DBGCustomize.h"
 #include "DataSet.h"
+#include "DataSource.h"
+#include "DateUtils.h"
+#include "Field.h"
+#include "FieldKinds.h"
 #include "K_QoRxDBGridGenelU.h"
 #include "QODG_TabOrderU.h"
 #include "QORXDBGrid.h"
+#include "QORXDBGridFooter.h"
 #include "QRListReport.h"
 #include "Qo_SecCiktiU.h"
 #include "QoGridClasses.h"
@@ -175,6 +180,57 @@ void throughButton(QAbstractButton* Button, const Visitor& Visit, const QString&
     ASSERT_TRUE(Button) << Name.toStdString();
     throughModal([Button] { Button->click(); }, Visit, Name, After);
 }
+
+// A form with a grid over a memory table of backup notes (a name, a long memo, a time stamp and an amount),
+// for the grid's own panels: the memo panel, the date-and-time panel and the footer's summary types.
+struct GridPanelTour {
+    TJvMemoryData table;
+    TDataSource source;
+    TForm form;
+    TQORXDBGrid* grid = nullptr;
+
+    GridPanelTour()
+    {
+        form.setObjectName(QStringLiteral("YedekNotlariF"));
+        table.FieldDefs().Add(QStringLiteral("ADI"), ftString, 60);
+        table.FieldDefs().Add(QStringLiteral("NOTLAR"), ftMemo);
+        table.FieldDefs().Add(QStringLiteral("ZAMAN"), ftDateTime);
+        table.FieldDefs().Add(QStringLiteral("TUTAR"), ftFloat);
+        table.Open();
+        table.Append();
+        table.FieldByName(QStringLiteral("ADI"))->SetAsString(QStringLiteral("Muhasebe Veritabanı Günlük Yedeği"));
+        table.FieldByName(QStringLiteral("NOTLAR"))
+            ->SetAsString(QStringLiteral("Yedekleme gece 02:00'de başladı; hedef klasör ağ sürücüsünde.\r\n"
+                                         "Sıkıştırılmış dosya FTP sunucusuna gönderildi ve doğrulandı."));
+        table.FieldByName(QStringLiteral("ZAMAN"))->SetAsDateTime(EncodeDateTime(2026, 12, 15, 2, 0, 0, 0));
+        table.FieldByName(QStringLiteral("TUTAR"))->SetAsFloat(1250.5);
+        table.Post();
+        table.First();
+        source.SetDataSet(&table);
+        auto* layout = new QVBoxLayout(&form);
+        grid = new TQORXDBGrid(&form);
+        grid->setObjectName(QStringLiteral("QORXDBGrid1"));
+        layout->addWidget(grid);
+        for (const auto& [field, title] : {std::pair{"ADI", "Yedekleme Adı"}, std::pair{"NOTLAR", "Açıklama Notları"},
+                                           std::pair{"ZAMAN", "Yedekleme Zamanı"}, std::pair{"TUTAR", "Tutar"}}) {
+            TColumn* column = grid->Columns()->Add();
+            column->SetFieldName(QString::fromLatin1(field));
+            column->Title()->SetCaption(QString::fromUtf8(title));
+            column->SetWidth(150);
+        }
+        grid->SetDataSource(&source);
+        grid->Loaded();
+        grid->SetQoGenel1(QoGenelVarsayilan);
+        form.resize(720, 240);
+        form.Show();
+        (void)QTest::qWaitForWindowExposed(&form, 5000);
+    }
+    // Makes Column the grid's current cell.
+    void select(int Column)
+    {
+        grid->setCurrentIndex(grid->model()->index(0, Column));
+    }
+};
 
 // Opens the job editor on Job and visits it; Inside runs while it shows.
 void jobEditor(qint64 Job, int Type, const Visitor& Visit, const QString& Name,
@@ -678,6 +734,39 @@ std::vector<TourForm> makeForms()
              options->PopupGrid->SetPopupComponent(AnaF->QORXDBGrid1);
              throughModal([options] { options->ExceldenAktar1Click(options->ExceldenAktar1); }, Visit,
                           QStringLiteral("grid-spreadsheet-import"));
+         }},
+        {"grid-memo-panel", {"PanelBLOB", "MemoBLOB", "BtnOK"},
+         [](const Visitor& Visit) {
+             // A double click on a memo cell of a grid.
+             GridPanelTour tour;
+             tour.select(1);
+             const QRect cell = tour.grid->visualRect(tour.grid->model()->index(0, 1));
+             throughModal([&tour, cell] { QTest::mouseDClick(tour.grid->viewport(), Qt::LeftButton, {}, cell.center()); },
+                          Visit, QStringLiteral("grid-memo-panel"));
+         }},
+        {"grid-date-panel", {"GroupDATE", "sDBDateEdit1", "QoDBTimeEdit1", "sButton1"},
+         [](const Visitor& Visit) {
+             // The date-and-time entry on a time-stamp cell.
+             GridPanelTour tour;
+             tour.select(2);
+             throughModal([&tour] { tour.grid->OpenDateTimePanel(); }, Visit, QStringLiteral("grid-date-panel"));
+         }},
+        {"grid-summary-types", {"PanelSummaryType", "SummaryTypeList"},
+         [](const Visitor& Visit) {
+             // The footer cell's button under an amount column: the list of summary types drops down.
+             GridPanelTour tour;
+             tour.grid->SetQo_SummaryFooter(true);
+             QCoreApplication::processEvents();
+             TQoFooterCalcEdit* cell = tour.grid->GetCalcEdit(QStringLiteral("TUTAR"));
+             ASSERT_TRUE(cell);
+             QTest::mouseClick(cell->Button(), Qt::LeftButton);
+             TK_QoRxDBGridGenelF* options = TK_QoRxDBGridGenelF::Instance();
+             ASSERT_TRUE(options);
+             TForm* host = options->QoPopup1->PopupForm();
+             ASSERT_TRUE(host);
+             processEventsUntil([host] { return host->isVisible(); }, 5000);
+             Visit(host, QStringLiteral("grid-summary-types"));
+             options->QoPopup1->FormPopupClose();
          }},
         {"panel-popup", {"QOFormHeader1", "PanelPopupIcerik", "LabelBaslangic", "EditBaslangic"},
          [](const Visitor& Visit) {

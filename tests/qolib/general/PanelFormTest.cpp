@@ -106,6 +106,7 @@ TEST_F(PanelFormGoster, TheDialogBearsTheMainCaptionTheHeaderAndThePanelsSizePlu
         bool headerShown = true;
         int headerHeight = -1;
         bool panelOnDialog = false;
+        QSize panelShown;
         testing_support::ModalFormWatch watch(panelDialog, [&](QWidget* dialog) {
             auto* header = dialog->findChild<TQOFormHeader*>();
             caption = dialog->windowTitle();
@@ -114,6 +115,7 @@ TEST_F(PanelFormGoster, TheDialogBearsTheMainCaptionTheHeaderAndThePanelsSizePlu
             headerHeight = header->height();
             client = dialog->size();
             panelOnDialog = host.panel->window() == dialog && host.panel->isVisible();
+            panelShown = host.panel->size();
             QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
         });
         g.PanelFormGoster(host.panel, QStringLiteral("Görünüm Ayarı"), true, c.headerVisible, false);
@@ -124,6 +126,7 @@ TEST_F(PanelFormGoster, TheDialogBearsTheMainCaptionTheHeaderAndThePanelsSizePlu
         EXPECT_EQ(headerShown, c.headerVisible);
         EXPECT_EQ(headerHeight, c.headerVisible ? 30 : 0);
         EXPECT_EQ(client, QSize(300 + 5, headerHeight + 200 + 10));
+        EXPECT_EQ(panelShown, QSize(300, 200)) << "the margins lie beside the panel, not in it";
     }
 }
 

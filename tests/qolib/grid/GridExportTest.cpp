@@ -355,6 +355,34 @@ TEST(GridExport, ASpreadsheetsLockedFileIsSkippedAndAnUnlockedOneReplaced)
     EXPECT_FALSE(QFile::exists(base + QStringLiteral("3.txt")));
 }
 
+TEST(GridExport, AfterTheLastOfTheNineHundredNinetyNineNamesTheErrorNamesIt)
+{
+    ExportGrid g;
+    fillTextExportGrid(g);
+    const QString base = g.dir.file(QStringLiteral("Temp"));
+    const auto lock = [&g](int n) { return g.dir.file(QStringLiteral(".~lock.Temp%1.txt#").arg(n)); };
+    for (int n = 1; n <= 999; ++n)
+        testing_support::writeBytes(lock(n), "x");
+    try {
+        g.grid->ExcelAktar(base, 0, 1, QString());
+        ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file \"") + base + QStringLiteral("999.txt\"")))
+            << e.Message().toStdString();
+    }
+    EXPECT_TRUE(g.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral("1.txt")));
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral("999.txt")));
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral("1000.txt")));
+
+    // The last name is still taken when it is free.
+    QFile::remove(lock(999));
+    g.grid->ExcelAktar(base, 0, 1, QString());
+    EXPECT_TRUE(testing_support::readBytes(base + QStringLiteral("999.txt")).startsWith("\xFF\xFE"));
+    ASSERT_EQ(g.opened.size(), 1);
+    EXPECT_EQ(g.opened[0].Arguments.value(g.opened[0].Arguments.size() - 1), base + QStringLiteral("999.txt"));
+}
+
 TEST(GridExport, TheOpenerGetsTheSpreadsheetWithItsImportOrTheDesktopTheFile)
 {
     ExportGrid g;

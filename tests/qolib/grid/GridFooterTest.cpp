@@ -310,23 +310,40 @@ TEST_F(GridFooter, TheFooterTakesItsHeightFromTheRowsAndFollowsTheColumns)
     EXPECT_LE(last.bottom(), grid->viewport()->height());
 }
 
-// Fails in the last run: the cell of TUTAR stayed visible after scrolling to the right end (not yet found
-// whether the view's first column or the footer's placement is at fault).
-TEST_F(GridFooter, DISABLED_ScrollingRightHidesTheCellsOfColumnsScrolledOut)
+// Per column or per pixel: at the right end the view shows ADET whole and the right part of TUTAR, which counts
+// as scrolled out (its cell would reach over the indicator column); back at the left every cell is shown.
+TEST_F(GridFooter, ScrollingRightHidesTheCellsOfColumnsScrolledOut)
 {
-    fill(std::vector<double>(40, 1.0));
-    open();
-    TQoFooterCalcEdit* tutar = grid->GetCalcEdit("TUTAR");
-    TQoFooterCalcEdit* adet = grid->GetCalcEdit("ADET");
-    const int left = grid->viewport()->x();
-    for (int i = 0; i < 3; ++i)
-        grid->Columns()->Items(i)->SetWidth(300);
-    QCoreApplication::processEvents();
-    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(tutar->isVisible());
-    EXPECT_TRUE(adet->isVisible());
-    EXPECT_EQ(adet->x(), left + grid->columnViewportPosition(2));
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        SCOPED_TRACE(mode);
+        fill(std::vector<double>(40, 1.0));
+        open();
+        grid->setHorizontalScrollMode(mode);
+        TQoFooterCalcEdit* tutar = grid->GetCalcEdit("TUTAR");
+        TQoFooterCalcEdit* adet = grid->GetCalcEdit("ADET");
+        const int left = grid->viewport()->x();
+        for (int i = 0; i < 3; ++i)
+            grid->Columns()->Items(i)->SetWidth(300);
+        QCoreApplication::processEvents();
+        QScrollBar* bar = grid->horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        ASSERT_LT(grid->columnViewportPosition(1), 0);
+        ASSERT_GT(grid->columnViewportPosition(1) + grid->columnWidth(1), 0) << "TUTAR shows in part";
+        EXPECT_FALSE(tutar->isVisible());
+        EXPECT_TRUE(adet->isVisible());
+        EXPECT_EQ(adet->x(), left + grid->columnViewportPosition(2));
+        EXPECT_GE(adet->x(), left);
+
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tutar->isVisible());
+        EXPECT_EQ(tutar->x(), left + grid->columnViewportPosition(1));
+        EXPECT_EQ(adet->x(), left + grid->columnViewportPosition(2));
+        form.reset();
+    }
 }
 
 TEST_F(GridFooter, TheButtonHintBecomesTheTranslatedTitle)

@@ -121,8 +121,11 @@ TEST_F(GridPanels, AnotherMemoShowsInThePanelWithItsKeptSize)
             testing_support::writeBytes(sizeFile(), o.stored);
         QString title;
         bool readOnly = false;
+        QSize shownPanel, shownDialog;
         testing_support::ModalFormWatch watch([&](QWidget* dialog) {
             TK_QoRxDBGridGenelF* options = TK_QoRxDBGridGenelF::Instance();
+            shownPanel = options->PanelBLOB->size();
+            shownDialog = dialog->size();
             for (QWidget* child : dialog->findChildren<QWidget*>())
                 if (!child->property("Title").toString().isEmpty())
                     title = child->property("Title").toString();
@@ -134,6 +137,11 @@ TEST_F(GridPanels, AnotherMemoShowsInThePanelWithItsKeptSize)
         });
         doubleClick(1, 1);
         ASSERT_TRUE(watch.answered());
+        if (kept.isValid()) {
+            // The next opening shows the panel at the kept size, in a dialog of the size the user gave it.
+            EXPECT_EQ(shownPanel, kept);
+            EXPECT_EQ(shownDialog, QSize(420, 260));
+        }
         EXPECT_EQ(title, QStringLiteral("Notlar"));
         EXPECT_EQ(readOnly, o.readOnly);
         TK_QoRxDBGridGenelF* options = TK_QoRxDBGridGenelF::Instance();
@@ -144,6 +152,7 @@ TEST_F(GridPanels, AnotherMemoShowsInThePanelWithItsKeptSize)
         kept = QSize(written.Values(QStringLiteral("PANELBLOB_W")).toInt(),
                      written.Values(QStringLiteral("PANELBLOB_H")).toInt());
         EXPECT_EQ(kept, options->PanelBLOB->size());
+        EXPECT_EQ(kept, QSize(420 - 5, 260 - 30 - 10)) << "the dialog less the header and its margins";
         EXPECT_EQ(table.FieldByName("NOTLAR")->AsString(), QStringLiteral("Düz not"));
     }
 }

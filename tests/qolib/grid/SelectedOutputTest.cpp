@@ -20,11 +20,15 @@
 #include "xls/XlsReaders.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -190,11 +194,12 @@ TEST(SelectedOutput, APreviewWithoutAChosenFieldShowsTheMessageOnly)
     EXPECT_FALSE(g.table.ControlsDisabled());
 }
 
-TEST(SelectedOutput, ThePreviewSavesTheListAsPdfAndCsv)
+TEST(SelectedOutput, ThePreviewSavesTheListAsPdfCsvAndText)
 {
     OutputGrid g(300);
     const QString pdf = g.dir.file(QStringLiteral("liste.pdf"));
     const QString csv = g.dir.file(QStringLiteral("liste.csv"));
+    const QString txt = g.dir.file(QStringLiteral("liste.txt"));
     bool controlsDisabledMeanwhile = false;
     g.withDialog([&](TQo_SecCiktiF* d) {
         select(d->SrcList, {"ADI"});
@@ -206,7 +211,7 @@ TEST(SelectedOutput, ThePreviewSavesTheListAsPdfAndCsv)
             [&](QWidget* Form) {
                 auto* p = qobject_cast<TQRPreviewF*>(Form);
                 controlsDisabledMeanwhile = g.table.ControlsDisabled();
-                for (const QString& target : {pdf, csv}) {
+                for (const QString& target : {pdf, csv, txt}) {
                     testing_support::ModalFormWatch save(
                         [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
                         [&](QWidget* D) {
@@ -233,6 +238,24 @@ TEST(SelectedOutput, ThePreviewSavesTheListAsPdfAndCsv)
         expectedCsv += QStringLiteral("Kişi %1,%2\r\n").arg(i).arg(i * 10);
     EXPECT_EQ(QString::fromUtf8(testing_support::readBytes(csv)), expectedCsv);
 
+    // The text: the title, then the header and one line per record in fixed columns, the amounts right-aligned
+    // under their title; cells as they are (no quoting or guard).
+    QStringList textLines = QString::fromUtf8(testing_support::readBytes(txt)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(textLines.size(), 1 + 1 + 300 + 1);
+    EXPECT_TRUE(textLines.takeLast().isEmpty()) << "every line ends with CR LF";
+    EXPECT_EQ(textLines.takeFirst(), QStringLiteral("Liste"));
+    const QString header = textLines.first();
+    EXPECT_TRUE(header.startsWith(QStringLiteral("ADI ")) && header.endsWith(QStringLiteral(" TUTAR")))
+        << header.toStdString();
+    for (int i = 1; i <= 300; ++i) {
+        const QString& line = textLines[i];
+        const QString name = i == 1 ? QStringLiteral("Demir, Ali") : i == 2 ? QStringLiteral("=1+1")
+                                                                             : QStringLiteral("Kişi %1").arg(i);
+        EXPECT_TRUE(line.startsWith(name + u' ')) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(u' ' + QString::number(i * 10))) << line.toStdString();
+        EXPECT_EQ(line.size(), header.size()) << line.toStdString();
+    }
+
     bool ok = false;
     const QString info = QString::fromUtf8(xls_readers::runReader(QStringLiteral("pdfinfo"), {pdf}, 30000, ok));
     ASSERT_TRUE(ok);
@@ -253,6 +276,64 @@ TEST(SelectedOutput, ThePreviewSavesTheListAsPdfAndCsv)
     EXPECT_LE(pageCount, 6);
     for (int i = 3; i <= 300; ++i)
         EXPECT_TRUE(lines.contains(QStringLiteral("Kişi %1 %2").arg(i).arg(i * 10))) << i;
+}
+
+// "Yazdır" runs the system's print dialog (Qt's own here); printing to a file gives the pages the preview shows,
+// and a cancelled dialog prints nothing.
+TEST(SelectedOutput, ThePreviewPrintsThroughThePrintDialog)
+{
+    OutputGrid g(120);
+    const TQRListReport report =
+        TQRListReport::Build(&g.table, {QStringLiteral("ADI"), QStringLiteral("TUTAR")}, 7, QStringLiteral("Liste"));
+    const QString printed = g.dir.file(QStringLiteral("yazdirilan.pdf"));
+    const QString cancelled = g.dir.file(QStringLiteral("iptal.pdf"));
+    std::unique_ptr<TQRPreviewF> preview(ui::CreateForm<TQRPreviewF>());
+    preview->SetReport(&report);
+    int previewPages = -1;
+    testing_support::ModalFormWatch shown(
+        [&preview] { return QApplication::activeModalWidget() == preview.get() ? preview.get() : nullptr; },
+        [&](QWidget*) {
+            previewPages = preview->Preview->pageCount();
+            for (const QString& target : {printed, cancelled}) {
+                testing_support::ModalFormWatch print(
+                    [] { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()); },
+                    [&](QWidget* D) {
+                        auto* dialog = qobject_cast<QPrintDialog*>(D);
+                        // Printing to a file, as a user picks it in the dialog's printer list.
+                        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                        ASSERT_TRUE(printers);
+                        printers->setCurrentIndex(printers->count() - 1);
+                        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                        ASSERT_TRUE(name);
+                        name->setText(target);
+                        if (target == printed)
+                            dialog->accept();
+                        else
+                            dialog->reject();
+                    },
+                    20000);
+                preview->Yazdir->click();
+                EXPECT_TRUE(print.answered());
+            }
+            preview->Kapat->click();
+        },
+        60000);
+    preview->ShowModal();
+    ASSERT_TRUE(shown.answered());
+    EXPECT_FALSE(QFile::exists(cancelled));
+
+    bool ok = false;
+    const QString info = QString::fromUtf8(xls_readers::runReader(QStringLiteral("pdfinfo"), {printed}, 30000, ok));
+    ASSERT_TRUE(ok) << "nothing printed";
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
+    EXPECT_EQ(pages.captured(1).toInt(), previewPages);
+    EXPECT_GE(previewPages, 2);
+    const QString text = QString::fromUtf8(xls_readers::runReader(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printed, QStringLiteral("-")}, 30000, ok));
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(text.contains(QStringLiteral("Kişi 120"))) << "the last record is printed";
+    EXPECT_EQ(text.simplified().section(u' ', 0, 0), QStringLiteral("Liste"));
 }
 
 TEST(SelectedOutput, NothingWithoutADataSource)

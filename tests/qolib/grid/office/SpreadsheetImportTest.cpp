@@ -13,6 +13,7 @@
 #include "ExecutablePath.h"
 #include "Field.h"
 #include "FieldKinds.h"
+#include "FileDialogSupport.h"
 #include "FirebirdFixture.h"
 #include "Forms.h"
 #include "IBDatabase.h"
@@ -24,9 +25,12 @@
 #include "QoGenelU.h"
 #include "ScopedDialogSeam.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QVBoxLayout>
 
 using office_tests::OfficeFixture;
@@ -256,4 +260,49 @@ TEST_F(SpreadsheetImport, ThePanelOpensWithTheStoredChoices)
     g.options->ExceldenAktar1Click(g.options->ExceldenAktar1);
     EXPECT_TRUE(watch.answered());
     EXPECT_FALSE(g.options->PanelExceldenAktar->isVisible());
+}
+
+TEST_F(SpreadsheetImport, TheFileButtonChoosesTheSheetThroughTheOpenDialog)
+{
+    ImportGrid g(dir.path());
+    QDir().mkpath(file(QStringLiteral("sayfalar")));
+    const QString chosen = file(QStringLiteral("sayfalar/Şube listesi.ods"));
+    testing_support::writeBytes(chosen, "x");
+    struct Step {
+        const char* name;
+        bool accept;
+        QString shown; // the name field's text afterwards
+    };
+    const Step steps[] = {
+        {"a chosen file", true, chosen},
+        {"cancelled", false, chosen},
+    };
+    testing_support::ModalFormWatch panel([&](QWidget*) {
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            QStringList filters;
+            QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
+            testing_support::ModalFormWatch dialog(
+                [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+                [&](QWidget* D) {
+                    auto* fileDialog = qobject_cast<QFileDialog*>(D);
+                    filters = fileDialog->nameFilters();
+                    mode = fileDialog->acceptMode();
+                    if (s.accept)
+                        testing_support::typeFileNameAndAccept(*fileDialog, chosen);
+                    else
+                        fileDialog->reject();
+                },
+                20000);
+            QTest::mouseClick(g.options->FilenameEditExcel->Button(), Qt::LeftButton);
+            EXPECT_TRUE(dialog.answered());
+            EXPECT_EQ(mode, QFileDialog::AcceptOpen);
+            EXPECT_EQ(filters, (QStringList{QStringLiteral("Excel Dosyaları (*.xls *.xlsx *.ods)"),
+                                            QStringLiteral("All files (*.*)")}));
+            EXPECT_EQ(g.options->FilenameEditExcel->text(), s.shown);
+        }
+        g.options->sBitBtnQO3->click();
+    });
+    g.options->ExceldenAktar1Click(g.options->ExceldenAktar1);
+    EXPECT_TRUE(panel.answered());
 }
