@@ -1,5 +1,6 @@
 #include "JSONImport.h"
 
+#include "Exceptions.h"
 #include "JSON.h"
 #include "PSCompiler.h"
 #include "PSExec.h"
@@ -71,12 +72,23 @@ const JSONProperty kJSONProperties[] = {
     {"Key", "string Integer", iptR}, {"Value", "TJSON Integer", iptR}, {"Has", "Boolean string", iptR},
 };
 
-TJSON* jsonSelf(TPSHostCall& c)
+// The node of Self; nullptr for a nil Self (the members the class library's TJSON answers for a missing node
+// take it; the others raise the nil-object error).
+TJSON* jsonNodeOrNil(TPSHostCall& c)
 {
+    if (!c.Self())
+        return nullptr;
     auto* self = qobject_cast<TJSONHandle*>(c.Self());
     if (!self)
         throw pascal::binding::ArgumentMismatch{QStringLiteral("Self is not a TJSON")};
     return self->Node();
+}
+
+TJSON* jsonNode(TPSHostCall& c)
+{
+    if (TJSON* node = jsonNodeOrNil(c))
+        return node;
+    throw EAccessViolation(QStringLiteral("Access violation: nil object"));
 }
 
 void addJSONRow()
@@ -104,6 +116,7 @@ void DeclareJSONClass(TPSPascalCompiler* ACompiler)
     if (!k)
         return;
     k->SetMetaObject(&TJSONHandle::staticMetaObject);
+    k->SetAcceptsNilSelf(true);
     for (const char* m : kJSONMethods)
         k->RegisterMethod(QString::fromLatin1(m));
     for (const JSONProperty& p : kJSONProperties)
@@ -117,43 +130,96 @@ void BindJSONClass(TPSExec* AExec)
     TPSExec& x = *AExec;
     const QString cls = QStringLiteral("TJSON");
     BindConstructor(x, cls, QStringLiteral("Create"), []() { return new TJSONHandle; });
-    BindMethod(x, cls, QStringLiteral("Clear"), [](TJSONHandle* h) { h->Node()->Clear(); });
-    BindMethod(x, cls, QStringLiteral("Count"), [](TJSONHandle* h) { return h->Node()->Count(); });
-    BindMethod(x, cls, QStringLiteral("Remove"), [](TJSONHandle* h, int n) { h->Node()->Remove(n); });
-    BindMethod(x, cls, QStringLiteral("LoadFromFile"),
-               [](TJSONHandle* h, const QString& f, bool utf) { h->Node()->LoadFromFile(f, utf); });
-    BindMethod(x, cls, QStringLiteral("SaveToFile"), [](TJSONHandle* h, const QString& f) { h->Node()->SaveToFile(f); });
-    BindMethod(x, cls, QStringLiteral("setInt64"), [](TJSONHandle* h, qint64 v) { h->Node()->setInt64(v); });
-    BindMethod(x, cls, QStringLiteral("setInt"), [](TJSONHandle* h, int v) { h->Node()->setInt(v); });
-    BindMethod(x, cls, QStringLiteral("setNum"), [](TJSONHandle* h, double v) { h->Node()->setNum(v); });
-    BindMethod(x, cls, QStringLiteral("setStr"), [](TJSONHandle* h, const QString& v) { h->Node()->setStr(v); });
-    BindMethod(x, cls, QStringLiteral("setBool"), [](TJSONHandle* h, bool v) { h->Node()->setBool(v); });
-    BindMethod(x, cls, QStringLiteral("setNull"), [](TJSONHandle* h) { h->Node()->setNull(); });
-    BindMethod(x, cls, QStringLiteral("setType"), [](TJSONHandle* h, int t) {
-        if (t >= dtValue && t <= dtUnset)
-            h->Node()->setType(JDType(t));
+    const auto method = [&x, &cls](const char* name, TPSExec::THostRoutine code) {
+        x.RegisterMethod(cls, QString::fromLatin1(name), std::move(code));
+    };
+    // members that need a node
+    method("Clear", [](TPSHostCall& c) { jsonNode(c)->Clear(); });
+    method("Count", [](TPSHostCall& c) { c.SetInt(jsonNode(c)->Count()); });
+    method("Remove", [](TPSHostCall& c) { jsonNode(c)->Remove(int(c.Int(0))); });
+    method("LoadFromFile", [](TPSHostCall& c) { jsonNode(c)->LoadFromFile(c.String(0), c.Bool(1)); });
+    method("SaveToFile", [](TPSHostCall& c) { jsonNode(c)->SaveToFile(c.String(0)); });
+    method("getJSON", [](TPSHostCall& c) { c.SetString(jsonNode(c)->getJSON()); });
+    // setters do nothing on a nil node, getters give their default
+    const auto setter = [&method](const char* name, void (*set)(TJSON*, TPSHostCall&)) {
+        method(name, [set](TPSHostCall& c) {
+            if (TJSON* node = jsonNodeOrNil(c))
+                set(node, c);
+        });
+    };
+    setter("setInt64", [](TJSON* n, TPSHostCall& c) { n->setInt64(c.Int(0)); });
+    setter("setInt", [](TJSON* n, TPSHostCall& c) { n->setInt(int(c.Int(0))); });
+    setter("setNum", [](TJSON* n, TPSHostCall& c) { n->setNum(double(c.Float(0))); });
+    setter("setStr", [](TJSON* n, TPSHostCall& c) { n->setStr(c.String(0)); });
+    setter("setBool", [](TJSON* n, TPSHostCall& c) { n->setBool(c.Bool(0)); });
+    setter("setNull", [](TJSON* n, TPSHostCall&) { n->setNull(); });
+    setter("setType", [](TJSON* n, TPSHostCall& c) {
+        if (c.Int(0) >= dtValue && c.Int(0) <= dtUnset)
+            n->setType(JDType(c.Int(0)));
     });
-    BindMethod(x, cls, QStringLiteral("setArray"), [](TJSONHandle* h, int n) { h->Node()->setArray(n); });
-    BindMethod(x, cls, QStringLiteral("getInt"), [](TJSONHandle* h, int d) { return h->Node()->getInt(d); });
-    BindMethod(x, cls, QStringLiteral("getInt64"), [](TJSONHandle* h, qint64 d) { return h->Node()->getInt64(d); });
-    BindMethod(x, cls, QStringLiteral("getNum"), [](TJSONHandle* h, double d) { return h->Node()->getNum(d); });
-    BindMethod(x, cls, QStringLiteral("getStr"), [](TJSONHandle* h, const QString& d) { return h->Node()->getStr(d); });
-    BindMethod(x, cls, QStringLiteral("getBool"), [](TJSONHandle* h, bool d) { return h->Node()->getBool(d); });
-    BindMethod(x, cls, QStringLiteral("getType"), [](TJSONHandle* h, int) { return int(h->Node()->getType()); });
-    BindMethod(x, cls, QStringLiteral("getJSON"), [](TJSONHandle* h) { return h->Node()->getJSON(); });
-    BindMethod(x, cls, QStringLiteral("isNull"), [](TJSONHandle* h) { return h->Node()->isNull(); });
+    setter("setArray", [](TJSON* n, TPSHostCall& c) { n->setArray(int(c.Int(0))); });
+    method("getInt", [](TPSHostCall& c) {
+        TJSON* n = jsonNodeOrNil(c);
+        c.SetInt(n ? n->getInt(int(c.Int(0))) : c.Int(0));
+    });
+    method("getInt64", [](TPSHostCall& c) {
+        TJSON* n = jsonNodeOrNil(c);
+        c.SetInt(n ? n->getInt64(c.Int(0)) : c.Int(0));
+    });
+    method("getNum", [](TPSHostCall& c) {
+        TJSON* n = jsonNodeOrNil(c);
+        c.SetFloat(n ? n->getNum(double(c.Float(0))) : c.Float(0));
+    });
+    method("getStr", [](TPSHostCall& c) {
+        TJSON* n = jsonNodeOrNil(c);
+        c.SetString(n ? n->getStr(c.String(0)) : c.String(0));
+    });
+    method("getBool", [](TPSHostCall& c) {
+        TJSON* n = jsonNodeOrNil(c);
+        c.SetBool(n ? n->getBool(c.Bool(0)) : c.Bool(0));
+    });
+    method("getType", [](TPSHostCall& c) {
+        TJSON* n = jsonNodeOrNil(c);
+        c.SetInt(n ? qint64(n->getType()) : c.Int(0));
+    });
+    method("isNull", [](TPSHostCall& c) {
+        TJSON* n = jsonNodeOrNil(c);
+        c.SetBool(n && n->isNull());
+    });
 
-    x.RegisterProperty(cls, QStringLiteral("Name"), [](TPSHostCall& c) { c.SetString(jsonSelf(c)->Name()); }, nullptr);
-    x.RegisterProperty(cls, QStringLiteral("Item"),
-                       [](TPSHostCall& c) { c.SetObject(TJSONHandle::Of(jsonSelf(c)->Item(c.String(0)))); }, nullptr);
-    x.RegisterProperty(cls, QStringLiteral("Code"), [](TPSHostCall& c) { c.SetString(jsonSelf(c)->Code()); },
-                       [](TPSHostCall& c) { jsonSelf(c)->SetCode(c.String(c.Count() - 1)); });
-    x.RegisterProperty(cls, QStringLiteral("Key"), [](TPSHostCall& c) { c.SetString(jsonSelf(c)->Key(int(c.Int(0)))); },
-                       nullptr);
-    x.RegisterProperty(cls, QStringLiteral("Value"),
-                       [](TPSHostCall& c) { c.SetObject(TJSONHandle::Of(jsonSelf(c)->Value(int(c.Int(0))))); }, nullptr);
-    x.RegisterProperty(cls, QStringLiteral("Has"), [](TPSHostCall& c) { c.SetBool(jsonSelf(c)->Has(c.String(0))); },
-                       nullptr);
+    x.RegisterProperty(cls, QStringLiteral("Name"), [](TPSHostCall& c) { c.SetString(jsonNode(c)->Name()); }, nullptr);
+    x.RegisterProperty(
+        cls, QStringLiteral("Code"), [](TPSHostCall& c) { c.SetString(jsonNode(c)->Code()); },
+        [](TPSHostCall& c) { jsonNode(c)->SetCode(c.String(c.Count() - 1)); });
+    // a nil node has no items: nil, an empty key, no such child
+    x.RegisterProperty(
+        cls, QStringLiteral("Item"),
+        [](TPSHostCall& c) {
+            TJSON* n = jsonNodeOrNil(c);
+            c.SetObject(n ? TJSONHandle::Of(n->Item(c.String(0))) : nullptr);
+        },
+        nullptr);
+    x.RegisterProperty(
+        cls, QStringLiteral("Value"),
+        [](TPSHostCall& c) {
+            TJSON* n = jsonNodeOrNil(c);
+            c.SetObject(n ? TJSONHandle::Of(n->Value(int(c.Int(0)))) : nullptr);
+        },
+        nullptr);
+    x.RegisterProperty(
+        cls, QStringLiteral("Key"),
+        [](TPSHostCall& c) {
+            TJSON* n = jsonNodeOrNil(c);
+            c.SetString(n ? n->Key(int(c.Int(0))) : QString());
+        },
+        nullptr);
+    x.RegisterProperty(
+        cls, QStringLiteral("Has"),
+        [](TPSHostCall& c) {
+            TJSON* n = jsonNodeOrNil(c);
+            c.SetBool(n && n->Has(c.String(0)));
+        },
+        nullptr);
 }
 
 void RegisterJSONImport()

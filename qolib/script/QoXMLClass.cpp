@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 namespace {
 
@@ -389,9 +390,17 @@ void TQoXMLClass::SaveToFile(const QString& AFileName) const
     bool declared = false;
     const QString encoding = xmlDeclaredEncoding(FText, declared).toLower();
     QByteArray bytes;
-    if (encoding == QLatin1String("windows-1254") || encoding == QLatin1String("iso-8859-9"))
+    if (encoding == QLatin1String("windows-1254") || encoding == QLatin1String("cp1254") ||
+        encoding == QLatin1String("iso-8859-9") || encoding == QLatin1String("latin5"))
         bytes = rtl::toCp1254(FText);
-    else
+    else if (encoding == QLatin1String("utf-16be"))
+        bytes = rtl::encodeText(FText, TEncoding::BigEndianUnicode);
+    else if (encoding.startsWith(QLatin1String("utf-16")))
+        bytes = rtl::encodeText(FText, TEncoding::Unicode);
+    else if (QStringEncoder other(encoding.toLatin1().constData());
+             other.isValid() && !encoding.startsWith(QLatin1String("utf")) && encoding != QLatin1String("locale"))
+        bytes = other(FText);
+    else // UTF-8; with its byte-order mark when no declaration says so
         bytes = rtl::encodeText(FText, declared ? TEncoding::UTF8NoBOM : TEncoding::UTF8);
     rtl::saveFileAtomically(AFileName, bytes);
 }

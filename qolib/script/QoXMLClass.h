@@ -140,7 +140,9 @@ public:
     Q_INVOKABLE void LoadFromFile(const QString& AFileName);
     Q_INVOKABLE void LoadFromText(const QString& AText);
     // Writes Text() in the encoding its declaration names (Windows-1254 for windows-1254 and iso-8859-9,
-    // else UTF-8; UTF-8 with a byte-order mark when it has no declaration), through a temporary file.
+    // UTF-16 with its byte-order mark, another single-byte code page the system knows as itself; UTF-8 for
+    // UTF-8 and unknown names, with a byte-order mark when the text has no declaration), through a temporary
+    // file. A character the code page lacks is written as "?".
     Q_INVOKABLE void SaveToFile(const QString& AFileName) const;
     // The declaration and the mirror's visible nodes, lines joined by CR LF.
     Q_INVOKABLE QString XMLText() const;

@@ -315,6 +315,12 @@ TEST(JSONScript, ScriptsBuildReadAndFreeTrees)
                        "  Print(IntToStr(J.Count) + ' ' + J.Key[1] + ' ' + J['liste'].Value[1].Name);\n"
                        "  Print(IntToStr(J['liste'].Value[1].getInt) + ' ' + IntToStr(J['liste'].Value[0].getInt(9)));\n"
                        "  Print(J['new'].getStr('dflt') + '|' + J['ad'].getStr);\n"
+                       "  Print(J['new'].Value[3].getStr('nil node') + ' ' + IntToStr(J.Value[99].getInt(4)));\n"
+                       "  J.Value[99].setInt(1);\n"
+                       "  if (J.Value[99].Item['a'] = nil) and not J.Value[99].isNull and (J.Value[99].Key[0] = '') then\n"
+                       "    Print('nil stays nil');\n"
+                       "  if J.Value[99].getType(dtArray) = dtArray then Print('default kind');\n"
+                       "  try Print(IntToStr(J.Value[99].Count)); except on E: Exception do Print(E.Message); end;\n"
                        "  T := J.getType;\n"
                        "  if T = dtObject then Print('object');\n"
                        "  L := TJSON.Create;\n"
@@ -333,7 +339,9 @@ TEST(JSONScript, ScriptsBuildReadAndFreeTrees)
         declareJSON, bindJSON);
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral(R"({"ad":"Çağrı","liste":["",5]})"), QStringLiteral("has AD"),
-                                     QStringLiteral("2 liste "), QStringLiteral("5 9"), QStringLiteral("|Çağrı"),
+                                     QStringLiteral("2 liste "), QStringLiteral("5 9"), QStringLiteral("|Çağrı"), QStringLiteral("nil node 4"),
+                                     QStringLiteral("nil stays nil"), QStringLiteral("default kind"),
+                                     QStringLiteral("Script Hatası :\r\nAccess violation: nil object"),
                                      QStringLiteral("object"), QStringLiteral(R"({"a":[1.5e3,true],"b":null})"),
                                      QStringLiteral("Script Hatası :\r\n") + parseError(QStringLiteral("[1,2")),
                                      QStringLiteral(R"({"a":[1,2]})"), QStringLiteral("Access violation: object freed")}));

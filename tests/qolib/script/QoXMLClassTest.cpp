@@ -145,6 +145,13 @@ TEST(QoXMLClass, FilesLoadAndSaveInTheirDeclaredEncoding)
     xml.SaveToFile(saved);
     back.LoadFromFile(saved);
     EXPECT_EQ(back.RootNode()->NodeValue(), turkish) << "a text without a declaration survives the round trip";
+    for (const char* declared : {"UTF-16", "ISO-8859-1"}) {
+        xml.LoadFromText(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><r>Ça</r>").arg(QLatin1String(declared)));
+        xml.SaveToFile(saved);
+        back.LoadFromFile(saved);
+        EXPECT_EQ(back.RootNode()->NodeValue(), QStringLiteral("Ça")) << declared;
+        EXPECT_EQ(back.Encoding(), QLatin1String(declared));
+    }
     EXPECT_THROW(back.LoadFromFile(dir.file(QStringLiteral("missing.xml"))), EFOpenError);
 }
 
