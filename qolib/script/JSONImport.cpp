@@ -192,20 +192,17 @@ void BindJSONClass(TPSExec* AExec)
         cls, QStringLiteral("Code"), [](TPSHostCall& c) { c.SetString(jsonNode(c)->Code()); },
         [](TPSHostCall& c) { jsonNode(c)->SetCode(c.String(c.Count() - 1)); });
     // a nil node has no items: nil, an empty key, no such child
-    x.RegisterProperty(
-        cls, QStringLiteral("Item"),
-        [](TPSHostCall& c) {
-            TJSON* n = jsonNodeOrNil(c);
-            c.SetObject(n ? TJSONHandle::Of(n->Item(c.String(0))) : nullptr);
-        },
-        nullptr);
-    x.RegisterProperty(
-        cls, QStringLiteral("Value"),
-        [](TPSHostCall& c) {
-            TJSON* n = jsonNodeOrNil(c);
-            c.SetObject(n ? TJSONHandle::Of(n->Value(int(c.Int(0)))) : nullptr);
-        },
-        nullptr);
+    const auto childProperty = [&x, &cls](const char* name, TJSON* (*child)(TJSON*, TPSHostCall&)) {
+        x.RegisterProperty(
+            cls, QString::fromLatin1(name),
+            [child](TPSHostCall& c) {
+                TJSON* n = jsonNodeOrNil(c);
+                c.SetObject(n ? TJSONHandle::Of(child(n, c)) : nullptr);
+            },
+            nullptr);
+    };
+    childProperty("Item", [](TJSON* n, TPSHostCall& c) { return n->Item(c.String(0)); });
+    childProperty("Value", [](TJSON* n, TPSHostCall& c) { return n->Value(int(c.Int(0))); });
     x.RegisterProperty(
         cls, QStringLiteral("Key"),
         [](TPSHostCall& c) {
