@@ -99,6 +99,11 @@ void TPSCompileTimeClass::SetAcceptsAnyObject(bool Value)
     FInfo->acceptsAnyObject = Value;
 }
 
+void TPSCompileTimeClass::SetAcceptsNilSelf(bool Value)
+{
+    FInfo->acceptsNilSelf = Value;
+}
+
 bool TPSCompileTimeClass::SetDefaultPropery(const QString& Name)
 {
     const Property* p = FInfo->findProperty(Name);

@@ -50,6 +50,9 @@ public:
     const QMetaObject* MetaObject() const;
     // Lets every object cast to this class (a view on any object, whose methods take it as Self).
     void SetAcceptsAnyObject(bool Value);
+    // Lets a nil object of this class call its methods and properties: the host routine gets Self null
+    // (a class whose routines answer for a missing object, as the nil-safe methods of the class library do).
+    void SetAcceptsNilSelf(bool Value);
 
 private:
     friend class TPSPascalCompiler;

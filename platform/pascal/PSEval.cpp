@@ -1005,6 +1005,14 @@ const Type* Interpreter::hostClassOf(const QMetaObject* meta) const
     return best;
 }
 
+bool Interpreter::acceptsNilSelf(const Type* cls)
+{
+    for (const Type* c = cls; c && c->classInfo; c = c->classInfo->parent)
+        if (c->classInfo->acceptsNilSelf)
+            return true;
+    return false;
+}
+
 QString Interpreter::deadObjectText(const ObjectBox* obj)
 {
     return obj ? QStringLiteral("Access violation: object freed") : QStringLiteral("Access violation: nil object");
@@ -1055,6 +1063,13 @@ Value Interpreter::evalMethodCall(const MethodCallExpr* e)
         return {};
     }
     const bool libraryObject = obj && obj->cls && obj->cls->classInfo && obj->cls->classInfo->library;
+    if (!obj && acceptsNilSelf(e->method->owner)) {
+        if (const BindingPtr fn = hostBinding(e->method, e->method->owner, BindingKind::Method, member)) {
+            PointerArgs sync{*this};
+            std::vector<Value> args = evalArgs(e->method->signature, e->args, sync);
+            return callHost(className, member, *fn, nullptr, e->method->signature, args, resultType);
+        }
+    }
     const bool dead = !obj || obj->freed || (!libraryObject && obj->host.isNull());
     if (dead)
         return engineError(className, member, deadObjectText(obj.get()), "EAccessViolation", resultType);
@@ -1123,6 +1138,15 @@ Value Interpreter::evalProperty(const PropertyExpr* e)
     auto obj = objectOf(self);
     const QString className = obj ? obj->name() : e->object->type->name;
     const Property* prop = e->property;
+    if (!obj && acceptsNilSelf(prop->owner))
+        if (const BindingPtr fn = hostBinding(prop, prop->owner, BindingKind::Read, prop->name)) {
+            Signature sig;
+            sig.params = prop->indexParams;
+            std::vector<Value> args;
+            for (const Expr* a : e->indexArgs)
+                args.push_back(eval(a));
+            return callHost(className, prop->name, *fn, nullptr, sig, args, e->type);
+        }
     if (!obj || obj->freed)
         return engineError(className, prop->name, deadObjectText(obj.get()), "EAccessViolation", e->type);
     if (prop->owner && prop->owner->classInfo && prop->owner->classInfo->library &&
@@ -1150,19 +1174,23 @@ void Interpreter::writeProperty(const PropertyExpr* e, const Value& v)
     auto obj = objectOf(self);
     const QString className = obj ? obj->name() : e->object->type->name;
     const Property* prop = e->property;
-    if (!obj || obj->freed) {
-        engineError(className, prop->name, deadObjectText(obj.get()), "EAccessViolation", nullptr);
-        return;
+    const bool nilSelf = !obj && acceptsNilSelf(prop->owner);
+    if (!nilSelf) {
+        if (!obj || obj->freed) {
+            engineError(className, prop->name, deadObjectText(obj.get()), "EAccessViolation", nullptr);
+            return;
+        }
+        if (prop->owner && prop->owner->classInfo && prop->owner->classInfo->library) {
+            obj->message = v.s;
+            return;
+        }
+        if (obj->host.isNull()) {
+            engineError(className, prop->name, deadObjectText(obj.get()), "EAccessViolation", nullptr);
+            return;
+        }
     }
-    if (prop->owner && prop->owner->classInfo && prop->owner->classInfo->library) {
-        obj->message = v.s;
-        return;
-    }
-    if (obj->host.isNull()) {
-        engineError(className, prop->name, deadObjectText(obj.get()), "EAccessViolation", nullptr);
-        return;
-    }
-    if (const BindingPtr fn = hostBinding(prop, obj->cls ? obj->cls : prop->owner, BindingKind::Write, prop->name)) {
+    if (const BindingPtr fn =
+            hostBinding(prop, obj && obj->cls ? obj->cls : prop->owner, BindingKind::Write, prop->name)) {
         Signature sig;
         sig.params = prop->indexParams;
         Param value;
@@ -1172,7 +1200,11 @@ void Interpreter::writeProperty(const PropertyExpr* e, const Value& v)
         for (const Expr* a : e->indexArgs)
             args.push_back(eval(a));
         args.push_back(v);
-        callHost(className, prop->name, *fn, obj->host.data(), sig, args, nullptr);
+        callHost(className, prop->name, *fn, nilSelf ? nullptr : obj->host.data(), sig, args, nullptr);
+        return;
+    }
+    if (nilSelf) {
+        engineError(className, prop->name, deadObjectText(nullptr), "EAccessViolation", nullptr);
         return;
     }
     if (!obj->host->setProperty(prop->name.toLatin1().constData(), toQVariant(v, e->type)))

@@ -294,6 +294,8 @@ private:
     bool objectIsA(const ObjectBox& obj, const Type* cls) const;
     // The text of the engine's error for a dead Self: "Access violation: nil object" or "... object freed".
     static QString deadObjectText(const ObjectBox* obj);
+    // Whether the class or one of its parents lets a nil object run its members (Self null).
+    static bool acceptsNilSelf(const Type* cls);
     // The deepest class of the program whose C++ class meta inherits; null when none has one.
     const Type* hostClassOf(const QMetaObject* meta) const;
     mutable QHash<const QMetaObject*, const Type*> FHostClasses;

@@ -180,12 +180,47 @@ void addStandardRows()
     Q_UNUSED(added);
 }
 
+struct FurtherImport {
+    QString name;
+    std::function<void(TPSPascalCompiler*)> declare;
+    std::function<void(TPSExec*)> bind;
+};
+
+std::vector<FurtherImport>& furtherImports()
+{
+    static std::vector<FurtherImport> imports;
+    return imports;
+}
+
+void declareBaseClasses(TPSPascalCompiler* x);
+
 } // namespace
+
+void AddStandardImport(const QString& Name, std::function<void(TPSPascalCompiler*)> Declare,
+                       std::function<void(TPSExec*)> Bind)
+{
+    for (FurtherImport& known : furtherImports())
+        if (known.name == Name) {
+            known.declare = std::move(Declare);
+            known.bind = std::move(Bind);
+            return;
+        }
+    furtherImports().push_back({Name, std::move(Declare), std::move(Bind)});
+}
 
 void DeclareStandardClasses(TPSPascalCompiler* ACompiler)
 {
     addStandardRows();
-    TPSPascalCompiler* x = ACompiler;
+    declareBaseClasses(ACompiler);
+    for (const FurtherImport& import : furtherImports())
+        if (import.declare)
+            import.declare(ACompiler);
+}
+
+namespace {
+
+void declareBaseClasses(TPSPascalCompiler* x)
+{
     if (x->FindClass(QStringLiteral("TStrings")))
         return;
     TPSCompileTimeClass* root = x->FindClass(QStringLiteral("TObject"));
@@ -219,7 +254,21 @@ void DeclareStandardClasses(TPSPascalCompiler* ACompiler)
     pointers->SetDefaultPropery(QStringLiteral("Items"));
 }
 
+void bindBaseClasses(TPSExec* AExec);
+
+} // namespace
+
 void BindStandardClasses(TPSExec* AExec)
+{
+    bindBaseClasses(AExec);
+    for (const FurtherImport& import : furtherImports())
+        if (import.bind)
+            import.bind(AExec);
+}
+
+namespace {
+
+void bindBaseClasses(TPSExec* AExec)
 {
     TPSExec* exec = AExec;
     const QString strings = QStringLiteral("TStrings");
@@ -287,3 +336,5 @@ void BindStandardClasses(TPSExec* AExec)
         list, QStringLiteral("Items"), [](TPSHostCall& c) { c.SetObject(pointersOf(c).Items(int(c.Int(0)))); },
         [](TPSHostCall& c) { pointersOf(c).SetItems(int(c.Int(0)), c.Object(1)); });
 }
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class TStringList;
@@ -56,3 +57,9 @@ private:
 
 void DeclareStandardClasses(TPSPascalCompiler* ACompiler);
 void BindStandardClasses(TPSExec* AExec);
+
+// A further standard import from a higher library (which this one cannot name): Declare runs at the end of
+// every DeclareStandardClasses, Bind at the end of every BindStandardClasses, in the order added; a second
+// import of the same Name replaces the first. Added at start-up, on the user-interface thread.
+void AddStandardImport(const QString& Name, std::function<void(TPSPascalCompiler*)> Declare,
+                       std::function<void(TPSExec*)> Bind);

@@ -170,6 +170,9 @@ struct ClassInfo {
     const QMetaObject* meta = nullptr;
     // Every object casts to this class (a view on any object); its methods get the object as Self.
     bool acceptsAnyObject = false;
+    // A nil object of this class runs its methods and properties with Self null (the host routine decides)
+    // instead of raising the nil-object error; a freed object still raises.
+    bool acceptsNilSelf = false;
     // Lookups by name, ignoring letter case, through the parents.
     const Method* findMethod(const QString& name) const;
     const Property* findProperty(const QString& name) const;

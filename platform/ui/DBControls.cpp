@@ -199,3 +199,80 @@ void TsDBCheckBox::updateData()
     else
         field->SetText(isChecked() ? FValueChecked : FValueUnchecked);
 }
+
+// ---------------------------------------------------------------- TsDBMemo
+
+TsDBMemo::TsDBMemo(QWidget* AOwner) : TDBControl<TCustomMemo>(AOwner)
+{
+    FDataLink.OnDataChange = [this](TFieldDataLink*) { DataChange(); };
+    FDataLink.OnActiveChange = [this](TFieldDataLink*) { DataChange(); };
+    FDataLink.OnEditingChange = [this](TFieldDataLink*) { EditingChange(); };
+    FDataLink.OnUpdateData = [this](TFieldDataLink*) { UpdateData(); };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!FShowing)
+            FDataLink.Modified();
+    });
+    SetScrollBars(ssNone);
+    EditingChange();
+}
+
+void TsDBMemo::SetReadOnly(bool Value)
+{
+    FDataLink.SetReadOnly(Value);
+    EditingChange();
+}
+
+void TsDBMemo::SetScrollBars(TScrollStyle Value)
+{
+    FScrollBars = Value;
+    const bool horizontal = Value == ssHorizontal || Value == ssBoth;
+    const bool vertical = Value == ssVertical || Value == ssBoth;
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // a horizontal bar means long lines are not wrapped
+    setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
+void TsDBMemo::PasteText(const QString& Text)
+{
+    if (FDataLink.Edit())
+        TCustomMemo::PasteText(Text);
+}
+
+void TsDBMemo::KeyPress(QChar& Key)
+{
+    TCustomMemo::KeyPress(Key);
+    if (Key.isNull())
+        return;
+    if (Key == QChar(27)) { // Esc: back to the field's value
+        if (FDataLink.IsModified()) {
+            FDataLink.Reset();
+            Key = QChar();
+        }
+        return;
+    }
+    if ((ui::KeyChangesText(Key) || Key == QChar(13)) && !FDataLink.Edit())
+        Key = QChar();
+}
+
+void TsDBMemo::DataChange()
+{
+    TField* field = FDataLink.Field();
+    const QString shown = field ? field->AsString() : QString();
+    FShowing = true;
+    if (toPlainText() != shown)
+        SetText(shown);
+    FShowing = false;
+    EditingChange();
+}
+
+void TsDBMemo::UpdateData()
+{
+    if (TField* field = FDataLink.Field())
+        field->SetAsString(toPlainText());
+}
+
+void TsDBMemo::EditingChange()
+{
+    setReadOnly(FDataLink.ReadOnly() || !FDataLink.Editing());
+}

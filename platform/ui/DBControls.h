@@ -1,5 +1,5 @@
 #pragma once
-// The data-aware controls of the skinned pack: TsDBEdit, TsDBComboBox and TsDBCheckBox, each bound to
+// The data-aware controls of the skinned pack: TsDBEdit, TsDBComboBox, TsDBCheckBox and TsDBMemo, each bound to
 // one field through a field data link (DataSource, DataField, ReadOnly). A control shows the field of
 // the current record; the user's change puts the dataset into edit state first (when the source's
 // AutoEdit allows it; otherwise the change is refused) and the value is written to the field when the
@@ -8,6 +8,7 @@
 
 #include "CheckBox.h"
 #include "ComboBox.h"
+#include "BorderStyle.h"
 #include "Edits.h"
 
 #include "DataSource.h"
@@ -135,4 +136,41 @@ private:
 
     QString FValueChecked = QStringLiteral("True");
     QString FValueUnchecked = QStringLiteral("False");
+};
+
+// The data-aware memo: shows its field's text (a memo's whole value) and, unless ReadOnly, writes the
+// user's change back as the edit does. ScrollBars and BorderStyle as the memo shows them.
+class TsDBMemo : public ui::TDBControl<TCustomMemo> {
+    Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(TScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
+    Q_PROPERTY(TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+public:
+    enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+    Q_ENUM(TScrollStyle)
+
+    Q_INVOKABLE explicit TsDBMemo(QWidget* AOwner = nullptr);
+
+    // Hides the TCustomMemo ones: the link's read-only switch decides.
+    bool ReadOnly() const { return FDataLink.ReadOnly(); }
+    void SetReadOnly(bool Value);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
+    TBorderStyle BorderStyle() const { return frameShape() == QFrame::NoFrame ? bsNone : bsSingle; }
+    void SetBorderStyle(TBorderStyle Value) { setFrameShape(Value == bsNone ? QFrame::NoFrame : QFrame::StyledPanel); }
+
+    void PasteText(const QString& Text) override;
+
+protected:
+    void KeyPress(QChar& Key) override;
+
+private:
+    void DataChange();
+    void UpdateData();
+    void EditingChange();
+
+    TScrollStyle FScrollBars = ssNone;
+    bool FShowing = false;
 };

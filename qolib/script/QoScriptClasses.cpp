@@ -12,6 +12,7 @@
 #include "ExtCtrls.h"
 #include "Field.h"
 #include "Forms.h"
+#include "JSONImport.h"
 #include "JvDBGrid.h"
 #include "PageControl.h"
 #include "PSEvents.h"
@@ -26,6 +27,7 @@
 #include "QoPsHelperU.h"
 #include "QORXDBGrid.h"
 #include "QoXML.h"
+#include "QoXMLClass.h"
 
 #include <QHash>
 #include <iterator>
@@ -427,6 +429,8 @@ void RegisterQoScriptClasses()
         registerLibraryEvents();
         addHandMembers();
         addHandMethods();
+        RegisterJSONImport();
+        RegisterQoXMLClasses();
         RegisterClasses({&TGenelClass::staticMetaObject, &THelperValue::staticMetaObject,
                          &TToIntClass::staticMetaObject, &TQoCalcHelperEvent::staticMetaObject});
         return true;

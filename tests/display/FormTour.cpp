@@ -40,6 +40,7 @@
 #include "QoGenelU.h"
 #include "QoIBQuery.h"
 #include "QoMessageBox.h"
+#include "F_LogScrU.h"
 #include "QoCustomDialogsU.h"
 #include "QoDualListDialog.h"
 #include "QoQuickHelpBtnU.h"
@@ -506,6 +507,18 @@ std::vector<TourForm> makeForms()
         {"about", {},
          [](const Visitor& Visit) {
              throughModal([] { D_Genel->QOAbout1->Execute(); }, Visit, QStringLiteral("about"));
+         }},
+        {"script-log", {"QORXDBGrid1", "QoSplitter1", "sGroupBox1", "sDBMemo1", "BtnCRSTFYT"},
+         [](const Visitor& Visit) {
+             // The window scripts log into, with a few lines, the last one selected.
+             ShowAndAddLogScr(QStringLiteral("Bilgi"), QStringLiteral("Yedekleme betiği başladı."));
+             ShowAndAddLogScr(QStringLiteral("Uyarı"),
+                              QStringLiteral("“Muhasebe Veritabanı Günlük Yedeği” görevinin hedef klasörü dolmak üzere."));
+             ShowAndAddLogScr(QStringLiteral("Hata"), longError());
+             ASSERT_TRUE(F_LogScrF);
+             processEventsUntil([] { return F_LogScrF->isVisible(); }, 5000);
+             Visit(F_LogScrF, QStringLiteral("script-log"));
+             delete F_LogScrF;
          }},
         {"library-base-form", {"ToolBar1", "GroupBox1", "BtnFirst", "BtnPrior", "BtnNext", "BtnLast", "StatusBar1",
                                "Gauge1"},
