@@ -201,8 +201,35 @@ enum class ExprKind : quint8 {
     ProcCall
 };
 
+// The interpreter's shortcut for a node, chosen once when the compile ends (Program::prepareFastPaths) from
+// the node's kind, types and operator, so that the hot paths need not look at them again. Generic: the
+// interpreter's general path, which gives the same result for every node.
+enum class FastPath : quint8 {
+    Generic,
+    // expressions
+    LocalVar,  // an ordinal, float or Currency variable of the routine's own frame, never by reference (aux: slot)
+    GlobalVar, // a global variable not bound to host memory (aux: slot)
+    IntConst,  // an ordinal constant within 32 bits (aux: the value)
+    AddI32, SubtractI32, MultiplyI32, DivI32, ModI32, // Integer domain
+    AddI64, SubtractI64, MultiplyI64, DivI64, ModI64, // Int64 domain
+    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, // comparison of two ordinals
+    AndBool, OrBool,  // Boolean and, or (short-circuit)
+    FloatArith,       // + - * / over a float domain
+    FloatCompare,     // comparison of two floats
+    IntToFloat,       // an integer made a float
+    FloatToFloat,     // a float made a float of another precision
+    FloatConst,       // a float constant (ConstantExpr::asFloat)
+    CallScript,       // a script function's call
+    CallScriptOrdinal, // likewise, every parameter an ordinal or float by value or const
+    // statements
+    AssignOrdinal, // an ordinal or Currency variable, not bound to host memory, := an expression
+    AssignFloat    // a float variable likewise
+};
+
 struct Expr {
     ExprKind kind;
+    FastPath fast = FastPath::Generic;
+    qint32 aux = 0; // see FastPath
     const Type* type = nullptr;
     SourcePos pos;
     explicit Expr(ExprKind k) : kind(k) {}
@@ -216,6 +243,7 @@ struct Expr {
 struct ConstantExpr : Expr {
     ConstantExpr() : Expr(ExprKind::Constant) {}
     ConstValue value;
+    long double asFloat = 0; // FastPath::FloatConst: the value rounded to the node's float type
 };
 
 struct VariableExpr : Expr {
@@ -409,6 +437,7 @@ enum class StmtKind : quint8 {
 
 struct Stmt {
     StmtKind kind;
+    FastPath fast = FastPath::Generic;
     SourcePos pos;
     explicit Stmt(StmtKind k) : kind(k) {}
     virtual ~Stmt() = default;
@@ -547,6 +576,10 @@ struct RaiseStmt : Stmt {
     Expr* exception = nullptr;
 };
 
+// The shortcut of one node (PSFastPaths.cpp); Program::prepareFastPaths calls them for every node.
+void chooseFastPath(Expr* e);
+void chooseFastPath(Stmt* s);
+
 // ---------------------------------------------------------------------------------------------- the program
 
 // A compiled script (or a compiled expression: then main is null and expression is set).
@@ -573,6 +606,9 @@ struct Program {
     const Routine* findScriptRoutine(const QString& name) const;
     // A global variable by name (letter case ignored); null when there is none.
     const Variable* findGlobal(const QString& name) const;
+    // Chooses the interpreter's shortcut (FastPath) of every node; the compiler calls it once, when it hands
+    // the program over.
+    void prepareFastPaths();
 
     // --- construction (the compiler) ---
     template <class T, class... Args> T* make(Args&&... args)
