@@ -795,33 +795,13 @@ void FrameStack::enterChunk(size_t i)
     FSize = i < FChunks.size() ? FChunks[i].size : 0;
 }
 
-void Interpreter::runFrame(const Routine* r, Value* f)
+void Interpreter::initLocals(const Routine* r, Value* f)
 {
-    checkStack();
-    if (r->index < 0 || FNeedsInit[size_t(r->index)] != 0)
-        for (size_t i = r->signature.params.size(); i < r->frame.size(); ++i) {
-            const TypeKind k = r->frame[i]->type->kind;
-            if (k == TypeKind::Record || k == TypeKind::StaticArray)
-                f[i] = defaultValue(r->frame[i]->type);
-        }
-    struct Restore {
-        Interpreter& ip;
-        Value* f;
-        const SourcePos* p;
-        const Routine* r;
-        ~Restore()
-        {
-            ip.frame = f;
-            ip.pos = p;
-            ip.current = r;
-        }
-    } restore{*this, frame, pos, current};
-    frame = f;
-    current = r;
-    if (r->body->kind == StmtKind::Compound)
-        execList(r->body->as<CompoundStmt>()->body);
-    else
-        exec(r->body);
+    for (size_t i = r->signature.params.size(); i < r->frame.size(); ++i) {
+        const TypeKind k = r->frame[i]->type->kind;
+        if (k == TypeKind::Record || k == TypeKind::StaticArray)
+            f[i] = defaultValue(r->frame[i]->type);
+    }
 }
 
 Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)

@@ -174,7 +174,30 @@ public:
     Value callRoutine(const Routine* r, std::vector<Value>& args);
     // Runs a script routine on a frame already holding its parameters (taken from frames); its result stays
     // in the frame.
-    void runFrame(const Routine* r, Value* f);
+    void runFrame(const Routine* r, Value* f)
+    {
+        checkStack();
+        if (r->index < 0 || FNeedsInit[size_t(r->index)] != 0)
+            initLocals(r, f);
+        struct Restore {
+            Interpreter& ip;
+            Value* f;
+            const SourcePos* p;
+            const Routine* r;
+            ~Restore()
+            {
+                ip.frame = f;
+                ip.pos = p;
+                ip.current = r;
+            }
+        } restore{*this, frame, pos, current};
+        frame = f;
+        current = r;
+        if (r->body->kind == StmtKind::Compound)
+            execList(r->body->as<CompoundStmt>()->body);
+        else
+            exec(r->body);
+    }
     // Calls a script routine with the arguments evaluated straight into its frame; gives what take makes of
     // the result's slot (null for a procedure).
     template <class Take> auto callScript(const Routine* r, const std::vector<Expr*>& args, Take take)
@@ -371,6 +394,8 @@ private:
             raiseStackOverflow();
     }
     void enterThread();
+    // Sets up the local records and static arrays of a routine's new frame.
+    [[gnu::noinline]] void initLocals(const Routine* r, Value* f);
     [[noreturn]] [[gnu::noinline]] void raiseStackOverflow();
     char* FStackFloor = nullptr;
     std::vector<quint8> FNeedsInit; // by routine index: a local record or static array to set up per call
