@@ -126,6 +126,14 @@ void chooseFastPath(Expr* e)
             e->fast = FastPath::IntToFloat;
         else if (o && o->type && isFloat(e->type->kind) && isFloat(o->type->kind))
             e->fast = FastPath::FloatToFloat;
+        // a float variable made Extended is read as the variable itself
+        if (e->fast == FastPath::FloatToFloat && e->type->kind == TypeKind::Extended && o->kind == ExprKind::Variable) {
+            const FastPath read = variablePath(o->as<VariableExpr>());
+            if (read != FastPath::Generic) {
+                e->fast = read;
+                e->aux = o->as<VariableExpr>()->variable->slot;
+            }
+        }
         break;
     }
     case ExprKind::Call:
@@ -147,7 +155,8 @@ void chooseFastPath(Stmt* s)
     if (isOrdinal(k) || k == TypeKind::Currency)
         s->fast = FastPath::AssignOrdinal;
     else if (isFloat(k))
-        s->fast = FastPath::AssignFloat;
+        s->fast = s->as<AssignStmt>()->value->fast == FastPath::FloatToFloat ? FastPath::AssignFloatConverted
+                                                                              : FastPath::AssignFloat;
 }
 
 } // namespace pascal

@@ -947,6 +947,11 @@ Flow Interpreter::exec(const Stmt* s)
             variableSlot(a->target).f = f;
             return Flow::Normal;
         }
+        if (s->fast == FastPath::AssignFloatConverted) {
+            const long double f = roundFloatTo(operandFloat(a->value->as<ConvertExpr>()->operand), a->value->type->kind);
+            variableSlot(a->target).f = f;
+            return Flow::Normal;
+        }
         return execOther(s);
     }
     case StmtKind::If: {

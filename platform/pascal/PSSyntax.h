@@ -207,8 +207,9 @@ enum class ExprKind : quint8 {
 enum class FastPath : quint8 {
     Generic,
     // expressions
-    LocalVar,  // an ordinal, float or Currency variable of the routine's own frame, never by reference (aux: slot)
-    GlobalVar, // a global variable not bound to host memory (aux: slot)
+    LocalVar,  // an ordinal, float or Currency variable of the routine's own frame, never by reference (aux: slot);
+               // also a Single or Double such variable made Extended (exact: the value stays as it is)
+    GlobalVar, // a global variable not bound to host memory (aux: slot); also such a float made Extended
     IntConst,  // an ordinal constant within 32 bits (aux: the value)
     AddI32, SubtractI32, MultiplyI32, DivI32, ModI32, // Integer domain
     AddI64, SubtractI64, MultiplyI64, DivI64, ModI64, // Int64 domain
@@ -223,7 +224,8 @@ enum class FastPath : quint8 {
     CallScriptOrdinal, // likewise, every parameter an ordinal or float by value or const
     // statements
     AssignOrdinal, // an ordinal or Currency variable, not bound to host memory, := an expression
-    AssignFloat    // a float variable likewise
+    AssignFloat,   // a float variable likewise
+    AssignFloatConverted // likewise, of a float of another precision (the value a FloatToFloat node)
 };
 
 struct Expr {

@@ -152,6 +152,14 @@ const OutputCase kSemantics[] = {
      " function Sum(N: Integer): Double; var I: Integer; begin Result := 0; for I := 1 to N do Result := Result + 1 / I; end;",
      "Print(BoolToStr(ViaSingle(0.1) = 0.1, True) + ' ' + FloatToStr(Ratio(1, 3)) + ' ' + FormatFloat('0.000000', Sum(1000)));",
      "False 1 7.485471"},
+    {"FloatsWidenExactlyAndRoundWhenNarrowed",
+     "var D: Double; E: Extended; S: Single;"
+     " function Third(X: Double): Double; var L: Extended; begin L := X; Result := L / 3; end;"
+     " function ViaExt(X: Single): Extended; var L: Extended; begin L := X; Result := L; end;",
+     "D := 0.1; E := D; Print(BoolToStr(E = D, True) + BoolToStr(E = 0.1, True));"
+     " E := 1; D := E / 3; Print(BoolToStr(D = E / 3, True) + BoolToStr(Third(1) = D, True));"
+     " S := 0.1; E := S; D := 0.1; Print(BoolToStr(E = S, True) + BoolToStr(E = D, True) + BoolToStr(ViaExt(S) = E, True));",
+     "TrueFalse|FalseTrue|TrueFalseTrue"},
     {"RoutineArithmeticErrorsAreCaught",
      "function D(A, B: Integer): Integer; begin Result := A div B; end;"
      " function Q(X, Y: Double): Double; begin Result := X / Y; end;"
