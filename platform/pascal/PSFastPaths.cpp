@@ -75,7 +75,7 @@ FastPath callPath(const CallExpr* c)
     const Routine* r = c->routine;
     if (r->origin != RoutineOrigin::Script || !r->result)
         return FastPath::Generic;
-    if (c->args.size() > r->frame.size())
+    if (c->args.size() > r->frame.size() || c->args.size() != r->signature.params.size())
         return FastPath::CallScript;
     for (const Param& p : r->signature.params)
         if ((p.mode != ParamMode::Value && p.mode != ParamMode::Const) || (!isOrdinal(p.type->kind) && !isFloat(p.type->kind)))
