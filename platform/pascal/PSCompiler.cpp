@@ -382,5 +382,6 @@ std::unique_ptr<Program> TPSPascalCompiler::TakeProgram()
         return nullptr;
     if (!FCore->program || (!FCore->program->main && !FCore->program->expression))
         return nullptr;
+    FCore->program->prepareFastPaths();
     return std::move(FCore->program);
 }

@@ -62,6 +62,43 @@ Value setValue(const std::bitset<256>& bits)
 
 qint64 Interpreter::evalInt(const Expr* e)
 {
+    switch (e->fast) {
+    case FastPath::LocalVar: return frame[e->aux].i;
+    case FastPath::GlobalVar: return globalSlot(e->aux).i;
+    case FastPath::IntConst: return e->aux;
+    case FastPath::AddI32: return intBinary<quint64>(e, [](quint64 x, quint64 y) { return wrapInteger32(qint64(x + y)); });
+    case FastPath::SubtractI32: return intBinary<quint64>(e, [](quint64 x, quint64 y) { return wrapInteger32(qint64(x - y)); });
+    case FastPath::MultiplyI32: return intBinary<quint64>(e, [](quint64 x, quint64 y) { return wrapInteger32(qint64(x * y)); });
+    case FastPath::AddI64: return intBinary<quint64>(e, [](quint64 x, quint64 y) { return qint64(x + y); });
+    case FastPath::SubtractI64: return intBinary<quint64>(e, [](quint64 x, quint64 y) { return qint64(x - y); });
+    case FastPath::MultiplyI64: return intBinary<quint64>(e, [](quint64 x, quint64 y) { return qint64(x * y); });
+    case FastPath::DivI32: return intDivision(e, false, false);
+    case FastPath::ModI32: return intDivision(e, true, false);
+    case FastPath::DivI64: return intDivision(e, false, true);
+    case FastPath::ModI64: return intDivision(e, true, true);
+    case FastPath::Equal: return intBinary<qint64>(e, [](qint64 x, qint64 y) { return x == y; });
+    case FastPath::NotEqual: return intBinary<qint64>(e, [](qint64 x, qint64 y) { return x != y; });
+    case FastPath::Less: return intBinary<qint64>(e, [](qint64 x, qint64 y) { return x < y; });
+    case FastPath::Greater: return intBinary<qint64>(e, [](qint64 x, qint64 y) { return x > y; });
+    case FastPath::LessEqual: return intBinary<qint64>(e, [](qint64 x, qint64 y) { return x <= y; });
+    case FastPath::GreaterEqual: return intBinary<qint64>(e, [](qint64 x, qint64 y) { return x >= y; });
+    case FastPath::AndBool: {
+        const auto* b = e->as<BinaryExpr>();
+        return operandInt(b->left) != 0 && operandInt(b->right) != 0;
+    }
+    case FastPath::OrBool: {
+        const auto* b = e->as<BinaryExpr>();
+        return operandInt(b->left) != 0 || operandInt(b->right) != 0;
+    }
+    case FastPath::FloatCompare: return floatCompare(e->as<BinaryExpr>());
+    case FastPath::CallScript: return callInt(e->as<CallExpr>());
+    case FastPath::CallScriptOrdinal: return callIntOrdinals(e->as<CallExpr>());
+    default: return evalIntGeneric(e);
+    }
+}
+
+qint64 Interpreter::evalIntGeneric(const Expr* e)
+{
     switch (e->kind) {
     case ExprKind::Constant: {
         const ConstValue& c = e->as<ConstantExpr>()->value;
@@ -123,11 +160,7 @@ qint64 Interpreter::evalInt(const Expr* e)
             default: break;
             }
         } else if (isFloat(k) && isComparison(b->op)) {
-            const long double x = evalFloat(b->left);
-            const long double y = evalFloat(b->right);
-            return compareResult(b->op, x < y ? -1 : (x > y ? 1 : 0)) && !std::isnan(x) && !std::isnan(y)
-                       ? 1
-                       : (b->op == BinaryOp::NotEqual && (std::isnan(x) || std::isnan(y)));
+            return floatCompare(b);
         }
         break;
     }
@@ -148,6 +181,25 @@ qint64 Interpreter::evalInt(const Expr* e)
         break;
     }
     return evalIntSlow(e);
+}
+
+qint64 Interpreter::floatCompare(const BinaryExpr* b)
+{
+    const long double x = evalFloat(b->left);
+    const long double y = evalFloat(b->right);
+    return compareResult(b->op, x < y ? -1 : (x > y ? 1 : 0)) && !std::isnan(x) && !std::isnan(y)
+               ? 1
+               : (b->op == BinaryOp::NotEqual && (std::isnan(x) || std::isnan(y)));
+}
+
+qint64 Interpreter::callIntOrdinals(const CallExpr* c)
+{
+    return callOrdinals(c, [](const Value* result) { return result->i; });
+}
+
+long double Interpreter::callFloatOrdinals(const CallExpr* c)
+{
+    return callOrdinals(c, [](const Value* result) { return result->f; });
 }
 
 qint64 Interpreter::callInt(const CallExpr* c)
@@ -184,6 +236,22 @@ void Interpreter::raiseDivByZero()
 
 long double Interpreter::evalFloat(const Expr* e)
 {
+    switch (e->fast) {
+    case FastPath::LocalVar: return frame[e->aux].f;
+    case FastPath::GlobalVar: return globalSlot(e->aux).f;
+    case FastPath::FloatArith: return floatBinary(e->as<BinaryExpr>());
+    case FastPath::IntToFloat:
+        return roundFloatTo(static_cast<long double>(operandInt(e->as<ConvertExpr>()->operand)), e->type->kind);
+    case FastPath::FloatToFloat: return roundFloatTo(operandFloat(e->as<ConvertExpr>()->operand), e->type->kind);
+    case FastPath::FloatConst: return e->as<ConstantExpr>()->asFloat;
+    case FastPath::CallScript: return callFloat(e->as<CallExpr>());
+    case FastPath::CallScriptOrdinal: return callFloatOrdinals(e->as<CallExpr>());
+    default: return evalFloatGeneric(e);
+    }
+}
+
+long double Interpreter::evalFloatGeneric(const Expr* e)
+{
     switch (e->kind) {
     case ExprKind::Variable: {
         const Variable* v = e->as<VariableExpr>()->variable;
@@ -195,6 +263,8 @@ long double Interpreter::evalFloat(const Expr* e)
         const ConstValue& c = e->as<ConstantExpr>()->value;
         if (isFloat(e->type->kind) && c.kind == ConstValue::Kind::Float)
             return roundFloatTo(c.f, e->type->kind);
+        if (isFloat(e->type->kind) && c.kind == ConstValue::Kind::Int)
+            return roundFloatTo(static_cast<long double>(c.i), e->type->kind);
         break;
     }
     case ExprKind::Convert: {
@@ -522,7 +592,6 @@ Value Interpreter::eval(const Expr* e)
 
 long double Interpreter::floatBinary(const BinaryExpr* b)
 {
-    const TypeKind k = b->left->type->kind;
     const long double x = operandFloat(b->left);
     const long double y = operandFloat(b->right);
     long double r = 0;
@@ -531,20 +600,31 @@ long double Interpreter::floatBinary(const BinaryExpr* b)
     case BinaryOp::Subtract: r = x - y; break;
     case BinaryOp::Multiply: r = x * y; break;
     default:
-        if (y == 0 && !std::isnan(y)) {
-            if (x == 0 || std::isnan(x))
-                raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
-            raise(QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
-        }
+        if (y == 0)
+            raiseFloatDivByZero(x);
         r = x / y;
         break;
     }
-    r = roundFloatTo(r, b->type->kind == k ? k : b->type->kind);
+    r = roundFloatTo(r, b->type->kind);
+    // r - r is 0 for every finite r and NaN for an infinity or NaN: one test on the common path
+    if (!(r - r == 0))
+        checkFloatResult(r, x, y);
+    return r;
+}
+
+void Interpreter::raiseFloatDivByZero(long double x)
+{
+    if (x == 0 || std::isnan(x))
+        raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
+    raise(QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
+}
+
+void Interpreter::checkFloatResult(long double r, long double x, long double y)
+{
     if (std::isinf(r) && std::isfinite(x) && std::isfinite(y))
         raise(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
     if (std::isnan(r) && !std::isnan(x) && !std::isnan(y))
         raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
-    return r;
 }
 
 Value Interpreter::evalBinary(const BinaryExpr* b)

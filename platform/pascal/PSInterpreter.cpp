@@ -742,11 +742,8 @@ Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
     case BinaryOp::Subtract: res = x - y; break;
     case BinaryOp::Multiply: res = x * y; break;
     case BinaryOp::Divide:
-        if (y == 0) {
-            if (x == 0 || std::isnan(x))
-                raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
-            raise(QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
-        }
+        if (y == 0)
+            raiseFloatDivByZero(x);
         res = x / y;
         break;
     default:
@@ -786,53 +783,34 @@ Value* FrameStack::pushSlow(size_t n)
         FChunks.push_back(std::move(c));
         next = FChunks.size() - 1;
     }
-    FChunk = next;
+    enterChunk(next);
     FTop = n;
-    return FChunks[next].values.get();
+    return FBase;
 }
 
-void Interpreter::runFrame(const Routine* r, Value* f)
+void FrameStack::enterChunk(size_t i)
 {
-    checkStack();
-    if (r->index < 0 || FNeedsInit[size_t(r->index)])
-        for (size_t i = r->signature.params.size(); i < r->frame.size(); ++i) {
-            const TypeKind k = r->frame[i]->type->kind;
-            if (k == TypeKind::Record || k == TypeKind::StaticArray)
-                f[i] = defaultValue(r->frame[i]->type);
-        }
-    struct Restore {
-        Interpreter& ip;
-        Value* f;
-        const SourcePos* p;
-        const Routine* r;
-        ~Restore()
-        {
-            ip.frame = f;
-            ip.pos = p;
-            ip.current = r;
-        }
-    } restore{*this, frame, pos, current};
-    frame = f;
-    current = r;
-    exec(r->body);
+    FChunk = i;
+    FBase = i < FChunks.size() ? FChunks[i].values.get() : nullptr;
+    FSize = i < FChunks.size() ? FChunks[i].size : 0;
+}
+
+void Interpreter::initLocals(const Routine* r, Value* f)
+{
+    for (size_t i = r->signature.params.size(); i < r->frame.size(); ++i) {
+        const TypeKind k = r->frame[i]->type->kind;
+        if (k == TypeKind::Record || k == TypeKind::StaticArray)
+            f[i] = defaultValue(r->frame[i]->type);
+    }
 }
 
 Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
 {
-    const FrameStack::Mark m = frames.mark();
-    const size_t n = std::max(r->frame.size(), args.size());
-    Value* f = frames.push(n);
-    struct Pop {
-        FrameStack& stack;
-        FrameStack::Mark m;
-        Value* f;
-        size_t n;
-        ~Pop() { stack.pop(m, f, n); }
-    } pop{frames, m, f, n};
+    FrameLease lease{frames, std::max(r->frame.size(), args.size())};
     for (size_t i = 0; i < args.size(); ++i)
-        f[i] = std::move(args[i]);
-    runFrame(r, f);
-    return r->result ? std::move(f[size_t(r->result->slot)]) : Value();
+        lease.f[i] = std::move(args[i]);
+    runFrame(r, lease.f);
+    return r->result ? std::move(lease.f[size_t(r->result->slot)]) : Value();
 }
 
 void Interpreter::runMain()
@@ -959,20 +937,20 @@ Flow Interpreter::exec(const Stmt* s)
         return execList(s->as<CompoundStmt>()->body);
     case StmtKind::Assign: {
         const auto* a = s->as<AssignStmt>();
-        const Expr* target = a->target;
-        if (target->kind == ExprKind::Variable && !target->as<VariableExpr>()->variable->pointerBound) {
-            const Variable* v = target->as<VariableExpr>()->variable;
-            const TypeKind k = v->type->kind;
-            if (isOrdinal(k) || k == TypeKind::Currency) {
-                const qint64 n = operandInt(a->value);
-                slot(v).i = n;
-                return Flow::Normal;
-            }
-            if (isFloat(k)) {
-                const long double f = operandFloat(a->value);
-                slot(v).f = f;
-                return Flow::Normal;
-            }
+        if (s->fast == FastPath::AssignOrdinal) {
+            const qint64 n = operandInt(a->value);
+            variableSlot(a->target).i = n;
+            return Flow::Normal;
+        }
+        if (s->fast == FastPath::AssignFloat) {
+            const long double f = operandFloat(a->value);
+            variableSlot(a->target).f = f;
+            return Flow::Normal;
+        }
+        if (s->fast == FastPath::AssignFloatConverted) {
+            const long double f = roundFloatTo(operandFloat(a->value->as<ConvertExpr>()->operand), a->value->type->kind);
+            variableSlot(a->target).f = f;
+            return Flow::Normal;
         }
         return execOther(s);
     }

@@ -76,8 +76,8 @@ public:
     // Room for n values at their defaults.
     Value* push(size_t n)
     {
-        if (FChunk < FChunks.size() && FTop + n <= FChunks[FChunk].size) {
-            Value* f = FChunks[FChunk].values.get() + FTop;
+        if (FTop + n <= FSize) {
+            Value* f = FBase + FTop;
             FTop += n;
             return f;
         }
@@ -97,7 +97,8 @@ public:
             v.ref = nullptr;
             v.vt = kVarEmpty;
         }
-        FChunk = m.chunk;
+        if (m.chunk != FChunk)
+            enterChunk(m.chunk);
         FTop = m.top;
     }
 
@@ -107,9 +108,27 @@ private:
         size_t size = 0;
     };
     Value* pushSlow(size_t n);
+    // Makes chunk i the current one.
+    void enterChunk(size_t i);
     std::vector<Chunk> FChunks;
     size_t FChunk = 0;
     size_t FTop = 0;
+    // The current chunk's values and size (none before the first push).
+    Value* FBase = nullptr;
+    size_t FSize = 0;
+};
+
+// A frame of n values taken from a FrameStack for one call, given back when the call ends (also by an
+// exception).
+struct FrameLease {
+    FrameLease(FrameStack& s, size_t count) : stack(s), mark(s.mark()), n(count), f(s.push(count)) {}
+    FrameLease(const FrameLease&) = delete;
+    FrameLease& operator=(const FrameLease&) = delete;
+    ~FrameLease() { stack.pop(mark, f, n); }
+    FrameStack& stack;
+    FrameStack::Mark mark;
+    size_t n;
+    Value* f;
 };
 
 // Pointer-bound variables passed as var arguments of one call: written back to host memory when the call ends
@@ -155,25 +174,39 @@ public:
     Value callRoutine(const Routine* r, std::vector<Value>& args);
     // Runs a script routine on a frame already holding its parameters (taken from frames); its result stays
     // in the frame.
-    void runFrame(const Routine* r, Value* f);
+    void runFrame(const Routine* r, Value* f)
+    {
+        checkStack();
+        if (r->index < 0 || FNeedsInit[size_t(r->index)] != 0)
+            initLocals(r, f);
+        struct Restore {
+            Interpreter& ip;
+            Value* f;
+            const SourcePos* p;
+            const Routine* r;
+            ~Restore()
+            {
+                ip.frame = f;
+                ip.pos = p;
+                ip.current = r;
+            }
+        } restore{*this, frame, pos, current};
+        frame = f;
+        current = r;
+        if (r->body->kind == StmtKind::Compound)
+            execList(r->body->as<CompoundStmt>()->body);
+        else
+            exec(r->body);
+    }
     // Calls a script routine with the arguments evaluated straight into its frame; gives what take makes of
     // the result's slot (null for a procedure).
     template <class Take> auto callScript(const Routine* r, const std::vector<Expr*>& args, Take take)
     {
         PointerArgs sync{*this};
-        const FrameStack::Mark m = frames.mark();
-        const size_t n = std::max(r->frame.size(), args.size());
-        Value* f = frames.push(n);
-        struct Pop {
-            FrameStack& stack;
-            FrameStack::Mark m;
-            Value* f;
-            size_t n;
-            ~Pop() { stack.pop(m, f, n); }
-        } pop{frames, m, f, n};
-        fillArgs(r->signature, args, sync, f);
-        runFrame(r, f);
-        return take(r->result ? &f[size_t(r->result->slot)] : nullptr);
+        FrameLease lease{frames, std::max(r->frame.size(), args.size())};
+        fillArgs(r->signature, args, sync, lease.f);
+        runFrame(r, lease.f);
+        return take(r->result ? &lease.f[size_t(r->result->slot)] : nullptr);
     }
     FrameStack frames;
     // With writeBack, the new values of var and out arguments replace its items (same positions).
@@ -207,40 +240,29 @@ public:
 
     // --- expressions ---
     Value eval(const Expr* e);
+    // An ordinal (or Currency, unscaled) value: the node's shortcut (FastPath), else the general path.
     qint64 evalInt(const Expr* e);
     // evalInt with the leaves (a variable, an integer constant) read in place, without a call.
     qint64 operandInt(const Expr* e)
     {
-        if (e->kind == ExprKind::Variable) {
-            const Variable* v = static_cast<const VariableExpr*>(e)->variable;
-            if (!v->pointerBound)
-                return slot(v).i;
-        } else if (e->kind == ExprKind::Constant) {
-            const ConstValue& c = static_cast<const ConstantExpr*>(e)->value;
-            if (c.kind == ConstValue::Kind::Int && e->type->kind != TypeKind::Currency && e->type->kind != TypeKind::Variant)
-                return c.i;
-        }
+        if (e->fast == FastPath::LocalVar)
+            return frame[e->aux].i;
+        if (e->fast == FastPath::IntConst)
+            return e->aux;
+        if (e->fast == FastPath::GlobalVar)
+            return globalSlot(e->aux).i;
         return evalInt(e);
     }
     long double evalFloat(const Expr* e);
-    // evalFloat with the leaves (a variable, a float constant, an integer leaf made float) read in place.
+    // evalFloat with the variables read in place.
     long double operandFloat(const Expr* e)
     {
-        if (e->kind == ExprKind::Variable) {
-            const Variable* v = static_cast<const VariableExpr*>(e)->variable;
-            if (!v->pointerBound)
-                return slot(v).f;
-        } else if (e->kind == ExprKind::Constant) {
-            const ConstValue& c = static_cast<const ConstantExpr*>(e)->value;
-            if (isFloat(e->type->kind) && c.kind == ConstValue::Kind::Float)
-                return roundFloatTo(c.f, e->type->kind);
-            if (isFloat(e->type->kind) && c.kind == ConstValue::Kind::Int)
-                return roundFloatTo(static_cast<long double>(c.i), e->type->kind);
-        } else if (e->kind == ExprKind::Convert) {
-            const Expr* o = static_cast<const ConvertExpr*>(e)->operand;
-            if (isFloat(e->type->kind) && isInteger(o->type->kind))
-                return roundFloatTo(static_cast<long double>(operandInt(o)), e->type->kind);
-        }
+        if (e->fast == FastPath::LocalVar)
+            return frame[e->aux].f;
+        if (e->fast == FastPath::GlobalVar)
+            return globalSlot(e->aux).f;
+        if (e->fast == FastPath::FloatConst)
+            return e->as<ConstantExpr>()->asFloat;
         return evalFloat(e);
     }
     Value& lvalue(const Expr* e, std::shared_ptr<Box>& keep);
@@ -251,6 +273,20 @@ public:
     Value readPointer(const Variable* v);
     // Writes a pointer variable's host memory; false when the variable is bound to none.
     bool writePointer(const Variable* v, const Value& value);
+    Value& globalSlot(qint32 index)
+    {
+        Value& s = globals[size_t(index)];
+        return s.ref ? *s.ref : s;
+    }
+    // The slot of a VariableExpr not bound to host memory.
+    Value& variableSlot(const Expr* e)
+    {
+        if (e->fast == FastPath::LocalVar)
+            return frame[e->aux];
+        if (e->fast == FastPath::GlobalVar)
+            return globalSlot(e->aux);
+        return slot(e->as<VariableExpr>()->variable);
+    }
     Value& slot(const Variable* v)
     {
         Value& s = v->storage == VarStorage::Global ? globals[size_t(v->slot)] : frame[v->slot];
@@ -266,11 +302,60 @@ private:
     // The cold parts of evalInt and evalFloat, apart so that the hot paths keep small frames.
     [[gnu::noinline]] qint64 evalIntSlow(const Expr* e);
     [[gnu::noinline]] long double evalFloatSlow(const Expr* e);
+    // evalInt and evalFloat for a node without a shortcut.
+    [[gnu::noinline]] qint64 evalIntGeneric(const Expr* e);
+    [[gnu::noinline]] long double evalFloatGeneric(const Expr* e);
+    [[gnu::noinline]] qint64 floatCompare(const BinaryExpr* b);
+    // A two-sided ordinal operator: its operands in order, left first, as the general path reads them.
+    template <class Operand, class Op> qint64 intBinary(const Expr* e, Op op)
+    {
+        const auto* b = static_cast<const BinaryExpr*>(e);
+        const Operand x = Operand(operandInt(b->left));
+        const Operand y = Operand(operandInt(b->right));
+        return qint64(op(x, y));
+    }
+    // div and mod over Integer (wrapped to 32 bits) or Int64 (wide).
+    qint64 intDivision(const Expr* e, bool mod, bool wide)
+    {
+        const auto* b = static_cast<const BinaryExpr*>(e);
+        const qint64 x = operandInt(b->left);
+        const qint64 y = operandInt(b->right);
+        if (y == 0)
+            raiseDivByZero();
+        if (y == -1)
+            return mod ? 0 : wide ? qint64(0 - quint64(x)) : wrapToKind(qint64(0 - quint64(x)), TypeKind::Integer);
+        const qint64 r = mod ? x % y : x / y;
+        return wide ? r : wrapToKind(r, TypeKind::Integer);
+    }
+    // A script function whose parameters are all ordinals or floats by value (FastPath::CallScriptOrdinal):
+    // the arguments go straight into its frame and the result comes back without a Value.
+    template <class Take> auto callOrdinals(const CallExpr* c, Take take)
+    {
+        const Routine* r = c->routine;
+        FrameLease lease{frames, r->frame.size()};
+        Value* f = lease.f;
+        const Param* params = r->signature.params.data();
+        for (size_t i = 0, count = c->args.size(); i < count; ++i) {
+            if (isFloat(params[i].type->kind))
+                f[i].f = operandFloat(c->args[i]);
+            else
+                f[i].i = operandInt(c->args[i]);
+        }
+        runFrame(r, f);
+        return take(&f[size_t(r->result->slot)]);
+    }
+    [[gnu::noinline]] qint64 callIntOrdinals(const CallExpr* c);
+    [[gnu::noinline]] long double callFloatOrdinals(const CallExpr* c);
     [[gnu::noinline]] qint64 evalIn(const BinaryExpr* b);
     // A script function's ordinal or float result, read from its frame (no Value on the way).
     [[gnu::noinline]] qint64 callInt(const CallExpr* c);
     [[gnu::noinline]] long double callFloat(const CallExpr* c);
     [[noreturn]] [[gnu::noinline]] void raiseDivByZero();
+    // Raises EZeroDivide, or EInvalidOp for 0 / 0.
+    [[noreturn]] [[gnu::noinline]] void raiseFloatDivByZero(long double x);
+    // Raises EOverflow or EInvalidOp for a result r of x and y that is no finite number, unless an operand
+    // was already none.
+    [[gnu::noinline]] void checkFloatResult(long double r, long double x, long double y);
     Value evalBinary(const BinaryExpr* b);
     long double floatBinary(const BinaryExpr* b);
     Value evalIntrinsic(const IntrinsicExpr* e);
@@ -311,9 +396,11 @@ private:
             raiseStackOverflow();
     }
     void enterThread();
+    // Sets up the local records and static arrays of a routine's new frame.
+    [[gnu::noinline]] void initLocals(const Routine* r, Value* f);
     [[noreturn]] [[gnu::noinline]] void raiseStackOverflow();
     char* FStackFloor = nullptr;
-    std::vector<bool> FNeedsInit; // by routine index: a local record or static array to set up per call
+    std::vector<quint8> FNeedsInit; // by routine index: a local record or static array to set up per call
     // The host's binding of a method, property reader or writer for objects of cls (found through its parents),
     // kept per member and class until the host binds anything else; null when there is none. A call holds its
     // pointer, so a binding replaced meanwhile lives until the call ends.

@@ -68,6 +68,14 @@ void Program::own(std::unique_ptr<Routine> node) { FOwned->routines.push_back(st
 void Program::own(std::unique_ptr<Signature> node) { FOwned->signatures.push_back(std::move(node)); }
 void Program::own(std::unique_ptr<ClassInfo> node) { FOwned->classes.push_back(std::move(node)); }
 
+void Program::prepareFastPaths()
+{
+    for (const auto& e : FOwned->exprs)
+        chooseFastPath(e.get());
+    for (const auto& s : FOwned->stmts)
+        chooseFastPath(s.get());
+}
+
 const Routine* Program::findScriptRoutine(const QString& name) const
 {
     for (const Routine* r : routines)

@@ -204,8 +204,37 @@ enum class ExprKind : quint8 {
     ProcCall
 };
 
+// The interpreter's shortcut for a node, chosen once when the compile ends (Program::prepareFastPaths) from
+// the node's kind, types and operator, so that the hot paths need not look at them again. Generic: the
+// interpreter's general path, which gives the same result for every node.
+enum class FastPath : quint8 {
+    Generic,
+    // expressions
+    LocalVar,  // an ordinal, float or Currency variable of the routine's own frame, never by reference (aux: slot);
+               // also a Single or Double such variable made Extended (exact: the value stays as it is)
+    GlobalVar, // a global variable not bound to host memory (aux: slot); also such a float made Extended
+    IntConst,  // an ordinal constant within 32 bits (aux: the value)
+    AddI32, SubtractI32, MultiplyI32, DivI32, ModI32, // Integer domain
+    AddI64, SubtractI64, MultiplyI64, DivI64, ModI64, // Int64 domain
+    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, // comparison of two ordinals
+    AndBool, OrBool,  // Boolean and, or (short-circuit)
+    FloatArith,       // + - * / over a float domain
+    FloatCompare,     // comparison of two floats
+    IntToFloat,       // an integer made a float
+    FloatToFloat,     // a float made a float of another precision
+    FloatConst,       // a float constant (ConstantExpr::asFloat)
+    CallScript,       // a script function's call
+    CallScriptOrdinal, // likewise, every parameter an ordinal or float by value or const
+    // statements
+    AssignOrdinal, // an ordinal or Currency variable, not bound to host memory, := an expression
+    AssignFloat,   // a float variable likewise
+    AssignFloatConverted // likewise, of a float of another precision (the value a FloatToFloat node)
+};
+
 struct Expr {
     ExprKind kind;
+    FastPath fast = FastPath::Generic;
+    qint32 aux = 0; // see FastPath
     const Type* type = nullptr;
     SourcePos pos;
     explicit Expr(ExprKind k) : kind(k) {}
@@ -219,6 +248,7 @@ struct Expr {
 struct ConstantExpr : Expr {
     ConstantExpr() : Expr(ExprKind::Constant) {}
     ConstValue value;
+    long double asFloat = 0; // FastPath::FloatConst: the value rounded to the node's float type
 };
 
 struct VariableExpr : Expr {
@@ -412,6 +442,7 @@ enum class StmtKind : quint8 {
 
 struct Stmt {
     StmtKind kind;
+    FastPath fast = FastPath::Generic;
     SourcePos pos;
     explicit Stmt(StmtKind k) : kind(k) {}
     virtual ~Stmt() = default;
@@ -550,6 +581,10 @@ struct RaiseStmt : Stmt {
     Expr* exception = nullptr;
 };
 
+// The shortcut of one node (PSFastPaths.cpp); Program::prepareFastPaths calls them for every node.
+void chooseFastPath(Expr* e);
+void chooseFastPath(Stmt* s);
+
 // ---------------------------------------------------------------------------------------------- the program
 
 // A compiled script (or a compiled expression: then main is null and expression is set).
@@ -576,6 +611,9 @@ struct Program {
     const Routine* findScriptRoutine(const QString& name) const;
     // A global variable by name (letter case ignored); null when there is none.
     const Variable* findGlobal(const QString& name) const;
+    // Chooses the interpreter's shortcut (FastPath) of every node; the compiler calls it once, when it hands
+    // the program over.
+    void prepareFastPaths();
 
     // --- construction (the compiler) ---
     template <class T, class... Args> T* make(Args&&... args)

@@ -122,6 +122,53 @@ const OutputCase kSemantics[] = {
     {"RecursionAndForwardCalls",
      "function Fib(N: Integer): Integer; begin if N < 2 then Result := N else Result := Fib(N - 1) + Fib(N - 2); end;",
      "Print(IntToStr(Fib(20)));", "6765"},
+    // parameters, locals and results of routines: the same arithmetic as on globals
+    {"RoutineIntegersWrapAt32And64Bits",
+     "function AddI(A, B: Integer): Integer; begin Result := A + B; end;"
+     " function DivI(A, B: Integer): Integer; begin Result := A div B; end;"
+     " function ModI(A, B: Integer): Integer; begin Result := A mod B; end;"
+     " function MulW(A, B: Int64): Int64; begin Result := A * B; end;"
+     " function DivW(A, B: Int64): Int64; var L: Int64; begin L := A; Result := L div B; end;",
+     "Print(IntToStr(AddI(MaxInt, 1)) + ' ' + IntToStr(DivI(-MaxInt - 1, -1)) + ' ' + IntToStr(ModI(-7, -1)) + ' ' + IntToStr(ModI(-7, 2)));"
+     " Print(IntToStr(MulW(4294967296, 4294967296)) + ' ' + IntToStr(DivW(-9223372036854775807 - 1, -1)) + ' ' + IntToStr(DivW(-7, 2)));",
+     "-2147483648 -2147483648 0 -1|0 -9223372036854775808 -3"},
+    {"RoutineOperandsAreReadLeftFirst",
+     "var Seq: Integer; function Next(X: Integer): Integer; begin Seq := Seq * 10 + X; Result := X; end;"
+     " function NextF(X: Double): Double; begin Seq := Seq * 10 + Trunc(X); Result := X; end;",
+     "Seq := 0; Print(IntToStr(Next(1) - Next(2)) + ' ' + IntToStr(Seq)); Seq := 0;"
+     " Print(BoolToStr(Next(3) < Next(4), True) + ' ' + IntToStr(Next(9) div Next(2)) + ' ' + IntToStr(Seq)); Seq := 0;"
+     " Print(FloatToStr(NextF(1) / NextF(4)) + ' ' + BoolToStr(NextF(5) >= NextF(6), True) + ' ' + IntToStr(Seq));",
+     "-1 12|True 4 3492|0.25 False 1456"},
+    {"RoutineBooleanOperatorsShortCircuit",
+     "var Calls: Integer; function Probe(X: Integer): Boolean; begin Calls := Calls + 1; Result := X > 0; end;"
+     " function Both(A: Integer): Boolean; begin Result := (A > 0) and Probe(A); end;"
+     " function Either(A: Integer): Boolean; begin Result := (A > 0) or Probe(A); end;",
+     "Calls := 0; Print(BoolToStr(Both(0), True) + BoolToStr(Either(1), True) + IntToStr(Calls));"
+     " Print(BoolToStr(Both(2), True) + BoolToStr(Either(-1), True) + IntToStr(Calls));",
+     "FalseTrue0|TrueFalse2"},
+    {"RoutineFloatsKeepTheirPrecision",
+     "function ViaSingle(X: Single): Double; begin Result := X; end;"
+     " function Ratio(A, B: Integer): Extended; var R: Extended; begin R := A / B; Result := R * 3; end;"
+     " function Sum(N: Integer): Double; var I: Integer; begin Result := 0; for I := 1 to N do Result := Result + 1 / I; end;",
+     "Print(BoolToStr(ViaSingle(0.1) = 0.1, True) + ' ' + FloatToStr(Ratio(1, 3)) + ' ' + FormatFloat('0.000000', Sum(1000)));",
+     "False 1 7.485471"},
+    {"FloatsWidenExactlyAndRoundWhenNarrowed",
+     "var D: Double; E: Extended; S: Single;"
+     " function Third(X: Double): Double; var L: Extended; begin L := X; Result := L / 3; end;"
+     " function ViaExt(X: Single): Extended; var L: Extended; begin L := X; Result := L; end;",
+     "D := 0.1; E := D; Print(BoolToStr(E = D, True) + BoolToStr(E = 0.1, True));"
+     " E := 1; D := E / 3; Print(BoolToStr(D = E / 3, True) + BoolToStr(Third(1) = D, True));"
+     " S := 0.1; E := S; D := 0.1; Print(BoolToStr(E = S, True) + BoolToStr(E = D, True) + BoolToStr(ViaExt(S) = E, True));",
+     "TrueFalse|FalseTrue|TrueFalseTrue"},
+    {"RoutineArithmeticErrorsAreCaught",
+     "function D(A, B: Integer): Integer; begin Result := A div B; end;"
+     " function Q(X, Y: Double): Double; begin Result := X / Y; end;"
+     " function Sq(X: Double): Double; begin Result := X * X; end;",
+     "try Print(IntToStr(D(1, 0))); except on E: Exception do Print(E.ClassName); end;"
+     " try Print(FloatToStr(Q(1, 0))); except on E: Exception do Print(E.ClassName); end;"
+     " try Print(FloatToStr(Q(0, 0))); except on E: Exception do Print(E.ClassName); end;"
+     " try Print(FloatToStr(Sq(1e300))); except on E: Exception do Print(E.ClassName); end;",
+     "EDivByZero|EZeroDivide|EInvalidOp|EOverflow"},
     {"ProceduralValues",
      "type TF = function(X: Integer): Integer; var f: TF; function Twice(X: Integer): Integer; begin Result := 2 * X; end;",
      "f := @Twice; Print(IntToStr(f(21)) + BoolToStr(Assigned(f), True)); f := nil; Print(BoolToStr(Assigned(f), True));",
