@@ -32,6 +32,8 @@ public:
     TPSStringListObject(TStringList* List, QObject* Owner);
     ~TPSStringListObject() override;
     TStringList& List() const { return *FList; }
+    // True for a list made by the object (a script's own), false for a borrowed one.
+    bool OwnsList() const { return FOwned != nullptr; }
 
 private:
     std::unique_ptr<TStringList> FOwned;
