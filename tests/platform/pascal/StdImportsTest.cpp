@@ -86,6 +86,26 @@ TEST(StdImports, AnObjectListHoldsObjectsAndChecksItsIndexes)
                                      QStringLiteral("Invalid class typecast"), QStringLiteral("a list of strings")}));
 }
 
+// An object held under a wider type reaches the members of the class it is cast to: methods, properties and
+// default properties bound on that class.
+TEST(StdImports, ACastObjectReachesTheMembersOfItsClass)
+{
+    const ScriptRun r = run(QStringLiteral("var L: TList; S: TStringList;\n"
+                                           "begin\n"
+                                           "  L := TList.Create;\n"
+                                           "  S := TStringList.Create;\n"
+                                           "  L.Add(S);\n"
+                                           "  TStringList(L[0]).Add('first');\n"
+                                           "  (L[0] as TStrings).Text := 'a' + #13#10 + 'b';\n"
+                                           "  TStrings(L.Items[0]).Strings[1] := 'c';\n"
+                                           "  Print(IntToStr(TStringList(L[0]).Count) + ' ' + TStringList(L[0])[1] + ' ' + S.CommaText);\n"
+                                           "  S.Free; L.Free;\n"
+                                           "end.\n"),
+                            DeclareStandardClasses, [](TPSScript& s) { BindStandardClasses(s.Exec()); });
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("2 c a,c")}));
+}
+
 // Streams against real files: written, sized, sought past the end, copied, loaded and saved, read back as
 // text in the ANSI code page, and the errors of a missing file and of a write to a file opened for reading.
 TEST(StdImports, StreamsWriteSeekCopyLoadAndSaveFiles)

@@ -147,7 +147,7 @@ TEST(LibraryMembers, FieldDefinitionsAreReadChangedAndDieWithTheirList)
                        "  if D.DataType = ftInteger then Print(D.Name + ' ' + IntToStr(D.FieldNo));\n"
                        "  D.DataType := ftLargeint; D.Name := 'TOTAL';\n"
                        "  Print(IntToStr(Helper(L).Count));\n"
-                       "  Print(Helper(Helper(L).Items(0)).ClassName);\n"
+                       "  Print(TFieldDef(Helper(L).Items(0)).Name);\n"
                        "  try Print(L[2].Name); except on E: Exception do Print(E.Message); end;\n"
                        "end.\n"),
         [](TPSPascalCompiler* x) {
@@ -165,7 +165,7 @@ TEST(LibraryMembers, FieldDefinitionsAreReadChangedAndDieWithTheirList)
             ASSERT_TRUE(s.Exec()->SetVarToInstance(QStringLiteral("DS"), table.get()));
         });
     EXPECT_TRUE(r.ran) << r.error.toStdString();
-    EXPECT_EQ(r.output, QStringList({QStringLiteral("2 CODE 20 True"), QStringLiteral("AMOUNT 2"), QStringLiteral("2"), QStringLiteral("TFieldDef"),
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("2 CODE 20 True"), QStringLiteral("AMOUNT 2"), QStringLiteral("2"), QStringLiteral("CODE"),
                                      kHostErrorPrefix + QStringLiteral("List index out of bounds (2)")}));
     EXPECT_EQ(table->FieldDefs().Items(1).Name(), QStringLiteral("TOTAL"));
     EXPECT_EQ(table->FieldDefs().Items(1).DataType(), ftLargeint);
