@@ -521,10 +521,11 @@ void addHandMembers()
                                    w->setGeometry(r);
                                }));
     }
-    // Visible is the control's own flag (also before its form shows), not whether it is on the screen
+    // Visible and Enabled are the control's own flags (also before its form shows, also under a disabled
+    // parent), not whether it is on the screen or takes input
     AddHandMember(property("TControl", "Visible", "Boolean", iptRW, [](TPSHostCall& c) { c.SetBool(!controlOf(c)->isHidden()); },
                            [](TPSHostCall& c) { controlOf(c)->setVisible(c.Bool(c.Count() - 1)); }));
-    AddHandMember(property("TControl", "Enabled", "Boolean", iptRW, [](TPSHostCall& c) { c.SetBool(controlOf(c)->isEnabled()); },
+    AddHandMember(property("TControl", "Enabled", "Boolean", iptRW, [](TPSHostCall& c) { c.SetBool(!controlOf(c)->testAttribute(Qt::WA_ForceDisabled)); },
                            [](TPSHostCall& c) { controlOf(c)->setEnabled(c.Bool(c.Count() - 1)); }));
     AddHandMember(property("TControl", "Hint", "string", iptRW, [](TPSHostCall& c) { c.SetString(controlOf(c)->toolTip()); },
                            [](TPSHostCall& c) { controlOf(c)->setToolTip(c.String(c.Count() - 1)); }));

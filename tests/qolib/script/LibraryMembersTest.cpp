@@ -5,6 +5,7 @@
 #include "Buttons.h"
 #include "CalcEdits.h"
 #include "ExtCtrls.h"
+#include "Field.h"
 #include "FieldDefs.h"
 #include "MemoryDataSet.h"
 #include "Menus.h"
@@ -16,6 +17,10 @@
 #include "QoPascalScriptU.h"
 #include "QoPsHelperU.h"
 #include "QoScriptClasses.h"
+#include "QORXDBGrid.h"
+#include "QoCustomDialogsU.h"
+#include "QoXML.h"
+#include "ScopedDialogSeam.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -87,6 +92,8 @@ TEST(LibraryMembers, ComponentsAndControlsReachOwnersGeometryAndState)
                        "  B.Show;\n"
                        "  B.Parent := O;\n"
                        "  Print(B.Parent.Name + ' ' + IntToStr(H.ComponentCount));\n"
+                       "  H.Enabled := False;\n"
+                       "  Print(BoolToStr(TControl(H.FindComponent('CancelButton')).Enabled, True) + ' ' + BoolToStr(H.Enabled, True));\n"
                        "  try Print(B.Components[5].Name); except on E: Exception do Print(E.Message); end;\n"
                        "end.\n"),
         {{"H", &QWidget::staticMetaObject, &host},
@@ -96,7 +103,7 @@ TEST(LibraryMembers, ComponentsAndControlsReachOwnersGeometryAndState)
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("OkButton Host 2 CancelButton"), QStringLiteral("CancelButton"),
                                      QStringLiteral("none"), QStringLiteral("16"), QStringLiteral("10 20 120 30"),
-                                     QStringLiteral("True"), QStringLiteral("False False a hint"), QStringLiteral("Other 1"),
+                                     QStringLiteral("True"), QStringLiteral("False False a hint"), QStringLiteral("Other 1"), QStringLiteral("True False"),
                                      kHostErrorPrefix + QStringLiteral("List index out of bounds (5)")}));
     EXPECT_EQ(ok->objectName(), QStringLiteral("Renamed"));
     EXPECT_EQ(timer.Tag(), 9);
@@ -215,6 +222,85 @@ TEST(LibraryMembers, TheGeneralComponentFormatsCalculatorEdits)
     }
 }
 
+// A memory table of a text, an integer and a float column with its rows posted.
+std::unique_ptr<TJvMemoryData> memoryTable(const std::vector<std::pair<QString, int>>& rows)
+{
+    auto table = std::make_unique<TJvMemoryData>();
+    table->FieldDefs().Add(QStringLiteral("A"), ftString, 20);
+    table->FieldDefs().Add(QStringLiteral("N"), ftInteger);
+    table->FieldDefs().Add(QStringLiteral("F"), ftFloat);
+    table->Open();
+    for (const auto& [a, n] : rows) {
+        table->Append();
+        table->FieldByName(QStringLiteral("A"))->SetAsString(a);
+        table->FieldByName(QStringLiteral("N"))->SetAsInteger(n);
+        table->Post();
+    }
+    return table;
+}
+
+// The general component's other methods with open-array parameters, on datasets, a grid, an XML document
+// and the custom dialog (answered through the dialog seam), with the argument order of the C++ methods
+// adapted where it differs.
+TEST(LibraryMembers, TheGeneralComponentsOpenArrayMethodsReachDataGridsDocumentsAndDialogs)
+{
+    TQoGenelCmp genel;
+    auto table = memoryTable({{QStringLiteral("first"), 1}, {QStringLiteral("second"), 2}});
+    auto copy = memoryTable({});
+    TQORXDBGrid grid;
+    for (const char* name : {"ADI", "KOD"})
+        grid.Columns()->Add()->SetFieldName(QString::fromLatin1(name));
+    TQoXML xml;
+    ScopedDialogSeam seam(7);
+    QStringList seen;
+    seam.onRequest = [&](const qo::DialogRequest& request) {
+        auto* form = qobject_cast<TMessageForm*>(request.Dialog);
+        ASSERT_NE(form, nullptr);
+        seen << form->ButtonOf(6)->text() << form->ButtonOf(7)->text() << QString::number(form->ButtonOf(7)->Default());
+    };
+    const ScriptRun r = runWithObjects(
+        QStringLiteral("var SL: TStringList;\n"
+                       "begin\n"
+                       "  Print(G.AliasReplaceStr('SELECT CARI.ADI FROM CARI', ['CARI'], ['C']));\n"
+                       "  SL := TStringList.Create;\n"
+                       "  G.SQLInsertEkle(SL, 'T', ['ID', 'A'], ['1', '''x''']);\n"
+                       "  Print(SL.Text);\n"
+                       "  SL.Free;\n"
+                       "  if G.DsLocate(DS, 'A', ['second'], False) then Print('found ' + DS.FieldByName('N').AsString);\n"
+                       "  D2.Append;\n"
+                       "  G.AssignDsRecord(DS, D2, ['N']);\n"
+                       "  D2.Post;\n"
+                       "  Print(D2.FieldByName('A').AsString + ' ' + BoolToStr(D2.FieldByName('N').IsNull, True));\n"
+                       "  G.DuplicateDsRecord(DS, ['A']);\n"
+                       "  Print('[' + DS.FieldByName('A').AsString + '] ' + DS.FieldByName('N').AsString);\n"
+                       "  DS.Cancel;\n"
+                       "  G.FieldHassAyarla([DS.FieldByName('F')], ',0.00', '0.00');\n"
+                       "  Print(BoolToStr(G.FormClose_DsKontrolArray([DS, D2]), True));\n"
+                       "  G.GriddeAlanSaklaA(GR, ['KOD'], False);\n"
+                       "  G.GriddeAlanSil(GR, ['ADI']);\n"
+                       "  X.NewXML('AYARLAR');\n"
+                       "  X.AddNode([], 'GENEL', '');\n"
+                       "  X.AddNode(['GENEL'], 'DEGER', '5');\n"
+                       "  X.SetValue(['genel'], 'DEGER', '6');\n"
+                       "  Print(X.GetValue(['GENEL'], 'DEGER') + ' ' + BoolToStr(X.NodeExists(['GENEL']), True) + ' ' + BoolToStr(X.NodeExists(['YOK']), True));\n"
+                       "  Print(IntToStr(G.OzelDiyalog('Soru', 'Kaydedilsin mi?', ['Evet!', 'Hay\u0131r!'], mtConfirmation, [mbYes, mbNo], mbNo)));\n"
+                       "end.\n"),
+        {{"G", &TQoGenelCmp::staticMetaObject, &genel},
+         {"DS", &TJvMemoryData::staticMetaObject, table.get()},
+         {"D2", &TJvMemoryData::staticMetaObject, copy.get()},
+         {"GR", &TQORXDBGrid::staticMetaObject, &grid},
+         {"X", &TQoXML::staticMetaObject, &xml}});
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("SELECT C.ADI FROM CARI"), QStringLiteral("INSERT INTO T(ID,A) VALUES(1,'x');\r\n"),
+                                     QStringLiteral("found 2"), QStringLiteral("second True"), QStringLiteral("[] 2"),
+                                     QStringLiteral("True"), QStringLiteral("6 True False"), QStringLiteral("7")}));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("F"))->property("DisplayFormat").toString(), QStringLiteral(",0.00"));
+    ASSERT_EQ(grid.Columns()->Count(), 1);
+    EXPECT_EQ(grid.Columns()->Items(0)->FieldName(), QStringLiteral("KOD"));
+    EXPECT_FALSE(grid.Columns()->Items(0)->Visible());
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Evet!"), QStringLiteral("Hay\u0131r!"), QStringLiteral("1")}));
+}
+
 // The saving methods on a real SQLite database: a script's lists run as one script and are emptied; queries'
 // cached updates saved with them; TrsCommitA1 frees the script's own lists, also when it fails; a record
 // copied in from a statement; a nil connection refused before any work.
@@ -249,6 +335,9 @@ TEST(LibraryMembers, TheGeneralComponentSavesQueriesAndListsOnARealDatabase)
                        "  G.ActiveAssignDsRecord(C, Q, 'SELECT 9 AS ID, ''copied'' AS A', ['ID']);\n"
                        "  Print(Q.FieldByName('A').AsString + ' ' + IntToStr(Q.FieldByName('ID').AsInteger));\n"
                        "  Q.Cancel;\n"
+                       "  Q.First; Q.Edit; Q.FieldByName('A').AsString := 'dropped'; Q.Post;\n"
+                       "  G.TrsRollbackA([nil, Q]);\n"
+                       "  Print(Q.FieldByName('A').AsString);\n"
                        "  try G.SQLCalistirScr(nil, [], True, ';', False); except on E: Exception do Print(E.Message); end;\n"
                        "end.\n"),
         {{"G", &TQoGenelCmp::staticMetaObject, &genel},
@@ -257,7 +346,7 @@ TEST(LibraryMembers, TheGeneralComponentSavesQueriesAndListsOnARealDatabase)
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("True 0"), QStringLiteral("Access violation: object freed"),
                                      QStringLiteral("refused"), QStringLiteral("Access violation: object freed"),
-                                     QStringLiteral("copied 0"), kHostErrorPrefix + QStringLiteral("Access violation: nil object")}));
+                                     QStringLiteral("copied 0"), QStringLiteral("edited"), kHostErrorPrefix + QStringLiteral("Access violation: nil object")}));
     EXPECT_EQ(db.seenElsewhere(QStringLiteral("SELECT COUNT(*) FROM T")), QVariant(6));
     EXPECT_EQ(db.seenElsewhere(QStringLiteral("SELECT A FROM T WHERE ID = 1")), QVariant(QStringLiteral("edited")));
     EXPECT_EQ(db.seenElsewhere(QStringLiteral("SELECT A FROM T WHERE ID = 6")), QVariant(QStringLiteral("six")));
