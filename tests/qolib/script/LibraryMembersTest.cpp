@@ -302,8 +302,9 @@ TEST(LibraryMembers, TheGeneralComponentsOpenArrayMethodsReachDataGridsDocuments
 }
 
 // The saving methods on a real SQLite database: a script's lists run as one script and are emptied; queries'
-// cached updates saved with them; TrsCommitA1 frees the script's own lists, also when it fails; a record
-// copied in from a statement; a nil connection refused before any work.
+// cached updates saved with them and rolled back; TrsCommitA1 frees the script's own lists, also when it
+// fails; a record copied in from a statement; a query's text given aliases; a nil connection refused before
+// any work.
 TEST(LibraryMembers, TheGeneralComponentSavesQueriesAndListsOnARealDatabase)
 {
     using testing_support::TestDatabase;
@@ -313,6 +314,7 @@ TEST(LibraryMembers, TheGeneralComponentSavesQueriesAndListsOnARealDatabase)
     auto query = testing_support::adQuery(db.conn(), QStringLiteral("SELECT ID, A FROM T ORDER BY ID"));
     query->SetCachedUpdates(true);
     query->Open();
+    auto aliased = testing_support::adQuery(db.conn(), QStringLiteral("SELECT T.A FROM T"));
     const ScriptRun r = runWithObjects(
         QStringLiteral("var L1, L2: TStringList;\n"
                        "begin\n"
@@ -337,12 +339,14 @@ TEST(LibraryMembers, TheGeneralComponentSavesQueriesAndListsOnARealDatabase)
                        "  Q.Cancel;\n"
                        "  Q.First; Q.Edit; Q.FieldByName('A').AsString := 'dropped'; Q.Post;\n"
                        "  G.TrsRollbackA([nil, Q]);\n"
+                       "  G.AliasReplace(Q2, ['T'], ['X']);\n"
                        "  Print(Q.FieldByName('A').AsString);\n"
                        "  try G.SQLCalistirScr(nil, [], True, ';', False); except on E: Exception do Print(E.Message); end;\n"
                        "end.\n"),
         {{"G", &TQoGenelCmp::staticMetaObject, &genel},
          {"C", &TQoAdConnection::staticMetaObject, &db.conn()},
-         {"Q", &TQoAdQuery::staticMetaObject, query.get()}});
+         {"Q", &TQoAdQuery::staticMetaObject, query.get()},
+         {"Q2", &TQoAdQuery::staticMetaObject, aliased.get()}});
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("True 0"), QStringLiteral("Access violation: object freed"),
                                      QStringLiteral("refused"), QStringLiteral("Access violation: object freed"),
@@ -350,6 +354,7 @@ TEST(LibraryMembers, TheGeneralComponentSavesQueriesAndListsOnARealDatabase)
     EXPECT_EQ(db.seenElsewhere(QStringLiteral("SELECT COUNT(*) FROM T")), QVariant(6));
     EXPECT_EQ(db.seenElsewhere(QStringLiteral("SELECT A FROM T WHERE ID = 1")), QVariant(QStringLiteral("edited")));
     EXPECT_EQ(db.seenElsewhere(QStringLiteral("SELECT A FROM T WHERE ID = 6")), QVariant(QStringLiteral("six")));
+    EXPECT_EQ(aliased->SQL().Text().trimmed(), QStringLiteral("SELECT X.A FROM T"));
 }
 
 } // namespace
