@@ -1098,6 +1098,13 @@ QString Interpreter::deadObjectText(const ObjectBox* obj)
     return obj ? QStringLiteral("Access violation: object freed") : QStringLiteral("Access violation: nil object");
 }
 
+const Type* Interpreter::bindingClass(const ObjectBox& obj, const Type* cls)
+{
+    if (!cls || (obj.cls && obj.cls->classInfo && obj.cls->classInfo->inheritsFrom(cls)))
+        return obj.cls ? obj.cls : cls;
+    return cls;
+}
+
 Interpreter::BindingPtr Interpreter::hostBinding(const void* member, const Type* cls, BindingKind kind,
                                                  const QString& name) const
 {
@@ -1156,7 +1163,7 @@ Value Interpreter::evalMethodCall(const MethodCallExpr* e)
     // a view on any object (a class every object casts to) runs its own methods on it
     const bool view = e->method->owner && e->method->owner->classInfo && e->method->owner->classInfo->acceptsAnyObject;
     const BindingPtr fn =
-        hostBinding(e->method, view ? e->method->owner : obj->cls ? obj->cls : staticClass, BindingKind::Method, member);
+        hostBinding(e->method, view ? e->method->owner : bindingClass(*obj, staticClass), BindingKind::Method, member);
     if (fn) {
         PointerArgs sync{*this};
         std::vector<Value> args = evalArgs(e->method->signature, e->args, sync);
@@ -1234,7 +1241,7 @@ Value Interpreter::evalProperty(const PropertyExpr* e)
         return Value::ofString(obj->message);
     if (obj->host.isNull())
         return engineError(className, prop->name, deadObjectText(obj.get()), "EAccessViolation", e->type);
-    if (const BindingPtr fn = hostBinding(prop, obj->cls ? obj->cls : prop->owner, BindingKind::Read, prop->name)) {
+    if (const BindingPtr fn = hostBinding(prop, bindingClass(*obj, e->object->type), BindingKind::Read, prop->name)) {
         Signature sig;
         sig.params = prop->indexParams;
         std::vector<Value> args;
@@ -1269,8 +1276,8 @@ void Interpreter::writeProperty(const PropertyExpr* e, const Value& v)
             return;
         }
     }
-    if (const BindingPtr fn =
-            hostBinding(prop, obj && obj->cls ? obj->cls : prop->owner, BindingKind::Write, prop->name)) {
+    if (const BindingPtr fn = hostBinding(prop, obj ? bindingClass(*obj, e->object->type) : prop->owner,
+                                          BindingKind::Write, prop->name)) {
         Signature sig;
         sig.params = prop->indexParams;
         Param value;

@@ -407,6 +407,9 @@ private:
     enum class BindingKind : quint8 { Method, Read, Write };
     using BindingPtr = std::shared_ptr<const TPSExec::THostRoutine>;
     BindingPtr hostBinding(const void* member, const Type* cls, BindingKind kind, const QString& name) const;
+    // The class whose bindings serve a member of cls on obj: the object's own class when it is one of cls's
+    // (a binding on a subclass wins), else cls (an object held under a wider type and cast to cls).
+    static const Type* bindingClass(const ObjectBox& obj, const Type* cls);
     struct BindingKey {
         const void* member;
         const Type* cls;

@@ -1,11 +1,14 @@
 #include "PSStdImports.h"
 
 #include "Classes.h"
+#include "ClassRegistry.h"
 #include "Exceptions.h"
 #include "PSCompiler.h"
 #include "PSExec.h"
 #include "PSHostBinding.h"
 #include "PSMetaBridge.h"
+#include "PSStreams.h"
+#include "PSSyntax.h"
 
 // --------------------------------------------------------------------------------------------- TStringList
 
@@ -169,6 +172,40 @@ TStringList& otherList(TPSHostCall& c, int index)
     return other->List();
 }
 
+// The C++ class behind the loaded program's class of that script name; null when it has none.
+const QMetaObject* scriptClassMeta(TPSHostCall& c, const QString& name)
+{
+    const pascal::Program* program = c.Exec() ? c.Exec()->LoadedProgram() : nullptr;
+    if (!program)
+        return nullptr;
+    for (const pascal::Type* t : program->classes)
+        if (t->classInfo && t->classInfo->meta && t->name.compare(name, Qt::CaseInsensitive) == 0)
+            return t->classInfo->meta;
+    return nullptr;
+}
+
+// The process's class registry as scripts reach it: a class is named by its script name or its C++ name
+// (the dialect has no class references), and FindClass gives the registered class's script name.
+void registerScriptClass(TPSHostCall& c)
+{
+    const QString name = c.String(0);
+    const QMetaObject* meta = scriptClassMeta(c, name);
+    if (!meta)
+        meta = &FindClass(name); // a registered class under its C++ name, else "Class <name> not found"
+    RegisterClass(*meta);
+}
+
+void findScriptClass(TPSHostCall& c)
+{
+    const QString name = c.String(0);
+    const QMetaObject* meta = GetClass(name);
+    if (!meta) {
+        const QMetaObject* known = scriptClassMeta(c, name);
+        meta = known && GetClass(QString::fromLatin1(known->className())) == known ? known : &FindClass(name);
+    }
+    c.SetString(pascal::meta::ScriptClassName(meta));
+}
+
 void addStandardRows()
 {
     static const bool added = [] {
@@ -252,6 +289,10 @@ void declareBaseClasses(TPSPascalCompiler* x)
     pointers->RegisterProperty(QStringLiteral("Count"), QStringLiteral("Integer"), iptR);
     pointers->RegisterProperty(QStringLiteral("Items"), QStringLiteral("TObject Integer"), iptRW);
     pointers->SetDefaultPropery(QStringLiteral("Items"));
+
+    x->AddFunction(QStringLiteral("procedure RegisterClass(const AClassName: string);"));
+    x->AddFunction(QStringLiteral("function FindClass(const ClassName: string): string;"));
+    DeclareStreamClasses(x);
 }
 
 void bindBaseClasses(TPSExec* AExec);
@@ -335,6 +376,10 @@ void bindBaseClasses(TPSExec* AExec)
     exec->RegisterProperty(
         list, QStringLiteral("Items"), [](TPSHostCall& c) { c.SetObject(pointersOf(c).Items(int(c.Int(0)))); },
         [](TPSHostCall& c) { pointersOf(c).SetItems(int(c.Int(0)), c.Object(1)); });
+
+    exec->RegisterFunction(QStringLiteral("RegisterClass"), registerScriptClass);
+    exec->RegisterFunction(QStringLiteral("FindClass"), findScriptClass);
+    BindStreamClasses(exec);
 }
 
 } // namespace

@@ -4,8 +4,13 @@
 // script never holds an address: a list a script created dies with its Free, one borrowed from a C++ owner
 // dies with its owner.
 //
-// DeclareStandardClasses declares them (under TPersistent, declared when missing); BindStandardClasses binds
-// them in an executer. User-interface thread, as the script.
+// DeclareStandardClasses declares them (under TPersistent, declared when missing), the streams, TBits and
+// TPoint of PSStreams.h, and the class registry's routines (ClassRegistry.h) as scripts call them:
+//   procedure RegisterClass(const AClassName: string);   registers the class the script knows by that name
+//   function FindClass(const ClassName: string): string;  the registered class's script name
+// The dialect has no class references, so a class is named by its script name or its C++ name; an unknown
+// one raises EClassNotFound "Class <name> not found". BindStandardClasses binds all of them in an executer.
+// User-interface thread, as the script.
 
 #include <QList>
 #include <QObject>
@@ -28,6 +33,8 @@ public:
     TPSStringListObject(TStringList* List, QObject* Owner);
     ~TPSStringListObject() override;
     TStringList& List() const { return *FList; }
+    // True for a list made by the object (a script's own), false for a borrowed one.
+    bool OwnsList() const { return FOwned != nullptr; }
 
 private:
     std::unique_ptr<TStringList> FOwned;

@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include "ColorNames.h"
 #include "Exceptions.h"
 #include "SysUtils.h"
 
@@ -71,6 +72,18 @@ constexpr std::array<ColorName, 52> kColorNames = {{
     {clWindowFrame, "clWindowFrame"},
     {clWindowText, "clWindowText"},
 }};
+
+} // namespace
+
+QList<std::pair<QString, TColor>> ColorNameList()
+{
+    QList<std::pair<QString, TColor>> names;
+    for (const ColorName& c : kColorNames)
+        names.push_back({QString::fromLatin1(c.Name), c.Color});
+    return names;
+}
+
+namespace {
 
 template <class F>
 bool forEachName(F&& f)

@@ -4,6 +4,7 @@
 #include "Classes.h"
 #include "ComponentOwners.h"
 #include "JvDBGrid.h"
+#include "Menus.h"
 #include "PSCompiler.h"
 #include "PSRuntimeClassImporter.h"
 #include "QoPsHelperU.h"
@@ -630,6 +631,13 @@ void RegisterItemsExec(TPSRuntimeClassImporter* AImporter)
             [](TPSHostCall& call) {
                 auto* columns = qobject_cast<TDBGridColumns*>(call.Self());
                 call.SetObject(columns ? columns->Items(int(call.Int(0))) : nullptr);
+            },
+            nullptr, QStringLiteral("Items"));
+    if (TPSRuntimeClass* rc = AImporter->FindClass(QStringLiteral("TMenuItem")))
+        rc->RegisterPropertyHelper(
+            [](TPSHostCall& call) {
+                auto* item = qobject_cast<TMenuItem*>(call.Self());
+                call.SetObject(item ? item->Items(int(call.Int(0))) : nullptr);
             },
             nullptr, QStringLiteral("Items"));
     // TFields and TList come with their own imports (their classes bind their items themselves).

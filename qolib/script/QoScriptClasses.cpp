@@ -1,8 +1,11 @@
 #include "QoScriptClasses.h"
 
+#include "ADConnection.h"
 #include "Buttons.h"
+#include "CalcEdits.h"
 #include "CheckBox.h"
 #include "ClassRegistry.h"
+#include "ColorNames.h"
 #include "ComboBox.h"
 #include "ComboEdit.h"
 #include "ComponentOwners.h"
@@ -11,6 +14,7 @@
 #include "Edits.h"
 #include "ExtCtrls.h"
 #include "Field.h"
+#include "FieldDefs.h"
 #include "Forms.h"
 #include "JSONImport.h"
 #include "JvDBGrid.h"
@@ -30,6 +34,8 @@
 #include "QoXMLClass.h"
 
 #include <QHash>
+#include <QMetaEnum>
+#include <QScopeGuard>
 #include <iterator>
 #include <QWidget>
 
@@ -112,12 +118,22 @@ QWidget* controlOf(TPSHostCall& c)
     return w;
 }
 
+template <class List> List& listOf(TPSHostCall& c)
+{
+    auto* list = qobject_cast<List*>(c.Self());
+    if (!list)
+        throw EAccessViolation(QStringLiteral("Access violation: object freed"));
+    return *list;
+}
+
 TDataSet* fieldsDataSet(TPSHostCall& c)
 {
-    auto* fields = qobject_cast<TFieldsObject*>(c.Self());
-    if (!fields || !fields->DataSet())
-        throw EAccessViolation(QStringLiteral("Access violation: object freed"));
-    return fields->DataSet();
+    return &listOf<TFieldsObject>(c).LiveDataSet();
+}
+
+TFieldDef& fieldDefOf(TPSHostCall& c)
+{
+    return listOf<TFieldDefObject>(c).Def();
 }
 
 void declareTFields(TPSPascalCompiler* x)
@@ -153,6 +169,79 @@ void bindTFields(TPSRuntimeClassImporter* x)
                       QStringLiteral("FindField"));
 }
 
+// TFieldType as scripts see it: the enumeration of the dataset core, declared where no member declared it.
+void declareFieldType(TPSPascalCompiler* x)
+{
+    if (x->FindType(QStringLiteral("TFieldType")))
+        return;
+    const QMetaEnum e = QMetaEnum::fromType<TFieldType>();
+    QStringList keys;
+    for (int i = 0; i < e.keyCount(); ++i)
+        keys << QString::fromLatin1(e.key(i));
+    x->AddType(QStringLiteral("TFieldType"), QLatin1Char('(') + keys.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+struct FieldDefProperty {
+    const char* name;
+    const char* type;
+    TPSPropertyAccess access;
+};
+
+const FieldDefProperty kFieldDefProperties[] = {
+    {"Name", "string", iptRW},        {"DataType", "TFieldType", iptRW}, {"Size", "Integer", iptRW},
+    {"Precision", "Integer", iptRW},  {"Required", "Boolean", iptRW},    {"FieldNo", "Integer", iptR},
+};
+
+void declareTFieldDefs(TPSPascalCompiler* x)
+{
+    if (x->FindClass(QStringLiteral("TFieldDefs")))
+        return;
+    declareFieldType(x);
+    TPSCompileTimeClass* root = x->FindClass(QStringLiteral("TObject"));
+    TPSCompileTimeClass* def = x->AddClass(root, QStringLiteral("TFieldDef"));
+    TPSCompileTimeClass* defs = x->AddClass(root, QStringLiteral("TFieldDefs"));
+    if (!def || !defs)
+        return;
+    def->SetMetaObject(&TFieldDefObject::staticMetaObject);
+    for (const FieldDefProperty& p : kFieldDefProperties)
+        def->RegisterProperty(QString::fromLatin1(p.name), QString::fromLatin1(p.type), p.access);
+    defs->SetMetaObject(&TFieldDefsObject::staticMetaObject);
+    defs->RegisterProperty(QStringLiteral("Count"), QStringLiteral("Integer"), iptR);
+    defs->RegisterProperty(QStringLiteral("Items"), QStringLiteral("TFieldDef Integer"), iptR);
+    defs->SetDefaultPropery(QStringLiteral("Items"));
+}
+
+void bindTFieldDefs(TPSRuntimeClassImporter* x)
+{
+    if (x->FindClass(QStringLiteral("TFieldDefs")))
+        return;
+    TPSRuntimeClass* defs = x->Add(QStringLiteral("TFieldDefs"));
+    defs->RegisterPropertyHelper([](TPSHostCall& c) { c.SetInt(listOf<TFieldDefsObject>(c).Count()); }, nullptr,
+                                 QStringLiteral("Count"));
+    defs->RegisterPropertyHelper([](TPSHostCall& c) { c.SetObject(listOf<TFieldDefsObject>(c).Items(int(c.Int(0)))); },
+                                 nullptr, QStringLiteral("Items"));
+    TPSRuntimeClass* def = x->Add(QStringLiteral("TFieldDef"));
+    auto value = [](TPSHostCall& c) { return c.Count() - 1; }; // the new value's argument
+    def->RegisterPropertyHelper([](TPSHostCall& c) { c.SetString(fieldDefOf(c).Name()); },
+                                [value](TPSHostCall& c) { fieldDefOf(c).SetName(c.String(value(c))); }, QStringLiteral("Name"));
+    def->RegisterPropertyHelper([](TPSHostCall& c) { c.SetInt(fieldDefOf(c).DataType()); },
+                                [value](TPSHostCall& c) {
+                                    const qint64 kind = c.Int(value(c));
+                                    if (kind < 0 || kind >= QMetaEnum::fromType<TFieldType>().keyCount())
+                                        throw ERangeError(QStringLiteral("Range check error"));
+                                    fieldDefOf(c).SetDataType(TFieldType(kind));
+                                },
+                                QStringLiteral("DataType"));
+    def->RegisterPropertyHelper([](TPSHostCall& c) { c.SetInt(fieldDefOf(c).Size()); },
+                                [value](TPSHostCall& c) { fieldDefOf(c).SetSize(int(c.Int(value(c)))); }, QStringLiteral("Size"));
+    def->RegisterPropertyHelper([](TPSHostCall& c) { c.SetInt(fieldDefOf(c).Precision()); },
+                                [value](TPSHostCall& c) { fieldDefOf(c).SetPrecision(int(c.Int(value(c)))); },
+                                QStringLiteral("Precision"));
+    def->RegisterPropertyHelper([](TPSHostCall& c) { c.SetBool(fieldDefOf(c).Required()); },
+                                [value](TPSHostCall& c) { fieldDefOf(c).SetRequired(c.Bool(value(c))); }, QStringLiteral("Required"));
+    def->RegisterPropertyHelper([](TPSHostCall& c) { c.SetInt(fieldDefOf(c).FieldNo()); }, nullptr, QStringLiteral("FieldNo"));
+}
+
 // The items of an open-array argument.
 QStringList stringsArg(TPSHostCall& c, int index)
 {
@@ -181,6 +270,24 @@ template <class T> QList<T*> objectsArg(TPSHostCall& c, int index)
     return items;
 }
 
+// The string lists of an open-array argument (nil items stay nil).
+QList<TStringList*> stringListsArg(TPSHostCall& c, int index)
+{
+    QList<TStringList*> lists;
+    for (TPSStringListObject* item : objectsArg<TPSStringListObject>(c, index))
+        lists << (item ? &item->List() : nullptr);
+    return lists;
+}
+
+// An object argument that must not be nil.
+template <class T> T* requiredArg(TPSHostCall& c, int index)
+{
+    T* object = qobject_cast<T*>(c.Object(index));
+    if (!object)
+        throw EAccessViolation(QStringLiteral("Access violation: nil object"));
+    return object;
+}
+
 template <class T> T* selfAs(TPSHostCall& c)
 {
     auto* self = qobject_cast<T*>(c.Self());
@@ -192,6 +299,13 @@ template <class T> T* selfAs(TPSHostCall& c)
 template <class T> T* objectArg(TPSHostCall& c, int index)
 {
     return qobject_cast<T*>(c.Object(index));
+}
+
+// TrsCommitA(Connection, Query, SQLList, CursorChange, Commit) as scripts call it.
+void trsCommitA(TPSHostCall& c)
+{
+    selfAs<TQoGenelCmp>(c)->TrsCommitA(requiredArg<TADCustomConnection>(c, 0), objectsArg<TQoAdQuery>(c, 1),
+                                       stringListsArg(c, 2), c.Bool(3), c.Bool(4));
 }
 
 // The methods whose open-array parameters meta-objects do not describe, declared as the scripts know them.
@@ -294,6 +408,61 @@ void addHandMethods()
                   });
     AddHandMethod(genel, QStringLiteral("QoIn"), QStringLiteral("Function QoIn(Value: String; InValue: Array Of String): Boolean;"),
                   [](TPSHostCall& c) { c.SetBool(selfAs<TQoGenelCmp>(c)->QoIn(c.String(0), stringsArg(c, 1))); });
+    const QList<TClass> saving = {&TADConnection::staticMetaObject, &TQoAdQuery::staticMetaObject};
+    AddHandMethod(genel, QStringLiteral("ActiveAssignDsRecord"),
+                  QStringLiteral("Procedure ActiveAssignDsRecord(Connection: TObject;SourceDs:TQoAdQuery;DestSql:String;"
+                                 "NotFieldName: Array Of String);"),
+                  [](TPSHostCall& c) {
+                      selfAs<TQoGenelCmp>(c)->ActiveAssignDsRecord(requiredArg<QObject>(c, 0), requiredArg<TQoAdQuery>(c, 1),
+                                                                   c.String(2), stringsArg(c, 3));
+                  },
+                  saving);
+    AddHandMethod(genel, QStringLiteral("JvCalcHassAyarla"),
+                  QStringLiteral("Procedure JvCalcHassAyarla(JvCalc: Array Of TJvCustomCalcEdit;  DisplayFormat: String; "
+                                 "DecimalPlaces: Integer)"),
+                  [](TPSHostCall& c) {
+                      TQoGenelCmp::JvCalcHassAyarla(objectsArg<TJvCustomCalcEdit>(c, 0), c.String(1), int(c.Int(2)));
+                  },
+                  {&TJvCustomCalcEdit::staticMetaObject});
+    // the saving routines: the lists are the scripts' string lists; a nil connection is refused before any
+    // work starts
+    AddHandMethod(genel, QStringLiteral("TrsCommitA"),
+                  QStringLiteral("Procedure TrsCommitA(Connection: TAdCustomConnection;   Query: Array Of TQoAdQuery; "
+                                 "SQLList: Array Of TStringList;  CursorChange : Boolean; Commit : Boolean);"),
+                  trsCommitA, saving);
+    AddHandMethod(genel, QStringLiteral("TrsCommitA1"),
+                  QStringLiteral("Procedure TrsCommitA1(Connection: TAdCustomConnection; Query: Array Of TQoAdQuery; "
+                                 "SQLList: Array Of TStringList;  CursorChange : Boolean; Commit : Boolean);"),
+                  [](TPSHostCall& c) {
+                      // the script's own lists are freed afterwards, also after an error; a list the script
+                      // only borrows stays with its owner
+                      const QList<TPSStringListObject*> lists = objectsArg<TPSStringListObject>(c, 2);
+                      auto freeLists = qScopeGuard([&lists] {
+                          for (TPSStringListObject* list : lists)
+                              if (list && list->OwnsList())
+                                  delete list;
+                      });
+                      trsCommitA(c);
+                  },
+                  saving);
+    AddHandMethod(genel, QStringLiteral("TrsCommitB"),
+                  QStringLiteral("Procedure TrsCommitB(Connection: TAdCustomConnection; Query: Array Of TQoAdQuery; "
+                                 "SQLList: Array Of TStringList; MhConnection : TADCustomConnection; MhList : TStringList);"),
+                  [](TPSHostCall& c) {
+                      auto* mhList = objectArg<TPSStringListObject>(c, 4);
+                      selfAs<TQoGenelCmp>(c)->TrsCommitB(requiredArg<TADCustomConnection>(c, 0), objectsArg<TQoAdQuery>(c, 1),
+                                                         stringListsArg(c, 2), objectArg<TADCustomConnection>(c, 3),
+                                                         mhList ? &mhList->List() : nullptr);
+                  },
+                  saving);
+    AddHandMethod(genel, QStringLiteral("SQLCalistirScr"),
+                  QStringLiteral("Function SQLCalistirScr(Connection: TAdCustomConnection;  List: Array Of TStringList; "
+                                 "Commit: Boolean; CommandEndChar : String; CursorChange : Boolean): Boolean;"),
+                  [](TPSHostCall& c) {
+                      c.SetBool(selfAs<TQoGenelCmp>(c)->SQLCalistirScr(requiredArg<TADCustomConnection>(c, 0), stringListsArg(c, 1),
+                                                                       c.Bool(2), c.String(3), c.Bool(4)));
+                  },
+                  saving);
 }
 
 void addHandMembers()
@@ -353,9 +522,11 @@ void addHandMembers()
                                    w->setGeometry(r);
                                }));
     }
-    AddHandMember(property("TControl", "Visible", "Boolean", iptRW, [](TPSHostCall& c) { c.SetBool(controlOf(c)->isVisible()); },
+    // Visible and Enabled are the control's own flags (also before its form shows, also under a disabled
+    // parent), not whether it is on the screen or takes input
+    AddHandMember(property("TControl", "Visible", "Boolean", iptRW, [](TPSHostCall& c) { c.SetBool(!controlOf(c)->isHidden()); },
                            [](TPSHostCall& c) { controlOf(c)->setVisible(c.Bool(c.Count() - 1)); }));
-    AddHandMember(property("TControl", "Enabled", "Boolean", iptRW, [](TPSHostCall& c) { c.SetBool(controlOf(c)->isEnabled()); },
+    AddHandMember(property("TControl", "Enabled", "Boolean", iptRW, [](TPSHostCall& c) { c.SetBool(!controlOf(c)->testAttribute(Qt::WA_ForceDisabled)); },
                            [](TPSHostCall& c) { controlOf(c)->setEnabled(c.Bool(c.Count() - 1)); }));
     AddHandMember(property("TControl", "Hint", "string", iptRW, [](TPSHostCall& c) { c.SetString(controlOf(c)->toolTip()); },
                            [](TPSHostCall& c) { controlOf(c)->setToolTip(c.String(c.Count() - 1)); }));
@@ -371,48 +542,101 @@ void addHandMembers()
     AddHandMember(method("TControl", "Show", "procedure Show;", [](TPSHostCall& c) { controlOf(c)->show(); }));
     AddHandMember(method("TControl", "Hide", "procedure Hide;", [](TPSHostCall& c) { controlOf(c)->hide(); }));
     AddHandMember(method("TControl", "SetFocus", "procedure SetFocus;", [](TPSHostCall& c) { controlOf(c)->setFocus(); }));
-    // TDataSet's field list
-    THandMember fields = property("TDataSet", "Fields", "TFields", iptR, [](TPSHostCall& c) {
-        auto* ds = qobject_cast<TDataSet*>(c.Self());
-        c.SetObject(ds ? TFieldsObject::Of(ds) : nullptr);
-    });
-    fields.Prepare = declareTFields;
-    fields.PrepareExec = bindTFields;
-    AddHandMember(std::move(fields));
+    // TDataSet's field list and field definitions: list objects of their own
+    auto dataSetList = [&property](const char* name, const char* type, QObject* (*of)(TDataSet*),
+                                   void (*prepare)(TPSPascalCompiler*), void (*prepareExec)(TPSRuntimeClassImporter*)) {
+        THandMember list = property("TDataSet", name, type, iptR, [of](TPSHostCall& c) {
+            auto* ds = qobject_cast<TDataSet*>(c.Self());
+            c.SetObject(ds ? of(ds) : nullptr);
+        });
+        list.Prepare = prepare;
+        list.PrepareExec = prepareExec;
+        AddHandMember(std::move(list));
+    };
+    dataSetList("Fields", "TFields", [](TDataSet* ds) -> QObject* { return TFieldsObject::Of(ds); }, declareTFields, bindTFields);
+    dataSetList("FieldDefs", "TFieldDefs", [](TDataSet* ds) -> QObject* { return TFieldDefsObject::Of(ds); }, declareTFieldDefs,
+                bindTFieldDefs);
 }
 
 } // namespace
 
 namespace {
 
-QHash<const TDataSet*, TFieldsObject*>& fieldLists()
+QHash<std::pair<const TDataSet*, const QMetaObject*>, TDataSetListObject*>& dataSetLists()
 {
-    static QHash<const TDataSet*, TFieldsObject*> lists;
+    static QHash<std::pair<const TDataSet*, const QMetaObject*>, TDataSetListObject*> lists;
     return lists;
 }
 
 } // namespace
 
-// No Qt child of its dataset (it is none of the dataset's components), but gone with it.
-TFieldsObject::TFieldsObject(TDataSet* DataSet) : FDataSet(DataSet)
+TDataSetListObject::TDataSetListObject(TDataSet* DataSet, const QMetaObject* Kind) : FDataSet(DataSet)
 {
-    fieldLists().insert(DataSet, this);
-    connect(DataSet, &QObject::destroyed, this, [this, DataSet] {
-        fieldLists().remove(DataSet);
+    dataSetLists().insert({DataSet, Kind}, this);
+    connect(DataSet, &QObject::destroyed, this, [this, DataSet, Kind] {
+        dataSetLists().remove({DataSet, Kind});
         delete this;
     });
 }
 
-TDataSet* TFieldsObject::DataSet() const
+TDataSetListObject* TDataSetListObject::Find(const TDataSet* DataSet, const QMetaObject* Kind)
+{
+    return dataSetLists().value({DataSet, Kind});
+}
+
+TDataSet* TDataSetListObject::DataSet() const
 {
     return static_cast<TDataSet*>(FDataSet.data());
 }
 
+TDataSet& TDataSetListObject::LiveDataSet() const
+{
+    if (!FDataSet)
+        throw EAccessViolation(QStringLiteral("Access violation: object freed"));
+    return *DataSet();
+}
+
+TFieldsObject::TFieldsObject(TDataSet* DataSet) : TDataSetListObject(DataSet, &staticMetaObject) {}
+
 TFieldsObject* TFieldsObject::Of(TDataSet* DataSet)
 {
-    if (TFieldsObject* known = fieldLists().value(DataSet))
-        return known;
+    if (auto* known = Find(DataSet, &staticMetaObject))
+        return static_cast<TFieldsObject*>(known);
     return new TFieldsObject(DataSet);
+}
+
+TFieldDefsObject::TFieldDefsObject(TDataSet* DataSet) : TDataSetListObject(DataSet, &staticMetaObject) {}
+
+TFieldDefsObject* TFieldDefsObject::Of(TDataSet* DataSet)
+{
+    if (auto* known = Find(DataSet, &staticMetaObject))
+        return static_cast<TFieldDefsObject*>(known);
+    return new TFieldDefsObject(DataSet);
+}
+
+int TFieldDefsObject::Count() const
+{
+    return LiveDataSet().FieldDefs().Count();
+}
+
+QObject* TFieldDefsObject::Items(int Index)
+{
+    const TFieldDef* def = &LiveDataSet().FieldDefs().Items(Index);
+    for (TFieldDefObject* known : findChildren<TFieldDefObject*>(Qt::FindDirectChildrenOnly))
+        if (known->FDef == def)
+            return known;
+    return new TFieldDefObject(this, def);
+}
+
+TFieldDefObject::TFieldDefObject(TFieldDefsObject* List, const TFieldDef* Def) : QObject(List), FList(List), FDef(Def) {}
+
+TFieldDef& TFieldDefObject::Def() const
+{
+    const TFieldDefs& defs = FList->LiveDataSet().FieldDefs();
+    for (int i = 0; i < defs.Count(); ++i)
+        if (&defs.Items(i) == FDef)
+            return defs.Items(i);
+    throw EAccessViolation(QStringLiteral("Access violation: object freed"));
 }
 
 void RegisterQoScriptClasses()
@@ -426,6 +650,8 @@ void RegisterQoScriptClasses()
             AddClassRow(root, {QString::fromLatin1(root), QStringLiteral("TObject")});
         pascal::meta::AddClassAlias(QStringLiteral("TADCustomConnection"), QStringLiteral("TADConnection"));
         AddClassRow("TFieldsObject", {QStringLiteral("TFields"), QStringLiteral("TObject")});
+        AddClassRow("TFieldDefsObject", {QStringLiteral("TFieldDefs"), QStringLiteral("TObject")});
+        AddClassRow("TFieldDefObject", {QStringLiteral("TFieldDef"), QStringLiteral("TObject")});
         registerLibraryEvents();
         addHandMembers();
         addHandMethods();
@@ -436,4 +662,14 @@ void RegisterQoScriptClasses()
         return true;
     }();
     Q_UNUSED(done);
+}
+
+void RegisterGraphicsComp(TPSPascalCompiler* ACompiler)
+{
+    if (ACompiler->FindType(QStringLiteral("TColor")))
+        return;
+    ACompiler->AddType(QStringLiteral("TColor"), QStringLiteral("Integer"));
+    for (const auto& [name, color] : ColorNameList())
+        if (TPSConstant* k = ACompiler->AddConstant(name, QStringLiteral("TColor")))
+            k->SetInt(color);
 }

@@ -89,6 +89,7 @@ TEST(MetaBridge, MethodsAreTheInvokablesAndPublicSlotsOnceEachWithTheirDeclarati
                   QStringLiteral("procedure Close;"),
                   QStringLiteral("function MakeChild: TProbeChild;"),
                   QStringLiteral("procedure Adopt(Child: TProbeChild);"),
+                  QStringLiteral("function Describe(V: Variant): String;"),
               }));
 }
 

@@ -62,7 +62,7 @@ TEST(ClassMetadata, OverloadGroupsByUpperCasedNameOrderedByCountsAsText)
 
 TEST(ClassMetadata, FindersCompareUpperCasedNamesAndOverloadsAreFoundByTheirNumber)
 {
-    TClassInfo* info = CreateClassInfo(&TRegProbe::staticMetaObject, true);
+    TClassInfo* info = CreateClassInfo(&TProbeObject::staticMetaObject, true);
     ASSERT_NE(info, nullptr);
     ASSERT_NE(info->FindMethod(QStringLiteral("foo1")), nullptr);
     EXPECT_EQ(info->FindMethod(QStringLiteral("foo1"))->MethodName, QStringLiteral("Foo1"));
@@ -73,10 +73,10 @@ TEST(ClassMetadata, FindersCompareUpperCasedNamesAndOverloadsAreFoundByTheirNumb
     EXPECT_EQ(info->FindPropertys(QStringLiteral("text"))->PropertyName, QStringLiteral("Text"));
     EXPECT_EQ(info->FindPropertys(QStringLiteral("note")), nullptr) << "a field is no property";
     EXPECT_EQ(info->FindFields(QStringLiteral("NOTE"))->FieldName, QStringLiteral("Note"));
-    EXPECT_EQ(info->FindEnum(QStringLiteral("tregoption"))->EnumList, QStringLiteral("roFirst,roSecond,roThird"));
-    EXPECT_EQ(info->FindEnum(QStringLiteral("TRegShifted")), nullptr) << "an enumeration starting at 1";
-    EXPECT_EQ(FindClassInfo(&TRegProbe::staticMetaObject), info);
-    EXPECT_EQ(CreateClassInfo(&TRegProbe::staticMetaObject, false), info) << "described once";
+    EXPECT_EQ(info->FindEnum(QStringLiteral("tprobeoption"))->EnumList, QStringLiteral("poFirst,poSecond,poThird"));
+    EXPECT_EQ(info->FindEnum(QStringLiteral("TShifted")), nullptr) << "an enumeration starting at 1";
+    EXPECT_EQ(FindClassInfo(&TProbeObject::staticMetaObject), info);
+    EXPECT_EQ(CreateClassInfo(&TProbeObject::staticMetaObject, false), info) << "described once";
 }
 
 TEST(ClassMetadata, AnEnumerationOfOneValueListsItWithoutSeparator)
@@ -90,8 +90,8 @@ TEST(ClassMetadata, HashesFollowTheNamesAndTheTypeNameMapIsExact)
 {
     TQoClass entry;
     EXPECT_TRUE(entry.GlobalClass);
-    entry.SetClassItem(&TRegProbe::staticMetaObject);
-    EXPECT_EQ(entry.Hash(), PSNameHash(QStringLiteral("TRegProbe")));
+    entry.SetClassItem(&TProbeObject::staticMetaObject);
+    EXPECT_EQ(entry.Hash(), PSNameHash(QStringLiteral("TProbeObject")));
     TDataType type;
     type.SetName(QStringLiteral("TFileName"));
     EXPECT_EQ(type.Hash, PSNameHash(QStringLiteral("tfilename")));

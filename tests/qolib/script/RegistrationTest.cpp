@@ -37,9 +37,9 @@ template <class T> Bind bindVariable(const char* name, QObject* object, bool glo
     };
 }
 
-ScriptRun runOnProbe(const QString& text, TRegProbe& probe)
+ScriptRun runOnProbe(const QString& text, TProbeObject& probe)
 {
-    return run(text, declareVariable<TRegProbe>("P"), bindVariable<TRegProbe>("P", &probe));
+    return run(text, declareVariable<TProbeObject>("P"), bindVariable<TProbeObject>("P", &probe));
 }
 
 QStringList parentsOf(TPSCompileTimeClass* k)
@@ -53,24 +53,24 @@ QStringList parentsOf(TPSCompileTimeClass* k)
 TEST(Registration, ParentsComeFirstAndTObjectCarriesQoHelper)
 {
     TPSPascalCompiler compiler;
-    RegisterClassComp(&compiler, &TRegProbe::staticMetaObject, false);
-    EXPECT_EQ(parentsOf(compiler.FindClass(QStringLiteral("TRegProbe"))),
-              QStringList({QStringLiteral("TRegProbe"), QStringLiteral("TComponent"), QStringLiteral("TPersistent"),
+    RegisterClassComp(&compiler, &TProbeObject::staticMetaObject, false);
+    EXPECT_EQ(parentsOf(compiler.FindClass(QStringLiteral("TProbeObject"))),
+              QStringList({QStringLiteral("TProbeObject"), QStringLiteral("TComponent"), QStringLiteral("TPersistent"),
                            QStringLiteral("TObject")}));
-    ASSERT_NE(compiler.FindClass(QStringLiteral("TRegChild")), nullptr) << "a property's class is declared too";
+    ASSERT_NE(compiler.FindClass(QStringLiteral("TProbeChild")), nullptr) << "a property's class is declared too";
     const pascal::ClassInfo* root = compiler.FindClass(QStringLiteral("TObject"))->ClassType()->classInfo;
     ASSERT_NE(root->findMethod(QStringLiteral("QoHelper")), nullptr);
     EXPECT_NE(compiler.FindClass(QStringLiteral("THelper")), nullptr);
 
-    TRegProbe probe;
+    TProbeObject probe;
     const ScriptRun r = runOnProbe(QStringLiteral("begin Print(P.QoHelper.ClassName + ' ' + P.QoHelper.UnitName); end."), probe);
     EXPECT_TRUE(r.ran) << r.error.toStdString();
-    EXPECT_EQ(r.output, QStringList({QStringLiteral("TRegProbe RegProbeU")}));
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("TProbeObject ProbeUnit")}));
 }
 
 TEST(Registration, OverloadsAreNumberedByCountTextAndDefaultArgumentsMakeOneMethod)
 {
-    TRegProbe probe;
+    TProbeObject probe;
     TRegTen ten;
     const ScriptRun r = run(QStringLiteral("begin\n"
                                            "  Print(P.Foo(1)); Print(P.Foo1(1, 2)); Print(P.Foo2(1, 2, 3));\n"
@@ -79,11 +79,11 @@ TEST(Registration, OverloadsAreNumberedByCountTextAndDefaultArgumentsMakeOneMeth
                                            "  Print(P.Join11(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 'eleven'));\n"
                                            "end.\n"),
                             [](TPSPascalCompiler* x) {
-                                declareVariable<TRegProbe>("P")(x);
+                                declareVariable<TProbeObject>("P")(x);
                                 declareVariable<TRegTen>("T")(x);
                             },
                             [&](TPSScript& script) {
-                                bindVariable<TRegProbe>("P", &probe)(script);
+                                bindVariable<TProbeObject>("P", &probe)(script);
                                 bindVariable<TRegTen>("T", &ten)(script);
                             });
     EXPECT_TRUE(r.ran) << r.error.toStdString();
@@ -91,7 +91,7 @@ TEST(Registration, OverloadsAreNumberedByCountTextAndDefaultArgumentsMakeOneMeth
                                      QStringLiteral("1 5 x"), QStringLiteral("55 3"),
                                      QStringLiteral("1 2 3 4 5 6 7 8 9 10 eleven")}));
     int withDefaults = 0;
-    for (const auto& m : CreateClassInfo(&TRegProbe::staticMetaObject, false)->Methods)
+    for (const auto& m : CreateClassInfo(&TProbeObject::staticMetaObject, false)->Methods)
         withDefaults += m->MethodName.startsWith(QLatin1String("WithDefaults"));
     EXPECT_EQ(withDefaults, 1);
 }
@@ -99,8 +99,8 @@ TEST(Registration, OverloadsAreNumberedByCountTextAndDefaultArgumentsMakeOneMeth
 TEST(Registration, AClassTheCompilerKnowsIsNotExtended)
 {
     const Compiled c = compile(QStringLiteral("var N: Integer; begin N := P.Child.Count; end."), [](TPSPascalCompiler* x) {
-        x->AddClass(x->FindClass(QStringLiteral("TObject")), QStringLiteral("TRegChild"));
-        declareVariable<TRegProbe>("P")(x);
+        x->AddClass(x->FindClass(QStringLiteral("TObject")), QStringLiteral("TProbeChild"));
+        declareVariable<TProbeObject>("P")(x);
     });
     EXPECT_FALSE(c.ok);
     ASSERT_FALSE(c.errors().empty());
@@ -109,22 +109,22 @@ TEST(Registration, AClassTheCompilerKnowsIsNotExtended)
 TEST(Registration, SetsFieldsAndWhatIsLeftOut)
 {
     TPSPascalCompiler compiler;
-    RegisterClassComp(&compiler, &TRegProbe::staticMetaObject, false);
-    EXPECT_EQ(compiler.FindType(QStringLiteral("TRegShifted")), nullptr);
-    const pascal::ClassInfo* info = compiler.FindClass(QStringLiteral("TRegProbe"))->ClassType()->classInfo;
+    RegisterClassComp(&compiler, &TProbeObject::staticMetaObject, false);
+    EXPECT_EQ(compiler.FindType(QStringLiteral("TShifted")), nullptr);
+    const pascal::ClassInfo* info = compiler.FindClass(QStringLiteral("TProbeObject"))->ClassType()->classInfo;
     EXPECT_EQ(info->findProperty(QStringLiteral("Shifted")), nullptr);
     EXPECT_NE(info->findProperty(QStringLiteral("Note")), nullptr);
-    TClassInfo* description = CreateClassInfo(&TRegProbe::staticMetaObject, false);
+    TClassInfo* description = CreateClassInfo(&TProbeObject::staticMetaObject, false);
     EXPECT_NE(description->FindFields(QStringLiteral("Note")), nullptr);
     EXPECT_EQ(description->FindFields(QStringLiteral("Plain")), nullptr);
     EXPECT_NE(description->FindPropertys(QStringLiteral("Plain")), nullptr);
 
-    TRegProbe probe;
+    TProbeObject probe;
     probe.FNote = QStringLiteral("old note");
     const ScriptRun r = runOnProbe(QStringLiteral("begin\n"
-                                                  "  P.Options := [roFirst, roThird];\n"
-                                                  "  if roThird in P.Options then Print('third');\n"
-                                                  "  if not (roSecond in P.Options) then Print('no second');\n"
+                                                  "  P.Options := [poFirst, poThird];\n"
+                                                  "  if poThird in P.Options then Print('third');\n"
+                                                  "  if not (poSecond in P.Options) then Print('no second');\n"
                                                   "  Print(P.Note);\n"
                                                   "  P.Note := 'new note';\n"
                                                   "  P.Plain := 'plain';\n"
@@ -132,15 +132,15 @@ TEST(Registration, SetsFieldsAndWhatIsLeftOut)
                                    probe);
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("third"), QStringLiteral("no second"), QStringLiteral("old note")}));
-    EXPECT_EQ(probe.FOptions, TRegProbe::TRegOptions(TRegProbe::roFirst | TRegProbe::roThird));
+    EXPECT_EQ(probe.FOptions, TProbeObject::TProbeOptions(TProbeObject::poFirst | TProbeObject::poThird));
     EXPECT_EQ(probe.FNote, QStringLiteral("new note"));
     EXPECT_EQ(probe.FPlain, QStringLiteral("plain"));
 }
 
 TEST(Registration, ZeroValuesAreStoredAndARaisingDoubleSetterReachesTheScript)
 {
-    TRegProbe probe;
-    TRegChild child;
+    TProbeObject probe;
+    TProbeChild child;
     probe.FText = QStringLiteral("x");
     probe.FNumber = 4;
     probe.FFlag = true;
@@ -163,7 +163,7 @@ TEST(Registration, ZeroValuesAreStoredAndARaisingDoubleSetterReachesTheScript)
 
 TEST(Registration, OnPropertyAccessRefusesReadsAndWrites)
 {
-    TRegProbe probe;
+    TProbeObject probe;
     probe.FNumber = 5;
     probe.FText = QStringLiteral("kept");
     QStringList asked;

@@ -21,8 +21,8 @@ namespace {
 
 TEST(TypeBridge, CallTextsReadWriteWalkAndCallMembers)
 {
-    TRegProbe probe;
-    TRegChild child;
+    TProbeObject probe;
+    TProbeChild child;
     probe.FChild = &child;
     probe.FFlag = true;
     struct Case {
@@ -33,7 +33,7 @@ TEST(TypeBridge, CallTextsReadWriteWalkAndCallMembers)
     const Case cases[] = {
         {"Text:='abc';", QVariant(), [&] { return probe.FText == QLatin1String("abc"); }},
         {"Text", QVariant(QStringLiteral("abc")), {}},
-        {" Child.Count ", QVariant(qlonglong(7)), {}},
+        {" Child.Count ", QVariant(qlonglong(3)), {}},
         {"Child.SetName('a,b')", QVariant(), [&] { return child.objectName() == QLatin1String("a,b"); }},
         {"Add(-5)", QVariant(qlonglong(-5)), [&] { return probe.FNumber == -5; }},
         {"Add(+7)", QVariant(qlonglong(2)), {}},
@@ -84,7 +84,7 @@ TEST(TypeBridge, ValuesAndArgumentsParseWithSignsAndQuotes)
 
     EXPECT_EQ(ValueToVariant(QVariant(true)).metaType(), QMetaType::fromType<bool>());
     EXPECT_EQ(ValueToVariant(QVariant(3)), QVariant(qlonglong(3)));
-    EXPECT_EQ(ValueToVariant(QVariant::fromValue(TRegProbe::rsTwo)), QVariant(qlonglong(2)));
+    EXPECT_EQ(ValueToVariant(QVariant::fromValue(TProbeObject::shTwo)), QVariant(qlonglong(2)));
     EXPECT_FALSE(ValueToVariant(QVariant::fromValue<QObject*>(nullptr)).isValid());
     EXPECT_FALSE(ValueToVariant(QVariant()).isValid());
 }
@@ -97,15 +97,15 @@ TEST(TypeBridge, ListsAreWhatHoldsTListInTheirNameAndOthersRefuseTheCast)
     list.FItems = {&first, &second};
     EXPECT_EQ(THelper::Count(&list), 2);
     EXPECT_EQ(THelper::Items(&list, 1), &second);
-    TRegProbe probe;
+    TProbeObject probe;
     EXPECT_THROW(THelper::Count(&probe), EInvalidCast);
     EXPECT_THROW(THelper::Items(&probe, 0), EInvalidCast);
 }
 
 TEST(TypeBridge, ACarriersHandleStandsForItsObjectOnceThenForItself)
 {
-    TRegProbe probe;
-    TRegChild child;
+    TProbeObject probe;
+    TProbeChild child;
     child.setObjectName(QStringLiteral("carried"));
     QPointer<TToIntClass> carrier = new TToIntClass;
     carrier->ObjectData = &child;
@@ -120,19 +120,19 @@ TEST(TypeBridge, ACarriersHandleStandsForItsObjectOnceThenForItself)
 
 void declareBridge(TPSPascalCompiler* x)
 {
-    RegisterClassComp(x, &TRegProbe::staticMetaObject, false);
+    RegisterClassComp(x, &TProbeObject::staticMetaObject, false);
     RegisterClassComp(x, &TButton::staticMetaObject, false);
     RegisterClassComp(x, &TForm::staticMetaObject, false);
     DeclareHelperFunction(x);
     DeclareStandardClasses(x);
-    x->AddRegisteredVariable(QStringLiteral("P"), QStringLiteral("TRegProbe"), false);
+    x->AddRegisteredVariable(QStringLiteral("P"), QStringLiteral("TProbeObject"), false);
     x->AddRegisteredVariable(QStringLiteral("F"), QStringLiteral("TForm"), false);
     x->AddFunction(QStringLiteral("procedure FreeForm;"));
 }
 
 TEST(TypeBridge, ScriptsSeeAnyObjectAsAHelperAndUseEachValueOnce)
 {
-    TRegProbe probe;
+    TProbeObject probe;
     probe.FNote = QStringLiteral("a note");
     auto* form = new TForm;
     form->setObjectName(QStringLiteral("Form1"));
@@ -160,7 +160,7 @@ TEST(TypeBridge, ScriptsSeeAnyObjectAsAHelperAndUseEachValueOnce)
                        "  try Print(THelper(N).ClassName); except on E: EAccessViolation do Print(E.Message); end;\n"
                        "end.\n"),
         declareBridge, [&](TPSScript& script) {
-            RegisterClassExec(script.RuntimeImporter(), &TRegProbe::staticMetaObject, false);
+            RegisterClassExec(script.RuntimeImporter(), &TProbeObject::staticMetaObject, false);
             RegisterClassExec(script.RuntimeImporter(), &TButton::staticMetaObject, false);
             RegisterClassExec(script.RuntimeImporter(), &TForm::staticMetaObject, false);
             BindHelperFunction(script.RuntimeImporter());
@@ -171,7 +171,7 @@ TEST(TypeBridge, ScriptsSeeAnyObjectAsAHelperAndUseEachValueOnce)
         });
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("Invalid class typecast"), QStringLiteral("TStringList TStrings"),
-                                     QStringLiteral("TRegProbe TForm TComponent"), QStringLiteral("a note"),
+                                     QStringLiteral("TProbeObject TForm TComponent"), QStringLiteral("a note"),
                                      QStringLiteral("Access violation: object freed"), QStringLiteral("via helper"),
                                      QStringLiteral("note is a field"), QStringLiteral("plain is no field"),
                                      QStringLiteral("0"), QStringLiteral("Invalid class typecast"),
