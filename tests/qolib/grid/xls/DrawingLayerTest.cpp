@@ -1,0 +1,434 @@
+// Pictures and cell comments in the drawing layer: how pictures are stored and numbered, the drawing records
+// of saved workbooks as an office suite and an independent reader see them, our reader on our files and on the
+// office suite's, hand-made drawing groups with metafiles and double ids, and damaged drawing data.
+
+#include "LittleEndianBytes.h"
+#include "MSOData.h"
+#include "TestSupport.h"
+#include "XLSReader.h"
+#include "XLSWriter.h"
+#include "XlsTestSupport.h"
+#include "xls/XlsReaders.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Little-endian bytes with the drawing records' header and UTF-16 characters.
+class DrawingBytes : public TLittleEndianBytes<DrawingBytes> {
+public:
+    DrawingBytes& mso(quint8 AVersion, quint16 AInstance, quint16 AType, quint32 ALength)
+    {
+        return w(quint16((AInstance << 4) | AVersion)).w(AType).d(ALength);
+    }
+    DrawingBytes& wide(const QString& V)
+    {
+        for (const QChar c : V)
+            w(c.unicode());
+        return *this;
+    }
+    operator QByteArray() const { return data(); }
+};
+
+// A picture Qt writes: a gradient, so that its pixels tell a wrong picture apart.
+QImage drawingTestImage(int AWidth, int AHeight)
+{
+    QImage image(AWidth, AHeight, QImage::Format_RGB32);
+    for (int y = 0; y < AHeight; ++y)
+        for (int x = 0; x < AWidth; ++x)
+            image.setPixel(x, y, qRgb((x * 255) / qMax(1, AWidth - 1), (y * 255) / qMax(1, AHeight - 1), 90));
+    return image;
+}
+
+QByteArray drawingTestPicture(const char* AFormat, int AWidth = 12, int AHeight = 8)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(drawingTestImage(AWidth, AHeight).save(&buffer, AFormat)) << AFormat;
+    return bytes;
+}
+
+// The records of a workbook stream (number and body), in order.
+struct StreamRecord {
+    quint16 Number;
+    QByteArray Body;
+};
+
+std::vector<StreamRecord> streamRecords(const QByteArray& AStream)
+{
+    std::vector<StreamRecord> records;
+    for (qint64 at = 0; at + 4 <= AStream.size();) {
+        const quint16 number = qFromLittleEndian<quint16>(AStream.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(AStream.constData() + at + 2);
+        records.push_back({number, AStream.mid(at + 4, size)});
+        at += 4 + size;
+    }
+    return records;
+}
+
+// The bodies of the drawing records (0x00EC) joined, and of the drawing group with its CONTINUE records.
+QByteArray joinedBodies(const std::vector<StreamRecord>& ARecords, quint16 ANumber)
+{
+    QByteArray joined;
+    bool inGroup = false;
+    for (const StreamRecord& r : ARecords) {
+        if (r.Number == ANumber || (inGroup && r.Number == 0x003C && ANumber == 0x00EB))
+            joined += r.Body;
+        inGroup = r.Number == ANumber || (inGroup && r.Number == 0x003C);
+    }
+    return joined;
+}
+
+// Each drawing record of a given type found in the bytes: its body, by walking containers and atoms.
+QList<QByteArray> drawingAtoms(const QByteArray& ABytes, quint16 AType, QList<int>* AInstances = nullptr)
+{
+    QList<QByteArray> found;
+    for (qint64 at = 0; at + 8 <= ABytes.size();) {
+        const quint16 word = qFromLittleEndian<quint16>(ABytes.constData() + at);
+        const quint16 type = qFromLittleEndian<quint16>(ABytes.constData() + at + 2);
+        const quint32 length = qFromLittleEndian<quint32>(ABytes.constData() + at + 4);
+        if ((word & 0x0F) == 0x0F) {
+            at += 8;
+            continue;
+        }
+        if (type == AType) {
+            found << ABytes.mid(at + 8, length);
+            if (AInstances)
+                *AInstances << (word >> 4);
+        }
+        at += 8 + length;
+    }
+    return found;
+}
+
+quint32 dwordAt(const QByteArray& B, int At)
+{
+    return qFromLittleEndian<quint32>(B.constData() + At);
+}
+
+quint16 wordAt(const QByteArray& B, int At)
+{
+    return qFromLittleEndian<quint16>(B.constData() + At);
+}
+
+QString exceptionText(const std::function<void()>& ARun)
+{
+    try {
+        ARun();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("no exception");
+}
+
+} // namespace
+
+TEST(XlsDrawing, PicturesAreStoredOnceMeasuredAndRefusedByKind)
+{
+    testing_support::TempDir dir;
+    const QByteArray png = drawingTestPicture("PNG", 30, 17);
+    testing_support::writeBytes(dir.file("a.png"), png);
+    TMSOData data;
+    int id = -1, width = 0, height = 0;
+    data.AddBLIPData(dir.file("a.png"), nullptr, id, width, height);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(height, 17);
+    // The same file again, then the same bytes twice by stream: two pictures, each used twice.
+    int again = -1;
+    data.AddBLIPData(dir.file("a.png"), nullptr, again, width, height);
+    EXPECT_EQ(again, 0);
+    TEasyStream stream(drawingTestPicture("JPEG", 9, 5));
+    int fromStream = -1, fromStreamAgain = -1;
+    data.AddBLIPData(QString(), &stream, fromStream, width, height);
+    EXPECT_EQ(width, 9);
+    EXPECT_EQ(height, 5);
+    data.AddBLIPData(QString(), &stream, fromStreamAgain, width, height);
+    EXPECT_EQ(fromStream, 1);
+    EXPECT_EQ(fromStreamAgain, 1);
+    for (int blip : {id, again, fromStream, fromStreamAgain})
+        data.AddShapeImage(0, blip, 0, 0, 0, 0, 1, 0, 1, 0);
+    ASSERT_EQ(data.BLIPCount(), 2);
+    EXPECT_EQ(data.BLIPs(0)->RefCount, 2);
+    EXPECT_EQ(data.BLIPs(1)->RefCount, 2);
+    EXPECT_EQ(data.BLIPs(0)->FImageData.Data(), png);
+
+    // A 24-bit bitmap is stored without its 14-byte file header; saved back it gets offset 54 and its length.
+    const QByteArray bmp = drawingTestPicture("BMP", 10, 20);
+    ASSERT_EQ(quint8(bmp[28]), 24);
+    TEasyStream bmpStream(bmp);
+    data.AddBLIPData(QString(), &bmpStream, id, width, height);
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(height, 20);
+    EXPECT_EQ(data.BLIPs(id)->FImageData.Data(), bmp.mid(14));
+    const QByteArray asRead = QByteArray("BMK") + QByteArray(11, '\0') + data.BLIPs(id)->FImageData.Data();
+    SaveBLIPToFile(asRead, dir.file("back.bmp"), 7);
+    const QByteArray back = testing_support::readBytes(dir.file("back.bmp"));
+    EXPECT_EQ(back, bmp);
+    EXPECT_EQ(dwordAt(back, 10), 54u);
+    EXPECT_EQ(dwordAt(back, 2), quint32(back.size()));
+
+    // An Exif JPEG (no "JFIF" mark), a GIF and a JPEG without a frame header are refused.
+    QByteArray exif = drawingTestPicture("JPEG");
+    exif.replace(6, 4, "Exif");
+    QByteArray noFrame = QByteArray::fromHex("FFD8FFE000104A46494600010100000100010000") + QByteArray(40, 'x');
+    const struct {
+        QByteArray Bytes;
+        const char* Message;
+    } refused[] = {
+        {exif, "Unsupported image file format"},
+        {QByteArray("GIF89a\x0C\x00\x08\x00\x80\x00\x00", 13) + QByteArray(20, '\0'), "Unsupported image file format"},
+        {noFrame, "Invalid JPEG file format"},
+    };
+    for (const auto& r : refused) {
+        TEasyStream s(r.Bytes);
+        EXPECT_EQ(exceptionText([&] { data.AddBLIPData(QString(), &s, id, width, height); }), QLatin1String(r.Message));
+    }
+    EXPECT_EQ(data.BLIPCount(), 3);
+}
+
+TEST(XlsDrawing, ShapeIdsComeInClustersHandedOutInSheetOrder)
+{
+    TMSOData data;
+    TEasyStream png(drawingTestPicture("PNG"));
+    int blip = 0, width = 0, height = 0;
+    data.AddBLIPData(QString(), &png, blip, width, height);
+    data.AddShapeImage(0, blip, 0, 0, 0, 0, 2, 0, 2, 0);
+    data.AddShapeImage(0, blip, 3, 0, 3, 0, 4, 0, 4, 0);
+    data.AddShapeComment(2, 4, 4, QStringLiteral("not"), QString(), QByteArray(), 5, 0, 3, 0, 7, 0, 8, 0);
+    data.PrepareWriteMSOData();
+    EXPECT_EQ(data.Shapes(0)->SPID, 1025);
+    EXPECT_EQ(data.Shapes(1)->SPID, 1026);
+    EXPECT_EQ(data.Shapes(2)->SPID, 2049);
+    EXPECT_EQ(data.Shapes(2)->ObjectID, 1);
+    TEasyStream group;
+    data.WriteMSODataGlobal(group);
+    const QList<QByteArray> dgg = drawingAtoms(group.Data(), 0xF006);
+    ASSERT_EQ(dgg.size(), 1);
+    // Largest id, clusters + 1, shapes with the two group shapes, two drawings; then (drawing, ids used).
+    const QList<quint32> expected{2049, 3, 5, 2, 1, 3, 3, 2};
+    ASSERT_EQ(dgg[0].size(), 32);
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(dwordAt(dgg[0], 4 * i), expected[i]) << i;
+    // Each sheet's drawing carries its own drawing id, shape count and last id; a sheet without shapes none.
+    const struct {
+        int Sheet;
+        int DrawingId;
+        quint32 Shapes;
+        quint32 LastId;
+    } drawings[] = {{0, 1, 3, 1026}, {2, 3, 2, 2049}};
+    for (const auto& c : drawings) {
+        TEasyStream sheet;
+        data.WriteMSODataSheet(sheet, c.Sheet);
+        QList<int> instances;
+        const QList<QByteArray> fdg = drawingAtoms(joinedBodies(streamRecords(sheet.Data()), 0x00EC), 0xF008, &instances);
+        ASSERT_EQ(fdg.size(), 1);
+        EXPECT_EQ(instances[0], c.DrawingId);
+        EXPECT_EQ(dwordAt(fdg[0], 0), c.Shapes);
+        EXPECT_EQ(dwordAt(fdg[0], 4), c.LastId);
+    }
+    TEasyStream none;
+    data.WriteMSODataSheet(none, 1);
+    EXPECT_EQ(none.Size(), 0);
+
+    // 1100 comments on one sheet take two clusters; the next sheet's ids start after them, all unique.
+    TMSOData many;
+    for (int i = 0; i < 1100; ++i)
+        many.AddShapeComment(0, i, 0, QStringLiteral("c"), QString(), QByteArray(), 1, 0, i, 0, 3, 0, i + 4, 0);
+    many.AddShapeComment(1, 0, 0, QStringLiteral("d"), QString(), QByteArray(), 1, 0, 0, 0, 3, 0, 4, 0);
+    many.PrepareWriteMSOData();
+    QSet<int> ids;
+    for (int i = 0; i < many.ShapesCount(); ++i)
+        ids.insert(many.Shapes(i)->SPID);
+    EXPECT_EQ(ids.size(), 1101);
+    EXPECT_EQ(many.Shapes(1099)->SPID, 2124);
+    EXPECT_EQ(many.Shapes(1100)->SPID, 3073);
+    TEasyStream manyGroup;
+    many.WriteMSODataGlobal(manyGroup);
+    const QByteArray fdgg = drawingAtoms(manyGroup.Data(), 0xF006).value(0);
+    ASSERT_EQ(fdgg.size(), 16 + 3 * 8);
+    EXPECT_EQ(dwordAt(fdgg, 0), 3073u);
+    const QList<quint32> clusters{1, 1024, 1, 77, 2, 2};
+    for (int i = 0; i < clusters.size(); ++i)
+        EXPECT_EQ(dwordAt(fdgg, 16 + 4 * i), clusters[i]) << i;
+}
+
+TEST(XlsDrawing, OffsetsInCellsRoundHalvesToEven)
+{
+    const struct {
+        const char* Call;
+        int Result;
+        int Expected;
+    } cases[] = {
+        {"PxToColumnOffset(1, 2048)", PxToColumnOffset(1, 2048), 0},
+        {"PxToColumnOffset(3, 2048)", PxToColumnOffset(3, 2048), 2},
+        {"PxToColumnOffset(5, 2048)", PxToColumnOffset(5, 2048), 2},
+        {"PxToColumnOffset(32, 64)", PxToColumnOffset(32, 64), 512},
+        {"PxToColumnOffset(5, 0)", PxToColumnOffset(5, 0), 0},
+        {"PxToRowOffset(1, 512)", PxToRowOffset(1, 512), 0},
+        {"PxToRowOffset(3, 512)", PxToRowOffset(3, 512), 2},
+        {"PxToRowOffset(10, 17)", PxToRowOffset(10, 17), 151},
+        {"PxToRowOffset(7, 0)", PxToRowOffset(7, 0), 0},
+        {"ColumnOffsetToPx(512, 64)", ColumnOffsetToPx(512, 64), 32},
+        {"ColumnOffsetToPx(16, 32)", ColumnOffsetToPx(16, 32), 0},
+        {"ColumnOffsetToPx(48, 32)", ColumnOffsetToPx(48, 32), 2},
+        {"RowOffsetToPx(128, 17)", RowOffsetToPx(128, 17), 8},
+        {"RowOffsetToPx(128, 19)", RowOffsetToPx(128, 19), 10},
+        {"RowOffsetToPx(5, 0)", RowOffsetToPx(5, 0), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Result, c.Expected) << c.Call;
+}
+
+namespace {
+
+// The workbook of the save tests: every kind of picture placed every way, and comments of every kind.
+struct DrawingBook {
+    QByteArray Png = drawingTestPicture("PNG", 40, 30);
+    QByteArray Jpeg = drawingTestPicture("JPEG", 24, 16);
+    QByteArray Bmp = drawingTestPicture("BMP", 10, 20);
+    QString LongText;
+
+    void Fill(TXLSFile& AFile, const testing_support::TempDir& ADir)
+    {
+        testing_support::writeBytes(ADir.file("p.png"), Png);
+        testing_support::writeBytes(ADir.file("b.bmp"), Bmp);
+        TSheets* sheets = AFile.Workbook()->Sheets();
+        TSheet* first = sheets->Items(0);
+        TSheet* second = sheets->Add(QStringLiteral("İkinci"));
+        first->Cells()->Item(0, 0)->SetValue(QStringLiteral("Resimler"));
+        second->Cells()->Item(0, 0)->SetValue(QStringLiteral("İkinci"));
+        first->Images()->Add(ADir.file("p.png"), 1, 1);
+        QBuffer jpeg(&Jpeg);
+        jpeg.open(QIODevice::ReadOnly);
+        first->Images()->AddStretchFromStreamPx(jpeg, 0, 0, 4, 2, 10, 5, 80, 60);
+        first->Images()->AddStretch(ADir.file("b.bmp"), 1, 8, 3, 12);
+        first->Images()->Add(ADir.file("p.png"), 6, 10);
+        second->Images()->AddPx(ADir.file("p.png"), 2, 3, 20, 4);
+        TCellComments* comments = first->CellComments();
+        comments->Comment(2, 1)->SetText(QStringLiteral("Düz not"));
+        comments->Comment(3, 2)->Assign(QStringLiteral("Kalın ve kırmızı"), QString(),
+                                        QStringLiteral("1-5(style:b;color:FF0000;);"), false);
+        comments->Comment(4, 3)->Assign(QStringLiteral("Yazarlı not"), QStringLiteral("Ayşe"), QString(), true);
+        for (int i = 0; i < 5000; ++i)
+            LongText += QChar(u'a' + i % 26);
+        comments->Comment(6, 0)->Assign(LongText, QStringLiteral("Uzun"), QString(), false);
+        comments->Comment(0, 255)->SetText(QStringLiteral("Köşe"));
+        second->CellComments()->Comment(5, 5)->Assign(QStringLiteral("İkinci sayfa"), QStringLiteral("Mehmet"),
+                                                      QString(), false);
+    }
+};
+
+QJsonObject odsDrawings(const QString& AOds, bool& AOk)
+{
+    return xls_readers::runScript("ods_drawings.py", AOds, AOk);
+}
+
+} // namespace
+
+TEST(XlsDrawing, SavedPicturesAndCommentsShowInOfficeSuiteAndIndependentReader)
+{
+    testing_support::TempDir dir;
+    TXLSFile file;
+    DrawingBook book;
+    book.Fill(file, dir);
+    const QString path = dir.file("drawings.xls");
+    file.SaveAs(path);
+
+    bool ok = false;
+    const QJsonObject xlrd = xls_readers::xlrdDump(path, ok);
+    ASSERT_TRUE(ok);
+    const QJsonArray xlrdSheets = xlrd.value(QStringLiteral("sheets")).toArray();
+    ASSERT_EQ(xlrdSheets.size(), 2);
+    // Every comment with its text, author and runs (character, font); the closing run is not listed.
+    const struct {
+        int Sheet;
+        const char* Cell;
+        QString Text;
+        QString Author;
+        QList<int> Runs; // pairs; a font of -1 is any font but 0
+    } notes[] = {
+        {0, "2,1", QStringLiteral("Düz not"), QString(), {0, 0}},
+        {0, "3,2", QStringLiteral("Kalın ve kırmızı"), QString(), {0, -1, 5, 0}},
+        {0, "4,3", QStringLiteral("Ayşe:\nYazarlı not"), QStringLiteral("Ayşe"), {0, -1, 6, -1}},
+        {0, "6,0", book.LongText, QStringLiteral("Uzun"), {0, -1}},
+        {0, "0,255", QStringLiteral("Köşe"), QString(), {0, 0}},
+        {1, "5,5", QStringLiteral("İkinci sayfa"), QStringLiteral("Mehmet"), {0, -1}},
+    };
+    for (const auto& n : notes) {
+        SCOPED_TRACE(n.Cell);
+        const QJsonObject map = xlrdSheets[n.Sheet].toObject().value(QStringLiteral("cell_note_map")).toObject();
+        const QJsonObject note = map.value(QLatin1String(n.Cell)).toObject();
+        EXPECT_EQ(note.value(QStringLiteral("text")).toString(), n.Text);
+        EXPECT_EQ(note.value(QStringLiteral("author")).toString(), n.Author);
+        const QJsonArray runs = note.value(QStringLiteral("rich_text_runlist")).toArray();
+        ASSERT_EQ(runs.size() * 2, n.Runs.size());
+        for (int r = 0; r < runs.size(); ++r) {
+            EXPECT_EQ(runs[r].toArray()[0].toInt(), n.Runs[2 * r]);
+            const int font = runs[r].toArray()[1].toInt();
+            if (n.Runs[2 * r + 1] < 0)
+                EXPECT_TRUE(font > 0 && font != 4) << font;
+            else
+                EXPECT_EQ(font, n.Runs[2 * r + 1]);
+        }
+    }
+    EXPECT_EQ(xlrdSheets[0].toObject().value(QStringLiteral("cell_note_map")).toObject().size(), 5);
+
+    // The office suite shows every picture in its cell with its size and pixels, and every comment's text.
+    const QStringList converted = xls_readers::officeConvert({path}, QStringLiteral("ods"), dir.path());
+    ASSERT_EQ(converted.size(), 1);
+    const QJsonObject ods = odsDrawings(converted[0], ok);
+    ASSERT_TRUE(ok);
+    const QJsonArray odsSheets = ods.value(QStringLiteral("sheets")).toArray();
+    ASSERT_EQ(odsSheets.size(), 2);
+    // Its default column is 0.889 in wide and its default row 0.1771 in high (64 and 17 pixels here).
+    const auto inches = [](const QJsonValue& V) { return V.toString().chopped(2).toDouble(); };
+    const struct {
+        int Sheet, Row, Col;
+        double WidthColumns, HeightRows;
+        QImage Pixels;
+    } frames[] = {
+        {0, 1, 1, 40 / 64.0, 30 / 17.0, drawingTestImage(40, 30)},
+        {0, 2, 4, 80 / 64.0, 60 / 17.0, QImage::fromData(book.Jpeg)},
+        {0, 8, 1, 3, 5, drawingTestImage(10, 20)},
+        {0, 10, 6, 40 / 64.0, 30 / 17.0, drawingTestImage(40, 30)},
+        {1, 3, 2, 40 / 64.0, 30 / 17.0, drawingTestImage(40, 30)},
+    };
+    int seen[2] = {0, 0};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(QStringLiteral("%1 %2,%3").arg(f.Sheet).arg(f.Row).arg(f.Col).toStdString());
+        bool found = false;
+        for (const QJsonValue& v : odsSheets[f.Sheet].toObject().value(QStringLiteral("frames")).toArray()) {
+            const QJsonObject frame = v.toObject();
+            if (frame.value(QStringLiteral("row")).toInt() != f.Row || frame.value(QStringLiteral("col")).toInt() != f.Col)
+                continue;
+            found = true;
+            ++seen[f.Sheet];
+            EXPECT_NEAR(inches(frame.value(QStringLiteral("width"))), f.WidthColumns * 0.889, 0.01);
+            EXPECT_NEAR(inches(frame.value(QStringLiteral("height"))), f.HeightRows * 0.1771, 0.01);
+            const QImage shown = QImage::fromData(QByteArray::fromBase64(frame.value(QStringLiteral("bytes")).toString().toLatin1()));
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), f.Pixels.convertToFormat(QImage::Format_RGB32));
+        }
+        EXPECT_TRUE(found);
+    }
+    EXPECT_EQ(odsSheets[0].toObject().value(QStringLiteral("frames")).toArray().size(), seen[0]);
+    EXPECT_EQ(odsSheets[1].toObject().value(QStringLiteral("frames")).toArray().size(), seen[1]);
+    for (const auto& n : notes) {
+        SCOPED_TRACE(n.Cell);
+        const QStringList cell = QString::fromLatin1(n.Cell).split(u',');
+        int matches = 0;
+        for (const QJsonValue& v : odsSheets[n.Sheet].toObject().value(QStringLiteral("comments")).toArray())
+            if (v.toObject().value(QStringLiteral("row")).toInt() == cell[0].toInt()
+                && v.toObject().value(QStringLiteral("col")).toInt() == cell[1].toInt()) {
+                EXPECT_EQ(v.toObject().value(QStringLiteral("text")).toString(), n.Text);
+                ++matches;
+            }
+        EXPECT_EQ(matches, 1);
+    }
+}
