@@ -432,3 +432,119 @@ TEST(XlsDrawing, SavedPicturesAndCommentsShowInOfficeSuiteAndIndependentReader)
         EXPECT_EQ(matches, 1);
     }
 }
+
+namespace {
+
+// A picture as our reader places it: cell, offsets and size in pixels, and its bytes as saved to a file.
+struct ReadPicture {
+    int Column, Row, LeftPx, TopPx, WidthPx, HeightPx;
+    QByteArray Bytes;
+};
+
+ReadPicture readPicture(TXLSImage* AImage, const testing_support::TempDir& ADir)
+{
+    static int counter = 0;
+    const QString name = ADir.file(QStringLiteral("read-%1").arg(++counter));
+    AImage->SaveAs(name, false);
+    return {AImage->LeftColumn(),      AImage->TopRow(),           AImage->LeftColumnOffsetPx(),
+            AImage->TopRowOffsetPx(),  AImage->StretchToWidthPx(), AImage->StretchToHeightPx(),
+            testing_support::readBytes(name)};
+}
+
+// Our reader gets back the pictures and comments that DrawingBook put into the file.
+void expectDrawingBookRead(TXLSFile& AFile, const DrawingBook& ABook, const testing_support::TempDir& ADir)
+{
+    TSheets* sheets = AFile.Workbook()->Sheets();
+    ASSERT_EQ(sheets->Count(), 2);
+    const struct {
+        int Sheet;
+        ReadPicture Expected;
+        TXLSImageType Type;
+    } pictures[] = {
+        {0, {1, 1, 0, 0, 40, 30, ABook.Png}, xlimgPNG},
+        {0, {4, 2, 10, 5, 80, 60, ABook.Jpeg}, xlimgJPG},
+        {0, {1, 8, 0, 0, 3 * 64, 5 * 17, ABook.Bmp}, xlimgBMP},
+        {0, {6, 10, 0, 0, 40, 30, ABook.Png}, xlimgPNG},
+        {1, {2, 3, 20, 4, 40, 30, ABook.Png}, xlimgPNG},
+    };
+    ASSERT_EQ(sheets->Items(0)->Images()->Count(), 4);
+    ASSERT_EQ(sheets->Items(1)->Images()->Count(), 1);
+    int index[2] = {0, 0};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(QStringLiteral("sheet %1 picture %2").arg(p.Sheet).arg(index[p.Sheet]).toStdString());
+        TXLSImage* image = sheets->Items(p.Sheet)->Images()->Items(index[p.Sheet]++);
+        EXPECT_EQ(image->ImageType(), p.Type);
+        const ReadPicture got = readPicture(image, ADir);
+        EXPECT_EQ(got.Column, p.Expected.Column);
+        EXPECT_EQ(got.Row, p.Expected.Row);
+        EXPECT_NEAR(got.LeftPx, p.Expected.LeftPx, 1);
+        EXPECT_NEAR(got.TopPx, p.Expected.TopPx, 1);
+        EXPECT_NEAR(got.WidthPx, p.Expected.WidthPx, 1);
+        EXPECT_NEAR(got.HeightPx, p.Expected.HeightPx, 1);
+        EXPECT_TRUE(got.Bytes == p.Expected.Bytes);
+    }
+    const struct {
+        int Sheet, Row, Column;
+        QString Text, Author, RichStart;
+    } comments[] = {
+        {0, 2, 1, QStringLiteral("Düz not"), QString(), QStringLiteral("1-7(")},
+        {0, 3, 2, QStringLiteral("Kalın ve kırmızı"), QString(), QStringLiteral("1-5(style:b;color:FF0000;")},
+        {0, 4, 3, QStringLiteral("Ayşe:\nYazarlı not"), QStringLiteral("Ayşe"), QStringLiteral("1-6(style:b;")},
+        {0, 6, 0, ABook.LongText, QStringLiteral("Uzun"), QStringLiteral("1-5000(")},
+        {0, 0, 255, QStringLiteral("Köşe"), QString(), QStringLiteral("1-4(")},
+        {1, 5, 5, QStringLiteral("İkinci sayfa"), QStringLiteral("Mehmet"), QStringLiteral("1-12(")},
+    };
+    EXPECT_EQ(sheets->Items(0)->CellComments()->Count(), 5);
+    EXPECT_EQ(sheets->Items(1)->CellComments()->Count(), 1);
+    for (const auto& c : comments) {
+        SCOPED_TRACE(QStringLiteral("comment %1,%2").arg(c.Row).arg(c.Column).toStdString());
+        TCellComment* comment = sheets->Items(c.Sheet)->CellComments()->Comment(c.Row, c.Column);
+        ASSERT_TRUE(comment->Stored());
+        EXPECT_EQ(comment->Text(), c.Text);
+        EXPECT_EQ(comment->Author(), c.Author);
+        EXPECT_NEAR(comment->WidthPx(), DefaultCommentWidthPx(), 1);
+        EXPECT_NEAR(comment->HeightPx(), DefaultCommentHeightPx(), 1);
+        EXPECT_TRUE(comment->RichFormat().startsWith(c.RichStart)) << comment->RichFormat().toStdString();
+        // No segment reaches past the text.
+        EXPECT_FALSE(comment->RichFormat().contains(QStringLiteral("%1-").arg(c.Text.size() + 1)));
+    }
+    // The rich comment's second segment goes back to the base font up to the end of the text.
+    EXPECT_TRUE(sheets->Items(0)->CellComments()->Comment(3, 2)->RichFormat().contains(QStringLiteral(");6-16(")));
+}
+
+} // namespace
+
+TEST(XlsDrawing, OwnFilesReadBackWithPicturesAndCommentsAlsoAfterASecondSave)
+{
+    testing_support::TempDir dir;
+    DrawingBook book;
+    const QString path = dir.file("drawings.xls");
+    {
+        TXLSFile file;
+        book.Fill(file, dir);
+        file.SaveAs(path);
+    }
+    TXLSFile read;
+    read.OpenFile(path);
+    {
+        SCOPED_TRACE("first read");
+        expectDrawingBookRead(read, book, dir);
+    }
+    read.SaveAs(dir.file("again.xls"));
+    TXLSFile again;
+    again.OpenFile(dir.file("again.xls"));
+    {
+        SCOPED_TRACE("read after a second save");
+        expectDrawingBookRead(again, book, dir);
+    }
+
+    // Without ReadDrawings no picture and no comment is made, and the cells are read all the same.
+    TXLSFile plain;
+    plain.ReaderOptions.ReadDrawings = false;
+    plain.OpenFile(path);
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(plain.Workbook()->Sheets()->Items(s)->Images()->Count(), 0);
+        EXPECT_EQ(plain.Workbook()->Sheets()->Items(s)->CellComments()->Count(), 0);
+    }
+    EXPECT_EQ(plain.Workbook()->Sheets()->Items(1)->Cells()->Item(0, 0)->Value().toString(), QStringLiteral("İkinci"));
+}
