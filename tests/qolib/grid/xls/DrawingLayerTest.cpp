@@ -548,3 +548,124 @@ TEST(XlsDrawing, OwnFilesReadBackWithPicturesAndCommentsAlsoAfterASecondSave)
     }
     EXPECT_EQ(plain.Workbook()->Sheets()->Items(1)->Cells()->Item(0, 0)->Value().toString(), QStringLiteral("İkinci"));
 }
+
+TEST(XlsDrawing, DrawingRecordsInTheWorkbookStream)
+{
+    // Without pictures and comments no drawing record at all.
+    {
+        TXLSFile file;
+        file.Workbook()->Sheets()->Items(0)->Cells()->Item(0, 0)->SetValue(QStringLiteral("yalnız"));
+        for (const StreamRecord& r : streamRecords(TXLSWriter(&file).BuildWorkbookStream()))
+            EXPECT_TRUE(r.Number != 0x00EB && r.Number != 0x00EC && r.Number != 0x005D && r.Number != 0x01B6
+                        && r.Number != 0x001C)
+                << r.Number;
+    }
+    // A drawing group of 20000 bytes (one picture of 19833 stored bytes) comes in pieces of 8224, 8224, 3552.
+    TXLSFile file;
+    TSheet* sheet = file.Workbook()->Sheets()->Items(0);
+    QByteArray png = drawingTestPicture("PNG");
+    png += QByteArray(19833 - png.size(), '\0');
+    QBuffer source(&png);
+    source.open(QIODevice::ReadOnly);
+    sheet->Images()->AddFromStream(source, 0, 0, 0, 0);
+    // Comments at the corners of the sheet are anchored inside it.
+    sheet->CellComments()->Comment(0, 255)->SetText(QStringLiteral("sağ üst"));
+    sheet->CellComments()->Comment(65535, 0)->SetText(QStringLiteral("sol alt"));
+    sheet->CellComments()->Comment(40, 250)->SetText(QStringLiteral("orta"));
+    const std::vector<StreamRecord> records = streamRecords(TXLSWriter(&file).BuildWorkbookStream());
+    size_t group = 0;
+    while (group < records.size() && records[group].Number != 0x00EB)
+        ++group;
+    ASSERT_LT(group + 3, records.size());
+    EXPECT_EQ(records[group].Body.size(), 8224);
+    EXPECT_EQ(records[group + 1].Number, 0x003C);
+    EXPECT_EQ(records[group + 1].Body.size(), 8224);
+    EXPECT_EQ(records[group + 2].Number, 0x003C);
+    EXPECT_EQ(records[group + 2].Body.size(), 3552);
+    EXPECT_EQ(records[group + 3].Number, 0x01C1);
+    const QByteArray stored = joinedBodies(records, 0x00EB);
+    EXPECT_EQ(stored.size(), 20000);
+    EXPECT_TRUE(stored.contains(png));
+
+    // Anchors: the comment box starts one row up (none at row 0, ten near the last row) and one column to the
+    // right (six to the left past column 250), 10 and 15 pixels into that cell.
+    const QList<QByteArray> anchors = drawingAtoms(joinedBodies(records, 0x00EC), 0xF010);
+    ASSERT_EQ(anchors.size(), 4);
+    const struct {
+        int Column, Row;
+    } starts[] = {{0, 0}, {249, 0}, {1, 65525}, {251, 39}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(wordAt(anchors[i], 0), 2);
+        EXPECT_EQ(wordAt(anchors[i], 2), starts[i].Column);
+        EXPECT_EQ(wordAt(anchors[i], 6), starts[i].Row);
+        if (i > 0) {
+            EXPECT_EQ(wordAt(anchors[i], 4), PxToColumnOffset(15, 64));
+            EXPECT_EQ(wordAt(anchors[i], 8), PxToRowOffset(10, 17));
+        }
+    }
+    // The picture keeps its own size from the top-left corner of A1: 12 by 8 pixels.
+    EXPECT_EQ(wordAt(anchors[0], 10), 0);
+    EXPECT_EQ(wordAt(anchors[0], 12), PxToColumnOffset(12, 64));
+    EXPECT_EQ(wordAt(anchors[0], 14), 0);
+    EXPECT_EQ(wordAt(anchors[0], 16), PxToRowOffset(8, 17));
+}
+
+TEST(XlsDrawing, OfficeSuiteFileWithPictureAndCommentReadsBackAndSurvivesASave)
+{
+    testing_support::TempDir dir;
+    const QByteArray png = drawingTestPicture("PNG", 20, 10);
+    testing_support::writeBytes(dir.file("p.png"), png);
+    const QString made = dir.file("office.xls");
+    bool ok = false;
+    QByteArray errors;
+    xls_readers::withoutLeftOfficePipes([&] {
+        return xls_readers::runReader(QStringLiteral("/usr/bin/python3"),
+                                      {QStringLiteral(QO_XLS_FIXTURES "/office_drawings.py"), made, dir.path(),
+                                       dir.file("p.png"), QStringLiteral("Ofis notu")},
+                                      300000, ok, &errors);
+    });
+    ASSERT_TRUE(ok) << errors.constData();
+
+    const auto expectRead = [&](const QString& APath) {
+        TXLSFile file;
+        file.OpenFile(APath);
+        TSheet* sheet = file.Workbook()->Sheets()->Items(0);
+        ASSERT_EQ(sheet->Images()->Count(), 1);
+        TXLSImage* image = sheet->Images()->Items(0);
+        EXPECT_EQ(image->LeftColumn(), 1);
+        EXPECT_EQ(image->TopRow(), 2);
+        EXPECT_NEAR(image->LeftColumnOffsetPx(), 0, 1);
+        EXPECT_NEAR(image->TopRowOffsetPx(), 0, 1);
+        // 2 cm of the office suite's 2.258 cm column, in pixels of the column as read; 1 cm of its 0.452 cm
+        // row, in pixels of our default row.
+        EXPECT_NEAR(image->StretchToWidthPx(), SheetColumnWidthPx(sheet, 1) * 2.0 / 2.258, 2);
+        EXPECT_NEAR(image->StretchToHeightPx(), SheetRowHeightPx(sheet, 2) * 1.0 / 0.452, 2);
+        EXPECT_EQ(image->ImageType(), xlimgPNG);
+        image->SaveAs(dir.file("shown"), true);
+        EXPECT_EQ(QImage(dir.file("shown.png")).convertToFormat(QImage::Format_RGB32),
+                  drawingTestImage(20, 10).convertToFormat(QImage::Format_RGB32));
+        ASSERT_EQ(sheet->CellComments()->Count(), 1);
+        TCellComment* comment = sheet->CellComments()->Items(0);
+        EXPECT_EQ(comment->Row(), 1);
+        EXPECT_EQ(comment->Column(), 3);
+        EXPECT_EQ(comment->Text(), QStringLiteral("Ofis notu"));
+        EXPECT_GT(comment->WidthPx(), 20);
+        EXPECT_GT(comment->HeightPx(), 10);
+    };
+    {
+        SCOPED_TRACE("office suite's file");
+        expectRead(made);
+    }
+    TXLSFile file;
+    file.OpenFile(made);
+    file.SaveAs(dir.file("saved.xls"));
+    {
+        SCOPED_TRACE("after our save");
+        expectRead(dir.file("saved.xls"));
+    }
+    const QJsonObject xlrd = xls_readers::xlrdDump(dir.file("saved.xls"), ok);
+    ASSERT_TRUE(ok);
+    const QJsonObject note = xlrd.value(QStringLiteral("sheets")).toArray()[0].toObject().value(QStringLiteral("cell_note_map")).toObject().value(QStringLiteral("1,3")).toObject();
+    EXPECT_EQ(note.value(QStringLiteral("text")).toString(), QStringLiteral("Ofis notu"));
+}
