@@ -669,3 +669,203 @@ TEST(XlsDrawing, OfficeSuiteFileWithPictureAndCommentReadsBackAndSurvivesASave)
     const QJsonObject note = xlrd.value(QStringLiteral("sheets")).toArray()[0].toObject().value(QStringLiteral("cell_note_map")).toObject().value(QStringLiteral("1,3")).toObject();
     EXPECT_EQ(note.value(QStringLiteral("text")).toString(), QStringLiteral("Ofis notu"));
 }
+
+namespace {
+
+const QByteArray kDrawingTestId = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
+const QByteArray kDrawingOtherId = QByteArray::fromHex("FFEEDDCCBBAA99887766554433221100");
+
+// A metafile record of the drawing group: ids, the 34-byte metafile header (sizes, bounds, compression byte
+// 0 for a zlib stream or 0xFE for none) and the data.
+QByteArray metafileBlip(quint16 AInstance, quint16 AType, const QByteArray& AMetafile, bool ACompressed)
+{
+    const QByteArray data = ACompressed ? qCompress(AMetafile).mid(4) : AMetafile;
+    DrawingBytes head;
+    head.bytes(kDrawingTestId);
+    if (AInstance & 1)
+        head.bytes(kDrawingOtherId);
+    head.d(quint32(AMetafile.size())).d(0).d(0).d(200).d(100).d(5080).d(2540).d(quint32(data.size()));
+    head.b(ACompressed ? 0 : 0xFE).b(0xFE);
+    return DrawingBytes().mso(0, AInstance, AType, quint32(head.size() + data.size())).bytes(head.data()).bytes(data);
+}
+
+// A bitmap record: one id (two for an odd instance), the tag byte and the picture's bytes.
+QByteArray bitmapBlip(quint16 AInstance, quint16 AType, const QByteArray& APicture)
+{
+    DrawingBytes body;
+    body.bytes(kDrawingTestId);
+    if (AInstance & 1)
+        body.bytes(kDrawingOtherId);
+    body.b(0xFF).bytes(APicture);
+    return DrawingBytes().mso(0, AInstance, AType, quint32(body.size())).bytes(body.data());
+}
+
+QByteArray blipStoreEntry(quint8 ABlipType, const QByteArray& ABlip)
+{
+    return DrawingBytes()
+        .mso(2, ABlipType, 0xF007, quint32(36 + ABlip.size()))
+        .b(ABlipType)
+        .b(ABlipType)
+        .bytes(kDrawingTestId)
+        .w(0xFF)
+        .d(quint32(ABlip.size()))
+        .d(1)
+        .d(0)
+        .d(0)
+        .bytes(ABlip);
+}
+
+QByteArray drawingGroup(const QList<QByteArray>& AEntries)
+{
+    QByteArray store;
+    for (const QByteArray& e : AEntries)
+        store += e;
+    DrawingBytes body;
+    body.mso(0, 0, 0xF006, 24).d(1024 + quint32(AEntries.size())).d(2).d(quint32(AEntries.size()) + 1).d(1).d(1).d(quint32(AEntries.size()) + 1);
+    body.mso(15, quint16(AEntries.size()), 0xF001, quint32(store.size())).bytes(store);
+    return DrawingBytes().mso(15, 0, 0xF000, quint32(body.size())).bytes(body.data());
+}
+
+// The drawing of a sheet's first shape: the sheet's containers and group shape in front of it.
+QByteArray sheetDrawingStart()
+{
+    return DrawingBytes()
+        .mso(15, 0, 0xF002, 0)
+        .mso(0, 1, 0xF008, 8)
+        .d(2)
+        .d(1025)
+        .mso(15, 0, 0xF003, 0)
+        .mso(15, 0, 0xF004, 40)
+        .mso(1, 0, 0xF009, 16)
+        .bytes(QByteArray(16, '\0'))
+        .mso(2, 0, 0xF00A, 8)
+        .d(1024)
+        .d(5);
+}
+
+// A shape's drawing records: FSP of the kind, for a picture its number, the anchor (8 words) when given.
+QByteArray shapeDrawing(quint16 AKind, int ABlipNumber, const QList<int>& AAnchor)
+{
+    DrawingBytes d;
+    d.mso(15, 0, 0xF004, 0).mso(2, AKind, 0xF00A, 8).d(1025).d(0x0A00);
+    if (ABlipNumber > 0)
+        d.mso(3, 1, 0xF00B, 6).w(0x4104).d(quint32(ABlipNumber));
+    if (!AAnchor.isEmpty()) {
+        d.mso(0, 0, 0xF010, quint32(2 + 2 * AAnchor.size())).w(2);
+        for (int v : AAnchor)
+            d.w(quint16(v));
+    }
+    return d.mso(0, 0, 0xF011, 0);
+}
+
+QByteArray objRecord(quint16 AType, quint16 AId)
+{
+    return DrawingBytes().w(0x15).w(18).w(AType).w(AId).w(0).bytes(QByteArray(12, '\0')).w(0).w(0);
+}
+
+// A workbook stream: globals (with the drawing group when given) and one sheet "S" with the records given.
+QByteArray drawingWorkbookStream(const QByteArray& AGroup, const std::vector<StreamRecord>& ASheet)
+{
+    const auto record = [](quint16 ANumber, const QByteArray& ABody) {
+        return DrawingBytes().w(ANumber).w(quint16(ABody.size())).bytes(ABody).data();
+    };
+    const QByteArray bofGlobals = DrawingBytes().w(0x0600).w(0x0005).w(0x1846).w(0x07CD).d(0x40C1).d(0x0106);
+    const QByteArray bofSheet = DrawingBytes().w(0x0600).w(0x0010).w(0x1846).w(0x07CD).d(0x40C1).d(0x0106);
+    QByteArray stream = record(0x0809, bofGlobals);
+    stream += record(0x0085, DrawingBytes().d(0).b(0).b(0).b(1).b(1).wide(QStringLiteral("S")));
+    for (qint64 at = 0; at < AGroup.size(); at += 8224)
+        stream += record(at == 0 ? 0x00EB : 0x003C, AGroup.mid(at, 8224));
+    stream += record(0x000A, {});
+    stream += record(0x0809, bofSheet);
+    for (const StreamRecord& r : ASheet)
+        stream += record(r.Number, r.Body);
+    stream += record(0x000A, {});
+    return stream;
+}
+
+// Wraps a workbook stream into a compound file with an independent writer's container code (xlwt).
+bool saveWithIndependentContainer(const QByteArray& AStream, const QString& APath)
+{
+    testing_support::writeBytes(APath + QStringLiteral(".stream"), AStream);
+    bool ok = false;
+    runXlsReferencePython(QStringLiteral("import sys\nfrom xlwt.CompoundDoc import XlsDoc\n"
+                                         "XlsDoc().save(sys.argv[1], open(sys.argv[2], 'rb').read())\n"),
+                          {APath, APath + QStringLiteral(".stream")}, ok);
+    QFile::remove(APath + QStringLiteral(".stream"));
+    return ok;
+}
+
+QByteArray runTool(const QString& AProgram, const QStringList& AArgs, bool& AOk)
+{
+    return xls_readers::runReader(AProgram, AArgs, 30000, AOk);
+}
+
+} // namespace
+
+TEST(XlsDrawing, HandMadeDrawingGroupsWithMetafilesAndDoubleIds)
+{
+    testing_support::TempDir dir;
+    QByteArray emf = QByteArray::fromHex("01000000");
+    for (int i = 0; emf.size() < 600; ++i)
+        emf += char(i * 7);
+    QByteArray wmf = QByteArray::fromHex("D7CDC69A");
+    for (int i = 0; wmf.size() < 300; ++i)
+        wmf += char(i * 13 + 1);
+    const QByteArray png = drawingTestPicture("PNG", 6, 4);
+    const QByteArray group = drawingGroup({blipStoreEntry(2, metafileBlip(0x3D4, 0xF01A, emf, true)),
+                                           blipStoreEntry(3, metafileBlip(0x217, 0xF01B, wmf, false)),
+                                           blipStoreEntry(6, bitmapBlip(0x6E1, 0xF01E, png))});
+    std::vector<StreamRecord> sheet;
+    for (int n = 1; n <= 3; ++n) {
+        const QByteArray shape = shapeDrawing(0x4B, n, {n, 0, 2 * n, 0, n + 1, 512, 2 * n + 1, 128});
+        sheet.push_back({0x00EC, n == 1 ? sheetDrawingStart() + shape : shape});
+        sheet.push_back({0x005D, objRecord(8, quint16(n))});
+    }
+    const QString path = dir.file("handmade.xls");
+    ASSERT_TRUE(saveWithIndependentContainer(drawingWorkbookStream(group, sheet), path));
+
+    const auto expectPictures = [&](const QString& APath) {
+        TXLSFile file;
+        file.OpenFile(APath);
+        TXLSImages* images = file.Workbook()->Sheets()->Items(0)->Images();
+        ASSERT_EQ(images->Count(), 3);
+        const struct {
+            TXLSImageType Type;
+            const char* Extension;
+            QByteArray Bytes;
+        } expected[] = {{xlimgEMF, ".emz", emf}, {xlimgWMF, ".wmz", wmf}, {xlimgPNG, ".png", png}};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            TXLSImage* image = images->Items(i);
+            EXPECT_EQ(image->ImageType(), expected[i].Type);
+            EXPECT_EQ(image->LeftColumn(), i + 1);
+            EXPECT_EQ(image->TopRow(), 2 * i + 2);
+            EXPECT_EQ(image->StretchToWidthPx(), 64 + 32);
+            EXPECT_EQ(image->StretchToHeightPx(), 17 + 8); // 8.5 to even
+            const QString saved = dir.file(QStringLiteral("picture-%1").arg(i));
+            image->SaveAs(saved, true);
+            const QString named = saved + QLatin1String(expected[i].Extension);
+            if (expected[i].Type == xlimgPNG) {
+                EXPECT_EQ(testing_support::readBytes(named), png);
+                continue;
+            }
+            // A complete gzip file of the metafile.
+            bool ok = false;
+            runTool(QStringLiteral("gzip"), {QStringLiteral("-t"), named}, ok);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(runTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), named}, ok), expected[i].Bytes);
+            EXPECT_TRUE(ok);
+        }
+    };
+    {
+        SCOPED_TRACE("hand-made file");
+        expectPictures(path);
+    }
+    TXLSFile file;
+    file.OpenFile(path);
+    file.SaveAs(dir.file("saved.xls"));
+    {
+        SCOPED_TRACE("after our save");
+        expectPictures(dir.file("saved.xls"));
+    }
+}
