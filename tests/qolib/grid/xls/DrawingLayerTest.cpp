@@ -2,6 +2,7 @@
 // of saved workbooks as an office suite and an independent reader see them, our reader on our files and on the
 // office suite's, hand-made drawing groups with metafiles and double ids, and damaged drawing data.
 
+#include "CFile.h"
 #include "LittleEndianBytes.h"
 #include "MSOData.h"
 #include "TestSupport.h"
@@ -868,4 +869,107 @@ TEST(XlsDrawing, HandMadeDrawingGroupsWithMetafilesAndDoubleIds)
         SCOPED_TRACE("after our save");
         expectPictures(dir.file("saved.xls"));
     }
+}
+
+TEST(XlsDrawing, DamagedDrawingDataRaisesTheDrawingError)
+{
+    const QByteArray png = drawingTestPicture("PNG", 6, 4);
+    const QByteArray group = drawingGroup({blipStoreEntry(6, bitmapBlip(0x6E0, 0xF01E, png))});
+    const QList<int> anchor{1, 0, 1, 0, 2, 0, 2, 0};
+    const QByteArray picture = sheetDrawingStart() + shapeDrawing(0x4B, 1, anchor);
+    const QByteArray comment = sheetDrawingStart() + shapeDrawing(0xCA, 0, anchor);
+    const QByteArray note = DrawingBytes().w(3).w(4).w(0).w(1).w(2).b(0).bytes("Al");
+    const QByteArray txo = DrawingBytes().w(0x0212).w(0).bytes(QByteArray(6, '\0')).w(3).w(16).d(0);
+    const QByteArray overlong = sheetDrawingStart() + DrawingBytes().mso(2, 0x4B, 0xF00A, 500).d(1025).d(0x0A00).data();
+    const struct {
+        const char* Name;
+        QByteArray Group;
+        std::vector<StreamRecord> Sheet;
+        bool Raises;
+    } cases[] = {
+        {"sound picture and comment", group,
+         {{0x00EC, picture}, {0x005D, objRecord(8, 1)}, {0x00EC, shapeDrawing(0xCA, 0, anchor)},
+          {0x005D, objRecord(25, 2)}, {0x01B6, txo}, {0x003C, QByteArray("\0abc", 4)},
+          {0x003C, QByteArray(16, '\0')}, {0x001C, DrawingBytes().w(3).w(4).w(0).w(2).w(2).b(0).bytes("Al")}},
+         false},
+        {"short client anchor", group,
+         {{0x00EC, sheetDrawingStart() + shapeDrawing(0x4B, 1, {1, 0, 1})}, {0x005D, objRecord(8, 1)}}, true},
+        {"client anchor before any shape", group,
+         {{0x00EC, DrawingBytes().mso(0, 0, 0xF010, 18).bytes(QByteArray(18, '\0')).data()}}, true},
+        {"record longer than what remains", group, {{0x00EC, overlong}}, true},
+        {"picture store entry longer than the group", drawingGroup({blipStoreEntry(6, bitmapBlip(0x6E0, 0xF01E, png)).left(60)}),
+         {}, true},
+        {"note for an unknown object", group, {{0x00EC, comment}, {0x005D, objRecord(25, 1)}, {0x001C, DrawingBytes().w(3).w(4).w(0).w(7).w(2).b(0).bytes("Al")}}, true},
+        {"note for a picture", group, {{0x00EC, picture}, {0x005D, objRecord(8, 1)}, {0x001C, note}}, true},
+        {"note shorter than its fields", group, {{0x00EC, comment}, {0x005D, objRecord(25, 1)}, {0x001C, QByteArray(6, '\0')}}, true},
+        {"note author beyond the record", group, {{0x00EC, comment}, {0x005D, objRecord(25, 1)}, {0x001C, DrawingBytes().w(3).w(4).w(0).w(1).w(9).b(0).bytes("Al")}}, true},
+        {"object data shorter than its type and id", group, {{0x00EC, picture}, {0x005D, DrawingBytes().w(0x15).w(2).w(8)}}, true},
+        {"comment text for a picture", group,
+         {{0x00EC, picture}, {0x005D, objRecord(25, 1)}, {0x01B6, txo}, {0x003C, QByteArray("\0abc", 4)}}, true},
+        {"comment without its note", group, {{0x00EC, comment}, {0x005D, objRecord(25, 1)}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCFile container(cfCreateNewInMemory, QString());
+        container.Root()->AddNewStream(QByteArrayLiteral("Workbook"))->SetData(drawingWorkbookStream(c.Group, c.Sheet));
+        QByteArray bytes = container.Bytes();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TXLSFile file;
+        try {
+            file.OpenStream(&buffer);
+            EXPECT_FALSE(c.Raises) << "no error";
+            TSheet* sheet = file.Workbook()->Sheets()->Items(0);
+            EXPECT_EQ(sheet->Images()->Count(), 1);
+            ASSERT_EQ(sheet->CellComments()->Count(), 1);
+            EXPECT_EQ(sheet->CellComments()->Items(0)->Text(), QStringLiteral("abc"));
+            EXPECT_EQ(sheet->CellComments()->Items(0)->Author(), QStringLiteral("Al"));
+        } catch (const EXLSError& e) {
+            EXPECT_TRUE(c.Raises) << e.Message().toStdString();
+            EXPECT_EQ(e.ErrorCode(), EXLS_INVALIDDRAWING) << e.Message().toStdString();
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid data. Error in drawing stream."));
+        }
+    }
+}
+
+TEST(XlsDrawing, UnconfirmedShapesAndMissingPicturesAreLeftOut)
+{
+    // Pictures whose number is not in the store (0, beyond it, or a picture kept outside the drawing group),
+    // shapes that no OBJ confirmed and shapes of other kinds make nothing; the sound picture stays.
+    const QByteArray png = drawingTestPicture("PNG", 6, 4);
+    const QByteArray outside = DrawingBytes()
+                                   .mso(2, 6, 0xF007, 36)
+                                   .b(6)
+                                   .b(6)
+                                   .bytes(kDrawingTestId)
+                                   .w(0xFF)
+                                   .d(500)
+                                   .d(1)
+                                   .d(0x1000)
+                                   .d(0);
+    const QByteArray group = drawingGroup({blipStoreEntry(6, bitmapBlip(0x6E0, 0xF01E, png)), outside});
+    const QList<int> anchor{1, 0, 1, 0, 2, 0, 2, 0};
+    std::vector<StreamRecord> sheet{{0x00EC, sheetDrawingStart() + shapeDrawing(0x4B, 1, anchor)},
+                                    {0x005D, objRecord(8, 1)}};
+    int id = 2;
+    for (int number : {0, 3, 2}) {
+        sheet.push_back({0x00EC, shapeDrawing(0x4B, number, anchor)});
+        sheet.push_back({0x005D, objRecord(8, quint16(id++))});
+    }
+    sheet.push_back({0x00EC, shapeDrawing(0x4B, 1, anchor)});
+    sheet.push_back({0x00EC, shapeDrawing(0x0C9, 0, anchor)});
+    sheet.push_back({0x005D, objRecord(8, quint16(id++))});
+    sheet.push_back({0x00EC, shapeDrawing(0xCA, 0, anchor)});
+    sheet.push_back({0x005D, objRecord(6, quint16(id++))});
+    TCFile container(cfCreateNewInMemory, QString());
+    container.Root()->AddNewStream(QByteArrayLiteral("Workbook"))->SetData(drawingWorkbookStream(group, sheet));
+    QByteArray bytes = container.Bytes();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TXLSFile file;
+    file.OpenStream(&buffer);
+    TSheet* read = file.Workbook()->Sheets()->Items(0);
+    ASSERT_EQ(read->Images()->Count(), 1);
+    EXPECT_EQ(read->Images()->Items(0)->ImageData()->Data(), png);
+    EXPECT_EQ(read->CellComments()->Count(), 0);
 }
