@@ -605,6 +605,23 @@ TEST(XlsDrawing, DrawingRecordsInTheWorkbookStream)
             EXPECT_EQ(wordAt(anchors[i], 8), PxToRowOffset(10, 17));
         }
     }
+    // A comment with text has its runs (at least the one at 0 and the closing one) after the text; a comment
+    // without text has neither text nor runs, and no CONTINUE record.
+    TXLSFile quiet;
+    quiet.Workbook()->Sheets()->Items(0)->CellComments()->Comment(2, 2)->SetAuthor(QStringLiteral("Sessiz"));
+    quiet.Workbook()->Sheets()->Items(0)->CellComments()->Comment(3, 3)->SetText(QStringLiteral("Kısa"));
+    const std::vector<StreamRecord> quietRecords = streamRecords(TXLSWriter(&quiet).BuildWorkbookStream());
+    QList<QByteArray> afterTxo;
+    for (size_t i = 0; i < quietRecords.size(); ++i)
+        if (quietRecords[i].Number == 0x01B6) {
+            afterTxo << quietRecords[i].Body.mid(10, 4);
+            for (size_t k = i + 1; k < quietRecords.size() && quietRecords[k].Number == 0x003C; ++k)
+                afterTxo.last() += quietRecords[k].Body;
+        }
+    ASSERT_EQ(afterTxo.size(), 2);
+    EXPECT_EQ(afterTxo[0].toHex().toStdString(), "00000000");
+    EXPECT_EQ(afterTxo[1].toHex().toStdString(), "04001000" "014b0031017300610000000000000000000400000000000000");
+
     // The picture keeps its own size from the top-left corner of A1: 12 by 8 pixels.
     EXPECT_EQ(wordAt(anchors[0], 10), 0);
     EXPECT_EQ(wordAt(anchors[0], 12), PxToColumnOffset(12, 64));
