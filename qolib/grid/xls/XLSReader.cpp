@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -1069,32 +1070,57 @@ private:
         return rich;
     }
 
-    // The visible sizes of a sheet's rows and columns in pixels, summed once per sheet.
+    // The visible sizes of a sheet's rows and columns in pixels: the default size, and the stored rows and
+    // columns that differ from it, so that a span of any length costs one search.
     class SheetSizes {
     public:
-        explicit SheetSizes(TSheet* ASheet) : FRowTop(65537, 0), FColumnLeft(257, 0)
+        explicit SheetSizes(TSheet* ASheet)
         {
-            for (int r = 0; r <= 65535; ++r)
-                FRowTop[size_t(r) + 1] = FRowTop[size_t(r)] + SheetRowHeightPx(ASheet, r);
-            for (int c = 0; c <= 255; ++c)
-                FColumnLeft[size_t(c) + 1] = FColumnLeft[size_t(c)] + SheetColumnWidthPx(ASheet, c);
+            FRows.Build(ASheet->Rows(), XLSScreenMetrics().DefaultRowHeightPx,
+                        [ASheet](int AIndex) { return SheetRowHeightPx(ASheet, AIndex); });
+            FColumns.Build(ASheet->Columns(), XLSScreenMetrics().DefaultColumnWidthPx,
+                           [ASheet](int AIndex) { return SheetColumnWidthPx(ASheet, AIndex); });
         }
-        int RowHeight(int ARow) const { return int(RowsHeight(ARow, ARow + 1)); }
-        int ColumnWidth(int AColumn) const { return int(ColumnsWidth(AColumn, AColumn + 1)); }
+        int RowHeight(int ARow) const { return RowsHeight(ARow, ARow + 1); }
+        int ColumnWidth(int AColumn) const { return ColumnsWidth(AColumn, AColumn + 1); }
         // The rows AFrom to ATo - 1 (columns likewise); 0 for an empty or reversed span.
-        int RowsHeight(int AFrom, int ATo) const { return Span(FRowTop, AFrom, ATo); }
-        int ColumnsWidth(int AFrom, int ATo) const { return Span(FColumnLeft, AFrom, ATo); }
+        int RowsHeight(int AFrom, int ATo) const { return FRows.Span(AFrom, ATo, 65536); }
+        int ColumnsWidth(int AFrom, int ATo) const { return FColumns.Span(AFrom, ATo, 256); }
 
     private:
-        static int Span(const std::vector<qint64>& AStarts, int AFrom, int ATo)
-        {
-            const int last = int(AStarts.size()) - 1;
-            AFrom = qBound(0, AFrom, last);
-            ATo = qBound(0, ATo, last);
-            return ATo > AFrom ? int(qMin<qint64>(AStarts[size_t(ATo)] - AStarts[size_t(AFrom)], INT_MAX / 4)) : 0;
-        }
-        std::vector<qint64> FRowTop;
-        std::vector<qint64> FColumnLeft;
+        struct Axis {
+            int Default = 0;
+            std::vector<int> Index;  // stored rows (columns) of another size, ascending
+            std::vector<qint64> Sum; // Sum[k]: what the first k of them add to the default sizes
+            void Build(TCustomRowCols* AItems, int ADefault, const std::function<int(int)>& ASize)
+            {
+                Default = ADefault;
+                std::vector<int> stored;
+                for (int i = 0; i < AItems->Count(); ++i)
+                    stored.push_back(AItems->RowCol(i)->Index());
+                std::sort(stored.begin(), stored.end());
+                Sum.push_back(0);
+                for (int index : stored) {
+                    Index.push_back(index);
+                    Sum.push_back(Sum.back() + ASize(index) - Default);
+                }
+            }
+            qint64 Before(int AAt) const
+            {
+                return Sum[size_t(std::lower_bound(Index.begin(), Index.end(), AAt) - Index.begin())];
+            }
+            int Span(int AFrom, int ATo, int AEnd) const
+            {
+                AFrom = qBound(0, AFrom, AEnd);
+                ATo = qBound(0, ATo, AEnd);
+                if (ATo <= AFrom)
+                    return 0;
+                const qint64 span = qint64(ATo - AFrom) * Default + Before(ATo) - Before(AFrom);
+                return int(qBound(qint64(0), span, qint64(INT_MAX / 4)));
+            }
+        };
+        Axis FRows;
+        Axis FColumns;
     };
 
     // ------------------------------------------------------------ after the last record

@@ -539,6 +539,23 @@ TEST(XlsDrawing, OwnFilesReadBackWithPicturesAndCommentsAlsoAfterASecondSave)
         expectDrawingBookRead(again, book, dir);
     }
 
+    // Stored column widths and row heights, a hidden row among them, count in the size read back.
+    {
+        TXLSFile sized;
+        TSheet* sheet = sized.Workbook()->Sheets()->Items(0);
+        sheet->Columns()->Item(2)->SetWidthPx(100);
+        sheet->Rows()->Item(9)->SetHeightPx(30);
+        sheet->Rows()->Item(10)->SetHidden(true);
+        sheet->Images()->AddStretch(dir.file("b.bmp"), 1, 8, 3, 12);
+        sized.SaveAs(dir.file("sized.xls"));
+        TXLSFile back;
+        back.OpenFile(dir.file("sized.xls"));
+        ASSERT_EQ(back.Workbook()->Sheets()->Items(0)->Images()->Count(), 1);
+        TXLSImage* image = back.Workbook()->Sheets()->Items(0)->Images()->Items(0);
+        EXPECT_EQ(image->StretchToWidthPx(), 64 + 100 + 64);
+        EXPECT_EQ(image->StretchToHeightPx(), 17 + 30 + 0 + 17 + 17);
+    }
+
     // Without ReadDrawings no picture and no comment is made, and the cells are read all the same.
     TXLSFile plain;
     plain.ReaderOptions.ReadDrawings = false;
