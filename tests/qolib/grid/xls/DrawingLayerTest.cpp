@@ -539,6 +539,15 @@ TEST(XlsDrawing, OwnFilesReadBackWithPicturesAndCommentsAlsoAfterASecondSave)
         expectDrawingBookRead(again, book, dir);
     }
 
+    // Encrypted with a password, the drawing records read back the same.
+    read.SaveAsProtected(dir.file("protected.xls"), QStringLiteral("gizli"));
+    TXLSFile decrypted;
+    decrypted.OpenProtectedFile(dir.file("protected.xls"), QStringLiteral("gizli"));
+    {
+        SCOPED_TRACE("encrypted");
+        expectDrawingBookRead(decrypted, book, dir);
+    }
+
     // Stored column widths and row heights, a hidden row among them, count in the size read back.
     {
         TXLSFile sized;
