@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -739,8 +740,10 @@ void TMSOData::AddDescribesObjectData(TEasyStream& AStream, int ASheetIndex)
         FLastMSOOBJ = readMso<quint16>(AStream);
         const int id = readMso<quint16>(AStream);
         if (FLastMSOOBJ == kMsoObjectComment || FLastMSOOBJ == kMsoObjectPicture)
-            if (TMSOShape* shape = LastShapeOfSheet(ASheetIndex))
+            if (TMSOShape* shape = LastShapeOfSheet(ASheetIndex)) {
                 shape->ObjectID = id;
+                FShapesByObject.emplace((qint64(ASheetIndex) << 16) | id, shape);
+            }
         return;
     }
 }
@@ -814,29 +817,26 @@ void TMSOData::AddCommentData(TEasyStream& AStream, int ASheetIndex)
             invalidDrawing();
         author = wide ? BytesToWide(bytes) : QString::fromLatin1(bytes);
     }
-    for (const auto& shape : FShapes)
-        if (shape->SheetIndex == ASheetIndex && shape->ObjectID == id) {
-            if (shape->Kind() != TMSOShapeKind::Comment)
-                invalidDrawing();
-            auto* comment = static_cast<TMSOShapeComment*>(shape.get());
-            comment->Author = author;
-            comment->LinkedToRow = row;
-            comment->LinkedToColumn = column;
-            return;
-        }
-    invalidDrawing();
+    const auto found = FShapesByObject.find((qint64(ASheetIndex) << 16) | id);
+    TMSOShape* shape = found != FShapesByObject.end() ? found->second : nullptr;
+    if (!shape || shape->ObjectID != id || shape->Kind() != TMSOShapeKind::Comment)
+        invalidDrawing();
+    auto* comment = static_cast<TMSOShapeComment*>(shape);
+    comment->Author = author;
+    comment->LinkedToRow = row;
+    comment->LinkedToColumn = column;
 }
 
 void TMSOData::DeleteUnconfirmedShapes()
 {
-    for (size_t i = FShapes.size(); i-- > 0;) {
-        const TMSOShape* shape = FShapes[i].get();
-        bool drop = shape->Kind() == TMSOShapeKind::Plain || shape->ObjectID == -1;
-        if (!drop && shape->Kind() == TMSOShapeKind::Image) {
-            const int id = static_cast<const TMSOShapeImage*>(shape)->BLIPID;
-            drop = id < 1 || id > BLIPCount() || FBLIPs[size_t(id - 1)]->IsEmpty;
-        }
-        if (drop)
-            FShapes.erase(FShapes.begin() + qint64(i));
-    }
+    FShapesByObject.clear();
+    const auto unconfirmed = [this](const std::unique_ptr<TMSOShape>& AShape) {
+        if (AShape->Kind() == TMSOShapeKind::Plain || AShape->ObjectID == -1)
+            return true;
+        if (AShape->Kind() != TMSOShapeKind::Image)
+            return false;
+        const int id = static_cast<const TMSOShapeImage*>(AShape.get())->BLIPID;
+        return id < 1 || id > BLIPCount() || FBLIPs[size_t(id - 1)]->IsEmpty;
+    };
+    FShapes.erase(std::remove_if(FShapes.begin(), FShapes.end(), unconfirmed), FShapes.end());
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TSheet;
@@ -174,6 +175,8 @@ private:
     std::vector<std::unique_ptr<TMSOBLIP>> FBLIPs;
     std::vector<std::unique_ptr<TMSOShape>> FShapes;
     std::unique_ptr<TMSOShapeMap> FShapeMap;
+    // Read shapes by sheet and object id (the first OBJ that named them), for NOTE records.
+    std::unordered_map<qint64, TMSOShape*> FShapesByObject;
     TMSORecordHeader FRecord;
     int FCurrentSheetIndex = 0;
     int FLastMSOOBJ = -1;
