@@ -260,6 +260,28 @@ TEST(XlsDrawing, ShapeIdsComeInClustersHandedOutInSheetOrder)
         EXPECT_EQ(dwordAt(fdgg, 16 + 4 * i), clusters[i]) << i;
 }
 
+TEST(XlsDrawing, ElevenHundredCommentsOfASheetReadBackInIndependentReaderAndOurs)
+{
+    testing_support::TempDir dir;
+    TXLSFile file;
+    TCellComments* comments = file.Workbook()->Sheets()->Items(0)->CellComments();
+    for (int i = 0; i < 1100; ++i)
+        comments->Comment(i, i % 7)->SetText(QStringLiteral("not %1").arg(i));
+    file.SaveAs(dir.file("many.xls"));
+    bool ok = false;
+    const QJsonObject xlrd = xls_readers::xlrdDump(dir.file("many.xls"), ok);
+    ASSERT_TRUE(ok);
+    const QJsonObject notes = xlrd.value(QStringLiteral("sheets")).toArray()[0].toObject().value(QStringLiteral("cell_note_map")).toObject();
+    EXPECT_EQ(notes.size(), 1100);
+    EXPECT_EQ(notes.value(QStringLiteral("1099,0")).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("not 1099"));
+    TXLSFile read;
+    read.OpenFile(dir.file("many.xls"));
+    TCellComments* back = read.Workbook()->Sheets()->Items(0)->CellComments();
+    ASSERT_EQ(back->Count(), 1100);
+    for (int i = 0; i < 1100; i += 97)
+        EXPECT_EQ(back->Comment(i, i % 7)->Text(), QStringLiteral("not %1").arg(i));
+}
+
 TEST(XlsDrawing, OffsetsInCellsRoundHalvesToEven)
 {
     const struct {
