@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +117,22 @@ quint32 dwordAt(const QByteArray& B, int At)
 quint16 wordAt(const QByteArray& B, int At)
 {
     return qFromLittleEndian<quint16>(B.constData() + At);
+}
+
+// Runs the check on a file, then on what our writer saves of our reader's view of it.
+void checkFileAndOurSave(const QString& APath, const QString& ASaved, const std::function<void(const QString&)>& ACheck)
+{
+    {
+        SCOPED_TRACE("file as made");
+        ACheck(APath);
+    }
+    TXLSFile file;
+    file.OpenFile(APath);
+    file.SaveAs(ASaved);
+    {
+        SCOPED_TRACE("after our save");
+        ACheck(ASaved);
+    }
 }
 
 QString exceptionText(const std::function<void()>& ARun)
@@ -719,17 +736,7 @@ TEST(XlsDrawing, OfficeSuiteFileWithPictureAndCommentReadsBackAndSurvivesASave)
         EXPECT_GT(comment->WidthPx(), 20);
         EXPECT_GT(comment->HeightPx(), 10);
     };
-    {
-        SCOPED_TRACE("office suite's file");
-        expectRead(made);
-    }
-    TXLSFile file;
-    file.OpenFile(made);
-    file.SaveAs(dir.file("saved.xls"));
-    {
-        SCOPED_TRACE("after our save");
-        expectRead(dir.file("saved.xls"));
-    }
+    checkFileAndOurSave(made, dir.file("saved.xls"), expectRead);
     const QJsonObject xlrd = xls_readers::xlrdDump(dir.file("saved.xls"), ok);
     ASSERT_TRUE(ok);
     const QJsonObject note = xlrd.value(QStringLiteral("sheets")).toArray()[0].toObject().value(QStringLiteral("cell_note_map")).toObject().value(QStringLiteral("1,3")).toObject();
@@ -923,17 +930,7 @@ TEST(XlsDrawing, HandMadeDrawingGroupsWithMetafilesAndDoubleIds)
             EXPECT_TRUE(ok);
         }
     };
-    {
-        SCOPED_TRACE("hand-made file");
-        expectPictures(path);
-    }
-    TXLSFile file;
-    file.OpenFile(path);
-    file.SaveAs(dir.file("saved.xls"));
-    {
-        SCOPED_TRACE("after our save");
-        expectPictures(dir.file("saved.xls"));
-    }
+    checkFileAndOurSave(path, dir.file("saved.xls"), expectPictures);
 }
 
 TEST(XlsDrawing, DamagedDrawingDataRaisesTheDrawingError)
