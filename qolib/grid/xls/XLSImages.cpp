@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QtEndian>
 
 namespace {
 
@@ -39,6 +40,53 @@ std::unique_ptr<TEasyStream> copyXlsImageStream(QIODevice& AStream, qint64 AFrom
     return std::make_unique<TEasyStream>(bytes);
 }
 
+quint32 gzipCrc32(const QByteArray& AData)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char c : AData) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A metafile as the drawing layer stores it (marker, id, 34-byte metafile header, data) as a complete gzip
+// file of the metafile: the header's compression byte 0 means a zlib stream, whose deflate data is taken
+// as it is; other data is compressed first. Raises EXLS_INVALIDDRAWING for data too short or not inflatable.
+QByteArray metafileAsGzip(const QByteArray& AStored)
+{
+    constexpr int headerAt = 10 + 16;
+    constexpr int dataAt = headerAt + 34;
+    if (AStored.size() < dataAt)
+        throw EXLSError(EXLS_INVALIDDRAWING);
+    const QByteArray payload = AStored.mid(dataAt);
+    QByteArray metafile, deflate;
+    if (AStored[headerAt + 32] == 0) {
+        // qUncompress takes the expected size (big-endian) in front of the zlib stream; it grows its buffer
+        // when the size is too small, so a damaged size costs time, not memory.
+        const quint32 expected = qMin<quint32>(qFromLittleEndian<quint32>(AStored.constData() + headerAt), 1u << 24);
+        char size[4];
+        qToBigEndian(expected, size);
+        metafile = payload.size() > 6 ? qUncompress(QByteArray(size, 4) + payload) : QByteArray();
+        if (metafile.isEmpty())
+            throw EXLSError(EXLS_INVALIDDRAWING);
+        deflate = payload.mid(2, payload.size() - 6);
+    } else {
+        metafile = payload;
+        const QByteArray zlib = qCompress(metafile, 9).mid(4);
+        deflate = zlib.mid(2, zlib.size() - 6);
+    }
+    static const char gzipHeader[10] = {'\x1F', '\x8B', '\x08', 0, 0, 0, 0, 0, 0, '\x0B'};
+    QByteArray out(gzipHeader, 10);
+    out += deflate;
+    char trailer[8];
+    qToLittleEndian(gzipCrc32(metafile), trailer);
+    qToLittleEndian(quint32(metafile.size()), trailer + 4);
+    out.append(trailer, 8);
+    return out;
+}
+
 } // namespace
 
 int GetBLIPType(const QByteArray& B)
@@ -60,13 +108,7 @@ void SaveBLIPToFile(const QByteArray& AData, const QString& AFileName, int ABLIP
 {
     QByteArray data = AData;
     if (ABLIPType == kBlipEMF || ABLIPType == kBlipWMF) {
-        if (data.size() < 52)
-            throw EXLSError(EXLS_INVALIDDRAWING);
-        static const char gzipHeader[10] = {'\x1F', '\x8B', '\x08', 0, 0, 0, 0, 0, 0, '\x0B'};
-        data = data.mid(52);
-        if (data.size() < 10)
-            data.resize(10);
-        data.replace(0, 10, QByteArray(gzipHeader, 10));
+        data = metafileAsGzip(AData);
     } else if (ABLIPType == kBlipDIB && data.size() >= 14) {
         putXlsDWord(data, 2, quint32(data.size()));
         putXlsDWord(data, 10, 54);

@@ -19,9 +19,10 @@ enum TXLSImageType { xlimgNone, xlimgBMP, xlimgJPG, xlimgPNG, xlimgWMF, xlimgEMF
 // 6-9), 7 device-independent bitmap ("BM"); else 0.
 int GetBLIPType(const QByteArray& AFirstBytes);
 // Writes picture data of a kind to a new file (through the atomic writer): a bitmap gets its file size at
-// bytes 2-5 and the data offset 54 at bytes 10-13; a metafile of fewer than 52 bytes raises EXLSError
-// EXLS_INVALIDDRAWING, else its bytes from 52 on are written after a gzip header put at 52; other data is
-// written as it is.
+// bytes 2-5 and the data offset 54 at bytes 10-13; a metafile in the form a read workbook keeps it (marker,
+// id, 34-byte metafile header, data compressed or not) becomes a complete gzip file of the metafile (named
+// .emz or .wmz by the caller), and raises EXLSError EXLS_INVALIDDRAWING when it is too short or its
+// compressed data does not inflate; other data is written as it is.
 void SaveBLIPToFile(const QByteArray& AData, const QString& AFileName, int ABLIPType);
 
 class TXLSImage {

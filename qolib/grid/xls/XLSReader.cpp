@@ -2,16 +2,20 @@
 
 #include "BIFFStream.h"
 #include "CFile.h"
+#include "MSOData.h"
 #include "XLSFormulaTokens.h"
 #include "XLSHyperlinks.h"
 #include "XLSStrings.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -234,6 +238,8 @@ public:
         FWbk->SetProcessingState(psDataFromFile);
         NamesToRanges();
         DecodeFormulas();
+        if (FOptions.ReadDrawings)
+            Drawings();
         FWbk->XFTable()->UpdateDefaultIndex();
         FWbk->LinkTable()->ClearLocalDocumentData();
     }
@@ -265,11 +271,11 @@ private:
         return FHaveRecord;
     }
 
-    // Marks the current record handled and reads the next; true when that one is a CONTINUE.
-    bool LookAheadIsContinue()
+    // Marks the current record handled and reads the next; true when that one is a CONTINUE (or AOther).
+    bool LookAheadIsContinue(quint16 AOther = rdCONTINUE)
     {
         FProcessed = true;
-        return ReadNext() && FRec->RecNum == rdCONTINUE;
+        return ReadNext() && (FRec->RecNum == rdCONTINUE || FRec->RecNum == AOther);
     }
 
     void CheckFirstRecord()
@@ -398,12 +404,27 @@ private:
         case rdMERGEDCELLS: MergedCells(); break;
         case rdHLINK: Hyperlink(); break;
         case rdDV: Validation(); break;
-        // Pictures and comments come with the drawing layer; their records are only taken off the stream.
+        // Pictures and comments: without ReadDrawings their records are only taken off the stream.
         case rdMSODRAWINGGROUP:
+            if (FOptions.ReadDrawings)
+                DrawingGroup();
+            break;
         case rdMSODRAWING:
+            if (FOptions.ReadDrawings)
+                FMSOData.AddMSODrawingData(FRec->Data, FCurrentSheetIndex);
+            break;
         case rdOBJ:
+            if (FOptions.ReadDrawings)
+                DrawingObject();
+            break;
         case rdTXO:
+            if (FOptions.ReadDrawings)
+                TextObject();
+            break;
         case rdNOTE:
+            if (FOptions.ReadDrawings)
+                FMSOData.AddCommentData(FRec->Data, FCurrentSheetIndex);
+            break;
         default: break;
         }
     }
@@ -963,6 +984,159 @@ private:
         sheet->CellValidations()->AddItem(std::move(validation));
     }
 
+    // ------------------------------------------------------------ drawings
+
+    // The drawing group's body with those of the CONTINUE and MSODRAWINGGROUP records right after it.
+    void DrawingGroup()
+    {
+        QByteArray joined = FRec->Data.Data();
+        while (LookAheadIsContinue(rdMSODRAWINGGROUP))
+            joined += FRec->Data.Data();
+        TEasyStream group(joined);
+        FMSOData.AddMSODrawingGroupData(group);
+    }
+
+    // A CONTINUE right after an OBJ carries drawing data.
+    void DrawingObject()
+    {
+        FMSOData.AddDescribesObjectData(FRec->Data, FCurrentSheetIndex);
+        if (LookAheadIsContinue()) {
+            FMSOData.AddMSODrawingData(FRec->Data, FCurrentSheetIndex);
+            FProcessed = true;
+        }
+    }
+
+    // The text and the runs of a text box come in the CONTINUE records after TXO; any further CONTINUE carries
+    // drawing data.
+    void TextObject()
+    {
+        FMSOData.AddTextObjectData(FRec->Data, FCurrentSheetIndex, 0);
+        quint8 number = 1;
+        while (LookAheadIsContinue()) {
+            if (!FMSOData.AddTextObjectData(FRec->Data, FCurrentSheetIndex, number))
+                FMSOData.AddMSODrawingData(FRec->Data, FCurrentSheetIndex);
+            number = quint8(qMin(255, number + 1));
+        }
+    }
+
+    // Pictures and comments that an OBJ confirmed become those of their sheets, placed by pixels.
+    void Drawings()
+    {
+        FMSOData.DeleteUnconfirmedShapes();
+        TSheets* sheets = FWbk->Sheets();
+        std::map<int, SheetSizes> sizes;
+        for (int i = 0; i < FMSOData.ShapesCount(); ++i) {
+            const TMSOShape* shape = FMSOData.Shapes(i);
+            if (shape->SheetIndex < 0 || shape->SheetIndex >= sheets->Count())
+                throw EXLSError(EXLS_INVALIDDRAWING);
+            TSheet* sheet = sheets->Items(shape->SheetIndex);
+            auto found = sizes.find(shape->SheetIndex);
+            if (found == sizes.end())
+                found = sizes.emplace(shape->SheetIndex, SheetSizes(sheet)).first;
+            const SheetSizes& size = found->second;
+            const TMSOClientAnchor& a = shape->Anchor;
+            const int left = ColumnOffsetToPx(a.ColumnFromAddition, size.ColumnWidth(a.ColumnFrom));
+            const int top = RowOffsetToPx(a.RowFromAddition, size.RowHeight(a.RowFrom));
+            const int width = ColumnOffsetToPx(a.ColumnToAddition, size.ColumnWidth(a.ColumnTo)) - left
+                              + size.ColumnsWidth(a.ColumnFrom, a.ColumnTo);
+            const int height = RowOffsetToPx(a.RowToAddition, size.RowHeight(a.RowTo)) - top
+                               + size.RowsHeight(a.RowFrom, a.RowTo);
+            if (shape->Kind() == TMSOShapeKind::Image) {
+                const int blip = static_cast<const TMSOShapeImage*>(shape)->BLIPID - 1;
+                if (blip < 0 || blip >= FMSOData.BLIPCount())
+                    throw EXLSError(EXLS_INVALIDDRAWING);
+                QByteArray bytes = FMSOData.BLIPs(blip)->FImageData.Data();
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                sheet->Images()->AddStretchFromStreamPx(buffer, 0, bytes.size(), qMin(a.ColumnFrom, 255), a.RowFrom,
+                                                        left, top, qMax(1, width), qMax(1, height));
+                continue;
+            }
+            const auto* comment = static_cast<const TMSOShapeComment*>(shape);
+            if (comment->LinkedToRow < 0 || comment->LinkedToRow > 65535 || comment->LinkedToColumn < 0
+                || comment->LinkedToColumn > 255)
+                throw EXLSError(EXLS_INVALIDDRAWING);
+            TCellComment* target = sheet->CellComments()->Comment(comment->LinkedToRow, comment->LinkedToColumn);
+            target->SetText(comment->Text);
+            target->SetAuthor(comment->Author);
+            target->SetWidthPx(width);
+            target->SetHeightPx(height);
+            target->SetRichFormat(RichFormatOfRuns(comment->RichFormat, int(comment->Text.size())));
+        }
+    }
+
+    // The library's rich format of text box runs: each run reaches to the next one's first character, the last
+    // to the end of the text.
+    QString RichFormatOfRuns(const QByteArray& ARuns, int ATextLength) const
+    {
+        QString rich;
+        const int count = int(ARuns.size() / 8);
+        for (int k = 0; k < count; ++k) {
+            const int first = qFromLittleEndian<quint16>(ARuns.constData() + 8 * k);
+            int font = qFromLittleEndian<quint16>(ARuns.constData() + 8 * k + 2);
+            if (font > 3)
+                --font;
+            const int next = k + 1 < count ? qFromLittleEndian<quint16>(ARuns.constData() + 8 * (k + 1)) : ATextLength;
+            const int end = qMin(next, ATextLength);
+            if (end - 1 >= first)
+                rich += FontToRichFormat(first + 1, end, font, *FWbk->FontTable());
+        }
+        return rich;
+    }
+
+    // The visible sizes of a sheet's rows and columns in pixels: the default size, and the stored rows and
+    // columns that differ from it, so that a span of any length costs one search.
+    class SheetSizes {
+    public:
+        explicit SheetSizes(TSheet* ASheet)
+        {
+            FRows.Build(ASheet->Rows(), XLSScreenMetrics().DefaultRowHeightPx,
+                        [ASheet](int AIndex) { return SheetRowHeightPx(ASheet, AIndex); });
+            FColumns.Build(ASheet->Columns(), XLSScreenMetrics().DefaultColumnWidthPx,
+                           [ASheet](int AIndex) { return SheetColumnWidthPx(ASheet, AIndex); });
+        }
+        int RowHeight(int ARow) const { return RowsHeight(ARow, ARow + 1); }
+        int ColumnWidth(int AColumn) const { return ColumnsWidth(AColumn, AColumn + 1); }
+        // The rows AFrom to ATo - 1 (columns likewise); 0 for an empty or reversed span.
+        int RowsHeight(int AFrom, int ATo) const { return FRows.Span(AFrom, ATo, 65536); }
+        int ColumnsWidth(int AFrom, int ATo) const { return FColumns.Span(AFrom, ATo, 256); }
+
+    private:
+        struct Axis {
+            int Default = 0;
+            std::vector<int> Index;  // stored rows (columns) of another size, ascending
+            std::vector<qint64> Sum; // Sum[k]: what the first k of them add to the default sizes
+            void Build(TCustomRowCols* AItems, int ADefault, const std::function<int(int)>& ASize)
+            {
+                Default = ADefault;
+                std::vector<int> stored;
+                for (int i = 0; i < AItems->Count(); ++i)
+                    stored.push_back(AItems->RowCol(i)->Index());
+                std::sort(stored.begin(), stored.end());
+                Sum.push_back(0);
+                for (int index : stored) {
+                    Index.push_back(index);
+                    Sum.push_back(Sum.back() + ASize(index) - Default);
+                }
+            }
+            qint64 Before(int AAt) const
+            {
+                return Sum[size_t(std::lower_bound(Index.begin(), Index.end(), AAt) - Index.begin())];
+            }
+            int Span(int AFrom, int ATo, int AEnd) const
+            {
+                AFrom = qBound(0, AFrom, AEnd);
+                ATo = qBound(0, ATo, AEnd);
+                if (ATo <= AFrom)
+                    return 0;
+                const qint64 span = qint64(ATo - AFrom) * Default + Before(ATo) - Before(AFrom);
+                return int(qBound(qint64(0), span, qint64(INT_MAX / 4)));
+            }
+        };
+        Axis FRows;
+        Axis FColumns;
+    };
+
     // ------------------------------------------------------------ after the last record
 
     void NamesToRanges()
@@ -1046,6 +1220,7 @@ private:
     std::vector<bool> FFrozen;
     qint64 FRectangleCells = 0;
     std::unique_ptr<TPtgParser> FPtgParser;
+    TMSOData FMSOData;
 };
 
 TCFileStream* workbookStreamOf(TCFile& AFile)

@@ -3,6 +3,8 @@
 #include "BIFFStream.h"
 #include "CFile.h"
 #include "Encoding.h"
+#include "LittleEndianBytes.h"
+#include "MSOData.h"
 #include "XLSFormulaParser.h"
 #include "XLSHyperlinks.h"
 #include "XLSStrings.h"
@@ -79,6 +81,7 @@ enum : quint16 {
     rnINTERFACEHDR = 0x00E1,
     rnINTERFACEEND = 0x00E2,
     rnMERGEDCELLS = 0x00E5,
+    rnMSODRAWINGGROUP = 0x00EB,
     rnSST = 0x00FC,
     rnLABELSST = 0x00FD,
     rnEXTSST = 0x00FF,
@@ -96,19 +99,7 @@ constexpr int kMaxPageBreaks = 1026;
 constexpr int kRowBlock = 32;
 
 // A record body built field by field, little-endian.
-class BiffBody {
-public:
-    BiffBody& b(quint8 V) { FData.append(char(V)); return *this; }
-    BiffBody& w(quint16 V) { char x[2]; qToLittleEndian(V, x); FData.append(x, 2); return *this; }
-    BiffBody& d(quint32 V) { char x[4]; qToLittleEndian(V, x); FData.append(x, 4); return *this; }
-    BiffBody& f(double V) { char x[8]; qToLittleEndian(V, x); FData.append(x, 8); return *this; }
-    BiffBody& bytes(const QByteArray& V) { FData.append(V); return *this; }
-    BiffBody& zeros(int N) { FData.append(QByteArray(N, '\0')); return *this; }
-    const QByteArray& data() const { return FData; }
-
-private:
-    QByteArray FData;
-};
+class BiffBody : public TLittleEndianBytes<BiffBody> {};
 
 void putWordAt(QByteArray& B, qint64 At, quint16 V)
 {
@@ -174,6 +165,7 @@ public:
         PrepareLinks();
         BuildSst();
         Progress(0.05);
+        BuildDrawings();
         NumberFormats();
         Progress(0.06);
         WriteGlobals();
@@ -406,6 +398,9 @@ private:
             for (const SstEntry& e : FSst)
                 for (int r = 0; r < e.RunCount; ++r)
                     usedFonts.insert(ModelFontOfRun(RunFont(e, r)));
+            for (QByteArray* runs : CommentRuns())
+                for (qint64 at = 2; at + 2 <= runs->size(); at += 8)
+                    usedFonts.insert(ModelFontOfRun(qFromLittleEndian<quint16>(runs->constData() + at)));
         }
         // Fonts 0 to 3 always exist; the others are numbered from 5 on (BIFF8 has no font 4).
         int next = 5;
@@ -429,6 +424,80 @@ private:
                 const qint64 at = e.HeaderSize + qint64(e.CharCount) * e.CharSize + r * 4 + 2;
                 putWordAt(e.Image, at, quint16(FileFont(ModelFontOfRun(RunFont(e, r)))));
             }
+        for (QByteArray* runs : CommentRuns())
+            for (qint64 at = 2; at + 2 <= runs->size(); at += 8)
+                putWordAt(*runs, at, quint16(FileFont(ModelFontOfRun(qFromLittleEndian<quint16>(runs->constData() + at)))));
+    }
+
+    // The formatting runs of the comments' text boxes (model font numbers until the fonts are numbered).
+    std::vector<QByteArray*> CommentRuns() const
+    {
+        std::vector<QByteArray*> runs;
+        for (int i = 0; i < FMSOData->ShapesCount(); ++i)
+            if (FMSOData->Shapes(i)->Kind() == TMSOShapeKind::Comment)
+                runs.push_back(&static_cast<TMSOShapeComment*>(FMSOData->Shapes(i))->RichFormat);
+        return runs;
+    }
+
+    // Every picture of every sheet, then every comment of every sheet, anchored to cells.
+    void BuildDrawings()
+    {
+        FMSOData = std::make_unique<TMSOData>();
+        for (const SheetPlan& plan : FPlans) {
+            TSheet* sheet = plan.Sheet;
+            TXLSImages* images = sheet->Images();
+            for (int i = 0; i < images->Count(); ++i) {
+                TXLSImage* image = images->Items(i);
+                int blip = 0, width = 0, height = 0;
+                FMSOData->AddBLIPData(image->ImageData() ? QString() : image->FileName(), image->ImageData(), blip,
+                                      width, height);
+                TMSOClientAnchor a;
+                WalkRowsPx(sheet, image->TopRow(), image->TopRowOffsetPx(), a.RowFrom, a.RowFromAddition);
+                WalkColumnsPx(sheet, image->LeftColumn(), image->LeftColumnOffsetPx(), a.ColumnFrom,
+                              a.ColumnFromAddition);
+                if (image->RightColumn() == -1 && image->BottomRow() == -1) {
+                    if (image->StretchToWidthPx() > 0)
+                        width = image->StretchToWidthPx();
+                    if (image->StretchToHeightPx() > 0)
+                        height = image->StretchToHeightPx();
+                    WalkRowsPx(sheet, image->TopRow(), image->TopRowOffsetPx() + height, a.RowTo, a.RowToAddition);
+                    WalkColumnsPx(sheet, image->LeftColumn(), image->LeftColumnOffsetPx() + width, a.ColumnTo,
+                                  a.ColumnToAddition);
+                } else {
+                    a.RowTo = image->BottomRow() + 1;
+                    a.ColumnTo = image->RightColumn() + 1;
+                }
+                FMSOData->AddShapeImage(sheet->Index(), blip, a.ColumnFrom, a.ColumnFromAddition, a.RowFrom,
+                                        a.RowFromAddition, a.ColumnTo, a.ColumnToAddition, a.RowTo, a.RowToAddition);
+            }
+        }
+        for (const SheetPlan& plan : FPlans) {
+            TSheet* sheet = plan.Sheet;
+            TCellComments* comments = sheet->CellComments();
+            for (int i = 0; i < comments->Count(); ++i) {
+                const TCellComment* comment = comments->Items(i);
+                const int row = comment->Row(), column = comment->Column();
+                const int startRow = row == 0 ? 0 : row < 65527 ? row - 1 : row - 10;
+                const int startColumn = column <= 250 ? column + 1 : column - 6;
+                TMSOClientAnchor a;
+                WalkRowsPx(sheet, startRow, 10, a.RowFrom, a.RowFromAddition);
+                WalkColumnsPx(sheet, startColumn, 15, a.ColumnFrom, a.ColumnFromAddition);
+                WalkRowsPx(sheet, a.RowFrom, comment->HeightPx() + 10, a.RowTo, a.RowToAddition);
+                WalkColumnsPx(sheet, a.ColumnFrom, comment->WidthPx() + 15, a.ColumnTo, a.ColumnToAddition);
+                QByteArray runs;
+                if (!comment->Text().isEmpty()) {
+                    runs = RichFormatToTXORuns(comment->RichFormat(), 0, *FWbk->FontTable());
+                    BiffBody closing;
+                    closing.w(quint16(comment->Text().size())).w(0).d(0);
+                    if (runs.size() >= 8 && runs.right(8) != closing.data())
+                        runs += closing.data();
+                }
+                FMSOData->AddShapeComment(sheet->Index(), row, column, comment->Text(), comment->Author(), runs,
+                                          a.ColumnFrom, a.ColumnFromAddition, a.RowFrom, a.RowFromAddition,
+                                          a.ColumnTo, a.ColumnToAddition, a.RowTo, a.RowToAddition);
+            }
+        }
+        FMSOData->PrepareWriteMSOData();
     }
 
     static quint16 RunFont(const SstEntry& E, int ARun)
@@ -568,6 +637,11 @@ private:
         Record(rnEXTERNSHEET, FLinkTable->GetExternsheetData());
         for (int n = 0; n < FLinkTable->LocalDocument()->NamesCount(); ++n)
             Record(rnNAME, FLinkTable->GetNameData(n));
+        // The drawing group in pieces of a record body: MSODRAWINGGROUP, then CONTINUE records.
+        TEasyStream group;
+        FMSOData->WriteMSODataGlobal(group);
+        for (qint64 at = 0; at < group.Size(); at += kMaxRecordBody)
+            Record(at == 0 ? rnMSODRAWINGGROUP : rnCONTINUE, group.Data().mid(at, kMaxRecordBody));
         Record(rnRECALCID, BiffBody().w(rnRECALCID).w(0).d(0x00016960));
         WriteSst();
         Record(rnEOF);
@@ -733,6 +807,9 @@ private:
             putDWordAt(FOut, indexAt + 4 + 16 + qint64(block) * 4, quint32(dbcellAt));
         }
 
+        TEasyStream drawing;
+        FMSOData->WriteMSODataSheet(drawing, sheet->Index());
+        FOut.append(drawing.Data());
         WriteWindow(sheet);
         WriteMerged(sheet);
         for (const TCell* cell : APlan.Cells) {
@@ -1033,6 +1110,7 @@ private:
     double FProgressRate = 0;
     double FProgressForOneCell = 0;
     const TFilePass* FFilePass;
+    std::unique_ptr<TMSOData> FMSOData;
 };
 
 // The workbook stream encrypted record by record: record headers, BOF, FILEPASS, INTERFACEHDR and
