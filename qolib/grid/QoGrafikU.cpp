@@ -1,10 +1,17 @@
 #include "QoGrafikU.h"
 
+#include "Buttons.h"
 #include "CheckBox.h"
+#include "ComponentOwners.h"
+#include "F_CCMenuU.h"
+#include "FileDialogs.h"
+#include "JvBalloonHint.h"
+#include "JvFormStorage.h"
 #include "ComCtrls.h"
 #include "ComboBox.h"
 #include "DataSet.h"
 #include "DataSource.h"
+#include "Exceptions.h"
 #include "Forms.h"
 #include "PageControl.h"
 #include "Panel.h"
@@ -14,6 +21,15 @@
 #include "QoGenelU.h"
 
 #include <QAreaSeries>
+#include <QCursor>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QWheelEvent>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -29,6 +45,7 @@
 #include <QPieSeries>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QRegularExpression>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -90,7 +107,68 @@ bool grafikBarKind(int Index)
     return Index == 1 || Index == 2 || Index == 8;
 }
 
+qo::ChartPrinterSeam& grafikPrinterSeam()
+{
+    static qo::ChartPrinterSeam seam;
+    return seam;
+}
+
+// A value as the marks show it: without trailing zeros.
+QString grafikNumber(double Value)
+{
+    return QString::number(Value, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
 } // namespace
+
+qo::ChartPrinterSeam qo::setChartPrinterSeam(ChartPrinterSeam Seam)
+{
+    std::swap(grafikPrinterSeam(), Seam);
+    return Seam;
+}
+
+bool TColorDialog::Execute()
+{
+    const std::optional<TColor> chosen = qo::pickColor(FColor);
+    if (chosen)
+        FColor = *chosen;
+    return chosen.has_value();
+}
+
+TFontDialog::TFontDialog(QObject* AOwner) : QObject(AOwner)
+{
+    FFont.Name = QStringLiteral("Tahoma");
+    FFont.Size = 8;
+    FFont.Color = 0;
+}
+
+QString TFontDialog::FontText() const
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(FFont.Name).arg(FFont.Size).arg(FFont.Color).arg(FFont.Style);
+}
+
+void TFontDialog::SetFontText(const QString& Value)
+{
+    const QStringList parts = Value.split(u',');
+    if (parts.size() != 4)
+        return;
+    bool sizeOk = false, colourOk = false, styleOk = false;
+    TFontRecord font;
+    font.Name = parts[0].trimmed();
+    font.Size = parts[1].toInt(&sizeOk);
+    font.Color = parts[2].toInt(&colourOk);
+    font.Style = parts[3].toInt(&styleOk);
+    if (sizeOk && colourOk && styleOk && !font.Name.isEmpty())
+        FFont = font;
+}
+
+bool TFontDialog::Execute()
+{
+    const std::optional<TFontRecord> chosen = qo::pickFont(FFont);
+    if (chosen)
+        FFont = *chosen;
+    return chosen.has_value();
+}
 
 TQoGrafikF::TQoGrafikF(QObject* AOwner) : TQoFormBaseF(AOwner)
 {
@@ -100,6 +178,13 @@ TQoGrafikF::TQoGrafikF(QObject* AOwner) : TQoFormBaseF(AOwner)
 
 TQoGrafikF::~TQoGrafikF()
 {
+    // Panels lent to another form come home, so that they go with this one; the options were saved on
+    // closing and are not written again while the form goes.
+    if (FullScreenForm)
+        ui::returnControl(PanelGrf);
+    if (ui::isBorrowed(MainPanel))
+        ui::returnControl(MainPanel);
+    JvFormStorage1->SetActive(false);
     if (!SilinecekDosyaAyar.trimmed().isEmpty())
         QFile::remove(SilinecekDosyaAyar);
 }
@@ -142,16 +227,11 @@ void TQoGrafikF::buildLayout()
     BtnKapat = grafikToolButton(ToolBar1, QStringLiteral("BtnKapat"), QStringLiteral("Kapat"), Qt::Key_Escape);
     formLayout->addWidget(ToolBar1);
 
-    auto* body = new QWidget(this);
-    auto* bodyLayout = new QHBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    formLayout->addWidget(body, 1);
-
-    MainPanel = new TsPanel(body);
+    MainPanel = new TsPanel(this);
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
     auto* mainLayout = new QVBoxLayout(MainPanel);
     mainLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(MainPanel, 1);
+    formLayout->addWidget(MainPanel, 1);
 
     PanelHeader = new TsPanel(MainPanel);
     PanelHeader->setObjectName(QStringLiteral("PanelHeader"));
@@ -165,14 +245,28 @@ void TQoGrafikF::buildLayout()
         headerLayout->addWidget(button);
     }
     headerLayout->addStretch(1);
+    auto* toolBar2 = new TToolBar(PanelHeader);
+    toolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    auto* btnKaydet2 = grafikToolButton(toolBar2, QStringLiteral("BtnKaydet2"), QStringLiteral("Kaydet"), {});
+    auto* btnTamEkran2 = grafikToolButton(toolBar2, QStringLiteral("BtnTamEkran2"), QStringLiteral("Tam Ekran"), {});
+    auto* btnYazdir2 = grafikToolButton(toolBar2, QStringLiteral("BtnYazdir2"), QStringLiteral("Yazdır"), {});
+    btnYazdir2->setMenu(PopupYazdir);
+    btnYazdir2->setPopupMode(QToolButton::InstantPopup);
+    auto* btnSecenekler2 = grafikToolButton(toolBar2, QStringLiteral("BtnSecenekler2"), QStringLiteral("Seçenekler"), {});
+    headerLayout->addWidget(toolBar2);
     PanelHeader->hide();
     mainLayout->addWidget(PanelHeader);
 
-    PanelData = new TsPanel(MainPanel);
+    auto* body = new QWidget(MainPanel);
+    auto* bodyLayout = new QHBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->addWidget(body, 1);
+
+    PanelData = new TsPanel(body);
     PanelData->setObjectName(QStringLiteral("PanelData"));
     auto* dataLayout = new QVBoxLayout(PanelData);
     dataLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->addWidget(PanelData, 1);
+    bodyLayout->addWidget(PanelData, 1);
     PageControlData = new TsPageControl(PanelData);
     PageControlData->setObjectName(QStringLiteral("PageControlData"));
     dataLayout->addWidget(PageControlData);
@@ -214,6 +308,23 @@ void TQoGrafikF::buildLayout()
     auto* options = new QVBoxLayout(TabSecenekler);
     CheckBox3D = grafikCheckBox(TabSecenekler, options, QStringLiteral("CheckBox3D"),
                                 QStringLiteral("3 Boyutlu görünüm  "), true);
+    auto* depthRow = new QHBoxLayout;
+    depthRow->addWidget(new QLabel(QStringLiteral("2D"), TabSecenekler));
+    ScrollBar1 = new TScrollBar(TabSecenekler);
+    ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
+    ScrollBar1->setRange(1, 100);
+    ScrollBar1->SetPosition(15);
+    depthRow->addWidget(ScrollBar1, 1);
+    depthRow->addWidget(new QLabel(QStringLiteral("3D"), TabSecenekler));
+    options->addLayout(depthRow);
+    auto* rotaRow = new QHBoxLayout;
+    rotaRow->addWidget(new QLabel(QStringLiteral("&Rota"), TabSecenekler));
+    ScrollBar2 = new TScrollBar(TabSecenekler);
+    ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
+    ScrollBar2->setRange(270, 360);
+    ScrollBar2->SetPosition(360);
+    rotaRow->addWidget(ScrollBar2, 1);
+    options->addLayout(rotaRow);
     CheckBox1 = grafikCheckBox(TabSecenekler, options, QStringLiteral("CheckBox1"),
                                QStringLiteral("& Dağılım Tablosunu Göster"), true);
     ComboBox1 = grafikComboBox(TabSecenekler, options, QStringLiteral("ComboBox1"), QStringLiteral("Konumu"),
@@ -240,7 +351,49 @@ void TQoGrafikF::buildLayout()
                                        QStringLiteral("Çok Renkli"), false);
     CheckBoxCizgi = grafikCheckBox(TabSecenekler, options, QStringLiteral("CheckBoxCizgi"),
                                    QStringLiteral("Çizgileri Gizle"), false);
+    auto* backColour = new QPushButton(QStringLiteral("Zemin Rengi"), TabSecenekler);
+    backColour->setObjectName(QStringLiteral("btnMarksBackColor"));
+    auto* marksFont = new QPushButton(QStringLiteral("Yazı Tipi"), TabSecenekler);
+    marksFont->setObjectName(QStringLiteral("btnMarksFont"));
+    for (QPushButton* button : {backColour, marksFont}) {
+        button->setAutoDefault(false);
+        options->addWidget(button);
+    }
+    btnMarksBackColor = backColour;
+    btnMarksFont = marksFont;
+    SpeedButtonVrs = new TsSpeedButton(TabSecenekler);
+    SpeedButtonVrs->setObjectName(QStringLiteral("SpeedButtonVrs"));
+    SpeedButtonVrs->setText(QStringLiteral("Varsayılan"));
+    SpeedButtonVrs->setToolTip(QStringLiteral("Varsayılan Ayarları Yükle"));
+    SpeedButtonVrs->hide();
+    options->addWidget(SpeedButtonVrs);
     options->addStretch(1);
+
+    ColorDialog1 = new TColorDialog(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+    FontDialog1 = new TFontDialog(this);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    SavePictureDialog1 = new TSaveDialog(this);
+    SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
+    SavePictureDialog1->SetFilter(QStringLiteral("Bitmap|*.BMP"));
+    JvBalloonHint1 = new TJvBalloonHint(this);
+    JvBalloonHint1->setObjectName(QStringLiteral("JvBalloonHint1"));
+    JvAppIniFileStorage1 = new TJvAppIniFileStorage(this);
+    JvAppIniFileStorage1->setObjectName(QStringLiteral("JvAppIniFileStorage1"));
+    JvFormStorage1 = new TJvFormStorage(this);
+    JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
+    JvFormStorage1->SetAppStorage(JvAppIniFileStorage1);
+    JvFormStorage1->SetAppStoragePath(QStringLiteral("%FORM_NAME%\\"));
+    JvFormStorage1->SetOptions({});
+    JvFormStorage1->SetActive(false);
+    JvFormStorage1->SetStoredProps(
+        {QStringLiteral("FontDialog1.Font"), QStringLiteral("ColorDialog1.Color"),
+         QStringLiteral("ComboBox_GrafikTuru.ItemIndex"), QStringLiteral("CheckBox3D.Checked"),
+         QStringLiteral("ScrollBar1.Position"), QStringLiteral("ScrollBar2.Position"),
+         QStringLiteral("CheckBox1.Checked"), QStringLiteral("ComboBox1.ItemIndex"),
+         QStringLiteral("cbMarkVisible.Checked"), QStringLiteral("cbMarksTransparent.Checked"),
+         QStringLiteral("ComboBox_MarksStyle.ItemIndex"), QStringLiteral("CheckBoxCizgi.Checked"),
+         QStringLiteral("CheckBoxCokRenkli.Checked")});
 
     auto* alanlar = new QVBoxLayout(TabAlanlar);
     CheckListBox1 = new TQoCheckListBox(TabAlanlar);
@@ -260,7 +413,35 @@ void TQoGrafikF::buildLayout()
     });
     connect(BtnSecenekler, &QToolButton::clicked, this,
             [this](bool) { ui::RunSlot([this] { PageControl1->setVisible(!PageControl1->isVisible()); }); });
+    connect(btnSecenekler2, &QToolButton::clicked, BtnSecenekler, &QToolButton::click);
     connect(BtnKapat, &QToolButton::clicked, this, [this](bool) { ui::RunSlot([this] { Close(); }); });
+    for (TToolButton* button : {BtnKaydet, btnKaydet2})
+        connect(button, &QToolButton::clicked, this, [this](bool) { ui::RunSlot([this] { Kaydet(); }); });
+    for (TToolButton* button : {BtnTamEkran, btnTamEkran2})
+        connect(button, &QToolButton::clicked, this, [this](bool) { ui::RunSlot([this] { TamEkran(); }); });
+    connect(PopupYazdir->actions().at(0), &QAction::triggered, this,
+            [this](bool) { ui::RunSlot([this] { Yazdir(true); }); });
+    connect(PopupYazdir->actions().at(1), &QAction::triggered, this,
+            [this](bool) { ui::RunSlot([this] { Yazdir(false); }); });
+    connect(SpeedButtonVrs, &QToolButton::clicked, this, [this](bool) { ui::RunSlot([this] { Varsayilan(); }); });
+    connect(backColour, &QPushButton::clicked, this, [this](bool) {
+        ui::RunSlot([this] {
+            if (ColorDialog1->Execute())
+                ChartAyarYukle();
+        });
+    });
+    connect(marksFont, &QPushButton::clicked, this, [this](bool) {
+        ui::RunSlot([this] {
+            if (FontDialog1->Execute())
+                ChartAyarYukle();
+        });
+    });
+    connect(CheckBox3D, &QCheckBox::toggled, this, [this](bool On) {
+        ScrollBar1->setEnabled(On);
+        ScrollBar2->setEnabled(On);
+    });
+    connect(Chart1->chart(), &QChart::plotAreaChanged, this, [this] { drawMarks(); });
+    Chart1->viewport()->installEventFilter(this);
     connect(btnGrafik, &QPushButton::clicked, this,
             [this](bool) { ui::RunSlot([this] { PageControlData->SetActivePage(TabGrafik); }); });
     connect(btnVeri, &QPushButton::clicked, this,
@@ -445,6 +626,10 @@ void TQoGrafikF::SeriesOlustur()
     }
     if (bars)
         c->addSeries(bars);
+    FLabels = labels;
+    FPoints = values;
+    FSelectedSeries = FValueIndex = -1;
+    connectClicks();
     if (kind != 5) {
         auto* categories = new QBarCategoryAxis;
         categories->append(labels);
@@ -496,16 +681,27 @@ void TQoGrafikF::ChartAyarYukle()
     for (QAbstractAxis* axis : c->axes())
         axis->setVisible(!CheckBoxCizgi->Checked());
     const bool marks = cbMarkVisible->Checked();
-    for (QAbstractSeries* s : c->series()) {
-        if (auto* xy = qobject_cast<QXYSeries*>(s))
-            xy->setPointLabelsVisible(marks);
-        else if (auto* area = qobject_cast<QAreaSeries*>(s))
-            area->setPointLabelsVisible(marks);
-        else if (auto* bar = qobject_cast<QAbstractBarSeries*>(s))
-            bar->setLabelsVisible(marks);
-        else if (auto* pie = qobject_cast<QPieSeries*>(s))
+    // Marks are drawn by the form (drawMarks); pie slices carry them as their labels.
+    for (QAbstractSeries* s : c->series())
+        if (auto* pie = qobject_cast<QPieSeries*>(s))
             pie->setLabelsVisible(marks);
-    }
+    drawMarks();
+}
+
+void TQoGrafikF::activateStorage(const QString& FileName)
+{
+    TQoGenelCmp* g = QoGenelVarsayilan;
+    if (!g)
+        return;
+    FStorageFile = g->IniDizini() + FileName + QStringLiteral(".ini");
+    JvAppIniFileStorage1->SetFileName(FStorageFile);
+    JvAppIniFileStorage1->Reload();
+    JvFormStorage1->SetActive(true);
+    JvFormStorage1->RestoreFormPlacement();
+    ScrollBar1->setEnabled(CheckBox3D->Checked());
+    ScrollBar2->setEnabled(CheckBox3D->Checked());
+    if (!FieldSeriesList.empty())
+        SeriesOlustur();
 }
 
 void TQoGrafikF::StorageKontrolAyarla(const QString& ARaporAdi, QWidget* AGrid)
@@ -517,8 +713,7 @@ void TQoGrafikF::StorageKontrolAyarla(const QString& ARaporAdi, QWidget* AGrid)
         QString name = QString::fromLatin1(form ? form->metaObject()->className() : "") + u'_' + AGrid->objectName();
         if (!ARaporAdi.trimmed().isEmpty())
             name += u'_' + ARaporAdi.trimmed();
-        if (TQoGenelCmp* g = QoGenelVarsayilan)
-            FStorageFile = g->IniDizini() + name + QStringLiteral(".ini");
+        activateStorage(name);
     } catch (const std::exception&) {
     }
 }
@@ -540,13 +735,13 @@ void TQoGrafikF::ParentKontrolAyarla(QWidget* AParentControl)
     const int tag = AParentControl->property("Tag").toInt();
     if (tag != 0)
         name += u'_' + QString::number(tag);
-    if (TQoGenelCmp* g = QoGenelVarsayilan)
-        FStorageFile = g->IniDizini() + name + QStringLiteral(".ini");
+    activateStorage(name);
+    SpeedButtonVrs->show();
 }
 
 void TQoGrafikF::MoveMainPanelTo(QWidget* AParent)
 {
-    MainPanel->setParent(AParent);
+    ui::borrowControl(MainPanel, AParent);
     if (!AParent->layout()) {
         auto* layout = new QVBoxLayout(AParent);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -565,4 +760,277 @@ void TQoGrafikF::CloseEvent()
     FTitles.clear();
     FVFormats.clear();
     FColor.clear();
+    if (JvFormStorage1->Active())
+        JvFormStorage1->SaveFormPlacement();
+}
+
+QStringList TQoGrafikF::MarkTexts() const
+{
+    QStringList texts;
+    for (QGraphicsItem* item : FMarks)
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            texts << text->text();
+    return texts;
+}
+
+void TQoGrafikF::drawMarks()
+{
+    for (QGraphicsItem* item : FMarks)
+        delete item;
+    FMarks.clear();
+    QChart* c = chart();
+    if (!cbMarkVisible->Checked() || !c->scene())
+        return;
+    const int style = ComboBox_MarksStyle->ItemIndex();
+    // The sum of every shown series, for the "Toplam %" styles.
+    double shownTotal = 0;
+    std::vector<bool> shown(FieldSeriesList.size(), false);
+    for (std::size_t i = 0; i < FieldSeriesList.size() && i < FPoints.size(); ++i) {
+        shown[i] = CheckListBox1->Checked(int(i));
+        if (shown[i])
+            for (double v : FPoints[i])
+                shownTotal += v;
+    }
+    const QFont font = FontDialog1->Font().ToQFont();
+    const QColor fontColour(FontDialog1->Font().Color & 0xFF, (FontDialog1->Font().Color >> 8) & 0xFF,
+                            (FontDialog1->Font().Color >> 16) & 0xFF);
+    int shownIndex = 0;
+    const int shownCount = int(std::count(shown.begin(), shown.end(), true));
+    for (std::size_t i = 0; i < FieldSeriesList.size() && i < FPoints.size(); ++i) {
+        if (!shown[i])
+            continue;
+        QObject* object = FieldSeriesList[i].Series;
+        auto* set = qobject_cast<QBarSet*>(object);
+        QAbstractSeries* series = set ? nullptr : qobject_cast<QAbstractSeries*>(object);
+        if (!set && (!series || qobject_cast<QPieSeries*>(series)))
+            continue;
+        if (set)
+            for (QAbstractSeries* s : c->series())
+                if (qobject_cast<QAbstractBarSeries*>(s))
+                    series = s;
+        const bool horizontal = qobject_cast<QHorizontalBarSeries*>(series) != nullptr;
+        double seriesTotal = 0;
+        for (double v : FPoints[i])
+            seriesTotal += v;
+        for (std::size_t p = 0; p < FPoints[i].size(); ++p) {
+            const double v = FPoints[i][p];
+            const QString label = FLabels.value(int(p));
+            const QString percent = grafikNumber(seriesTotal ? v * 100 / seriesTotal : 0) + QStringLiteral(" %");
+            const QString percentTotal = grafikNumber(shownTotal ? v * 100 / shownTotal : 0) + QStringLiteral(" %");
+            QString text;
+            switch (style) {
+            case 0: text = grafikNumber(v); break;
+            case 1: text = percent; break;
+            case 3: text = label + u' ' + percent; break;
+            case 4: text = label + u' ' + grafikNumber(v); break;
+            case 5: text = FTitles.value(int(i), FieldSeriesList[i].FieldName); break;
+            case 6: text = percentTotal; break;
+            case 7: text = label + u' ' + percentTotal; break;
+            case 8: text = QString::number(p); break;
+            default: text = label; break;
+            }
+            // Bars of one category stand side by side over 80 % of its width.
+            const double offset = set ? -0.4 + (shownIndex + 0.5) * 0.8 / std::max(1, shownCount) : 0.0;
+            const QPointF at = c->mapToPosition(horizontal ? QPointF(v, p + offset) : QPointF(p + offset, v), series);
+            auto* item = new QGraphicsSimpleTextItem(text);
+            item->setFont(font);
+            item->setBrush(fontColour);
+            const QRectF box = item->boundingRect().adjusted(-2, -1, 2, 1);
+            auto* back = new QGraphicsRectItem(box);
+            back->setPen(Qt::NoPen);
+            back->setBrush(cbMarksTransparent->Checked() ? QBrush(Qt::NoBrush) : QBrush(grafikColor(ColorDialog1->Color())));
+            item->setParentItem(back);
+            back->setPos(at.x() - box.width() / 2, at.y() - box.height() - 2);
+            back->setZValue(10);
+            c->scene()->addItem(back);
+            FMarks.push_back(back);
+            FMarks.push_back(item);
+        }
+        if (set)
+            ++shownIndex;
+    }
+}
+
+void TQoGrafikF::connectClicks()
+{
+    for (std::size_t i = 0; i < FieldSeriesList.size(); ++i) {
+        QObject* series = FieldSeriesList[i].Series;
+        const int index = int(i);
+        if (auto* set = qobject_cast<QBarSet*>(series))
+            connect(set, &QBarSet::clicked, this, [this, index](int Point) { PointClick(index, Point); });
+        else if (auto* xy = qobject_cast<QXYSeries*>(series))
+            connect(xy, &QXYSeries::clicked, this, [this, index](const QPointF& Point) {
+                PointClick(index, int(std::lround(Point.x())));
+            });
+        else if (auto* area = qobject_cast<QAreaSeries*>(series))
+            connect(area, &QAreaSeries::clicked, this, [this, index](const QPointF& Point) {
+                PointClick(index, int(std::lround(Point.x())));
+            });
+        else if (auto* pie = qobject_cast<QPieSeries*>(series))
+            connect(pie, &QPieSeries::clicked, this, [this, index, pie](QPieSlice* Slice) {
+                PointClick(index, int(pie->slices().indexOf(Slice)));
+            });
+    }
+}
+
+void TQoGrafikF::PointClick(int ASeries, int AIndex)
+{
+    if (ASeries < 0 || std::size_t(ASeries) >= FPoints.size() || AIndex < 0 ||
+        std::size_t(AIndex) >= FPoints[std::size_t(ASeries)].size())
+        return;
+    FSelectedSeries = ASeries;
+    FValueIndex = AIndex;
+    JvBalloonHint1->ActivateHint(QCursor::pos(),
+                                 FLabels.value(AIndex) + QStringLiteral(" = ") +
+                                     grafikNumber(FPoints[std::size_t(ASeries)][std::size_t(AIndex)]),
+                                 TJvBalloonHint::ikApplication, FTitles.value(ASeries), 5000);
+}
+
+void TQoGrafikF::PointRecolour()
+{
+    if (FSelectedSeries < 0 || std::size_t(FSelectedSeries) >= FieldSeriesList.size())
+        return;
+    if (!ColorDialog1->Execute())
+        return;
+    const QColor colour = grafikColor(ColorDialog1->Color());
+    QObject* series = FieldSeriesList[std::size_t(FSelectedSeries)].Series;
+    const bool onePoint = CheckListBox1->GetCheckedCount() < 2;
+    if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+        if (onePoint && FValueIndex < pie->count())
+            pie->slices().at(FValueIndex)->setColor(colour);
+        else
+            for (QPieSlice* slice : pie->slices())
+                slice->setColor(colour);
+    } else if (auto* xy = qobject_cast<QXYSeries*>(series); xy && onePoint) {
+        xy->setPointConfiguration(FValueIndex, {{QXYSeries::PointConfiguration::Color, colour}});
+    } else if (auto* set = qobject_cast<QBarSet*>(series)) {
+        set->setColor(colour);
+    } else if (auto* line = qobject_cast<QXYSeries*>(series)) {
+        line->setColor(colour);
+    } else if (auto* area = qobject_cast<QAreaSeries*>(series)) {
+        area->setColor(colour);
+    }
+}
+
+bool TQoGrafikF::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched != Chart1->viewport())
+        return TQoFormBaseF::eventFilter(Watched, Event);
+    switch (Event->type()) {
+    case QEvent::Wheel: {
+        if (PageControlData->ActivePage() != TabGrafik)
+            break;
+        // The form's own zoom comes first and takes the wheel: 120 % forwards, 80 % backwards.
+        const auto* wheel = static_cast<QWheelEvent*>(Event);
+        if (wheel->angleDelta().y() != 0) {
+            chart()->zoom(wheel->angleDelta().y() > 0 ? 1.2 : 0.8);
+            drawMarks();
+        }
+        Event->accept();
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (mouse->button() == Qt::RightButton) {
+            ui::RunSlot([this] {
+                chart()->zoomReset();
+                SeriesOlustur();
+            });
+            return true;
+        }
+        if (mouse->button() == Qt::MiddleButton) {
+            FScrolling = true;
+            FScrollFrom = mouse->position().toPoint();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (FScrolling) {
+            const QPoint now = static_cast<QMouseEvent*>(Event)->position().toPoint();
+            chart()->scroll(FScrollFrom.x() - now.x(), now.y() - FScrollFrom.y());
+            FScrollFrom = now;
+            drawMarks();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (FScrolling && static_cast<QMouseEvent*>(Event)->button() == Qt::MiddleButton) {
+            FScrolling = false;
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (FSelectedSeries >= 0) {
+            ui::RunSlot([this] { PointRecolour(); });
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return TQoFormBaseF::eventFilter(Watched, Event);
+}
+
+void TQoGrafikF::Yazdir(bool Landscape)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (grafikPrinterSeam())
+        grafikPrinterSeam()(printer);
+    printer.setPageOrientation(Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Exception(QStringLiteral("Yazıcı açılamadı."));
+    const QRect page = painter.viewport();
+    Chart1->render(&painter, QRectF(page), Chart1->viewport()->rect(), Qt::KeepAspectRatio);
+    painter.end();
+}
+
+void TQoGrafikF::Kaydet()
+{
+    if (!SavePictureDialog1->Execute())
+        return;
+    const QString file = SavePictureDialog1->FileName() + QStringLiteral(".BMP");
+    if (!Chart1->grab().toImage().save(file, "BMP"))
+        throw Exception(QStringLiteral("\"%1\" yazılamadı.").arg(file));
+}
+
+void TQoGrafikF::TamEkran()
+{
+    std::unique_ptr<TForm> full(new TForm(this));
+    FullScreenForm = full.get();
+    full->setObjectName(QStringLiteral("TamEkranF"));
+    full->setWindowFlag(Qt::FramelessWindowHint, true);
+    auto* layout = new QVBoxLayout(full.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    ui::borrowControl(PanelGrf, full.get());
+    layout->addWidget(PanelGrf);
+    PanelGrf->show();
+    full->KeyPreview = true;
+    TForm* form = full.get();
+    full->OnKeyDown = [form](QObject*, int& Key, Qt::KeyboardModifiers) {
+        if (Key == Qt::Key_Escape) {
+            Key = 0;
+            form->Close();
+        }
+    };
+    full->SetWindowState(wsMaximized);
+    struct Back {
+        QWidget* Panel;
+        ~Back() { ui::returnControl(Panel); }
+    } back{PanelGrf};
+    full->ShowModal();
+}
+
+void TQoGrafikF::Varsayilan()
+{
+    TQoGenelCmp* g = QoGenelVarsayilan;
+    if (!g)
+        return;
+    if (g->MesajYESNO(translate(QStringLiteral("Varsayılan grafik ayarları yüklenecektir.")) + QStringLiteral("\r\n") +
+                          translate(QStringLiteral("Devam etmek istiyor musunuz?")),
+                      256, 32) != 6)
+        return;
+    SilinecekDosyaAyar = FStorageFile;
+    g->MesajBilgi(translate(QStringLiteral("Varsayılan ayarların geçerli olabilmesi için formu yeniden açınız.")), 0);
 }

@@ -8,13 +8,22 @@
 #include "QoFormBaseU.h"
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QChart;
 class QChartView;
+class QGraphicsItem;
 class QMenu;
+class QPrinter;
+class TJvAppIniFileStorage;
+class TJvBalloonHint;
+class TJvFormStorage;
+class TSaveDialog;
+class TsSpeedButton;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -35,6 +44,57 @@ struct TFieldSeries {
     QString FieldName;
     QObject* Series = nullptr;
 };
+
+// The colour dialog of the chart form: Color (a colour value, red in the low byte) and Execute through the
+// library's colour picker.
+class TColorDialog : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+public:
+    Q_INVOKABLE explicit TColorDialog(QObject* AOwner = nullptr) : QObject(AOwner) {}
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value) { FColor = Value; }
+    // True when a colour was chosen (then in Color).
+    Q_INVOKABLE bool Execute();
+
+private:
+    TColor FColor = 0xFFFFFF;
+};
+
+// The font dialog of the chart form. Font is published as "name,size,colour,style bits".
+class TFontDialog : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Font READ FontText WRITE SetFontText)
+public:
+    Q_INVOKABLE explicit TFontDialog(QObject* AOwner = nullptr);
+    const TFontRecord& Font() const { return FFont; }
+    void SetFont(const TFontRecord& Value) { FFont = Value; }
+    QString FontText() const;
+    // A text that does not read as four parts leaves the font as it is.
+    void SetFontText(const QString& Value);
+    // True when a font was chosen (then in Font).
+    Q_INVOKABLE bool Execute();
+
+private:
+    TFontRecord FFont;
+};
+
+// A scroll bar that publishes its Position.
+class TScrollBar : public QScrollBar {
+    Q_OBJECT
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+public:
+    Q_INVOKABLE explicit TScrollBar(QWidget* AOwner = nullptr) : QScrollBar(Qt::Horizontal, AOwner) {}
+    int Position() const { return value(); }
+    void SetPosition(int Value) { setValue(Value); }
+};
+
+namespace qo {
+// Prepares the printer of the chart form's printing (tests point it at a PDF file); empty: the default
+// printer as it is. Returns the previous one.
+using ChartPrinterSeam = std::function<void(QPrinter& Printer)>;
+ChartPrinterSeam setChartPrinterSeam(ChartPrinterSeam Seam);
+} // namespace qo
 
 class TQoGrafikF : public TQoFormBaseF {
     Q_OBJECT
@@ -68,6 +128,21 @@ public:
     // The file the options are kept in (empty until StorageKontrolAyarla or ParentKontrolAyarla).
     QString StorageFile() const { return FStorageFile; }
     QChart* chart() const;
+    // The texts of the marks drawn now, series by series.
+    QStringList MarkTexts() const;
+    // Prints the chart on one page, landscape or portrait.
+    void Yazdir(bool Landscape);
+    // "Kaydet": the save dialog's name with ".BMP" appended receives the chart as a bitmap.
+    void Kaydet();
+    // "Tam Ekran": the chart in a frameless maximised form until Esc.
+    void TamEkran();
+    // "Varsayılan": after a yes, the options file goes when the form does.
+    void Varsayilan();
+    // A click on point AIndex of field series ASeries (an index into FieldSeriesList): remembers it and
+    // shows its balloon at the cursor.
+    void PointClick(int ASeries, int AIndex);
+    // The colour dialog for the point last clicked (a point of the only active series, else the series).
+    void PointRecolour();
 
     QString DefaultSeries;
     std::vector<TFieldSeries> FieldSeriesList;
@@ -105,6 +180,21 @@ public:
     TsCheckBox* CheckBoxCokRenkli = nullptr;
     TsCheckBox* CheckBoxCizgi = nullptr;
     TQoCheckListBox* CheckListBox1 = nullptr;
+    TScrollBar* ScrollBar1 = nullptr;
+    TScrollBar* ScrollBar2 = nullptr;
+    QWidget* btnMarksBackColor = nullptr;
+    QWidget* btnMarksFont = nullptr;
+    TsSpeedButton* SpeedButtonVrs = nullptr;
+    TColorDialog* ColorDialog1 = nullptr;
+    TFontDialog* FontDialog1 = nullptr;
+    TSaveDialog* SavePictureDialog1 = nullptr;
+    TJvBalloonHint* JvBalloonHint1 = nullptr;
+    TJvFormStorage* JvFormStorage1 = nullptr;
+    TJvAppIniFileStorage* JvAppIniFileStorage1 = nullptr;
+    QPointer<TForm> FullScreenForm;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void FormCreateGrafik(QObject* Sender);
@@ -112,6 +202,17 @@ private:
     QString translate(const QString& Text) const;
     // The series of the chart-type index (0 line ... 8 Gantt), titled, coloured, added to the chart.
     void CheckListBox1ClickCheck(int Index);
+    void activateStorage(const QString& FileName);
+    void drawMarks();
+    void connectClicks();
+    // The values of field series I (one per row) and the labels of the rows.
+    std::vector<std::vector<double>> FPoints;
+    QStringList FLabels;
+    std::vector<QGraphicsItem*> FMarks;
+    int FSelectedSeries = -1;
+    int FValueIndex = -1;
+    QPoint FScrollFrom;
+    bool FScrolling = false;
 
     TDataSet* FDataSet = nullptr;
     QString FLabelField;
