@@ -20,6 +20,7 @@
 #include "QoCheckListBox.h"
 #include "QoGenelU.h"
 
+#include <QAction>
 #include <QAreaSeries>
 #include <QCursor>
 #include <QGraphicsRectItem>
@@ -459,6 +460,7 @@ void TQoGrafikF::FormCreateGrafik(QObject* Sender)
     PageControlData->SetActivePage(TabGrafik);
     SetWindowState(wsMaximized);
     if (TQoGenelCmp* g = QoGenelVarsayilan) {
+        SetQoGenelB(g);
         g->FormBoyutlandirA(this);
         QORXDBGrid1->SetQoGenel1(g);
     }
@@ -767,9 +769,10 @@ void TQoGrafikF::CloseEvent()
 QStringList TQoGrafikF::MarkTexts() const
 {
     QStringList texts;
-    for (QGraphicsItem* item : FMarks)
-        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
-            texts << text->text();
+    for (QGraphicsItem* back : FMarks)
+        for (QGraphicsItem* item : back->childItems())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+                texts << text->text();
     return texts;
 }
 
@@ -843,8 +846,7 @@ void TQoGrafikF::drawMarks()
             back->setPos(at.x() - box.width() / 2, at.y() - box.height() - 2);
             back->setZValue(10);
             c->scene()->addItem(back);
-            FMarks.push_back(back);
-            FMarks.push_back(item);
+            FMarks.push_back(back); // the text goes with its background
         }
         if (set)
             ++shownIndex;
@@ -1014,6 +1016,11 @@ void TQoGrafikF::TamEkran()
             form->Close();
         }
     };
+    // Also without the application's key hooks (a library user's program): Esc as the form's own shortcut.
+    auto* escape = new QAction(full.get());
+    escape->setShortcut(Qt::Key_Escape);
+    connect(escape, &QAction::triggered, form, [form] { form->Close(); });
+    full->addAction(escape);
     full->SetWindowState(wsMaximized);
     struct Back {
         QWidget* Panel;

@@ -208,7 +208,7 @@ private:
     // The values of field series I (one per row) and the labels of the rows.
     std::vector<std::vector<double>> FPoints;
     QStringList FLabels;
-    std::vector<QGraphicsItem*> FMarks;
+    std::vector<QGraphicsItem*> FMarks; // the marks' backgrounds, each holding its text
     int FSelectedSeries = -1;
     int FValueIndex = -1;
     QPoint FScrollFrom;

@@ -5,6 +5,12 @@
 #include "QoGridGrfRapor.h"
 #include "QoGrafikU.h"
 
+#include "F_CCMenuU.h"
+#include "FileDialogSupport.h"
+#include "AnaFormForTests.h"
+#include "JvBalloonHint.h"
+#include "xls/XlsReaders.h"
+
 #include "Classes.h"
 #include "DataSet.h"
 #include "ExecutablePath.h"
@@ -21,18 +27,27 @@
 #include "QoIBQuery.h"
 #include "ScopedDialogSeam.h"
 #include "TestSupport.h"
+#include "CheckBox.h"
 #include "ComboBox.h"
 #include "JvDBGrid.h"
 #include "PageControl.h"
 #include "Panel.h"
 
+#include <QApplication>
 #include <QBarSeries>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrinter>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,9 +84,9 @@ const QStringList& graphReportDdl()
 
 const QString kSelect = QStringLiteral("SELECT TARIH, GRUP, ADET, TUTAR FROM S");
 
-class GraphReport : public ::testing::Test {
-protected:
-    GraphReport() : db(TestDatabase::Firebird, graphReportDdl())
+class GraphReportAccess {
+public:
+    GraphReportAccess() : db(TestDatabase::Firebird, graphReportDdl())
     {
         qo::setExecutablePath(db.dir.file(QStringLiteral("prog/program")));
         QDir().mkpath(db.dir.file(QStringLiteral("prog")));
@@ -132,6 +147,8 @@ protected:
     std::unique_ptr<TQoIBQuery> ib;
     std::unique_ptr<TQoGridGrfRapor> rapor;
 };
+
+class GraphReport : public ::testing::Test, public GraphReportAccess {};
 
 } // namespace
 
@@ -421,4 +438,210 @@ TEST(GraphChart, ChangingTheKindKeepsTheTickedSeriesAndEveryKindDraws)
         ASSERT_FALSE(picture.isNull());
         EXPECT_NE(picture.pixel(picture.width() / 2, picture.height() / 2), 0u);
     }
+}
+
+namespace {
+
+// The month report of S embedded in a panel of a shown host form, grouped through the library query.
+struct EmbeddedMonthReport {
+    explicit EmbeddedMonthReport(GraphReportAccess& Test)
+    {
+        Test.writeReports({QStringLiteral("Satis=Satis=TARIH,TUTAR=1=255,,[ANALIZGUN]=2")});
+        host.resize(900, 700);
+        auto* layout = new QVBoxLayout(&host);
+        panel = new QWidget(&host);
+        panel->setObjectName(QStringLiteral("PanelGrafik"));
+        layout->addWidget(panel);
+        rapor.SetComponent(&Test.genel, Test.adSource(), nullptr, Test.reportFile);
+        rapor.IniFileYukle(QStringLiteral("Satis"));
+        rapor.Onizleme(panel);
+        rapor.Filtrele();
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        form = rapor.QoGrafikF;
+    }
+    QValueAxis* valueAxis() const
+    {
+        for (QAbstractAxis* axis : form->chart()->axes(Qt::Vertical))
+            if (auto* value = qobject_cast<QValueAxis*>(axis))
+                return value;
+        return nullptr;
+    }
+    TForm host;
+    QWidget* panel = nullptr;
+    TQoGridGrfRapor rapor;
+    TQoGrafikF* form = nullptr;
+};
+
+void wheel(QWidget* Target, int Delta)
+{
+    const QPointF at = QRectF(Target->rect()).center();
+    QWheelEvent event(at, Target->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Target, &event);
+}
+
+} // namespace
+
+TEST_F(GraphReport, MarksWheelZoomRightClickAndThePointBalloon)
+{
+    EmbeddedMonthReport m(*this);
+    ASSERT_TRUE(m.form);
+    m.form->cbMarkVisible->SetChecked(true);
+    m.form->ComboBox_MarksStyle->SetItemIndex(4); // "Etiket ve Değer"
+    m.form->ChartAyarYukle();
+    EXPECT_TRUE(m.form->MarkTexts().contains(QStringLiteral("2024-Ocak 15"))) << m.form->MarkTexts().join(u'|').toStdString();
+
+    QValueAxis* axis = m.valueAxis();
+    ASSERT_TRUE(axis);
+    const double range = axis->max() - axis->min();
+    wheel(m.form->Chart1->viewport(), 120);
+    EXPECT_NEAR(axis->max() - axis->min(), range / 1.2, range * 1e-6);
+    QTest::mouseClick(m.form->Chart1->viewport(), Qt::RightButton, {}, QPoint(50, 50));
+    ASSERT_TRUE(m.valueAxis());
+    EXPECT_NEAR(m.valueAxis()->max() - m.valueAxis()->min(), range, range * 1e-6);
+
+    // The first bar (January, 15) under the mouse.
+    QChart* chart = m.form->chart();
+    const QPointF onBar = chart->mapToPosition(QPointF(0, 7), chart->series().value(0));
+    const QPoint at = m.form->Chart1->mapFromScene(chart->mapToScene(onBar));
+    QTest::mouseClick(m.form->Chart1->viewport(), Qt::LeftButton, {}, at);
+    QWidget* balloon = m.form->JvBalloonHint1->Balloon();
+    ASSERT_TRUE(balloon);
+    auto* header = balloon->findChild<QLabel*>(QStringLiteral("Header"));
+    auto* text = balloon->findChild<QLabel*>(QStringLiteral("Text"));
+    ASSERT_TRUE(header && text);
+    EXPECT_EQ(header->text(), QStringLiteral("TUTAR"));
+    EXPECT_EQ(text->text(), QStringLiteral("2024-Ocak = 15"));
+
+    // A double click now recolours the series through the colour dialog.
+    const qo::ColorPickerSeam old = qo::setColorPickerSeam([](TColor) { return std::optional<TColor>(0xFF0000); });
+    QTest::mouseDClick(m.form->Chart1->viewport(), Qt::LeftButton, {}, at);
+    qo::setColorPickerSeam(old);
+    auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->barSets().value(0)->color(), QColor(0, 0, 255));
+}
+
+TEST_F(GraphReport, FullScreenHoldsTheChartUntilEscape)
+{
+    EmbeddedMonthReport m(*this);
+    QWidget* heldBy = nullptr;
+    ModalFormWatch watch([&](QWidget* Form) {
+        heldBy = m.form->PanelGrf->window();
+        EXPECT_TRUE(Form->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QTest::keyClick(Form, Qt::Key_Escape);
+    });
+    m.form->TamEkran();
+    EXPECT_TRUE(watch.answered());
+    EXPECT_NE(heldBy, static_cast<QWidget*>(&m.host));
+    EXPECT_EQ(m.form->PanelGrf->parentWidget(), m.form->TabGrafik);
+}
+
+TEST_F(GraphReport, SavingAppendsBmpAndPrintingFillsOnePage)
+{
+    EmbeddedMonthReport m(*this);
+    const QString typed = db.dir.file(QStringLiteral("grafik.bmp"));
+    ModalFormWatch save([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+                        [&](QWidget* D) { typeFileNameAndAccept(*qobject_cast<QFileDialog*>(D), typed); }, 20000);
+    m.form->Kaydet();
+    EXPECT_TRUE(save.answered());
+    const QImage saved(typed + QStringLiteral(".BMP"), "BMP");
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), m.form->Chart1->grab().size());
+
+    struct Case {
+        bool landscape;
+        const char* size;
+    };
+    for (const Case& c : {Case{true, "842 x 595"}, Case{false, "595 x 842"}}) {
+        const QString pdf = db.dir.file(QStringLiteral("grafik%1.pdf").arg(c.landscape));
+        const qo::ChartPrinterSeam old = qo::setChartPrinterSeam([&](QPrinter& Printer) {
+            Printer.setOutputFormat(QPrinter::PdfFormat);
+            Printer.setOutputFileName(pdf);
+            Printer.setPageSize(QPageSize(QPageSize::A4));
+        });
+        m.form->Yazdir(c.landscape);
+        qo::setChartPrinterSeam(old);
+        bool ok = false;
+        const QString info = QString::fromUtf8(xls_readers::runReader(QStringLiteral("pdfinfo"), {pdf}, 30000, ok));
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")).match(info).hasMatch()) << qPrintable(info);
+        EXPECT_TRUE(info.contains(QString::fromLatin1(c.size))) << qPrintable(info);
+        const QString text =
+            QString::fromUtf8(xls_readers::runReader(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, 30000, ok));
+        EXPECT_TRUE(text.contains(QStringLiteral("Satis"))) << qPrintable(text);
+    }
+}
+
+TEST_F(GraphReport, OptionsAreKeptPerGridAndReportAndDefaultsComeBack)
+{
+    TAnaF anaF;
+    anaF.setObjectName(QStringLiteral("AnaF"));
+    auto* grid = new TQORXDBGrid(&anaF);
+    grid->setObjectName(QStringLiteral("QORXDBGrid1"));
+    const QString folder = genel.IniDizini();
+    const auto open = [&](const QString& Report) {
+        std::unique_ptr<TQoGrafikF> form(ui::CreateForm<TQoGrafikF>());
+        form->StorageKontrolAyarla(Report, grid);
+        return form;
+    };
+
+    // Nothing is written before the storage is named.
+    {
+        std::unique_ptr<TQoGrafikF> form(ui::CreateForm<TQoGrafikF>());
+        form->CheckBox1->SetChecked(false);
+        form->CloseEvent();
+    }
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.ini")}).isEmpty());
+
+    open(QStringLiteral("   "))->CloseEvent();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("TAnaF_QORXDBGrid1.ini")));
+    {
+        auto form = open(QStringLiteral("Satis"));
+        form->ComboBox_GrafikTuru->SetItemIndex(0);
+        form->CheckBox1->SetChecked(false);
+        form->ComboBox1->SetItemIndex(0);
+        form->cbMarkVisible->SetChecked(true);
+        form->ComboBox_MarksStyle->SetItemIndex(4);
+        form->CheckBox3D->SetChecked(false);
+        form->CloseEvent();
+    }
+    const QString file = folder + QStringLiteral("TAnaF_QORXDBGrid1_Satis.ini");
+    ASSERT_TRUE(QFile::exists(file));
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("QoGrafikF"), QStringLiteral("CheckBox1.Checked"), QString()),
+              QStringLiteral("FALSE"));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("QoGrafikF"), QStringLiteral("Left")));
+    {
+        auto form = open(QStringLiteral("Satis"));
+        EXPECT_EQ(form->ComboBox_GrafikTuru->ItemIndex(), 0);
+        EXPECT_FALSE(form->CheckBox1->Checked());
+        EXPECT_EQ(form->ComboBox1->ItemIndex(), 0);
+        EXPECT_TRUE(form->cbMarkVisible->Checked());
+        EXPECT_EQ(form->ComboBox_MarksStyle->ItemIndex(), 4);
+        EXPECT_FALSE(form->CheckBox3D->Checked());
+        EXPECT_FALSE(form->ScrollBar1->isEnabled());
+
+        ScopedDialogSeam seam(qo::IDYES);
+        form->Varsayilan();
+        EXPECT_EQ(form->SilinecekDosyaAyar, file);
+        EXPECT_EQ(seam.texts().value(1), QStringLiteral("Varsayılan ayarların geçerli olabilmesi için formu yeniden açınız."));
+        form->CloseEvent();
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    auto form = open(QStringLiteral("Satis"));
+    EXPECT_EQ(form->ComboBox_GrafikTuru->ItemIndex(), 1);
+    EXPECT_EQ(form->ComboBox1->ItemIndex(), 2);
+    EXPECT_EQ(form->ComboBox_MarksStyle->ItemIndex(), 2);
+}
+
+TEST_F(GraphReport, TheChartFormHidesItsTitleBarWhenTheComponentSaysSo)
+{
+    genel.FormGosterimTipi = TQoGenelCmp::afgtSigdirBaslikGizle;
+    std::unique_ptr<TQoGrafikF> form(ui::CreateForm<TQoGrafikF>());
+    EXPECT_EQ(form->FormDurumKodu(), -1);
+    form->Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
 }
