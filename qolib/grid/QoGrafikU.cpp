@@ -174,6 +174,7 @@ bool TFontDialog::Execute()
 TQoGrafikF::TQoGrafikF(QObject* AOwner) : TQoFormBaseF(AOwner)
 {
     buildLayout();
+    resize(1000, 680); // the size a restored (not maximised) window comes back to
     OnCreate = [this](QObject* Sender) { FormCreateGrafik(Sender); };
 }
 
@@ -319,8 +320,10 @@ void TQoGrafikF::buildLayout()
     depthRow->addWidget(new QLabel(QStringLiteral("3D"), TabSecenekler));
     options->addLayout(depthRow);
     auto* rotaRow = new QHBoxLayout;
-    rotaRow->addWidget(new QLabel(QStringLiteral("&Rota"), TabSecenekler));
+    auto* rotaLabel = new QLabel(QStringLiteral("&Rota"), TabSecenekler);
+    rotaRow->addWidget(rotaLabel);
     ScrollBar2 = new TScrollBar(TabSecenekler);
+    rotaLabel->setBuddy(ScrollBar2);
     ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
     ScrollBar2->setRange(270, 360);
     ScrollBar2->SetPosition(360);

@@ -27,6 +27,7 @@
 #include "QRListReport.h"
 #include "Qo_SecCiktiU.h"
 #include "QoGridClasses.h"
+#include "QoGrafikU.h"
 #include "QoPopupU.h"
 #include <QListWidget>
 #include "QoDBEdit.h"
@@ -654,6 +655,32 @@ std::vector<TourForm> makeForms()
              std::unique_ptr<TQRPreviewF> preview(ui::CreateForm<TQRPreviewF>());
              preview->SetReport(&report);
              throughModal([&preview] { preview->ShowModal(); }, Visit, QStringLiteral("grid-list-preview"));
+         }},
+        {"grid-chart",
+         {"QOFormHeader1", "ToolBar1", "Chart1", "PageControlData", "PageControl1", "CheckBox3D", "ScrollBar1",
+          "ScrollBar2", "CheckBox1", "ComboBox1", "ComboBox_GrafikTuru", "cbMarkVisible", "cbMarksTransparent",
+          "ComboBox_MarksStyle", "CheckBoxCokRenkli", "CheckBoxCizgi", "btnMarksBackColor", "btnMarksFont"},
+         [](const Visitor& Visit) {
+             // A graph report's chart of three months with its options panel open.
+             TJvMemoryData table;
+             table.FieldDefs().Add(QStringLiteral("DONEM"), ftString, 20);
+             table.FieldDefs().Add(QStringLiteral("TUTAR"), ftFloat);
+             table.FieldDefs().Add(QStringLiteral("ADET"), ftFloat);
+             table.Open();
+             const char* const months[] = {"2026-Ekim", "2026-Kasım", "2026-Aralık"};
+             for (int i = 0; i < 3; ++i) {
+                 table.Append();
+                 table.FieldByName(QStringLiteral("DONEM"))->SetAsString(QString::fromUtf8(months[i]));
+                 table.FieldByName(QStringLiteral("TUTAR"))->SetAsFloat(1500 + i * 700);
+                 table.FieldByName(QStringLiteral("ADET"))->SetAsFloat(40 + i * 25);
+                 table.Post();
+             }
+             std::unique_ptr<TQoGrafikF> form(ui::CreateForm<TQoGrafikF>());
+             form->GrafikAyarla(&table, QStringLiteral("DONEM"), QStringLiteral("Aylık Yedekleme Raporu"), {255, 32768},
+                                {QString(), QString()}, {QStringLiteral("Toplam Tutar"), QStringLiteral("İşlem Sayısı")},
+                                {QStringLiteral("TUTAR"), QStringLiteral("ADET")});
+             form->BtnSecenekler->click();
+             throughModal([&form] { form->ShowModal(); }, Visit, QStringLiteral("grid-chart"));
          }},
         {"grid-column-list", {"CheckListBoxCol"},
          [](const Visitor& Visit) {
