@@ -9,6 +9,11 @@
 #include "FileDialogSupport.h"
 #include "AnaFormForTests.h"
 #include "JvBalloonHint.h"
+#include "K_QoRxDBGridGenelU.h"
+#include "Menus.h"
+#include "QoFiltreEdit.h"
+#include "DataSource.h"
+#include "Buttons.h"
 #include "xls/XlsReaders.h"
 
 #include "Classes.h"
@@ -47,6 +52,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -644,4 +650,200 @@ TEST_F(GraphReport, TheChartFormHidesItsTitleBarWhenTheComponentSaysSo)
     form->Show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+namespace {
+
+// The option form's graph report editor for the grid QORXDBGrid1 of a TAnaF form over a memory table of
+// sales (TARIH, GRUP, TUTAR, ADET), in a program folder of its own.
+class GraphEditor : public ::testing::Test {
+protected:
+    GraphEditor()
+    {
+        qo::setExecutablePath(dir.file(QStringLiteral("prog/program")));
+        QDir().mkpath(dir.file(QStringLiteral("prog")));
+        table.FieldDefs().Add(QStringLiteral("TARIH"), ftDateTime);
+        table.FieldDefs().Add(QStringLiteral("GRUP"), ftString, 20);
+        table.FieldDefs().Add(QStringLiteral("TUTAR"), ftFloat);
+        table.FieldDefs().Add(QStringLiteral("ADET"), ftInteger);
+        table.Open();
+        table.Append();
+        table.FieldByName(QStringLiteral("GRUP"))->SetAsString(QStringLiteral("A"));
+        table.FieldByName(QStringLiteral("TUTAR"))->SetAsFloat(10);
+        table.Post();
+        source.SetDataSet(&table);
+        form = std::make_unique<TAnaF>();
+        form->setObjectName(QStringLiteral("AnaF"));
+        auto* layout = new QVBoxLayout(form.get());
+        grid = new TQORXDBGrid(form.get());
+        grid->setObjectName(QStringLiteral("QORXDBGrid1"));
+        layout->addWidget(grid);
+        grid->SetDataSource(&source);
+        options = TK_QoRxDBGridGenelF::Shared(grid);
+        options->PopupGrid->SetPopupComponent(grid);
+        file = options->GrafikIniDosyaAdi(grid);
+    }
+    ~GraphEditor() override { delete options; }
+
+    void writeReports(const QStringList& Lines)
+    {
+        TMemIniFile ini(file);
+        for (const QString& line : Lines)
+            ini.WriteString(QString(), line.section(u'=', 0, 0), line.section(u'=', 1));
+        ini.UpdateFile();
+    }
+    QString reportLine(const QString& Name) const
+    {
+        return TMemIniFile(file).ReadString(QString(), Name, QStringLiteral("(none)"));
+    }
+    // Loads the report Name (empty: a new one) into the editor, which is not shown.
+    void load(const QString& Name = {})
+    {
+        rapor = std::make_unique<TQoGridGrfRapor>();
+        rapor->SetComponent(&genel, &table, grid, file);
+        if (!Name.isEmpty())
+            rapor->IniFileYukle(Name);
+        options->GrafikRaporYukle(rapor.get());
+    }
+    void chooseGroup(const QString& Field)
+    {
+        options->ComboBoxYatayField->SetItemIndex(options->ComboBoxYatayField->Values().IndexOf(Field));
+        options->ComboBoxYatayFieldChange(options->ComboBoxYatayField);
+    }
+    void addSeries(const QString& Field, int Kind, int Colour)
+    {
+        options->GrfRapor_M->Append();
+        options->GrfRapor_M->FieldByName(QStringLiteral("FIELD_NAME"))->SetAsString(Field);
+        options->GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU"))->SetAsInteger(Kind);
+        options->GrfRapor_M->FieldByName(QStringLiteral("COLOR"))->SetAsInteger(Colour);
+        options->GrfRapor_M->Post();
+    }
+    // Runs the editor through "Yeni Grafik Raporu Ekle" and fills it with Fill before "Tamam".
+    void design(const std::function<void()>& Fill)
+    {
+        ModalFormWatch watch([&](QWidget*) {
+            Fill();
+            options->sBitBtnQO2->click();
+        });
+        options->GrfEkle1->Click();
+        EXPECT_TRUE(watch.answered());
+    }
+
+    TempDir dir;
+    TQoGenelCmp genel;
+    TJvMemoryData table;
+    TDataSource source;
+    std::unique_ptr<TAnaF> form;
+    TQORXDBGrid* grid = nullptr;
+    TK_QoRxDBGridGenelF* options = nullptr;
+    QString file;
+    std::unique_ptr<TQoGridGrfRapor> rapor;
+};
+
+} // namespace
+
+TEST_F(GraphEditor, NewReportsWriteTheirLine)
+{
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/Graphics/AnaF_QORXDBGrid1.ini"))) << file.toStdString();
+    design([&] {
+        options->EditGrfAdi->setText(QStringLiteral("Satis"));
+        chooseGroup(QStringLiteral("TARIH"));
+        EXPECT_FALSE(options->TrhPanelAnaliz->isHidden());
+        options->ComboBoxAnlzTipi->SetItemIndex(options->ComboBoxAnlzTipi->Values().IndexOf(QStringLiteral("2")));
+        addSeries(QStringLiteral("TUTAR"), 1, 255);
+    });
+    EXPECT_EQ(reportLine(QStringLiteral("Satis")), QStringLiteral("Satis=TARIH,TUTAR=1=255,,[ANALIZGUN]=2"));
+
+    // An integer grouping field never shows the analysis row and stores -1; two series.
+    design([&] {
+        options->EditGrfAdi->setText(QStringLiteral("R"));
+        chooseGroup(QStringLiteral("ADET"));
+        EXPECT_TRUE(options->TrhPanelAnaliz->isHidden());
+        addSeries(QStringLiteral("TUTAR"), 1, 255);
+        addSeries(QStringLiteral("ADET"), 2, 65280);
+    });
+    EXPECT_EQ(reportLine(QStringLiteral("R")), QStringLiteral("R=ADET,TUTAR=1=255,ADET=2=65280,,[ANALIZGUN]=-1"));
+}
+
+TEST_F(GraphEditor, TamamRefusesWhatTheFileCannotHold)
+{
+    writeReports({QStringLiteral("Satis=Satis=GRUP,TUTAR=1=255,,[ANALIZGUN]=-1"),
+                  QStringLiteral("Tutar=Tutar=GRUP,TUTAR=1=255,,[ANALIZGUN]=-1")});
+    const QString missingName = QStringLiteral("Eksik/Geçersiz bilgi girişi : Grafik Rapor Adı");
+    struct Case {
+        QString loaded, name;
+        bool group, series;
+        QString message; // empty: accepted
+    };
+    const Case cases[] = {
+        {{}, QStringLiteral("  "), true, true, missingName},
+        {{}, QStringLiteral("Sa=tis"), true, true, missingName},
+        {{}, QStringLiteral("[x"), true, true, missingName},
+        {{}, QStringLiteral("Yeni"), false, true, QStringLiteral("Eksik/Geçersiz bilgi girişi : Gruplanacak Veri Alanı")},
+        {{}, QStringLiteral("Yeni"), true, false, QStringLiteral("En az 1 veri alanı giriniz.")},
+        {QStringLiteral("Satis"), QStringLiteral("TUTAR"), true, true,
+         QStringLiteral("Bu isimde bir rapor mevcut.\r\nLütfen rapor adını değiştirin.")},
+        {QStringLiteral("Satis"), QStringLiteral("satis"), true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        load(c.loaded);
+        options->EditGrfAdi->setText(c.name);
+        options->ComboBoxYatayField->SetItemIndex(c.group ? 1 : -1);
+        if (!c.series)
+            options->GrfRapor_M->EmptyTable();
+        ScopedDialogSeam seam;
+        options->sBitBtnQO2Click(options->sBitBtnQO2);
+        EXPECT_EQ(seam.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    }
+}
+
+TEST_F(GraphEditor, SeriesRowsDeleteOnYesSwitchKindsAndTakeSeededColours)
+{
+    writeReports({QStringLiteral("Satis=Satis=GRUP,TUTAR=1=255,,[ANALIZGUN]=-1")});
+    load(QStringLiteral("Satis"));
+    {
+        ScopedDialogSeam no(qo::IDNO);
+        options->sSpeedButton1->click();
+        EXPECT_EQ(options->GrfRapor_M->RecordCount(), 1);
+    }
+    options->QORXDBGrid1DblClick(QStringLiteral("ISLEM_TURU_STR"));
+    EXPECT_EQ(options->GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU"))->AsInteger(), 2);
+    EXPECT_EQ(options->GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU_STR"))->AsString(), QStringLiteral("Sayısı"));
+    options->QORXDBGrid1DblClick(QStringLiteral("ISLEM_TURU_STR"));
+    EXPECT_EQ(options->GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU"))->AsInteger(), 1);
+
+    options->GrfRenkUretici.seed(7);
+    QRandomGenerator expected(7);
+    const int r = int(expected.bounded(255)), g = int(expected.bounded(255)), b = int(expected.bounded(255));
+    options->sSpeedButton2->click();
+    EXPECT_EQ(options->GrfRapor_M->FieldByName(QStringLiteral("COLOR"))->AsInteger(), r + g * 256 + b * 65536);
+    options->GrfRapor_M->Cancel();
+    {
+        ScopedDialogSeam yes(qo::IDYES);
+        options->sSpeedButton1->click();
+        EXPECT_EQ(options->GrfRapor_M->RecordCount(), 0);
+    }
+}
+
+TEST_F(GraphEditor, SavedReportCommandsWithoutAndWithReports)
+{
+    {
+        ScopedDialogSeam seam;
+        options->GrfTasarla1->Click();
+        EXPECT_EQ(seam.texts(), QStringList{QStringLiteral("Kayıtlı grafik rapor yok")});
+    }
+    writeReports({QStringLiteral("Satis=Satis=GRUP,TUTAR=1=255,,[ANALIZGUN]=-1"),
+                  QStringLiteral("Adet=Adet=GRUP,ADET=2=255,,[ANALIZGUN]=-1")});
+    ScopedDialogSeam seam(qo::IDYES);
+    ModalFormWatch watch([&](QWidget*) {
+        EXPECT_EQ(options->ListBoxRaporlar->count(), 2);
+        options->ListBoxRaporlar->setCurrentRow(1); // sorted: "Adet", "Satis"
+        options->sBitBtnQO5->click();
+    });
+    options->GrfSil1->Click();
+    EXPECT_TRUE(watch.answered());
+    EXPECT_EQ(seam.texts(), QStringList{QStringLiteral("Grafik raporu silinecek.\r\nDevam etmek istiyor musunuz?")});
+    EXPECT_EQ(reportLine(QStringLiteral("Satis")), QStringLiteral("(none)"));
+    EXPECT_NE(reportLine(QStringLiteral("Adet")), QStringLiteral("(none)"));
 }
