@@ -147,11 +147,17 @@ void TK_QoRxDBGridGenelF::createGraphPanels()
     QORXDBGrid1 = new TQORXDBGrid(PanelGrfRaporEkle);
     QORXDBGrid1->setObjectName(QStringLiteral("QORXDBGrid1"));
     QORXDBGrid1->SetReadOnly(true);
-    for (const auto& [field, caption] : {std::pair{"FIELD_NAME_STR", "Veri Alanı"}, std::pair{"ISLEM_TURU_STR", "İşlem Türü"},
-                                         std::pair{"COLOR_STR", "Renk"}}) {
+    struct GrfColumn {
+        const char* Field;
+        const char* Caption;
+        int Width;
+    };
+    for (const GrfColumn& c : {GrfColumn{"FIELD_NAME_STR", "Veri Alanı", 220}, GrfColumn{"ISLEM_TURU_STR", "İşlem Türü", 90},
+                               GrfColumn{"COLOR_STR", "Renk", 50}}) {
         TColumn* column = QORXDBGrid1->Columns()->Add();
-        column->SetFieldName(QString::fromLatin1(field));
-        column->Title()->SetCaption(QString::fromUtf8(caption));
+        column->SetFieldName(QString::fromLatin1(c.Field));
+        column->Title()->SetCaption(QString::fromUtf8(c.Caption));
+        column->SetWidth(c.Width);
     }
     QORXDBGrid1->SetDataSource(GrfRapor_S);
     QORXDBGrid1->OnDblClick = [this](QObject*) {

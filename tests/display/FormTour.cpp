@@ -682,6 +682,15 @@ std::vector<TourForm> makeForms()
              form->BtnSecenekler->click();
              throughModal([&form] { form->ShowModal(); }, Visit, QStringLiteral("grid-chart"));
          }},
+        {"grid-graph-editor",
+         {"LabelGrfAdi", "EditGrfAdi", "LabelYatayField", "ComboBoxYatayField", "QORXDBGrid1", "sSpeedButton2",
+          "sSpeedButton1", "sBitBtnQO2", "sBitBtnQO1"},
+         [](const Visitor& Visit) {
+             // The option form's editor of a new graph report for the job list's grid.
+             TK_QoRxDBGridGenelF* options = TK_QoRxDBGridGenelF::Shared(AnaF->QORXDBGrid1);
+             options->PopupGrid->SetPopupComponent(AnaF->QORXDBGrid1);
+             throughModal([options] { options->GrfEkle1->Click(); }, Visit, QStringLiteral("grid-graph-editor"));
+         }},
         {"grid-column-list", {"CheckListBoxCol"},
          [](const Visitor& Visit) {
              // The corner button's list of the job list's columns (the option form comes with a popup
