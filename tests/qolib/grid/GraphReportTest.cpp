@@ -536,6 +536,8 @@ TEST_F(GraphReport, FullScreenHoldsTheChartUntilEscape)
     ModalFormWatch watch([&](QWidget* Form) {
         heldBy = m.form->PanelGrf->window();
         EXPECT_TRUE(Form->windowFlags().testFlag(Qt::FramelessWindowHint));
+        Form->activateWindow(); // Esc is the active window's shortcut
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form, 3000));
         QTest::keyClick(Form, Qt::Key_Escape);
     });
     m.form->TamEkran();
