@@ -99,6 +99,8 @@ QWidget* TJvFormStorage::form() const
 QString TJvFormStorage::section() const
 {
     QString path = FAppStoragePath;
+    if (QWidget* f = form())
+        path.replace(QStringLiteral("%FORM_NAME%"), f->objectName(), Qt::CaseInsensitive);
     while (path.endsWith(u'\\') || path.endsWith(u'/'))
         path.chop(1);
     return path;
@@ -111,14 +113,17 @@ void TJvFormStorage::SaveFormPlacement()
     if (!f || !ini)
         return;
     const QString s = section();
-    const bool maximized = f->isMaximized();
-    const QRect normal = maximized || f->isMinimized() ? f->normalGeometry() : f->geometry();
-    const QPoint framePos = maximized || f->isMinimized() ? normal.topLeft() : f->pos();
-    ini->WriteInteger(s, kFormStorageLeft, framePos.x());
-    ini->WriteInteger(s, kFormStorageTop, framePos.y());
-    ini->WriteInteger(s, kFormStorageWidth, normal.width());
-    ini->WriteInteger(s, kFormStorageHeight, normal.height());
-    ini->WriteInteger(s, kFormStorageState, maximized ? 2 : f->isMinimized() ? 1 : 0);
+    if (FOptions & fpPosition) {
+        const bool maximized = f->isMaximized();
+        const QRect normal = maximized || f->isMinimized() ? f->normalGeometry() : f->geometry();
+        const QPoint framePos = maximized || f->isMinimized() ? normal.topLeft() : f->pos();
+        ini->WriteInteger(s, kFormStorageLeft, framePos.x());
+        ini->WriteInteger(s, kFormStorageTop, framePos.y());
+        ini->WriteInteger(s, kFormStorageWidth, normal.width());
+        ini->WriteInteger(s, kFormStorageHeight, normal.height());
+    }
+    if (FOptions & fpState)
+        ini->WriteInteger(s, kFormStorageState, f->isMaximized() ? 2 : f->isMinimized() ? 1 : 0);
     for (const QString& line : FStoredProps) {
         const int dot = line.indexOf(u'.');
         if (dot <= 0)
@@ -126,7 +131,7 @@ void TJvFormStorage::SaveFormPlacement()
         QObject* comp = formStorageComponent(f, line.left(dot));
         const QString prop = line.mid(dot + 1);
         if (comp && ui::IsPublishedProp(comp, prop))
-            ini->WriteString(s, line, ui::GetPropValue(comp, prop).toString());
+            ini->WriteString(s, line, propertyText(comp, prop));
     }
     FAppStorage->Flush();
 }
@@ -138,16 +143,16 @@ void TJvFormStorage::RestoreFormPlacement()
     if (!f || !ini)
         return;
     const QString s = section();
-    if (ini->ValueExists(s, kFormStorageWidth) && ini->ValueExists(s, kFormStorageHeight)) {
+    if ((FOptions & fpPosition) && ini->ValueExists(s, kFormStorageWidth) && ini->ValueExists(s, kFormStorageHeight)) {
         const QRect stored(ini->ReadInteger(s, kFormStorageLeft, f->x()), ini->ReadInteger(s, kFormStorageTop, f->y()),
                            qMax(1, ini->ReadInteger(s, kFormStorageWidth, f->width())),
                            qMax(1, ini->ReadInteger(s, kFormStorageHeight, f->height())));
         const QRect placed = formStorageOnScreen(stored);
         f->move(placed.topLeft());
         f->resize(placed.size());
-        if (ini->ReadInteger(s, kFormStorageState, 0) == 2)
-            f->setWindowState(f->windowState() | Qt::WindowMaximized);
     }
+    if ((FOptions & fpState) && ini->ReadInteger(s, kFormStorageState, 0) == 2)
+        f->setWindowState(f->windowState() | Qt::WindowMaximized);
     for (const QString& line : FStoredProps) {
         const int dot = line.indexOf(u'.');
         if (dot <= 0 || !ini->ValueExists(s, line))
@@ -155,8 +160,37 @@ void TJvFormStorage::RestoreFormPlacement()
         QObject* comp = formStorageComponent(f, line.left(dot));
         const QString prop = line.mid(dot + 1);
         if (comp && ui::IsPublishedProp(comp, prop))
-            ui::SetPropValue(comp, prop, ini->ReadString(s, line, QString()));
+            ui::SetPropValue(comp, prop, propertyValue(comp, prop, ini->ReadString(s, line, QString())));
     }
+}
+
+namespace {
+QStringList formStorageTexts(const QString& List)
+{
+    QStringList texts = List.split(u',');
+    for (QString& text : texts)
+        text = text.trimmed();
+    return texts;
+}
+} // namespace
+
+QString TJvFormStorage::propertyText(QObject* Component, const QString& Property) const
+{
+    const QVariant value = ui::GetPropValue(Component, Property);
+    if (value.typeId() == QMetaType::Bool)
+        return formStorageTexts(value.toBool() ? FTrueValues : FFalseValues).value(0);
+    return value.toString();
+}
+
+QVariant TJvFormStorage::propertyValue(QObject* Component, const QString& Property, const QString& Text) const
+{
+    if (ui::GetPropValue(Component, Property).typeId() == QMetaType::Bool) {
+        if (formStorageTexts(FTrueValues).contains(Text.trimmed(), Qt::CaseInsensitive))
+            return true;
+        if (formStorageTexts(FFalseValues).contains(Text.trimmed(), Qt::CaseInsensitive))
+            return false;
+    }
+    return Text;
 }
 
 bool TJvFormStorage::eventFilter(QObject* Watched, QEvent* Event)

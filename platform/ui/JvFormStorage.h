@@ -1,14 +1,15 @@
 #pragma once
 // The component pack's form storage: TJvAppIniFileStorage (an ini file that holds settings under paths)
 // and TJvFormStorage (a form's placement and chosen published properties kept in such a storage). The
-// placement is written under the storage path (without its trailing "\") as "Left", "Top", "Width",
-// "Height" and "WindowState" (0 normal, 1 minimised, 2 maximised), each stored property under its
-// "Component.Property" line. User-interface thread.
+// placement is written under the storage path (without its trailing "\"; "%FORM_NAME%" stands for the
+// form's name) as "Left", "Top", "Width", "Height" and "WindowState" (0 normal, 1 minimised, 2 maximised),
+// each stored property under its "Component.Property" line. User-interface thread.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -50,7 +51,16 @@ class TJvFormStorage : public QObject {
     Q_PROPERTY(QString AppStoragePath READ AppStoragePath WRITE SetAppStoragePath)
     Q_PROPERTY(QStringList StoredProps READ StoredProps WRITE SetStoredProps)
     Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(TFormPlacementOptions Options READ Options WRITE SetOptions)
+    Q_PROPERTY(QString BooleanStringTrueValues READ BooleanStringTrueValues WRITE SetBooleanStringTrueValues)
+    Q_PROPERTY(QString BooleanStringFalseValues READ BooleanStringFalseValues WRITE SetBooleanStringFalseValues)
 public:
+    // What of the placement is kept: the window state and the position and size. Without either, no
+    // placement is written or read.
+    enum TFormPlacementOption { fpState = 0x1, fpPosition = 0x2 };
+    Q_DECLARE_FLAGS(TFormPlacementOptions, TFormPlacementOption)
+    Q_FLAG(TFormPlacementOptions)
+
     // AOwner is the form whose placement it keeps (its nearest window when AOwner is a control); the
     // placement and properties are saved when that form closes (is hidden) while Active.
     Q_INVOKABLE explicit TJvFormStorage(QObject* AOwner = nullptr);
@@ -65,6 +75,14 @@ public:
     void SetStoredProps(const QStringList& Value) { FStoredProps = Value; }
     bool Active() const { return FActive; }
     void SetActive(bool Value) { FActive = Value; }
+    TFormPlacementOptions Options() const { return FOptions; }
+    void SetOptions(TFormPlacementOptions Value) { FOptions = Value; }
+    // The texts of a Boolean property, separated by ",": written as the first, read as any of them (letter
+    // case ignored). Other texts are read as the property's own conversion does.
+    QString BooleanStringTrueValues() const { return FTrueValues; }
+    void SetBooleanStringTrueValues(const QString& Value) { FTrueValues = Value; }
+    QString BooleanStringFalseValues() const { return FFalseValues; }
+    void SetBooleanStringFalseValues(const QString& Value) { FFalseValues = Value; }
 
     // Writes the placement and the stored properties and flushes the storage. Nothing without a storage.
     void SaveFormPlacement();
@@ -78,10 +96,15 @@ protected:
 private:
     QWidget* form() const;
     QString section() const;
+    QString propertyText(QObject* Component, const QString& Property) const;
+    QVariant propertyValue(QObject* Component, const QString& Property, const QString& Text) const;
 
     QPointer<TJvAppIniFileStorage> FAppStorage;
     QString FAppStoragePath;
     QStringList FStoredProps;
     bool FActive = true;
+    TFormPlacementOptions FOptions = TFormPlacementOptions(fpState | fpPosition);
+    QString FTrueValues = QStringLiteral("TRUE, YES, Y");
+    QString FFalseValues = QStringLiteral("FALSE, NO, N");
     QPointer<QWidget> FWatched;
 };

@@ -113,7 +113,7 @@ TK_QoRxDBGridGenelF::TK_QoRxDBGridGenelF(QObject* AOwner) : TForm(AOwner)
     on(HTMLyeAktar1, &TK_QoRxDBGridGenelF::HTMLyeAktar1Click, this);
     on(XMLAktar1, &TK_QoRxDBGridGenelF::XMLAktar1Click, this);
     // The formatted exports, the import and the graph reports have their handlers with their own dialogs.
-    for (TMenuItem* pending : {ExceleAktar2, ExceleAktar3, ExceldenAktar1, GrfOnizleme1, GrfEkle1, GrfTasarla1, GrfSil1})
+    for (TMenuItem* pending : {ExceleAktar2, ExceleAktar3, ExceldenAktar1})
         pending->OnClick = [](QObject*) {};
     // The right-clicked grid is the PopupComponent when the menu is about to show.
     ui::Connect(PopupGrid, &QMenu::aboutToShow, this, [this] { PopupGridPopup(PopupGrid); });
@@ -221,6 +221,7 @@ TK_QoRxDBGridGenelF::TK_QoRxDBGridGenelF(QObject* AOwner) : TForm(AOwner)
     TimerMOVE->OnTimer = [this](QObject* Sender) { TimerMOVETimer(Sender); };
 
     createImportPanel();
+    createGraphPanels();
     FormCreate(this);
     if (!SharedOptionForm)
         SharedOptionForm = this;

@@ -14,6 +14,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRandomGenerator>
 
 #include <memory>
 
@@ -40,6 +41,13 @@ class TTimer;
 class TsDBDateEdit;
 class TsGroupBox;
 class TsPanel;
+class TsSpeedButton;
+class TQoFiltreComboBox;
+class TQoGridGrfRapor;
+class TJvMemoryData;
+class TDataSource;
+class TDataSet;
+class QLineEdit;
 
 // The rights of the grid menu.
 class TGridYetki : public QObject {
@@ -178,9 +186,58 @@ public:
     // open otherwise.
     void sBitBtnQO6Click(QObject* Sender);
 
+    // The graph report editor (K_QoRxDBGridGenelU_Graphics.cpp): the editor panel, the field picker and the
+    // list of saved reports, each shown as a modal dialog, and the in-memory series table.
+    TsPanel* PanelGrfRaporEkle;
+    TsPanel* PanelHeader;
+    QLabel *LabelGrfAdi, *LabelYatayField, *LabelAnlzTipi;
+    QLineEdit* EditGrfAdi;
+    TQoFiltreComboBox* ComboBoxYatayField;
+    TsPanel* TrhPanelAnaliz;
+    TQoFiltreComboBox* ComboBoxAnlzTipi;
+    TQORXDBGrid* QORXDBGrid1;
+    TsSpeedButton *sSpeedButton2, *sSpeedButton1;
+    TsBitBtn *sBitBtnQO2, *sBitBtnQO1;
+    TsPanel* PanelFieldList;
+    QListWidget *ListBoxFieldList, *ListBoxFieldListValue;
+    TsPanel* PanelGrfRapor;
+    QListWidget* ListBoxRaporlar;
+    TsBitBtn *sBitBtnQO5, *sBitBtnQO4;
+    TJvMemoryData* GrfRapor_M;
+    TDataSource* GrfRapor_S;
+    // The report the editor works on (while it is open).
+    QPointer<TQoGridGrfRapor> GccQoGridGrfRapor;
+    // Draws the colours of new series (tests seed it).
+    QRandomGenerator GrfRenkUretici{QRandomGenerator::securelySeeded()};
+
+    // The report file of Grid: "Graphics/" in the settings folder (made when missing), then
+    // "<parent form name>_<grid name>.ini".
+    QString GrafikIniDosyaAdi(TQORXDBGrid* Grid) const;
+    void GrfEkleClick(QObject* Sender);
+    // "Grafik Raporu Önizleme", "Kayıtlı Grafik Raporu Tasarla" and "Grafik Raporu Sil" (by Sender).
+    void GrfOnizlemeClick(QObject* Sender);
+    void GrafikRaporYukle(TQoGridGrfRapor* Rapor);
+    // Shows the editor for Rapor and, on "Tamam", writes its line into the report file.
+    void GrafikRaporTasarla(TQoGridGrfRapor* Rapor);
+    // The names of DataSet's fields (their origin when it finds the field) into List, numbers only when asked.
+    void AlanListesiDoldur(TDataSet* DataSet, TStringList& List, bool NumericOnly) const;
+    QString AlanBasligiBul(const QString& Name) const;
+    void ComboBoxYatayFieldChange(QObject* Sender);
+    void sBitBtnQO2Click(QObject* Sender);
+    void sBitBtnQO5Click(QObject* Sender);
+    void sSpeedButton1Click(QObject* Sender);
+    void sSpeedButton2Click(QObject* Sender);
+    // A double click on the series grid's column of FieldName.
+    void QORXDBGrid1DblClick(const QString& FieldName);
+    void sBitBtnQO3Click(QObject* Sender);
+
 private:
     QString tr_(const QString& Text) const;
     void createImportPanel();
+    void createGraphPanels();
+    // The host dialog of a shown panel ends with Result.
+    void endPanel(QWidget* Panel, int Result);
+    QPointer<TQORXDBGrid> FGrfGrid;
     void FilenameEditExcelButtonClick(QObject* Sender);
     TMenuItem* item(const char* Name, const QString& Caption, TMenuItem* Parent);
     void saveUserLayout(TQORXDBGrid* Grid);

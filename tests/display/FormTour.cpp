@@ -32,6 +32,7 @@
 #include "QRListReport.h"
 #include "Qo_SecCiktiU.h"
 #include "QoGridClasses.h"
+#include "QoGrafikU.h"
 #include "QoPopupU.h"
 #include <QListWidget>
 #include "QoDBEdit.h"
@@ -723,6 +724,41 @@ std::vector<TourForm> makeForms()
              std::unique_ptr<TQRPreviewF> preview(ui::CreateForm<TQRPreviewF>());
              preview->SetReport(&report);
              throughModal([&preview] { preview->ShowModal(); }, Visit, QStringLiteral("grid-list-preview"));
+         }},
+        {"grid-chart",
+         {"QOFormHeader1", "ToolBar1", "Chart1", "PageControlData", "PageControl1", "CheckBox3D", "ScrollBar1",
+          "ScrollBar2", "CheckBox1", "ComboBox1", "ComboBox_GrafikTuru", "cbMarkVisible", "cbMarksTransparent",
+          "ComboBox_MarksStyle", "CheckBoxCokRenkli", "CheckBoxCizgi", "btnMarksBackColor", "btnMarksFont"},
+         [](const Visitor& Visit) {
+             // A graph report's chart of three months with its options panel open.
+             TJvMemoryData table;
+             table.FieldDefs().Add(QStringLiteral("DONEM"), ftString, 20);
+             table.FieldDefs().Add(QStringLiteral("TUTAR"), ftFloat);
+             table.FieldDefs().Add(QStringLiteral("ADET"), ftFloat);
+             table.Open();
+             const char* const months[] = {"2026-Ekim", "2026-Kasım", "2026-Aralık"};
+             for (int i = 0; i < 3; ++i) {
+                 table.Append();
+                 table.FieldByName(QStringLiteral("DONEM"))->SetAsString(QString::fromUtf8(months[i]));
+                 table.FieldByName(QStringLiteral("TUTAR"))->SetAsFloat(1500 + i * 700);
+                 table.FieldByName(QStringLiteral("ADET"))->SetAsFloat(40 + i * 25);
+                 table.Post();
+             }
+             std::unique_ptr<TQoGrafikF> form(ui::CreateForm<TQoGrafikF>());
+             form->GrafikAyarla(&table, QStringLiteral("DONEM"), QStringLiteral("Aylık Yedekleme Raporu"), {255, 32768},
+                                {QString(), QString()}, {QStringLiteral("Toplam Tutar"), QStringLiteral("İşlem Sayısı")},
+                                {QStringLiteral("TUTAR"), QStringLiteral("ADET")});
+             form->BtnSecenekler->click();
+             throughModal([&form] { form->ShowModal(); }, Visit, QStringLiteral("grid-chart"));
+         }},
+        {"grid-graph-editor",
+         {"LabelGrfAdi", "EditGrfAdi", "LabelYatayField", "ComboBoxYatayField", "QORXDBGrid1", "sSpeedButton2",
+          "sSpeedButton1", "sBitBtnQO2", "sBitBtnQO1"},
+         [](const Visitor& Visit) {
+             // The option form's editor of a new graph report for the job list's grid.
+             TK_QoRxDBGridGenelF* options = TK_QoRxDBGridGenelF::Shared(AnaF->QORXDBGrid1);
+             options->PopupGrid->SetPopupComponent(AnaF->QORXDBGrid1);
+             throughModal([options] { options->GrfEkle1->Click(); }, Visit, QStringLiteral("grid-graph-editor"));
          }},
         {"grid-column-list", {"CheckListBoxCol"},
          [](const Visitor& Visit) {

@@ -13,6 +13,8 @@
 #include "QoGenelU.h"
 #include "TestSupport.h"
 
+#include "AnaFormForTests.h"
+
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTest>
@@ -21,12 +23,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The main form's class, whose name names the layout files.
-class TAnaF : public TForm {
-    Q_OBJECT
-public:
-    using TForm::TForm;
-};
 
 namespace {
 
@@ -427,4 +423,3 @@ TEST(GridLayoutFiles, WithoutAStoredWidthTheColumnsFitTheWindowAndTheLongTextTak
     }
 }
 
-#include "LayoutFilesTest.moc"
