@@ -619,6 +619,7 @@ void TQoGrafikF::SeriesOlustur()
             QAbstractSeries* added = line;
             if (kind == 3) {
                 auto* area = new QAreaSeries(static_cast<QLineSeries*>(line));
+                line->setParent(area); // an area series does not own the line it fills up to
                 area->setName(title);
                 area->setColor(color);
                 added = area;
