@@ -607,14 +607,26 @@ TEST_F(ProgressWindow, CancellingASplitZipWritesTheCancelFileAndTheHelperEnds)
     QDir().mkpath(f.programFolder() + "Mirtosel");
     ASSERT_TRUE(QFile::copy(QStringLiteral(QO_MIRTOSEL_PROGRAM), helper));
     QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    putRandom("veri.bin", 64 << 20); // long enough for the window to see the step
+    // The archiver the helper starts takes its time (it ends only when it is ended, or after a minute), and the
+    // window cancels once it runs: with the real one a loaded machine could finish the archive before the
+    // window's first look at the step.
+    const QString archiverFolder = root.file("arsivci");
+    QDir().mkpath(archiverFolder);
+    testing_support::writeBytes(archiverFolder + "/7zz",
+                                "#!/bin/sh\n: > \"$0.started\"\ni=0\nwhile [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\nexit 2\n");
+    QFile::setPermissions(archiverFolder + "/7zz", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    putRandom("veri.bin", 1 << 20);
     ASSERT_TRUE(f.start());
+    D_Genel->FsAyar->SetStoredValue("SEVENZIPDIR", archiverFolder);
     addJob(1, {{"ZIP_PARCAMB", 10}});
     gate.release();
 
     QByteArray cancelFile;
     const auto probe = cancelWhen(
-        "DIZINZIP2", [] { return !ZipperCancelFileName.Value().isEmpty(); },
+        "DIZINZIP2",
+        [&archiverFolder] {
+            return !ZipperCancelFileName.Value().isEmpty() && QFile::exists(archiverFolder + "/7zz.started");
+        },
         [&cancelFile](TProgressFormF* w) {
             w->TimerGecenSureTimer(w->TimerGecenSure);
             // Read under the name's lock: the file goes only after its name was cleared.
