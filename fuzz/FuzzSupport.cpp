@@ -61,4 +61,13 @@ QString writeWorkFile(const QString& name, const QByteArray& bytes)
     return path;
 }
 
+void releaseAtExit(void (*release)())
+{
+    static void (*registered)() = nullptr;
+    if (registered)
+        return;
+    registered = release;
+    std::atexit([] { registered(); });
+}
+
 } // namespace fuzz

@@ -39,6 +39,12 @@ QString workFolder();
 // Writes bytes to the file name of the work folder, replacing it; returns the file's path.
 QString writeWorkFile(const QString& name, const QByteArray& bytes);
 
+// Runs release at exit, before the destructors of the statics made so far. A target that keeps objects across
+// inputs (its application, say) calls it at the end of each input; only the first call counts. Its objects
+// then go before the statics that Qt and the library made while they were built and used, which their
+// destructors still reach. (Without an input they are never freed: nothing was made that needs it.)
+void releaseAtExit(void (*release)());
+
 } // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

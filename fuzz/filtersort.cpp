@@ -16,9 +16,6 @@
 #include <QApplication>
 #include <QFile>
 
-#include <cstdlib>
-
-
 namespace {
 
 constexpr size_t kMaxSortFile = 8 * 541;
@@ -63,14 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g.FFormAyarKaydet(&form, QString());
     } catch (const Exception&) {
     }
-    // Registered after the first input made the library's statics, so it runs before their destructors.
-    static const bool applicationFreedFirst = [] {
-        std::atexit([] {
-            delete gSortApplication;
-            gSortApplication = nullptr;
-        });
-        return true;
-    }();
-    (void)applicationFreedFirst;
+    fuzz::releaseAtExit([] {
+        delete gSortApplication;
+        gSortApplication = nullptr;
+    });
     return 0;
 }

@@ -21,8 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <memory>
-
 // The form class that names the grid's files.
 class TGridFuzzF : public TForm {
     Q_OBJECT
@@ -34,10 +32,12 @@ namespace {
 
 constexpr size_t kMaxGridInput = 8192;
 
-std::unique_ptr<QApplication> gGridApplication;
-std::unique_ptr<TQoGenelCmp> gGridGenel;
-std::unique_ptr<TJvMemoryData> gGridTable;
-std::unique_ptr<TDataSource> gGridSource;
+// Freed at exit before the statics that Qt and the library made (the general component's message bus, say;
+// see the end of an input).
+QApplication* gGridApplication = nullptr;
+TQoGenelCmp* gGridGenel = nullptr;
+TJvMemoryData* gGridTable = nullptr;
+TDataSource* gGridSource = nullptr;
 
 void writeGridFile(const QString& Path, const QByteArray& Bytes)
 {
@@ -53,16 +53,16 @@ void writeGridFile(const QString& Path, const QByteArray& Bytes)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    gGridApplication = std::make_unique<QApplication>(*argc, *argv);
+    gGridApplication = new QApplication(*argc, *argv);
     qo::setExecutablePath(fuzz::workFolder() + QStringLiteral("/prog/program"));
-    gGridGenel = std::make_unique<TQoGenelCmp>();
-    gGridTable = std::make_unique<TJvMemoryData>();
+    gGridGenel = new TQoGenelCmp();
+    gGridTable = new TJvMemoryData();
     gGridTable->FieldDefs().Add(QStringLiteral("BLKODU"), ftInteger);
     for (const char* name : {"ADI", "GRUBU", "HEDEF"})
         gGridTable->FieldDefs().Add(QString::fromLatin1(name), ftString, 40);
     gGridTable->Open();
-    gGridSource = std::make_unique<TDataSource>();
-    gGridSource->SetDataSet(gGridTable.get());
+    gGridSource = new TDataSource();
+    gGridSource->SetDataSet(gGridTable);
     return 0;
 }
 
@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         grid->setObjectName(QStringLiteral("QORXDBGrid1"));
         for (const char* name : {"BLKODU", "ADI", "GRUBU", "HEDEF"})
             grid->Columns()->Add()->SetFieldName(QString::fromLatin1(name));
-        grid->SetDataSource(gGridSource.get());
-        grid->SetQoGenel1(gGridGenel.get());
+        grid->SetDataSource(gGridSource);
+        grid->SetQoGenel1(gGridGenel);
         const QString user = grid->GetIniFileNameUser();
         const QString layout = user.left(user.size() - 4) + QStringLiteral(".agr");
         QFile::remove(user);
@@ -98,6 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const Exception&) {
     }
+    fuzz::releaseAtExit([] {
+        delete gGridSource;
+        delete gGridTable;
+        delete gGridGenel;
+        delete gGridApplication;
+        gGridApplication = nullptr;
+    });
     return 0;
 }
 

@@ -22,7 +22,8 @@ namespace {
 
 constexpr size_t kMaxInput = 4096;
 
-std::unique_ptr<QApplication> gRfdApplication;
+// Freed at exit before the statics that Qt and the library made (see the end of an input).
+QApplication* gRfdApplication = nullptr;
 
 // The form the files describe (class TForm: files "TForm_cust.rfd" and "TForm_org.rfd").
 std::unique_ptr<TForm> rfdFuzzForm()
@@ -50,7 +51,7 @@ std::unique_ptr<TForm> rfdFuzzForm()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    gRfdApplication = std::make_unique<QApplication>(*argc, *argv);
+    gRfdApplication = new QApplication(*argc, *argv);
     return 0;
 }
 
@@ -77,5 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         designer.LoadCustLayout(form.get());
     } catch (const Exception&) {
     }
+    fuzz::releaseAtExit([] {
+        delete gRfdApplication;
+        gRfdApplication = nullptr;
+    });
     return 0;
 }
