@@ -14,11 +14,11 @@
 
 namespace office_checks {
 
-// Converts File with an office run of its own into Dir/<format>/ ("csv" as shown in UTF-8, or "fods", "xlsx",
-// ...); the converted file's path, empty when the conversion failed (within 300 s). InFilter names the import
-// filter when the office should not guess it.
-inline QString convert(const QString& File, const QString& Format, const QString& Dir,
-                       const QString& InFilter = QString())
+// Converts Files with one office run of its own into Dir/convert-<format>/out/ ("csv" as shown in UTF-8, or
+// "fods", "xlsx", ...); the converted files' paths by input file, without the ones that failed (the run has
+// 300 s). InFilter names the import filter when the office should not guess it.
+inline QHash<QString, QString> convertAll(const QStringList& Files, const QString& Format, const QString& Dir,
+                                          const QString& InFilter = QString())
 {
     const QString work = Dir + QStringLiteral("/convert-") + Format;
     const QString out = work + QStringLiteral("/out");
@@ -33,13 +33,27 @@ inline QString convert(const QString& File, const QString& Format, const QString
     bool ok = false;
     QStringList args{QStringLiteral("-env:UserInstallation=file://") + work + QStringLiteral("/profile"),
                      QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                     target, QStringLiteral("--outdir"), out, File};
+                     target, QStringLiteral("--outdir"), out};
+    args << Files;
     if (!InFilter.isEmpty())
         args.insert(3, QStringLiteral("--infilter=") + InFilter);
     xls_readers::withoutLeftOfficePipes(
         [&] { return xls_readers::runReader(QStringLiteral("soffice"), args, 300000, ok, nullptr, env); });
-    const QStringList made = QDir(out).entryList(QDir::Files, QDir::Name);
-    return made.isEmpty() ? QString() : out + QLatin1Char('/') + made.first();
+    QHash<QString, QString> made;
+    for (const QString& file : Files) {
+        const QString converted =
+            out + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QLatin1Char('.') + Format;
+        if (QFileInfo::exists(converted))
+            made.insert(file, converted);
+    }
+    return made;
+}
+
+// The same for one file: the converted file's path, empty when the conversion failed.
+inline QString convert(const QString& File, const QString& Format, const QString& Dir,
+                       const QString& InFilter = QString())
+{
+    return convertAll({File}, Format, Dir, InFilter).value(File);
 }
 
 // The rows of File's first sheet as the office shows them.

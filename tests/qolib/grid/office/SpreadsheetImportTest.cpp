@@ -124,20 +124,7 @@ struct ImportGrid {
 
 } // namespace
 
-class SpreadsheetImport : public OfficeFixture {
-protected:
-    // An .xlsx made by the office from CSV lines.
-    QString sheetFrom(const QString& Name, const QByteArray& Csv)
-    {
-        const QString csv = file(Name + QStringLiteral(".csv"));
-        testing_support::writeBytes(csv, Csv);
-        // Comma separated, double quotes, UTF-8, from the first line.
-        const QString xlsx = office_checks::convert(csv, QStringLiteral("xlsx"), dir.file(Name),
-                                                    QStringLiteral("CSV:44,34,76,1"));
-        EXPECT_FALSE(xlsx.isEmpty());
-        return xlsx;
-    }
-};
+class SpreadsheetImport : public OfficeFixture {};
 
 TEST_F(SpreadsheetImport, TheListNamesTheImportableColumnsInOrder)
 {
@@ -163,79 +150,121 @@ TEST_F(SpreadsheetImport, TheListNamesTheImportableColumnsInOrder)
     EXPECT_EQ(seam.texts(), QStringList{QStringLiteral("Aktarılacak alan bulunamadı.")});
 }
 
-TEST_F(SpreadsheetImport, ImportsRowsByPositionAndReportsWhereAnErrorStopsIt)
+// One import per case, each a test of its own (an import starts the office; all of them in one test outlasted
+// ctest's limit on two loaded cores). The sheets are made once for all cases, by one office run.
+struct ImportCase {
+    const char* name;
+    QByteArray csv; // empty: no file
+    bool titles;
+    int kind;
+    QStringList rows;
+    QString first; // the message begins with
+    QString last;  // and ends with
+    bool panelStays;
+};
+
+QList<ImportCase> importCases()
 {
     const QByteArray header = "Ad,Tutar,Not\n";
-    struct Case {
-        const char* name;
-        QByteArray csv; // empty: no file
-        bool titles;
-        int kind;
-        QStringList rows;
-        QString first; // the message begins with
-        QString last;  // and ends with
-        bool panelStays;
-    };
     const QString done = QStringLiteral("İşlem tamamlandı.");
     const QString failed = QStringLiteral("Programda bir hatayla karşılaşıldı!..");
-    const QList<Case> cases{
-        {"three rows", header + "Yedek A,150,not a\nYedek B,20,\nYedek C,3,not c\n", true, 1,
+    return {
+        {"three_rows", header + "Yedek A,150,not a\nYedek B,20,\nYedek C,3,not c\n", true, 1,
          {QStringLiteral("Yedek A|150.00|not a"), QStringLiteral("Yedek B|20.00|varsayılan"),
           QStringLiteral("Yedek C|3.00|not c")},
          done, done, false},
-        {"no file", QByteArray(), true, 1, {}, QStringLiteral("Lütfen excel dosyası seçiniz."),
+        {"no_file", QByteArray(), true, 1, {}, QStringLiteral("Lütfen excel dosyası seçiniz."),
          QStringLiteral("Lütfen excel dosyası seçiniz."), true},
-        {"titles read as data", header + "Yedek A,150,not a\n", false, 1, {}, failed,
+        {"titles_read_as_data", header + "Yedek A,150,not a\n", false, 1, {}, failed,
          QStringLiteral("Satır : 1 - Sütun : 2"), true},
-        {"an error in the third row", header + "Yedek A,1,x\nYedek B,2,y\nYedek C,üç,z\n", true, 1,
+        {"an_error_in_the_third_row", header + "Yedek A,1,x\nYedek B,2,y\nYedek C,üç,z\n", true, 1,
          {QStringLiteral("Yedek A|1.00|x"), QStringLiteral("Yedek B|2.00|y")}, failed,
          QStringLiteral("Satır : 4 - Sütun : 2"), true},
-        {"titles only", header, true, 1, {}, done, done, false},
-        {"the other kind", header + "Yedek A,1,x\n", true, 0, {}, failed, QStringLiteral("Satır : 0 - Sütun : 0"),
+        {"titles_only", header, true, 1, {}, done, done, false},
+        {"the_other_kind", header + "Yedek A,1,x\n", true, 0, {}, failed, QStringLiteral("Satır : 0 - Sütun : 0"),
          true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        testing_support::TempDir caseDir;
-        ImportGrid g(caseDir.path());
-        const QString sheet = c.csv.isEmpty() ? file(QStringLiteral("yok.xlsx"))
-                                              : sheetFrom(QString::fromLatin1(c.name).replace(u' ', u'_'), c.csv);
-        ScopedDialogSeam seam;
-        bool stayed = false;
-        testing_support::ModalFormWatch watch(
-            [&](QWidget* form) {
-                g.options->FilenameEditExcel->setText(sheet);
-                g.options->SetRadioGroupExcelTypeItemIndex(c.kind);
-                g.options->CheckBASLIK->SetChecked(c.titles);
-                g.options->sBitBtnQO6->click();
-                // A panel that closes has its dialog's modal result set.
-                auto* dialog = qobject_cast<TForm*>(form);
-                stayed = dialog && dialog->ModalResult() == mrNone;
-                if (stayed)
-                    g.options->sBitBtnQO3->click();
-            },
-            600000);
-        g.options->ExceldenAktar1Click(g.options->ExceldenAktar1);
-        ASSERT_TRUE(watch.answered());
-        EXPECT_EQ(stayed, c.panelStays);
-        ASSERT_EQ(seam.requests.size(), 1) << seam.texts().join(u'\n').toStdString();
-        const QString message = seam.texts().first();
-        EXPECT_TRUE(message.startsWith(c.first)) << message.toStdString();
-        EXPECT_TRUE(message.endsWith(c.last)) << message.toStdString();
-        if (c.kind == 0) {
-            EXPECT_TRUE(message.contains(QStringLiteral("Sınıf kayıtlı değil: Excel.Application")))
-                << message.toStdString();
-        }
-        EXPECT_EQ(g.storedRows(), c.rows);
-        EXPECT_FALSE(g.options->QoExcel1->Active());
-
-        const QString settings = QString::fromUtf8(
-            testing_support::readBytes(g.genel.IniDizini() + QStringLiteral("GlbGridSettings.ini")));
-        EXPECT_TRUE(settings.contains(QStringLiteral("EXCELDEN_AKTARIM_TURU=%1").arg(c.kind))) << settings.toStdString();
-        EXPECT_TRUE(settings.contains(QStringLiteral("EXCELDEN_AKTARIM_BASLIK_DURUMU=%1").arg(c.titles ? 1 : 0)))
-            << settings.toStdString();
-    }
 }
+
+class SpreadsheetImportRows : public SpreadsheetImport, public ::testing::WithParamInterface<ImportCase> {
+protected:
+    // Comma separated, double quotes, UTF-8, from the first line: every case's sheet, by case name.
+    static void SetUpTestSuite()
+    {
+        FSheetDir = std::make_unique<testing_support::TempDir>();
+        QStringList csvs;
+        for (const ImportCase& c : importCases()) {
+            if (c.csv.isEmpty())
+                continue;
+            csvs << FSheetDir->file(QString::fromLatin1(c.name) + QStringLiteral(".csv"));
+            testing_support::writeBytes(csvs.last(), c.csv);
+        }
+        const QHash<QString, QString> made = office_checks::convertAll(csvs, QStringLiteral("xlsx"), FSheetDir->path(),
+                                                                       QStringLiteral("CSV:44,34,76,1"));
+        for (const QString& csv : csvs)
+            FSheets.insert(QFileInfo(csv).completeBaseName(), made.value(csv));
+    }
+    static void TearDownTestSuite()
+    {
+        FSheets.clear();
+        FSheetDir.reset();
+    }
+
+    static std::unique_ptr<testing_support::TempDir> FSheetDir;
+    static QHash<QString, QString> FSheets;
+};
+
+std::unique_ptr<testing_support::TempDir> SpreadsheetImportRows::FSheetDir;
+QHash<QString, QString> SpreadsheetImportRows::FSheets;
+
+TEST_P(SpreadsheetImportRows, ImportsRowsByPositionAndReportsWhereAnErrorStopsIt)
+{
+    const ImportCase& c = GetParam();
+    testing_support::TempDir caseDir;
+    ImportGrid g(caseDir.path());
+    QString sheet = file(QStringLiteral("yok.xlsx"));
+    if (!c.csv.isEmpty()) {
+        sheet = FSheets.value(QString::fromLatin1(c.name));
+        ASSERT_FALSE(sheet.isEmpty()) << "the office made no sheet of " << c.name;
+    }
+    ScopedDialogSeam seam;
+    bool stayed = false;
+    testing_support::ModalFormWatch watch(
+        [&](QWidget* form) {
+            g.options->FilenameEditExcel->setText(sheet);
+            g.options->SetRadioGroupExcelTypeItemIndex(c.kind);
+            g.options->CheckBASLIK->SetChecked(c.titles);
+            g.options->sBitBtnQO6->click();
+            // A panel that closes has its dialog's modal result set.
+            auto* dialog = qobject_cast<TForm*>(form);
+            stayed = dialog && dialog->ModalResult() == mrNone;
+            if (stayed)
+                g.options->sBitBtnQO3->click();
+        },
+        600000);
+    g.options->ExceldenAktar1Click(g.options->ExceldenAktar1);
+    ASSERT_TRUE(watch.answered());
+    EXPECT_EQ(stayed, c.panelStays);
+    ASSERT_EQ(seam.requests.size(), 1) << seam.texts().join(u'\n').toStdString();
+    const QString message = seam.texts().first();
+    EXPECT_TRUE(message.startsWith(c.first)) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(c.last)) << message.toStdString();
+    if (c.kind == 0) {
+        EXPECT_TRUE(message.contains(QStringLiteral("Sınıf kayıtlı değil: Excel.Application")))
+            << message.toStdString();
+    }
+    EXPECT_EQ(g.storedRows(), c.rows);
+    EXPECT_FALSE(g.options->QoExcel1->Active());
+
+    const QString settings = QString::fromUtf8(
+        testing_support::readBytes(g.genel.IniDizini() + QStringLiteral("GlbGridSettings.ini")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("EXCELDEN_AKTARIM_TURU=%1").arg(c.kind))) << settings.toStdString();
+    EXPECT_TRUE(settings.contains(QStringLiteral("EXCELDEN_AKTARIM_BASLIK_DURUMU=%1").arg(c.titles ? 1 : 0)))
+        << settings.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpreadsheetImportRows, ::testing::ValuesIn(importCases()),
+                         [](const ::testing::TestParamInfo<ImportCase>& Info) { return std::string(Info.param.name); });
 
 TEST_F(SpreadsheetImport, ThePanelOpensWithTheStoredChoices)
 {
