@@ -233,7 +233,7 @@ TEST_F(ScriptHost, CompileResultsCarryAllErrorsOrTheRunError)
     for (int i = 0; i < host->PSScript()->CompilerMessageCount(); ++i)
         if (auto* e = dynamic_cast<const TPSPascalCompilerError*>(host->PSScript()->CompilerMessages(i)))
             errors << e->MessageToString();
-    ASSERT_GE(errors.size(), 1);
+    ASSERT_EQ(errors.size(), 2) << r.HataMsg.toStdString();
     EXPECT_EQ(r.HataMsg, errors.join(QStringLiteral("\r\n")));
     const auto* last = dynamic_cast<const TPSPascalCompilerError*>(
         host->PSScript()->CompilerMessages(host->PSScript()->CompilerMessageCount() - 1));
@@ -514,18 +514,26 @@ TEST_F(ScriptHost, TimersRunTheirProcedureOnceFromTheMessageLoop)
     EXPECT_EQ(host->findChildren<TMyTimer*>().size(), 0) << "freed after their tick";
 }
 
-TEST_F(ScriptHost, ADestroyedHostsTimersNeverFire)
+TEST_F(ScriptHost, ADestroyedHostsTimersAndHandlersNeverRun)
 {
     int runs = 0;
+    TButton button;
     {
         auto host = makeHost();
         host->AddVariablePointer(QStringLiteral("Runs"), runs);
-        ASSERT_TRUE(host->Compile(QStringLiteral("procedure P;\nbegin\n  Runs := Runs + 1;\nend;\n")).Compile);
+        ASSERT_TRUE(host->Compile(QStringLiteral("procedure P;\nbegin\n  Runs := Runs + 1;\nend;\n"
+                                                 "procedure Clicked(Sender: TObject);\nbegin\n  Runs := Runs + 10;\nend;\n"))
+                        .Compile);
+        host->SetEventMethod(&button, QStringLiteral("OnClick"), QStringLiteral("Clicked"));
+        button.click();
+        EXPECT_EQ(runs, 10);
         host->ExecTimerEvent(20, QStringLiteral("P"));
         host->ExecTimerEvent(0, QStringLiteral("P"));
+        host->PostMessageCalcEvent(QStringLiteral("Clicked"), &button);
     }
     processEventsUntil([] { return false; }, 300);
-    EXPECT_EQ(runs, 0);
+    button.click();
+    EXPECT_EQ(runs, 10);
 }
 
 TEST_F(ScriptHost, WithoutAnExceptionHandlerFailedCallsGoToTheDebugChannel)
