@@ -12,6 +12,7 @@
 #include "Edits.h"
 #include "Encoding.h"
 #include "Field.h"
+#include "FieldKinds.h"
 #include "Forms.h"
 #include "JvDBGrid.h"
 #include "ADConnection.h"
@@ -54,7 +55,8 @@ const QList<TClass>& standardImportClasses()
     static const QList<TClass> classes{&TButton::staticMetaObject,         &TCustomEdit::staticMetaObject,
                                        &TCustomMemo::staticMetaObject,     &TsCheckBox::staticMetaObject,
                                        &TCustomComboBox::staticMetaObject, &TDataSet::staticMetaObject,
-                                       &TField::staticMetaObject,          &TDataSource::staticMetaObject};
+                                       &TField::staticMetaObject,          &TStringField::staticMetaObject,
+                                       &TIntegerField::staticMetaObject,   &TDataSource::staticMetaObject};
     return classes;
 }
 
@@ -422,8 +424,17 @@ void TQoPascalScript::DeclareHostTypes(TPSPascalCompiler* x)
     };
     for (const HostClass& c : classes) {
         const QString name = QString::fromLatin1(c.name);
-        if (!x->FindType(name))
+        if (x->FindType(name))
+            continue;
+        // a name the class tree gives as an alias names its class
+        const QString aliased = pascal::meta::ClassAliasOf(name);
+        if (aliased.isEmpty()) {
             declareMemberlessClass(x, c.meta, name);
+            continue;
+        }
+        if (!x->FindType(aliased))
+            declareMemberlessClass(x, c.meta, aliased);
+        x->AddType(name, aliased);
     }
     // THelper is the type bridge's view on any object, with its members
     if (!x->FindType(QStringLiteral("THelper")))

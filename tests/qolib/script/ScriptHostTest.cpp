@@ -4,6 +4,7 @@
 
 #include "QoPascalScriptU.h"
 
+#include "ADConnection.h"
 #include "Buttons.h"
 #include "DebugCapture.h"
 #include "Edits.h"
@@ -319,6 +320,11 @@ TEST_F(ScriptHost, TheHostDeclaresTheTypesItsRoutinesNameWhenNothingElseDid)
                                      "  K := tkBoolean;\n"
                                      "  Result := Ord(K) = 22;\n"
                                      "end;\n"
+                                     "function TakeConnection(A: TADConnection): Boolean;\n"
+                                     "begin\n"
+                                     "  Cn := A;\n"
+                                     "  Result := Cn <> nil;\n"
+                                     "end;\n"
                                      "function Flag: Boolean;\n"
                                      "begin\n"
                                      "  Result := ExecEvent1(nil, 'IsLast', [], tkBoolean);\n"
@@ -334,6 +340,11 @@ TEST_F(ScriptHost, TheHostDeclaresTheTypesItsRoutinesNameWhenNothingElseDid)
     ASSERT_TRUE(r.Compile) << r.HataMsg.toStdString();
     TForm form;
     EXPECT_TRUE(host->ExecEvent(nullptr, QStringLiteral("IsForm"), {QVariant::fromValue<QObject*>(&form)}).toBool());
+    EXPECT_FALSE(host->ExecEvent(nullptr, QStringLiteral("IsForm"), {QVariant::fromValue<QObject*>(&genel)}).toBool());
+    TADConnection connection;
+    EXPECT_EQ(host->ExecEvent(nullptr, QStringLiteral("TakeConnection"), {QVariant::fromValue<QObject*>(&connection)}),
+              QVariant(true))
+        << "the connection's alias names its class";
     EXPECT_EQ(host->ExecEvent(nullptr, QStringLiteral("Flag"), {}), QVariant(true));
 
     host->OnScriptCompImport = [](QObject*, TPSPascalCompiler* x) {
