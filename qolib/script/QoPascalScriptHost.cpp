@@ -69,7 +69,8 @@ const char* const kTypeKind = "(tkUnknown, tkInteger, tkChar, tkEnumeration, tkF
 // class tree.
 void declareMemberlessClass(TPSPascalCompiler* x, TClass Meta, const QString& AName)
 {
-    QStringList chain = pascal::meta::ScriptClassChain(Meta);
+    // a class without a C++ class of its own stands under TPersistent
+    QStringList chain = Meta ? pascal::meta::ScriptClassChain(Meta) : QStringList{QStringLiteral("TPersistent")};
     if (chain.isEmpty() || chain.first().compare(AName, Qt::CaseInsensitive) != 0)
         chain.prepend(AName);
     TPSCompileTimeClass* parent = x->FindClass(QStringLiteral("TObject"));
@@ -382,6 +383,9 @@ void TQoPascalScript::PSScriptCompImport(QObject* Sender, TPSPascalCompiler* x)
         RegisterDataTypesComp(x);
     DeclareHostTypes(x);
     DeclareFunctionLibrary(x);
+    // the library declares its clipboard class with the members it binds; without it the class stays bare
+    if (!x->FindType(QStringLiteral("TClipboard")))
+        declareMemberlessClass(x, nullptr, QStringLiteral("TClipboard"));
     // outside libraries are refused by the engine; their run-time routines stay inert
     x->AddFunction(QStringLiteral("procedure UnloadDll(const DllName: string);"));
     x->AddFunction(QStringLiteral("function DllGetLastError: LongInt;"));
@@ -418,7 +422,6 @@ void TQoPascalScript::DeclareHostTypes(TPSPascalCompiler* x)
         {"TForm", &TForm::staticMetaObject},
         {"TDBGrid", &TJvDBGrid::staticMetaObject},
         {"TColumn", &TColumn::staticMetaObject},
-        {"TClipboard", nullptr},
         {"TAdCustomConnection", &TADConnection::staticMetaObject},
         {"TList", &TPSList::staticMetaObject},
     };
