@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<ScopedDialogSeam> seam;
 };
 
-QVariant global(TQoPascalScript& host, const char* name)
+QVariant hostGlobal(TQoPascalScript& host, const char* name)
 {
     return host.PSScript()->Exec()->GetVariable(QString::fromLatin1(name));
 }
@@ -399,12 +399,12 @@ TEST_F(ScriptHost, HostVariablesAreCopiesOrTheHostsOwnMemory)
     ASSERT_TRUE(r.Compile) << r.HataMsg.toStdString();
     EXPECT_EQ(host->ExecEvent(nullptr, QStringLiteral("ReadAll"), {}).toString(),
               QStringLiteral("5 metin 5000000000 25 Tamam a"));
-    EXPECT_EQ(global(*host, "N").toInt(), 7);
+    EXPECT_EQ(hostGlobal(*host, "N").toInt(), 7);
     EXPECT_EQ(five->DefValue.toInt(), 5) << "values are copies";
     EXPECT_EQ(counter, 42) << "pointer variables are the host's memory";
     EXPECT_EQ(text, QStringLiteral("b"));
     EXPECT_TRUE(host->ExecEvent(nullptr, QStringLiteral("StateIsEdit"), {}).toBool()) << "dsEdit stays the state";
-    EXPECT_FALSE(global(*host, "Unknown").isValid()) << "a variable of an unknown class is left out";
+    EXPECT_FALSE(hostGlobal(*host, "Unknown").isValid()) << "a variable of an unknown class is left out";
 
     host->ClearVariable();
     EXPECT_TRUE(host->FVariableList.empty());
@@ -413,7 +413,7 @@ TEST_F(ScriptHost, HostVariablesAreCopiesOrTheHostsOwnMemory)
 
 // ----------------------------------------------------------------------------------------- events, timers
 
-const char* const kHandlers = "var Calls: string; Held: TObject;\n"
+const char* const kHostHandlers = "var Calls: string; Held: TObject;\n"
                               "procedure First(Sender: TObject);\n"
                               "begin\n"
                               "  Calls := Calls + 'first ';\n"
@@ -451,11 +451,11 @@ const char* const kHandlers = "var Calls: string; Held: TObject;\n"
 TEST_F(ScriptHost, ScriptProceduresTakeOverEventsAndChainToThePreviousHandler)
 {
     auto host = makeHost();
-    ASSERT_TRUE(host->Compile(QString::fromLatin1(kHandlers)).Compile) << host->Compile(QString::fromLatin1(kHandlers)).HataMsg.toStdString();
+    ASSERT_TRUE(host->Compile(QString::fromLatin1(kHostHandlers)).Compile) << host->Compile(QString::fromLatin1(kHostHandlers)).HataMsg.toStdString();
     TButton button;
     host->SetEventMethod(&button, QStringLiteral("OnClick"), QStringLiteral("First"));
     button.click();
-    EXPECT_EQ(global(*host, "Calls").toString(), QStringLiteral("first "));
+    EXPECT_EQ(hostGlobal(*host, "Calls").toString(), QStringLiteral("first "));
 
     // refused quietly: an unknown procedure, one of another shape, an unknown event, a nil object
     host->SetEventMethod(&button, QStringLiteral("OnClick"), QStringLiteral("NoSuchProcedure"));
@@ -463,29 +463,29 @@ TEST_F(ScriptHost, ScriptProceduresTakeOverEventsAndChainToThePreviousHandler)
     host->SetEventMethod(&button, QStringLiteral("OnNoSuchEvent"), QStringLiteral("Second"));
     host->SetEventMethod(nullptr, QStringLiteral("OnClick"), QStringLiteral("Second"));
     button.click();
-    EXPECT_EQ(global(*host, "Calls").toString(), QStringLiteral("first first "));
+    EXPECT_EQ(hostGlobal(*host, "Calls").toString(), QStringLiteral("first first "));
 
     host->ExecEvent(nullptr, QStringLiteral("TakeOver"), {QVariant::fromValue<QObject*>(&button)});
     button.click();
-    EXPECT_EQ(global(*host, "Calls").toString(), QStringLiteral("first first second first "));
+    EXPECT_EQ(hostGlobal(*host, "Calls").toString(), QStringLiteral("first first second first "));
     host->ExecEvent(nullptr, QStringLiteral("GiveBack"), {QVariant::fromValue<QObject*>(&button)});
     button.click();
-    EXPECT_EQ(global(*host, "Calls").toString(), QStringLiteral("first first second first first "));
+    EXPECT_EQ(hostGlobal(*host, "Calls").toString(), QStringLiteral("first first second first first "));
 
     EXPECT_TRUE(host->ExecNotifyEvent(&button, QStringLiteral("OnClick")));
     EXPECT_FALSE(host->ExecNotifyEvent(&button, QStringLiteral("OnNoSuchEvent")));
-    EXPECT_EQ(global(*host, "Calls").toString(), QStringLiteral("first first second first first first "));
+    EXPECT_EQ(hostGlobal(*host, "Calls").toString(), QStringLiteral("first first second first first first "));
 
     // a recompile leaves the installed handler dead
     ASSERT_TRUE(host->Compile(QStringLiteral("var Calls: string;\n")).Compile);
     button.click();
-    EXPECT_EQ(global(*host, "Calls").toString(), QString());
+    EXPECT_EQ(hostGlobal(*host, "Calls").toString(), QString());
 }
 
 TEST_F(ScriptHost, ExecEventCallsProceduresFunctionsAndUnwrapsCarriers)
 {
     auto host = makeHost();
-    ASSERT_TRUE(host->Compile(QString::fromLatin1(kHandlers)).Compile) << host->Compile(QString::fromLatin1(kHandlers)).HataMsg.toStdString();
+    ASSERT_TRUE(host->Compile(QString::fromLatin1(kHostHandlers)).Compile) << host->Compile(QString::fromLatin1(kHostHandlers)).HataMsg.toStdString();
     EXPECT_EQ(host->ExecEvent1(nullptr, QStringLiteral("IsYes"), {QStringLiteral("yes")}, 22), QVariant(true));
     EXPECT_EQ(host->ExecEvent1(nullptr, QStringLiteral("IsYes"), {QStringLiteral("no")}, 22), QVariant(false));
     EXPECT_FALSE(host->ExecEvent(nullptr, QStringLiteral("NoSuchProcedure"), {}).isValid());
@@ -499,7 +499,7 @@ TEST_F(ScriptHost, ExecEventCallsProceduresFunctionsAndUnwrapsCarriers)
     host->ExecEvent(nullptr, QStringLiteral("TakeObject"), {number});
     EXPECT_TRUE(watch.isNull()) << "the carrier is freed once used";
     host->ExecEvent(nullptr, QStringLiteral("TakeNumber"), {number});
-    EXPECT_EQ(global(*host, "Calls").toString(), QStringLiteral("TButton %1 ").arg(number));
+    EXPECT_EQ(hostGlobal(*host, "Calls").toString(), QStringLiteral("TButton %1 ").arg(number));
 }
 
 TEST_F(ScriptHost, TimersRunTheirProcedureOnceFromTheMessageLoop)
@@ -621,7 +621,7 @@ TEST_F(ScriptHost, ScriptsShareTheStoreAcrossInstances)
 
 // ------------------------------------------------------------------------------------------------ messages
 
-const char* const kReceiver = "var Got: string; LastParam: Int64;\n"
+const char* const kHostReceiver = "var Got: string; LastParam: Int64;\n"
                               "procedure ScriptMessage(ASenderClassName, AMessage: string; AParam: Int64; AObject: TObject);\n"
                               "begin\n"
                               "  Got := Got + ASenderClassName + ':' + AMessage + ' ';\n"
@@ -644,25 +644,25 @@ TEST_F(ScriptHost, MessagesBetweenInstancesReachTheOthersByName)
     for (const Instance& i : instances) {
         hosts.push_back(makeHost());
         hosts.back()->SetUniqueID(QString::fromLatin1(i.id));
-        const QString script = i.receives ? QString::fromLatin1(kReceiver)
+        const QString script = i.receives ? QString::fromLatin1(kHostReceiver)
                                           : QStringLiteral("var Got: string;\nfunction Send(AName, AMessage: string; "
                                                            "AParam: Integer): Integer;\nbegin\nend;\n");
         ASSERT_TRUE(hosts.back()->Compile(script).Compile);
     }
     TQoPascalScript& sender = *hosts[0];
     EXPECT_EQ(sender.ExecEvent(nullptr, QStringLiteral("Send"), {QString(), QStringLiteral("hi"), 1}).toInt(), 3);
-    EXPECT_EQ(global(sender, "Got").toString(), QString()) << "not the sender's own";
-    EXPECT_EQ(global(*hosts[4], "Got").toString(), QStringLiteral("SENDER:hi "));
+    EXPECT_EQ(hostGlobal(sender, "Got").toString(), QString()) << "not the sender's own";
+    EXPECT_EQ(hostGlobal(*hosts[4], "Got").toString(), QStringLiteral("SENDER:hi "));
 
     EXPECT_EQ(sender.ExecEvent(nullptr, QStringLiteral("Send"), {QStringLiteral("kasa"), QStringLiteral("k"), -1}).toInt(), 2);
-    EXPECT_EQ(global(*hosts[1], "Got").toString(), QStringLiteral("SENDER:hi SENDER:k "));
-    EXPECT_EQ(global(*hosts[1], "LastParam").toLongLong(), -1);
-    EXPECT_EQ(global(*hosts[4], "Got").toString(), QStringLiteral("SENDER:hi ")) << "another name";
+    EXPECT_EQ(hostGlobal(*hosts[1], "Got").toString(), QStringLiteral("SENDER:hi SENDER:k "));
+    EXPECT_EQ(hostGlobal(*hosts[1], "LastParam").toLongLong(), -1);
+    EXPECT_EQ(hostGlobal(*hosts[4], "Got").toString(), QStringLiteral("SENDER:hi ")) << "another name";
 
     // a receiver sends a message of its own while it runs
     EXPECT_EQ(sender.ExecEvent(nullptr, QStringLiteral("Send"), {QStringLiteral("banka"), QStringLiteral("ping"), 0}).toInt(), 1);
-    EXPECT_EQ(global(sender, "Got").toString(), QStringLiteral("BANKA:pong "));
-    EXPECT_TRUE(global(*hosts[1], "Got").toString().endsWith(QStringLiteral("BANKA:pong ")));
+    EXPECT_EQ(hostGlobal(sender, "Got").toString(), QStringLiteral("BANKA:pong "));
+    EXPECT_TRUE(hostGlobal(*hosts[1], "Got").toString().endsWith(QStringLiteral("BANKA:pong ")));
 }
 
 TEST_F(ScriptHost, PostedCallsRunFromTheLoopAndForgedNumbersDoNothing)
@@ -688,13 +688,13 @@ TEST_F(ScriptHost, PostedCallsRunFromTheLoopAndForgedNumbersDoNothing)
                     .Compile);
     TButton button;
     host->ExecEvent(nullptr, QStringLiteral("Ask"), {QVariant::fromValue<QObject*>(&button)});
-    EXPECT_EQ(global(*host, "Calls").toString(), QStringLiteral("asked "));
+    EXPECT_EQ(hostGlobal(*host, "Calls").toString(), QStringLiteral("asked "));
     EXPECT_TRUE(PostMessage(HWND(host->Handle()), WM_SCRIPTMESSAGE, 424242, 2)) << "a forged number";
     EXPECT_TRUE(PostMessage(HWND(host->Handle()), WM_SCRIPTMESSAGE, 40, 3));
     EXPECT_TRUE(processEventsUntil([&] { return posted == 3; }, 5000));
     processEventsUntil([] { return false; }, 50);
     RemoveApplicationMessageHook(hook);
-    EXPECT_EQ(global(*host, "Calls").toString(), QStringLiteral("asked TButton "));
+    EXPECT_EQ(hostGlobal(*host, "Calls").toString(), QStringLiteral("asked TButton "));
     EXPECT_EQ(values, 40);
 
     // a call still queued when its host goes is dropped with it
@@ -745,7 +745,7 @@ TEST_F(ScriptHost, TheBaseComponentIsFreedAfterTheHandlerThatAskedReturned)
 }
 
 // A form that records the messages its receiver gets.
-class RecordingForm : public TForm {
+class HostRecordingForm : public TForm {
 public:
     QList<UINT> messages;
     void WndProc(TMessage& Message) override
@@ -758,7 +758,7 @@ public:
 TEST_F(ScriptHost, WindowMessagesReachTheProgramsOwnWindowsByTitle)
 {
     auto host = makeHost();
-    RecordingForm form;
+    HostRecordingForm form;
     form.setWindowTitle(QStringLiteral("Kasa"));
     form.show();
     QApplication::setActiveWindow(&form);
@@ -822,9 +822,9 @@ TEST_F(ScriptHost, EveryHostRoutineIsDeclaredBoundAndCallable)
     QList<int> values;
     host->WMessage = [&](int AValue) { values << AValue; };
     host->ExecEvent(nullptr, QStringLiteral("All"), {});
-    EXPECT_EQ(global(*host, "Out").toString(), QStringLiteral("nyne0xod0010f bir")) << "SendMessage gives the result 0";
+    EXPECT_EQ(hostGlobal(*host, "Out").toString(), QStringLiteral("nyne0xod0010f bir")) << "SendMessage gives the result 0";
     EXPECT_EQ(values, QList<int>{5});
-    EXPECT_TRUE(processEventsUntil([&] { return values.size() == 2 && global(*host, "Out").toString().count(QLatin1Char('n')) == 4; }, 5000));
+    EXPECT_TRUE(processEventsUntil([&] { return values.size() == 2 && hostGlobal(*host, "Out").toString().count(QLatin1Char('n')) == 4; }, 5000));
     EXPECT_EQ(values, (QList<int>{5, 6}));
 }
 
