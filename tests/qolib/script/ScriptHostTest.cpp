@@ -165,6 +165,16 @@ TEST_F(ScriptHost, DirectivesAreExpandedBeforeTheCompile)
         EXPECT_EQ(r.Compile, c.compiles) << c.what << ": " << r.HataMsg.toStdString();
     }
     EXPECT_TRUE(seam->requests.isEmpty());
+
+    // the same directive twice is one entry
+    auto host = makeHost();
+    host->Compile(QStringLiteral("var {$CompFinder F1, Button1, TButton}\n{$CompFinder F1, Button1, TButton}\n"));
+    ASSERT_EQ(host->FQoFormVariableList.size(), 1u);
+    const TQoFormVariable& entry = *host->FQoFormVariableList[0];
+    EXPECT_EQ(entry.ID, 1);
+    EXPECT_EQ(QStringList({entry.FormName, entry.CompName, entry.VarName, entry.CompClassName}),
+              QStringList({QStringLiteral("f1"), QStringLiteral("button1"), QStringLiteral("button1"), QStringLiteral("tbutton")}));
+    EXPECT_EQ(entry.FullText, QStringLiteral("{$CompFinder F1, Button1, TButton}"));
 }
 
 TEST_F(ScriptHost, AFormVariableDirectiveWithoutItsClassIsReportedOnceAndTheCompileGoesOn)
