@@ -418,6 +418,21 @@ TEST_F(ScriptHost, HostVariablesAreCopiesOrTheHostsOwnMemory)
 
     host->ClearVariable();
     EXPECT_TRUE(host->FVariableList.empty());
+
+    // default variables are the ones added during the compile: each compile starts without them
+    host->OnScriptCompImport = [&](QObject*, TPSPascalCompiler*) {
+        auto d = std::make_unique<TVariable>();
+        d->Name = QStringLiteral("Def");
+        d->VariableType = VtString;
+        d->DefValue = QStringLiteral("varsayılan");
+        host->FDefVariableList.push_back(std::move(d));
+    };
+    const QString readsDef = QStringLiteral("function ReadDef: string;\nbegin\n  Result := Def;\nend;\n");
+    ASSERT_TRUE(host->Compile(readsDef).Compile);
+    ASSERT_TRUE(host->Compile(readsDef).Compile);
+    EXPECT_EQ(host->FDefVariableList.size(), 1u);
+    EXPECT_EQ(host->ExecEvent(nullptr, QStringLiteral("ReadDef"), {}).toString(), QStringLiteral("varsayılan"));
+    host->OnScriptCompImport = nullptr;
     EXPECT_FALSE(host->Compile(QStringLiteral("procedure P;\nbegin\n  N := 1;\nend;\n")).Compile);
 }
 
