@@ -681,7 +681,13 @@ Value Interpreter::evalBinary(const BinaryExpr* b)
         return Value::ofInt(b->op == BinaryOp::Equal ? same : !same);
     }
     default: {
-        const bool same = x.p == y.p;
+        bool same = x.p == y.p;
+        if (!same && k == TypeKind::Class) {
+            // two values the host handed over separately for the same object are that object
+            const auto* ox = dynamic_cast<const ObjectBox*>(x.p.get());
+            const auto* oy = dynamic_cast<const ObjectBox*>(y.p.get());
+            same = ox && oy && ox->host && ox->host == oy->host;
+        }
         return Value::ofInt(b->op == BinaryOp::Equal ? same : !same);
     }
     }
