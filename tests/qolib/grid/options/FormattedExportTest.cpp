@@ -424,4 +424,20 @@ TEST(FormattedExport, RowsPastTheSheetEndTheExportWithoutAFile)
     EXPECT_TRUE(s.opener.take(500).isEmpty());
     EXPECT_FALSE(table.ControlsDisabled());
     EXPECT_FALSE(s.busy());
+
+    // So does a 257th column.
+    TJvMemoryData wide;
+    QStringList names;
+    for (int c = 1; c <= 257; ++c) {
+        names << QStringLiteral("A%1").arg(c);
+        wide.FieldDefs().Add(names.last(), ftInteger);
+    }
+    wide.Open();
+    appendRow(wide, {1});
+    TDataSource wideSource;
+    wideSource.SetDataSet(&wide);
+    s.run(s.grid(wideSource, names), false);
+    EXPECT_EQ(errors.messages, (QStringList{"Invalid row or column number.", "Invalid row or column number."}));
+    EXPECT_TRUE(QDir(s.temp()).entryList({QStringLiteral("Temp*")}, QDir::Files).isEmpty());
+    EXPECT_FALSE(s.busy());
 }
