@@ -134,7 +134,7 @@ QJsonArray rgbArray(qint32 Color)
     return QJsonArray{Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF};
 }
 
-constexpr int kXlrdText = 1, kXlrdNumber = 2;
+constexpr int kXlrdText = 1, kXlrdNumber = 2, kXlrdBlank = 6;
 
 void appendRow(TJvMemoryData& Table, const QList<QVariant>& Values)
 {
@@ -176,7 +176,7 @@ TEST(FormattedExport, AFirebirdGridKeepsItsTypesFormatsColoursAndWidths)
                               "ORAN DOUBLE PRECISION, NOTLAR BLOB SUB_TYPE TEXT, GIZLI VARCHAR(10))"),
                QStringLiteral("INSERT INTO T VALUES (1, 'Kalem', 12, 1234.5, 0.25, 'kısa', 'a')"),
                QStringLiteral("INSERT INTO T VALUES (2, 'Defter', 3, -20.75, 1.5, 'uzun bir açıklama metni', 'b')"),
-               QStringLiteral("INSERT INTO T VALUES (3, 'Silgi', 7, 0.1, 2, NULL, 'c')")});
+               QStringLiteral("INSERT INTO T VALUES (3, 'Silgi', NULL, 0.1, 2, NULL, 'c')")});
     QString first, second;
     bool busyInHandler = false;
     {
@@ -240,7 +240,8 @@ TEST(FormattedExport, AFirebirdGridKeepsItsTypesFormatsColoursAndWidths)
     for (const QJsonValue& c : cells)
         EXPECT_LT(c[QLatin1String("col")].toInt(), 5);
 
-    // Types and formats per column; the null memo stays an empty text.
+    // Types and formats per column; the null memo stays an empty text, the null count a blank cell with the
+    // column's format (not a 0).
     struct Expected {
         int Col, Type;
         const char* Format;
@@ -250,7 +251,8 @@ TEST(FormattedExport, AFirebirdGridKeepsItsTypesFormatsColoursAndWidths)
                               Expected{4, kXlrdText, "General"}})
         for (int r = 1; r <= 3; ++r) {
             const QJsonObject cell = cellAt(cells, r, e.Col);
-            EXPECT_EQ(cell[QLatin1String("type")].toInt(), e.Type) << r << "," << e.Col;
+            EXPECT_EQ(cell[QLatin1String("type")].toInt(), r == 3 && e.Col == 1 ? kXlrdBlank : e.Type)
+                << r << "," << e.Col;
             EXPECT_EQ(cell[QLatin1String("format")].toString(), QLatin1String(e.Format)) << r << "," << e.Col;
             EXPECT_FALSE(cell[QLatin1String("bold")].toBool());
         }
@@ -294,7 +296,7 @@ TEST(FormattedExport, AFirebirdGridKeepsItsTypesFormatsColoursAndWidths)
               (QList<QStringList>{{"ADI", "ADET", "TUTAR", "ORAN", "NOTLAR"},
                                   {"Kalem", "12", "1234.500", "0.25", "kısa"},
                                   {"Defter", "3", "-20.750", "1.5", "uzun bir açıklama metni"},
-                                  {"Silgi", "7", "0.100", "2", ""}}));
+                                  {"Silgi", "", "0.100", "2", ""}}));
 }
 
 TEST(FormattedExport, TheDetailedEntryNestsHeaderDetailAndSubTotalGrids)
