@@ -2,8 +2,10 @@
 
 #include <QProcess>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sys/resource.h>
 
 long peakKb()
@@ -11,6 +13,17 @@ long peakKb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+double benchNowMs()
+{
+    static const bool cpu = qEnvironmentVariableIsSet("QO_BENCH_CPU_TIME");
+    if (cpu) {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void printChildResult(double ms, long startKb)

@@ -13,6 +13,9 @@ struct ChildResult {
 
 // The calling process's peak resident memory so far, in kB.
 long peakKb();
+// Milliseconds on the wall clock, or of this process's CPU time when QO_BENCH_CPU_TIME is set in the
+// environment (on a machine shared with other work the wall clock also counts the waits for a core).
+double benchNowMs();
 // Prints the child's line.
 void printChildResult(double ms, long startKb);
 // Runs Program with Arguments Runs times; the best time and the first run's peaks. Ends the process with

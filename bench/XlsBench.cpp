@@ -17,9 +17,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,18 +90,6 @@ void readXls(const QString& AFile)
         std::fprintf(stderr, "no cells read\n");
 }
 
-// Milliseconds on the wall clock, or of this process's CPU time with QO_BENCH_CPU_TIME.
-double nowMs()
-{
-    static const bool cpu = qEnvironmentVariableIsSet("QO_BENCH_CPU_TIME");
-    if (cpu) {
-        timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-    }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 ChildResult measureCase(const QString& ASelf, const char* AName, int ARows, const QString& AFile)
 {
     if (std::strcmp(AName, "xlrd") == 0)
@@ -120,12 +106,12 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--case") == 0) {
         const long startKb = peakKb();
-        const double start = nowMs();
+        const double start = benchNowMs();
         if (std::strcmp(argv[2], "read") == 0)
             readXls(QString::fromLocal8Bit(argv[4]));
         else
             runXls(std::strcmp(argv[2], "shared") == 0, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
-        printChildResult(nowMs() - start, startKb);
+        printChildResult(benchNowMs() - start, startKb);
         return 0;
     }
     QCoreApplication app(argc, argv);

@@ -112,9 +112,10 @@ TK_QoRxDBGridGenelF::TK_QoRxDBGridGenelF(QObject* AOwner) : TForm(AOwner)
     on(OpenOfficeAktar1, &TK_QoRxDBGridGenelF::ExceleAktar1Click, this);
     on(HTMLyeAktar1, &TK_QoRxDBGridGenelF::HTMLyeAktar1Click, this);
     on(XMLAktar1, &TK_QoRxDBGridGenelF::XMLAktar1Click, this);
-    // The formatted exports, the import and the graph reports have their handlers with their own dialogs.
-    for (TMenuItem* pending : {ExceleAktar2, ExceleAktar3, ExceldenAktar1})
-        pending->OnClick = [](QObject*) {};
+    on(ExceleAktar2, &TK_QoRxDBGridGenelF::DetayliAktarClick, this);
+    on(ExceleAktar3, &TK_QoRxDBGridGenelF::DetayliAktarClick, this);
+    // The import and the graph reports have their handlers with their own dialogs.
+    ExceldenAktar1->OnClick = [](QObject*) {};
     // The right-clicked grid is the PopupComponent when the menu is about to show.
     ui::Connect(PopupGrid, &QMenu::aboutToShow, this, [this] { PopupGridPopup(PopupGrid); });
 

@@ -131,6 +131,27 @@ public:
     void HTMLyeAktar1Click(QObject* Sender);
     void XMLAktar1Click(QObject* Sender);
     QString ExportFileBase() const;
+    // The formatted .XLS exports (K_QoRxDBGridGenelU_FormatliExcel.cpp): "Excel'e Formatlı Aktar" writes the
+    // grid, "Excel'e Formatlı Aktar (Detaylı)" (Sender ExceleAktar3) also its header, detail and sub-total
+    // grids; run through ui::RunSlot, so a library error (a row past 65,535, a column past 255) reaches the
+    // application's handler after the busy display ended, and no file is left.
+    void DetayliAktarClick(QObject* Sender);
+    // Writes Grid into a new workbook with the nine decimal formats "0.0" to "0.000000000" (list positions 36
+    // to 44), fits the columns, saves it as XlsDosyaAdiBul's file and opens it with ShellExec; the busy
+    // display shows on the option form meanwhile. Errors reach the caller (no file is left behind then).
+    void FormatliExcelAktar(TQORXDBGrid* Grid, bool Detayli);
+    // Writes grid G from sheet column c0 at the export's current row, recursively for its related grids
+    // (Detayli): the header grids, the title row, each record followed by the detail grids one column further
+    // right, an empty row, the sub-total grids. Nothing for a closed or empty dataset or outside an export;
+    // the dataset is left at its end with its controls enabled.
+    void GridXlsYaz(TQORXDBGrid* G, int c0);
+    // The export's file: the first ExportFileBase() + n + ".XLS" that no spreadsheet holds open, made empty.
+    QString XlsDosyaAdiBul();
+    // The position of the added decimal format (36 to 44) a float field with DisplayFormat gets: the
+    // characters between the first "." and the first ";" counted, or where that leaves 36 to 44 the digit
+    // placeholders ("0", "#") after the "." up to the next ";" (at most nine); -1 for no format (no "." or no
+    // ";", or no placeholder).
+    static int XlsFloatFormatIndex(const QString& DisplayFormat);
     // Writes the field list of the grid's dataset for the language files: dd + ".txt" in the program folder
     // (the home folder without a general component). A dd that is empty or holds a path separator writes
     // nothing. Returns the file written, or an empty text.
@@ -244,6 +265,9 @@ private:
     // Loads the grid's layout file named "<owner class>_<grid><suffix>" + Ending, then OnCustomize.
     void loadLayout(const QString& Ending);
     void raiseCustomize(TQORXDBGrid* Grid);
+    // The formatted export in progress (FormatliExcelAktar); nullptr outside one.
+    struct XlsExport;
+    XlsExport* FXls = nullptr;
     bool FFillingColumns = false;
     bool FDragging = false;
 };

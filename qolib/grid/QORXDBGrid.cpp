@@ -189,9 +189,17 @@ QString TQORXDBGrid::GetSelectedFilterCode(const QString& FilterGroup) const
     return {};
 }
 
+void TQORXDBGrid::GetExportCellParams(TField* Field, TFontRecord& AFont, TColor& Background)
+{
+    GetCellParams(Field, AFont, Background, false);
+}
+
 void TQORXDBGrid::GetCellParams(TField* Field, TFontRecord& AFont, TColor& Background, bool Highlight)
 {
-    if (FQo_AlternateColor != clNone && DataSet() && !OnGetCellParams && PaintingRecNo() % 2 == 1 &&
+    TDataSet* ds = DataSet();
+    // Outside painting (PaintingRecNo 0) the record is the one the dataset stands on.
+    const int recNo = !ds ? 0 : PaintingRecNo() > 0 ? PaintingRecNo() : ds->RecNo();
+    if (FQo_AlternateColor != clNone && ds && !OnGetCellParams && recNo % 2 == 1 &&
         (Background == clWhite || Background == clWindow))
         Background = FQo_AlternateColor;
     if (Highlight) {

@@ -6,7 +6,7 @@
 // swallowed) and gives them back when the grid is destroyed, in whatever order grids on the same dataset
 // go; a dataset or data source destroyed first is not touched. Cells of odd-numbered records whose
 // column is white or clWindow get the alternate colour $00FFE9D2 while the form has no OnGetCellParams
-// of its own; the selected cell gets clHighlight and clHighlightText (then the form's handler runs).
+// of its own (the painted record's number, outside painting the dataset's RecNo); the selected cell gets clHighlight and clHighlightText (then the form's handler runs).
 // HideScroll hides both scroll bars. Keys: Ctrl+End goes to the last row only with KeyVK_END; Ctrl+C
 // copies the selected cell's display text (a blank one leaves the clipboard alone); on a read-only grid
 // over a browsing dataset Ctrl with the keypad's minus narrows the selected column to 50 and with the
@@ -251,6 +251,10 @@ public:
     // Tells the detail-grid items, from the last to the first, that AComponent is going (the status bar
     // and the sorter's parts clear themselves when freed).
     void Notification(QObject* AComponent);
+    // The colours and font of Field's cell in the dataset's current record, as painting gives them with
+    // highlight false (the alternate colour of odd records, then the form's OnGetCellParams): for writers
+    // that walk the dataset outside painting, such as the option form's formatted export.
+    void GetExportCellParams(TField* Field, TFontRecord& AFont, TColor& Background);
     // The visibility the user's layout gives a column shown again: always true.
     Q_INVOKABLE bool GetUserColVisible(const QString& aFieldName) const;
     // The condition of the multi-selected rows when FilterGroup is the grid's F_FilterGroup (exactly),

@@ -59,6 +59,29 @@ void OpenExport(const QString& Program, const QStringList& Arguments)
         qo::ShellExec(Arguments.value(0), QString());
 }
 
+QString CreateNumberedFile(const QString& Base, const QString& Extension, QFile& File)
+{
+    constexpr int lastNumber = 999;
+    QDir().mkpath(QFileInfo(Base).absolutePath());
+    QString name;
+    QString reason;
+    for (int n = 1; n <= lastNumber; ++n) {
+        name = Base + QString::number(n) + Extension;
+        const QFileInfo info(name);
+        if (QFileInfo::exists(info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + u'#'))
+            continue;
+        if (info.exists() && (!info.isFile() || !info.isWritable() || !QFile::remove(name)))
+            continue;
+        File.setFileName(name);
+        if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            reason = File.errorString();
+            continue;
+        }
+        return name;
+    }
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, reason));
+}
+
 } // namespace qo::grid
 
 namespace {
@@ -324,30 +347,15 @@ void appendTextFileRow(QString& Out, const std::vector<ExportColumn>& Columns, c
     Out += QLatin1String("\r\n");
 }
 
-// Creates the first Base + n + ".txt" (n from 1) that no spreadsheet holds open (its lock file beside it, or a
-// file that cannot be written) and writes Bytes into it; an existing one is replaced. Returns its name.
+// Creates the first Base + n + ".txt" (n from 1) that no spreadsheet holds open and writes Bytes into it;
+// an existing one is replaced. Returns its name.
 QString writeNumberedTextFile(const QString& Base, const QByteArray& Bytes)
 {
-    constexpr int lastNumber = 999;
-    QString name;
-    QString reason;
-    for (int n = 1; n <= lastNumber; ++n) {
-        name = Base + QString::number(n) + QStringLiteral(".txt");
-        const QFileInfo info(name);
-        if (QFileInfo::exists(info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + u'#'))
-            continue;
-        if (info.exists() && (!info.isFile() || !info.isWritable() || !QFile::remove(name)))
-            continue;
-        QFile file(name);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            reason = file.errorString();
-            continue;
-        }
-        if (file.write(Bytes) != Bytes.size() || !file.flush())
-            throw EWriteError(QStringLiteral("Stream write error: %1").arg(name));
-        return name;
-    }
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, reason));
+    QFile file;
+    const QString name = qo::grid::CreateNumberedFile(Base, QStringLiteral(".txt"), file);
+    if (file.write(Bytes) != Bytes.size() || !file.flush())
+        throw EWriteError(QStringLiteral("Stream write error: %1").arg(name));
+    return name;
 }
 
 QString textExportTitle(const TQORXDBGrid* Grid, const std::vector<ExportColumn>& Columns, const QString& Password)

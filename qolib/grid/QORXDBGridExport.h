@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 #include <functional>
 
 namespace qo::grid {
@@ -26,5 +28,11 @@ using ExportOpener = std::function<void(const QString& Program, const QStringLis
 ExportOpener SetExportOpener(ExportOpener Opener);
 // Opens through the current opener.
 void OpenExport(const QString& Program, const QStringList& Arguments);
+
+// Creates and opens File (write-only, empty) as the first Base + n + Extension, n from 1 to 999, that no
+// spreadsheet holds open (LibreOffice's lock file ".~lock.<name>#" beside it) and that can be replaced; an
+// existing one is deleted first, never followed through a link. The folder of Base is created when missing.
+// Returns the name; raises EFCreateError naming the last one tried when none can be made.
+QString CreateNumberedFile(const QString& Base, const QString& Extension, QFile& File);
 
 } // namespace qo::grid

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QTime>
 #include <cmath>
 
@@ -1102,6 +1103,46 @@ int CellTextWidthPx(const TCell* ACell)
                            *ACell->Owner()->CommonCellData()->FontTable, ACell->FontTableIndex());
 }
 
+namespace {
+
+// A cell's text width depends on its value, its format entry (number format, font, rotation) and its rich
+// format only: cells alike in these (a plain text or number) are measured once per fit.
+struct AutoFitTextKey {
+    int XF;
+    bool Number;
+    double Num;
+    QString Text;
+    bool operator==(const AutoFitTextKey&) const = default;
+};
+
+size_t qHash(const AutoFitTextKey& Key, size_t Seed)
+{
+    return qHashMulti(Seed, Key.XF, Key.Number, Key.Num, Key.Text);
+}
+
+// The key of a cell whose width can be shared; false for other values and for rich-format texts.
+bool autoFitTextKey(const TCell* ACell, AutoFitTextKey& Key)
+{
+    const QVariant& value = ACell->Value();
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        Key = {ACell->XFTableIndex(), false, 0, value.toString()};
+        break;
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        Key = {ACell->XFTableIndex(), true, value.toDouble(), QString()};
+        if (value.typeId() == QMetaType::LongLong && double(value.toLongLong()) != Key.Num)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    return ACell->RichFormat().isEmpty();
+}
+
+} // namespace
+
 void TColumns::AutoFit(int ALeftColumn, int ARightColumn, int ATopRow, int ABottomRow, int AMaxWidthPx)
 {
     TSheet* sheet = Sheet();
@@ -1114,12 +1155,22 @@ void TColumns::AutoFit(int ALeftColumn, int ARightColumn, int ATopRow, int ABott
         current[c] = col ? col->WidthPx() : XLSScreenMetrics().DefaultColumnWidthPx;
     }
     TCells* cells = sheet->Cells();
+    QHash<AutoFitTextKey, int> measured;
     for (int i = 0; i < cells->Count(); ++i) {
         const TCell* cell = cells->Cell(i);
         if (cell->Col() < ALeftColumn || cell->Col() > ARightColumn || cell->Row() < ATopRow ||
             cell->Row() > ABottomRow || cell->Merged())
             continue;
-        int width = CellTextWidthPx(cell);
+        int width;
+        AutoFitTextKey key;
+        if (autoFitTextKey(cell, key)) {
+            auto known = measured.constFind(key);
+            if (known == measured.constEnd())
+                known = measured.insert(key, CellTextWidthPx(cell));
+            width = *known;
+        } else {
+            width = CellTextWidthPx(cell);
+        }
         if (cell->Wrap() && width > current[cell->Col()])
             width = 0;
         if (width > 0)
