@@ -494,6 +494,7 @@ private:
         const quint16 ifmt = W();
         const QString text = LongString();
         FWbk->FormatStrings()->AddFormatAndIfmt(text, ifmt);
+        FXFIsDate.clear();
     }
 
     void XF()
@@ -511,6 +512,7 @@ private:
         *xfs->ClearBuffer() = data;
         xfs->SaveChangedBufferWithDuplicates();
         FCacheXFIndex = -1;
+        FXFIsDate.clear();
     }
 
     // The file's colours become the library-wide defaults and this workbook's palette.
@@ -598,6 +600,17 @@ private:
         return FCacheBaseValueType;
     }
 
+    // KindOfXF(AXF) is "date", remembered per XF until the next FORMAT or XF record.
+    bool IsDateXF(int AXF)
+    {
+        if (size_t(AXF) >= FXFIsDate.size())
+            FXFIsDate.resize(size_t(AXF) + 1, -1);
+        qint8& known = FXFIsDate[size_t(AXF)];
+        if (known < 0)
+            known = KindOfXF(AXF) == QLatin1String("date") ? 1 : 0;
+        return known == 1;
+    }
+
     bool XFExists(int AXF) const { return AXF < FWbk->XFTable()->Count(); }
 
     // A serial number of the file's date system as a date and time.
@@ -631,7 +644,7 @@ private:
         const bool known = XFExists(AXF);
         if (known)
             ACell->SetXFTableIndex(AXF);
-        if (known && AValue.typeId() == QMetaType::Double && KindOfXF(AXF) == QLatin1String("date"))
+        if (known && AValue.typeId() == QMetaType::Double && IsDateXF(AXF))
             ACell->SetValue(DateOf(AValue.toDouble()));
         else if (AValue.isValid())
             ACell->SetValue(AValue);
@@ -1214,6 +1227,8 @@ private:
     int FXFIndex = -1;
     int FCacheXFIndex = -1;
     QString FCacheBaseValueType;
+    // Per XF: 1 date, 0 not, -1 not known yet.
+    std::vector<qint8> FXFIsDate;
     std::vector<SstItem> FSST;
     std::vector<QByteArray> FFormulas;
     std::vector<PendingFormula> FPending;
