@@ -21,6 +21,12 @@ quint32 HashOf(const QByteArray& Key);
 // Gives the key of the item at a position.
 using TItemGetKeyProc = std::function<void(int APosition, QByteArray& Key)>;
 
+// A bucket's chain of positions: the first and the last (-1 when empty).
+struct THashChain {
+    int First = -1;
+    int Last = -1;
+};
+
 // A hash table of list positions. Each position is added at most once, positions are added in increasing
 // order, and removing positions renumbers the ones after them (they move up), as the list does.
 class TCustomHashTable {
@@ -52,10 +58,7 @@ public:
     void Clear();
 
 private:
-    struct Chain {
-        int First = -1;
-        int Last = -1;
-    };
+    using Chain = THashChain;
     quint32 bucketOf(const QByteArray& Key) const { return HashOf(Key) % FHTableSize; }
     // The chain of a bucket, or null when the bucket is empty.
     Chain* findChain(quint32 ABucket);
@@ -200,10 +203,7 @@ public:
     void Clear();
 
 private:
-    struct Chain {
-        int First = -1;
-        int Last = -1;
-    };
+    using Chain = THashChain;
     quint32 bucketOf(quint32 AKey) const { return (AKey * 0x9E3779B1u) >> FShift; }
     void link(int APosition);
     void unlink(int APosition);
