@@ -125,10 +125,11 @@ protected:
     // Stores the item through its collection.
     void StoreItem();
 
-    bool FStored = false;
     TCustomXLSItems* FOwner;
     PCommonWorkbookCellData FCommonCellData;
     int FXFTableIndex;
+    // After the index, where it takes no room of its own.
+    bool FStored = false;
 };
 
 // A keyed store of items with one temporary item; it owns both.

@@ -80,10 +80,10 @@ enum : quint16 {
 };
 
 // Cells that rectangles of merges and hyperlinks may visit in one read: a file of a few kilobytes must not
-// make millions of cells. 16384 is a quarter of a column, or every column of 64 rows: a cell made this way
-// costs some microseconds and about 120 bytes (tens of microseconds under the sanitizers), so a damaged file
-// is refused well within a second and some megabytes.
-constexpr qint64 kMaxRectangleCells = qint64(1) << 14;
+// make millions of cells. 262144 is four columns of a sheet, or every column of 1024 rows: a cell made this way
+// costs about a microsecond and 110 bytes (a few microseconds under the sanitizers), so a damaged file is
+// refused within a second and some tens of megabytes.
+constexpr qint64 kMaxRectangleCells = qint64(1) << 18;
 
 // Record bodies that go on in CONTINUE records, read as one: a text whose characters reach into the next
 // part starts that part with a new flags byte (bit 0: UTF-16); everything else runs on.
