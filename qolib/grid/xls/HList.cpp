@@ -278,14 +278,17 @@ void TIntKeyTable::unlink(int APosition)
 
 void TIntKeyTable::grow()
 {
-    // Twice the buckets; the chains are walked in their order, so equal keys keep theirs.
+    // Twice the buckets; the chains are walked in their order, so equal keys keep theirs. Linking a position
+    // changes only its own next and that of a position linked before, so each next is read before it changes.
     const std::vector<Chain> former = std::move(FBuckets);
     FShift = FShift == 32 ? 28 : FShift - 1;
     FBuckets.assign(size_t(1) << (32 - FShift), Chain{});
-    std::vector<int> next = FNext;
     for (const Chain& chain : former)
-        for (int p = chain.First; p >= 0; p = next[size_t(p)])
+        for (int p = chain.First; p >= 0;) {
+            const int after = FNext[size_t(p)];
             link(p);
+            p = after;
+        }
 }
 
 void TIntKeyTable::Append(quint32 AKey)
