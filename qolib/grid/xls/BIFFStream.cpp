@@ -253,13 +253,19 @@ bool TBIFFStream::ReadBIFFRecord()
     const quint16 size = qFromLittleEndian<quint16>(header + 2);
     FBIFFRecord.RecNum = number;
     FBIFFRecord.Size = size;
-    QByteArray body(size, '\0');
+    // Every byte of the body is read before it is used.
+    QByteArray body = std::move(FSpareBody);
+    body.resize(size);
     auto* bytes = reinterpret_cast<quint8*>(body.data());
     const qint64 plain = plainBodyBytes(number, size);
-    if (!ReadPart(bytes, plain, true) || !ReadPart(bytes + plain, size - plain, false))
+    if (!ReadPart(bytes, plain, true) || !ReadPart(bytes + plain, size - plain, false)) {
+        FSpareBody = std::move(body);
         return false;
+    }
     FTruncated = false;
+    QByteArray former = FBIFFRecord.Data.Data();
     FBIFFRecord.Data.SetData(body);
+    FSpareBody = std::move(former);
     return true;
 }
 

@@ -118,6 +118,9 @@ private:
 
     TCFileStream* FCFileStream;
     TBIFFRecord FBIFFRecord;
+    // The body buffer of the record before the current one, taken again for the next record when no reader
+    // kept a copy of it, so that reading records does not allocate one body each.
+    QByteArray FSpareBody;
     bool FBIFF8Encryption = false;
     TMD5Digest FBIFF8Digest;
     bool FBlockInProcess = false;

@@ -436,6 +436,28 @@ private:
         return ansi;
     }
 
+    // A stream whose sectors follow one another within the file shares the file's bytes instead of copying them
+    // (a change to it copies them then, as for any shared byte array); false for any other stream.
+    bool SharedRun(const std::vector<quint32>& AChain, quint64 ASize, QByteArray& AData) const
+    {
+        const quint64 sectors = (ASize + quint64(FSectorSize) - 1) / quint64(FSectorSize);
+        if (AChain.size() < sectors)
+            return false;
+        for (quint64 i = 1; i < sectors; ++i)
+            if (AChain[i] != AChain[0] + i)
+                return false;
+        const qint64 at = qint64(AChain[0] + 1) * FSectorSize;
+        QByteArray whole = FBytes;
+        // Bytes the array does not own (raw data) are not shared beyond the file's reading.
+        if (whole.data_ptr().d == nullptr || at + qint64(ASize) > whole.size())
+            return false;
+        QByteArray::DataPointer run = whole.data_ptr();
+        run.ptr += at;
+        run.size = qsizetype(ASize);
+        AData = QByteArray(std::move(run));
+        return true;
+    }
+
     QByteArray StreamData(quint32 E) const
     {
         const quint64 size = EntrySize(E);
@@ -453,8 +475,11 @@ private:
                     break;
             }
         } else {
+            const std::vector<quint32> chain = Chain(start, FFat, FSectorCount, ECFILE_OPEN_STREAM);
+            if (QByteArray shared; SharedRun(chain, size, shared))
+                return shared;
             data.reserve(qint64(size) + FSectorSize);
-            for (quint32 s : Chain(start, FFat, FSectorCount, ECFILE_OPEN_STREAM)) {
+            for (quint32 s : chain) {
                 AppendSector(data, s);
                 if (quint64(data.size()) >= size)
                     break;

@@ -234,3 +234,121 @@ QByteArray THashedStringList::ItemByKey(const QByteArray& Key)
     const int i = FHashTable.ItemByKey(Key);
     return i >= 0 ? FList.Strings(i) : QByteArray();
 }
+
+// ---------------------------------------------------------------- TIntKeyTable
+
+int TIntKeyTable::Find(quint32 AKey) const
+{
+    if (FBuckets.empty())
+        return -1;
+    for (int p = FBuckets[bucketOf(AKey)].First; p >= 0; p = FNext[size_t(p)])
+        if (FKeys[size_t(p)] == AKey)
+            return p;
+    return -1;
+}
+
+void TIntKeyTable::link(int APosition)
+{
+    Chain& chain = FBuckets[bucketOf(FKeys[size_t(APosition)])];
+    FNext[size_t(APosition)] = -1;
+    if (chain.Last >= 0)
+        FNext[size_t(chain.Last)] = APosition;
+    else
+        chain.First = APosition;
+    chain.Last = APosition;
+}
+
+void TIntKeyTable::unlink(int APosition)
+{
+    Chain& chain = FBuckets[bucketOf(FKeys[size_t(APosition)])];
+    int before = -1;
+    for (int p = chain.First; p >= 0; before = p, p = FNext[size_t(p)]) {
+        if (p != APosition)
+            continue;
+        const int after = FNext[size_t(p)];
+        if (before >= 0)
+            FNext[size_t(before)] = after;
+        else
+            chain.First = after;
+        if (chain.Last == p)
+            chain.Last = before;
+        return;
+    }
+}
+
+void TIntKeyTable::grow()
+{
+    // Twice the buckets; the chains are walked in their order, so equal keys keep theirs. Linking a position
+    // changes only its own next and that of a position linked before, so each next is read before it changes.
+    const std::vector<Chain> former = std::move(FBuckets);
+    FShift = FShift == 32 ? 28 : FShift - 1;
+    FBuckets.assign(size_t(1) << (32 - FShift), Chain{});
+    for (const Chain& chain : former)
+        for (int p = chain.First; p >= 0;) {
+            const int after = FNext[size_t(p)];
+            link(p);
+            p = after;
+        }
+}
+
+void TIntKeyTable::Append(quint32 AKey)
+{
+    FKeys.push_back(AKey);
+    FNext.push_back(-1);
+    // Growing relinks the chains, which the new position is not in yet.
+    if (FKeys.size() > FBuckets.size())
+        grow();
+    link(Count() - 1);
+}
+
+void TIntKeyTable::ChangeKey(int APosition, quint32 ANewKey)
+{
+    unlink(APosition);
+    FKeys[size_t(APosition)] = ANewKey;
+    link(APosition);
+}
+
+void TIntKeyTable::RemovePositions(const QList<int>& Positions)
+{
+    const size_t n = FKeys.size();
+    std::vector<int> renumbered(n);
+    qsizetype next = 0;
+    int kept = 0;
+    for (size_t p = 0; p < n; ++p) {
+        if (next < Positions.size() && Positions[next] == int(p)) {
+            renumbered[p] = -1;
+            ++next;
+        } else {
+            renumbered[p] = kept++;
+        }
+    }
+    std::vector<int> newNext(size_t(kept), -1);
+    for (Chain& chain : FBuckets) {
+        Chain rebuilt;
+        for (int p = chain.First; p >= 0; p = FNext[size_t(p)]) {
+            const int q = renumbered[size_t(p)];
+            if (q < 0)
+                continue;
+            if (rebuilt.Last >= 0)
+                newNext[size_t(rebuilt.Last)] = q;
+            else
+                rebuilt.First = q;
+            rebuilt.Last = q;
+        }
+        chain = rebuilt;
+    }
+    std::vector<quint32> keys(static_cast<size_t>(kept));
+    for (size_t p = 0; p < n; ++p)
+        if (renumbered[p] >= 0)
+            keys[size_t(renumbered[p])] = FKeys[p];
+    FKeys = std::move(keys);
+    FNext = std::move(newNext);
+}
+
+void TIntKeyTable::Clear()
+{
+    FKeys.clear();
+    FNext.clear();
+    FBuckets.clear();
+    FShift = 32;
+}

@@ -21,6 +21,12 @@ quint32 HashOf(const QByteArray& Key);
 // Gives the key of the item at a position.
 using TItemGetKeyProc = std::function<void(int APosition, QByteArray& Key)>;
 
+// A bucket's chain of positions: the first and the last (-1 when empty).
+struct THashChain {
+    int First = -1;
+    int Last = -1;
+};
+
 // A hash table of list positions. Each position is added at most once, positions are added in increasing
 // order, and removing positions renumbers the ones after them (they move up), as the list does.
 class TCustomHashTable {
@@ -52,10 +58,7 @@ public:
     void Clear();
 
 private:
-    struct Chain {
-        int First = -1;
-        int Last = -1;
-    };
+    using Chain = THashChain;
     quint32 bucketOf(const QByteArray& Key) const { return HashOf(Key) % FHTableSize; }
     // The chain of a bucket, or null when the bucket is empty.
     Chain* findChain(quint32 ABucket);
@@ -84,6 +87,28 @@ class THashTable : public TCustomHashTable {
 public:
     using TCustomHashTable::TCustomHashTable;
 };
+
+// Keeps the positions within 0..ACount-1, sorted ascending, each once.
+inline void NormalizeListPositions(QList<int>& Positions, int ACount)
+{
+    Positions.removeIf([ACount](int p) { return p < 0 || p >= ACount; });
+    std::sort(Positions.begin(), Positions.end());
+    Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+}
+
+// Drops the elements at the positions (normalized, not empty); the others move up in their order.
+template <class List>
+void EraseListPositions(List& AList, const QList<int>& Positions)
+{
+    qsizetype out = Positions.first();
+    for (qsizetype in = out, next = 0; in < qsizetype(AList.size()); ++in) {
+        if (next < Positions.size() && Positions[next] == in)
+            ++next;
+        else
+            AList[size_t(out++)] = AList[size_t(in)];
+    }
+    AList.resize(size_t(out));
+}
 
 // A list of items (not owned) found by key: the callback gives the key of an item. A new key of an item must
 // be announced with ItemKeyChanged.
@@ -133,20 +158,11 @@ public:
     // renumbers the others once.
     void RemoveItemsAt(QList<int> Positions)
     {
-        Positions.removeIf([this](int p) { return p < 0 || p >= Count(); });
-        std::sort(Positions.begin(), Positions.end());
-        Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+        NormalizeListPositions(Positions, Count());
         if (Positions.isEmpty())
             return;
         FTable.RemovePositions(Positions);
-        qsizetype out = Positions.first();
-        for (qsizetype in = out, next = 0; in < FList.size(); ++in) {
-            if (next < Positions.size() && Positions[next] == in)
-                ++next;
-            else
-                FList[out++] = FList[in];
-        }
-        FList.resize(out);
+        EraseListPositions(FList, Positions);
     }
     // After the item at Index got a new key: moves its position from the bucket of AOldKey to the end of the
     // bucket of its current key.
@@ -166,6 +182,90 @@ private:
     TGetKey FOnItemKey;
     QList<T*> FList;
     THashTable FTable;
+};
+
+// Positions 0, 1, 2 ... of a list found by a 32-bit key stored with each position: the semantics of
+// TCustomHashTable (among equal keys the position added first is found first; removing positions renumbers the
+// ones after them) for keys that are numbers. The buckets grow with the positions; an empty table allocates
+// nothing. Not thread-safe.
+class TIntKeyTable {
+public:
+    int Count() const { return int(FKeys.size()); }
+    quint32 KeyAt(int APosition) const { return FKeys[size_t(APosition)]; }
+    // The first position with this key, or -1.
+    int Find(quint32 AKey) const;
+    // Appends position Count() with the key.
+    void Append(quint32 AKey);
+    // Moves APosition to the end of the chain of its new key.
+    void ChangeKey(int APosition, quint32 ANewKey);
+    // Takes out the positions (sorted ascending, no duplicates, each in the table) and renumbers the others.
+    void RemovePositions(const QList<int>& Positions);
+    void Clear();
+
+private:
+    using Chain = THashChain;
+    quint32 bucketOf(quint32 AKey) const { return (AKey * 0x9E3779B1u) >> FShift; }
+    void link(int APosition);
+    void unlink(int APosition);
+    void grow();
+
+    std::vector<quint32> FKeys;
+    // Per position: the next position of its bucket's chain, or -1 at the end.
+    std::vector<int> FNext;
+    std::vector<Chain> FBuckets;
+    // 32 minus the binary logarithm of the bucket count.
+    int FShift = 32;
+};
+
+// A list of items (not owned) found by a 32-bit key given with each item, as THashedList does with byte-string
+// keys.
+template <class T>
+class TIntHashedList {
+public:
+    int Count() const { return int(FList.size()); }
+    // Raises EListError outside 0..Count-1.
+    T* Items(int Index) const
+    {
+        if (Index < 0 || Index >= Count())
+            RaiseXLSListIndexError(Index);
+        return FList[size_t(Index)];
+    }
+    void Add(T* AItem, quint32 AKey)
+    {
+        FList.push_back(AItem);
+        FTable.Append(AKey);
+    }
+    // The item with that key (the first added among equal keys), or nullptr.
+    T* ItemByKey(quint32 AKey) const
+    {
+        const int i = FTable.Find(AKey);
+        return i >= 0 ? FList[size_t(i)] : nullptr;
+    }
+    int IndexByKey(quint32 AKey) const { return FTable.Find(AKey); }
+    // Removes the items at these positions (duplicates and positions outside the list are ignored).
+    void RemoveItemsAt(QList<int> Positions)
+    {
+        NormalizeListPositions(Positions, Count());
+        if (Positions.isEmpty())
+            return;
+        FTable.RemovePositions(Positions);
+        EraseListPositions(FList, Positions);
+    }
+    // After the item at Index got a new key: moves it to the end of the chain of that key.
+    void ItemKeyChanged(int Index, quint32 ANewKey)
+    {
+        if (Index >= 0 && Index < Count())
+            FTable.ChangeKey(Index, ANewKey);
+    }
+    void Clear()
+    {
+        FList.clear();
+        FTable.Clear();
+    }
+
+private:
+    std::vector<T*> FList;
+    TIntKeyTable FTable;
 };
 
 // A list of byte strings found by their contents (equal strings may stand more than once).

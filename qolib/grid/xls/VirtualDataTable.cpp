@@ -1,5 +1,13 @@
 #include "VirtualDataTable.h"
 
+#include <atomic>
+
+quint64 NextEntryTableGeneration()
+{
+    static std::atomic<quint64> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 TVirtualDataTable::TVirtualDataTable() : FDataTable(16383) {}
 
 int TVirtualDataTable::AddItem(const QByteArray& AItem)

@@ -27,6 +27,10 @@ private:
     THashedStringList FDataTable;
 };
 
+// A number not handed out before in this process (thread-safe): what a table's contents are called until it is
+// emptied.
+quint64 NextEntryTableGeneration();
+
 // An interning table of fixed-size entries (fonts, cell formats) with one work buffer: load an entry into the
 // buffer, change fields, save the buffer and take the returned position. Traits give the entry's byte image
 // (Image), the entry of an image (FromImage) and the default entry (SetDefault). Loads and saves of two items
@@ -38,6 +42,9 @@ public:
     TVirtualEntryTable& operator=(const TVirtualEntryTable&) = delete;
 
     int Count() const { return FDataTable.Count(); }
+    // Changes only when the table is emptied (and differs between tables): while it stays the same, a position
+    // keeps its entry and an image keeps the position it was found at, so what was derived from them holds.
+    quint64 Generation() const { return FGeneration; }
     // Empties the remembered entry and resets the work buffer to the default entry.
     TData* ClearBuffer()
     {
@@ -68,6 +75,7 @@ public:
     void Clear()
     {
         FDataTable.Clear();
+        FGeneration = NextEntryTableGeneration();
         ClearBuffer();
     }
 
@@ -96,4 +104,5 @@ private:
     TData FData;
     QByteArray FBuffer;
     int FBufferIndex = -1;
+    quint64 FGeneration = NextEntryTableGeneration();
 };

@@ -123,6 +123,9 @@ TXLPalette::TXLPalette()
 
 void TXLPalette::SetDefault()
 {
+    // Index 0 never comes out of a look-up: it marks an empty entry.
+    for (TNearestCacheEntry& entry : FNearestCache)
+        entry = TNearestCacheEntry{};
     FPalette.clear();
     for (int i = 1; i <= 57; ++i)
         FPalette.append(DefaultPaletteColor(i));
@@ -137,7 +140,13 @@ qint32 TXLPalette::Colors(int APosition) const
 
 TXLColorIndex TXLPalette::ColorToXLSColorIndex(qint32 AColor) const
 {
-    return nearestPaletteIndex(AColor, [this](int i) { return FPalette[i]; }, ColorCount());
+    TNearestCacheEntry& entry = FNearestCache[(quint32(AColor) * 0x9E3779B1u) >> 26];
+    if (entry.Index != 0 && entry.Color == AColor)
+        return entry.Index;
+    const TXLColorIndex index = nearestPaletteIndex(AColor, [this](int i) { return FPalette[i]; }, ColorCount());
+    entry.Color = AColor;
+    entry.Index = index;
+    return index;
 }
 
 qint32 TXLPalette::XLSColorIndexToColorRGB(TXLColorIndex AIndex) const

@@ -161,6 +161,13 @@ public:
 
 private:
     QList<qint32> FPalette;
+    // The last colours looked up by ColorToXLSColorIndex, by a hash of the colour; emptied by SetDefault.
+    struct TNearestCacheEntry {
+        qint32 Color = 0;
+        TXLColorIndex Index = 0;
+    };
+    static constexpr int kNearestCacheSize = 64;
+    mutable TNearestCacheEntry FNearestCache[kNearestCacheSize];
 };
 
 // The pixel width of a border line in the HTML writer: 2 for thick, double and the medium dashed kinds,

@@ -103,6 +103,53 @@ void TVirtualXFTable::UpdateDefaultIndex()
     FDefaultIndex = i >= 0 ? i : FDataTable.AddItem(FDefaultBuffer);
 }
 
+namespace {
+constexpr int kXFChangeSlotBits = 12;
+constexpr int kXFMaxFontNameKeys = 4096;
+} // namespace
+
+TVirtualXFTable::TChangeSlot* TVirtualXFTable::ChangeSlot(int AFrom, quint32 AOp, quint32 AValue,
+                                                          quint64 AFontGeneration)
+{
+    if (!FChanges || FChangesGeneration != Generation() || FChangesFontGeneration != AFontGeneration) {
+        FChanges = std::make_unique<TChangeSlot[]>(size_t(1) << kXFChangeSlotBits);
+        FChangesGeneration = Generation();
+        FChangesFontGeneration = AFontGeneration;
+    }
+    const quint32 h = quint32(AFrom) * 0x9E3779B1u ^ AOp * 0x85EBCA6Bu ^ AValue * 0xC2B2AE35u;
+    return &FChanges[(h * 0x27D4EB2Fu) >> (32 - kXFChangeSlotBits)];
+}
+
+bool TVirtualXFTable::FindChange(int AFrom, quint32 AOp, quint32 AValue, quint64 AFontGeneration, TXFChange& AResult)
+{
+    const TChangeSlot* slot = ChangeSlot(AFrom, AOp, AValue, AFontGeneration);
+    if (slot->From != AFrom || slot->Op != AOp || slot->Value != AValue)
+        return false;
+    AResult = slot->Result;
+    return true;
+}
+
+void TVirtualXFTable::RememberChange(int AFrom, quint32 AOp, quint32 AValue, quint64 AFontGeneration,
+                                     TXFChange AResult)
+{
+    TChangeSlot* slot = ChangeSlot(AFrom, AOp, AValue, AFontGeneration);
+    *slot = TChangeSlot{AFrom, AOp, AValue, AResult};
+}
+
+bool TVirtualXFTable::FontNameKey(const QString& AName, quint32& AKey)
+{
+    const auto found = FFontNames.constFind(AName);
+    if (found != FFontNames.constEnd()) {
+        AKey = *found;
+        return true;
+    }
+    if (FFontNames.size() >= kXFMaxFontNameKeys)
+        return false;
+    AKey = quint32(FFontNames.size());
+    FFontNames.insert(AName, AKey);
+    return true;
+}
+
 // ---------------------------------------------------------------- XF records
 
 QByteArray BuildXFRecord(const TXFData& AData)

@@ -6,6 +6,9 @@
 #include "XLSFormat.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
 
 // A cell format entry. Its 23-byte image (XFDataImage) is the XF table's key. FormatIndex is a position in the
 // workbook's format list, not a BIFF8 format number.
@@ -61,9 +64,37 @@ public:
     // DefaultIndex becomes the first entry equal to the default format; one is appended when none is.
     void UpdateDefaultIndex();
 
+    // What a change of one field (or font field) of a cell format gave: the entry it led to, and whether the
+    // change reported a new value (a setter stores its item only then). Tables only grow until emptied, so the
+    // same change from the same entry always gives the same outcome; the outcomes are remembered while neither
+    // this table nor the font table (its Generation() passed in) was emptied. AOp names the field (and edge),
+    // AValue the new value.
+    struct TXFChange {
+        int To = 0;
+        bool Changed = false;
+    };
+    bool FindChange(int AFrom, quint32 AOp, quint32 AValue, quint64 AFontGeneration, TXFChange& AResult);
+    void RememberChange(int AFrom, quint32 AOp, quint32 AValue, quint64 AFontGeneration, TXFChange AResult);
+    // A number for a font name that change keys use as value; false once too many names were seen (the change
+    // is then not remembered).
+    bool FontNameKey(const QString& AName, quint32& AKey);
+
 private:
+    struct TChangeSlot {
+        int From = -1;
+        quint32 Op = 0;
+        quint32 Value = 0;
+        TXFChange Result;
+    };
+    TChangeSlot* ChangeSlot(int AFrom, quint32 AOp, quint32 AValue, quint64 AFontGeneration);
+
     QByteArray FDefaultBuffer;
     int FDefaultIndex = 0;
+    // A direct-mapped table of outcomes (a newer one takes an older one's slot), made on first use.
+    std::unique_ptr<TChangeSlot[]> FChanges;
+    quint64 FChangesGeneration = 0;
+    quint64 FChangesFontGeneration = 0;
+    QHash<QString, quint32> FFontNames;
 };
 
 // The 20-byte body of a BIFF8 XF record for the entry.

@@ -10,11 +10,18 @@
 #include <QDateTime>
 #include <QHash>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <new>
+#include <utility>
 
 namespace {
 
-constexpr quint32 kXlsItemBuckets = 131071;
+// Cells per block of a cell store: the first block holds few, each next one twice as many up to the last size.
+constexpr size_t kXlsFirstCellBlock = 16;
+constexpr size_t kXlsCellBlockBytes = size_t(2) << 20;
 // Built-in list positions: the short date (format 14) and the time h:mm:ss (format 21).
 constexpr int kXlsShortDatePosition = 13;
 constexpr int kXlsTimePosition = 20;
@@ -70,11 +77,9 @@ void putRowColKey(QByteArray& Key, int AIndex)
     p[1] = char(v >> 8);
 }
 
-QByteArray rowColKey(int AIndex)
+quint32 cellNumberKey(int ARow, int ACol)
 {
-    QByteArray key;
-    putRowColKey(key, AIndex);
-    return key;
+    return quint32(quint16(ARow)) << 16 | quint16(ACol);
 }
 
 void putCellKey(QByteArray& Key, int ARow, int ACol)
@@ -165,34 +170,77 @@ void TCustomXLSItem::SetXFTableIndex(int AIndex)
     StoreItem();
 }
 
-void TCustomXLSItem::ChangeOwnXF(const std::function<bool(TXFData&)>& Change, bool StoreWhenChanged)
+void TCustomXLSItem::ChangeOwnXF(quint32 AOp, quint32 AValue, const std::function<bool(TXFData&)>& Change,
+                                 bool StoreWhenChanged)
 {
     TVirtualXFTable& table = *FCommonCellData->XFTable;
-    TXFData* buffer = table.LoadXFToBuffer(FXFTableIndex);
-    if (!Change(*buffer))
+    const quint64 fontGeneration = FCommonCellData->FontTable->Generation();
+    TVirtualXFTable::TXFChange outcome;
+    if (AOp == 0 || !table.FindChange(FXFTableIndex, AOp, AValue, fontGeneration, outcome)) {
+        TXFData* buffer = table.LoadXFToBuffer(FXFTableIndex);
+        outcome.Changed = Change(*buffer);
+        outcome.To = outcome.Changed ? table.SaveChangedBuffer() : FXFTableIndex;
+        if (AOp != 0)
+            table.RememberChange(FXFTableIndex, AOp, AValue, fontGeneration, outcome);
+    }
+    if (!outcome.Changed)
         return;
-    FXFTableIndex = table.SaveChangedBuffer();
+    FXFTableIndex = outcome.To;
     if (StoreWhenChanged)
         StoreItem();
 }
 
-void TCustomXLSItem::ChangeOwnFont(const std::function<bool(TFontData&)>& Change)
+void TCustomXLSItem::ChangeOwnFont(quint32 AOp, quint32 AValue, const std::function<bool(TFontData&)>& Change)
 {
+    TVirtualXFTable& table = *FCommonCellData->XFTable;
     TVirtualFontTable& fonts = *FCommonCellData->FontTable;
-    TFontData* font = fonts.LoadFontToBuffer(XF().FontIndex);
-    if (!Change(*font))
+    const quint64 fontGeneration = fonts.Generation();
+    TVirtualXFTable::TXFChange outcome;
+    if (AOp == 0 || !table.FindChange(FXFTableIndex, AOp, AValue, fontGeneration, outcome)) {
+        TFontData* font = fonts.LoadFontToBuffer(XF().FontIndex);
+        outcome.Changed = Change(*font);
+        outcome.To = FXFTableIndex;
+        if (outcome.Changed) {
+            const int fontIndex = fonts.SaveChangedBuffer();
+            table.LoadXFToBuffer(FXFTableIndex)->FontIndex = quint16(fontIndex);
+            outcome.To = table.SaveChangedBuffer();
+        }
+        if (AOp != 0)
+            table.RememberChange(FXFTableIndex, AOp, AValue, fontGeneration, outcome);
+    }
+    if (!outcome.Changed)
         return;
-    const int fontIndex = fonts.SaveChangedBuffer();
-    ChangeOwnXF(
-        [fontIndex](TXFData& d) {
-            d.FontIndex = quint16(fontIndex);
-            return true;
-        },
-        false);
+    FXFTableIndex = outcome.To;
     StoreItem();
 }
 
 namespace {
+
+// The changes the XF table remembers (TVirtualXFTable::FindChange); a border's edge is added times 256.
+enum TXlsChangeOp : quint32 {
+    xcoBgColor = 1,
+    xcoFgColor,
+    xcoFillPattern,
+    xcoHAlign,
+    xcoVAlign,
+    xcoMerge,
+    xcoWrap,
+    xcoRotation,
+    xcoIndent,
+    xcoLocked,
+    xcoFormatIndex,
+    xcoFontBold,
+    xcoFontItalic,
+    xcoFontUnderline,
+    xcoFontStrikeOut,
+    xcoFontUnderlineStyle,
+    xcoFontSSStyle,
+    xcoFontName,
+    xcoFontColor,
+    xcoFontHeight,
+    xcoBorderColor,
+    xcoBorderStyle
+};
 
 // The setter body of a plain XF field: stores unless the value is the field's default.
 template <class T>
@@ -241,12 +289,12 @@ TXLColorIndex TXFData::*xlsBorderColorField(TCellBorderIndex AEdge)
 
 void TCustomXLSItem::SetFillPatternBGColorIndex(TXLColorIndex V)
 {
-    ChangeOwnXF(setXlsXFField(&TXFData::BgColor, V), V != 58);
+    ChangeOwnXF(xcoBgColor, V, setXlsXFField(&TXFData::BgColor, V), V != 58);
 }
 
 void TCustomXLSItem::SetFillPatternFGColorIndex(TXLColorIndex V)
 {
-    ChangeOwnXF(setXlsXFField(&TXFData::FgColor, V), V != 57);
+    ChangeOwnXF(xcoFgColor, V, setXlsXFField(&TXFData::FgColor, V), V != 57);
 }
 
 void TCustomXLSItem::SetFillPatternBGColorRGB(qint32 V)
@@ -261,48 +309,49 @@ void TCustomXLSItem::SetFillPatternFGColorRGB(qint32 V)
 
 void TCustomXLSItem::SetFillPattern(TXLPattern V)
 {
-    ChangeOwnXF(setXlsXFField(&TXFData::FillPattern, V), V != xlPatternNone);
+    ChangeOwnXF(xcoFillPattern, V, setXlsXFField(&TXFData::FillPattern, V), V != xlPatternNone);
 }
 
 void TCustomXLSItem::SetHAlign(TCellHAlignment V)
 {
-    ChangeOwnXF(setXlsXFField(&TXFData::HAlign, V), V != xlHAlignGeneral);
+    ChangeOwnXF(xcoHAlign, V, setXlsXFField(&TXFData::HAlign, V), V != xlHAlignGeneral);
 }
 
 void TCustomXLSItem::SetVAlign(TCellVAlignment V)
 {
-    ChangeOwnXF(setXlsXFField(&TXFData::VAlign, V), V != xlVAlignBottom);
+    ChangeOwnXF(xcoVAlign, V, setXlsXFField(&TXFData::VAlign, V), V != xlVAlignBottom);
 }
 
 void TCustomXLSItem::SetMerged(bool V)
 {
-    ChangeOwnXF(setXlsXFField(&TXFData::Merge, V), V);
+    ChangeOwnXF(xcoMerge, V, setXlsXFField(&TXFData::Merge, V), V);
 }
 
 void TCustomXLSItem::SetWrap(bool V)
 {
-    ChangeOwnXF(setXlsXFField(&TXFData::Wrap, V), V);
+    ChangeOwnXF(xcoWrap, V, setXlsXFField(&TXFData::Wrap, V), V);
 }
 
 void TCustomXLSItem::SetRotation(quint8 V)
 {
-    ChangeOwnXF(setXlsXFField(&TXFData::Rotation, V), V != 0);
+    ChangeOwnXF(xcoRotation, V, setXlsXFField(&TXFData::Rotation, V), V != 0);
 }
 
 void TCustomXLSItem::SetIndent(quint8 V)
 {
     V = qMin<quint8>(V, 15);
-    ChangeOwnXF(setXlsXFField(&TXFData::Indent, V), V != 0);
+    ChangeOwnXF(xcoIndent, V, setXlsXFField(&TXFData::Indent, V), V != 0);
 }
 
 void TCustomXLSItem::SetLocked(bool V)
 {
-    ChangeOwnXF(setXlsXFField(&TXFData::Locked, V), !V);
+    ChangeOwnXF(xcoLocked, V, setXlsXFField(&TXFData::Locked, V), !V);
 }
 
 void TCustomXLSItem::SetBorderColorIndex(TCellBorderIndex AEdge, TXLColorIndex V)
 {
     ChangeOwnXF(
+        xcoBorderColor + 256u * AEdge, V,
         [AEdge, V](TXFData& d) {
             for (int e = xlBorderLeft; e <= xlBorderBottom; ++e)
                 if (AEdge == xlBorderAll || AEdge == e)
@@ -320,6 +369,7 @@ void TCustomXLSItem::SetBorderColorRGB(TCellBorderIndex AEdge, qint32 V)
 void TCustomXLSItem::SetBorderStyle(TCellBorderIndex AEdge, TXLBorderStyle V)
 {
     ChangeOwnXF(
+        xcoBorderStyle + 256u * AEdge, quint32(V),
         [AEdge, V](TXFData& d) {
             for (int e = xlBorderLeft; e <= xlBorderBottom; ++e)
                 if (AEdge == xlBorderAll || AEdge == e)
@@ -333,42 +383,44 @@ void TCustomXLSItem::SetFormatStringIndex(int V)
 {
     if (V < 0 || V >= FCommonCellData->FormatStringsTable->FormatsCount())
         raiseXlsItemRange(V);
-    ChangeOwnXF(setXlsXFField(&TXFData::FormatIndex, quint16(V)), true);
+    ChangeOwnXF(xcoFormatIndex, quint32(V), setXlsXFField(&TXFData::FormatIndex, quint16(V)), true);
 }
 
 void TCustomXLSItem::SetFontBold(bool V)
 {
-    ChangeOwnFont(setXlsFontField(&TFontData::Bold, V));
+    ChangeOwnFont(xcoFontBold, V, setXlsFontField(&TFontData::Bold, V));
 }
 
 void TCustomXLSItem::SetFontItalic(bool V)
 {
-    ChangeOwnFont(setXlsFontField(&TFontData::Italic, V));
+    ChangeOwnFont(xcoFontItalic, V, setXlsFontField(&TFontData::Italic, V));
 }
 
 void TCustomXLSItem::SetFontUnderline(bool V)
 {
-    ChangeOwnFont(setXlsFontField(&TFontData::Underline, V));
+    ChangeOwnFont(xcoFontUnderline, V, setXlsFontField(&TFontData::Underline, V));
 }
 
 void TCustomXLSItem::SetFontStrikeOut(bool V)
 {
-    ChangeOwnFont(setXlsFontField(&TFontData::StrikeOut, V));
+    ChangeOwnFont(xcoFontStrikeOut, V, setXlsFontField(&TFontData::StrikeOut, V));
 }
 
 void TCustomXLSItem::SetFontUnderlineStyle(TXLFontUnderlineStyle V)
 {
-    ChangeOwnFont(setXlsFontField(&TFontData::UnderlineStyle, V));
+    ChangeOwnFont(xcoFontUnderlineStyle, V, setXlsFontField(&TFontData::UnderlineStyle, V));
 }
 
 void TCustomXLSItem::SetFontSSStyle(TXLFontSSStyle V)
 {
-    ChangeOwnFont(setXlsFontField(&TFontData::SSStyle, V));
+    ChangeOwnFont(xcoFontSSStyle, V, setXlsFontField(&TFontData::SSStyle, V));
 }
 
 void TCustomXLSItem::SetFontName(const QString& V)
 {
-    ChangeOwnFont([V](TFontData& f) {
+    quint32 nameKey = 0;
+    const bool named = FCommonCellData->XFTable->FontNameKey(V, nameKey);
+    ChangeOwnFont(named ? quint32(xcoFontName) : 0u, nameKey, [V](TFontData& f) {
         if (GetFontDataName(f) == V)
             return false;
         SetFontDataName(f, V);
@@ -378,7 +430,7 @@ void TCustomXLSItem::SetFontName(const QString& V)
 
 void TCustomXLSItem::SetFontColorIndex(TXLColorIndex V)
 {
-    ChangeOwnFont(setXlsFontField(&TFontData::ColorIndex, V));
+    ChangeOwnFont(xcoFontColor, V, setXlsFontField(&TFontData::ColorIndex, V));
 }
 
 void TCustomXLSItem::SetFontColorRGB(qint32 V)
@@ -389,22 +441,34 @@ void TCustomXLSItem::SetFontColorRGB(qint32 V)
 
 void TCustomXLSItem::SetFontHeight(quint16 V)
 {
-    ChangeOwnFont(setXlsFontField(&TFontData::Height, V));
+    ChangeOwnFont(xcoFontHeight, V, setXlsFontField(&TFontData::Height, V));
 }
 
 // --- TCustomXLSItems ---
 
 TCustomXLSItems::TCustomXLSItems(TSheet* AOwner, PCommonWorkbookCellData ACommonCellData)
-    : FOwner(AOwner),
-      FItems(kXlsItemBuckets, [this](const TCustomXLSItem& AItem, QByteArray& Key) { GetItemKey(&AItem, Key); }),
-      FCommonWorkbookCellData(ACommonCellData)
+    : FOwner(AOwner), FCommonWorkbookCellData(ACommonCellData)
 {
 }
 
 TCustomXLSItems::~TCustomXLSItems()
 {
+    FreeAll();
+}
+
+void TCustomXLSItems::FreeAll()
+{
+    FreeTemporary();
     for (int i = 0; i < FItems.Count(); ++i)
-        delete FItems.Items(i);
+        FreeItem(FItems.Items(i));
+    FItems.Clear();
+}
+
+void TCustomXLSItems::FreeTemporary()
+{
+    TCustomXLSItem* item = std::exchange(FTmpItem, nullptr);
+    if (item)
+        FreeItem(item);
 }
 
 TCustomXLSItem* TCustomXLSItems::Items(int Index) const
@@ -418,27 +482,15 @@ void TCustomXLSItems::ItemChanged(TCustomXLSItem* AItem)
 {
     if (FPreventStoreItems || AItem->FStored)
         return;
-    if (AItem == FTmpItem.get())
-        (void)FTmpItem.release();
-    FItems.Add(AItem);
+    if (AItem == FTmpItem)
+        FTmpItem = nullptr;
+    FItems.Add(AItem, ItemNumberKey(AItem));
     AItem->FStored = true;
 }
 
 int TCustomXLSItems::IndexOfItem(const TCustomXLSItem* AItem)
 {
-    QByteArray key;
-    GetItemKey(AItem, key);
-    return FItems.IndexByKey(key);
-}
-
-TCustomXLSItem* TCustomXLSItems::ItemOrTemporary(const QByteArray& Key,
-                                                 const std::function<TCustomXLSItem*()>& Make)
-{
-    if (TCustomXLSItem* stored = FItems.ItemByKey(Key))
-        return stored;
-    FTmpItem.reset();
-    FTmpItem.reset(Make());
-    return FTmpItem.get();
+    return FItems.IndexByKey(ItemNumberKey(AItem));
 }
 
 void TCustomXLSItems::DeleteAt(const QList<int>& Positions)
@@ -449,7 +501,7 @@ void TCustomXLSItems::DeleteAt(const QList<int>& Positions)
             doomed.append(FItems.Items(p));
     FItems.RemoveItemsAt(Positions);
     for (TCustomXLSItem* item : doomed)
-        delete item;
+        FreeItem(item);
 }
 
 // --- TCell ---
@@ -641,21 +693,88 @@ void TCells::GetItemKey(const TCustomXLSItem* AItem, QByteArray& Key) const
     putCellKey(Key, cell->Row(), cell->Col());
 }
 
+quint32 TCells::ItemNumberKey(const TCustomXLSItem* AItem) const
+{
+    const auto* cell = static_cast<const TCell*>(AItem);
+    return cellNumberKey(cell->Row(), cell->Col());
+}
+
+TCells::~TCells()
+{
+    FreeAll();
+}
+
+void TCells::TCellBlockFree::operator()(TCellSlot* ABlock) const
+{
+    std::free(ABlock);
+}
+
+TCell* TCells::MakeCell(int ARow, int ACol)
+{
+    TCellSlot* slot = nullptr;
+    if (!FFreeSlots.empty()) {
+        slot = FFreeSlots.back();
+        FFreeSlots.pop_back();
+    } else {
+        if (FBlocks.empty() || FLastBlockUsed == FLastBlockSize) {
+            // Small blocks first, each twice the last; then blocks of the huge-page size, which the system is
+            // asked to back with huge pages: a big sheet's cells then cost a few page faults instead of one per
+            // 4 kB page.
+            const size_t small = kXlsFirstCellBlock << std::min<size_t>(FBlocks.size(), 20);
+            void* block = nullptr;
+            if (small * sizeof(TCellSlot) < kXlsCellBlockBytes) {
+                FLastBlockSize = small;
+                block = std::malloc(small * sizeof(TCellSlot));
+            } else {
+                FLastBlockSize = kXlsCellBlockBytes / sizeof(TCellSlot);
+                block = std::aligned_alloc(kXlsCellBlockBytes, kXlsCellBlockBytes);
+#ifdef MADV_HUGEPAGE
+                if (block)
+                    (void)madvise(block, kXlsCellBlockBytes, MADV_HUGEPAGE);
+#endif
+            }
+            if (!block)
+                throw std::bad_alloc();
+            FBlocks.emplace_back(static_cast<TCellSlot*>(block));
+            FLastBlockUsed = 0;
+        }
+        slot = FBlocks.back().get() + FLastBlockUsed++;
+    }
+    try {
+        TCell* cell = new (slot->Bytes) TCell(this, quint16(ARow), quint16(ACol), FCommonWorkbookCellData);
+        ++FLiveCells;
+        return cell;
+    } catch (...) {
+        FFreeSlots.push_back(slot);
+        throw;
+    }
+}
+
+void TCells::FreeItem(TCustomXLSItem* AItem)
+{
+    auto* cell = static_cast<TCell*>(AItem);
+    cell->~TCell();
+    FFreeSlots.push_back(reinterpret_cast<TCellSlot*>(cell));
+    if (--FLiveCells == 0) {
+        FFreeSlots.clear();
+        FBlocks.clear();
+        FLastBlockSize = 0;
+        FLastBlockUsed = 0;
+    }
+}
+
 TCell* TCells::Item(int ARow, int ACol)
 {
     if (!IsValidRow(ARow) || !IsValidColumn(ACol))
         throw EXLSError(EXLS_BADROWCOL);
-    putCellKey(FLookupKey, ARow, ACol);
-    return static_cast<TCell*>(ItemOrTemporary(
-        FLookupKey, [this, ARow, ACol] { return new TCell(this, quint16(ARow), quint16(ACol), FCommonWorkbookCellData); }));
+    return static_cast<TCell*>(ItemOrTemporary(cellNumberKey(ARow, ACol), [this, ARow, ACol] { return MakeCell(ARow, ACol); }));
 }
 
 TCell* TCells::FindCell(int ARow, int ACol)
 {
     if (!IsValidRow(ARow) || !IsValidColumn(ACol))
         return nullptr;
-    putCellKey(FLookupKey, ARow, ACol);
-    return static_cast<TCell*>(FindByKey(FLookupKey));
+    return static_cast<TCell*>(FindByKey(cellNumberKey(ARow, ACol)));
 }
 
 void TCells::DeleteCell(TCell* ACell)
@@ -717,10 +836,9 @@ void TCells::ShiftCells(int ATopRow, int ABottomRow, int ALeftColumn, int ARight
                 toDelete[i] = true;
                 continue;
             }
-            const QByteArray oldKey = CellKey(c->Row(), c->Col());
             c->FRow = quint16(r);
             c->FCol = quint16(col);
-            KeyChanged(i, oldKey);
+            KeyChanged(i);
         }
     } else {
         for (int i = 0; i < n; ++i) {
@@ -733,7 +851,7 @@ void TCells::ShiftCells(int ATopRow, int ABottomRow, int ALeftColumn, int ARight
                 const int col = cur->Col() + dCol;
                 if (!inSource(r, col))
                     break;
-                const int j = FItems.IndexByKey(CellKey(r, col));
+                const int j = FItems.IndexByKey(cellNumberKey(r, col));
                 if (j < 0 || j >= n || processed[j] || chain.contains(j))
                     break;
                 chain.append(j);
@@ -955,12 +1073,16 @@ void TCustomRowCols::GetItemKey(const TCustomXLSItem* AItem, QByteArray& Key) co
     putRowColKey(Key, static_cast<const TCustomRowCol*>(AItem)->Index());
 }
 
+quint32 TCustomRowCols::ItemNumberKey(const TCustomXLSItem* AItem) const
+{
+    return static_cast<const TCustomRowCol*>(AItem)->Index();
+}
+
 TCustomRowCol* TCustomRowCols::Find(int AIndex)
 {
     if (AIndex < 0 || AIndex > LastIndex())
         return nullptr;
-    putRowColKey(FLookupKey, AIndex);
-    return static_cast<TCustomRowCol*>(FindByKey(FLookupKey));
+    return static_cast<TCustomRowCol*>(FindByKey(quint32(AIndex)));
 }
 
 void TCustomRowCols::DeleteItem(TCustomRowCol* AItem)
@@ -993,7 +1115,7 @@ void TCustomRowCols::ShiftItems(int AFrom, int ATo, bool AMove, int ADest)
             const int target = RowCol(chain.last())->Index() + delta;
             if (!inSource(target))
                 break;
-            const int j = FItems.IndexByKey(rowColKey(target));
+            const int j = FItems.IndexByKey(quint32(target));
             if (j < 0 || j >= n || processed[j] || chain.contains(j))
                 break;
             chain.append(j);
@@ -1053,7 +1175,7 @@ TRow* TRows::Item(int AIndex)
     if (!IsValidRow(AIndex))
         throw EXLSError(EXLS_BADROWCOL);
     return static_cast<TRow*>(ItemOrTemporary(
-        rowColKey(AIndex), [&] { return new TRow(this, quint16(AIndex), FCommonWorkbookCellData); }));
+        quint32(AIndex), [&] { return new TRow(this, quint16(AIndex), FCommonWorkbookCellData); }));
 }
 
 TXLSColumn* TColumns::Item(int AIndex)
@@ -1061,7 +1183,7 @@ TXLSColumn* TColumns::Item(int AIndex)
     if (!IsValidColumn(AIndex))
         throw EXLSError(EXLS_BADROWCOL);
     return static_cast<TXLSColumn*>(ItemOrTemporary(
-        rowColKey(AIndex), [&] { return new TXLSColumn(this, quint16(AIndex), FCommonWorkbookCellData); }));
+        quint32(AIndex), [&] { return new TXLSColumn(this, quint16(AIndex), FCommonWorkbookCellData); }));
 }
 
 void TCustomRowCols::ClearSpan(int AFrom, int ATo)

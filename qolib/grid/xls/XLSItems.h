@@ -114,19 +114,22 @@ protected:
     TXFData XF() const;
     TFontData Font() const;
     // Changes the item's own XF entry: Change returns false when the value is already there (nothing happens
-    // then); the item is stored unless StoreWhenChanged is false.
-    void ChangeOwnXF(const std::function<bool(TXFData&)>& Change, bool StoreWhenChanged);
+    // then); the item is stored unless StoreWhenChanged is false. AOp (a field, with the edge for a border) and
+    // AValue name the change, so that the XF table remembers its outcome and the next item with the same entry
+    // takes it without Change; AOp 0 is not remembered.
+    void ChangeOwnXF(quint32 AOp, quint32 AValue, const std::function<bool(TXFData&)>& Change, bool StoreWhenChanged);
     // The same for the font its XF entry names; a change always stores the item.
-    void ChangeOwnFont(const std::function<bool(TFontData&)>& Change);
+    void ChangeOwnFont(quint32 AOp, quint32 AValue, const std::function<bool(TFontData&)>& Change);
     // Calls Apply on each stored cell this item formats (none for a cell).
     virtual void ForEachFormattedCell(const std::function<void(TCustomXLSItem*)>& Apply) { Q_UNUSED(Apply); }
     // Stores the item through its collection.
     void StoreItem();
 
-    bool FStored = false;
     TCustomXLSItems* FOwner;
     PCommonWorkbookCellData FCommonCellData;
     int FXFTableIndex;
+    // After the index, where it takes no room of its own.
+    bool FStored = false;
 };
 
 // A keyed store of items with one temporary item; it owns both.
@@ -146,26 +149,40 @@ public:
     virtual void GetItemKey(const TCustomXLSItem* AItem, QByteArray& Key) const = 0;
     // The position of the stored item with the item's key, or -1.
     virtual int IndexOfItem(const TCustomXLSItem* AItem);
+    // The item's key as a number (the position's: row and column for a cell), which the store finds items by.
+    virtual quint32 ItemNumberKey(const TCustomXLSItem* AItem) const = 0;
     bool PreventStoreItems() const { return FPreventStoreItems; }
     void SetPreventStoreItems(bool V) { FPreventStoreItems = V; }
     PCommonWorkbookCellData CommonCellData() const { return FCommonWorkbookCellData; }
 
 protected:
     // The stored item with this key, else a new temporary one made by Make (the former temporary freed).
-    TCustomXLSItem* ItemOrTemporary(const QByteArray& Key, const std::function<TCustomXLSItem*()>& Make);
-    TCustomXLSItem* FindByKey(const QByteArray& Key) { return FItems.ItemByKey(Key); }
+    template <class Make>
+    TCustomXLSItem* ItemOrTemporary(quint32 AKey, const Make& AMake)
+    {
+        if (TCustomXLSItem* stored = FItems.ItemByKey(AKey))
+            return stored;
+        FreeTemporary();
+        FTmpItem = AMake();
+        return FTmpItem;
+    }
+    TCustomXLSItem* FindByKey(quint32 AKey) const { return FItems.ItemByKey(AKey); }
     // Removes and frees the stored items at these positions.
     void DeleteAt(const QList<int>& Positions);
-    // After an item's key changed from AOldKey.
-    void KeyChanged(int Index, const QByteArray& AOldKey) { FItems.ItemKeyChanged(Index, AOldKey); }
+    // After the key of the item at Index changed.
+    void KeyChanged(int Index) { FItems.ItemKeyChanged(Index, ItemNumberKey(FItems.Items(Index))); }
+    // Frees an item of this store (made by the subclass; a cell store keeps its cells in blocks of its own).
+    virtual void FreeItem(TCustomXLSItem* AItem) { delete AItem; }
+    void FreeTemporary();
+    // Frees every item; a subclass that frees its items its own way calls it from its destructor.
+    void FreeAll();
 
     TSheet* FOwner;
-    std::unique_ptr<TCustomXLSItem> FTmpItem;
-    THashedList<TCustomXLSItem> FItems;
+    // The temporary item (not stored), or null.
+    TCustomXLSItem* FTmpItem = nullptr;
+    TIntHashedList<TCustomXLSItem> FItems;
     bool FPreventStoreItems = false;
     PCommonWorkbookCellData FCommonWorkbookCellData;
-    // The key of a lookup, written in place so that finding an item allocates nothing.
-    QByteArray FLookupKey;
 };
 
 class TCells;
@@ -221,6 +238,7 @@ private:
 class TCells : public TCustomXLSItems {
 public:
     using TCustomXLSItems::TCustomXLSItems;
+    ~TCells() override;
     // The stored cell or a temporary one; a column above 255 raises EXLSError EXLS_BADROWCOL.
     TCell* Item(int ARow, int ACol);
     TCell* operator()(int ARow, int ACol) { return Item(ARow, ACol); }
@@ -239,6 +257,28 @@ public:
                     int ADestLeftColumn, bool AMove, bool AShiftMerged);
     // Removes and frees the stored cell.
     void DeleteCell(TCell* ACell);
+    quint32 ItemNumberKey(const TCustomXLSItem* AItem) const override;
+
+protected:
+    void FreeItem(TCustomXLSItem* AItem) override;
+
+private:
+    // A new cell in a free place of the blocks.
+    TCell* MakeCell(int ARow, int ACol);
+
+    // Cells live in blocks that this store allocates (a block per many cells instead of an allocation per
+    // cell); a freed cell's place goes to the next one. The blocks are freed when no cell is left.
+    struct TCellSlot {
+        alignas(TCell) unsigned char Bytes[sizeof(TCell)];
+    };
+    struct TCellBlockFree {
+        void operator()(TCellSlot* ABlock) const;
+    };
+    std::vector<std::unique_ptr<TCellSlot, TCellBlockFree>> FBlocks;
+    size_t FLastBlockSize = 0;
+    size_t FLastBlockUsed = 0;
+    std::vector<TCellSlot*> FFreeSlots;
+    size_t FLiveCells = 0;
 };
 
 class TCustomRowCols;
@@ -355,6 +395,7 @@ class TCustomRowCols : public TCustomXLSItems {
 public:
     using TCustomXLSItems::TCustomXLSItems;
     void GetItemKey(const TCustomXLSItem* AItem, QByteArray& Key) const override;
+    quint32 ItemNumberKey(const TCustomXLSItem* AItem) const override;
     TCustomRowCol* Find(int AIndex);
     bool Exists(int AIndex) { return Find(AIndex) != nullptr; }
     TCustomRowCol* RowCol(int Index) const { return static_cast<TCustomRowCol*>(Items(Index)); }

@@ -80,10 +80,10 @@ enum : quint16 {
 };
 
 // Cells that rectangles of merges and hyperlinks may visit in one read: a file of a few kilobytes must not
-// make millions of cells. 16384 is a quarter of a column, or every column of 64 rows: a cell made this way
-// costs some microseconds and about 120 bytes (tens of microseconds under the sanitizers), so a damaged file
-// is refused well within a second and some megabytes.
-constexpr qint64 kMaxRectangleCells = qint64(1) << 14;
+// make millions of cells. 262144 is four columns of a sheet, or every column of 1024 rows: a cell made this way
+// costs about a microsecond and 110 bytes (a few microseconds under the sanitizers), so a damaged file is
+// refused within a second and some tens of megabytes.
+constexpr qint64 kMaxRectangleCells = qint64(1) << 18;
 
 // Record bodies that go on in CONTINUE records, read as one: a text whose characters reach into the next
 // part starts that part with a new flags byte (bit 0: UTF-16); everything else runs on.
@@ -494,6 +494,7 @@ private:
         const quint16 ifmt = W();
         const QString text = LongString();
         FWbk->FormatStrings()->AddFormatAndIfmt(text, ifmt);
+        FXFIsDate.clear();
     }
 
     void XF()
@@ -511,6 +512,7 @@ private:
         *xfs->ClearBuffer() = data;
         xfs->SaveChangedBufferWithDuplicates();
         FCacheXFIndex = -1;
+        FXFIsDate.clear();
     }
 
     // The file's colours become the library-wide defaults and this workbook's palette.
@@ -598,6 +600,17 @@ private:
         return FCacheBaseValueType;
     }
 
+    // KindOfXF(AXF) is "date", remembered per XF until the next FORMAT or XF record.
+    bool IsDateXF(int AXF)
+    {
+        if (size_t(AXF) >= FXFIsDate.size())
+            FXFIsDate.resize(size_t(AXF) + 1, -1);
+        qint8& known = FXFIsDate[size_t(AXF)];
+        if (known < 0)
+            known = KindOfXF(AXF) == QLatin1String("date") ? 1 : 0;
+        return known == 1;
+    }
+
     bool XFExists(int AXF) const { return AXF < FWbk->XFTable()->Count(); }
 
     // A serial number of the file's date system as a date and time.
@@ -631,7 +644,7 @@ private:
         const bool known = XFExists(AXF);
         if (known)
             ACell->SetXFTableIndex(AXF);
-        if (known && AValue.typeId() == QMetaType::Double && KindOfXF(AXF) == QLatin1String("date"))
+        if (known && AValue.typeId() == QMetaType::Double && IsDateXF(AXF))
             ACell->SetValue(DateOf(AValue.toDouble()));
         else if (AValue.isValid())
             ACell->SetValue(AValue);
@@ -1214,6 +1227,8 @@ private:
     int FXFIndex = -1;
     int FCacheXFIndex = -1;
     QString FCacheBaseValueType;
+    // Per XF: 1 date, 0 not, -1 not known yet.
+    std::vector<qint8> FXFIsDate;
     std::vector<SstItem> FSST;
     std::vector<QByteArray> FFormulas;
     std::vector<PendingFormula> FPending;

@@ -311,3 +311,40 @@ TEST(CompoundFile, ReadsVersion4Files)
     EXPECT_EQ(workbook->Data(), small);
     EXPECT_EQ(bigStream->Data(), big);
 }
+
+TEST(CompoundFile, StreamsReadWhetherTheirSectorsFollowOneAnotherOrNot)
+{
+    // Two big streams written one after the other (A in sectors 0 to 9, B from 10 on), then a copy of the file
+    // in which sectors 2 and 3 of A trade places, in the file and in A's chain.
+    TCFile file(cfCreateNewInMemory, QString());
+    file.Root()->AddNewStream("A")->SetData(patternBytes(5000, 1));
+    file.Root()->AddNewStream("B")->SetData(patternBytes(6000, 2));
+    const QByteArray good = file.Bytes();
+    const QByteArray goodCopy(good.constData(), good.size());
+    const int fatAt = int(cfbHeaderDWord(good, 76) + 1) * 512;
+    ASSERT_EQ(cfbHeaderDWord(good, fatAt + 4), 2u) << "A's sectors follow one another";
+    QByteArray swapped = good;
+    swapped.replace(3 * 512, 512, good.mid(4 * 512, 512));
+    swapped.replace(4 * 512, 512, good.mid(3 * 512, 512));
+    qToLittleEndian<quint32>(3, swapped.data() + fatAt + 1 * 4);
+    qToLittleEndian<quint32>(4, swapped.data() + fatAt + 2 * 4);
+    qToLittleEndian<quint32>(2, swapped.data() + fatAt + 3 * 4);
+    ASSERT_NE(swapped, good);
+    for (const QByteArray& bytes : {good, swapped}) {
+        const auto back = TCFile::CreateFromBytes(bytes);
+        auto* a = dynamic_cast<TCFileStream*>(back->Root()->FindItem("A"));
+        auto* b = dynamic_cast<TCFileStream*>(back->Root()->FindItem("B"));
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->Data(), patternBytes(5000, 1));
+        EXPECT_EQ(b->Data(), patternBytes(6000, 2));
+        // A stream changed after reading changes neither the other stream nor the bytes it was read from.
+        a->Seek(0, 0);
+        const QByteArray z(600, 'z');
+        a->WriteBytes(z.constData(), z.size());
+        EXPECT_EQ(a->Data().left(600), QByteArray(600, 'z'));
+        EXPECT_EQ(a->Data().mid(600), patternBytes(5000, 1).mid(600));
+        EXPECT_EQ(b->Data(), patternBytes(6000, 2));
+    }
+    EXPECT_EQ(good, goodCopy);
+}

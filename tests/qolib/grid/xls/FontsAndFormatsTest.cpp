@@ -84,6 +84,42 @@ TEST(FontTables, DefaultXFAfterReading)
     EXPECT_EQ(formats.Count(), 2);
 }
 
+TEST(FontTables, RememberedFormatChangesLastUntilATableIsEmptied)
+{
+    TVirtualFontTable fonts;
+    TVirtualXFTable formats;
+    TVirtualXFTable::TXFChange found;
+    EXPECT_FALSE(formats.FindChange(0, 1, 2, fonts.Generation(), found));
+    formats.RememberChange(0, 1, 2, fonts.Generation(), {5, true});
+    ASSERT_TRUE(formats.FindChange(0, 1, 2, fonts.Generation(), found));
+    EXPECT_EQ(found.To, 5);
+    EXPECT_TRUE(found.Changed);
+    // Another entry, field or value is another change.
+    EXPECT_FALSE(formats.FindChange(1, 1, 2, fonts.Generation(), found));
+    EXPECT_FALSE(formats.FindChange(0, 2, 2, fonts.Generation(), found));
+    EXPECT_FALSE(formats.FindChange(0, 1, 3, fonts.Generation(), found));
+    // Entries added keep what was remembered; emptying either table forgets it.
+    changeXFFont(formats, 0, 1);
+    EXPECT_TRUE(formats.FindChange(0, 1, 2, fonts.Generation(), found));
+    fonts.Clear();
+    EXPECT_FALSE(formats.FindChange(0, 1, 2, fonts.Generation(), found));
+    formats.RememberChange(0, 1, 2, fonts.Generation(), {4, false});
+    ASSERT_TRUE(formats.FindChange(0, 1, 2, fonts.Generation(), found));
+    EXPECT_EQ(found.To, 4);
+    EXPECT_FALSE(found.Changed);
+    formats.Clear();
+    EXPECT_FALSE(formats.FindChange(0, 1, 2, fonts.Generation(), found));
+    TVirtualFontTable otherFonts;
+    EXPECT_NE(otherFonts.Generation(), fonts.Generation()) << "tables never share a generation";
+
+    quint32 arial = 0, tahoma = 0, again = 0;
+    ASSERT_TRUE(formats.FontNameKey(QStringLiteral("Arial"), arial));
+    ASSERT_TRUE(formats.FontNameKey(QStringLiteral("Tahoma"), tahoma));
+    ASSERT_TRUE(formats.FontNameKey(QStringLiteral("Arial"), again));
+    EXPECT_NE(arial, tahoma);
+    EXPECT_EQ(again, arial);
+}
+
 TEST(FontRecords, BodyByteForByte)
 {
     TFontData font;
@@ -216,6 +252,35 @@ TEST(Palette, ReadColoursReachLaterPalettesOnly)
     SetDefaultPaletteColor(3, saved);
     after.SetDefault();
     EXPECT_EQ(after.Colors(2), saved);
+}
+
+TEST(Palette, NearestIndexFollowsThePalette)
+{
+    // The nearest entry by the palette's own colours, the first of equally near ones.
+    const auto nearest = [](const TXLPalette& APalette, qint32 AColor) {
+        int best = 0;
+        for (int i = 1; i < APalette.ColorCount(); ++i)
+            if (ColorDistance(AColor, APalette.Colors(i)) < ColorDistance(AColor, APalette.Colors(best)))
+                best = i;
+        return TXLColorIndex(best + 1);
+    };
+    TXLPalette palette;
+    // Looked up twice: many colours share a remembered place, so later ones displace earlier ones.
+    for (int pass = 0; pass < 2; ++pass)
+        for (qint32 c = 0; c < 0x1000000; c += 0x0A1B2C)
+            ASSERT_EQ(palette.ColorToXLSColorIndex(c), nearest(palette, c)) << std::hex << c;
+    EXPECT_EQ(palette.ColorToXLSColorIndex(qint32(0x80000005)), 2) << "the system's window colour is white";
+
+    const qint32 odd = 0x123456;
+    const TXLColorIndex before = palette.ColorToXLSColorIndex(odd);
+    const qint32 saved = DefaultPaletteColor(20);
+    SetDefaultPaletteColor(20, odd);
+    EXPECT_EQ(palette.ColorToXLSColorIndex(odd), before) << "the palette keeps its colours until SetDefault";
+    palette.SetDefault();
+    EXPECT_EQ(palette.ColorToXLSColorIndex(odd), 20);
+    SetDefaultPaletteColor(20, saved);
+    palette.SetDefault();
+    EXPECT_EQ(palette.ColorToXLSColorIndex(odd), before);
 }
 
 TEST(Palette, ColourIndexConversions)

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QTime>
 #include <functional>
 
@@ -211,6 +212,12 @@ TEST(XLSCells, StoredOnlyOnAChangeThatMatters)
         c.Change(cell);
         EXPECT_EQ(cells->Count(), c.Stored ? 1 : 0) << c.What;
         EXPECT_EQ(cells->FindCell(3, 4) != nullptr, c.Stored) << c.What;
+        // The same change on a second cell, which the workbook has seen from the same format before.
+        const int format = cell->XFTableIndex();
+        TCell* second = cells->Item(5, 6);
+        c.Change(second);
+        EXPECT_EQ(cells->Count(), c.Stored ? 2 : 0) << c.What;
+        EXPECT_EQ(second->XFTableIndex(), format) << c.What;
     }
 
     TXLSFile file;
@@ -231,6 +238,116 @@ TEST(XLSCells, StoredOnlyOnAChangeThatMatters)
     }
     cells->FindCell(8, 8)->Clear();
     EXPECT_EQ(cells->Count(), 1);
+}
+
+TEST(XLSCells, FormatsSetInAnyOrderReadBackAsSetAndEqualOnesShareAnEntry)
+{
+    // Five formats of eight properties each, set on many cells in an order that changes from cell to cell, so
+    // that most changes start from a format that other cells passed through before.
+    struct Variant {
+        qint32 FontColour;
+        bool Bold;
+        const char* FontName;
+        TXLPattern Pattern;
+        TXLColorIndex Background;
+        int Format;
+        TCellBorderIndex Edge;
+        TXLBorderStyle Border;
+    };
+    const Variant variants[] = {
+        {0x0000FF, true, "Arial", xlPatternSolid, 10, 1, xlBorderLeft, TXLBorderStyle::bsThin},
+        {0x00FF00, false, "Tahoma", xlPatternSolid, 11, 2, xlBorderRight, TXLBorderStyle::bsThin},
+        {0xFF0000, true, "Tahoma", xlPatternGray50, 12, 3, xlBorderTop, TXLBorderStyle::bsThick},
+        {0x000000, false, "Arial", xlPatternNone, 58, 0, xlBorderBottom, TXLBorderStyle::bsDashed},
+        {0xC0C0C0, true, "Courier New", xlPatternSolid, 10, 14, xlBorderLeft, TXLBorderStyle::bsThick},
+    };
+    const std::function<void(TCell*, const Variant&)> setters[] = {
+        [](TCell* c, const Variant& v) { c->SetFontColorRGB(v.FontColour); },
+        [](TCell* c, const Variant& v) { c->SetFontBold(v.Bold); },
+        [](TCell* c, const Variant& v) { c->SetFontName(QString::fromLatin1(v.FontName)); },
+        [](TCell* c, const Variant& v) { c->SetFillPattern(v.Pattern); },
+        [](TCell* c, const Variant& v) { c->SetFillPatternBGColorIndex(v.Background); },
+        [](TCell* c, const Variant& v) { c->SetFormatStringIndex(v.Format); },
+        [](TCell* c, const Variant& v) { c->SetBorderStyle(v.Edge, v.Border); },
+    };
+    TXLSFile file;
+    TCells* cells = file.Workbook()->Sheets()->Items(0)->Cells();
+    const TXLPalette* palette = file.Workbook()->Palette();
+    const int kRows = 60, kCols = 7;
+    for (int r = 0; r < kRows; ++r)
+        for (int col = 0; col < kCols; ++col) {
+            TCell* cell = cells->Item(r, col);
+            const Variant& v = variants[(r + col) % 5];
+            for (int k = 0; k < 7; ++k)
+                setters[(k * (r % 3 == 0 ? 1 : 3) + col) % 7](cell, v);
+            cell->SetValue(r * kCols + col);
+        }
+    QList<int> formatOfVariant(5, -1);
+    for (int r = 0; r < kRows; ++r)
+        for (int col = 0; col < kCols; ++col) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << col);
+            const TCell* cell = cells->FindCell(r, col);
+            ASSERT_NE(cell, nullptr);
+            const int k = (r + col) % 5;
+            const Variant& v = variants[k];
+            EXPECT_EQ(cell->FontColorIndex(), palette->ColorToXLSColorIndex(v.FontColour));
+            EXPECT_EQ(cell->FontBold(), v.Bold);
+            EXPECT_EQ(cell->FontName(), QString::fromLatin1(v.FontName));
+            EXPECT_EQ(cell->FillPattern(), v.Pattern);
+            EXPECT_EQ(cell->FillPatternBGColorIndex(), v.Background);
+            EXPECT_EQ(cell->FormatStringIndex(), v.Format);
+            for (int e = xlBorderLeft; e <= xlBorderBottom; ++e)
+                EXPECT_EQ(cell->BorderStyle(TCellBorderIndex(e)), e == v.Edge ? v.Border : TXLBorderStyle::bsNone) << e;
+            EXPECT_EQ(cell->Value(), QVariant(r * kCols + col));
+            if (formatOfVariant[k] < 0)
+                formatOfVariant[k] = cell->XFTableIndex();
+            EXPECT_EQ(cell->XFTableIndex(), formatOfVariant[k]) << "equal formats share one entry";
+        }
+    EXPECT_EQ(QSet<int>(formatOfVariant.begin(), formatOfVariant.end()).size(), 5);
+}
+
+TEST(XLSCells, ManyCellsKeepTheirPlacesThroughDeletesAndReuse)
+{
+    // Enough cells to fill many of the store's blocks; pointers handed out stay valid while others come and go.
+    TXLSFile file;
+    TCells* cells = file.Workbook()->Sheets()->Items(0)->Cells();
+    const int kRows = 4000, kCols = 12;
+    std::vector<TCell*> handed;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            TCell* cell = cells->Item(r, c);
+            cell->SetValue(QStringLiteral("%1:%2").arg(r).arg(c));
+            handed.push_back(cell);
+        }
+    ASSERT_EQ(cells->Count(), kRows * kCols);
+    // Rows 1000 to 2999 removed, then as many new cells below: the freed places are taken again.
+    cells->ClearCellsRange(1000, 2999, 0, 255);
+    ASSERT_EQ(cells->Count(), (kRows - 2000) * kCols);
+    for (int r = 0; r < 2000; ++r)
+        for (int c = 0; c < kCols; ++c)
+            cells->Item(10000 + r, c)->SetValue(r * 100 + c);
+    EXPECT_EQ(cells->FindCell(1500, 3), nullptr);
+    for (int r : {0, 999, 3000, 3999})
+        for (int c = 0; c < kCols; ++c) {
+            ASSERT_EQ(cells->FindCell(r, c), handed[size_t(r * kCols + c)]);
+            EXPECT_EQ(handed[size_t(r * kCols + c)]->Value(), QStringLiteral("%1:%2").arg(r).arg(c));
+        }
+    EXPECT_EQ(cells->FindCell(11999, 11)->Value(), QVariant(1999 * 100 + 11));
+    // Stored order: the cells that stayed in their order, then the new ones.
+    EXPECT_EQ(cells->Cell(999 * kCols)->Row(), 999);
+    EXPECT_EQ(cells->Cell(1000 * kCols)->Row(), 3000);
+    EXPECT_EQ(cells->Cell(2000 * kCols)->Row(), 10000);
+    EXPECT_EQ(cells->Cell(cells->Count() - 1)->Row(), 11999);
+    // A temporary cell that is never stored is let go by the next look-up.
+    EXPECT_FALSE(cells->Item(60000, 0)->Stored());
+    EXPECT_TRUE(cells->Item(0, 0)->Stored());
+    // Every cell gone, then the store fills again from empty.
+    cells->ClearCellsRange(0, 65535, 0, 255);
+    EXPECT_EQ(cells->Count(), 0);
+    cells->Item(5, 5)->SetValue(true);
+    ASSERT_EQ(cells->Count(), 1);
+    EXPECT_EQ(cells->FindCell(5, 5)->Value(), QVariant(true));
+    EXPECT_EQ(cells->FindCell(0, 0), nullptr);
 }
 
 TEST(XLSCells, ValueRules)

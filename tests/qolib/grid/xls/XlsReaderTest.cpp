@@ -657,6 +657,9 @@ TEST(XlsReader, FilePassKindsAndTheirMessages)
     EXPECT_EQ(TXLSReader::GetFileVersion(dir.file(QStringLiteral("missing.xls"))), 0);
 }
 
+// The cells that merged areas and hyperlinks may cover in one read, together.
+constexpr int kReaderRectangleBudget = 1 << 18;
+
 TEST(XlsReader, DamagedInputRaisesTheLibrarysErrorsQuickly)
 {
     const LibraryStateScope state;
@@ -699,11 +702,11 @@ TEST(XlsReader, DamagedInputRaisesTheLibrarysErrorsQuickly)
          "EXLSError Buffer size is too small."},
         {"a merged area of the whole sheet", compoundOf(oneSheetStream({}, {{0x00E5, RecordBody().w(1).w(0).w(65535).w(0).w(255)}})),
          "EXLSError Buffer size is too small."},
-        {"merged areas of more than 16384 cells together",
-         compoundOf(oneSheetStream({}, {{0x00E5, RecordBody().w(2).w(0).w(9).w(0).w(0).w(0).w(8191).w(1).w(2)}})),
+        {"merged areas of more than the budget together",
+         compoundOf(oneSheetStream({}, {{0x00E5, RecordBody().w(2).w(0).w(9).w(0).w(0).w(0).w(quint16(kReaderRectangleBudget / 256 - 1)).w(0).w(255)}})),
          "EXLSError Buffer size is too small."},
-        {"a hyperlink over more than 16384 cells",
-         compoundOf(oneSheetStream({}, {{0x01B8, RecordBody().w(0).w(8192).w(0).w(1).bytes(BuildHyperlinkData(QStringLiteral("https://example.com/"), hltURL))}})),
+        {"a hyperlink over more than the budget",
+         compoundOf(oneSheetStream({}, {{0x01B8, RecordBody().w(0).w(quint16(kReaderRectangleBudget / 256)).w(0).w(255).bytes(BuildHyperlinkData(QStringLiteral("https://example.com/"), hltURL))}})),
          "EXLSError Buffer size is too small."},
         {"more substreams than sheets", compoundOf(stream + streamOf({{0x0809, bof(0x0010)}, {0x0203, cellRecord(0, 0, 0, RecordBody().f(1))}, {0x000A, {}}})),
          "EXLSError Buffer size is too small."},
@@ -734,6 +737,55 @@ TEST(XlsReader, DamagedInputRaisesTheLibrarysErrorsQuickly)
             EXPECT_EQ(xls.Workbook()->Sheets()->Items(0)->Cells()->Count(), 81) << "cut at " << at;
         }
     }
+}
+
+// Merged areas and a hyperlink that cover the whole budget open, each cell merged or linked; one cell more is a
+// damaged file.
+TEST(XlsReader, MergedAndLinkedBlocksUpToTheBudgetOpen)
+{
+    const LibraryStateScope state;
+    // Areas of one row by 256 columns, 1024 to a record, then rows of 64 columns to fill up the budget but for
+    // the hyperlink's 500 x 2 cells.
+    const int linked = 1000;
+    std::vector<Rec> sheet = {{0x0203, cellRecord(3, 10, 0, RecordBody().f(7))}};
+    int covered = 0, row = 0;
+    while (covered + 256 <= kReaderRectangleBudget - linked) {
+        RecordBody merges;
+        int count = 0;
+        QByteArray rects;
+        for (; count < 1024 && covered + 256 <= kReaderRectangleBudget - linked; ++count, ++row, covered += 256)
+            rects += RecordBody().w(quint16(row)).w(quint16(row)).w(0).w(255);
+        sheet.push_back({0x00E5, merges.w(quint16(count)).bytes(rects)});
+    }
+    const int lastRow = row;
+    const int rest = kReaderRectangleBudget - linked - covered;
+    ASSERT_GT(rest, 0);
+    sheet.push_back({0x00E5, RecordBody().w(1).w(quint16(lastRow)).w(quint16(lastRow)).w(0).w(quint16(rest - 1))});
+    const QString link = QStringLiteral("https://example.com/");
+    sheet.push_back({0x01B8, RecordBody().w(quint16(lastRow + 1)).w(quint16(lastRow + 500)).w(0).w(1).bytes(BuildHyperlinkData(link, hltURL))});
+    {
+        TXLSFile xls;
+        openBytes(xls, compoundOf(oneSheetStream({}, sheet)));
+        TSheet* read = xls.Workbook()->Sheets()->Items(0);
+        EXPECT_EQ(read->Cells()->Count(), kReaderRectangleBudget);
+        EXPECT_EQ(read->Ranges()->RangesCount(), lastRow + 1);
+        for (const auto& [r, c] : {std::pair{0, 0}, {0, 255}, {lastRow - 1, 128}, {lastRow, rest - 1}}) {
+            const TCell* cell = read->Cells()->FindCell(r, c);
+            ASSERT_NE(cell, nullptr) << r << "," << c;
+            EXPECT_TRUE(cell->Merged()) << r << "," << c;
+        }
+        EXPECT_EQ(read->Cells()->FindCell(lastRow, rest), nullptr);
+        EXPECT_EQ(read->Cells()->FindCell(3, 10)->Value(), QVariant(7.0)) << "a merged cell keeps its value";
+        const TCell* last = read->Cells()->FindCell(lastRow + 500, 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->Hyperlink(), link);
+        EXPECT_FALSE(last->Merged());
+    }
+    // One cell more.
+    sheet.push_back({0x00E5, RecordBody().w(1).w(60000).w(60000).w(0).w(0)});
+    TXLSFile xls;
+    EXPECT_TRUE(errorOf([&] { openBytes(xls, compoundOf(oneSheetStream({}, sheet))); })
+                    .startsWith(QLatin1String("EXLSError Buffer size is too small.")));
 }
 
 // A hyperlink over a block: every cell gets the link, its type and the link format (blue, underlined), and a
