@@ -5,6 +5,7 @@
 
 #include "ClassRegistry.h"
 #include "ComCtrls.h"
+#include "ComponentOwners.h"
 #include "DataSet.h"
 #include "DialogsImport.h"
 #include "ExecutablePath.h"
@@ -142,6 +143,16 @@ QString quoted(const QString& text)
     QString q = text;
     q.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+// A script that prints each expression on a line of its own.
+QString printEach(const QStringList& expressions, const QString& vars = {})
+{
+    QString text = vars.isEmpty() ? QString() : QStringLiteral("var ") + vars + QStringLiteral(";\n");
+    text += QStringLiteral("begin\n");
+    for (const QString& e : expressions)
+        text += QStringLiteral("  Print(") + e + QStringLiteral(");\n");
+    return text + QStringLiteral("end.\n");
 }
 
 // ------------------------------------------------------------------------------------------- the table
@@ -309,6 +320,526 @@ TEST_F(ScriptFunctions, EveryNameIsBoundAndCallable)
     EXPECT_EQ(eventRequests.size(), 1);
     EXPECT_EQ(readBytes(d + QStringLiteral("program.args")), QByteArray("c\n"));
     EXPECT_GE(opener.opened(4).size(), 4) << "WebTo, MailTo, ShellExec and ShellExec2 went to the desktop's opener";
+}
+
+TEST_F(ScriptFunctions, TheRoutinesGiveTheirValues)
+{
+    const QString turkish = QStringLiteral("Çağrı İşıl öğün ĞÜŞ \"ş\"");
+    struct Case {
+        QString expression;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"FloatToStr(Min(2, 3))", "2"},
+        {"FloatToStr(Max(2, 3))", "3"},
+        {"FloatToStr(Min(4, 4))", "4"},
+        {"FloatToStr(Min(-1.5, 2))", "-1.5"},
+        {"FloatToStr(KesisenSureExt(0, 10, 5, 20))", "5"},
+        {"FloatToStr(KesisenSureExt(0, 1, 5, 20))", "0"},
+        {"IntToStr(TextToShortCut(''))", "0"},
+        {"IntToStr(TextToShortCut('Ctrl+A'))", "16449"},
+        {"IntToStr(TextToShortCut('Shift+F2'))", QString::number(0x2000 + 0x71)},
+        {"IntToStr(TextToShortCut('no shortcut'))", "0"},
+        {"StringToLineText(['a', 'b'])", "a\r\nb"},
+        {"StringToLineText([])", ""},
+        {"Base64Decode(Base64Encode(" + quoted(turkish) + "))", turkish},
+        {"Base64Encode('')", ""},
+        {"Base64Encode('ş')", QString::fromLatin1(QStringLiteral("ş").toUtf8().toBase64())},
+        {"Base64Decode('xZ/En' + #13#10 + 'w==')", QStringLiteral("şğ")},
+        {"Base64Decode(Base64Encode('€ ж'))", QStringLiteral("€ ?")},
+        {"OrdToChar(65 + 65536)", "A"},
+        {"IntToStr(PathGetDepth('/home/a/b/'))", "3"},
+        {"IntToStr(PathGetDepth(''))", "0"},
+        {"PathExtractPathDepth('/home/a/b', 2)", "/home/a"},
+        {"PathExtractPathDepth('x/y/z', 5)", "x/y/z"},
+        {"PathExtractPathDepth('/home/a', 0)", ""},
+        {"IntToStr(IfThen(False, 1, 2))", "2"},
+        {"IfThenStr(True, 'e', 'h')", "e"},
+        {"IntToStr(Point(-2, 9).Y)", "9"},
+        {"BoolToStr(Random(1) = 0, True)", "True"},
+        {"IntToStr(RandomRange(7, 6))", "6"},
+        {"FloatToStr(SayiYuvarla(2.345, 2, 1))", "2.34"},
+        {"IntToStr(Ceil(1.1) + Floor(-1.1))", "0"},
+    };
+    QStringList expressions;
+    QStringList expected;
+    for (const Case& c : cases) {
+        expressions << c.expression;
+        expected << c.expected;
+    }
+    const LibraryRun r = run(printEach(expressions));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    ASSERT_EQ(r.output.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(r.output[i], expected[i]) << expressions[i].toStdString();
+}
+
+TEST_F(ScriptFunctions, MesajYESNOAsksWithTheSecondButtonAndTheQuestionIconByDefault)
+{
+    struct Case {
+        const char* call;
+        unsigned defaultButton;
+        unsigned icon;
+    };
+    const Case cases[] = {
+        {"MesajYESNO('Silinsin mi?', 0, 0)", qo::MB_DEFBUTTON2, qo::MB_ICONQUESTION},
+        {"MesajYESNO('Silinsin mi?', -1, -5)", qo::MB_DEFBUTTON2, qo::MB_ICONQUESTION},
+        {"MesajYESNO('Silinsin mi?', 512, 48)", qo::MB_DEFBUTTON3, qo::MB_ICONEXCLAMATION},
+    };
+    for (const Case& c : cases) {
+        ScopedDialogSeam seam(qo::IDNO);
+        const LibraryRun r = run(printEach({QStringLiteral("IntToStr(%1)").arg(QLatin1String(c.call))}));
+        ASSERT_TRUE(r.ran) << r.error.toStdString();
+        EXPECT_EQ(r.output, QStringList{QStringLiteral("7")}) << c.call;
+        ASSERT_EQ(seam.requests.size(), 1);
+        EXPECT_EQ(seam.requests[0].Text, QStringLiteral("Silinsin mi?"));
+        EXPECT_EQ(seam.requests[0].Flags & 0xF00u, c.defaultButton) << c.call;
+        EXPECT_EQ(seam.requests[0].Flags & 0xF0u, c.icon) << c.call;
+    }
+}
+
+TEST_F(ScriptFunctions, GetFindFormTakesTheFirstFormOfTheClassOrTheOneWithTheStatus)
+{
+    TFindProbeForm first, second, third;
+    first.FormDurumKodu = 1;
+    second.FormDurumKodu = 2;
+    third.FormDurumKodu = 2;
+    TForm other;
+    const QString handles = QStringLiteral("IntToStr(_Integer(GetFindForm(%1, %2)))");
+    const LibraryRun r = run(printEach({handles.arg(QStringLiteral("'TFindProbeForm'"), QStringLiteral("-1")),
+                                        handles.arg(QStringLiteral("'tfindprobeform'"), QStringLiteral("2")),
+                                        handles.arg(QStringLiteral("'TFindProbeForm'"), QStringLiteral("3")),
+                                        handles.arg(QStringLiteral("'TForm'"), QStringLiteral("2")),
+                                        handles.arg(QStringLiteral("'TForm'"), QStringLiteral("-1"))}));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QString::number(TPSObjectHandles::HandleOf(&first)),
+                                     QString::number(TPSObjectHandles::HandleOf(&second)), QStringLiteral("0"),
+                                     QStringLiteral("0"), QString::number(TPSObjectHandles::HandleOf(&other))}))
+        << "the class name counts, not the base class; a form without the status property is passed over";
+}
+
+TEST_F(ScriptFunctions, ToolButtonAddMakesAButtonOnlyOnAToolBar)
+{
+    TForm form;
+    auto* bar = new TToolBar(&form);
+    onSetEvent = [this](QObject* o, const QString& event, const QString& method) {
+        auto* button = qobject_cast<TToolButton*>(o);
+        ASSERT_TRUE(button);
+        ASSERT_EQ(event, QStringLiteral("OnClick"));
+        button->OnClick = [proc = script.GetProcMethod(method)](QObject*) { proc({}); };
+    };
+    const LibraryRun r = run(QStringLiteral("var B: TObject;\n"
+                                            "procedure Tikla; begin Print('clicked'); end;\n"
+                                            "begin\n"
+                                            "  if ToolButtonAdd(Form, 'Tikla', 'Yok') = nil then Print('nil');\n"
+                                            "  B := ToolButtonAdd(Bar, '  Tikla ', 'Kaydet');\n"
+                                            "  if ToolButtonAdd(Bar, '', 'Bos') <> nil then Print('plain');\n"
+                                            "end.\n"),
+                             variables({{QStringLiteral("Form"), QStringLiteral("TObject")}, {QStringLiteral("Bar"), QStringLiteral("TObject")}}),
+                             instances({{QStringLiteral("Form"), &form}, {QStringLiteral("Bar"), bar}}));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("nil"), QStringLiteral("plain")}));
+    EXPECT_EQ(form.findChildren<TToolButton*>().size(), 2) << "nothing was made for the form";
+    ASSERT_EQ(bar->ButtonCount(), 2);
+    EXPECT_EQ(bar->Buttons(0)->Caption(), QStringLiteral("Kaydet"));
+    EXPECT_EQ(ui::ownerOf(bar->Buttons(0)), bar);
+    ASSERT_EQ(eventRequests.size(), 1) << "a blank method name installs nothing";
+    EXPECT_EQ(eventRequests[0].method, QStringLiteral("Tikla"));
+    QStringList* output = const_cast<QStringList*>(&r.output);
+    script.Exec()->RegisterFunction(QStringLiteral("Print"), [output](TPSHostCall& c) { output->append(c.String(0)); });
+    bar->Buttons(0)->click();
+    EXPECT_EQ(r.output.value(2), QStringLiteral("clicked")) << "the button runs the script's procedure";
+}
+
+TEST_F(ScriptFunctions, GridColumnsCreateReplacesTheColumnsOfADataGridOnly)
+{
+    TForm form;
+    auto* grid = new TJvDBGrid(&form);
+    for (const char* name : {"X", "Y", "Z"})
+        grid->Columns()->Add()->SetFieldName(QString::fromLatin1(name));
+    const auto declare = variables({{QStringLiteral("Grid"), QStringLiteral("TObject")}, {QStringLiteral("Form"), QStringLiteral("TObject")}});
+    const auto bind = instances({{QStringLiteral("Grid"), grid}, {QStringLiteral("Form"), &form}});
+    LibraryRun r = run(QStringLiteral("begin GridColumnsCreate(Grid, ['ID', 'AD'], ['No', 'Adı', 'fazla'], [40, 120]); end."),
+                       declare, bind);
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    ASSERT_EQ(grid->Columns()->Count(), 2);
+    EXPECT_EQ(grid->Columns()->Items(0)->FieldName(), QStringLiteral("ID"));
+    EXPECT_EQ(grid->Columns()->Items(1)->Title()->Caption(), QStringLiteral("Adı"));
+    EXPECT_EQ(grid->Columns()->Items(1)->Width(), 120);
+
+    r = run(QStringLiteral("begin GridColumnsCreate(Grid, ['A', 'B', 'C'], ['a'], [1, 2, 3]); end."), declare, bind);
+    EXPECT_FALSE(r.ran);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("List index out of bounds"))) << r.error.toStdString();
+    EXPECT_EQ(grid->Columns()->Count(), 2) << "a short caption list leaves the columns alone";
+
+    for (const char* call : {"GridColumnsCreate(Form, ['A'], ['a'], [1])", "GridColumnAdd(Form, 'A', 'a', 1)"}) {
+        r = run(QStringLiteral("begin %1; end.").arg(QLatin1String(call)), declare, bind);
+        EXPECT_FALSE(r.ran) << call;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("Invalid class typecast"))) << r.error.toStdString();
+    }
+}
+
+TEST_F(ScriptFunctions, ObjectsAndCellsTravelAsHandleNumbersOnly)
+{
+    TForm form;
+    const LibraryRun r = run(
+        QStringLiteral("var H, C: Integer;\n"
+                       "begin\n"
+                       "  if _PobjectToObj(_Integer(Form)) = nil then Print('plain handle: nil');\n"
+                       "  H := _Pobject(Form);\n"
+                       "  if _Integer(_PobjectToObj(H)) = _Integer(Form) then Print('wrapped: the object');\n"
+                       "  _PobjectFree(H);\n"
+                       "  if _PobjectToObj(H) = nil then Print('freed wrapper: nil');\n"
+                       "  if _Integer(_IntegerToObject(_Integer(Form))) = _Integer(Form) then Print('handle: the object');\n"
+                       "  if _IntegerToObject(123456) = nil then Print('never a handle: nil');\n"
+                       "  C := StrToPString(0, 'bir');\n"
+                       "  if StrToPString(C, 'iki') = C then Print('same cell');\n"
+                       "  Print(PCharToStr(C) + PStringToStr(C) + '|' + PCharToStr(0) + '|');\n"
+                       "  Print(PStringToStrAndDispose(C));\n"
+                       "  try PStringToStr(C); except on E: Exception do Print(E.Message); end;\n"
+                       "  try PCharToStr(123456); except on E: Exception do Print(E.Message); end;\n"
+                       "  try PCharToStr(_Integer(Form)); except on E: Exception do Print(E.Message); end;\n"
+                       "end.\n"),
+        variables({{QStringLiteral("Form"), QStringLiteral("TObject")}}), instances({{QStringLiteral("Form"), &form}}));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    const QString invalid = QStringLiteral("Script Hatası :\r\nInvalid string cell");
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("plain handle: nil"), QStringLiteral("wrapped: the object"),
+                                     QStringLiteral("freed wrapper: nil"), QStringLiteral("handle: the object"),
+                                     QStringLiteral("never a handle: nil"), QStringLiteral("same cell"),
+                                     QStringLiteral("ikiiki||"), QStringLiteral("iki"), invalid, invalid, invalid}));
+}
+
+TEST_F(ScriptFunctions, FreeAndNilFreesAndALaterUseRaisesTheFreedObjectError)
+{
+    auto* borrowed = new TForm;
+    QPointer<QObject> watch(borrowed);
+    const LibraryRun r = run(QStringLiteral("var L: TStringList;\n"
+                                            "begin\n"
+                                            "  L := TStringList.Create;\n"
+                                            "  L.Add('a');\n"
+                                            "  FreeAndNil(L);\n"
+                                            "  if L <> nil then Print('keeps its value');\n"
+                                            "  try Print(IntToStr(L.Count)); except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n"
+                                            "  FreeAndNil(Form);\n"
+                                            "  FreeAndNil(nil);\n"
+                                            "end.\n"),
+                             variables({{QStringLiteral("Form"), QStringLiteral("TObject")}}),
+                             instances({{QStringLiteral("Form"), borrowed}}));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    ASSERT_EQ(r.output.size(), 2);
+    EXPECT_EQ(r.output[0], QStringLiteral("keeps its value"));
+    EXPECT_TRUE(r.output[1].startsWith(QStringLiteral("EAccessViolation: "))) << r.output[1].toStdString();
+    EXPECT_TRUE(r.output[1].contains(QStringLiteral("object freed"))) << r.output[1].toStdString();
+    EXPECT_TRUE(watch.isNull()) << "an object the host gave is freed too";
+}
+
+TEST_F(ScriptFunctions, CollItemAndFindClassToCompListCheckWhatTheyAreGiven)
+{
+    RegisterClass(TToolBar::staticMetaObject);
+    TForm form;
+    auto* first = new TToolBar(&form);
+    new QObject(&form);
+    auto* second = new TToolBar(&form);
+    const LibraryRun r = run(QStringLiteral("var L: TList;\n"
+                                            "begin\n"
+                                            "  L := FindClassToCompList(Form, 'ttoolbar');\n"
+                                            "  Print(IntToStr(L.Count) + ' ' + IntToStr(_Integer(CollItem(L, 1))));\n"
+                                            "  try CollItem(L, 2); except on E: Exception do Print(E.Message); end;\n"
+                                            "  L.Free;\n"
+                                            "  try CollItem(Form, 0); except on E: Exception do Print(E.Message); end;\n"
+                                            "  try FindClassToCompList(Form, 'TNoSuchClass'); except on E: Exception do Print(E.Message); end;\n"
+                                            "end.\n"),
+                             variables({{QStringLiteral("Form"), QStringLiteral("TComponent")}}),
+                             instances({{QStringLiteral("Form"), &form}}));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    ASSERT_EQ(r.output.size(), 4);
+    EXPECT_EQ(r.output[0], QStringLiteral("2 %1").arg(TPSObjectHandles::HandleOf(second)));
+    Q_UNUSED(first);
+    EXPECT_TRUE(r.output[1].contains(QStringLiteral("List index out of bounds (2)")));
+    EXPECT_TRUE(r.output[2].contains(QStringLiteral("Invalid class typecast")));
+    EXPECT_TRUE(r.output[3].contains(QStringLiteral("Class TNoSuchClass not found")));
+    EXPECT_TRUE(form.findChildren<TPSList*>().isEmpty());
+}
+
+TEST_F(ScriptFunctions, CreateFieldMakesCalculatedFieldsAndKeepsANumericSize)
+{
+    TJvMemoryData table;
+    table.FieldDefs().Add(QStringLiteral("AD"), ftString, 20);
+    const LibraryRun r = run(QStringLiteral("begin\n"
+                                            "  CreateField(DS, 'TStringField', 'HESAP', 30, True);\n"
+                                            "  CreateField(DS, 'tintegerfield', 'SAYI', 30, False);\n"
+                                            "  try CreateField(DS, 'TNoField', 'X', 1, False); except on E: Exception do Print(E.Message); end;\n"
+                                            "end.\n"),
+                             variables({{QStringLiteral("DS"), QStringLiteral("TDataSet")}}),
+                             instances({{QStringLiteral("DS"), &table}}));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    ASSERT_EQ(r.output.size(), 1);
+    EXPECT_TRUE(r.output[0].contains(QStringLiteral("TNoField"))) << r.output[0].toStdString();
+    TField* calc = table.FindField(QStringLiteral("HESAP"));
+    TField* number = table.FindField(QStringLiteral("SAYI"));
+    ASSERT_TRUE(calc && number);
+    EXPECT_TRUE(calc->Calculated());
+    EXPECT_EQ(calc->Size(), 30);
+    EXPECT_FALSE(number->Calculated());
+    EXPECT_EQ(number->Size(), TIntegerField().Size()) << "a numeric class keeps its own size";
+    EXPECT_EQ(calc->DataSet(), &table);
+}
+
+TEST_F(ScriptFunctions, RightsFollowTheGeneralComponent)
+{
+    struct Case {
+        bool yetkili;
+        QStringList rights;
+        const char* call;
+        bool expected;
+    };
+    const Case cases[] = {
+        {false, {}, "YetkiKontrol('', False)", true},
+        {false, {}, "YetkiKontrol('  ', False)", true},
+        {false, {"RAPOR"}, "YetkiKontrol('rapor', False)", true},
+        {false, {"RAPOR"}, "YetkiKontrol('SIL', True)", false},
+        {true, {}, "YetkiKontrol('SIL', True)", true},
+        {true, {}, "YetkiKontrol('SIL', False)", false},
+        {true, {}, "YetkilimiFunc", true},
+        {false, {}, "YetkilimiFunc", false},
+    };
+    for (const Case& c : cases) {
+        genel.SetYetkili(c.yetkili);
+        genel.setProperty("Yetkiler", c.rights);
+        const LibraryRun r = run(printEach({QStringLiteral("BoolToStr(%1, True)").arg(QLatin1String(c.call))}));
+        ASSERT_TRUE(r.ran) << r.error.toStdString();
+        EXPECT_EQ(r.output, QStringList{c.expected ? QStringLiteral("True") : QStringLiteral("False")}) << c.call;
+    }
+    withGeneral = false;
+    const LibraryRun r = run(printEach({QStringLiteral("BoolToStr(YetkiKontrol('SIL', False), True)")}));
+    EXPECT_EQ(r.output, QStringList{QStringLiteral("True")}) << "without a general component every right passes";
+    const LibraryRun forwarded = run(printEach({QStringLiteral("BoolToStr(YetkilimiFunc, True)")}));
+    EXPECT_FALSE(forwarded.ran);
+    EXPECT_TRUE(forwarded.error.contains(QStringLiteral("nil object"))) << forwarded.error.toStdString();
+}
+
+class ScriptFunctionsOnDatabases : public ScriptFunctions, public ::testing::WithParamInterface<TestDatabase::Kind> {};
+
+TEST_P(ScriptFunctionsOnDatabases, AFailingExecSQLRaisesAndRollsNothingBack)
+{
+    TestDatabase db(GetParam(), {QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)")});
+    auto insert = adQuery(db.conn(), QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    const LibraryRun r = run(
+        QStringLiteral("begin\n"
+                       "  ExecProc(Ins);\n"
+                       "  try ExecSQL(Conn, 'INSERT INTO NO_SUCH_TABLE (ID) VALUES (1)'); except on E: Exception do Print(E.Message); end;\n"
+                       "  Print(IntToStr(Seen));\n"
+                       "  ExecSQL(Conn, 'INSERT INTO T (ID) VALUES (2)');\n"
+                       "  Print(IntToStr(Seen));\n"
+                       "end.\n"),
+        [&](TPSPascalCompiler* x) {
+            variables({{QStringLiteral("Conn"), QStringLiteral("TObject")}, {QStringLiteral("Ins"), QStringLiteral("TDataSet")}})(x);
+            x->AddFunction(QStringLiteral("function Seen: Integer;"));
+        },
+        [&](TPSScript& s) {
+            instances({{QStringLiteral("Conn"), &db.conn()}, {QStringLiteral("Ins"), insert.get()}})(s);
+            s.Exec()->RegisterFunction(QStringLiteral("Seen"), [&db](TPSHostCall& c) {
+                c.SetInt(db.seenElsewhere(QStringLiteral("SELECT COUNT(*) FROM T")).toInt());
+            });
+        });
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    ASSERT_EQ(r.output.size(), 3);
+    EXPECT_TRUE(r.output[0].startsWith(QStringLiteral("Script Hatası :\r\n"))) << r.output[0].toStdString();
+    EXPECT_GT(r.output[0].size(), QStringLiteral("Script Hatası :\r\n").size()) << "the database's message follows";
+    EXPECT_EQ(r.output[1], QStringLiteral("0")) << "the row inserted before is still pending";
+    EXPECT_EQ(r.output[2], QStringLiteral("2")) << "the next good statement commits it with its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScriptFunctionsOnDatabases, ::testing::Values(TestDatabase::Sqlite, TestDatabase::Firebird),
+                         [](const auto& info) {
+                             return std::string(info.param == TestDatabase::Sqlite ? "Sqlite" : "Firebird");
+                         });
+
+TEST_F(ScriptFunctions, FoldersAndFilesAreCopiedMovedAndDeletedSafely)
+{
+    TempDir dir;
+    const QString d = dir.path() + QLatin1Char('/');
+    QDir().mkpath(d + QStringLiteral("kept/inner"));
+    writeBytes(d + QStringLiteral("kept/inner/k.txt"), "kept");
+    QDir().mkpath(d + QStringLiteral("tree/sub"));
+    writeBytes(d + QStringLiteral("tree/sub/s.txt"), "sub");
+    writeBytes(d + QStringLiteral("tree/.hidden"), "h");
+    ASSERT_TRUE(QFile::link(d + QStringLiteral("kept"), d + QStringLiteral("tree/link")));
+    ASSERT_TRUE(QFile::link(d + QStringLiteral("kept"), d + QStringLiteral("alias")));
+    writeBytes(d + QStringLiteral("old.txt"), "old");
+    writeBytes(d + QStringLiteral("new.txt"), "new");
+    struct Case {
+        const char* call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"CopyDirectory(D + 'tree', D + 'copy')", "True"},
+        {"CopyDirectory(D + 'missing', D + 'copy2')", "False"},
+        {"MoveDirectory(D + 'copy', D + 'moved')", "True"},
+        {"MoveDirectory(D + 'moved', D + 'kept')", "False"},
+        {"FileCopy(D + 'new.txt', D + 'old.txt', False)", "False"},
+        {"FileCopy(D + 'missing.txt', D + 'x.txt', True)", "False"},
+        {"FileCopy(D + 'new.txt', D + 'fresh.txt', False)", "True"},
+        {"DeleteDirectory(D + 'alias', False)", "True"},
+        {"DeleteDirectory(D + 'tree', False)", "True"},
+        {"DeleteDirectory(D + 'tree', False)", "False"},
+    };
+    QStringList expressions;
+    for (const Case& c : cases)
+        expressions << QStringLiteral("BoolToStr(%1, True)").arg(QLatin1String(c.call));
+    const LibraryRun r = run(printEach(expressions), [&](TPSPascalCompiler* x) {
+        x->AddConstant(QStringLiteral("D"), QStringLiteral("string"))->SetString(d);
+    });
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    ASSERT_EQ(r.output.size(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(r.output[int(i)], QString::fromLatin1(cases[i].expected)) << cases[i].call;
+    EXPECT_EQ(readBytes(d + QStringLiteral("moved/sub/s.txt")), QByteArray("sub"));
+    EXPECT_EQ(readBytes(d + QStringLiteral("moved/.hidden")), QByteArray("h"));
+    EXPECT_TRUE(QFileInfo(d + QStringLiteral("moved/link")).isSymLink()) << "a link is copied as a link";
+    EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("copy")));
+    EXPECT_EQ(readBytes(d + QStringLiteral("old.txt")), QByteArray("old")) << "an existing file is left without ReplaceExisting";
+    EXPECT_EQ(readBytes(d + QStringLiteral("fresh.txt")), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("tree")));
+    EXPECT_FALSE(QFileInfo(d + QStringLiteral("alias")).isSymLink());
+    EXPECT_EQ(readBytes(d + QStringLiteral("kept/inner/k.txt")), QByteArray("kept")) << "links are never followed";
+    EXPECT_EQ(QDir(d).entryList({QStringLiteral("*.txt.*"), QStringLiteral("fresh.txt.*")}, QDir::Files | QDir::Hidden),
+              QStringList()) << "no temporary file is left";
+    const LibraryRun replace = run(printEach({QStringLiteral("BoolToStr(FileCopy(D + 'new.txt', D + 'old.txt', True), True)")}),
+                                   [&](TPSPascalCompiler* x) { x->AddConstant(QStringLiteral("D"), QStringLiteral("string"))->SetString(d); });
+    EXPECT_EQ(replace.output, QStringList{QStringLiteral("True")});
+    EXPECT_EQ(readBytes(d + QStringLiteral("old.txt")), QByteArray("new"));
+}
+
+TEST_F(ScriptFunctions, StringSaveToFileUTF8WritesLinesWithCRLFAfterTheMark)
+{
+    TempDir dir;
+    const LibraryRun r = run(QStringLiteral("begin StringSaveToFileUTF8('şu' + #10 + 'bu' + #13#10 + 'o', F); end."),
+                             [&](TPSPascalCompiler* x) {
+                                 x->AddConstant(QStringLiteral("F"), QStringLiteral("string"))->SetString(dir.file(QStringLiteral("u.txt")));
+                             });
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("u.txt"))), QByteArray("\xEF\xBB\xBF") + QStringLiteral("şu\r\nbu\r\no\r\n").toUtf8());
+}
+
+TEST_F(ScriptFunctions, TheWaitingShellRoutinesWaitForTheProgramAndOthersGoToTheOpener)
+{
+    TempDir dir;
+    RecordingOpener opener;
+    const QString program = dir.file(QStringLiteral("tool.sh"));
+    const QString record = dir.file(QStringLiteral("tool.args"));
+    writeRecorder(program, record);
+    writeBytes(dir.file(QStringLiteral("belge.pdf")), "%PDF");
+    const LibraryRun r = run(QStringLiteral("begin\n"
+                                            "  Print(BoolToStr(ShellExecAndWait(P, 'bir \"iki üç\"'), True));\n"
+                                            "  Print(BoolToStr(FileExists(R), True));\n"
+                                            "  Print(BoolToStr(ShellExecAndWait2(D + 'missing.sh', '', 5), True));\n"
+                                            "  Print(BoolToStr(ShellExec2(D + 'belge.pdf', '', 1), True));\n"
+                                            "end.\n"),
+                             [&](TPSPascalCompiler* x) {
+                                 x->AddConstant(QStringLiteral("P"), QStringLiteral("string"))->SetString(program);
+                                 x->AddConstant(QStringLiteral("R"), QStringLiteral("string"))->SetString(record);
+                                 x->AddConstant(QStringLiteral("D"), QStringLiteral("string"))->SetString(dir.path() + u'/');
+                             });
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("True"), QStringLiteral("True"), QStringLiteral("False"), QStringLiteral("True")}))
+        << "the record exists as soon as the waiting call returns";
+    EXPECT_EQ(QString::fromUtf8(readBytes(record)), QStringLiteral("bir\niki üç\n"));
+    EXPECT_EQ(opener.opened(), QStringList{dir.file(QStringLiteral("belge.pdf"))});
+}
+
+TEST_F(ScriptFunctions, TheDialogsAndComObjRoutinesOfTheStandardImports)
+{
+    RegisterDialogsImport();
+    ScopedDialogSeam seam(qo::IDNO);
+    seam.onRequest = [](const qo::DialogRequest& request) {
+        if (request.Kind == qo::DialogKind::Input)
+            if (auto* input = qobject_cast<QInputDialog*>(request.Dialog))
+                input->setTextValue(QStringLiteral("yazılan"));
+    };
+    const LibraryRun r = run(QStringLiteral("var S: string; G: TGUID;\n"
+                                            "begin\n"
+                                            "  ShowMessage('merhaba');\n"
+                                            "  Print(IntToStr(MessageDlg('emin misiniz?', mtConfirmation, [mbYes, mbNo], 0)));\n"
+                                            "  Print(InputBox('Başlık', 'Ad', 'varsayılan'));\n"
+                                            "  S := 'ilk';\n"
+                                            "  Print(BoolToStr(InputQuery('Başlık', 'Ad', S), True) + ' ' + S);\n"
+                                            "  G := StringToGUID('{12345678-9ABC-DEF0-1234-56789ABCDEF0}');\n"
+                                            "  Print(IntToHex(G.D1, 8) + ' ' + IntToStr(G.D4[7]));\n"
+                                            "  try StringToGUID('kimlik'); except on E: Exception do Print(E.Message); end;\n"
+                                            "  OleCheck(0);\n"
+                                            "  try OleCheck(-2147467259); except on E: Exception do Print(E.Message); end;\n"
+                                            "  try CreateOleObject('Excel.Application'); except on E: Exception do Print(E.Message); end;\n"
+                                            "  try GetActiveOleObject('Word.Application'); except on E: Exception do Print(E.Message); end;\n"
+                                            "  try CreateComObject(G); except on E: Exception do Print(E.Message); end;\n"
+                                            "end.\n"));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    const QString prefix = QStringLiteral("Script Hatası :\r\n");
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("7"), QStringLiteral("varsayılan"), QStringLiteral("False ilk"),
+                                     QStringLiteral("12345678 240"), prefix + QStringLiteral("'kimlik' is not a valid GUID value"),
+                                     prefix + QStringLiteral("OLE error 80004005"),
+                                     prefix + QStringLiteral("COM objects are not available: Excel.Application"),
+                                     prefix + QStringLiteral("COM objects are not available: Word.Application"),
+                                     prefix + QStringLiteral("COM objects are not available: {12345678-9ABC-DEF0-1234-56789ABCDEF0}")}));
+    ASSERT_EQ(seam.requests.size(), 4);
+    EXPECT_EQ(seam.requests[0].Text, QStringLiteral("merhaba"));
+    EXPECT_EQ(seam.requests[1].Kind, qo::DialogKind::CustomDialog);
+    EXPECT_EQ(seam.requests[1].Caption, QStringLiteral("Onay"));
+    EXPECT_EQ(seam.requests[1].ButtonResults, QList<int>({6, 7}));
+    EXPECT_EQ(seam.requests[1].DefaultResult, 6);
+    EXPECT_EQ(seam.requests[2].Kind, qo::DialogKind::Input);
+}
+
+TEST_F(ScriptFunctions, TheLibraryCompilesWithoutTheRegistrationOfAllClasses)
+{
+    registerAllClasses = false;
+    classList.clear();
+    TForm form;
+    const LibraryRun r = run(QStringLiteral("begin\n"
+                                            "  Print(FloatToStr(Min(5, 3)));\n"
+                                            "  if Helper(GetFindForm('TForm', -1)) <> nil then Print('found');\n"
+                                            "end.\n"));
+    ASSERT_TRUE(r.declared);
+    ASSERT_TRUE(r.compiled) << r.error.toStdString();
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("3"), QStringLiteral("found")}));
+}
+
+TEST_F(ScriptFunctions, TheWindowRoutinesShowTheirWindows)
+{
+    TForm top;
+    auto* inner = new TForm(&top);
+    auto* control = new QWidget(inner);
+    auto* image = new TQRImage(&top);
+    image->resize(40, 30);
+    auto* code = new TStBarCode(&top);
+    code->SetCode(QStringLiteral("QO-1"));
+    const LibraryRun r = run(QStringLiteral("begin\n"
+                                            "  AddLogScr('Hata', 'ilk satır');\n"
+                                            "  AddLogScr('Bilgi', 'ikinci');\n"
+                                            "  if _Integer(GetParentForm(C, False)) = _Integer(Inner) then Print('own form');\n"
+                                            "  if _Integer(GetParentForm(C, True)) = _Integer(Top) then Print('top form');\n"
+                                            "  BarcodePaintQrImage(Code, Img);\n"
+                                            "  try BarcodePaintQrImage(Code, Top); except on E: Exception do Print(E.Message); end;\n"
+                                            "end.\n"),
+                             variables({{QStringLiteral("C"), QStringLiteral("TControl")},
+                                        {QStringLiteral("Inner"), QStringLiteral("TObject")},
+                                        {QStringLiteral("Top"), QStringLiteral("TWinControl")},
+                                        {QStringLiteral("Img"), QStringLiteral("TWinControl")},
+                                        {QStringLiteral("Code"), QStringLiteral("TControl")}}),
+                             instances({{QStringLiteral("C"), control}, {QStringLiteral("Inner"), inner},
+                                        {QStringLiteral("Top"), &top}, {QStringLiteral("Img"), image},
+                                        {QStringLiteral("Code"), code}}));
+    ASSERT_TRUE(F_LogScrF) << r.error.toStdString();
+    EXPECT_EQ(F_LogScrF->Log_M->RecordCount(), 2);
+    EXPECT_TRUE(F_LogScrF->isVisible());
+    delete F_LogScrF;
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output.mid(0, 2), QStringList({QStringLiteral("own form"), QStringLiteral("top form")}));
+    EXPECT_TRUE(r.output.value(2).contains(QStringLiteral("Invalid class typecast")));
+    ASSERT_TRUE(image->Picture()->Graphic());
+    EXPECT_EQ(image->Picture()->Graphic()->Width(), 40);
+    EXPECT_EQ(image->Picture()->Graphic()->Height(), 30);
 }
 
 } // namespace
