@@ -723,11 +723,23 @@ const std::vector<ScriptFunctionRow>& scriptFunctionTable()
          withContext([](TQoGenelCmp& g, TDataSet* Ds, TPSOpenArray<QVariant> ParamValue) {
              return g.DataSetAcInt(castOrRaise<TQoAdQuery>(Ds), ParamValue.ToList());
          })},
+        // a new table (no target given) is the script's own: its Free frees it, else the program's end does
         {"DataSetClone",
          "function DataSetClone(ASourceDS, ATargetDS: TDataSet; AllRecord, AutoPost: Boolean; ANotFields: Array of String): TDataSet;",
-         withContext([](TQoGenelCmp& g, TDataSet* ASourceDS, TDataSet* ATargetDS, bool AllRecord, bool AutoPost,
-                        TPSOpenArray<QString> ANotFields) {
-             return g.DataSetClone(castOrRaise<TDataSet>(ASourceDS), ATargetDS, AllRecord, AutoPost, ANotFields.ToList());
+         raw([](TPSHostCall& c, const ScriptBindContext& x) {
+             QStringList notFields;
+             if (const pascal::ArrayBox* box = pascal::binding::arrayOf(c.Arg(4)))
+                 for (const pascal::Value& item : box->items)
+                     notFields << item.s;
+             TDataSet* target = c.Object(1) ? castOrRaise<TDataSet>(c.Object(1)) : nullptr;
+             TDataSet* result = sfGenel(*x.host).DataSetClone(castOrRaise<TDataSet>(c.Object(0)), target, c.Bool(2),
+                                                              c.Bool(3), notFields);
+             if (target) {
+                 pascal::binding::writeObject(c.Result(), result, c.ResultType());
+                 return;
+             }
+             result->setParent(QCoreApplication::instance());
+             giveToScript(c, result);
          })},
         {"CreateField",
          "function CreateField(ADataSet: TDataSet; AFielTypeName, AFieldName: String; ASize: Integer; ACalcField: Boolean): TField;",

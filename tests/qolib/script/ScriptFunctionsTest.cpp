@@ -242,7 +242,7 @@ TEST_F(ScriptFunctions, EveryNameIsBoundAndCallable)
             "  I := NewKodu(Conn, 'NOGEN', 1);\n"
             "  try NewKoduField(AdConn, Mem.FieldByName('N'), 'NOGEN'); except end;\n"
             "  Print(BoolToStr(DataSetAcInt(Sel, [1]), True));\n"
-            "  O := DataSetClone(Sel, nil, True, False, []);\n"
+            "  O := DataSetClone(Sel, nil, True, False, []); O.Free;\n"
             "  FieldHassAyarla([Mem.FieldByName('N')], '0.00', '0.0'); FieldHassAyarla1(Mem, ['N'], '0.000', '0.0');\n"
             "  Mem.Close; O := CreateField(Mem, 'TStringField', 'EK', 5, True);\n"
             "  FFormTemizle(Form, ''); S := FFormSQLKodAktar(nil, Form, ''); FFormFiltreBasla(Form, 'bekle'); FFormFiltreBitir(Form);\n"
@@ -788,6 +788,15 @@ TEST_F(ScriptFunctions, TheDialogsAndComObjRoutinesOfTheStandardImports)
     EXPECT_EQ(seam.requests[1].ButtonResults, QList<int>({6, 7}));
     EXPECT_EQ(seam.requests[1].DefaultResult, 6);
     EXPECT_EQ(seam.requests[2].Kind, qo::DialogKind::Input);
+
+    ScopedDialogSeam confirm(qo::IDOK);
+    confirm.onRequest = seam.onRequest;
+    const LibraryRun typed = run(QStringLiteral("var S: string;\n"
+                                                "begin S := 'ilk'; Print(BoolToStr(InputQuery('B', 'Ad', S), True) + ' ' + S);\n"
+                                                "  Print(InputBox('B', 'Ad', 'varsayılan')); end.\n"));
+    ASSERT_TRUE(typed.ran) << typed.error.toStdString();
+    EXPECT_EQ(typed.output, QStringList({QStringLiteral("True yazılan"), QStringLiteral("yazılan")}))
+        << "a confirmed input reaches the script's variable";
 }
 
 TEST_F(ScriptFunctions, TheLibraryCompilesWithoutTheRegistrationOfAllClasses)
@@ -840,6 +849,29 @@ TEST_F(ScriptFunctions, TheWindowRoutinesShowTheirWindows)
     ASSERT_TRUE(image->Picture()->Graphic());
     EXPECT_EQ(image->Picture()->Graphic()->Width(), 40);
     EXPECT_EQ(image->Picture()->Graphic()->Height(), 30);
+}
+
+TEST_F(ScriptFunctions, ObjectsMadeForTheScriptAreFreedByItsFree)
+{
+    TestDatabase db(TestDatabase::Sqlite, {QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY)"),
+                                           QStringLiteral("INSERT INTO T (ID) VALUES (1)")});
+    RegisterClass(TForm::staticMetaObject);
+    TForm form;
+    const LibraryRun r = run(QStringLiteral("var O: TObject; Q: TDataSet; H: Integer;\n"
+                                            "begin\n"
+                                            "  Q := QueryCreate(Conn, 'SELECT ID FROM T');\n"
+                                            "  O := DataSetClone(Q, nil, True, False, []);\n"
+                                            "  H := _Integer(O); O.Free; if _IntegerToObject(H) = nil then Print('clone freed');\n"
+                                            "  H := _Integer(Q); Q.Free; if _IntegerToObject(H) = nil then Print('query freed');\n"
+                                            "  O := FindClassToCompList(Form, 'TForm');\n"
+                                            "  H := _Integer(O); O.Free; if _IntegerToObject(H) = nil then Print('list freed');\n"
+                                            "  H := _Integer(Form); if _IntegerToObject(H) <> nil then Print('borrowed kept');\n"
+                                            "end.\n"),
+                             variables({{QStringLiteral("Conn"), QStringLiteral("TObject")}, {QStringLiteral("Form"), QStringLiteral("TComponent")}}),
+                             instances({{QStringLiteral("Conn"), &db.conn()}, {QStringLiteral("Form"), &form}}));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("clone freed"), QStringLiteral("query freed"), QStringLiteral("list freed"),
+                                     QStringLiteral("borrowed kept")}));
 }
 
 } // namespace
