@@ -7,6 +7,7 @@
 #include "ComCtrls.h"
 #include "ComponentOwners.h"
 #include "DataSet.h"
+#include "DateUtils.h"
 #include "DialogsImport.h"
 #include "ExecutablePath.h"
 #include "F_LogScrU.h"
@@ -872,6 +873,29 @@ TEST_F(ScriptFunctions, ObjectsMadeForTheScriptAreFreedByItsFree)
     ASSERT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("clone freed"), QStringLiteral("query freed"), QStringLiteral("list freed"),
                                      QStringLiteral("borrowed kept")}));
+}
+
+TEST_F(ScriptFunctions, TheTickCountWrapsAndPropertiesAreReachedByPublishedName)
+{
+    SetTickSource([] { return std::uint64_t(0x100000000ULL) + 7; });
+    auto restoreTicks = qScopeGuard([] { SetTickSource({}); });
+    TForm form;
+    const LibraryRun r = run(QStringLiteral("begin\n"
+                                            "  Print(IntToStr(GetTickCount));\n"
+                                            "  SetPropValue(Form, 'Caption', 'Kasa');\n"
+                                            "  Print(VarToStr(GetPropValue(Form, 'caption', True)));\n"
+                                            "  try SetPropValue(Form, 'NoSuchProperty', 1); except on E: Exception do Print(E.Message); end;\n"
+                                            "  try GetPropValue(Form, 'NoSuchProperty', False); except on E: Exception do Print(E.Message); end;\n"
+                                            "end.\n"),
+                             variables({{QStringLiteral("Form"), QStringLiteral("TObject")}}),
+                             instances({{QStringLiteral("Form"), &form}}));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    ASSERT_EQ(r.output.size(), 4);
+    EXPECT_EQ(r.output[0], QStringLiteral("7")) << "a Cardinal that wraps";
+    EXPECT_EQ(r.output[1], QStringLiteral("Kasa"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Kasa"));
+    EXPECT_TRUE(r.output[2].contains(QStringLiteral("NoSuchProperty"))) << r.output[2].toStdString();
+    EXPECT_TRUE(r.output[3].contains(QStringLiteral("NoSuchProperty"))) << r.output[3].toStdString();
 }
 
 } // namespace
