@@ -99,13 +99,13 @@ auto sfBindContext(F fn, ScriptBindContext ctx, std::tuple<First, A...>*)
 }
 
 // A routine bound directly to a typed callable.
-template <class F> ScriptBinder plain(F fn)
+template <class F> ScriptBinder sfPlain(F fn)
 {
     return [fn](TPSExec& se, const QString& name, const ScriptHostPtr&) { BindFunction(se, name, fn); };
 }
 
 // A typed callable whose first parameter is the general component (TQoGenelCmp&), the host or the executer.
-template <class F> ScriptBinder withContext(F fn)
+template <class F> ScriptBinder sfWithContext(F fn)
 {
     return [fn](TPSExec& se, const QString& name, const ScriptHostPtr& host) {
         using Traits = pascal::binding::CallableTraits<F>;
@@ -116,13 +116,13 @@ template <class F> ScriptBinder withContext(F fn)
 }
 
 // The engine's own library routine of that name.
-ScriptBinder library()
+ScriptBinder sfLibrary()
 {
     return [](TPSExec& se, const QString& name, const ScriptHostPtr&) { se.RegisterLibraryFunction(name); };
 }
 
 // An untyped routine (records, sets, objects the script owns).
-ScriptBinder raw(std::function<void(TPSHostCall& Call, const ScriptBindContext& Context)> fn)
+ScriptBinder sfRaw(std::function<void(TPSHostCall& Call, const ScriptBindContext& Context)> fn)
 {
     return [fn](TPSExec& se, const QString& name, const ScriptHostPtr& host) {
         se.RegisterFunction(name, [fn, ctx = ScriptBindContext{&se, host}](TPSHostCall& call) { fn(call, ctx); });
@@ -130,45 +130,45 @@ ScriptBinder raw(std::function<void(TPSHostCall& Call, const ScriptBindContext& 
 }
 
 // Hands a new object to the script as its own: the script's Free frees it.
-void giveToScript(TPSHostCall& c, QObject* object)
+void sfGiveToScript(TPSHostCall& c, QObject* object)
 {
     pascal::binding::writeObject(c.Result(), object, c.ResultType());
     if (auto* box = dynamic_cast<pascal::ObjectBox*>(c.Result().p.get()))
         box->hostOwned = false;
 }
 
-[[noreturn]] void invalidCast()
+[[noreturn]] void sfInvalidCast()
 {
     throw EInvalidCast(QStringLiteral("Invalid class typecast"));
 }
 
-template <class T> T* castOrRaise(QObject* object)
+template <class T> T* sfCastOrRaise(QObject* object)
 {
     if (!object)
         throw EAccessViolation(QStringLiteral("Access violation: nil object"));
     T* typed = qobject_cast<T*>(object);
     if (!typed)
-        invalidCast();
+        sfInvalidCast();
     return typed;
 }
 
 // An AnyDAC connection given as TObject; nil passes as nil.
 TADConnection* sfConnection(QObject* object)
 {
-    return object ? castOrRaise<TADConnection>(object) : nullptr;
+    return object ? sfCastOrRaise<TADConnection>(object) : nullptr;
 }
 
 QList<TQoAdQuery*> sfQueries(const QList<TDataSet*>& dataSets)
 {
     QList<TQoAdQuery*> queries;
     for (TDataSet* ds : dataSets)
-        queries << (ds ? castOrRaise<TQoAdQuery>(ds) : nullptr);
+        queries << (ds ? sfCastOrRaise<TQoAdQuery>(ds) : nullptr);
     return queries;
 }
 
 TJvDBGrid* sfGrid(QObject* object)
 {
-    return castOrRaise<TJvDBGrid>(object);
+    return sfCastOrRaise<TJvDBGrid>(object);
 }
 
 TColumn* sfGridColumnAdd(QObject* AGrid, const QString& AFieldName, const QString& ACaption, int AWidth)
@@ -437,8 +437,8 @@ int GetActiveMonitorNumber()
 // control then shows.
 void BarcodePaintQrImage(QWidget* ABarcodeObj, QWidget* AQrImageObj)
 {
-    QWidget* barcode = castOrRaise<QWidget>(ABarcodeObj);
-    TImage* image = castOrRaise<TImage>(AQrImageObj);
+    QWidget* barcode = sfCastOrRaise<QWidget>(ABarcodeObj);
+    TImage* image = sfCastOrRaise<TImage>(AQrImageObj);
     const QSize size = image->size();
     if (size.isEmpty())
         return;
@@ -462,7 +462,7 @@ void BarcodePaintQrImage(QWidget* ABarcodeObj, QWidget* AQrImageObj)
 QObject* CreateField(QObject* ADataSet, const QString& AFielTypeName, const QString& AFieldName, int ASize,
                      bool ACalcField)
 {
-    TDataSet* dataSet = castOrRaise<TDataSet>(ADataSet);
+    TDataSet* dataSet = sfCastOrRaise<TDataSet>(ADataSet);
     const TFieldClass fieldClass = qo::StrToFieldClass(AFielTypeName);
     if (!fieldClass)
         throw EClassNotFound(QStringLiteral("Class %1 not found").arg(AFielTypeName));
@@ -480,7 +480,7 @@ QObject* CreateField(QObject* ADataSet, const QString& AFielTypeName, const QStr
 void FieldHassAyarla1(QObject* ADataSet, const QStringList& AFields, const QString& DisplayFormat,
                       const QString& EditFormat)
 {
-    TDataSet* dataSet = castOrRaise<TDataSet>(ADataSet);
+    TDataSet* dataSet = sfCastOrRaise<TDataSet>(ADataSet);
     for (const QString& name : AFields) {
         TField* field = dataSet->FieldByName(name);
         if (!ui::IsPublishedProp(field, QStringLiteral("DisplayFormat")))
@@ -507,175 +507,175 @@ TToIntClass* sfWrapper(qint32 handle)
 
 // ------------------------------------------------------------------------------------------ the table
 
-#define QO_SF_FOLDER(Name) {#Name, "Function " #Name ":String;", withContext([](TQoGenelCmp& g) { return g.Name(); })}
+#define QO_SF_FOLDER(Name) {#Name, "Function " #Name ":String;", sfWithContext([](TQoGenelCmp& g) { return g.Name(); })}
 
-const std::vector<ScriptFunctionRow>& scriptFunctionTable()
+const std::vector<ScriptFunctionRow>& sfTable()
 {
     static const std::vector<ScriptFunctionRow> table = {
         // numbers and choices
         {"Min", "function Min(const A, B:Extended):Extended;",
-         plain([](long double A, long double B) { return A < B ? A : B; })},
+         sfPlain([](long double A, long double B) { return A < B ? A : B; })},
         {"Max", "function Max(const A, B:Extended):Extended;",
-         plain([](long double A, long double B) { return A > B ? A : B; })},
-        {"Ceil", "function Ceil(const X:Extended):Integer;", library()},
-        {"Floor", "function Floor(const X:Extended):Integer;", library()},
-        {"Frac", "function Frac(const X:Extended):Extended;", library()},
-        {"Exp", "function Exp(const X:Extended):Extended;", library()},
-        {"Int", "function Int(const X:Extended):Extended;", library()},
-        {"Power", "function Power(const Base, Exponent:Extended):Extended; overload;", library()},
-        {"Sqrt", "function Sqrt(const X:Extended):Extended;", library()},
+         sfPlain([](long double A, long double B) { return A > B ? A : B; })},
+        {"Ceil", "function Ceil(const X:Extended):Integer;", sfLibrary()},
+        {"Floor", "function Floor(const X:Extended):Integer;", sfLibrary()},
+        {"Frac", "function Frac(const X:Extended):Extended;", sfLibrary()},
+        {"Exp", "function Exp(const X:Extended):Extended;", sfLibrary()},
+        {"Int", "function Int(const X:Extended):Extended;", sfLibrary()},
+        {"Power", "function Power(const Base, Exponent:Extended):Extended; overload;", sfLibrary()},
+        {"Sqrt", "function Sqrt(const X:Extended):Extended;", sfLibrary()},
         {"IfThen", "function IfThen(AValue:Boolean; const ATrue:Integer; const AFalse:Integer):Integer;",
-         plain([](bool AValue, int ATrue, int AFalse) { return AValue ? ATrue : AFalse; })},
+         sfPlain([](bool AValue, int ATrue, int AFalse) { return AValue ? ATrue : AFalse; })},
         {"IfThenStr", "function IfThenStr(AValue: Boolean; const ATrue: string;  AFalse: string): string;",
-         plain([](bool AValue, const QString& ATrue, const QString& AFalse) { return AValue ? ATrue : AFalse; })},
+         sfPlain([](bool AValue, const QString& ATrue, const QString& AFalse) { return AValue ? ATrue : AFalse; })},
         {"QoIfThenV", "function QoIfThenV(AValue: Boolean; ATrue, AFalse: Variant): Variant;",
-         withContext([](TQoGenelCmp& g, bool AValue, const QVariant& ATrue, const QVariant& AFalse) {
+         sfWithContext([](TQoGenelCmp& g, bool AValue, const QVariant& ATrue, const QVariant& AFalse) {
              return g.QoIfThenV(AValue, ATrue, AFalse);
          })},
         {"SayiYuvarla", "function SayiYuvarla(GelSayi, Hassasiyet:Extended; YuvarlamaTuru:Integer):Extended;",
-         plain([](long double GelSayi, long double Hassasiyet, int YuvarlamaTuru) {
+         sfPlain([](long double GelSayi, long double Hassasiyet, int YuvarlamaTuru) {
              if (YuvarlamaTuru < TQoGenelCmp::sydOtomatik || YuvarlamaTuru > TQoGenelCmp::sydYukari)
                  throw ERangeError(QStringLiteral("Range check error"));
              return TQoGenelCmp::SayiYuvarla(GelSayi, Hassasiyet, TQoGenelCmp::TSayiYuvarlaDrmA(YuvarlamaTuru));
          })},
         {"QoFrac", "function QoFrac(Value: Extended): Extended;",
-         withContext([](TQoGenelCmp& g, long double Value) { return g.QoFrac(Value); })},
+         sfWithContext([](TQoGenelCmp& g, long double Value) { return g.QoFrac(Value); })},
         {"Random", "function Random(const ARange:Integer):Integer;",
-         plain([](int ARange) { return ARange > 0 ? int(QRandomGenerator::global()->bounded(ARange)) : 0; })},
-        {"RandomRange", "function RandomRange(const AFrom,ATo:Integer):Integer;", plain([](int AFrom, int ATo) {
+         sfPlain([](int ARange) { return ARange > 0 ? int(QRandomGenerator::global()->bounded(ARange)) : 0; })},
+        {"RandomRange", "function RandomRange(const AFrom,ATo:Integer):Integer;", sfPlain([](int AFrom, int ATo) {
              const qint64 low = std::min(AFrom, ATo), high = std::max(AFrom, ATo);
              return high == low ? int(low) : int(QRandomGenerator::global()->bounded(low, high));
          })},
         // the process's one generator is seeded by the system already
-        {"Randomize", "procedure Randomize;", plain([] {})},
+        {"Randomize", "procedure Randomize;", sfPlain([] {})},
         {"IsNumeric", "function IsNumeric(AValue: string): Boolean;",
-         withContext([](TQoGenelCmp& g, const QString& AValue) { return g.IsNumeric(AValue); })},
+         sfWithContext([](TQoGenelCmp& g, const QString& AValue) { return g.IsNumeric(AValue); })},
         {"SQLSayiCevir", "function SQLSayiCevir(Value: Extended): string;",
-         withContext([](TQoGenelCmp&, long double Value) { return TQoGenelCmp::SQLSayiCevir(Value); })},
+         sfWithContext([](TQoGenelCmp&, long double Value) { return TQoGenelCmp::SQLSayiCevir(Value); })},
         {"NumaraUret", "function NumaraUret(Numara: Extended; BasSay: Integer): string;",
-         withContext([](TQoGenelCmp& g, long double Numara, int BasSay) { return g.NumaraUret(Numara, BasSay); })},
+         sfWithContext([](TQoGenelCmp& g, long double Numara, int BasSay) { return g.NumaraUret(Numara, BasSay); })},
         {"KesisenSureInt", "Function KesisenSureInt(Baslangic1, Bitis1, Baslangic2, Bitis2:TDateTime):Integer;",
-         withContext([](TQoGenelCmp& g, double B1, double E1, double B2, double E2) { return g.KesisenSureInt(B1, E1, B2, E2); })},
+         sfWithContext([](TQoGenelCmp& g, double B1, double E1, double B2, double E2) { return g.KesisenSureInt(B1, E1, B2, E2); })},
         {"KesisenSureExt", "Function KesisenSureExt(Baslangic1, Bitis1, Baslangic2, Bitis2:Extended):Extended;",
-         withContext([](TQoGenelCmp& g, long double B1, long double E1, long double B2, long double E2) {
+         sfWithContext([](TQoGenelCmp& g, long double B1, long double E1, long double B2, long double E2) {
              return g.KesisenSureExt(B1, E1, B2, E2);
          })},
         // dates and durations
-        {"YearOf", "function YearOf(const AValue: TDateTime): Word;", library()},
-        {"MonthOf", "function MonthOf(const AValue: TDateTime): Word;", library()},
-        {"WeekOf", "function WeekOf(const AValue: TDateTime): Word;", library()},
-        {"DayOf", "function DayOf(const AValue: TDateTime): Word;", library()},
-        {"HourOf", "function HourOf(const AValue: TDateTime): Word;", library()},
-        {"MinuteOf", "function MinuteOf(const AValue: TDateTime): Word;", library()},
-        {"SecondOf", "function SecondOf(const AValue: TDateTime): Word;", library()},
-        {"MilliSecondOf", "function MilliSecondOf(const AValue: TDateTime): Word;", library()},
-        {"GetTickCount", "function GetTickCount: Cardinal;", plain([] { return unsigned(GetTickCount()); })},
+        {"YearOf", "function YearOf(const AValue: TDateTime): Word;", sfLibrary()},
+        {"MonthOf", "function MonthOf(const AValue: TDateTime): Word;", sfLibrary()},
+        {"WeekOf", "function WeekOf(const AValue: TDateTime): Word;", sfLibrary()},
+        {"DayOf", "function DayOf(const AValue: TDateTime): Word;", sfLibrary()},
+        {"HourOf", "function HourOf(const AValue: TDateTime): Word;", sfLibrary()},
+        {"MinuteOf", "function MinuteOf(const AValue: TDateTime): Word;", sfLibrary()},
+        {"SecondOf", "function SecondOf(const AValue: TDateTime): Word;", sfLibrary()},
+        {"MilliSecondOf", "function MilliSecondOf(const AValue: TDateTime): Word;", sfLibrary()},
+        {"GetTickCount", "function GetTickCount: Cardinal;", sfPlain([] { return unsigned(GetTickCount()); })},
         {"AnalizGunBul", "function AnalizGunBul(Analiz:Integer; Tarih, YilSira:TDateTime):String;",
-         withContext([](TQoGenelCmp& g, int Analiz, double Tarih, double YilSira) {
+         sfWithContext([](TQoGenelCmp& g, int Analiz, double Tarih, double YilSira) {
              TDateTime period = std::trunc(YilSira);
              return g.AnalizGunBul(Analiz, std::trunc(Tarih), period);
          })},
         {"AnalizGunBulDB", "function AnalizGunBulDB(Value: string): string;",
-         withContext([](TQoGenelCmp& g, const QString& Value) { return g.AnalizGunBulDB(Value); })},
+         sfWithContext([](TQoGenelCmp& g, const QString& Value) { return g.AnalizGunBulDB(Value); })},
         {"SureyiYaziyaCevir", "function SureyiYaziyaCevir(aSaniye: Integer): string;",
-         withContext([](TQoGenelCmp& g, int aSaniye) { return g.SureyiYaziyaCevir(aSaniye); })},
+         sfWithContext([](TQoGenelCmp& g, int aSaniye) { return g.SureyiYaziyaCevir(aSaniye); })},
         // text
         {"QoUpperCase", "function QoUpperCase(Value: string): string;",
-         withContext([](TQoGenelCmp& g, const QString& Value) { return g.QoUpperCase(Value); })},
+         sfWithContext([](TQoGenelCmp& g, const QString& Value) { return g.QoUpperCase(Value); })},
         {"FUPEng", "function FUPEng(AStr: string): string;",
-         withContext([](TQoGenelCmp& g, const QString& AStr) { return g.FUPEng(AStr); })},
-        {"_", "Function _(Value:String):String;", withContext([](TQoGenelCmp& g, const QString& Value) { return g._(Value); })},
+         sfWithContext([](TQoGenelCmp& g, const QString& AStr) { return g.FUPEng(AStr); })},
+        {"_", "Function _(Value:String):String;", sfWithContext([](TQoGenelCmp& g, const QString& Value) { return g._(Value); })},
         {"AdSoyadAyir", "function AdSoyadAyir(Str: string; DonusTipi: SmallInt): string;",
-         withContext([](TQoGenelCmp& g, const QString& Str, int DonusTipi) { return g.AdSoyadAyir(Str, DonusTipi); })},
+         sfWithContext([](TQoGenelCmp& g, const QString& Str, int DonusTipi) { return g.AdSoyadAyir(Str, DonusTipi); })},
         {"CheckTCNoA", "function CheckTCNoA(TCNo: string): Boolean;",
-         withContext([](TQoGenelCmp& g, const QString& TCNo) { return g.CheckTCNoA(TCNo); })},
+         sfWithContext([](TQoGenelCmp& g, const QString& TCNo) { return g.CheckTCNoA(TCNo); })},
         {"GetValueItems", "function GetValueItems(AValue: string; ItemIndex: Integer; AAyrac: string): string;",
-         withContext([](TQoGenelCmp& g, const QString& AValue, int ItemIndex, const QString& AAyrac) {
+         sfWithContext([](TQoGenelCmp& g, const QString& AValue, int ItemIndex, const QString& AAyrac) {
              return g.GetValueItems(AValue, ItemIndex, AAyrac);
          })},
         {"QoIn", "function QoIn(Value: String; InValue: Array Of String): Boolean;",
-         withContext([](TQoGenelCmp& g, const QString& Value, TPSOpenArray<QString> InValue) {
+         sfWithContext([](TQoGenelCmp& g, const QString& Value, TPSOpenArray<QString> InValue) {
              return g.QoIn(Value, InValue.ToList());
          })},
         {"StringToLineText", "function StringToLineText(AValue: Array of String): String;",
-         plain([](TPSOpenArray<QString> AValue) { return AValue.ToList().join(QStringLiteral("\r\n")); })},
+         sfPlain([](TPSOpenArray<QString> AValue) { return AValue.ToList().join(QStringLiteral("\r\n")); })},
         {"SayiyiYaziyaCevir",
          "function SayiyiYaziyaCevir(Sayi: Extended; ParaOran: Integer; ParaSimge, KurusSimge: string): string;",
-         withContext([](TQoGenelCmp& g, long double Sayi, int ParaOran, const QString& ParaSimge, const QString& KurusSimge) {
+         sfWithContext([](TQoGenelCmp& g, long double Sayi, int ParaOran, const QString& ParaSimge, const QString& KurusSimge) {
              return g.SayiyiYaziyaCevir(Sayi, ParaOran, ParaSimge, KurusSimge);
          })},
         {"SayiyiYaziyaCevirEng",
          "function SayiyiYaziyaCevirEng(Sayi: Extended; ParaOran: Integer; ParaSimge, KurusSimge: string): string;",
-         withContext([](TQoGenelCmp& g, long double Sayi, int ParaOran, const QString& ParaSimge, const QString& KurusSimge) {
+         sfWithContext([](TQoGenelCmp& g, long double Sayi, int ParaOran, const QString& ParaSimge, const QString& KurusSimge) {
              return g.SayiyiYaziyaCevirEng(Sayi, ParaOran, ParaSimge, KurusSimge);
          })},
         {"CepTelKontrol", "function CepTelKontrol(CepTel: string): string;",
-         withContext([](TQoGenelCmp& g, const QString& CepTel) { return g.CepTelKontrol(CepTel); })},
+         sfWithContext([](TQoGenelCmp& g, const QString& CepTel) { return g.CepTelKontrol(CepTel); })},
         {"CepTelHarfDuzelt", "function CepTelHarfDuzelt(AStr: string): string;",
-         withContext([](TQoGenelCmp& g, const QString& AStr) { return g.CepTelHarfDuzelt(AStr); })},
-        {"Base64Encode", "function Base64Encode(const Input : AnsiString) : AnsiString;", plain(Base64Encode)},
-        {"Base64Decode", "function Base64Decode(const Input : AnsiString) : AnsiString;", plain(Base64Decode)},
+         sfWithContext([](TQoGenelCmp& g, const QString& AStr) { return g.CepTelHarfDuzelt(AStr); })},
+        {"Base64Encode", "function Base64Encode(const Input : AnsiString) : AnsiString;", sfPlain(Base64Encode)},
+        {"Base64Decode", "function Base64Decode(const Input : AnsiString) : AnsiString;", sfPlain(Base64Decode)},
         {"MadSifrele", "function MadSifrele(DataStr, PasswordStr: AnsiString): AnsiString;",
-         withContext([](TQoGenelCmp& g, const QString& DataStr, const QString& PasswordStr) {
+         sfWithContext([](TQoGenelCmp& g, const QString& DataStr, const QString& PasswordStr) {
              return g.MadSifrele(DataStr, PasswordStr);
          })},
         {"MadSifreCoz", "function MadSifreCoz(DataStr, PasswordStr: AnsiString): AnsiString;",
-         withContext([](TQoGenelCmp& g, const QString& DataStr, const QString& PasswordStr) {
+         sfWithContext([](TQoGenelCmp& g, const QString& DataStr, const QString& PasswordStr) {
              return g.MadSifreCoz(DataStr, PasswordStr);
          })},
         {"OrdToChar", "function OrdToChar(AKeyVal: Integer): Char;",
-         plain([](int AKeyVal) { return QChar(char16_t(AKeyVal & 0xFFFF)); })},
-        {"TextToShortCut", "function TextToShortCut(Text: string): Integer;", plain(sfShortCutValue)},
+         sfPlain([](int AKeyVal) { return QChar(char16_t(AKeyVal & 0xFFFF)); })},
+        {"TextToShortCut", "function TextToShortCut(Text: string): Integer;", sfPlain(sfShortCutValue)},
         // messages and dialogs
         {"MesajBilgi", "Procedure MesajBilgi(Mesaj : String; Control: TControl);",
-         withContext([](TQoGenelCmp& g, const QString& Mesaj, QWidget* Control) { g.MesajBilgi(Mesaj, g.MesajTipi(), Control); })},
+         sfWithContext([](TQoGenelCmp& g, const QString& Mesaj, QWidget* Control) { g.MesajBilgi(Mesaj, g.MesajTipi(), Control); })},
         {"MesajBilgiExit", "Procedure MesajBilgiExit(Sart : Boolean; Mesaj : String; Control: TControl);",
-         withContext([](TQoGenelCmp& g, bool Sart, const QString& Mesaj, QWidget* Control) {
+         sfWithContext([](TQoGenelCmp& g, bool Sart, const QString& Mesaj, QWidget* Control) {
              g.MesajBilgiExit(Sart, Mesaj, g.MesajTipi(), Control);
          })},
         {"MesajYESNO", "Function MesajYESNO(Mesaj:String; Pos:Integer; Iconx:Integer): Integer;",
-         withContext([](TQoGenelCmp& g, const QString& Mesaj, int Pos, int Iconx) {
+         sfWithContext([](TQoGenelCmp& g, const QString& Mesaj, int Pos, int Iconx) {
              return g.MesajYESNO(Mesaj, Pos <= 0 ? int(qo::MB_DEFBUTTON2) : Pos, Iconx <= 0 ? int(qo::MB_ICONQUESTION) : Iconx);
          })},
         {"MessageBox", "Function MessageBox(const Text, Caption: String; Flags: Longint): Integer;",
-         plain([](const QString& Text, const QString& Caption, int Flags) { return qo::messageBox(Text, Caption, unsigned(Flags)); })},
+         sfPlain([](const QString& Text, const QString& Caption, int Flags) { return qo::messageBox(Text, Caption, unsigned(Flags)); })},
         {"PanelFormGoster", "function PanelFormGoster(Panel:TObject; Title:String; OldWH,FormHeaderVisible:Boolean):Integer;",
-         withContext([](TQoGenelCmp& g, QObject* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible) {
-             return g.PanelFormGoster(castOrRaise<QWidget>(Panel), Title, OldWH, FormHeaderVisible, true);
+         sfWithContext([](TQoGenelCmp& g, QObject* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible) {
+             return g.PanelFormGoster(sfCastOrRaise<QWidget>(Panel), Title, OldWH, FormHeaderVisible, true);
          })},
         {"AddLogScr", "procedure AddLogScr(Const ALogType, ALogMsg: String);",
-         plain([](const QString& ALogType, const QString& ALogMsg) { ShowAndAddLogScr(ALogType, ALogMsg); })},
+         sfPlain([](const QString& ALogType, const QString& ALogMsg) { ShowAndAddLogScr(ALogType, ALogMsg); })},
         // data access
         {"QueryCreate", "function QueryCreate(Connection:TObject; Sql:String):TDataSet;",
-         raw([](TPSHostCall& c, const ScriptBindContext& x) {
+         sfRaw([](TPSHostCall& c, const ScriptBindContext& x) {
              std::unique_ptr<TQoAdQuery> query =
-                 sfGenel(*x.host).QueryCreate(castOrRaise<TADConnection>(c.Object(0)), c.String(1), false);
+                 sfGenel(*x.host).QueryCreate(sfCastOrRaise<TADConnection>(c.Object(0)), c.String(1), false);
              // the application object keeps a query the script does not free until the program ends
              query->setParent(QCoreApplication::instance());
-             giveToScript(c, query.release());
+             sfGiveToScript(c, query.release());
          })},
         {"SQLCalistir1", "Function SQLCalistir1(Connection:TObject; SQLStr:String; DefaultValue:Variant):Variant;",
-         withContext([](TQoGenelCmp& g, QObject* Connection, const QString& SQLStr, const QVariant& DefaultValue) {
-             return g.SQLCalistir1(castOrRaise<TADConnection>(Connection), SQLStr, DefaultValue, true, false);
+         sfWithContext([](TQoGenelCmp& g, QObject* Connection, const QString& SQLStr, const QVariant& DefaultValue) {
+             return g.SQLCalistir1(sfCastOrRaise<TADConnection>(Connection), SQLStr, DefaultValue, true, false);
          })},
         {"StringsVeriAktar", "procedure StringsVeriAktar(Connection:TObject; SqlStr:String; Strings:TStrings; BosSatir:Boolean);",
-         withContext([](TQoGenelCmp& g, QObject* Connection, const QString& SqlStr, TPSStringListObject* Strings, bool BosSatir) {
+         sfWithContext([](TQoGenelCmp& g, QObject* Connection, const QString& SqlStr, TPSStringListObject* Strings, bool BosSatir) {
              g.StringsVeriAktar(Connection, SqlStr, {Strings ? &Strings->List() : nullptr}, BosSatir);
          })},
         {"GetServerDate", "Function GetServerDate(Connection:TObject):TDateTime;",
-         withContext([](TQoGenelCmp& g, QObject* Connection) { return double(g.GetServerDate(Connection)); })},
+         sfWithContext([](TQoGenelCmp& g, QObject* Connection) { return double(g.GetServerDate(Connection)); })},
         {"SQLCalistirScr",
          "function SQLCalistirScr(Connection:TObject; List:TStringList; Commit:Boolean; CommandEndChar:String; CursorChange:Boolean):Boolean;",
-         withContext([](TQoGenelCmp& g, QObject* Connection, TPSStringListObject* List, bool Commit, const QString& CommandEndChar,
+         sfWithContext([](TQoGenelCmp& g, QObject* Connection, TPSStringListObject* List, bool Commit, const QString& CommandEndChar,
                         bool CursorChange) {
-             return g.SQLCalistirScr(castOrRaise<TADConnection>(Connection), {List ? &List->List() : nullptr}, Commit,
+             return g.SQLCalistirScr(sfCastOrRaise<TADConnection>(Connection), {List ? &List->List() : nullptr}, Commit,
                                      CommandEndChar, CursorChange);
          })},
         // an error of the statement reaches the script and nothing is rolled back: work the script did before
         // on that connection stays pending for it to commit or roll back
         {"ExecSQL", "procedure ExecSQL(Connection:TObject; ASqlStr:String);",
-         withContext([](TQoGenelCmp& g, QObject* Connection, const QString& ASqlStr) {
-             TADConnection* connection = castOrRaise<TADConnection>(Connection);
+         sfWithContext([](TQoGenelCmp& g, QObject* Connection, const QString& ASqlStr) {
+             TADConnection* connection = sfCastOrRaise<TADConnection>(Connection);
              const std::unique_ptr<TQoAdQuery> query = g.QueryCreate(connection, QString(), false);
              query->SQL().SetText(ASqlStr);
              query->ExecSQL();
@@ -683,25 +683,25 @@ const std::vector<ScriptFunctionRow>& scriptFunctionTable()
                  connection->Commit();
          })},
         {"ExecProc", "procedure ExecProc(Query:TDataSet);",
-         withContext([](TQoGenelCmp& g, TDataSet* Query) { g.ExecProc(castOrRaise<TQoAdQuery>(Query)); })},
+         sfWithContext([](TQoGenelCmp& g, TDataSet* Query) { g.ExecProc(sfCastOrRaise<TQoAdQuery>(Query)); })},
         {"TrsCommitA", "procedure TrsCommitA(Connection:TObject; Query:TDataSet; SQLList:TStringList; CursorChange, Commit:Boolean);",
-         withContext([](TQoGenelCmp& g, QObject* Connection, TDataSet* Query, TPSStringListObject* SQLList, bool CursorChange,
+         sfWithContext([](TQoGenelCmp& g, QObject* Connection, TDataSet* Query, TPSStringListObject* SQLList, bool CursorChange,
                         bool Commit) {
-             g.TrsCommitA(castOrRaise<TADConnection>(Connection), sfQueries({Query}), {SQLList ? &SQLList->List() : nullptr},
+             g.TrsCommitA(sfCastOrRaise<TADConnection>(Connection), sfQueries({Query}), {SQLList ? &SQLList->List() : nullptr},
                           CursorChange, Commit);
          })},
         {"TrsCommitB",
          "Procedure TrsCommitB(Connection:TObject;  Query: Array Of TDataSet; SQLList: Array Of TStringList; MhConnection : TObject; MhList : TStringList);",
-         withContext([](TQoGenelCmp& g, QObject* Connection, TPSOpenArray<TDataSet*> Query,
+         sfWithContext([](TQoGenelCmp& g, QObject* Connection, TPSOpenArray<TDataSet*> Query,
                         TPSOpenArray<TPSStringListObject*> SQLList, QObject* MhConnection, TPSStringListObject* MhList) {
              QList<TStringList*> lists;
              for (TPSStringListObject* list : SQLList.ToList())
                  lists << (list ? &list->List() : nullptr);
-             g.TrsCommitB(castOrRaise<TADConnection>(Connection), sfQueries(Query.ToList()), lists, sfConnection(MhConnection),
+             g.TrsCommitB(sfCastOrRaise<TADConnection>(Connection), sfQueries(Query.ToList()), lists, sfConnection(MhConnection),
                           MhList ? &MhList->List() : nullptr);
          })},
         {"TrsCommitScr", "procedure TrsCommitScr(Query: array of TDataSet);",
-         withContext([](TQoGenelCmp& g, TPSOpenArray<TDataSet*> Query) {
+         sfWithContext([](TQoGenelCmp& g, TPSOpenArray<TDataSet*> Query) {
              const QList<TQoAdQuery*> queries = sfQueries(Query.ToList());
              TADConnection* connection = nullptr;
              for (TQoAdQuery* q : queries)
@@ -710,69 +710,69 @@ const std::vector<ScriptFunctionRow>& scriptFunctionTable()
              g.TrsCommitB(connection, queries, {}, nullptr, nullptr);
          })},
         {"TrsRollbackA", "Procedure TrsRollbackA(Query: Array Of TDataSet);",
-         withContext([](TQoGenelCmp& g, TPSOpenArray<TDataSet*> Query) { g.TrsRollbackA(sfQueries(Query.ToList())); })},
+         sfWithContext([](TQoGenelCmp& g, TPSOpenArray<TDataSet*> Query) { g.TrsRollbackA(sfQueries(Query.ToList())); })},
         {"NewKodu", "function NewKodu(Connection: TObject;  GeneratorName: String; Step: Integer): LargeInt;",
-         withContext([](TQoGenelCmp& g, QObject* Connection, const QString& GeneratorName, int Step) {
-             return g.NewKodu(castOrRaise<TADConnection>(Connection), GeneratorName, Step);
+         sfWithContext([](TQoGenelCmp& g, QObject* Connection, const QString& GeneratorName, int Step) {
+             return g.NewKodu(sfCastOrRaise<TADConnection>(Connection), GeneratorName, Step);
          })},
         {"NewKoduField", "procedure NewKoduField(Connection: TAdCustomConnection; Field: TField; GeneratorName: String);",
-         withContext([](TQoGenelCmp& g, TADConnection* Connection, TField* Field, const QString& GeneratorName) {
-             g.NewKoduField(castOrRaise<TADConnection>(Connection), castOrRaise<TField>(Field), GeneratorName);
+         sfWithContext([](TQoGenelCmp& g, TADConnection* Connection, TField* Field, const QString& GeneratorName) {
+             g.NewKoduField(sfCastOrRaise<TADConnection>(Connection), sfCastOrRaise<TField>(Field), GeneratorName);
          })},
         {"DataSetAcInt", "function DataSetAcInt(Ds: TDataSet; ParamValue: Array Of Variant): Boolean;",
-         withContext([](TQoGenelCmp& g, TDataSet* Ds, TPSOpenArray<QVariant> ParamValue) {
-             return g.DataSetAcInt(castOrRaise<TQoAdQuery>(Ds), ParamValue.ToList());
+         sfWithContext([](TQoGenelCmp& g, TDataSet* Ds, TPSOpenArray<QVariant> ParamValue) {
+             return g.DataSetAcInt(sfCastOrRaise<TQoAdQuery>(Ds), ParamValue.ToList());
          })},
         // a new table (no target given) is the script's own: its Free frees it, else the program's end does
         {"DataSetClone",
          "function DataSetClone(ASourceDS, ATargetDS: TDataSet; AllRecord, AutoPost: Boolean; ANotFields: Array of String): TDataSet;",
-         raw([](TPSHostCall& c, const ScriptBindContext& x) {
+         sfRaw([](TPSHostCall& c, const ScriptBindContext& x) {
              QStringList notFields;
              if (const pascal::ArrayBox* box = pascal::binding::arrayOf(c.Arg(4)))
                  for (const pascal::Value& item : box->items)
                      notFields << item.s;
-             TDataSet* target = c.Object(1) ? castOrRaise<TDataSet>(c.Object(1)) : nullptr;
-             TDataSet* result = sfGenel(*x.host).DataSetClone(castOrRaise<TDataSet>(c.Object(0)), target, c.Bool(2),
+             TDataSet* target = c.Object(1) ? sfCastOrRaise<TDataSet>(c.Object(1)) : nullptr;
+             TDataSet* result = sfGenel(*x.host).DataSetClone(sfCastOrRaise<TDataSet>(c.Object(0)), target, c.Bool(2),
                                                               c.Bool(3), notFields);
              if (target) {
                  pascal::binding::writeObject(c.Result(), result, c.ResultType());
                  return;
              }
              result->setParent(QCoreApplication::instance());
-             giveToScript(c, result);
+             sfGiveToScript(c, result);
          })},
         {"CreateField",
          "function CreateField(ADataSet: TDataSet; AFielTypeName, AFieldName: String; ASize: Integer; ACalcField: Boolean): TField;",
-         plain([](TDataSet* ADataSet, const QString& AFielTypeName, const QString& AFieldName, int ASize, bool ACalcField) {
-             return castOrRaise<TField>(CreateField(ADataSet, AFielTypeName, AFieldName, ASize, ACalcField));
+         sfPlain([](TDataSet* ADataSet, const QString& AFielTypeName, const QString& AFieldName, int ASize, bool ACalcField) {
+             return sfCastOrRaise<TField>(CreateField(ADataSet, AFielTypeName, AFieldName, ASize, ACalcField));
          })},
         {"FieldHassAyarla", "procedure FieldHassAyarla(Field: array of TField;DisplayFormat, EditFormat: String);",
-         plain([](TPSOpenArray<TField*> Field, const QString& DisplayFormat, const QString& EditFormat) {
+         sfPlain([](TPSOpenArray<TField*> Field, const QString& DisplayFormat, const QString& EditFormat) {
              TQoGenelCmp::FieldHassAyarla(Field.ToList(), DisplayFormat, EditFormat);
          })},
         {"FieldHassAyarla1",
          "procedure FieldHassAyarla1(ADataSet: TDataSet; AFields: array of String; DisplayFormat, EditFormat: String);",
-         plain([](TDataSet* ADataSet, TPSOpenArray<QString> AFields, const QString& DisplayFormat, const QString& EditFormat) {
+         sfPlain([](TDataSet* ADataSet, TPSOpenArray<QString> AFields, const QString& DisplayFormat, const QString& EditFormat) {
              FieldHassAyarla1(ADataSet, AFields.ToList(), DisplayFormat, EditFormat);
          })},
         // filter forms and grids
         {"FFormTemizle", "Procedure FFormTemizle(Form: TControl; FiltreGrubu: String);",
-         withContext([](TQoGenelCmp& g, QWidget* Form, const QString& FiltreGrubu) { g.FFormTemizle(Form, FiltreGrubu); })},
+         sfWithContext([](TQoGenelCmp& g, QWidget* Form, const QString& FiltreGrubu) { g.FFormTemizle(Form, FiltreGrubu); })},
         {"FFormSQLKodAktar", "Function FFormSQLKodAktar(Ds: TDataSet; Form: TForm;  FiltreGrubu: String): String;",
-         withContext([](TQoGenelCmp& g, TDataSet* Ds, QWidget* Form, const QString& FiltreGrubu) {
+         sfWithContext([](TQoGenelCmp& g, TDataSet* Ds, QWidget* Form, const QString& FiltreGrubu) {
              return g.FFormSQLKodAktar(Ds, Form, FiltreGrubu);
          })},
         {"FFormFiltreBasla", "Procedure FFormFiltreBasla(Form: TForm; Mesaj: String);",
-         withContext([](TQoGenelCmp& g, QWidget* Form, const QString& Mesaj) { g.FFormFiltreBasla(Form, nullptr, Mesaj); })},
+         sfWithContext([](TQoGenelCmp& g, QWidget* Form, const QString& Mesaj) { g.FFormFiltreBasla(Form, nullptr, Mesaj); })},
         {"FFormFiltreBitir", "Procedure FFormFiltreBitir(Form: TForm);",
-         withContext([](TQoGenelCmp& g, QWidget* Form) { g.FFormFiltreBitir(Form, nullptr); })},
+         sfWithContext([](TQoGenelCmp& g, QWidget* Form) { g.FFormFiltreBitir(Form, nullptr); })},
         {"GriddeAlanBulCol", "Function GriddeAlanBulCol(Grid: TDBGrid; FieldName: String): TColumn;",
-         withContext([](TQoGenelCmp& g, QObject* Grid, const QString& FieldName) {
+         sfWithContext([](TQoGenelCmp& g, QObject* Grid, const QString& FieldName) {
              return g.GriddeAlanBulCol(sfGrid(Grid), FieldName);
          })},
         {"GridColumnsCreate",
          "procedure GridColumnsCreate(AGrid: TObject; AFieldName: Array of String; ACaption: Array of String; AWidth: Array of Integer);",
-         plain([](QObject* AGrid, TPSOpenArray<QString> AFieldName, TPSOpenArray<QString> ACaption, TPSOpenArray<int> AWidth) {
+         sfPlain([](QObject* AGrid, TPSOpenArray<QString> AFieldName, TPSOpenArray<QString> ACaption, TPSOpenArray<int> AWidth) {
              TJvDBGrid* grid = sfGrid(AGrid);
              const int count = AFieldName.Count();
              if (ACaption.Count() < count || AWidth.Count() < count)
@@ -782,31 +782,31 @@ const std::vector<ScriptFunctionRow>& scriptFunctionTable()
                  sfGridColumnAdd(grid, AFieldName[i], ACaption[i], AWidth[i]);
          })},
         {"GridColumnAdd", "function GridColumnAdd(AGrid: TObject; AFieldName: String;  ACaption: String; AWidth: Integer): TColumn;",
-         plain(sfGridColumnAdd)},
+         sfPlain(sfGridColumnAdd)},
         // objects, properties and forms
         {"SetPropValue", "procedure SetPropValue(Instance:TObject; const PropName:string; const Value:Variant);",
-         plain([](QObject* Instance, const QString& PropName, const QVariant& Value) {
-             ui::SetPropValue(castOrRaise<QObject>(Instance), PropName, Value);
+         sfPlain([](QObject* Instance, const QString& PropName, const QVariant& Value) {
+             ui::SetPropValue(sfCastOrRaise<QObject>(Instance), PropName, Value);
          })},
         {"GetPropValue", "function GetPropValue(Instance:TObject; const PropName:string; PreferStrings:Boolean):Variant;",
-         plain([](QObject* Instance, const QString& PropName, bool) { return ui::GetPropValue(castOrRaise<QObject>(Instance), PropName); })},
-        {"GetParentForm", "function GetParentForm(Control: TControl; TopForm: Boolean): TCustomForm;", plain(sfParentForm)},
-        {"GetFindForm", "function GetFindForm(aClassName: String; aFormDurumKodu: Integer): TForm;", plain(GetFindForm)},
-        {"Helper", "function Helper(AObject: TObject): THelper;", plain([](QObject* AObject) { return AObject; })},
+         sfPlain([](QObject* Instance, const QString& PropName, bool) { return ui::GetPropValue(sfCastOrRaise<QObject>(Instance), PropName); })},
+        {"GetParentForm", "function GetParentForm(Control: TControl; TopForm: Boolean): TCustomForm;", sfPlain(sfParentForm)},
+        {"GetFindForm", "function GetFindForm(aClassName: String; aFormDurumKodu: Integer): TForm;", sfPlain(GetFindForm)},
+        {"Helper", "function Helper(AObject: TObject): THelper;", sfPlain([](QObject* AObject) { return AObject; })},
         {"CollItem", "function CollItem(ACollList: TObject; AIndex: Integer): TObject;",
-         plain([](QObject* ACollList, int AIndex) { return castOrRaise<TPSList>(ACollList)->Items(AIndex); })},
+         sfPlain([](QObject* ACollList, int AIndex) { return sfCastOrRaise<TPSList>(ACollList)->Items(AIndex); })},
         {"FindClassToCompList", "function FindClassToCompList(AComponent: TComponent; AClassName: String): TList;",
-         raw([](TPSHostCall& c, const ScriptBindContext& x) {
-             QObject* component = castOrRaise<QObject>(c.Object(0));
+         sfRaw([](TPSHostCall& c, const ScriptBindContext& x) {
+             QObject* component = sfCastOrRaise<QObject>(c.Object(0));
              const QMetaObject& cls = FindClass(c.String(1));
              auto* list = new TPSList(x.se); // the executer frees a list the script does not
              for (QObject* item : ui::components(component))
                  if (item->metaObject()->inherits(&cls))
                      list->Add(item);
-             giveToScript(c, list);
+             sfGiveToScript(c, list);
          })},
         {"ToolButtonAdd", "function ToolButtonAdd(AToolBar: TObject; AOnClickMethodName: string; ACaption: String): TObject;",
-         withContext([](const TScriptFunctionHost& h, QObject* AToolBar, const QString& AOnClickMethodName,
+         sfWithContext([](const TScriptFunctionHost& h, QObject* AToolBar, const QString& AOnClickMethodName,
                         const QString& ACaption) -> QObject* {
              auto* bar = qobject_cast<TToolBar*>(AToolBar);
              if (!bar)
@@ -819,80 +819,80 @@ const std::vector<ScriptFunctionRow>& scriptFunctionTable()
                  h.SetEventMethod(button, QStringLiteral("OnClick"), AOnClickMethodName.trimmed());
              return button;
          })},
-        {"SetFocus", "procedure SetFocus(Comp: TControl);", withContext([](TQoGenelCmp& g, QWidget* Comp) { g.SetFocus(Comp); })},
-        {"Clipboard", "function Clipboard: TClipboard;", plain([] { return TClipboard::Instance(); })},
-        {"Point", "function Point(AX, AY: Integer): TPoint;", raw([](TPSHostCall& c, const ScriptBindContext&) {
+        {"SetFocus", "procedure SetFocus(Comp: TControl);", sfWithContext([](TQoGenelCmp& g, QWidget* Comp) { g.SetFocus(Comp); })},
+        {"Clipboard", "function Clipboard: TClipboard;", sfPlain([] { return TClipboard::Instance(); })},
+        {"Point", "function Point(AX, AY: Integer): TPoint;", sfRaw([](TPSHostCall& c, const ScriptBindContext&) {
              auto record = std::make_shared<pascal::RecordBox>();
              record->fields = {pascal::Value::ofInt(c.Int(0)), pascal::Value::ofInt(c.Int(1))};
              c.Result().p = std::move(record);
          })},
-        {"GetActiveMonitorNumber", "function GetActiveMonitorNumber:Integer;", plain(GetActiveMonitorNumber)},
+        {"GetActiveMonitorNumber", "function GetActiveMonitorNumber:Integer;", sfPlain(GetActiveMonitorNumber)},
         {"BarcodePaintQrImage", "procedure BarcodePaintQrImage(ABarcodeObj:TControl;AQrImageObj:TWinControl);",
-         plain(BarcodePaintQrImage)},
-        {"VarArrayOf", "function VarArrayOf(const Values: array of Variant): Variant;", library()},
+         sfPlain(BarcodePaintQrImage)},
+        {"VarArrayOf", "function VarArrayOf(const Values: array of Variant): Variant;", sfLibrary()},
         // the object goes at once; the script's variable keeps its number, and a later use of it raises the
         // engine's freed-object error
-        {"FreeAndNil", "procedure FreeAndNil(Obj: TObject);", plain([](QObject* Obj) { delete Obj; })},
-        {"Abort", "procedure Abort;", library()},
+        {"FreeAndNil", "procedure FreeAndNil(Obj: TObject);", sfPlain([](QObject* Obj) { delete Obj; })},
+        {"Abort", "procedure Abort;", sfLibrary()},
         // objects and string cells as integers: handle numbers, never addresses
-        {"_Pobject", "function _Pobject(AObject: TObject): Integer;", withContext([](TPSExec& se, QObject* AObject) {
+        {"_Pobject", "function _Pobject(AObject: TObject): Integer;", sfWithContext([](TPSExec& se, QObject* AObject) {
              auto* wrapper = new TToIntClass(&se);
              wrapper->ObjectData = AObject;
              return wrapper->ToInteger();
          })},
-        {"_PobjectToObj", "function _PobjectToObj(AValue: Integer): TObject;", plain([](int AValue) -> QObject* {
+        {"_PobjectToObj", "function _PobjectToObj(AValue: Integer): TObject;", sfPlain([](int AValue) -> QObject* {
              TToIntClass* wrapper = sfWrapper(AValue);
              return wrapper ? wrapper->ObjectData.data() : nullptr;
          })},
-        {"_PobjectFree", "procedure _PobjectFree(AValue: Integer);", plain([](int AValue) { delete sfWrapper(AValue); })},
+        {"_PobjectFree", "procedure _PobjectFree(AValue: Integer);", sfPlain([](int AValue) { delete sfWrapper(AValue); })},
         {"_Integer", "function _Integer(AObject: TObject): Integer;",
-         plain([](QObject* AObject) { return int(TPSObjectHandles::HandleOf(AObject)); })},
+         sfPlain([](QObject* AObject) { return int(TPSObjectHandles::HandleOf(AObject)); })},
         {"_IntegerToObject", "function _IntegerToObject(AValue: Integer): TObject;",
-         plain([](int AValue) { return TPSObjectHandles::ObjectOf(AValue); })},
+         sfPlain([](int AValue) { return TPSObjectHandles::ObjectOf(AValue); })},
         {"PCharToStr", "function PCharToStr(AValue: Integer): String;",
-         plain([](int AValue) { return AValue == 0 ? QString() : sfCell(AValue)->Value; })},
-        {"PStringToStr", "function PStringToStr(AValue: Integer): String;", plain([](int AValue) { return sfCell(AValue)->Value; })},
-        {"PStringToStrAndDispose", "function PStringToStrAndDispose(AValue: Integer): String;", plain([](int AValue) {
+         sfPlain([](int AValue) { return AValue == 0 ? QString() : sfCell(AValue)->Value; })},
+        {"PStringToStr", "function PStringToStr(AValue: Integer): String;", sfPlain([](int AValue) { return sfCell(AValue)->Value; })},
+        {"PStringToStrAndDispose", "function PStringToStrAndDispose(AValue: Integer): String;", sfPlain([](int AValue) {
              TScriptStringCell* cell = sfCell(AValue);
              const QString value = cell->Value;
              delete cell;
              return value;
          })},
-        {"PDispose", "procedure PDispose(AValue: Integer);", plain([](int AValue) { delete sfCell(AValue); })},
+        {"PDispose", "procedure PDispose(AValue: Integer);", sfPlain([](int AValue) { delete sfCell(AValue); })},
         {"StrToPString", "function StrToPString(AMemAdress: Integer; AValue: String): Integer;",
-         withContext([](TPSExec& se, int AMemAdress, const QString& AValue) {
+         sfWithContext([](TPSExec& se, int AMemAdress, const QString& AValue) {
              TScriptStringCell* cell = AMemAdress < 1 ? new TScriptStringCell(&se) : sfCell(AMemAdress);
              cell->Value = AValue;
              return int(TPSObjectHandles::HandleOf(cell));
          })},
         // shell, files and folders
-        {"WebTo", "procedure WebTo(Adress: string);", withContext([](TQoGenelCmp& g, const QString& Adress) { g.WebTo(Adress); })},
-        {"MailTo", "procedure MailTo(Adress: string);", withContext([](TQoGenelCmp& g, const QString& Adress) { g.MailTo(Adress); })},
+        {"WebTo", "procedure WebTo(Adress: string);", sfWithContext([](TQoGenelCmp& g, const QString& Adress) { g.WebTo(Adress); })},
+        {"MailTo", "procedure MailTo(Adress: string);", sfWithContext([](TQoGenelCmp& g, const QString& Adress) { g.MailTo(Adress); })},
         {"ShellExec", "function ShellExec(FileName, Params: string): Boolean;",
-         withContext([](TQoGenelCmp& g, const QString& FileName, const QString& Params) { return g.ShellExec(FileName, Params); })},
+         sfWithContext([](TQoGenelCmp& g, const QString& FileName, const QString& Params) { return g.ShellExec(FileName, Params); })},
         // ShowCommand has no effect here
         {"ShellExec2", "function ShellExec2(filename, params: string;ShowCommand: Integer): boolean;",
-         plain([](const QString& filename, const QString& params, int) { return qo::ShellExec(filename, params); })},
-        {"ShellExecAndWait", "Function ShellExecAndWait(FileName,Params:String):Boolean;", plain(sfShellExecAndWait)},
+         sfPlain([](const QString& filename, const QString& params, int) { return qo::ShellExec(filename, params); })},
+        {"ShellExecAndWait", "Function ShellExecAndWait(FileName,Params:String):Boolean;", sfPlain(sfShellExecAndWait)},
         {"ShellExecAndWait2", "function ShellExecAndWait2(filename, params: string;ShowCommand: Integer): boolean;",
-         plain([](const QString& filename, const QString& params, int) { return sfShellExecAndWait(filename, params); })},
+         sfPlain([](const QString& filename, const QString& params, int) { return sfShellExecAndWait(filename, params); })},
         {"OtomatikSMSGonder", "Function OtomatikSMSGonder(SMSAppFolder, Alici, Mesaj : String) : String;",
-         withContext([](TQoGenelCmp& g, const QString& SMSAppFolder, const QString& Alici, const QString& Mesaj) {
+         sfWithContext([](TQoGenelCmp& g, const QString& SMSAppFolder, const QString& Alici, const QString& Mesaj) {
              return g.OtomatikSMSGonder(SMSAppFolder, Alici, Mesaj);
          })},
-        {"GetMachine", "function GetMachine: string;", withContext([](TQoGenelCmp& g) { return g.GetMachine(); })},
+        {"GetMachine", "function GetMachine: string;", sfWithContext([](TQoGenelCmp& g) { return g.GetMachine(); })},
         {"StringSaveToFile", "Procedure StringSaveToFile(Str, FileName:String);",
-         withContext([](TQoGenelCmp& g, const QString& Str, const QString& FileName) { g.StringSaveToFile(Str, FileName); })},
-        {"StringSaveToFileUTF8", "Procedure StringSaveToFileUTF8(Str, FileName:String);", plain(StringSaveToFileUTF8)},
-        {"CopyDirectory", "function CopyDirectory(ExistingDirectoryName, NewDirectoryName: string): Boolean;", plain(CopyDirectory)},
-        {"MoveDirectory", "function MoveDirectory(ExistingDirectoryName, NewDirectoryName: string): Boolean;", plain(MoveDirectory)},
+         sfWithContext([](TQoGenelCmp& g, const QString& Str, const QString& FileName) { g.StringSaveToFile(Str, FileName); })},
+        {"StringSaveToFileUTF8", "Procedure StringSaveToFileUTF8(Str, FileName:String);", sfPlain(StringSaveToFileUTF8)},
+        {"CopyDirectory", "function CopyDirectory(ExistingDirectoryName, NewDirectoryName: string): Boolean;", sfPlain(CopyDirectory)},
+        {"MoveDirectory", "function MoveDirectory(ExistingDirectoryName, NewDirectoryName: string): Boolean;", sfPlain(MoveDirectory)},
         {"DeleteDirectory", "function DeleteDirectory(const DirectoryName: string; MoveToRecycleBin: Boolean): Boolean;",
-         plain(DeleteDirectory)},
+         sfPlain(DeleteDirectory)},
         {"PathExtractPathDepth", "function PathExtractPathDepth(const Path: string; Depth: Integer): string;",
-         plain(PathExtractPathDepth)},
-        {"PathGetDepth", "function PathGetDepth(const Path: string): Integer;", plain(PathGetDepth)},
+         sfPlain(PathExtractPathDepth)},
+        {"PathGetDepth", "function PathGetDepth(const Path: string): Integer;", sfPlain(PathGetDepth)},
         {"FileCopy", "function FileCopy(const ExistingFileName, NewFileName: string; ReplaceExisting: Boolean): Boolean;",
-         plain(FileCopy)},
+         sfPlain(FileCopy)},
         QO_SF_FOLDER(ProgramDizini),
         QO_SF_FOLDER(DataDizini),
         QO_SF_FOLDER(WindowsTempDizini),
@@ -908,11 +908,11 @@ const std::vector<ScriptFunctionRow>& scriptFunctionTable()
         QO_SF_FOLDER(DefDizaynDizini),
         // user rights
         {"YetkiKontrol", "function YetkiKontrol(YetkiAdi: String; YetkiliyiDahilEt : Boolean): Boolean;",
-         withContext([](const TScriptFunctionHost& h, const QString& YetkiAdi, bool YetkiliyiDahilEt) {
+         sfWithContext([](const TScriptFunctionHost& h, const QString& YetkiAdi, bool YetkiliyiDahilEt) {
              TQoGenelCmp* genel = h.QoGenel ? h.QoGenel() : nullptr;
              return !genel || GenelYetkiKontrol(*genel, YetkiAdi, YetkiliyiDahilEt, false);
          })},
-        {"YetkilimiFunc", "Function YetkilimiFunc:Boolean;", withContext([](TQoGenelCmp& g) { return g.YetkilimiFunc(); })},
+        {"YetkilimiFunc", "Function YetkilimiFunc:Boolean;", sfWithContext([](TQoGenelCmp& g) { return g.YetkilimiFunc(); })},
     };
     return table;
 }
@@ -952,7 +952,7 @@ const char* const kTypeKindDeclaration =
     "tkProcedure, tkBoolean)";
 
 // Declares, without members, each class the library's declarations name that the compiler does not know.
-void declareScriptLibraryClasses(TPSPascalCompiler* x)
+void sfDeclareLibraryClasses(TPSPascalCompiler* x)
 {
     for (const ScriptLibraryClass& c : kScriptLibraryClasses) {
         const QString name = QString::fromLatin1(c.name);
@@ -978,8 +978,8 @@ void declareScriptLibraryClasses(TPSPascalCompiler* x)
 
 bool DeclareScriptFunctions(TPSPascalCompiler* x)
 {
-    declareScriptLibraryClasses(x);
-    for (const ScriptFunctionRow& row : scriptFunctionTable())
+    sfDeclareLibraryClasses(x);
+    for (const ScriptFunctionRow& row : sfTable())
         if (!x->AddFunction(QString::fromUtf8(row.declaration)))
             return false;
     return true;
@@ -988,20 +988,20 @@ bool DeclareScriptFunctions(TPSPascalCompiler* x)
 void BindScriptFunctions(TPSExec* se, const TScriptFunctionHost& AHost)
 {
     const auto host = std::make_shared<const TScriptFunctionHost>(AHost);
-    for (const ScriptFunctionRow& row : scriptFunctionTable())
+    for (const ScriptFunctionRow& row : sfTable())
         row.bind(*se, QString::fromLatin1(row.name), host);
     se->RegisterProperty(
         QStringLiteral("TClipboard"), QStringLiteral("AsText"),
-        [](TPSHostCall& c) { c.SetString(castOrRaise<TClipboard>(c.Self())->AsText()); },
-        [](TPSHostCall& c) { castOrRaise<TClipboard>(c.Self())->SetAsText(c.String(c.Count() - 1)); });
+        [](TPSHostCall& c) { c.SetString(sfCastOrRaise<TClipboard>(c.Self())->AsText()); },
+        [](TPSHostCall& c) { sfCastOrRaise<TClipboard>(c.Self())->SetAsText(c.String(c.Count() - 1)); });
     se->RegisterMethod(QStringLiteral("TClipboard"), QStringLiteral("Clear"),
-                       [](TPSHostCall& c) { castOrRaise<TClipboard>(c.Self())->Clear(); });
+                       [](TPSHostCall& c) { sfCastOrRaise<TClipboard>(c.Self())->Clear(); });
 }
 
 QStringList ScriptFunctionNames()
 {
     QStringList names;
-    for (const ScriptFunctionRow& row : scriptFunctionTable())
+    for (const ScriptFunctionRow& row : sfTable())
         names << QString::fromLatin1(row.name);
     return names;
 }
