@@ -57,24 +57,38 @@ bool OpenWithDesktop(const QString& Target)
     return shellOpenWithDesktop(Target);
 }
 
-bool ShellExec(const QString& FileName, const QString& Params)
+bool ShellCommand(const QString& FileName, const QString& Params, QString& Program, QStringList& Arguments)
 {
+    Program.clear();
+    Arguments.clear();
     if (Trim(FileName).isEmpty())
         return false;
+    auto desktop = [&](const QString& target) {
+        Program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        Arguments = {target};
+        return !Program.isEmpty();
+    };
     const QFileInfo info(FileName);
     if (info.exists()) {
-        if (shellIsRunnable(info))
-            return shellStartDetached(info.absoluteFilePath(), QProcess::splitCommand(Params));
-        return shellOpenWithDesktop(info.absoluteFilePath());
+        if (!shellIsRunnable(info))
+            return desktop(info.absoluteFilePath());
+        Program = info.absoluteFilePath();
+    } else if (shellIsAddress(FileName)) {
+        return desktop(FileName);
+    } else if (!FileName.contains(u'/')) {
+        Program = QStandardPaths::findExecutable(FileName);
     }
-    if (shellIsAddress(FileName))
-        return shellOpenWithDesktop(FileName);
-    if (!FileName.contains(u'/')) {
-        const QString program = QStandardPaths::findExecutable(FileName);
-        if (!program.isEmpty())
-            return shellStartDetached(program, QProcess::splitCommand(Params));
-    }
-    return false;
+    if (Program.isEmpty())
+        return false;
+    Arguments = QProcess::splitCommand(Params);
+    return true;
+}
+
+bool ShellExec(const QString& FileName, const QString& Params)
+{
+    QString program;
+    QStringList arguments;
+    return ShellCommand(FileName, Params, program, arguments) && shellStartDetached(program, arguments);
 }
 
 int SpoolFile(const QString& FileName, const QString& PrinterName)

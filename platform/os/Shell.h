@@ -3,6 +3,7 @@
 // keeps the calling thread's events served. Qt Core only; no shell is ever involved.
 
 #include <QString>
+#include <QStringList>
 
 namespace qo {
 
@@ -10,6 +11,10 @@ namespace qo {
 // like a command line (no shell); a document, folder or address is handed to the desktop (xdg-open).
 // Not awaited. False when nothing could be started (e.g. a missing file).
 bool ShellExec(const QString& FileName, const QString& Params);
+// What ShellExec would start for FileName and Params: the program (an absolute path) and its arguments.
+// False when ShellExec would start nothing. The desktop's opener is looked up on PATH here, so that a
+// caller who runs the program itself never needs a look-up of its own.
+bool ShellCommand(const QString& FileName, const QString& Params, QString& Program, QStringList& Arguments);
 // Hands a document, folder or address to the desktop's opener (xdg-open); not awaited. False when the opener
 // could not be started.
 bool OpenWithDesktop(const QString& Target);

@@ -156,12 +156,17 @@ void TPSExec::checkTypedBinding(const QString& Key, const TypedShape& Shape) con
     QString name;
     QString detail;
     if (Shape.className.isEmpty()) {
+        // the host's own declaration first: it replaces a library routine of that name (also an overloaded one)
+        const pascal::Routine* declared = nullptr;
         for (const pascal::Routine* r : FProgram->routines) {
             if (r->origin == pascal::RoutineOrigin::Script || r->name.toUpper() != Key)
                 continue;
-            name = r->name;
-            detail = pascal::binding::mismatch(Shape.signature, r->signature);
-            break;
+            if (!declared || (r->origin == pascal::RoutineOrigin::Host && declared->origin != pascal::RoutineOrigin::Host))
+                declared = r;
+        }
+        if (declared) {
+            name = declared->name;
+            detail = pascal::binding::mismatch(Shape.signature, declared->signature);
         }
     } else {
         for (const pascal::Type* c : FProgram->classes) {

@@ -69,6 +69,8 @@ QO_DECLARE_EXCEPTION(EAccessViolation, Exception)
 QO_DECLARE_EXCEPTION(EStackOverflow, Exception)
 // A class asked for by name that the class registry does not hold ("Class TNoSuch not found").
 QO_DECLARE_EXCEPTION(EClassNotFound, Exception)
+// A component-object call; there are no component objects on this system ("COM objects are not available: %s").
+QO_DECLARE_EXCEPTION(EOleError, Exception)
 
 // Raises the silent abort.
 [[noreturn]] void Abort();

@@ -32,6 +32,16 @@
 
 TQoGenelCmp* QoGenelVarsayilan = nullptr;
 
+bool GenelYetkiKontrol(const TQoGenelCmp& QoGenel, const QString& YetkiAdi, bool YetkiliyiDahilEt, bool AEk)
+{
+    Q_UNUSED(AEk);
+    if (YetkiAdi.trimmed().isEmpty())
+        return true;
+    if (YetkiliyiDahilEt && QoGenel.YetkilimiFunc())
+        return true;
+    return QoGenel.Yetkiler().IndexOf(YetkiAdi) >= 0;
+}
+
 namespace qo {
 void resetQoGenelVarsayilanForTest()
 {

@@ -111,6 +111,7 @@ class TQoGenelCmp : public QObject {
     Q_PROPERTY(TFileSearch* FileSearch READ FileSearch WRITE SetFileSearch)
     Q_PROPERTY(bool Yetkili MEMBER FYetkili)
     Q_PROPERTY(bool YetkiliDuzeyi MEMBER FYetkiliDuzeyi)
+    Q_PROPERTY(QStringList Yetkiler READ YetkilerStrings WRITE SetYetkilerStrings)
     Q_PROPERTY(quint16 Cevap MEMBER FCevap)
     Q_PROPERTY(bool SoruSor MEMBER FSoruSor)
     Q_PROPERTY(TJvBalloonHint* BalloonHint MEMBER FBalloonHint)
@@ -324,6 +325,15 @@ public:
     QObject* _FindComponent(const QString& AName) const;
     // True when Yetkili or YetkiliDuzeyi is set.
     Q_INVOKABLE bool YetkilimiFunc() const { return FYetkili || FYetkiliDuzeyi; }
+    // The current user's rights by name (compared without regard to case); empty unless someone fills it.
+    TStringList& Yetkiler() { return FYetkiler; }
+    const TStringList& Yetkiler() const { return FYetkiler; }
+    QStringList YetkilerStrings() const { return FYetkiler.ToStringList(); }
+    void SetYetkilerStrings(const QStringList& Value)
+    {
+        FYetkiler.Clear();
+        FYetkiler.AddStrings(Value);
+    }
 
     // ---------------------------------------------------------------- translation (QoGenelU_Translate.cpp)
     // The text in the current user-interface language: qo::Translate with this component's language file
@@ -1498,6 +1508,7 @@ private:
     QMetaObject::Connection FFileSearchGone;
     bool FYetkili = false;
     bool FYetkiliDuzeyi = false;
+    TStringList FYetkiler;
     quint16 FCevap = 0;
     bool FSoruSor = true;
     TJvBalloonHint* FBalloonHint = nullptr;
@@ -1522,6 +1533,11 @@ private:
 // The first instance constructed; cleared when that instance is destroyed, after which the next one
 // constructed becomes it. User-interface thread.
 extern TQoGenelCmp* QoGenelVarsayilan;
+
+// Whether the current user holds the right YetkiAdi: true for a blank name; true with YetkiliyiDahilEt for
+// an authorised user (YetkilimiFunc); otherwise whether QoGenel's Yetkiler holds the name (any case).
+// AEk has no effect (the script host passes false). QoGenel must not be null.
+bool GenelYetkiKontrol(const TQoGenelCmp& QoGenel, const QString& YetkiAdi, bool YetkiliyiDahilEt, bool AEk);
 
 namespace qo {
 // Tests only: forgets QoGenelVarsayilan, so that the next instance constructed becomes it.

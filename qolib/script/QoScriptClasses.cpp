@@ -9,6 +9,7 @@
 #include "ComboBox.h"
 #include "ComboEdit.h"
 #include "ComponentOwners.h"
+#include "DialogsImport.h"
 #include "DataSet.h"
 #include "DataSource.h"
 #include "Edits.h"
@@ -656,6 +657,7 @@ void RegisterQoScriptClasses()
         addHandMembers();
         addHandMethods();
         RegisterJSONImport();
+        RegisterDialogsImport();
         RegisterQoXMLClasses();
         RegisterClasses({&TGenelClass::staticMetaObject, &THelperValue::staticMetaObject,
                          &TToIntClass::staticMetaObject, &TQoCalcHelperEvent::staticMetaObject});
