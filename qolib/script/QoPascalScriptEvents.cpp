@@ -12,9 +12,7 @@
 #include "PSScript.h"
 #include "QoPsHelperU.h"
 
-#if __has_include("QoScriptFunctions.h")
 #include "QoScriptFunctions.h"
-#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -166,7 +164,6 @@ const HostRoutineRow kHostRoutines[] = {
 // The function library's own routines (a separate unit). Declares them when x is given, binds them when se is.
 bool callScriptFunctionLibrary(TQoPascalScript* host, TPSPascalCompiler* x, TPSExec* se)
 {
-#if __has_include("QoScriptFunctions.h")
     if (x)
         return DeclareScriptFunctions(x);
     TScriptFunctionHost library;
@@ -175,11 +172,6 @@ bool callScriptFunctionLibrary(TQoPascalScript* host, TPSPascalCompiler* x, TPSE
         host->SetEventMethod(AObject, AEventName, AMethod);
     };
     BindScriptFunctions(se, library);
-#else
-    Q_UNUSED(host);
-    Q_UNUSED(x);
-    Q_UNUSED(se);
-#endif
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "CheckBox.h"
 #include "ClassRegistry.h"
 #include "ColorNames.h"
+#include "ComCtrls.h"
 #include "ComboBox.h"
 #include "ComboEdit.h"
 #include "ComponentOwners.h"
@@ -62,6 +63,7 @@ void registerLibraryEvents()
     registerControlEvents<TJvDBGrid>();
     registerEvent<TButton>(&TButton::OnClick, "OnClick");
     registerEvent<TsSpeedButton>(&TsSpeedButton::OnClick, "OnClick");
+    registerEvent<TToolButton>(&TToolButton::OnClick, "OnClick");
     registerEvent<TCustomEdit>(&TCustomEdit::OnChange, "OnChange");
     registerEvent<TCustomMemo>(&TCustomMemo::OnChange, "OnChange");
     registerEvent<TsCheckBox>(&TsCheckBox::OnClick, "OnClick");

@@ -6,6 +6,7 @@
 
 #include "ADConnection.h"
 #include "Buttons.h"
+#include "ComCtrls.h"
 #include "DebugCapture.h"
 #include "Edits.h"
 #include "ExecutablePath.h"
@@ -339,14 +340,14 @@ TEST_F(ScriptHost, TheHostDeclaresTheTypesItsRoutinesNameWhenNothingElseDid)
                                      "begin\n"
                                      "  Result := ExecEvent1(nil, 'IsLast', [], tkBoolean);\n"
                                      "end;\n"
-#if __has_include("QoScriptFunctions.h")
-                                     "function Library: string;\n"
+                                     "function FromLibrary: string;\n"
+                                     "var L: TStringList;\n"
                                      "begin\n"
-                                     "  Result := FloatToStr(Min(2, 3)) + Helper(Helper(nil)).ClassName;\n"
-                                     "  if GetFindForm('TForm', -1) = nil then Result := Result + ' none';\n"
-                                     "end;\n"
-#endif
-                                     ));
+                                     "  L := TStringList.Create;\n"
+                                     "  Result := FloatToStr(Min(2, 3)) + ' ' + Helper(L).ClassName;\n"
+                                     "  L.Free;\n"
+                                     "  if GetFindForm('TNoSuchForm', -1) = nil then Result := Result + ' none';\n"
+                                     "end;\n"));
     ASSERT_TRUE(r.Compile) << r.HataMsg.toStdString();
     TForm form;
     EXPECT_TRUE(host->ExecEvent(nullptr, QStringLiteral("IsForm"), {QVariant::fromValue<QObject*>(&form)}).toBool());
@@ -356,6 +357,8 @@ TEST_F(ScriptHost, TheHostDeclaresTheTypesItsRoutinesNameWhenNothingElseDid)
               QVariant(true))
         << "the connection's alias names its class";
     EXPECT_EQ(host->ExecEvent(nullptr, QStringLiteral("Flag"), {}), QVariant(true));
+    // The function library runs through this host without any class registered by its owner.
+    EXPECT_EQ(host->ExecEvent(nullptr, QStringLiteral("FromLibrary"), {}).toString(), QStringLiteral("2 TStringList none"));
 
     host->OnScriptCompImport = [](QObject*, TPSPascalCompiler* x) {
         x->AddFunction(QStringLiteral("function OwnersOwn(A: TNoSuchClass): Integer;"));
@@ -363,6 +366,32 @@ TEST_F(ScriptHost, TheHostDeclaresTheTypesItsRoutinesNameWhenNothingElseDid)
     const TCompileResult refused = host->Compile(QStringLiteral("procedure P;\nbegin\nend;\n"));
     EXPECT_FALSE(refused.Compile);
     EXPECT_TRUE(refused.HataMsg.contains(QStringLiteral("Unable to register function "))) << refused.HataMsg.toStdString();
+}
+
+// The library's tool button gets its script handler through this host: a click runs the named procedure.
+TEST_F(ScriptHost, AToolButtonTheScriptAddsRunsItsProcedureOnClick)
+{
+    auto host = makeHost();
+    int clicks = 0;
+    ASSERT_NE(host->AddVariablePointer(QStringLiteral("Clicks"), clicks), nullptr);
+    TForm form;
+    auto* bar = new TToolBar(&form);
+    host->AddVariableObject(QStringLiteral("Bar"), QStringLiteral("TObject"), bar);
+    const TCompileResult r = host->Compile(QStringLiteral("procedure Tikla(Sender: TObject);\n"
+                                                          "begin\n"
+                                                          "  Clicks := Clicks + 1;\n"
+                                                          "end;\n"
+                                                          "procedure Ekle;\n"
+                                                          "begin\n"
+                                                          "  ToolButtonAdd(Bar, 'Tikla', 'Kaydet');\n"
+                                                          "end;\n"));
+    ASSERT_TRUE(r.Compile) << r.HataMsg.toStdString();
+    host->ExecEvent(nullptr, QStringLiteral("Ekle"), {});
+    ASSERT_EQ(bar->ButtonCount(), 1);
+    EXPECT_EQ(bar->Buttons(0)->Caption(), QStringLiteral("Kaydet"));
+    bar->Buttons(0)->click();
+    bar->Buttons(0)->click();
+    EXPECT_EQ(clicks, 2);
 }
 
 // ------------------------------------------------------------------------------------------- host variables
