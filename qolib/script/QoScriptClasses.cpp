@@ -105,14 +105,6 @@ void registerLibraryEvents()
     registerEvent<TDataSource>(&TDataSource::OnStateChange, "OnStateChange");
 }
 
-QObject* componentOf(QObject* owner, qint64 index)
-{
-    const QList<QObject*> items = ui::components(owner);
-    if (index < 0 || index >= items.size())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return items.at(int(index));
-}
-
 QWidget* controlOf(TPSHostCall& c)
 {
     auto* w = qobject_cast<QWidget*>(c.Self());

@@ -51,8 +51,9 @@ TEST(TypeBridge, CallTextsReadWriteWalkAndCallMembers)
             EXPECT_EQ(r.metaType(), c.result.metaType());
             EXPECT_EQ(r, c.result);
         }
-        if (c.after)
+        if (c.after) {
             EXPECT_TRUE(c.after());
+        }
     }
     EXPECT_THROW(THelper::CallcPascal(&probe, QStringLiteral("Close().Text")), EInvalidCast);
 }
