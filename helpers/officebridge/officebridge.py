@@ -25,6 +25,16 @@ OFFICE_PROGRAM = os.environ.get("QO_OFFICEBRIDGE_SOFFICE", "soffice")
 # How long the office may take to accept the connection (a test on a loaded machine may give it longer).
 CONNECT_SECONDS = int(os.environ.get("QO_OFFICEBRIDGE_CONNECT_SECONDS", "60"))
 TERMINATE_SECONDS = 10
+# The settings a new private profile starts with. A profile that names no version that last used it counts as one
+# of an older office: every start on it then first runs the office's drawing self-tests, seconds of CPU time before
+# it accepts a connection. The profile names a last version no office reaches, so that start is a plain one.
+PROFILE_SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" \
+xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>99.0</value>\
+</prop></item>
+</oor:items>
+"""
 # Exit codes with which the office asks its launcher to start it again (after making a new profile).
 RESTART_CODES = (79, 81)
 
@@ -149,6 +159,9 @@ class Office:
         profile = os.path.join(self.folder, "profile")
         temporary = os.path.join(self.folder, "tmp")
         os.mkdir(temporary, 0o700)
+        os.makedirs(os.path.join(profile, "user"), 0o700)
+        with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w") as settings:
+            settings.write(PROFILE_SETTINGS)
         pipe = "qo_officebridge_" + secrets.token_hex(12)
         self.pipes_before = office_pipes()
         arguments = [office_executable(), "--headless", "--invisible", "--nologo", "--norestore", "--nodefault",

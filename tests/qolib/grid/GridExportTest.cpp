@@ -173,7 +173,7 @@ QString calcReadBack(const QString& File, const QString& WorkDir)
     const QString out = WorkDir + QStringLiteral("/converted");
     QDir().mkpath(out);
     bool ok = false;
-    const QStringList args{QStringLiteral("-env:UserInstallation=file://") + WorkDir + QStringLiteral("/profile"),
+    const QStringList args{xls_readers::officeProfileArgument(WorkDir + QStringLiteral("/profile")),
                            QStringLiteral("--headless"), QStringLiteral("--norestore"),
                            qo::grid::CalcTextFilter, QStringLiteral("--convert-to"),
                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,false,false,-1"),

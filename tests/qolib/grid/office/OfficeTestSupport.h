@@ -31,7 +31,7 @@ inline QHash<QString, QString> convertAll(const QStringList& Files, const QStrin
                                ? QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true")
                                : Format;
     bool ok = false;
-    QStringList args{QStringLiteral("-env:UserInstallation=file://") + work + QStringLiteral("/profile"),
+    QStringList args{xls_readers::officeProfileArgument(work + QStringLiteral("/profile")),
                      QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
                      target, QStringLiteral("--outdir"), out};
     args << Files;

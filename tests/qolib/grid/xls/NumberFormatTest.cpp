@@ -92,7 +92,7 @@ QStringList shownBySpreadsheetProgram(const QStringList& FormatsAndValues, bool&
     const QStringList pipesBefore = xls_readers::officePipes();
     const auto removePipes = qScopeGuard([&] { xls_readers::removeLeftOfficePipes(pipesBefore); });
     office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("-env:UserInstallation=file://") + dir.file(QStringLiteral("profile")),
+                 {xls_readers::officeProfileArgument(dir.file(QStringLiteral("profile"))),
                   QStringLiteral("--headless"), QStringLiteral("--norestore"),
                   QStringLiteral("--infilter=MS Excel 97"),
                   QStringLiteral("--convert-to"),
