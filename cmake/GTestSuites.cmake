@@ -15,6 +15,7 @@
 # name (`QO_TEST_EACH=1 ctest -R Suite.Test`), as they were before.
 
 set(_QO_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesAdd.cmake)
+set(_QO_GTEST_SUITE_COSTS ${PROJECT_SOURCE_DIR}/tests/suite-costs.txt)
 
 function(qo_gtest_suites target)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "LABELS;ENVIRONMENT;OWN_PROCESS" ${ARGN})
@@ -34,7 +35,8 @@ if(EXISTS \"$<TARGET_FILE:${target}>\")
   if(NOT EXISTS \"\${_qo_list}\" OR
      NOT \"\${_qo_list}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR
      NOT \"\${_qo_list}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR
-     NOT \"\${_qo_list}\" IS_NEWER_THAN \"${_QO_GTEST_SUITES_SCRIPT}\")
+     NOT \"\${_qo_list}\" IS_NEWER_THAN \"${_QO_GTEST_SUITES_SCRIPT}\" OR
+     NOT \"\${_qo_list}\" IS_NEWER_THAN \"${_QO_GTEST_SUITE_COSTS}\")
     include(\"${_QO_GTEST_SUITES_SCRIPT}\")
     qo_gtest_suites_write(
       EXECUTABLE [==[$<TARGET_FILE:${target}>]==]

@@ -9,6 +9,11 @@ function(_qo_gtest_quote out value)
   set(${out} "[${_equals}[${value}]${_equals}]" PARENT_SCOPE)
 endfunction()
 
+# tests/suite-costs.txt gives the suites that take longest their seconds on a machine of two cores ("seconds
+# name" per line): ctest starts the costliest first, so that a long suite does not begin near the end and run on
+# alone. Any other suite costs its number of tests. A stale figure only changes the order.
+set(_QO_SUITE_COSTS_FILE ${CMAKE_CURRENT_LIST_DIR}/../tests/suite-costs.txt)
+
 function(qo_gtest_suites_write)
   cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIRECTORY;OUTPUT;EACH" "OWN_PROCESS;LABELS;ENVIRONMENT" ${ARGN})
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
@@ -50,6 +55,14 @@ function(qo_gtest_suites_write)
     string(APPEND _common " ENVIRONMENT ${_environment}")
   endif()
   _qo_gtest_quote(_executable "${ARG_EXECUTABLE}")
+  if(EXISTS "${_QO_SUITE_COSTS_FILE}")
+    file(STRINGS "${_QO_SUITE_COSTS_FILE}" _cost_lines REGEX "^[0-9]+ ")
+    foreach(_line IN LISTS _cost_lines)
+      if(_line MATCHES "^([0-9]+) (.+)$")
+        set(_cost_of_${CMAKE_MATCH_2} ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endif()
 
   set(_script "")
   foreach(_suite IN LISTS _suites)
@@ -84,9 +97,13 @@ function(qo_gtest_suites_write)
       string(REPLACE ":-:" ":-" _filter "${_filter}")
     endif()
     _qo_gtest_quote(_quoted "${_suite}")
+    set(_cost ${_count})
+    if(DEFINED _cost_of_${_suite})
+      set(_cost ${_cost_of_${_suite}})
+    endif()
     string(APPEND _script
            "add_test(${_quoted} ${_executable} [==[--gtest_filter=${_filter}]==])\n"
-           "set_tests_properties(${_quoted} PROPERTIES ${_common} TIMEOUT ${_timeout} COST ${_count})\n")
+           "set_tests_properties(${_quoted} PROPERTIES ${_common} TIMEOUT ${_timeout} COST ${_cost})\n")
   endforeach()
   file(WRITE "${ARG_OUTPUT}" "${_script}")
 endfunction()
