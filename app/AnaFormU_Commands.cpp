@@ -240,7 +240,7 @@ void TAnaF::createCommandBars(QVBoxLayout* Layout)
     const std::pair<TButton*, void (TAnaF::*)(QObject*)> plainButtons[] = {
         {sButton1, &TAnaF::sButton1Click}, {sButton3, &TAnaF::sButton3Click}, {sButton4, &TAnaF::sButton4Click}};
     for (const auto& [button, handler] : plainButtons)
-        ui::Connect(button, &QPushButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+        ui::Connect(button, &QPushButton::clicked, this, [this, button = button, handler = handler] { (this->*handler)(button); });
 
     // The filter bar's events.
     const auto enterReopens = [this](QObject* Sender, QChar& Key) { QoFiltreEdit1KeyPress(Sender, Key); };

@@ -334,7 +334,7 @@ TK_PrgAyarF::TK_PrgAyarF(QObject* AOwner) : TForm(AOwner)
         {BtnMailTest, &TK_PrgAyarF::BtnMailTestClick},
     };
     for (const auto& [sender, handler] : handlers) {
-        ui::Connect(sender, &QAbstractButton::clicked, this, [this, sender, handler] { (this->*handler)(sender); });
+        ui::Connect(sender, &QAbstractButton::clicked, this, [this, sender = sender, handler = handler] { (this->*handler)(sender); });
     }
     OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
 }

@@ -220,7 +220,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
         };
         QList<Remembered> remembered;
         QSet<QString> taken;
-        const auto format = [t](const char* Format) { return FormatDateTime(QString::fromLatin1(Format), t); };
+        const auto format = [t = t](const char* Format) { return FormatDateTime(QString::fromLatin1(Format), t); };
         for (const QString& source : sources) {
             const QString relative = relativeFolder(source, kaynak, fromFolder);
             const QString base = uniqueBaseName(source, relative, taken);
@@ -415,7 +415,8 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
     SonYedeklemeZamaniGuncelle(Row);
     Pause(2000);
-    const auto announceSecond = [&](const QString& Folder) {
+    // Structured bindings reach a lambda through init-captures (clang before 16 cannot capture them).
+    const auto announceSecond = [&, &kaynak = kaynak](const QString& Folder) {
         ProgressBildir({QStringLiteral("YEDEKLEMEADI="), QStringLiteral("KAYNAK=") + kaynak,
                         QStringLiteral("HEDEF=") + Folder, QStringLiteral("MESAJ=Hedef dizin 2 ye kopyalanıyor."),
                         QStringLiteral("BOYUT=") + PathSizeText(lastFolder)});

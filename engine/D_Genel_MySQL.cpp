@@ -250,7 +250,7 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
     ProgressBildir({QStringLiteral("MESAJ=MySQL veritabanı yedekleniyor.")});
     // What the account may read of routines and events, asked with the client program of the same
     // connection; the database is named by the client's option, never inside the statements.
-    const auto ask = [&](const QString& Sql) {
+    const auto ask = [&, &kaynak = kaynak](const QString& Sql) {
         return KomutCalistir(QStringLiteral("mysql"),
                              connection + QStringList{QStringLiteral("--default-character-set=utf8mb4"),
                                                       QStringLiteral("--batch"), QStringLiteral("--skip-column-names"),

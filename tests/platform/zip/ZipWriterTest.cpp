@@ -426,7 +426,7 @@ TEST(ZipWriter, MemoryStaysFlatInTheFileSize)
     const qint64 largePeak = peakKiB(dir.file("large.bin"), 256ll * 1024 * 1024);
     ASSERT_GT(smallPeak, 0);
     // A file of one block uses one buffer; a larger one may fill the bounded pool of every worker, and no more.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QO_SANITIZED)
     constexpr qint64 poolAllowanceKiB = 48 * 1024; // the sanitizer's allocator rounds blocks up to its size classes
 #else
     constexpr qint64 poolAllowanceKiB = 32 * 1024;
@@ -704,7 +704,7 @@ TEST(ZipWriter, AFullDiskFailsTheWriteWithAWriteErrorAndLeavesNothing)
 
 TEST(ZipWriter, AFileOfMoreThanFourGibibytesGetsZip64FieldsThatUnzipAndSevenZipRead)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(QO_SANITIZED)
     // Four gibibytes to read and compress are the plain lane's; the code they run is the same as for any entry.
     GTEST_SKIP() << "runs in the plain lane only";
 #endif

@@ -73,7 +73,7 @@ TEST(FilterEdits, AControlAnswersOnlyARequestForExactlyItsOwnGroup)
     };
     for (const auto& [control, expected] : controls) {
         control->setProperty("F_FiltreGrubu", filterEditsText("A"));
-        auto code = [&](const QString& group) {
+        auto code = [control = control](const QString& group) {
             QString result;
             EXPECT_TRUE(QMetaObject::invokeMethod(control, "GetFilterCode", Q_RETURN_ARG(QString, result),
                                                   Q_ARG(QString, QString()), Q_ARG(QString, group)));

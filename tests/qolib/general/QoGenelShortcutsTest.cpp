@@ -279,7 +279,7 @@ TEST_F(ShortcutsTest, TheButtonsShowTheirCaptionsExactlyWhenTheFirstIsWiderThan8
     for (const auto& [width, shown] : cases) {
         f.navigator->resize(width, 33);
         ASSERT_TRUE(testing_support::processEventsUntil(
-            [&] { return f.navigator->Buttons(nbFirst)->width() == width / 10; }))
+            [&, width = width] { return f.navigator->Buttons(nbFirst)->width() == width / 10; }))
             << width;
         for (int i = nbFirst; i <= nbRefresh; ++i)
             EXPECT_EQ(f.navigator->Buttons(TNavigateBtn(i))->ShowCaption(), shown) << width << " " << i;
