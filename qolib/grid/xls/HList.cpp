@@ -276,13 +276,19 @@ void TIntKeyTable::unlink(int APosition)
     }
 }
 
-void TIntKeyTable::grow()
+void TIntKeyTable::grow(size_t ABuckets)
 {
-    // Twice the buckets; the chains are walked in their order, so equal keys keep theirs. Linking a position
-    // changes only its own next and that of a position linked before, so each next is read before it changes.
+    // Twice the buckets or more; the chains are walked in their order, so equal keys keep theirs. Linking a
+    // position changes only its own next and that of a position linked before, so each next is read before it
+    // changes.
     const std::vector<Chain> former = std::move(FBuckets);
     FShift = FShift == 32 ? 28 : FShift - 1;
-    FBuckets.assign(size_t(1) << (32 - FShift), Chain{});
+    while (FShift > 1 && (size_t(1) << (32 - FShift)) < ABuckets)
+        --FShift;
+    const size_t count = size_t(1) << (32 - FShift);
+    FBuckets.reserve(count);
+    PrefaultXlsMemory(FBuckets.data(), count * sizeof(Chain));
+    FBuckets.assign(count, Chain{});
     for (const Chain& chain : former)
         for (int p = chain.First; p >= 0;) {
             const int after = FNext[size_t(p)];
@@ -343,6 +349,19 @@ void TIntKeyTable::RemovePositions(const QList<int>& Positions)
             keys[size_t(renumbered[p])] = FKeys[p];
     FKeys = std::move(keys);
     FNext = std::move(newNext);
+}
+
+void TIntKeyTable::Reserve(int ACount)
+{
+    const size_t count = size_t(std::max(ACount, 0));
+    if (count <= FKeys.size())
+        return;
+    FKeys.reserve(count);
+    PrefaultXlsMemory(FKeys.data() + FKeys.size(), (FKeys.capacity() - FKeys.size()) * sizeof(quint32));
+    FNext.reserve(count);
+    PrefaultXlsMemory(FNext.data() + FNext.size(), (FNext.capacity() - FNext.size()) * sizeof(int));
+    if (count > FBuckets.size())
+        grow(count);
 }
 
 void TIntKeyTable::Clear()

@@ -201,13 +201,16 @@ public:
     // Takes out the positions (sorted ascending, no duplicates, each in the table) and renumbers the others.
     void RemovePositions(const QList<int>& Positions);
     void Clear();
+    // Makes room for ACount positions in all, so that appending up to them neither grows nor copies.
+    void Reserve(int ACount);
 
 private:
     using Chain = THashChain;
     quint32 bucketOf(quint32 AKey) const { return (AKey * 0x9E3779B1u) >> FShift; }
     void link(int APosition);
     void unlink(int APosition);
-    void grow();
+    // To at least ABuckets buckets (a power of two), twice the former count at least.
+    void grow(size_t ABuckets = 0);
 
     std::vector<quint32> FKeys;
     // Per position: the next position of its bucket's chain, or -1 at the end.
@@ -261,6 +264,15 @@ public:
     {
         FList.clear();
         FTable.Clear();
+    }
+    // Makes room for ACount items in all.
+    void Reserve(int ACount)
+    {
+        if (ACount <= Count())
+            return;
+        FList.reserve(size_t(ACount));
+        PrefaultXlsMemory(FList.data() + FList.size(), (FList.capacity() - FList.size()) * sizeof(T*));
+        FTable.Reserve(ACount);
     }
 
 private:
