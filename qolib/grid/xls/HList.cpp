@@ -239,7 +239,7 @@ QByteArray THashedStringList::ItemByKey(const QByteArray& Key)
 
 int TIntKeyTable::Find(quint32 AKey) const
 {
-    if (FBuckets.empty())
+    if (FBuckets.empty() || AKey > FMaxKey)
         return -1;
     for (int p = FBuckets[bucketOf(AKey)].First; p >= 0; p = FNext[size_t(p)])
         if (FKeys[size_t(p)] == AKey)
@@ -301,6 +301,7 @@ void TIntKeyTable::Append(quint32 AKey)
 {
     FKeys.push_back(AKey);
     FNext.push_back(-1);
+    FMaxKey = std::max(FMaxKey, AKey);
     // Growing relinks the chains, which the new position is not in yet.
     if (FKeys.size() > FBuckets.size())
         grow();
@@ -311,6 +312,7 @@ void TIntKeyTable::ChangeKey(int APosition, quint32 ANewKey)
 {
     unlink(APosition);
     FKeys[size_t(APosition)] = ANewKey;
+    FMaxKey = std::max(FMaxKey, ANewKey);
     link(APosition);
 }
 
@@ -370,4 +372,5 @@ void TIntKeyTable::Clear()
     FNext.clear();
     FBuckets.clear();
     FShift = 32;
+    FMaxKey = 0;
 }
