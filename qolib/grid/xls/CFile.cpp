@@ -1,6 +1,7 @@
 #include "CFile.h"
 
 #include "AtomicFile.h"
+#include "XLSBase.h"
 #include "XLSStrings.h"
 
 #include <QBuffer>
@@ -23,6 +24,24 @@ constexpr int kMiniSectorSize = 64;
 constexpr int kHeaderDifatCount = 109;
 constexpr int kMaxNameChars = 31;
 const uchar kCfbSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+// The whole of an open file. A file that states its size is read into a buffer of that size whose pages are
+// backed at once (many page faults cost more than the read itself); what it holds beyond that size is read too.
+QByteArray cfbReadWholeFile(QFile& AFile)
+{
+    const qint64 size = AFile.size();
+    if (size <= 0 || size > (qint64(1) << 30))
+        return AFile.readAll();
+    QByteArray bytes(size, Qt::Uninitialized);
+    PrefaultXlsMemory(bytes.data(), size_t(size));
+    const qint64 got = AFile.read(bytes.data(), size);
+    if (got < 0)
+        return QByteArray();
+    bytes.truncate(got);
+    if (got == size)
+        bytes += AFile.readAll();
+    return bytes;
+}
 
 quint32 cfbDWord(const QByteArray& B, qint64 At)
 {
@@ -659,7 +678,7 @@ TCFile::TCFile(TCFileCreateMode ACreateMode, const QString& AFileName)
         QFile file(AFileName);
         if (!file.open(QIODevice::ReadOnly))
             cfbFail(ECFILE_OPEN_DOCFILE);
-        Load(file.readAll());
+        Load(cfbReadWholeFile(file));
         break;
     }
     case cfCreateNewInMemory: break;

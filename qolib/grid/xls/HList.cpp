@@ -239,7 +239,7 @@ QByteArray THashedStringList::ItemByKey(const QByteArray& Key)
 
 int TIntKeyTable::Find(quint32 AKey) const
 {
-    if (FBuckets.empty())
+    if (FBuckets.empty() || AKey > FMaxKey)
         return -1;
     for (int p = FBuckets[bucketOf(AKey)].First; p >= 0; p = FNext[size_t(p)])
         if (FKeys[size_t(p)] == AKey)
@@ -276,13 +276,19 @@ void TIntKeyTable::unlink(int APosition)
     }
 }
 
-void TIntKeyTable::grow()
+void TIntKeyTable::grow(size_t ABuckets)
 {
-    // Twice the buckets; the chains are walked in their order, so equal keys keep theirs. Linking a position
-    // changes only its own next and that of a position linked before, so each next is read before it changes.
+    // Twice the buckets or more; the chains are walked in their order, so equal keys keep theirs. Linking a
+    // position changes only its own next and that of a position linked before, so each next is read before it
+    // changes.
     const std::vector<Chain> former = std::move(FBuckets);
     FShift = FShift == 32 ? 28 : FShift - 1;
-    FBuckets.assign(size_t(1) << (32 - FShift), Chain{});
+    while (FShift > 1 && (size_t(1) << (32 - FShift)) < ABuckets)
+        --FShift;
+    const size_t count = size_t(1) << (32 - FShift);
+    FBuckets.reserve(count);
+    PrefaultXlsMemory(FBuckets.data(), count * sizeof(Chain));
+    FBuckets.assign(count, Chain{});
     for (const Chain& chain : former)
         for (int p = chain.First; p >= 0;) {
             const int after = FNext[size_t(p)];
@@ -295,6 +301,7 @@ void TIntKeyTable::Append(quint32 AKey)
 {
     FKeys.push_back(AKey);
     FNext.push_back(-1);
+    FMaxKey = std::max(FMaxKey, AKey);
     // Growing relinks the chains, which the new position is not in yet.
     if (FKeys.size() > FBuckets.size())
         grow();
@@ -305,6 +312,7 @@ void TIntKeyTable::ChangeKey(int APosition, quint32 ANewKey)
 {
     unlink(APosition);
     FKeys[size_t(APosition)] = ANewKey;
+    FMaxKey = std::max(FMaxKey, ANewKey);
     link(APosition);
 }
 
@@ -345,10 +353,24 @@ void TIntKeyTable::RemovePositions(const QList<int>& Positions)
     FNext = std::move(newNext);
 }
 
+void TIntKeyTable::Reserve(int ACount)
+{
+    const size_t count = size_t(std::max(ACount, 0));
+    if (count <= FKeys.size())
+        return;
+    FKeys.reserve(count);
+    PrefaultXlsMemory(FKeys.data() + FKeys.size(), (FKeys.capacity() - FKeys.size()) * sizeof(quint32));
+    FNext.reserve(count);
+    PrefaultXlsMemory(FNext.data() + FNext.size(), (FNext.capacity() - FNext.size()) * sizeof(int));
+    if (count > FBuckets.size())
+        grow(count);
+}
+
 void TIntKeyTable::Clear()
 {
     FKeys.clear();
     FNext.clear();
     FBuckets.clear();
     FShift = 32;
+    FMaxKey = 0;
 }

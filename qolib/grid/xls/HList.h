@@ -201,13 +201,22 @@ public:
     // Takes out the positions (sorted ascending, no duplicates, each in the table) and renumbers the others.
     void RemovePositions(const QList<int>& Positions);
     void Clear();
+    // Makes room for ACount positions in all, so that appending up to them neither grows nor copies.
+    void Reserve(int ACount);
 
 private:
     using Chain = THashChain;
-    quint32 bucketOf(quint32 AKey) const { return (AKey * 0x9E3779B1u) >> FShift; }
+    // The high half of a key (a cell's row) is spread by Fibonacci hashing and the low half (its column) added:
+    // the cells of a row fall into neighbouring buckets, so a sheet filled or read row by row touches a few
+    // cache lines a row rather than one a cell. Keys below 65536 (rows, columns) are their own buckets.
+    quint32 bucketOf(quint32 AKey) const
+    {
+        return (((AKey >> 16) * 0x9E3779B1u >> FShift) + (AKey & 0xFFFFu)) & quint32(FBuckets.size() - 1);
+    }
     void link(int APosition);
     void unlink(int APosition);
-    void grow();
+    // To at least ABuckets buckets (a power of two), twice the former count at least.
+    void grow(size_t ABuckets = 0);
 
     std::vector<quint32> FKeys;
     // Per position: the next position of its bucket's chain, or -1 at the end.
@@ -215,6 +224,9 @@ private:
     std::vector<Chain> FBuckets;
     // 32 minus the binary logarithm of the bucket count.
     int FShift = 32;
+    // No key above it is in the table: keys added in increasing order (cells read or written row by row) are
+    // known to be new without a look-up.
+    quint32 FMaxKey = 0;
 };
 
 // A list of items (not owned) found by a 32-bit key given with each item, as THashedList does with byte-string
@@ -261,6 +273,15 @@ public:
     {
         FList.clear();
         FTable.Clear();
+    }
+    // Makes room for ACount items in all.
+    void Reserve(int ACount)
+    {
+        if (ACount <= Count())
+            return;
+        FList.reserve(size_t(ACount));
+        PrefaultXlsMemory(FList.data() + FList.size(), (FList.capacity() - FList.size()) * sizeof(T*));
+        FTable.Reserve(ACount);
     }
 
 private:

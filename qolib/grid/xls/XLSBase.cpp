@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +39,21 @@ std::atomic<int> gCodePage{1254};
 std::atomic<char16_t> gListSeparator{0};
 
 } // namespace
+
+void PrefaultXlsMemory(void* AData, size_t ABytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(AData) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(AData) + ABytes) & ~(page - 1);
+    // A failure (an older system, no memory now) only leaves the pages to be faulted in one by one.
+    if (end > begin)
+        (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(AData);
+    Q_UNUSED(ABytes);
+#endif
+}
 
 QString XLSErrorMessage(TXLSErrorCode ACode)
 {

@@ -33,6 +33,10 @@ enum TXLSErrorCode {
     EXLS_INVALIDHLINK
 };
 
+// Backs the whole pages inside a buffer with memory now, in one call, instead of one page fault per page when
+// it is first written: for large buffers about to be filled. Does nothing where the system cannot.
+void PrefaultXlsMemory(void* AData, size_t ABytes);
+
 // The fixed message of a code ("" for EXLS_NOERROR); some hold "%s" for the item they name.
 QString XLSErrorMessage(TXLSErrorCode ACode);
 

@@ -701,12 +701,49 @@ quint32 TCells::ItemNumberKey(const TCustomXLSItem* AItem) const
 
 TCells::~TCells()
 {
-    FreeAll();
+    // Every cell goes, and its block with it: no place is kept for a next cell.
+    FreeTemporary();
+    for (int i = 0; i < FItems.Count(); ++i)
+        static_cast<TCell*>(FItems.Items(i))->~TCell();
+    FItems.Clear();
 }
 
 void TCells::TCellBlockFree::operator()(TCellSlot* ABlock) const
 {
     std::free(ABlock);
+}
+
+void TCells::AddBlock(size_t ACells)
+{
+    // Blocks of more than half the huge-page size take whole huge pages, aligned, and the system is asked to
+    // back them with huge pages: a big sheet's cells then cost a few page faults instead of one per 4 kB page.
+    size_t bytes = ACells * sizeof(TCellSlot);
+    void* block = nullptr;
+    if (bytes <= kXlsCellBlockBytes / 2) {
+        block = std::malloc(bytes);
+    } else {
+        bytes = (bytes + kXlsCellBlockBytes - 1) / kXlsCellBlockBytes * kXlsCellBlockBytes;
+        block = std::aligned_alloc(kXlsCellBlockBytes, bytes);
+#ifdef MADV_HUGEPAGE
+        if (block)
+            (void)madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+    }
+    if (!block)
+        throw std::bad_alloc();
+    FBlocks.push_back(std::unique_ptr<TCellSlot, TCellBlockFree>(static_cast<TCellSlot*>(block)));
+    FLastBlockSize = bytes / sizeof(TCellSlot);
+    FLastBlockUsed = 0;
+}
+
+void TCells::Reserve(int ACount)
+{
+    if (ACount <= 0 || FLiveCells != 0 || !FBlocks.empty())
+        return;
+    AddBlock(size_t(ACount));
+    // The block is filled from its start right away: its pages are backed now rather than fault by fault.
+    PrefaultXlsMemory(FBlocks.back().get(), size_t(ACount) * sizeof(TCellSlot));
+    FItems.Reserve(ACount);
 }
 
 TCell* TCells::MakeCell(int ARow, int ACol)
@@ -717,26 +754,9 @@ TCell* TCells::MakeCell(int ARow, int ACol)
         FFreeSlots.pop_back();
     } else {
         if (FBlocks.empty() || FLastBlockUsed == FLastBlockSize) {
-            // Small blocks first, each twice the last; then blocks of the huge-page size, which the system is
-            // asked to back with huge pages: a big sheet's cells then cost a few page faults instead of one per
-            // 4 kB page.
+            // Small blocks first, each twice the last; then blocks of the huge-page size.
             const size_t small = kXlsFirstCellBlock << std::min<size_t>(FBlocks.size(), 20);
-            void* block = nullptr;
-            if (small * sizeof(TCellSlot) < kXlsCellBlockBytes) {
-                FLastBlockSize = small;
-                block = std::malloc(small * sizeof(TCellSlot));
-            } else {
-                FLastBlockSize = kXlsCellBlockBytes / sizeof(TCellSlot);
-                block = std::aligned_alloc(kXlsCellBlockBytes, kXlsCellBlockBytes);
-#ifdef MADV_HUGEPAGE
-                if (block)
-                    (void)madvise(block, kXlsCellBlockBytes, MADV_HUGEPAGE);
-#endif
-            }
-            if (!block)
-                throw std::bad_alloc();
-            FBlocks.emplace_back(static_cast<TCellSlot*>(block));
-            FLastBlockUsed = 0;
+            AddBlock(small * sizeof(TCellSlot) < kXlsCellBlockBytes ? small : kXlsCellBlockBytes / sizeof(TCellSlot));
         }
         slot = FBlocks.back().get() + FLastBlockUsed++;
     }

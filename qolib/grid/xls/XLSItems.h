@@ -263,8 +263,14 @@ protected:
     void FreeItem(TCustomXLSItem* AItem) override;
 
 private:
+    // The reader reserves room for the cells a sheet's dimensions announce.
+    friend struct TCellsReservation;
+    // Room for ACount cells in all, in one block, with the index sized for them; only in an empty store.
+    void Reserve(int ACount);
     // A new cell in a free place of the blocks.
     TCell* MakeCell(int ARow, int ACol);
+    // Appends a block of at least ACells places.
+    void AddBlock(size_t ACells);
 
     // Cells live in blocks that this store allocates (a block per many cells instead of an allocation per
     // cell); a freed cell's place goes to the next one. The blocks are freed when no cell is left.

@@ -20,6 +20,11 @@
 #include <memory>
 #include <vector>
 
+// The reader's way to the cell store's reservation.
+struct TCellsReservation {
+    static void Reserve(TCells& ACells, int ACount) { ACells.Reserve(ACount); }
+};
+
 namespace {
 
 // Record numbers the reader handles.
@@ -65,6 +70,7 @@ enum : quint16 {
     rdTXO = 0x01B6,
     rdHLINK = 0x01B8,
     rdDV = 0x01BE,
+    rdDIMENSIONS = 0x0200,
     rdBLANK = 0x0201,
     rdNUMBER = 0x0203,
     rdLABEL = 0x0204,
@@ -400,6 +406,7 @@ private:
         case rdWINDOW2: Window2(); break;
         case rdFEATHEADR: FeatHeadr(); break;
         case rdROW: Row(); break;
+        case rdDIMENSIONS: Dimensions(); break;
         case rdCOLINFO: ColInfo(); break;
         case rdMERGEDCELLS: MergedCells(); break;
         case rdHLINK: Hyperlink(); break;
@@ -893,6 +900,27 @@ private:
         sheet->SetProtectMode(W());
     }
 
+    // DIMENSIONS announces a sheet's used block, so its cells get their room at once rather than step by step.
+    // The room stays within what the rest of the stream can hold (6 bytes a cell at the least, a MULRK's), over
+    // all sheets together, so a false record costs no more than a true one. A short record is passed over, as
+    // any record the reader does not use.
+    void Dimensions()
+    {
+        if (FBOFEOFCounter != 1 || !FGlobalSubstreamRead || FCurrentSheetIndex >= FWbk->Sheets()->Count() || Left() < 12)
+            return;
+        const qint64 firstRow = qMin<quint32>(D(), 65536), endRow = qMin<quint32>(D(), 65536);
+        const qint64 firstCol = qMin<quint16>(W(), 256), endCol = qMin<quint16>(W(), 256);
+        if (endRow <= firstRow || endCol <= firstCol)
+            return;
+        if (FCellRoomLeft < 0)
+            FCellRoomLeft = FStream.Size() / 6;
+        const qint64 count = qMin((endRow - firstRow) * (endCol - firstCol), FCellRoomLeft);
+        if (count <= 0)
+            return;
+        FCellRoomLeft -= count;
+        TCellsReservation::Reserve(*CurrentSheet()->Cells(), int(count));
+    }
+
     void Row()
     {
         if (!FOptions.ReadRowFormats)
@@ -1234,6 +1262,8 @@ private:
     std::vector<PendingFormula> FPending;
     std::vector<bool> FFrozen;
     qint64 FRectangleCells = 0;
+    // Cells the remaining DIMENSIONS records may still reserve room for (-1: not counted yet).
+    qint64 FCellRoomLeft = -1;
     std::unique_ptr<TPtgParser> FPtgParser;
     TMSOData FMSOData;
 };

@@ -320,67 +320,84 @@ TEST(XLSPasswordHash, EqualsTheReferenceWritersVerifier)
 
 TEST(HashTables, NumberKeyedListAgreesWithAPlainListThroughGrowthKeyChangesAndRemovals)
 {
-    // A plain model of the list: each position's key and when it joined its key's chain; the first position of a
-    // key is the one that joined first. Few keys, so chains are long and equal keys many; enough items that the
-    // buckets grow several times.
-    struct Entry {
-        int* Item;
-        quint32 Key;
-        int Joined;
+    // Keys as small numbers (rows, columns) and as cells' keys (row in the high half, column in the low one, rows
+    // far apart); the second run also makes room for many items in the middle of a round.
+    const struct {
+        const char* Name;
+        quint32 (*Key)(quint32);
+        bool Reserve;
+    } keyKinds[] = {
+        {"numbers", [](quint32 I) { return I; }, false},
+        {"cells", [](quint32 I) { return (I / 7 * 977u) << 16 | (I % 7 * 40u); }, true},
     };
-    std::vector<Entry> model;
-    std::vector<int> items(5000);
-    TIntHashedList<int> list;
-    quint32 seed = 12345;
-    const auto next = [&seed](quint32 ARange) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % ARange;
-    };
-    int clock = 0;
-    const auto expectAgreement = [&](const char* AWhen) {
-        SCOPED_TRACE(AWhen);
-        ASSERT_EQ(list.Count(), int(model.size()));
-        for (size_t p = 0; p < model.size(); ++p)
-            ASSERT_EQ(list.Items(int(p)), model[p].Item) << p;
-        for (quint32 key = 0; key < 700; ++key) {
-            int expected = -1;
+    for (const auto& kind : keyKinds) {
+        SCOPED_TRACE(kind.Name);
+        // A plain model of the list: each position's key and when it joined its key's chain; the first position
+        // of a key is the one that joined first. Few keys, so chains are long and equal keys many; enough items
+        // that the buckets grow several times.
+        struct Entry {
+            int* Item;
+            quint32 Key;
+            int Joined;
+        };
+        std::vector<Entry> model;
+        std::vector<int> items(5000);
+        TIntHashedList<int> list;
+        quint32 seed = 12345;
+        const auto next = [&seed](quint32 ARange) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % ARange;
+        };
+        int clock = 0;
+        const auto expectAgreement = [&](const char* AWhen) {
+            SCOPED_TRACE(AWhen);
+            ASSERT_EQ(list.Count(), int(model.size()));
             for (size_t p = 0; p < model.size(); ++p)
-                if (model[p].Key == key && (expected < 0 || model[p].Joined < model[size_t(expected)].Joined))
-                    expected = int(p);
-            ASSERT_EQ(list.IndexByKey(key), expected) << "key " << key;
+                ASSERT_EQ(list.Items(int(p)), model[p].Item) << p;
+            for (quint32 i = 0; i < 700; ++i) {
+                const quint32 key = kind.Key(i);
+                int expected = -1;
+                for (size_t p = 0; p < model.size(); ++p)
+                    if (model[p].Key == key && (expected < 0 || model[p].Joined < model[size_t(expected)].Joined))
+                        expected = int(p);
+                ASSERT_EQ(list.IndexByKey(key), expected) << "key " << key;
+            }
+        };
+        for (int round = 0; round < 5; ++round) {
+            for (int i = 0; i < 900; ++i) {
+                int* item = &items[next(5000)];
+                const quint32 key = kind.Key(next(600));
+                list.Add(item, key);
+                model.push_back({item, key, clock++});
+                if (kind.Reserve && round == 1 && i == 450)
+                    list.Reserve(list.Count() + 20000);
+            }
+            for (int i = 0; i < 60; ++i) {
+                const int p = int(next(quint32(model.size())));
+                const quint32 key = kind.Key(next(650));
+                list.ItemKeyChanged(p, key);
+                model[size_t(p)].Key = key;
+                model[size_t(p)].Joined = clock++;
+            }
+            expectAgreement("after adds and key changes");
+            QList<int> doomed;
+            for (int i = 0; i < 300; ++i)
+                doomed.append(int(next(quint32(model.size()) + 5)) - 2);
+            list.RemoveItemsAt(doomed);
+            NormalizeListPositions(doomed, int(model.size()));
+            for (qsizetype i = doomed.size() - 1; i >= 0; --i)
+                model.erase(model.begin() + doomed[i]);
+            expectAgreement("after removals");
         }
-    };
-    for (int round = 0; round < 5; ++round) {
-        for (int i = 0; i < 900; ++i) {
-            int* item = &items[next(5000)];
-            const quint32 key = next(600);
-            list.Add(item, key);
-            model.push_back({item, key, clock++});
-        }
-        for (int i = 0; i < 60; ++i) {
-            const int p = int(next(quint32(model.size())));
-            const quint32 key = next(650);
-            list.ItemKeyChanged(p, key);
-            model[size_t(p)].Key = key;
-            model[size_t(p)].Joined = clock++;
-        }
-        expectAgreement("after adds and key changes");
-        QList<int> doomed;
-        for (int i = 0; i < 300; ++i)
-            doomed.append(int(next(quint32(model.size()) + 5)) - 2);
-        list.RemoveItemsAt(doomed);
-        NormalizeListPositions(doomed, int(model.size()));
-        for (qsizetype i = doomed.size() - 1; i >= 0; --i)
-            model.erase(model.begin() + doomed[i]);
-        expectAgreement("after removals");
+        list.ItemKeyChanged(-1, 5);
+        list.ItemKeyChanged(list.Count(), 5);
+        EXPECT_THROW(list.Items(list.Count()), EListError);
+        list.Clear();
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_EQ(list.IndexByKey(model.front().Key), -1);
+        list.Add(&items[0], 7);
+        EXPECT_EQ(list.ItemByKey(7), &items[0]);
+        EXPECT_EQ(list.ItemByKey(8), nullptr);
+        EXPECT_EQ(list.ItemByKey(6), nullptr);
     }
-    list.ItemKeyChanged(-1, 5);
-    list.ItemKeyChanged(list.Count(), 5);
-    EXPECT_THROW(list.Items(list.Count()), EListError);
-    list.Clear();
-    EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(list.IndexByKey(model.front().Key), -1);
-    list.Add(&items[0], 7);
-    EXPECT_EQ(list.ItemByKey(7), &items[0]);
-    EXPECT_EQ(list.ItemByKey(8), nullptr);
 }

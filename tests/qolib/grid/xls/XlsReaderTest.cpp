@@ -788,6 +788,83 @@ TEST(XlsReader, MergedAndLinkedBlocksUpToTheBudgetOpen)
                     .startsWith(QLatin1String("EXLSError Buffer size is too small.")));
 }
 
+// A sheet's DIMENSIONS record sizes the room of its cells, but the cells read are the records' whatever it says:
+// exact, too small, far too big, inverted, short, or absent, on each of two sheets. The store keeps working after
+// the read: cells are deleted, added and found again.
+TEST(XlsReader, CellsReadWhateverTheDimensionsRecordSays)
+{
+    const LibraryStateScope state;
+    // 12 000 cells on 1200 rows of 10 columns (more than half a huge page of cells), then one far away.
+    const int rows = 1200, cols = 10;
+    auto sheetRecords = [&](const QByteArray& ADimensions, double AFirst) {
+        std::vector<Rec> records;
+        if (!ADimensions.isNull())
+            records.push_back({0x0200, ADimensions});
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                records.push_back({0x0203, cellRecord(quint16(r), quint16(c), 0, RecordBody().f(AFirst + r * cols + c))});
+        records.push_back({0x0203, cellRecord(60000, 200, 0, RecordBody().f(-1))});
+        return records;
+    };
+    auto dims = [](quint32 AFirstRow, quint32 AEndRow, quint16 AFirstCol, quint16 AEndCol) -> QByteArray {
+        return RecordBody().d(AFirstRow).d(AEndRow).w(AFirstCol).w(AEndCol).w(0);
+    };
+    const struct {
+        const char* Name;
+        QByteArray Dimensions;
+    } cases[] = {
+        {"exact", dims(0, 60001, 0, 201)},
+        {"the block without the far cell", dims(0, rows, 0, cols)},
+        {"one cell", dims(0, 1, 0, 1)},
+        {"every cell of a sheet", dims(0, 65536, 0, 256)},
+        {"beyond the format's bounds", dims(0, 0xFFFFFFFF, 0, 0xFFFF)},
+        {"inverted", dims(rows, 0, cols, 0)},
+        {"short", RecordBody().d(0).d(rows)},
+        {"none", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<Rec> all{{0x0809, bof(0x0005)}, {0x0085, boundSheet(QStringLiteral("A"), 0)},
+                             {0x0085, boundSheet(QStringLiteral("B"), 0)}, {0x000A, {}}};
+        for (const double first : {0.0, 100000.0}) {
+            all.push_back({0x0809, bof(0x0010)});
+            const std::vector<Rec> sheet = sheetRecords(c.Dimensions, first);
+            all.insert(all.end(), sheet.begin(), sheet.end());
+            all.push_back({0x000A, {}});
+        }
+        TXLSFile xls;
+        openBytes(xls, compoundOf(streamOf(all)));
+        ASSERT_EQ(xls.Workbook()->Sheets()->Count(), 2);
+        for (int s = 0; s < 2; ++s) {
+            TCells* cells = xls.Workbook()->Sheets()->Items(s)->Cells();
+            const double first = s == 0 ? 0.0 : 100000.0;
+            ASSERT_EQ(cells->Count(), rows * cols + 1);
+            // Stored in the order read, each found by its place.
+            for (int i = 0; i < rows * cols; ++i) {
+                const TCell* cell = cells->Cell(i);
+                ASSERT_EQ(cell->Row() * cols + cell->Col(), i);
+                ASSERT_EQ(cell->Value(), QVariant(first + i));
+                ASSERT_EQ(cells->FindCell(cell->Row(), cell->Col()), cell);
+            }
+            EXPECT_EQ(cells->FindCell(60000, 200)->Value(), QVariant(-1.0));
+        }
+        TCells* cells = xls.Workbook()->Sheets()->Items(0)->Cells();
+        TCell* kept = cells->FindCell(rows - 1, cols - 1);
+        cells->ClearCellsRange(0, rows / 2 - 1, 0, cols - 1);
+        for (int r = 0; r < rows / 2; ++r)
+            cells->Item(r + 2000, 3)->SetValue(r);
+        EXPECT_EQ(cells->Count(), rows * cols / 2 + 1 + rows / 2);
+        EXPECT_EQ(cells->FindCell(rows - 1, cols - 1), kept);
+        EXPECT_EQ(kept->Value(), QVariant(double(rows * cols - 1)));
+        EXPECT_EQ(cells->FindCell(2000 + rows / 2 - 1, 3)->Value(), QVariant(rows / 2 - 1));
+        EXPECT_EQ(cells->FindCell(0, 0), nullptr);
+        cells->ClearCellsRange(0, 65535, 0, 255);
+        EXPECT_EQ(cells->Count(), 0);
+        cells->Item(7, 7)->SetValue(7);
+        EXPECT_EQ(cells->Cell(0)->Value(), QVariant(7));
+    }
+}
+
 // A hyperlink over a block: every cell gets the link, its type and the link format (blue, underlined), and a
 // cell keeps its value and its own format under the link; the cells without a value show the link.
 TEST(XlsReader, HyperlinkOverABlockReachesEveryCell)
