@@ -285,16 +285,18 @@ TEST(XlsFormulaFiles, SpreadsheetProgramComputesAndReadsOurFormulas)
         const QString text = QString::fromUtf8(c.Text);
         const FormulaCellKey key{0, row * 256 + 3};
         SCOPED_TRACE(c.Text);
-        if (c.Shown)
+        if (c.Shown) {
             EXPECT_EQ(shown.value(row).value(3), QString::fromUtf8(c.Shown));
+        }
         // LibreOffice read the same formula: its text is ours but for its own spelling of references.
         QString theirText = texts.value(row).value(3);
         theirText.remove(u'$').remove(u'\'').remove(u'.').replace(QStringLiteral("TRUE()"), QStringLiteral("TRUE"));
         theirText.replace(QStringLiteral("FALSE()"), QStringLiteral("FALSE"));
         const QString ourText = c.TheirText ? QString::fromUtf8(c.TheirText)
                                             : QString(text).remove(u'$').remove(u'\'').remove(u'.').remove(u'!');
-        if (c.Shown)
+        if (c.Shown) {
             EXPECT_EQ(theirText, ourText);
+        }
         // Our bytes decode to our text and compile back to the same bytes; LibreOffice's bytes for the same
         // formula decode to the same text.
         ASSERT_TRUE(ours.Texts.count(key));
@@ -504,8 +506,9 @@ TEST(XlsFormulaFiles, NamesPrintRangesAndValidationsReachOtherPrograms)
         const TCellValidation* rule = ours->Items(i);
         SCOPED_TRACE(i);
         EXPECT_EQ(back.ValidationType, rule->ValidationType);
-        if (rule->ValidationOperation != cvoNone)
+        if (rule->ValidationOperation != cvoNone) {
             EXPECT_EQ(back.ValidationOperation, rule->ValidationOperation);
+        }
         EXPECT_EQ(back.ErrorStyle, rule->ErrorStyle);
         EXPECT_EQ(back.AllowBlank, rule->AllowBlank);
         EXPECT_EQ(back.InCellDropdown, rule->InCellDropdown);
