@@ -10,7 +10,8 @@
 namespace qo {
 
 // How SayiYuvarla rounds (TQoGenelCmp::TSayiYuvarlaDrmA has the same values).
-enum TSayiYuvarlaDrmA { sydOtomatik, sydAsagi, sydYukari };
+// A fixed underlying type: a caller (a script among them) may pass any number, which rounds to 0.
+enum TSayiYuvarlaDrmA : int { sydOtomatik, sydAsagi, sydYukari };
 
 // GelSayi rounded to Hassasiyet decimals: sydOtomatik half away from zero (a positive fraction above
 // 0.49, 0.499, 0.4999 ... counts as one half), sydAsagi towards zero, sydYukari up (ceiling).

@@ -145,7 +145,7 @@ public:
     Q_ENUM(TSQLFilterTypeA)
     enum TDsKontrolStateA { dksEditInsert, dksEdit, dksInsert };
     Q_ENUM(TDsKontrolStateA)
-    enum TSayiYuvarlaDrmA { sydOtomatik = qo::sydOtomatik, sydAsagi = qo::sydAsagi, sydYukari = qo::sydYukari };
+    enum TSayiYuvarlaDrmA : int { sydOtomatik = qo::sydOtomatik, sydAsagi = qo::sydAsagi, sydYukari = qo::sydYukari };
     Q_ENUM(TSayiYuvarlaDrmA)
     enum TWindowsVersion {
         wvOlder = qo::wvOlder, wvNT40 = qo::wvNT40, wvWin95 = qo::wvWin95, wvWin98 = qo::wvWin98,

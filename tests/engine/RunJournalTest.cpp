@@ -587,8 +587,9 @@ TEST_P(InterruptedRunAt, LeavesNothingAfterTheNextStartAndTheNextRunSucceeds)
     ASSERT_TRUE(runChildUntil(id, now, c->point)) << "the run never got to the point";
     ASSERT_TRUE(QFileInfo::exists(journal()));
     ASSERT_TRUE(QFileInfo(run1).isDir());
-    if (c->sameMinute)
+    if (c->sameMinute) {
         EXPECT_EQ(readBytes(run1 + "kaynak-ayni-dakika/a.txt"), "ilk");
+    }
     for (const QString& path : c->atKill)
         EXPECT_TRUE(QFileInfo::exists(run1 + path)) << path.toStdString();
     if (QLatin1String(c->point) == QLatin1String("zip")) {
@@ -596,8 +597,9 @@ TEST_P(InterruptedRunAt, LeavesNothingAfterTheNextStartAndTheNextRunSucceeds)
         EXPECT_EQ(temporary.size(), 1);
         EXPECT_EQ(QDir(run1).entryList({"*.zip"}, QDir::Files), QStringList());
     }
-    if (QLatin1String(c->point) == QLatin1String("target2"))
+    if (QLatin1String(c->point) == QLatin1String("target2")) {
         EXPECT_TRUE(QFileInfo::exists(run2 + "A.fbk"));
+    }
     const QStringList completed = everythingBelow(t1);
 
     cleanUp();

@@ -58,14 +58,14 @@ TEST(Cache, GetGetOrAddAndTryAdd)
     c->RegisterEvent("test", "k", [&](const QVariant& v) { fired << v; });
 
     EXPECT_EQ(c->GetOrAdd("k", 1), QVariant(1)); // absent: stored, returned, notified
-    EXPECT_EQ(fired, QVariantList({1}));
+    EXPECT_EQ(fired, QVariantList{1});
     EXPECT_EQ(c->GetOrAdd("k", 2), QVariant(1)); // present: unchanged, no notification
-    EXPECT_EQ(fired, QVariantList({1}));
+    EXPECT_EQ(fired, QVariantList{1});
 
     EXPECT_FALSE(c->TryAdd("k", 3));
     EXPECT_EQ(c->Get("k"), QVariant(1));
     EXPECT_TRUE(c->TryAdd("t", "x"));
-    EXPECT_EQ(fired, QVariantList({1})); // TryAdd never notifies
+    EXPECT_EQ(fired, QVariantList{1}); // TryAdd never notifies
 
     QVariant v;
     EXPECT_TRUE(c->TryGetValue("t", v));

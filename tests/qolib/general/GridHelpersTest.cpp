@@ -286,8 +286,9 @@ TEST(GridHelpers, AListFieldIsEditedInTheDualListDialogWithoutPosting)
         EXPECT_EQ(chosen, (QStringList{QStringLiteral("A"), QStringLiteral("B")})) << c.name;
         EXPECT_EQ(table.State(), dsEdit) << c.name << ": not posted";
         EXPECT_EQ(field->AsString(), c.expected) << c.name;
-        if (*c.block)
+        if (*c.block) {
             EXPECT_EQ(genel.BlobGetPart(field, QStringLiteral("DIGER")), QStringLiteral("x")) << c.name;
+        }
     }
 }
 
