@@ -55,17 +55,21 @@ std::optional<QString> raisedMessage(const std::function<void()>& Call)
 
 TEST(OfficeBridgeClient, ABridgeThatFailsToAnswerIsKilledAndTheCallRaises)
 {
+    // Only the cases that wait for a silence use the one-second limit; the others answer or end at once, and
+    // get a limit that outlasts the interpreter's start on a loaded machine, so that a slow start is not
+    // taken for a silence.
     struct Case {
         const char* name;
         QByteArray body;
         QString text;
+        int timeoutMs = 30000;
     };
     const QString garbage = QStringLiteral("Ofis köprüsünden anlaşılmayan cevap.");
     const QList<Case> cases{
         {"silent", "sys.stdin.readline()\ntime.sleep(60)\n",
-         QStringLiteral("Ofis köprüsü 1 saniye içinde cevap vermedi.")},
+         QStringLiteral("Ofis köprüsü 1 saniye içinde cevap vermedi."), 1000},
         {"half a line", answering(R"('{"ok": true')") + "time.sleep(60)\n",
-         QStringLiteral("Ofis köprüsü 1 saniye içinde cevap vermedi.")},
+         QStringLiteral("Ofis köprüsü 1 saniye içinde cevap vermedi."), 1000},
         {"no json", answering(R"('Traceback (most recent call last):\n')") + "time.sleep(60)\n", garbage},
         {"no object", answering(R"('[true, 1]\n')") + "time.sleep(60)\n", garbage},
         {"no ok", answering(R"('{"result": 1}\n')") + "time.sleep(60)\n", garbage},
@@ -81,10 +85,10 @@ TEST(OfficeBridgeClient, ABridgeThatFailsToAnswerIsKilledAndTheCallRaises)
         bridge.start();
         const qint64 pid = bridge.processId();
         ASSERT_GT(pid, 0);
-        EXPECT_EQ(raisedMessage<Exception>([&bridge] { bridge.request(kRequest, 1000); }), c.text);
+        EXPECT_EQ(raisedMessage<Exception>([&bridge, &c] { bridge.request(kRequest, c.timeoutMs); }), c.text);
         EXPECT_FALSE(bridge.running());
         EXPECT_EQ(bridge.processId(), 0);
-        EXPECT_TRUE(testing_support::processEnded(pid, 5000)) << "the bridge is gone";
+        EXPECT_TRUE(testing_support::processEnded(pid, 30000)) << "the bridge is gone";
         EXPECT_THROW(bridge.request(kRequest, 1000), Exception) << "a dead bridge takes no request";
     }
 }
@@ -99,10 +103,10 @@ TEST(OfficeBridgeClient, AnswersPassWhileTheBridgeLivesOrJustEnded)
                                   answering(R"('{"ok": true, "result": [4, 3]}\n')") + "sys.stdin.readline()\n");
         qo::OfficeBridge bridge;
         bridge.start();
-        EXPECT_EQ(raisedMessage<EOleException>([&bridge] { bridge.request(kRequest, 5000); }),
+        EXPECT_EQ(raisedMessage<EOleException>([&bridge] { bridge.request(kRequest, 30000); }),
                   QStringLiteral("Dosya açılamadı: x.ods"));
         EXPECT_TRUE(bridge.running());
-        const QJsonValue result = bridge.request(kRequest, 5000);
+        const QJsonValue result = bridge.request(kRequest, 30000);
         EXPECT_EQ(result.toArray(), QJsonArray({4, 3}));
         bridge.stop();
         EXPECT_FALSE(bridge.running());
@@ -114,8 +118,8 @@ TEST(OfficeBridgeClient, AnswersPassWhileTheBridgeLivesOrJustEnded)
                                   answering(R"('{"ok": true, "result": "son"}\n')") + "sys.exit(0)\n");
         qo::OfficeBridge bridge;
         bridge.start();
-        EXPECT_EQ(raisedMessage<EOleSysError>([&bridge] { bridge.request(kRequest, 5000); }),
+        EXPECT_EQ(raisedMessage<EOleSysError>([&bridge] { bridge.request(kRequest, 30000); }),
                   qo::OfficeMissingText());
-        EXPECT_EQ(bridge.request(kRequest, 5000).toString(), QStringLiteral("son"));
+        EXPECT_EQ(bridge.request(kRequest, 30000).toString(), QStringLiteral("son"));
     }
 }
