@@ -85,7 +85,11 @@ TEST(QoGenelShell, CalisanProgramSayCountsAScriptUnderItsOwnName)
     QProcess script;
     script.start(dir.file(name));
     ASSERT_TRUE(script.waitForStarted());
-    EXPECT_EQ(g.CalisanProgramSay(name), 1);
+    // The start is reported once the interpreter's image replaced the child's, a moment before the kernel
+    // records the new program's arguments (the script's name among them): on a loaded machine a count taken
+    // in that moment still sees none.
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return g.CalisanProgramSay(name) == 1; }, 10000))
+        << g.CalisanProgramSay(name);
     script.closeWriteChannel();
     EXPECT_TRUE(script.waitForFinished());
     EXPECT_EQ(g.CalisanProgramSay(name), 0);
