@@ -9,8 +9,9 @@
 #
 # OWN_PROCESS names tests that change what later tests in the same process would see; each of them is
 # registered alone under its full name and left out of its suite's process.
-# The time-out of a suite grows with its tests: 120 s for the first, 60 s for each further one, at most 1200 s
-# (a loaded machine of two cores runs some single tests for over a minute).
+# The time-out of a suite grows with its tests: 120 s for the first, 60 s for each further one, and is at least
+# ten times its seconds in tests/suite-costs.txt, at most 1200 s (a loaded machine of two cores runs some single
+# tests for over a minute).
 # QO_TEST_EACH=1 in ctest's environment registers every test in a process of its own instead, under its full
 # name (`QO_TEST_EACH=1 ctest -R Suite.Test`), as they were before.
 

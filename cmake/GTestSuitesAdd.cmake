@@ -100,6 +100,16 @@ function(qo_gtest_suites_write)
     set(_cost ${_count})
     if(DEFINED _cost_of_${_suite})
       set(_cost ${_cost_of_${_suite}})
+      # A suite whose few tests take long each (a sweep over hundreds of operations) gets ten times its measured
+      # seconds: a loaded machine (CI runs as many suites as it has cores, or twice as many) stretches it well
+      # past what its count of tests allows.
+      math(EXPR _by_cost "${_cost} * 10")
+      if(_by_cost GREATER _timeout)
+        set(_timeout ${_by_cost})
+      endif()
+      if(_timeout GREATER 1200)
+        set(_timeout 1200)
+      endif()
     endif()
     string(APPEND _script
            "add_test(${_quoted} ${_executable} [==[--gtest_filter=${_filter}]==])\n"
