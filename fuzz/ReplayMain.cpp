@@ -5,9 +5,10 @@
 //   fuzz_replay TARGET FILE_OR_FOLDER...
 //
 // Each file is one input (a folder gives its files in name order), run in this process one after the other.
-// Exit 0 when every input ended within the limit (1 s each; QO_REPLAY_LIMIT_MS changes it); exit 1 as soon as
-// one takes longer (a watchdog ends a hung input); a crash ends the process as it would the fuzzer. The input
-// being run is named on standard output before it starts.
+// Exit 0 when every input ended within the limit (5 s each, the fuzzer's own limit in scripts/fuzz: an input it
+// once hung on takes a fraction of a second now, several times that on a loaded machine with the sanitizers;
+// QO_REPLAY_LIMIT_MS changes it); exit 1 as soon as one takes longer (a watchdog ends a hung input); a crash
+// ends the process as it would the fuzzer. The input being run is named on standard output before it starts.
 
 #include "FuzzSupport.h"
 #include "ReplayTargets.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv)
 
     bool ok = false;
     const int limit = qEnvironmentVariableIntValue("QO_REPLAY_LIMIT_MS", &ok);
-    Watchdog watchdog(std::chrono::milliseconds(ok && limit > 0 ? limit : 1000));
+    Watchdog watchdog(std::chrono::milliseconds(ok && limit > 0 ? limit : 5000));
     for (const QString& name : files) {
         QFile file(name);
         if (!file.open(QIODevice::ReadOnly)) {
