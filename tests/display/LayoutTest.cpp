@@ -34,7 +34,7 @@ namespace {
 
 // Lets the window be drawn and every timer of its layout run (the disk strip lays out 250 ms after a resize):
 // events are processed for at least 100 ms and until each of the window's timers due within 400 ms that is
-// running has fired since the settling began (at most 400 ms more).
+// running has fired since the settling began.
 void settle(QWidget* Window)
 {
     (void)QTest::qWaitForWindowExposed(Window, 5000);
@@ -56,7 +56,8 @@ void settle(QWidget* Window)
         }
         return done;
     };
-    processEventsUntil([&] { return clock.elapsed() >= 100 && layoutTimersDone(); }, 500);
+    // At most two seconds: a loaded machine fires a 250 ms timer late, and a look before it sees the old layout.
+    processEventsUntil([&] { return clock.elapsed() >= 100 && layoutTimersDone(); }, 2000);
     for (const QMetaObject::Connection& connection : connections)
         QObject::disconnect(connection);
 }
