@@ -88,9 +88,6 @@ function(qo_gtest_suites_write)
     # A skipped test does not mark its suite as skipped: the suite's other tests ran, and a failure among
     # them must still fail it. gtest names the skipped ones in the output.
     math(EXPR _timeout "120 + 60 * (${_count} - 1)")
-    if(_timeout GREATER 1200)
-      set(_timeout 1200)
-    endif()
     set(_filter "${_suite}.*")
     if(_left_out)
       string(APPEND _filter ":-${_left_out}")
@@ -107,9 +104,9 @@ function(qo_gtest_suites_write)
       if(_by_cost GREATER _timeout)
         set(_timeout ${_by_cost})
       endif()
-      if(_timeout GREATER 1200)
-        set(_timeout 1200)
-      endif()
+    endif()
+    if(_timeout GREATER 1200)
+      set(_timeout 1200)
     endif()
     string(APPEND _script
            "add_test(${_quoted} ${_executable} [==[--gtest_filter=${_filter}]==])\n"
