@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 QO_TEST_ON_REAL_DISPLAY();
 
 using testing_support::ApplicationFixture;
@@ -32,17 +37,41 @@ using testing_support::processEventsUntil;
 
 namespace {
 
+// Calls OnResize at each resize of the window it watches.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QWidget* Window, std::function<void()> OnResize) : FOnResize(std::move(OnResize))
+    {
+        Window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        Q_UNUSED(Watched);
+        if (Event->type() == QEvent::Resize)
+            FOnResize();
+        return false;
+    }
+
+private:
+    std::function<void()> FOnResize;
+};
+
 // Lets the window be drawn and every timer of its layout run (the disk strip lays out 250 ms after a resize):
 // events are processed for at least 100 ms and until each of the window's timers due within 400 ms that is
-// running has fired since the settling began.
+// running has fired since the window's last resize, and then until what those timers posted has been handled
+// (the strip's timer only posts the message that lays it out). The X server answers a resize by an event that
+// can come late on a loaded machine: it is fetched before the start and after the end, and a late resize
+// means waiting for the timers again.
 void settle(QWidget* Window)
 {
     (void)QTest::qWaitForWindowExposed(Window, 5000);
+    QGuiApplication::sync();
     QElapsedTimer clock;
     clock.start();
     QSet<QTimer*> fired;
     QSet<QTimer*> watched;
     QList<QMetaObject::Connection> connections;
+    const ResizeWatch resizes(Window, [&fired] { fired.clear(); });
     const auto layoutTimersDone = [&] {
         bool done = true;
         for (QTimer* timer : Window->findChildren<QTimer*>()) {
@@ -56,8 +85,20 @@ void settle(QWidget* Window)
         }
         return done;
     };
-    // At most two seconds: a loaded machine fires a 250 ms timer late, and a look before it sees the old layout.
-    processEventsUntil([&] { return clock.elapsed() >= 100 && layoutTimersDone(); }, 2000);
+    // At most ten seconds (it returns as soon as the timers fired): a loaded machine fires a 250 ms timer late,
+    // and a look before it sees the old layout.
+    const QDeadlineTimer deadline(10000);
+    do {
+        processEventsUntil([&] { return clock.elapsed() >= 100 && layoutTimersDone(); },
+                           std::max<qint64>(deadline.remainingTime(), 0));
+        // A timer that fired at the end of the last round of events left its posted events for the next
+        // round; each round may post more (a message lays the strip out, the layout posts its own requests).
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QGuiApplication::sync();
+    } while (!layoutTimersDone() && !deadline.hasExpired());
     for (const QMetaObject::Connection& connection : connections)
         QObject::disconnect(connection);
 }
