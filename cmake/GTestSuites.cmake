@@ -25,6 +25,12 @@ function(qo_gtest_suites target)
   string(JOIN ";" _own ${ARG_OWN_PROCESS})
   string(JOIN ";" _labels ${ARG_LABELS})
   string(JOIN ";" _environment ${ARG_ENVIRONMENT})
+  # The instrumented suites run several times as long (GTestSuitesAdd.cmake stretches their time-outs).
+  if(QO_SANITIZE)
+    set(_slowdown 3)
+  else()
+    set(_slowdown 1)
+  endif()
   file(GENERATE OUTPUT ${_include} CONTENT
 "set(_qo_each \"\$ENV{QO_TEST_EACH}\")
 if(_qo_each)
@@ -44,6 +50,7 @@ if(EXISTS \"$<TARGET_FILE:${target}>\")
       WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==]
       OUTPUT \"\${_qo_list}\"
       EACH \"\${_qo_each}\"
+      SLOWDOWN ${_slowdown}
       OWN_PROCESS [==[${_own}]==]
       LABELS [==[${_labels}]==]
       ENVIRONMENT [==[${_environment}]==])

@@ -15,7 +15,7 @@ endfunction()
 set(_QO_SUITE_COSTS_FILE ${CMAKE_CURRENT_LIST_DIR}/../tests/suite-costs.txt)
 
 function(qo_gtest_suites_write)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIRECTORY;OUTPUT;EACH" "OWN_PROCESS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIRECTORY;OUTPUT;EACH;SLOWDOWN" "OWN_PROCESS;LABELS;ENVIRONMENT" ${ARGN})
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
                   WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
                   TIMEOUT 300
@@ -99,8 +99,12 @@ function(qo_gtest_suites_write)
       set(_cost ${_cost_of_${_suite}})
       # A suite whose few tests take long each (a sweep over hundreds of operations) gets ten times its measured
       # seconds: a loaded machine (CI runs as many suites as it has cores, or twice as many) stretches it well
-      # past what its count of tests allows.
-      math(EXPR _by_cost "${_cost} * 10")
+      # past what its count of tests allows. The seconds are the plain lane's: SLOWDOWN (3 in the sanitizer
+      # lane, whose suites take two to five times as long) multiplies them.
+      if(NOT ARG_SLOWDOWN)
+        set(ARG_SLOWDOWN 1)
+      endif()
+      math(EXPR _by_cost "${_cost} * 10 * ${ARG_SLOWDOWN}")
       if(_by_cost GREATER _timeout)
         set(_timeout ${_by_cost})
       endif()

@@ -165,6 +165,12 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
     d->started = true;
 
     const QByteArray path = QFile::encodeName(program);
+    // A program named by its whole path that cannot be run fails here as exec would fail in the child, and
+    // with the same error: a fork copies the page tables of this whole process, which costs more than asking.
+    if (path.startsWith('/') && ::access(path.constData(), X_OK) != 0) {
+        d->error = program + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
     std::vector<QByteArray> argBytes{path};
     for (const QString& a : arguments)
         argBytes.push_back(QFile::encodeName(a));

@@ -467,14 +467,23 @@ TEST_F(MainFormStrip, AResizeLaysTheStripOutOnceAfterTheLastChange)
     if (!slowStep) {
         EXPECT_EQ(during, 0);
     }
-    ASSERT_TRUE(processEventsUntil([&] { return counter.count > during; }, 10000));
-    const qint64 waited = sinceLastResize.sinceLast.elapsed();
+    // A layout after the last resize. When a slow step let the timer fire and the last width was one the form
+    // cannot take (no resize), that layout came within the steps already.
+    const auto laidOutSinceTheLastResize = [&] {
+        return counter.count > 0 && counter.sinceLast.elapsed() < sinceLastResize.sinceLast.elapsed();
+    };
+    ASSERT_TRUE(processEventsUntil(laidOutSinceTheLastResize, 10000));
+    const qint64 waited = sinceLastResize.sinceLast.elapsed() - counter.sinceLast.elapsed();
     EXPECT_GE(waited, 230); // the 250 ms timer (coarse timers may fire up to 5 % early)
+    const int after = counter.count;
+    if (!slowStep) {
+        EXPECT_EQ(after, 1);
+    }
     // Nothing else is pending: the timer is off and the engine was asked nothing.
     EXPECT_FALSE(AnaF->ResizeTimer->Enabled());
     EXPECT_TRUE(diskStatusSettled());
     QCoreApplication::processEvents();
-    EXPECT_EQ(counter.count, during + 1);
+    EXPECT_EQ(counter.count, after);
     // The single part stands alone on its row in the narrow form.
     EXPECT_EQ(DiskPanel->width(), AnaF->width());
 }

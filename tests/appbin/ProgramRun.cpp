@@ -109,7 +109,7 @@ ProgramRun::~ProgramRun()
 {
     if (running()) {
         kill();
-        FProcess.waitForFinished(10000);
+        FProcess.waitForFinished(60000);
     }
 }
 

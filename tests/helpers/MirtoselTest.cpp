@@ -261,6 +261,9 @@ TEST(Mirtosel, ACancelEndsSevenZipAndRemovesTheParts)
     const HelperRun run = job.run([&](os::ProcessRunner& helper) {
         if (sevenZipPid == 0 && !childrenOf(helper.processId()).isEmpty()) {
             sevenZipPid = childrenOf(helper.processId()).constFirst();
+            // Held still, so that a loaded machine cannot let it finish before the helper's next look at the
+            // cancel file; the helper's end kills it all the same.
+            ::kill(pid_t(sevenZipPid), SIGSTOP);
             testing_support::writeBytes(job.cancelFile(), "CANCEL\r\n");
         }
     });

@@ -23,7 +23,7 @@ TEST(DebugOutput, StandardErrorKeepsEveryRecordWhole)
 {
     QProcess child;
     child.start(testing_support::childProgram(), testing_support::childArguments("writeDebugRecords"));
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray err = child.readAllStandardError();
     const QByteArray expected = QByteArray("line one\r\nline two") + QByteArray("\0\n", 2)
                                 + QStringLiteral("Şube ığüşöç").toUtf8() + QByteArray("\0\n", 2)
@@ -84,7 +84,7 @@ TEST(DebugOutput, ViewerSignalsOnlyTurnTheSwitchOfAProgramThatHasJustStarted)
     EXPECT_TRUE(on);
     if (on)
         ::kill(pid, SIGUSR2);
-    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the signal ended the program";
     EXPECT_EQ(child.exitCode(), 0);
 }

@@ -109,7 +109,7 @@ TEST(SingleInstanceLock, AnotherProcessHoldsItUntilItEnds)
     EXPECT_FALSE(lock.tryLock());
     holder.closeWriteChannel(); // the holder ends
     EXPECT_TRUE(lock.lock(10000));
-    EXPECT_TRUE(holder.waitForFinished(10000));
+    EXPECT_TRUE(holder.waitForFinished(60000));
     EXPECT_EQ(holder.exitCode(), 0);
 }
 
@@ -123,7 +123,7 @@ TEST(RestartHandOver, ASecondInstanceGivesUpButARestartedOneWaits)
     // An ordinary second start gives up at once.
     QProcess second;
     second.start(testing_support::childProgram(), testing_support::childArguments("startInstance", {name, dir.file("second.txt")}));
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(testing_support::readBytes(dir.file("second.txt")), QByteArray("0 0 0"));
 
     // A restarted instance waits while the lock is held and runs once it is free.
@@ -145,7 +145,7 @@ TEST(RestartHandOver, TheNewInstanceGetsTheLockWhenTheOldOneEnds)
     const QString program = writeProgramScript(dir, "startInstance", {name, dir.file("restarted.txt")});
     QProcess old;
     old.start(testing_support::childProgram(), testing_support::childArguments("restartSelf", {name, program}));
-    ASSERT_TRUE(old.waitForFinished(10000));
+    ASSERT_TRUE(old.waitForFinished(60000));
     EXPECT_EQ(old.exitCode(), 0);
     ASSERT_TRUE(testing_support::waitForFile(dir.file("restarted.txt")));
     // The old process's lock went with it: nothing it started kept the lock file open.

@@ -12,7 +12,7 @@ TEST(SystemInfo, HostNameAndFirmwareAttributesComeFromTheSystem)
 {
     QProcess hostname;
     hostname.start(QStringLiteral("hostname"), {QStringLiteral("-s")});
-    ASSERT_TRUE(hostname.waitForFinished(10000));
+    ASSERT_TRUE(hostname.waitForFinished(60000));
     EXPECT_EQ(qo::sysinfo::hostName(), QString::fromLocal8Bit(hostname.readAllStandardOutput()).trimmed());
 
     TempDir dmi;

@@ -79,7 +79,7 @@ TEST(AtomicFile, FailedRewritesLeaveTheOldFileWhole)
         return [what](const QString& file) {
             QProcess child;
             child.start(testing_support::childProgram(), testing_support::childArguments("saveOnAFullDisk", {file, what}));
-            ASSERT_TRUE(child.waitForFinished(10000));
+            ASSERT_TRUE(child.waitForFinished(60000));
             EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(child.exitCode(), 0) << "the save did not raise";
         };

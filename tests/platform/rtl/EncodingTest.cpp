@@ -114,7 +114,7 @@ TEST(Encoding, SingleBytePagesAgreeWithPythonsCodecs)
                         "        except UnicodeDecodeError: row.append('-1')\n"
                         "    print(' '.join(row))\n",
                   "874", "1250", "1251", "1252", "1253", "1255", "1256", "1257", "1258"});
-    ASSERT_TRUE(python.waitForFinished(10000));
+    ASSERT_TRUE(python.waitForFinished(60000));
     const QList<QByteArray> lines = python.readAllStandardOutput().trimmed().split('\n');
     ASSERT_EQ(lines.size(), pages.size());
     for (int i = 0; i < pages.size(); ++i) {

@@ -81,7 +81,7 @@ TEST(HelperQoFiles, WritesThatFailLeaveTheOldFileWhole)
         writeBytes(file, "old content\r\n");
         QProcess child;
         child.start(testing_support::childProgram(), testing_support::childArguments("writeTextOnAFullDisk", {file, how}));
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0) << "the write did not report its failure";
         EXPECT_EQ(readBytes(file), QByteArray("old content\r\n"));

@@ -192,7 +192,7 @@ TEST(HelperQoSystem, ManagementClassesAnswerFromTheSystemAndUnknownOnesGiveNothi
 {
     QProcess nproc;
     nproc.start(QStringLiteral("nproc"), {QStringLiteral("--all")}); // every processor, not this test's affinity
-    ASSERT_TRUE(nproc.waitForFinished(10000));
+    ASSERT_TRUE(nproc.waitForFinished(60000));
     const int logical = nproc.readAllStandardOutput().trimmed().toInt();
     ASSERT_GT(logical, 0);
 

@@ -57,7 +57,7 @@ bool writeStoredZip(const QString& zipFile, const QMap<QString, QByteArray>& fil
         return false;
     python.write(QJsonDocument(entries).toJson());
     python.closeWriteChannel();
-    return python.waitForFinished(10000) && python.exitCode() == 0;
+    return python.waitForFinished(60000) && python.exitCode() == 0;
 }
 
 // Every file under folder (relative name -> bytes), but those of the programs' Updates folders.

@@ -304,7 +304,7 @@ TEST(AdminStore, ASaveThatCannotBeWrittenLeavesTheFormerFileAsItWas)
     const QByteArray before = saveStore(f.file, values);
     QProcess child;
     child.start(testing_support::childProgram(), testing_support::childArguments("saveAdminStoreOnAFullDisk", {f.file}));
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 0) << "the save did not raise";
     EXPECT_EQ(readBytes(f.file), before);
 }

@@ -139,7 +139,7 @@ TEST(GenelConnection, ConnectionLostEndsTheProgramOnlyForALostConnection)
     QProcess child;
     child.start(testing_support::childProgram(),
                 testing_support::childArguments("connectionLostEndsTheProgram", {dir.file("shown")}));
-    ASSERT_TRUE(child.waitForFinished(15000));
+    ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(child.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(testing_support::readBytes(dir.file("shown")))

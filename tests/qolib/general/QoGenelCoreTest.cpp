@@ -335,7 +335,7 @@ TEST(QoGenelCmp, ApplicationTerminateEndsAtOnceWithTheCode)
         QProcess child;
         child.start(testing_support::childProgram(),
                     testing_support::childArguments("terminateProgram", {dir.file("marker"), QString::number(code)}));
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), code);
         EXPECT_FALSE(QFile::exists(dir.file("marker")));
@@ -376,7 +376,7 @@ TEST(QoGenelCmp, ApplicationRestartStartsTheProgramAnewAndEnds)
     QProcess old;
     old.start(testing_support::childProgram(),
               testing_support::childArguments("restartProgram", {script, dir.file("marker"), lockName}));
-    ASSERT_TRUE(old.waitForFinished(10000));
+    ASSERT_TRUE(old.waitForFinished(60000));
     EXPECT_EQ(old.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(dir.file("marker")));
 

@@ -463,7 +463,7 @@ TEST_F(FilterSettings, ASaveThatCannotBeWrittenRaisesAndLeavesTheFileAsItWas)
     QProcess child;
     child.start(testing_support::childProgram(),
                 testing_support::childArguments("saveSortOnAFullDisk", {folder.dir.file(QStringLiteral("prog"))}));
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 0) << "the save did not raise";
     EXPECT_EQ(readBytes(sortFile()), before);
 }

@@ -162,7 +162,7 @@ TEST(RecordText, ASaveThatFailsLeavesTheOldFileWhole)
     testing_support::writeBytes(file, kExpected.toUtf8());
     QProcess child;
     child.start(testing_support::childProgram(), testing_support::childArguments("saveRecordsOnAFullDisk", {file}));
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << "the save did not raise";
     EXPECT_EQ(testing_support::readBytes(file), kExpected.toUtf8());

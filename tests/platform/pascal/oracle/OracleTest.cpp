@@ -70,10 +70,10 @@ FpcResult runFpc(const QString& text, bool run = false)
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(dir.path());
     program.start(dir.filePath(QStringLiteral("p")), {});
-    if (!program.waitForFinished(10000)) {
+    if (!program.waitForFinished(60000)) {
         program.kill();
         program.waitForFinished(5000);
-        ADD_FAILURE() << "the compiled program did not finish within 10 s";
+        ADD_FAILURE() << "the compiled program did not finish within 60 s";
         return result;
     }
     result.output = QString::fromUtf8(program.readAllStandardOutput());

@@ -204,7 +204,7 @@ TEST(XLSWriters, FailedExportLeavesTheFormerFileWhole)
         QProcess child;
         child.start(testing_support::childProgram(),
                     testing_support::childArguments("xlsExportOnAFullDisk", {path, kind}));
-        ASSERT_TRUE(child.waitForFinished(10000)) << kind;
+        ASSERT_TRUE(child.waitForFinished(60000)) << kind;
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << kind;
         EXPECT_EQ(child.exitCode(), 0) << kind << ": the export did not raise";
         EXPECT_EQ(testing_support::readBytes(path), "former content") << kind;
