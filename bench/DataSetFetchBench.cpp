@@ -81,7 +81,7 @@ void runBlock(TIBDatabase& db, TIBTransaction& tr, const QString& sql)
 // over ten years, a success or an error message each).
 void makeDatabase(const QString& file, int rows)
 {
-    if (!QFile::copy(QStringLiteral(QO_DELIVERED_DATABASE), file)) {
+    if (!QFile::copy(QString::fromUtf8(QO_DELIVERED_DATABASE), file)) {
         std::fprintf(stderr, "cannot copy the delivered database to %s\n", qPrintable(file));
         std::exit(1);
     }

@@ -103,7 +103,7 @@ qint64 runObjects(QStringList& output)
         k->RegisterProperty(QStringLiteral("Interval"), QStringLiteral("Integer"), iptRW);
         x->AddRegisteredVariable(QStringLiteral("T"), QStringLiteral("TTimer"), false);
     };
-    script.Script()->SetText(readFile(QStringLiteral(QO_PASCAL_BENCH_DIR "/objects.pas")));
+    script.Script()->SetText(readFile(QString::fromUtf8(QO_PASCAL_BENCH_DIR) + QStringLiteral("/objects.pas")));
     if (!script.Compile()) {
         std::fprintf(stderr, "objects.pas does not compile\n");
         return -1;
@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     FormatSettings = TFormatSettings::Invariant();
     // "bench_pascal FILE.pas": only the interpreter on that file (for profiling one loop at a time)
     const bool single = argc > 1;
-    const QString source = single ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QO_PASCAL_BENCH_DIR "/loops.pas");
+    const QString source = single ? QString::fromLocal8Bit(argv[1]) : (QString::fromUtf8(QO_PASCAL_BENCH_DIR) + QStringLiteral("/loops.pas"));
     const QString text = readFile(source);
     if (text.isEmpty()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(source));
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     qint64 fpcSyntaxMs = -1;
     if (!fpc.isEmpty() && dir.isValid()) {
         writeFile(dir.filePath(QStringLiteral("p.pas")), QString::fromLatin1(kHeader) + text);
-        const QStringList common = {QStringLiteral("-Mdelphiunicode"), QStringLiteral("-Fu" QO_PASCAL_PRELUDE_DIR),
+        const QStringList common = {QStringLiteral("-Mdelphiunicode"), QStringLiteral("-Fu") + QString::fromUtf8(QO_PASCAL_PRELUDE_DIR),
                                     QStringLiteral("-FU") + dir.path(), QStringLiteral("-FE") + dir.path()};
         if (timed(fpc, common + QStringList{QStringLiteral("-O2"), QStringLiteral("-Cr"), QStringLiteral("p.pas")}, dir.path()) >= 0) {
             QString out;
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
         std::printf("fpc not found: its figures are left out\n");
     }
     QString pyOut;
-    const qint64 pyMs = timed(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QO_PASCAL_BENCH_DIR "/loops.py")}, dir.path(), &pyOut);
+    const qint64 pyMs = timed(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(QO_PASCAL_BENCH_DIR) + QStringLiteral("/loops.py")}, dir.path(), &pyOut);
     std::printf("python3: run %lld ms (%s)\n", pyMs, qPrintable(pyOut.split(u'\n').join(u' ')));
     if (pyMs > 0 && ours.runMs >= 0)
         std::printf("interpreter / python3: %.2f (target <= 1)\n", double(ours.runMs) / double(pyMs));
@@ -194,7 +194,7 @@ int main(int argc, char** argv)
     const qint64 objectsMs = runObjects(objectsOut);
     std::printf("objects (TStringList, Q_PROPERTY): run %lld ms (%s)\n", objectsMs, qPrintable(objectsOut.join(u' ')));
     QString pyObjectsOut;
-    const qint64 pyObjectsMs = timed(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QO_PASCAL_BENCH_DIR "/objects.py")},
+    const qint64 pyObjectsMs = timed(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(QO_PASCAL_BENCH_DIR) + QStringLiteral("/objects.py")},
                                      dir.path(), &pyObjectsOut);
     std::printf("python3 objects: run %lld ms (%s)\n", pyObjectsMs, qPrintable(pyObjectsOut));
     if (pyObjectsMs > 0 && objectsMs >= 0)

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     }
     const QString xlsx = dir.filePath(QStringLiteral("made/kaynak.xlsx"));
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
-    qo::OfficeBridge::setScriptPathForTests(QStringLiteral(QO_OFFICEBRIDGE_SCRIPT));
+    qo::OfficeBridge::setScriptPathForTests(QString::fromUtf8(QO_OFFICEBRIDGE_SCRIPT));
 
     TJvMemoryData table;
     for (int c = 1; c <= kColumns; ++c)

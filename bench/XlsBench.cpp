@@ -93,10 +93,10 @@ void readXls(const QString& AFile)
 ChildResult measureCase(const QString& ASelf, const char* AName, int ARows, const QString& AFile)
 {
     if (std::strcmp(AName, "xlrd") == 0)
-        return measureInChildren(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QO_XLS_BENCH_SCRIPT), QStringLiteral("read"), AFile}, 3);
+        return measureInChildren(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(QO_XLS_BENCH_SCRIPT), QStringLiteral("read"), AFile}, 3);
     if (std::strcmp(AName, "xlwt") == 0)
         return measureInChildren(QStringLiteral("/usr/bin/python3"),
-                                 {QStringLiteral(QO_XLS_BENCH_SCRIPT), QString::number(ARows), AFile}, 3);
+                                 {QString::fromUtf8(QO_XLS_BENCH_SCRIPT), QString::number(ARows), AFile}, 3);
     return measureInChildren(ASelf, {"--case", QString::fromLatin1(AName), QString::number(ARows), AFile}, 3);
 }
 

@@ -605,7 +605,7 @@ TEST_F(ProgressWindow, CancellingASplitZipWritesTheCancelFileAndTheHelperEnds)
 {
     const QString helper = f.programFolder() + "Mirtosel/qomirtosel";
     QDir().mkpath(f.programFolder() + "Mirtosel");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QO_MIRTOSEL_PROGRAM), helper));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(QO_MIRTOSEL_PROGRAM), helper));
     QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // The archiver the helper starts takes its time (it ends only when it is ended, or after a minute), and the
     // window cancels once it runs: with the real one a loaded machine could finish the archive before the

@@ -63,9 +63,9 @@ std::optional<std::pair<qint64, bool>> activity(qint64 pid)
 
 ProgramFolder::ProgramFolder(bool withDatabase)
 {
-    const QString bin = QStringLiteral(QO_BUILD_PROGRAM_FOLDER);
-    copyExecutable(QStringLiteral(QO_APP_PROGRAM), program());
-    for (const QString& helper : QStringLiteral(QO_HELPER_FILES).split(u':', Qt::SkipEmptyParts))
+    const QString bin = QString::fromUtf8(QO_BUILD_PROGRAM_FOLDER);
+    copyExecutable(QString::fromUtf8(QO_APP_PROGRAM), program());
+    for (const QString& helper : QString::fromUtf8(QO_HELPER_FILES).split(u':', Qt::SkipEmptyParts))
         copyExecutable(bin + u'/' + helper, path() + u'/' + helper);
     QDir().mkpath(path() + QStringLiteral("/Settings"));
     ::mkdir(QFile::encodeName(runtimeFolder()).constData(), 0700);
@@ -75,13 +75,13 @@ ProgramFolder::ProgramFolder(bool withDatabase)
 
 QString ProgramFolder::program() const
 {
-    return path() + u'/' + QFileInfo(QStringLiteral(QO_APP_PROGRAM)).fileName();
+    return path() + u'/' + QFileInfo(QString::fromUtf8(QO_APP_PROGRAM)).fileName();
 }
 
 void ProgramFolder::provideDatabase() const
 {
     const QString temporary = database() + QStringLiteral(".part");
-    testing_support::copyWithoutForcedWrites(QStringLiteral(QO_DELIVERED_DATABASE), temporary);
+    testing_support::copyWithoutForcedWrites(QString::fromUtf8(QO_DELIVERED_DATABASE), temporary);
     if (!QFile::rename(temporary, database()))
         throw std::runtime_error("cannot rename the database into place");
 }

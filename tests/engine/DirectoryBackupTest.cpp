@@ -552,7 +552,8 @@ TEST_F(DirectoryBackup, TheSplitZipHelperIsChosenByPartSizeOrSevenZipFolderForEv
     qint64 id = 0;
     for (const auto& c : cases) {
         module->FsAyar->SetStoredValue("SEVENZIPDIR", c.sevenZip);
-        addJob({{"ADI", QStringLiteral("Parça %1").arg(++id)}, {"ZIP", 1}, {"ZIP_PARCAMB", c.partMb}}, id);
+        ++id; // before the call: its arguments are evaluated in no fixed order
+        addJob({{"ADI", QStringLiteral("Parça %1").arg(id)}, {"ZIP", 1}, {"ZIP_PARCAMB", c.partMb}}, id);
         EXPECT_EQ(module->UsesSplitZipHelper(job(id)), c.helper) << c.partMb.toString().toStdString() << c.sevenZip;
     }
     // Without the helper program the split path fails with its empty message.

@@ -252,7 +252,7 @@ TEST_F(HelperProtocol, AMissingHelperFailsWithAnEmptyMessageAndBadParametersRais
 
 TEST_F(HelperProtocol, TheRealCloudHelperUploadsIntoTheBackupFolderAndAnswersTheQuota)
 {
-    testing_support::placeHelper(cloudHelper(), QStringLiteral(QO_FENDRALU_PROGRAM));
+    testing_support::placeHelper(cloudHelper(), QString::fromUtf8(QO_FENDRALU_PROGRAM));
     const QString drive = dir.file("sürücü");
     QDir().mkpath(drive);
     QDir().mkpath(privateFolder("Fendralu"));

@@ -9,13 +9,13 @@
 
 namespace {
 
-const QString kDelivered = QStringLiteral(QO_DELIVERED_DATABASE);
+const QString kDelivered = QString::fromUtf8(QO_DELIVERED_DATABASE);
 
 } // namespace
 
 TEST(LocalDatabaseFile, TheBuildPlacesTheDeliveredFileWhereAProgramInTheBuildTreeLooksForIt)
 {
-    qo::setExecutablePath(QStringLiteral(QO_PROGRAM_FOLDER "/prog"));
+    qo::setExecutablePath(QString::fromUtf8(QO_PROGRAM_FOLDER) + QStringLiteral("/prog"));
     const QString delivered = engine::DeliveredDatabaseFile();
     qo::setExecutablePath(QString());
     EXPECT_EQ(delivered, kDelivered);

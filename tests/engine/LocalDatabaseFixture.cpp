@@ -15,7 +15,7 @@ namespace testing_support {
 QString deliveredCopy(const TempDir& Dir)
 {
     const QString copy = Dir.file(QStringLiteral("KORVANIS.FDB"));
-    copyWithoutForcedWrites(QStringLiteral(QO_DELIVERED_DATABASE), copy);
+    copyWithoutForcedWrites(QString::fromUtf8(QO_DELIVERED_DATABASE), copy);
     return copy;
 }
 

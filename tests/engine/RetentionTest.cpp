@@ -356,7 +356,7 @@ TEST_F(CloudRetention, TheHelperGetsTheJobsFourLinesInOrderWithAnEmptyDayForANul
 
 TEST_F(CloudRetention, TheRealHelperLeavesTheThreeNewestOfSevenAndAJobNotUploadedYetIsNoFailure)
 {
-    testing_support::placeHelper(helper(), QStringLiteral(QO_FENDRALU_PROGRAM));
+    testing_support::placeHelper(helper(), QString::fromUtf8(QO_FENDRALU_PROGRAM));
     const QString drive = dir.file(QStringLiteral("sürücü"));
     const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
     QDir().mkpath(settings);

@@ -31,7 +31,7 @@ const QString kSplitZipStamp = QStringLiteral("2024_05_17_14_30"); // the fixtur
 class SplitZip : public BackupJobFixture {
 protected:
     QString helper() const { return dir.file("program/Mirtosel/qomirtosel"); }
-    void useRealHelper() const { testing_support::placeHelper(helper(), QStringLiteral(QO_MIRTOSEL_PROGRAM)); }
+    void useRealHelper() const { testing_support::placeHelper(helper(), QString::fromUtf8(QO_MIRTOSEL_PROGRAM)); }
     QStringList leftInPrivateFolder() const
     {
         return QDir(dir.file("program/Settings/Mirtosel")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);

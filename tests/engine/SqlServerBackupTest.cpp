@@ -96,10 +96,12 @@ TEST_F(SqlServerBackup, FullBackupStatementsQuoteTheDatabaseAndThePath)
         {"Muhasebe", quoted, 1, "Muhasebe.mdb", "BACKUP DATABASE [Muhasebe] TO DISK=N'"},
     };
     qint64 id = 0;
-    for (const Case& c : cases)
-        addSqlJob({{"ADI", QStringLiteral("Tam %1").arg(++id)}, {"KAYNAK", c.kaynak}, {"HEDEF", c.target},
+    for (const Case& c : cases) {
+        ++id; // before the call: its arguments are evaluated in no fixed order
+        addSqlJob({{"ADI", QStringLiteral("Tam %1").arg(id)}, {"KAYNAK", c.kaynak}, {"HEDEF", c.target},
                    {"SQLCOMPRESS", c.compress}},
                   id);
+    }
     id = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kaynak.toStdString() + " " + c.target.toStdString());

@@ -797,7 +797,7 @@ protected:
     {
         qo::setExecutablePath(dir.file(QStringLiteral("program/zepralon")));
         testing_support::placeHelper(dir.file(QStringLiteral("program/Fendralu/qofendralu")),
-                                     QStringLiteral(QO_FENDRALU_PROGRAM));
+                                     QString::fromUtf8(QO_FENDRALU_PROGRAM));
         QDir().mkpath(drive());
         const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
         QDir().mkpath(settings);

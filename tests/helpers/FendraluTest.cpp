@@ -17,7 +17,7 @@ using testing_support::TempDir;
 
 namespace {
 
-const QString kFendraluProgram = QStringLiteral(QO_FENDRALU_PROGRAM);
+const QString kFendraluProgram = QString::fromUtf8(QO_FENDRALU_PROGRAM);
 
 // The helper's private folder with an account "42" whose drive is the folder drive/.
 struct CloudAccount {

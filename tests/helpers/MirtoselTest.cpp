@@ -17,7 +17,7 @@ using testing_support::TempDir;
 
 namespace {
 
-const QString kMirtoselProgram = QStringLiteral(QO_MIRTOSEL_PROGRAM);
+const QString kMirtoselProgram = QString::fromUtf8(QO_MIRTOSEL_PROGRAM);
 constexpr qint64 kMiB = 1048576;
 
 QString base64Files(const QString& text)

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FTree.isValid());
-        const QDir source(QStringLiteral(QO_SOURCE_DIR));
+        const QDir source(QString::fromUtf8(QO_SOURCE_DIR));
         copyFolder(source.filePath(QStringLiteral("scripts/edocgen")), path(QStringLiteral("scripts/edocgen")), "*.py");
         copyFolder(source.filePath(QStringLiteral("qolib/edoc")), path(QStringLiteral("qolib/edoc")), "*");
         copyFolder(source.filePath(QStringLiteral("qolib/edoc/services")), path(QStringLiteral("qolib/edoc/services")),

@@ -279,7 +279,7 @@ TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
         QProcess xmllint;
         xmllint.start(QStringLiteral("/usr/bin/xmllint"),
                       QStringList{QStringLiteral("--noout"), QStringLiteral("--schema"),
-                                  QStringLiteral(QO_SOURCE_DIR "/tests/qolib/edoc/schemas/%1/envelope.xsd").arg(QLatin1String(units[u]))} +
+                                  (QString::fromUtf8(QO_SOURCE_DIR) + QStringLiteral("/tests/qolib/edoc/schemas/%1/envelope.xsd")).arg(QLatin1String(units[u]))} +
                           requestFiles);
         ASSERT_TRUE(xmllint.waitForFinished(60000)) << units[u];
         QByteArrayList faults;
@@ -307,7 +307,7 @@ TEST(EDocSweep, TheSchemasRefuseAnEnvelopeOutOfShape)
     QProcess xmllint;
     xmllint.start(QStringLiteral("/usr/bin/xmllint"),
                   {QStringLiteral("--noout"), QStringLiteral("--schema"),
-                   QStringLiteral(QO_SOURCE_DIR "/tests/qolib/edoc/schemas/AutServis_SUPER/envelope.xsd"), file});
+                   QString::fromUtf8(QO_SOURCE_DIR) + QStringLiteral("/tests/qolib/edoc/schemas/AutServis_SUPER/envelope.xsd"), file});
     ASSERT_TRUE(xmllint.waitForFinished(60000));
     const QByteArray errors = xmllint.readAllStandardError();
     EXPECT_NE(xmllint.exitCode(), 0);

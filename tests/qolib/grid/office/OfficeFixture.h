@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         testing_support::pinTurkishFormatSettings();
-        qo::OfficeBridge::setScriptPathForTests(QStringLiteral(QO_OFFICEBRIDGE_SCRIPT));
+        qo::OfficeBridge::setScriptPathForTests(QString::fromUtf8(QO_OFFICEBRIDGE_SCRIPT));
         qo::OfficeBridge::setOfficeProgramForTests(QString());
         // A fresh profile makes the office start twice; on a machine busy with builds that took over a minute.
         qo::OfficeBridge::setConnectSecondsForTests(300);

@@ -334,9 +334,9 @@ TEST_F(SpreadsheetComponent, ConnectingWithoutTheProgramFailsAndLeavesActiveFals
     const QString missing = QStringLiteral(
         "Sınıf kayıtlı değil: com.sun.star.ServiceManager (LibreOffice Calc ve python3-uno gerekli)");
     const QList<Case> cases{
-        {"the other kind", MSExcel, QStringLiteral(QO_OFFICEBRIDGE_SCRIPT), QString(),
+        {"the other kind", MSExcel, QString::fromUtf8(QO_OFFICEBRIDGE_SCRIPT), QString(),
          QStringLiteral("Sınıf kayıtlı değil: Excel.Application")},
-        {"no office program", OOExcel, QStringLiteral(QO_OFFICEBRIDGE_SCRIPT), file(QStringLiteral("yok/soffice")),
+        {"no office program", OOExcel, QString::fromUtf8(QO_OFFICEBRIDGE_SCRIPT), file(QStringLiteral("yok/soffice")),
          missing},
         {"no bridge script", OOExcel, file(QStringLiteral("yok/officebridge.py")), QString(), missing},
     };

@@ -704,7 +704,7 @@ TEST(XlsDrawing, OfficeSuiteFileWithPictureAndCommentReadsBackAndSurvivesASave)
     QByteArray errors;
     xls_readers::withoutLeftOfficePipes([&] {
         return xls_readers::runReader(QStringLiteral("/usr/bin/python3"),
-                                      {QStringLiteral(QO_XLS_FIXTURES "/office_drawings.py"), made, dir.path(),
+                                      {QString::fromUtf8(QO_XLS_FIXTURES) + QStringLiteral("/office_drawings.py"), made, dir.path(),
                                        dir.file("p.png"), QStringLiteral("Ofis notu")},
                                       300000, ok, &errors);
     });

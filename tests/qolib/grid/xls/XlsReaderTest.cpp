@@ -200,7 +200,7 @@ TEST(XlsReader, IndependentWritersFileAgreesWithIndependentReaderAndSurvivesASav
     const testing_support::TempDir dir;
     const QString source = dir.file(QStringLiteral("xlwt.xls"));
     bool ok = false;
-    xls_readers::runReader(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QO_XLS_FIXTURES "/xlwt_book.py"), source}, 60000, ok);
+    xls_readers::runReader(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(QO_XLS_FIXTURES) + QStringLiteral("/xlwt_book.py"), source}, 60000, ok);
     ASSERT_TRUE(ok) << "xlwt could not write the file";
     const QJsonObject reference = xls_readers::xlrdDump(source, ok);
     ASSERT_TRUE(ok);
@@ -911,7 +911,7 @@ TEST(XlsReader, OfficeSuiteFilesOpenPlain1904AndEncrypted)
     bool ok = false;
     xls_readers::withoutLeftOfficePipes([&] {
         return xls_readers::runReader(QStringLiteral("/usr/bin/python3"),
-                                      {QStringLiteral(QO_XLS_FIXTURES "/office_book.py"), dir.path(), plain, null1904, user, standard},
+                                      {QString::fromUtf8(QO_XLS_FIXTURES) + QStringLiteral("/office_book.py"), dir.path(), plain, null1904, user, standard},
                                       180000, ok);
     });
     ASSERT_TRUE(ok) << "LibreOffice could not write the files";
@@ -1064,7 +1064,7 @@ bool olePatch(const QString& APath, qint64 AOffset, const char* AHex)
     bool ok = false;
     QByteArray errors;
     xls_readers::runReader(QStringLiteral("/usr/bin/python3"),
-                           {QStringLiteral(QO_XLS_FIXTURES "/ole_patch.py"), APath, QString::number(AOffset), QLatin1String(AHex)},
+                           {QString::fromUtf8(QO_XLS_FIXTURES) + QStringLiteral("/ole_patch.py"), APath, QString::number(AOffset), QLatin1String(AHex)},
                            60000, ok, &errors);
     if (!ok)
         qWarning("ole_patch.py failed: %s", errors.constData());

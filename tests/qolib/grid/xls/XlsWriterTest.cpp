@@ -810,7 +810,7 @@ TEST(XlsWriter, ReadsHyperlinkBodiesASpreadsheetProgramWrote)
         {QStringLiteral("#'Sayfa 2'.B3"), hltCurrentWorkbook, QStringLiteral("'Sayfa 2'!B3")},
     };
     const QString path = dir.file(QStringLiteral("office.xls"));
-    QStringList args{QStringLiteral(QO_XLS_FIXTURES "/office_hyperlinks.py"), path, dir.path()};
+    QStringList args{QString::fromUtf8(QO_XLS_FIXTURES) + QStringLiteral("/office_hyperlinks.py"), path, dir.path()};
     for (const Case& c : cases)
         args << c.officeLink;
     bool ok = false;
