@@ -88,6 +88,13 @@ QList<qint64> childrenOf(qint64 parent)
     return children;
 }
 
+// True when the process runs 7zz (its first argument names it), not what forked it before the exec.
+bool runsSevenZip(qint64 pid)
+{
+    const QByteArray program = testing_support::readBytes("/proc/" + QString::number(pid) + "/cmdline").split('\0').value(0);
+    return program.endsWith("/7zz");
+}
+
 // True when any process's command line holds needle.
 bool anyCommandLineHolds(const QByteArray& needle)
 {
@@ -259,8 +266,11 @@ TEST(Mirtosel, ACancelEndsSevenZipAndRemovesTheParts)
     job.password = "parola";
     qint64 sevenZipPid = 0;
     const HelperRun run = job.run([&](os::ProcessRunner& helper) {
-        if (sevenZipPid == 0 && !childrenOf(helper.processId()).isEmpty()) {
-            sevenZipPid = childrenOf(helper.processId()).constFirst();
+        const qint64 child = childrenOf(helper.processId()).value(0);
+        // Only once the child is 7zz: stopped between its fork and its exec, it would hold the helper in its
+        // start, which waits for the exec, and the helper would never look at the cancel file.
+        if (sevenZipPid == 0 && child > 0 && runsSevenZip(child)) {
+            sevenZipPid = child;
             // Held still, so that a loaded machine cannot let it finish before the helper's next look at the
             // cancel file; the helper's end kills it all the same.
             ::kill(pid_t(sevenZipPid), SIGSTOP);
