@@ -1,8 +1,8 @@
 // Every operation of every e-document unit: a request with every property set is written as an envelope that
 // the unit's generated schemas accept (one xmllint run per unit), and a result with every property set, read
 // back from a reply, is written again byte for byte. Objects are filled from their descriptors: strings, the
-// limits of each number type, dates with a zone, each enumeration's last member, arrays of two items, objects
-// nested as deep as the types go (a guard stops a type that holds itself).
+// limits of each number type, dates with a zone, each enumeration's last member, arrays of two items (one in
+// deep levels), objects nested as deep as the types go (a guard stops a type that holds itself).
 
 #include "EDocServices.h"
 #include "InvokeRegistry.h"
@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kNestingDepth = 8;
+constexpr int kTwoItemDepth = 2;
 
 TRemotable* filledObject(const soap::TypeInfo& type, int depth);
 
@@ -58,8 +59,11 @@ qint32 lastMember(const soap::TypeInfo& type) { return qint32(type.members.size(
 void fillArray(soap::ArrayBase& array, int depth)
 {
     const soap::TypeInfo& item = *array.arrayType().item;
-    array.SetLength(2);
-    for (int i = 0; i < 2; ++i) {
+    // Two items in the arrays of the top levels, one below: every type is still reached at every depth it is
+    // reached with two, and two items all the way down made five times as many objects for that alone.
+    const int items = depth <= kTwoItemDepth ? 2 : 1;
+    array.SetLength(items);
+    for (int i = 0; i < items; ++i) {
         if (item.isClass()) {
             TRemotable* object = filledObject(item, depth + 1);
             if (!object) { // past the nesting guard: no items rather than empty ones
