@@ -129,7 +129,10 @@ void bringUpClientLibrary()
     const QByteArray nowhere = QFile::encodeName(lockFolder + QStringLiteral("/no-such-folder/none.fdb"));
     fb::Status st;
     isc_db_handle handle = 0;
-    isc_attach_database(&st, 0, nowhere.constData(), &handle, 0, nullptr);
+    {
+        const ClientLibraryCall call;
+        isc_attach_database(&st, 0, nowhere.constData(), &handle, 0, nullptr);
+    }
     if (handle != 0) { // cannot happen; never leave an attachment behind
         fb::Status detached;
         isc_detach_database(&detached, &handle);

@@ -16,6 +16,10 @@
 #include <QString>
 #include <functional>
 
+#if defined(QO_SANITIZED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace db {
 
 // Runs once per process (later calls return at once); safe from any thread.
@@ -48,6 +52,22 @@ void setFirebirdTerminationHandler(std::function<void()> handler);
 // detached, the engine's threads end. Call it once at the very end of the program, after closing the
 // connections; nothing may attach afterwards. Safe from any thread; later calls do nothing.
 void shutdownFirebirdClient();
+
+// Held around each attach, create-database or service-attach call of the client library. What the library
+// makes at its first such calls (character-set converters, its authentication's numbers) it keeps for the
+// life of the process and frees none of it at the end. In the instrumented test build the leak checker is
+// told not to count what this thread allocates meanwhile: it would otherwise match those blocks against its
+// suppressions at the end of every process, by starting a symbolizer (about a CPU second each time).
+// Nothing in any other build.
+class ClientLibraryCall {
+public:
+    ClientLibraryCall() {} // user-provided: a variable of this type is never "unused"
+
+private:
+#if defined(QO_SANITIZED)
+    __lsan::ScopedDisabler FUncounted;
+#endif
+};
 
 // The folder FIREBIRD_LOCK names after prepareFirebirdClient() (empty before).
 QString firebirdLockFolder();

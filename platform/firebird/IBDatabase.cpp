@@ -118,7 +118,10 @@ void TIBDatabase::Open()
     Status st;
     isc_db_handle handle = 0;
     const QByteArray path = db::fb::encodePath(FDatabaseName.trimmed());
-    isc_attach_database(&st, 0, path.constData(), &handle, dpb.size(), dpb.data());
+    {
+        const db::ClientLibraryCall call;
+        isc_attach_database(&st, 0, path.constData(), &handle, dpb.size(), dpb.data());
+    }
     db::takeOverTerminationSignals();
     db::fb::check(st);
     FHandle = handle;

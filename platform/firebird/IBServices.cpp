@@ -91,7 +91,10 @@ void TIBCustomService::Attach()
                                 : db::fb::encodePath(server) + QByteArrayLiteral(":service_mgr");
     Status st;
     isc_svc_handle handle = 0;
-    isc_service_attach(&st, 0, name.constData(), &handle, spb.size(), spb.data());
+    {
+        const db::ClientLibraryCall call;
+        isc_service_attach(&st, 0, name.constData(), &handle, spb.size(), spb.data());
+    }
     db::takeOverTerminationSignals();
     db::fb::check(st);
     FHandle = handle;
