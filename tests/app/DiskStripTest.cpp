@@ -31,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sys/statvfs.h>
 
 using testing_support::ApplicationFixture;
@@ -389,13 +391,25 @@ TEST_F(MainFormStrip, EachMountOfTheJobsTargetsGetsAPartWithItsSizes)
 {
     addJob(1, root.path());
     addJob(2, QStringLiteral("/dev/shm"));
-    struct statvfs before[2];
     const QString paths[] = {root.path(), QStringLiteral("/dev/shm")};
-    for (int i = 0; i < 2; ++i)
-        ASSERT_EQ(statvfs(paths[i].toLocal8Bit().constData(), &before[i]), 0);
+    // The least and the most each mount had in use while the program looked (other tests write on them).
+    qint64 leastUsed[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    qint64 mostUsed[2] = {0, 0};
+    const auto sampleUse = [&] {
+        for (int i = 0; i < 2; ++i) {
+            struct statvfs now;
+            if (statvfs(paths[i].toLocal8Bit().constData(), &now) != 0)
+                continue;
+            const qint64 used = qint64(now.f_blocks - now.f_bfree) * qint64(now.f_frsize);
+            leastUsed[i] = std::min(leastUsed[i], used);
+            mostUsed[i] = std::max(mostUsed[i], used);
+        }
+    };
+    sampleUse();
     ASSERT_TRUE(f.start());
     ASSERT_TRUE(processEventsUntil(
         [&] {
+            sampleUse();
             for (const QString& p : paths) {
                 TDiskPartPanel* part = DiskPanel->FindPanelById(QStorageInfo(p).rootPath());
                 if (!part || part->UsagePanel()->isHidden())
@@ -417,11 +431,12 @@ TEST_F(MainFormStrip, EachMountOfTheJobsTargetsGetsAPartWithItsSizes)
         const qint64 total = table.FieldByName(QStringLiteral("TOTAL"))->AsLargeInt();
         const qint64 used = table.FieldByName(QStringLiteral("USED"))->AsLargeInt();
         const qint64 statTotal = qint64(after.f_blocks) * qint64(after.f_frsize);
-        const qint64 usedBefore = qint64(before[i].f_blocks - before[i].f_bfree) * qint64(before[i].f_frsize);
-        const qint64 usedAfter = qint64(after.f_blocks - after.f_bfree) * qint64(after.f_frsize);
         EXPECT_EQ(total, statTotal) << paths[i].toStdString();
-        const qint64 change = std::abs(usedAfter - usedBefore) + 64 * 1024 * 1024; // other writers on the mount
-        EXPECT_LE(std::abs(used - usedAfter), change) << paths[i].toStdString();
+        // Within what the mount had in use while the program looked, give or take what a writer between two
+        // samples may have made and removed.
+        const qint64 slack = 64 * 1024 * 1024;
+        EXPECT_GE(used, leastUsed[i] - slack) << paths[i].toStdString();
+        EXPECT_LE(used, mostUsed[i] + slack) << paths[i].toStdString();
 
         TDiskPartPanel* part = DiskPanel->FindPanelById(QStorageInfo(paths[i]).rootPath());
         EXPECT_EQ(part->TotalValueLabel()->text(), FormatByteSize(total));
