@@ -2,7 +2,8 @@
 // the unit's generated schemas accept (one xmllint run per unit), and a result with every property set, read
 // back from a reply, is written again byte for byte. Objects are filled from their descriptors: strings, the
 // limits of each number type, dates with a zone, each enumeration's last member, arrays of two items (one in
-// deep levels), objects nested as deep as the types go (a guard stops a type that holds itself).
+// deep levels once an array of the type has had two), objects nested as deep as the types go (a guard stops a
+// type that holds itself).
 
 #include "EDocServices.h"
 #include "InvokeRegistry.h"
@@ -18,6 +19,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -59,9 +61,12 @@ qint32 lastMember(const soap::TypeInfo& type) { return qint32(type.members.size(
 void fillArray(soap::ArrayBase& array, int depth)
 {
     const soap::TypeInfo& item = *array.arrayType().item;
-    // Two items in the arrays of the top levels, one below: every type is still reached at every depth it is
-    // reached with two, and two items all the way down made five times as many objects for that alone.
-    const int items = depth <= kTwoItemDepth ? 2 : 1;
+    // Two items in the arrays of the top levels and in the first array of each type, one otherwise: every type is
+    // still reached at every depth it is reached with two, every array type is written with two items, and two
+    // items all the way down made five times as many objects for that alone.
+    static std::set<const soap::TypeInfo*> writtenWithTwo;
+    const bool firstOfItsType = writtenWithTwo.insert(&array.arrayType()).second;
+    const int items = depth <= kTwoItemDepth || firstOfItsType ? 2 : 1;
     array.SetLength(items);
     for (int i = 0; i < items; ++i) {
         if (item.isClass()) {
