@@ -35,7 +35,11 @@ function(qo_add_test target)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES;OWN_PROCESS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${target} ${_sources} ${ARG_SOURCES})
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # Batches of 16 sources, not 8: a test source is mostly the headers it includes (Qt, the test framework, the
+  # library under test), so each batch fewer saves a parse of them. On two cores this cut the plain lane's test
+  # programs from about 890 to 660 CPU s of compiling.
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                                             UNITY_BUILD_BATCH_SIZE 16)
   target_compile_options(${target} PRIVATE ${QO_WARNINGS})
   target_link_libraries(${target} PRIVATE qo_test_main qo_test_support ${ARG_DEPS})
   file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
@@ -47,41 +51,6 @@ function(qo_add_test target)
     LABELS ${_folder}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     OWN_PROCESS ${ARG_OWN_PROCESS})
-endfunction()
-
-# qo_skip_unity_for_moc_includes(<directory>)
-# A source that includes its own moc output ("X.moc") compiles on its own in a unity build: moc's code for
-# classes declared in a .cpp cannot share a unity source with another file's. Walks the targets of
-# <directory> and of its subdirectories.
-function(qo_skip_unity_for_moc_includes dir)
-  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(_target IN LISTS _targets)
-    get_target_property(_type ${_target} TYPE)
-    if(NOT _type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-      continue()
-    endif()
-    get_target_property(_files ${_target} SOURCES)
-    get_target_property(_source_dir ${_target} SOURCE_DIR)
-    foreach(_file IN LISTS _files)
-      if(NOT _file MATCHES "\\.cpp$")
-        continue()
-      endif()
-      if(NOT IS_ABSOLUTE ${_file})
-        set(_file ${_source_dir}/${_file})
-      endif()
-      if(NOT EXISTS ${_file})
-        continue()
-      endif()
-      file(STRINGS ${_file} _moc_includes REGEX "^#include \"[^\"]*\\.moc\"")
-      if(_moc_includes)
-        set_source_files_properties(${_file} TARGET_DIRECTORY ${_target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
-  endforeach()
-  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(_subdir IN LISTS _subdirs)
-    qo_skip_unity_for_moc_includes(${_subdir})
-  endforeach()
 endfunction()
 
 # qo_target_paths(<target> NAME VALUE [NAME VALUE ...])

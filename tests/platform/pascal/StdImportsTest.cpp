@@ -17,7 +17,7 @@ using namespace pascal_test;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("Script Hatası :\r\n");
+const QString kScriptError = QStringLiteral("Script Hatası :\r\n");
 
 TEST(StdImports, AStringListIsMadeFilledSortedReadAndFreed)
 {
@@ -49,7 +49,7 @@ TEST(StdImports, AStringListIsMadeFilledSortedReadAndFreed)
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("fig apple 3"), QStringLiteral("v k 3"), QStringLiteral("found at 1"),
                                      QStringLiteral("apple;fig;pear;k=v"), QStringLiteral("6 b c"),
-                                     kPrefix + QStringLiteral("List index out of bounds (9)"),
+                                     kScriptError + QStringLiteral("List index out of bounds (9)"),
                                      QStringLiteral("Access violation: object freed")}));
 }
 
@@ -82,7 +82,7 @@ TEST(StdImports, AnObjectListHoldsObjectsAndChecksItsIndexes)
                             });
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("3 2 0"), QStringLiteral("an item"),
-                                     kPrefix + QStringLiteral("List index out of bounds (5)"),
+                                     kScriptError + QStringLiteral("List index out of bounds (5)"),
                                      QStringLiteral("Invalid class typecast"), QStringLiteral("a list of strings")}));
 }
 
@@ -152,8 +152,8 @@ TEST(StdImports, StreamsWriteSeekCopyLoadAndSaveFiles)
     EXPECT_EQ(r.output,
               QStringList({QStringLiteral("4 4 4"), QStringLiteral("8 5"), QStringLiteral("\u011f 8 4"),
                            QStringLiteral("2 ab!"),
-                           kPrefix + QStringLiteral("Cannot open file \"%1.missing\". No such file or directory").arg(data),
-                           kPrefix + QStringLiteral("Stream write error")}));
+                           kScriptError + QStringLiteral("Cannot open file \"%1.missing\". No such file or directory").arg(data),
+                           kScriptError + QStringLiteral("Stream write error")}));
     EXPECT_EQ(testing_support::readBytes(data), QByteArray("abc\xF0\0\0ab", 8));
     EXPECT_EQ(testing_support::readBytes(copy), QByteArray("ab"));
 }
@@ -179,8 +179,8 @@ TEST(StdImports, BitsGrowAndPointsHoldCoordinates)
                             DeclareStandardClasses, [](TPSScript& s) { BindStandardClasses(s.Exec()); });
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("5 2"), QStringLiteral("5 True"),
-                                     kPrefix + QStringLiteral("Bits index out of range"),
-                                     kPrefix + QStringLiteral("Bits index out of range"), QStringLiteral("-12")}));
+                                     kScriptError + QStringLiteral("Bits index out of range"),
+                                     kScriptError + QStringLiteral("Bits index out of range"), QStringLiteral("-12")}));
 }
 
 // The class registry from scripts: a class the script knows is found once registered (by its script name, in
@@ -197,9 +197,9 @@ TEST(StdImports, ScriptsRegisterAndFindClassesByName)
                                            "end.\n"),
                             DeclareStandardClasses, [](TPSScript& s) { BindStandardClasses(s.Exec()); });
     EXPECT_TRUE(r.ran) << r.error.toStdString();
-    EXPECT_EQ(r.output, QStringList({kPrefix + QStringLiteral("Class TMemoryStream not found"), QStringLiteral("TMemoryStream"),
-                                     kPrefix + QStringLiteral("Class TNoSuchClass not found"),
-                                     kPrefix + QStringLiteral("Class TNoSuchClass not found")}));
+    EXPECT_EQ(r.output, QStringList({kScriptError + QStringLiteral("Class TMemoryStream not found"), QStringLiteral("TMemoryStream"),
+                                     kScriptError + QStringLiteral("Class TNoSuchClass not found"),
+                                     kScriptError + QStringLiteral("Class TNoSuchClass not found")}));
     EXPECT_EQ(GetClass(QStringLiteral("TPSMemoryStream")), &TPSMemoryStream::staticMetaObject);
 }
 

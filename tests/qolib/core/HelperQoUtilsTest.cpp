@@ -212,12 +212,12 @@ TEST(HelperQoUtils, StringListRoutinesAndGuids)
 }
 
 namespace {
-class TFrame : public QObject {
+class OwningFrame : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 };
-[[maybe_unused]] const bool frameRegistered = ui::RegisterComponentOwner(TFrame::staticMetaObject);
+[[maybe_unused]] const bool frameRegistered = ui::RegisterComponentOwner(OwningFrame::staticMetaObject);
 } // namespace
 
 TEST(HelperQoUtils, FindComponentRecursiveLooksInsideFramesLast)
@@ -226,7 +226,7 @@ TEST(HelperQoUtils, FindComponentRecursiveLooksInsideFramesLast)
     auto* panel = new QObject(&form);
     auto* edit = new QObject(panel);
     edit->setObjectName("EditAd");
-    auto* frame = new TFrame(&form);
+    auto* frame = new OwningFrame(&form);
     frame->setObjectName("Frame1");
     auto* inFrame = new QObject(frame);
     inFrame->setObjectName("ComboSira");
