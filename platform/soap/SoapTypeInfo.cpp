@@ -8,6 +8,37 @@ std::recursive_mutex& descriptorLock()
     return lock;
 }
 
+const TypeInfo& TypeSlot::getSlow(TypeInfo (*build)())
+{
+    std::lock_guard guard(descriptorLock());
+    if (!FReady.load(std::memory_order_relaxed) && !FBuilding) {
+        FBuilding = true;
+        try {
+            FInfo = build();
+        } catch (...) {
+            FBuilding = false;
+            throw;
+        }
+        FReady.store(true, std::memory_order_release);
+    }
+    return FInfo;
+}
+
+TypeInfo classInfo(const char* name, const TypeInfo* base, TRemotable* (*create)(),
+                   bool (*isInstance)(const TRemotable*), void (*raise)(const TRemotable*),
+                   std::initializer_list<PropInfo> props)
+{
+    TypeInfo t;
+    t.kind = TypeKind::Class;
+    t.name = name;
+    t.base = base;
+    t.create = create;
+    t.isInstance = isInstance;
+    t.props = props;
+    t.raise = raise;
+    return t;
+}
+
 bool TypeInfo::inheritsFrom(const TypeInfo& other) const
 {
     for (const TypeInfo* t = this; t; t = t->base)

@@ -190,46 +190,40 @@ std::recursive_mutex& descriptorLock();
 // under way. A generated unit's StaticInfo() keeps its descriptor in a function-local TypeSlot.
 class TypeSlot {
 public:
-    template <class Build>
-    const TypeInfo& get(Build build)
+    // build makes the descriptor (a lambda without captures converts). Not a template: the thousands of
+    // generated descriptors share one compiled copy of the locking.
+    const TypeInfo& get(TypeInfo (*build)())
     {
         if (FReady.load(std::memory_order_acquire))
             return FInfo;
-        std::lock_guard guard(descriptorLock());
-        if (!FReady.load(std::memory_order_relaxed) && !FBuilding) {
-            FBuilding = true;
-            try {
-                FInfo = build();
-            } catch (...) {
-                FBuilding = false;
-                throw;
-            }
-            FReady.store(true, std::memory_order_release);
-        }
-        return FInfo;
+        return getSlow(build);
     }
 
 private:
+    const TypeInfo& getSlow(TypeInfo (*build)());
+
     TypeInfo FInfo;
     std::atomic<bool> FReady{false};
     bool FBuilding = false;
 };
 
+// The non-template part of classType: the descriptor from its functions (create and raise may be null).
+TypeInfo classInfo(const char* name, const TypeInfo* base, TRemotable* (*create)(),
+                   bool (*isInstance)(const TRemotable*), void (*raise)(const TRemotable*),
+                   std::initializer_list<PropInfo> props);
+
 // A class's descriptor: C's name, its base's descriptor (null for TRemotable itself) and its own properties.
 template <class C>
 TypeInfo classType(const char* name, const TypeInfo* base, std::initializer_list<PropInfo> props)
 {
-    TypeInfo t;
-    t.kind = TypeKind::Class;
-    t.name = name;
-    t.base = base;
+    TRemotable* (*create)() = nullptr;
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
-        t.create = []() -> TRemotable* { return new C; };
-    t.isInstance = [](const TRemotable* o) { return dynamic_cast<const C*>(o) != nullptr; };
-    t.props = props;
+        create = []() -> TRemotable* { return new C; };
+    void (*raise)(const TRemotable*) = nullptr;
     if constexpr (std::is_base_of_v<std::exception, C> && std::is_copy_constructible_v<C>)
-        t.raise = [](const TRemotable* o) { throw C(*dynamic_cast<const C*>(o)); };
-    return t;
+        raise = [](const TRemotable* o) { throw C(*dynamic_cast<const C*>(o)); };
+    return classInfo(name, base, create, [](const TRemotable* o) { return dynamic_cast<const C*>(o) != nullptr; },
+                     raise, props);
 }
 
 } // namespace soap
