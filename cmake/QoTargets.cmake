@@ -35,11 +35,12 @@ function(qo_add_test target)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES;OWN_PROCESS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${target} ${_sources} ${ARG_SOURCES})
-  # Batches of 16 sources, not 8: a test source is mostly the headers it includes (Qt, the test framework, the
-  # library under test), so each batch fewer saves a parse of them. On two cores this cut the plain lane's test
-  # programs from about 890 to 660 CPU s of compiling.
+  # Batches of 32 sources, not 8: a test source is mostly the headers it includes (Qt, the test framework, the
+  # library under test), so each batch fewer saves a parse of them. Two batches of 16 of test_qolib_general
+  # took 45.1 CPU s with GCC and 41.0 s with clang's sanitizers, as one batch 31.4 s and 31.7 s (at most about
+  # 1.4 GB of memory a batch).
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                                             UNITY_BUILD_BATCH_SIZE 16)
+                                             UNITY_BUILD_BATCH_SIZE 32)
   target_compile_options(${target} PRIVATE ${QO_WARNINGS})
   target_link_libraries(${target} PRIVATE qo_test_main qo_test_support ${ARG_DEPS})
   file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
