@@ -50,6 +50,20 @@ QString workFolder()
     return folder->path();
 }
 
+void prepareWidgetProcess()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        return;
+    const QString runtime = workFolder() + QStringLiteral("/runtime");
+    if (!QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        std::fprintf(stderr, "fuzz: cannot create %s\n", qPrintable(runtime));
+        std::abort();
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+}
+
 QString writeWorkFile(const QString& name, const QByteArray& bytes)
 {
     const QString path = workFolder() + u'/' + name;

@@ -39,6 +39,10 @@ QString workFolder();
 // Writes bytes to the file name of the work folder, replacing it; returns the file's path.
 QString writeWorkFile(const QString& name, const QByteArray& bytes);
 
+// For a target that makes a QApplication, before it does: the offscreen platform, and, when XDG_RUNTIME_DIR is
+// not set, a runtime folder in the work folder (else Qt makes one in the system's temporary folder and leaves it).
+void prepareWidgetProcess();
+
 // Runs release at exit, before the destructors of the statics made so far. A target that keeps objects across
 // inputs (its application, say) calls it at the end of each input; only the first call counts. Its objects
 // then go before the statics that Qt and the library made while they were built and used, which their

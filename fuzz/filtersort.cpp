@@ -27,7 +27,7 @@ QApplication* gSortApplication = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    fuzz::prepareWidgetProcess();
     gSortApplication = new QApplication(*argc, *argv);
     RegisterQoControlsClasses();
     qo::setExecutablePath(fuzz::workFolder() + QStringLiteral("/prog"));

@@ -52,7 +52,7 @@ void writeGridFile(const QString& Path, const QByteArray& Bytes)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    fuzz::prepareWidgetProcess();
     gGridApplication = new QApplication(*argc, *argv);
     qo::setExecutablePath(fuzz::workFolder() + QStringLiteral("/prog/program"));
     gGridGenel = new TQoGenelCmp();

@@ -50,7 +50,7 @@ std::unique_ptr<TForm> rfdFuzzForm()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    fuzz::prepareWidgetProcess();
     gRfdApplication = new QApplication(*argc, *argv);
     return 0;
 }

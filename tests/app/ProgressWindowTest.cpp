@@ -638,7 +638,10 @@ TEST_F(ProgressWindow, CancellingASplitZipWritesTheCancelFileAndTheHelperEnds)
         });
     runByHand(1);
     ASSERT_TRUE(processEventsUntil([&] { return probe->done() && testing_support::runOver(100) && !ProgressFormF; },
-                                   90000));
+                                   90000))
+        << "cancelled: " << probe->done() << ", archiver started: " << QFile::exists(archiverFolder + "/7zz.started")
+        << ", run over: " << testing_support::runOver(100) << ", window: " << (ProgressFormF != nullptr)
+        << ", history: " << testing_support::historyMessages(f, 1).join(" | ").toStdString();
     EXPECT_EQ(cancelFile, QByteArray("CANCEL\r\n"));
     EXPECT_EQ(testing_support::historyMessages(f, 1), QStringList{kProgressCancelled});
     EXPECT_TRUE(runFolders().isEmpty()) << runFolders().join(',').toStdString();
