@@ -1,6 +1,6 @@
 // The replay of fuzz inputs without the fuzzer, built with the project's normal compiler: the ctest test of
-// every target runs the inputs of fuzz/regressions/<target>/ through it, so the mends of what a fuzzer once
-// found stay guarded without a fuzzer.
+// every target runs its committed seeds (fuzz/corpus/<target>/) and the inputs of fuzz/regressions/<target>/
+// through it, so the mends of what a fuzzer once found stay guarded without a fuzzer.
 //
 //   fuzz_replay TARGET FILE_OR_FOLDER...
 //
