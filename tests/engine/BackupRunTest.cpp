@@ -562,8 +562,6 @@ TEST_F(BackupRun, OnlyTheDueDirectoryJobMakesARunFolderAndHistoryRows)
                                   QVariant(), true)
             .toInt();
     };
-    if (count("1=1") == 0)
-        GTEST_SKIP() << "Yedekle writes no history yet: the job frame is not built";
     EXPECT_GT(count("YEDEKBLKODU=1"), 0);
     EXPECT_EQ(count("YEDEKBLKODU<>1"), 0);
     EXPECT_EQ(QDir(dir.file("hedef1")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);

@@ -56,8 +56,8 @@ protected:
 
     void SetUp() override
     {
-        if (!server->isRunning())
-            GTEST_SKIP() << "MariaDB did not start: " << server->errorText().toStdString();
+        // A server that would not start fails every test with its log: nothing here may pass by skipping.
+        ASSERT_TRUE(server->isRunning()) << "MariaDB did not start: " << server->errorText().toStdString();
     }
 
     // A MySQL job on the suite's server as the user yedekci.

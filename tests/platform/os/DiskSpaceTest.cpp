@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -45,17 +47,26 @@ TEST(DiskSpace, PathsThatDoNotExistAreMeasuredOnTheirNearestExistingAncestor)
 
 TEST(DiskSpace, AMissingPathUnderAnotherMountIsMeasuredOnThatMount)
 {
-    // /dev/shm is a memory file system of its own size on Linux machines.
+    // /dev/shm is a memory file system of its own on every Linux machine (the C library keeps shared memory
+    // there).
     const QString other = QStringLiteral("/dev/shm");
     struct stat shm {}, tmp {};
     testing_support::TempDir dir;
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(dir.path()).constData(), &tmp) != 0
-        || shm.st_dev == tmp.st_dev)
-        GTEST_SKIP() << "no second file system at /dev/shm";
+    ASSERT_EQ(::stat("/dev/shm", &shm), 0) << "no /dev/shm";
+    ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &tmp), 0);
+    ASSERT_NE(shm.st_dev, tmp.st_dev) << "/dev/shm is not a file system of its own";
+    // Two mounts with the same free space could not tell the mounts apart: a ballast file on /dev/shm makes
+    // them differ.
+    QTemporaryDir ballastDir(other + QStringLiteral("/qo-test-XXXXXX"));
+    ASSERT_TRUE(ballastDir.isValid());
+    if (std::abs(availableOn(dir.path()) - availableOn(other)) <= 2 * kTolerance) {
+        QFile ballast(ballastDir.filePath(QStringLiteral("ballast")));
+        ASSERT_TRUE(ballast.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::posix_fallocate(ballast.handle(), 0, 6 * kTolerance), 0);
+    }
     const qint64 expected = availableOn(other);
     ASSERT_GT(expected, 0);
-    if (std::abs(availableOn(dir.path()) - expected) <= kTolerance)
-        GTEST_SKIP() << "both file systems report the same free space";
+    ASSERT_GT(std::abs(availableOn(dir.path()) - expected), kTolerance);
     EXPECT_NEAR(double(os::freeBytes(other + QStringLiteral("/qo-missing/backup/run"))), double(expected),
                 double(kTolerance));
 }

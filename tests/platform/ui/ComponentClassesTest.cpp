@@ -4,19 +4,17 @@
 #include "ComponentClasses.h"
 #include "ComponentClassesTestTypes.h"
 #include "Exceptions.h"
+#include "TestSupport.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-// Set once a test of this process registered the test classes (ctest runs each test in a process of its own).
-bool gComponentClassTypesRegistered = false;
-
 void registerComponentClassTestTypes()
 {
-    gComponentClassTypesRegistered = true;
     RegisterClasses({&TRegTestComponent::staticMetaObject, &TRegTestControl::staticMetaObject,
                      &TRegTestForm::staticMetaObject, &TRegTestNoConstructor::staticMetaObject});
 }
@@ -54,13 +52,28 @@ TEST(ClassRegistry, AnotherClassUnderATakenNameRaisesAndTheFirstStays)
     EXPECT_EQ(GetClass(QStringLiteral("TRegTestComponent")), &TRegTestComponent::staticMetaObject);
 }
 
+// In a process where nothing registered the test classes: exit 0 when one is unknown and cannot be created.
+QO_TEST_CHILD(testClassesUnregistered)
+{
+    if (GetClass(QStringLiteral("TRegTestControl")) != nullptr)
+        return 1;
+    try {
+        ui::CreateComponent(QStringLiteral("TRegTestControl"), nullptr);
+    } catch (const EClassNotFound&) {
+        return 0;
+    }
+    return 1;
+}
+
 TEST(ClassRegistry, AClassNotRegisteredInThisProgramCannotBeCreated)
 {
-    // Nothing in this program registers the test classes by itself: only the explicit call does.
-    if (gComponentClassTypesRegistered)
-        GTEST_SKIP() << "another test of this process registered the classes";
-    EXPECT_EQ(GetClass(QStringLiteral("TRegTestControl")), nullptr);
-    EXPECT_THROW(ui::CreateComponent(QStringLiteral("TRegTestControl"), nullptr), EClassNotFound);
+    // Nothing in this program registers the test classes by itself: only the explicit call does. A fresh
+    // process shows it, whatever the tests before this one registered here.
+    QProcess child;
+    child.start(testing_support::childProgram(), testing_support::childArguments("testClassesUnregistered"));
+    ASSERT_TRUE(child.waitForFinished(30000)) << "the child did not end";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }
 
 TEST(ComponentClasses, CreatesControlsComponentsAndFormsWithTheirParent)

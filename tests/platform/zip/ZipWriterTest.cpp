@@ -702,12 +702,10 @@ TEST(ZipWriter, AFullDiskFailsTheWriteWithAWriteErrorAndLeavesNothing)
     EXPECT_TRUE(filesBelow(dir.file("out")).isEmpty()) << filesBelow(dir.file("out")).join(',').toStdString();
 }
 
+#if !defined(QO_SANITIZED)
+// Four gibibytes to read and compress are the plain lane's; the code they run is the same as for any entry.
 TEST(ZipWriter, AFileOfMoreThanFourGibibytesGetsZip64FieldsThatUnzipAndSevenZipRead)
 {
-#if defined(QO_SANITIZED)
-    // Four gibibytes to read and compress are the plain lane's; the code they run is the same as for any entry.
-    GTEST_SKIP() << "runs in the plain lane only";
-#endif
     TempDir dir;
     const qint64 size = (4ll << 30) + 3 * ZipWriter::BlockSize / 2;
     QFile large(dir.file("büyük.img"));
@@ -774,3 +772,4 @@ TEST(ZipWriter, AFileOfMoreThanFourGibibytesGetsZip64FieldsThatUnzipAndSevenZipR
                                                               archive::zipEntryName(dir.file("after.txt"))});
     EXPECT_EQ(small.output, QStringLiteral("after the large file"));
 }
+#endif

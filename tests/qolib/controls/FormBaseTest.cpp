@@ -6,7 +6,9 @@
 #include "QoControlsClasses.h"
 #include "QoGenelU.h"
 #include "QoLangComboBox.h"
+#include "TestSupport.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,10 +16,6 @@
 #include <memory>
 
 namespace {
-
-// Set once a test of this process called the registration function (ctest runs each test in a process of
-// its own).
-bool gControlsClassesRegistered = false;
 
 TEST(QoFormBase, FormCreateResetsTheCodeOnceAndBothFlags)
 {
@@ -77,7 +75,6 @@ TEST(QoFormBase, GetComboSiraPrefersTheSortFramesCombo)
 
 TEST(QoControlsClasses, RegisteredClassesAreCreatedByNameInAnyLetterCase)
 {
-    gControlsClassesRegistered = true;
     RegisterQoControlsClasses();
     RegisterQoControlsClasses(); // again: nothing more
     EXPECT_EQ(&FindClass(QStringLiteral("tqoformbasef")), &TQoFormBaseF::staticMetaObject);
@@ -91,18 +88,29 @@ TEST(QoControlsClasses, RegisteredClassesAreCreatedByNameInAnyLetterCase)
     EXPECT_EQ(combo->parent(), &parent);
 }
 
-TEST(QoControlsClasses, WithoutTheRegistrationFunctionTheClassesAreUnknown)
+// In a process where nothing has called the registration function: exit 0 when the class is unknown to the
+// registry and its creation raises the class library's text, 1 otherwise.
+QO_TEST_CHILD(controlsClassesUnregistered)
 {
-    // The libraries are static: nothing but the explicit call registers the classes.
-    if (gControlsClassesRegistered)
-        GTEST_SKIP() << "another test of this process registered the classes";
-    EXPECT_EQ(GetClass(QStringLiteral("TQoFormBaseF")), nullptr);
+    if (GetClass(QStringLiteral("TQoFormBaseF")) != nullptr)
+        return 1;
     try {
         ui::CreateComponent(QStringLiteral("TQoFormBaseF"), nullptr);
-        FAIL() << "no exception";
     } catch (const EClassNotFound& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Class TQoFormBaseF not found"));
+        return e.Message() == QStringLiteral("Class TQoFormBaseF not found") ? 0 : 1;
     }
+    return 1;
+}
+
+TEST(QoControlsClasses, WithoutTheRegistrationFunctionTheClassesAreUnknown)
+{
+    // The libraries are static: nothing but the explicit call registers the classes. A fresh process shows it,
+    // whatever the tests before this one registered here.
+    QProcess child;
+    child.start(testing_support::childProgram(), testing_support::childArguments("controlsClassesUnregistered"));
+    ASSERT_TRUE(child.waitForFinished(30000)) << "the child did not end";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }
 
 } // namespace
