@@ -7,7 +7,7 @@
 //            and the bytes a fetched row costs;
 //   qvariant the same rows kept as one QVariant per value (a QVariantList per row), as datasets kept them
 //            before the packed rows: the bytes such a row costs, for comparison;
-//   window   the program's backup history window (TF_YedekLogF, ORDER BY 1 DESC as its Part says) on the
+//   window   the program's backup history window (TF_YedekLogF, ORDER BY 1 DESC, the newest first) on the
 //            data module's connection: time from its command until it has painted its first rows, memory
 //            then, and after Ctrl+End (every row fetched).
 // Targets: the dataset's first row within 50 ms and under 50 MB; its whole fetch within 1.05x of the raw

@@ -296,7 +296,7 @@ protected:
     void DrawTabs(QPainter& Canvas);
     void DrawScrollTabs(QPainter& Canvas);
 
-    // ---- the Part's state (read by tests through a probe subclass)
+    // ---- the strip's state (read by tests through a probe subclass)
     TStringList FTabs;
     // The context of the tabs' objects' destroyed connections (reset first by the destructor).
     std::unique_ptr<QObject> FTabWatch = std::make_unique<QObject>();

@@ -347,7 +347,7 @@ TEST_F(MySqlBackup, EveryFailureWritesOneErrorRowWithTheReasonAndRemovesTheRunFo
         const char* name;
         QVariantMap job;
         QString standInCommand; // empty: the real mysqldump
-        QString reason;         // what the history text holds after the Part's words
+        QString reason;         // what the history text holds after the fixed failure text
     } cases[] = {
         {"wrong password", {{"DBPASSWORD_ENC", EncryptToBase64("yanlış")}}, {}, "Got error: 1045"},
         {"database without rights", {{"KAYNAK", "gizli"}}, {}, "Got error: 1044"},
