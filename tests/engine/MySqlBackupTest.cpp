@@ -370,6 +370,38 @@ TEST_F(MySqlBackup, AnAccountWithAllRightsOnItsDatabaseButNoneOnMysqlProcDumpsIt
     EXPECT_EQ(query("SELECT EVENT_NAME FROM information_schema.EVENTS WHERE EVENT_SCHEMA = 'geri_kendi'"), "temizle\n");
 }
 
+TEST_F(MySqlBackup, DatabaseNamesThatBeginWithADashAreDumpedAsNames)
+{
+    // mysqldump reads "--help" as an option (it prints its help and dumps nothing) and "-x" as
+    // --lock-all-tables, unless the name comes after "--".
+    ASSERT_TRUE(server->runSql("CREATE DATABASE `--help`; CREATE TABLE `--help`.yardim (id INT); "
+                               "INSERT INTO `--help`.yardim VALUES (7);"
+                               "CREATE DATABASE `-x`; CREATE TABLE `-x`.iks (ad VARCHAR(10)); "
+                               "INSERT INTO `-x`.iks VALUES ('iks');"
+                               "GRANT SELECT, LOCK TABLES, SHOW VIEW, EVENT, TRIGGER ON `--help`.* TO 'yedekci'@'127.0.0.1';"
+                               "GRANT SELECT, LOCK TABLES, SHOW VIEW, EVENT, TRIGGER ON `-x`.* TO 'yedekci'@'127.0.0.1';"))
+        << server->errorText().toStdString();
+    const struct {
+        const char* name;
+        const char* table;
+        const char* value;
+    } cases[] = {{"--help", "yardim", "7"}, {"-x", "iks", "iks"}};
+    qint64 id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString adi = QStringLiteral("Tire %1").arg(id);
+        addMySqlJob({{"ADI", adi}, {"KAYNAK", c.name}}, id);
+        run(id);
+        EXPECT_EQ(history(id), MySqlHistory({{1, kMySqlDone}}));
+        const QString dump = runFolder(1, adi) + c.name + ".Sql";
+        const QString copy = QStringLiteral("geri_tire_%1").arg(id);
+        ASSERT_TRUE(server->runSql("CREATE DATABASE " + copy + "; USE " + copy + "; SOURCE " + dump + ";"))
+            << server->errorText().toStdString();
+        EXPECT_EQ(query(QStringLiteral("SELECT * FROM %1.%2").arg(copy, c.table)).trimmed(), c.value);
+        ++id;
+    }
+}
+
 TEST_F(MySqlBackup, EveryFailureWritesOneErrorRowWithTheReasonAndRemovesTheRunFolder)
 {
     const struct {
