@@ -60,11 +60,6 @@ private:
     int FFd;
 };
 
-QString systemErrorText(int error)
-{
-    return qt_error_string(error);
-}
-
 // Where an extraction writes: the target folder, opened once, below which every path is walked one component
 // at a time without following a symbolic link, so that a link standing in the target (to a folder or to a
 // file) never leads a write out of it.
@@ -75,7 +70,7 @@ public:
     {
         FRoot = OwnedFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!FRoot.valid())
-            error = QStringLiteral("cannot open the folder %1: %2").arg(folder, systemErrorText(errno));
+            error = QStringLiteral("cannot open the folder %1: %2").arg(folder, qt_error_string(errno));
         return FRoot.valid();
     }
 
@@ -91,14 +86,15 @@ public:
             walked += walked.isEmpty() ? part : QLatin1Char('/') + part;
             const QByteArray name = QFile::encodeName(part);
             if (::mkdirat(current.get(), name.constData(), 0777) != 0 && errno != EEXIST) {
-                error = QStringLiteral("cannot create the folder %1: %2").arg(walked, systemErrorText(errno));
+                error = QStringLiteral("cannot create the folder %1: %2").arg(walked, qt_error_string(errno));
                 return OwnedFd();
             }
             OwnedFd next(::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!next.valid()) {
+                const int openError = errno;
                 error = isLink(current.get(), name) ? QStringLiteral("%1 is a symbolic link").arg(walked)
                                                     : QStringLiteral("cannot open the folder %1: %2")
-                                                          .arg(walked, systemErrorText(errno));
+                                                          .arg(walked, qt_error_string(openError));
                 return OwnedFd();
             }
             current = std::move(next);
@@ -361,7 +357,7 @@ bool ZipReader::extractEntry(qint64 index, int folder, const QString& fileName, 
     SideFile out(folder, name);
     bool ok = out.create(exists ? int(existing.st_mode & 0777) : -1);
     if (!ok)
-        FError = QStringLiteral("cannot create a file beside %1: %2").arg(fileName, systemErrorText(errno));
+        FError = QStringLiteral("cannot create a file beside %1: %2").arg(fileName, qt_error_string(errno));
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     while (ok) {
         const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
@@ -371,13 +367,13 @@ bool ZipReader::extractEntry(qint64 index, int folder, const QString& fileName, 
         } else if (n == 0) {
             break;
         } else if (!out.write(buffer.constData(), n)) {
-            FError = QStringLiteral("cannot write %1: %2").arg(fileName, systemErrorText(errno));
+            FError = QStringLiteral("cannot write %1: %2").arg(fileName, qt_error_string(errno));
             ok = false;
         }
     }
     zip_fclose(file);
     if (ok && !out.commit()) {
-        FError = QStringLiteral("cannot put %1 in place: %2").arg(fileName, systemErrorText(errno));
+        FError = QStringLiteral("cannot put %1 in place: %2").arg(fileName, qt_error_string(errno));
         ok = false;
     }
     return ok;
