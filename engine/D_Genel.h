@@ -639,12 +639,13 @@ public:
     // The option file that hands mysqldump the password (never its command line): "[client]" and
     // password="..." with "\" and '"' (and line breaks) escaped, UTF-8.
     static QByteArray MySqlOptionFileText(const QString& Password);
-    // What a MySQL job dumps besides tables, views and triggers, judged from three answers the job's account
+    // What a MySQL job dumps besides tables, views and triggers, judged from two answers the job's account
     // got from the client program (mysql) before the dump:
-    //   RoutineCounts: "<seen>\t<readable>", the routines of the database in information_schema.ROUTINES and
-    //                  those of them whose body the account may read;
-    //   ProcTable:     succeeds when the account may read mysql.proc (so it sees and reads every routine);
-    //   Events:        succeeds when SHOW EVENTS does (the account may read every event of the database).
+    //   Routines: "<seen>\t<readable>\t<grants>", the answer to MySqlRoutinesSql: the routines of the database
+    //             in information_schema.ROUTINES, those of them whose body the account may read, and how many
+    //             of the account's grants let it see every routine of the database (0: it sees only those it
+    //             defined or holds a right on, so others may exist);
+    //   Events:   succeeds when SHOW EVENTS does (the account may read every event of the database).
     // Options gets "--routines" unless a routine the account sees has a body it may not read (mysqldump would
     // stop there) and "--events" when SHOW EVENTS succeeded. Note names in Turkish what stays out of the dump
     // or may be missing from it, and why ("... yedeğe alınamadı: yetki yok."); empty when nothing does.
@@ -652,8 +653,13 @@ public:
         QStringList Options;
         QString Note;
     };
-    static TMySqlDumpExtras MySqlDumpExtras(const TKomutSonucu& RoutineCounts, const TKomutSonucu& ProcTable,
-                                            const TKomutSonucu& Events);
+    static TMySqlDumpExtras MySqlDumpExtras(const TKomutSonucu& Routines, const TKomutSonucu& Events);
+    // The statement whose answer MySqlDumpExtras reads as Routines, run in the job's database. It reads
+    // information_schema alone (never mysql.proc, which newer servers lack). The grants that show every routine:
+    // a global SELECT, EXECUTE, ALTER ROUTINE, SHOW CREATE ROUTINE or SHOW_ROUTINE; EXECUTE, ALTER ROUTINE or
+    // SHOW CREATE ROUTINE on this database; SELECT on mysql.proc or on all of mysql. Rights that come through
+    // a role are not seen there: such an account gets the caution.
+    static QString MySqlRoutinesSql();
 
     // The Firebird job (TIPI 2): a services backup (.fbk) per database, or the nbackup chain (NBACKUP = 1).
     void FirebirdYedekle(const TDataSet& Row);

@@ -163,26 +163,46 @@ QByteArray TD_Genel::MySqlOptionFileText(const QString& Password)
     return QStringLiteral("[client]\npassword=\"%1\"\n").arg(escaped).toUtf8();
 }
 
-TD_Genel::TMySqlDumpExtras TD_Genel::MySqlDumpExtras(const TKomutSonucu& RoutineCounts,
-                                                     const TKomutSonucu& ProcTable, const TKomutSonucu& Events)
+QString TD_Genel::MySqlRoutinesSql()
+{
+    // The account as information_schema names grantees: 'user'@'host' (a user name may hold "@", a host not).
+    return QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()), "
+        "(SELECT COUNT(ROUTINE_DEFINITION) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()), "
+        "(SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES p WHERE p.GRANTEE = a.g AND p.PRIVILEGE_TYPE IN "
+        "('SELECT', 'EXECUTE', 'ALTER ROUTINE', 'SHOW CREATE ROUTINE', 'SHOW_ROUTINE')) + "
+        "(SELECT COUNT(*) FROM information_schema.SCHEMA_PRIVILEGES p WHERE p.GRANTEE = a.g AND "
+        "((DATABASE() LIKE p.TABLE_SCHEMA AND p.PRIVILEGE_TYPE IN ('EXECUTE', 'ALTER ROUTINE', 'SHOW CREATE ROUTINE')) "
+        "OR ('mysql' LIKE p.TABLE_SCHEMA AND p.PRIVILEGE_TYPE = 'SELECT'))) + "
+        "(SELECT COUNT(*) FROM information_schema.TABLE_PRIVILEGES p WHERE p.GRANTEE = a.g AND "
+        "p.TABLE_SCHEMA = 'mysql' AND p.TABLE_NAME = 'proc' AND p.PRIVILEGE_TYPE = 'SELECT') "
+        "FROM (SELECT CONCAT('''', LEFT(CURRENT_USER(), CHAR_LENGTH(CURRENT_USER()) - "
+        "CHAR_LENGTH(SUBSTRING_INDEX(CURRENT_USER(), '@', -1)) - 1), '''@''', "
+        "SUBSTRING_INDEX(CURRENT_USER(), '@', -1), '''') AS g) a");
+}
+
+TD_Genel::TMySqlDumpExtras TD_Genel::MySqlDumpExtras(const TKomutSonucu& Routines, const TKomutSonucu& Events)
 {
     TMySqlDumpExtras extras;
     QString routinesLeftOut, routinesPartly; // the reasons
-    const QStringList counts = Trim(RoutineCounts.Output).split(u'\t');
-    bool seenOk = false, readableOk = false;
-    const int seen = counts.size() == 2 ? counts[0].toInt(&seenOk) : 0;
-    const int readable = counts.size() == 2 ? counts[1].toInt(&readableOk) : 0;
-    if (!succeeded(RoutineCounts) || !seenOk || !readableOk) {
-        routinesLeftOut = refusalReason(RoutineCounts);
+    const QStringList counts = Trim(Routines.Output).split(u'\t');
+    int numbers[3] = {};
+    bool numeric = succeeded(Routines) && counts.size() == 3;
+    for (qsizetype i = 0; numeric && i < 3; ++i)
+        numbers[i] = counts[i].toInt(&numeric);
+    const auto [seen, readable, allRoutinesGrants] = numbers;
+    if (!numeric) {
+        routinesLeftOut = refusalReason(Routines);
     } else if (readable < seen) {
         routinesLeftOut = kNoRight; // mysqldump stops at the first routine whose body it may not read
     } else {
         extras.Options << QStringLiteral("--routines");
-        // Without mysql.proc an account sees only the routines it has rights on or defined: others may exist.
-        if (!succeeded(ProcTable) && readable > 0)
-            routinesPartly = refusalReason(ProcTable);
-        else if (!succeeded(ProcTable))
-            routinesLeftOut = refusalReason(ProcTable);
+        // Without a grant that shows every routine, the account sees only the routines it has rights on or
+        // defined: others may exist.
+        if (allRoutinesGrants == 0 && readable > 0)
+            routinesPartly = kNoRight;
+        else if (allRoutinesGrants == 0)
+            routinesLeftOut = kNoRight;
     }
     const QString eventsLeftOut = succeeded(Events) ? QString() : refusalReason(Events);
     if (succeeded(Events))
@@ -258,12 +278,9 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
                                                       QStringLiteral("--execute=") + Sql},
                              workDir);
     };
-    const TKomutSonucu routineCounts =
-        ask(QStringLiteral("SELECT COUNT(*), COUNT(ROUTINE_DEFINITION) FROM information_schema.ROUTINES "
-                           "WHERE ROUTINE_SCHEMA = DATABASE()"));
-    const TKomutSonucu procTable = ask(QStringLiteral("SELECT COUNT(*) FROM mysql.proc WHERE db = DATABASE()"));
+    const TKomutSonucu routines = ask(MySqlRoutinesSql());
     const TKomutSonucu events = ask(QStringLiteral("SHOW EVENTS"));
-    const TMySqlDumpExtras extras = MySqlDumpExtras(routineCounts, procTable, events);
+    const TMySqlDumpExtras extras = MySqlDumpExtras(routines, events);
 
     // "--" ends the options: a database name that begins with "-" stays a database name.
     const QStringList arguments = connection + extras.Options +

@@ -17,6 +17,7 @@ QString ZipError::text() const
         {ErrClose, "Closing zip archive failed", true},
         {ErrRead, "Read error", true},
         {ErrWrite, "Write error", true},
+        {ErrExists, "File already exists", false},
         {ErrOpen, "Can't open file", true},
         {ErrTempOpen, "Failure to create temporary file", true},
         {ErrMemory, "Malloc failure", false},

@@ -13,6 +13,7 @@ enum ZipErrorCode : int {
     ErrClose = 3,
     ErrRead = 5,
     ErrWrite = 6,
+    ErrExists = 10,
     ErrOpen = 11,
     ErrTempOpen = 12,
     ErrMemory = 14,

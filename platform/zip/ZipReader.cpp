@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <zip.h>
 
 namespace archive {
@@ -31,6 +35,145 @@ bool zipReaderMaskMatches(const QString& mask, const QString& name)
                                      QRegularExpression::CaseInsensitiveOption);
     return pattern.match(subject).hasMatch();
 }
+
+// An open file descriptor, closed with the object.
+class OwnedFd {
+public:
+    explicit OwnedFd(int fd = -1) : FFd(fd) {}
+    ~OwnedFd()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    OwnedFd(OwnedFd&& other) noexcept : FFd(std::exchange(other.FFd, -1)) {}
+    OwnedFd& operator=(OwnedFd&& other) noexcept
+    {
+        std::swap(FFd, other.FFd);
+        return *this;
+    }
+    int get() const { return FFd; }
+    bool valid() const { return FFd >= 0; }
+    // Gives the descriptor up without closing it.
+    int release() { return std::exchange(FFd, -1); }
+
+private:
+    int FFd;
+};
+
+// Where an extraction writes: the target folder, opened once, below which every path is walked one component
+// at a time without following a symbolic link, so that a link standing in the target (to a folder or to a
+// file) never leads a write out of it.
+class TargetFolder {
+public:
+    // Opens folder (following links in its own path: that is the caller's choice of folder).
+    bool open(const QString& folder, QString& error)
+    {
+        FRoot = OwnedFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!FRoot.valid())
+            error = QStringLiteral("cannot open the folder %1: %2").arg(folder, qt_error_string(errno));
+        return FRoot.valid();
+    }
+
+    // The folder at the relative path parts below the target, its missing folders made; an invalid descriptor
+    // with error set when a component is a symbolic link or no folder, or cannot be made.
+    OwnedFd folder(const QStringList& parts, QString& error) const
+    {
+        OwnedFd current(::fcntl(FRoot.get(), F_DUPFD_CLOEXEC, 0));
+        QString walked;
+        for (const QString& part : parts) {
+            if (part.isEmpty() || part == QLatin1String("."))
+                continue;
+            walked += walked.isEmpty() ? part : QLatin1Char('/') + part;
+            const QByteArray name = QFile::encodeName(part);
+            if (::mkdirat(current.get(), name.constData(), 0777) != 0 && errno != EEXIST) {
+                error = QStringLiteral("cannot create the folder %1: %2").arg(walked, qt_error_string(errno));
+                return OwnedFd();
+            }
+            OwnedFd next(::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next.valid()) {
+                const int openError = errno;
+                error = isLink(current.get(), name) ? QStringLiteral("%1 is a symbolic link").arg(walked)
+                                                    : QStringLiteral("cannot open the folder %1: %2")
+                                                          .arg(walked, qt_error_string(openError));
+                return OwnedFd();
+            }
+            current = std::move(next);
+        }
+        return current;
+    }
+
+    static bool isLink(int folder, const QByteArray& name)
+    {
+        struct stat st {};
+        return ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    }
+
+private:
+    OwnedFd FRoot;
+};
+
+// A new file beside the final name in folder, renamed over it once it is whole, removed when it is not.
+class SideFile {
+public:
+    SideFile(int folder, const QByteArray& name) : FFolder(folder), FName(name) {}
+    ~SideFile()
+    {
+        if (FFd.valid()) {
+            FFd = OwnedFd();
+            ::unlinkat(FFolder, FSide.constData(), 0);
+        }
+    }
+    SideFile(const SideFile&) = delete;
+    SideFile& operator=(const SideFile&) = delete;
+
+    // Creates the side file (never through a link: it is new) with mode, when given, or the default of new
+    // files.
+    bool create(int mode)
+    {
+        for (int attempt = 0; attempt < 100 && !FFd.valid(); ++attempt) {
+            FSide = FName + ".qozip-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            FFd = OwnedFd(::openat(FFolder, FSide.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                   0666));
+            if (!FFd.valid() && errno != EEXIST)
+                return false;
+        }
+        if (FFd.valid() && mode >= 0)
+            ::fchmod(FFd.get(), mode_t(mode));
+        return FFd.valid();
+    }
+    bool write(const char* data, qint64 size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::write(FFd.get(), data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+    // Puts the file in place under its final name (replacing what stands there: a file, never followed);
+    // false with errno set when it cannot, and then the side file is gone.
+    bool commit()
+    {
+        ::fdatasync(FFd.get()); // as a saved file is: on disk before it replaces the old one (errors ignored)
+        const int fd = FFd.release();
+        if (::close(fd) == 0 && ::renameat(FFolder, FSide.constData(), FFolder, FName.constData()) == 0)
+            return true;
+        const int error = errno;
+        ::unlinkat(FFolder, FSide.constData(), 0);
+        errno = error;
+        return false;
+    }
+
+private:
+    int FFolder;
+    QByteArray FName;
+    QByteArray FSide;
+    OwnedFd FFd;
+};
 
 } // namespace
 
@@ -153,11 +296,14 @@ bool ZipReader::extract(const QString& targetFolder, const ZipExtractOptions& op
             return false;
         }
     }
-    const QDir target(targetFolder);
-    if (!QDir().mkpath(target.absolutePath())) {
+    const QString targetPath = QDir(targetFolder).absolutePath();
+    TargetFolder target;
+    if (!QDir().mkpath(targetPath)) {
         FError = QStringLiteral("cannot create the folder %1").arg(targetFolder);
         return false;
     }
+    if (!target.open(targetPath, FError))
+        return false;
     if (!options.password.isEmpty())
         zip_set_default_password(FArchive, options.password.toUtf8().constData());
     for (qsizetype i = 0; i < FEntries.size(); ++i) {
@@ -166,56 +312,70 @@ bool ZipReader::extract(const QString& targetFolder, const ZipExtractOptions& op
             continue;
         QString relative = entry.name;
         relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         if (entry.isFolder) {
-            if (options.useFolderNames && !QDir().mkpath(target.absoluteFilePath(relative))) {
-                FError = QStringLiteral("cannot create the folder %1").arg(relative);
+            if (options.useFolderNames && !target.folder(parts, FError).valid()) {
+                FError = QStringLiteral("the entry \"%1\": %2").arg(entry.name, FError);
                 return false;
             }
             continue;
         }
+        const QString fileName = parts.isEmpty() ? QString() : parts.takeLast();
         if (!options.useFolderNames)
-            relative = relative.section(QLatin1Char('/'), -1);
-        if (!extractEntry(i, QDir::cleanPath(target.absoluteFilePath(relative)), options))
+            parts.clear();
+        const OwnedFd folder = target.folder(parts, FError);
+        if (!folder.valid() || !extractEntry(i, folder.get(), fileName, options)) {
+            FError = QStringLiteral("the entry \"%1\": %2").arg(entry.name, FError);
             return false;
+        }
     }
     FError.clear();
     return true;
 }
 
-bool ZipReader::extractEntry(qint64 index, const QString& target, const ZipExtractOptions& options)
+bool ZipReader::extractEntry(qint64 index, int folder, const QString& fileName, const ZipExtractOptions& options)
 {
-    if (!options.overwrite && QFileInfo::exists(target))
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat existing {};
+    const bool exists = ::fstatat(folder, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISLNK(existing.st_mode)) {
+        FError = QStringLiteral("%1 is a symbolic link").arg(fileName);
+        return false;
+    }
+    if (exists && !options.overwrite)
         return true;
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-        FError = QStringLiteral("cannot create the folder of %1").arg(target);
+    if (exists && S_ISDIR(existing.st_mode)) {
+        FError = QStringLiteral("%1 is a folder").arg(fileName);
         return false;
     }
     zip_file_t* file = zip_fopen_index(FArchive, zip_uint64_t(index), 0);
     if (!file) {
-        FError = zipReaderErrorText(zip_get_error(FArchive)) + QStringLiteral(" (") + FEntries[index].name
-                 + QLatin1Char(')');
+        FError = zipReaderErrorText(zip_get_error(FArchive));
         return false;
     }
-    QSaveFile out(target);
-    bool ok = out.open(QIODevice::WriteOnly);
+    // An existing file keeps its permissions, as a file saved anew does.
+    SideFile out(folder, name);
+    bool ok = out.create(exists ? int(existing.st_mode & 0777) : -1);
+    if (!ok)
+        FError = QStringLiteral("cannot create a file beside %1: %2").arg(fileName, qt_error_string(errno));
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     while (ok) {
         const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0) {
-            FError = zipReaderErrorText(zip_file_get_error(file)) + QStringLiteral(" (") + FEntries[index].name
-                     + QLatin1Char(')');
+            FError = zipReaderErrorText(zip_file_get_error(file));
             ok = false;
         } else if (n == 0) {
             break;
-        } else if (out.write(buffer.constData(), n) != n) {
+        } else if (!out.write(buffer.constData(), n)) {
+            FError = QStringLiteral("cannot write %1: %2").arg(fileName, qt_error_string(errno));
             ok = false;
         }
     }
     zip_fclose(file);
-    if (ok && !out.commit())
+    if (ok && !out.commit()) {
+        FError = QStringLiteral("cannot put %1 in place: %2").arg(fileName, qt_error_string(errno));
         ok = false;
-    if (!ok && FError.isEmpty())
-        FError = out.errorString() + QStringLiteral(" (") + target + QLatin1Char(')');
+    }
     return ok;
 }
 

@@ -4,7 +4,9 @@
 // Safe extraction: before anything is written, every entry's name is checked; a name that is absolute ("/x",
 // "\x", "C:x"), holds a ".." component (with "/" or "\" as the separator) or is empty, and an entry that is a
 // symbolic link, make the whole extraction fail with nothing written. Nothing is ever written outside the
-// target folder. An encrypted entry without the right password fails the extraction.
+// target folder: below it every path is opened one component at a time without following symbolic links, so
+// that a link already standing in the target folder (to a folder or to a file) fails the entry whose path
+// runs through it or ends on it. An encrypted entry without the right password fails the extraction.
 //
 // Threads: one thread uses a reader at a time; readers are independent.
 
@@ -55,8 +57,9 @@ public:
 
     // Extracts the entries that options.masks select into targetFolder (created when missing). False with
     // errorText() when an entry name or a symbolic link is refused (then nothing is written), or when an entry
-    // cannot be read (damaged, encrypted without the password) or written; files written before such a
-    // failure stay. Each file appears whole (written beside it and renamed).
+    // cannot be read (damaged, encrypted without the password) or written, or a symbolic link in the target
+    // folder stands in its way; files written before such a failure stay. Each file appears whole (written
+    // beside it and renamed over what stood there).
     bool extract(const QString& targetFolder, const ZipExtractOptions& options = {});
 
     // Why the last call failed (English); empty after a success.
@@ -65,7 +68,8 @@ public:
 private:
     bool load(::zip* archive);
     bool selected(const ZipEntryInfo& entry, const ZipExtractOptions& options) const;
-    bool extractEntry(qint64 index, const QString& target, const ZipExtractOptions& options);
+    // Writes entry index as fileName into the open folder.
+    bool extractEntry(qint64 index, int folder, const QString& fileName, const ZipExtractOptions& options);
     void close();
 
     ::zip* FArchive = nullptr;

@@ -23,6 +23,7 @@ using detail::ZipError;
 
 static_assert(ZipWriter::BlockSize == qint64(detail::CompressionPipeline::BlockSize));
 static_assert(ZipWriter::Cancelled == detail::ErrCancelled);
+static_assert(ZipWriter::EntryExists == detail::ErrExists);
 
 const QStringList& defaultStoredSuffixes()
 {
@@ -213,24 +214,29 @@ QString ZipWriter::entryNameOf(const QString& path) const
     return FFolderNames ? zipEntryName(path) : QFileInfo(path).fileName();
 }
 
+bool ZipWriter::takeEntryName(const QString& name, const QString& path)
+{
+    const QString source = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const auto listed = FEntryNames.constFind(name);
+    if (listed == FEntryNames.constEnd()) {
+        FEntryNames.insert(name, source);
+        return true;
+    }
+    if (*listed != source && FNameClash.isEmpty())
+        FNameClash = QStringLiteral("%1 (%2, %3)").arg(name, *listed, source);
+    return false;
+}
+
 void ZipWriter::addFile(const QString& path)
 {
-    const QString name = entryNameOf(path);
-    if (FEntryNames.contains(name))
-        return;
-    FEntryNames.insert(name);
-    FFiles.append(path);
+    if (takeEntryName(entryNameOf(path), path))
+        FFiles.append(path);
 }
 
 void ZipWriter::addFolder(const QString& path)
 {
-    if (!FFolderNames)
-        return;
-    const QString name = zipEntryName(path) + QLatin1Char('/');
-    if (FEntryNames.contains(name))
-        return;
-    FEntryNames.insert(name);
-    FFolders.append(path);
+    if (FFolderNames && takeEntryName(zipEntryName(path) + QLatin1Char('/'), path))
+        FFolders.append(path);
 }
 
 void ZipWriter::addFiles(const QStringList& paths)
@@ -257,6 +263,11 @@ bool ZipWriter::write(const QString& archivePath)
     if (FFiles.isEmpty() && FFolders.isEmpty()) {
         FErrorCode = detail::ErrInvalid;
         FErrorText = ZipError{detail::ErrInvalid, 0, {}}.text() + QStringLiteral(": no files to add");
+        return false;
+    }
+    if (!FNameClash.isEmpty()) {
+        FErrorCode = detail::ErrExists;
+        FErrorText = ZipError{detail::ErrExists, 0, {}}.text() + QStringLiteral(": ") + FNameClash;
         return false;
     }
     std::vector<detail::ZipEntryRecord> folders;

@@ -20,7 +20,7 @@
 // Threads: one thread sets a writer up and runs write(); progress handlers run on that thread, inside
 // write(). cancel(), isCancelRequested() and resetCancel() may be called from any thread at any time.
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -52,6 +52,7 @@ public:
     // keep their meaning; these are the ones callers test for.
     static constexpr int NoError = 0;
     static constexpr int Cancelled = 32; // ZIP_ER_CANCELLED
+    static constexpr int EntryExists = 10; // ZIP_ER_EXISTS: two files of one entry name
     static constexpr int CompressionLevel = 6;
     // A file is read, and compressed, in blocks of this many bytes.
     static constexpr qint64 BlockSize = 1 << 20;
@@ -87,8 +88,10 @@ public:
     bool folderNames() const { return FFolderNames; }
     // The entry name of a file under the folder-name choice.
     QString entryNameOf(const QString& path) const;
-    // The files of the next archive, in the order they are written. A path whose entry name is already
-    // listed is not added twice. The list stays after write().
+    // The files of the next archive, in the order they are written. The same file listed again is not added
+    // twice; another file whose entry name is already listed (without folder names: two files of one name in
+    // different folders) is not added either and makes write() fail with EntryExists, naming both files,
+    // before anything is written. The list stays after write().
     void addFile(const QString& path);
     void addFiles(const QStringList& paths);
     // A folder entry ("a/b/", no data, never encrypted) for the folder at path, so that an empty folder
@@ -100,6 +103,7 @@ public:
         FFiles.clear();
         FFolders.clear();
         FEntryNames.clear();
+        FNameClash.clear();
     }
     const QStringList& files() const { return FFiles; }
     const QStringList& folders() const { return FFolders; }
@@ -107,8 +111,9 @@ public:
     // Writes the listed files into a new archive at archivePath (replacing a file that stands there), creating
     // its missing folders. The archive appears only when it is complete: on any failure (a cancel included)
     // nothing is left at archivePath, or the file that stood there before stays as it was. Returns true on
-    // success; false with errorCode() and errorText() set otherwise (nothing listed fails with ZIP_ER_INVAL, a
-    // file that cannot be opened or read with ZIP_ER_OPEN or ZIP_ER_READ, a cancel with Cancelled). Each file is
+    // success; false with errorCode() and errorText() set otherwise (nothing listed fails with ZIP_ER_INVAL, two
+    // files of one entry name with EntryExists, a file that cannot be opened or read with ZIP_ER_OPEN or
+    // ZIP_ER_READ, a cancel with Cancelled). Each file is
     // read to its end as it is then, however its size changed since the write began. write() consumes a
     // cancel request: the request is clear when it returns; a cancel ends the write within a fraction of a
     // second. Never throws, except what a progress handler throws.
@@ -128,6 +133,10 @@ public:
 private:
     friend struct ZipWriteJob;
 
+    // Records name for the file at path; false when the name is listed already (noting a clash when it
+    // stood for another file).
+    bool takeEntryName(const QString& name, const QString& path);
+
     QString FPassword;
     QStringList FStoredSuffixes;
     ZipProgressHandler FProgress;
@@ -136,7 +145,8 @@ private:
     bool FFolderNames = true;
     QStringList FFiles;
     QStringList FFolders;
-    QSet<QString> FEntryNames;
+    QHash<QString, QString> FEntryNames; // entry name -> the absolute, cleaned path it stands for
+    QString FNameClash;                   // the first two files of one entry name, as errorText() names them
     std::atomic<bool> FCancel{false};
     int FErrorCode = NoError;
     QString FErrorText;

@@ -76,12 +76,15 @@ void TDownloadThread::StartWait(bool& AStop)
 {
     SetFreeOnTerminate(false); // kept alive for the wait; deleted below
     Start();
+    const auto tenMilliseconds = [] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(10); };
     while (!FDone.load() && !Terminated() && !AStop)
-        WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(10), true, true,
-                  [this] { return FDone.load(); });
+        WaitUntil(tenMilliseconds(), true, true, [this] { return FDone.load(); });
     if (AStop)
         Stop();
-    WaitFor();
+    // The worker puts its files in order (a transfer ends at libcurl's next progress call, up to a second
+    // later) while the window goes on being served.
+    while (!Finished())
+        WaitUntil(tenMilliseconds(), true, false, {});
     delete this;
 }
 
@@ -95,13 +98,16 @@ void TDownloadThread::Stop()
 {
     {
         const std::lock_guard<std::mutex> guard(FLock);
-        if (FStatus != dsDownloading)
+        if (FStatus != dsDownloading && !FRetryPending)
             return;
         FPaused = true;
         FStatus = dsPaused;
+        FRetryPending = false;
         FClient->abort();
         WriteDownInfo();
     }
+    FStopAsked.store(true);
+    WakeWaiters(); // ends a pause between two attempts
     ReportProgress();
 }
 
@@ -276,6 +282,7 @@ void TDownloadThread::Execute()
             if (FPaused || Terminated() || failures >= MaxAttempts)
                 break;
             FStatus = dsDownloading;
+            FRetryPending = false;
         }
         QFile side(FDownloadFileName);
         QString error;
@@ -316,13 +323,15 @@ void TDownloadThread::Execute()
             ++failures;
             FStatus = dsError;
             FErrorMsg = error;
+            FRetryPending = failures < MaxAttempts; // a Stop from now on ends the pause
             WriteDownInfo();
         }
         ReportProgress();
         if (failures >= MaxAttempts)
             break;
-        if (!WaitTerminable(std::chrono::milliseconds(downThreadRetryPauseMs.load())))
-            break;
+        // The pause ends early at a Stop or a Terminate; the loop's head then ends the work.
+        WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(downThreadRetryPauseMs.load()), false,
+                  true, [this] { return FStopAsked.load(); });
     }
     FDone.store(true);
     WakeWaiters();

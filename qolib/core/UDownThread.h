@@ -55,9 +55,11 @@ public:
     static void DownloadFile(const QString& AUrl, const QString& ASaveFile, TDownloadProgressAnonEvent AProgress);
     // Starts the thread and waits, dispatching the user-interface thread's events every 10 ms, until its work
     // has ended, it was terminated (Cancel) or AStop became true (then it calls Stop and waits for the worker
-    // to put its files in order). User-interface thread. The object is gone when StartWait returns.
+    // to put its files in order, still dispatching the events). User-interface thread. The object is gone when
+    // StartWait returns.
     void StartWait(bool& AStop);
-    // While downloading: pauses (status dsPaused), ends the transfer, writes the resume file, reports.
+    // While downloading, or in the pause before another attempt: pauses (status dsPaused), ends the transfer
+    // or the pause, writes the resume file, reports.
     void Stop();
     // While downloading or paused: status dsIdle, ends the transfer, writes the resume file (or, with
     // DeleteFilesOnCancel, deletes the side and resume files), terminates the thread, reports.
@@ -111,7 +113,9 @@ private:
     int FProgressPercent = -1;
     QString FErrorMsg;
     bool FPaused = false;
+    bool FRetryPending = false; // between a failed attempt and the next one (the pause): a Stop pauses then too
     std::atomic<bool> FDeleteFilesOnCancel{false};
+    std::atomic<bool> FStopAsked{false}; // read by the pause's wait, which must not take FLock
 
     std::atomic<bool> FDone{false}; // the completion event
 };

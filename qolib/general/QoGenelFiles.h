@@ -66,7 +66,8 @@ QString StBarCodeToBase64(TStBarCode* AStBarCode);
 // (blank after trimming: none) every entry is encrypted; with ADizinleriEkle entries keep the files' folder
 // paths, else they carry the file names alone. A line may name a file, a file-name pattern with * and ? (the
 // matching files of its folder) or a folder (its whole tree, linked folders not followed; with ADizinleriEkle
-// its empty folders become folder entries). 0 on success, else the zip error number.
+// its empty folders become folder entries). 0 on success, else the zip error number; two different files of
+// one name without ADizinleriEkle fail the call with 10 (file exists) and nothing is written.
 int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, const QString& APassword, bool ADizinleriEkle);
 // Extracts the archive AZipFile into AOutpuFileDir (created when missing), overwriting files, with APassword,
 // keeping the entries' folders with ADizinleriEkle, else every file directly in the folder. 0 on success,

@@ -254,6 +254,7 @@ void TQoGenelCmp::Assign(const TQoGenelCmp* AQoGenel)
     DBPath = AQoGenel->DBPath;
     ServerDate = AQoGenel->ServerDate;
     BaslangicSure = AQoGenel->BaslangicSure;
+    FServerDateBased = AQoGenel->FServerDateBased;
     FormGosterimTipi = AQoGenel->FormGosterimTipi;
     VeritabaniDilIslemi = AQoGenel->VeritabaniDilIslemi;
     SetLoginUserName(AQoGenel->LoginUserName());

@@ -1004,7 +1004,8 @@ public:
     // The server's current time (a TADConnection, else taken as a TIBDatabase); 0 when the query fails.
     TDateTime GetServerDate(QObject* Connection);
     // Starts the server clock: ServerTimer (owned by the component, 1000 ms) advances ServerDate by the
-    // elapsed ticks; its first tick reads the server's time from Master_DB. User-interface thread.
+    // elapsed ticks; its first tick reads the server's time from Master_DB, and every later one too until a
+    // read succeeds. User-interface thread.
     void ServerTarihCreate();
     // Sets the clock to ADateTime, keeping the timer's state; before ServerTarihCreate only stores it.
     void ServerTarihSet(TDateTime ADateTime);
@@ -1518,6 +1519,7 @@ private:
 
     TMessageWindow* FWindow = nullptr;
     qint64 BaslangicSure = 0;            // the server clock's start (tick count)
+    bool FServerDateBased = false;       // ServerDate was read from the server or set: the clock counts from it
     QPointer<QAction> ActionDBFieldStr;  // Ctrl+Alt+F9 on the main action list
     QPointer<QObject> FQoFFormExtPopup;  // the extra filter popup of the filter-options buttons
     bool FCustomContextMenuInitalize = false;

@@ -244,6 +244,7 @@ void TQoGenelCmp::ServerTarihCreate()
     ServerTimer->SetInterval(1000);
     ServerTimer->SetEnabled(true);
     BaslangicSure = qint64(GetTickCount64());
+    FServerDateBased = false; // the first tick reads the server
     ServerTimerTimer();
 }
 
@@ -252,11 +253,14 @@ void TQoGenelCmp::ServerTimerTimer()
     if (!Master_DB)
         return;
     const qint64 now = qint64(GetTickCount64());
-    // A 64-bit tick count does not wrap: only the first tick (no time elapsed) reads the server anew.
-    if (now > BaslangicSure)
-        ServerDate += double(now - BaslangicSure) / MSecsPerDay;
-    else
+    // Until the server was read (or the clock set), the clock has nothing to count from: each tick reads the
+    // server, however much time passed. A 64-bit tick count does not wrap.
+    if (!FServerDateBased) {
         ServerDate = GetServerDate(Master_DB);
+        FServerDateBased = ServerDate != 0; // a failed read is tried again at the next tick
+    } else if (now > BaslangicSure) {
+        ServerDate += double(now - BaslangicSure) / MSecsPerDay;
+    }
     BaslangicSure = now;
 }
 
@@ -267,6 +271,7 @@ void TQoGenelCmp::ServerTarihSet(TDateTime ADateTime)
         ServerTimer->SetEnabled(false);
     BaslangicSure = qint64(GetTickCount64()) - 1;
     ServerDate = ADateTime;
+    FServerDateBased = true;
     if (ServerTimer)
         ServerTimer->SetEnabled(enabled);
 }

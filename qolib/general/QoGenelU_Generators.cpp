@@ -69,8 +69,9 @@ QStringList GeneratorSetValueSQL(TDatabaseType DatabaseType, bool Sequences, con
         throw Exception(QStringLiteral("Geçersiz sayaç değeri: %1").arg(NewValue));
     const QString number = QString::number(value);
     const QString quoted = QuoteSqlText(GenName, DatabaseType);
+    // SP_GEN_ID is called as the reading calls it, with an increment of 0: its increment need not have a default.
     if (DatabaseType == dbtFirebird)
-        return {QStringLiteral("SELECT GEN_VALUE FROM SP_GEN_ID(%1)").arg(quoted),
+        return {QStringLiteral("SELECT GEN_VALUE FROM SP_GEN_ID(%1, 0)").arg(quoted),
                 QStringLiteral("SET GENERATOR %1 TO %2").arg(GenName, number)};
     return {QStringLiteral("DECLARE @GEN_VALUE2 BIGINT; EXEC SP_GEN_ID %1, 0, @GEN_VALUE = @GEN_VALUE2 OUTPUT").arg(quoted),
             Sequences ? QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2; SELECT NEXT VALUE FOR %1").arg(GenName, number)

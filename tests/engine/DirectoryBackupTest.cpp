@@ -566,3 +566,49 @@ TEST_F(DirectoryBackup, TheSplitZipHelperIsChosenByPartSizeOrSevenZipFolderForEv
     EXPECT_TRUE(emptyFolder(target(1)));
     EXPECT_TRUE(emptyFolder(target(2)));
 }
+
+TEST_F(DirectoryBackup, AnArchiveOfMoreThan65535FilesCarriesZip64CountsThatUnzipSevenZipAndPythonRead)
+{
+    // Empty files, made with the system's calls directly: the number of entries is what counts here.
+    constexpr int kFiles = 65537; // two past the largest count a classic end record holds
+    const QString folder = source("Cok");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    for (int i = 0; i < kFiles; ++i) {
+        const int fd = ::openat(folderFd, QByteArray("d").append(QByteArray::number(i).rightJustified(5, '0')).constData(),
+                                O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << i;
+        ::close(fd);
+    }
+    ::close(folderFd);
+    addJob({{"ADI", "Çok"}, {"KAYNAK", folder}, {"ZIP", 1}});
+    run();
+    EXPECT_EQ(history(), DirectoryHistory({{1, kDirectoryDone}}));
+    const QString archive = runFolder(1, "Çok") + "Cok.zip";
+
+    // The classic end record's counts stand at their largest; the Zip64 end record and its locator precede it.
+    const QByteArray tail = readBytes(archive).right(22 + 20 + 56);
+    ASSERT_EQ(tail.size(), 98);
+    EXPECT_EQ(tail.left(4), QByteArray("PK\x06\x06"));
+    EXPECT_EQ(tail.mid(56, 4), QByteArray("PK\x06\x07"));
+    EXPECT_EQ(tail.mid(76, 4), QByteArray("PK\x05\x06"));
+    EXPECT_EQ(tail.mid(76 + 8, 4), QByteArray("\xFF\xFF\xFF\xFF"));
+
+    // Every tool reads all entries back and finds each one sound.
+    const QStringList listed = entries(archive);
+    EXPECT_EQ(listed.size(), kFiles);
+    EXPECT_TRUE(listed.contains(entryName(folder + "/d65536")));
+    EXPECT_EQ(unzipTest(archive), 0);
+    int sevenZipCode = -1;
+    const QString sevenZip = runProgram("7zz", {"t", archive}, &sevenZipCode);
+    EXPECT_EQ(sevenZipCode, 0) << sevenZip.toStdString();
+    EXPECT_TRUE(sevenZip.contains(QStringLiteral("Files: %1\n").arg(kFiles))) << sevenZip.toStdString();
+    EXPECT_TRUE(sevenZip.contains("Everything is Ok")) << sevenZip.toStdString();
+    const QString python = runProgram("/usr/bin/python3", {"-c",
+                                                           "import sys, zipfile\n"
+                                                           "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                                                           "    print(len(z.infolist()), z.testzip())\n",
+                                                           archive});
+    EXPECT_EQ(python.trimmed(), QStringLiteral("%1 None").arg(kFiles));
+}

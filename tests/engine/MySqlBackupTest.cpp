@@ -139,11 +139,10 @@ TEST(MySqlJobSettings, ServerOfTheInstanceAndTheOptionFileText)
 TEST(MySqlJobSettings, WhatTheAccountMayReadDecidesTheDumpOptionsAndTheNote)
 {
     using Answer = TD_Genel::TKomutSonucu;
-    const Answer ok0{"0\t0\n", true, 0}, ok2{"2\t2\n", true, 0}, seenNotRead{"2\t0\n", true, 0}, own{"1\t1\n", true, 0};
+    // "<routines seen>\t<bodies readable>\t<grants that show every routine>"
+    const Answer all{"2\t2\t3\n", true, 0}, noneAll{"0\t0\t1\n", true, 0}, noneSome{"0\t0\t0\n", true, 0};
+    const Answer seenNotRead{"2\t0\t2\n", true, 0}, own{"1\t1\t0\n", true, 0}, ownAll{"1\t1\t19\n", true, 0};
     const Answer done{"", true, 0};
-    const Answer procDenied{
-        "ERROR 1142 (42000) at line 1: SELECT command denied to user 'u'@'h' for table `mysql`.`proc`\n", true, 1};
-    const Answer procMissing{"ERROR 1146 (42S02) at line 1: Table 'mysql.proc' doesn't exist\n", true, 1};
     const Answer eventsDenied{"ERROR 1044 (42000) at line 1: Access denied for user 'u'@'h' to database 'd'\n", true,
                               1};
     const Answer lost{"ERROR 2013 (HY000): Lost connection to server during query\n", true, 1};
@@ -152,31 +151,30 @@ TEST(MySqlJobSettings, WhatTheAccountMayReadDecidesTheDumpOptionsAndTheNote)
     const QString partly = "Yordamların bir kısmı yedeğe alınmamış olabilir: ";
     const struct {
         const char* name;
-        Answer counts, proc, events;
+        Answer routines, events;
         QStringList options;
         QString note;
     } cases[] = {
-        {"reads everything", ok2, ok0, done, {"--routines", "--events"}, ""},
-        {"reads everything of a database without routines", ok0, ok0, done, {"--routines", "--events"}, ""},
-        {"tables only", ok0, procDenied, eventsDenied, {"--routines"}, both},
-        {"sees routines it may not read", seenNotRead, procDenied, done, {"--events"},
-         "Yordamlar yedeğe alınamadı: yetki yok."},
-        {"reads only its own routines", own, procDenied, eventsDenied, {"--routines"},
+        {"reads everything", all, done, {"--routines", "--events"}, ""},
+        {"reads everything of a database without routines", noneAll, done, {"--routines", "--events"}, ""},
+        {"all rights on the database, which holds only its own routines", ownAll, done, {"--routines", "--events"}, ""},
+        {"tables only", noneSome, eventsDenied, {"--routines"}, both},
+        {"sees routines it may not read", seenNotRead, done, {"--events"}, "Yordamlar yedeğe alınamadı: yetki yok."},
+        {"reads only its own routines", own, eventsDenied, {"--routines"},
          "Zamanlanmış olaylar yedeğe alınamadı: yetki yok. " + partly + "yetki yok."},
-        {"a server without mysql.proc", own, procMissing, done, {"--routines", "--events"},
-         partly + "ERROR 1146 (42S02) at line 1: Table 'mysql.proc' doesn't exist"},
-        {"different reasons", ok0, procDenied, lost, {"--routines"},
+        {"different reasons", noneSome, lost, {"--routines"},
          "Yordamlar yedeğe alınamadı: yetki yok. Zamanlanmış olaylar yedeğe alınamadı: "
          "ERROR 2013 (HY000): Lost connection to server during query"},
-        {"no client program", noClient, noClient, noClient, {},
+        {"no client program", noClient, noClient, {},
          "Yordamlar ve zamanlanmış olaylar yedeğe alınamadı: mysql: No such file or directory"},
-        {"an answer that is no count", {"beklenmedik\n", true, 0}, ok0, done, {"--events"},
+        {"an answer that is no count", {"beklenmedik\n", true, 0}, done, {"--events"},
          "Yordamlar yedeğe alınamadı: beklenmedik"},
-        {"a silent failure", {"", true, 1}, ok0, done, {"--events"}, "Yordamlar yedeğe alınamadı: Çıkış kodu: 1"},
+        {"an answer short of a count", {"2\t2\n", true, 0}, done, {"--events"}, "Yordamlar yedeğe alınamadı: 2\t2"},
+        {"a silent failure", {"", true, 1}, done, {"--events"}, "Yordamlar yedeğe alınamadı: Çıkış kodu: 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TD_Genel::TMySqlDumpExtras extras = TD_Genel::MySqlDumpExtras(c.counts, c.proc, c.events);
+        const TD_Genel::TMySqlDumpExtras extras = TD_Genel::MySqlDumpExtras(c.routines, c.events);
         EXPECT_EQ(extras.Options, c.options);
         EXPECT_EQ(extras.Note, c.note);
     }
@@ -337,6 +335,69 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
                 EXPECT_EQ(restored, "") << object.toStdString();
             }
         }
+        ++id;
+    }
+}
+
+TEST_F(MySqlBackup, AnAccountWithAllRightsOnItsDatabaseButNoneOnMysqlProcDumpsItsRoutinesWithoutACaution)
+{
+    // The account's own procedure, function and event in a database it holds every right on; it may not
+    // read mysql.proc (which newer servers do not have at all).
+    ASSERT_TRUE(server->runSql(
+        "CREATE DATABASE kendi CHARACTER SET utf8mb4; USE kendi;"
+        "CREATE TABLE hareket (id INT PRIMARY KEY, tutar DECIMAL(10,2));"
+        "INSERT INTO hareket VALUES (1, 10.5), (2, 3);"
+        "CREATE USER 'kendi'@'127.0.0.1' IDENTIFIED BY 'gizli';"
+        "GRANT ALL PRIVILEGES ON kendi.* TO 'kendi'@'127.0.0.1';"
+        "CREATE DEFINER='kendi'@'127.0.0.1' PROCEDURE toplam(OUT t DECIMAL(12,2)) "
+        "SELECT SUM(tutar) INTO t FROM kendi.hareket;"
+        "CREATE DEFINER='kendi'@'127.0.0.1' FUNCTION kdv(x DECIMAL(10,2)) RETURNS DECIMAL(10,2) DETERMINISTIC "
+        "RETURN x * 1.2;"
+        "CREATE DEFINER='kendi'@'127.0.0.1' EVENT temizle ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' "
+        "DISABLE DO DELETE FROM kendi.hareket;"))
+        << server->errorText().toStdString();
+    EXPECT_FALSE(query("SHOW GRANTS FOR 'kendi'@'127.0.0.1'").contains("mysql"));
+    addMySqlJob({{"ADI", "Kendi"}, {"KAYNAK", "kendi"}, {"DBUSERNAME", "kendi"}, {"DBPASSWORD_ENC", EncryptToBase64("gizli")}});
+    run();
+
+    EXPECT_EQ(history(), MySqlHistory({{1, kMySqlDone}}));
+    const QString dump = runFolder(1, "Kendi") + "kendi.Sql";
+    ASSERT_TRUE(server->runSql("CREATE DATABASE geri_kendi CHARACTER SET utf8mb4; USE geri_kendi; SOURCE " + dump + ";"))
+        << server->errorText().toStdString();
+    EXPECT_EQ(query("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES "
+                    "WHERE ROUTINE_SCHEMA = 'geri_kendi' ORDER BY 2"),
+              "FUNCTION\tkdv\nPROCEDURE\ttoplam\n");
+    EXPECT_EQ(query("SELECT EVENT_NAME FROM information_schema.EVENTS WHERE EVENT_SCHEMA = 'geri_kendi'"), "temizle\n");
+}
+
+TEST_F(MySqlBackup, DatabaseNamesThatBeginWithADashAreDumpedAsNames)
+{
+    // mysqldump reads "--help" as an option (it prints its help and dumps nothing) and "-x" as
+    // --lock-all-tables, unless the name comes after "--".
+    ASSERT_TRUE(server->runSql("CREATE DATABASE `--help`; CREATE TABLE `--help`.yardim (id INT); "
+                               "INSERT INTO `--help`.yardim VALUES (7);"
+                               "CREATE DATABASE `-x`; CREATE TABLE `-x`.iks (ad VARCHAR(10)); "
+                               "INSERT INTO `-x`.iks VALUES ('iks');"
+                               "GRANT SELECT, LOCK TABLES, SHOW VIEW, EVENT, TRIGGER ON `--help`.* TO 'yedekci'@'127.0.0.1';"
+                               "GRANT SELECT, LOCK TABLES, SHOW VIEW, EVENT, TRIGGER ON `-x`.* TO 'yedekci'@'127.0.0.1';"))
+        << server->errorText().toStdString();
+    const struct {
+        const char* name;
+        const char* table;
+        const char* value;
+    } cases[] = {{"--help", "yardim", "7"}, {"-x", "iks", "iks"}};
+    qint64 id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString adi = QStringLiteral("Tire %1").arg(id);
+        addMySqlJob({{"ADI", adi}, {"KAYNAK", c.name}}, id);
+        run(id);
+        EXPECT_EQ(history(id), MySqlHistory({{1, kMySqlDone}}));
+        const QString dump = runFolder(1, adi) + c.name + ".Sql";
+        const QString copy = QStringLiteral("geri_tire_%1").arg(id);
+        ASSERT_TRUE(server->runSql("CREATE DATABASE " + copy + "; USE " + copy + "; SOURCE " + dump + ";"))
+            << server->errorText().toStdString();
+        EXPECT_EQ(query(QStringLiteral("SELECT * FROM %1.%2").arg(copy, c.table)).trimmed(), c.value);
         ++id;
     }
 }

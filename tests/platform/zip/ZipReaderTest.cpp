@@ -155,3 +155,66 @@ TEST(ZipReader, MissingDamagedAndEncryptedArchivesFail)
     ASSERT_TRUE(reader.extract(dir.file("acik"), withPassword)) << reader.errorText().toStdString();
     EXPECT_EQ(readBytes(dir.file("acik/gizli.txt")), QByteArray("gizli veri"));
 }
+
+TEST(ZipReader, SymbolicLinksAlreadyInTheTargetFolderAreNeverFollowed)
+{
+    struct Case {
+        const char* label;
+        const char* link;    // in the target folder
+        const char* pointsTo; // below the outside folder
+        const char* entries; // Python lines
+        bool overwrite;
+        bool folderNames;
+    };
+    const Case cases[] = {
+        {"a folder link on an entry's path", "veri", "", "  z.writestr('veri/yeni.txt', 'yeni')\n", true, true},
+        {"a folder link deeper on the path", "a/b", "", "  z.writestr('a/b/c/yeni.txt', 'yeni')\n", true, true},
+        {"a folder entry through a folder link", "veri", "", "  z.writestr('veri/alt/', '')\n", true, true},
+        {"a file link on the entry's name", "ayar.ini", "kurban.txt", "  z.writestr('ayar.ini', 'yeni')\n", true, true},
+        {"a file link kept without overwriting", "ayar.ini", "kurban.txt", "  z.writestr('ayar.ini', 'yeni')\n", false,
+         true},
+        {"a file link on the flat name", "ayar.ini", "kurban.txt", "  z.writestr('alt/ayar.ini', 'yeni')\n", true,
+         false},
+        {"a dangling link", "yeni.txt", "olmayan.txt", "  z.writestr('yeni.txt', 'yeni')\n", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const QString outside = dir.file("disari");
+        QDir().mkpath(outside);
+        writeBytes(outside + "/kurban.txt", "asil");
+        const QString link = dir.file("hedef/") + c.link;
+        QDir().mkpath(QFileInfo(link).path());
+        ASSERT_TRUE(QFile::link(outside + "/" + c.pointsTo, link));
+        const QString zip = dir.file("a.zip");
+        ASSERT_TRUE(makeZipWithPython(zip, c.entries));
+
+        ZipReader reader;
+        ASSERT_TRUE(reader.open(zip));
+        ZipExtractOptions options;
+        options.overwrite = c.overwrite;
+        options.useFolderNames = c.folderNames;
+        EXPECT_FALSE(reader.extract(dir.file("hedef"), options));
+        EXPECT_TRUE(reader.errorText().contains("symbolic link")) << reader.errorText().toStdString();
+        EXPECT_EQ(treeOf(outside), QStringList{"kurban.txt"});
+        EXPECT_EQ(readBytes(outside + "/kurban.txt"), QByteArray("asil"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+
+    // The same archives land in a folder of real files and folders, replacing a file whole and keeping its
+    // permissions; nothing is left beside it.
+    TempDir dir;
+    QDir().mkpath(dir.file("hedef/veri"));
+    writeBytes(dir.file("hedef/ayar.ini"), "eski");
+    QFile::setPermissions(dir.file("hedef/ayar.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(makeZipWithPython(dir.file("a.zip"), "  z.writestr('veri/yeni.txt', 'yeni')\n"
+                                                     "  z.writestr('ayar.ini', 'yeni ayar')\n"));
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(dir.file("a.zip")));
+    ASSERT_TRUE(reader.extract(dir.file("hedef"))) << reader.errorText().toStdString();
+    EXPECT_EQ(treeOf(dir.file("hedef")), QStringList({"ayar.ini", "veri", "veri/yeni.txt"}));
+    EXPECT_EQ(readBytes(dir.file("hedef/ayar.ini")), QByteArray("yeni ayar"));
+    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                            | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(dir.file("hedef/ayar.ini")) & others, QFileDevice::Permissions());
+}

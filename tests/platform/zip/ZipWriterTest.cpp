@@ -193,6 +193,37 @@ TEST(ZipWriter, EntryNamesAreCleanedAbsolutePathsAndEachFileIsAddedOnce)
     QDir::setCurrent(cwd);
 }
 
+TEST(ZipWriter, TwoFilesOfOneNameWithoutFolderNamesFailTheWriteNamingBothAndWriteNothing)
+{
+    TempDir dir;
+    QDir().mkpath(dir.file("t/a"));
+    QDir().mkpath(dir.file("t/b"));
+    testing_support::writeBytes(dir.file("t/a/x.txt"), "12345");
+    testing_support::writeBytes(dir.file("t/b/x.txt"), "abc");
+    testing_support::writeBytes(dir.file("t/a/y.txt"), "y");
+    testing_support::writeBytes(dir.file("old.zip"), "the archive of an earlier run");
+
+    ZipWriter writer;
+    writer.setFolderNames(false);
+    // The same file listed twice is one entry; another file of its name is a clash.
+    writer.addFiles({dir.file("t/a/x.txt"), dir.file("t/a/y.txt"), dir.file("t/a/../a/x.txt"), dir.file("t/b/x.txt")});
+    EXPECT_EQ(writer.files(), (QStringList{dir.file("t/a/x.txt"), dir.file("t/a/y.txt")}));
+    EXPECT_FALSE(writer.write(dir.file("old.zip")));
+    EXPECT_EQ(writer.errorCode(), ZipWriter::EntryExists);
+    EXPECT_EQ(writer.errorText(),
+              QStringLiteral("File already exists: x.txt (%1, %2)").arg(dir.file("t/a/x.txt"), dir.file("t/b/x.txt")));
+    EXPECT_EQ(testing_support::readBytes(dir.file("old.zip")), "the archive of an earlier run");
+    EXPECT_EQ(filesBelow(dir.path()), (QStringList{"old.zip", "t"}));
+
+    // With folder names the two are different entries; a fresh list forgets the clash.
+    writer.clearFiles();
+    writer.setFolderNames(true);
+    writer.addFiles({dir.file("t/a/x.txt"), dir.file("t/b/x.txt")});
+    ASSERT_TRUE(writer.write(dir.file("new.zip"))) << writer.errorText().toStdString();
+    EXPECT_EQ(runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), dir.file("new.zip")}).exitCode, 0);
+    EXPECT_EQ(methodsByEntry(dir.file("new.zip")).size(), 2u);
+}
+
 TEST(ZipWriter, WritingAgainReplacesTheArchive)
 {
     TempDir dir;

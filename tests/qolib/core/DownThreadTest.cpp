@@ -1,6 +1,7 @@
 // TDownloadThread against the tests' loopback HTTP server: the side and resume files, pausing and resuming
-// with Range, servers that ignore Range, stale resume files, three failures, cancel, and progress reports on
-// the user-interface thread while StartWait keeps that thread's timers running.
+// with Range, servers that ignore Range, stale resume files, three failures, a stop in the pause between two
+// attempts, cancel, and progress reports on the user-interface thread while StartWait keeps that thread's
+// timers running, also while a stopped thread ends.
 
 #include "HelperQo.h"
 #include "HttpTestServer.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 using testing_support::HttpTestServer;
@@ -71,10 +73,11 @@ protected:
     static QString url(const QString& path = QStringLiteral("/a.zip")) { return server->origin() + path; }
 
     // A thread for url() into target whose reports land in reports; onReport may act on each.
-    TDownloadThread* make(const QString& address = url(),
-                          std::function<void(TDownloadThread*, const DownReport&)> onReport = nullptr)
+    template <typename Thread = TDownloadThread>
+    Thread* make(const QString& address = url(),
+                 std::function<void(TDownloadThread*, const DownReport&)> onReport = nullptr)
     {
-        auto* thread = new TDownloadThread(address, target);
+        auto* thread = new Thread(address, target);
         const QString side = thread->DownloadFileName();
         const QString file = target;
         thread->SetProgress([this, side, file, onReport](TDownloadThread* sender, qint64 bytesRead, qint64 total,
@@ -101,6 +104,34 @@ protected:
 
 HttpTestServer* DownThread::server = nullptr;
 QByteArray DownThread::original;
+
+// The longest time the user-interface thread went without serving a timer of 20 ms, from its making to
+// largest().
+class TimerGaps {
+public:
+    TimerGaps()
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { tick(); });
+        FTimer.start(20);
+    }
+    std::chrono::milliseconds largest()
+    {
+        tick(); // the time since the last tick counts too
+        return std::chrono::duration_cast<std::chrono::milliseconds>(FLargest);
+    }
+
+private:
+    void tick()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        FLargest = std::max(FLargest, now - FLast);
+        FLast = now;
+    }
+
+    QTimer FTimer;
+    std::chrono::steady_clock::time_point FLast = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration FLargest{};
+};
 
 } // namespace
 
@@ -240,6 +271,61 @@ TEST_F(DownThread, ThreeFailuresEndInErrorAndCancelCanDeleteTheFiles)
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_FALSE(QFileInfo::exists(target + ".down"));
     EXPECT_FALSE(QFileInfo::exists(target + ".downinfo"));
+}
+
+TEST_F(DownThread, AStopInThePauseBeforeAnotherAttemptEndsItAtOnce)
+{
+    using namespace std::chrono;
+    TDownloadThread::SetRetryPause(milliseconds(3000));
+    bool stop = false, scheduled = false;
+    steady_clock::time_point stoppedAt;
+    TimerGaps gaps;
+    make(url("/yok.zip"), [&](TDownloadThread*, const DownReport& r) {
+        if (r.status == dsError && !scheduled) {
+            scheduled = true;
+            QTimer::singleShot(300, [&] {
+                stop = true;
+                stoppedAt = steady_clock::now();
+            });
+        }
+    })->StartWait(stop);
+    const auto waited = duration_cast<milliseconds>(steady_clock::now() - stoppedAt);
+
+    ASSERT_TRUE(stop);
+    EXPECT_LT(waited, milliseconds(1500)) << "the rest of the pause was waited out";
+    EXPECT_EQ(requests().size(), 1);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().status, dsPaused);
+    EXPECT_TRUE(downInfo().contains("\"BytesRead\":0")) << downInfo().toStdString();
+    EXPECT_LT(gaps.largest(), milliseconds(400));
+}
+
+namespace {
+
+// A download whose thread takes a while to end after its work, as a subclass's closing step may.
+class LingeringDownload : public TDownloadThread {
+public:
+    using TDownloadThread::TDownloadThread;
+
+protected:
+    void DoTerminate() override { std::this_thread::sleep_for(std::chrono::milliseconds(800)); }
+};
+
+} // namespace
+
+TEST_F(DownThread, AfterAStopTheWindowIsServedUntilTheThreadHasEnded)
+{
+    server->setStallAfter(400);
+    bool stop = false;
+    TimerGaps gaps;
+    make<LingeringDownload>(url(), [&](TDownloadThread*, const DownReport& r) {
+        if (r.bytesRead >= 400)
+            stop = true;
+    })->StartWait(stop);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().status, dsPaused);
+    EXPECT_EQ(readBytes(target + ".down"), original.left(400));
+    EXPECT_LT(gaps.largest(), std::chrono::milliseconds(400));
 }
 
 TEST(DownThreadResumeFile, OnlyAWellFormedObjectIsAResumeFile)

@@ -326,6 +326,20 @@ TEST(HelperQoSystem, ZipUnpackExtractsTheMaskedEntriesAndRefusesArchivesThatLeav
         EXPECT_EQ(filesBelow(work.path()), QStringList({"kotu.zip"})) << b.what;
     }
 
+    // Links already standing in the folder, to a folder and to a file outside it, are never written through.
+    {
+        TempDir work;
+        QDir().mkpath(work.file("disari"));
+        QDir().mkpath(work.file("hedef"));
+        writeBytes(work.file("disari/kurban.bin"), "asil");
+        ASSERT_TRUE(QFile::link(work.file("disari"), work.file("hedef/veri")));
+        ASSERT_TRUE(QFile::link(work.file("disari/kurban.bin"), work.file("hedef/program.bin")));
+        EXPECT_FALSE(TUtils::ZipUnpack(zip, work.file("hedef"), ExtrDirNames | ExtrOverWrite, "*.txt"));
+        EXPECT_FALSE(TUtils::ZipUnpack(zip, work.file("hedef"), ExtrDirNames | ExtrOverWrite, "program.bin"));
+        EXPECT_EQ(filesBelow(work.file("disari")), QStringList({"kurban.bin"}));
+        EXPECT_EQ(readBytes(work.file("disari/kurban.bin")), QByteArray("asil"));
+    }
+
     // An encrypted entry: ZipUnpack gives no password.
     writeBytes(dir.file("gizli.txt"), "gizli");
     archive::ZipWriter writer;

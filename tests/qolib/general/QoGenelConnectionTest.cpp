@@ -267,3 +267,38 @@ TEST(GenelConnection, TheClockShowsServerTimePlusTheElapsedTicks)
     testing_support::useFirebird(broken, db.dir.file("missing.fdb"));
     EXPECT_EQ(g.GetServerDate(&broken), 0);
 }
+
+TEST(GenelConnection, TheClockReadsTheServerUntilItHasATimeToCountFrom)
+{
+    general_db_test::AnyDatabase db{true};
+    std::uint64_t ticks = 1000000;
+    SetTickSource([&ticks] { return ticks++; }); // a millisecond passes between any two readings
+    struct RestoreTicks {
+        ~RestoreTicks() { SetTickSource({}); }
+    } restore;
+
+    TQoGenelCmp g;
+    g.Master_DB = &db.conn();
+    TDateTime before = Now();
+    g.ServerTarihCreate();
+    EXPECT_NEAR(g.ServerDate, before, 60.0 / 86400);
+
+    // A server that does not answer leaves the clock without a time: the next tick asks again.
+    TQoGenelCmp h;
+    TQoAdConnection broken;
+    testing_support::useFirebird(broken, db.dir.file("missing.fdb"));
+    h.Master_DB = &broken;
+    h.ServerTarihCreate();
+    EXPECT_EQ(h.ServerDate, 0);
+    ticks += 1000;
+    h.ServerTimer->OnTimer(h.ServerTimer);
+    EXPECT_EQ(h.ServerDate, 0);
+    h.Master_DB = &db.conn();
+    before = Now();
+    h.ServerTimer->OnTimer(h.ServerTimer);
+    const TDateTime read = h.ServerDate;
+    EXPECT_NEAR(read, before, 60.0 / 86400);
+    ticks += 5000;
+    h.ServerTimer->OnTimer(h.ServerTimer); // now it counts
+    EXPECT_NEAR(h.ServerDate, read + 5.0 / 86400, 0.01 / 86400);
+}

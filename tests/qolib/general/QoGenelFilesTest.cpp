@@ -418,4 +418,13 @@ TEST(QoGenelFiles, ZipFilesTakesFoldersAndPatternsAndKeepsEmptyFolders)
     EXPECT_EQ(QString::fromUtf8(runTool("unzip", {"-Z1", dir.file("lone.zip")}).output), root + "lone/\n");
     EXPECT_NE(qo::ZipFiles({dir.file("lone")}, dir.file("none.zip"), "", false), 0);
     EXPECT_FALSE(QFileInfo::exists(dir.file("none.zip")));
+
+    // Two files of one name in different folders cannot both go in without folder names: the call fails
+    // (libzip's "file exists") and writes nothing.
+    writeBytes(dir.file("tree/sub/a.txt"), "ikinci");
+    EXPECT_EQ(qo::ZipFiles({dir.file("tree")}, dir.file("clash.zip"), "", false), 10);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("clash.zip")));
+    ASSERT_EQ(qo::ZipFiles({dir.file("tree")}, dir.file("kept.zip"), "", true), 0);
+    const QString kept = QString::fromUtf8(runTool("unzip", {"-Z1", dir.file("kept.zip")}).output);
+    EXPECT_TRUE(kept.contains(root + "tree/a.txt\n") && kept.contains(root + "tree/sub/a.txt\n")) << kept.toStdString();
 }

@@ -16,10 +16,12 @@
 
 namespace {
 
+// The served databases' SP_GEN_ID takes the increment without a default.
 const QStringList generatorsDdl = {
     "CREATE SEQUENCE G_TEST",
+    "CREATE SEQUENCE G_BES INCREMENT BY 5",
     "CREATE TABLE K (ID BIGINT)",
-    "CREATE PROCEDURE SP_GEN_ID (GEN_NAME VARCHAR(63), INC BIGINT = 0) RETURNS (GEN_VALUE BIGINT) AS "
+    "CREATE PROCEDURE SP_GEN_ID (GEN_NAME VARCHAR(63), INC BIGINT) RETURNS (GEN_VALUE BIGINT) AS "
     "BEGIN EXECUTE STATEMENT 'SELECT GEN_ID(' || GEN_NAME || ', ' || INC || ') FROM RDB$DATABASE' INTO GEN_VALUE; "
     "SUSPEND; END",
 };
@@ -53,6 +55,15 @@ TEST_F(GenelGenerators, NewCodesComeFromTheGeneratorOrAreMinusOne)
     EXPECT_THROW(g.GeneratorGetValue(&db.conn(), "G_MISSING"), Exception);
     EXPECT_EQ(g.GeneratorGetValue(&db.conn(), "G_TEST"), 5000000001LL);
     EXPECT_EQ(g.GeneratorSetValueStr(&db.conn(), "K", "ID", "G_TEST"), QString());
+}
+
+TEST_F(GenelGenerators, SettingAGeneratorOfIncrementFiveLeavesExactlyTheNewValue)
+{
+    EXPECT_EQ(g.NewKodu(&db.conn(), "G_BES", 5), 5);
+    g.GeneratorSetValue(&db.conn(), "G_BES", "100");
+    EXPECT_EQ(g.GeneratorGetValue(&db.conn(), "G_BES"), 100);
+    EXPECT_EQ(db.seenElsewhere("SELECT NEXT VALUE FOR G_BES FROM RDB$DATABASE").toLongLong(), 105);
+    EXPECT_EQ(g.GeneratorGetValue(&db.conn(), "G_TEST"), 0); // no other generator moved
 }
 
 TEST_F(GenelGenerators, NewKoduFieldFillsOnlyAnEmptyField)
