@@ -606,11 +606,7 @@ QO_TEST_CHILD(UploadInChild)
     qo::setExecutablePath(args.at(0));
     testing_support::RecordingApplicationView view;
     TD_Genel module;
-    module.SetApplicationView(&view);
-    const TDateTime now = args.at(3).toDouble();
-    module.CurrentTime = [now] { return now; };
-    module.Pause = [](int) {};
-    testing_support::connectModule(module, args.at(1));
+    testing_support::startChildModule(module, view, args.at(3).toDouble(), args.at(1));
     module.FtpUpload(args.at(2).toLongLong());
     return 0;
 }
