@@ -117,8 +117,9 @@ public:
     bool CancelUploadSet() const { return FCancel.load(); }
 
     // The server retention of the job row Dataset (NextCloudAPI_Retention.cpp): lists the job's folder (ADI
-    // with every blank turned into "_", as the upload names it), asks D_Genel's YedekSilListesi which of its
-    // folders to delete and deletes them, stopping at the first that fails. AResult is "RESULT=OK" CR LF
+    // with every blank turned into "_", as the upload names it) and each of its stamp folders, asks D_Genel's
+    // ServerBackupsToDelete which of the folders holding a complete backup to delete and deletes them, stopping
+    // at the first that fails. AResult is "RESULT=OK" CR LF
     // "DESC=", or "RESULT=ERROR" CR LF "DESC=" and the reason of what failed. Never raises.
     void AutoBackupDelete(const TDataSet& Dataset, QString& AResult);
     // The folder of a job's backups on a WebDAV server: ADI with every blank turned into "_".
