@@ -95,8 +95,9 @@ public:
     bool uploadFile(const QString& SourcePath, const QString& DestPath, const QString& RemoteName = QString());
     // MOVE of the file FromPath to ToPath, replacing a file standing there (Overwrite: T).
     bool moveFile(const QString& FromPath, const QString& ToPath);
-    // The size of the file FilePath as the server reports it (getcontentlength of a PROPFIND, depth 0); -1
-    // when the request fails or the server tells no size (LastError says why when it failed).
+    // The size of the file FilePath as the server reports it: getcontentlength of a PROPFIND (depth 0), else,
+    // when that request fails or tells no size, the Content-Length of a HEAD; -1 when neither tells it
+    // (LastError then says why).
     qint64 fileSize(const QString& FilePath);
     // GET of FilePath into the local file DestPath, which is replaced only by a complete download (its folder
     // must exist).
