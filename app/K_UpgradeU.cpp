@@ -405,6 +405,8 @@ void TK_UpgradeF::Surum3Aktar()
 {
     TQoGenelCmp& g = general();
     const QStringList files = definitionFiles(DirectoryEditPrln->text());
+    FRefused.clear();
+    FRefusedJobs = 0;
     for (const QString& file : files) {
         const QFileInfo info(file);
         TStringList tanim;
@@ -416,7 +418,10 @@ void TK_UpgradeF::Surum3Aktar()
             TanimSatiriEkle(tanim, 2, info.completeBaseName());
     }
     commitImport();
-    g.MesajBilgi(Format(g._(QStringLiteral("%d adet yedekleme kayıt bilgisi aktarıldı.")), {int(files.size())}), 1);
+    g.MesajBilgi(Format(g._(QStringLiteral("%d adet yedekleme kayıt bilgisi aktarıldı.")),
+                        {int(files.size() - FRefusedJobs)}) +
+                     refusedList(),
+                 1);
 }
 
 void TK_UpgradeF::TanimSatiriEkle(const TStringList& Tanim, int Tipi, const QString& Adi)
@@ -465,6 +470,8 @@ void TK_UpgradeF::Surum4Aktar()
         TJvMemoryData* Table;
         int Tipi;
     } files[] = {{"FileBackup.BSD", DosyaKayit_T, 1}, {"FBBackup.BSD", FBYedek_T, 2}, {"MSSQLBackup.BSD", MSYedek_T, 3}};
+    FRefused.clear();
+    FRefusedJobs = 0;
     for (const auto& f : files) {
         const QString file = dataFolder + QString::fromLatin1(f.File);
         if (!QFileInfo(file).isFile())
@@ -474,7 +481,7 @@ void TK_UpgradeF::Surum4Aktar()
         appendVersion4Jobs(*f.Table, f.Tipi);
     }
     commitImport();
-    g.MesajBilgi(QStringLiteral("Aktarım tamamlandı."), 1);
+    g.MesajBilgi(QStringLiteral("Aktarım tamamlandı.") + refusedList(), 1);
 }
 
 void TK_UpgradeF::appendVersion4Jobs(TJvMemoryData& Table, int Tipi)
@@ -524,8 +531,58 @@ void TK_UpgradeF::appendVersion4Jobs(TJvMemoryData& Table, int Tipi)
     }
 }
 
+QStringList TK_UpgradeF::tooLong(const UpgradeJob& Job) const
+{
+    struct Text {
+        const char* Column;
+        const char* Caption; // as the job editor names it
+        std::optional<QString> Value;
+        bool Password = false; // stored enciphered: its limit counts the password's characters
+    };
+    const Text texts[] = {
+        {"ADI", "Yedekleme Adı", Job.Adi},
+        {"GRUBU", "Yedekleme Grubu", Job.Grubu},
+        {"ACIKLAMA", "Açıklama", Job.Aciklama},
+        {"KAYNAK", "Kaynak", Job.Kaynak},
+        {"HEDEF", "Hedef Dizin", Job.Hedef},
+        {"HEDEF2", "Hedef Dizin 2", Job.Hedef2},
+        {"DOSYALAR", "Yedeklenecek Dosyalar", Job.Dosyalar},
+        {"ZIPPAROLA_ENC", "Zip Şifresi", Job.ZipParola, true},
+        {"DBUSERNAME", "Kullanıcı Adı", Job.DbUserName},
+        {"DBPASSWORD_ENC", "Parola", Job.DbPassword, true},
+        {"DBINSTANCE", "Instance", Job.DbInstance},
+    };
+    QStringList refused;
+    for (const Text& text : texts) {
+        const int size = Yedek_Ds->FieldByName(QString::fromLatin1(text.Column))->Size();
+        if (!text.Value || size <= 0)
+            continue;
+        const QString stored = text.Password ? EncryptToBase64(*text.Value) : *text.Value;
+        if (stored.size() > size)
+            refused << QStringLiteral("%1 : \"%2\" alanı en fazla %3 karakter olabilir.")
+                           .arg(Job.Adi, QString::fromUtf8(text.Caption))
+                           .arg(text.Password ? LongestStorablePassword(size) : size);
+    }
+    return refused;
+}
+
+QString TK_UpgradeF::refusedList() const
+{
+    if (FRefused.isEmpty())
+        return QString();
+    return QStringLiteral("\r\n\r\n") + general()._(QStringLiteral("Aktarılmayan yedekleme kayıtları:")) +
+           QStringLiteral("\r\n") + FRefused.join(QStringLiteral("\r\n"));
+}
+
 void TK_UpgradeF::appendJob(const UpgradeJob& Job)
 {
+    // A text longer than its column would be cut without a word (a cut password's cipher could never be read
+    // again): such a job stays out, and the closing message names it.
+    if (const QStringList refused = tooLong(Job); !refused.isEmpty()) {
+        FRefused += refused;
+        ++FRefusedJobs;
+        return;
+    }
     TIBDataSet& ds = *Yedek_Ds;
     const auto field = [&ds](const char* Name) { return ds.FieldByName(QString::fromLatin1(Name)); };
     ds.Append();

@@ -159,14 +159,7 @@ bool TK_YedeklemeF::fitsColumn(TField* Field, const QString& Value, const QStrin
 
 int TK_YedeklemeF::longestZipPassword() const
 {
-    // The cipher's length follows the password's length alone.
-    const int size = Yedek_Ds->FieldByName(QStringLiteral("ZIPPAROLA_ENC"))->Size();
-    if (size <= 0)
-        return 0;
-    int longest = 0;
-    while (EncryptToBase64(QString(longest + 1, u'x')).size() <= size)
-        ++longest;
-    return longest;
+    return LongestStorablePassword(Yedek_Ds->FieldByName(QStringLiteral("ZIPPAROLA_ENC"))->Size());
 }
 
 void TK_YedeklemeF::closePanelDialog(QWidget* Panel, int Result)

@@ -31,3 +31,11 @@ QString DecryptFromBase64(const QString& Text)
         throw ECryptoError(QStringLiteral("Saklanan parola çözülemedi: veri bozuk ya da başka bir anahtarla yazılmış."));
     return *plain;
 }
+
+int LongestStorablePassword(int Size)
+{
+    int longest = 0;
+    while (Size > 0 && EncryptToBase64(QString(longest + 1, u'x')).size() <= Size)
+        ++longest;
+    return longest;
+}

@@ -14,3 +14,6 @@ QString EncryptToBase64(const QString& Text);
 // The password for a stored text; the empty text for the empty text. Raises ECryptoError for a text
 // that is not the Base64 of a ciphertext made with this key.
 QString DecryptFromBase64(const QString& Text);
+// The longest password whose stored text fits a column of Size characters (the stored text's length follows the
+// password's length alone); 0 for a Size below 1.
+int LongestStorablePassword(int Size);

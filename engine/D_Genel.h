@@ -16,6 +16,7 @@
 #include "SqlServerGateway.h"
 #include "WorkMode.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QDateTime;
 class TADConnection;
@@ -266,16 +268,25 @@ public:
     // a stamp, hold a file and are chosen by the rule YEDEKSIL with YEDEKSIL_GUN (RetentionRules.h). Symlinks
     // are neither taken nor followed; a folder that cannot be deleted stays.
     void YedekSilKontrol(const TDataSet& Row, bool AHedef2);
-    // Reads the server row of YEDEKSUNUCUBLKODU: "FTP" deletes the chosen stamp folders below the job's folder
-    // (never on a server with FTP_KLASORAYNI 1; the first failing step ends it), "WEBDAV" runs the retention of
-    // a new client in UploadNextCloudAPI after its connection test, the cloud kinds run the cloud helper's
-    // "AUTODELETE", other kinds do nothing. Errors of the local database, of the helper's parameters
+    // Reads the server row of YEDEKSUNUCUBLKODU: "FTP" deletes the stamp folders below the job's folder that
+    // ServerBackupsToDelete chooses (never on a server with FTP_KLASORAYNI 1; the first failing step ends it),
+    // "WEBDAV" runs the retention of a new client in UploadNextCloudAPI after its connection test, the cloud
+    // kinds run the cloud helper's "AUTODELETE", other kinds do nothing. Errors of the local database, of the helper's parameters
     // and of a password that does not decipher raise.
     void FtpDelete(const TDataSet& Row);
     // The names of AFolderList (folder names on the job's server) that the server rule SUNUCUYEDEKSIL with
     // SUNUCUYEDEKSIL_GUN deletes, oldest first: only names of exactly 16 characters whose stamp reads, for
     // YEDEKLEME_ARALIK 1 to 6. Uses JvMemoryYedekSil.
     QStringList YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset);
+    // The folder listing of a server: the names of the files in a stamp folder, no value when it could not be
+    // listed.
+    using TServerFileLister = std::function<std::optional<QStringList>(const QString& Folder)>;
+    // YedekSilListesi over those of Folders (the sub-folders of job Row's folder on its server) that hold a
+    // complete backup: every stamp folder is listed through ListFiles and counts only when HoldsCompleteBackup
+    // (RemoteLeftovers.h) over its files and the job's files still in the upload queue for it; a folder of
+    // temporaries only, or a split archive with a part missing, is no backup. A folder that cannot be listed
+    // chooses nothing. Reads the queue on the worker's connection; nothing is listed without a server rule.
+    QStringList ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders, const TServerFileLister& ListFiles);
     // How long FtpDelete waits for the cloud helper's "AUTODELETE" (ms; tests shorten it); then the
     // helper's process group is ended.
     static inline std::atomic<int> AutoDeleteTimeoutMs{600000};
@@ -293,6 +304,9 @@ private:
     void YedekSilEkle(const QString& Klasor, const QDateTime& Zaman);
     QStringList YedekSilIsaretle(int Rule, int X);
     void FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server);
+    // The names of job Row's files in the upload queue (waiting or failed) by the stamp of their run
+    // (PARSEZIP_ZAMANSTR; files without one are left out).
+    QHash<QString, QStringList> QueuedFilesByStamp(const TDataSet& Row);
 
 public:
     // --- administrator password gate ---

@@ -19,6 +19,7 @@
 #include "RunJournal.h"
 #include "RunRemoval.h"
 #include "SysUtils.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -539,7 +540,8 @@ bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, 
         return true;
     }
     DebugLog(QStringLiteral("Yedekleme : %1 -> %2 : %3").arg(FileName, destination, copy.errorText));
-    ReportError(Row, QStringLiteral("Hedef dizin 2 ye kopyalama yapılamadı."));
+    ReportError(Row, QStringLiteral("Hedef dizin 2 ye kopyalama yapılamadı.") +
+                         engine::WriteFailureReason(destination, copy.systemError));
     // A run folder of target 2 left empty would count as a backup there.
     if (QDir(Target2Folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         RemoveRunFolder(Target2Folder);

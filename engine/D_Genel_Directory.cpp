@@ -13,6 +13,7 @@
 #include "QoGenelSql.h"
 #include "QoGenelText.h"
 #include "SysUtils.h"
+#include "WriteFailure.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -495,11 +496,15 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
         const os::FileCopyResult copy = os::copyFile(file, destination);
         if (copy.outcome == os::FileCopyResult::Failed) {
             if (!Second) {
-                FailJob(Row, QStringLiteral("Dosya kopyalanamadı. ") + file + QStringLiteral(" : ") + copy.errorText);
+                FailJob(Row, QStringLiteral("Dosya kopyalanamadı. ") + file + QStringLiteral(" : ") + copy.errorText +
+                                 (engine::IsDiskFullError(copy.systemError)
+                                      ? engine::WriteFailureReason(destination, copy.systemError)
+                                      : QString()));
                 return CopyOutcome::JobEnded;
             }
             DebugLog(QStringLiteral("Yedekleme : %1 -> %2 : %3").arg(file, destination, copy.errorText));
-            ReportError(Row, QStringLiteral("Hedef dizin 2 ye kopyalama yapılamadı."));
+            ReportError(Row, QStringLiteral("Hedef dizin 2 ye kopyalama yapılamadı.") +
+                                 engine::WriteFailureReason(destination, copy.systemError));
             RemoveRunFolder(RunFolder);
             return CopyOutcome::SecondTargetFailed;
         }

@@ -10,10 +10,12 @@
 #include "Field.h"
 #include "Genel.h"
 #include "IBDatabase.h"
+#include "IBError.h"
 #include "IBQuery.h"
 #include "IBServices.h"
 #include "JobRow.h"
 #include "SysUtils.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +24,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 using engine::JobNumber;
@@ -31,6 +34,17 @@ namespace {
 
 const QString kFirebirdFailed = QStringLiteral("Firebird yedekleme işleminde problem meydana geldi.");
 const QString kFirebirdCancelled = QStringLiteral("Kullanıcı tarafından iptal edildi.");
+// The backup service's "free disk space exhausted" (isc_gbak_disk_space_ex).
+constexpr qint64 kGbakDiskSpaceExhausted = 336331022;
+
+// " (<File> : diskte yeterli boş alan yok)" when the backup into File failed (E) for want of room; else empty.
+QString backupDiskFullReason(const QString& File, const std::exception& E)
+{
+    const auto* error = dynamic_cast<const EIBError*>(&E);
+    if (error && error->IBErrorCode() == kGbakDiskSpaceExhausted)
+        return engine::WriteFailureReason(File, ENOSPC);
+    return engine::DiskFullReason(File, ExceptionMessage(E));
+}
 
 // The file name of a source without its extension.
 QString baseName(const QString& Source)
@@ -303,6 +317,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                     if (!NBackupYedekAl(tool, database, file, n, user, password, error)) {
                         // A file left half-written would stand for this level in every later run.
                         QFile::remove(file);
+                        error += engine::DiskFullReason(file, error);
                         YedekLogEkle(Row, kFirebirdFailed + error, 2);
                         ProgressBildir({QStringLiteral("HATA=TRUE"), QStringLiteral("HATAMESAJ=") + kFirebirdFailed +
                                                                          QStringLiteral(" [") + error + u']'});
@@ -385,7 +400,10 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
         } catch (const std::exception& e) {
             // A stop: the run's files go (the backup file with them), and the job counts as cancelled.
             const bool stopped = Stopping();
-            FailJob(Row, stopped ? kFirebirdCancelled : kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)), !stopped);
+            FailJob(Row,
+                    stopped ? kFirebirdCancelled
+                            : kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)) + backupDiskFullReason(file, e),
+                    !stopped);
             return;
         }
         if (Stopping()) { // the backup was done before the stop reached it

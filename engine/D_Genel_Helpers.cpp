@@ -12,6 +12,7 @@
 #include "Field.h"
 #include "Genel.h"
 #include "SysUtils.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,8 @@ bool TD_Genel::ZipThroughHelper(const TDataSet& Row, const QString& ZipName, con
         if (Cancelled())
             FailJob(Row, QStringLiteral("Kullanıcı tarafından iptal edildi."), false);
         else
-            FailJob(Row, QStringLiteral("Zip işleminde problem meydana geldi. Dönen Mesaj:") + result.Message);
+            FailJob(Row, QStringLiteral("Zip işleminde problem meydana geldi. Dönen Mesaj:") + result.Message +
+                             engine::DiskFullReason(ZipName, result.Message));
         return false;
     }
 

@@ -11,11 +11,13 @@
 #include "JobRow.h"
 #include "ProcessRunner.h"
 #include "SysUtils.h"
+#include "WriteFailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryFile>
@@ -68,6 +70,14 @@ QString dumpFailureText(const TD_Genel::TKomutSonucu& Result)
     if (gotError >= 0)
         return Result.Output.mid(gotError);
     return outputOrExitCode(Result);
+}
+
+// What the user can act on when mysqldump could not write Dump: it says "Got errno <n> on write".
+QString dumpWriteReason(const TD_Genel::TKomutSonucu& Result, const QString& Dump)
+{
+    static const QRegularExpression writeError(QStringLiteral("Got errno (\\d+) on write"));
+    const QRegularExpressionMatch match = writeError.match(Result.Output);
+    return match.hasMatch() ? engine::WriteFailureReason(Dump, match.captured(1).toInt()) : QString();
 }
 
 const QString kNoRight = QStringLiteral("yetki yok.");
@@ -289,7 +299,7 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
     const TKomutSonucu result = KomutCalistir(QStringLiteral("mysqldump"), arguments, workDir);
     optionFile.remove();
     if (result.ExitCode != 0 || !dumpCompleted(dump)) {
-        fail(dumpFailureText(result));
+        fail(dumpFailureText(result) + dumpWriteReason(result, dump));
         return;
     }
     // The backup stands without what the account may not read; the history says what that is.

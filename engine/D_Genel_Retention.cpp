@@ -18,6 +18,7 @@
 #include "QoGenelSql.h"
 #include "QoGenelSystem.h"
 #include "QoIBQuery.h"
+#include "RemoteLeftovers.h"
 #include "RetentionRules.h"
 #include "SysUtils.h"
 
@@ -153,6 +154,46 @@ QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDat
     return YedekSilIsaretle(rule, JobNumber(Dataset, "SUNUCUYEDEKSIL_GUN"));
 }
 
+QHash<QString, QStringList> TD_Genel::QueuedFilesByStamp(const TDataSet& Row)
+{
+    QHash<QString, QStringList> files;
+    db::FirebirdGuard guard(*ThreadYedek_DB);
+    TQoIBQuery queue;
+    queue.SetUniDirectional(true);
+    queue.SetDatabase(ThreadYedek_DB);
+    queue.SetTransaction(ThreadYedek_Tr);
+    qo::SQLCalistirIB2(&queue, QStringLiteral("SELECT BACKUPFILENAME, PARSEZIP_ZAMANSTR FROM FTPQUEUE WHERE BLYEDEKKODU=") +
+                                   QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()));
+    for (; !queue.Eof(); queue.Next()) {
+        const QString stamp = JobText(queue, "PARSEZIP_ZAMANSTR");
+        if (!stamp.isEmpty())
+            files[stamp] << QFileInfo(JobText(queue, "BACKUPFILENAME")).fileName();
+    }
+    queue.Close();
+    return files;
+}
+
+QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders,
+                                            const TServerFileLister& ListFiles)
+{
+    if (JobNumber(Row, "SUNUCUYEDEKSIL") <= 0 || !retention::RetentionKind(JobNumber(Row, "YEDEKLEME_ARALIK")))
+        return {};
+    const QHash<QString, QStringList> queued = QueuedFilesByStamp(Row);
+    QStringList backups;
+    for (const QString& folder : Folders) {
+        // What is no stamp YedekSilListesi passes over by itself.
+        if (folder.size() == retention::kStampLength && retention::StampTime(folder)) {
+            const std::optional<QStringList> files = ListFiles(folder);
+            if (!files)
+                return {};
+            if (!engine::HoldsCompleteBackup(*files, queued.value(folder)))
+                continue;
+        }
+        backups << folder;
+    }
+    return YedekSilListesi(backups, Row);
+}
+
 void TD_Genel::FtpDelete(const TDataSet& Row)
 {
     TQoIBQuery server;
@@ -236,11 +277,22 @@ void TD_Genel::FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server)
         return currentEndsWith(adi);
     };
 
+    // A stamp folder's files; back in the job folder afterwards, or no value.
+    const auto listStampFolder = [&](const QString& Name) -> std::optional<QStringList> {
+        net::FtpListing stamp;
+        if (!client.enterListedFolder(Name).ok)
+            return std::nullopt;
+        const bool listed = currentEndsWith(Name) && client.list(stamp).ok;
+        if (!client.cwd(QStringLiteral("..")).ok || !currentEndsWith(adi) || !listed)
+            return std::nullopt;
+        return stamp.files;
+    };
+
     [&] {
         net::FtpListing listing;
         if (!enterJobFolder() || !client.list(listing).ok || listing.folders.isEmpty())
             return;
-        for (const QString& name : YedekSilListesi(listing.folders, Row)) {
+        for (const QString& name : ServerBackupsToDelete(Row, listing.folders, listStampFolder)) {
             if (client.enterListedFolder(name).ok && currentEndsWith(name)) {
                 net::FtpListing stamp;
                 if (!client.list(stamp).ok)

@@ -153,10 +153,15 @@ void TD_Genel::JvThreadYedekExecute(TJvThread* Sender, const QVariant& Params)
 
 void TD_Genel::RunJobs(TJvThread* Sender, bool& JobListRead)
 {
-    // The jobs, read once: the row values stay those read here for the whole run.
+    // The jobs, read once and whole, here: the dataset would load the rows past its first packet only when a
+    // pass below reaches them, after earlier jobs ran, and so a later job would be judged by what was saved
+    // meanwhile. Every pass of the run (due check, backups, server retention) walks these rows, and their values
+    // stay those read here; what the run writes to a job (its last run time, digest, manual flag) and what the
+    // editor saves meanwhile count from the next run.
     try {
         db::FirebirdGuard guard(*ThreadYedek_DB);
         qo::SQLCalistirIB2(YedekKontrol_Q, QStringLiteral("SELECT * FROM YEDEK"));
+        YedekKontrol_Q->FetchAll();
     } catch (const std::exception& e) {
         // Both local connections are closed so that their next use reconnects; the user interface's own
         // connection is closed on its own thread, under the job list's grid.

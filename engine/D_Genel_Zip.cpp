@@ -10,6 +10,7 @@
 #include "Field.h"
 #include "QoStorage.h"
 #include "SysUtils.h"
+#include "WriteFailure.h"
 #include "ZipWriter.h"
 
 #include <QFile>
@@ -128,8 +129,11 @@ bool TD_Genel::ZipWithEngine(const TDataSet& Row, const QString& ZipName, const 
             ZipMaster1->resetCancel();
             FailJob(Row, QStringLiteral("Kullanıcı tarafından iptal edildi."), false);
         } else {
+            // The code as the job logs always showed it, then what the user can act on: the file and why.
+            const QString path = ZipMaster1->errorPath().isEmpty() ? ZipName : ZipMaster1->errorPath();
             FailJob(Row, QStringLiteral("Zip işleminde problem meydana geldi. Error Code:") +
-                             QString::number(ZipMaster1->errorCode()));
+                             QString::number(ZipMaster1->errorCode()) +
+                             engine::WriteFailureReason(path, ZipMaster1->systemError()));
         }
         return false;
     }

@@ -105,13 +105,17 @@ TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, cons
     const QString name = QFileInfo(FileName).fileName();
     const QString temporary = engine::RemoteTemporaryName(name);
     result.Result = Client.uploadFile(FileName, folder, temporary);
+    // Only a remote file of the local file's size, as the server tells it, takes the real name.
     if (result.Result) {
+        const qint64 local = QFileInfo(FileName).size();
         const qint64 size = Client.fileSize(folder + temporary);
-        if (size >= 0 && size != QFileInfo(FileName).size()) {
+        if (size < 0) {
             result.Result = false;
-            Client.LastError = QStringLiteral("Sunucudaki dosya boyutu (%1) yerel dosya boyutundan (%2) farklı.")
-                                   .arg(size)
-                                   .arg(QFileInfo(FileName).size());
+            Client.LastError = QStringLiteral("Sunucudaki dosyanın boyutu öğrenilemedi. ") + Client.LastError;
+        } else if (size != local) {
+            result.Result = false;
+            Client.LastError =
+                QStringLiteral("Sunucudaki dosya boyutu (%1) yerel dosya boyutundan (%2) farklı.").arg(size).arg(local);
         } else {
             result.Result = Client.moveFile(folder + temporary, folder + name);
         }

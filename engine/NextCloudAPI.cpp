@@ -154,13 +154,24 @@ qint64 TNextCloudAPI::fileSize(const QString& FilePath)
         LastError = QStringLiteral("setConfig was not called");
         return -1;
     }
-    const net::WebDavResult result = FClient->propfind(urlOf(FilePath, false), 0);
+    const QByteArray url = urlOf(FilePath, false);
+    const net::WebDavResult found = FClient->propfind(url, 0);
     QList<net::WebDavResponse> responses;
-    if (!finish(result, true) || !net::parseMultistatus(result.body, responses, LastError) || responses.isEmpty())
+    QString unread;
+    if (found.ok && net::parseMultistatus(found.body, responses, unread) && !responses.isEmpty()) {
+        bool ok = false;
+        const qint64 size =
+            responses.first().davProperty(QStringLiteral("getcontentlength")).trimmed().toLongLong(&ok);
+        if (ok && size >= 0)
+            return size;
+    }
+    // Some servers list a file without its size, or not at all: its headers may still tell it.
+    const net::WebDavResult head = FClient->head(url);
+    if (!finish(head, true))
         return -1;
-    bool ok = false;
-    const qint64 size = responses.first().davProperty(QStringLiteral("getcontentlength")).trimmed().toLongLong(&ok);
-    return ok ? size : -1;
+    if (head.contentLength < 0)
+        LastError = QStringLiteral("the server tells no size of the file");
+    return head.contentLength;
 }
 
 bool TNextCloudAPI::downloadFile(const QString& FilePath, const QString& DestPath)

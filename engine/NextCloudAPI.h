@@ -95,8 +95,9 @@ public:
     bool uploadFile(const QString& SourcePath, const QString& DestPath, const QString& RemoteName = QString());
     // MOVE of the file FromPath to ToPath, replacing a file standing there (Overwrite: T).
     bool moveFile(const QString& FromPath, const QString& ToPath);
-    // The size of the file FilePath as the server reports it (getcontentlength of a PROPFIND, depth 0); -1
-    // when the request fails or the server tells no size (LastError says why when it failed).
+    // The size of the file FilePath as the server reports it: getcontentlength of a PROPFIND (depth 0), else,
+    // when that request fails or tells no size, the Content-Length of a HEAD; -1 when neither tells it
+    // (LastError then says why).
     qint64 fileSize(const QString& FilePath);
     // GET of FilePath into the local file DestPath, which is replaced only by a complete download (its folder
     // must exist).
@@ -117,8 +118,9 @@ public:
     bool CancelUploadSet() const { return FCancel.load(); }
 
     // The server retention of the job row Dataset (NextCloudAPI_Retention.cpp): lists the job's folder (ADI
-    // with every blank turned into "_", as the upload names it), asks D_Genel's YedekSilListesi which of its
-    // folders to delete and deletes them, stopping at the first that fails. AResult is "RESULT=OK" CR LF
+    // with every blank turned into "_", as the upload names it) and each of its stamp folders, asks D_Genel's
+    // ServerBackupsToDelete which of the folders holding a complete backup to delete and deletes them, stopping
+    // at the first that fails. AResult is "RESULT=OK" CR LF
     // "DESC=", or "RESULT=ERROR" CR LF "DESC=" and the reason of what failed. Never raises.
     void AutoBackupDelete(const TDataSet& Dataset, QString& AResult);
     // The folder of a job's backups on a WebDAV server: ADI with every blank turned into "_".

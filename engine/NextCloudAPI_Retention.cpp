@@ -27,7 +27,21 @@ void TNextCloudAPI::AutoBackupDelete(const TDataSet& Dataset, QString& AResult)
                 names << entry.FileName;
         if (!names.isEmpty() && !D_Genel)
             throw EWebDavError(QStringLiteral("no data module"));
-        for (const QString& name : names.isEmpty() ? QStringList() : D_Genel->YedekSilListesi(names, Dataset))
+        // A stamp folder's files; no value when it cannot be listed.
+        const auto listFiles = [this, &folder](const QString& Name) -> std::optional<QStringList> {
+            try {
+                getFileList(folder + u'/' + Name);
+            } catch (const EWebDavError&) {
+                return std::nullopt;
+            }
+            QStringList files;
+            for (const TFileInfo& entry : std::as_const(FileDB))
+                if (!entry.IsFolder)
+                    files << entry.FileName;
+            return files;
+        };
+        for (const QString& name :
+             names.isEmpty() ? QStringList() : D_Genel->ServerBackupsToDelete(Dataset, names, listFiles))
             if (!deleteFile(folder + u'/' + name + u'/')) {
                 result(false, LastError);
                 return;

@@ -2,6 +2,10 @@
 
 #include "RetentionRules.h"
 
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
 namespace engine {
 
 QString RemoteTemporaryName(const QString& Name)
@@ -32,6 +36,44 @@ bool HoldsOnlyRemoteTemporaries(const QStringList& Files, const QStringList& Fol
     for (const QString& file : Files)
         if (!IsRemoteTemporaryName(file))
             return false;
+    return true;
+}
+
+bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued)
+{
+    static const QRegularExpression partName(QStringLiteral("^(.+)\\.(\\d{3,})$"));
+    struct Archive {
+        QSet<int> parts;   // the numbers of the parts under their real names
+        bool open = false; // a part is in a temporary or still queued
+    };
+    QHash<QString, Archive> archives;
+    bool realFile = false;
+    const auto note = [&](const QString& Name, bool Real) {
+        const QRegularExpressionMatch part = partName.match(Name);
+        if (!part.hasMatch())
+            return;
+        Archive& archive = archives[part.captured(1)];
+        if (Real)
+            archive.parts.insert(part.captured(2).toInt());
+        else
+            archive.open = true;
+    };
+    for (const QString& file : Files) {
+        const bool temporary = IsRemoteTemporaryName(file);
+        realFile = realFile || !temporary;
+        note(temporary ? file.chopped(int(qstrlen(RemoteTemporarySuffix))) : file, !temporary);
+    }
+    for (const QString& file : Queued)
+        note(file, false);
+    if (!realFile)
+        return false;
+    for (const Archive& archive : std::as_const(archives)) {
+        if (archive.open)
+            return false;
+        for (int number = 1; number <= archive.parts.size(); ++number)
+            if (!archive.parts.contains(number))
+                return false;
+    }
     return true;
 }
 

@@ -24,4 +24,12 @@ QStringList RemoteStampFolders(const QStringList& Folders, const QString& Curren
 // a temporary name): then it goes with them. An empty folder qualifies.
 bool HoldsOnlyRemoteTemporaries(const QStringList& Files, const QStringList& Folders, const QStringList& Others = {});
 
+// Whether a stamp folder whose files are Files holds a complete backup, one that the server's retention may
+// count: a file under its real name, and every split archive there whole. A split archive's parts are named
+// "<archive>.001", ".002", ... (three digits or more); it is whole when its parts under their real names are
+// numbered from 001 without a gap, no part lies in an upload temporary, and no part is among Queued (the names
+// of the files still in the upload queue for this folder). A folder of temporaries only, or of nothing, holds
+// none.
+bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued = {});
+
 } // namespace engine

@@ -33,7 +33,8 @@ QByteArray encodedBase(const QString& server)
 } // namespace
 
 struct WebDavClient::Request {
-    const char* method = nullptr;      // a method other than GET and PUT
+    const char* method = nullptr;      // a method other than GET, HEAD and PUT
+    bool headOnly = false;             // HEAD
     QByteArray url;
     QList<QByteArray> headers;
     const QByteArray* requestBody = nullptr;
@@ -46,6 +47,7 @@ struct WebDavClient::Request {
     int status = 0;
     QByteArray statusLine;
     QByteArray location;
+    qint64 contentLength = -1;
     QByteArray body;
     QString writeError;
 
@@ -60,8 +62,13 @@ struct WebDavClient::Request {
             const QList<QByteArray> words = line.split(' ');
             r->status = words.size() >= 2 ? words[1].toInt() : 0;
             r->location.clear();
+            r->contentLength = -1;
         } else if (line.toLower().startsWith("location:")) {
             r->location = line.mid(9).trimmed();
+        } else if (line.toLower().startsWith("content-length:")) {
+            bool ok = false;
+            const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
+            r->contentLength = ok && length >= 0 ? length : -1;
         }
         return n;
     }
@@ -144,6 +151,8 @@ WebDavResult WebDavClient::perform(Request& request)
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L); // back to a plain request: no body, no upload
     curl_easy_setopt(h, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method);
+    if (request.headOnly)
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L); // the next request's CURLOPT_HTTPGET clears it again
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     if (request.requestBody) {
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.requestBody->size()));
@@ -169,6 +178,7 @@ WebDavResult WebDavClient::perform(Request& request)
     result.status = request.status;
     result.statusLine = QString::fromUtf8(request.statusLine);
     result.location = QString::fromUtf8(request.location);
+    result.contentLength = request.contentLength;
     result.body = std::move(request.body);
     if (result.aborted) {
         result.errorText = QStringLiteral("the WebDAV request was cancelled");
@@ -208,6 +218,14 @@ WebDavResult WebDavClient::mkcol(const QByteArray& url)
 {
     Request request;
     request.method = "MKCOL";
+    request.url = url;
+    return perform(request);
+}
+
+WebDavResult WebDavClient::head(const QByteArray& url)
+{
+    Request request;
+    request.headOnly = true;
     request.url = url;
     return perform(request);
 }

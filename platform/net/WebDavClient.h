@@ -43,6 +43,7 @@ struct WebDavResult {
     int status = 0;           // the HTTP status of the answer; 0 when none arrived
     QString statusLine;       // "HTTP/1.1 404 Not Found"
     QString location;         // the Location of a redirect (not followed)
+    qint64 contentLength = -1; // the Content-Length the answer announced (HEAD: the resource's size); -1: none
     // The answer's body: PROPFIND's multistatus, a server's error text. Empty for a GET that succeeded (its
     // body is in the file) and for PUT.
     QByteArray body;
@@ -77,6 +78,8 @@ public:
     // GET into localFile: the file is replaced only when the whole body arrived with a 2xx status; on any
     // failure no trace of the request is left (an existing file stays as it was). Its folder must exist.
     WebDavResult get(const QByteArray& url, const QString& localFile);
+    // HEAD: the resource's headers only; contentLength holds its size when the server tells it.
+    WebDavResult head(const QByteArray& url);
     // DELETE.
     WebDavResult remove(const QByteArray& url);
     // MOVE of url to destinationUrl (a URL of the same server, as urlOf makes it); with overwrite a resource

@@ -111,6 +111,7 @@ FileCopyResult copyFile(const QString& source, const QString& destination)
     const auto fail = [&result](int error, const QString& what = QString()) {
         result.outcome = FileCopyResult::Failed;
         result.errorText = what.isEmpty() ? systemText(error) : what;
+        result.systemError = error;
         return result;
     };
 

@@ -13,6 +13,7 @@ struct FileCopyResult {
     };
     Outcome outcome = Failed;
     QString errorText;          // the system's text of the failure (Failed only)
+    int systemError = 0;        // its errno (Failed only): ENOSPC when the destination's disk is full
     bool replacedExisting = false; // a file stood at destination before and was replaced (Copied only)
 };
 

@@ -255,9 +255,13 @@ bool ZipWriter::write(const QString& archivePath)
 
     FErrorCode = NoError;
     FErrorText.clear();
+    FSystemError = 0;
+    FErrorPath.clear();
     auto fail = [this](const ZipError& error) {
         FErrorCode = error.code;
         FErrorText = error.text();
+        FSystemError = error.systemError;
+        FErrorPath = error.path;
         return false;
     };
     if (FFiles.isEmpty() && FFolders.isEmpty()) {

@@ -122,6 +122,10 @@ public:
     // The error code of the last write (NoError after a success) and its English description, as libzip words it.
     int errorCode() const { return FErrorCode; }
     const QString& errorText() const { return FErrorText; }
+    // The system's error number behind the last failure (errno: ENOSPC for a full disk; 0 when none) and the
+    // file it concerned (empty when it concerned the archive being written).
+    int systemError() const { return FSystemError; }
+    const QString& errorPath() const { return FErrorPath; }
 
     // --- cancel (any thread) ---
     // Asks the running write, or the next one when none runs, to stop: it fails with Cancelled.
@@ -150,6 +154,8 @@ private:
     std::atomic<bool> FCancel{false};
     int FErrorCode = NoError;
     QString FErrorText;
+    int FSystemError = 0;
+    QString FErrorPath;
 };
 
 } // namespace archive

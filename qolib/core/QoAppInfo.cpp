@@ -19,10 +19,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <vector>
+#include <unistd.h>
 
 #ifndef QO_UPDATE_PUBLIC_KEY
 #define QO_UPDATE_PUBLIC_KEY ""
@@ -67,6 +70,7 @@ const AppCatalogueRow* appCatalogueRow(const QString& code)
 struct AppGlobals {
     std::unique_ptr<TAppInfoList> list;
     TAppInfo* current = nullptr;
+    qo::UpdateRename rename; // a test's stand-in; empty: rename(2)
     std::mutex keyLock;
     QByteArray key = QByteArray::fromHex(QO_UPDATE_PUBLIC_KEY);
 };
@@ -132,18 +136,36 @@ bool appPackageVerifies(const QString& package, const QByteArray& signature, con
 
 bool appRename(const QString& from, const QString& to)
 {
+    if (const qo::UpdateRename& standIn = appGlobals().rename)
+        return standIn(from, to);
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Removes file unless it is gone already; false when it stays.
+bool appRemoveFile(const QString& file)
+{
+    return ::unlink(QFile::encodeName(file).constData()) == 0 || errno == ENOENT;
+}
+
 // Extracts package into a staging folder beside appFolder, then moves every file into place (the running
-// executable first moved to exeFile + ".old" when isSelf). Any failure puts back what was moved.
-bool appInstallPackage(const QString& package, const QString& appFolder, const QString& exeFile, bool isSelf)
+// executable first moved to exeFile + ".old" when isSelf), keeping the files it replaces in the folder
+// "<appFolder>.update-previous" until it has finished; while that folder stands, no update runs. A package that
+// does not hold the executable as a file is refused before anything is moved; any later failure puts back what
+// was moved. False on failure, with detail
+// saying more where there is more to say: the missing executable, or that the previous version stands again, or
+// what could not be put back (kept in the folder "<appFolder>.update-previous", the executable as exeFile + ".old").
+bool appInstallPackage(const QString& package, const QString& appFolder, const QString& exeFile, bool isSelf,
+                       QString& detail)
 {
     const QString base = ExcludeTrailingPathDelimiter(appFolder);
     const QString staging = base + QStringLiteral(".update-staging");
     const QString previous = base + QStringLiteral(".update-previous");
+    // What an update that could not be undone (or never ended) kept there may be all that is left of a file.
+    if (QFileInfo::exists(previous) || QFileInfo(previous).isSymLink()) {
+        detail = QStringLiteral("Önceki bir güncellemenin yerine konamayan dosyaları duruyor: ") + previous;
+        return false;
+    }
     QDir(staging).removeRecursively();
-    QDir(previous).removeRecursively();
     const auto cleanUp = [&] {
         QDir(staging).removeRecursively();
         QDir(previous).removeRecursively();
@@ -151,6 +173,14 @@ bool appInstallPackage(const QString& package, const QString& appFolder, const Q
     archive::ZipReader zip;
     if (!zip.open(package) || !zip.extract(staging)) {
         cleanUp();
+        return false;
+    }
+    // Without its executable the update would leave the program unable to start.
+    const QString exeRelative = QDir(appFolder).relativeFilePath(exeFile);
+    const QFileInfo newExe(staging + u'/' + exeRelative);
+    if (!newExe.isFile() || newExe.isSymLink()) {
+        cleanUp();
+        detail = QStringLiteral("Pakette program dosyası yok: ") + exeRelative;
         return false;
     }
     QStringList files;
@@ -165,17 +195,25 @@ bool appInstallPackage(const QString& package, const QString& appFolder, const Q
     std::vector<Moved> moved;
     bool exeMoved = false;
     const QString oldExe = exeFile + QStringLiteral(".old");
+    // Every step is checked: what cannot be put back stays where it was kept, and the answer names it.
     const auto rollBack = [&] {
+        QStringList lost;
         for (auto m = moved.rbegin(); m != moved.rend(); ++m) {
-            QFile::remove(appFolder + m->relative);
-            if (m->hadOld)
-                appRename(previous + u'/' + m->relative, appFolder + m->relative);
+            const QString target = appFolder + m->relative;
+            const bool restored = m->hadOld ? appRename(previous + u'/' + m->relative, target) : appRemoveFile(target);
+            if (!restored)
+                lost << (m->hadOld ? previous + u'/' + m->relative : target);
         }
-        if (exeMoved) {
-            QFile::remove(exeFile);
-            appRename(oldExe, exeFile);
+        if (exeMoved && !appRename(oldExe, exeFile))
+            lost << oldExe;
+        QDir(staging).removeRecursively();
+        if (lost.isEmpty()) {
+            QDir(previous).removeRecursively();
+            detail = QStringLiteral("Güncelleme yapılamadı; önceki sürüm yerinde bırakıldı.");
+        } else {
+            detail = QStringLiteral("Güncelleme yapılamadı ve geri alınamadı; yerine konamayanlar: ") +
+                     lost.join(QStringLiteral(", "));
         }
-        cleanUp();
         return false;
     };
     if (isSelf && QFileInfo::exists(exeFile)) {
@@ -463,8 +501,11 @@ qint16 TAppInfo::Update(bool /*AfterRun*/)
             QFile::remove(package + QStringLiteral(".sig"));
             return refused();
         }
-        if (!appInstallPackage(package, AppFolder(), ExeFile(), FIsSelf))
+        if (QString detail; !appInstallPackage(package, AppFolder(), ExeFile(), FIsSelf, detail)) {
+            if (!detail.isEmpty())
+                log.Error(detail);
             return finish(-4);
+        }
         appWriteVersionFile(ExeFile(), newest);
         log.Success(QStringLiteral("Prpgram güncellendi : %1 --> %2").arg(FvRelease.ToText(), newest.ToText()));
         Refresh();
@@ -679,6 +720,11 @@ void SetUpdatePublicKey(const QByteArray& RawKey)
     AppGlobals& g = appGlobals();
     std::lock_guard guard(g.keyLock);
     g.key = RawKey;
+}
+
+void SetUpdateRenameForTests(UpdateRename Rename)
+{
+    appGlobals().rename = std::move(Rename);
 }
 
 } // namespace qo

@@ -11,8 +11,10 @@
 // Update installs only a package whose detached Ed25519 signature (the package's address + ".sig", kept beside
 // the package as ".sig") verifies under the update key (compiled in from the CMake setting
 // QO_UPDATE_PUBLIC_KEY; without one every package is refused). The package is extracted into a staging folder
-// beside the program folder first; only when every entry is out are the files moved into place, and any failure
-// puts back what was moved. Packages are downloaded over https only.
+// beside the program folder first and must hold the executable; only when every entry is out are the files moved
+// into place (those they replace kept in "<program folder>.update-previous" until the end), and any failure puts
+// back what was moved, each step checked. What cannot be put back stays where it was kept, the log names it, and no
+// later update runs while that folder stands. Packages are downloaded over https only.
 //
 // Threads: the catalogue belongs to the user-interface thread; its lock is not taken by these operations.
 
@@ -22,6 +24,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QObject;
 class TAppInfoList;
@@ -60,7 +63,8 @@ public:
     TAppInfo* TranslateApp();
     // Updates the program to vMax from its package (see the header comment). 0 not installed, 1 up to date or
     // updated, -1 no address, -2 download failed (or not https), -3 download error, -4 package refused
-    // (signature, damaged, not installable); each result writes its log line. Never throws.
+    // (signature, damaged, without the executable) or not installed (the previous version put back, or what could
+    // not be put back named in the log); each result writes its log line. Never throws.
     qint16 Update(bool AfterRun = false);
 
     // Fields and their properties.
@@ -188,4 +192,9 @@ void releaseAppInfoList();
 // The raw 32-byte Ed25519 key packages are checked against; an empty key refuses every package. Any thread.
 QByteArray UpdatePublicKey();
 void SetUpdatePublicKey(const QByteArray& RawKey);
+// Tests only: the rename an update moves files with (empty: the system's rename(2)). A stand-in that fails chosen
+// renames shows how an update meets failures that no file system here produces on demand. Set it while no update
+// runs.
+using UpdateRename = std::function<bool(const QString& From, const QString& To)>;
+void SetUpdateRenameForTests(UpdateRename Rename);
 } // namespace qo

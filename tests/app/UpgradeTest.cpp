@@ -384,6 +384,58 @@ TEST(Upgrade, Version3ValuesAreConvertedByTheOldRules)
     }
 }
 
+TEST(Upgrade, AJobWithATextLongerThanItsColumnStaysOutAndTheMessageNamesJobAndField)
+{
+    UpgradeFixture u;
+    ASSERT_TRUE(u.started);
+    QStringList tenMasks;
+    for (int i = 1; i <= 10; ++i)
+        tenMasks << QStringLiteral("DOSYA_TURU%1=*.%2").arg(i).arg(QString(28, QChar(u'a' + i)));
+    const QString password71 = QString(71, u'ş'), password72 = QString(72, u'p');
+    writeDefinition(u.old.file("Maskeler.nyd"), QStringList{"AKTIF=True"} + tenMasks); // 10 x 30 + 9 x 2 > 300
+    writeDefinition(u.old.file("Parola.nyd"), {"ZIP_PAROLA1=" + password72});
+    writeDefinition(u.old.file("Yollar.fyd"), {"KAYNAK_DOSYA=/" + QString(1000, u'k'), "HEDEF_DIZIN=/" + QString(200, u'h'),
+                                               "USERPWD=" + password72});
+    writeDefinition(u.old.file("Sinirda.nyd"), {"ZIP_PAROLA1=" + password71, "KAYNAK_DIZIN=/" + QString(999, u'k'),
+                                                "DOSYA_TURU1=" + QString(300, u'm')});
+
+    importOnce(0, u.old.path());
+
+    const QStringList texts = u.answers.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    QStringList lines = texts[1].split("\r\n");
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(0, 3), QStringList({imported(1), "", "Aktarılmayan yedekleme kayıtları:"}));
+    QStringList refused = lines.mid(3);
+    refused.sort();
+    EXPECT_EQ(refused, QStringList({"Maskeler : \"Yedeklenecek Dosyalar\" alanı en fazla 300 karakter olabilir.",
+                                    "Parola : \"Zip Şifresi\" alanı en fazla 71 karakter olabilir.",
+                                    "Yollar : \"Hedef Dizin\" alanı en fazla 200 karakter olabilir.",
+                                    "Yollar : \"Kaynak\" alanı en fazla 1000 karakter olabilir.",
+                                    "Yollar : \"Parola\" alanı en fazla 71 karakter olabilir."}));
+    const QList<QVariantMap> jobs = storedJobs(u.f);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].value("ADI").toString(), "Sinirda");
+    EXPECT_EQ(jobs[0].value("KAYNAK").toString().size(), 1000);
+    EXPECT_EQ(jobs[0].value("DOSYALAR").toString().size(), 300);
+    EXPECT_EQ(DecryptFromBase64(jobs[0].value("ZIPPAROLA_ENC").toString()), password71);
+
+    // Version 4 kept longer descriptions and second targets than the jobs have room for.
+    u.answers.requests.clear();
+    const QString data = u.old.file("Data");
+    QDir().mkpath(data);
+    writeVersion4File(data, "FileBackup.BSD",
+                      {{{"YEDEK_ADI", "Uzun"}, {"ACIKLAMA", QString(150, u'a')}, {"HEDEFDIZIN2", "/" + QString(300, u'i')}},
+                       {{"YEDEK_ADI", "Kisa"}, {"ACIKLAMA", QString(100, u'a')}}});
+    importOnce(1, u.old.path());
+    EXPECT_EQ(u.answers.texts().value(1), kDone4 + "\r\n\r\nAktarılmayan yedekleme kayıtları:\r\n"
+                                                   "Uzun : \"Açıklama\" alanı en fazla 100 karakter olabilir.\r\n"
+                                                   "Uzun : \"Hedef Dizin 2\" alanı en fazla 200 karakter olabilir.");
+    const QList<QVariantMap> after = storedJobs(u.f);
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[1].value("ADI").toString(), "Kisa");
+}
+
 TEST(Upgrade, AnImportThatFailsLeavesNoRowEvenAfterAnotherFormCommits)
 {
     UpgradeFixture u;

@@ -217,6 +217,32 @@ TEST_F(BackupRun, OnlyTheDueJobRunsAndTheMessagesComeInTheirOrder)
                                   "AnaF 1403"}));
 }
 
+TEST_F(BackupRun, EveryPassOfARunSeesTheJobListAsItWasReadAtItsStart)
+{
+    // More jobs than the job list loads in its first packet; the last is not due when the run starts.
+    insertJob({1, kNow.addSecs(-3600)});
+    {
+        testing_support::FirebirdConnection c(file);
+        for (int id = 2; id <= TDataSet::DefaultFetchPacketSize + 10; ++id)
+            c.exec(QStringLiteral("INSERT INTO YEDEK (BLKODU, ADI, TIPI, OTOMATIK_YEDEK, YEDEKLEME_ARALIK, PERYOT, "
+                                  "SONYEDEKLEMEZAMANI, MANUELYEDEKAL) VALUES (%1, 'Yedek %1', 1, 1, 5, 10, "
+                                  "'2024-03-15 10:30:00', 0)")
+                       .arg(id));
+    }
+    const qint64 last = TDataSet::DefaultFetchPacketSize + 10;
+    connect();
+    // While the first job runs, another form makes the last one due.
+    module.RunCalls.Yedekle = [this, last](const TDataSet& Row) {
+        log.add(QStringLiteral("yedekle %1").arg(idOf(Row)));
+        testing_support::FirebirdConnection c(file);
+        c.exec(QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI = NULL WHERE BLKODU = %1").arg(last));
+    };
+
+    run();
+
+    EXPECT_EQ(log.events().filter(QStringLiteral("yedekle")), QStringList{"yedekle 1"});
+}
+
 TEST_F(BackupRun, RunDoneReArmsTheTimerAndATickDuringARunChangesNothing)
 {
     insertJob({1, kNow.addSecs(-3600)});

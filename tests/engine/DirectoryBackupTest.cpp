@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -316,9 +317,11 @@ TEST_F(DirectoryBackup, AFolderWhereTargetTwosArchiveGoesFailsOnlyTheSecondCopy)
     run();
 
     const QString archive = runFolder(1, "Yedek 1") + "kaynak.zip";
-    EXPECT_EQ(history(), DirectoryHistory({{1, kDirectoryDone}, {2, "Hedef dizin 2 ye kopyalama yapılamadı."}}));
+    const QString refused = "Hedef dizin 2 ye kopyalama yapılamadı. (" + runFolder(2, "Yedek 1") + "kaynak.zip : " +
+                            qt_error_string(EISDIR) + ")";
+    EXPECT_EQ(history(), DirectoryHistory({{1, kDirectoryDone}, {2, refused}}));
     EXPECT_TRUE(errorPairSent());
-    EXPECT_EQ(errorText(), "Hedef dizin 2 ye kopyalama yapılamadı.");
+    EXPECT_EQ(errorText(), refused);
     EXPECT_NE(view.Progress().Progress_Mesaj(), kDirectoryDone2);
     EXPECT_EQ(unzipTest(archive), 0);
     EXPECT_EQ(queue(), QStringList{archive + "||1|0"});

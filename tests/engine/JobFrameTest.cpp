@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <numeric>
 #include <unistd.h>
 
@@ -138,8 +139,10 @@ TEST_F(JobFrame, TheCopyToTheSecondTargetReportsByVariantAndAlwaysReportsAFailur
         const QString blocked = dir.file(QStringLiteral("engel%1/").arg(n));
         QDir().mkpath(blocked + "sonuc.fbk");
         EXPECT_FALSE(module->CopyToSecondTarget(job(), result, blocked, c.variant));
-        EXPECT_EQ(history().last(), BackupJobFixture::HistoryRow({2, "Hedef dizin 2 ye kopyalama yapılamadı."}));
-        EXPECT_EQ(errorText(), "Hedef dizin 2 ye kopyalama yapılamadı.");
+        const QString refused =
+            "Hedef dizin 2 ye kopyalama yapılamadı. (" + blocked + "sonuc.fbk : " + qt_error_string(EISDIR) + ")";
+        EXPECT_EQ(history().last(), BackupJobFixture::HistoryRow({2, refused}));
+        EXPECT_EQ(errorText(), refused);
         EXPECT_TRUE(QFileInfo(blocked + "sonuc.fbk").isDir());
     }
     // A copy that fails in a run folder it made leaves no empty run folder behind (reading this process's

@@ -4,6 +4,7 @@
 #include "Genel.h"
 #include "IBDatabase.h"
 #include "JvMultiStringHolder.h"
+#include "QoIBQuery.h"
 #include "FirebirdFixture.h"
 #include "TestSupport.h"
 
@@ -52,6 +53,25 @@ void connectModule(TD_Genel& Module, const QString& File)
         db->Params().SetText(Module.LocalDatabaseParams());
         db->Open();
     }
+}
+
+void startChildModule(TD_Genel& Module, engine::IApplicationView& View, double Now, const QString& File)
+{
+    Module.SetApplicationView(&View);
+    Module.CurrentTime = [Now] { return Now; };
+    Module.Pause = [](int) {};
+    connectModule(Module, File);
+}
+
+bool runJobAndStop(TD_Genel& Module, qint64 Id)
+{
+    TQoIBQuery& jobs = *Module.YedekKontrol_Q;
+    jobs.Open();
+    if (!jobs.Locate(QStringLiteral("BLKODU"), Id))
+        return false;
+    Module.Yedekle(jobs);
+    Module.Stop();
+    return true;
 }
 
 } // namespace testing_support

@@ -8,6 +8,10 @@
 class TD_Genel;
 class TJvMultiStringHolder;
 
+namespace engine {
+class IApplicationView;
+}
+
 namespace testing_support {
 
 class TempDir;
@@ -21,5 +25,11 @@ void connectAndUpdate(const QString& File, const TJvMultiStringHolder& Holder);
 QString updatedCopy(const TempDir& Dir);
 // Connects the module's three local-database connections to File, as the main form does on WM_CONNECTDB.
 void connectModule(TD_Genel& Module, const QString& File);
+// Sets a data module up as a child process of a test runs it: reporting to View, the clock standing at Now (a
+// TDateTime), pauses that return at once, connected to File.
+void startChildModule(TD_Genel& Module, engine::IApplicationView& View, double Now, const QString& File);
+// Runs job Id of the module's (connected) job list through Yedekle, as the worker does, then stops the module;
+// false when there is no such job.
+bool runJobAndStop(TD_Genel& Module, qint64 Id);
 
 } // namespace testing_support

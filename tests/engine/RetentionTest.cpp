@@ -15,6 +15,7 @@
 #include "MemoryDataSet.h"
 #include "NextCloudAPI.h"
 #include "QoGenelSystem.h"
+#include "RemoteLeftovers.h"
 #include "WebDavTestServer.h"
 
 #include <QDir>
@@ -497,6 +498,169 @@ TYPED_TEST(WebDavRetention, AJobNamedLikeAStampKeepsItsFolderAndAFailedLoginDele
     EXPECT_EQ(foldersOf(server.root()), QStringList({stampedJob, "Job"}));
     EXPECT_EQ(foldersOf(server.root(stampedJob)), QStringList({"2024_05_01_09_0", "2024_05_01_09_000", stamp(7, 9)}));
     EXPECT_EQ(foldersOf(server.root(QStringLiteral("Job"))).size(), 9);
+}
+
+namespace {
+
+// The servers a job's server retention runs on, each as its uploads leave the job's folder there.
+struct FtpRetentionServer {
+    static constexpr const char* Name = "Ftp";
+    FtpTestServer server{kUser, kPassword};
+    QString jobFolder(const QString& Adi) const
+    {
+        return server.root(QStringLiteral("arsiv/") + qo::GetMachine() + u'/' + Adi);
+    }
+    QVariantMap serverRow() const
+    {
+        return {{"TIP", QStringLiteral("FTP")}, {"FTP_SUNUCUADRESI", QStringLiteral("ftp://127.0.0.1/arsiv")},
+                {"FTP_PORT", server.port()}, {"FTP_KULLANICI", kUser}, {"FTP_SIFRE_ENC", EncryptToBase64(kPassword)},
+                {"FTP_PASIFMOD", 1}, {"FTP_KLASORAYNI", 0}};
+    }
+    bool served() const { return true; }
+};
+
+template <typename Server, const char* ServerName>
+struct WebDavRetentionServer {
+    static constexpr const char* Name = ServerName;
+    Server server{kUser, kPassword};
+    QString jobFolder(const QString& Adi) const { return server.root(TNextCloudAPI::JobFolderOf(Adi)); }
+    QVariantMap serverRow() const
+    {
+        return {{"TIP", QStringLiteral("WEBDAV")}, {"WDV_SUNUCUADRESI", server.address()}, {"WDV_KULLANICI", kUser},
+                {"WDV_SIFRE_ENC", EncryptToBase64(kPassword)}};
+    }
+    // What the test put there becomes the server's own, as if it had come up through it.
+    bool served() const
+    {
+        if constexpr (std::is_same_v<Server, testing_support::ApacheWebDavServer>)
+            return server.handOver();
+        return true;
+    }
+};
+
+constexpr char kRcloneName[] = "Rclone";
+constexpr char kApacheName[] = "Apache";
+
+template <typename Kind>
+class CompleteBackupRetention : public Retention {
+protected:
+    void TearDown() override
+    {
+        if (this->HasFailure())
+            ADD_FAILURE() << kind.server.log().toStdString();
+    }
+    Kind kind;
+};
+
+struct CompleteBackupServerName {
+    template <typename Kind>
+    static std::string GetName(int)
+    {
+        return Kind::Name;
+    }
+};
+
+using CompleteBackupServers =
+    ::testing::Types<FtpRetentionServer, WebDavRetentionServer<testing_support::WebDavTestServer, kRcloneName>,
+                     WebDavRetentionServer<testing_support::ApacheWebDavServer, kApacheName>>;
+TYPED_TEST_SUITE(CompleteBackupRetention, CompleteBackupServers, CompleteBackupServerName);
+
+} // namespace
+
+TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingACompleteBackup)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(kind.server.isRunning()) << kind.server.errorText().toStdString();
+    struct Folder {
+        QString stamp;
+        QStringList files;
+    };
+    struct Case {
+        const char* what;
+        int rule;
+        int x;
+        QList<Folder> folders;
+        QStringList queued;    // "stamp|file" of the job's queue rows
+        QStringList remaining; // the stamp folders afterwards, sorted
+    };
+    const QString d16 = stamp(16, 9), d16b = stamp(16, 10), d17 = stamp(17, 9), d18 = stamp(18, 9);
+    const QString h7 = stamp(17, 7), h8 = stamp(17, 8), h11 = stamp(17, 11);
+    const QStringList whole{"a.zip"}, cut{"a.zip.qoyukleme"};
+    const QList<Case> cases{
+        {"keep the newest 1: a folder of a cut upload only is no backup", 1, 1, {{d17, whole}, {d18, cut}}, {},
+         {d17, d18}},
+        {"older than 0 days before the newest", 2, 0, {{d16, whole}, {d17, whole}, {d18, cut}}, {}, {d17, d18}},
+        {"one a day beyond 0 days", 3, 0, {{d16, whole}, {d16b, cut}, {d17, whole}}, {}, {d16, d16b, d17}},
+        {"older than 1 hour before the newest", 4, 1, {{h7, whole}, {h8, whole}, {d17, whole}, {h11, cut}}, {},
+         {h8, d17, h11}},
+        {"an empty folder is no backup", 1, 1, {{d17, whole}, {d18, {}}}, {}, {d17, d18}},
+        {"a split archive with a part in a temporary", 1, 1,
+         {{d17, {"a.zip.001", "a.zip.002"}}, {d18, {"a.zip.001", "a.zip.002.qoyukleme"}}}, {}, {d17, d18}},
+        {"a split archive with a part still queued", 1, 1, {{d17, {"a.zip.001", "a.zip.002"}}, {d18, {"a.zip.001"}}},
+         {d18 + "|/yerel/Is_7/a.zip.002"}, {d17, d18}},
+        {"a split archive with a gap", 1, 1, {{d17, {"a.zip.001"}}, {d18, {"a.zip.001", "a.zip.003"}}}, {}, {d17, d18}},
+        {"whole split archives count, whatever another run still queues", 1, 1, {{d17, {"a.zip.001", "a.zip.002"}}, {d18, {"a.zip.001", "a.zip.002"}}},
+         {d16 + "|/yerel/Is_9/a.zip.002"}, {d18}},
+    };
+    QVariantMap serverRow = kind.serverRow();
+    serverRow.insert("BLKODU", kRetentionServer);
+    testing_support::insertRow(this->file, QStringLiteral("YEDEKSUNUCU"), serverRow);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QString adi = QStringLiteral("Is %1").arg(i + 1);
+        for (const Folder& folder : c.folders) {
+            QDir().mkpath(kind.jobFolder(adi) + u'/' + folder.stamp);
+            for (const QString& name : folder.files)
+                this->put(kind.jobFolder(adi) + u'/' + folder.stamp + u'/' + name);
+        }
+        for (qsizetype q = 0; q < c.queued.size(); ++q)
+            testing_support::insertRow(this->file, QStringLiteral("FTPQUEUE"),
+                                       {{"BLKODU", (i + 1) * 100 + q}, {"BLYEDEKKODU", i + 1},
+                                        {"BACKUPFILENAME", c.queued[q].section(u'|', 1)},
+                                        {"PARSEZIP_ZAMANSTR", c.queued[q].section(u'|', 0, 0)}, {"IPTAL", 1}});
+        this->addRetentionJob(i + 1, {{"ADI", adi}, {"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", c.rule},
+                                      {"SUNUCUYEDEKSIL_GUN", c.x}});
+    }
+    ASSERT_TRUE(kind.served());
+
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        this->module->FtpDelete(this->job(i + 1));
+        QStringList expected = c.remaining;
+        expected.sort();
+        EXPECT_EQ(foldersOf(kind.jobFolder(QStringLiteral("Is %1").arg(i + 1))), expected);
+    }
+    EXPECT_TRUE(this->view.received().isEmpty()) << "retention reports nothing";
+}
+
+TEST(CompleteBackup, AFolderCountsWhenItHoldsARealFileAndEverySplitArchiveWhole)
+{
+    struct Case {
+        const char* what;
+        QStringList files;
+        QStringList queued;
+        bool complete;
+    };
+    QStringList thousand;
+    for (int part = 1; part <= 1000; ++part)
+        thousand << QStringLiteral("a.zip.%1").arg(part, 3, 10, QLatin1Char('0'));
+    const Case cases[] = {
+        {"one archive", {"a.zip"}, {}, true},
+        {"databases of one run", {"cari.fbk", "stok.fbk.qoyukleme"}, {}, true},
+        {"nothing", {}, {}, false},
+        {"temporaries only", {"a.zip.qoyukleme", "b.fbk.qoyukleme"}, {}, false},
+        {"parts from the second", {"a.zip.002", "a.zip.003"}, {}, false},
+        {"a thousand parts", thousand, {}, true},
+        {"two whole archives", {"a.zip.001", "a.zip.002", "b.zip.001"}, {}, true},
+        {"a whole file beside a cut archive", {"a.fbk", "b.zip.001", "b.zip.002.qoyukleme"}, {}, false},
+        {"a queued part of another archive", {"a.zip.001"}, {"b.zip.001"}, false},
+        {"a queued whole file", {"a.fbk"}, {"b.fbk"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(engine::HoldsCompleteBackup(c.files, c.queued), c.complete);
+    }
 }
 
 TEST(WebDavAutoBackupDelete, AListingThatFailsGivesTheErrorResult)

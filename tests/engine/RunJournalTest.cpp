@@ -342,19 +342,9 @@ QO_TEST_CHILD(RunJobInChild)
     qo::setExecutablePath(args.at(0));
     StallingView view(stallPoint(args.at(4)), args.at(5));
     TD_Genel module;
-    module.SetApplicationView(&view);
-    const TDateTime now = args.at(3).toDouble();
-    module.CurrentTime = [now] { return now; };
-    module.Pause = [](int) {};
     module.ZipMaster1->setProgressInterval(std::chrono::milliseconds(0));
-    testing_support::connectModule(module, args.at(1));
-    TQoIBQuery& jobs = *module.YedekKontrol_Q;
-    jobs.Open();
-    if (!jobs.Locate(QStringLiteral("BLKODU"), args.at(2).toLongLong()))
-        return 2;
-    module.Yedekle(jobs);
-    module.Stop();
-    return 0;
+    testing_support::startChildModule(module, view, args.at(3).toDouble(), args.at(1));
+    return testing_support::runJobAndStop(module, args.at(2).toLongLong()) ? 0 : 2;
 }
 
 class InterruptedRun : public BackupJobFixture {

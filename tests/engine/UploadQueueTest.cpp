@@ -606,11 +606,7 @@ QO_TEST_CHILD(UploadInChild)
     qo::setExecutablePath(args.at(0));
     testing_support::RecordingApplicationView view;
     TD_Genel module;
-    module.SetApplicationView(&view);
-    const TDateTime now = args.at(3).toDouble();
-    module.CurrentTime = [now] { return now; };
-    module.Pause = [](int) {};
-    testing_support::connectModule(module, args.at(1));
+    testing_support::startChildModule(module, view, args.at(3).toDouble(), args.at(1));
     module.FtpUpload(args.at(2).toLongLong());
     return 0;
 }
@@ -993,6 +989,56 @@ TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheSt
         server.address(), [&](const QString& Path) { return server.root(Path); }, [&] { server.handOver(); });
     if (HasFailure())
         ADD_FAILURE() << server.log().toStdString();
+}
+
+TEST_F(WebDavUploadQueue, ATemporaryTakesItsRealNameOnlyWhenTheServerTellsItsSize)
+{
+    // Apache refuses to tell the temporary's size one way or both: through PROPFIND, and through HEAD (which
+    // its <Limit GET> covers) as well.
+    const auto refusing = [](const QString& Methods) {
+        return QStringLiteral("  <FilesMatch \"\\.qoyukleme$\">\n    <Limit %1>\n      Require all denied\n"
+                              "    </Limit>\n  </FilesMatch>\n")
+            .arg(Methods);
+    };
+    const struct {
+        const char* what;
+        QString rules;
+        bool renamed;
+    } cases[] = {
+        {"a server that lists no temporary tells its size in its headers", refusing("PROPFIND"), true},
+        {"a server that tells its size nowhere", refusing("PROPFIND GET"), false},
+    };
+    const QByteArray data = uploadRandomBytes(300 * 1024 + 7, 5);
+    qint64 n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        ApacheWebDavServer server(kUploadUser, kUploadPassword, c.rules);
+        ASSERT_DAV(server);
+        const QString local = put(target(1) + QStringLiteral("/%1/x.zip").arg(n), data);
+        addWebDavServer(server.address(), {}, kUploadServer + n);
+        addUploadJob({{"ADI", QStringLiteral("Is")}, {"YEDEKSUNUCUBLKODU", kUploadServer + n}, {"FTPGONDER_SIL", 1}}, n);
+        enqueue(10 + n, local, QString(), n);
+        view.Progress().SetProgress_Hata(false);
+
+        upload(10 + n);
+
+        const QString remote = server.root(QStringLiteral("Is/") + kUploadStamp + QStringLiteral("/x.zip"));
+        if (c.renamed) {
+            EXPECT_FALSE(queueRow(10 + n).exists) << shownError().toStdString();
+            EXPECT_EQ(readBytes(remote), data);
+            EXPECT_FALSE(QFile::exists(local));
+        } else {
+            const QueueRow failed = queueRow(10 + n);
+            EXPECT_EQ(failed.iptal, 1);
+            EXPECT_TRUE(failed.error.startsWith(failedText(local, QStringLiteral("Sunucudaki dosyanın boyutu öğrenilemedi. "))))
+                << failed.error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(remote)) << "nothing under the real name";
+            EXPECT_TRUE(QFile::exists(local));
+        }
+        if (HasFailure())
+            ADD_FAILURE() << server.log().toStdString();
+    }
 }
 
 TEST_F(WebDavUploadQueue, AWrongPasswordOrAddressFailsTheRowWithTheConnectionMessage)

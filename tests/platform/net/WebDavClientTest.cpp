@@ -84,6 +84,11 @@ TEST(WebDavClient, VerbsRoundTripAFileUnderUtf8NamesWithBlanks)
     const QByteArray fileUrl = dav.urlOf(QStringLiteral("Yedek Şirket\\2026_12_14_13_56\\x y.zip"));
     ASSERT_OK(dav.put(fileUrl, local.file(QStringLiteral("x y.zip"))));
     EXPECT_EQ(data, readBytes(server.root(QStringLiteral("Yedek Şirket/2026_12_14_13_56/x y.zip"))));
+    // HEAD tells the size without the bytes; the next request gets its body again.
+    const net::WebDavResult headers = dav.head(fileUrl);
+    ASSERT_OK(headers);
+    EXPECT_EQ(headers.contentLength, data.size());
+    EXPECT_TRUE(headers.body.isEmpty());
 
     const net::WebDavResult listed = dav.propfind(dav.urlOf(QStringLiteral("Yedek Şirket/2026_12_14_13_56/")), 1);
     ASSERT_OK(listed);

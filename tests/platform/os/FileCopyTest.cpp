@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,7 +85,7 @@ QO_TEST_CHILD(copyOntoAFullDisk)
     limitFileSize(4096); // writes beyond fail as on a full disk
     for (const QString& target : args.mid(1)) {
         const os::FileCopyResult r = os::copyFile(args.at(0), target);
-        if (r.outcome != os::FileCopyResult::Failed || r.errorText.isEmpty())
+        if (r.outcome != os::FileCopyResult::Failed || r.errorText.isEmpty() || r.systemError != EFBIG)
             return 1;
     }
     return 0;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <condition_variable>
@@ -702,7 +703,7 @@ TEST(ZipWriter, EachFileIsReadToItsEndAsItIsWhenItsTurnComes)
 }
 
 // Writes args[0] (a list of files) into args[1] with a file size limit of args[2] bytes: the write fails as
-// on a full disk. Prints the error code and text.
+// on a full disk. Prints the error code and text, "|", the system's error number, "|" and the file concerned.
 QO_TEST_CHILD(zipWithFileSizeLimit)
 {
     testing_support::limitFileSize(args.value(2).toLongLong());
@@ -712,7 +713,8 @@ QO_TEST_CHILD(zipWithFileSizeLimit)
     const bool written = writer.write(args.value(1));
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
-    out.write(QByteArray::number(writer.errorCode()) + ' ' + writer.errorText().toUtf8());
+    out.write(QByteArray::number(writer.errorCode()) + ' ' + writer.errorText().toUtf8() + '|' +
+              QByteArray::number(writer.systemError()) + '|' + writer.errorPath().toUtf8());
     return written ? 1 : 0;
 }
 
@@ -730,6 +732,7 @@ TEST(ZipWriter, AFullDiskFailsTheWriteWithAWriteErrorAndLeavesNothing)
     EXPECT_EQ(child.exitCode(), 0);
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_TRUE(output.startsWith(QLatin1String("6 Write error: File too large"))) << output.toStdString();
+    EXPECT_TRUE(output.endsWith(QStringLiteral("|%1|").arg(EFBIG))) << "the archive's own write failed" << output.toStdString();
     EXPECT_TRUE(filesBelow(dir.file("out")).isEmpty()) << filesBelow(dir.file("out")).join(',').toStdString();
 }
 

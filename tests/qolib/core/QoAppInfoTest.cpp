@@ -22,7 +22,9 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 using testing_support::HttpTestServer;
@@ -257,6 +259,7 @@ protected:
     }
     void TearDown() override
     {
+        qo::SetUpdateRenameForTests(nullptr);
         qo::SetUpdatePublicKey(QByteArray());
         AppCatalogue::TearDown();
     }
@@ -278,6 +281,19 @@ public:
         return server->origin() + "/" + name;
     }
     QString package() const { return root() + "KontrolPaneli/Updates/JQT9s26.03.01.zip"; }
+    // From now on the update's move of its last new file into place fails, and so do the renames to the paths
+    // in Refused (the roll-back's); the others happen.
+    void failLastMoveIn(const QStringList& Refused = {})
+    {
+        const QString staging = root() + "KontrolPaneli.update-staging/";
+        auto movedIn = std::make_shared<int>(0);
+        qo::SetUpdateRenameForTests([staging, Refused, movedIn, files = newFiles.size()](const QString& From,
+                                                                                         const QString& To) {
+            if ((From.startsWith(staging) && ++*movedIn == files) || Refused.contains(To))
+                return false;
+            return std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
+        });
+    }
     // Where an update keeps the files it replaces until it has finished.
     QString previousFolder() const { return root() + "KontrolPaneli.update-previous"; }
     qsizetype requestCount() const { return server->requests().size() - seen; }
@@ -370,14 +386,35 @@ TEST_F(AppUpdate, ARefusedPackageChangesNothing)
              return t.publish("nokey.zip", t.newFiles);
          },
          -4, "Paket imzası doğrulanamadı", false, false},
+        {"a package without the program",
+         [](AppUpdate& t) {
+             auto files = t.newFiles;
+             files.remove("kontrolpaneli");
+             return t.publish("noprogram.zip", files);
+         },
+         -4, "Pakette program dosyası yok: kontrolpaneli", true, true},
+        {"a package whose program is a folder",
+         [](AppUpdate& t) {
+             auto files = t.newFiles;
+             files.remove("kontrolpaneli");
+             files.insert("kontrolpaneli/icinde", "klasör");
+             return t.publish("programfolder.zip", files);
+         },
+         -4, "Pakette program dosyası yok: kontrolpaneli", true, true},
         {"a failure while files are moved into place",
          [](AppUpdate& t) {
-             // A file where the replaced files are to be kept: the running program is moved aside first, then
-             // keeping the first replaced file fails, and everything moved so far must be put back.
-             writeAppTestFile(t.previousFolder(), "engel");
+             // The running program is moved aside first, the old files kept, then the last new file cannot be
+             // moved in: everything moved so far must be put back.
+             t.failLastMoveIn();
              return t.publish("blocked.zip", t.newFiles);
          },
-         -4, "Bozuk Zip Dosyası (açılamadı)", true, true},
+         -4, "Güncelleme yapılamadı; önceki sürüm yerinde bırakıldı.", true, true},
+        {"what an update that could not be undone kept",
+         [](AppUpdate& t) {
+             writeAppTestFile(t.previousFolder(), "eski dosya");
+             return t.publish("kept.zip", t.newFiles);
+         },
+         -4, "Önceki bir güncellemenin yerine konamayan dosyaları duruyor", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,6 +432,43 @@ TEST_F(AppUpdate, ARefusedPackageChangesNothing)
         EXPECT_EQ(QFileInfo::exists(package()), c.packageKept);
         EXPECT_EQ(requestCount() > 0, c.asksServer);
         EXPECT_TRUE(logText().contains(QString::fromUtf8(c.logLine))) << logText().toStdString();
+        QDir(root()).removeRecursively();
+    }
+}
+
+TEST_F(AppUpdate, WhatTheRollBackCannotPutBackIsKeptAndNamedAndNoLaterUpdateRuns)
+{
+    const QString folder = root() + "KontrolPaneli/";
+    struct Case {
+        const char* what;
+        QString refused; // the roll-back's rename that fails: its target
+        QString kept;    // where the old file then stays
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a replaced file", folder + "data/a.txt", previousFolder() + "/data/a.txt", "eski a"},
+        {"the program", folder + "kontrolpaneli", folder + "kontrolpaneli.old", "eski program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        log->use(dir.file(QStringLiteral("%1.log").arg(c.what)));
+        failLastMoveIn({c.refused});
+        AppInfoList()->AddVersions("JQT", "26.03.01", publish("undone.zip", newFiles));
+
+        EXPECT_EQ(panel->Update(), -4);
+        EXPECT_EQ(readBytes(c.kept), c.bytes);
+        EXPECT_TRUE(logText().contains(QString::fromUtf8("Güncelleme yapılamadı ve geri alınamadı; yerine konamayanlar: ") +
+                                       c.kept))
+            << logText().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(root() + "KontrolPaneli.update-staging"));
+
+        // A later update leaves what was kept alone.
+        qo::SetUpdateRenameForTests(nullptr);
+        EXPECT_TRUE(QFileInfo(previousFolder()).isDir());
+        EXPECT_EQ(panel->Update(), -4);
+        EXPECT_EQ(readBytes(c.kept), c.bytes);
         QDir(root()).removeRecursively();
     }
 }

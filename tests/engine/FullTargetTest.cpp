@@ -1,0 +1,160 @@
+// A target that fills while a job writes into it: a real full disk (a tmpfs of a few kilobytes laid over the target
+// folder by a child that runs the job in a mount namespace of its own) for every step that writes there, and the
+// history row the user reads; and the reason texts themselves.
+
+#include "BackupJobFixture.h"
+
+#include "Crypto.h"
+#include "ExecutablePath.h"
+#include "FakeHelper.h"
+#include "FirebirdFixture.h"
+#include "LocalDatabaseFixture.h"
+#include "MariaDbServer.h"
+#include "RecordingApplicationView.h"
+#include "SmallFileSystem.h"
+#include "WriteFailure.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <memory>
+
+using testing_support::BackupJobFixture;
+
+namespace {
+
+// Runs job args[2] on the local database args[1] (program folder args[0], clock args[3]) with a tmpfs of
+// args[5] bytes laid over the folder args[4] first.
+QO_TEST_CHILD(RunJobOnSmallDisk)
+{
+    testing_support::mountSmallFileSystem(args.at(4), args.at(5).toLongLong());
+    qo::setExecutablePath(args.at(0));
+    testing_support::RecordingApplicationView view;
+    TD_Genel module;
+    testing_support::startChildModule(module, view, args.at(3).toDouble(), args.at(1));
+    return testing_support::runJobAndStop(module, args.at(2).toLongLong()) ? 0 : 2;
+}
+
+const QString kFullDiskPassword = QStringLiteral("gizli");
+
+class FullTarget : public BackupJobFixture {
+protected:
+    FullTarget()
+    {
+        // The children need the local database to themselves.
+        module.reset();
+    }
+    // Runs job Id in a child in which Folder holds only Bytes.
+    void runOnSmallDisk(qint64 Id, const QString& Folder, qint64 Bytes = 16 * 1024)
+    {
+        QDir().mkpath(Folder);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        testing_support::startInOwnMountNamespace(
+            child, QStringLiteral("RunJobOnSmallDisk"),
+            {dir.file(QStringLiteral("program/zepralon")), file, QString::number(Id), QString::number(now, 'g', 17),
+             Folder, QString::number(Bytes)},
+            dir.file(QStringLiteral("firebird-kilit")));
+        ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(child.exitCode(), 0);
+    }
+    // A source file of Bytes random bytes, which no zip can shrink.
+    QString randomSource(const QString& Name, qint64 Bytes)
+    {
+        QByteArray bytes(Bytes, Qt::Uninitialized);
+        QRandomGenerator generator(7);
+        for (char& c : bytes)
+            c = char(generator.bounded(256));
+        return put(source(Name), bytes);
+    }
+};
+
+} // namespace
+
+TEST_F(FullTarget, EveryStepNamesTheFileItCouldNotWriteAndThatTheDiskIsFull)
+{
+    randomSource("a.bin", 200 * 1024);
+    const QString database = dir.file("veritabani/veri.fdb");
+    QDir().mkpath(QFileInfo(database).path());
+    testing_support::createLargeFirebirdDatabase(database, 10); // some 80 kB of backup
+    testing_support::placeHelper(dir.file("program/Mirtosel/qomirtosel"), QString::fromUtf8(QO_MIRTOSEL_PROGRAM));
+    testing_support::MariaDbServer mariaDb;
+    ASSERT_TRUE(mariaDb.isRunning()) << mariaDb.errorText().toStdString();
+    ASSERT_TRUE(mariaDb.runSql("CREATE DATABASE satis; CREATE TABLE satis.fatura (metin TEXT);"
+                               "INSERT INTO satis.fatura VALUES (REPEAT('x', 60000));"))
+        << mariaDb.errorText().toStdString();
+    const QVariantMap firebird{{"TIPI", 2}, {"KAYNAK", database}, {"DBUSERNAME", "SYSDBA"},
+                               {"DBPASSWORD_ENC", EncryptToBase64(kFullDiskPassword)}};
+
+    struct Case {
+        const char* what;
+        QVariantMap job;
+        int fullTarget;  // the target whose folder fills
+        QString prefix;  // the history row's text begins with this
+        QString path;    // and ends with this file and the reason
+    };
+    const auto run1 = [this](const QString& Adi, const QString& File) { return runFolder(1, Adi) + File; };
+    QVariantMap chain = firebird;
+    chain.insert({{"ADI", "Zincir"}, {"NBACKUP", 1}});
+    QVariantMap mySql{{"TIPI", 4}, {"KAYNAK", "satis"}, {"DBINSTANCE", QStringLiteral("127.0.0.1:%1").arg(mariaDb.port())},
+                      {"DBUSERNAME", "root"}, {"DBPASSWORD_ENC", EncryptToBase64(testing_support::MariaDbServer::rootPassword())}};
+    const QList<Case> cases{
+        {"the zip engine", {{"ADI", "Zip"}, {"ZIP", 1}}, 1, "Zip işleminde problem meydana geldi. Error Code:6",
+         run1("Zip", "kaynak.zip")},
+        {"the split-zip helper", {{"ADI", "Parcali"}, {"ZIP", 1}, {"ZIP_PARCAMB", 10}}, 1,
+         "Zip işleminde problem meydana geldi. Dönen Mesaj:", run1("Parcali", "kaynak.zip")},
+        {"the copy", {{"ADI", "Kopya"}}, 1, "Dosya kopyalanamadı. " + source("a.bin") + " : ",
+         run1("Kopya", "kaynak/a.bin")},
+        {"the copy to target 2", {{"ADI", "Ikinci"}, {"HEDEF2", target(2)}}, 2, "Hedef dizin 2 ye kopyalama yapılamadı.",
+         runFolder(2, "Ikinci") + "kaynak/a.bin"},
+        {"the Firebird backup service", firebird, 1, "Firebird yedekleme işleminde problem meydana geldi.",
+         runFolder(1, "Yedek 5") + "veri.fbk"},
+        {"nbackup", chain, 1, "Firebird yedekleme işleminde problem meydana geldi.",
+         target(1) + "/Zincir_2024/veri_2024/05/veri_202405.nbk"},
+        {"mysqldump", mySql, 1, "MySql yedekleme işleminde problem meydana geldi.", run1("Yedek 7", "satis.Sql")},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        addJob(cases[i].job, i + 1);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        runOnSmallDisk(i + 1, target(c.fullTarget));
+        const QString reason = " (" + c.path + " : diskte yeterli boş alan yok)";
+        QStringList failures;
+        for (const HistoryRow& row : history(i + 1))
+            if (row.type == 2)
+                failures << row.message;
+        ASSERT_EQ(failures.size(), 1) << failures.join(" | ").toStdString();
+        EXPECT_TRUE(failures[0].startsWith(c.prefix)) << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].endsWith(reason)) << failures[0].toStdString();
+    }
+}
+
+TEST(WriteFailureReason, AFullDiskInTurkishAnyOtherErrorInTheSystemsWords)
+{
+    struct Case {
+        int error;
+        QString reason;
+    };
+    const Case cases[] = {
+        {ENOSPC, " (/hedef/a.zip : diskte yeterli boş alan yok)"},
+        {EDQUOT, " (/hedef/a.zip : diskte yeterli boş alan yok)"},
+        {EACCES, " (/hedef/a.zip : " + qt_error_string(EACCES) + ")"},
+        {EFBIG, " (/hedef/a.zip : " + qt_error_string(EFBIG) + ")"},
+        {0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(engine::WriteFailureReason("/hedef/a.zip", c.error), c.reason);
+    }
+
+    // Texts of other programs: the system's words for a full disk or quota, in this process's language or English.
+    EXPECT_EQ(engine::DiskFullReason("/h/x.nbk", "IO error writing file: /h/x.nbk\n-No space left on device"),
+              " (/h/x.nbk : diskte yeterli boş alan yok)");
+    EXPECT_FALSE(engine::DiskFullReason("/h/x", "-" + qt_error_string(EDQUOT)).isEmpty());
+    EXPECT_FALSE(engine::DiskFullReason("/h/x", qt_error_string(ENOSPC).toUpper()).isEmpty());
+    EXPECT_EQ(engine::DiskFullReason("/h/x", "Got error: 1044: Access denied"), "");
+    EXPECT_EQ(engine::DiskFullReason("/h/x", ""), "");
+}
