@@ -11,7 +11,9 @@ document, ends the office (killing its process group when it has not ended 10 s 
 removes the private folder. The bridge only ever signals the processes it started.
 """
 import ctypes
+import datetime
 import json
+import math
 import os
 import secrets
 import shutil
@@ -20,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from xml.sax.saxutils import escape
 
 OFFICE_PROGRAM = os.environ.get("QO_OFFICEBRIDGE_SOFFICE", "soffice")
 # How long the office may take to accept the connection (a test on a loaded machine may give it longer).
@@ -35,6 +38,12 @@ xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 </prop></item>
 </oor:items>
 """
+# The office's locale (a BCP 47 tag such as "tr-TR"); empty: the system's, as the office takes it itself. Tests pin
+# it to show a sheet as an office of that locale does.
+OFFICE_LOCALE = os.environ.get("QO_OFFICEBRIDGE_LOCALE", "")
+LOCALE_SETTING = """<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse">\
+<value>%s</value></prop></item>
+"""
 # Exit codes with which the office asks its launcher to start it again (after making a new profile).
 RESTART_CODES = (79, 81)
 
@@ -49,6 +58,9 @@ STORE_FILTERS = {
 # Properties whose values name a constant of an enumeration.
 ENUM_PROPERTIES = {"CharPosture": "com.sun.star.awt.FontSlant"}
 PARAGRAPH_ADJUST = {0: "LEFT", 1: "RIGHT", 2: "BLOCK", 3: "CENTER", 4: "STRETCH"}
+# Number format types (com.sun.star.util.NumberFormat) that show a number as a date or a time.
+NUMBER_FORMAT_DATETIME = 6
+DATE_KINDS = {2: "date", 4: "time", 6: "datetime"}
 # The snapshot's text export: comma, double quote, UTF-8, from line 1, standard cell format, no language, quoted
 # fields not forced to text, special numbers detected, cell contents as shown, no formulas, blanks kept, then the
 # 1-based sheet number.
@@ -161,7 +173,10 @@ class Office:
         os.mkdir(temporary, 0o700)
         os.makedirs(os.path.join(profile, "user"), 0o700)
         with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w") as settings:
-            settings.write(PROFILE_SETTINGS)
+            text = PROFILE_SETTINGS
+            if OFFICE_LOCALE:
+                text = text.replace("</oor:items>", LOCALE_SETTING % escape(OFFICE_LOCALE) + "</oor:items>")
+            settings.write(text)
         pipe = "qo_officebridge_" + secrets.token_hex(12)
         self.pipes_before = office_pipes()
         arguments = [office_executable(), "--headless", "--invisible", "--nologo", "--norestore", "--nodefault",
@@ -379,7 +394,46 @@ class Office:
         finally:
             shutil.rmtree(folder, ignore_errors=True)
         area["csv"] = text
+        area["values"] = self.typed_values(area["rows"], area["cols"])
         return area
+
+    def typed_values(self, rows, cols):
+        """The used area's cells as they are held, not as shown, row by row: null for an empty cell, a text, a
+        number, or for a number shown as a date or time {"v": days since 1899-12-30, "k": "date", "time" or
+        "datetime"}; a formula gives its result, an error {"k": "error"}."""
+        document = self.require_document()
+        cells = self.sheet.getCellRangeByPosition(0, 0, cols - 1, rows - 1)
+        data = cells.getDataArray()
+        formats = document.NumberFormats
+        kinds = {}
+        timed = {}
+        parts = cells.getCellFormatRanges()
+        for index in range(parts.getCount()):
+            part = parts.getByIndex(index)
+            key = part.NumberFormat
+            if key not in kinds:
+                kinds[key] = DATE_KINDS.get(formats.getByKey(key).Type & NUMBER_FORMAT_DATETIME)
+            if kinds[key]:
+                address = part.getRangeAddress()
+                for row in range(address.StartRow, address.EndRow + 1):
+                    for col in range(address.StartColumn, address.EndColumn + 1):
+                        timed[(row, col)] = kinds[key]
+        # The document counts days from its own null date (1904-01-01 in some files).
+        null = document.NullDate
+        shift = (datetime.date(null.Year, null.Month, null.Day) - datetime.date(1899, 12, 30)).days
+        values = []
+        for row, line in enumerate(data):
+            out = []
+            for col, value in enumerate(line):
+                if value is None or (isinstance(value, float) and not math.isfinite(value)):
+                    out.append({"k": "error"})
+                elif isinstance(value, float):
+                    kind = timed.get((row, col))
+                    out.append({"v": value + shift, "k": kind} if kind else value)
+                else:
+                    out.append(value if value != "" else None)
+            values.append(out)
+        return values
 
     def store_arguments(self, path):
         extension = os.path.splitext(path)[1].lower()

@@ -10,8 +10,11 @@
 #include "Graphics.h"
 #include "QORXDBGrid.h"
 #include "QORXDBGridExport.h"
+#include "QoGenelGrid.h"
+#include "QoGenelMessages.h"
 #include "QoGenelSystem.h"
 #include "QoGenelU.h"
+#include "SysUtils.h"
 #include "XLSBase.h"
 #include "XLSGuiMetrics.h"
 #include "XLSNumberFormat.h"
@@ -21,7 +24,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -54,6 +59,11 @@ XlsCellLook xlsLook(const TFontRecord& Font, bool Fill, TColor Background, int F
     return {xlsRgb(Font.Color, Palette), Fill, Fill ? xlsRgb(Background, Palette) : 0, bool(Font.Style & fsBold),
             Font.Name, Format};
 }
+
+// The most characters a cell of the format holds.
+constexpr int kXlsCellTextLimit = 32767;
+// The cut cells the closing message lists; the rest it counts.
+constexpr int kXlsCutCellsListed = 10;
 
 // The cell of the sheet at (Row, Column); a row past 65,535 or a column past 255 raises EXLSError
 // EXLS_BADROWCOL before anything is written there.
@@ -97,6 +107,26 @@ struct TK_QoRxDBGridGenelF::XlsExport {
     bool Detayli = false;
     TFontRecord Font;
     std::map<XlsCellLook, int> Formats;
+    // The cells whose text was cut to the format's limit: row and column (0-based) and the column's title.
+    struct CutCell {
+        int Row;
+        int Column;
+        QString Title;
+    };
+    std::vector<CutCell> Cut;
+
+    // Writes Text into Cell, the one at Row and Column of the column titled Title: cut to the format's limit
+    // (never inside a character of two code units) and remembered when longer.
+    void setText(TCell* Cell, const QString& Text, int Column, const QString& Title)
+    {
+        if (Text.size() <= kXlsCellTextLimit) {
+            Cell->SetValue(Text);
+            return;
+        }
+        const int keep = Text.at(kXlsCellTextLimit - 1).isHighSurrogate() ? kXlsCellTextLimit - 1 : kXlsCellTextLimit;
+        Cell->SetValue(Text.left(keep));
+        Cut.push_back({Row, Column, Title});
+    }
 
     void setLook(TCell* Cell, const XlsCellLook& Look)
     {
@@ -163,12 +193,14 @@ void TK_QoRxDBGridGenelF::FormatliExcelAktar(TQORXDBGrid* Grid, bool Detayli)
     struct BusyGuard {
         TQoGenelCmp* Genel;
         QWidget* Form;
+        BusyGuard(TQoGenelCmp* G, QWidget* F) : Genel(G), Form(F) {}
         ~BusyGuard()
         {
             if (Genel)
                 Genel->FFormFiltreBitir(Form, nullptr);
         }
-    } busy{genel, this};
+    };
+    std::optional<BusyGuard> busy(std::in_place, genel, this);
     if (genel)
         genel->FFormFiltreBasla(this, nullptr);
 
@@ -203,6 +235,26 @@ void TK_QoRxDBGridGenelF::FormatliExcelAktar(TQORXDBGrid* Grid, bool Detayli)
         genel->ShellExec(fileName, QString());
     else
         qo::ShellExec(fileName, QString());
+    if (xls.Cut.empty())
+        return;
+    // The cells written shorter than they are, once the file is out and the form no longer busy.
+    busy.reset();
+    QStringList lines{tr_(QStringLiteral("Aşağıdaki hücrelerin metni Excel hücresinin alabileceği %1 karaktere "
+                                         "kısaltıldı:"))
+                          .arg(FormatFloat(QStringLiteral("#,##0"), kXlsCellTextLimit))};
+    for (size_t i = 0; i < xls.Cut.size() && i < size_t(kXlsCutCellsListed); ++i) {
+        const XlsExport::CutCell& cut = xls.Cut[i];
+        lines << QStringLiteral("Satır : %1 - Sütun : %2 (%3)")
+                     .arg(cut.Row + 1)
+                     .arg(qo::GridCollNameBul(cut.Column + 1), cut.Title);
+    }
+    if (xls.Cut.size() > size_t(kXlsCutCellsListed))
+        lines << tr_(QStringLiteral("... ve %1 hücre daha.")).arg(xls.Cut.size() - size_t(kXlsCutCellsListed));
+    const QString message = lines.join(QStringLiteral("\r\n"));
+    if (genel)
+        genel->MesajBilgi(message, 1);
+    else
+        qo::MesajBilgi(message, 1);
 }
 
 void TK_QoRxDBGridGenelF::GridXlsYaz(TQORXDBGrid* G, int c0)
@@ -227,7 +279,7 @@ void TK_QoRxDBGridGenelF::GridXlsYaz(TQORXDBGrid* G, int c0)
     for (size_t k = 0; k < columns.size(); ++k) {
         TColumnTitle* title = columns[k]->Title();
         TCell* cell = xlsCellAt(xls.Sheet, xls.Row, c0 + int(k));
-        cell->SetValue(title->Caption());
+        xls.setText(cell, title->Caption(), c0 + int(k), title->Caption());
         xls.setLook(cell, xlsLook(title->Font(), title->Color() != clBtnFace, title->Color(), -1, palette));
     }
     ++xls.Row;
@@ -259,7 +311,8 @@ void TK_QoRxDBGridGenelF::GridXlsYaz(TQORXDBGrid* G, int c0)
                         cell->SetValue(field->AsLargeInt());
                 } else {
                     xls.setLook(cell, xlsLook(xls.Font, fill, background, -1, palette));
-                    cell->SetValue(qobject_cast<TMemoField*>(field) ? field->AsString() : field->DisplayText());
+                    xls.setText(cell, qobject_cast<TMemoField*>(field) ? field->AsString() : field->DisplayText(),
+                                c0 + int(k), column->Title()->Caption());
                 }
             }
             ++xls.Row;

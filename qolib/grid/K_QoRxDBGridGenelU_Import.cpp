@@ -14,6 +14,7 @@
 #include "QORXDBGrid.h"
 #include "QoExcel.h"
 #include "QoGenelU.h"
+#include "SpreadsheetImport.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,58 @@ QList<TColumn*> importableColumnsOf(TQORXDBGrid* Grid)
             columns << column;
     }
     return columns;
+}
+
+// One sheet row as the import writes it: its number and the values of the cells that go into fields.
+struct ImportRow {
+    struct Cell {
+        int Column; // the importable column's number
+        TField* Field;
+        QVariant Value; // a text goes through the field's text conversion
+    };
+    int Row;
+    std::vector<Cell> Cells;
+};
+
+// Appends Rows to DataSet, keeping Row and Column at the cell being written. When anything fails, the row being
+// appended is cancelled and the rows posted before it are deleted again, then the error goes on; a failure of
+// that undoing is added to its message after UndoFailed.
+void writeImportRows(TDataSet* DataSet, const std::vector<ImportRow>& Rows, int& Row, int& Column,
+                     const QString& UndoFailed)
+{
+    std::vector<TBookmark> posted;
+    try {
+        for (const ImportRow& values : Rows) {
+            Row = values.Row;
+            Column = 0;
+            DataSet->Append();
+            for (const ImportRow::Cell& cell : values.Cells) {
+                Column = cell.Column;
+                if (cell.Value.typeId() == QMetaType::QString)
+                    cell.Field->SetAsString(cell.Value.toString());
+                else
+                    cell.Field->SetAsVariant(cell.Value);
+            }
+            Column = 0;
+            DataSet->Post();
+            posted.push_back(DataSet->GetBookmark());
+        }
+    } catch (const std::exception& e) {
+        const QString message = ExceptionMessage(e);
+        try {
+            if (DataSet->State() == dsInsert)
+                DataSet->Cancel();
+            for (auto it = posted.rbegin(); it != posted.rend(); ++it) {
+                if (!DataSet->BookmarkValid(*it))
+                    continue;
+                DataSet->GotoBookmark(*it);
+                DataSet->Delete();
+            }
+        } catch (const std::exception& undo) {
+            throw Exception(message + QStringLiteral("\r\n") + UndoFailed + ExceptionMessage(undo));
+        }
+        throw;
+    }
 }
 
 } // namespace
@@ -228,23 +282,31 @@ void TK_QoRxDBGridGenelF::sBitBtnQO6Click(QObject*)
                 QoExcel1->SetActive(true);
                 const int first = CheckBASLIK->Checked() ? 1 : 0;
                 const int used = QoExcel1->UsedRows();
+                // Every row is read before any is written: a cell that does not fit its column stops the import
+                // with nothing written.
+                std::vector<ImportRow> rows;
                 for (row = first + 1; row <= used; ++row) {
                     column = 0;
-                    ds->Append();
-                    for (column = 1; column <= columns.size(); ++column)
-                        if (!QoExcel1->GetStrValue(column, row).trimmed().isEmpty())
-                            columns[column - 1]->Field()->SetAsString(QoExcel1->GetStrValue(column, row));
-                    ds->Post();
+                    ImportRow& values = rows.emplace_back(ImportRow{row, {}});
+                    for (column = 1; column <= columns.size(); ++column) {
+                        TColumn* target = columns[column - 1];
+                        const QString shown = QoExcel1->GetStrValue(column, row);
+                        const qo::grid::ImportedCell cell =
+                            qo::grid::ImportCellFor(QoExcel1->GetCell(column, row), shown, target->Field());
+                        if (cell.Action == qo::grid::ImportedCell::Mismatch)
+                            throw EConvertError(
+                                tr_(QStringLiteral("%1%2 hücresindeki \"%3\" değeri \"%4\" sütununa uymuyor."))
+                                    .arg(genel->GridCollNameBul(column))
+                                    .arg(row)
+                                    .arg(shown, target->Title()->Caption()));
+                        if (cell.Action == qo::grid::ImportedCell::Assign)
+                            values.Cells.push_back({column, target->Field(), cell.Value});
+                    }
                 }
+                writeImportRows(ds, rows, row, column,
+                                tr_(QStringLiteral("Aktarılan satırlar geri alınamadı: ")));
             } catch (...) {
                 failure = std::current_exception();
-                // The row being appended when the error came stays out of the dataset: a row with only the
-                // cells before the failing one is not what the sheet holds.
-                if (ds->State() == dsInsert)
-                    try {
-                        ds->Cancel();
-                    } catch (...) {
-                    }
             }
             const auto keepFirst = [&failure] {
                 if (!failure)

@@ -26,6 +26,12 @@ QString &officeProgramSeam()
     return program;
 }
 
+QString &officeLocaleSeam()
+{
+    static QString locale;
+    return locale;
+}
+
 int &connectSecondsSeam()
 {
     static int seconds = 0;
@@ -74,6 +80,11 @@ void OfficeBridge::setOfficeProgramForTests(const QString& Program)
     officeProgramSeam() = Program;
 }
 
+void OfficeBridge::setOfficeLocaleForTests(const QString& Locale)
+{
+    officeLocaleSeam() = Locale;
+}
+
 void OfficeBridge::setConnectSecondsForTests(int Seconds)
 {
     connectSecondsSeam() = Seconds;
@@ -108,6 +119,8 @@ void OfficeBridge::start()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!officeProgramSeam().isEmpty())
         environment.insert(QStringLiteral("QO_OFFICEBRIDGE_SOFFICE"), officeProgramSeam());
+    if (!officeLocaleSeam().isEmpty())
+        environment.insert(QStringLiteral("QO_OFFICEBRIDGE_LOCALE"), officeLocaleSeam());
     if (connectSecondsSeam() > 0)
         environment.insert(QStringLiteral("QO_OFFICEBRIDGE_CONNECT_SECONDS"), QString::number(connectSecondsSeam()));
     FProcess->setProcessEnvironment(environment);

@@ -65,6 +65,9 @@ public:
     // Seam for tests on a loaded machine: how long the office may take to start and accept the connection
     // (0: kStartMs).
     static void setConnectSecondsForTests(int Seconds);
+    // Seam for tests: the locale the office shows numbers and dates in (a tag such as "tr-TR"; empty: the
+    // system's), as on a machine of that locale.
+    static void setOfficeLocaleForTests(const QString& Locale);
     // The limit for starting the office and connecting to it.
     static int startMs();
     // The interpreter that runs the bridge.

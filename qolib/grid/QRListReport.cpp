@@ -46,6 +46,21 @@ QString csvCell(QString Text, bool Number)
     return Text;
 }
 
+// Text cut to Chars characters, its last one an ellipsis when something was cut.
+QString cutWithEllipsis(const QString& Text, int Chars)
+{
+    if (Text.size() <= Chars)
+        return Text;
+    return Text.left(std::max(0, Chars - 1)) + QChar(0x2026);
+}
+
+// What a spreadsheet shows for a number its column cannot hold: the cell filled with "#".
+QString numberTooWide(const QFontMetrics& Metrics, int Width)
+{
+    const int mark = std::max(1, Metrics.horizontalAdvance(u'#'));
+    return QString(std::max(0, Width / mark), u'#');
+}
+
 QFont listReportFont(int PointSize, QPaintDevice* Device)
 {
     QFont font(QApplication::font(), Device);
@@ -103,16 +118,27 @@ void TQRListReport::Print(QPrinter& Printer) const
     const int line = QFontMetrics(font, &Printer).height();
     const int gap = std::max(1, int(2 * scale));
 
-    auto drawRow = [&](const QStringList& Cells, int Y) {
+    const QFontMetrics metrics(font, &Printer);
+    const QFontMetrics headerMetrics(headerFont, &Printer);
+    const std::vector<int> widths = PrintWidths(metrics, scale, std::max(page.width(), 0));
+    auto drawRow = [&](const QStringList& Cells, int Y, const QFontMetrics& Metrics, bool Header) {
         int x = 0;
         for (size_t c = 0; c < Columns.size(); ++c) {
-            const int width = int(Columns[c].Width * scale);
+            const int width = widths[c];
             const QRect cell(x, Y, std::max(0, width - gap), line);
+            // A number is shown whole or as "###", a text cut with an ellipsis.
+            QString text = Cells.value(qsizetype(c));
+            if (Columns[c].Number && !Header) {
+                if (Metrics.horizontalAdvance(text) > cell.width())
+                    text = numberTooWide(Metrics, cell.width());
+            } else {
+                text = Metrics.elidedText(text, Qt::ElideRight, cell.width());
+            }
             painter.save();
             painter.setClipRect(cell);
             const int flags = int(Qt::TextSingleLine) | int(Qt::AlignVCenter) |
                               int(Columns[c].Number ? Qt::AlignRight : Qt::AlignLeft);
-            painter.drawText(cell, flags, Cells.value(qsizetype(c)));
+            painter.drawText(cell, flags, text);
             painter.restore();
             x += width;
         }
@@ -122,7 +148,7 @@ void TQRListReport::Print(QPrinter& Printer) const
         for (const Column& c : Columns)
             captions << c.Caption;
         painter.setFont(headerFont);
-        drawRow(captions, Y);
+        drawRow(captions, Y, headerMetrics, true);
         painter.drawLine(0, Y + line, page.width(), Y + line);
         painter.setFont(font);
         return Y + line + gap;
@@ -137,7 +163,7 @@ void TQRListReport::Print(QPrinter& Printer) const
             Printer.newPage();
             y = drawHeader(0);
         }
-        drawRow(row, y);
+        drawRow(row, y, metrics, false);
         y += line;
     }
 }
@@ -158,14 +184,69 @@ QByteArray TQRListReport::Csv() const
     return out.toUtf8();
 }
 
+std::vector<int> TQRListReport::PrintWidths(const QFontMetrics& Metrics, double Scale, int PageWidth) const
+{
+    const int gap = std::max(1, int(2 * Scale));
+    std::vector<int> widths, wanted;
+    int total = 0, wantedTotal = 0;
+    for (const Column& column : Columns) {
+        widths.push_back(int(column.Width * Scale));
+        total += widths.back();
+    }
+    wanted = widths;
+    for (size_t c = 0; c < Columns.size(); ++c) {
+        if (!Columns[c].Number)
+            continue;
+        for (const QStringList& row : Rows)
+            wanted[c] = std::max(wanted[c], Metrics.horizontalAdvance(row.value(qsizetype(c))) + gap + 1);
+    }
+    for (int w : wanted)
+        wantedTotal += w;
+    // Columns wider than the page stay as they are; the widened numbers may take the page's room left over,
+    // then room from the texts, which keep at least three characters and an ellipsis.
+    const int room = std::max(PageWidth, total);
+    int missing = wantedTotal - room;
+    if (missing <= 0)
+        return wanted;
+    const int narrowest = Metrics.horizontalAdvance(QStringLiteral("WWW") + QChar(0x2026)) + gap;
+    for (size_t c = 0; c < Columns.size() && missing > 0; ++c) {
+        if (Columns[c].Number || widths[c] <= narrowest)
+            continue;
+        const int taken = std::min(missing, widths[c] - narrowest);
+        widths[c] -= taken;
+        missing -= taken;
+    }
+    // What is left goes to the number columns in their order; a number its column cannot hold shows "###".
+    int spare = room;
+    for (size_t c = 0; c < Columns.size(); ++c)
+        spare -= widths[c];
+    for (size_t c = 0; c < Columns.size() && spare > 0; ++c) {
+        if (!Columns[c].Number)
+            continue;
+        const int grow = std::min(spare, wanted[c] - widths[c]);
+        widths[c] += grow;
+        spare -= grow;
+    }
+    return widths;
+}
+
 QString TQRListReport::PlainText() const
 {
-    auto line = [this](const QStringList& Cells) {
+    // A number column widens to its widest value; a text longer than its column is cut with an ellipsis.
+    std::vector<int> chars;
+    for (size_t c = 0; c < Columns.size(); ++c) {
+        chars.push_back(std::max(1, Columns[c].Chars));
+        if (Columns[c].Number)
+            for (const QStringList& row : Rows)
+                chars[c] = std::max(chars[c], int(row.value(qsizetype(c)).size()));
+    }
+    auto line = [this, &chars](const QStringList& Cells, bool Header) {
         QStringList padded;
         for (size_t c = 0; c < Columns.size(); ++c) {
-            const int chars = std::max(1, Columns[c].Chars);
-            const QString text = Cells.value(qsizetype(c)).left(chars);
-            padded << (Columns[c].Number ? text.rightJustified(chars) : text.leftJustified(chars));
+            QString text = Cells.value(qsizetype(c));
+            if (!Columns[c].Number || Header)
+                text = cutWithEllipsis(text, chars[c]);
+            padded << (Columns[c].Number ? text.rightJustified(chars[c]) : text.leftJustified(chars[c]));
         }
         return padded.join(u' ').trimmed() + QLatin1String("\r\n");
     };
@@ -173,9 +254,9 @@ QString TQRListReport::PlainText() const
     QStringList captions;
     for (const Column& c : Columns)
         captions << c.Caption;
-    out += line(captions);
+    out += line(captions, true);
     for (const QStringList& row : Rows)
-        out += line(row);
+        out += line(row, false);
     return out;
 }
 

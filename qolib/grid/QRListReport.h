@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QFontMetrics;
 class QPrinter;
 class QPrintPreviewWidget;
 class TButton;
@@ -32,13 +33,20 @@ struct TQRListReport {
     static TQRListReport Build(TDataSet* DataSet, const QStringList& FieldNames, int CharWidth, const QString& Title);
 
     // Draws the pages on Printer (set up as A4 portrait): the title on the first page, the header row on
-    // every page, then the lines; a text wider than its column is cut.
+    // every page, then the lines. A number never loses digits: its column widens (see PrintWidths), and a
+    // number the column still cannot hold shows "###" (its cell filled with "#"); a text wider than its column
+    // is cut with an ellipsis.
     void Print(QPrinter& Printer) const;
+    // The columns' printed widths in the printer's pixels (Scale of them to a screen pixel): the given widths,
+    // number columns widened to their widest value measured by Metrics, within PageWidth (or the given widths'
+    // sum when that is more), taking room from text columns down to three characters and an ellipsis.
+    std::vector<int> PrintWidths(const QFontMetrics& Metrics, double Scale, int PageWidth) const;
     // The header row and the lines, "," between cells and CR LF after each line (UTF-8): a cell holding ",",
     // a quote or a line break is quoted with inner quotes doubled; a text cell beginning with "=", "+", "-"
     // or "@" gets a leading apostrophe, so that a spreadsheet evaluates nothing.
     QByteArray Csv() const;
-    // The title, then the header row and the lines with each cell padded to its column's characters.
+    // The title, then the header row and the lines with each cell padded to its column's characters: a number
+    // column widens to its widest value, a text longer than its column is cut with an ellipsis.
     QString PlainText() const;
     // Saves by the name's extension: ".csv", ".txt", anything else as PDF. Raises on a write error.
     void SaveToFile(const QString& FileName) const;

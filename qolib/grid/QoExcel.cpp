@@ -5,7 +5,9 @@
 #include "QoGenelText.h"
 #include "QoGenelU.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 
 #include <cmath>
 
@@ -28,6 +30,8 @@ struct TQoExcel::Snapshot {
     int Rows = 0;
     int Cols = 0;
     QList<QStringList> Cells;
+    // The cells as held: null, a text, a number, or {"v": number, "k": kind} (see the bridge's snapshot).
+    QJsonArray Values;
 };
 
 TQoExcel::TQoExcel(QObject* AOwner) : QObject(AOwner), FHucreOzellik(new THucreOzellikClass(this))
@@ -163,6 +167,7 @@ TQoExcel::Snapshot& TQoExcel::snapshot()
         taken->Rows = result.value(QStringLiteral("rows")).toInt();
         taken->Cols = result.value(QStringLiteral("cols")).toInt();
         taken->Cells = qo::ParseSnapshotCsv(result.value(QStringLiteral("csv")).toString());
+        taken->Values = result.value(QStringLiteral("values")).toArray();
         FSnapshot = std::move(taken);
     }
     return *FSnapshot;
@@ -187,11 +192,39 @@ QString TQoExcel::GetStrValue(int Sutun, int Satir)
         if (Sutun <= row.size())
             text = row[Sutun - 1];
     }
-    if (!FVeriSifre.trimmed().isEmpty()) {
-        TQoGenelCmp* genel = QoGenel ? QoGenel.data() : QoGenelVarsayilan;
-        text = genel ? genel->MadSifreCoz(text, FVeriSifre) : qo::MadSifreCoz(text, FVeriSifre);
+    return decipher(text);
+}
+
+QString TQoExcel::decipher(const QString& Value) const
+{
+    if (FVeriSifre.trimmed().isEmpty())
+        return Value;
+    TQoGenelCmp* genel = QoGenel ? QoGenel.data() : QoGenelVarsayilan;
+    return genel ? genel->MadSifreCoz(Value, FVeriSifre) : qo::MadSifreCoz(Value, FVeriSifre);
+}
+
+TQoExcelCell TQoExcel::GetCell(int Sutun, int Satir)
+{
+    const Snapshot& sheet = snapshot();
+    TQoExcelCell cell;
+    if (Satir < 1 || Satir > sheet.Rows || Sutun < 1 || Sutun > sheet.Cols)
+        return cell;
+    const QJsonValue value = sheet.Values.at(Satir - 1).toArray().at(Sutun - 1);
+    if (value.isDouble()) {
+        cell.Kind = TQoExcelCell::ckNumber;
+        cell.Value = value.toDouble();
+    } else if (value.isString()) {
+        cell.Kind = TQoExcelCell::ckText;
+        cell.Text = decipher(value.toString());
+    } else if (value.isObject()) {
+        static const QHash<QString, TQoExcelCell::TKind> kinds{{QStringLiteral("date"), TQoExcelCell::ckDate},
+                                                              {QStringLiteral("time"), TQoExcelCell::ckTime},
+                                                              {QStringLiteral("datetime"), TQoExcelCell::ckDateTime}};
+        const QJsonObject held = value.toObject();
+        cell.Kind = kinds.value(held.value(QStringLiteral("k")).toString(), TQoExcelCell::ckError);
+        cell.Value = held.value(QStringLiteral("v")).toDouble();
     }
-    return text;
+    return cell;
 }
 
 int TQoExcel::GetIntValue(int Sutun, int Satir)

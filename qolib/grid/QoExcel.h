@@ -6,7 +6,7 @@
 // program. The office's objects live in the bridge's process; the component keeps the bridge and the current
 // sheet's name.
 //
-// Reading works on a snapshot of the current sheet taken in one request (its used area exported as shown), so
+// Reading works on a snapshot of the current sheet taken in one request (its used area as shown and as held), so
 // reading a large sheet cell by cell costs one round trip; any write, format, sheet change, store or
 // reconnection through the component drops the snapshot. Every office error arrives as an exception with the
 // office's message. User-interface thread only: the calls block until the office answers (bounded, see
@@ -59,6 +59,17 @@ struct THucreOzellikRec {
     THucreFormati Format = hfNone;
     THucreHiza Hiza = hhNone;
     THucreFontRec Font;
+};
+
+// A cell's content as the document holds it, not as its number format shows it.
+struct TQoExcelCell {
+    enum TKind { ckEmpty, ckNumber, ckDate, ckTime, ckDateTime, ckText, ckError };
+    TKind Kind = ckEmpty;
+    // ckNumber: the value; ckDate, ckTime and ckDateTime (a number shown as such): days since 1899-12-30 (TDateTime),
+    // whatever null date the document counts from.
+    double Value = 0;
+    // ckText: the text (deciphered when VeriSifre is set). A formula counts as its result, a failing one as ckError.
+    QString Text;
 };
 
 // The same cell properties as an object: the default properties of TQoExcel::SetValue.
@@ -146,6 +157,9 @@ public:
     // cipher raises EConvertError); empty outside the used area. Raises "Baglanti Kurulmadı..." while
     // disconnected.
     QString GetStrValue(int Sutun, int Satir);
+    // Sutun and Satir are 1-based. The cell's content from the same snapshot; ckEmpty outside the used area.
+    // Raises "Baglanti Kurulmadı..." while disconnected.
+    TQoExcelCell GetCell(int Sutun, int Satir);
     // The digits of the text up to its first character that is neither a digit nor the decimal separator of
     // FormatSettings (separators skipped), as an integer; 0 when there are none or too many.
     int GetIntValue(int Sutun, int Satir);
@@ -235,6 +249,7 @@ private:
     void storeOrDisconnect(const QJsonObject& Request);
     Snapshot& snapshot();
     QString encipher(const QString& Value) const;
+    QString decipher(const QString& Value) const;
     // Raises OnSetValue; whether the cell is to be written.
     bool raiseSetValue(int Sutun, int Satir, THucreOzellikRec& Properties, QString& Value);
     void cellRequest(const char* Op, int Sutun, int Satir, QJsonObject Request);

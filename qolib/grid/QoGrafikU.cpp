@@ -19,10 +19,12 @@
 #include "QORXDBGrid.h"
 #include "QoCheckListBox.h"
 #include "QoGenelU.h"
+#include "SysUtils.h"
 
 #include <QAction>
 #include <QAreaSeries>
 #include <QCursor>
+#include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -31,7 +33,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QWheelEvent>
+#include <QtMath>
+
+#include <cmath>
 #include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -46,7 +52,6 @@
 #include <QPieSeries>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QRegularExpression>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -114,11 +119,28 @@ qo::ChartPrinterSeam& grafikPrinterSeam()
     return seam;
 }
 
-// A value as the marks show it: without trailing zeros.
-QString grafikNumber(double Value)
+// The value format of a series without one of its own, and the format of percentages.
+const QString& grafikDefaultFormat()
 {
-    return QString::number(Value, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    static const QString format = QStringLiteral("#,##0.###");
+    return format;
 }
+
+QString grafikPercent(double Value)
+{
+    return FormatFloat(QStringLiteral("##0.##"), Value) + QStringLiteral(" %");
+}
+
+// A step of 1, 2 or 5 times a power of ten, at least Raw.
+double grafikNiceStep(double Raw)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(Raw)));
+    const double ratio = Raw / magnitude;
+    return (ratio <= 1 ? 1 : ratio <= 2 ? 2 : ratio <= 5 ? 5 : 10) * magnitude;
+}
+
+// How far the mark of a pie slice stands off the pie.
+constexpr double kGrafikPieArm = 10;
 
 } // namespace
 
@@ -637,17 +659,24 @@ void TQoGrafikF::SeriesOlustur()
     FSelectedSeries = FValueIndex = -1;
     connectClicks();
     if (kind != 5) {
+        const bool horizontal = kind == 2 || kind == 8;
         auto* categories = new QBarCategoryAxis;
         categories->append(labels);
-        categories->setLabelsAngle(-90);
-        auto* valueAxis = new QValueAxis;
-        const bool horizontal = kind == 2 || kind == 8;
+        // Beside horizontal bars the labels read across, under upright ones they stand on end.
+        categories->setLabelsAngle(horizontal ? 0 : -90);
+        // The value axis shows its steps in the series' value format: labels at the steps' values.
+        auto* valueAxis = new QCategoryAxis;
+        valueAxis->setObjectName(QStringLiteral("ValueAxis"));
+        valueAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         c->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
         c->addAxis(valueAxis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
         for (QAbstractSeries* s : c->series()) {
             s->attachAxis(categories);
             s->attachAxis(valueAxis);
         }
+        valueAxis->applyNiceNumbers();
+        labelValueAxis(valueAxis);
+        connect(valueAxis, &QValueAxis::rangeChanged, this, [this, valueAxis] { labelValueAxis(valueAxis); });
     }
     ChartAyarYukle();
 }
@@ -686,11 +715,7 @@ void TQoGrafikF::ChartAyarYukle()
     c->legend()->setAlignment(place >= 0 && place < 4 ? places[place] : Qt::AlignRight);
     for (QAbstractAxis* axis : c->axes())
         axis->setVisible(!CheckBoxCizgi->Checked());
-    const bool marks = cbMarkVisible->Checked();
-    // Marks are drawn by the form (drawMarks); pie slices carry them as their labels.
-    for (QAbstractSeries* s : c->series())
-        if (auto* pie = qobject_cast<QPieSeries*>(s))
-            pie->setLabelsVisible(marks);
+    // Marks are drawn by the form (drawMarks), the pie slices' too.
     drawMarks();
 }
 
@@ -780,14 +805,54 @@ QStringList TQoGrafikF::MarkTexts() const
     return texts;
 }
 
+QString TQoGrafikF::ValueText(int ASeries, double AValue) const
+{
+    const QString format = FVFormats.value(ASeries);
+    return FormatFloat(format.trimmed().isEmpty() ? grafikDefaultFormat() : format, AValue);
+}
+
+void TQoGrafikF::labelValueAxis(QCategoryAxis* Axis)
+{
+    const QStringList old = Axis->categoriesLabels();
+    for (const QString& label : old)
+        Axis->remove(label);
+    const double min = Axis->min(), max = Axis->max();
+    if (!std::isfinite(min) || !std::isfinite(max) || !(max > min))
+        return;
+    // The format of the first series shown.
+    int series = 0;
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        if (CheckListBox1->Checked(i)) {
+            series = i;
+            break;
+        }
+    const double step = grafikNiceStep((max - min) / 5);
+    const double first = std::ceil(min / step - 1e-9) * step;
+    Axis->setStartValue(first - step);
+    for (double v = first; v <= max + step * 1e-9; v += step) {
+        const double value = std::fabs(v) < step * 1e-9 ? 0.0 : v;
+        // A format that cannot tell two steps apart shows the first of them.
+        Axis->append(ValueText(series, value), value);
+    }
+}
+
+QStringList TQoGrafikF::ValueAxisLabels() const
+{
+    for (QAbstractAxis* axis : chart()->axes())
+        if (auto* values = qobject_cast<QCategoryAxis*>(axis))
+            return values->categoriesLabels();
+    return {};
+}
+
 void TQoGrafikF::drawMarks()
 {
     for (QGraphicsItem* item : FMarks)
         delete item;
     FMarks.clear();
     QChart* c = chart();
-    if (!cbMarkVisible->Checked() || !c->scene())
+    if (!c->scene())
         return;
+    const bool visible = cbMarkVisible->Checked();
     const int style = ComboBox_MarksStyle->ItemIndex();
     // The sum of every shown series, for the "Toplam %" styles.
     double shownTotal = 0;
@@ -801,59 +866,138 @@ void TQoGrafikF::drawMarks()
     const QFont font = FontDialog1->Font().ToQFont();
     const QColor fontColour(FontDialog1->Font().Color & 0xFF, (FontDialog1->Font().Color >> 8) & 0xFF,
                             (FontDialog1->Font().Color >> 16) & 0xFF);
+    // A mark: its text on its background, not yet placed.
+    const auto makeMark = [&](const QString& Text) {
+        auto* item = new QGraphicsSimpleTextItem(Text);
+        item->setFont(font);
+        item->setBrush(fontColour);
+        auto* back = new QGraphicsRectItem(item->boundingRect().adjusted(-2, -1, 2, 1));
+        back->setPen(Qt::NoPen);
+        back->setBrush(cbMarksTransparent->Checked() ? QBrush(Qt::NoBrush)
+                                                     : QBrush(grafikColor(ColorDialog1->Color())));
+        item->setParentItem(back);
+        back->setZValue(10);
+        c->scene()->addItem(back);
+        FMarks.push_back(back); // the text goes with its background
+        return back;
+    };
     int shownIndex = 0;
     const int shownCount = int(std::count(shown.begin(), shown.end(), true));
+    std::vector<QPieSeries*> pies;
     for (std::size_t i = 0; i < FieldSeriesList.size() && i < FPoints.size(); ++i) {
         if (!shown[i])
             continue;
         QObject* object = FieldSeriesList[i].Series;
         auto* set = qobject_cast<QBarSet*>(object);
         QAbstractSeries* series = set ? nullptr : qobject_cast<QAbstractSeries*>(object);
-        if (!set && (!series || qobject_cast<QPieSeries*>(series)))
+        if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+            pies.push_back(pie);
+            continue;
+        }
+        if (!set && !series)
             continue;
         if (set)
             for (QAbstractSeries* s : c->series())
                 if (qobject_cast<QAbstractBarSeries*>(s))
                     series = s;
+        if (!visible)
+            continue;
         const bool horizontal = qobject_cast<QHorizontalBarSeries*>(series) != nullptr;
-        double seriesTotal = 0;
-        for (double v : FPoints[i])
-            seriesTotal += v;
         for (std::size_t p = 0; p < FPoints[i].size(); ++p) {
             const double v = FPoints[i][p];
-            const QString label = FLabels.value(int(p));
-            const QString percent = grafikNumber(seriesTotal ? v * 100 / seriesTotal : 0) + QStringLiteral(" %");
-            const QString percentTotal = grafikNumber(shownTotal ? v * 100 / shownTotal : 0) + QStringLiteral(" %");
-            QString text;
-            switch (style) {
-            case 0: text = grafikNumber(v); break;
-            case 1: text = percent; break;
-            case 3: text = label + u' ' + percent; break;
-            case 4: text = label + u' ' + grafikNumber(v); break;
-            case 5: text = FTitles.value(int(i), FieldSeriesList[i].FieldName); break;
-            case 6: text = percentTotal; break;
-            case 7: text = label + u' ' + percentTotal; break;
-            case 8: text = QString::number(p); break;
-            default: text = label; break;
-            }
             // Bars of one category stand side by side over 80 % of its width.
             const double offset = set ? -0.4 + (shownIndex + 0.5) * 0.8 / std::max(1, shownCount) : 0.0;
             const QPointF at = c->mapToPosition(horizontal ? QPointF(v, p + offset) : QPointF(p + offset, v), series);
-            auto* item = new QGraphicsSimpleTextItem(text);
-            item->setFont(font);
-            item->setBrush(fontColour);
-            const QRectF box = item->boundingRect().adjusted(-2, -1, 2, 1);
-            auto* back = new QGraphicsRectItem(box);
-            back->setPen(Qt::NoPen);
-            back->setBrush(cbMarksTransparent->Checked() ? QBrush(Qt::NoBrush) : QBrush(grafikColor(ColorDialog1->Color())));
-            item->setParentItem(back);
-            back->setPos(at.x() - box.width() / 2, at.y() - box.height() - 2);
-            back->setZValue(10);
-            c->scene()->addItem(back);
-            FMarks.push_back(back); // the text goes with its background
+            QGraphicsRectItem* back = makeMark(markText(int(i), int(p), style, shownTotal));
+            const QRectF box = back->rect();
+            back->setPos(at.x() - box.width() / 2 - box.left(), at.y() - box.height() - 2 - box.top());
         }
         if (set)
             ++shownIndex;
+    }
+    placePieMarks(pies, visible, style, shownTotal, makeMark);
+}
+
+QString TQoGrafikF::markText(int ASeries, int APoint, int AStyle, double AShownTotal) const
+{
+    const std::vector<double>& points = FPoints[std::size_t(ASeries)];
+    const double v = points[std::size_t(APoint)];
+    double seriesTotal = 0;
+    for (double p : points)
+        seriesTotal += p;
+    const QString label = FLabels.value(APoint);
+    const QString percent = grafikPercent(seriesTotal ? v * 100 / seriesTotal : 0);
+    const QString percentTotal = grafikPercent(AShownTotal ? v * 100 / AShownTotal : 0);
+    switch (AStyle) {
+    case 0: return ValueText(ASeries, v);
+    case 1: return percent;
+    case 3: return label + u' ' + percent;
+    case 4: return label + u' ' + ValueText(ASeries, v);
+    case 5: return FTitles.value(ASeries, FieldSeriesList[std::size_t(ASeries)].FieldName);
+    case 6: return percentTotal;
+    case 7: return label + u' ' + percentTotal;
+    case 8: return QString::number(APoint);
+    default: return label;
+    }
+}
+
+void TQoGrafikF::placePieMarks(const std::vector<QPieSeries*>& Pies, bool Visible, int Style, double ShownTotal,
+                               const std::function<QGraphicsRectItem*(const QString&)>& MakeMark)
+{
+    QChart* c = chart();
+    const QRectF area = c->plotArea();
+    const double count = double(std::max<std::size_t>(1, Pies.size()));
+    const double fullRadius = std::min(area.width(), area.height()) / 2;
+    const double defaultSize = std::min(0.9, 0.9 / count);
+    for (QPieSeries* pie : Pies) {
+        if (!Visible || fullRadius <= 0) {
+            pie->setPieSize(defaultSize);
+            continue;
+        }
+        int series = -1;
+        for (std::size_t i = 0; i < FieldSeriesList.size(); ++i)
+            if (FieldSeriesList[i].Series == pie)
+                series = int(i);
+        if (series < 0)
+            continue;
+        // The pie's share of the plot area; its marks stay inside it, so that none runs into the title above
+        // or into the next pie.
+        const QPointF centre(area.left() + area.width() * pie->horizontalPosition(),
+                             area.top() + area.height() * pie->verticalPosition());
+        const QRectF room(centre.x() - area.width() / count / 2, area.top(), area.width() / count, area.height());
+        std::vector<std::pair<QGraphicsRectItem*, QPointF>> marks; // the mark and its direction
+        double radius = fullRadius * defaultSize;
+        const QList<QPieSlice*> slices = pie->slices();
+        for (int p = 0; p < slices.size() && std::size_t(p) < FPoints[std::size_t(series)].size(); ++p) {
+            const double angle = qDegreesToRadians(slices[p]->startAngle() + slices[p]->angleSpan() / 2);
+            const QPointF u(std::sin(angle), -std::cos(angle));
+            QGraphicsRectItem* back = MakeMark(markText(series, p, Style, ShownTotal));
+            const double w = back->rect().width() / 2, h = back->rect().height() / 2;
+            // The box stands outward of the arm's end: how large the pie may be for it to stay in the room.
+            if (u.x() > 1e-6)
+                radius = std::min(radius, (room.right() - centre.x() - w * (1 + u.x())) / u.x() - kGrafikPieArm);
+            if (u.x() < -1e-6)
+                radius = std::min(radius, (centre.x() - room.left() - w * (1 - u.x())) / -u.x() - kGrafikPieArm);
+            if (u.y() > 1e-6)
+                radius = std::min(radius, (room.bottom() - centre.y() - h * (1 + u.y())) / u.y() - kGrafikPieArm);
+            if (u.y() < -1e-6)
+                radius = std::min(radius, (centre.y() - room.top() - h * (1 - u.y())) / -u.y() - kGrafikPieArm);
+            marks.emplace_back(back, u);
+        }
+        radius = std::max(radius, fullRadius * 0.1);
+        pie->setPieSize(radius / fullRadius);
+        for (const auto& [back, u] : marks) {
+            const QRectF box = back->rect();
+            const QPointF edge = centre + u * radius;
+            const QPointF end = centre + u * (radius + kGrafikPieArm);
+            const QPointF middle = end + QPointF(u.x() * box.width() / 2, u.y() * box.height() / 2);
+            back->setPos(middle.x() - box.width() / 2 - box.left(), middle.y() - box.height() / 2 - box.top());
+            auto* arm = new QGraphicsLineItem(QLineF(edge, end));
+            arm->setPen(QPen(Qt::darkGray));
+            arm->setZValue(10);
+            c->scene()->addItem(arm);
+            FMarks.push_back(arm);
+        }
     }
 }
 
@@ -888,7 +1032,7 @@ void TQoGrafikF::PointClick(int ASeries, int AIndex)
     FValueIndex = AIndex;
     JvBalloonHint1->ActivateHint(QCursor::pos(),
                                  FLabels.value(AIndex) + QStringLiteral(" = ") +
-                                     grafikNumber(FPoints[std::size_t(ASeries)][std::size_t(AIndex)]),
+                                     ValueText(ASeries, FPoints[std::size_t(ASeries)][std::size_t(AIndex)]),
                                  TJvBalloonHint::ikApplication, FTitles.value(ASeries), 5000);
 }
 

@@ -14,10 +14,13 @@
 #include <functional>
 #include <vector>
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QGraphicsItem;
+class QGraphicsRectItem;
 class QMenu;
+class QPieSeries;
 class QPrinter;
 class TJvAppIniFileStorage;
 class TJvBalloonHint;
@@ -130,6 +133,13 @@ public:
     QChart* chart() const;
     // The texts of the marks drawn now, series by series.
     QStringList MarkTexts() const;
+    // The marks drawn now: each text's background (holding the text), and the pies' arms.
+    const std::vector<QGraphicsItem*>& Marks() const { return FMarks; }
+    // AValue in the value format of field series ASeries (an index into FieldSeriesList; "#,##0.###" when it has
+    // none) with the number conventions of FormatSettings: what its marks, balloon and value axis show.
+    QString ValueText(int ASeries, double AValue) const;
+    // The value axis' labels from its lowest step up (empty for a pie).
+    QStringList ValueAxisLabels() const;
     // Prints the chart on one page, landscape or portrait.
     void Yazdir(bool Landscape);
     // "Kaydet": the save dialog's name with ".BMP" appended receives the chart as a bitmap.
@@ -204,6 +214,13 @@ private:
     void CheckListBox1ClickCheck(int Index);
     void activateStorage(const QString& FileName);
     void drawMarks();
+    // The text of the mark of point APoint of field series ASeries in marks style AStyle.
+    QString markText(int ASeries, int APoint, int AStyle, double AShownTotal) const;
+    // Sizes the pies so that their marks (when Visible) fit beside them, and places the marks and their arms.
+    void placePieMarks(const std::vector<QPieSeries*>& Pies, bool Visible, int Style, double ShownTotal,
+                       const std::function<QGraphicsRectItem*(const QString&)>& MakeMark);
+    // Labels the value axis at even steps of its range.
+    void labelValueAxis(QCategoryAxis* Axis);
     void connectClicks();
     // The values of field series I (one per row) and the labels of the rows.
     std::vector<std::vector<double>> FPoints;

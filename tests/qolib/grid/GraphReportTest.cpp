@@ -39,7 +39,11 @@
 #include "Panel.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QPieSeries>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrinter>
@@ -443,6 +447,149 @@ TEST(GraphChart, ChangingTheKindKeepsTheTickedSeriesAndEveryKindDraws)
         const QImage picture = c.form->Chart1->grab().toImage();
         ASSERT_FALSE(picture.isNull());
         EXPECT_NE(picture.pixel(picture.width() / 2, picture.height() / 2), 0u);
+    }
+}
+
+namespace {
+
+// A shown chart form over amounts that show their format: A (no format of its own) 2900, 1234.5 and 15000.25,
+// B ("#,##0.00") 0.5, 12.5 and 7, labelled E1 to E3.
+struct AmountChart {
+    explicit AmountChart(QSize Size = {900, 600})
+    {
+        testing_support::pinTurkishFormatSettings();
+        table.FieldDefs().Add(QStringLiteral("ETIKET"), ftString, 20);
+        table.FieldDefs().Add(QStringLiteral("A"), ftFloat);
+        table.FieldDefs().Add(QStringLiteral("B"), ftFloat);
+        table.Open();
+        const double a[] = {2900, 1234.5, 15000.25}, b[] = {0.5, 12.5, 7};
+        for (int i = 0; i < 3; ++i) {
+            table.Append();
+            table.FieldByName(QStringLiteral("ETIKET"))->SetAsString(QStringLiteral("E%1").arg(i + 1));
+            table.FieldByName(QStringLiteral("A"))->SetAsFloat(a[i]);
+            table.FieldByName(QStringLiteral("B"))->SetAsFloat(b[i]);
+            table.Post();
+        }
+        form.reset(ui::CreateForm<TQoGrafikF>());
+        form->SetWindowState(wsNormal);
+        form->resize(Size);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->GrafikAyarla(&table, QStringLiteral("ETIKET"), QStringLiteral("Tutarlar"), {255, 65280},
+                           {QString(), QStringLiteral("#,##0.00")}, {QStringLiteral("A"), QStringLiteral("B")},
+                           {QStringLiteral("A"), QStringLiteral("B")});
+    }
+    void kind(int Index)
+    {
+        form->ComboBox_GrafikTuru->SetItemIndex(Index);
+        form->SeriesOlustur();
+        QApplication::processEvents();
+    }
+    void marks(int Style)
+    {
+        form->cbMarkVisible->SetChecked(true);
+        form->ComboBox_MarksStyle->SetItemIndex(Style);
+        form->ChartAyarYukle();
+    }
+    TJvMemoryData table;
+    std::unique_ptr<TQoGrafikF> form;
+};
+
+} // namespace
+
+// Marks, the point balloon and the value axis show each series' value format with the Turkish number
+// conventions (no format: "#,##0.###"), also after a zoom.
+TEST(GraphChart, ValuesShowInTheSeriesFormatWithTurkishNumbers)
+{
+    AmountChart c;
+    c.marks(0); // "Değer"
+    EXPECT_EQ(c.form->MarkTexts(), (QStringList{QStringLiteral("2.900"), QStringLiteral("1.234,5"),
+                                                QStringLiteral("15.000,25"), QStringLiteral("0,50"),
+                                                QStringLiteral("12,50"), QStringLiteral("7,00")}));
+    c.marks(4); // "Etiket ve Değer"
+    EXPECT_EQ(c.form->MarkTexts().value(1), QStringLiteral("E2 1.234,5"));
+    c.marks(1); // "Yüzdelik": 2900 of 19134.75
+    EXPECT_EQ(c.form->MarkTexts().value(0), QStringLiteral("15,16 %"));
+
+    const auto balloonText = [&c](int Series, int Point) {
+        c.form->PointClick(Series, Point);
+        QWidget* balloon = c.form->JvBalloonHint1->Balloon();
+        auto* text = balloon ? balloon->findChild<QLabel*>(QStringLiteral("Text")) : nullptr;
+        return text ? text->text() : QString();
+    };
+    EXPECT_EQ(balloonText(0, 2), QStringLiteral("E3 = 15.000,25"));
+    EXPECT_EQ(balloonText(1, 0), QStringLiteral("E1 = 0,50"));
+
+    // The axis in A's format: whole thousands grouped by ".", no decimal point.
+    const QRegularExpression turkish(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*(,\\d+)?$"));
+    const QStringList labels = c.form->ValueAxisLabels();
+    ASSERT_GE(labels.size(), 3) << labels.join(u'|').toStdString();
+    for (const QString& label : labels)
+        EXPECT_TRUE(turkish.match(label).hasMatch()) << label.toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("10.000"))) << labels.join(u'|').toStdString();
+    c.form->chart()->zoom(4);
+    const QStringList zoomed = c.form->ValueAxisLabels();
+    EXPECT_NE(zoomed, labels);
+    for (const QString& label : zoomed)
+        EXPECT_TRUE(turkish.match(label).hasMatch()) << label.toStdString();
+}
+
+// Pie marks take the marks options: style, transparency, back colour and font; the pies shrink so that every
+// mark stays inside the plot area, below the title, also on a wide and low chart; without marks they are full
+// size again.
+TEST(GraphChart, PieMarksFollowTheMarksOptionsAndStayBelowTheTitle)
+{
+    AmountChart c({1200, 360});
+    c.form->ColorDialog1->SetColor(0x00FFFF); // yellow
+    c.form->FontDialog1->SetFont(TFontRecord{QStringLiteral("DejaVu Sans"), 14, 0x0000FF, fsBold});
+    c.kind(5); // "Pasta"
+    c.marks(4);
+    EXPECT_EQ(c.form->MarkTexts(), (QStringList{QStringLiteral("E1 2.900"), QStringLiteral("E2 1.234,5"),
+                                                QStringLiteral("E3 15.000,25"), QStringLiteral("E1 0,50"),
+                                                QStringLiteral("E2 12,50"), QStringLiteral("E3 7,00")}));
+    const QRectF plot = c.form->chart()->mapRectToScene(c.form->chart()->plotArea());
+    int backs = 0;
+    for (QGraphicsItem* item : c.form->Marks()) {
+        auto* back = dynamic_cast<QGraphicsRectItem*>(item);
+        if (!back)
+            continue;
+        ++backs;
+        EXPECT_TRUE(plot.contains(back->sceneBoundingRect())) << back->sceneBoundingRect().top() << " " << plot.top();
+        EXPECT_EQ(back->brush().color(), QColor(255, 255, 0));
+        auto* textItem = dynamic_cast<QGraphicsSimpleTextItem*>(back->childItems().value(0));
+        ASSERT_TRUE(textItem);
+        EXPECT_EQ(textItem->font().pointSize(), 14);
+        EXPECT_TRUE(textItem->font().bold());
+        EXPECT_EQ(textItem->brush().color(), QColor(255, 0, 0));
+    }
+    EXPECT_EQ(backs, 6);
+
+    c.form->cbMarksTransparent->SetChecked(true);
+    c.form->ChartAyarYukle();
+    for (QGraphicsItem* item : c.form->Marks())
+        if (auto* back = dynamic_cast<QGraphicsRectItem*>(item))
+            EXPECT_EQ(back->brush().style(), Qt::NoBrush);
+
+    c.form->cbMarkVisible->SetChecked(false);
+    c.form->ChartAyarYukle();
+    EXPECT_TRUE(c.form->Marks().empty());
+    for (QAbstractSeries* series : c.form->chart()->series())
+        if (auto* pie = qobject_cast<QPieSeries*>(series))
+            EXPECT_DOUBLE_EQ(pie->pieSize(), 0.45);
+}
+
+TEST(GraphChart, HorizontalBarsWriteTheirCategoriesAcross)
+{
+    AmountChart c;
+    for (const auto& [kind, angle] : {std::pair{1, -90}, std::pair{2, 0}, std::pair{8, 0}, std::pair{0, -90}}) {
+        SCOPED_TRACE(kind);
+        c.kind(kind);
+        QList<QAbstractAxis*> axes = c.form->chart()->axes();
+        auto found = std::find_if(axes.begin(), axes.end(),
+                                  [](QAbstractAxis* Axis) { return qobject_cast<QBarCategoryAxis*>(Axis); });
+        ASSERT_NE(found, axes.end());
+        EXPECT_EQ((*found)->labelsAngle(), angle);
+        EXPECT_EQ((*found)->orientation(), kind == 2 || kind == 8 ? Qt::Vertical : Qt::Horizontal);
     }
 }
 

@@ -342,3 +342,93 @@ TEST(SelectedOutput, NothingWithoutADataSource)
     g.grid->SetDataSource(nullptr);
     EXPECT_FALSE(showsModal<TQo_SecCiktiF>([&] { g.grid->SeciliCikti(); }));
 }
+
+namespace {
+
+// The PDF's text as pdftotext lays it out, one simplified line each.
+QStringList pdfLines(const QString& Pdf)
+{
+    bool ok = false;
+    const QString text = QString::fromUtf8(xls_readers::runReader(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")}, 30000, ok));
+    EXPECT_TRUE(ok) << "pdftotext read no " << Pdf.toStdString();
+    QStringList lines;
+    for (const QString& line : text.split(u'\n'))
+        if (!line.simplified().isEmpty())
+            lines << line.simplified();
+    return lines;
+}
+
+} // namespace
+
+// A number wider than its column never loses digits: the column widens, in the text save and on the page, and
+// where the page has no room left the number shows as "###"; a text wider than its column is cut with an
+// ellipsis.
+TEST(SelectedOutput, NumbersKeepEveryDigitAndTextsEndInAnEllipsis)
+{
+    testing_support::pinTurkishFormatSettings();
+    testing_support::TempDir dir;
+    TJvMemoryData table;
+    TField* aciklama = addPersistentField<TStringField>(table, "ACIKLAMA", 40);
+    auto* tutar = addPersistentField<TFloatField>(table, "TUTAR");
+    aciklama->SetDisplayWidth(8);
+    tutar->SetDisplayWidth(6);
+    tutar->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    table.Open();
+    for (const auto& [text, amount] : {std::pair{"Çok uzun bir açıklama", 1234567.89}, std::pair{"Kısa", 5.0}}) {
+        table.Append();
+        aciklama->SetAsString(QString::fromUtf8(text));
+        tutar->SetAsFloat(amount);
+        table.Post();
+    }
+    const TQRListReport report =
+        TQRListReport::Build(&table, {QStringLiteral("ACIKLAMA"), QStringLiteral("TUTAR")}, 7, QStringLiteral("Liste"));
+
+    const QString txt = dir.file(QStringLiteral("liste.txt"));
+    report.SaveToFile(txt);
+    EXPECT_EQ(QString::fromUtf8(testing_support::readBytes(txt)),
+              QStringLiteral("Liste\r\n"
+                             "ACIKLAMA        TUTAR\r\n"
+                             "Çok uzu… 1.234.567,89\r\n"
+                             "Kısa             5,00\r\n"));
+
+    const QString pdf = dir.file(QStringLiteral("liste.pdf"));
+    report.SaveToFile(pdf);
+    const QStringList lines = pdfLines(pdf);
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[2].section(u' ', -1), QStringLiteral("1.234.567,89"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Çok"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QChar(0x2026))) << lines[2].toStdString();
+    EXPECT_FALSE(lines[2].contains(QStringLiteral("açıklama"))) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("Kısa 5,00"));
+
+    // Twelve such columns do not fit on the page: the first ones widen and show their numbers whole, the rest
+    // show "###" (their cells filled with "#"); the text save has room for all of them.
+    TQRListReport wide;
+    wide.Title = QStringLiteral("Liste");
+    QStringList row;
+    for (int c = 1; c <= 12; ++c) {
+        wide.Columns.push_back({QStringLiteral("T%1").arg(c), 28, 4, true});
+        row << QStringLiteral("1.234.567.890,12");
+    }
+    wide.Rows = {row};
+    const QString widePdf = dir.file(QStringLiteral("genis.pdf"));
+    wide.SaveToFile(widePdf);
+    const QStringList wideLines = pdfLines(widePdf);
+    ASSERT_EQ(wideLines.size(), 3) << wideLines.join(u'\n').toStdString();
+    const QStringList cells = wideLines[2].split(u' ');
+    ASSERT_EQ(cells.size(), 12) << wideLines[2].toStdString();
+    const QRegularExpression hidden(QStringLiteral("^#+$"));
+    int whole = 0;
+    for (const QString& cell : cells) {
+        EXPECT_TRUE(cell == row[0] || hidden.match(cell).hasMatch()) << cell.toStdString();
+        whole += cell == row[0];
+    }
+    EXPECT_GE(whole, 3) << wideLines[2].toStdString();
+    EXPECT_LT(whole, 12) << wideLines[2].toStdString();
+    EXPECT_EQ(cells.mid(0, whole), row.mid(0, whole)) << "the first columns widen first";
+    const QString wideTxt = dir.file(QStringLiteral("genis.txt"));
+    wide.SaveToFile(wideTxt);
+    EXPECT_EQ(QString::fromUtf8(testing_support::readBytes(wideTxt)).split(QStringLiteral("\r\n")).value(2),
+              row.join(u' '));
+}

@@ -24,6 +24,7 @@ protected:
         testing_support::pinTurkishFormatSettings();
         qo::OfficeBridge::setScriptPathForTests(QString::fromUtf8(QO_OFFICEBRIDGE_SCRIPT));
         qo::OfficeBridge::setOfficeProgramForTests(QString());
+        qo::OfficeBridge::setOfficeLocaleForTests(QString());
         // A fresh profile makes the office start twice; on a machine busy with builds that took over a minute.
         qo::OfficeBridge::setConnectSecondsForTests(300);
         FOldTmp = qgetenv("TMPDIR");
@@ -37,6 +38,7 @@ protected:
         qo::OfficeBridge::setScriptPathForTests(QString());
         qo::OfficeBridge::setOfficeProgramForTests(QString());
         qo::OfficeBridge::setConnectSecondsForTests(0);
+        qo::OfficeBridge::setOfficeLocaleForTests(QString());
         if (FHadTmp)
             qputenv("TMPDIR", FOldTmp);
         else

@@ -15,6 +15,7 @@
 #include "FieldKinds.h"
 #include "FileDialogSupport.h"
 #include "FirebirdFixture.h"
+#include "FormatSettings.h"
 #include "Forms.h"
 #include "IBDatabase.h"
 #include "IBQuery.h"
@@ -37,34 +38,94 @@ using office_tests::OfficeFixture;
 
 namespace {
 
-// A grid over the table YEDEK: ID (filled by a generator, read-only column), ADI, TUTAR NUMERIC(15,2), the
-// calculated ETIKET and NOTU with a default.
+// A table of the import's tests: its name (its generator is GEN_ and the name, its key ID), its other columns'
+// definitions, the grid's columns after ID (field, title), whether the grid shows the calculated ETIKET after
+// its first column, and the text of one stored row as an SQL expression.
+struct ImportTable {
+    QString name;
+    QStringList definitions;
+    QList<std::pair<QString, QString>> columns;
+    bool label = false;
+    QString rowText;
+};
+
+// YEDEK: ADI, TUTAR NUMERIC(15,2) and NOTU with a default; ADI is unique.
+ImportTable yedekTable()
+{
+    return {QStringLiteral("YEDEK"),
+            {QStringLiteral("ADI VARCHAR(60) UNIQUE"), QStringLiteral("TUTAR NUMERIC(15,2)"),
+             QStringLiteral("NOTU VARCHAR(40) DEFAULT 'varsayılan'")},
+            {{QStringLiteral("ADI"), QStringLiteral("Yedekleme Adı")},
+             {QStringLiteral("TUTAR"), QStringLiteral("Tutar")},
+             {QStringLiteral("NOTU"), QStringLiteral("Not")}},
+            true,
+            QStringLiteral("ADI || '|' || COALESCE(CAST(TUTAR AS VARCHAR(20)), '') || '|' || COALESCE(NOTU, '')")};
+}
+
+// TUTARLAR: a column of every kind that takes numbers, dates and times, and two texts.
+ImportTable amountsTable()
+{
+    const QList<std::pair<QString, QString>> columns{
+        {QStringLiteral("ADET INTEGER"), QStringLiteral("CAST(ADET AS VARCHAR(20))")},
+        {QStringLiteral("TUTAR NUMERIC(15,2)"), QStringLiteral("CAST(TUTAR AS VARCHAR(20))")},
+        {QStringLiteral("ORAN DOUBLE PRECISION"), QStringLiteral("CAST(CAST(ORAN AS NUMERIC(18,4)) AS VARCHAR(24))")},
+        {QStringLiteral("PARA NUMERIC(18,2)"), QStringLiteral("CAST(PARA AS VARCHAR(24))")},
+        {QStringLiteral("TARIH DATE"), QStringLiteral("CAST(TARIH AS VARCHAR(12))")},
+        {QStringLiteral("SAAT TIME"), QStringLiteral("CAST(SAAT AS VARCHAR(16))")},
+        {QStringLiteral("ZAMAN TIMESTAMP"), QStringLiteral("CAST(ZAMAN AS VARCHAR(30))")},
+        {QStringLiteral("KOD VARCHAR(10)"), QStringLiteral("KOD")},
+        {QStringLiteral("GOSTERIM VARCHAR(20)"), QStringLiteral("GOSTERIM")},
+    };
+    ImportTable table{QStringLiteral("TUTARLAR"), {}, {}, false, {}};
+    QStringList parts;
+    for (const auto& [definition, text] : columns) {
+        table.definitions << definition;
+        const QString field = definition.section(u' ', 0, 0);
+        table.columns.append({field, field.left(1) + field.mid(1).toLower()});
+        parts << QStringLiteral("COALESCE(%1, '')").arg(text);
+    }
+    table.rowText = parts.join(QStringLiteral(" || '|' || "));
+    return table;
+}
+
+// A grid over Table: the key ID filled by a generator in a read-only column, then Table's columns (and the
+// calculated ETIKET, when it has one, after the first of them).
 struct ImportGrid {
-    explicit ImportGrid(const QString& Folder)
-        : database(Folder + QStringLiteral("/import.fdb"))
+    explicit ImportGrid(const QString& Folder, const ImportTable& Table = yedekTable())
+        : database(Folder + QStringLiteral("/import.fdb")), table(Table)
     {
         qo::setExecutablePath(Folder + QStringLiteral("/prog/program"));
         testing_support::createFirebirdDatabase(
-            database, {QStringLiteral("CREATE TABLE YEDEK (ID INTEGER NOT NULL PRIMARY KEY, ADI VARCHAR(60), "
-                                      "TUTAR NUMERIC(15,2), NOTU VARCHAR(40) DEFAULT 'varsayılan')"),
-                       QStringLiteral("CREATE GENERATOR GEN_YEDEK")});
+            database, {QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, %2)")
+                           .arg(Table.name, Table.definitions.join(QStringLiteral(", "))),
+                       QStringLiteral("CREATE GENERATOR GEN_") + Table.name});
         conn = std::make_unique<testing_support::FirebirdConnection>(database);
         query.SetDatabase(conn->database.get());
         query.SetTransaction(conn->transaction.get());
-        query.SQL().SetText(QStringLiteral("SELECT ID, ADI, TUTAR, NOTU FROM YEDEK ORDER BY ID"));
-        query.GeneratorField().SetGenerator(QStringLiteral("GEN_YEDEK"));
+        QStringList fields{QStringLiteral("ID")};
+        for (const auto& column : Table.columns)
+            fields << column.first;
+        query.SQL().SetText(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(fields.join(QStringLiteral(", ")), Table.name));
+        query.GeneratorField().SetGenerator(QStringLiteral("GEN_") + Table.name);
         query.GeneratorField().SetField(QStringLiteral("ID"));
         query.Prepare();
         for (int i = 0; i < query.FieldDefs().Count(); ++i)
             query.FieldDefs().Items(i).CreateField(&query)->SetDataSet(&query);
-        auto* etiket = new TStringField(&query);
-        etiket->SetFieldName(QStringLiteral("ETIKET"));
-        etiket->SetFieldKind(fkCalculated);
-        etiket->SetSize(80);
-        etiket->SetDataSet(&query);
-        query.OnCalcFields = [etiket](TDataSet* ds) {
-            etiket->SetAsString(ds->FieldByName(QStringLiteral("ADI"))->AsString() + QStringLiteral(" *"));
-        };
+        QList<std::pair<QString, QString>> columns{{QStringLiteral("ID"), QStringLiteral("Sıra")}};
+        columns << Table.columns;
+        if (Table.label) {
+            auto* etiket = new TStringField(&query);
+            etiket->SetFieldName(QStringLiteral("ETIKET"));
+            etiket->SetFieldKind(fkCalculated);
+            etiket->SetSize(80);
+            etiket->SetDataSet(&query);
+            const QString first = Table.columns.first().first;
+            query.OnCalcFields = [etiket, first](TDataSet* ds) {
+                etiket->SetAsString(ds->FieldByName(first)->AsString() + QStringLiteral(" *"));
+            };
+            columns.insert(2, {QStringLiteral("ETIKET"), QStringLiteral("Etiket")});
+        }
         query.Open();
         source.SetDataSet(&query);
 
@@ -73,12 +134,10 @@ struct ImportGrid {
         grid = new TQORXDBGrid(form.get());
         grid->setObjectName(QStringLiteral("QORXDBGrid1"));
         layout->addWidget(grid);
-        for (const auto& [field, title] : {std::pair{"ID", "Sıra"}, std::pair{"ADI", "Yedekleme Adı"},
-                                           std::pair{"ETIKET", "Etiket"}, std::pair{"TUTAR", "Tutar"},
-                                           std::pair{"NOTU", "Not"}}) {
+        for (const auto& [field, title] : columns) {
             TColumn* column = grid->Columns()->Add();
-            column->SetFieldName(QString::fromLatin1(field));
-            column->Title()->SetCaption(QString::fromUtf8(title));
+            column->SetFieldName(field);
+            column->Title()->SetCaption(title);
         }
         grid->Columns()->Items(0)->SetReadOnly(true);
         grid->SetDataSource(&source);
@@ -96,23 +155,50 @@ struct ImportGrid {
         qo::setExecutablePath(QString());
     }
 
-    // The rows in the database as "ADI|TUTAR|NOTU", committed first and read through a second connection.
+    // The rows in the database as the table's row texts, committed first and read through a second connection.
     QStringList storedRows()
     {
         conn->transaction->CommitRetaining();
         testing_support::FirebirdConnection second(database);
         QStringList rows;
-        const int count = second.scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEK")).toInt();
+        const int count = second.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table.name).toInt();
         for (int i = 0; i < count; ++i)
             rows << second
-                        .scalar(QStringLiteral("SELECT ADI || '|' || COALESCE(CAST(TUTAR AS VARCHAR(20)), '') || '|' "
-                                               "|| COALESCE(NOTU, '') FROM YEDEK ORDER BY ID ROWS %1 TO %1")
+                        .scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID ROWS %3 TO %3")
+                                    .arg(table.rowText, table.name)
                                     .arg(i + 1))
                         .toString();
         return rows;
     }
 
+    // Runs the import of Sheet (titles on), clicking "Tamam" in the panel; whether the panel stayed open, with
+    // the one message shown in Message.
+    bool import(const QString& Sheet, QString& Message, bool Titles = true, int Kind = 1)
+    {
+        ScopedDialogSeam seam;
+        bool stayed = false;
+        testing_support::ModalFormWatch watch(
+            [&](QWidget* form) {
+                options->FilenameEditExcel->setText(Sheet);
+                options->SetRadioGroupExcelTypeItemIndex(Kind);
+                options->CheckBASLIK->SetChecked(Titles);
+                options->sBitBtnQO6->click();
+                // A panel that closes has its dialog's modal result set.
+                auto* dialog = qobject_cast<TForm*>(form);
+                stayed = dialog && dialog->ModalResult() == mrNone;
+                if (stayed)
+                    options->sBitBtnQO3->click();
+            },
+            600000);
+        options->ExceldenAktar1Click(options->ExceldenAktar1);
+        EXPECT_TRUE(watch.answered());
+        EXPECT_EQ(seam.requests.size(), 1) << seam.texts().join(u'\n').toStdString();
+        Message = seam.texts().value(0);
+        return stayed;
+    }
+
     QString database;
+    ImportTable table;
     TQoGenelCmp genel;
     std::unique_ptr<testing_support::FirebirdConnection> conn;
     TIBQuery query;
@@ -161,13 +247,21 @@ struct ImportCase {
     QString first; // the message begins with
     QString last;  // and ends with
     bool panelStays;
+    QString says = {}; // and holds
 };
 
+void PrintTo(const ImportCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
+
+// A cell that does not fit its column, and a row the database refuses, leave nothing of the import behind.
 QList<ImportCase> importCases()
 {
     const QByteArray header = "Ad,Tutar,Not\n";
     const QString done = QStringLiteral("İşlem tamamlandı.");
     const QString failed = QStringLiteral("Programda bir hatayla karşılaşıldı!..");
+    const QByteArray longName(61, 'x');
     return {
         {"three_rows", header + "Yedek A,150,not a\nYedek B,20,\nYedek C,3,not c\n", true, 1,
          {QStringLiteral("Yedek A|150.00|not a"), QStringLiteral("Yedek B|20.00|varsayılan"),
@@ -176,13 +270,20 @@ QList<ImportCase> importCases()
         {"no_file", QByteArray(), true, 1, {}, QStringLiteral("Lütfen excel dosyası seçiniz."),
          QStringLiteral("Lütfen excel dosyası seçiniz."), true},
         {"titles_read_as_data", header + "Yedek A,150,not a\n", false, 1, {}, failed,
-         QStringLiteral("Satır : 1 - Sütun : 2"), true},
-        {"an_error_in_the_third_row", header + "Yedek A,1,x\nYedek B,2,y\nYedek C,üç,z\n", true, 1,
-         {QStringLiteral("Yedek A|1.00|x"), QStringLiteral("Yedek B|2.00|y")}, failed,
-         QStringLiteral("Satır : 4 - Sütun : 2"), true},
+         QStringLiteral("Satır : 1 - Sütun : 2"), true,
+         QStringLiteral("B1 hücresindeki \"Tutar\" değeri \"Tutar\" sütununa uymuyor.")},
+        {"an_error_in_the_third_row", header + "Yedek A,1,x\nYedek B,2,y\nYedek C,üç,z\n", true, 1, {}, failed,
+         QStringLiteral("Satır : 4 - Sütun : 2"), true,
+         QStringLiteral("B4 hücresindeki \"üç\" değeri \"Tutar\" sütununa uymuyor.")},
+        {"a_text_longer_than_its_column", header + "Yedek A,1,x\n" + longName + ",2,y\n", true, 1, {}, failed,
+         QStringLiteral("Satır : 3 - Sütun : 1"), true,
+         QStringLiteral("A3 hücresindeki \"%1\" değeri \"Yedekleme Adı\" sütununa uymuyor.")
+             .arg(QString::fromLatin1(longName))},
+        {"a_row_the_database_refuses", header + "Yedek A,1,x\nYedek B,2,y\nYedek A,3,z\n", true, 1, {}, failed,
+         QStringLiteral("Satır : 4 - Sütun : 0"), true, QStringLiteral("UNIQUE")},
         {"titles_only", header, true, 1, {}, done, done, false},
         {"the_other_kind", header + "Yedek A,1,x\n", true, 0, {}, failed, QStringLiteral("Satır : 0 - Sütun : 0"),
-         true},
+         true, QStringLiteral("Sınıf kayıtlı değil: Excel.Application")},
     };
 }
 
@@ -227,33 +328,15 @@ TEST_P(SpreadsheetImportRows, ImportsRowsByPositionAndReportsWhereAnErrorStopsIt
         sheet = FSheets.value(QString::fromLatin1(c.name));
         ASSERT_FALSE(sheet.isEmpty()) << "the office made no sheet of " << c.name;
     }
-    ScopedDialogSeam seam;
-    bool stayed = false;
-    testing_support::ModalFormWatch watch(
-        [&](QWidget* form) {
-            g.options->FilenameEditExcel->setText(sheet);
-            g.options->SetRadioGroupExcelTypeItemIndex(c.kind);
-            g.options->CheckBASLIK->SetChecked(c.titles);
-            g.options->sBitBtnQO6->click();
-            // A panel that closes has its dialog's modal result set.
-            auto* dialog = qobject_cast<TForm*>(form);
-            stayed = dialog && dialog->ModalResult() == mrNone;
-            if (stayed)
-                g.options->sBitBtnQO3->click();
-        },
-        600000);
-    g.options->ExceldenAktar1Click(g.options->ExceldenAktar1);
-    ASSERT_TRUE(watch.answered());
-    EXPECT_EQ(stayed, c.panelStays);
-    ASSERT_EQ(seam.requests.size(), 1) << seam.texts().join(u'\n').toStdString();
-    const QString message = seam.texts().first();
+    QString message;
+    EXPECT_EQ(g.import(sheet, message, c.titles, c.kind), c.panelStays);
     EXPECT_TRUE(message.startsWith(c.first)) << message.toStdString();
     EXPECT_TRUE(message.endsWith(c.last)) << message.toStdString();
-    if (c.kind == 0) {
-        EXPECT_TRUE(message.contains(QStringLiteral("Sınıf kayıtlı değil: Excel.Application")))
-            << message.toStdString();
-    }
+    EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
     EXPECT_EQ(g.storedRows(), c.rows);
+    // Neither does the grid's dataset keep a row of a failed import.
+    EXPECT_EQ(g.query.State(), dsBrowse);
+    EXPECT_EQ(g.query.RecordCount(), c.rows.size());
     EXPECT_FALSE(g.options->QoExcel1->Active());
 
     const QString settings = QString::fromUtf8(
@@ -265,6 +348,77 @@ TEST_P(SpreadsheetImportRows, ImportsRowsByPositionAndReportsWhereAnErrorStopsIt
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpreadsheetImportRows, ::testing::ValuesIn(importCases()),
                          [](const ::testing::TestParamInfo<ImportCase>& Info) { return std::string(Info.param.name); });
+
+// The office's locale and the program's separators as a Turkish and as a C locale have them.
+struct LocaleCase {
+    const char* name;
+    const char* officeLocale;
+    TFormatSettings settings;
+    // How the office shows 1234.5 under "#,##0.00" and -0.5 under "0%".
+    const char* shownAmount;
+    const char* shownPercent;
+};
+
+void PrintTo(const LocaleCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
+
+class SpreadsheetImportLocales : public SpreadsheetImport, public ::testing::WithParamInterface<LocaleCase> {
+protected:
+    // The workbook of every locale, written once by an independent writer.
+    static void SetUpTestSuite()
+    {
+        FSheetDir = std::make_unique<testing_support::TempDir>();
+        FSheet = FSheetDir->file(QStringLiteral("tutarlar.xls"));
+        bool ok = false;
+        xls_readers::runReader(QStringLiteral("/usr/bin/python3"),
+                               {QString::fromUtf8(QO_XLS_FIXTURES) + QStringLiteral("/import_book.py"), FSheet}, 60000,
+                               ok);
+        if (!ok)
+            FSheet.clear();
+    }
+    static void TearDownTestSuite() { FSheetDir.reset(); }
+    void TearDown() override
+    {
+        testing_support::pinTurkishFormatSettings();
+        SpreadsheetImport::TearDown();
+    }
+
+    static std::unique_ptr<testing_support::TempDir> FSheetDir;
+    static QString FSheet;
+};
+
+std::unique_ptr<testing_support::TempDir> SpreadsheetImportLocales::FSheetDir;
+QString SpreadsheetImportLocales::FSheet;
+
+// Numbers under thousands, decimal, money and percent formats, negative numbers, dates, times and date-times
+// arrive as the cells hold them, whatever the office shows: only the text column takes what is shown.
+TEST_P(SpreadsheetImportLocales, NumbersDatesAndTimesArriveAsTheCellsHoldThem)
+{
+    const LocaleCase& c = GetParam();
+    ASSERT_FALSE(FSheet.isEmpty()) << "xlwt wrote no workbook";
+    FormatSettings = c.settings;
+    qo::OfficeBridge::setOfficeLocaleForTests(QString::fromLatin1(c.officeLocale));
+    ImportGrid g(dir.path(), amountsTable());
+    QString message;
+    EXPECT_FALSE(g.import(FSheet, message));
+    EXPECT_EQ(message, QStringLiteral("İşlem tamamlandı."));
+    EXPECT_EQ(g.storedRows(),
+              (QStringList{QStringLiteral("12345|12345.00|0.2500|1234.50|2024-03-15|12:30:00.0000|"
+                                          "2024-03-15 12:30:45.0000|00042|%1")
+                               .arg(QString::fromUtf8(c.shownAmount)),
+                           QStringLiteral("-7|-1234567.89|-0.1250|-42.75|2024-02-29|23:59:59.0000|"
+                                          "1999-12-31 23:59:00.0000|00123|%1")
+                               .arg(QString::fromUtf8(c.shownPercent)),
+                           QStringLiteral("1000000|0.50|1234567.8910|0.00||||x|")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, SpreadsheetImportLocales,
+    ::testing::Values(LocaleCase{"turkish", "tr-TR", TFormatSettings::Turkish(), "1.234,50", "-%50"},
+                      LocaleCase{"c_locale", "en-US", TFormatSettings::Invariant(), "1,234.50", "-50%"}),
+    [](const ::testing::TestParamInfo<LocaleCase>& Info) { return std::string(Info.param.name); });
 
 TEST_F(SpreadsheetImport, ThePanelOpensWithTheStoredChoices)
 {

@@ -16,6 +16,7 @@
 #include "MemoryDataSet.h"
 #include "QoGenelU.h"
 #include "QoIBQuery.h"
+#include "ScopedDialogSeam.h"
 #include "TestSupport.h"
 #include "XLSFormat.h"
 #include "xls/XlsReaders.h"
@@ -442,4 +443,60 @@ TEST(FormattedExport, RowsPastTheSheetEndTheExportWithoutAFile)
     EXPECT_EQ(errors.messages, (QStringList{"Invalid row or column number.", "Invalid row or column number."}));
     EXPECT_TRUE(QDir(s.temp()).entryList({QStringLiteral("Temp*")}, QDir::Files).isEmpty());
     EXPECT_FALSE(s.busy());
+}
+
+// A text longer than a cell of the format holds (32,767 characters) is written cut to that, never inside a
+// character of two code units, and the export then says in Turkish which rows and columns were cut.
+TEST(FormattedExport, TextsPastTheCellLimitAreCutAndListed)
+{
+    ExportSetting s;
+    TJvMemoryData table;
+    table.FieldDefs().Add(QStringLiteral("AD"), ftString, 20);
+    table.FieldDefs().Add(QStringLiteral("ACIKLAMA"), ftMemo);
+    table.Open();
+    const QString limit(32767, u'a');
+    const QString pair = QString::fromUtf8("😀");
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("Bir"), QString(40000, u'a')},
+        {QStringLiteral("İki"), QStringLiteral("kısa")},
+        {QStringLiteral("Üç"), limit},
+        {QStringLiteral("Dört"), QString(32766, u'b') + pair + QString(100, u'c')},
+        {QStringLiteral("Beş"), QString(70000, u'd')},
+    };
+    for (const auto& [name, text] : rows)
+        appendRow(table, {name, text});
+    TDataSource source;
+    source.SetDataSet(&table);
+    TQORXDBGrid* grid = s.grid(source, {"AD", "ACIKLAMA"});
+    grid->Columns()->Items(1)->Title()->SetCaption(QStringLiteral("Açıklama"));
+
+    HandledErrors errors;
+    ScopedDialogSeam seam;
+    s.run(grid, false);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'\n').toStdString();
+    const QString file = s.opener.take();
+    ASSERT_FALSE(file.isEmpty()) << "no file was opened";
+    const QJsonArray cells = xlrdCells(file);
+    QStringList lengths;
+    for (int row = 1; row <= rows.size(); ++row)
+        lengths << QString::number(cellAt(cells, row, 1)[QLatin1String("value")].toString().size());
+    EXPECT_EQ(lengths, (QStringList{"32767", "4", "32767", "32766", "32767"}));
+    EXPECT_EQ(cellAt(cells, 4, 1)[QLatin1String("value")].toString(), QString(32766, u'b'));
+    EXPECT_EQ(seam.texts(),
+              QStringList{QStringLiteral("Aşağıdaki hücrelerin metni Excel hücresinin alabileceği 32.767 karaktere "
+                                         "kısaltıldı:\r\n"
+                                         "Satır : 2 - Sütun : B (Açıklama)\r\n"
+                                         "Satır : 5 - Sütun : B (Açıklama)\r\n"
+                                         "Satır : 6 - Sütun : B (Açıklama)")});
+    EXPECT_FALSE(s.busy());
+
+    // Past ten cut cells the message lists ten and counts the rest.
+    for (int i = 0; i < 9; ++i)
+        appendRow(table, {QStringLiteral("Ek %1").arg(i), QString(33000, u'e')});
+    seam.requests.clear();
+    s.run(grid, false);
+    ASSERT_EQ(seam.texts().size(), 1);
+    const QStringList lines = seam.texts().first().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.size(), 1 + 10 + 1);
+    EXPECT_EQ(lines.last(), QStringLiteral("... ve 2 hücre daha."));
 }

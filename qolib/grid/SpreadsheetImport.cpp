@@ -1,0 +1,212 @@
+#include "SpreadsheetImport.h"
+
+#include "Bcd.h"
+#include "DateUtils.h"
+#include "FieldKinds.h"
+#include "FormatSettings.h"
+#include "QoExcel.h"
+#include "ValueConvert.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace qo::grid {
+
+namespace {
+
+// Whole numbers of a 64-bit integer's range, as a double holds them.
+constexpr double kInt64Bound = 9.2e18;
+
+ImportedCell assign(const QVariant& Value)
+{
+    return {ImportedCell::Assign, Value};
+}
+
+ImportedCell mismatch()
+{
+    return {ImportedCell::Mismatch, {}};
+}
+
+bool blankText(const TQoExcelCell& Cell)
+{
+    return Cell.Kind == TQoExcelCell::ckText && Cell.Text.trimmed().isEmpty();
+}
+
+bool isDateKind(TQoExcelCell::TKind Kind)
+{
+    return Kind == TQoExcelCell::ckDate || Kind == TQoExcelCell::ckTime || Kind == TQoExcelCell::ckDateTime;
+}
+
+// A text cell in the program's way of writing numbers, as a decimal text ("-1234.5").
+std::optional<QString> localNumberOf(const TQoExcelCell& Cell)
+{
+    return Cell.Kind == TQoExcelCell::ckText ? LocalNumberText(Cell.Text) : std::nullopt;
+}
+
+ImportedCell integerCell(const TQoExcelCell& Cell)
+{
+    if (Cell.Kind == TQoExcelCell::ckNumber) {
+        const double v = Cell.Value;
+        if (!std::isfinite(v) || std::nearbyint(v) != v || std::fabs(v) >= kInt64Bound)
+            return mismatch();
+        return assign(qlonglong(v));
+    }
+    const std::optional<QString> text = localNumberOf(Cell);
+    if (!text)
+        return mismatch();
+    const qsizetype point = text->indexOf(u'.');
+    // Decimals that are all zeros still make a whole number.
+    if (point >= 0 && text->mid(point + 1).count(u'0') != text->size() - point - 1)
+        return mismatch();
+    bool ok = false;
+    const qlonglong value = text->left(point < 0 ? text->size() : point).toLongLong(&ok);
+    return ok ? assign(value) : mismatch();
+}
+
+ImportedCell floatCell(const TQoExcelCell& Cell)
+{
+    if (Cell.Kind == TQoExcelCell::ckNumber)
+        return std::isfinite(Cell.Value) ? assign(Cell.Value) : mismatch();
+    const std::optional<QString> text = localNumberOf(Cell);
+    bool ok = false;
+    const double value = text ? text->toDouble(&ok) : 0.0;
+    return ok && std::isfinite(value) ? assign(value) : mismatch();
+}
+
+int digitsOf(qint64 Value)
+{
+    quint64 magnitude = Value < 0 ? quint64(0) - quint64(Value) : quint64(Value);
+    int digits = 1;
+    while (magnitude >= 10) {
+        magnitude /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+ImportedCell decimalCell(const TQoExcelCell& Cell, const db::DecimalField* Field)
+{
+    const int scale = Field->Size();
+    std::optional<TBcd> value;
+    if (Cell.Kind == TQoExcelCell::ckNumber) {
+        if (std::isfinite(Cell.Value) && std::fabs(Cell.Value) * std::pow(10.0, scale) < kInt64Bound)
+            value = TBcd::FromDouble(Cell.Value, scale);
+    } else if (const std::optional<QString> text = localNumberOf(Cell)) {
+        value = TBcd::FromString(*text, scale);
+    }
+    if (!value || (Field->Precision() > 0 && digitsOf(value->Unscaled) > Field->Precision()))
+        return mismatch();
+    return assign(QVariant::fromValue(*value));
+}
+
+ImportedCell dateCell(const TQoExcelCell& Cell, TFieldType Type)
+{
+    const bool dateOnly = Type == ftDate;
+    const bool timeOnly = Type == ftTime;
+    if (isDateKind(Cell.Kind)) {
+        const bool fits = Cell.Kind == TQoExcelCell::ckDateTime || (Cell.Kind == TQoExcelCell::ckDate && !timeOnly) ||
+                          (Cell.Kind == TQoExcelCell::ckTime && !dateOnly);
+        return fits && std::isfinite(Cell.Value) ? assign(db::toQDateTime(Cell.Value)) : mismatch();
+    }
+    if (Cell.Kind != TQoExcelCell::ckText)
+        return mismatch();
+    const QString text = Cell.Text.trimmed();
+    TDateTime value = 0;
+    const bool parsed = dateOnly   ? TryStrToDate(text, value) || TryStrToDateTime(text, value)
+                        : timeOnly ? TryStrToTime(text, value) || TryStrToDateTime(text, value)
+                                   : TryStrToDateTime(text, value) || TryStrToDate(text, value) ||
+                                         TryStrToTime(text, value);
+    return parsed ? assign(db::toQDateTime(value)) : mismatch();
+}
+
+ImportedCell booleanCell(const TQoExcelCell& Cell)
+{
+    if (Cell.Kind == TQoExcelCell::ckNumber)
+        return assign(Cell.Value != 0);
+    if (Cell.Kind == TQoExcelCell::ckText)
+        return assign(Cell.Text);
+    return mismatch();
+}
+
+ImportedCell textCell(const QString& Shown, const TField* Field)
+{
+    if (Shown.trimmed().isEmpty())
+        return {};
+    if (qobject_cast<const TStringField*>(Field) && Field->Size() > 0 && Shown.size() > Field->Size())
+        return mismatch();
+    return assign(Shown);
+}
+
+} // namespace
+
+ImportedCell ImportCellFor(const TQoExcelCell& Cell, const QString& Shown, const TField* Field)
+{
+    const bool number = qobject_cast<const db::IntegralField*>(Field) || qobject_cast<const TFloatField*>(Field) ||
+                        qobject_cast<const db::DecimalField*>(Field);
+    const bool date = qobject_cast<const db::DateTimeFieldBase*>(Field) != nullptr;
+    const bool boolean = qobject_cast<const TBooleanField*>(Field) != nullptr;
+    if (!number && !date && !boolean)
+        return textCell(Shown, Field);
+    if (Cell.Kind == TQoExcelCell::ckEmpty || blankText(Cell))
+        return {};
+    if (date)
+        return dateCell(Cell, Field->DataType());
+    if (boolean)
+        return booleanCell(Cell);
+    // A date or a time shown in a number column is not the number the column wants.
+    if (isDateKind(Cell.Kind))
+        return mismatch();
+    if (qobject_cast<const db::IntegralField*>(Field))
+        return integerCell(Cell);
+    if (auto* decimal = qobject_cast<const db::DecimalField*>(Field))
+        return decimalCell(Cell, decimal);
+    return floatCell(Cell);
+}
+
+std::optional<QString> LocalNumberText(const QString& Text)
+{
+    const QString t = Text.trimmed();
+    const QChar point = FormatSettings.DecimalSeparator;
+    const QChar group = FormatSettings.ThousandSeparator;
+    qsizetype i = 0;
+    QString out;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        if (t[i] == u'-')
+            out += u'-';
+        ++i;
+    }
+    const auto digit = [&t](qsizetype At) { return At < t.size() && t[At] >= u'0' && t[At] <= u'9'; };
+    // The whole part: plain digits, or a group of one to three digits followed by groups of exactly three.
+    qsizetype run = 0;
+    while (digit(i)) {
+        out += t[i++];
+        ++run;
+    }
+    const bool grouped = run >= 1 && run <= 3 && i < t.size() && t[i] == group && group != point && !group.isNull();
+    if (grouped)
+        while (i < t.size() && t[i] == group) {
+            ++i;
+            for (int k = 0; k < 3; ++k) {
+                if (!digit(i))
+                    return std::nullopt;
+                out += t[i++];
+            }
+            if (digit(i))
+                return std::nullopt;
+        }
+    const bool whole = run > 0;
+    bool decimals = false;
+    if (i < t.size() && t[i] == point) {
+        ++i;
+        out += u'.';
+        while (digit(i)) {
+            out += t[i++];
+            decimals = true;
+        }
+    }
+    if (i != t.size() || (!whole && !decimals))
+        return std::nullopt;
+    return out;
+}
+
+} // namespace qo::grid
