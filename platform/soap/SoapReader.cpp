@@ -496,9 +496,17 @@ private:
             return;
         for (std::size_t k = 0; k < f.shape->props.size(); ++k) {
             const ReplyBindContext::PropShape& ps = f.shape->props[k];
-            if (!ps.attribute || !e.attributes->hasAttribute(QString(), ps.name))
+            if (!ps.attribute)
                 continue;
-            QString value = e.attributes->value(QString(), ps.name).toString();
+            // Written unqualified; read also qualified with its class's namespace, as schemas that declare the
+            // attribute globally have it (xmime:contentType).
+            QString value;
+            if (e.attributes->hasAttribute(QString(), ps.name))
+                value = e.attributes->value(QString(), ps.name).toString();
+            else if (!ps.ns.isEmpty() && e.attributes->hasAttribute(ps.ns, ps.name))
+                value = e.attributes->value(ps.ns, ps.name).toString();
+            else
+                continue;
             readScalar(f, int(k), value, ps.name);
         }
     }

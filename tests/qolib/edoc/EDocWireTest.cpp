@@ -440,6 +440,17 @@ TEST_F(EDocWire, IzibizNamedListsRepeatedElementsAndSimpleContentBothWays)
     ASSERT_NE(users, nullptr);
     ASSERT_NE(users->CONTENT(), nullptr);
     EXPECT_EQ(users->CONTENT()->Text(), QByteArray("\x01\x02\xff", 3));
+    // The media type comes qualified, as the published schema declares it; it is written unqualified.
+    EXPECT_EQ(users->CONTENT()->contentType(), QStringLiteral("application/zip"));
+    EXPECT_TRUE(users->CONTENT()->contentType_Specified());
+    {
+        QDomDocument doc;
+        const QDomElement content =
+            written(QStringLiteral("AutServis_IZIBIZ"), users->CONTENT(), QString(), QStringLiteral("CONTENT"), doc);
+        EXPECT_EQ(content.attribute(QStringLiteral("contentType")), QStringLiteral("application/zip"));
+        EXPECT_FALSE(content.hasAttributeNS(QStringLiteral("http://www.w3.org/2005/05/xmlmime"),
+                                            QStringLiteral("contentType")));
+    }
 
     // Repeated elements of a response, and the service's fault detail thrown as the unit's own class.
     reply("<pw:CheckUserResponse xmlns:pw=\"urn:edoc:platform:wsdl\"><USER><IDENTIFIER>1</IDENTIFIER><TYPE>OZEL</TYPE>"
