@@ -62,6 +62,8 @@ private:
     void writeObject(const QString& ns, const QString& name, const TRemotable* object, const TypeInfo& declared,
                      int flags);
     QString textOf(const ValueRef& value) const;
+    void writeText(const QString& text);
+    void writeTextElement(const QString& ns, const QString& name, const QString& text);
     QString checkedText(const QString& text) const;
     [[noreturn]] void raiseAtPath(const QString& what) const;
 

@@ -126,6 +126,30 @@ TEST_F(SoapCall, ARequestOfSomeMegabytesArrivesIntact)
     EXPECT_EQ(bodyChild(parsedXml(body)).firstChildElement(QStringLiteral("NAME")).text(), name);
 }
 
+TEST_F(SoapCall, CarriageReturnsInTextCrossTheWireBothWays)
+{
+    const QString note = QStringLiteral("satır 1\r\nsatır 2\rson\n");
+    reply(replyEnvelope("<t:LoginRequest/>"));
+    auto c = client();
+    LoginRequest2 request;
+    request.SetComment(note);
+    request.SetTag(note);
+    login(*c, request);
+    ASSERT_EQ(FServer.recordedRequestCount(), 1);
+    const QByteArray sent = FServer.recordedBody(0);
+    const QDomElement body = bodyChild(parsedXml(sent));
+    EXPECT_EQ(body.firstChildElement(QStringLiteral("Comment")).text(), note) << sent.constData();
+    EXPECT_EQ(body.attribute(QStringLiteral("Tag")), note);
+
+    // Answered with what it sent, the call reads the same text back.
+    reply(sent);
+    auto back = login(*c, request);
+    const auto* echoed = dynamic_cast<const LoginRequest2*>(back.get());
+    ASSERT_NE(echoed, nullptr);
+    EXPECT_EQ(echoed->Comment(), note);
+    EXPECT_EQ(echoed->Tag(), note);
+}
+
 TEST_F(SoapCall, HttpHeadersFollowTheEnvelopeVersionAndTheRegisteredAction)
 {
     struct Case {
