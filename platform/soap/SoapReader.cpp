@@ -835,10 +835,17 @@ QString nodeText(const XmlNode* node) { return node ? node->text.trimmed() : QSt
         const auto reg = RemClassRegistry().byName(first->ns, first->name, port.unit);
         if (reg && reg->info->inheritsFrom(ERemotableException::StaticInfo()) && reg->info->raise) {
             PendingValue value;
-            bindKept(context, *first, *reg->info, value, false);
-            auto* e = dynamic_cast<ERemotableException*>(value.object.get());
-            fill(*e);
-            reg->info->raise(value.object.get());
+            bool bound = true;
+            try {
+                bindKept(context, *first, *reg->info, value, false);
+            } catch (const ESoapMessageError&) {
+                bound = false; // a detail that does not bind: the fault is still the server's, with its text
+            }
+            if (bound) {
+                auto* e = dynamic_cast<ERemotableException*>(value.object.get());
+                fill(*e);
+                reg->info->raise(value.object.get());
+            }
         }
     }
     ERemotableException e;

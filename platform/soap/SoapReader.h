@@ -1,11 +1,12 @@
 #pragma once
 // The envelope reader: a reply of a registered port's operation into its result, its var parameters and the
-// port's registered response headers, or the fault it carries thrown as its registered class (else as
-// ERemotableException). The reply is untrusted: a DOCTYPE anywhere is refused before any content is used,
-// nesting deeper than 256 elements is refused, unknown elements and attributes are skipped, values are parsed
-// strictly (integers in range, base64, enumeration values). Nothing is half-applied: on any error no result,
-// var parameter or header is touched and every object built is freed. Errors: ESoapMessageError with the
-// element path and line (never a value sent), a registered fault class or ERemotableException for a fault.
+// port's registered response headers, or the fault it carries thrown as its registered class (else, or when its
+// detail does not bind to that class, as ERemotableException with the fault's code and text). The reply is
+// untrusted: a DOCTYPE anywhere is refused before any content is used, nesting deeper than 256 elements is
+// refused, unknown elements and attributes are skipped, values are parsed strictly (integers in range, base64,
+// enumeration values). Nothing is half-applied: on any error no result, var parameter or header is touched and
+// every object built is freed. Errors: ESoapMessageError with the element path and line (never a value sent), a
+// registered fault class or ERemotableException for a fault.
 
 #include "SoapWriter.h"
 
