@@ -76,7 +76,10 @@ bool isNilElement(const QXmlStreamAttributes& attributes)
 // What one reply needs of the registrations, looked up once per type; and the parsing of simple values.
 class ReplyBindContext {
 public:
-    explicit ReplyBindContext(QString unit) : FUnit(std::move(unit)) {}
+    ReplyBindContext(QString unit, QString envelopeNamespace)
+        : FUnit(std::move(unit)), FEnvelopeNamespace(std::move(envelopeNamespace))
+    {
+    }
 
     struct PropShape {
         const PropInfo* prop = nullptr;
@@ -89,6 +92,7 @@ public:
     };
 
     const QString& unit() const { return FUnit; }
+    const QString& envelopeNamespace() const { return FEnvelopeNamespace; }
 
     const ClassShape& shapeOf(const TypeInfo& cls)
     {
@@ -215,6 +219,7 @@ public:
 
 private:
     QString FUnit;
+    QString FEnvelopeNamespace;
     std::unordered_map<const TypeInfo*, ClassShape> FClasses;
     std::unordered_map<const TypeInfo*, QString> FNamespaces;
     std::unordered_map<const TypeInfo*, std::vector<QString>> FMembers;
@@ -391,8 +396,10 @@ public:
         ReplyFrame& parent = FFrames[FDepth - 2];
         if (parent.failed)
             return;
-        if (parent.kind == ReplyFrame::Kind::Object)
-            openProperty(parent, f, e);
+        if (parent.kind == ReplyFrame::Kind::Object) {
+            if (parent.shape) // else its SOAPToObject did not bind its properties
+                openProperty(parent, f, e);
+        }
         else if (parent.kind == ReplyFrame::Kind::Array)
             openArrayItem(parent, f, e);
     }
@@ -489,7 +496,47 @@ private:
             f.wantText = true;
             return;
         }
-        f.shape = &FContext.shapeOf(*cls);
+        ObjectElementReader reader(*this, f, e);
+        try {
+            f.object->SOAPToObject(reader);
+        } catch (const ESoapMessageError& bad) {
+            f.fail(placed(bad.Message(), indexOf(f)));
+        }
+    }
+
+    // What SOAPToObject sees of the element that frame f reads.
+    class ObjectElementReader final : public ElementReader {
+    public:
+        ObjectElementReader(ReplyValueBinder& binder, ReplyFrame& frame, const ReplyElement& element)
+            : FBinder(binder), FFrame(frame), FElement(element)
+        {
+        }
+        QString nameSpace() const override { return FElement.ns.toString(); }
+        QString name() const override { return FElement.name.toString(); }
+        QString attribute(const QString& ns, const QString& name) const override
+        {
+            return FElement.attributes->value(ns, name).toString();
+        }
+        const QString& envelopeNamespace() const override { return FBinder.FContext.envelopeNamespace(); }
+        void readProperties(TRemotable& object) override
+        {
+            if (&object != FFrame.object.get())
+                throw EInvalidArgument(QStringLiteral("readProperties reads only the object being read"));
+            FBinder.bindProperties(FFrame, FElement);
+        }
+
+    private:
+        ReplyValueBinder& FBinder;
+        ReplyFrame& FFrame;
+        const ReplyElement& FElement;
+    };
+
+    // Binds f's object by its descriptors: the element's attributes now, its children and text as they come.
+    void bindProperties(ReplyFrame& f, const ReplyElement& e)
+    {
+        if (f.shape)
+            return; // bound already
+        f.shape = &FContext.shapeOf(f.object->SoapType());
         f.slotStates.assign(f.shape->props.size(), Slot::Untouched);
         f.wantText = f.shape->hasText;
         if (!f.shape->hasAttributes || e.attributes->isEmpty())
@@ -859,7 +906,7 @@ class ReplyReader {
 public:
     ReplyReader(const PortRegistration& port, int operation, ResponseParts& parts)
         : FPort(port), FOp(port.info->operations.at(std::size_t(operation))), FOperation(operation), FParts(parts),
-          FEnv(port.has(ioSOAP12) ? kSoap12Namespace : kSoap11Namespace), FContext(port.unit)
+          FEnv(port.has(ioSOAP12) ? kSoap12Namespace : kSoap11Namespace), FContext(port.unit, FEnv)
     {
         for (const ParamInfo& p : FOp.params)
             if (p.isVar)
@@ -1171,11 +1218,7 @@ private:
                 }
                 PendingValue value;
                 bindKept(FContext, h, *reg->cls, value, false);
-                auto* typed = dynamic_cast<TSOAPHeader*>(value.object.get());
-                typed->FMustUnderstand = mustUnderstand;
-                typed->FActor =
-                    h.attributes.value(FEnv, FEnv == kSoap12Namespace ? QStringLiteral("role") : QStringLiteral("actor"))
-                        .toString();
+                auto* typed = dynamic_cast<TSOAPHeader*>(value.object.get()); // with its mustUnderstand and actor
                 value.object.release();
                 headers.emplace_back(typed);
             }

@@ -27,6 +27,25 @@ struct ResponseParts {
     std::vector<std::unique_ptr<TSOAPHeader>>* headers = nullptr;
 };
 
+// What a remotable class's SOAPToObject reads from: the element being read, while that call runs.
+class ElementReader {
+public:
+    // The element's namespace and local name.
+    virtual QString nameSpace() const = 0;
+    virtual QString name() const = 0;
+    // The value of the element's attribute (ns, name); a null string when it has none.
+    virtual QString attribute(const QString& ns, const QString& name) const = 0;
+    // The namespace of the reply's envelope (SOAP 1.1 or 1.2).
+    virtual const QString& envelopeNamespace() const = 0;
+    // Binds the element into object (the object being read) by its class's descriptors: its attributes at once,
+    // its child elements and text as they arrive; a value that does not parse fails the element. Without this
+    // call the element's attributes, children and text are left unread.
+    virtual void readProperties(TRemotable& object) = 0;
+
+protected:
+    ~ElementReader() = default;
+};
+
 // Reads the reply bytes of operation index of port into parts (see above).
 void readResponseEnvelope(const PortRegistration& port, int operation, const QByteArray& reply,
                           ResponseParts& parts);

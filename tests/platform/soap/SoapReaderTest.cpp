@@ -57,6 +57,19 @@ TEST_F(SoapReader, ALiteralResultIsReadIntoItsElementClass)
     EXPECT_EQ(result->Local(), QStringLiteral("here"));
 }
 
+TEST_F(SoapReader, AClassReadsItsElementThroughItsOwnSOAPToObject)
+{
+    // SpecialPart's SOAPToObject keeps an attribute no property describes, then binds its properties.
+    auto part = as<SpecialPart>(readObjectResult(
+        testPort(), QStringLiteral("Place"),
+        replyEnvelope("<t:Part xsi:type=\"t:SpecialPart\" origin=\"peer\"><t:Code>c-1</t:Code><t:Mark>m</t:Mark>"
+                      "</t:Part>")));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->FOrigin, QStringLiteral("peer"));
+    EXPECT_EQ(part->Code(), QStringLiteral("c-1"));
+    EXPECT_EQ(part->FMark, QStringLiteral("m"));
+}
+
 TEST_F(SoapReader, ShapesAndValuesReadBackWhatTheWriterWrote)
 {
     testing_support::pinTurkishFormatSettings();
@@ -343,7 +356,8 @@ TEST_F(SoapReader, HeadersOfThePortAreHandedOverAndUnknownMandatoryOnesRefused)
     parts.headers = &headers;
     soap::readResponseEnvelope(testPort(), 0,
                                replyEnvelope("<t:LoginRequest/>", false,
-                                             "<t:Auth s:mustUnderstand=\"1\"><t:Token>tk</t:Token></t:Auth>"
+                                             "<t:Auth s:mustUnderstand=\"1\" s:actor=\"urn:next\"><t:Token>tk</t:Token>"
+                                             "</t:Auth>"
                                              "<t:Optional>ignored</t:Optional>"),
                                parts);
     delete result;
@@ -352,6 +366,7 @@ TEST_F(SoapReader, HeadersOfThePortAreHandedOverAndUnknownMandatoryOnesRefused)
     ASSERT_NE(auth, nullptr);
     EXPECT_EQ(auth->FToken, QStringLiteral("tk"));
     EXPECT_TRUE(auth->FMustUnderstand);
+    EXPECT_EQ(auth->FActor, QStringLiteral("urn:next"));
     headers.clear();
     // A Header after the Body counts, and so does the last of several Bodies (not a fault in an earlier one).
     soap::readResponseEnvelope(testPort(), 0,
