@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QProcess>
+#include <QXmlStreamWriter>
 #include <tuple>
 
 #include <cmath>
@@ -210,6 +211,45 @@ TEST(SoapWriter, ATextXmlCannotCarryIsRefusedWithoutShowingIt)
     }
 }
 
+TEST(SoapWriter, ARegisteredSubclassTravelsWithItsXsiTypeAndIsReadBackAsItself)
+{
+    // Written where a Part is declared, a SpecialPart names its type (in its wrapped call: Order is not literal).
+    const soap::PortRegistration port = testPort();
+    const int place = port.info->operationIndex(QStringLiteral("Place"));
+    Order order;
+    auto* buyer = new SpecialPart;
+    buyer->SetCode(QStringLiteral("p-1"));
+    buyer->FMark = QStringLiteral("özel");
+    order.FBuyer = buyer;
+    TRemotable* object = &order;
+    soap::RequestParts parts;
+    parts.params.push_back({&Order::StaticInfo(), nullptr, nullptr, &object, nullptr});
+    const QByteArray request = soap::writeRequestEnvelope(port, place, parts);
+    const QDomElement sent =
+        bodyChild(parsedXml(request)).firstChildElement(QStringLiteral("Request")).firstChildElement(QStringLiteral("Buyer"));
+    EXPECT_TRUE(sent.attributeNS(soap::kXsiNamespace, QStringLiteral("type")).endsWith(QStringLiteral(":SpecialPart")))
+        << request.constData();
+    EXPECT_EQ(childNames(sent), QStringList({tn("Code"), tn("Mark")}));
+
+    // A reply written the same way (its Part-declared result holding it) is read back as a SpecialPart.
+    QByteArray reply;
+    {
+        QXmlStreamWriter xml(&reply);
+        xml.writeNamespace(soap::kSoap11Namespace, QStringLiteral("s"));
+        xml.writeStartElement(soap::kSoap11Namespace, QStringLiteral("Envelope"));
+        xml.writeStartElement(soap::kSoap11Namespace, QStringLiteral("Body"));
+        soap::ElementWriter writer(xml, kUnitName, soap::kSoap11Namespace);
+        TRemotable* result = buyer;
+        writer.writeElement(kTypesNs, QStringLiteral("Part"), {&Part::StaticInfo(), nullptr, nullptr, &result, nullptr});
+        xml.writeEndDocument();
+    }
+    const std::unique_ptr<TRemotable> back = readObjectResult(port, QStringLiteral("Place"), reply);
+    const auto* special = dynamic_cast<const SpecialPart*>(back.get());
+    ASSERT_NE(special, nullptr) << reply.constData();
+    EXPECT_EQ(special->Code(), QStringLiteral("p-1"));
+    EXPECT_EQ(special->FMark, QStringLiteral("özel"));
+}
+
 namespace {
 
 // xmllint's verdict on an envelope against the test schema: its exit code (0: valid) and its report.
@@ -269,3 +309,4 @@ TEST(SoapWriterSchema, EnvelopesPassTheServiceSchemaAndABrokenOneDoesNot)
     EXPECT_TRUE(report.contains(QStringLiteral("currencyID"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Stamp"))) << report.toStdString();
 }
+
