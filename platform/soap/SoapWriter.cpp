@@ -327,8 +327,11 @@ void ElementWriter::writeProperties(const TRemotable& object)
             continue;
         qint32 enumScratch = 0;
         TRemotable* objectScratch = nullptr;
-        writeElement(shape.ns, shape.name, propValue(*shape.prop, target, enumScratch, objectScratch),
-                     shape.prop->flags);
+        const ValueRef value = propValue(*shape.prop, target, enumScratch, objectScratch);
+        // An empty element (or a missing attribute or text) would not be of the property's type.
+        if (value.object && !*value.object && !(shape.prop->flags & (pfOptional | pfNillable)))
+            raiseAtPath(QStringLiteral("The required property %1 is not set").arg(shape.name));
+        writeElement(shape.ns, shape.name, value, shape.prop->flags);
     }
 }
 

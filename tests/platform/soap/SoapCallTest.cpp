@@ -167,6 +167,7 @@ TEST_F(SoapCall, HttpHeadersFollowTheEnvelopeVersionAndTheRegisteredAction)
         reply("<html>no</html>", 500, "text/html");
         auto soapClient = client(*c.port);
         Shapes shapes;
+        setRequiredObjects(shapes);
         TRemotable* object = &shapes;
         soap::RequestParts in;
         in.params.push_back({&Shapes::StaticInfo(), nullptr, nullptr, &object, nullptr});

@@ -89,7 +89,7 @@ TEST_F(SoapReader, ShapesAndValuesReadBackWhatTheWriterWrote)
     sent.FRatio = 1.0 / 3.0;
     sent.FREPORT_ID_ = QStringLiteral("rep");
     sent.FLines.SetLength(1);
-    sent.FLines[0] = new Line;
+    sent.FLines[0] = lineWithParts();
     sent.FLines[0]->SetID(QStringLiteral("L1"));
     sent.FLines[0]->SetAmount(2.5);
     sent.FLines_Specified = true;

@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 
 #include <QProcess>
+#include <functional>
+#include <utility>
 #include <QXmlStreamWriter>
 #include <tuple>
 
@@ -59,6 +61,38 @@ TEST(SoapWriter, OptionalPropertiesAreWrittenOnlyWhenSetRequiredOnesAlways)
     EXPECT_EQ(e.attribute(QStringLiteral("Tag"), QStringLiteral("absent")), QString());
 }
 
+TEST(SoapWriter, ARequiredObjectLeftUnsetStopsTheRequestNamingIt)
+{
+    struct Case {
+        std::function<void(Shapes&)> unset;
+        const char* error;
+    };
+    const Case cases[] = {
+        {[](Shapes& s) { delete std::exchange(s.FStamp, nullptr); }, "The required property Stamp is not set at /Shapes"},
+        {[](Shapes& s) { delete std::exchange(s.FMoney, nullptr); }, "The required property Money is not set at /Shapes"},
+        {[](Shapes& s) {
+             s.FLines = {lineWithParts()};
+             s.FLines_Specified = true;
+             Part* first = s.FLines[0]->First();
+             s.FLines[0]->SetFirst(nullptr);
+             delete first;
+         },
+         "The required property First is not set at /Shapes/Lines/Line"},
+    };
+    for (const Case& c : cases) {
+        Shapes shapes;
+        setRequiredObjects(shapes);
+        EXPECT_NO_THROW(shapesEnvelope(shapes));
+        c.unset(shapes);
+        try {
+            shapesEnvelope(shapes);
+            ADD_FAILURE() << "written: " << c.error;
+        } catch (const ESoapMessageError& e) {
+            EXPECT_EQ(e.Message(), QLatin1String(c.error));
+        }
+    }
+}
+
 TEST(SoapWriter, NamesAndNamespacesFollowTheRegistrations)
 {
     LoginRequest2 request;
@@ -111,8 +145,8 @@ TEST(SoapWriter, ArraysTextContentAndSchemaClassesTakeTheirShapes)
 
     // An optional array, once set, is one wrapper with an element per line named by the item class.
     shapes.FLines.SetLength(2);
-    shapes.FLines[0] = new Line;
-    shapes.FLines[1] = new Line;
+    shapes.FLines[0] = lineWithParts();
+    shapes.FLines[1] = lineWithParts();
     shapes.FLines_Specified = true;
     e = bodyChild(parsedXml(shapesEnvelope(shapes)));
     const QDomElement lines = e.firstChildElement(QStringLiteral("Lines"));
@@ -142,6 +176,7 @@ TEST(SoapWriter, ValuesTakeTheSchemaFormsWhateverTheFormatSettings)
     };
     for (const Case& c : cases) {
         Shapes shapes;
+        setRequiredObjects(shapes);
         shapes.FRatio = c.ratio;
         shapes.FBig = c.big;
         shapes.FSmall = c.small;

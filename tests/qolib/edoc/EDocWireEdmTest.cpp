@@ -81,6 +81,8 @@ TEST_F(EDocWire, EdmOperationsSendTheActionsOfTheListAndTheirRequestElements)
          edm("GetErpResponse", "<Items xmlns=\"\"><Items>erp-1</Items></Items>"),
          [](EFaturaEDMPortProxy& p) {
              GetErpRequest2 r;
+             r.setSTARTDATE(dateTime());
+             r.setENDDATE(dateTime());
              std::unique_ptr<GetErpResponse2> answer(p.GetErpsInv(&r));
              ASSERT_NE(answer, nullptr);
              ASSERT_NE(answer->Items(), nullptr);
@@ -380,6 +382,8 @@ TEST_F(EDocWire, EdmDocumentTypesKeepTheirOwnShapesOnTheWire)
                                    "<SUCCES xmlns=\"\">true</SUCCES>"),
           false);
     MoneyCardRequest2 request;
+    request.setSTARTDATE(dateTime());
+    request.setENDDATE(dateTime());
     std::unique_ptr<MoneyCardResponse2> cards(p->MoneyCard(&request));
     ASSERT_NE(cards, nullptr);
     ASSERT_EQ(cards->COMPANYLIST().Length(), 2);

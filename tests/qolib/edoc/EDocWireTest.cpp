@@ -217,6 +217,8 @@ TEST_F(EDocWire, SuperCallsWrapTheTokenOrSendTheLiteralRequestFirst)
           "<e:TraceId>tr</e:TraceId></e:GetInvoiceAppResponseListResponse>",
           false);
     GetInvoiceAppResponseListRequest list;
+    list.setStartDate(dateTime());
+    list.setEndDate(dateTime());
     std::unique_ptr<GetInvoiceAppResponseListResponse> answers(p->GetInvoiceAppResponseList(QStringLiteral("tok"), &list));
     EXPECT_EQ(answers->TraceId(), QStringLiteral("tr"));
     ASSERT_EQ(answers->InvoiceAppResponseList().Length(), 1);
@@ -296,6 +298,8 @@ TEST_F(EDocWire, SuperDespatchAndArchiveActionsAndTheirOwnTypes)
           "</DespatchAdviceList></GetInvoiceListResponse>",
           false);
     EIrsaliyeServis_SUPER::GetDespatchAdviceListRequest despatchList;
+    despatchList.setStartDate(dateTime());
+    despatchList.setEndDate(dateTime());
     std::unique_ptr<EIrsaliyeServis_SUPER::GetInvoiceListResponse> despatches(
         despatch->GetDespatchAdviceList(QStringLiteral("tok"), &despatchList));
     ASSERT_EQ(despatches->DespatchAdviceList().Length(), 1);
@@ -306,6 +310,8 @@ TEST_F(EDocWire, SuperDespatchAndArchiveActionsAndTheirOwnTypes)
           "</GetInvoiceListResponse>",
           false);
     EFaturaServis_SUPER::GetInvoiceListRequest invoiceList;
+    invoiceList.setStartDate(dateTime());
+    invoiceList.setEndDate(dateTime());
     std::unique_ptr<EFaturaServis_SUPER::GetInvoiceListResponse> invoiceResults(
         invoices->GetInvoiceList(QStringLiteral("tok"), &invoiceList));
     ASSERT_EQ(invoiceResults->InvoiceList().Length(), 1);
@@ -331,6 +337,8 @@ TEST_F(EDocWire, SuperDespatchAndArchiveActionsAndTheirOwnTypes)
           "</DocumentCurrencyCode></EarchiveInvoiceDTO></EarchiveInvoices></GetDocumentListResponse>",
           false);
     GetDocumentListRequest listRequest;
+    listRequest.setStartDate(dateTime());
+    listRequest.setEndDate(dateTime());
     std::unique_ptr<GetDocumentListResponse> list(archive->GetDocumentList(QStringLiteral("tok"), &listRequest));
     ASSERT_EQ(list->EarchiveInvoices().Length(), 1);
     EarchiveInvoiceDTO* dto = list->EarchiveInvoices()[0];
