@@ -1,5 +1,6 @@
 #include "SoapReader.h"
 
+#include "SoapReplyScan.h"
 #include "XSBuiltIns.h"
 
 #include <QBuffer>
@@ -904,8 +905,9 @@ QString nodeText(const XmlNode* node) { return node ? node->text.trimmed() : QSt
 // parts decided at the end kept whole. What counts is decided when the reply has ended.
 class ReplyReader {
 public:
-    ReplyReader(const PortRegistration& port, int operation, ResponseParts& parts)
-        : FPort(port), FOp(port.info->operations.at(std::size_t(operation))), FOperation(operation), FParts(parts),
+    ReplyReader(const PortRegistration& port, int operation, ResponseParts& parts,
+                std::chrono::steady_clock::time_point deadline)
+        : FDeadline(deadline), FPort(port), FOp(port.info->operations.at(std::size_t(operation))), FOperation(operation), FParts(parts),
           FEnv(port.has(ioSOAP12) ? kSoap12Namespace : kSoap11Namespace), FContext(port.unit, FEnv)
     {
         for (const ParamInfo& p : FOp.params)
@@ -927,7 +929,14 @@ public:
         device.setData(reply);
         device.open(QIODevice::ReadOnly);
         QXmlStreamReader xml(&device);
+        int untilCheck = 0;
         while (!xml.atEnd()) {
+            // The call's deadline covers the reading too (a token costs at most a bounded start tag).
+            if (untilCheck-- == 0) {
+                untilCheck = 255;
+                if (std::chrono::steady_clock::now() >= FDeadline)
+                    throw ESoapTransportError(QStringLiteral("The call timed out"));
+            }
             switch (xml.readNext()) {
             case QXmlStreamReader::DTD:
                 raiseMessage(QStringLiteral("The reply holds a DOCTYPE (line %1)").arg(xml.lineNumber()));
@@ -1261,6 +1270,7 @@ private:
                 FParts.headers->push_back(std::move(h));
     }
 
+    const std::chrono::steady_clock::time_point FDeadline;
     const PortRegistration& FPort;
     const OperationInfo& FOp;
     int FOperation;
@@ -1289,7 +1299,11 @@ private:
 
 bool looksLikeEnvelope(const QByteArray& bytes)
 {
-    QXmlStreamReader xml(bytes);
+    // Only up to the end of the first start tag, once the scan has bounded it.
+    const qsizetype end = firstStartTagEnd(bytes);
+    if (end < 0)
+        return false;
+    QXmlStreamReader xml(QByteArray::fromRawData(bytes.constData(), end));
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement)
@@ -1301,9 +1315,11 @@ bool looksLikeEnvelope(const QByteArray& bytes)
     return false;
 }
 
-void readResponseEnvelope(const PortRegistration& port, int operation, const QByteArray& reply, ResponseParts& parts)
+void readResponseEnvelope(const PortRegistration& port, int operation, const QByteArray& reply, ResponseParts& parts,
+                          std::chrono::steady_clock::time_point deadline)
 {
-    ReplyReader reader(port, operation, parts);
+    scanReply(reply, deadline);
+    ReplyReader reader(port, operation, parts, deadline);
     reader.read(reply);
 }
 

@@ -2,14 +2,16 @@
 // The envelope reader: a reply of a registered port's operation into its result, its var parameters and the
 // port's registered response headers, or the fault it carries thrown as its registered class (else, or when its
 // detail does not bind to that class, as ERemotableException with the fault's code and text). The reply is
-// untrusted: a DOCTYPE anywhere is refused before any content is used, nesting deeper than 256 elements is
-// refused, unknown elements and attributes are skipped, values are parsed strictly (integers in range, base64,
-// enumeration values). Nothing is half-applied: on any error no result, var parameter or header is touched and
-// every object built is freed. Errors: ESoapMessageError with the element path and line (never a value sent), a
-// registered fault class or ERemotableException for a fault.
+// untrusted: before the XML reader sees it, a linear scan refuses a DOCTYPE, nesting deeper than 256 elements and
+// start tags that would cost the reader more than their bytes (SoapReplyScan.h); unknown elements and attributes
+// are skipped, values are parsed strictly (integers in range, base64, enumeration values). Nothing is
+// half-applied: on any error no result, var parameter or header is touched and every object built is freed.
+// Errors: ESoapMessageError with the element path and line (never a value sent), a registered fault class or
+// ERemotableException for a fault, ESoapTransportError when the reading outlasts its deadline.
 
 #include "SoapWriter.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -46,11 +48,14 @@ protected:
     ~ElementReader() = default;
 };
 
-// Reads the reply bytes of operation index of port into parts (see above).
+// Reads the reply bytes of operation index of port into parts (see above); once deadline has passed the read
+// ends with ESoapTransportError ("The call timed out").
 void readResponseEnvelope(const PortRegistration& port, int operation, const QByteArray& reply,
-                          ResponseParts& parts);
+                          ResponseParts& parts,
+                          std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // True when bytes hold a SOAP envelope root of either version (the first element), without reading further.
+// Throws ESoapMessageError when what comes up to that element is refused by the reply scan (SoapReplyScan.h).
 bool looksLikeEnvelope(const QByteArray& bytes);
 
 } // namespace soap

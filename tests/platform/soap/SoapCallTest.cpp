@@ -5,6 +5,7 @@
 #include "HttpTestServer.h"
 #include "TestCa.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <thread>
 
@@ -277,6 +278,37 @@ TEST_F(SoapCall, ADelayedReplyTimesOutAndACancelEndsTheCall)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("cancelled"))) << e.what();
     }
     canceller.join();
+}
+
+TEST_F(SoapCall, AReplyOfAStartTagWithTwoHundredThousandAttributesEndsWithinTheTimeOut)
+{
+    // About 4 MB: Qt's reader alone would take minutes over either start tag.
+    QByteArray attributes;
+    for (int i = 0; i < 200000; ++i)
+        attributes += " attribute" + QByteArray::number(i) + "=\"\"";
+    struct Case {
+        int status;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {200, replyEnvelope("<t:LoginRequest" + attributes + "/>")},
+        {500, "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"" + attributes + "><s:Body/></s:Envelope>"},
+    };
+    for (const Case& c : cases) {
+        reply(c.body, c.status);
+        auto soapClient = client();
+        soapClient->Timeout = std::chrono::seconds(5);
+        LoginRequest2 request;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            login(*soapClient, request);
+            ADD_FAILURE() << "read";
+        } catch (const ESoapMessageError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("with more than 256 attributes"))) << e.what();
+        }
+        EXPECT_LT(timer.elapsed(), 5000 + 1000) << "status " << c.status;
+    }
 }
 
 TEST_F(SoapCall, ThePasswordOfAFailingCallShowsNowhere)
