@@ -196,7 +196,8 @@ public:
         for (std::size_t i = 0; i < found->second.size(); ++i)
             if (found->second[i] == value)
                 return qint32(i);
-        throw ReplyBadValue{QStringLiteral("Unknown value \"%1\" of %2").arg(value, QLatin1String(type.name))};
+        // The value stays out of the message: it may be anything a peer sent.
+        throw ReplyBadValue{QStringLiteral("Not a value of %1").arg(QLatin1String(type.name))};
     }
 
     // A property held in an attribute or in the element's text: a simple value, an enumeration member or a

@@ -313,21 +313,41 @@ TEST_F(SoapCall, AReplyOfAStartTagWithTwoHundredThousandAttributesEndsWithinTheT
 
 TEST_F(SoapCall, ThePasswordOfAFailingCallShowsNowhere)
 {
+    // Each call fails at a value holding the password: one the request cannot carry, or the server's echo of it in
+    // a number, a Boolean or an enumeration value of its reply, or in its error page.
+    const QString password = QStringLiteral("Gizli-Parola-91");
+    const QByteArray echoed = password.toUtf8();
+    struct Case {
+        QString sent;
+        int status;
+        QByteArray reply;
+        const char* place; // in the error's text
+    };
+    const Case cases[] = {
+        {password + QChar(1), 200, replyEnvelope("<t:LoginRequest/>"), "/LoginRequest/Password"},
+        {password, 200, replyEnvelope("<t:LoginRequest><t:Count>" + echoed + "</t:Count></t:LoginRequest>"), "/Count"},
+        {password, 200, replyEnvelope("<t:LoginRequest><t:Active>" + echoed + "</t:Active></t:LoginRequest>"), "/Active"},
+        {password, 200, replyEnvelope("<t:LoginRequest><t:Kind>" + echoed + "</t:Kind></t:LoginRequest>"), "/Kind"},
+        {password, 500, "<html>Error: " + echoed + "</html>", "HTTP status 500"},
+    };
     testing_support::CapturedDebugChannel debug(true);
-    reply("<html>Error</html>", 500, "text/html");
-    auto c = client();
-    LoginRequest2 request;
-    request.SetPassword(QStringLiteral("Gizli-Parola-91"));
-    QString text;
-    try {
-        login(*c, request);
-    } catch (const Exception& e) {
-        text = e.Message();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        reply(c.reply, c.status, c.status == 200 ? "text/xml; charset=utf-8" : "text/html");
+        auto soapClient = client();
+        LoginRequest2 request;
+        request.SetPassword(c.sent);
+        QString text;
+        try {
+            login(*soapClient, request);
+        } catch (const Exception& e) {
+            text = e.Message();
+        }
+        EXPECT_TRUE(text.contains(QLatin1String(c.place))) << text.toStdString();
+        EXPECT_FALSE(text.contains(password)) << text.toStdString();
     }
-    EXPECT_FALSE(text.isEmpty());
-    EXPECT_FALSE(text.contains(QStringLiteral("Gizli-Parola-91")));
     for (const QString& record : debug.records)
-        EXPECT_FALSE(record.contains(QStringLiteral("Gizli-Parola-91")));
+        EXPECT_FALSE(record.contains(password)) << record.toStdString();
 }
 
 TEST(SoapCallTls, TheTestCaIsTrustedOnlyWhenTheCallerNamesIt)

@@ -146,7 +146,7 @@ TEST_F(SoapReader, ValuesAreParsedStrictly)
         {"<t:Data>AAH+/w=</t:Data>", "base64Binary"},
         {"<t:Data>AA*H</t:Data>", "base64Binary"},
         {"<t:Kinds>A  TRY B</t:Kinds>", nullptr},
-        {"<t:Kinds>A WHAT</t:Kinds>", "Unknown value \"WHAT\" of TYPE_ at /Envelope/Body/Shapes/Kinds"},
+        {"<t:Kinds>A WHAT</t:Kinds>", "Not a value of TYPE_ at /Envelope/Body/Shapes/Kinds"},
         {"<t:Stamp>2026-02-30T00:00:00</t:Stamp>", "Not a valid dateTime value at /Envelope/Body/Shapes/Stamp"},
         {"<t:Price>1.2.3</t:Price>", "decimal"},
         {"<t:Lines><t:Line><t:Amount>x</t:Amount></t:Line></t:Lines>", "/Shapes/Lines/Line/Amount (line 1)"},

@@ -172,8 +172,7 @@ TEST_F(EDocWire, EachDtpUnitReadsItsOwnTypesOfTheSameNames)
         delete despatches->GetAvailableDespatches(QStringLiteral("T"), QStringLiteral("C"));
         ADD_FAILURE() << "EArchive accepted";
     } catch (const ESoapMessageError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("Direction"))) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("EArchive"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Not a value of Direction at /Envelope/Body/"))) << e.what();
     }
     EXPECT_EQ(TRemotable::LiveCount(), live);
 }
