@@ -401,9 +401,9 @@ public:
         if (parent.kind == ReplyFrame::Kind::Object) {
             if (parent.shape) // else its SOAPToObject did not bind its properties
                 openProperty(parent, f, e);
-        }
-        else if (parent.kind == ReplyFrame::Kind::Array)
+        } else if (parent.kind == ReplyFrame::Kind::Array) {
             openArrayItem(parent, f, e);
+        }
     }
 
     void characters(QStringView text)
@@ -908,8 +908,9 @@ class ReplyReader {
 public:
     ReplyReader(const PortRegistration& port, int operation, ResponseParts& parts,
                 std::chrono::steady_clock::time_point deadline)
-        : FDeadline(deadline), FPort(port), FOp(port.info->operations.at(std::size_t(operation))), FOperation(operation), FParts(parts),
-          FEnv(port.has(ioSOAP12) ? kSoap12Namespace : kSoap11Namespace), FContext(port.unit, FEnv)
+        : FDeadline(deadline), FPort(port), FOp(port.info->operations.at(std::size_t(operation))),
+          FOperation(operation), FParts(parts), FEnv(port.has(ioSOAP12) ? kSoap12Namespace : kSoap11Namespace),
+          FContext(port.unit, FEnv)
     {
         for (const ParamInfo& p : FOp.params)
             if (p.isVar)

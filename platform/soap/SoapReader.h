@@ -50,9 +50,9 @@ protected:
 
 // Reads the reply bytes of operation index of port into parts (see above); once deadline has passed the read
 // ends with ESoapTransportError ("The call timed out").
-void readResponseEnvelope(const PortRegistration& port, int operation, const QByteArray& reply,
-                          ResponseParts& parts,
-                          std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+void readResponseEnvelope(const PortRegistration& port, int operation, const QByteArray& reply, ResponseParts& parts,
+                          std::chrono::steady_clock::time_point deadline =
+                              std::chrono::steady_clock::time_point::max());
 
 // True when bytes hold a SOAP envelope root of either version (the first element), without reading further.
 // Throws ESoapMessageError when what comes up to that element is refused by the reply scan (SoapReplyScan.h).

@@ -224,7 +224,8 @@ private:
             }
             if (!declaration && ++attributes > kMaxAttributesPerElement) {
                 FLine = line;
-                fail(QStringLiteral("The reply has a start tag with more than %1 attributes").arg(kMaxAttributesPerElement));
+                fail(QStringLiteral("The reply has a start tag with more than %1 attributes")
+                         .arg(kMaxAttributesPerElement));
             }
         }
         if (!empty) {
