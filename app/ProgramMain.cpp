@@ -116,11 +116,16 @@ void ResetEndRequest()
     gEndBySignal.store(false);
 }
 
+void RegisterStartUpUnits()
+{
+    edoc::RegisterEDocServices();
+}
+
 void StartProgram(const QStringList& Arguments)
 {
     // The e-document service units register their ports and types before the data module and the first form
     // (once per process: in-process tests start the program more than once).
-    edoc::RegisterEDocServices();
+    RegisterStartUpUnits();
     // Before anything uses the data folder: a start-up killed during the dated copy left the database with
     // its plain passwords there.
     TAnaF::RemoveDatedCopyLeftovers(qo::DataDizini());

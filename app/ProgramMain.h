@@ -14,6 +14,11 @@ namespace app {
 // (FinishProgram, then the Firebird client's shutdown). Returns the process's exit code.
 int RunProgram(int argc, char** argv);
 
+// What the program registers before anything else at its start (StartProgram does it first): the e-document
+// service units' ports and types, with the SOAP layer. Once per process: later calls do nothing. User-interface
+// thread.
+void RegisterStartUpUnits();
+
 // Creates the data module D_Genel (owned by the application), the about box and the main form AnaF, hands
 // the main form to the engine as its application view and shows it, which starts the start-up sequence
 // once events are dispatched. Arguments are the program's arguments without the program's name ("-startup"

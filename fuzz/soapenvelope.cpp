@@ -1,6 +1,7 @@
 // The SOAP reply reader over any bytes, as the reply of an operation of the test units' ports: the literal
 // SOAP 1.1 port (an object result, an array result, a wrapped call with a var parameter) or the SOAP 1.2
-// document port. Whatever it reads or refuses, every object it built is freed or handed over.
+// document port, after the look at its first element that a call makes of a reply with an error status.
+// Whatever it reads or refuses, every object it built is freed or handed over.
 //
 // Input: an options byte (bits 0-2: the operation; bit 3: the SOAP 1.2 port), then the reply's bytes.
 
@@ -49,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         parts.params.resize(op.params.size());
     parts.headers = &headers;
+    try {
+        soap::looksLikeEnvelope(reply);
+    } catch (const Exception&) {
+    }
     try {
         soap::readResponseEnvelope(*port, operation, reply, parts);
     } catch (const Exception&) {

@@ -1,6 +1,6 @@
 #include "Remotable.h"
 
-#include "SoapWriter.h"
+#include "SoapReader.h"
 
 std::atomic<qint64> TRemotable::FLiveCount{0};
 
@@ -23,6 +23,8 @@ const soap::TypeInfo& TRemotable::StaticInfo()
 
 void TRemotable::ObjectToSOAP(soap::ElementWriter& writer) const { writer.writeProperties(*this); }
 
+void TRemotable::SOAPToObject(soap::ElementReader& reader) { reader.readProperties(*this); }
+
 const soap::TypeInfo& TSOAPHeader::StaticInfo()
 {
     static const soap::TypeInfo info = soap::classType<TSOAPHeader>("TSOAPHeader", &TRemotable::StaticInfo(), {});
@@ -33,6 +35,15 @@ void TSOAPHeader::ObjectToSOAP(soap::ElementWriter& writer) const
 {
     writer.writeHeaderAttributes(FMustUnderstand, FActor);
     TRemotable::ObjectToSOAP(writer);
+}
+
+void TSOAPHeader::SOAPToObject(soap::ElementReader& reader)
+{
+    const QString& env = reader.envelopeNamespace();
+    const QString must = reader.attribute(env, QStringLiteral("mustUnderstand"));
+    FMustUnderstand = must == QLatin1String("1") || must == QLatin1String("true");
+    FActor = reader.attribute(env, env == soap::kSoap12Namespace ? QStringLiteral("role") : QStringLiteral("actor"));
+    TRemotable::SOAPToObject(reader);
 }
 
 ERemotableException::ERemotableException(const ERemotableException& other)

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace soap {
+class ElementReader;
 class ElementWriter;
 }
 
@@ -56,6 +57,11 @@ public:
     // Writes the object's properties (attributes, then child elements or text) into the element the writer
     // has just started. Throws ESoapMessageError for a value that cannot be written.
     virtual void ObjectToSOAP(soap::ElementWriter& writer) const;
+    // Reads the element the reader is at into the object. The default binds it by the class's descriptors
+    // (reader.readProperties(*this)): its attributes at once, its child elements and text as they arrive. An
+    // override may read more of the element first; one that throws ESoapMessageError fails the element (the
+    // reply is refused with its place).
+    virtual void SOAPToObject(soap::ElementReader& reader);
 
     void* FDataContext = nullptr;
     TSerializationOptions FSerializationOptions;
@@ -71,6 +77,8 @@ private:
 class TSOAPHeader : public TRemotable {
     QO_REMOTABLE_CLASS(TSOAPHeader)
     void ObjectToSOAP(soap::ElementWriter& writer) const override;
+    // Also reads mustUnderstand and actor (role in SOAP 1.2) from the element's envelope attributes.
+    void SOAPToObject(soap::ElementReader& reader) override;
 
     bool FMustUnderstand = false;
     QString FActor;

@@ -33,6 +33,8 @@ void TSoapClient::Invoke(const QString& operation, const soap::RequestParts& req
         throw ESoapRegistryError(
             QStringLiteral("The port %1 has no operation %2").arg(QLatin1String(FPort.name), operation));
 
+    // The whole call, the reading of the reply included, ends by its time-out.
+    const auto deadline = std::chrono::steady_clock::now() + Timeout;
     net::HttpRequest http;
     http.method = "POST";
     http.url = URL;
@@ -70,17 +72,16 @@ void TSoapClient::Invoke(const QString& operation, const soap::RequestParts& req
                                       .arg(reply.status)
                                       .arg(QString::fromLatin1(reply.header("Location"))));
     const bool success = reply.status >= 200 && reply.status < 300;
-    if (!success && !soap::looksLikeEnvelope(reply.body))
-        throw ESoapTransportError(QStringLiteral("HTTP status %1 (%2) without a SOAP reply")
-                                      .arg(reply.status)
-                                      .arg(QString::fromLatin1(reply.header("Content-Type"))));
-
-    // Faults arrive at any status; a non-envelope at 2xx is a message error.
     std::vector<std::unique_ptr<TSOAPHeader>> headers;
     soap::ResponseParts parts = response;
     parts.headers = &headers;
     try {
-        soap::readResponseEnvelope(*port, index, reply.body, parts);
+        // Faults arrive at any status; a non-envelope at 2xx is a message error.
+        if (!success && !soap::looksLikeEnvelope(reply.body))
+            throw ESoapTransportError(QStringLiteral("HTTP status %1 (%2) without a SOAP reply")
+                                          .arg(reply.status)
+                                          .arg(QString::fromLatin1(reply.header("Content-Type"))));
+        soap::readResponseEnvelope(*port, index, reply.body, parts, deadline);
     } catch (const ESoapMessageError& e) {
         throw ESoapMessageError(QStringLiteral("HTTP status %1 (%2): %3")
                                     .arg(reply.status)

@@ -27,7 +27,7 @@ public:
 
     QByteArray URL;                                     // the endpoint (http:// or https://), set by the caller
     std::chrono::milliseconds ConnectTimeout{30000};
-    std::chrono::milliseconds Timeout{120000};          // the whole exchange
+    std::chrono::milliseconds Timeout{120000};          // the whole call: the exchange and reading the reply
     qint64 MaxResponseSize = qint64(100) << 20;         // bytes of the reply's body
     net::TlsOptions Tls;                                // the CA file the program's settings name
     std::vector<const TSOAPHeader*> RequestHeaders;     // sent with each call (not owned)
@@ -35,9 +35,10 @@ public:
 
     // Calls operation with the request's parameters and reads the reply into response (see soap::ResponseParts).
     // Throws ESoapTransportError (connection, TLS, time-out, cancel, size cap, redirect, an HTTP error status
-    // without an envelope), ESoapMessageError (a reply that is no acceptable envelope), a registered fault
-    // class or ERemotableException (a fault), ESoapRegistryError (an unregistered port or operation). On any
-    // throw, response and ResponseHeaders are untouched. One call at a time per client.
+    // without an envelope), ESoapMessageError (a reply that is no acceptable envelope, or one beyond the bounds
+    // of SoapReplyScan.h), a registered fault class or ERemotableException (a fault), ESoapRegistryError (an
+    // unregistered port or operation). On any throw, response and ResponseHeaders are untouched. One call at a
+    // time per client.
     void Invoke(const QString& operation, const soap::RequestParts& request, soap::ResponseParts& response);
 
     // Ends the running call (and every later one) as soon as the transfer notices; any thread.

@@ -8,7 +8,7 @@
 // name, an unknown encoding, an unregistered port).
 QO_DECLARE_EXCEPTION(ESoapRegistryError, Exception)
 // A message that cannot be written or read: not XML, a DOCTYPE, the wrong envelope, a bad value (with its
-// element path).
+// element path), a reply beyond the bounds of the reply scan (SoapReplyScan.h).
 QO_DECLARE_EXCEPTION(ESoapMessageError, Exception)
 // The exchange failed: connection, TLS, time-out, cancel, the size cap, an HTTP status without a SOAP body.
 QO_DECLARE_EXCEPTION(ESoapTransportError, Exception)

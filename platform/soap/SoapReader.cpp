@@ -1,5 +1,6 @@
 #include "SoapReader.h"
 
+#include "SoapReplyScan.h"
 #include "XSBuiltIns.h"
 
 #include <QBuffer>
@@ -76,7 +77,10 @@ bool isNilElement(const QXmlStreamAttributes& attributes)
 // What one reply needs of the registrations, looked up once per type; and the parsing of simple values.
 class ReplyBindContext {
 public:
-    explicit ReplyBindContext(QString unit) : FUnit(std::move(unit)) {}
+    ReplyBindContext(QString unit, QString envelopeNamespace)
+        : FUnit(std::move(unit)), FEnvelopeNamespace(std::move(envelopeNamespace))
+    {
+    }
 
     struct PropShape {
         const PropInfo* prop = nullptr;
@@ -89,6 +93,7 @@ public:
     };
 
     const QString& unit() const { return FUnit; }
+    const QString& envelopeNamespace() const { return FEnvelopeNamespace; }
 
     const ClassShape& shapeOf(const TypeInfo& cls)
     {
@@ -191,7 +196,8 @@ public:
         for (std::size_t i = 0; i < found->second.size(); ++i)
             if (found->second[i] == value)
                 return qint32(i);
-        throw ReplyBadValue{QStringLiteral("Unknown value \"%1\" of %2").arg(value, QLatin1String(type.name))};
+        // The value stays out of the message: it may be anything a peer sent.
+        throw ReplyBadValue{QStringLiteral("Not a value of %1").arg(QLatin1String(type.name))};
     }
 
     // A property held in an attribute or in the element's text: a simple value, an enumeration member or a
@@ -215,6 +221,7 @@ public:
 
 private:
     QString FUnit;
+    QString FEnvelopeNamespace;
     std::unordered_map<const TypeInfo*, ClassShape> FClasses;
     std::unordered_map<const TypeInfo*, QString> FNamespaces;
     std::unordered_map<const TypeInfo*, std::vector<QString>> FMembers;
@@ -391,10 +398,12 @@ public:
         ReplyFrame& parent = FFrames[FDepth - 2];
         if (parent.failed)
             return;
-        if (parent.kind == ReplyFrame::Kind::Object)
-            openProperty(parent, f, e);
-        else if (parent.kind == ReplyFrame::Kind::Array)
+        if (parent.kind == ReplyFrame::Kind::Object) {
+            if (parent.shape) // else its SOAPToObject did not bind its properties
+                openProperty(parent, f, e);
+        } else if (parent.kind == ReplyFrame::Kind::Array) {
             openArrayItem(parent, f, e);
+        }
     }
 
     void characters(QStringView text)
@@ -489,16 +498,64 @@ private:
             f.wantText = true;
             return;
         }
-        f.shape = &FContext.shapeOf(*cls);
+        ObjectElementReader reader(*this, f, e);
+        try {
+            f.object->SOAPToObject(reader);
+        } catch (const ESoapMessageError& bad) {
+            f.fail(placed(bad.Message(), indexOf(f)));
+        }
+    }
+
+    // What SOAPToObject sees of the element that frame f reads.
+    class ObjectElementReader final : public ElementReader {
+    public:
+        ObjectElementReader(ReplyValueBinder& binder, ReplyFrame& frame, const ReplyElement& element)
+            : FBinder(binder), FFrame(frame), FElement(element)
+        {
+        }
+        QString nameSpace() const override { return FElement.ns.toString(); }
+        QString name() const override { return FElement.name.toString(); }
+        QString attribute(const QString& ns, const QString& name) const override
+        {
+            return FElement.attributes->value(ns, name).toString();
+        }
+        const QString& envelopeNamespace() const override { return FBinder.FContext.envelopeNamespace(); }
+        void readProperties(TRemotable& object) override
+        {
+            if (&object != FFrame.object.get())
+                throw EInvalidArgument(QStringLiteral("readProperties reads only the object being read"));
+            FBinder.bindProperties(FFrame, FElement);
+        }
+
+    private:
+        ReplyValueBinder& FBinder;
+        ReplyFrame& FFrame;
+        const ReplyElement& FElement;
+    };
+
+    // Binds f's object by its descriptors: the element's attributes now, its children and text as they come.
+    void bindProperties(ReplyFrame& f, const ReplyElement& e)
+    {
+        if (f.shape)
+            return; // bound already
+        f.shape = &FContext.shapeOf(f.object->SoapType());
         f.slotStates.assign(f.shape->props.size(), Slot::Untouched);
         f.wantText = f.shape->hasText;
         if (!f.shape->hasAttributes || e.attributes->isEmpty())
             return;
         for (std::size_t k = 0; k < f.shape->props.size(); ++k) {
             const ReplyBindContext::PropShape& ps = f.shape->props[k];
-            if (!ps.attribute || !e.attributes->hasAttribute(QString(), ps.name))
+            if (!ps.attribute)
                 continue;
-            QString value = e.attributes->value(QString(), ps.name).toString();
+            // Written unqualified; read also qualified with its class's namespace, as schemas that declare the
+            // attribute globally have it (xmime:contentType).
+            QString value;
+            if (e.attributes->hasAttribute(QString(), ps.name))
+                value = e.attributes->value(QString(), ps.name).toString();
+            else if (!ps.ns.isEmpty() && e.attributes->hasAttribute(ps.ns, ps.name))
+                value = e.attributes->value(ps.ns, ps.name).toString();
+            else
+                continue;
             readScalar(f, int(k), value, ps.name);
         }
     }
@@ -827,10 +884,17 @@ QString nodeText(const XmlNode* node) { return node ? node->text.trimmed() : QSt
         const auto reg = RemClassRegistry().byName(first->ns, first->name, port.unit);
         if (reg && reg->info->inheritsFrom(ERemotableException::StaticInfo()) && reg->info->raise) {
             PendingValue value;
-            bindKept(context, *first, *reg->info, value, false);
-            auto* e = dynamic_cast<ERemotableException*>(value.object.get());
-            fill(*e);
-            reg->info->raise(value.object.get());
+            bool bound = true;
+            try {
+                bindKept(context, *first, *reg->info, value, false);
+            } catch (const ESoapMessageError&) {
+                bound = false; // a detail that does not bind: the fault is still the server's, with its text
+            }
+            if (bound) {
+                auto* e = dynamic_cast<ERemotableException*>(value.object.get());
+                fill(*e);
+                reg->info->raise(value.object.get());
+            }
         }
     }
     ERemotableException e;
@@ -842,9 +906,11 @@ QString nodeText(const XmlNode* node) { return node ? node->text.trimmed() : QSt
 // parts decided at the end kept whole. What counts is decided when the reply has ended.
 class ReplyReader {
 public:
-    ReplyReader(const PortRegistration& port, int operation, ResponseParts& parts)
-        : FPort(port), FOp(port.info->operations.at(std::size_t(operation))), FOperation(operation), FParts(parts),
-          FEnv(port.has(ioSOAP12) ? kSoap12Namespace : kSoap11Namespace), FContext(port.unit)
+    ReplyReader(const PortRegistration& port, int operation, ResponseParts& parts,
+                std::chrono::steady_clock::time_point deadline)
+        : FDeadline(deadline), FPort(port), FOp(port.info->operations.at(std::size_t(operation))),
+          FOperation(operation), FParts(parts), FEnv(port.has(ioSOAP12) ? kSoap12Namespace : kSoap11Namespace),
+          FContext(port.unit, FEnv)
     {
         for (const ParamInfo& p : FOp.params)
             if (p.isVar)
@@ -865,7 +931,14 @@ public:
         device.setData(reply);
         device.open(QIODevice::ReadOnly);
         QXmlStreamReader xml(&device);
+        int untilCheck = 0;
         while (!xml.atEnd()) {
+            // The call's deadline covers the reading too (a token costs at most a bounded start tag).
+            if (untilCheck-- == 0) {
+                untilCheck = 255;
+                if (std::chrono::steady_clock::now() >= FDeadline)
+                    throw ESoapTransportError(QStringLiteral("The call timed out"));
+            }
             switch (xml.readNext()) {
             case QXmlStreamReader::DTD:
                 raiseMessage(QStringLiteral("The reply holds a DOCTYPE (line %1)").arg(xml.lineNumber()));
@@ -1156,11 +1229,7 @@ private:
                 }
                 PendingValue value;
                 bindKept(FContext, h, *reg->cls, value, false);
-                auto* typed = dynamic_cast<TSOAPHeader*>(value.object.get());
-                typed->FMustUnderstand = mustUnderstand;
-                typed->FActor =
-                    h.attributes.value(FEnv, FEnv == kSoap12Namespace ? QStringLiteral("role") : QStringLiteral("actor"))
-                        .toString();
+                auto* typed = dynamic_cast<TSOAPHeader*>(value.object.get()); // with its mustUnderstand and actor
                 value.object.release();
                 headers.emplace_back(typed);
             }
@@ -1203,6 +1272,7 @@ private:
                 FParts.headers->push_back(std::move(h));
     }
 
+    const std::chrono::steady_clock::time_point FDeadline;
     const PortRegistration& FPort;
     const OperationInfo& FOp;
     int FOperation;
@@ -1231,7 +1301,11 @@ private:
 
 bool looksLikeEnvelope(const QByteArray& bytes)
 {
-    QXmlStreamReader xml(bytes);
+    // Only up to the end of the first start tag, once the scan has bounded it.
+    const qsizetype end = firstStartTagEnd(bytes);
+    if (end < 0)
+        return false;
+    QXmlStreamReader xml(QByteArray::fromRawData(bytes.constData(), end));
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement)
@@ -1243,9 +1317,11 @@ bool looksLikeEnvelope(const QByteArray& bytes)
     return false;
 }
 
-void readResponseEnvelope(const PortRegistration& port, int operation, const QByteArray& reply, ResponseParts& parts)
+void readResponseEnvelope(const PortRegistration& port, int operation, const QByteArray& reply, ResponseParts& parts,
+                          std::chrono::steady_clock::time_point deadline)
 {
-    ReplyReader reader(port, operation, parts);
+    scanReply(reply, deadline);
+    ReplyReader reader(port, operation, parts, deadline);
     reader.read(reply);
 }
 

@@ -202,6 +202,25 @@ QString ElementWriter::textOf(const ValueRef& value) const
     return checkedText(simpleValueText(value.type->simpleKind(), value.simple));
 }
 
+void ElementWriter::writeText(const QString& text)
+{
+    // A carriage return as a character reference: a reader turns a raw one (and CR LF) into a line feed.
+    qsizetype from = 0;
+    for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), from)) {
+        FXml.writeCharacters(text.mid(from, cr - from));
+        FXml.writeEntityReference(QStringLiteral("#13"));
+        from = cr + 1;
+    }
+    FXml.writeCharacters(from == 0 ? text : text.mid(from));
+}
+
+void ElementWriter::writeTextElement(const QString& ns, const QString& name, const QString& text)
+{
+    FXml.writeStartElement(ns, name);
+    writeText(text);
+    FXml.writeEndElement();
+}
+
 void ElementWriter::writeElement(const QString& ns, const QString& name, const ValueRef& value, int flags)
 {
     if (value.array) {
@@ -218,9 +237,9 @@ void ElementWriter::writeElement(const QString& ns, const QString& name, const V
     } else if (flags & pfAttribute) {
         FXml.writeAttribute(name, textOf(value));
     } else if (flags & pfText) {
-        FXml.writeCharacters(textOf(value));
+        writeText(textOf(value));
     } else {
-        FXml.writeTextElement(ns, name, textOf(value));
+        writeTextElement(ns, name, textOf(value));
     }
     FPath.removeLast();
 }
@@ -238,7 +257,7 @@ void ElementWriter::writeObject(const QString& ns, const QString& name, const TR
             FXml.writeEmptyElement(ns, name);
         }
     } else if (const auto* xs = dynamic_cast<const TRemotableXS*>(object)) {
-        FXml.writeTextElement(ns, name, xs->NativeToXS());
+        writeTextElement(ns, name, xs->NativeToXS());
     } else {
         FXml.writeStartElement(ns, name);
         const TypeInfo& actual = object->SoapType();
@@ -289,7 +308,7 @@ void ElementWriter::writeArray(const QString& ns, const QString& name, ArrayBase
         QStringList values;
         for (int i = 0; i < array.Length(); ++i)
             values.append(memberText(item, array.enumAt(i)));
-        FXml.writeTextElement(ns, name, values.join(QLatin1Char(' ')));
+        writeTextElement(ns, name, values.join(QLatin1Char(' ')));
     } else {
         FXml.writeStartElement(ns, name);
         const QString itemName = typeWireName(item);
@@ -308,8 +327,11 @@ void ElementWriter::writeProperties(const TRemotable& object)
             continue;
         qint32 enumScratch = 0;
         TRemotable* objectScratch = nullptr;
-        writeElement(shape.ns, shape.name, propValue(*shape.prop, target, enumScratch, objectScratch),
-                     shape.prop->flags);
+        const ValueRef value = propValue(*shape.prop, target, enumScratch, objectScratch);
+        // An empty element (or a missing attribute or text) would not be of the property's type.
+        if (value.object && !*value.object && !(shape.prop->flags & (pfOptional | pfNillable)))
+            raiseAtPath(QStringLiteral("The required property %1 is not set").arg(shape.name));
+        writeElement(shape.ns, shape.name, value, shape.prop->flags);
     }
 }
 

@@ -2,9 +2,11 @@
 // The envelope writer: a request of a registered port's operation (its headers and parameters) as the bytes of
 // a SOAP 1.1 or 1.2 envelope, and the object writer that remotable classes call from ObjectToSOAP. Property
 // shapes follow their flags (optional, list, nillable, unqualified, attribute, text); names are the registered
-// wire names; values are written in the schema's forms whatever FormatSettings says. Throws ESoapMessageError
-// (naming the element path, never the value) for a value that cannot be written and ESoapRegistryError for a
-// type the registries do not know. Not for use by two threads at once; writers on different threads are fine.
+// wire names; values are written in the schema's forms whatever FormatSettings says (a carriage return in text as
+// "&#13;"). Throws ESoapMessageError (naming the element path, never the value) for a value that cannot be
+// written or a required object property left unset (neither optional nor nillable: no empty element stands in
+// for it), and ESoapRegistryError for a type the registries do not know. Not for use by two threads at once;
+// writers on different threads are fine.
 
 #include "InvokeRegistry.h"
 
@@ -62,6 +64,8 @@ private:
     void writeObject(const QString& ns, const QString& name, const TRemotable* object, const TypeInfo& declared,
                      int flags);
     QString textOf(const ValueRef& value) const;
+    void writeText(const QString& text);
+    void writeTextElement(const QString& ns, const QString& name, const QString& text);
     QString checkedText(const QString& text) const;
     [[noreturn]] void raiseAtPath(const QString& what) const;
 

@@ -29,11 +29,13 @@ bool readCalendarDate(const QRegularExpressionMatch& m, int first, soap::XsCalen
            date.day <= daysInMonthOf(date.year, date.month);
 }
 
-// A zone "Z" or "+hh:mm" ("" when none).
-bool readZone(const QString& text, std::optional<int>& minutes, bool& isZ)
+// A zone "Z" or "+hh:mm" ("" when none). minusZero: the zone was written "-00:00" (the same offset as
+// "+00:00", kept so that it is written back as read).
+bool readZone(const QString& text, std::optional<int>& minutes, bool& isZ, bool& minusZero)
 {
     minutes.reset();
     isZ = false;
+    minusZero = false;
     if (text.isEmpty())
         return true;
     if (text == QLatin1String("Z")) {
@@ -45,10 +47,11 @@ bool readZone(const QString& text, std::optional<int>& minutes, bool& isZ)
     if (hours > 14 || mins > 59 || (hours == 14 && mins != 0))
         return false;
     minutes = (text[0] == QLatin1Char('-') ? -1 : 1) * (hours * 60 + mins);
+    minusZero = text[0] == QLatin1Char('-') && *minutes == 0;
     return true;
 }
 
-QString zoneText(const std::optional<int>& minutes, bool isZ)
+QString zoneText(const std::optional<int>& minutes, bool isZ, bool minusZero)
 {
     if (!minutes)
         return {};
@@ -56,7 +59,7 @@ QString zoneText(const std::optional<int>& minutes, bool isZ)
         return QStringLiteral("Z");
     const int m = std::abs(*minutes);
     return QStringLiteral("%1%2:%3")
-        .arg(*minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(*minutes < 0 || (minusZero && *minutes == 0) ? QLatin1Char('-') : QLatin1Char('+'))
         .arg(m / 60, 2, 10, QLatin1Char('0'))
         .arg(m % 60, 2, 10, QLatin1Char('0'));
 }
@@ -68,7 +71,7 @@ bool readClock(const QRegularExpressionMatch& m, int first, soap::XsClock& clock
     clock.minute = m.captured(first + 1).toInt();
     clock.second = m.captured(first + 2).toInt();
     clock.fraction = m.captured(first + 3);
-    if (!readZone(m.captured(first + 4), clock.zoneMinutes, clock.zoneIsZ))
+    if (!readZone(m.captured(first + 4), clock.zoneMinutes, clock.zoneIsZ, clock.zoneIsMinusZero))
         return false;
     if (clock.hour == 24) // 24:00:00 is the end of the day
         return clock.minute == 0 && clock.second == 0 && clock.fraction.count(QLatin1Char('0')) == clock.fraction.size();
@@ -83,7 +86,7 @@ QString clockText(const soap::XsClock& c)
                        .arg(c.second, 2, 10, QLatin1Char('0'));
     if (!c.fraction.isEmpty())
         text += QLatin1Char('.') + c.fraction;
-    return text + zoneText(c.zoneMinutes, c.zoneIsZ);
+    return text + zoneText(c.zoneMinutes, c.zoneIsZ, c.zoneIsMinusZero);
 }
 
 QString dateText(const soap::XsCalendarDate& d)
@@ -212,7 +215,7 @@ void TXSDateTime::SetAsDateTime(TDateTime value)
 
 const soap::TypeInfo& TXSDate::StaticInfo() { return xsClassInfo<TXSDate>("TXSDate"); }
 
-QString TXSDate::NativeToXS() const { return dateText(FDate) + zoneText(FZoneMinutes, FZoneIsZ); }
+QString TXSDate::NativeToXS() const { return dateText(FDate) + zoneText(FZoneMinutes, FZoneIsZ, FZoneIsMinusZero); }
 
 void TXSDate::XSToNative(const QString& text)
 {
@@ -220,12 +223,13 @@ void TXSDate::XSToNative(const QString& text)
     const auto m = re.match(text.trimmed());
     soap::XsCalendarDate date;
     std::optional<int> zone;
-    bool isZ = false;
-    if (!m.hasMatch() || !readCalendarDate(m, 1, date) || !readZone(m.captured(4), zone, isZ))
+    bool isZ = false, minusZero = false;
+    if (!m.hasMatch() || !readCalendarDate(m, 1, date) || !readZone(m.captured(4), zone, isZ, minusZero))
         raiseBadXsText("date");
     FDate = date;
     FZoneMinutes = zone;
     FZoneIsZ = isZ;
+    FZoneIsMinusZero = minusZero;
 }
 
 TDateTime TXSDate::AsDate() const { return EncodeDate(FDate.year, FDate.month, FDate.day); }
@@ -235,6 +239,7 @@ void TXSDate::SetAsDate(TDateTime value)
     FDate = dateOf(value);
     FZoneMinutes.reset();
     FZoneIsZ = false;
+    FZoneIsMinusZero = false;
 }
 
 // ---- xs:time

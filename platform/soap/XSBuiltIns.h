@@ -29,6 +29,7 @@ struct XsClock {
     QString fraction;              // the digits after the point, as read ("" when none)
     std::optional<int> zoneMinutes; // offset east of UTC; empty: no zone
     bool zoneIsZ = false;          // the zone was written "Z"
+    bool zoneIsMinusZero = false;  // the zone was written "-00:00"
 };
 struct XsCalendarDate {
     int year = 1, month = 1, day = 1;
@@ -40,7 +41,8 @@ class TXSDateTime : public TRemotableXS {
     QO_REMOTABLE_CLASS(TXSDateTime)
     QString NativeToXS() const override;
     void XSToNative(const QString& text) override;
-    // The local wall-clock value (the zone, if any, is not applied) and back (no zone, milliseconds).
+    // The value as this machine's local time: with a zone, the instant converted to local time; without one,
+    // the wall-clock value as written. And back: the wall-clock value, without a zone, to the millisecond.
     TDateTime AsDateTime() const;
     void SetAsDateTime(TDateTime value);
     // The instant (UTC when a zone was given, else local time) and back (written with its offset).
@@ -62,6 +64,7 @@ class TXSDate : public TRemotableXS {
     soap::XsCalendarDate FDate;
     std::optional<int> FZoneMinutes;
     bool FZoneIsZ = false;
+    bool FZoneIsMinusZero = false; // the zone was written "-00:00"
 };
 
 // xs:time.

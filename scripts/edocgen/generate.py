@@ -34,7 +34,8 @@ Namespace roles (constants of EDocNamespaces.h): "-" (none), tempuri, super-einv
 platform-wsdl, platform-archive-wsdl, platform-common, platform-entity, tax-einvoice, xmlmime, xmldsig, xades,
 ubl-udt, cefact-udt, cefact-cct, cefact-currency. The xs role may hold arrays only (they get no schema type).
 Names are the services' own (UTF-8); in C++ the Turkish dotted capital I and dotless small i fold to ASCII, and a
-fold that clashes with another name of its scope is refused.
+fold that clashes with another name of its scope is refused, as is a type or port named as what the generated code
+declares in the unit's namespace (info, registration, InitializeUnit, prop).
 Standard library only."""
 import os
 import re
@@ -88,6 +89,9 @@ register reinterpret_cast requires return short signed sizeof static static_asse
 template this thread_local throw true try typedef typeid typename union unsigned using virtual void volatile
 wchar_t while xor xor_eq NULL EOF TRUE FALSE errno assert stdin stdout stderr signals slots emit foreach forever
 Q_SIGNALS Q_SLOTS Q_EMIT""".split())
+# Names the generated code itself declares in a unit's namespace (the descriptors' namespace, the registration
+# pieces' namespace, the initialization, and the property helper the sources use): no type or port may take them.
+UNIT_NAMES = {"info", "registration", "InitializeUnit", "prop"}
 # Members every generated class already has.
 CLASS_MEMBERS = {"StaticInfo", "SoapType", "ObjectToSOAP", "ClassName", "Message", "what", "LiveCount",
                  "FDataContext", "FSerializationOptions", "FFaultActor", "FFaultCode", "FFaultDetail",
@@ -257,6 +261,12 @@ def check_name(unit, line, name):
         fail(unit, line, "%s is a C++ keyword or macro: adjust it (a trailing _ and its wire name)" % name)
 
 
+def check_unit_name(unit, line, what, name):
+    if fold(name) in UNIT_NAMES:
+        fail(unit, line, "the %s %s takes a name the unit's generated code declares (%s): adjust it (a trailing _ "
+                         "and its wire name)" % (what, name, ", ".join(sorted(UNIT_NAMES))))
+
+
 def check(unit):
     if unit.expect is None or unit.port is None or unit.action is None:
         fail(unit, 1, "a unit needs its expect, port and action lines")
@@ -285,9 +295,11 @@ def check(unit):
     if unit.returns and len(unit.returns[1].split(";")) != len(unit.ops):
         fail(unit, unit.returns[0], "the return names need one entry per operation")
     check_name(unit, unit.port["line"], unit.port["name"])
+    check_unit_name(unit, unit.port["line"], "port", unit.port["name"])
     top = {}
     for t in unit.types:
         check_name(unit, t["line"], t["name"])
+        check_unit_name(unit, t["line"], "type", t["name"])
         top[t["name"]] = t["line"]
     if unit.port["name"] in top or unit.port["name"] + "Proxy" in top:
         fail(unit, unit.port["line"], "the port's name is taken by a type")

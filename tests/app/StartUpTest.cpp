@@ -4,9 +4,11 @@
 #include "AnaFormU.h"
 #include "ApplicationFixture.h"
 #include "D_Genel.h"
+#include "EDocServices.h"
 #include "ExtCtrls.h"
 #include "FirebirdFixture.h"
 #include "Genel.h"
+#include "InvokeRegistry.h"
 #include "JvDBGrid.h"
 #include "ProgramIdentity.h"
 #include "ProgramMain.h"
@@ -67,7 +69,29 @@ private:
     QHash<UINT, int> FCounts;
 };
 
+// The e-document service units whose ports are registered, in the order they were.
+QStringList registeredServiceUnits()
+{
+    QStringList units;
+    for (const soap::JournalEntry& e : soap::registrationJournal())
+        if (e.operation == QLatin1String("RegisterInterface") && InvRegistry().portByName(e.args.value(0), e.unit))
+            units << e.unit;
+    return units;
+}
+
 } // namespace
+
+TEST(StartUpUnits, TheStartRegistersTheThirteenServiceUnitsInTheProgramsOrder)
+{
+    // A suite of its own, so a process of its own: nothing has registered them before.
+    ASSERT_TRUE(soap::registrationJournal().empty());
+    app::RegisterStartUpUnits();
+    EXPECT_EQ(registeredServiceUnits(),
+              QStringList({"EArsivServis_SUPER", "EFaturaServis_DTP", "EFaturaServis_EDM", "EFaturaServis_IZIBIZ",
+                           "AutServis_IZIBIZ", "EIrsaliyeServis_EDM", "EIrsaliyeServis_IZIBIZ", "EIrsaliyeServis_DTP",
+                           "GibUserListServis_SUPER", "EIrsaliyeServis_SUPER", "AutServis_SUPER", "EFaturaServis_SUPER",
+                           "EArsivServis_IZIBIZ"}));
+}
 
 TEST(StartUp, ANormalStartShowsTheJobListInTheMaximisedMainForm)
 {
@@ -105,6 +129,9 @@ TEST(StartUp, ANormalStartShowsTheJobListInTheMaximisedMainForm)
     EXPECT_EQ(D_Genel->TimerYedekleme->Interval(), 300000);
     EXPECT_TRUE(D_Genel->TimerYedekleme->Enabled());
     EXPECT_EQ(D_Genel->ApplicationView(), AnaF);
+    int units = 0;
+    edoc::EDocUnitNames(&units);
+    EXPECT_EQ(registeredServiceUnits().size(), units); // the start registered them
 
     // The settings file was made with the default login information.
     EXPECT_EQ(testing_support::fileMode(f.settingsFile()), 0600);

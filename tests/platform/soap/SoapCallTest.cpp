@@ -5,6 +5,7 @@
 #include "HttpTestServer.h"
 #include "TestCa.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <thread>
 
@@ -126,6 +127,30 @@ TEST_F(SoapCall, ARequestOfSomeMegabytesArrivesIntact)
     EXPECT_EQ(bodyChild(parsedXml(body)).firstChildElement(QStringLiteral("NAME")).text(), name);
 }
 
+TEST_F(SoapCall, CarriageReturnsInTextCrossTheWireBothWays)
+{
+    const QString note = QStringLiteral("satır 1\r\nsatır 2\rson\n");
+    reply(replyEnvelope("<t:LoginRequest/>"));
+    auto c = client();
+    LoginRequest2 request;
+    request.SetComment(note);
+    request.SetTag(note);
+    login(*c, request);
+    ASSERT_EQ(FServer.recordedRequestCount(), 1);
+    const QByteArray sent = FServer.recordedBody(0);
+    const QDomElement body = bodyChild(parsedXml(sent));
+    EXPECT_EQ(body.firstChildElement(QStringLiteral("Comment")).text(), note) << sent.constData();
+    EXPECT_EQ(body.attribute(QStringLiteral("Tag")), note);
+
+    // Answered with what it sent, the call reads the same text back.
+    reply(sent);
+    auto back = login(*c, request);
+    const auto* echoed = dynamic_cast<const LoginRequest2*>(back.get());
+    ASSERT_NE(echoed, nullptr);
+    EXPECT_EQ(echoed->Comment(), note);
+    EXPECT_EQ(echoed->Tag(), note);
+}
+
 TEST_F(SoapCall, HttpHeadersFollowTheEnvelopeVersionAndTheRegisteredAction)
 {
     struct Case {
@@ -143,6 +168,7 @@ TEST_F(SoapCall, HttpHeadersFollowTheEnvelopeVersionAndTheRegisteredAction)
         reply("<html>no</html>", 500, "text/html");
         auto soapClient = client(*c.port);
         Shapes shapes;
+        setRequiredObjects(shapes);
         TRemotable* object = &shapes;
         soap::RequestParts in;
         in.params.push_back({&Shapes::StaticInfo(), nullptr, nullptr, &object, nullptr});
@@ -254,23 +280,74 @@ TEST_F(SoapCall, ADelayedReplyTimesOutAndACancelEndsTheCall)
     canceller.join();
 }
 
+TEST_F(SoapCall, AReplyOfAStartTagWithTwoHundredThousandAttributesEndsWithinTheTimeOut)
+{
+    // About 4 MB: Qt's reader alone would take minutes over either start tag.
+    QByteArray attributes;
+    for (int i = 0; i < 200000; ++i)
+        attributes += " attribute" + QByteArray::number(i) + "=\"\"";
+    struct Case {
+        int status;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {200, replyEnvelope("<t:LoginRequest" + attributes + "/>")},
+        {500, "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"" + attributes + "><s:Body/></s:Envelope>"},
+    };
+    for (const Case& c : cases) {
+        reply(c.body, c.status);
+        auto soapClient = client();
+        soapClient->Timeout = std::chrono::seconds(5);
+        LoginRequest2 request;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            login(*soapClient, request);
+            ADD_FAILURE() << "read";
+        } catch (const ESoapMessageError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("with more than 256 attributes"))) << e.what();
+        }
+        EXPECT_LT(timer.elapsed(), 5000 + 1000) << "status " << c.status;
+    }
+}
+
 TEST_F(SoapCall, ThePasswordOfAFailingCallShowsNowhere)
 {
+    // Each call fails at a value holding the password: one the request cannot carry, or the server's echo of it in
+    // a number, a Boolean or an enumeration value of its reply, or in its error page.
+    const QString password = QStringLiteral("Gizli-Parola-91");
+    const QByteArray echoed = password.toUtf8();
+    struct Case {
+        QString sent;
+        int status;
+        QByteArray reply;
+        const char* place; // in the error's text
+    };
+    const Case cases[] = {
+        {password + QChar(1), 200, replyEnvelope("<t:LoginRequest/>"), "/LoginRequest/Password"},
+        {password, 200, replyEnvelope("<t:LoginRequest><t:Count>" + echoed + "</t:Count></t:LoginRequest>"), "/Count"},
+        {password, 200, replyEnvelope("<t:LoginRequest><t:Active>" + echoed + "</t:Active></t:LoginRequest>"), "/Active"},
+        {password, 200, replyEnvelope("<t:LoginRequest><t:Kind>" + echoed + "</t:Kind></t:LoginRequest>"), "/Kind"},
+        {password, 500, "<html>Error: " + echoed + "</html>", "HTTP status 500"},
+    };
     testing_support::CapturedDebugChannel debug(true);
-    reply("<html>Error</html>", 500, "text/html");
-    auto c = client();
-    LoginRequest2 request;
-    request.SetPassword(QStringLiteral("Gizli-Parola-91"));
-    QString text;
-    try {
-        login(*c, request);
-    } catch (const Exception& e) {
-        text = e.Message();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        reply(c.reply, c.status, c.status == 200 ? "text/xml; charset=utf-8" : "text/html");
+        auto soapClient = client();
+        LoginRequest2 request;
+        request.SetPassword(c.sent);
+        QString text;
+        try {
+            login(*soapClient, request);
+        } catch (const Exception& e) {
+            text = e.Message();
+        }
+        EXPECT_TRUE(text.contains(QLatin1String(c.place))) << text.toStdString();
+        EXPECT_FALSE(text.contains(password)) << text.toStdString();
     }
-    EXPECT_FALSE(text.isEmpty());
-    EXPECT_FALSE(text.contains(QStringLiteral("Gizli-Parola-91")));
     for (const QString& record : debug.records)
-        EXPECT_FALSE(record.contains(QStringLiteral("Gizli-Parola-91")));
+        EXPECT_FALSE(record.contains(password)) << record.toStdString();
 }
 
 TEST(SoapCallTls, TheTestCaIsTrustedOnlyWhenTheCallerNamesIt)

@@ -2,6 +2,9 @@
 #include "SoapTestSupport.h"
 #include "TestSupport.h"
 
+#include <QStringEncoder>
+
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -57,6 +60,19 @@ TEST_F(SoapReader, ALiteralResultIsReadIntoItsElementClass)
     EXPECT_EQ(result->Local(), QStringLiteral("here"));
 }
 
+TEST_F(SoapReader, AClassReadsItsElementThroughItsOwnSOAPToObject)
+{
+    // SpecialPart's SOAPToObject keeps an attribute no property describes, then binds its properties.
+    auto part = as<SpecialPart>(readObjectResult(
+        testPort(), QStringLiteral("Place"),
+        replyEnvelope("<t:Part xsi:type=\"t:SpecialPart\" origin=\"peer\"><t:Code>c-1</t:Code><t:Mark>m</t:Mark>"
+                      "</t:Part>")));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->FOrigin, QStringLiteral("peer"));
+    EXPECT_EQ(part->Code(), QStringLiteral("c-1"));
+    EXPECT_EQ(part->FMark, QStringLiteral("m"));
+}
+
 TEST_F(SoapReader, ShapesAndValuesReadBackWhatTheWriterWrote)
 {
     testing_support::pinTurkishFormatSettings();
@@ -76,7 +92,7 @@ TEST_F(SoapReader, ShapesAndValuesReadBackWhatTheWriterWrote)
     sent.FRatio = 1.0 / 3.0;
     sent.FREPORT_ID_ = QStringLiteral("rep");
     sent.FLines.SetLength(1);
-    sent.FLines[0] = new Line;
+    sent.FLines[0] = lineWithParts();
     sent.FLines[0]->SetID(QStringLiteral("L1"));
     sent.FLines[0]->SetAmount(2.5);
     sent.FLines_Specified = true;
@@ -130,7 +146,7 @@ TEST_F(SoapReader, ValuesAreParsedStrictly)
         {"<t:Data>AAH+/w=</t:Data>", "base64Binary"},
         {"<t:Data>AA*H</t:Data>", "base64Binary"},
         {"<t:Kinds>A  TRY B</t:Kinds>", nullptr},
-        {"<t:Kinds>A WHAT</t:Kinds>", "Unknown value \"WHAT\" of TYPE_ at /Envelope/Body/Shapes/Kinds"},
+        {"<t:Kinds>A WHAT</t:Kinds>", "Not a value of TYPE_ at /Envelope/Body/Shapes/Kinds"},
         {"<t:Stamp>2026-02-30T00:00:00</t:Stamp>", "Not a valid dateTime value at /Envelope/Body/Shapes/Stamp"},
         {"<t:Price>1.2.3</t:Price>", "decimal"},
         {"<t:Lines><t:Line><t:Amount>x</t:Amount></t:Line></t:Lines>", "/Shapes/Lines/Line/Amount (line 1)"},
@@ -343,7 +359,8 @@ TEST_F(SoapReader, HeadersOfThePortAreHandedOverAndUnknownMandatoryOnesRefused)
     parts.headers = &headers;
     soap::readResponseEnvelope(testPort(), 0,
                                replyEnvelope("<t:LoginRequest/>", false,
-                                             "<t:Auth s:mustUnderstand=\"1\"><t:Token>tk</t:Token></t:Auth>"
+                                             "<t:Auth s:mustUnderstand=\"1\" s:actor=\"urn:next\"><t:Token>tk</t:Token>"
+                                             "</t:Auth>"
                                              "<t:Optional>ignored</t:Optional>"),
                                parts);
     delete result;
@@ -352,6 +369,7 @@ TEST_F(SoapReader, HeadersOfThePortAreHandedOverAndUnknownMandatoryOnesRefused)
     ASSERT_NE(auth, nullptr);
     EXPECT_EQ(auth->FToken, QStringLiteral("tk"));
     EXPECT_TRUE(auth->FMustUnderstand);
+    EXPECT_EQ(auth->FActor, QStringLiteral("urn:next"));
     headers.clear();
     // A Header after the Body counts, and so does the last of several Bodies (not a fault in an earlier one).
     soap::readResponseEnvelope(testPort(), 0,
@@ -402,5 +420,132 @@ TEST_F(SoapReader, UnsafeOrForeignRepliesAreRefused)
         } catch (const ESoapMessageError& e) {
             EXPECT_TRUE(e.Message().contains(QLatin1String(c.error))) << e.what();
         }
+    }
+}
+
+namespace {
+
+// Reads reply as Login's result: the error's message, or "" when it was read (and its NAME was name, when given).
+QString loginError(const QByteArray& reply, const QString& name = {})
+{
+    try {
+        const std::unique_ptr<TRemotable> result = readObjectResult(testPort(), QStringLiteral("Login"), reply);
+        if (!name.isNull()) {
+            EXPECT_EQ(static_cast<LoginRequest2*>(result.get())->NAME_(), name);
+        }
+    } catch (const ESoapMessageError& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+// Checks an outcome against a case: words the error holds, or no error (null).
+void expectError(const QString& error, const char* words)
+{
+    if (words) {
+        EXPECT_TRUE(error.contains(QLatin1String(words))) << error.toStdString();
+    } else {
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+}
+
+// n attributes (or namespace declarations with prefix) as a start tag's text.
+QByteArray manyAttributes(int n, const char* prefix = nullptr)
+{
+    QByteArray text;
+    for (int i = 0; i < n; ++i)
+        text += prefix ? QByteArray(" xmlns:") + prefix + QByteArray::number(i) + "=\"urn:n" + QByteArray::number(i) + '"'
+                       : " a" + QByteArray::number(i) + "=\"\"";
+    return text;
+}
+
+} // namespace
+
+TEST_F(SoapReader, StartTagsThatCostMoreThanTheirBytesAreRefusedBeforeTheReplyIsRead)
+{
+    const QByteArray tag300 = "<x" + manyAttributes(300) + ">";
+    struct Case {
+        const char* what;
+        QByteArray body;
+        const char* error; // null: read
+    };
+    // The envelope declares four namespaces (s, t, p, xsi).
+    const Case cases[] = {
+        {"256 attributes", "<t:LoginRequest" + manyAttributes(256) + "/>", nullptr},
+        {"257 attributes", "\n<t:LoginRequest" + manyAttributes(257) + "/>",
+         "The reply has a start tag with more than 256 attributes (line 2)"},
+        {"'>' in quoted values", "<t:LoginRequest v=\"a>b\" w='c>d'" + manyAttributes(255) + "/>",
+         "more than 256 attributes"},
+        {"a tag in a comment", "<!-- " + tag300 + " --><t:LoginRequest/>", nullptr},
+        {"a tag in a CDATA section", "<t:LoginRequest><t:NAME><![CDATA[" + tag300 + "]]></t:NAME></t:LoginRequest>",
+         nullptr},
+        {"a tag in a processing instruction", "<?note " + tag300 + " ?><t:LoginRequest/>", nullptr},
+        {"124 namespaces in scope", "<t:LoginRequest" + manyAttributes(60, "p") + "><t:X" + manyAttributes(60, "q") +
+                                        "/><t:X" + manyAttributes(60, "q") + "/></t:LoginRequest>",
+         nullptr},
+        {"129 namespaces in scope", "<t:LoginRequest" + manyAttributes(60, "p") + "><t:X" + manyAttributes(65, "q") +
+                                        "/></t:LoginRequest>",
+         "The reply declares more than 128 namespaces in scope"},
+        {"a start tag of 60,000 bytes", "<t:LoginRequest v=\"" + QByteArray(60000, 'v') + "\"/>", nullptr},
+        {"a start tag of 70,000 bytes", "<t:LoginRequest v='" + QByteArray(70000, 'v') + "'/>",
+         "The reply has a start tag longer than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectError(loginError(replyEnvelope(c.body)), c.error);
+    }
+}
+
+TEST_F(SoapReader, TheScanFollowsTheRepliesEncoding)
+{
+    // UTF-16 (by its byte-order mark or its first character) is scanned in its own code units; a declared
+    // encoding whose bytes the scan cannot follow is refused.
+    auto utf16 = [](const QByteArray& utf8, QStringConverter::Flags flags) {
+        QStringEncoder encoder(QStringConverter::Utf16LE, flags);
+        return QByteArray(encoder(QString::fromUtf8(utf8).replace(QStringLiteral("utf-8"), QStringLiteral("UTF-16"))));
+    };
+    const QByteArray good = replyEnvelope("<t:LoginRequest" + manyAttributes(256) + "><t:NAME>ayşe</t:NAME></t:LoginRequest>");
+    const QByteArray bad = replyEnvelope("<t:LoginRequest" + manyAttributes(257) + "/>");
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        const char* error; // null: read
+    };
+    const Case cases[] = {
+        {"UTF-16 with its mark", utf16(good, QStringConverter::Flag::WriteBom), nullptr},
+        {"UTF-16 without", utf16(good, QStringConverter::Flag::Default), nullptr},
+        {"UTF-16, too many attributes", utf16(bad, QStringConverter::Flag::WriteBom), "more than 256 attributes"},
+        {"ISO-8859-9", QByteArray(good).replace("utf-8", "ISO-8859-9").replace("ayşe", "ay\xFE" "e"), nullptr},
+        {"EBCDIC", QByteArray(good).replace("utf-8", "IBM037"), "names an encoding the layer does not read"},
+        {"UTF-16 declared for bytes", QByteArray(good).replace("utf-8", "UTF-16"), "names an encoding"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectError(loginError(c.reply, QStringLiteral("ayşe")), c.error);
+    }
+}
+
+TEST_F(SoapReader, TheReadingEndsAtItsDeadline)
+{
+    // A reply of some megabytes takes a second or so to read: a deadline 50 ms away ends it, as one passed does.
+    QByteArray items;
+    while (items.size() < 30'000'000)
+        items += "<t:Items>x</t:Items>";
+    const QByteArray large = replyEnvelope("<t:Shapes>" + items + "</t:Shapes>");
+    const QByteArray small = replyEnvelope("<t:Shapes/>");
+    using Clock = std::chrono::steady_clock;
+    const std::pair<const QByteArray*, Clock::duration> cases[] = {{&small, -std::chrono::milliseconds(1)},
+                                                                  {&large, std::chrono::milliseconds(50)}};
+    for (const auto& [reply, wait] : cases) {
+        TRemotable* result = nullptr;
+        soap::ResponseParts parts;
+        parts.result.object = &result;
+        try {
+            soap::readResponseEnvelope(testPort(), 4, *reply, parts, Clock::now() + wait);
+            ADD_FAILURE() << "read within its deadline: " << reply->size() << " bytes";
+        } catch (const ESoapTransportError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("The call timed out"));
+        }
+        EXPECT_EQ(result, nullptr);
     }
 }

@@ -33,7 +33,7 @@ TEST(SoapRegistry, JournalReadsBackAUnitsRegistrationsInOrder)
     EXPECT_EQ(lines.at(7), QStringLiteral("RegisterExternalPropName(TYPE_,TRY_,TRY)"));
     EXPECT_TRUE(lines.contains(QStringLiteral(
         "RegisterXSClass(LoginRequest2,urn:qo-test:types,LoginRequest2,LoginRequest,False,ocDefault)")));
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^RegisterXSClass\\("))).size(), 9);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^RegisterXSClass\\("))).size(), 10);
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^RegisterXSInfo\\("))).size(), 4);
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^RegisterSerializeOptions\\("))).size(), 4);
     // The other unit's entries are its own.

@@ -34,6 +34,25 @@ inline QDomDocument parsedXml(const QByteArray& bytes)
     return doc;
 }
 
+// A new line holding the two parts it requires (a request with a required object left unset is refused).
+inline Line* lineWithParts()
+{
+    auto* line = new Line;
+    line->SetFirst(new Part);
+    line->SetSecond(new Part);
+    return line;
+}
+
+// Sets the objects a Shapes message requires: an amount, a time stamp and a price.
+inline void setRequiredObjects(Shapes& shapes)
+{
+    shapes.FMoney = new Amount;
+    shapes.FMoney->SetcurrencyID(QStringLiteral("TRY"));
+    shapes.FStamp = new TXSDateTime;
+    shapes.FStamp->XSToNative(QStringLiteral("2026-12-15T21:30:05+03:00"));
+    shapes.FPrice = new TXSDecimal;
+}
+
 // The first element child of the Body.
 inline QDomElement bodyChild(const QDomDocument& doc, const QString& envelopeNs = soap::kSoap11Namespace)
 {

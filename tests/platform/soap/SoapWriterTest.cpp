@@ -3,6 +3,9 @@
 #include "TestSupport.h"
 
 #include <QProcess>
+#include <functional>
+#include <utility>
+#include <QXmlStreamWriter>
 #include <tuple>
 
 #include <cmath>
@@ -58,6 +61,38 @@ TEST(SoapWriter, OptionalPropertiesAreWrittenOnlyWhenSetRequiredOnesAlways)
     EXPECT_EQ(e.attribute(QStringLiteral("Tag"), QStringLiteral("absent")), QString());
 }
 
+TEST(SoapWriter, ARequiredObjectLeftUnsetStopsTheRequestNamingIt)
+{
+    struct Case {
+        std::function<void(Shapes&)> unset;
+        const char* error;
+    };
+    const Case cases[] = {
+        {[](Shapes& s) { delete std::exchange(s.FStamp, nullptr); }, "The required property Stamp is not set at /Shapes"},
+        {[](Shapes& s) { delete std::exchange(s.FMoney, nullptr); }, "The required property Money is not set at /Shapes"},
+        {[](Shapes& s) {
+             s.FLines = {lineWithParts()};
+             s.FLines_Specified = true;
+             Part* first = s.FLines[0]->First();
+             s.FLines[0]->SetFirst(nullptr);
+             delete first;
+         },
+         "The required property First is not set at /Shapes/Lines/Line"},
+    };
+    for (const Case& c : cases) {
+        Shapes shapes;
+        setRequiredObjects(shapes);
+        EXPECT_NO_THROW(shapesEnvelope(shapes));
+        c.unset(shapes);
+        try {
+            shapesEnvelope(shapes);
+            ADD_FAILURE() << "written: " << c.error;
+        } catch (const ESoapMessageError& e) {
+            EXPECT_EQ(e.Message(), QLatin1String(c.error));
+        }
+    }
+}
+
 TEST(SoapWriter, NamesAndNamespacesFollowTheRegistrations)
 {
     LoginRequest2 request;
@@ -110,8 +145,8 @@ TEST(SoapWriter, ArraysTextContentAndSchemaClassesTakeTheirShapes)
 
     // An optional array, once set, is one wrapper with an element per line named by the item class.
     shapes.FLines.SetLength(2);
-    shapes.FLines[0] = new Line;
-    shapes.FLines[1] = new Line;
+    shapes.FLines[0] = lineWithParts();
+    shapes.FLines[1] = lineWithParts();
     shapes.FLines_Specified = true;
     e = bodyChild(parsedXml(shapesEnvelope(shapes)));
     const QDomElement lines = e.firstChildElement(QStringLiteral("Lines"));
@@ -141,6 +176,7 @@ TEST(SoapWriter, ValuesTakeTheSchemaFormsWhateverTheFormatSettings)
     };
     for (const Case& c : cases) {
         Shapes shapes;
+        setRequiredObjects(shapes);
         shapes.FRatio = c.ratio;
         shapes.FBig = c.big;
         shapes.FSmall = c.small;
@@ -210,6 +246,45 @@ TEST(SoapWriter, ATextXmlCannotCarryIsRefusedWithoutShowingIt)
     }
 }
 
+TEST(SoapWriter, ARegisteredSubclassTravelsWithItsXsiTypeAndIsReadBackAsItself)
+{
+    // Written where a Part is declared, a SpecialPart names its type (in its wrapped call: Order is not literal).
+    const soap::PortRegistration port = testPort();
+    const int place = port.info->operationIndex(QStringLiteral("Place"));
+    Order order;
+    auto* buyer = new SpecialPart;
+    buyer->SetCode(QStringLiteral("p-1"));
+    buyer->FMark = QStringLiteral("özel");
+    order.FBuyer = buyer;
+    TRemotable* object = &order;
+    soap::RequestParts parts;
+    parts.params.push_back({&Order::StaticInfo(), nullptr, nullptr, &object, nullptr});
+    const QByteArray request = soap::writeRequestEnvelope(port, place, parts);
+    const QDomElement sent =
+        bodyChild(parsedXml(request)).firstChildElement(QStringLiteral("Request")).firstChildElement(QStringLiteral("Buyer"));
+    EXPECT_TRUE(sent.attributeNS(soap::kXsiNamespace, QStringLiteral("type")).endsWith(QStringLiteral(":SpecialPart")))
+        << request.constData();
+    EXPECT_EQ(childNames(sent), QStringList({tn("Code"), tn("Mark")}));
+
+    // A reply written the same way (its Part-declared result holding it) is read back as a SpecialPart.
+    QByteArray reply;
+    {
+        QXmlStreamWriter xml(&reply);
+        xml.writeNamespace(soap::kSoap11Namespace, QStringLiteral("s"));
+        xml.writeStartElement(soap::kSoap11Namespace, QStringLiteral("Envelope"));
+        xml.writeStartElement(soap::kSoap11Namespace, QStringLiteral("Body"));
+        soap::ElementWriter writer(xml, kUnitName, soap::kSoap11Namespace);
+        TRemotable* result = buyer;
+        writer.writeElement(kTypesNs, QStringLiteral("Part"), {&Part::StaticInfo(), nullptr, nullptr, &result, nullptr});
+        xml.writeEndDocument();
+    }
+    const std::unique_ptr<TRemotable> back = readObjectResult(port, QStringLiteral("Place"), reply);
+    const auto* special = dynamic_cast<const SpecialPart*>(back.get());
+    ASSERT_NE(special, nullptr) << reply.constData();
+    EXPECT_EQ(special->Code(), QStringLiteral("p-1"));
+    EXPECT_EQ(special->FMark, QStringLiteral("özel"));
+}
+
 namespace {
 
 // xmllint's verdict on an envelope against the test schema: its exit code (0: valid) and its report.
@@ -269,3 +344,4 @@ TEST(SoapWriterSchema, EnvelopesPassTheServiceSchemaAndABrokenOneDoesNot)
     EXPECT_TRUE(report.contains(QStringLiteral("currencyID"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Stamp"))) << report.toStdString();
 }
+

@@ -116,6 +116,11 @@ TEST_F(EDocGenerator, AFaultyDescriptionStopsItWithFileAndLine)
          "EFaturaServis_EDM"},
         {"header vfHeader2 vfHeader", "header LoginRequest2 vfHeader", "LoginRequest2 is not a header class",
          "EFaturaServis_EDM"},
+        // Names the generated code declares in the unit's namespace.
+        {"class ServiceFaultType base", "class InitializeUnit base", "the type InitializeUnit takes a name the unit's"},
+        {"class LoginResponseType base", "class registration base", "the type registration takes a name"},
+        {"class LoginRequestType base", "class prop base", "the type prop takes a name"},
+        {"port IAuthServicePortType", "port info", "the port info takes a name"},
         // A fault is thrown by value: an object it holds must be copyable as a whole.
         {"  prop RequestFaultResponse REQUEST_ERRORType unq", "  prop RequestFaultResponse REQUEST_RETURNType unq",
          "a fault class is thrown by value", "EArsivServis_IZIBIZ"},

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -202,6 +203,48 @@ QByteArray replyFor(const soap::PortRegistration& port, int operation, const soa
     return bytes;
 }
 
+// xmllint's verdict on files against the generated schemas of unit: its exit code (0: all valid) and its
+// report, the lines of files that validate left out.
+std::pair<int, QByteArray> schemaCheck(const char* unit, const QStringList& files)
+{
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("/usr/bin/xmllint"),
+                  QStringList{QStringLiteral("--noout"), QStringLiteral("--schema"),
+                              (QString::fromUtf8(QO_SOURCE_DIR) + QStringLiteral("/tests/qolib/edoc/schemas/%1/envelope.xsd"))
+                                  .arg(QLatin1String(unit))} +
+                      files);
+    if (!xmllint.waitForFinished(60000)) {
+        xmllint.kill();
+        xmllint.waitForFinished(5000);
+        return {-1, "xmllint did not finish"};
+    }
+    QByteArrayList faults;
+    for (const QByteArray& line : xmllint.readAllStandardError().split('\n'))
+        if (!line.isEmpty() && !line.endsWith(" validates"))
+            faults << line;
+    return {xmllint.exitCode(), faults.join('\n')};
+}
+
+// The first object in object's tree (itself included) whose class has the property name, and that property.
+std::pair<TRemotable*, const soap::PropInfo*> holderOf(TRemotable* object, const char* name)
+{
+    if (!object)
+        return {};
+    for (const auto& [declaring, p] : object->SoapType().allProps()) {
+        if (qstrcmp(p->name, name) == 0)
+            return {object, p};
+        std::pair<TRemotable*, const soap::PropInfo*> found;
+        if (p->getObject)
+            found = holderOf(p->getObject(object), name);
+        else if (p->array && p->type->item->isClass())
+            for (int i = 0; i < p->array(object)->Length() && !found.first; ++i)
+                found = holderOf(p->array(object)->objectAt(i), name);
+        if (found.first)
+            return found;
+    }
+    return {};
+}
+
 } // namespace
 
 TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
@@ -285,17 +328,8 @@ TEST(EDocSweep, EveryOperationWritesItsRequestAndRoundTripsItsResult)
             }
         }
         // The requests against the unit's schemas.
-        QProcess xmllint;
-        xmllint.start(QStringLiteral("/usr/bin/xmllint"),
-                      QStringList{QStringLiteral("--noout"), QStringLiteral("--schema"),
-                                  (QString::fromUtf8(QO_SOURCE_DIR) + QStringLiteral("/tests/qolib/edoc/schemas/%1/envelope.xsd")).arg(QLatin1String(units[u]))} +
-                          requestFiles);
-        ASSERT_TRUE(xmllint.waitForFinished(60000)) << units[u];
-        QByteArrayList faults;
-        for (const QByteArray& line : xmllint.readAllStandardError().split('\n'))
-            if (!line.isEmpty() && !line.endsWith(" validates"))
-                faults << line;
-        EXPECT_EQ(xmllint.exitCode(), 0) << units[u] << ":\n" << faults.join('\n').left(3000).constData();
+        const auto [code, faults] = schemaCheck(units[u], requestFiles);
+        EXPECT_EQ(code, 0) << units[u] << ":\n" << faults.left(3000).constData();
     }
     EXPECT_EQ(operations, 317);
     EXPECT_EQ(TRemotable::LiveCount(), live);
@@ -322,4 +356,52 @@ TEST(EDocSweep, TheSchemasRefuseAnEnvelopeOutOfShape)
     EXPECT_NE(xmllint.exitCode(), 0);
     EXPECT_TRUE(errors.contains("CustomerIdentity")) << errors.constData();
     EXPECT_TRUE(errors.contains("'Login'")) << errors.constData();
+}
+
+TEST(EDocSweep, ARequiredDateLeftUnsetStopsTheRequestBeforeItIsSent)
+{
+    edoc::RegisterEDocServices();
+    const auto port = InvRegistry().portByName(QStringLiteral("EFaturaEDMPort"), QStringLiteral("EFaturaServis_EDM"));
+    ASSERT_TRUE(port.has_value());
+    const int operation = port->info->operationIndex(QStringLiteral("SendInvoice"));
+    ASSERT_GE(operation, 0);
+    FilledParams params(port->info->operations.at(std::size_t(operation)));
+    const auto [header, sendDate] = holderOf(params.objects.front().get(), "EARCHIVE_REPORT_SENDDATE");
+    ASSERT_NE(header, nullptr);
+    ASSERT_FALSE(sendDate->isOptional());
+
+    // Every property set: the service's schema takes the request.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("request.xml"));
+    auto save = [&](const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    const QByteArray request = soap::writeRequestEnvelope(*port, operation, params.parts);
+    save(request);
+    auto [code, faults] = schemaCheck("EFaturaServis_EDM", {file});
+    EXPECT_EQ(code, 0) << faults.left(3000).constData();
+
+    // The same dates as empty elements, as they were sent when left unset: the schema refuses them.
+    QString empty = QString::fromUtf8(request);
+    ASSERT_TRUE(empty.contains(QStringLiteral("<EARCHIVE_REPORT_SENDDATE>2026-02-28</EARCHIVE_REPORT_SENDDATE>")));
+    empty.replace(QStringLiteral("<EARCHIVE_REPORT_SENDDATE>2026-02-28</EARCHIVE_REPORT_SENDDATE>"),
+                  QStringLiteral("<EARCHIVE_REPORT_SENDDATE/>"));
+    save(empty.toUtf8());
+    std::tie(code, faults) = schemaCheck("EFaturaServis_EDM", {file});
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(faults.contains("EARCHIVE_REPORT_SENDDATE")) << faults.constData();
+
+    // Left unset, it stops the request before anything is written, naming the property.
+    delete sendDate->getObject(header);
+    sendDate->setObject(header, nullptr);
+    try {
+        soap::writeRequestEnvelope(*port, operation, params.parts);
+        ADD_FAILURE() << "the request was written";
+    } catch (const ESoapMessageError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("required property EARCHIVE_REPORT_SENDDATE is not set")))
+            << e.what();
+    }
 }

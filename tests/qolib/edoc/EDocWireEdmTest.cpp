@@ -81,6 +81,8 @@ TEST_F(EDocWire, EdmOperationsSendTheActionsOfTheListAndTheirRequestElements)
          edm("GetErpResponse", "<Items xmlns=\"\"><Items>erp-1</Items></Items>"),
          [](EFaturaEDMPortProxy& p) {
              GetErpRequest2 r;
+             r.setSTARTDATE(dateTime());
+             r.setENDDATE(dateTime());
              std::unique_ptr<GetErpResponse2> answer(p.GetErpsInv(&r));
              ASSERT_NE(answer, nullptr);
              ASSERT_NE(answer->Items(), nullptr);
@@ -239,27 +241,43 @@ TEST_F(EDocWire, EdmHeadersGoOutWithTheRequestAndComeBackWithTheReply)
     ASSERT_NE(back->traceIdentifier()->timestamp(), nullptr);
 }
 
-TEST_F(EDocWire, EdmFaultDetailIsThrownAsTheUnitsRequestFault)
+TEST_F(EDocWire, EdmFaultDetailIsThrownAsTheUnitsRequestFaultOrTheFaultItself)
 {
+    struct Case {
+        QByteArray errorCode;
+        bool binds; // the detail binds: the unit's RequestFault, else the fault as ERemotableException
+    };
+    const Case cases[] = {{"2005", true}, {"on beş", false}};
     auto p = proxy<EFaturaServis_EDM::EFaturaEDMPortProxy>();
-    reply("<s:Fault><faultcode>s:Client</faultcode><faultstring>Hatalı istek</faultstring><detail>"
-          "<RequestFault xmlns=\"http://tempuri.org/\"><INTL_TXN_ID xmlns=\"\">9</INTL_TXN_ID><ERROR_CODE xmlns=\"\">2005"
-          "</ERROR_CODE><ERROR_SHORT_DES xmlns=\"\">SESSION</ERROR_SHORT_DES></RequestFault></detail></s:Fault>",
-          false, 500);
-    const qint64 live = TRemotable::LiveCount();
-    {
-        EFaturaServis_EDM::CheckCounterRequest2 request;
-        try {
-            delete p->CheckCounter(&request);
-            ADD_FAILURE() << "no fault";
-        } catch (const EFaturaServis_EDM::RequestFault& e) {
-            EXPECT_EQ(e.ERROR_CODE(), 2005);
-            EXPECT_EQ(e.ERROR_SHORT_DES(), QStringLiteral("SESSION"));
-            EXPECT_TRUE(e.ERROR_SHORT_DES_Specified());
-            EXPECT_EQ(e.Message(), QStringLiteral("Hatalı istek"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errorCode.constData());
+        reply("<s:Fault><faultcode>s:Client</faultcode><faultstring>Oturum geçersiz, yeniden giriş yapın</faultstring>"
+              "<detail><RequestFault xmlns=\"http://tempuri.org/\"><INTL_TXN_ID xmlns=\"\">9</INTL_TXN_ID>"
+              "<ERROR_CODE xmlns=\"\">" + c.errorCode + "</ERROR_CODE><ERROR_SHORT_DES xmlns=\"\">SESSION</ERROR_SHORT_DES>"
+              "</RequestFault></detail></s:Fault>",
+              false, 500);
+        const qint64 live = TRemotable::LiveCount();
+        {
+            EFaturaServis_EDM::CheckCounterRequest2 request;
+            try {
+                delete p->CheckCounter(&request);
+                ADD_FAILURE() << "no fault";
+            } catch (const EFaturaServis_EDM::RequestFault& e) {
+                EXPECT_TRUE(c.binds);
+                EXPECT_EQ(e.ERROR_CODE(), 2005);
+                EXPECT_EQ(e.ERROR_SHORT_DES(), QStringLiteral("SESSION"));
+                EXPECT_TRUE(e.ERROR_SHORT_DES_Specified());
+                EXPECT_EQ(e.Message(), QStringLiteral("Oturum geçersiz, yeniden giriş yapın"));
+            } catch (const ERemotableException& e) {
+                EXPECT_FALSE(c.binds);
+                EXPECT_EQ(e.Message(), QStringLiteral("Oturum geçersiz, yeniden giriş yapın"));
+                EXPECT_EQ(e.FFaultCode, QStringLiteral("s:Client"));
+            } catch (const Exception& e) {
+                ADD_FAILURE() << "not a fault: " << e.what();
+            }
         }
+        EXPECT_EQ(TRemotable::LiveCount(), live);
     }
-    EXPECT_EQ(TRemotable::LiveCount(), live);
 }
 
 TEST_F(EDocWire, EdmDocumentTypesKeepTheirOwnShapesOnTheWire)
@@ -364,6 +382,8 @@ TEST_F(EDocWire, EdmDocumentTypesKeepTheirOwnShapesOnTheWire)
                                    "<SUCCES xmlns=\"\">true</SUCCES>"),
           false);
     MoneyCardRequest2 request;
+    request.setSTARTDATE(dateTime());
+    request.setENDDATE(dateTime());
     std::unique_ptr<MoneyCardResponse2> cards(p->MoneyCard(&request));
     ASSERT_NE(cards, nullptr);
     ASSERT_EQ(cards->COMPANYLIST().Length(), 2);

@@ -6,6 +6,7 @@
 #include "EDocServices.h"
 #include "HttpTestServer.h"
 #include "SoapWriter.h"
+#include "XSBuiltIns.h"
 
 #include <QDomDocument>
 #include <QXmlStreamWriter>
@@ -21,6 +22,14 @@ const QString kPath = QStringLiteral("/service");
 const QString kTempuri = QStringLiteral("http://tempuri.org/");
 const QString kSuperEInvoice = QStringLiteral("urn:edoc:super:einvoice");
 const QString kPlatformWsdl = QStringLiteral("urn:edoc:platform:wsdl");
+
+// A date and time for a request's required dates (owned by the object it is set on).
+inline TXSDateTime* dateTime(const char* text = "2026-12-01T00:00:00+03:00")
+{
+    auto* value = new TXSDateTime;
+    value->XSToNative(QLatin1String(text));
+    return value;
+}
 
 class EDocWire : public ::testing::Test {
 protected:

@@ -172,8 +172,7 @@ TEST_F(EDocWire, EachDtpUnitReadsItsOwnTypesOfTheSameNames)
         delete despatches->GetAvailableDespatches(QStringLiteral("T"), QStringLiteral("C"));
         ADD_FAILURE() << "EArchive accepted";
     } catch (const ESoapMessageError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("Direction"))) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("EArchive"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Not a value of Direction at /Envelope/Body/"))) << e.what();
     }
     EXPECT_EQ(TRemotable::LiveCount(), live);
 }
@@ -217,6 +216,8 @@ TEST_F(EDocWire, SuperCallsWrapTheTokenOrSendTheLiteralRequestFirst)
           "<e:TraceId>tr</e:TraceId></e:GetInvoiceAppResponseListResponse>",
           false);
     GetInvoiceAppResponseListRequest list;
+    list.setStartDate(dateTime());
+    list.setEndDate(dateTime());
     std::unique_ptr<GetInvoiceAppResponseListResponse> answers(p->GetInvoiceAppResponseList(QStringLiteral("tok"), &list));
     EXPECT_EQ(answers->TraceId(), QStringLiteral("tr"));
     ASSERT_EQ(answers->InvoiceAppResponseList().Length(), 1);
@@ -296,6 +297,8 @@ TEST_F(EDocWire, SuperDespatchAndArchiveActionsAndTheirOwnTypes)
           "</DespatchAdviceList></GetInvoiceListResponse>",
           false);
     EIrsaliyeServis_SUPER::GetDespatchAdviceListRequest despatchList;
+    despatchList.setStartDate(dateTime());
+    despatchList.setEndDate(dateTime());
     std::unique_ptr<EIrsaliyeServis_SUPER::GetInvoiceListResponse> despatches(
         despatch->GetDespatchAdviceList(QStringLiteral("tok"), &despatchList));
     ASSERT_EQ(despatches->DespatchAdviceList().Length(), 1);
@@ -306,6 +309,8 @@ TEST_F(EDocWire, SuperDespatchAndArchiveActionsAndTheirOwnTypes)
           "</GetInvoiceListResponse>",
           false);
     EFaturaServis_SUPER::GetInvoiceListRequest invoiceList;
+    invoiceList.setStartDate(dateTime());
+    invoiceList.setEndDate(dateTime());
     std::unique_ptr<EFaturaServis_SUPER::GetInvoiceListResponse> invoiceResults(
         invoices->GetInvoiceList(QStringLiteral("tok"), &invoiceList));
     ASSERT_EQ(invoiceResults->InvoiceList().Length(), 1);
@@ -331,6 +336,8 @@ TEST_F(EDocWire, SuperDespatchAndArchiveActionsAndTheirOwnTypes)
           "</DocumentCurrencyCode></EarchiveInvoiceDTO></EarchiveInvoices></GetDocumentListResponse>",
           false);
     GetDocumentListRequest listRequest;
+    listRequest.setStartDate(dateTime());
+    listRequest.setEndDate(dateTime());
     std::unique_ptr<GetDocumentListResponse> list(archive->GetDocumentList(QStringLiteral("tok"), &listRequest));
     ASSERT_EQ(list->EarchiveInvoices().Length(), 1);
     EarchiveInvoiceDTO* dto = list->EarchiveInvoices()[0];
@@ -440,6 +447,17 @@ TEST_F(EDocWire, IzibizNamedListsRepeatedElementsAndSimpleContentBothWays)
     ASSERT_NE(users, nullptr);
     ASSERT_NE(users->CONTENT(), nullptr);
     EXPECT_EQ(users->CONTENT()->Text(), QByteArray("\x01\x02\xff", 3));
+    // The media type comes qualified, as the published schema declares it; it is written unqualified.
+    EXPECT_EQ(users->CONTENT()->contentType(), QStringLiteral("application/zip"));
+    EXPECT_TRUE(users->CONTENT()->contentType_Specified());
+    {
+        QDomDocument doc;
+        const QDomElement content =
+            written(QStringLiteral("AutServis_IZIBIZ"), users->CONTENT(), QString(), QStringLiteral("CONTENT"), doc);
+        EXPECT_EQ(content.attribute(QStringLiteral("contentType")), QStringLiteral("application/zip"));
+        EXPECT_FALSE(content.hasAttributeNS(QStringLiteral("http://www.w3.org/2005/05/xmlmime"),
+                                            QStringLiteral("contentType")));
+    }
 
     // Repeated elements of a response, and the service's fault detail thrown as the unit's own class.
     reply("<pw:CheckUserResponse xmlns:pw=\"urn:edoc:platform:wsdl\"><USER><IDENTIFIER>1</IDENTIFIER><TYPE>OZEL</TYPE>"
