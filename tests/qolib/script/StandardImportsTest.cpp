@@ -209,55 +209,57 @@ TEST_F(StandardImports, EachClassIsFoundOrMadeReadWrittenCalledAndRaisesItsEvent
                  "  Made.Free;\n",
          .log = QStringLiteral("nil;4x3;5;2;"), .saved = QSize(2, 2)},
     };
-    for (const ImportCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TForm form;
-        form.setObjectName(QStringLiteral("FormX"));
-        QObject* comp = c.place ? c.place(form) : nullptr;
-        TJvMemoryData data;
-        data.FieldDefs().Add(QStringLiteral("TUTAR"), ftFloat);
-        data.FieldDefs().Add(QStringLiteral("TARIH"), ftDateTime);
-        data.FieldDefs().Add(QStringLiteral("AKTIF"), ftBoolean);
-        data.FieldDefs().Add(QStringLiteral("SAYI"), ftLargeint);
-        data.Open();
-        data.Append();
-        data.Post();
-        QFile::remove(bitmapFile);
+    // alone, and after the registration of all classes (which declares many of their relatives first)
+    for (const bool allClasses : {false, true}) {
+        for (const ImportCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (allClasses ? " with all classes" : ""));
+            TForm form;
+            form.setObjectName(QStringLiteral("FormX"));
+            QObject* comp = c.place ? c.place(form) : nullptr;
+            TJvMemoryData data;
+            data.FieldDefs().Add(QStringLiteral("TUTAR"), ftFloat);
+            data.FieldDefs().Add(QStringLiteral("TARIH"), ftDateTime);
+            data.FieldDefs().Add(QStringLiteral("AKTIF"), ftBoolean);
+            data.FieldDefs().Add(QStringLiteral("SAYI"), ftLargeint);
+            data.Open();
+            data.Append();
+            data.Post();
+            QFile::remove(bitmapFile);
 
-        auto host = makeHost();
-        host->AddVariableObject(QStringLiteral("DS"), QStringLiteral("TDataSet"), &data);
-        host->AddVariable(QStringLiteral("BitmapFile"), VtString, bitmapFile);
-        host->AddVariable(QStringLiteral("PngFile"), VtString, pngFile);
-        const TCompileResult compiled = host->Compile(scriptOf(c));
-        EXPECT_TRUE(compiled.Compile) << compiled.HataMsg.toStdString();
-        if (!compiled.Compile)
-            continue;
-        if (comp) {
-            ASSERT_EQ(host->ComponentToGlobalVariable(&form, QString()), &form);
-        }
-        TPSExec& exec = *host->PSScript()->Exec();
-        ASSERT_NO_THROW(exec.CallProc(QStringLiteral("Run"))) << exec.ExecErrorToString().toStdString();
-        EXPECT_EQ(logOf(*host), c.log);
-        if (c.made) {
-            const QObject* made = exec.GetVariable(QStringLiteral("Made")).value<QObject*>();
-            ASSERT_NE(made, nullptr);
-            EXPECT_TRUE(made->metaObject()->inherits(c.made)) << made->metaObject()->className();
-        }
-        if (c.saved.isValid()) {
-            EXPECT_EQ(QImage(bitmapFile, "BMP").size(), c.saved);
-        }
-        if (c.fire) {
-            c.fire(comp, data);
-            EXPECT_TRUE(processEventsUntil([&] { return logOf(*host).startsWith(c.log + c.fired); }, 3000))
-                << logOf(*host).toStdString();
-            if (!c.repeats) {
-                EXPECT_EQ(logOf(*host), c.log + c.fired);
+            auto host = makeHost();
+            host->SetRegisterAllClass(allClasses);
+            host->AddVariableObject(QStringLiteral("DS"), QStringLiteral("TDataSet"), &data);
+            host->AddVariable(QStringLiteral("BitmapFile"), VtString, bitmapFile);
+            host->AddVariable(QStringLiteral("PngFile"), VtString, pngFile);
+            const TCompileResult compiled = host->Compile(scriptOf(c));
+            EXPECT_TRUE(compiled.Compile) << compiled.HataMsg.toStdString();
+            if (!compiled.Compile)
+                continue;
+            if (comp) {
+                ASSERT_EQ(host->ComponentToGlobalVariable(&form, QString()), &form);
+            }
+            TPSExec& exec = *host->PSScript()->Exec();
+            ASSERT_NO_THROW(exec.CallProc(QStringLiteral("Run"))) << exec.ExecErrorToString().toStdString();
+            EXPECT_EQ(logOf(*host), c.log);
+            if (c.made) {
+                const QObject* made = exec.GetVariable(QStringLiteral("Made")).value<QObject*>();
+                ASSERT_NE(made, nullptr);
+                EXPECT_TRUE(made->metaObject()->inherits(c.made)) << made->metaObject()->className();
+            }
+            if (c.saved.isValid()) {
+                EXPECT_EQ(QImage(bitmapFile, "BMP").size(), c.saved);
+            }
+            if (c.fire) {
+                c.fire(comp, data);
+                EXPECT_TRUE(processEventsUntil([&] { return logOf(*host).startsWith(c.log + c.fired); }, 3000))
+                    << logOf(*host).toStdString();
+                if (!c.repeats) {
+                    EXPECT_EQ(logOf(*host), c.log + c.fired);
+                }
             }
         }
     }
 }
-
-} // namespace
 
 // The type bridge in the host reaches what the engine binds for a class: a script's string list, the members
 // added by hand to every control, and the host's ExecEvent on such a list.
@@ -304,3 +306,5 @@ TEST_F(StandardImports, TheBridgeReachesBoundMembersThroughTheHost)
     EXPECT_THROW(exec.CallBoundMethod(list, QStringLiteral("Delete"), wrong), EVariantTypeCastError);
     exec.CallProc(QStringLiteral("FreeList"));
 }
+
+} // namespace
