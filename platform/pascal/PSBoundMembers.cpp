@@ -36,6 +36,24 @@ bool byReference(const Param& p)
 
 } // namespace
 
+const Type* Interpreter::boundClassOf(const QObject* obj) const
+{
+    if (!obj)
+        return nullptr;
+    const QMetaObject* meta = obj->metaObject();
+    if (auto it = FBoundClasses.constFind(meta); it != FBoundClasses.constEnd())
+        return it.value();
+    // the nearest C++ class first: a class directly under TObject (TList) is no TComponent for being a QObject
+    // (of the classes over one C++ class, the one below the others: TEdit over TCustomEdit's class)
+    const Type* best = nullptr;
+    for (const QMetaObject* m = meta; m && !best; m = m->superClass())
+        for (const Type* c : program->classes)
+            if (c->classInfo && c->classInfo->meta == m && (!best || c->classInfo->inheritsFrom(best)))
+                best = c;
+    FBoundClasses.insert(meta, best);
+    return best;
+}
+
 QVariant Interpreter::callBinding(const Type* cls, const QString& member, const TPSExec::THostRoutine& fn,
                                   QObject* self, const std::vector<Param>& params, QVariantList& args,
                                   const Type* resultType)

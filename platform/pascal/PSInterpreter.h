@@ -213,8 +213,9 @@ public:
     QVariant callFromHost(const Routine* r, const QVariantList& args, QVariantList* writeBack = nullptr);
 
     // --- host members by name (TPSExec::FindBoundMember and its calls; PSBoundMembers.cpp) ---
-    // The class of the program for a host object: the deepest whose C++ class its class inherits; null when none.
-    const Type* boundClassOf(const QObject* obj) const { return obj ? hostClassOf(obj->metaObject()) : nullptr; }
+    // The class of the program for a host object: of the classes over the nearest C++ class of its class's chain
+    // that one stands for, the one below the others; null when none.
+    const Type* boundClassOf(const QObject* obj) const;
     QVariant readBound(QObject* obj, const Type* cls, const Property* p, const QVariantList& index);
     void writeBound(QObject* obj, const Type* cls, const Property* p, const QVariant& value, const QVariantList& index);
     QVariant callBound(QObject* obj, const Type* cls, const Method* m, QVariantList& args);
@@ -395,6 +396,7 @@ private:
     // The deepest class of the program whose C++ class meta inherits; null when none has one.
     const Type* hostClassOf(const QMetaObject* meta) const;
     mutable QHash<const QMetaObject*, const Type*> FHostClasses;
+    mutable QHash<const QMetaObject*, const Type*> FBoundClasses; // boundClassOf's
     ObjectBox* liveObject(const Expr* objectExpr, Value& holder);
     Flow execTry(const TryExceptStmt* t);
     Flow execFor(const ForStmt* f);

@@ -261,8 +261,8 @@ TEST_F(StandardImports, EachClassIsFoundOrMadeReadWrittenCalledAndRaisesItsEvent
     }
 }
 
-// The type bridge in the host reaches what the engine binds for a class: a script's string list, the members
-// added by hand to every control, and the host's ExecEvent on such a list.
+// The type bridge in the host reaches what the engine binds for a class: a script's string list and object
+// list, the members added by hand to every control, and the host's ExecEvent on such a list.
 TEST_F(StandardImports, TheBridgeReachesBoundMembersThroughTheHost)
 {
     TForm form;
@@ -272,14 +272,19 @@ TEST_F(StandardImports, TheBridgeReachesBoundMembersThroughTheHost)
     const TCompileResult compiled = host->Compile(
         QStringLiteral("var {$CompFinder FormX, Comp1, TCustomEdit}\n"
                        "    SL: TStringList;\n"
+                       "    L: TList;\n"
                        "    Log: string;\n"
                        "procedure Run;\n"
                        "begin\n"
                        "  SL := TStringList.Create;\n"
                        "  Helper(SL).CallcPascal('Add(bir)');\n"
                        "  Helper(Comp1).CallcPascal('Left:=12');\n"
+                       "  L := TList.Create;\n"
+                       "  L.Add(SL);\n"
                        "  Log := IntToStr(Helper(SL).Propertys('Count').AsInteger) + ' ' + SL[0] + ' ' +\n"
-                       "         IntToStr(Helper(Comp1).Propertys('Left').AsInteger);\n"
+                       "         IntToStr(Helper(Comp1).Propertys('Left').AsInteger) + ' ' +\n"
+                       "         IntToStr(Helper(L).Propertys('Count').AsInteger);\n"
+                       "  L.Free;\n"
                        "end;\n"
                        "function List: TStringList;\n"
                        "begin\n"
@@ -293,7 +298,7 @@ TEST_F(StandardImports, TheBridgeReachesBoundMembersThroughTheHost)
     host->ComponentToGlobalVariable(&form, QString());
     TPSExec& exec = *host->PSScript()->Exec();
     ASSERT_NO_THROW(exec.CallProc(QStringLiteral("Run"))) << exec.ExecErrorToString().toStdString();
-    EXPECT_EQ(logOf(*host), QStringLiteral("1 bir 12"));
+    EXPECT_EQ(logOf(*host), QStringLiteral("1 bir 12 1"));
     EXPECT_EQ(static_cast<QWidget*>(edit)->x(), 12);
 
     QObject* list = host->ExecEvent(nullptr, QStringLiteral("List"), {}).value<QObject*>();
