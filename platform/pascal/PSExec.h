@@ -117,6 +117,18 @@ private:
     QString FMember;
 };
 
+// A member of a host object's class as the loaded program declares it (TPSExec::FindBoundMember).
+struct TPSBoundMember {
+    QString ClassName;       // the script name of the object's class
+    QString Name;            // the member's name as declared
+    bool IsProperty = false; // else a method
+    bool Readable = false;   // a property
+    bool Writable = false;
+    int IndexCount = 0;      // a property's index arguments
+    int ParamCount = 0;      // a method's parameters
+    bool HasResult = false;  // a method with a result
+};
+
 class TPSExec : public QObject {
     Q_OBJECT
 
@@ -181,6 +193,22 @@ public:
     // A callable of the script routine of that name: empty when there is none. It calls into this executer
     // while the program it was taken from is loaded; afterwards it does nothing and gives an invalid value.
     std::function<QVariant(const QVariantList&)> GetProcMethod(const QString& Name);
+
+    // --- members by name (the run-time type bridge reaches a host object through what the host bound) ---
+    // The property or method Name (letter case ignored; not a constructor) of Obj's class in the loaded program:
+    // the deepest class whose C++ class Obj's class inherits. False when there is no program, no such class or
+    // no such member.
+    bool FindBoundMember(const QObject* Obj, const QString& Name, TPSBoundMember& Member) const;
+    // Reads or writes the property through the host's binding (or, without one, the object's Qt property of the
+    // same name), Index its index arguments; runs the method through the host's binding, Args converted to its
+    // parameters, var arguments replaced by their new values (the result is invalid for a procedure). A member
+    // that cannot be reached raises naming it ("TStringList.Count: ..."): EInvalidOperation for an unknown or
+    // unbound member, a read-only or write-only property, a wrong count of arguments; EVariantTypeCastError
+    // for an argument that does not convert; EInvalidCast for a binding that refuses the object. The binding's
+    // own exceptions pass on.
+    QVariant ReadBoundProperty(QObject* Obj, const QString& Name, const QVariantList& Index = {});
+    void WriteBoundProperty(QObject* Obj, const QString& Name, const QVariant& Value, const QVariantList& Index = {});
+    QVariant CallBoundMethod(QObject* Obj, const QString& Name, QVariantList& Args);
 
     // --- host variables (after LoadProgram) ---
     // Gives a registered object variable its object. False for an unknown variable.

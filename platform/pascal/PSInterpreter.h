@@ -212,6 +212,14 @@ public:
     // With writeBack, the new values of var and out arguments replace its items (same positions).
     QVariant callFromHost(const Routine* r, const QVariantList& args, QVariantList* writeBack = nullptr);
 
+    // --- host members by name (TPSExec::FindBoundMember and its calls; PSBoundMembers.cpp) ---
+    // The class of the program for a host object: of the classes over the nearest C++ class of its class's chain
+    // that one stands for, the one below the others; null when none.
+    const Type* boundClassOf(const QObject* obj) const;
+    QVariant readBound(QObject* obj, const Type* cls, const Property* p, const QVariantList& index);
+    void writeBound(QObject* obj, const Type* cls, const Property* p, const QVariant& value, const QVariantList& index);
+    QVariant callBound(QObject* obj, const Type* cls, const Method* m, QVariantList& args);
+
     // --- errors ---
     [[noreturn]] void raise(const QString& className, const QString& message);
     // A C++ exception of the project's hierarchy as the script sees it.
@@ -367,6 +375,10 @@ private:
     Value evalProcCall(const ProcCallExpr* e);
     Value callHost(const QString& className, const QString& member, const TPSExec::THostRoutine& fn,
                    QObject* self, const Signature& sig, std::vector<Value>& args, const Type* resultType);
+    // A binding called for the run-time type bridge: QVariant arguments converted to the parameters, the C++
+    // exceptions passed on (see TPSExec::ReadBoundProperty); var arguments get their new values.
+    QVariant callBinding(const Type* cls, const QString& member, const TPSExec::THostRoutine& fn, QObject* self,
+                         const std::vector<Param>& params, QVariantList& args, const Type* resultType);
     Value engineError(const QString& className, const QString& member, const QString& text,
                       const char* raiseClass, const Type* resultType);
     // The arguments, with room reserved for a frame of that size.
@@ -384,6 +396,7 @@ private:
     // The deepest class of the program whose C++ class meta inherits; null when none has one.
     const Type* hostClassOf(const QMetaObject* meta) const;
     mutable QHash<const QMetaObject*, const Type*> FHostClasses;
+    mutable QHash<const QMetaObject*, const Type*> FBoundClasses; // boundClassOf's
     ObjectBox* liveObject(const Expr* objectExpr, Value& holder);
     Flow execTry(const TryExceptStmt* t);
     Flow execFor(const ForStmt* f);

@@ -180,6 +180,7 @@ void TImageGraphic::SetSize(int AWidth, int AHeight)
     if (AWidth > 0 && AHeight > 0 && sized.isNull())
         throw EInvalidGraphicOperation(QStringLiteral("Out of system resources"));
     FImage = sized;
+    FEmptySize = sized.isNull() ? QSize(AWidth, AHeight) : QSize(0, 0);
 }
 
 void TImageGraphic::Draw(QPainter& Canvas, const QRect& Rect) const
@@ -274,7 +275,7 @@ void TBitmap::Draw(QPainter& Canvas, const QRect& Rect) const
 void TBitmap::Assign(const TGraphic* Source)
 {
     if (auto* bitmap = dynamic_cast<const TBitmap*>(Source)) {
-        FImage = bitmap->FImage;
+        CopyImage(*bitmap);
         FTransparent = bitmap->FTransparent;
         FTransparentMode = bitmap->FTransparentMode;
         FTransparentColor = bitmap->FTransparentColor;

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -118,19 +119,30 @@ private:
 };
 
 // What TBitmap and TPngImage share: the pixels in a QImage, drawn scaled; a new size keeps the top-left
-// pixels (new ones zero) and raises ERangeError when negative.
+// pixels (new ones zero) and raises ERangeError when negative. A size with a width or height of 0 holds no
+// pixels and keeps the other side (a new picture's Width set before its Height).
 class TImageGraphic : public TGraphic {
 public:
     bool Empty() const override { return FImage.isNull(); }
-    int Width() const override { return FImage.width(); }
-    int Height() const override { return FImage.height(); }
+    int Width() const override { return FImage.isNull() ? FEmptySize.width() : FImage.width(); }
+    int Height() const override { return FImage.isNull() ? FEmptySize.height() : FImage.height(); }
     void SetWidth(int Value) override { SetSize(Value, Height()); }
     void SetHeight(int Value) override { SetSize(Width(), Value); }
     void SetSize(int AWidth, int AHeight);
     void Draw(QPainter& Canvas, const QRect& Rect) const override;
 
     const QImage& Image() const { return FImage; }
-    void SetImage(const QImage& Value) { FImage = Value; }
+    void SetImage(const QImage& Value)
+    {
+        FImage = Value;
+        FEmptySize = QSize(0, 0);
+    }
+    // Source's pixels and size.
+    void CopyImage(const TImageGraphic& Source)
+    {
+        FImage = Source.FImage;
+        FEmptySize = Source.FEmptySize;
+    }
 
 protected:
     // EmptyFormat: the pixels of an empty picture that gets a size.
@@ -139,6 +151,7 @@ protected:
 
 private:
     QImage::Format FEmptyFormat;
+    QSize FEmptySize{0, 0}; // the size while FImage holds no pixels
 };
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };

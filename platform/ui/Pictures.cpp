@@ -20,7 +20,7 @@ void TQtImageGraphic::SaveToStream(QIODevice& Stream) const
 void TQtImageGraphic::Assign(const TGraphic* Source)
 {
     if (auto* image = dynamic_cast<const TImageGraphic*>(Source)) {
-        FImage = image->Image();
+        CopyImage(*image);
         return;
     }
     if (Source && !Source->Empty()) {

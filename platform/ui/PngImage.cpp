@@ -14,11 +14,11 @@ void TPngImage::SaveToStream(QIODevice& Stream) const
 void TPngImage::Assign(const TGraphic* Source)
 {
     if (auto* png = dynamic_cast<const TPngImage*>(Source)) {
-        FImage = png->FImage;
+        CopyImage(*png);
         return;
     }
     if (auto* bitmap = dynamic_cast<const TBitmap*>(Source)) {
-        FImage = bitmap->Image();
+        CopyImage(*bitmap);
         return;
     }
     TGraphic::Assign(Source);

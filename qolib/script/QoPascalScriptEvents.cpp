@@ -298,7 +298,7 @@ QVariant TQoPascalScript::ExecEventCore(QObject* AObject, const QString& AMethod
     QVariant result;
     auto* held = qobject_cast<TQoCalcHelperEvent*>(AObject);
     if (AObject && !(held && held->HType != vtMethod && !held->Method.IsEmpty())) {
-        result = ExecHelperEvent(AObject, AMethodName, AParams);
+        result = ExecHelperEvent(AObject, AMethodName, AParams, FPSScript->Exec());
     } else {
         // a script procedure by name, or a held method value called as such
         TQoCalcHelperEvent call;
@@ -307,7 +307,7 @@ QVariant TQoPascalScript::ExecEventCore(QObject* AObject, const QString& AMethod
         call.Handle = held ? held->Handle : true;
         if (call.Method.IsEmpty())
             return result;
-        result = ExecHelperEvent(&call, AMethodName, AParams);
+        result = ExecHelperEvent(&call, AMethodName, AParams, FPSScript->Exec());
     }
     if (AKind == kTkBoolean && result.isValid())
         return QVariant(result.toBool());

@@ -3,16 +3,8 @@
 
 #include "QoPascalScriptU.h"
 
-#include "Buttons.h"
-#include "CheckBox.h"
-#include "ComboBox.h"
-#include "DataSet.h"
-#include "DataSource.h"
 #include "DebugOutput.h"
-#include "Edits.h"
 #include "Encoding.h"
-#include "Field.h"
-#include "FieldKinds.h"
 #include "Forms.h"
 #include "JvDBGrid.h"
 #include "ADConnection.h"
@@ -26,6 +18,7 @@
 #include "QoGenelU.h"
 #include "QoPsHelperU.h"
 #include "QoScriptClasses.h"
+#include "StandardImportClasses.h"
 
 #include <QFileInfo>
 
@@ -47,17 +40,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString lineBreaksOf(const QString& AText)
 {
     return QString(AText.count(QLatin1Char('\n')), QLatin1Char('\n'));
-}
-
-// The classes of the class library's Controls, StdCtrls and DB units that every script gets.
-const QList<TClass>& standardImportClasses()
-{
-    static const QList<TClass> classes{&TButton::staticMetaObject,         &TCustomEdit::staticMetaObject,
-                                       &TCustomMemo::staticMetaObject,     &TsCheckBox::staticMetaObject,
-                                       &TCustomComboBox::staticMetaObject, &TDataSet::staticMetaObject,
-                                       &TField::staticMetaObject,          &TStringField::staticMetaObject,
-                                       &TIntegerField::staticMetaObject,   &TDataSource::staticMetaObject};
-    return classes;
 }
 
 // The scripts' TTypeKind (tkBoolean has the ordinal 22).
@@ -375,8 +357,7 @@ void TQoPascalScript::PSScriptCompImport(QObject* Sender, TPSPascalCompiler* x)
     if (FRegisterAllClass)
         RegisterAllClassComp(x, FAllClassListHash.get(), FDebugMode);
     DeclareStandardClasses(x);
-    for (TClass cls : standardImportClasses())
-        RegisterClassComp(x, cls, false);
+    DeclareStandardImportClasses(x);
     for (TClass cls : RegisterClassList)
         RegisterClassComp(x, cls, false);
     if (FRegisterAllClass)
@@ -399,8 +380,7 @@ void TQoPascalScript::PSScriptExecImport(QObject* Sender, TPSExec* se, TPSRuntim
     if (FRegisterAllClass)
         RegisterAllClassExec(se, x, FAllClassListHash.get(), FDebugMode);
     BindStandardClasses(se);
-    for (TClass cls : standardImportClasses())
-        RegisterClassExec(x, cls, false);
+    BindStandardImportClasses(x);
     for (TClass cls : RegisterClassList)
         RegisterClassExec(x, cls, false);
     BindHelperClasses(x);

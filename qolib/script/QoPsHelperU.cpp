@@ -61,9 +61,17 @@ bool invokeByName(QObject* obj, const QString& name, QVariantList& args, QVarian
     return true;
 }
 
+// The member Name that the executer's program declares for obj's class and the host bound (a class of the
+// engine's own imports, a member added by hand); false without an executer or such a member.
+bool boundMember(TPSExec* exec, const QObject* obj, const QString& name, TPSBoundMember& member)
+{
+    return exec && obj && exec->FindBoundMember(obj, name, member);
+}
+
 // The read of one name in a path: the property (when readable), the field, then the method without
-// arguments; the first that gives what Want accepts.
-template <class Want> QVariant readMember(QObject* obj, const QString& name, Want want)
+// arguments, then what the host bound under that name (a property read without index, a method called without
+// arguments: one that needs them raises naming it); the first that gives what Want accepts.
+template <class Want> QVariant readMember(QObject* obj, const QString& name, Want want, TPSExec* exec)
 {
     if (const QMetaProperty p = helperProperty(obj, name); p.isValid() && p.isReadable()) {
         const QVariant v = p.read(obj);
@@ -79,6 +87,11 @@ template <class Want> QVariant readMember(QObject* obj, const QString& name, Wan
     QVariant r;
     if (invokeByName(obj, name, none, r) && want(r))
         return r;
+    if (TPSBoundMember bound; boundMember(exec, obj, name, bound)) {
+        r = bound.IsProperty ? exec->ReadBoundProperty(obj, bound.Name) : exec->CallBoundMethod(obj, bound.Name, none);
+        if (want(r))
+            return r;
+    }
     return {};
 }
 
@@ -166,7 +179,8 @@ QObject* THelper::Items(QObject* Self, int Index)
 
 int THelper::Count(QObject* Self)
 {
-    const QVariant v = readMember(checkedList(Self), QStringLiteral("Count"), [](const QVariant& x) { return x.isValid(); });
+    const QVariant v =
+        readMember(checkedList(Self), QStringLiteral("Count"), [](const QVariant& x) { return x.isValid(); }, nullptr);
     return v.toInt();
 }
 
@@ -179,12 +193,23 @@ THelperValue* THelper::Value(QObject* Self, const QString& Name, TValType Kind, 
     return new THelperValue(settings, Parent);
 }
 
-QVariant THelper::CallcPascal(QObject* Self, const QString& ACallcStr)
+QVariant THelper::CallcPascal(QObject* Self, const QString& ACallcStr, TPSExec* Exec)
 {
-    return ValueToVariant(EvalPath(Self, ACallcStr));
+    return ValueToVariant(EvalPath(Self, ACallcStr, Exec));
 }
 
 // ------------------------------------------------------------------------------------------------ values
+
+TPSExec* THelperValue::Executer() const
+{
+    return qobject_cast<TPSExec*>(parent());
+}
+
+bool THelperValue::boundProperty(TPSBoundMember& Member) const
+{
+    return ValueSettings.ValType == vtProperty && boundMember(Executer(), ValueSettings.Self, ValueSettings.Name, Member) &&
+           Member.IsProperty;
+}
 
 QVariant THelperValue::ReadValue() const
 {
@@ -193,6 +218,8 @@ QVariant THelperValue::ReadValue() const
         throw EAccessViolation(QStringLiteral("Access violation: nil object"));
     const bool byProperty = ValueSettings.ValType == vtProperty || ValueSettings.ValType == vtEvent;
     const QMetaProperty p = byProperty ? helperProperty(obj, ValueSettings.Name) : helperField(obj, ValueSettings.Name);
+    if (TPSBoundMember bound; !p.isValid() && boundProperty(bound))
+        return Executer()->ReadBoundProperty(obj, bound.Name);
     return p.isValid() && p.isReadable() ? p.read(obj) : QVariant();
 }
 
@@ -203,7 +230,9 @@ void THelperValue::WriteValue(const QVariant& Value) const
         throw EAccessViolation(QStringLiteral("Access violation: nil object"));
     const bool byProperty = ValueSettings.ValType == vtProperty || ValueSettings.ValType == vtEvent;
     const QMetaProperty p = byProperty ? helperProperty(obj, ValueSettings.Name) : helperField(obj, ValueSettings.Name);
-    if (p.isValid() && p.isWritable())
+    if (TPSBoundMember bound; !p.isValid() && boundProperty(bound))
+        Executer()->WriteBoundProperty(obj, bound.Name, Value);
+    else if (p.isValid() && p.isWritable())
         p.write(obj, Value);
 }
 
@@ -220,6 +249,7 @@ QObject* THelperValue::AsObject() const
             method = pascal::events::GetEvent(obj, name);
         } else {
             pascal::meta::MethodShape shape;
+            TPSBoundMember bound;
             if (pascal::meta::FindMethod(obj->metaObject(), name, 0, shape)) {
                 withResult = shape.function;
                 QPointer<QObject> target(obj);
@@ -229,6 +259,15 @@ QObject* THelperValue::AsObject() const
                         if (target)
                             invokeByName(target, name, args, r);
                         return r;
+                    },
+                    obj, name);
+            } else if (boundMember(Executer(), obj, name, bound) && !bound.IsProperty) {
+                withResult = bound.HasResult;
+                QPointer<QObject> target(obj);
+                QPointer<TPSExec> exec(Executer());
+                method = QoMethod(
+                    [target, exec, member = bound.Name](QVariantList& args) -> QVariant {
+                        return target && exec ? exec->CallBoundMethod(target, member, args) : QVariant();
                     },
                     obj, name);
             }
@@ -269,8 +308,10 @@ bool THelperValue::Exists() const
     QObject* obj = ValueSettings.Self;
     if (!obj)
         throw EAccessViolation(QStringLiteral("Access violation: nil object"));
-    return ValueSettings.ValType == vtProperty ? helperProperty(obj, ValueSettings.Name).isValid()
-                                               : helperField(obj, ValueSettings.Name).isValid();
+    TPSBoundMember bound;
+    return ValueSettings.ValType == vtProperty
+               ? helperProperty(obj, ValueSettings.Name).isValid() || boundProperty(bound)
+               : helperField(obj, ValueSettings.Name).isValid();
 }
 
 QVariant THelperValue::Exec(const QVariantList& AParams) const
@@ -346,7 +387,7 @@ QVariantList ParseArgs(const QString& AText, bool AAssign)
     return args;
 }
 
-QVariant EvalPath(QObject* AObject, const QString& S)
+QVariant EvalPath(QObject* AObject, const QString& S, TPSExec* AExec)
 {
     QObject* current = AObject;
     QString path = S;
@@ -354,7 +395,7 @@ QVariant EvalPath(QObject* AObject, const QString& S)
         throw EAccessViolation(QStringLiteral("Access violation: nil object"));
     // 1. chains "a().b"
     for (int at = path.indexOf(QLatin1String(").")); at >= 0; at = path.indexOf(QLatin1String(")."))) {
-        const QVariant step = EvalPath(current, path.left(at + 1));
+        const QVariant step = EvalPath(current, path.left(at + 1), AExec);
         QObject* next = objectIn(step);
         if (!next)
             throw EInvalidCast(QStringLiteral("Invalid class typecast"));
@@ -380,21 +421,30 @@ QVariant EvalPath(QObject* AObject, const QString& S)
     // 4. the names
     const QStringList names = path.trimmed().split(QLatin1Char('.'));
     for (int i = 0; i + 1 < names.size(); ++i) {
-        const QVariant v = readMember(current, names[i].trimmed(), [](const QVariant& x) { return objectIn(x) != nullptr; });
+        const QVariant v =
+            readMember(current, names[i].trimmed(), [](const QVariant& x) { return objectIn(x) != nullptr; }, AExec);
         if (QObject* next = objectIn(v))
             current = next;
     }
     const QString last = names.last().trimmed();
     switch (mode) {
     case Read:
-        return readMember(current, last, [](const QVariant& x) { return x.isValid(); });
-    case Assign:
-        if (const QMetaProperty p = helperProperty(current, last); p.isValid() && p.isWritable() && !args.isEmpty())
-            p.write(current, args.first());
+        return readMember(current, last, [](const QVariant& x) { return x.isValid(); }, AExec);
+    case Assign: {
+        TPSBoundMember bound;
+        if (const QMetaProperty p = helperProperty(current, last); p.isValid()) {
+            if (p.isWritable() && !args.isEmpty())
+                p.write(current, args.first());
+        } else if (boundMember(AExec, current, last, bound) && bound.IsProperty && !args.isEmpty()) {
+            AExec->WriteBoundProperty(current, bound.Name, args.first());
+        }
         return {};
+    }
     case Call: {
         QVariant r;
-        invokeByName(current, last, args, r);
+        TPSBoundMember bound;
+        if (!invokeByName(current, last, args, r) && boundMember(AExec, current, last, bound) && !bound.IsProperty)
+            r = AExec->CallBoundMethod(current, bound.Name, args);
         return r;
     }
     }
@@ -432,20 +482,23 @@ QVariant InvokeMethodPointer(const QoMethod& AMethod, QVariantList& AArgs, bool 
     return WithResult ? r : QVariant();
 }
 
-QVariant InvokeEventOrMethod(QObject* AObject, const QString& AName, QVariantList& AArgs)
+QVariant InvokeEventOrMethod(QObject* AObject, const QString& AName, QVariantList& AArgs, TPSExec* AExec)
 {
     if (!AObject)
         return {};
     if (pascal::events::findEvent(AObject, AName))
         return InvokeMethodPointer(pascal::events::GetEvent(AObject, AName), AArgs, false);
-    if (helperProperty(AObject, AName).isValid())
+    TPSBoundMember bound;
+    const bool boundFound = boundMember(AExec, AObject, AName, bound);
+    if (helperProperty(AObject, AName).isValid() || (boundFound && bound.IsProperty))
         return {};
     QVariant r;
-    invokeByName(AObject, AName, AArgs, r);
+    if (!invokeByName(AObject, AName, AArgs, r) && boundFound)
+        r = AExec->CallBoundMethod(AObject, bound.Name, AArgs);
     return r;
 }
 
-QVariant ExecHelperEvent(QObject* AObject, const QString& AName, const QVariantList& AParams)
+QVariant ExecHelperEvent(QObject* AObject, const QString& AName, const QVariantList& AParams, TPSExec* AExec)
 {
     QVariant result;
     try {
@@ -468,9 +521,9 @@ QVariant ExecHelperEvent(QObject* AObject, const QString& AName, const QVariantL
             if (event->HType == vtMethod)
                 result = InvokeMethodPointer(event->Method, args, event->Handle);
             else
-                result = InvokeEventOrMethod(event->Obj, event->MName, args);
+                result = InvokeEventOrMethod(event->Obj, event->MName, args, AExec);
         } else {
-            result = InvokeEventOrMethod(AObject, AName, args);
+            result = InvokeEventOrMethod(AObject, AName, args, AExec);
         }
     } catch (...) {
     }
@@ -585,7 +638,7 @@ void BindHelperClasses(TPSRuntimeClassImporter* AImporter)
         helper->RegisterMethod([k, exec](TPSHostCall& c) { c.SetObject(THelper::Value(c.Self(), c.String(0), k, exec)); },
                                QString::fromLatin1(name));
     }
-    helper->RegisterMethod([](TPSHostCall& c) { c.SetVariant(THelper::CallcPascal(c.Self(), c.String(0))); },
+    helper->RegisterMethod([](TPSHostCall& c) { c.SetVariant(THelper::CallcPascal(c.Self(), c.String(0), c.Exec())); },
                            QStringLiteral("CallcPascal"));
 
     TPSRuntimeClass* value = AImporter->Add(QStringLiteral("THelperValue"));

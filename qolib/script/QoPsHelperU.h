@@ -7,7 +7,13 @@
 // never an address); TQoCalcHelperEvent holds a method value the host can install as an event handler or call.
 //
 // Fields are the properties a class lists in Q_CLASSINFO("ScriptFields", ...); events are the entries of the
-// event table (PSEvents.h); methods are Q_INVOKABLE methods and public slots. User-interface thread.
+// event table (PSEvents.h); methods are Q_INVOKABLE methods and public slots. Beside them the bridge reaches
+// what the running script's executer bound for the object's class (the classes of the engine's own imports,
+// such as TStringList, and the members added by hand, such as TControl.Left): a property or method of that
+// name which the Qt members lack. Such a member that cannot be reached (an indexed property read by name, a
+// read-only one written, a method given arguments that do not fit) raises an error naming it
+// ("TStringList.Count: the property is read-only"); a name the object has nowhere reads empty and is neither
+// written nor called. User-interface thread.
 
 #include "PSEvents.h"
 #include "PSExec.h"
@@ -78,6 +84,12 @@ public:
     bool Exists() const;
     // Runs the event or method with the parameters (ExecHelperEvent); errors are swallowed.
     QVariant Exec(const QVariantList& AParams) const;
+
+private:
+    // The executer the value was made for (its parent); null for a value made outside a script.
+    TPSExec* Executer() const;
+    // The property the executer's program declares under the name for the object's class (vtProperty only).
+    bool boundProperty(TPSBoundMember& Member) const;
 };
 
 // THelper's operations, each on the object it is called for (Self).
@@ -98,8 +110,9 @@ int Count(QObject* Self);
 // A new one-shot value naming the member (owned by Parent, the executer, until its access frees it).
 THelperValue* Value(QObject* Self, const QString& Name, TValType Kind, QObject* Parent);
 // Evaluates a dotted call text on Self ("Child.SetName('a')", "Edit1.Text:='abc';") and gives its value.
-// Errors of the invocation pass on; a chain step after ")." that yields no object raises EInvalidCast.
-QVariant CallcPascal(QObject* Self, const QString& ACallcStr);
+// Errors of the invocation pass on; a chain step after ")." that yields no object raises EInvalidCast. Exec:
+// the executer whose bound members are reached too (none without it).
+QVariant CallcPascal(QObject* Self, const QString& ACallcStr, TPSExec* Exec = nullptr);
 } // namespace THelper
 
 // TObject's method QoHelper: the object itself as a THelper.
@@ -109,7 +122,7 @@ TPSExec::THostRoutine QoHelperRoutine();
 } // namespace TQoHelper
 
 // A typed value of EvalPath: the value as its C++ type (invalid: empty).
-QVariant EvalPath(QObject* AObject, const QString& S);
+QVariant EvalPath(QObject* AObject, const QString& S, TPSExec* AExec = nullptr);
 // The call's arguments: assign mode ":=..." gives one value, call mode "(a, 'b,c')" one per part (quotes
 // protect commas), a trailing ";" is dropped; an empty text gives none.
 QVariantList ParseArgs(const QString& AText, bool AAssign);
@@ -121,10 +134,10 @@ QVariant ParseValue(const QString& AText);
 QVariant ValueToVariant(const QVariant& AValue);
 // Runs an event or method with the parameters: an integer that is the handle of a live TToIntClass is replaced
 // by what it carries and the carrier freed. Errors are swallowed; the result stays as far as it got.
-QVariant ExecHelperEvent(QObject* AObject, const QString& AName, const QVariantList& AParams);
+QVariant ExecHelperEvent(QObject* AObject, const QString& AName, const QVariantList& AParams, TPSExec* AExec = nullptr);
 // Calls the event handler of that name (its result dropped) or, when the object has no such event or
-// property, the method of that name with the arguments.
-QVariant InvokeEventOrMethod(QObject* AObject, const QString& AName, QVariantList& AArgs);
+// property, the method of that name with the arguments (a Qt one, else one AExec bound).
+QVariant InvokeEventOrMethod(QObject* AObject, const QString& AName, QVariantList& AArgs, TPSExec* AExec = nullptr);
 // Calls a method value with its own bound object; the result only when WithResult.
 QVariant InvokeMethodPointer(const QoMethod& AMethod, QVariantList& AArgs, bool WithResult);
 

@@ -105,6 +105,40 @@ TEST(Bitmap, ResizingKeepsTheTopLeftPixels)
     EXPECT_EQ(bitmap.Width(), 6) << "a refused size changes nothing";
 }
 
+// A side of 0 holds no pixels and keeps the other side: a new bitmap sized one side at a time, in either order.
+TEST(Bitmap, ASizeIsSetOneSideAtATime)
+{
+    struct Case {
+        const char* what;
+        bool widthFirst;
+    };
+    for (const Case& c : {Case{"width first", true}, Case{"height first", false}}) {
+        SCOPED_TRACE(c.what);
+        TBitmap bitmap;
+        if (c.widthFirst)
+            bitmap.SetWidth(3);
+        else
+            bitmap.SetHeight(2);
+        EXPECT_TRUE(bitmap.Empty());
+        EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), c.widthFirst ? QSize(3, 0) : QSize(0, 2));
+        if (c.widthFirst)
+            bitmap.SetHeight(2);
+        else
+            bitmap.SetWidth(3);
+        EXPECT_FALSE(bitmap.Empty());
+        EXPECT_EQ(bitmap.Image().size(), QSize(3, 2));
+    }
+    TBitmap bitmap;
+    bitmap.SetImage(twoColours(QImage::Format_RGB888));
+    bitmap.SetHeight(0);
+    EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(4, 0));
+    TBitmap copy;
+    copy.Assign(&bitmap);
+    EXPECT_EQ(QSize(copy.Width(), copy.Height()), QSize(4, 0)) << "an assignment takes the size";
+    copy.SetImage(QImage());
+    EXPECT_EQ(QSize(copy.Width(), copy.Height()), QSize(0, 0));
+}
+
 TEST(Bitmap, StreamsFilesAndTransparency)
 {
     TempDir dir;

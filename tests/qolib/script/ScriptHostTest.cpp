@@ -17,6 +17,7 @@
 #include "QoGenelU.h"
 #include "QoMessageBox.h"
 #include "QoPsHelperU.h"
+#include "ScriptHostFixture.h"
 #include "ScriptProbe.h"
 #include "TestSupport.h"
 #include "general/ScopedDialogSeam.h"
@@ -31,40 +32,7 @@ using testing_support::processEventsUntil;
 
 namespace {
 
-// A program folder of the test's own, the general component and the dialog seam for every test.
-class ScriptHost : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qo::setExecutablePath(dir.file(QStringLiteral("program")));
-        seam = std::make_unique<ScopedDialogSeam>(qo::IDOK);
-    }
-    void TearDown() override
-    {
-        if (GlobalStoreList)
-            ClearObjectList(*GlobalStoreList);
-        seam.reset();
-        qo::setExecutablePath(QString());
-    }
-    // A host that knows the general component, optionally working for a base component.
-    std::unique_ptr<TQoPascalScript> makeHost(QObject* base = nullptr)
-    {
-        auto host = std::make_unique<TQoPascalScript>();
-        host->SetComponent(&genel, base);
-        return host;
-    }
-    QString programFolder() const { return dir.path() + QStringLiteral("/"); }
-    QString scriptText(TQoPascalScript& host) const { return host.PSScript()->Script()->Text(); }
-
-    testing_support::TempDir dir;
-    TQoGenelCmp genel;
-    std::unique_ptr<ScopedDialogSeam> seam;
-};
-
-QVariant hostGlobal(TQoPascalScript& host, const char* name)
-{
-    return host.PSScript()->Exec()->GetVariable(QString::fromLatin1(name));
-}
+class ScriptHost : public ScriptHostFixture {};
 
 // ---------------------------------------------------------------------------------------------- life cycle
 

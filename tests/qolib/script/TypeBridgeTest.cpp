@@ -19,6 +19,8 @@ using namespace pascal_test;
 
 namespace {
 
+const QString kBridgeErrorPrefix = QStringLiteral("Script Hatası :\r\n");
+
 TEST(TypeBridge, CallTextsReadWriteWalkAndCallMembers)
 {
     TProbeObject probe;
@@ -179,6 +181,51 @@ TEST(TypeBridge, ScriptsSeeAnyObjectAsAHelperAndUseEachValueOnce)
                                      QStringLiteral("Access violation: object freed"),
                                      QStringLiteral("Access violation: nil object")}));
     EXPECT_TRUE(watch.isNull());
+}
+
+// A class of the engine's own imports (no Qt members): the bridge reaches the members the engine binds for it,
+// and a member it cannot reach raises an error naming it.
+TEST(TypeBridge, AStringListIsReachedThroughTheMembersTheEngineBinds)
+{
+    const ScriptRun r = run(
+        QStringLiteral("var SL: TStringList; O: TObject;\n"
+                       "begin\n"
+                       "  SL := TStringList.Create;\n"
+                       "  SL.Add('bir');\n"
+                       "  if Helper(SL).Propertys('Count').Exists then Print('Count exists');\n"
+                       "  if not Helper(SL).Propertys('Missing').Exists then Print('Missing does not');\n"
+                       "  Helper(SL).CallcPascal('Add(iki)');\n"
+                       "  Print(IntToStr(SL.Count) + ' ' + SL[1]);\n"
+                       "  Print(IntToStr(Helper(SL).CallcPascal('IndexOf(''iki'')')));\n"
+                       "  Print(IntToStr(Helper(SL).Propertys('Count').AsInteger) + ' ' + VarToStr(Helper(SL).CallcPascal('Count')));\n"
+                       "  Helper(SL).Propertys('CommaText').AsString := 'c,b,a';\n"
+                       "  Helper(SL).CallcPascal('Sorted:=true;');\n"
+                       "  Print(SL.CommaText + ' ' + BoolToStr(Helper(SL).Propertys('Sorted').AsBoolean, True));\n"
+                       "  Print(VarToStr(Helper(SL).Methods('Add').Exec(['b2'])) + ' ' + SL.CommaText);\n"
+                       "  O := Helper(SL).Methods('Clear').AsObject;\n"
+                       "  if O <> nil then Print('Clear is a method');\n"
+                       "  Print(VarToStr(Helper(SL).CallcPascal('Missing')) + '.');\n"
+                       "  try Print(Helper(SL).Propertys('Strings').AsString); except on E: Exception do Print(E.Message); end;\n"
+                       "  try Helper(SL).CallcPascal('Count:=5'); except on E: Exception do Print(E.Message); end;\n"
+                       "  try Helper(SL).CallcPascal('Delete(x)'); except on E: Exception do Print(E.Message); end;\n"
+                       "  SL.Free;\n"
+                       "end.\n"),
+        [](TPSPascalCompiler* x) {
+            DeclareStandardClasses(x);
+            DeclareHelperFunction(x);
+        },
+        [](TPSScript& script) {
+            BindStandardClasses(script.Exec());
+            BindHelperFunction(script.RuntimeImporter());
+        });
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output,
+              QStringList({QStringLiteral("Count exists"), QStringLiteral("Missing does not"), QStringLiteral("2 iki"),
+                           QStringLiteral("1"), QStringLiteral("2 2"), QStringLiteral("a,b,c True"),
+                           QStringLiteral("2 a,b,b2,c"), QStringLiteral("Clear is a method"), QStringLiteral("."),
+                           kBridgeErrorPrefix + QStringLiteral("TStringList.Strings: takes 1 index argument, not 0"),
+                           kBridgeErrorPrefix + QStringLiteral("TStringList.Count: the property is read-only"),
+                           kBridgeErrorPrefix + QStringLiteral("TStringList.Delete: Could not convert variant of type (UnicodeString) into type (Integer)")}));
 }
 
 } // namespace
