@@ -356,6 +356,20 @@ TEST_F(GridEditors, EnterFollowsTheCustomTabOrderAndFallsBackToTheNextColumn)
     EXPECT_EQ(grid->SelectedIndex(), kColumns.indexOf("ORAN")) << "the next entry is hidden";
 }
 
+TEST_F(GridEditors, WithTheCustomOrderSwitchedOffEnterIgnoresTheTabOrderFile)
+{
+    open([this](TQORXDBGrid* g) {
+        g->SetQo_CustomTabOrder(false);
+        g->SetQoGenel1(&genel);
+        g->WriteTabOrderFile(true, {"ADI", "TUTAR", "TARIH"}); // says "1"
+    });
+    EXPECT_FALSE(grid->GetIsCustomTabOrder());
+    select("ADI");
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->SelectedIndex(), kColumns.indexOf("ADI")) << "the base grid's Enter, not the file's next column";
+}
+
 TEST_F(GridEditors, ATimestampOfThePanelOpensTheDateAndTimePanel)
 {
     open([this](TQORXDBGrid* g) {
