@@ -36,8 +36,9 @@ public:
     // Leaves its parent item and frees its sub-items.
     ~TMenuItem() override;
 
-    // The text with its "&"; "-" makes the item a separator.
-    QString Caption() const { return text(); }
+    // The text with its "&"; "-" makes the item a separator, which shows as a line alone (its action has no
+    // text, which the menu would write beside the line) and whose Caption stays "-".
+    QString Caption() const { return isSeparator() ? QStringLiteral("-") : text(); }
     void SetCaption(const QString& Value);
     QKeySequence ShortCut() const { return shortcut(); }
     void SetShortCut(const QKeySequence& Value) { setShortcut(Value); }
