@@ -223,6 +223,11 @@ TEST_F(GridEditors, EachColumnKindGetsItsEditorAtTheCell)
             EXPECT_EQ(editor->parentWidget(), grid->viewport());
             EXPECT_EQ(editor->x(), cell.x() + (c.editor == Check ? 2 : 0));
             EXPECT_EQ(editor->width(), cell.width());
+            if (c.editor != Check) {
+                // Within its row: the next row stays in sight.
+                EXPECT_EQ(editor->y(), cell.y());
+                EXPECT_EQ(editor->height(), cell.height());
+            }
             EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(Qt::yellow));
             EXPECT_EQ(editor->property("DataField").toString(), QString::fromLatin1(c.field));
         }
