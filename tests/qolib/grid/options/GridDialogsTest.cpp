@@ -223,6 +223,29 @@ TEST(GridCustomizeForm, OpensOnTheSelectedColumnAndChangesOnlyTheWorkingCopyUnti
     EXPECT_TRUE(f.column("GRUBU")->Visible());
 }
 
+TEST(GridCustomizeForm, TheNumberEditsShowEveryCountZeroIncluded)
+{
+    for (int fixed : {0, 2}) {
+        SCOPED_TRACE(fixed);
+        GridForm f;
+        f.show();
+        f.grid->SetFixedCols(fixed);
+        QString shown, focused;
+        ModalFormWatch watch([&](QWidget* Form) {
+            auto* c = qobject_cast<TCustomizeForm*>(Form);
+            ASSERT_TRUE(c);
+            shown = c->RxCalcEdit1->text();
+            c->RxCalcEdit1->setFocus();
+            focused = c->RxCalcEdit1->text();
+            c->BitBtn2->click();
+        });
+        f.grid->Customize();
+        EXPECT_TRUE(watch.answered());
+        EXPECT_EQ(shown, QString::number(fixed));
+        EXPECT_EQ(focused, QString::number(fixed));
+    }
+}
+
 TEST(GridCustomizeForm, OkGivesTheGridOrderVisibilityFontsColoursAndSizesAndSavesTheUsersLayout)
 {
     GridForm f;
