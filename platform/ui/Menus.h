@@ -59,7 +59,8 @@ public:
     void SetChecked(bool Value);
     bool RadioItem() const { return FRadioItem; }
     void SetRadioItem(bool Value);
-    bool IsLine() const { return text() == QLatin1String("-"); }
+    // A separator (its Caption is "-").
+    bool IsLine() const { return isSeparator(); }
 
     // Run (through ui::RunSlot) when the item is triggered; "has an OnClick" means it is assigned.
     std::function<void(QObject* Sender)> OnClick;

@@ -179,6 +179,7 @@ TEST(Menus, ASeparatorShowsALineAloneAndKeepsItsCaption)
     }
     ASSERT_NE(separator, nullptr);
     EXPECT_EQ(separator->Caption(), QStringLiteral("-"));
+    EXPECT_TRUE(separator->IsLine());
     EXPECT_TRUE(separator->text().isEmpty()) << "a separator's text is written beside its line";
 
     // Drawn: a line over most of the strip's width, and nothing as dark as text (the dash) inside its frame.
