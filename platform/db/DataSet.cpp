@@ -877,6 +877,11 @@ TBookmark TDataSet::bookmarkAt(int Row) const
     return {r->Id, Row};
 }
 
+int TDataSet::rowOfBookmark(const TBookmark& Bookmark) const
+{
+    return Active() && !Bookmark.IsNull() ? viewIndexOfId(Bookmark.Id, Bookmark.Hint) : -1;
+}
+
 void TDataSet::GotoBookmark(const TBookmark& Bookmark)
 {
     CheckBrowseMode();

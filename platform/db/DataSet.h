@@ -263,6 +263,8 @@ public:
     void readRow(int Row, const std::function<void()>& Read) const;
     // The bookmark of that row; a null one outside 0..rowCount()-1 and for a record being inserted.
     TBookmark bookmarkAt(int Row) const;
+    // The row of the record Bookmark names; -1 for a null bookmark and a record that is gone or hidden.
+    int rowOfBookmark(const TBookmark& Bookmark) const;
 
     // --- events ---
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;

@@ -64,6 +64,10 @@ struct Record {
     bool borrowed = false;
     bool madeByBorrow = false;
     QPointer<QWidget> oldParent;
+    // The old parent, or a widget above it, has begun its destruction: there is no place to go back to.
+    bool hadParent = false;
+    bool homeGone = false;
+    QList<QMetaObject::Connection> homeWatch;
     Qt::WindowFlags flags;
     QRect geometry;
     bool hidden = false;
@@ -84,6 +88,14 @@ const Record* recordOf(const QObject* Obj)
     return it == records().constEnd() ? nullptr : &it.value();
 }
 
+void unwatchHome(Record& R)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(R.homeWatch))
+        QObject::disconnect(connection);
+    R.homeWatch.clear();
+    R.homeGone = false;
+}
+
 void dropRecord(const QObject* Obj)
 {
     auto it = records().find(Obj);
@@ -91,6 +103,7 @@ void dropRecord(const QObject* Obj)
         return;
     QObject::disconnect(it->destroyedConnection);
     QObject::disconnect(it->ownerConnection);
+    unwatchHome(it.value());
     records().erase(it);
 }
 
@@ -273,6 +286,23 @@ void putBack(QWidget* Control, const LayoutSlot& Slot)
     }
 }
 
+// Marks Control's home gone as soon as its old parent or a widget above it begins its destruction (a
+// widget tells so before it frees its children). The walk up ends at a borrowed widget: above it lies
+// only its lender, whose end sends it home instead.
+void watchHome(const QWidget* Control, Record& R)
+{
+    unwatchHome(R);
+    for (QWidget* above = R.oldParent.data(); above; above = above->parentWidget()) {
+        R.homeWatch << QObject::connect(above, &QObject::destroyed, [Control] {
+            auto it = records().find(Control);
+            if (it != records().end())
+                it->homeGone = true;
+        });
+        if (isBorrowed(above))
+            break;
+    }
+}
+
 // A child of a host that puts back what the host holds on loan before the host's children go.
 class LoanGuard : public QObject {
 public:
@@ -359,6 +389,7 @@ void borrowControl(QWidget* Control, QWidget* Host)
         }
         r.borrowed = true;
         r.oldParent = Control->parentWidget();
+        r.hadParent = r.oldParent != nullptr;
         r.flags = Control->windowFlags();
         r.geometry = Control->geometry();
         r.hidden = Control->isHidden();
@@ -368,6 +399,7 @@ void borrowControl(QWidget* Control, QWidget* Host)
         r.slot = LayoutSlot();
         if (r.oldParent)
             findSlot(r.oldParent->layout(), Control, r.slot);
+        watchHome(Control, r);
     }
     LoanGuard::watch(Host, Control);
     // A window (a form lent a parent for input) stays a window.
@@ -383,10 +415,16 @@ void returnControl(QWidget* Control)
         return;
     Record& stored = records()[Control];
     const Record r = stored;
+    // A control that came from a window (or from nowhere) has a home as long as it lives; one whose old
+    // parent is gone or going stays with the host, which frees it.
+    const bool homeGone = r.homeGone || (r.hadParent && !r.oldParent);
     stored.borrowed = false;
     stored.oldParent = nullptr;
+    unwatchHome(stored);
     if (r.madeByBorrow)
         dropRecord(Control);
+    if (homeGone)
+        return;
     const bool shown = Control->isVisible();
     QWidget* parent = r.oldParent.data();
     Control->setParent(parent, r.flags);

@@ -48,7 +48,10 @@ QList<QObject*> components(const QObject* Owner);
 // be destroyed before the return, the control is returned first.
 void borrowControl(QWidget* Control, QWidget* Host);
 // Puts a borrowed control back as it was: Qt parent, place among the children and in the layout,
-// geometry, "Align" value, visibility. Nothing for a control that is not borrowed.
+// geometry, "Align" value, visibility. Nothing for a control that is not borrowed. A control whose old
+// parent (or a widget above it, up to a borrowed one) is gone or being destroyed goes back nowhere: it
+// stays in its host, which frees it, and is no longer borrowed. A control that came from no parent (a
+// window) always goes back.
 void returnControl(QWidget* Control);
 // True while Control is borrowed.
 bool isBorrowed(const QWidget* Control);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -473,6 +474,28 @@ std::vector<TBookmark> TJvDBGrid::SelectedRows() const
         return ds->CompareBookmarks(A, B) < 0;
     });
     return rows;
+}
+
+void TJvDBGrid::SetSelectedRows(const std::vector<TBookmark>& Rows)
+{
+    TDataSet* ds = DataSet();
+    if (!(FOptions & dgMultiSelect) || !ds || !ds->Active() || !model())
+        return;
+    QItemSelection picked;
+    const int lastColumn = model()->columnCount() - 1;
+    for (const TBookmark& bookmark : Rows) {
+        const int row = ds->rowOfBookmark(bookmark);
+        if (row >= 0 && row < model()->rowCount() && lastColumn >= 0)
+            picked.select(model()->index(row, 0), model()->index(row, lastColumn));
+    }
+    FRowsPicked = !picked.isEmpty();
+    if (FRowsPicked)
+        selectionModel()->select(picked, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else if (const QModelIndex current = currentIndex(); current.isValid())
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selectionModel()->clearSelection();
+    viewport()->update();
 }
 
 int TJvDBGrid::SelectedIndex() const

@@ -252,6 +252,9 @@ public:
     // (a Ctrl or Shift click or Shift with a move); empty otherwise, also when only the current row is
     // marked after a plain click or move.
     std::vector<TBookmark> SelectedRows() const;
+    // With dgMultiSelect: makes the rows of Rows that the dataset still shows the picked rows, as if the
+    // user had picked them; the current row stays. Without any such row only the current row is marked.
+    void SetSelectedRows(const std::vector<TBookmark>& Rows);
     // The rectangle of a grid cell in the grid's coordinates. Grid cells count the fixed ones: with
     // dgIndicator column 0 is the indicator, with dgTitles row 0 the titles; data rows count from the
     // first row on screen and data columns are the shown columns in order. Empty for a cell not on screen.

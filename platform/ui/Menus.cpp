@@ -43,8 +43,9 @@ TMenuItem::~TMenuItem()
 
 void TMenuItem::SetCaption(const QString& Value)
 {
-    setText(Value);
-    setSeparator(Value == QLatin1String("-"));
+    const bool separator = Value == QLatin1String("-");
+    setSeparator(separator);
+    setText(separator ? QString() : Value);
 }
 
 QString TMenuItem::ShortCutText() const

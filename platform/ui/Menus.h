@@ -36,8 +36,9 @@ public:
     // Leaves its parent item and frees its sub-items.
     ~TMenuItem() override;
 
-    // The text with its "&"; "-" makes the item a separator.
-    QString Caption() const { return text(); }
+    // The text with its "&"; "-" makes the item a separator, which shows as a line alone (its action has no
+    // text, which the menu would write beside the line) and whose Caption stays "-".
+    QString Caption() const { return isSeparator() ? QStringLiteral("-") : text(); }
     void SetCaption(const QString& Value);
     QKeySequence ShortCut() const { return shortcut(); }
     void SetShortCut(const QKeySequence& Value) { setShortcut(Value); }
@@ -58,7 +59,8 @@ public:
     void SetChecked(bool Value);
     bool RadioItem() const { return FRadioItem; }
     void SetRadioItem(bool Value);
-    bool IsLine() const { return text() == QLatin1String("-"); }
+    // A separator (its Caption is "-").
+    bool IsLine() const { return isSeparator(); }
 
     // Run (through ui::RunSlot) when the item is triggered; "has an OnClick" means it is assigned.
     std::function<void(QObject* Sender)> OnClick;

@@ -160,9 +160,13 @@ void TQOProgress::SetPosition(double Value)
     const double Cur = CurValue();
     const QRect R = FillRect(size());
     const int Length = FillLength(R, Cur);
-    if (FPainted && FLastSize == size() && FLastLength == Length && FLastBaseText == BaseText(Cur))
+    // The handler may write another text for the same percentage: what it writes decides too.
+    const QString Text = FShowText ? ShownText(Cur) : QString();
+    if (FPainted && FLastSize == size() && FLastLength == Length && FLastBaseText == BaseText(Cur) && FLastText == Text)
         return;
+    FPendingText = Text;
     repaint();
+    FPendingText.reset();
 }
 
 double TQOProgress::CurValue() const
@@ -176,6 +180,14 @@ QString TQOProgress::ProgressText(double Cur) const
     if (ShowPosition)
         Text += QStringLiteral(" (%1/%2)").arg(Round(FPosition)).arg(Round(FMax));
     return Text + QStringLiteral(" %") + QString::number(Round(Cur));
+}
+
+QString TQOProgress::ShownText(double Cur)
+{
+    QString Text = ProgressText(Cur);
+    if (OnProgressChangeText)
+        OnProgressChangeText(this, Text);
+    return Text;
 }
 
 QString TQOProgress::BaseText(double Cur) const
@@ -287,9 +299,7 @@ void TQOProgress::Compose()
     if (TxtBmp.size() != Size)
         TxtBmp = QImage(Size, QImage::Format_RGB32);
     TxtBmp.fill(Qt::black);
-    QString Text = ProgressText(FCurValue);
-    if (OnProgressChangeText)
-        OnProgressChangeText(this, Text);
+    QString Text = FPendingText ? *std::exchange(FPendingText, std::nullopt) : ShownText(FCurValue);
     FLastText = Text;
     QFont TextFont = font();
     TextFont.setStyleStrategy(QFont::NoAntialias);

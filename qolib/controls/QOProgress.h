@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace qo::progress {
 Q_NAMESPACE
@@ -109,6 +110,8 @@ private:
     double CurValue() const;
     QString ProgressText(double CurValue) const;
     QString BaseText(double CurValue) const;
+    // The text to draw: ProgressText as OnProgressChangeText leaves it.
+    QString ShownText(double CurValue);
     // The fill area inside the frame, for a client of Size.
     QRect FillRect(const QSize& Size) const;
     // The filled length along the fill direction, rounded half to even.
@@ -139,5 +142,7 @@ private:
     QString FLastBaseText;
     QSize FLastSize;
     QString FLastText;
+    // The text a Position change worked out for its paint (OnProgressChangeText runs once per change).
+    std::optional<QString> FPendingText;
     int FPaintCount = 0;
 };

@@ -81,13 +81,21 @@ void TQoChromeTabs::AddForm(TForm* AForm)
 int TQoChromeTabs::AddObject(const QString& ACapiton, QObject* AObject)
 {
     const int index = addTab(ACapiton);
-    setTabData(index, QVariant::fromValue(QPointer<QObject>(AObject)));
+    setTabData(index, QVariant::fromValue(TabEntry{AObject, AObject}));
+    // A form freed without closing (by its owner, or as the program ends) takes its tab along.
+    if (AObject)
+        ui::Connect(AObject, &QObject::destroyed, this, [this, AObject] {
+            for (int i = count() - 1; i >= 0; --i)
+                if (tabData(i).value<TabEntry>().key == AObject)
+                    removeTab(i);
+            updateGeometry();
+        });
     return index;
 }
 
 QObject* TQoChromeTabs::TabObject(int Index) const
 {
-    return Index >= 0 && Index < count() ? tabData(Index).value<QPointer<QObject>>().data() : nullptr;
+    return Index >= 0 && Index < count() ? tabData(Index).value<TabEntry>().object.data() : nullptr;
 }
 
 int TQoChromeTabs::FindTab(const QObject* AObject) const

@@ -43,7 +43,7 @@ public:
     // Gives AForm a tab (titled after its header "QoFormHeader1", else its caption) and makes it the
     // active tab, which brings the form forward; nothing when a tab holds AForm already.
     Q_INVOKABLE void AddForm(TForm* AForm);
-    // Adds a tab titled ACapiton holding AObject; its index.
+    // Adds a tab titled ACapiton holding AObject; its index. The tab goes when AObject is freed.
     int AddObject(const QString& ACapiton, QObject* AObject);
     // The index of the first tab holding AObject; -1 when none does.
     int FindTab(const QObject* AObject) const;
@@ -63,6 +63,12 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
 
 private:
+    // A tab's data: its object, and the address it had (to find the tab once the object is going).
+    struct TabEntry {
+        QPointer<QObject> object;
+        const QObject* key = nullptr;
+    };
+
     void activeTabChanged(int Index);
     void closeRequested(int Index);
 

@@ -117,6 +117,7 @@ TQoSmartTabs::~TQoSmartTabs()
     // Nothing may reach the strip's members once they are gone: the children (the tabs' objects among them,
     // and the search edit with its focus handlers) go in QWidget's destructor, after them.
     FTabWatch.reset();
+    GiveBackFormKeys();
     ScrollTimer->stop();
     FHintTimer->stop();
     FTimerAramaBar->stop();

@@ -94,7 +94,9 @@ public:
 
     // The owner widget becomes the parent.
     Q_INVOKABLE explicit TQoSmartTabs(QWidget* AOwner = nullptr);
-    // Frees the results form (and clears the program's one reference to it).
+    // Frees the results form (and clears the program's one reference to it). A strip freed before its
+    // form gives the form its OnShortCut, OnKeyDown and KeyPreview back (those Loaded took over and nobody
+    // took over since).
     ~TQoSmartTabs() override;
 
     // ---- events
@@ -391,6 +393,9 @@ private:
     QString MenuItemCode(TMenuItem* Item) const;
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void FormShortCut(int Key, Qt::KeyboardModifiers Shift, bool& Handled);
+    // The handlers Loaded puts on the form's keys (known again by their type when given back).
+    struct FormShortCutHook;
+    struct FormKeyDownHook;
 
     bool FCanDrag = true;
     bool FCloseHide = false;
@@ -446,7 +451,8 @@ private:
     TQoPopup* QoPopupArama;
     QPointer<TMainMenu> FMainMenu;
     std::unique_ptr<TStringList> MainMenu_MacroList;
-    QPointer<TForm> FForm; // the form whose keys the strip took over
+    QPointer<TForm> FForm; // the form whose keys the strip took over; nullptr once it is going
+    void GiveBackFormKeys();
     TShortCutEvent FFormOldShortCut;
     std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)> FFormOldOnKeyDown;
     bool FOldKeyPreview = false;

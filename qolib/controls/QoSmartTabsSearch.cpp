@@ -31,7 +31,33 @@ void setSearchColour(QLineEdit* Edit, const QColor& Colour)
     Edit->setPalette(colors);
 }
 
+// True when Slot holds Strip's own Hook.
+template <class Hook, class Event>
+bool holdsHookOf(const Event& Slot, const TQoSmartTabs* Strip)
+{
+    const Hook* hook = Slot.template target<Hook>();
+    return hook && hook->strip == Strip;
+}
+
 } // namespace
+
+struct TQoSmartTabs::FormShortCutHook {
+    QPointer<TQoSmartTabs> strip;
+    void operator()(int Key, Qt::KeyboardModifiers Shift, bool& Handled) const
+    {
+        if (strip)
+            strip->FormShortCut(Key, Shift, Handled);
+    }
+};
+
+struct TQoSmartTabs::FormKeyDownHook {
+    QPointer<TQoSmartTabs> strip;
+    void operator()(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) const
+    {
+        if (strip)
+            strip->FormKeyDown(Sender, Key, Shift);
+    }
+};
 
 void TQoSmartTabs::Loaded()
 {
@@ -59,6 +85,9 @@ void TQoSmartTabs::Loaded()
         FForm = form;
         FOldKeyPreview = form->KeyPreview;
         form->KeyPreview = true;
+        // A form tells its end before it frees its children (this strip among them), when its events are
+        // gone already: nothing is given back then.
+        ui::Connect(form, &QObject::destroyed, this, [this] { FForm = nullptr; });
     }
 
     auto* results = new TF_SmartTabsF(this);
@@ -70,17 +99,26 @@ void TQoSmartTabs::Loaded()
     if (FForm) {
         FFormOldShortCut = FForm->OnShortCut;
         FFormOldOnKeyDown = FForm->OnKeyDown;
-        FForm->OnShortCut = [self](int Key, Qt::KeyboardModifiers Shift, bool& Handled) {
-            if (self)
-                self->FormShortCut(Key, Shift, Handled);
-        };
-        FForm->OnKeyDown = [self](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
-            if (self)
-                self->FormKeyDown(Sender, Key, Shift);
-        };
+        FForm->OnShortCut = FormShortCutHook{self};
+        FForm->OnKeyDown = FormKeyDownHook{self};
     }
     SetAramaText();
     UpdateAramaEdit();
+}
+
+void TQoSmartTabs::GiveBackFormKeys()
+{
+    TForm* form = FForm.data();
+    FForm = nullptr;
+    if (!form)
+        return;
+    // A handler that somebody put in the strip's place after it stays, with what it relies on.
+    if (holdsHookOf<FormShortCutHook>(form->OnShortCut, this))
+        form->OnShortCut = std::move(FFormOldShortCut);
+    if (holdsHookOf<FormKeyDownHook>(form->OnKeyDown, this)) {
+        form->OnKeyDown = std::move(FFormOldOnKeyDown);
+        form->KeyPreview = FOldKeyPreview;
+    }
 }
 
 void TQoSmartTabs::SetQo_MainMenu(TMainMenu* Value)

@@ -2,7 +2,8 @@
 // TK_PanelPopupFormF: a frameless window that shows a panel of another form next to a control and gives
 // the panel back when it closes. It closes itself when it loses activation and on Esc (the action Kapat).
 // Its first close hides the panel and puts it back where it was (ui::returnControl); the window is then
-// freed (once its close handling is over). PanelPopupGoster (QoGenelU.h) makes and places it.
+// freed (once its close handling is over). When the panel's form is freed while it shows, it closes by
+// itself and frees the panel with it. PanelPopupGoster (QoGenelU.h) makes and places it.
 // User-interface thread.
 
 #include "Forms.h"

@@ -28,8 +28,9 @@ QString StringToDataSetReplace(const QString& AText, TDataSet* ADataSet);
 // The dataset as an XML document "ITEMS" of one "ITEM" per record holding one element per field (named
 // after the field), its text by the field's kind (numbers and dates as SQL literals of DatabaseType and
 // DBDateType). False, AXmlList unchanged, for a closed or empty dataset; else AXmlList holds the document's
-// lines and the result is true. The dataset is back on its first record with its controls enabled either
-// way; a field name that is no XML name raises EXMLDocError and leaves AXmlList unchanged.
+// lines and the result is true. The dataset is back on its first record with its controls enabled (and
+// its grids' picked rows kept) either way; a field name that is no XML name raises EXMLDocError and leaves
+// AXmlList unchanged.
 bool DataSetToXml(TDataSet* ADataSet, TStringList* AXmlList, TDatabaseType DatabaseType, TFiltreDateType DBDateType);
 // Builds DataSet from XMLName's document (read into XMLDoc): the document element, or its child
 // ParentNodeName, must be named ParentNodeName; its child NodeName lists the records, whose child

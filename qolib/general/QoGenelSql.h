@@ -244,7 +244,8 @@ void SqlSartEkle(TStringList* ASList, const QString& ASart);
 // The distinct non-empty texts of FieldName over Ds (at most 1,300), joined by ","; "-1" when there is none
 // (a literal with AddQuoted). With AddQuoted every value is a literal; without, a number goes in as it is
 // (a float or BCD field's value written as SQLSayiCevir writes it) and any other text as a literal. The
-// position comes back and the controls are enabled again, also after an error.
+// position comes back, the controls are enabled again and the grids keep their picked rows, also after an
+// error.
 QString QoSQLListFunc(TDatabaseType DatabaseType, TDataSet* Ds, const QString& FieldName, bool AddQuoted);
 
 } // namespace qo

@@ -3,6 +3,7 @@
 
 #include "Classes.h"
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "Exceptions.h"
 #include "FieldKinds.h"
 #include "QoMemoryData.h"
@@ -17,11 +18,11 @@
 
 namespace {
 
-// Controls off for the life of the object; on leaving, the dataset is back on its first record and its
-// controls are on again, however the work ended.
+// Controls off for the life of the object; on leaving, the dataset is back on its first record, its
+// controls are on again and its grids keep their picked rows, however the work ended.
 class ConvertControlsOff {
 public:
-    explicit ConvertControlsOff(TDataSet* DataSet) : FDataSet(DataSet) { FDataSet->DisableControls(); }
+    explicit ConvertControlsOff(TDataSet* DataSet) : FDataSet(DataSet), FWalk(DataSet) {}
     ~ConvertControlsOff()
     {
         try {
@@ -29,13 +30,14 @@ public:
         } catch (const std::exception&) {
             // the dataset's own error reaches the caller through the work itself
         }
-        FDataSet->EnableControls();
+        FWalk.Stay();
     }
     ConvertControlsOff(const ConvertControlsOff&) = delete;
     ConvertControlsOff& operator=(const ConvertControlsOff&) = delete;
 
 private:
     TDataSet* FDataSet;
+    ui::DataSetWalk FWalk;
 };
 
 QString xmlFieldText(const TField* Field, qo::TDatabaseType DatabaseType, TFiltreDateType DBDateType)

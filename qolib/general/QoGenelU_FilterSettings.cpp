@@ -871,6 +871,10 @@ void TQoGenelCmp::FFormPopupKriteriKaydet(QWidget* Form, const QString& IniFileN
     }
 
     TMemIniFile ini(IniFileName);
+    // The set's "load on opening" mark (the extra popup's own key) outlives the new values.
+    const QString markKey = QStringLiteral("DefaultChecked");
+    const bool marked = ini.ValueExists(section, markKey);
+    const QString mark = ini.ReadString(section, markKey, QString());
     ini.EraseSection(section);
     const auto writeText = [&](const QObject* comp, const QString& value) {
         if (!value.trimmed().isEmpty() && !comp->objectName().isEmpty())
@@ -907,6 +911,8 @@ void TQoGenelCmp::FFormPopupKriteriKaydet(QWidget* Form, const QString& IniFileN
             // A control that cannot be read is left out of the set.
         }
     });
+    if (marked)
+        ini.WriteString(section, markKey, mark);
     ini.UpdateFile();
     FFormOzellestirmeKaydet(Form, QStringLiteral("2"));
 }

@@ -686,6 +686,14 @@ void TQoGenelCmp::FormMinimizeMaximize(QObject* Sender)
     auto* control = qobject_cast<QWidget*>(Sender);
     if (!control)
         return;
+    // An MDI child toggles its own sub-window; its window is the main form.
+    if (TForm* child = ui::GetParentForm(control); child && child->SubWindow()) {
+        if (child->WindowState() == wsMaximized)
+            child->SetWindowState(wsNormal);
+        else if (child->BorderIcons() & biMaximize)
+            child->SetWindowState(wsMaximized);
+        return;
+    }
     QWidget* form = control->window();
     if (form->isMaximized())
         form->setWindowState(form->windowState() & ~Qt::WindowMaximized);

@@ -90,6 +90,9 @@ void TQoGenelCmp::PanelPopupGoster(QWidget* Panel, QWidget* PositionComp, const 
     popup->ExTsPanel = Panel;
     popup->ExTsPanelOldParent = Panel->parentWidget();
     ui::borrowControl(Panel, popup);
+    // The panel's form freed while it shows: the popup closes, and frees the panel that has no home left.
+    if (QWidget* home = popup->ExTsPanelOldParent)
+        QObject::connect(home, &QObject::destroyed, popup, [popup] { ui::PostClose(popup); });
     setAlign(Panel, alNone);
     Panel->move(0, ShowTitle ? header->height() + 1 : 1);
     Panel->show();
@@ -177,9 +180,10 @@ int TQoGenelCmp::PanelFormGoster(QWidget* Panel, const QString& Title, bool OldW
     else
         Panel->resize(client.width() - extraWidth, client.height() - headerHeight - extraHeight);
     setAlign(Panel, alNone);
+    const QPointer<QWidget> panel(Panel); // a panel whose form was freed meanwhile goes with the dialog
     dialog.reset();
 
-    if (AInvaliDate)
-        ThemeControlRefresh(qobject_cast<QWidget*>(ui::ownerOf(Panel)));
+    if (AInvaliDate && panel)
+        ThemeControlRefresh(qobject_cast<QWidget*>(ui::ownerOf(panel)));
     return result;
 }

@@ -3,6 +3,7 @@
 #include "QoGenelU.h"
 
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "FormatSettings.h"
 #include "IniFiles.h"
 #include "QoMemoryData.h"
@@ -104,13 +105,10 @@ QString TQoGenelCmp::JvMemorySaveToFile(TDataSet* MemT, const QString& FileName,
 {
     TMemIniFile ini(QString(), TEncoding::UTF8); // the old file is replaced, never read
     if (AllRecords) {
-        const TBookmark position = MemT->GetBookmark();
-        ControlsDisabled disabled(MemT);
+        const ui::DataSetWalk walk(MemT);
         MemT->First();
         for (; !MemT->Eof(); MemT->Next())
             writeRecord(MemT, ini);
-        if (!position.IsNull() && MemT->BookmarkValid(position))
-            MemT->GotoBookmark(position);
     } else if (!MemT->Eof()) {
         writeRecord(MemT, ini);
     }

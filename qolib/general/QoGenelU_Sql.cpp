@@ -7,6 +7,7 @@
 #include "AtomicFile.h"
 #include "ADScript.h"
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "DateUtils.h"
 #include "DebugOutput.h"
 #include "Encoding.h"
@@ -700,13 +701,7 @@ QString QoSQLListFunc(TDatabaseType DatabaseType, TDataSet* Ds, const QString& F
     constexpr int maxValues = 1300;
     QStringList values;
     QSet<QString> seen;
-    const TBookmark position = Ds->GetBookmark();
-    Ds->DisableControls();
-    const auto restore = qScopeGuard([Ds, &position] {
-        if (!position.IsNull() && Ds->BookmarkValid(position))
-            Ds->GotoBookmark(position);
-        Ds->EnableControls();
-    });
+    const ui::DataSetWalk walk(Ds);
     TField* field = Ds->FieldByName(FieldName);
     for (Ds->First(); !Ds->Eof() && values.size() < maxValues; Ds->Next()) {
         const QString text = field->AsString();

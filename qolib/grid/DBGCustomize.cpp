@@ -31,6 +31,7 @@ TJvCalcEdit* numberEdit(QWidget* Parent, const char* Name)
     edit->SetShowButton(false);
     edit->SetDecimalPlaces(0);
     edit->SetDisplayFormat(QStringLiteral("0"));
+    edit->SetZeroEmpty(false); // no fixed column is a count too: "0"
     return edit;
 }
 

@@ -141,7 +141,26 @@ void TK_QoRXDBGridTamEkranF::SetGrid(QObject* aGrid, QObject* aQoGenel)
     QORXDBGrid1->OnGetCellParams = FGrid->OnGetCellParams;
     QORXDBGrid1->SetDataSource(FGrid->DataSource());
     QORXDBGrid1->Columns()->Assign(FGrid->Columns());
+    // The widths are the copy's own (its stored layout), else they fit the whole screen, not the source's window.
+    for (int i = 0; i < QORXDBGrid1->Columns()->Count(); ++i)
+        QORXDBGrid1->Columns()->Items(i)->SetWidth(TColumn::DefaultWidth);
     QORXDBGrid1->setFont(FGrid->font());
+    // A title click sorts as in the source: its handler, its sorter (the form's sort combo, descending box and
+    // filter action) and its present order; the source shows the new order too.
+    QORXDBGrid1->OnTitleBtnClick = [this, handler = FGrid->OnTitleBtnClick](QObject* Sender, int ACol, TField* Field) {
+        if (handler)
+            handler(Sender, ACol, Field);
+        if (FGrid) {
+            FGrid->SetSortedField(QORXDBGrid1->SortedField());
+            FGrid->SetSortMarker(QORXDBGrid1->SortMarker());
+        }
+    };
+    TQoDBGridSorter* sorter = QORXDBGrid1->Qo_Sorter();
+    sorter->SetFilterAction(FGrid->Qo_Sorter()->FilterAction());
+    sorter->SetSortCombo(FGrid->Qo_Sorter()->SortCombo());
+    sorter->SetDescCheck(FGrid->Qo_Sorter()->DescCheck());
+    QORXDBGrid1->SetSortedField(FGrid->SortedField());
+    QORXDBGrid1->SetSortMarker(FGrid->SortMarker());
     ui::SetPopupMenu(QORXDBGrid1, nullptr);
     QORXDBGrid1->SetReadOnly(true);
     QORXDBGrid1->Loaded();
@@ -179,6 +198,8 @@ void TK_QoRXDBGridTamEkranF::ApplyFontSize(int S)
         column->SetFont(record);
     }
     QORXDBGrid1->Columns()->EndUpdate();
+    if (QORXDBGrid1->AutoFitColumns())
+        QORXDBGrid1->FitColumnsToWindow(); // the texts' new widths
 }
 
 void TK_QoRXDBGridTamEkranF::SpeedButtonBuyultClick(QObject* Sender)

@@ -1,7 +1,8 @@
 #pragma once
 // TK_QoRXDBGridTamEkranF: a borderless window over the whole screen showing a read-only copy of a grid
-// (same data source, a copy of its columns, its cell colours) with a larger or smaller font and an
-// optional refresh every few minutes. Font size and period are kept per grid in "GridFullScreen.Ini" in
+// (same data source, a copy of its columns, its cell colours, its sorting by a title click) with a larger or
+// smaller font and an optional refresh every few minutes. The copy's columns fit the whole screen unless the
+// copy's own stored layout gives them widths. Font size and period are kept per grid in "GridFullScreen.Ini" in
 // the grid folder ("<form class>_<grid>_Interval" and "..._FontSize"), written when the form goes.
 // TQoGenelCmp::GridTamEkran creates it by class name, shows it modally and frees it. Esc closes it.
 // User-interface thread.

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "Field.h"
 #include "FieldKinds.h"
 #include "Graphics.h"
@@ -85,15 +86,6 @@ std::vector<TColumn*> xlsColumns(const TQORXDBGrid* Grid)
     }
     return columns;
 }
-
-// Enables the dataset's controls again however the walk ends.
-struct XlsControlsGuard {
-    TDataSet* DataSet;
-    explicit XlsControlsGuard(TDataSet* Ds) : DataSet(Ds) { DataSet->DisableControls(); }
-    ~XlsControlsGuard() { DataSet->EnableControls(); }
-    XlsControlsGuard(const XlsControlsGuard&) = delete;
-    XlsControlsGuard& operator=(const XlsControlsGuard&) = delete;
-};
 
 } // namespace
 
@@ -285,7 +277,7 @@ void TK_QoRxDBGridGenelF::GridXlsYaz(TQORXDBGrid* G, int c0)
     ++xls.Row;
 
     {
-        XlsControlsGuard controls(ds);
+        const ui::DataSetWalk walk(ds);
         ds->First();
         while (!ds->Eof()) {
             for (size_t k = 0; k < columns.size(); ++k) {

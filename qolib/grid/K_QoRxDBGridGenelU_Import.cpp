@@ -227,8 +227,10 @@ void TK_QoRxDBGridGenelF::ExceldenAktar1Click(QObject* Sender)
             GlobalIni = std::make_unique<TMemIniFile>(genel->IniDizini() + QStringLiteral("GlbGridSettings.ini"));
         FilenameEditExcel->clear();
         SpinEditExcelPage->setValue(1);
-        SetRadioGroupExcelTypeItemIndex(
-            GlobalIni->ReadInteger(importSettingsSection(), QStringLiteral("EXCELDEN_AKTARIM_TURU"), 0));
+        // Without a choice of the user's, the office this machine has.
+        SetRadioGroupExcelTypeItemIndex(GlobalIni->ReadInteger(importSettingsSection(),
+                                                               QStringLiteral("EXCELDEN_AKTARIM_TURU"),
+                                                               qo::OfficeBridge::officeInstalled() ? 1 : 0));
         CheckBASLIK->SetChecked(
             GlobalIni->ReadBool(importSettingsSection(), QStringLiteral("EXCELDEN_AKTARIM_BASLIK_DURUMU"), true));
         auto* item = qobject_cast<TMenuItem*>(Sender);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <csignal>
@@ -61,6 +62,23 @@ OfficeBridge::~OfficeBridge()
 QString OfficeBridge::interpreter()
 {
     return QStringLiteral("/usr/bin/python3");
+}
+
+QString OfficeBridge::officeProgram()
+{
+    QString program = officeProgramSeam();
+    if (program.isEmpty())
+        program = qEnvironmentVariable("QO_OFFICEBRIDGE_SOFFICE");
+    if (program.isEmpty())
+        program = QStringLiteral("soffice");
+    if (!program.contains(u'/'))
+        return QStandardPaths::findExecutable(program);
+    return QFileInfo(program).isExecutable() ? program : QString();
+}
+
+bool OfficeBridge::officeInstalled()
+{
+    return QFileInfo(interpreter()).isExecutable() && QFileInfo(scriptPath()).isFile() && !officeProgram().isEmpty();
 }
 
 QString OfficeBridge::scriptPath()

@@ -72,6 +72,12 @@ public:
     static int startMs();
     // The interpreter that runs the bridge.
     static QString interpreter();
+    // The office program the bridge starts: the test seam, else the environment's QO_OFFICEBRIDGE_SOFFICE,
+    // else "soffice", found on the PATH (a name) or as given (a path); empty when the machine has none.
+    static QString officeProgram();
+    // Whether this machine has what the bridge needs to reach an office: the interpreter, the script and the
+    // office program (the interpreter's UNO module is checked only when the bridge starts).
+    static bool officeInstalled();
 
 private:
     void kill();

@@ -3,6 +3,7 @@
 #include "ActnList.h"
 #include "Application.h"
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "Edits.h"
 #include "ExtCtrls.h"
 #include "Field.h"
@@ -19,6 +20,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <optional>
 
 namespace {
 QPointer<TQODG_FindDialogF> SharedDialog;
@@ -147,8 +150,7 @@ void TQODG_FindDialogF::FindNextExecute(QObject* Sender)
 
     QPointer<TQORXDBGrid> grid = DBGrid;
     QPointer<TDataSet> ds = grid->DataSet();
-    TBookmark bookmark = ds->GetBookmark();
-    ds->DisableControls();
+    std::optional<ui::DataSetWalk> walk(std::in_place, ds);
     TDataSetNotifyEvent afterScroll = std::move(ds->AfterScroll);
     ds->AfterScroll = nullptr;
 
@@ -198,16 +200,18 @@ void TQODG_FindDialogF::FindNextExecute(QObject* Sender)
                 --i;
         }
     }
+    // Found: the cursor stays on the hit; else it goes back. The picked rows stay as they were either way.
+    if (found)
+        walk->Stay();
+    else
+        walk->GoBack();
     if (ds) {
-        if (!found && ds->Active())
-            ds->GotoBookmark(bookmark);
-        ds->FreeBookmark(bookmark);
         if (!ds->AfterScroll)
             ds->AfterScroll = std::move(afterScroll);
         if (found && ds->AfterScroll)
             ds->AfterScroll(ds);
-        ds->EnableControls();
     }
+    walk.reset();
     Kapat->setText(tr_(QStringLiteral("Kapat")));
     IsStop = false;
     Finding = false;

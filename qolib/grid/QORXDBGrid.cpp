@@ -1,6 +1,7 @@
 #include "QORXDBGrid.h"
 
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "DataSource.h"
 #include "Field.h"
 #include "QODG_FindDialogU.h"
@@ -247,38 +248,28 @@ void TQORXDBGrid::FitColumnWidths()
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active())
         return;
-    ds->DisableControls();
-    TBookmark current = ds->GetBookmark();
-    try {
-        const int count = Columns()->Count();
-        std::vector<int> widest(count, 0);
+    const ui::DataSetWalk walk(ds);
+    const int count = Columns()->Count();
+    std::vector<int> widest(count, 0);
+    for (int i = 0; i < count; ++i) {
+        TColumn* column = Columns()->Items(i);
+        if (column->Field())
+            widest[i] = ui::TextWidth(column->Title()->Caption(), column->Title()->Font()) + 5;
+    }
+    const int recNo = ds->RecNo();
+    ds->SetRecNo(recNo <= 50 ? 1 : recNo - 50);
+    for (int row = 0; row < 100 && !ds->Eof(); ++row) {
         for (int i = 0; i < count; ++i) {
             TColumn* column = Columns()->Items(i);
-            if (column->Field())
-                widest[i] = ui::TextWidth(column->Title()->Caption(), column->Title()->Font()) + 5;
+            if (TField* field = column->Field())
+                widest[i] = std::max(widest[i], ui::TextWidth(field->DisplayText(), column->Font()));
         }
-        const int recNo = ds->RecNo();
-        ds->SetRecNo(recNo <= 50 ? 1 : recNo - 50);
-        for (int row = 0; row < 100 && !ds->Eof(); ++row) {
-            for (int i = 0; i < count; ++i) {
-                TColumn* column = Columns()->Items(i);
-                if (TField* field = column->Field())
-                    widest[i] = std::max(widest[i], ui::TextWidth(field->DisplayText(), column->Font()));
-            }
-            ds->Next();
-        }
-        Columns()->BeginUpdate();
-        for (int i = 0; i < count; ++i)
-            Columns()->Items(i)->SetWidth(widest[i] + 3);
-        Columns()->EndUpdate();
-        ds->GotoBookmark(current);
-    } catch (...) {
-        ds->FreeBookmark(current);
-        ds->EnableControls();
-        throw;
+        ds->Next();
     }
-    ds->FreeBookmark(current);
-    ds->EnableControls();
+    Columns()->BeginUpdate();
+    for (int i = 0; i < count; ++i)
+        Columns()->Items(i)->SetWidth(widest[i] + 3);
+    Columns()->EndUpdate();
 }
 
 void TQORXDBGrid::LinkActive(bool Value)

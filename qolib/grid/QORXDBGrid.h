@@ -201,8 +201,9 @@ public:
     // loads under the new names.
     QString QO_IniEkParam() const { return FQO_IniEkParam; }
     void SetQO_IniEkParam(const QString& Value);
-    // The custom tab order (from the tab-order file: line 1 "1" switches it on, the field names follow).
-    bool GetIsCustomTabOrder() const { return FIsCustomTabOrder; }
+    // The custom tab order: the tab-order file switches it on (line 1 "1", the field names follow) and
+    // Qo_CustomTabOrder allows it.
+    bool GetIsCustomTabOrder() const { return FIsCustomTabOrder && FQo_CustomTabOrder; }
     const TStringList& Qo_CustTabOrderList() const { return FQo_CustTabOrderList; }
     // Reads the tab-order file.
     void ReadTabOrderFile();

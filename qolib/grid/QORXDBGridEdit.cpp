@@ -104,7 +104,10 @@ void qo::grid::handKeyToGrid(TQORXDBGrid* Grid, int Key)
 
 // ---- the editors ----
 
-TQoDGDateEdit::TQoDGDateEdit(TQORXDBGrid* Grid) : TsDBDateEdit(Grid->viewport()), FDBGrid(Grid) {}
+TQoDGDateEdit::TQoDGDateEdit(TQORXDBGrid* Grid) : TsDBDateEdit(Grid->viewport()), FDBGrid(Grid)
+{
+    setFrame(false); // the cell's own lines frame it
+}
 
 void TQoDGDateEdit::WriteDate()
 {
@@ -151,7 +154,10 @@ void TQoDGDateEdit::DoExit()
     TsDBDateEdit::DoExit();
 }
 
-TQoDGTimeEdit::TQoDGTimeEdit(TQORXDBGrid* Grid) : TQoDBTimeEdit(Grid->viewport()), FDBGrid(Grid) {}
+TQoDGTimeEdit::TQoDGTimeEdit(TQORXDBGrid* Grid) : TQoDBTimeEdit(Grid->viewport()), FDBGrid(Grid)
+{
+    setFrame(false);
+}
 
 void TQoDGTimeEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
@@ -199,7 +205,10 @@ void TQoDGCheckBox::Click()
     TsDBCheckBox::Click();
 }
 
-TQoDGComboBox::TQoDGComboBox(TQORXDBGrid* Grid) : TQoDBComboBox(Grid->viewport()), FDBGrid(Grid) {}
+TQoDGComboBox::TQoDGComboBox(TQORXDBGrid* Grid) : TQoDBComboBox(Grid->viewport()), FDBGrid(Grid)
+{
+    setFrame(false);
+}
 
 void TQoDGComboBox::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
@@ -318,13 +327,13 @@ void TQORXDBGrid::DrawColumnCell(const QRect& Rect, int DataCol, TColumn* Column
                                 (dateTime && FTStampControlsList.IndexOf(name) < 0 && Column->DropDownRows() != 99))) {
         bindEditor(FDGDateEdit, source, name);
         paintEditor(FDGDateEdit, Column);
-        showEditorAt(FDGDateEdit, QRect(Rect.left(), Rect.top(), Rect.width(), FDGDateEdit->height()));
+        showEditorAt(FDGDateEdit, Rect);
         return;
     }
     if (!Column->ReadOnly() && (field->DataType() == ftTime || (dateTime && Column->DropDownRows() == 99))) {
         bindEditor(FDGTimeEdit, source, name);
         paintEditor(FDGTimeEdit, Column);
-        showEditorAt(FDGTimeEdit, QRect(Rect.left(), Rect.top(), Rect.width(), FDGTimeEdit->height()));
+        showEditorAt(FDGTimeEdit, Rect);
         return;
     }
     if (FBoolControlsList.IndexOf(name) >= 0) {
@@ -358,7 +367,7 @@ void TQORXDBGrid::DrawColumnCell(const QRect& Rect, int DataCol, TColumn* Column
         }
         const bool fresh = bindEditor(FDGComboBox, source, name);
         paintEditor(FDGComboBox, Column);
-        showEditorAt(FDGComboBox, QRect(Rect.left(), Rect.top(), Rect.width(), FDGComboBox->height()));
+        showEditorAt(FDGComboBox, Rect);
         if (fresh) {
             if (auto* genel = qobject_cast<TQoGenelCmp*>(FQoGenel.data()))
                 FDGComboBox->OnDropDown = [genel = QPointer<TQoGenelCmp>(genel)](QObject* Sender) {

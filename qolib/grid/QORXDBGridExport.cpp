@@ -7,6 +7,7 @@
 #include "AtomicFile.h"
 #include "ComCtrls.h"
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "DataSource.h"
 #include "DateUtils.h"
 #include "Exceptions.h"
@@ -28,6 +29,7 @@
 #include <QStringEncoder>
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace qo::grid {
@@ -126,8 +128,9 @@ QString plainCellText(const TField* Field)
 }
 
 // One export run: the visible columns, the progress bar on the status bar and the walk's brackets. The
-// destructor frees the bar, gives the status bar its first text back and the dataset its after-scroll
-// handler and controls (calling the handler once when the dataset is still open).
+// destructor frees the bar, gives the status bar its first text back, and the dataset its current record,
+// its grids' picked rows, its after-scroll handler and controls (calling the handler once when the dataset
+// is still open).
 class GridExportRun {
 public:
     GridExportRun(TQORXDBGrid* Grid, const QString& Statement, bool ProcessEvents)
@@ -164,13 +167,12 @@ public:
         }
     }
 
-    // Holds the after-scroll handler back, disables the controls and goes to the first record.
+    // Holds the after-scroll handler back, starts the walk (controls off) and goes to the first record.
     void Begin()
     {
         FAfterScroll = std::move(FDataSet->AfterScroll);
         FDataSet->AfterScroll = nullptr;
-        FDataSet->DisableControls();
-        FDisabled = true;
+        FWalk.emplace(FDataSet);
         FDataSet->First();
     }
 
@@ -186,12 +188,14 @@ public:
                 FStatusBar->clearMessage();
             }
         }
-        if (!FDisabled || !FDataSet)
+        if (!FWalk)
             return;
-        if (!FDataSet->AfterScroll)
+        // Back on the user's record before the handler is back: it hears of the walk once, below.
+        FWalk->GoBack();
+        if (FDataSet && !FDataSet->AfterScroll)
             FDataSet->AfterScroll = std::move(FAfterScroll);
-        FDataSet->EnableControls();
-        if (!FDataSet->Active() || !FDataSet->AfterScroll)
+        FWalk.reset();
+        if (!FDataSet || !FDataSet->Active() || !FDataSet->AfterScroll)
             return;
         if (std::uncaught_exceptions() == FUncaught) {
             FDataSet->AfterScroll(FDataSet);
@@ -248,7 +252,7 @@ private:
     std::vector<ExportColumn> FColumns;
     TDataSetNotifyEvent FAfterScroll;
     bool FProcessEvents;
-    bool FDisabled = false;
+    std::optional<ui::DataSetWalk> FWalk;
     bool FInterrupted = false;
     int FUncaught;
     double FPosition = 0;

@@ -3,6 +3,7 @@
 #include "QORXDBGrid.h"
 
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "DataSource.h"
 #include "Exceptions.h"
 #include "Field.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -329,8 +331,7 @@ void TQoSummaryFooter::Calc()
             RecordCount = 0;
             if (ds->RecordCount() > 0) {
                 ++FPasses;
-                ds->DisableControls();
-                TBookmark current = ds->GetBookmark();
+                std::optional<ui::DataSetWalk> walk(std::in_place, ds);
                 TDataSetNotifyEvent afterScroll = std::move(ds->AfterScroll);
                 TDataSetNotifyEvent beforeScroll = std::move(ds->BeforeScroll);
                 ds->AfterScroll = nullptr;
@@ -338,15 +339,10 @@ void TQoSummaryFooter::Calc()
                 const auto restore = [&] {
                     RecordCount = ds->RecordCount();
                     YHesapalam = true;
-                    try {
-                        ds->GotoBookmark(current);
-                    } catch (const std::exception&) {
-                        // the row may be gone; the values stand
-                    }
-                    ds->FreeBookmark(current);
+                    walk->GoBack(); // a row that is gone leaves the cursor at the end; the values stand
                     ds->AfterScroll = std::move(afterScroll);
                     ds->BeforeScroll = std::move(beforeScroll);
-                    ds->EnableControls();
+                    walk.reset();
                 };
                 try {
                     for (ds->First(); !ds->Eof(); ds->Next())

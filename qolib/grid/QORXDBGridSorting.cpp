@@ -4,6 +4,7 @@
 #include "QORXDBGrid.h"
 
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "DataSource.h"
 #include "DebugOutput.h"
 #include "ExtCtrls.h"
@@ -81,7 +82,6 @@ void TQORXDBGrid::SetSelectedFilterCode()
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active())
         return;
-    // Read before the cursor moves: moving it by code would leave only its row selected.
     const std::vector<TBookmark> rows = SelectedRows();
     if (rows.empty())
         return;
@@ -100,6 +100,7 @@ void TQORXDBGrid::SetSelectedFilterCode()
         return;
     }
     QString values;
+    const ui::DataSetWalk walk(ds);
     for (const TBookmark& row : rows) {
         ds->GotoBookmark(row);
         if (!field->IsNull())

@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "Buttons.h"
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "Field.h"
 #include "FieldKinds.h"
 #include "FileDialogs.h"
@@ -82,7 +83,7 @@ TQRListReport TQRListReport::Build(TDataSet* DataSet, const QStringList& FieldNa
         report.Columns.push_back({field->DisplayLabel(), field->DisplayWidth() * CharWidth, field->DisplayWidth(),
                                   isListReportNumber(field)});
     }
-    TBookmark bookmark = DataSet->GetBookmark();
+    const ui::DataSetWalk walk(DataSet);
     DataSet->First();
     while (!DataSet->Eof()) {
         QStringList row;
@@ -91,9 +92,6 @@ TQRListReport TQRListReport::Build(TDataSet* DataSet, const QStringList& FieldNa
         report.Rows.push_back(row);
         DataSet->Next();
     }
-    if (DataSet->BookmarkValid(bookmark))
-        DataSet->GotoBookmark(bookmark);
-    DataSet->FreeBookmark(bookmark);
     return report;
 }
 

@@ -29,7 +29,8 @@ struct TQRListReport {
 
     // The report over FieldNames of DataSet, in that order: captions from the fields' display labels, widths
     // DisplayWidth × CharWidth, the display texts (memos their text, line breaks as blanks) of every record
-    // from the first. The cursor goes back to where it was. Raises EDatabaseError for an unknown field.
+    // from the first. The cursor goes back to where it was and the grids keep their picked rows. Raises
+    // EDatabaseError for an unknown field.
     static TQRListReport Build(TDataSet* DataSet, const QStringList& FieldNames, int CharWidth, const QString& Title);
 
     // Draws the pages on Printer (set up as A4 portrait): the title on the first page, the header row on

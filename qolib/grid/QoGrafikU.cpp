@@ -10,6 +10,7 @@
 #include "ComCtrls.h"
 #include "ComboBox.h"
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "DataSource.h"
 #include "Exceptions.h"
 #include "Forms.h"
@@ -574,7 +575,7 @@ void TQoGrafikF::SeriesOlustur()
     QStringList labels;
     std::vector<std::vector<double>> values(std::size_t(FValues.size()));
     if (FDataSet && FDataSet->Active()) {
-        FDataSet->DisableControls();
+        const ui::DataSetWalk walk(FDataSet);
         try {
             TField* label = FDataSet->FindField(FLabelField);
             std::vector<TField*> fields;
@@ -587,8 +588,6 @@ void TQoGrafikF::SeriesOlustur()
             }
         } catch (const std::exception&) {
         }
-        FDataSet->First();
-        FDataSet->EnableControls();
     }
 
     QAbstractBarSeries* bars = nullptr;

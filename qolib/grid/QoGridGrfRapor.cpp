@@ -3,6 +3,7 @@
 #include "ADQuery.h"
 #include "Classes.h"
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "FieldClass.h"
 #include "FieldKinds.h"
 #include "Forms.h"
@@ -436,20 +437,18 @@ void TQoGridGrfRapor::FillInMemory()
     QWidget* gridForm = QoGrid ? static_cast<QWidget*>(ui::GetParentForm(QoGrid)) : nullptr;
     const TDataSetNotifyEvent afterScroll = ds->AfterScroll;
     ds->AfterScroll = nullptr;
-    ds->DisableControls();
+    ui::DataSetWalk walk(ds);
+    // Back on the user's record, then the handler; the walk's end turns the controls on.
     struct Restore {
         TDataSet* Ds;
         TDataSetNotifyEvent AfterScroll;
+        ui::DataSetWalk& Walk;
         ~Restore()
         {
+            Walk.GoBack();
             Ds->AfterScroll = AfterScroll;
-            try {
-                Ds->First();
-            } catch (...) {
-            }
-            Ds->EnableControls();
         }
-    } restore{ds, afterScroll};
+    } restore{ds, afterScroll, walk};
     ds->Last();
     ds->First();
 

@@ -4,6 +4,7 @@
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "DataSet.h"
+#include "DataSetWalk.h"
 #include "DataSource.h"
 #include "Field.h"
 #include "Panel.h"
@@ -252,16 +253,8 @@ void TQo_SecCiktiF::BitBtn2Click(QObject*)
     }
     if (!Grid || !Grid->DataSet())
         return;
-    QPointer<TDataSet> ds = Grid->DataSet();
-    ds->DisableControls();
-    struct ControlsBack {
-        QPointer<TDataSet>& Ds;
-        ~ControlsBack()
-        {
-            if (Ds)
-                Ds->EnableControls();
-        }
-    } back{ds};
+    TDataSet* ds = Grid->DataSet();
+    const ui::DataSetWalk walk(ds); // the preview shows what the walk read; the grid stays as the user left it
     const int a = std::max(1, QFontMetrics(Grid->font()).averageCharWidth());
     const TQRListReport report = TQRListReport::Build(ds, Secilenler(), a, tr_(QStringLiteral("Liste")));
     std::unique_ptr<TQRPreviewF> preview(ui::CreateForm<TQRPreviewF>(this));

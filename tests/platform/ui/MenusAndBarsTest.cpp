@@ -166,6 +166,47 @@ TEST(Menus, SubItemsAreAddedInsertedDeletedAndFreedWithTheirParent)
     EXPECT_EQ(popup.Items()->Count(), 0);
 }
 
+TEST(Menus, ASeparatorShowsALineAloneAndKeepsItsCaption)
+{
+    TPopupMenu popup;
+    TMenuItem* separator = nullptr;
+    for (const char* caption : {"Birinci", "-", "İkinci öğe uzun"}) {
+        auto* item = new TMenuItem(&popup);
+        item->SetCaption(QString::fromUtf8(caption));
+        popup.Items()->Add(item);
+        if (item->isSeparator())
+            separator = item;
+    }
+    ASSERT_NE(separator, nullptr);
+    EXPECT_EQ(separator->Caption(), QStringLiteral("-"));
+    EXPECT_TRUE(separator->IsLine());
+    EXPECT_TRUE(separator->text().isEmpty()) << "a separator's text is written beside its line";
+
+    // Drawn: a line over most of the strip's width, and nothing as dark as text (the dash) inside its frame.
+    popup.adjustSize();
+    const QImage image = popup.grab().toImage();
+    const QRect strip = popup.actionGeometry(separator);
+    ASSERT_FALSE(strip.isEmpty());
+    const QRgb background = image.pixel(strip.center().x(), strip.bottom());
+    int longest = 0;
+    int darkest = 255;
+    for (int y = strip.top(); y <= strip.bottom(); ++y) {
+        int drawn = 0;
+        for (int x = strip.left() + 1; x < strip.right(); ++x) {
+            drawn += image.pixel(x, y) != background;
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+        longest = std::max(longest, drawn);
+    }
+    EXPECT_GT(longest, strip.width() / 2);
+    EXPECT_GT(darkest, 128) << "a dash beside the line";
+
+    // A separator made an item again shows its new text.
+    separator->SetCaption(QStringLiteral("Üçüncü"));
+    EXPECT_FALSE(separator->isSeparator());
+    EXPECT_EQ(separator->text(), QStringLiteral("Üçüncü"));
+}
+
 TEST(Menus, ControlPopsUpItsMenuAsPopupComponentAndTagsFollowThePublishedProperty)
 {
     QWidget host;

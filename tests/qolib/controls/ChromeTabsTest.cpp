@@ -177,6 +177,43 @@ TEST(ChromeTabs, TheCloseButtonAndTheMiddleButtonAskTheFormAndTheTabGoesOnlyWith
     EXPECT_EQ(m.strip->TabObject(0), refusing);
 }
 
+TEST(ChromeTabs, AFormFreedWithoutClosingTakesItsTabAlong)
+{
+    ChromeMain m;
+    TK_SekmeF* a = m.open();
+    QPointer<TK_SekmeF> b = m.open();
+    TK_SekmeF* c = m.open();
+    ASSERT_EQ(m.strip->count(), 3);
+
+    delete b.data(); // by its owner, as the program's end frees the children
+    settleChrome();
+    EXPECT_EQ(m.titles(), QStringList({"Sekme (1)", "Sekme (3)"}));
+    EXPECT_EQ(m.strip->TabObject(0), a);
+    EXPECT_EQ(m.strip->TabObject(1), c);
+
+    // The active one: the strip moves on to a living form's tab.
+    m.clickTab(1);
+    ASSERT_EQ(m.main.ActiveMDIChild(), c);
+    delete c;
+    settleChrome();
+    EXPECT_EQ(m.titles(), QStringList({"Sekme (1)"}));
+    EXPECT_EQ(m.strip->currentIndex(), 0);
+
+    // Any object a tab holds.
+    auto* other = new QObject;
+    m.strip->AddObject(QStringLiteral("Nesne"), other);
+    ASSERT_EQ(m.strip->count(), 2);
+    delete other;
+    EXPECT_EQ(m.titles(), QStringList({"Sekme (1)"}));
+
+    // The tab left is the living form's: its close button closes it.
+    QWidget* button = m.strip->tabButton(0, QTabBar::RightSide);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    settleChrome();
+    EXPECT_EQ(m.strip->count(), 0);
+}
+
 TEST(ChromeTabs, AForeignMenusShortCutsRunOnceOutsideModalWindowsDeepestEnabledItemFirst)
 {
     int previous = 0;

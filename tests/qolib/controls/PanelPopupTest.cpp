@@ -177,3 +177,49 @@ TEST(PanelPopup, OverAModalFormThePopupTakesKeys)
     EXPECT_TRUE(closedByEsc);
     h.expectPanelHome();
 }
+
+TEST(PanelPopup, FreeingThePanelsFormWhileItShowsFreesThePanelWithTheForm)
+{
+    // The popup is a window of the panel's form (that form was active), or of another window that stays.
+    for (bool onOtherWindow : {false, true}) {
+        SCOPED_TRACE(onOtherWindow);
+        testing_support::TempDir dir;
+        qo::setExecutablePath(dir.file(QStringLiteral("prog")));
+        TQoGenelCmp genel;
+        auto* form = new TForm;
+        auto* layout = new QVBoxLayout(form);
+        auto* button = new QPushButton(QStringLiteral("Filtre"), form);
+        layout->addWidget(button);
+        QPointer<TsPanel> panel = new TsPanel(form);
+        panel->setObjectName(QStringLiteral("PanelFiltre"));
+        panel->setFixedSize(200, 80);
+        QPointer<TCustomEdit> edit = new TCustomEdit(panel);
+        layout->addWidget(panel);
+        panel->hide();
+        form->move(100, 100);
+        form->Show();
+        TForm other;
+        other.move(500, 100);
+        if (onOtherWindow)
+            other.Show();
+        QWidget* active = onOtherWindow ? static_cast<QWidget*>(&other) : form;
+        active->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(active));
+
+        genel.PanelPopupGoster(panel, button, QStringLiteral("Filtreler"), true, false);
+        QPointer<TK_PanelPopupFormF> popup = genel.PanelPopupForm();
+        ASSERT_FALSE(popup.isNull());
+        ASSERT_EQ(popup->parentWidget(), active);
+        ASSERT_EQ(panel->window(), popup.data());
+
+        delete form;
+        // It closes by itself: the panel has no form to go back to.
+        EXPECT_TRUE(testing_support::processEventsUntil([&] { return popup.isNull(); }, 2000));
+        EXPECT_TRUE(panel.isNull()); // freed, not left behind as a window of its own
+        EXPECT_TRUE(edit.isNull());
+        EXPECT_EQ(genel.PanelPopupForm(), nullptr);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_NE(window->objectName(), QStringLiteral("PanelFiltre"));
+        qo::setExecutablePath(QString());
+    }
+}

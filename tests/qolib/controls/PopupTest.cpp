@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 using testing_support::processEventsUntil;
@@ -430,5 +431,61 @@ TEST(Popup, AtAGridCellItOpensUnderTheCellOrEndsAtItsTop)
         ASSERT_NE(popup.PopupForm(), nullptr);
         EXPECT_EQ(popup.PopupForm()->geometry().topLeft(), QPoint(g.x() + cell.left(), expectedY));
         popup.FormPopupClose();
+    }
+}
+
+TEST(Popup, FreeingTheFormWhileItsControlIsOpenFreesTheControlWithTheForm)
+{
+    // The popup belongs to the form or outlives it; the control lies on the form or on a panel of it. The
+    // form is freed with the popup open, as when the program closes.
+    const struct {
+        const char* name;
+        bool popupOnForm;
+        bool onInnerPanel;
+    } table[] = {
+        {"popup of the form, control on the form", true, false},
+        {"popup of the form, control on an inner panel", true, true},
+        {"popup outliving the form, control on the form", false, false},
+        {"popup outliving the form, control on an inner panel", false, true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        auto* form = new TForm;
+        form->setGeometry(100, 100, 300, 300);
+        auto popupOutside = std::make_unique<TQoPopup>();
+        // Made before the panels, so that the form frees it first.
+        TQoPopup* popup = row.popupOnForm ? new TQoPopup(form) : popupOutside.get();
+        auto* layout = new QVBoxLayout(form);
+        QWidget* home = form;
+        if (row.onInnerPanel) {
+            home = new TsPanel(form);
+            layout->addWidget(home);
+            new QVBoxLayout(home);
+        }
+        QPointer<TsPanel> control = new TsPanel(home);
+        control->setObjectName(QStringLiteral("Panel1"));
+        control->setMinimumSize(120, 80);
+        QPointer<QPlainTextEdit> memo = new QPlainTextEdit(control);
+        home->layout()->addWidget(control);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+
+        popup->ShowPopup(control, QPoint(400, 300));
+        QPointer<TForm> host = popup->PopupForm();
+        ASSERT_FALSE(host.isNull());
+        ASSERT_EQ(control->window(), host.data());
+
+        delete form;
+        testing_support::settleEvents();
+        EXPECT_TRUE(control.isNull()); // freed with its form, not left behind as a window of its own
+        EXPECT_TRUE(memo.isNull());
+        EXPECT_TRUE(host.isNull());
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_NE(window->objectName(), QStringLiteral("Panel1"));
+        if (!row.popupOnForm) {
+            EXPECT_EQ(popup->PopupForm(), nullptr);
+            EXPECT_EQ(popup->PopupControl(), nullptr);
+            popup->FormPopupClose(); // nothing left to give back
+        }
     }
 }

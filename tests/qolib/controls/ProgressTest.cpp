@@ -131,6 +131,35 @@ TEST(Progress, TextAndPercentageTable)
     EXPECT_EQ(shown.bar->LastText(), QStringLiteral("Bitti  %30"));
 }
 
+TEST(Progress, EveryPositionShowsTheTextItsHandlerWrites)
+{
+    // Rows 1 to 5 of 1000: the percentage stays 0, the handler's text changes with each row.
+    ShownProgress shown;
+    TQOProgress& bar = *shown.bar;
+    bar.SetMax(1000);
+    bar.repaint();
+    int row = 0;
+    int calls = 0;
+    bar.OnProgressChangeText = [&](QObject*, QString& text) {
+        ++calls;
+        text = QStringLiteral("Satır %1").arg(row);
+    };
+    QStringList shownTexts;
+    for (row = 1; row <= 5; ++row) {
+        calls = 0;
+        bar.SetPosition(row);
+        shownTexts << bar.LastText();
+        EXPECT_EQ(calls, 1) << "once per change";
+    }
+    EXPECT_EQ(shownTexts, QStringList({"Satır 1", "Satır 2", "Satır 3", "Satır 4", "Satır 5"}));
+
+    // An unchanged text and fill still paint nothing.
+    row = 5;
+    const int paints = bar.PaintCount();
+    bar.SetPosition(4.9);
+    EXPECT_EQ(bar.PaintCount(), paints);
+}
+
 TEST(Progress, MaxZeroShowsOnlyTheBackColour)
 {
     ShownProgress shown;

@@ -1030,3 +1030,37 @@ TEST(SmartTabs, AnItemThatFailsReachesTheApplicationsHandlerAndTheSearchGoesOn)
 }
 
 #include "SmartTabsTest.moc"
+
+TEST(SmartTabs, AStripFreedBeforeItsFormGivesTheFormsKeysBack)
+{
+    for (bool takenOverAfter : {false, true}) {
+        SCOPED_TRACE(takenOverAfter);
+        TForm form;
+        QStringList calls;
+        form.OnShortCut = [&](int, Qt::KeyboardModifiers, bool&) { calls << QStringLiteral("shortcut"); };
+        form.OnKeyDown = [&](QObject*, int&, Qt::KeyboardModifiers) { calls << QStringLiteral("keydown"); };
+        form.KeyPreview = false;
+        auto* strip = new TQoSmartTabs(&form);
+        strip->Loaded();
+        EXPECT_TRUE(form.KeyPreview);
+        if (takenOverAfter)
+            form.OnShortCut = [&](int, Qt::KeyboardModifiers, bool&) { calls << QStringLiteral("later"); };
+
+        delete strip;
+        bool handled = false;
+        int key = Qt::Key_A;
+        ASSERT_TRUE(form.OnShortCut);
+        form.OnShortCut(Qt::Key_A, Qt::NoModifier, handled);
+        ASSERT_TRUE(form.OnKeyDown);
+        form.OnKeyDown(&form, key, Qt::NoModifier);
+        // A handler put in the strip's place after it stays.
+        EXPECT_EQ(calls, QStringList({takenOverAfter ? "later" : "shortcut", "keydown"}));
+        EXPECT_FALSE(form.KeyPreview);
+    }
+
+    // A form freed with its strip loses nothing it still needs, and the strip touches none of its events.
+    auto* form = new TForm;
+    auto* strip = new TQoSmartTabs(form);
+    strip->Loaded();
+    delete form;
+}

@@ -847,6 +847,55 @@ TEST_F(FilterSettings, ANamedSetHoldsEachControlsValueAndComesBackAfterTheClearA
     EXPECT_TRUE(form->NesneOzellestirmeYuklendi());
 }
 
+TEST_F(FilterSettings, OverwritingASetKeepsItsOpeningMark)
+{
+    const QString file = iniFile(QStringLiteral("FFormKriter_Liste.ini"));
+    const QString section = QStringLiteral("TF_FiltreListeF|Haftalik");
+    const QString mark = QStringLiteral("DefaultChecked");
+    // The mark as the extra popup left it: none, off, on, and the value that never loads.
+    for (const char* stored : {static_cast<const char*>(nullptr), "0", "1", "2"}) {
+        SCOPED_TRACE(stored ? stored : "no mark");
+        QFile::remove(file);
+        {
+            TMemIniFile edit(file);
+            edit.WriteString(section, QStringLiteral("QoFiltreADI"), QStringLiteral("Eski"));
+            if (stored)
+                edit.WriteString(section, mark, QString::fromLatin1(stored));
+            edit.WriteString(section, QStringLiteral("ComboHEDEF"), QStringLiteral("/eski/"));
+            edit.UpdateFile();
+        }
+        form->adi->SetText(QStringLiteral("Yeni"));
+        {
+            ScopedDialogSeam yes(qo::IDYES);
+            g.FFormPopupKriteriKaydet(form, file, section);
+        }
+        const TMemIniFile saved(file);
+        EXPECT_EQ(saved.ReadString(section, QStringLiteral("QoFiltreADI"), {}), QStringLiteral("Yeni"));
+        EXPECT_FALSE(saved.ValueExists(section, QStringLiteral("ComboHEDEF"))); // the old values went
+        EXPECT_EQ(saved.ValueExists(section, mark), stored != nullptr);
+        if (stored)
+            EXPECT_EQ(saved.ReadString(section, mark, {}), QString::fromLatin1(stored));
+    }
+
+    // A set marked for the opening still loads when the form's settings load.
+    TQoFFormExtPopup popup;
+    popup.SetQoGenel(&g);
+    popup.SetKriterAdi(QStringLiteral("Liste"));
+    {
+        TMemIniFile edit(popup.KriterDosyaAdi());
+        edit.WriteInteger(section, mark, 1);
+        edit.UpdateFile();
+    }
+    form->adi->SetText(QStringLiteral("Depo"));
+    {
+        ScopedDialogSeam yes(qo::IDYES);
+        g.FFormPopupKriteriKaydet(form, popup.KriterDosyaAdi(), section);
+    }
+    form->adi->SetText(QString());
+    popup.VarsayilanKriterYukle(form);
+    EXPECT_EQ(form->adi->Text(), QStringLiteral("Depo"));
+}
+
 TEST_F(FilterSettings, ABlankOrCancelledNameWritesNothing)
 {
     const QString file = iniFile(QStringLiteral("FFormKriter_Liste.ini"));

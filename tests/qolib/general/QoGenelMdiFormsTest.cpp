@@ -211,6 +211,32 @@ TEST(MdiFormGoster, ANewChildWithoutTheMaximiseIconTurnsAMaximisedOneToNormal)
     EXPECT_EQ(small->BorderIcons(), TBorderIcons(biSystemMenu | biMinimize));
 }
 
+TEST(MdiFormGoster, ADoubleClickOnAChildsHeaderTogglesThatChildNotTheMainForm)
+{
+    MdiOpener o;
+    TK_MdiListeF* list = o.openNew<TK_MdiListeF>();
+    ASSERT_NE(list, nullptr);
+    auto* header = qobject_cast<TQOFormHeader*>(list->FindComponent(QStringLiteral("QOFormHeader1")));
+    ASSERT_NE(header, nullptr);
+    const auto doubleClick = [&] {
+        QTest::mouseDClick(header, Qt::LeftButton, Qt::NoModifier, header->rect().center());
+        settleMdiForms();
+    };
+    ASSERT_EQ(list->WindowState(), wsNormal);
+    doubleClick();
+    EXPECT_EQ(list->WindowState(), wsMaximized);
+    EXPECT_FALSE(o.main.isMaximized());
+    doubleClick();
+    EXPECT_EQ(list->WindowState(), wsNormal);
+    EXPECT_FALSE(o.main.isMaximized());
+
+    // Without the maximise icon a normal child stays as it is.
+    list->SetBorderIcons(biSystemMenu | biMinimize);
+    doubleClick();
+    EXPECT_EQ(list->WindowState(), wsNormal);
+    EXPECT_FALSE(o.main.isMaximized());
+}
+
 TEST(MdiFormGoster, ABaseFormChildKnowsTheComponentAndLosesItsTitleBarWhenFittedWithout)
 {
     for (bool hideTitle : {false, true}) {

@@ -223,6 +223,11 @@ TEST_F(GridEditors, EachColumnKindGetsItsEditorAtTheCell)
             EXPECT_EQ(editor->parentWidget(), grid->viewport());
             EXPECT_EQ(editor->x(), cell.x() + (c.editor == Check ? 2 : 0));
             EXPECT_EQ(editor->width(), cell.width());
+            if (c.editor != Check) {
+                // Within its row: the next row stays in sight.
+                EXPECT_EQ(editor->y(), cell.y());
+                EXPECT_EQ(editor->height(), cell.height());
+            }
             EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(Qt::yellow));
             EXPECT_EQ(editor->property("DataField").toString(), QString::fromLatin1(c.field));
         }
@@ -354,6 +359,20 @@ TEST_F(GridEditors, EnterFollowsTheCustomTabOrderAndFallsBackToTheNextColumn)
     QTest::keyClick(grid, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->SelectedIndex(), kColumns.indexOf("ORAN")) << "the next entry is hidden";
+}
+
+TEST_F(GridEditors, WithTheCustomOrderSwitchedOffEnterIgnoresTheTabOrderFile)
+{
+    open([this](TQORXDBGrid* g) {
+        g->SetQo_CustomTabOrder(false);
+        g->SetQoGenel1(&genel);
+        g->WriteTabOrderFile(true, {"ADI", "TUTAR", "TARIH"}); // says "1"
+    });
+    EXPECT_FALSE(grid->GetIsCustomTabOrder());
+    select("ADI");
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->SelectedIndex(), kColumns.indexOf("ADI")) << "the base grid's Enter, not the file's next column";
 }
 
 TEST_F(GridEditors, ATimestampOfThePanelOpensTheDateAndTimePanel)

@@ -326,14 +326,26 @@ TEST(GridLayoutFiles, LoadMD5ReadsTheDigestNamedFile)
     EXPECT_EQ(f.customized, 1);
 }
 
-TEST(GridLayoutFiles, TheTabOrderFileSwitchesTheCustomOrder)
+TEST(GridLayoutFiles, TheTabOrderFileSwitchesTheCustomOrderWhereTheGridAllowsIt)
 {
-    for (auto [content, on] : {std::pair{"1\nB\nA\n", true}, std::pair{"0\nB\n", false}, std::pair{"", false}}) {
+    const struct {
+        const char* content;
+        bool allowed; // Qo_CustomTabOrder
+        bool on;
+    } table[] = {
+        {"1\nB\nA\n", true, true},
+        {"1\nB\nA\n", false, false},
+        {"0\nB\n", true, false},
+        {"", true, false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(::testing::Message() << row.content << (row.allowed ? " allowed" : " not allowed"));
         LayoutForm f;
-        f.write(QStringLiteral("TAnaF_QORXDBGrid1_TabOrder.ini"), content);
+        f.write(QStringLiteral("TAnaF_QORXDBGrid1_TabOrder.ini"), row.content);
         f.open();
-        EXPECT_EQ(f.grid->GetIsCustomTabOrder(), on) << content;
-        if (on) {
+        f.grid->SetQo_CustomTabOrder(row.allowed);
+        EXPECT_EQ(f.grid->GetIsCustomTabOrder(), row.on);
+        if (row.on) {
             EXPECT_EQ(f.grid->Qo_CustTabOrderList().Text(), QStringLiteral("B\r\nA\r\n"));
         }
     }

@@ -204,7 +204,7 @@ TEST(FormattedExport, AFirebirdGridKeepsItsTypesFormatsColoursAndWidths)
         first = s.opener.take();
         EXPECT_EQ(first, s.temp() + QStringLiteral("Temp1.XLS"));
         EXPECT_FALSE(s.busy());
-        EXPECT_TRUE(query.Eof());
+        EXPECT_EQ(query.RecNo(), 1); // back on the record that was current
         EXPECT_FALSE(query.ControlsDisabled());
 
         // A form's own handler paints negative amounts red and so switches the alternate colour off; an
@@ -358,7 +358,7 @@ TEST(FormattedExport, TheDetailedEntryNestsHeaderDetailAndSubTotalGrids)
                            "4,0=1", "4,1=Bir", "5,1=KALEM", "6,1=a1", "7,1=a2",
                            "9,0=2", "9,1=İki", "10,1=KALEM", "11,1=b1", "12,1=b2", "13,1=b3",
                            "16,0=TOPLAM", "17,0=5"}));
-    EXPECT_TRUE(master.Eof());
+    EXPECT_EQ(master.RecNo(), 1);
 
     // The plain entry writes the master grid alone.
     s.run(grid, false);

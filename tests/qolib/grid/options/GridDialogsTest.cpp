@@ -24,9 +24,11 @@
 #include "QoCheckListBox.h"
 #include "QoDatabaseFixture.h"
 #include "QoGridClasses.h"
+#include "QoLangComboBox.h"
 #include "ScopedDialogSeam.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTimer>
@@ -221,6 +223,29 @@ TEST(GridCustomizeForm, OpensOnTheSelectedColumnAndChangesOnlyTheWorkingCopyUnti
     EXPECT_TRUE(f.column("GRUBU")->Visible());
 }
 
+TEST(GridCustomizeForm, TheNumberEditsShowEveryCountZeroIncluded)
+{
+    for (int fixed : {0, 2}) {
+        SCOPED_TRACE(fixed);
+        GridForm f;
+        f.show();
+        f.grid->SetFixedCols(fixed);
+        QString shown, focused;
+        ModalFormWatch watch([&](QWidget* Form) {
+            auto* c = qobject_cast<TCustomizeForm*>(Form);
+            ASSERT_TRUE(c);
+            shown = c->RxCalcEdit1->text();
+            c->RxCalcEdit1->setFocus();
+            focused = c->RxCalcEdit1->text();
+            c->BitBtn2->click();
+        });
+        f.grid->Customize();
+        EXPECT_TRUE(watch.answered());
+        EXPECT_EQ(shown, QString::number(fixed));
+        EXPECT_EQ(focused, QString::number(fixed));
+    }
+}
+
 TEST(GridCustomizeForm, OkGivesTheGridOrderVisibilityFontsColoursAndSizesAndSavesTheUsersLayout)
 {
     GridForm f;
@@ -378,6 +403,93 @@ TEST(GridFullScreen, TheCopyShowsTheFooterExactlyWhenTheSourceDoesAndAppliesItsO
             s->Close();
         });
     }
+}
+
+TEST(GridFullScreen, ATitleClickInTheCopySortsAsInTheSource)
+{
+    // The source sorts through the form's own title handler, or through the form's sorter (the sort combo,
+    // the descending box and the filter action that applies them).
+    for (bool bySorter : {false, true}) {
+        SCOPED_TRACE(bySorter ? "sorter" : "title handler");
+        GridForm f;
+        const auto sortTable = [&f](const QString& FieldName, bool Descending) {
+            f.table.SortOnFields(FieldName, true, Descending);
+        };
+        QStringList origins;
+        for (const auto& [field, title] : grid_options::gridColumns()) {
+            f.table.FieldByName(QString::fromLatin1(field))->SetOrigin(QStringLiteral("YEDEK.") + QLatin1String(field));
+            origins << QStringLiteral("YEDEK.") + QLatin1String(field);
+        }
+        auto* combo = new TQoLangComboBox(f.form.get());
+        auto* descending = new TsCheckBox(f.form.get());
+        auto* apply = new QAction(f.form.get());
+        if (bySorter) {
+            for (const QString& origin : origins) {
+                combo->Items().Add(origin);
+                combo->FieldList().Add(origin);
+            }
+            QObject::connect(apply, &QAction::triggered, [&] {
+                sortTable(origins[combo->ItemIndex()].mid(6), descending->isChecked());
+            });
+            f.grid->Qo_Sorter()->SetFilterAction(apply);
+            f.grid->Qo_Sorter()->SetSortCombo(combo);
+            f.grid->Qo_Sorter()->SetDescCheck(descending);
+        } else {
+            f.grid->OnTitleBtnClick = [&](QObject* Sender, int, TField* Field) {
+                sortTable(Field->FieldName(), static_cast<TJvDBGrid*>(Sender)->SortMarker() == smDown);
+            };
+        }
+        const auto firstKey = [&f] {
+            f.table.First();
+            return f.table.FieldByName(QStringLiteral("BLKODU"))->AsInteger();
+        };
+        runFullScreen(f, [&](TK_QoRXDBGridTamEkranF* s) {
+            TQORXDBGrid* copy = s->QORXDBGrid1;
+            const auto clickTitle = [copy](const char* Field) {
+                for (int i = 0; i < copy->Columns()->Count(); ++i)
+                    if (copy->Columns()->Items(i)->FieldName() == QLatin1String(Field)) {
+                        QHeaderView* header = copy->horizontalHeader();
+                        const int section = copy->SectionOfColumn(copy->Columns()->Items(i));
+                        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+                    }
+            };
+            clickTitle("GRUBU"); // "Grup 0" first: BLKODU 20
+            EXPECT_EQ(firstKey(), 20);
+            EXPECT_EQ(copy->SortedField(), QStringLiteral("GRUBU"));
+            EXPECT_EQ(copy->SortMarker(), smUp);
+            clickTitle("GRUBU"); // descending: "Grup 1" first
+            EXPECT_EQ(firstKey(), 10);
+            EXPECT_EQ(copy->SortMarker(), smDown);
+            s->Close();
+        });
+        EXPECT_EQ(f.grid->SortedField(), QStringLiteral("GRUBU")) << "the source shows the order it has now";
+        EXPECT_EQ(f.grid->SortMarker(), smDown);
+    }
+}
+
+TEST(GridFullScreen, TheCopysColumnsFillTheWholeScreen)
+{
+    GridForm f;
+    f.show();
+    for (int i = 0; i < f.grid->Columns()->Count(); ++i)
+        f.grid->Columns()->Items(i)->SetWidth(80); // the source's own widths
+    runFullScreen(f, [](TK_QoRXDBGridTamEkranF* s) {
+        TQORXDBGrid* copy = s->QORXDBGrid1;
+        const auto shownWidth = [copy] {
+            int total = 0;
+            for (int i = 0; i < copy->Columns()->Count(); ++i)
+                total += copy->horizontalHeader()->sectionSize(copy->SectionOfColumn(copy->Columns()->Items(i)));
+            return total;
+        };
+        EXPECT_TRUE(testing_support::processEventsUntil([&] { return shownWidth() == copy->viewport()->width(); }, 3000))
+            << shownWidth() << " of " << copy->viewport()->width();
+        EXPECT_GT(copy->viewport()->width(), 1800);
+        // Larger texts: the columns fit again.
+        s->SpeedButtonBuyult->click();
+        EXPECT_EQ(shownWidth(), copy->viewport()->width());
+        s->Close();
+    });
 }
 
 TEST(GridFullScreen, ATimerTickReopensTheQueryWithItsParametersAndShowsANewRow)
