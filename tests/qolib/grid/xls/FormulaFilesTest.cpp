@@ -21,16 +21,10 @@
 
 namespace {
 
-// The library's list separator pinned to "," for one test.
-class CommaSeparatorScope {
+// The library's list separator set to "," for one test.
+class CommaSeparatorScope : public XlsListSeparatorScope {
 public:
-    CommaSeparatorScope() : FSaved(XLSListSeparator()) { SetXLSListSeparator(u','); }
-    ~CommaSeparatorScope() { SetXLSListSeparator(FSaved); }
-    CommaSeparatorScope(const CommaSeparatorScope&) = delete;
-    CommaSeparatorScope& operator=(const CommaSeparatorScope&) = delete;
-
-private:
-    QChar FSaved;
+    CommaSeparatorScope() : XlsListSeparatorScope(u',') {}
 };
 
 using FormulaCellKey = std::pair<int, int>; // sheet, row * 256 + column

@@ -14,17 +14,7 @@
 
 namespace {
 
-// The library's list separator pinned for one test.
-class ListSeparatorScope {
-public:
-    explicit ListSeparatorScope(QChar ASeparator) : FSaved(XLSListSeparator()) { SetXLSListSeparator(ASeparator); }
-    ~ListSeparatorScope() { SetXLSListSeparator(FSaved); }
-    ListSeparatorScope(const ListSeparatorScope&) = delete;
-    ListSeparatorScope& operator=(const ListSeparatorScope&) = delete;
-
-private:
-    QChar FSaved;
-};
+using ListSeparatorScope = XlsListSeparatorScope;
 
 QByteArray formulaHexBytes(const char* AHex)
 {

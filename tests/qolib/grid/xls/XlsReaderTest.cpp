@@ -104,23 +104,21 @@ QByteArray cellRecord(quint16 ARow, quint16 ACol, quint16 AXF, const QByteArray&
 // The library-wide settings a read changes, brought back after the test.
 class LibraryStateScope {
 public:
-    LibraryStateScope() : FSeparator(XLSListSeparator())
+    LibraryStateScope()
     {
         for (int i = 1; i <= 58; ++i)
             FPalette.push_back(DefaultPaletteColor(i));
-        SetXLSListSeparator(u',');
     }
     ~LibraryStateScope()
     {
         for (int i = 1; i <= 58; ++i)
             SetDefaultPaletteColor(i, FPalette[size_t(i - 1)]);
-        SetXLSListSeparator(FSeparator);
     }
     LibraryStateScope(const LibraryStateScope&) = delete;
     LibraryStateScope& operator=(const LibraryStateScope&) = delete;
 
 private:
-    QChar FSeparator;
+    XlsListSeparatorScope FSeparator{u','};
     std::vector<qint32> FPalette;
 };
 
