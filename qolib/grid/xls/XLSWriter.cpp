@@ -770,7 +770,7 @@ private:
                                   .w(quint16(qBound(0, ColumnWidthToBIFF(col->Width()), 65280)))
                                   .w(quint16(FileXF(col->XFTableIndex())))
                                   .w(quint16(((col->OutlineLevel() << 8) & 0x07FF) | (col->Hidden() ? 1 : 0)))
-                                  .b(0));
+                                  .w(0));
         TRangeRect used;
         BiffBody dims;
         if (sheet->GetUsedRect(used))

@@ -514,6 +514,18 @@ TEST(XlsWriter, SheetSettingsReadBack)
             EXPECT_EQ(r.Word(12), 0x01E2);
         }
     EXPECT_EQ(withNumber(first, 0x0080).at(0).Body, QByteArray::fromHex("3a001d0003000200"));
+    // COLINFO: first and last column, width, XF, options (hidden, outline level), two reserved bytes.
+    const std::vector<BiffRecord> columns = withNumber(first, 0x007D);
+    ASSERT_EQ(columns.size(), 4u);
+    for (const BiffRecord& r : columns) {
+        SCOPED_TRACE(r.Word(0));
+        EXPECT_EQ(r.Body.size(), 12);
+        EXPECT_EQ(r.Word(2), r.Word(0));
+        EXPECT_EQ(r.Word(10), 0);
+    }
+    EXPECT_EQ(columns[0].Word(4), ColumnWidthToBIFF(20));
+    EXPECT_EQ(columns[1].Word(8), 0x0001);
+    EXPECT_EQ(columns[2].Word(8), 0x0100);
 }
 
 TEST(XlsWriter, PageSetupAndProtectionReachTheSpreadsheetProgram)
