@@ -101,6 +101,18 @@ constexpr int kRowBlock = 32;
 // A record body built field by field, little-endian.
 class BiffBody : public TLittleEndianBytes<BiffBody> {};
 
+// The error value #NUM!: what a file holds for a number that the format cannot (NaN, either infinity).
+constexpr quint8 kNumError = 0x24;
+
+// A number as a file may hold it: false for NaN and the infinities, which the format forbids; -0 becomes 0.
+bool fileNumber(double AValue, double& ANumber)
+{
+    if (!std::isfinite(AValue))
+        return false;
+    ANumber = AValue == 0 ? 0.0 : AValue;
+    return true;
+}
+
 void putWordAt(QByteArray& B, qint64 At, quint16 V)
 {
     qToLittleEndian(V, B.data() + At);
@@ -887,11 +899,20 @@ private:
         case QMetaType::Long:
         case QMetaType::ULong:
         case QMetaType::Float:
-        case QMetaType::Double:
-            number = rnNUMBER;
-            qToLittleEndian(v.toDouble(), value);
-            valueSize = 8;
+        case QMetaType::Double: {
+            double d = 0;
+            if (fileNumber(v.toDouble(), d)) {
+                number = rnNUMBER;
+                qToLittleEndian(d, value);
+                valueSize = 8;
+            } else {
+                number = rnBOOLERR;
+                value[0] = char(kNumError);
+                value[1] = 1;
+                valueSize = 2;
+            }
             break;
+        }
         case QMetaType::QDate:
         case QMetaType::QTime:
         case QMetaType::QDateTime:
@@ -941,12 +962,16 @@ private:
         case QMetaType::QDate:
         case QMetaType::QTime:
         case QMetaType::QDateTime: ABody.f(XLSDateSerial(AValue)); break;
-        default:
-            if (AValue.canConvert<double>() && AValue.typeId() < QMetaType::User)
-                ABody.f(AValue.toDouble());
-            else
+        default: {
+            double d = 0;
+            if (!AValue.canConvert<double>() || AValue.typeId() >= QMetaType::User)
                 ABody.zeros(8);
+            else if (fileNumber(AValue.toDouble(), d))
+                ABody.f(d);
+            else
+                ABody.b(2).b(0).b(kNumError).zeros(3).w(0xFFFF);
             break;
+        }
         }
         ABody.w(0x0002).d(0).w(quint16(ATokens.size())).bytes(ATokens);
         if (ABody.data().size() > kMaxRecordBody)
