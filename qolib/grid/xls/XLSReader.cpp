@@ -369,10 +369,10 @@ private:
         case rdXF: XF(); break;
         case rdPALETTE: Palette(); break;
         case rdBOUNDSHEET: BoundSheet(); break;
-        case rdSUPBOOK: FWbk->LinkTable()->AddSupbook(FRec->Data.Data()); break;
+        case rdSUPBOOK: Supbook(); break;
         case rdEXTERNNAME: FWbk->LinkTable()->AddExternname(FRec->Data.Data()); break;
-        case rdEXTERNSHEET: FWbk->LinkTable()->AddExternsheet(FRec->Data.Data()); break;
-        case rdNAME: FWbk->LinkTable()->AddName(FRec->Data.Data()); break;
+        case rdEXTERNSHEET: FWbk->LinkTable()->AddExternsheet(JoinedBody()); break;
+        case rdNAME: FWbk->LinkTable()->AddName(JoinedBody()); break;
         case rdSST: Sst(); break;
         case rdNUMBER: Number(); break;
         case rdRK: Rk(); break;
@@ -542,6 +542,48 @@ private:
         // Hidden (1) and very hidden (2) sheets alike are not visible.
         sheet->Visible = (visibility & 0x03) == 0;
         FWbk->LinkTable()->LocalDocument()->AddSheetName(name);
+    }
+
+    // The body with those of the CONTINUE (or AOther) records right after it, as they stand.
+    QByteArray JoinedBody(quint16 AOther = rdCONTINUE)
+    {
+        QByteArray joined = FRec->Data.Data();
+        while (LookAheadIsContinue(AOther))
+            joined += FRec->Data.Data();
+        return joined;
+    }
+
+    // A SUPBOOK goes on in CONTINUE records when its texts (the document's name, then its sheets' names) pass
+    // a record; a text whose characters reach into the next part goes on there after a new flags byte. The link
+    // table gets one body with every text whole.
+    void Supbook()
+    {
+        const QByteArray first = FRec->Data.Data();
+        ContinuedParts parts;
+        parts.Add(first);
+        bool continued = false;
+        while (LookAheadIsContinue()) {
+            parts.Add(FRec->Data.Data());
+            continued = true;
+        }
+        if (!continued) {
+            FWbk->LinkTable()->AddSupbook(first);
+            return;
+        }
+        QByteArray body(2, '\0');
+        quint16 sheets = 0, count = 0;
+        quint8 flags = 0;
+        Need(parts.ReadWord(sheets));
+        qToLittleEndian(sheets, body.data());
+        QString text;
+        while (parts.ReadWord(count) && parts.ReadByte(flags) && parts.ReadChars(count, flags & 1, text)) {
+            bool narrow = !(flags & 1);
+            for (qsizetype i = 0; i < text.size() && narrow; ++i)
+                narrow = text[i].unicode() < 0x100;
+            body.append(char(count & 0xFF)).append(char(count >> 8)).append(char(narrow ? 0 : 1));
+            body.append(narrow ? text.toLatin1() : WideToBytes(text));
+        }
+        FWbk->LinkTable()->AddSupbook(body);
     }
 
     void Sst()
@@ -1021,7 +1063,8 @@ private:
     {
         TSheet* sheet = CurrentSheet();
         auto validation = std::make_unique<TCellValidation>();
-        ParseValidation(FRec->Data.Data(), *validation, Parser(), FOptions.RaiseErrorOnReadUnknownFormula);
+        ParseValidation(FRec->Data.Data(), *validation, Parser(), quint16(FCurrentSheetIndex),
+                        FOptions.RaiseErrorOnReadUnknownFormula);
         sheet->CellValidations()->AddItem(std::move(validation));
     }
 
@@ -1030,10 +1073,7 @@ private:
     // The drawing group's body with those of the CONTINUE and MSODRAWINGGROUP records right after it.
     void DrawingGroup()
     {
-        QByteArray joined = FRec->Data.Data();
-        while (LookAheadIsContinue(rdMSODRAWINGGROUP))
-            joined += FRec->Data.Data();
-        TEasyStream group(joined);
+        TEasyStream group(JoinedBody(rdMSODRAWINGGROUP));
         FMSOData.AddMSODrawingGroupData(group);
     }
 

@@ -496,7 +496,7 @@ TEST(XlsFormulaFiles, NamesPrintRangesAndValidationsReachOtherPrograms)
     TCellValidations* ours = xls.Workbook()->Sheets()->Items(0)->CellValidations();
     for (int i = 0; i < int(bodies.size()); ++i) {
         TCellValidation back;
-        ParseValidation(bodies[size_t(i)], back, decoder, true);
+        ParseValidation(bodies[size_t(i)], back, decoder, 0, true);
         const TCellValidation* rule = ours->Items(i);
         SCOPED_TRACE(i);
         EXPECT_EQ(back.ValidationType, rule->ValidationType);

@@ -467,7 +467,7 @@ TEST(ValidationRecords, CompileAndParseBackEveryTypeAndOperator)
         TCellValidation* rule = list.AddValidation(c.Type, c.Operation, QString::fromUtf8(c.Expression1),
                                                    QString::fromUtf8(c.Expression2), t, area);
         TCellValidation back;
-        ParseValidation(CompileValidation(*rule, parser), back, decoder, false);
+        ParseValidation(CompileValidation(*rule, parser), back, decoder, 0, false);
         EXPECT_EQ(back.ValidationType, c.Type);
         EXPECT_EQ(back.ValidationOperation, c.Operation);
         EXPECT_EQ(back.ErrorStyle, c.Style);
@@ -498,7 +498,7 @@ TEST(ValidationRecords, ListsKeepTheirItemsApart)
     EXPECT_EQ(qFromLittleEndian<quint32>(body.constData()), 0x000C0383u);
     EXPECT_TRUE(body.contains(XLSStringConstantToken(QString::fromUtf8("elma\0armut\0kiraz", 16))));
     TCellValidation back;
-    ParseValidation(body, back, decoder, false);
+    ParseValidation(body, back, decoder, 0, false);
     EXPECT_EQ(back.ValidationType, cvtInExplicitList);
     EXPECT_FALSE(back.InCellDropdown);
     EXPECT_EQ(back.Expression1, QStringLiteral("elma,armut,kiraz"));
@@ -506,7 +506,7 @@ TEST(ValidationRecords, ListsKeepTheirItemsApart)
     TCellValidation* range = list.AddListValidation(QStringLiteral("$D$1:$D$3"), true, TCellValidationTexts(),
                                                     TRangeRect{0, 0, 0, 0, 0});
     TCellValidation rangeBack;
-    ParseValidation(CompileValidation(*range, parser), rangeBack, decoder, false);
+    ParseValidation(CompileValidation(*range, parser), rangeBack, decoder, 0, false);
     EXPECT_EQ(rangeBack.ValidationType, cvtInList);
     EXPECT_EQ(rangeBack.Expression1, QStringLiteral("$D$1:$D$3"));
 
@@ -516,9 +516,9 @@ TEST(ValidationRecords, ListsKeepTheirItemsApart)
     ASSERT_EQ(area.size(), 9);
     unknown.replace(unknown.indexOf(area), area.size(), formulaHexBytes("1E 02 00 1E 03 00 07 00 00"));
     TCellValidation lost;
-    ParseValidation(unknown, lost, decoder, false);
+    ParseValidation(unknown, lost, decoder, 0, false);
     EXPECT_TRUE(lost.Expression1.isEmpty());
-    EXPECT_EQ(formulaErrorOf([&] { ParseValidation(unknown, lost, decoder, true); }), EXLS_UNKNOWNFORMULA);
+    EXPECT_EQ(formulaErrorOf([&] { ParseValidation(unknown, lost, decoder, 0, true); }), EXLS_UNKNOWNFORMULA);
 
     TCellValidationTexts texts;
     TCellValidation* bad = list.AddValidation(cvtIsNumber, cvoGT, QStringLiteral("SUM(1"), QString(), texts, TRangeRect());

@@ -460,6 +460,105 @@ TEST(XlsReader, RareRecordsReadAsTheFormatMeansThem)
     }
 }
 
+// SUPBOOK, EXTERNSHEET and NAME records that pass a record's size go on in CONTINUE records and are read whole:
+// the sheet names of another workbook (one name split inside its characters, where the continuation starts
+// with a new flags byte and turns 8-bit), 1600 EXTERNSHEET items split inside an item, a name of 800
+// rectangles split inside its formula; then another writer's (xlwt's) continued EXTERNSHEET.
+TEST(XlsReader, LinkRecordsContinuedInContinueRecordsReadWhole)
+{
+    const LibraryStateScope state;
+    auto sheetName = [](int AIndex) { return QStringLiteral("Ğider tablosu no %1").arg(AIndex, 3, 10, QChar(u'0')); };
+    // The other workbook's SUPBOOK: 200 sheet names in UTF-16, cut inside the characters of the name that
+    // passes byte 8100; its last three characters (digits) go on 8-bit.
+    QByteArray supbook = RecordBody().w(200).w(11).b(0).bytes(QByteArray("\x01Kaynak.xls"));
+    QByteArray supbookMore;
+    int splitName = -1;
+    for (int i = 0; i < 200; ++i) {
+        const QString name = sheetName(i);
+        const QByteArray whole = RecordBody().w(quint16(name.size())).b(1).wide(name);
+        if (splitName < 0 && supbook.size() + whole.size() > 8100) {
+            splitName = i;
+            supbook += RecordBody().w(quint16(name.size())).b(1).wide(name.left(name.size() - 3));
+            supbookMore = RecordBody().b(0).bytes(name.right(3).toLatin1());
+        } else {
+            (splitName < 0 ? supbook : supbookMore) += whole;
+        }
+    }
+    ASSERT_LE(supbook.size(), 8224);
+    // 1600 items: 0 the sheet of this workbook, the others sheets of the other workbook.
+    RecordBody items;
+    items.w(1600).w(0).w(0).w(0);
+    for (int i = 1; i < 1600; ++i)
+        items.w(1).w(quint16(i % 200)).w(quint16(i % 200));
+    const QByteArray externsheet = items;
+    const int externsheetCut = 2 + 6 * 1370 + 2;
+    // A workbook-wide name of 800 rectangles (row 2i, columns A and B) on this workbook's sheet.
+    RecordBody formula;
+    for (int i = 0; i < 800; ++i) {
+        formula.b(0x3B).w(0).w(quint16(2 * i)).w(quint16(2 * i)).w(0).w(1);
+        if (i >= 1)
+            formula.b(0x10);
+    }
+    const QByteArray tokens = RecordBody().b(0x29).w(quint16(QByteArray(formula).size())).bytes(formula);
+    const QByteArray name = RecordBody().w(0).b(0).b(4).w(quint16(tokens.size())).w(0).w(0).d(0).b(0).bytes("Uzun").bytes(tokens);
+    const int nameCut = 8000;
+    // Formulas: the other workbook's split sheet through an item of the continuation, and the name.
+    auto formulaCell = [](quint16 ARow, const QByteArray& ATokens) {
+        return cellRecord(ARow, 0, 0, RecordBody().f(0).w(0).d(0).w(quint16(ATokens.size())).bytes(ATokens));
+    };
+    ASSERT_GT(splitName, 0);
+    const quint16 farItem = quint16(1400 + splitName);
+    const std::vector<Rec> globals = {
+        {0x01AE, RecordBody().w(1).w(0x0401)},
+        {0x01AE, supbook},
+        {0x003C, supbookMore},
+        {0x0017, externsheet.left(externsheetCut)},
+        {0x003C, externsheet.mid(externsheetCut)},
+        {0x0018, name.left(nameCut)},
+        {0x003C, name.mid(nameCut)},
+    };
+    const std::vector<Rec> sheet = {
+        {0x0006, formulaCell(0, RecordBody().b(0x3A).w(farItem).w(4).w(0xC002))},
+        {0x0006, formulaCell(1, RecordBody().b(0x23).w(1).w(0))},
+    };
+    TXLSFile xls;
+    xls.ReaderOptions.RaiseErrorOnReadUnknownFormula = true;
+    openBytes(xls, compoundOf(oneSheetStream(globals, sheet)));
+    TSheet* s = xls.Workbook()->Sheets()->Items(0);
+    EXPECT_EQ(s->Cells()->FindCell(0, 0)->Formula(), QStringLiteral("'[Kaynak.xls]%1'!C5").arg(sheetName(splitName)));
+    EXPECT_EQ(s->Cells()->FindCell(1, 0)->Formula(), QStringLiteral("Uzun"));
+    ASSERT_EQ(s->Ranges()->RangesCount(), 1);
+    const TRange* range = s->Ranges()->Items(0);
+    EXPECT_EQ(range->Name(), QStringLiteral("Uzun"));
+    ASSERT_EQ(range->RectsCount(), 800);
+    EXPECT_EQ(range->Rects(799).RowFrom, 1598);
+    EXPECT_EQ(range->Rects(799).ColumnTo, 1);
+
+    // xlwt continues an EXTERNSHEET of 1830 items (every span of 60 sheets) in a CONTINUE record.
+    const testing_support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("xlwt.xls"));
+    bool ok = false;
+    runXlsReferencePython(QStringLiteral("import sys, xlwt\n"
+                                         "wb = xlwt.Workbook()\n"
+                                         "names = ['Sayfa%02d' % i for i in range(60)]\n"
+                                         "sheets = [wb.add_sheet(n) for n in names]\n"
+                                         "k = 0\n"
+                                         "for i in range(60):\n"
+                                         "    for j in range(i, 60):\n"
+                                         "        sheets[0].write(k // 200, k % 200, xlwt.Formula('SUM(%s:%s!A1)' % (names[i], names[j])))\n"
+                                         "        k += 1\n"
+                                         "wb.save(sys.argv[1])\n"),
+                          {path}, ok);
+    ASSERT_TRUE(ok);
+    TXLSFile theirs;
+    theirs.ReaderOptions.RaiseErrorOnReadUnknownFormula = true;
+    theirs.OpenFile(path);
+    TCells* cells = theirs.Workbook()->Sheets()->Items(0)->Cells();
+    EXPECT_EQ(cells->FindCell(0, 0)->Formula(), QStringLiteral("SUM('Sayfa00'!A1)"));
+    // The span of the last two sheets: item 1828, in the CONTINUE record.
+    EXPECT_EQ(cells->FindCell(9, 28)->Formula(), QStringLiteral("SUM('Sayfa58:Sayfa59'!A1)"));
+}
+
 TEST(XlsReader, SheetSettingsTableOfRecords)
 {
     const LibraryStateScope state;
