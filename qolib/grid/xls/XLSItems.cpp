@@ -578,9 +578,11 @@ void TCell::SetValue(const QVariant& V)
 QString TCell::ValueAsString() const
 {
     const TNumberFormat format = FCommonCellData->FormatStringsTable->GetFormat(FormatStringIndex());
-    if (FCommonCellData->ProcessingState == psDataFromFile || IsUserFormat(format.ifmt))
-        return FormatCellValueText(FValue, format.ifmt, format.FormatString);
-    return FormatCellValueText(FValue, format.ifmt, QString());
+    // One rule whether the workbook was made here or read from a file: a built-in format number with its built-in
+    // text shows as this locale shows it; a text of the workbook's own (a user format, or a file's own text for a
+    // built-in number) shows as it stands.
+    const bool ownText = IsUserFormat(format.ifmt) || format.FormatString != BuiltInFormatText(format.ifmt);
+    return FormatCellValueText(FValue, format.ifmt, ownText ? format.FormatString : QString());
 }
 
 QString TCell::PackedText(const char* AKey) const

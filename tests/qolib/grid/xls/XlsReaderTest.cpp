@@ -559,6 +559,64 @@ TEST(XlsReader, LinkRecordsContinuedInContinueRecordsReadWhole)
     EXPECT_EQ(cells->FindCell(9, 28)->Formula(), QStringLiteral("SUM('Sayfa58:Sayfa59'!A1)"));
 }
 
+// A cell read from a file shows its value as the same cell made here does: a built-in format number through this
+// locale's rules (14 is the short date format), a text of the workbook's own (a user format, or a file's own
+// text for a built-in number) as it stands.
+TEST(XlsReader, ReadCellsShowTheirValuesAsCellsMadeHere)
+{
+    const LibraryStateScope state;
+    const XlsFormatSettingsScope turkish(TFormatSettings::Turkish());
+    const double leapEvening = 45351.75; // 29 February 2024, 18:00
+    const struct {
+        quint16 Ifmt;
+        QVariant Made;
+        double Stored;
+        const char* Shown; // null: as the cell made here shows it
+    } cases[] = {
+        {14, QDateTime(QDate(2024, 2, 29), QTime(18, 0)), leapEvening, "29.02.2024"},
+        {22, QDateTime(QDate(2024, 2, 29), QTime(18, 0)), leapEvening, nullptr},
+        {15, QDateTime(QDate(2024, 2, 29), QTime(18, 0)), leapEvening, nullptr},
+        {20, QDateTime(QDate(2024, 2, 29), QTime(18, 0)), leapEvening, nullptr},
+        {4, 1234.5, 1234.5, "1.234,50"},
+        {10, 0.125, 0.125, "12,50%"},
+        {164, QDateTime(QDate(2024, 2, 29), QTime(18, 0)), leapEvening, "2024 (29)"},
+        {165, 1234.5, 1234.5, "1.234,5 adet"},
+    };
+    // Two user formats, and a file's own text for built-in 22.
+    std::vector<Rec> globals = {{0x041E, RecordBody().w(164).w(9).b(0).bytes("yyyy (dd)")},
+                                {0x041E, RecordBody().w(165).w(14).b(0).bytes("#,##0.0 \"adet\"")},
+                                {0x041E, RecordBody().w(22).w(16).b(0).bytes("yyyy-mm-dd hh:mm")},
+                                {0x00E0, xfBody(0)}};
+    std::vector<Rec> sheet;
+    TXLSFile made;
+    TCells* madeCells = made.Workbook()->Sheets()->Items(0)->Cells();
+    TFormatStrings* madeFormats = made.Workbook()->FormatStrings();
+    madeFormats->AddFormatAndIfmt(QStringLiteral("yyyy (dd)"), 164);
+    madeFormats->AddFormatAndIfmt(QStringLiteral("#,##0.0 \"adet\""), 165);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        globals.push_back({0x00E0, xfBody(cases[i].Ifmt)});
+        sheet.push_back({0x0203, cellRecord(quint16(i), 0, quint16(i + 1), RecordBody().f(cases[i].Stored))});
+        TCell* cell = madeCells->Item(i, 0);
+        cell->SetValue(cases[i].Made);
+        cell->SetFormatStringIndex(madeFormats->IndexOfIfmt(cases[i].Ifmt));
+    }
+    TXLSFile read;
+    openBytes(read, compoundOf(oneSheetStream(globals, sheet)));
+    TCells* readCells = read.Workbook()->Sheets()->Items(0)->Cells();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].Ifmt);
+        const QString shown = readCells->FindCell(i, 0)->ValueAsString();
+        if (cases[i].Ifmt == 22) {
+            EXPECT_EQ(shown, QStringLiteral("2024-02-29 18:00")) << "the file's own text";
+            continue;
+        }
+        EXPECT_EQ(shown, madeCells->FindCell(i, 0)->ValueAsString());
+        if (cases[i].Shown) {
+            EXPECT_EQ(shown, QString::fromUtf8(cases[i].Shown));
+        }
+    }
+}
+
 TEST(XlsReader, SheetSettingsTableOfRecords)
 {
     const LibraryStateScope state;
