@@ -279,10 +279,31 @@ TEST(LinkTable, RecognisesReferenceAndNameTexts)
     EXPECT_EQ(parse(QStringLiteral("Total")).LinkType, tlName);
     EXPECT_EQ(t.DocumentsCount(), 1);
 
-    // Sheet names compare exactly: another case names a document of its own.
-    TXLSLinkParameters other = parse(QStringLiteral("sheet1!A1"));
+    // Sheet names compare without letter case (Turkish rules): another case names the same sheet.
+    const TXLSLinkParameters exact = parse(QStringLiteral("Sheet1!A1"));
+    for (const char* text : {"sheet1!A1", "SHEET1!A1"}) {
+        const TXLSLinkParameters other = parse(QString::fromUtf8(text));
+        EXPECT_EQ(other.LinkType, tl3dRef) << text;
+        EXPECT_EQ(other.ExternSheetIndex, exact.ExternSheetIndex) << text;
+    }
+    EXPECT_EQ(t.DocumentsCount(), 1);
+    // The sheet written so comes first; else the first the same but for letter case, by Turkish rules (the
+    // capital of i is İ, that of ı is I).
+    TXLSLinkDocument names;
+    for (const char* sheet : {"Data", "DATA", "İzmir", "Işık"})
+        names.AddSheetName(QString::fromUtf8(sheet));
+    EXPECT_EQ(names.SheetsCount(), 4);
+    const struct {
+        const char* Text;
+        quint16 Index;
+    } lookups[] = {{"Data", 0}, {"DATA", 1}, {"data", 0}, {"İZMİR", 2}, {"izmir", 2}, {"IZMIR", 0xFFFF},
+                   {"IŞIK", 3}, {"ışık", 3}, {"işik", 0xFFFF}};
+    for (const auto& l : lookups)
+        EXPECT_EQ(names.GetSheetIndex(QString::fromUtf8(l.Text)), l.Index) << l.Text;
+    // A name no sheet has names a document of its own.
+    TXLSLinkParameters other = parse(QStringLiteral("Kayıp!A1"));
     EXPECT_EQ(other.LinkType, tlExternalName);
-    EXPECT_EQ(t.Documents(1)->DocumentName(), QStringLiteral("sheet1"));
+    EXPECT_EQ(t.Documents(1)->DocumentName(), QStringLiteral("Kayıp"));
     EXPECT_EQ(t.Documents(1)->Names(0)->Name, QStringLiteral("A1"));
 
     TXLSLinkParameters book = parse(QStringLiteral("[Book.xls]Sheet1!B2"));
