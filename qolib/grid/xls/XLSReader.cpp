@@ -85,12 +85,6 @@ enum : quint16 {
     rdFEATHEADR = 0x0867,
 };
 
-// Cells that rectangles of merges and hyperlinks may visit in one read: a file of a few kilobytes must not
-// make millions of cells. 262144 is four columns of a sheet, or every column of 1024 rows: a cell made this way
-// costs about a microsecond and 110 bytes (a few microseconds under the sanitizers), so a damaged file is
-// refused within a second and some tens of megabytes.
-constexpr qint64 kMaxRectangleCells = qint64(1) << 18;
-
 // Record bodies that go on in CONTINUE records, read as one: a text whose characters reach into the next
 // part starts that part with a new flags byte (bit 0: UTF-16); everything else runs on.
 class ContinuedParts {
@@ -1003,13 +997,11 @@ private:
                 sheet->GroupColumns(first, last);
     }
 
-    // A rectangle of rows and columns that a record names: a sound one, within what a read may visit.
+    // A rectangle of rows and columns that a record names: a sound one. Merged areas and hyperlinks stay
+    // rectangles (no cell is made for them), so a rectangle costs the same whatever its size.
     TRangeRect Rectangle(quint16 ARowFrom, quint16 ARowTo, quint16 AColumnFrom, quint16 AColumnTo)
     {
         if (ARowFrom > ARowTo || AColumnFrom > AColumnTo || AColumnTo > 255)
-            Malformed();
-        FRectangleCells += (qint64(ARowTo) - ARowFrom + 1) * (qint64(AColumnTo) - AColumnFrom + 1);
-        if (FRectangleCells > kMaxRectangleCells)
             Malformed();
         TRangeRect rect;
         rect.RowFrom = ARowFrom;
@@ -1032,31 +1024,16 @@ private:
         }
     }
 
+    // The link reaches every cell of its rectangle as a hyperlink area of the sheet; the cells keep their values
+    // and formats as the file has them.
     void Hyperlink()
     {
         TSheet* sheet = CurrentSheet();
         const THyperlinkData link = ParseHyperlinkData(FRec->Data.Data());
         if (link.LinkText.isEmpty())
             return;
-        const TRangeRect rect = Rectangle(link.FirstRow, link.LastRow, link.FirstColumn, link.LastColumn);
-        // Cells of the rectangle that had the same format and no string fields come out alike: after the first
-        // of them they take its link (the text shared, not copied per cell) and link format.
-        std::map<int, const TCell*> modelOfFormerXF;
-        for (int r = rect.RowFrom; r <= rect.RowTo; ++r)
-            for (int c = rect.ColumnFrom; c <= rect.ColumnTo; ++c) {
-                TCell* cell = sheet->Cells()->Item(r, c);
-                const int formerXF = cell->XFTableIndex();
-                const bool plain = cell->StringData().isEmpty();
-                const auto model = plain ? modelOfFormerXF.find(formerXF) : modelOfFormerXF.end();
-                if (model != modelOfFormerXF.end()) {
-                    cell->TakeHyperlink(model->second, link.LinkText);
-                    continue;
-                }
-                cell->SetHyperlink(link.LinkText);
-                cell->SetHyperlinkType(link.LinkType);
-                if (plain && cell->Stored())
-                    modelOfFormerXF.emplace(formerXF, cell);
-            }
+        sheet->HyperlinkAreas()->Add(Rectangle(link.FirstRow, link.LastRow, link.FirstColumn, link.LastColumn),
+                                     link.LinkText, link.LinkType);
     }
 
     void Validation()
@@ -1301,7 +1278,6 @@ private:
     std::vector<QByteArray> FFormulas;
     std::vector<PendingFormula> FPending;
     std::vector<bool> FFrozen;
-    qint64 FRectangleCells = 0;
     // Cells the remaining DIMENSIONS records may still reserve room for (-1: not counted yet).
     qint64 FCellRoomLeft = -1;
     std::unique_ptr<TPtgParser> FPtgParser;
