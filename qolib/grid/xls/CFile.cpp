@@ -269,6 +269,14 @@ class CfbReader {
 public:
     explicit CfbReader(const QByteArray& ABytes) : FBytes(ABytes) {}
 
+    // The compound file has the signature but its contents do not hold together.
+    [[noreturn]] static void Fail(TCFileErrorCode ACode)
+    {
+        if (ACode == ECFILE_OPEN_DOCFILE)
+            throw ECFileError(ACode, QStringLiteral("Can not open a file (it is damaged)"));
+        cfbFail(ACode);
+    }
+
     void Read(TCFileStorage& ARoot, const std::function<TCFileStorage*(TCFileStorage*, const QByteArray&)>& AddStorage,
               const std::function<TCFileStream*(TCFileStorage*, const QByteArray&)>& AddStream)
     {
@@ -286,7 +294,7 @@ public:
         if (rootSize > 0) {
             FMiniStream = ChainBytes(cfbDWord(FDir, 116), ECFILE_OPEN_DOCFILE);
             if (quint64(FMiniStream.size()) < rootSize)
-                cfbFail(ECFILE_OPEN_DOCFILE);
+                Fail(ECFILE_OPEN_DOCFILE);
             FMiniStream.truncate(qint64(rootSize));
         }
         // The tree, walked without recursion; every entry is reached at most once.
@@ -305,7 +313,7 @@ public:
                 const quint32 e = pending.back();
                 pending.pop_back();
                 if (e >= FEntryCount || seen[e])
-                    cfbFail(ECFILE_OPEN_DOCFILE);
+                    Fail(ECFILE_OPEN_DOCFILE);
                 seen[e] = true;
                 members.push_back(e);
                 for (int link : {68, 72}) {
@@ -324,7 +332,7 @@ public:
                 } else if (type == 2) {
                     AddStream(storage, name)->SetData(StreamData(e));
                 } else {
-                    cfbFail(ECFILE_OPEN_DOCFILE);
+                    Fail(ECFILE_OPEN_DOCFILE);
                 }
             }
         }
@@ -333,19 +341,26 @@ public:
 private:
     void ReadHeader()
     {
-        if (FBytes.size() < 512
+        // Without the signature the file is no compound file, so no workbook of the Excel 97-2003 format: an empty
+        // file, a text, a picture.
+        if (FBytes.isEmpty())
+            throw ECFileError(ECFILE_OPEN_DOCFILE, QStringLiteral("Can not open a file (it is empty: not a spreadsheet)"));
+        if (FBytes.size() < qint64(std::size(kCfbSignature))
             || !std::equal(std::begin(kCfbSignature), std::end(kCfbSignature),
                            reinterpret_cast<const uchar*>(FBytes.constData())))
-            cfbFail(ECFILE_OPEN_DOCFILE);
+            throw ECFileError(ECFILE_OPEN_DOCFILE,
+                              QStringLiteral("Can not open a file (it is not a spreadsheet in the Excel 97-2003 format)"));
+        if (FBytes.size() < 512)
+            Fail(ECFILE_OPEN_DOCFILE);
         const quint16 major = cfbWord(FBytes, 26);
         const quint16 shift = cfbWord(FBytes, 30);
         if (cfbWord(FBytes, 28) != 0xFFFE || !((major == 3 && shift == 9) || (major == 4 && shift == 12))
             || cfbWord(FBytes, 32) != 6 || cfbDWord(FBytes, 56) != quint32(kMiniCutoff))
-            cfbFail(ECFILE_OPEN_DOCFILE);
+            Fail(ECFILE_OPEN_DOCFILE);
         FMajor = major;
         FSectorSize = 1 << shift;
         if (FBytes.size() < FSectorSize)
-            cfbFail(ECFILE_OPEN_DOCFILE);
+            Fail(ECFILE_OPEN_DOCFILE);
         FSectorCount = quint32((FBytes.size() - FSectorSize + FSectorSize - 1) / FSectorSize);
         FMiniFatStart = cfbDWord(FBytes, 60);
         if (FMiniFatStart == kFreeSect)
@@ -356,7 +371,7 @@ private:
     {
         const quint32 fatSectors = cfbDWord(FBytes, 44);
         if (fatSectors > FSectorCount)
-            cfbFail(ECFILE_OPEN_DOCFILE);
+            Fail(ECFILE_OPEN_DOCFILE);
         std::vector<quint32> fatList;
         for (int i = 0; i < kHeaderDifatCount && fatList.size() < fatSectors; ++i)
             fatList.push_back(cfbDWord(FBytes, 76 + 4 * i));
@@ -366,7 +381,7 @@ private:
         const int perSector = FSectorSize / 4 - 1;
         for (quint32 d = 0; fatList.size() < fatSectors; ++d) {
             if (d >= difatCount || difat >= FSectorCount || seen[difat])
-                cfbFail(ECFILE_OPEN_DOCFILE);
+                Fail(ECFILE_OPEN_DOCFILE);
             seen[difat] = true;
             const QByteArray s = Sector(difat);
             for (int i = 0; i < perSector && fatList.size() < fatSectors; ++i)
@@ -376,7 +391,7 @@ private:
         FFat.reserve(size_t(fatSectors) * size_t(FSectorSize / 4));
         for (quint32 f : fatList) {
             if (f >= FSectorCount)
-                cfbFail(ECFILE_OPEN_DOCFILE);
+                Fail(ECFILE_OPEN_DOCFILE);
             const QByteArray s = Sector(f);
             for (int i = 0; i < FSectorSize / 4; ++i)
                 FFat.push_back(cfbDWord(s, 4 * i));
@@ -388,7 +403,7 @@ private:
         FDir = ChainBytes(cfbDWord(FBytes, 48), ECFILE_OPEN_DOCFILE);
         FEntryCount = quint32(FDir.size() / 128);
         if (FEntryCount == 0 || quint8(FDir[66]) != 5)
-            cfbFail(ECFILE_OPEN_DOCFILE);
+            Fail(ECFILE_OPEN_DOCFILE);
     }
 
     QByteArray Sector(quint32 S) const
@@ -416,7 +431,7 @@ private:
         std::vector<bool> seen(Limit, false);
         for (quint32 s = Start; s != kEndOfChain;) {
             if (s >= Limit || s >= Table.size() || seen[s])
-                cfbFail(Code);
+                Fail(Code);
             seen[s] = true;
             chain.push_back(s);
             s = Table[s];
@@ -446,7 +461,7 @@ private:
         const qint64 at = qint64(E) * 128;
         const quint16 bytes = cfbWord(FDir, at + 64);
         if (bytes > 64 || bytes % 2 != 0)
-            cfbFail(ECFILE_OPEN_DOCFILE);
+            Fail(ECFILE_OPEN_DOCFILE);
         QString name;
         for (int i = 0; i + 1 < bytes / 2; ++i)
             name.append(QChar(cfbWord(FDir, at + 2 * i)));
@@ -484,7 +499,7 @@ private:
         if (size == 0)
             return {};
         if (size > quint64(FBytes.size()))
-            cfbFail(ECFILE_OPEN_STREAM);
+            Fail(ECFILE_OPEN_STREAM);
         QByteArray data;
         if (size < quint64(kMiniCutoff)) {
             const quint32 miniSectors = quint32(FMiniStream.size() / kMiniSectorSize);
@@ -505,7 +520,7 @@ private:
             }
         }
         if (quint64(data.size()) < size)
-            cfbFail(ECFILE_OPEN_STREAM);
+            Fail(ECFILE_OPEN_STREAM);
         data.truncate(qint64(size));
         return data;
     }

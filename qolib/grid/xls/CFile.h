@@ -33,6 +33,8 @@ QString CFileErrorMessage(TCFileErrorCode ACode);
 class ECFileError : public Exception {
 public:
     explicit ECFileError(TCFileErrorCode ACode) : Exception(CFileErrorMessage(ACode)), FErrorCode(ACode) {}
+    // The code with a message that says more than the fixed one.
+    ECFileError(TCFileErrorCode ACode, const QString& AMessage) : Exception(AMessage), FErrorCode(ACode) {}
     TCFileErrorCode ErrorCode() const noexcept { return FErrorCode; }
     const char* ClassName() const noexcept override { return "ECFileError"; }
 
@@ -115,8 +117,9 @@ private:
 class TCFile {
 public:
     // cfCreateNew: a new file at AFileName, written by Commit (the folder must exist, else
-    // ECFILE_CREATE_DOCFILE); cfCreateFromFile: reads the file (ECFILE_OPEN_DOCFILE when it is missing,
-    // unreadable or not a sound compound file; ECFILE_OPEN_STREAM for a broken stream chain);
+    // ECFILE_CREATE_DOCFILE); cfCreateFromFile: reads the file (ECFILE_OPEN_DOCFILE when it is missing or
+    // unreadable, with the fixed message, or when it is empty, no compound file or a damaged one, with a message
+    // that says which; ECFILE_OPEN_STREAM for a broken stream chain);
     // cfCreateNewInMemory: an empty file in memory.
     TCFile(TCFileCreateMode ACreateMode, const QString& AFileName);
     // Reads the compound file that AStream holds from its position 0; errors as for cfCreateFromFile.

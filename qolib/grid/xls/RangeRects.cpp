@@ -3,6 +3,8 @@
 #include "Exceptions.h"
 #include "XLSBase.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLastRow = 65535;
@@ -178,6 +180,39 @@ void TRangeRects::InternalShift(int ATopRow, int ABottomRow, int ALeftColumn, in
             FRects.append(shifted);
         }
     }
+}
+
+// ---------------------------------------------------------------- TRectIndex
+
+void TRectIndex::Build(const std::vector<TRangeRect>& ARects)
+{
+    FRects = ARects;
+    FOrder.resize(FRects.size());
+    for (size_t i = 0; i < FOrder.size(); ++i)
+        FOrder[i] = int(i);
+    std::stable_sort(FOrder.begin(), FOrder.end(), [this](int A, int B) { return FRects[size_t(A)].RowFrom < FRects[size_t(B)].RowFrom; });
+    FReach.resize(FOrder.size());
+    int reach = -1;
+    for (size_t i = 0; i < FOrder.size(); ++i) {
+        reach = qMax(reach, int(FRects[size_t(FOrder[i])].RowTo));
+        FReach[i] = reach;
+    }
+}
+
+int TRectIndex::Find(int ARow, int AColumn) const
+{
+    // The rectangles that begin at or above the row, back from the last of them while one so far reaches it.
+    qsizetype k = std::upper_bound(FOrder.begin(), FOrder.end(), ARow,
+                                   [this](int ARowOf, int AIndex) { return ARowOf < FRects[size_t(AIndex)].RowFrom; })
+                  - FOrder.begin();
+    int found = -1;
+    while (--k >= 0 && FReach[size_t(k)] >= ARow) {
+        const int i = FOrder[size_t(k)];
+        const TRangeRect& r = FRects[size_t(i)];
+        if (i > found && ARow <= r.RowTo && AColumn >= r.ColumnFrom && AColumn <= r.ColumnTo)
+            found = i;
+    }
+    return found;
 }
 
 // ---------------------------------------------------------------- A1 references

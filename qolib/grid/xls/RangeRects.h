@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <vector>
 
 struct TCellCoord {
     quint16 Row = 0;
@@ -64,6 +65,22 @@ public:
 
 private:
     QList<TRangeRect> FRects;
+};
+
+// Finds among rectangles the last one (in the order given) that holds a cell: sorted by first row, a search
+// looks only at those that begin above the cell and may reach down to it, so rectangles that lie apart (merged
+// areas, hyperlinks) cost a few steps each, whatever their number and size.
+class TRectIndex {
+public:
+    void Build(const std::vector<TRangeRect>& ARects);
+    // The position in the given list of the last rectangle holding the cell (bounds included), or -1.
+    int Find(int ARow, int AColumn) const;
+
+private:
+    std::vector<TRangeRect> FRects;
+    // Positions ordered by first row, and along that order the furthest last row reached so far.
+    std::vector<int> FOrder;
+    std::vector<int> FReach;
 };
 
 // "A" 0 ... "Z" 25, "AA" 26 ... "IV" 255, letters of either case; -1 for an empty text, any other character,

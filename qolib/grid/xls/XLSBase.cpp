@@ -172,6 +172,11 @@ void SetXLSListSeparator(QChar ASeparator)
     gListSeparator.store(ASeparator.unicode());
 }
 
+QChar XLSListSeparatorSetting()
+{
+    return QChar(gListSeparator.load());
+}
+
 // ---------------------------------------------------------------- protection
 
 quint16 XLSPasswordHash(const QString& Password)

@@ -145,7 +145,10 @@ void SetXLSCodePage(int ACodePage);
 // The library-wide character between formula arguments, areas and list items. Until set it is the process-wide
 // FormatSettings' ListSeparator. One value per process, last setter wins; safe from any thread.
 QChar XLSListSeparator();
+// QChar() sets none: the separator follows FormatSettings' again.
 void SetXLSListSeparator(QChar ASeparator);
+// The separator set, or QChar() while none is (so that a caller that sets one for a while can bring back what was).
+QChar XLSListSeparatorSetting();
 
 // The 16-bit password verifier of workbook and sheet protection (binary documents, method 1) over the
 // password's bytes in the library code page; the empty password gives 0xCE4B. A password of more than

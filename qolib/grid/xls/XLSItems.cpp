@@ -578,9 +578,11 @@ void TCell::SetValue(const QVariant& V)
 QString TCell::ValueAsString() const
 {
     const TNumberFormat format = FCommonCellData->FormatStringsTable->GetFormat(FormatStringIndex());
-    if (FCommonCellData->ProcessingState == psDataFromFile || IsUserFormat(format.ifmt))
-        return FormatCellValueText(FValue, format.ifmt, format.FormatString);
-    return FormatCellValueText(FValue, format.ifmt, QString());
+    // One rule whether the workbook was made here or read from a file: a built-in format number with its built-in
+    // text shows as this locale shows it; a text of the workbook's own (a user format, or a file's own text for a
+    // built-in number) shows as it stands.
+    const bool ownText = IsUserFormat(format.ifmt) || format.FormatString != BuiltInFormatText(format.ifmt);
+    return FormatCellValueText(FValue, format.ifmt, ownText ? format.FormatString : QString());
 }
 
 QString TCell::PackedText(const char* AKey) const
@@ -616,15 +618,36 @@ void TCell::SetRichFormat(const QString& V)
     SetPackedText("R", V);
 }
 
-QString TCell::Hyperlink() const
+bool TCell::Merged() const
+{
+    TRangeRect merged;
+    return XF().Merge || (FOwner->Sheet() && FOwner->Sheet()->FindMergedRectContainingCellCoord(FRow, FCol, merged));
+}
+
+const THyperlinkArea* TCell::HyperlinkArea() const
+{
+    TSheet* sheet = FOwner->Sheet();
+    return sheet ? sheet->HyperlinkAreas()->Find(FRow, FCol) : nullptr;
+}
+
+QString TCell::OwnHyperlink() const
 {
     const QByteArray bytes = GetPackedValue(FStringData, "H");
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
 }
 
+QString TCell::Hyperlink() const
+{
+    const QString own = OwnHyperlink();
+    if (!own.isEmpty())
+        return own;
+    const THyperlinkArea* area = HyperlinkArea();
+    return area ? area->Link : QString();
+}
+
 void TCell::SetHyperlink(const QString& V)
 {
-    if (V == Hyperlink())
+    if (V == OwnHyperlink())
         return;
     SetPackedValue(FStringData, "H",
                    QByteArray(reinterpret_cast<const char*>(V.utf16()), V.size() * qsizetype(sizeof(char16_t))));
@@ -637,6 +660,9 @@ void TCell::SetHyperlink(const QString& V)
 
 TCellHyperlinkType TCell::HyperlinkType() const
 {
+    if (OwnHyperlink().isEmpty())
+        if (const THyperlinkArea* area = HyperlinkArea())
+            return area->LinkType;
     const QByteArray b = GetPackedValue(FStringData, "L");
     return b.isEmpty() ? hltAuto : TCellHyperlinkType(quint8(b[0]));
 }
@@ -644,15 +670,6 @@ TCellHyperlinkType TCell::HyperlinkType() const
 void TCell::SetHyperlinkType(TCellHyperlinkType V)
 {
     SetPackedValue(FStringData, "L", QByteArray(1, char(V)));
-}
-
-void TCell::TakeHyperlink(const TCell* ASource, const QString& ALink)
-{
-    FStringData = ASource->FStringData;
-    FXFTableIndex = ASource->FXFTableIndex;
-    if (!FValue.isValid())
-        FValue = ALink;
-    StoreItem();
 }
 
 void TCell::Clear()
@@ -813,6 +830,8 @@ void TCells::ClearCellsRange(int ATopRow, int ABottomRow, int ALeftColumn, int A
             doomed.append(i);
     }
     DeleteAt(doomed);
+    if (Sheet())
+        Sheet()->HyperlinkAreas()->RemoveWithin(ATopRow, ABottomRow, ALeftColumn, ARightColumn);
 }
 
 void TCells::MoveCellsRange(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn, int ADestTopRow,
@@ -903,11 +922,11 @@ void TCells::ShiftCells(int ATopRow, int ABottomRow, int ALeftColumn, int ARight
         TRanges* ranges = Sheet()->Ranges();
         for (int i = 0; i < ranges->RangesCount(); ++i) {
             TRange* range = ranges->Items(i);
-            if (!range->Merged())
-                continue;
-            range->InternalShift(ATopRow, ABottomRow, ALeftColumn, ARightColumn, ADestTopRow, ADestLeftColumn, AMove);
-            range->MergeCells();
+            if (range->Merged())
+                range->InternalShift(ATopRow, ABottomRow, ALeftColumn, ARightColumn, ADestTopRow, ADestLeftColumn, AMove);
         }
+        Sheet()->HyperlinkAreas()->ShiftBlock(ATopRow, ABottomRow, ALeftColumn, ARightColumn, ADestTopRow,
+                                              ADestLeftColumn, AMove);
     }
 }
 
@@ -1178,16 +1197,15 @@ void TCustomRowCols::ShiftItems(int AFrom, int ATo, bool AMove, int ADest)
     TRanges* ranges = sheet->Ranges();
     for (int i = 0; i < ranges->RangesCount(); ++i) {
         TRange* range = ranges->Items(i);
-        const bool merged = range->Merged();
-        if (merged)
-            range->UnMergeCells();
         if (IsRows())
             ShiftRowsInRects(*range, AFrom, ATo, ADest);
         else
             ShiftColumnsInRects(*range, AFrom, ATo, ADest);
-        if (merged)
-            range->MergeCells();
     }
+    if (IsRows())
+        sheet->HyperlinkAreas()->ShiftRows(AFrom, ATo, ADest);
+    else
+        sheet->HyperlinkAreas()->ShiftColumns(AFrom, ATo, ADest);
 }
 
 TRow* TRows::Item(int AIndex)
@@ -1296,12 +1314,15 @@ void TColumns::AutoFit(int ALeftColumn, int ARightColumn, int ATopRow, int ABott
         const TXLSColumn* col = FindColumn(c);
         current[c] = col ? col->WidthPx() : XLSScreenMetrics().DefaultColumnWidthPx;
     }
+    // The merged areas, looked up once per cell.
+    TRectIndex merged;
+    merged.Build(sheet->MergedRects());
     TCells* cells = sheet->Cells();
     QHash<AutoFitTextKey, int> measured;
     for (int i = 0; i < cells->Count(); ++i) {
         const TCell* cell = cells->Cell(i);
         if (cell->Col() < ALeftColumn || cell->Col() > ARightColumn || cell->Row() < ATopRow ||
-            cell->Row() > ABottomRow || cell->Merged())
+            cell->Row() > ABottomRow || cell->TCustomXLSItem::Merged() || merged.Find(cell->Row(), cell->Col()) >= 0)
             continue;
         int width;
         AutoFitTextKey key;

@@ -18,6 +18,7 @@
 class TSheet;
 class TCustomXLSItems;
 class TCell;
+struct THyperlinkArea;
 
 enum TXLSProcessingState { psNothing, psReading, psDataFromFile };
 
@@ -202,16 +203,19 @@ public:
     QString ValueAsString() const;
     QString Formula() const;
     void SetFormula(const QString& V);
+    // Merged when its own format says so (SetMerged) or a merged range of its sheet holds it.
+    bool Merged() const;
+    // The cell's own link (SetHyperlink), else that of the last hyperlink area of its sheet that holds it.
     QString Hyperlink() const;
-    // Also makes the font blue (index 5) and underlined and, on an unassigned cell, the value the link text.
+    // The link set on the cell itself, without the sheet's hyperlink areas.
+    QString OwnHyperlink() const;
+    // Sets the cell's own link (a different one than it has); also makes the font blue (index 5) and underlined
+    // and, on an unassigned cell, the value the link text.
     void SetHyperlink(const QString& V);
+    // The type of the link Hyperlink gives.
     TCellHyperlinkType HyperlinkType() const;
-    // Does not store the cell by itself.
+    // The type of the cell's own link. Does not store the cell by itself.
     void SetHyperlinkType(TCellHyperlinkType V);
-    // What SetHyperlink(ALink) and SetHyperlinkType gave ASource, for a cell that had ASource's former format and
-    // no string fields: the link, its type and the link format, the string fields shared with ASource (and the
-    // value ALink, shared too, when the cell has none).
-    void TakeHyperlink(const TCell* ASource, const QString& ALink);
     QString RichFormat() const;
     void SetRichFormat(const QString& V);
     const QByteArray& StringData() const { return FStringData; }
@@ -226,6 +230,8 @@ private:
     // Value, string fields and XF entry of ASource; stores this cell.
     void TakeContents(const TCell* ASource);
     void ApplyRowColFormat();
+    // The sheet's hyperlink area that holds the cell, or null.
+    const THyperlinkArea* HyperlinkArea() const;
     QString PackedText(const char* AKey) const;
     void SetPackedText(const char* AKey, const QString& V);
 
@@ -246,13 +252,13 @@ public:
     TCell* Cell(int Index) const { return static_cast<TCell*>(Items(Index)); }
     void GetItemKey(const TCustomXLSItem* AItem, QByteArray& Key) const override;
     static QByteArray CellKey(int ARow, int ACol);
-    // Removes and frees every stored cell inside the block.
+    // Removes and frees every stored cell inside the block, and the sheet's hyperlink areas inside it.
     void ClearCellsRange(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn);
     void MoveCellsRange(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn, int ADestTopRow,
                         int ADestLeftColumn);
     void CopyCellsRange(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn, int ADestTopRow,
                         int ADestLeftColumn);
-    // The block operation: moves or copies; carries merged ranges along when AShiftMerged.
+    // The block operation: moves or copies; carries merged ranges and hyperlink areas along when AShiftMerged.
     void ShiftCells(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn, int ADestTopRow,
                     int ADestLeftColumn, bool AMove, bool AShiftMerged);
     // Removes and frees the stored cell.

@@ -2,6 +2,7 @@
 
 #include "EasyStream.h"
 #include "Exceptions.h"
+#include "SysUtils.h"
 #include "XLSBase.h"
 #include "XLSStrings.h"
 
@@ -177,7 +178,10 @@ void TXLSLinkDocument::AddSheetName(const QString& ASheetName)
 
 quint16 TXLSLinkDocument::GetSheetIndex(const QString& ASheetName) const
 {
-    const qsizetype i = FSheetNames.indexOf(ASheetName);
+    qsizetype i = FSheetNames.indexOf(ASheetName);
+    for (qsizetype k = 0; i < 0 && k < FSheetNames.size(); ++k)
+        if (AnsiSameText(FSheetNames[k], ASheetName))
+            i = k;
     return i < 0 ? 0xFFFF : quint16(i);
 }
 

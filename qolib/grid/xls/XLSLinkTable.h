@@ -62,10 +62,12 @@ public:
     TXLSLinkName* Names(int Index) const;
     QString SheetNames(int Index) const;
 
-    // Adds the sheet name when it is not there yet.
+    // Adds the sheet name unless one is written so already (positions of a workbook's own sheets stay theirs).
     void AddSheetName(const QString& ASheetName);
-    // Positions by exact comparison; 0xFFFF when absent.
+    // The sheet of that name: the one written so, else the first whose name is the same but for letter case
+    // (Turkish rules, as spreadsheets compare sheet names); 0xFFFF when absent.
     quint16 GetSheetIndex(const QString& ASheetName) const;
+    // The position of the name written so; 0xFFFF when absent.
     quint16 GetNameIndex(const QString& AName) const;
     // A built-in name gets its built-in text as its name; the area's rectangles are copied.
     TXLSLinkName* AddName(const QString& AName, const TRangeRects& AArea, TXLSBuiltInName ABuiltInName,

@@ -296,6 +296,12 @@ int BuiltInFormatIndex(int AIfmt)
     return -1;
 }
 
+QString BuiltInFormatText(int AIfmt)
+{
+    const int i = BuiltInFormatIndex(AIfmt);
+    return i < 0 ? QString() : QString::fromLatin1(kBuiltIns[size_t(i)].Format);
+}
+
 QString BuiltInFormatKind(int AIfmt)
 {
     if (AIfmt == 0)

@@ -40,6 +40,8 @@ private:
 
 // The built-in list position of a format number, or -1.
 int BuiltInFormatIndex(int AIfmt);
+// The built-in list's text of a format number ("mm/dd/yy" for 14), or "" for a number that is not built in.
+QString BuiltInFormatText(int AIfmt);
 // "general" (0), "double" (1-13, 37-44, 48), "date" (14-22, 45-47), "text" (49), else "".
 QString BuiltInFormatKind(int AIfmt);
 // Format numbers above 163 belong to the workbook.

@@ -4,6 +4,7 @@
 #include "XLSWorkbook.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 TRange::TRange(TSheet* ASheet) : FSheet(ASheet) {}
 
@@ -106,20 +107,14 @@ void TRange::Clear()
     }
 }
 
-void TRange::SetMergedFlag(bool V)
-{
-    FMerged = V;
-    ForEachCell([V](TCell* c) { c->SetMerged(V); });
-}
-
 void TRange::MergeCells()
 {
-    SetMergedFlag(true);
+    FMerged = true;
 }
 
 void TRange::UnMergeCells()
 {
-    SetMergedFlag(false);
+    FMerged = false;
 }
 
 void TRange::BordersOutline(TXLColorIndex AColorIndex, TXLBorderStyle AStyle)
@@ -186,4 +181,97 @@ TRange* TRanges::Items(int Index) const
     if (Index < 0 || Index >= RangesCount())
         throw ERangeError(QStringLiteral("List index (%1) out of bounds").arg(Index));
     return FItems[size_t(Index)].get();
+}
+
+// ---------------------------------------------------------------- THyperlinkAreas
+
+void THyperlinkAreas::Add(const TRangeRect& ARect, const QString& ALink, TCellHyperlinkType AType)
+{
+    FAreas.push_back({ARect, ALink, AType});
+    FIndexed = false;
+}
+
+void THyperlinkAreas::AddAreas(const THyperlinkAreas& ASource)
+{
+    const std::vector<THyperlinkArea> areas = ASource.FAreas; // the argument may be this list
+    FAreas.insert(FAreas.end(), areas.begin(), areas.end());
+    FIndexed = false;
+}
+
+const THyperlinkArea& THyperlinkAreas::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        RaiseXLSListIndexError(Index);
+    return FAreas[size_t(Index)];
+}
+
+const THyperlinkArea* THyperlinkAreas::Find(int ARow, int AColumn) const
+{
+    if (FAreas.empty())
+        return nullptr;
+    if (!FIndexed) {
+        std::vector<TRangeRect> rects;
+        rects.reserve(FAreas.size());
+        for (const THyperlinkArea& area : FAreas)
+            rects.push_back(area.Rect);
+        FIndex.Build(rects);
+        FIndexed = true;
+    }
+    const int i = FIndex.Find(ARow, AColumn);
+    return i < 0 ? nullptr : &FAreas[size_t(i)];
+}
+
+void THyperlinkAreas::Clear()
+{
+    FAreas.clear();
+    FIndexed = false;
+}
+
+void THyperlinkAreas::ChangeRects(const std::function<void(TRangeRects&)>& AChange)
+{
+    std::vector<THyperlinkArea> kept, copies;
+    for (const THyperlinkArea& area : FAreas) {
+        TRangeRects rects;
+        rects.AddRectRec(area.Rect);
+        AChange(rects);
+        for (int k = 0; k < rects.RectsCount(); ++k)
+            (k == 0 ? kept : copies).push_back({rects.Rects(k), area.Link, area.LinkType});
+    }
+    kept.insert(kept.end(), copies.begin(), copies.end());
+    FAreas = std::move(kept);
+    FIndexed = false;
+}
+
+void THyperlinkAreas::ShiftRows(int ATopRow, int ABottomRow, int ADestTopRow)
+{
+    if (!FAreas.empty())
+        ChangeRects([&](TRangeRects& ARects) { ShiftRowsInRects(ARects, ATopRow, ABottomRow, ADestTopRow); });
+}
+
+void THyperlinkAreas::ShiftColumns(int ALeftColumn, int ARightColumn, int ADestLeftColumn)
+{
+    if (!FAreas.empty())
+        ChangeRects([&](TRangeRects& ARects) { ShiftColumnsInRects(ARects, ALeftColumn, ARightColumn, ADestLeftColumn); });
+}
+
+void THyperlinkAreas::ShiftBlock(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn, int ADestTopRow,
+                                 int ADestLeftColumn, bool AMove)
+{
+    if (!FAreas.empty())
+        ChangeRects([&](TRangeRects& ARects) {
+            ARects.InternalShift(ATopRow, ABottomRow, ALeftColumn, ARightColumn, ADestTopRow, ADestLeftColumn, AMove);
+        });
+}
+
+void THyperlinkAreas::RemoveWithin(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn)
+{
+    const auto inside = [&](const THyperlinkArea& A) {
+        return A.Rect.RowFrom >= ATopRow && A.Rect.RowTo <= ABottomRow && A.Rect.ColumnFrom >= ALeftColumn
+               && A.Rect.ColumnTo <= ARightColumn;
+    };
+    const auto end = std::remove_if(FAreas.begin(), FAreas.end(), inside);
+    if (end != FAreas.end()) {
+        FAreas.erase(end, FAreas.end());
+        FIndexed = false;
+    }
 }

@@ -60,6 +60,8 @@ public:
 
     // Removes every stored cell inside the rectangles.
     void Clear();
+    // The rectangles become merged areas, or cease to be: the range keeps them as rectangles, whatever their
+    // size, and a cell inside one reads as merged (TCell::Merged); no cell is made or changed.
     void MergeCells();
     void UnMergeCells();
     void BordersOutline(TXLColorIndex AColorIndex, TXLBorderStyle AStyle);
@@ -71,11 +73,53 @@ public:
 
 private:
     void SetFirstOrEach(const std::function<void(TCell*)>& Apply);
-    void SetMergedFlag(bool V);
 
     TSheet* FSheet;
     QString FName;
     bool FMerged = false;
+};
+
+// A hyperlink over a rectangle of cells, as a file holds one (HLINK): it reaches every cell of the rectangle,
+// stored or not, without making cells.
+struct THyperlinkArea {
+    TRangeRect Rect;
+    QString Link;
+    TCellHyperlinkType LinkType = hltAuto;
+};
+
+// A sheet's hyperlink areas in the order added; where two overlap the later one holds. A cell's own hyperlink
+// (TCell::SetHyperlink) comes before them all. An area costs the same whatever the number of its cells. They
+// move with the cells: rows and columns inserted, deleted or moved, blocks of cells moved or copied (as merged
+// ranges do); clearing a block of cells removes the areas inside it.
+class THyperlinkAreas {
+public:
+    void Add(const TRangeRect& ARect, const QString& ALink, TCellHyperlinkType AType);
+    void AddAreas(const THyperlinkAreas& ASource);
+    int Count() const { return int(FAreas.size()); }
+    // Raises EListError outside the list.
+    const THyperlinkArea& Items(int Index) const;
+    // The last area holding the cell, or null.
+    const THyperlinkArea* Find(int ARow, int AColumn) const;
+    void Clear();
+    // As ShiftRowsInRects and ShiftColumnsInRects do with rectangles.
+    void ShiftRows(int ATopRow, int ABottomRow, int ADestTopRow);
+    void ShiftColumns(int ALeftColumn, int ARightColumn, int ADestLeftColumn);
+    // As TRangeRects::InternalShift: an area wholly inside the block moves with it, or a copy comes after all
+    // others.
+    void ShiftBlock(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn, int ADestTopRow,
+                    int ADestLeftColumn, bool AMove);
+    // Removes the areas that lie wholly inside the block.
+    void RemoveWithin(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn);
+
+private:
+    // Applies AChange to each area's rectangle as a list of one: an area whose list ends empty goes, the first
+    // rectangle stays the area's, any further one is a copy of the area appended after all.
+    void ChangeRects(const std::function<void(TRangeRects&)>& AChange);
+
+    std::vector<THyperlinkArea> FAreas;
+    // Built on the first Find after a change.
+    mutable TRectIndex FIndex;
+    mutable bool FIndexed = false;
 };
 
 class TRanges {

@@ -85,12 +85,6 @@ enum : quint16 {
     rdFEATHEADR = 0x0867,
 };
 
-// Cells that rectangles of merges and hyperlinks may visit in one read: a file of a few kilobytes must not
-// make millions of cells. 262144 is four columns of a sheet, or every column of 1024 rows: a cell made this way
-// costs about a microsecond and 110 bytes (a few microseconds under the sanitizers), so a damaged file is
-// refused within a second and some tens of megabytes.
-constexpr qint64 kMaxRectangleCells = qint64(1) << 18;
-
 // Record bodies that go on in CONTINUE records, read as one: a text whose characters reach into the next
 // part starts that part with a new flags byte (bit 0: UTF-16); everything else runs on.
 class ContinuedParts {
@@ -369,10 +363,10 @@ private:
         case rdXF: XF(); break;
         case rdPALETTE: Palette(); break;
         case rdBOUNDSHEET: BoundSheet(); break;
-        case rdSUPBOOK: FWbk->LinkTable()->AddSupbook(FRec->Data.Data()); break;
+        case rdSUPBOOK: Supbook(); break;
         case rdEXTERNNAME: FWbk->LinkTable()->AddExternname(FRec->Data.Data()); break;
-        case rdEXTERNSHEET: FWbk->LinkTable()->AddExternsheet(FRec->Data.Data()); break;
-        case rdNAME: FWbk->LinkTable()->AddName(FRec->Data.Data()); break;
+        case rdEXTERNSHEET: FWbk->LinkTable()->AddExternsheet(JoinedBody()); break;
+        case rdNAME: FWbk->LinkTable()->AddName(JoinedBody()); break;
         case rdSST: Sst(); break;
         case rdNUMBER: Number(); break;
         case rdRK: Rk(); break;
@@ -542,6 +536,48 @@ private:
         // Hidden (1) and very hidden (2) sheets alike are not visible.
         sheet->Visible = (visibility & 0x03) == 0;
         FWbk->LinkTable()->LocalDocument()->AddSheetName(name);
+    }
+
+    // The body with those of the CONTINUE (or AOther) records right after it, as they stand.
+    QByteArray JoinedBody(quint16 AOther = rdCONTINUE)
+    {
+        QByteArray joined = FRec->Data.Data();
+        while (LookAheadIsContinue(AOther))
+            joined += FRec->Data.Data();
+        return joined;
+    }
+
+    // A SUPBOOK goes on in CONTINUE records when its texts (the document's name, then its sheets' names) pass
+    // a record; a text whose characters reach into the next part goes on there after a new flags byte. The link
+    // table gets one body with every text whole.
+    void Supbook()
+    {
+        const QByteArray first = FRec->Data.Data();
+        ContinuedParts parts;
+        parts.Add(first);
+        bool continued = false;
+        while (LookAheadIsContinue()) {
+            parts.Add(FRec->Data.Data());
+            continued = true;
+        }
+        if (!continued) {
+            FWbk->LinkTable()->AddSupbook(first);
+            return;
+        }
+        QByteArray body(2, '\0');
+        quint16 sheets = 0, count = 0;
+        quint8 flags = 0;
+        Need(parts.ReadWord(sheets));
+        qToLittleEndian(sheets, body.data());
+        QString text;
+        while (parts.ReadWord(count) && parts.ReadByte(flags) && parts.ReadChars(count, flags & 1, text)) {
+            bool narrow = !(flags & 1);
+            for (qsizetype i = 0; i < text.size() && narrow; ++i)
+                narrow = text[i].unicode() < 0x100;
+            body.append(char(count & 0xFF)).append(char(count >> 8)).append(char(narrow ? 0 : 1));
+            body.append(narrow ? text.toLatin1() : WideToBytes(text));
+        }
+        FWbk->LinkTable()->AddSupbook(body);
     }
 
     void Sst()
@@ -961,13 +997,11 @@ private:
                 sheet->GroupColumns(first, last);
     }
 
-    // A rectangle of rows and columns that a record names: a sound one, within what a read may visit.
+    // A rectangle of rows and columns that a record names: a sound one. Merged areas and hyperlinks stay
+    // rectangles (no cell is made for them), so a rectangle costs the same whatever its size.
     TRangeRect Rectangle(quint16 ARowFrom, quint16 ARowTo, quint16 AColumnFrom, quint16 AColumnTo)
     {
         if (ARowFrom > ARowTo || AColumnFrom > AColumnTo || AColumnTo > 255)
-            Malformed();
-        FRectangleCells += (qint64(ARowTo) - ARowFrom + 1) * (qint64(AColumnTo) - AColumnFrom + 1);
-        if (FRectangleCells > kMaxRectangleCells)
             Malformed();
         TRangeRect rect;
         rect.RowFrom = ARowFrom;
@@ -990,38 +1024,24 @@ private:
         }
     }
 
+    // The link reaches every cell of its rectangle as a hyperlink area of the sheet; the cells keep their values
+    // and formats as the file has them.
     void Hyperlink()
     {
         TSheet* sheet = CurrentSheet();
         const THyperlinkData link = ParseHyperlinkData(FRec->Data.Data());
         if (link.LinkText.isEmpty())
             return;
-        const TRangeRect rect = Rectangle(link.FirstRow, link.LastRow, link.FirstColumn, link.LastColumn);
-        // Cells of the rectangle that had the same format and no string fields come out alike: after the first
-        // of them they take its link (the text shared, not copied per cell) and link format.
-        std::map<int, const TCell*> modelOfFormerXF;
-        for (int r = rect.RowFrom; r <= rect.RowTo; ++r)
-            for (int c = rect.ColumnFrom; c <= rect.ColumnTo; ++c) {
-                TCell* cell = sheet->Cells()->Item(r, c);
-                const int formerXF = cell->XFTableIndex();
-                const bool plain = cell->StringData().isEmpty();
-                const auto model = plain ? modelOfFormerXF.find(formerXF) : modelOfFormerXF.end();
-                if (model != modelOfFormerXF.end()) {
-                    cell->TakeHyperlink(model->second, link.LinkText);
-                    continue;
-                }
-                cell->SetHyperlink(link.LinkText);
-                cell->SetHyperlinkType(link.LinkType);
-                if (plain && cell->Stored())
-                    modelOfFormerXF.emplace(formerXF, cell);
-            }
+        sheet->HyperlinkAreas()->Add(Rectangle(link.FirstRow, link.LastRow, link.FirstColumn, link.LastColumn),
+                                     link.LinkText, link.LinkType);
     }
 
     void Validation()
     {
         TSheet* sheet = CurrentSheet();
         auto validation = std::make_unique<TCellValidation>();
-        ParseValidation(FRec->Data.Data(), *validation, Parser(), FOptions.RaiseErrorOnReadUnknownFormula);
+        ParseValidation(FRec->Data.Data(), *validation, Parser(), quint16(FCurrentSheetIndex),
+                        FOptions.RaiseErrorOnReadUnknownFormula);
         sheet->CellValidations()->AddItem(std::move(validation));
     }
 
@@ -1030,10 +1050,7 @@ private:
     // The drawing group's body with those of the CONTINUE and MSODRAWINGGROUP records right after it.
     void DrawingGroup()
     {
-        QByteArray joined = FRec->Data.Data();
-        while (LookAheadIsContinue(rdMSODRAWINGGROUP))
-            joined += FRec->Data.Data();
-        TEasyStream group(joined);
+        TEasyStream group(JoinedBody(rdMSODRAWINGGROUP));
         FMSOData.AddMSODrawingGroupData(group);
     }
 
@@ -1261,7 +1278,6 @@ private:
     std::vector<QByteArray> FFormulas;
     std::vector<PendingFormula> FPending;
     std::vector<bool> FFrozen;
-    qint64 FRectangleCells = 0;
     // Cells the remaining DIMENSIONS records may still reserve room for (-1: not counted yet).
     qint64 FCellRoomLeft = -1;
     std::unique_ptr<TPtgParser> FPtgParser;

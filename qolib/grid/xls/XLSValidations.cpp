@@ -167,7 +167,7 @@ QByteArray CompileValidation(const TCellValidation& V, TXLSFormulaParser& AFormu
     return body;
 }
 
-void ParseValidation(const QByteArray& AData, TCellValidation& V, TPtgParser& APtgParser,
+void ParseValidation(const QByteArray& AData, TCellValidation& V, TPtgParser& APtgParser, quint16 ASheetIndex,
                      bool ARaiseErrorOnReadUnknownFormula)
 {
     TEasyStream s(AData);
@@ -211,7 +211,7 @@ void ParseValidation(const QByteArray& AData, TCellValidation& V, TPtgParser& AP
         if (!formulas[i].isEmpty()) {
             bool ok = false;
             try {
-                ok = APtgParser.Parse(0, base.RowFrom, base.ColumnFrom, 0, formulas[i]) == 0;
+                ok = APtgParser.Parse(ASheetIndex, base.RowFrom, base.ColumnFrom, 0, formulas[i]) == 0;
             } catch (const EXLSError&) {
             }
             if (!ok && ARaiseErrorOnReadUnknownFormula)

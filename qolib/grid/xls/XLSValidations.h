@@ -89,8 +89,8 @@ private:
 // references as offsets) and the rectangles. An explicit list is stored as one string constant whose items
 // are separated by null characters. Compile errors raise EXLSError EXLS_BADFORMULA with the formula text.
 QByteArray CompileValidation(const TCellValidation& V, TXLSFormulaParser& AFormulaParser);
-// Fills V from a DV record body (rectangles appended). A formula whose tokens cannot be read becomes empty, or
-// raises EXLSError EXLS_UNKNOWNFORMULA when ARaiseErrorOnReadUnknownFormula is set; a body cut short leaves
-// the rest of V as it was.
-void ParseValidation(const QByteArray& AData, TCellValidation& V, TPtgParser& APtgParser,
+// Fills V from a DV record body of the sheet ASheetIndex (rectangles appended). A formula whose tokens cannot be
+// read becomes empty, or raises EXLSError EXLS_UNKNOWNFORMULA when ARaiseErrorOnReadUnknownFormula is set; a
+// body cut short leaves the rest of V as it was.
+void ParseValidation(const QByteArray& AData, TCellValidation& V, TPtgParser& APtgParser, quint16 ASheetIndex,
                      bool ARaiseErrorOnReadUnknownFormula);

@@ -94,11 +94,24 @@ void TSheet::Assign(TSheet* ASource)
     }
     for (int i = 0; i < ASource->FRanges.RangesCount(); ++i)
         FRanges.Add()->Assign(ASource->FRanges.Items(i));
+    FHyperlinkAreas.AddAreas(ASource->FHyperlinkAreas);
     FPageSetup.Assign(&ASource->FPageSetup);
     FPageBreaks.AddCellCoords(ASource->FPageBreaks);
     for (int i = 0; i < ASource->FImages.Count(); ++i)
         FImages.AddItem(ASource->FImages.Items(i)->Clone());
     WindowOptions = ASource->WindowOptions;
+}
+
+std::vector<TRangeRect> TSheet::MergedRects()
+{
+    std::vector<TRangeRect> rects;
+    for (int i = 0; i < FRanges.RangesCount(); ++i) {
+        const TRange* range = FRanges.Items(i);
+        if (range->Merged())
+            for (int r = 0; r < range->RectsCount(); ++r)
+                rects.push_back(range->Rects(r));
+    }
+    return rects;
 }
 
 bool TSheet::FindMergedRectContainingCellCoord(int ARow, int AColumn, TRangeRect& ARect)

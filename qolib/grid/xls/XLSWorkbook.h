@@ -110,6 +110,8 @@ public:
     TColumns* Columns() { return &FColumns; }
     TRows* Rows() { return &FRows; }
     TRanges* Ranges() { return &FRanges; }
+    // Hyperlinks over rectangles (those a file holds); a cell's own hyperlink is the cell's.
+    THyperlinkAreas* HyperlinkAreas() { return &FHyperlinkAreas; }
     TPageSetup* PageSetup() { return &FPageSetup; }
     TCellCoords* PageBreaks() { return &FPageBreaks; }
     TXLSImages* Images() { return &FImages; }
@@ -129,9 +131,12 @@ public:
     bool Selected = false;
     TSheetWindowOptions WindowOptions;
 
-    // Adds a copy of the source's stored cells, rows, columns, ranges, page setup, page breaks, pictures (each
-    // whole: bytes or file name and full placement) and window options. Name, protection, visibility, selection, validations and comments are not copied.
+    // Adds a copy of the source's stored cells, rows, columns, ranges, hyperlink areas, page setup, page breaks,
+    // pictures (each whole: bytes or file name and full placement) and window options. Name, protection, visibility, selection, validations and comments are not copied.
     void Assign(TSheet* ASource);
+    // The rectangles of the merged ranges, in range and rectangle order.
+    std::vector<TRangeRect> MergedRects();
+    // The first merged range's rectangle that holds the cell (ranges in order).
     bool FindMergedRectContainingCellCoord(int ARow, int AColumn, TRangeRect& ARect);
     bool FindMergedRectContainingCell(const TCell* ACell, TRangeRect& ARect);
     // False without stored cells; else the bounds of all stored cells.
@@ -166,6 +171,7 @@ private:
     TColumns FColumns;
     TRows FRows;
     TRanges FRanges;
+    THyperlinkAreas FHyperlinkAreas;
     int FIndex = -1;
     QString FName;
     TPageSetup FPageSetup;

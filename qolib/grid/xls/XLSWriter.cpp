@@ -101,6 +101,18 @@ constexpr int kRowBlock = 32;
 // A record body built field by field, little-endian.
 class BiffBody : public TLittleEndianBytes<BiffBody> {};
 
+// The error value #NUM!: what a file holds for a number that the format cannot (NaN, either infinity).
+constexpr quint8 kNumError = 0x24;
+
+// A number as a file may hold it: false for NaN and the infinities, which the format forbids; -0 becomes 0.
+bool fileNumber(double AValue, double& ANumber)
+{
+    if (!std::isfinite(AValue))
+        return false;
+    ANumber = AValue == 0 ? 0.0 : AValue;
+    return true;
+}
+
 void putWordAt(QByteArray& B, qint64 At, quint16 V)
 {
     qToLittleEndian(V, B.data() + At);
@@ -238,8 +250,19 @@ private:
                 xlsTooLong(QStringLiteral("The footer of sheet \"%1\" is longer than 255 characters.").arg(sheet->Name()));
             if (sheet->PageBreaks()->ItemsCount() > kMaxPageBreaks)
                 xlsTooLong(QStringLiteral("Sheet \"%1\" has more than %2 page breaks.").arg(sheet->Name()).arg(kMaxPageBreaks));
+            const THyperlinkAreas* areas = sheet->HyperlinkAreas();
+            for (int i = 0; i < areas->Count(); ++i) {
+                const THyperlinkArea& area = areas->Items(i);
+                if (BuildHyperlinkData(area.Link, area.LinkType).size() + 8 > kMaxRecordBody)
+                    xlsTooLong(QStringLiteral("The hyperlink of cells (%1, %2) to (%3, %4) on sheet \"%5\" is too long.")
+                                   .arg(area.Rect.RowFrom)
+                                   .arg(area.Rect.ColumnFrom)
+                                   .arg(area.Rect.RowTo)
+                                   .arg(area.Rect.ColumnTo)
+                                   .arg(sheet->Name()));
+            }
             for (const TCell* cell : plan.Cells) {
-                const QString link = cell->Hyperlink();
+                const QString link = cell->OwnHyperlink();
                 if (!link.isEmpty() && BuildHyperlinkData(link, cell->HyperlinkType()).size() + 8 > kMaxRecordBody)
                     xlsTooLong(QStringLiteral("The hyperlink of cell (%1, %2) on sheet \"%3\" is too long.")
                                    .arg(cell->Row())
@@ -770,10 +793,21 @@ private:
                                   .w(quint16(qBound(0, ColumnWidthToBIFF(col->Width()), 65280)))
                                   .w(quint16(FileXF(col->XFTableIndex())))
                                   .w(quint16(((col->OutlineLevel() << 8) & 0x07FF) | (col->Hidden() ? 1 : 0)))
-                                  .b(0));
+                                  .w(0));
+        // The used block: the stored cells and the merged areas (which need no stored cell).
         TRangeRect used;
+        bool anyUsed = sheet->GetUsedRect(used);
+        for (const TRangeRect& r : sheet->MergedRects()) {
+            if (!anyUsed)
+                used = r;
+            used.RowFrom = qMin(used.RowFrom, r.RowFrom);
+            used.RowTo = qMax(used.RowTo, r.RowTo);
+            used.ColumnFrom = qMin(used.ColumnFrom, r.ColumnFrom);
+            used.ColumnTo = qMax(used.ColumnTo, r.ColumnTo);
+            anyUsed = true;
+        }
         BiffBody dims;
-        if (sheet->GetUsedRect(used))
+        if (anyUsed)
             dims.d(used.RowFrom).d(quint32(used.RowTo) + 1).w(used.ColumnFrom).w(quint16(used.ColumnTo + 1)).w(0);
         else
             dims.zeros(14);
@@ -812,13 +846,17 @@ private:
         FOut.append(drawing.Data());
         WriteWindow(sheet);
         WriteMerged(sheet);
+        // The hyperlink areas, then the cells' own links, which readers let hold where they overlap an area.
+        const THyperlinkAreas* areas = sheet->HyperlinkAreas();
+        for (int i = 0; i < areas->Count(); ++i) {
+            const THyperlinkArea& area = areas->Items(i);
+            WriteHyperlink(area.Rect, area.Link, area.LinkType);
+        }
         for (const TCell* cell : APlan.Cells) {
-            const QString link = cell->Hyperlink();
-            if (link.isEmpty())
-                continue;
-            const QByteArray body = BuildHyperlinkData(link, cell->HyperlinkType());
-            if (!body.isEmpty())
-                Record(rnHLINK, BiffBody().w(cell->Row()).w(cell->Row()).w(cell->Col()).w(cell->Col()).bytes(body));
+            const QString link = cell->OwnHyperlink();
+            if (!link.isEmpty())
+                WriteHyperlink(TRangeRect{cell->Row(), cell->Row(), quint8(cell->Col()), quint8(cell->Col()), 0}, link,
+                               cell->HyperlinkType());
         }
         WriteValidations(sheet);
         Record(rnEOF);
@@ -887,11 +925,20 @@ private:
         case QMetaType::Long:
         case QMetaType::ULong:
         case QMetaType::Float:
-        case QMetaType::Double:
-            number = rnNUMBER;
-            qToLittleEndian(v.toDouble(), value);
-            valueSize = 8;
+        case QMetaType::Double: {
+            double d = 0;
+            if (fileNumber(v.toDouble(), d)) {
+                number = rnNUMBER;
+                qToLittleEndian(d, value);
+                valueSize = 8;
+            } else {
+                number = rnBOOLERR;
+                value[0] = char(kNumError);
+                value[1] = 1;
+                valueSize = 2;
+            }
             break;
+        }
         case QMetaType::QDate:
         case QMetaType::QTime:
         case QMetaType::QDateTime:
@@ -941,12 +988,16 @@ private:
         case QMetaType::QDate:
         case QMetaType::QTime:
         case QMetaType::QDateTime: ABody.f(XLSDateSerial(AValue)); break;
-        default:
-            if (AValue.canConvert<double>() && AValue.typeId() < QMetaType::User)
-                ABody.f(AValue.toDouble());
-            else
+        default: {
+            double d = 0;
+            if (!AValue.canConvert<double>() || AValue.typeId() >= QMetaType::User)
                 ABody.zeros(8);
+            else if (fileNumber(AValue.toDouble(), d))
+                ABody.f(d);
+            else
+                ABody.b(2).b(0).b(kNumError).zeros(3).w(0xFFFF);
             break;
+        }
         }
         ABody.w(0x0002).d(0).w(quint16(ATokens.size())).bytes(ATokens);
         if (ABody.data().size() > kMaxRecordBody)
@@ -1070,16 +1121,16 @@ private:
         }
     }
 
+    void WriteHyperlink(const TRangeRect& ARect, const QString& ALink, TCellHyperlinkType AType)
+    {
+        const QByteArray body = BuildHyperlinkData(ALink, AType);
+        if (!body.isEmpty())
+            Record(rnHLINK, BiffBody().w(ARect.RowFrom).w(ARect.RowTo).w(ARect.ColumnFrom).w(ARect.ColumnTo).bytes(body));
+    }
+
     void WriteMerged(TSheet* ASheet)
     {
-        std::vector<TRangeRect> rects;
-        TRanges* ranges = ASheet->Ranges();
-        for (int i = 0; i < ranges->RangesCount(); ++i) {
-            const TRange* range = ranges->Items(i);
-            if (range->Merged())
-                for (int r = 0; r < range->RectsCount(); ++r)
-                    rects.push_back(range->Rects(r));
-        }
+        const std::vector<TRangeRect> rects = ASheet->MergedRects();
         for (size_t first = 0; first < rects.size(); first += 1024) {
             const size_t count = qMin<size_t>(1024, rects.size() - first);
             BiffBody body;

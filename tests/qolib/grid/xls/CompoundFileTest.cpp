@@ -1,12 +1,14 @@
 // Compound files: the tree written and read back, the files checked by independent readers (olefile strict,
-// libgsf), and damaged files refused with the right error.
+// libgsf), and damaged files and files that are no compound file refused with the right error.
 
 #include "CFile.h"
 #include "TestSupport.h"
+#include "XLSWorkbook.h"
 #include "xls/XlsReaders.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QImage>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -150,6 +152,58 @@ TEST(CompoundFile, OperationsFailWithTheirCodes)
         } catch (const ECFileError& e) {
             EXPECT_EQ(e.ErrorCode(), c.code);
             EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+// A file that is no compound file is no spreadsheet of this format, and the message says so; a compound file
+// that does not hold together says it is damaged; a missing file keeps the fixed message.
+TEST(CompoundFile, FilesThatAreNoSpreadsheetSaySo)
+{
+    const testing_support::TempDir dir;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+    }
+    TCFile good(cfCreateNewInMemory, QString());
+    good.Root()->AddNewStream("Workbook")->SetData(QByteArray(100, 'x'));
+    const struct {
+        const char* What;
+        QByteArray Bytes;
+        const char* Message;
+    } cases[] = {
+        {"empty", QByteArray(), "Can not open a file (it is empty: not a spreadsheet)"},
+        {"text", QByteArray("Ad;Tutar\nYedek;12\n"), "Can not open a file (it is not a spreadsheet in the Excel 97-2003 format)"},
+        {"picture", png, "Can not open a file (it is not a spreadsheet in the Excel 97-2003 format)"},
+        {"three bytes of the signature", good.Bytes().left(3), "Can not open a file (it is not a spreadsheet in the Excel 97-2003 format)"},
+        {"a compound file cut inside its header", good.Bytes().left(300), "Can not open a file (it is damaged)"},
+        {"a compound file without its sectors", good.Bytes().left(512), "Can not open a file (it is damaged)"},
+    };
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString path = dir.file(QStringLiteral("file.xls"));
+        testing_support::writeBytes(path, c.Bytes);
+        for (const bool fromFile : {true, false}) {
+            try {
+                if (fromFile)
+                    TCFile(cfCreateFromFile, path);
+                else
+                    TCFile::CreateFromBytes(c.Bytes);
+                ADD_FAILURE() << "opened";
+            } catch (const ECFileError& e) {
+                EXPECT_EQ(e.ErrorCode(), ECFILE_OPEN_DOCFILE);
+                EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+            }
+        }
+        TXLSFile xls;
+        try {
+            xls.OpenFile(path);
+            ADD_FAILURE() << "opened as a workbook";
+        } catch (const ECFileError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
         }
     }
 }

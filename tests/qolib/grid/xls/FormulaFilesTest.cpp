@@ -21,16 +21,10 @@
 
 namespace {
 
-// The library's list separator pinned to "," for one test.
-class CommaSeparatorScope {
+// The library's list separator set to "," for one test.
+class CommaSeparatorScope : public XlsListSeparatorScope {
 public:
-    CommaSeparatorScope() : FSaved(XLSListSeparator()) { SetXLSListSeparator(u','); }
-    ~CommaSeparatorScope() { SetXLSListSeparator(FSaved); }
-    CommaSeparatorScope(const CommaSeparatorScope&) = delete;
-    CommaSeparatorScope& operator=(const CommaSeparatorScope&) = delete;
-
-private:
-    QChar FSaved;
+    CommaSeparatorScope() : XlsListSeparatorScope(u',') {}
 };
 
 using FormulaCellKey = std::pair<int, int>; // sheet, row * 256 + column
@@ -312,6 +306,60 @@ TEST(XlsFormulaFiles, SpreadsheetProgramComputesAndReadsOurFormulas)
     }
 }
 
+// A formula names a sheet of the workbook whatever the letter case it writes (Turkish rules): it is saved as a
+// reference to that sheet, not to another workbook of that name, and reads back with the sheet's own name.
+TEST(XlsFormulaFiles, SheetNamesInFormulasIgnoreLetterCase)
+{
+    const XlsFormatSettingsScope invariant(TFormatSettings::Invariant());
+    const CommaSeparatorScope comma;
+    const testing_support::TempDir dir;
+    TXLSFile xls;
+    TSheets* sheets = xls.Workbook()->Sheets();
+    TSheet* first = sheets->Items(0);
+    ASSERT_EQ(first->Name(), QStringLiteral("Sheet1"));
+    sheets->Add(QStringLiteral("İzmir Şube"))->Cells()->Item(1, 1)->SetValue(5);
+    sheets->Add(QStringLiteral("Data"))->Cells()->Item(0, 0)->SetValue(100);
+    first->Cells()->Item(0, 0)->SetValue(21);
+    const struct {
+        const char* Formula;
+        const char* Read;
+        double Value;
+    } cases[] = {
+        {"=sheet1!A1*2", "'Sheet1'!A1*2", 42},
+        {"=SHEET1!A1+1", "'Sheet1'!A1+1", 22},
+        {"='izmir şube'!B2*3", "'İzmir Şube'!B2*3", 15},
+        {"='İZMİR ŞUBE'!B2", "'İzmir Şube'!B2", 5},
+        {"=SUM(sheet1:DATA!A1)", "SUM('Sheet1:Data'!A1)", 121},
+    };
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        TCell* cell = first->Cells()->Item(r, 2);
+        cell->SetValue(cases[r].Value);
+        cell->SetFormula(QString::fromUtf8(cases[r].Formula));
+    }
+    const QString path = dir.file(QStringLiteral("cases.xls"));
+    xls.SaveAs(path);
+
+    // xlrd finds the workbook's own SUPBOOK only (type 1), no other workbook's.
+    bool ok = false;
+    const QList<QByteArray> supbooks = runXlsReferencePython(
+        QStringLiteral("import sys, xlrd\nprint(xlrd.open_workbook(sys.argv[1])._supbook_types)\n"), {path}, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(supbooks, QList<QByteArray>{"[1]"});
+    // LibreOffice computes every formula from the sheets of this workbook.
+    const QList<QStringList> shown = xls_readers::readCsv(
+        convertedFile(xls_readers::officeConvert({path}, QStringLiteral("csv"), dir.file(QStringLiteral("shown"))),
+                      QStringLiteral("-Sheet1.csv")));
+    // Our reader: the sheets' own names, and no other workbook in the link table.
+    TXLSFile back;
+    back.OpenFile(path);
+    EXPECT_EQ(back.Workbook()->LinkTable()->DocumentsCount(), 1);
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        SCOPED_TRACE(cases[r].Formula);
+        EXPECT_EQ(shown.value(r).value(2), QString::number(cases[r].Value));
+        EXPECT_EQ(back.Workbook()->Sheets()->Items(0)->Cells()->FindCell(r, 2)->Formula(), QString::fromUtf8(cases[r].Read));
+    }
+}
+
 namespace {
 
 struct ValidationCase {
@@ -502,7 +550,7 @@ TEST(XlsFormulaFiles, NamesPrintRangesAndValidationsReachOtherPrograms)
     TCellValidations* ours = xls.Workbook()->Sheets()->Items(0)->CellValidations();
     for (int i = 0; i < int(bodies.size()); ++i) {
         TCellValidation back;
-        ParseValidation(bodies[size_t(i)], back, decoder, true);
+        ParseValidation(bodies[size_t(i)], back, decoder, 0, true);
         const TCellValidation* rule = ours->Items(i);
         SCOPED_TRACE(i);
         EXPECT_EQ(back.ValidationType, rule->ValidationType);

@@ -14,17 +14,7 @@
 
 namespace {
 
-// The library's list separator pinned for one test.
-class ListSeparatorScope {
-public:
-    explicit ListSeparatorScope(QChar ASeparator) : FSaved(XLSListSeparator()) { SetXLSListSeparator(ASeparator); }
-    ~ListSeparatorScope() { SetXLSListSeparator(FSaved); }
-    ListSeparatorScope(const ListSeparatorScope&) = delete;
-    ListSeparatorScope& operator=(const ListSeparatorScope&) = delete;
-
-private:
-    QChar FSaved;
-};
+using ListSeparatorScope = XlsListSeparatorScope;
 
 QByteArray formulaHexBytes(const char* AHex)
 {
@@ -289,10 +279,31 @@ TEST(LinkTable, RecognisesReferenceAndNameTexts)
     EXPECT_EQ(parse(QStringLiteral("Total")).LinkType, tlName);
     EXPECT_EQ(t.DocumentsCount(), 1);
 
-    // Sheet names compare exactly: another case names a document of its own.
-    TXLSLinkParameters other = parse(QStringLiteral("sheet1!A1"));
+    // Sheet names compare without letter case (Turkish rules): another case names the same sheet.
+    const TXLSLinkParameters exact = parse(QStringLiteral("Sheet1!A1"));
+    for (const char* text : {"sheet1!A1", "SHEET1!A1"}) {
+        const TXLSLinkParameters other = parse(QString::fromUtf8(text));
+        EXPECT_EQ(other.LinkType, tl3dRef) << text;
+        EXPECT_EQ(other.ExternSheetIndex, exact.ExternSheetIndex) << text;
+    }
+    EXPECT_EQ(t.DocumentsCount(), 1);
+    // The sheet written so comes first; else the first the same but for letter case, by Turkish rules (the
+    // capital of i is İ, that of ı is I).
+    TXLSLinkDocument names;
+    for (const char* sheet : {"Data", "DATA", "İzmir", "Işık"})
+        names.AddSheetName(QString::fromUtf8(sheet));
+    EXPECT_EQ(names.SheetsCount(), 4);
+    const struct {
+        const char* Text;
+        quint16 Index;
+    } lookups[] = {{"Data", 0}, {"DATA", 1}, {"data", 0}, {"İZMİR", 2}, {"izmir", 2}, {"IZMIR", 0xFFFF},
+                   {"IŞIK", 3}, {"ışık", 3}, {"işik", 0xFFFF}};
+    for (const auto& l : lookups)
+        EXPECT_EQ(names.GetSheetIndex(QString::fromUtf8(l.Text)), l.Index) << l.Text;
+    // A name no sheet has names a document of its own.
+    TXLSLinkParameters other = parse(QStringLiteral("Kayıp!A1"));
     EXPECT_EQ(other.LinkType, tlExternalName);
-    EXPECT_EQ(t.Documents(1)->DocumentName(), QStringLiteral("sheet1"));
+    EXPECT_EQ(t.Documents(1)->DocumentName(), QStringLiteral("Kayıp"));
     EXPECT_EQ(t.Documents(1)->Names(0)->Name, QStringLiteral("A1"));
 
     TXLSLinkParameters book = parse(QStringLiteral("[Book.xls]Sheet1!B2"));
@@ -477,7 +488,7 @@ TEST(ValidationRecords, CompileAndParseBackEveryTypeAndOperator)
         TCellValidation* rule = list.AddValidation(c.Type, c.Operation, QString::fromUtf8(c.Expression1),
                                                    QString::fromUtf8(c.Expression2), t, area);
         TCellValidation back;
-        ParseValidation(CompileValidation(*rule, parser), back, decoder, false);
+        ParseValidation(CompileValidation(*rule, parser), back, decoder, 0, false);
         EXPECT_EQ(back.ValidationType, c.Type);
         EXPECT_EQ(back.ValidationOperation, c.Operation);
         EXPECT_EQ(back.ErrorStyle, c.Style);
@@ -508,7 +519,7 @@ TEST(ValidationRecords, ListsKeepTheirItemsApart)
     EXPECT_EQ(qFromLittleEndian<quint32>(body.constData()), 0x000C0383u);
     EXPECT_TRUE(body.contains(XLSStringConstantToken(QString::fromUtf8("elma\0armut\0kiraz", 16))));
     TCellValidation back;
-    ParseValidation(body, back, decoder, false);
+    ParseValidation(body, back, decoder, 0, false);
     EXPECT_EQ(back.ValidationType, cvtInExplicitList);
     EXPECT_FALSE(back.InCellDropdown);
     EXPECT_EQ(back.Expression1, QStringLiteral("elma,armut,kiraz"));
@@ -516,7 +527,7 @@ TEST(ValidationRecords, ListsKeepTheirItemsApart)
     TCellValidation* range = list.AddListValidation(QStringLiteral("$D$1:$D$3"), true, TCellValidationTexts(),
                                                     TRangeRect{0, 0, 0, 0, 0});
     TCellValidation rangeBack;
-    ParseValidation(CompileValidation(*range, parser), rangeBack, decoder, false);
+    ParseValidation(CompileValidation(*range, parser), rangeBack, decoder, 0, false);
     EXPECT_EQ(rangeBack.ValidationType, cvtInList);
     EXPECT_EQ(rangeBack.Expression1, QStringLiteral("$D$1:$D$3"));
 
@@ -526,9 +537,9 @@ TEST(ValidationRecords, ListsKeepTheirItemsApart)
     ASSERT_EQ(area.size(), 9);
     unknown.replace(unknown.indexOf(area), area.size(), formulaHexBytes("1E 02 00 1E 03 00 07 00 00"));
     TCellValidation lost;
-    ParseValidation(unknown, lost, decoder, false);
+    ParseValidation(unknown, lost, decoder, 0, false);
     EXPECT_TRUE(lost.Expression1.isEmpty());
-    EXPECT_EQ(formulaErrorOf([&] { ParseValidation(unknown, lost, decoder, true); }), EXLS_UNKNOWNFORMULA);
+    EXPECT_EQ(formulaErrorOf([&] { ParseValidation(unknown, lost, decoder, 0, true); }), EXLS_UNKNOWNFORMULA);
 
     TCellValidationTexts texts;
     TCellValidation* bad = list.AddValidation(cvtIsNumber, cvoGT, QStringLiteral("SUM(1"), QString(), texts, TRangeRect());

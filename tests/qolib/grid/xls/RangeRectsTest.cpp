@@ -2,6 +2,7 @@
 #include "RangeRects.h"
 #include "XlsTestSupport.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,4 +150,44 @@ TEST(RangeRects, BlockMovesAndCopies)
     EXPECT_THROW(overlapping.Rects(2), EListError);
     overlapping.DeleteRect(5);
     EXPECT_EQ(overlapping.RectsCount(), 2);
+}
+
+// The index finds the last rectangle holding a cell, as a search through all of them does: rectangles apart,
+// nested, overlapping, tall ones first and last, at the sheet's edges, over every cell of a small sheet corner
+// and the sheet's last row and column.
+TEST(RangeRects, IndexFindsTheLastRectangleHoldingACell)
+{
+    std::vector<TRangeRect> rects;
+    std::uint32_t seed = 20240229;
+    auto next = [&](int AEnd) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(AEnd));
+    };
+    for (int i = 0; i < 300; ++i) {
+        const int row = next(60), col = next(40);
+        rects.push_back(TRangeRect{quint16(row), quint16(row + next(i % 10 == 0 ? 40 : 4)), quint8(col), quint8(col + next(6)), 0});
+    }
+    rects.insert(rects.begin(), TRangeRect{0, 65535, 0, 0, 0});
+    rects.push_back(TRangeRect{65535, 65535, 255, 255, 0});
+    rects.push_back(TRangeRect{30, 65535, 20, 255, 0});
+    TRangeRects all;
+    for (const TRangeRect& r : rects)
+        all.AddRectRec(r);
+    TRectIndex index;
+    index.Build(rects);
+    auto lastHolding = [&](int ARow, int AColumn) {
+        int found = -1;
+        for (int i = 0; i < int(rects.size()); ++i)
+            if (ARow >= rects[i].RowFrom && ARow <= rects[i].RowTo && AColumn >= rects[i].ColumnFrom && AColumn <= rects[i].ColumnTo)
+                found = i;
+        return found;
+    };
+    for (int row = 0; row < 110; ++row)
+        for (int col = 0; col < 50; ++col)
+            ASSERT_EQ(index.Find(row, col), lastHolding(row, col)) << row << "," << col;
+    for (const auto& [row, col] : {std::pair{65535, 255}, {65535, 0}, {65534, 255}, {40000, 19}})
+        EXPECT_EQ(index.Find(row, col), lastHolding(row, col)) << row << "," << col;
+    TRectIndex empty;
+    empty.Build({});
+    EXPECT_EQ(empty.Find(0, 0), -1);
 }

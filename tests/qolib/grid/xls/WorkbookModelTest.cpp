@@ -693,9 +693,11 @@ TEST(XLSValidations, DefaultsListMessagesAndExplicitListSeparator)
     ASSERT_EQ(between->Rects()->RectsCount(), 1);
     EXPECT_EQ(between->Rects()->Rects(0).RowTo, 4);
 
-    SetXLSListSeparator(QChar(';'));
-    TCellValidation* list = rules->AddExplicitListValidation("a|b|c", QChar('|'), false, texts, area);
-    SetXLSListSeparator(FormatSettings.ListSeparator);
+    TCellValidation* list = nullptr;
+    {
+        const XlsListSeparatorScope semicolon(u';');
+        list = rules->AddExplicitListValidation("a|b|c", QChar('|'), false, texts, area);
+    }
     EXPECT_EQ(list->ValidationType, cvtInExplicitList);
     EXPECT_EQ(list->Expression1, "a;b;c");
     EXPECT_FALSE(list->InCellDropdown);

@@ -288,10 +288,21 @@ TEST(XLSBase, CodePageAndListSeparatorAreProcessWide)
 
     XlsFormatSettingsScope settings(TFormatSettings::Turkish());
     EXPECT_EQ(XLSListSeparator(), u';');
-    SetXLSListSeparator(u',');
-    EXPECT_EQ(XLSListSeparator(), u',');
-    SetXLSListSeparator(u';');
-    EXPECT_EQ(XLSListSeparator(), u';');
+    EXPECT_EQ(XLSListSeparatorSetting(), QChar());
+    {
+        XlsListSeparatorScope comma(u',');
+        EXPECT_EQ(XLSListSeparator(), u',');
+        EXPECT_EQ(XLSListSeparatorSetting(), u',');
+        {
+            XlsListSeparatorScope semicolon(u';');
+            EXPECT_EQ(XLSListSeparator(), u';');
+        }
+        EXPECT_EQ(XLSListSeparator(), u',');
+    }
+    // Nothing set any more: the separator follows the format settings again.
+    EXPECT_EQ(XLSListSeparatorSetting(), QChar());
+    FormatSettings.ListSeparator = u'|';
+    EXPECT_EQ(XLSListSeparator(), u'|');
 }
 
 TEST(XLSPasswordHash, EqualsTheReferenceWritersVerifier)

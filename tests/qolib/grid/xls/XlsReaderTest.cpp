@@ -104,23 +104,21 @@ QByteArray cellRecord(quint16 ARow, quint16 ACol, quint16 AXF, const QByteArray&
 // The library-wide settings a read changes, brought back after the test.
 class LibraryStateScope {
 public:
-    LibraryStateScope() : FSeparator(XLSListSeparator())
+    LibraryStateScope()
     {
         for (int i = 1; i <= 58; ++i)
             FPalette.push_back(DefaultPaletteColor(i));
-        SetXLSListSeparator(u',');
     }
     ~LibraryStateScope()
     {
         for (int i = 1; i <= 58; ++i)
             SetDefaultPaletteColor(i, FPalette[size_t(i - 1)]);
-        SetXLSListSeparator(FSeparator);
     }
     LibraryStateScope(const LibraryStateScope&) = delete;
     LibraryStateScope& operator=(const LibraryStateScope&) = delete;
 
 private:
-    QChar FSeparator;
+    XlsListSeparatorScope FSeparator{u','};
     std::vector<qint32> FPalette;
 };
 
@@ -462,6 +460,163 @@ TEST(XlsReader, RareRecordsReadAsTheFormatMeansThem)
     }
 }
 
+// SUPBOOK, EXTERNSHEET and NAME records that pass a record's size go on in CONTINUE records and are read whole:
+// the sheet names of another workbook (one name split inside its characters, where the continuation starts
+// with a new flags byte and turns 8-bit), 1600 EXTERNSHEET items split inside an item, a name of 800
+// rectangles split inside its formula; then another writer's (xlwt's) continued EXTERNSHEET.
+TEST(XlsReader, LinkRecordsContinuedInContinueRecordsReadWhole)
+{
+    const LibraryStateScope state;
+    auto sheetName = [](int AIndex) { return QStringLiteral("Ğider tablosu no %1").arg(AIndex, 3, 10, QChar(u'0')); };
+    // The other workbook's SUPBOOK: 200 sheet names in UTF-16, cut inside the characters of the name that
+    // passes byte 8100; its last three characters (digits) go on 8-bit.
+    QByteArray supbook = RecordBody().w(200).w(11).b(0).bytes(QByteArray("\x01Kaynak.xls"));
+    QByteArray supbookMore;
+    int splitName = -1;
+    for (int i = 0; i < 200; ++i) {
+        const QString name = sheetName(i);
+        const QByteArray whole = RecordBody().w(quint16(name.size())).b(1).wide(name);
+        if (splitName < 0 && supbook.size() + whole.size() > 8100) {
+            splitName = i;
+            supbook += RecordBody().w(quint16(name.size())).b(1).wide(name.left(name.size() - 3));
+            supbookMore = RecordBody().b(0).bytes(name.right(3).toLatin1());
+        } else {
+            (splitName < 0 ? supbook : supbookMore) += whole;
+        }
+    }
+    ASSERT_LE(supbook.size(), 8224);
+    // 1600 items: 0 the sheet of this workbook, the others sheets of the other workbook.
+    RecordBody items;
+    items.w(1600).w(0).w(0).w(0);
+    for (int i = 1; i < 1600; ++i)
+        items.w(1).w(quint16(i % 200)).w(quint16(i % 200));
+    const QByteArray externsheet = items;
+    const int externsheetCut = 2 + 6 * 1370 + 2;
+    // A workbook-wide name of 800 rectangles (row 2i, columns A and B) on this workbook's sheet.
+    RecordBody formula;
+    for (int i = 0; i < 800; ++i) {
+        formula.b(0x3B).w(0).w(quint16(2 * i)).w(quint16(2 * i)).w(0).w(1);
+        if (i >= 1)
+            formula.b(0x10);
+    }
+    const QByteArray tokens = RecordBody().b(0x29).w(quint16(QByteArray(formula).size())).bytes(formula);
+    const QByteArray name = RecordBody().w(0).b(0).b(4).w(quint16(tokens.size())).w(0).w(0).d(0).b(0).bytes("Uzun").bytes(tokens);
+    const int nameCut = 8000;
+    // Formulas: the other workbook's split sheet through an item of the continuation, and the name.
+    auto formulaCell = [](quint16 ARow, const QByteArray& ATokens) {
+        return cellRecord(ARow, 0, 0, RecordBody().f(0).w(0).d(0).w(quint16(ATokens.size())).bytes(ATokens));
+    };
+    ASSERT_GT(splitName, 0);
+    const quint16 farItem = quint16(1400 + splitName);
+    const std::vector<Rec> globals = {
+        {0x01AE, RecordBody().w(1).w(0x0401)},
+        {0x01AE, supbook},
+        {0x003C, supbookMore},
+        {0x0017, externsheet.left(externsheetCut)},
+        {0x003C, externsheet.mid(externsheetCut)},
+        {0x0018, name.left(nameCut)},
+        {0x003C, name.mid(nameCut)},
+    };
+    const std::vector<Rec> sheet = {
+        {0x0006, formulaCell(0, RecordBody().b(0x3A).w(farItem).w(4).w(0xC002))},
+        {0x0006, formulaCell(1, RecordBody().b(0x23).w(1).w(0))},
+    };
+    TXLSFile xls;
+    xls.ReaderOptions.RaiseErrorOnReadUnknownFormula = true;
+    openBytes(xls, compoundOf(oneSheetStream(globals, sheet)));
+    TSheet* s = xls.Workbook()->Sheets()->Items(0);
+    EXPECT_EQ(s->Cells()->FindCell(0, 0)->Formula(), QStringLiteral("'[Kaynak.xls]%1'!C5").arg(sheetName(splitName)));
+    EXPECT_EQ(s->Cells()->FindCell(1, 0)->Formula(), QStringLiteral("Uzun"));
+    ASSERT_EQ(s->Ranges()->RangesCount(), 1);
+    const TRange* range = s->Ranges()->Items(0);
+    EXPECT_EQ(range->Name(), QStringLiteral("Uzun"));
+    ASSERT_EQ(range->RectsCount(), 800);
+    EXPECT_EQ(range->Rects(799).RowFrom, 1598);
+    EXPECT_EQ(range->Rects(799).ColumnTo, 1);
+
+    // xlwt continues an EXTERNSHEET of 1830 items (every span of 60 sheets) in a CONTINUE record.
+    const testing_support::TempDir dir;
+    const QString path = dir.file(QStringLiteral("xlwt.xls"));
+    bool ok = false;
+    runXlsReferencePython(QStringLiteral("import sys, xlwt\n"
+                                         "wb = xlwt.Workbook()\n"
+                                         "names = ['Sayfa%02d' % i for i in range(60)]\n"
+                                         "sheets = [wb.add_sheet(n) for n in names]\n"
+                                         "k = 0\n"
+                                         "for i in range(60):\n"
+                                         "    for j in range(i, 60):\n"
+                                         "        sheets[0].write(k // 200, k % 200, xlwt.Formula('SUM(%s:%s!A1)' % (names[i], names[j])))\n"
+                                         "        k += 1\n"
+                                         "wb.save(sys.argv[1])\n"),
+                          {path}, ok);
+    ASSERT_TRUE(ok);
+    TXLSFile theirs;
+    theirs.ReaderOptions.RaiseErrorOnReadUnknownFormula = true;
+    theirs.OpenFile(path);
+    TCells* cells = theirs.Workbook()->Sheets()->Items(0)->Cells();
+    EXPECT_EQ(cells->FindCell(0, 0)->Formula(), QStringLiteral("SUM('Sayfa00'!A1)"));
+    // The span of the last two sheets: item 1828, in the CONTINUE record.
+    EXPECT_EQ(cells->FindCell(9, 28)->Formula(), QStringLiteral("SUM('Sayfa58:Sayfa59'!A1)"));
+}
+
+// A cell read from a file shows its value as the same cell made here does: a built-in format number through this
+// locale's rules (14 is the short date format), a text of the workbook's own (a user format, or a file's own
+// text for a built-in number) as it stands.
+TEST(XlsReader, ReadCellsShowTheirValuesAsCellsMadeHere)
+{
+    const LibraryStateScope state;
+    const XlsFormatSettingsScope turkish(TFormatSettings::Turkish());
+    const double leapEvening = 45351.75; // 29 February 2024, 18:00
+    const struct {
+        quint16 Ifmt;
+        QVariant Made;
+        double Stored;
+        const char* Shown; // null: as the cell made here shows it
+    } cases[] = {
+        {14, QDateTime(QDate(2024, 2, 29), QTime(18, 0)), leapEvening, "29.02.2024"},
+        {22, QDateTime(QDate(2024, 2, 29), QTime(18, 0)), leapEvening, nullptr},
+        {15, QDateTime(QDate(2024, 2, 29), QTime(18, 0)), leapEvening, nullptr},
+        {20, QDateTime(QDate(2024, 2, 29), QTime(18, 0)), leapEvening, nullptr},
+        {4, 1234.5, 1234.5, "1.234,50"},
+        {10, 0.125, 0.125, "12,50%"},
+        {164, QDateTime(QDate(2024, 2, 29), QTime(18, 0)), leapEvening, "2024 (29)"},
+        {165, 1234.5, 1234.5, "1.234,5 adet"},
+    };
+    // Two user formats, and a file's own text for built-in 22.
+    std::vector<Rec> globals = {{0x041E, RecordBody().w(164).w(9).b(0).bytes("yyyy (dd)")},
+                                {0x041E, RecordBody().w(165).w(14).b(0).bytes("#,##0.0 \"adet\"")},
+                                {0x041E, RecordBody().w(22).w(16).b(0).bytes("yyyy-mm-dd hh:mm")},
+                                {0x00E0, xfBody(0)}};
+    std::vector<Rec> sheet;
+    TXLSFile made;
+    TCells* madeCells = made.Workbook()->Sheets()->Items(0)->Cells();
+    TFormatStrings* madeFormats = made.Workbook()->FormatStrings();
+    madeFormats->AddFormatAndIfmt(QStringLiteral("yyyy (dd)"), 164);
+    madeFormats->AddFormatAndIfmt(QStringLiteral("#,##0.0 \"adet\""), 165);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        globals.push_back({0x00E0, xfBody(cases[i].Ifmt)});
+        sheet.push_back({0x0203, cellRecord(quint16(i), 0, quint16(i + 1), RecordBody().f(cases[i].Stored))});
+        TCell* cell = madeCells->Item(i, 0);
+        cell->SetValue(cases[i].Made);
+        cell->SetFormatStringIndex(madeFormats->IndexOfIfmt(cases[i].Ifmt));
+    }
+    TXLSFile read;
+    openBytes(read, compoundOf(oneSheetStream(globals, sheet)));
+    TCells* readCells = read.Workbook()->Sheets()->Items(0)->Cells();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].Ifmt);
+        const QString shown = readCells->FindCell(i, 0)->ValueAsString();
+        if (cases[i].Ifmt == 22) {
+            EXPECT_EQ(shown, QStringLiteral("2024-02-29 18:00")) << "the file's own text";
+            continue;
+        }
+        EXPECT_EQ(shown, madeCells->FindCell(i, 0)->ValueAsString());
+        if (cases[i].Shown) {
+            EXPECT_EQ(shown, QString::fromUtf8(cases[i].Shown));
+        }
+    }
+}
+
 TEST(XlsReader, SheetSettingsTableOfRecords)
 {
     const LibraryStateScope state;
@@ -657,9 +812,6 @@ TEST(XlsReader, FilePassKindsAndTheirMessages)
     EXPECT_EQ(TXLSReader::GetFileVersion(dir.file(QStringLiteral("missing.xls"))), 0);
 }
 
-// The cells that merged areas and hyperlinks may cover in one read, together.
-constexpr int kReaderRectangleBudget = 1 << 18;
-
 TEST(XlsReader, DamagedInputRaisesTheLibrarysErrorsQuickly)
 {
     const LibraryStateScope state;
@@ -700,14 +852,13 @@ TEST(XlsReader, DamagedInputRaisesTheLibrarysErrorsQuickly)
          "EXLSError Buffer size is too small."},
         {"a column beyond the sheet", compoundOf(oneSheetStream({}, {{0x0203, cellRecord(0, 300, 0, RecordBody().f(1))}})),
          "EXLSError Buffer size is too small."},
-        {"a merged area of the whole sheet", compoundOf(oneSheetStream({}, {{0x00E5, RecordBody().w(1).w(0).w(65535).w(0).w(255)}})),
-         "EXLSError Buffer size is too small."},
-        {"merged areas of more than the budget together",
-         compoundOf(oneSheetStream({}, {{0x00E5, RecordBody().w(2).w(0).w(9).w(0).w(0).w(0).w(quint16(kReaderRectangleBudget / 256 - 1)).w(0).w(255)}})),
-         "EXLSError Buffer size is too small."},
-        {"a hyperlink over more than the budget",
-         compoundOf(oneSheetStream({}, {{0x01B8, RecordBody().w(0).w(quint16(kReaderRectangleBudget / 256)).w(0).w(255).bytes(BuildHyperlinkData(QStringLiteral("https://example.com/"), hltURL))}})),
-         "EXLSError Buffer size is too small."},
+        {"a merged area ending above its first row", compoundOf(oneSheetStream({}, {{0x00E5, RecordBody().w(1).w(9).w(8).w(0).w(0)}})),
+         "EXLSError Buffer size is too small. Record 0x00e5"},
+        {"a merged area past column IV", compoundOf(oneSheetStream({}, {{0x00E5, RecordBody().w(1).w(0).w(0).w(0).w(256)}})),
+         "EXLSError Buffer size is too small. Record 0x00e5"},
+        {"a hyperlink ending left of its first column",
+         compoundOf(oneSheetStream({}, {{0x01B8, RecordBody().w(0).w(0).w(5).w(4).bytes(BuildHyperlinkData(QStringLiteral("https://example.com/"), hltURL))}})),
+         "EXLSError Buffer size is too small. Record 0x01b8"},
         {"more substreams than sheets", compoundOf(stream + streamOf({{0x0809, bof(0x0010)}, {0x0203, cellRecord(0, 0, 0, RecordBody().f(1))}, {0x000A, {}}})),
          "EXLSError Buffer size is too small."},
         {"a stream cut inside a record", compoundOf(stream.left(stream.size() - 10)), "EXLSError Buffer size is too small."},
@@ -739,53 +890,146 @@ TEST(XlsReader, DamagedInputRaisesTheLibrarysErrorsQuickly)
     }
 }
 
-// Merged areas and a hyperlink that cover the whole budget open, each cell merged or linked; one cell more is a
-// damaged file.
-TEST(XlsReader, MergedAndLinkedBlocksUpToTheBudgetOpen)
+// Merged areas and hyperlinks of any size stay rectangles: one merge of 300,000 cells, 3,000 merges of 90 cells
+// (three records), a hyperlink over the whole sheet and one over a cell inside it open without a cell made for
+// them; every cell inside reads as merged or linked (the later link holding), the cells read keep their values,
+// and a save writes the same rectangles back.
+TEST(XlsReader, MergedAndLinkedAreasOfAnySizeStayRectangles)
 {
     const LibraryStateScope state;
-    // Areas of one row by 256 columns, 1024 to a record, then rows of 64 columns to fill up the budget but for
-    // the hyperlink's 500 x 2 cells.
-    const int linked = 1000;
-    std::vector<Rec> sheet = {{0x0203, cellRecord(3, 10, 0, RecordBody().f(7))}};
-    int covered = 0, row = 0;
-    while (covered + 256 <= kReaderRectangleBudget - linked) {
+    std::vector<Rec> sheet = {{0x0203, cellRecord(3, 10, 0, RecordBody().f(7))},
+                              {0x0203, cellRecord(5000, 5, 0, RecordBody().f(8))},
+                              {0x00E5, RecordBody().w(1).w(0).w(2999).w(0).w(99)}};
+    // 25 areas of 9 rows by 10 columns side by side in each band of 9 rows, from row 3000 on.
+    auto smallMerge = [](int AIndex) {
+        const int row = 3000 + 9 * (AIndex / 25), col = 10 * (AIndex % 25);
+        return TRangeRect{quint16(row), quint16(row + 8), quint8(col), quint8(col + 9), 0};
+    };
+    for (int first = 0; first < 3000; first += 1024) {
+        const int count = qMin(1024, 3000 - first);
         RecordBody merges;
-        int count = 0;
-        QByteArray rects;
-        for (; count < 1024 && covered + 256 <= kReaderRectangleBudget - linked; ++count, ++row, covered += 256)
-            rects += RecordBody().w(quint16(row)).w(quint16(row)).w(0).w(255);
-        sheet.push_back({0x00E5, merges.w(quint16(count)).bytes(rects)});
-    }
-    const int lastRow = row;
-    const int rest = kReaderRectangleBudget - linked - covered;
-    ASSERT_GT(rest, 0);
-    sheet.push_back({0x00E5, RecordBody().w(1).w(quint16(lastRow)).w(quint16(lastRow)).w(0).w(quint16(rest - 1))});
-    const QString link = QStringLiteral("https://example.com/");
-    sheet.push_back({0x01B8, RecordBody().w(quint16(lastRow + 1)).w(quint16(lastRow + 500)).w(0).w(1).bytes(BuildHyperlinkData(link, hltURL))});
-    {
-        TXLSFile xls;
-        openBytes(xls, compoundOf(oneSheetStream({}, sheet)));
-        TSheet* read = xls.Workbook()->Sheets()->Items(0);
-        EXPECT_EQ(read->Cells()->Count(), kReaderRectangleBudget);
-        EXPECT_EQ(read->Ranges()->RangesCount(), lastRow + 1);
-        for (const auto& [r, c] : {std::pair{0, 0}, {0, 255}, {lastRow - 1, 128}, {lastRow, rest - 1}}) {
-            const TCell* cell = read->Cells()->FindCell(r, c);
-            ASSERT_NE(cell, nullptr) << r << "," << c;
-            EXPECT_TRUE(cell->Merged()) << r << "," << c;
+        merges.w(quint16(count));
+        for (int i = first; i < first + count; ++i) {
+            const TRangeRect r = smallMerge(i);
+            merges.w(r.RowFrom).w(r.RowTo).w(r.ColumnFrom).w(r.ColumnTo);
         }
-        EXPECT_EQ(read->Cells()->FindCell(lastRow, rest), nullptr);
-        EXPECT_EQ(read->Cells()->FindCell(3, 10)->Value(), QVariant(7.0)) << "a merged cell keeps its value";
-        const TCell* last = read->Cells()->FindCell(lastRow + 500, 1);
-        ASSERT_NE(last, nullptr);
-        EXPECT_EQ(last->Hyperlink(), link);
-        EXPECT_FALSE(last->Merged());
+        sheet.push_back({0x00E5, merges});
     }
-    // One cell more.
-    sheet.push_back({0x00E5, RecordBody().w(1).w(60000).w(60000).w(0).w(0)});
+    const QString everywhere = QStringLiteral("https://example.com/yedek"), here = QStringLiteral("https://example.com/hücre");
+    sheet.push_back({0x01B8, RecordBody().w(0).w(65535).w(0).w(255).bytes(BuildHyperlinkData(everywhere, hltURL))});
+    sheet.push_back({0x01B8, RecordBody().w(5000).w(5000).w(5).w(5).bytes(BuildHyperlinkData(here, hltURL))});
+
+    auto expectAreas = [&](TXLSFile& AFile) {
+        TSheet* read = AFile.Workbook()->Sheets()->Items(0);
+        TCells* cells = read->Cells();
+        EXPECT_EQ(cells->Count(), 2) << "no cell made for the areas";
+        EXPECT_EQ(read->Ranges()->RangesCount(), 3001);
+        EXPECT_EQ(read->MergedRects().size(), 3001u);
+        ASSERT_EQ(read->HyperlinkAreas()->Count(), 2);
+        for (const auto& [r, c] : {std::pair{0, 0}, {2999, 99}, {3, 10}, {3000, 0}, {3008, 249}, {3000 + 9 * 119 + 8, 249}}) {
+            SCOPED_TRACE(QStringLiteral("%1,%2").arg(r).arg(c).toStdString());
+            EXPECT_TRUE(cells->Item(r, c)->Merged());
+        }
+        for (const auto& [r, c] : {std::pair{2999, 100}, {3000 + 9 * 120, 0}, {3000, 250}})
+            EXPECT_FALSE(cells->Item(r, c)->Merged()) << r << "," << c;
+        TRangeRect merged;
+        ASSERT_TRUE(read->FindMergedRectContainingCellCoord(3015, 57, merged));
+        EXPECT_EQ(merged.RowFrom, 3009);
+        EXPECT_EQ(merged.ColumnFrom, 50);
+        EXPECT_EQ(cells->FindCell(3, 10)->Value(), QVariant(7.0)) << "a merged cell keeps its value";
+        EXPECT_EQ(cells->Item(65535, 255)->Hyperlink(), everywhere);
+        EXPECT_EQ(cells->Item(65535, 255)->HyperlinkType(), hltURL);
+        EXPECT_EQ(cells->FindCell(3, 10)->Hyperlink(), everywhere);
+        EXPECT_EQ(cells->FindCell(5000, 5)->Hyperlink(), here) << "the later link holds";
+        EXPECT_EQ(cells->FindCell(5000, 5)->Value(), QVariant(8.0));
+        EXPECT_EQ(cells->Count(), 2) << "looking made no cell";
+    };
     TXLSFile xls;
-    EXPECT_TRUE(errorOf([&] { openBytes(xls, compoundOf(oneSheetStream({}, sheet))); })
-                    .startsWith(QLatin1String("EXLSError Buffer size is too small.")));
+    openBytes(xls, compoundOf(oneSheetStream({}, sheet)));
+    expectAreas(xls);
+
+    // Saved and read again: the same rectangles, in records of at most 1024 merges.
+    QByteArray saved;
+    {
+        QBuffer buffer(&saved);
+        buffer.open(QIODevice::WriteOnly);
+        xls.SaveToStream(buffer);
+    }
+    const std::unique_ptr<TCFile> file = TCFile::CreateFromBytes(saved);
+    const QByteArray stream = static_cast<TCFileStream*>(file->Root()->FindItem("Workbook"))->Data();
+    std::vector<int> mergeCounts, linkRows;
+    for (qint64 at = 0; at + 4 <= stream.size();) {
+        const quint16 number = qFromLittleEndian<quint16>(stream.constData() + at), size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        if (number == 0x00E5)
+            mergeCounts.push_back(qFromLittleEndian<quint16>(stream.constData() + at + 4));
+        if (number == 0x01B8)
+            linkRows.push_back(qFromLittleEndian<quint16>(stream.constData() + at + 6));
+        at += 4 + size;
+    }
+    EXPECT_EQ(mergeCounts, (std::vector<int>{1024, 1024, 953}));
+    EXPECT_EQ(linkRows, (std::vector<int>{65535, 5000}));
+    TXLSFile again;
+    openBytes(again, saved);
+    expectAreas(again);
+}
+
+// Big merged areas and a hyperlink area reach other programs and come back: xlrd reads every merge and the link
+// of the file we write, LibreOffice reads it and writes its own file with them, which this reader opens (one
+// merge of 300,000 cells and 2,000 of 90: 480,000 cells in merged areas).
+TEST(XlsReader, BigMergedAreasGoThroughOtherProgramsAndBack)
+{
+    const LibraryStateScope state;
+    const testing_support::TempDir dir;
+    TXLSFile xls;
+    TSheet* s = xls.Workbook()->Sheets()->Items(0);
+    s->Cells()->Item(0, 0)->SetValue(QStringLiteral("büyük"));
+    s->Cells()->Item(3000, 0)->SetValue(QStringLiteral("küçük"));
+    TRange* big = s->Ranges()->Add();
+    big->AddRect(0, 2999, 0, 99);
+    big->MergeCells();
+    for (int i = 0; i < 2000; ++i) {
+        TRange* small = s->Ranges()->Add();
+        small->AddRect(quint16(3000 + 9 * (i / 25)), quint16(3008 + 9 * (i / 25)), quint8(10 * (i % 25)), quint8(10 * (i % 25) + 9));
+        small->MergeCells();
+    }
+    // A hyperlink over 100 x 100 cells, 100 of which hold a text.
+    s->HyperlinkAreas()->Add(TRangeRect{4000, 4099, 0, 99, 0}, QStringLiteral("https://example.com/yedek"), hltURL);
+    for (int i = 0; i < 100; ++i)
+        s->Cells()->Item(4000 + i, i)->SetValue(QStringLiteral("bağ %1").arg(i));
+    EXPECT_EQ(s->Cells()->Count(), 102);
+    const QString path = dir.file(QStringLiteral("merged.xls"));
+    xls.SaveAs(path);
+    // xlrd: its notes and warnings, the number of merged areas and the first (rows and columns, each end past).
+    const QString mergesOf = QStringLiteral("import io, sys, xlrd\n"
+                                            "log = io.StringIO()\n"
+                                            "s = xlrd.open_workbook(sys.argv[1], formatting_info=True, verbosity=1, logfile=log).sheet_by_index(0)\n"
+                                            "print(len(s.merged_cells), s.merged_cells[0])\n"
+                                            "print(len(s.hyperlink_list), [(h.frowx, h.lrowx, h.fcolx, h.lcolx, h.url_or_path) for h in s.hyperlink_list[:3]])\n"
+                                            "print('\\n'.join(l for l in log.getvalue().splitlines() if 'NOTE' in l or 'WARNING' in l))\n");
+    bool ok = false;
+    const QByteArray link = "'https://example.com/yedek'";
+    EXPECT_EQ(runXlsReferencePython(mergesOf, {path}, ok),
+              (QList<QByteArray>{"2001 (0, 3000, 0, 100)", "1 [(4000, 4099, 0, 99, " + link + ")]"}))
+        << "no note either";
+    ASSERT_TRUE(ok);
+    const QStringList theirs = xls_readers::officeConvert({path}, QStringLiteral("xls"), dir.file(QStringLiteral("office")));
+    ASSERT_EQ(theirs.size(), 1);
+    // LibreOffice keeps the link on the cells that hold a text, one record each.
+    const QList<QByteArray> theirLines = runXlsReferencePython(mergesOf, {theirs[0]}, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(theirLines.value(0), QByteArray("2001 (0, 3000, 0, 100)"));
+    EXPECT_TRUE(theirLines.value(1).startsWith("100 [(4000, 4000, 0, 0, " + link + "), (4001, 4001, 1, 1, " + link))
+        << theirLines.value(1).constData();
+    TXLSFile back;
+    back.OpenFile(theirs[0]);
+    TSheet* read = back.Workbook()->Sheets()->Items(0);
+    EXPECT_EQ(read->MergedRects().size(), 2001u);
+    EXPECT_EQ(read->Cells()->FindCell(0, 0)->Value(), QVariant(QStringLiteral("büyük")));
+    EXPECT_EQ(read->Cells()->FindCell(3000, 0)->Value(), QVariant(QStringLiteral("küçük")));
+    EXPECT_TRUE(read->Cells()->Item(2999, 99)->Merged());
+    EXPECT_EQ(read->HyperlinkAreas()->Count(), 100);
+    EXPECT_EQ(read->Cells()->FindCell(4099, 99)->Hyperlink(), QStringLiteral("https://example.com/yedek"));
+    EXPECT_EQ(read->Cells()->FindCell(4099, 99)->Value(), QVariant(QStringLiteral("bağ 99")));
 }
 
 // A sheet's DIMENSIONS record sizes the room of its cells, but the cells read are the records' whatever it says:
@@ -865,8 +1109,9 @@ TEST(XlsReader, CellsReadWhateverTheDimensionsRecordSays)
     }
 }
 
-// A hyperlink over a block: every cell gets the link, its type and the link format (blue, underlined), and a
-// cell keeps its value and its own format under the link; the cells without a value show the link.
+// A hyperlink over a block reaches every cell of it, stored or not, without making cells: the cells keep their
+// values and formats; a cell's own link holds over the area's. The area follows rows inserted and deleted and
+// blocks moved, a copied block gets a copy, and clearing a block removes the areas inside it.
 TEST(XlsReader, HyperlinkOverABlockReachesEveryCell)
 {
     const LibraryStateScope state;
@@ -878,27 +1123,48 @@ TEST(XlsReader, HyperlinkOverABlockReachesEveryCell)
     };
     TXLSFile xls;
     openBytes(xls, compoundOf(oneSheetStream({{0x00E0, xfBody(0)}, {0x00E0, xfBody(2, 1)}}, sheet)));
-    TCells* cells = xls.Workbook()->Sheets()->Items(0)->Cells();
-    ASSERT_EQ(cells->Count(), 1000);
+    TSheet* s = xls.Workbook()->Sheets()->Items(0);
+    TCells* cells = s->Cells();
+    ASSERT_EQ(cells->Count(), 2);
     for (int r = 0; r < 500; ++r)
         for (int c = 0; c < 2; ++c) {
             SCOPED_TRACE(QStringLiteral("cell %1,%2").arg(r).arg(c).toStdString());
-            TCell* cell = cells->FindCell(r, c);
-            ASSERT_NE(cell, nullptr);
+            TCell* cell = cells->Item(r, c);
             EXPECT_EQ(cell->Hyperlink(), link);
             EXPECT_EQ(cell->HyperlinkType(), hltURL);
-            EXPECT_EQ(cell->FontColorIndex(), 5);
-            EXPECT_TRUE(cell->FontUnderline());
-            if (r == 5 && c == 0)
-                EXPECT_EQ(cell->Value(), QVariant(12.0));
-            else if (r == 6 && c == 1)
-                EXPECT_EQ(cell->Value(), QVariant(13.0));
-            else
-                EXPECT_EQ(cell->Value(), QVariant(link));
+            EXPECT_TRUE(cell->OwnHyperlink().isEmpty());
         }
+    EXPECT_TRUE(cells->Item(500, 0)->Hyperlink().isEmpty());
+    EXPECT_TRUE(cells->Item(0, 2)->Hyperlink().isEmpty());
+    EXPECT_EQ(cells->Count(), 2);
+    EXPECT_EQ(cells->FindCell(5, 0)->Value(), QVariant(12.0));
     EXPECT_EQ(formatOf(cells->FindCell(6, 1)), QStringLiteral("0.00")) << "its own format under the link";
     EXPECT_EQ(cells->FindCell(6, 1)->FillPattern(), xlPatternSolid);
-    EXPECT_EQ(cells->FindCell(7, 1)->FillPattern(), xlPatternNone);
+    // A cell's own link holds.
+    cells->Item(7, 1)->SetHyperlink(QStringLiteral("https://example.com/kendi"));
+    EXPECT_EQ(cells->FindCell(7, 1)->Hyperlink(), QStringLiteral("https://example.com/kendi"));
+
+    // Rows inserted after its first row stretch the area, as they do a merged range; a copied block gets its own
+    // copy, a moved one takes the area along.
+    s->Rows()->InsertRows(0, 10);
+    EXPECT_EQ(cells->Item(509, 1)->Hyperlink(), link);
+    EXPECT_TRUE(cells->Item(510, 1)->Hyperlink().isEmpty());
+    EXPECT_EQ(cells->FindCell(15, 0)->Value(), QVariant(12.0));
+    EXPECT_EQ(cells->FindCell(17, 1)->Hyperlink(), QStringLiteral("https://example.com/kendi"));
+    cells->CopyCellsRange(0, 509, 0, 1, 0, 10);
+    EXPECT_EQ(s->HyperlinkAreas()->Count(), 2);
+    EXPECT_EQ(cells->Item(300, 11)->Hyperlink(), link);
+    EXPECT_EQ(cells->FindCell(17, 11)->Hyperlink(), QStringLiteral("https://example.com/kendi"));
+    cells->MoveCellsRange(0, 509, 10, 11, 1000, 20);
+    EXPECT_TRUE(cells->Item(300, 11)->Hyperlink().isEmpty());
+    EXPECT_EQ(cells->Item(1509, 21)->Hyperlink(), link);
+    // Clearing a block removes the areas inside it, not those reaching out of it; deleted rows take theirs.
+    cells->ClearCellsRange(1000, 1509, 20, 22);
+    ASSERT_EQ(s->HyperlinkAreas()->Count(), 1);
+    cells->ClearCellsRange(0, 400, 0, 1);
+    EXPECT_EQ(s->HyperlinkAreas()->Count(), 1);
+    s->Rows()->DeleteRows(0, 600);
+    EXPECT_EQ(s->HyperlinkAreas()->Count(), 0);
 }
 
 TEST(XlsReader, OfficeSuiteFilesOpenPlain1904AndEncrypted)

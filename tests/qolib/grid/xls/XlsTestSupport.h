@@ -22,6 +22,19 @@ private:
     int FSaved;
 };
 
+// Sets the library's list separator for one test and brings back the former setting: the separator set before,
+// or none, so that the separator follows the format settings again.
+class XlsListSeparatorScope {
+public:
+    explicit XlsListSeparatorScope(QChar ASeparator) : FSaved(XLSListSeparatorSetting()) { SetXLSListSeparator(ASeparator); }
+    ~XlsListSeparatorScope() { SetXLSListSeparator(FSaved); }
+    XlsListSeparatorScope(const XlsListSeparatorScope&) = delete;
+    XlsListSeparatorScope& operator=(const XlsListSeparatorScope&) = delete;
+
+private:
+    QChar FSaved;
+};
+
 // Sets the process-wide format settings for one test and brings back the former ones.
 class XlsFormatSettingsScope {
 public:

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 
 namespace {
@@ -514,6 +515,18 @@ TEST(XlsWriter, SheetSettingsReadBack)
             EXPECT_EQ(r.Word(12), 0x01E2);
         }
     EXPECT_EQ(withNumber(first, 0x0080).at(0).Body, QByteArray::fromHex("3a001d0003000200"));
+    // COLINFO: first and last column, width, XF, options (hidden, outline level), two reserved bytes.
+    const std::vector<BiffRecord> columns = withNumber(first, 0x007D);
+    ASSERT_EQ(columns.size(), 4u);
+    for (const BiffRecord& r : columns) {
+        SCOPED_TRACE(r.Word(0));
+        EXPECT_EQ(r.Body.size(), 12);
+        EXPECT_EQ(r.Word(2), r.Word(0));
+        EXPECT_EQ(r.Word(10), 0);
+    }
+    EXPECT_EQ(columns[0].Word(4), ColumnWidthToBIFF(20));
+    EXPECT_EQ(columns[1].Word(8), 0x0001);
+    EXPECT_EQ(columns[2].Word(8), 0x0100);
 }
 
 TEST(XlsWriter, PageSetupAndProtectionReachTheSpreadsheetProgram)
@@ -663,6 +676,64 @@ TEST(XlsWriter, DatesUseThe1900Serials)
     ASSERT_EQ(lines.size(), int(std::size(cases)));
     for (int i = 0; i < int(std::size(cases)); ++i)
         EXPECT_EQ(lines[i], QByteArray(cases[i].tuple)) << i;
+}
+
+// NaN and the infinities have no place in the format: such a value, and a formula's cached result of one, is
+// written as the error #NUM!; -0 is written as 0. xlrd and LibreOffice read them so.
+TEST(XlsWriter, NumbersTheFormatCannotHoldBecomeNumErrors)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        QVariant Value;
+        const char* Shown;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "#NUM!"},
+        {inf, "#NUM!"},
+        {-inf, "#NUM!"},
+        {std::numeric_limits<float>::quiet_NaN(), "#NUM!"},
+        {-0.0, "0"},
+        {2.5, "2.5"},
+    };
+    TXLSFile xls;
+    TCells* cells = xls.Workbook()->Sheets()->Items(0)->Cells();
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        cells->Item(r, 0)->SetValue(cases[r].Value);
+        // The same value as the cached result of a formula that gives it.
+        cells->Item(r, 1)->SetValue(cases[r].Value);
+        cells->Item(r, 1)->SetFormula(QStringLiteral("=A%1").arg(r + 1));
+    }
+    const testing_support::TempDir dir;
+    const SavedBook book = saveAndRead(xls, dir);
+    expectCleanFile(book);
+
+    const std::vector<BiffRecord> sheet = substream(book.Records, 1);
+    std::map<std::pair<int, int>, BiffRecord> stored;
+    for (const BiffRecord& r : sheet)
+        if (r.Number == 0x0203 || r.Number == 0x0205 || r.Number == 0x0006)
+            stored[{r.Word(0), r.Word(2)}] = r;
+    const QList<QStringList> shown = xls_readers::readCsv(
+        xls_readers::officeConvert({book.Path}, QStringLiteral("csv"), dir.file(QStringLiteral("office"))).value(0));
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const bool error = QByteArray(cases[r].Shown).startsWith('#');
+        SCOPED_TRACE(cases[r].Shown + std::string(" in row ") + std::to_string(r));
+        // BOOLERR with the error flag, or NUMBER with the bytes of a positive number.
+        const BiffRecord& value = stored[{r, 0}];
+        EXPECT_EQ(value.Number, error ? 0x0205 : 0x0203);
+        EXPECT_EQ(value.Body.mid(6), error ? QByteArray::fromHex("2401") : QByteArray::fromHex(r == 4 ? "0000000000000000" : "0000000000000440"));
+        // FORMULA's result: error 0x24 (type 2), or the number.
+        const BiffRecord& formula = stored[{r, 1}];
+        EXPECT_EQ(formula.Number, 0x0006);
+        EXPECT_EQ(formula.Body.mid(6, 8), error ? QByteArray::fromHex("020024000000ffff") : value.Body.mid(6));
+        for (int c = 0; c < 2; ++c) {
+            const QJsonObject cell = book.Cell(0, r, c);
+            EXPECT_EQ(cell.value(QStringLiteral("type")).toInt(), error ? 5 : 2) << "column " << c; // xlrd: error or number
+            if (error)
+                EXPECT_EQ(cell.value(QStringLiteral("value")).toInt(), 0x24) << "column " << c;
+            else
+                EXPECT_EQ(cell.value(QStringLiteral("value")).toDouble(), cases[r].Value.toDouble()) << "column " << c;
+            EXPECT_EQ(shown.value(r).value(c), QString::fromLatin1(cases[r].Shown)) << "column " << c;
+        }
+    }
 }
 
 QO_TEST_CHILD(saveXlsOnAFullDisk)
