@@ -1003,6 +1003,8 @@ Value Interpreter::callHost(const QString& className, const QString& member, con
         current = routineHere;
         frame = frameHere;
     };
+    // an exception without a message failed as much as one with a message
+    bool failed = false;
     QString failure;
     bool aborted = false;
     try {
@@ -1015,8 +1017,10 @@ Value Interpreter::callHost(const QString& className, const QString& member, con
         aborted = true;
         failure = ex.Message();
     } catch (const Exception& ex) {
+        failed = true;
         failure = ex.Message();
     } catch (const std::exception& ex) {
+        failed = true;
         failure = QString::fromUtf8(ex.what());
     } catch (const ScriptRaise&) {
         restore();
@@ -1028,7 +1032,7 @@ Value Interpreter::callHost(const QString& className, const QString& member, con
     host->FExceptionPrefix = true;
     if (aborted)
         raise(QStringLiteral("EAbort"), failure);
-    if (!failure.isNull()) {
+    if (failed) {
         if (prefix)
             raise(QStringLiteral("Exception"), QStringLiteral("Script Hatası :") + QStringLiteral("\r\n") + failure);
         return resultType ? defaultValue(resultType) : Value();
