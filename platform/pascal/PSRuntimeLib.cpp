@@ -1,6 +1,8 @@
 // The run side of the engine's own library: each routine the compiler declares (PSLibrary.cpp) bound by its
 // name and overload index. What platform/rtl has is called, not rewritten, so formatting follows the
-// process-wide FormatSettings.
+// process-wide FormatSettings. Every routine that ignores letter case (StringReplace with rfIgnoreCase,
+// ReplaceText, StartsText, EndsText, ContainsText and their Ansi forms, AnsiSameText, AnsiCompareText) folds by
+// Turkish rules (AnsiUpperCase): I and ı are one letter, İ and i another.
 
 #include "PSInterpreter.h"
 
@@ -54,15 +56,41 @@ int posOf(const QString& sub, const QString& s, qint64 offset, Qt::CaseSensitivi
     return int(s.indexOf(sub, qsizetype(offset - 1), cs) + 1);
 }
 
+// The text upper-cased by Turkish rules (AnsiUpperCase, as every case-blind routine of the library folds), one
+// character for one, so that a place found in it is the same place in the text: a character whose upper case
+// is longer ("ß") stays as it is.
+QString foldedInPlace(const QString& s)
+{
+    const QString upper = AnsiUpperCase(s);
+    if (upper.size() == s.size())
+        return upper; // upper-casing never shortens: the same length is one for one
+    QString out = s;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (const QString c = AnsiUpperCase(QString(s.at(i))); c.size() == 1)
+            out[i] = c.at(0);
+    return out;
+}
+
+bool startsText(const QString& sub, const QString& text)
+{
+    return AnsiUpperCase(text).startsWith(AnsiUpperCase(sub));
+}
+
+bool endsText(const QString& sub, const QString& text)
+{
+    return AnsiUpperCase(text).endsWith(AnsiUpperCase(sub));
+}
+
 QString replaceText(const QString& s, const QString& from, const QString& to, bool all, bool ignoreCase)
 {
     if (from.isEmpty())
         return s;
-    const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QString haystack = ignoreCase ? foldedInPlace(s) : s;
+    const QString needle = ignoreCase ? foldedInPlace(from) : from;
     QString result;
     qsizetype at = 0;
     for (;;) {
-        const qsizetype found = s.indexOf(from, at, cs);
+        const qsizetype found = haystack.indexOf(needle, at);
         if (found < 0)
             break;
         result += QStringView(s).mid(at, found - at);
@@ -335,12 +363,12 @@ const LibraryEntry kLibrary[] = {
      }},
     {"DupeString", [](I, A a, R r) { r.s = a[1].i > 0 ? a[0].s.repeated(qsizetype(a[1].i)) : QString(); }},
     {"PosEx", [](I, A a, R r) { r.i = posOf(a[0].s, a[1].s, a[2].i); }},
-    {"StartsText", [](I, A a, R r) { r.i = a[1].s.startsWith(a[0].s, Qt::CaseInsensitive); }},
-    {"EndsText", [](I, A a, R r) { r.i = a[1].s.endsWith(a[0].s, Qt::CaseInsensitive); }},
+    {"StartsText", [](I, A a, R r) { r.i = startsText(a[0].s, a[1].s); }},
+    {"EndsText", [](I, A a, R r) { r.i = endsText(a[0].s, a[1].s); }},
     {"ContainsText", [](I, A a, R r) { r.i = AnsiUpperCase(a[0].s).contains(AnsiUpperCase(a[1].s)); }},
     {"AnsiContainsText", [](I, A a, R r) { r.i = AnsiUpperCase(a[0].s).contains(AnsiUpperCase(a[1].s)); }},
-    {"AnsiStartsText", [](I, A a, R r) { r.i = AnsiUpperCase(a[1].s).startsWith(AnsiUpperCase(a[0].s)); }},
-    {"AnsiEndsText", [](I, A a, R r) { r.i = AnsiUpperCase(a[1].s).endsWith(AnsiUpperCase(a[0].s)); }},
+    {"AnsiStartsText", [](I, A a, R r) { r.i = startsText(a[0].s, a[1].s); }},
+    {"AnsiEndsText", [](I, A a, R r) { r.i = endsText(a[0].s, a[1].s); }},
     {"ReplaceStr", [](I, A a, R r) { r.s = replaceText(a[0].s, a[1].s, a[2].s, true, false); }},
     {"ReplaceText", [](I, A a, R r) { r.s = replaceText(a[0].s, a[1].s, a[2].s, true, true); }},
     // Math

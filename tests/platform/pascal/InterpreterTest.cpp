@@ -112,6 +112,14 @@ const OutputCase kSemantics[] = {
      "v := VarArrayOf([1, 'a', 2.5]); Print(IntToStr(VarArrayHighBound(v, 1)) + ' ' + VarToStr(v[1]) + ' ' + IntToStr(VarType(v) and varArray));",
      "2 a 8192"},
     {"TurkishCaseMapping", "", "Print(AnsiUpperCase('iı') + AnsiLowerCase('İI') + UpperCase('iı'));", "İIiıIı"},
+    // every case-blind routine folds by Turkish rules: I matches ı, İ matches i, and I does not match i
+    {"CaseBlindRoutinesFoldByTurkishRules", "",
+     "Print(StringReplace('Istanbul ılık', 'ı', '_', [rfReplaceAll, rfIgnoreCase]) + ' ' + ReplaceText('İZMİR izmir', 'i', '-'));"
+     " Print(StringReplace('Iİıi', 'I', '_', [rfIgnoreCase]) + ' ' + ReplaceText('strasse STRAßE', 'ß', 'ss'));"
+     " Print(BoolToStr(StartsText('ist', 'İstanbul'), True) + BoolToStr(StartsText('i', 'Istanbul'), True) +"
+     " BoolToStr(EndsText('LIK', 'ılık'), True) + BoolToStr(AnsiStartsText('ı', 'Işık'), True) +"
+     " BoolToStr(ContainsText('KIŞ', 'ış'), True) + BoolToStr(AnsiSameText('ılık', 'ILIK'), True));",
+     "_stanbul _l_k -ZM-R -zm-r|_İıi strasse STRAssE|TrueFalseTrueTrueTrueTrue"},
     {"ExitWithValueRunsFinally",
      "var Log: string; function F: Integer; begin try Exit(7); finally Log := 'f'; end; end;",
      "Print(IntToStr(F) + Log);", "7f"},
