@@ -47,6 +47,13 @@ const std::bitset<256>& setBits(const Value& v)
     return v.p ? static_cast<const SetBox*>(v.p.get())->bits : empty;
 }
 
+// The index of an array's first item: 0 in an open array, whatever the bounds of the array passed for it (a
+// static array keeps its own low bound in its box, the parameter shares the box).
+qint64 lowOf(const IndexExpr* ix, const ArrayBox& box)
+{
+    return ix->base->type->kind == TypeKind::OpenArray ? 0 : box.low;
+}
+
 Value setValue(const std::bitset<256>& bits)
 {
     auto box = std::make_shared<SetBox>();
@@ -313,7 +320,7 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
         Value& base = lvalue(ix->base, keep);
         const qint64 index = evalInt(ix->index);
         auto* box = static_cast<ArrayBox*>(base.p.get());
-        const qint64 at = box ? index - box->low : -1;
+        const qint64 at = box ? index - lowOf(ix, *box) : -1;
         if (!box || at < 0 || at >= qint64(box->items.size()))
             raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
         keep = base.p;
@@ -474,7 +481,7 @@ Value Interpreter::eval(const Expr* e)
         const auto* box = static_cast<const ArrayBox*>(base.p.get());
         if (bk == TypeKind::Variant && !(base.vt & kVarArray))
             raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
-        const qint64 at = box ? index - box->low : -1;
+        const qint64 at = box ? index - lowOf(ix, *box) : -1;
         if (!box || at < 0 || at >= qint64(box->items.size()))
             raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
         return box->items[size_t(at)];
@@ -929,6 +936,17 @@ void Interpreter::fillArgs(const Signature& sig, const std::vector<Expr*>& args,
             out[i].f = operandFloat(args[i]);
         } else if (p.mode == ParamMode::Const) {
             out[i] = eval(args[i]);
+        } else if (k == TypeKind::OpenArray && args[i]->kind != ExprKind::ArrayConstructor) {
+            // a value open array is the routine's own copy, indexed from 0
+            Value given = eval(args[i]);
+            auto box = std::make_shared<ArrayBox>();
+            if (const auto* src = static_cast<const ArrayBox*>(given.p.get())) {
+                box->items.reserve(src->items.size());
+                for (const Value& item : src->items)
+                    box->items.push_back(copyValue(item, p.type->element));
+            }
+            out[i] = Value();
+            out[i].p = std::move(box);
         } else {
             out[i] = copyValue(eval(args[i]), p.type);
         }
