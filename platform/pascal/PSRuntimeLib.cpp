@@ -172,6 +172,7 @@ const LibraryEntry kLibrary[] = {
     // SysUtils
     {"IntToStr", [](I, A a, R r) { r.s = IntToStr(a[0].i); }},
     {"IntToStr", [](I, A a, R r) { r.s = IntToStr(a[0].i); }},
+    {"IntToHex", [](I, A a, R r) { r.s = IntToHex(qint64(quint32(a[0].i)), int(a[1].i)); }}, // an Integer's 32 bits
     {"IntToHex", [](I, A a, R r) { r.s = IntToHex(a[0].i, int(a[1].i)); }},
     {"StrToInt", [](I, A a, R r) { r.i = StrToInt(a[0].s); }},
     {"StrToIntDef", [](I, A a, R r) { r.i = StrToIntDef(a[0].s, int(a[1].i)); }},

@@ -740,6 +740,23 @@ double Int(double Value)
 
 // ---------------------------------------------------------------- Format
 
+namespace {
+
+// An integer argument's bits read as unsigned (%u, %x): 32 of them for an integer of 32 bits or fewer, as the
+// runtime reads an Integer, 64 for a wider one.
+quint64 unsignedBits(const QVariant& a)
+{
+    switch (a.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        return quint32(a.toLongLong());
+    case QMetaType::ULongLong: case QMetaType::ULong: return a.toULongLong();
+    default: return quint64(a.toLongLong());
+    }
+}
+
+} // namespace
+
 QString Format(const QString& Fmt, std::initializer_list<QVariant> Args, const TFormatSettings& FS)
 {
     return Format(Fmt, QVariantList(Args), FS);
@@ -820,8 +837,7 @@ QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettin
         };
         auto isInteger = [&]() { return isNumber() && a.typeId() != QMetaType::Double && a.typeId() != QMetaType::Float; };
         switch (type.unicode()) {
-        case u'd':
-        case u'u': {
+        case u'd': {
             if (!isInteger())
                 throw invalid();
             qint64 v = a.toLongLong();
@@ -831,10 +847,11 @@ QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettin
             piece = (v < 0 ? QStringLiteral("-") : QString()) + digits;
             break;
         }
+        case u'u':
         case u'x': {
             if (!isInteger())
                 throw invalid();
-            piece = QString::number(quint64(a.toLongLong()), 16).toUpper();
+            piece = QString::number(unsignedBits(a), type == u'x' ? 16 : 10).toUpper();
             if (prec > 0)
                 piece = piece.rightJustified(prec, u'0');
             break;

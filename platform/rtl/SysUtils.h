@@ -78,7 +78,8 @@ double Frac(double Value);
 double Int(double Value);
 
 // --- Format ---
-// The runtime's Format: %[index:][-][width][.prec]type with d u x e f g n m s p; "%%" is one "%".
+// The runtime's Format: %[index:][-][width][.prec]type with d u x e f g n m s p; "%%" is one "%". %u and %x
+// read an int (or a narrower integer) as 32 unsigned bits and a wider integer as 64 (-1 gives FFFFFFFF as int).
 // Raises EConvertError when an argument does not fit its specifier.
 QString Format(const QString& Fmt, std::initializer_list<QVariant> Args, const TFormatSettings& FS = FormatSettings);
 QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettings& FS = FormatSettings);

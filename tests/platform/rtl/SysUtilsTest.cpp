@@ -124,6 +124,11 @@ TEST(SysUtils, FormatLikeTheRuntime)
     EXPECT_EQ(Format("%1:s %0:s %%", {QString("a"), QString("b")}), QString("b a %"));
     EXPECT_EQ(Format("%n", {1234567.5}), QString("1.234.567,50"));
     EXPECT_EQ(Format("%x", {255}), QString("FF"));
+    // %u and %x read an int's 32 bits and a wider integer's 64
+    EXPECT_EQ(Format("%u %x %.4x", {-1, -2, 255}), QString("4294967295 FFFFFFFE 00FF"));
+    EXPECT_EQ(Format("%u %x", {qlonglong(-1), qlonglong(-1)}), QString("18446744073709551615 FFFFFFFFFFFFFFFF"));
+    EXPECT_EQ(Format("%u %x", {quint64(18446744073709551615ull), 4294967295u}), QString("18446744073709551615 FFFFFFFF"));
+    EXPECT_EQ(Format("%d %d", {-1, qlonglong(-5)}), QString("-1 -5"));
     EXPECT_THROW(Format("%d", {QString("x")}), EConvertError);
     EXPECT_THROW(Format("%s %s", {QString("x")}), EConvertError);
 }
