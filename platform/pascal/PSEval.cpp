@@ -874,7 +874,7 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
     case Intrinsic::Str: {
         const Value v = eval(a[0]);
         const TypeKind k = kindOf(0);
-        const QString text = isFloat(k) ? FloatToStr(double(v.f))
+        const QString text = isFloat(k) ? floatToStr(v.f)
                            : k == TypeKind::Currency ? FloatToStr(double(v.i) / 10000.0)
                                                      : IntToStr(v.i);
         assign(a[1], Value::ofString(text));

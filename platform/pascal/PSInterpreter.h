@@ -51,6 +51,9 @@ inline long double roundFloatTo(long double v, TypeKind k)
     return v;
 }
 
+// FloatToStr of an Extended: 15 significant digits rounded from the value's own 18 (PSRuntimeLib.cpp).
+QString floatToStr(long double v);
+
 // A script exception on its way up: the exception object and the place of the statement that raised it.
 struct ScriptRaise {
     std::shared_ptr<ObjectBox> object;

@@ -119,6 +119,12 @@ bool parseBool(const QString& text, qint64& value)
     return true;
 }
 
+// A float of an array of const: formatted as the Extended it is (from its own digits, not a double's).
+bool isFloatVariant(const Value& v)
+{
+    return v.vt == kVarSingle || v.vt == kVarDouble || v.vt == kVarCurrency || v.vt == kVarDate;
+}
+
 constexpr double kMsPerDay = 86400000.0;
 
 struct LibraryEntry {
@@ -183,11 +189,11 @@ const LibraryEntry kLibrary[] = {
          r.i = TryStrToInt(a[0].s, v);
          out(a, 1).i = v;
      }},
-    {"FloatToStr", [](I, A a, R r) { r.s = FloatToStr(double(a[0].f)); }},
+    {"FloatToStr", [](I, A a, R r) { r.s = floatToStr(a[0].f); }},
     {"FloatToStrF", [](I, A a, R r) {
-         r.s = FloatToStrF(double(a[0].f), TFloatFormat(a[1].i), int(a[2].i), int(a[3].i));
+         r.s = rtl::ExtendedToStrF(a[0].f, TFloatFormat(a[1].i), int(a[2].i), int(a[3].i));
      }},
-    {"FormatFloat", [](I, A a, R r) { r.s = FormatFloat(a[0].s, double(a[1].f)); }},
+    {"FormatFloat", [](I, A a, R r) { r.s = rtl::FormatExtended(a[0].s, a[1].f); }},
     {"StrToFloat", [](I, A a, R r) { r.f = StrToFloat(a[0].s); }},
     {"StrToFloatDef", [](I, A a, R r) { r.f = StrToFloatDef(a[0].s, double(a[1].f)); }},
     {"TryStrToFloat", [](I, A a, R r) {
@@ -211,7 +217,7 @@ const LibraryEntry kLibrary[] = {
          QVariantList values;
          if (const auto* box = static_cast<const ArrayBox*>(a[1].p.get()))
              for (const Value& item : box->items)
-                 values.push_back(variantToQVariant(item));
+                 values.push_back(isFloatVariant(item) ? QVariant::fromValue(item.f) : variantToQVariant(item));
          r.s = Format(a[0].s, values);
      }},
     {"UpperCase", [](I, A a, R r) { r.s = UpperCase(a[0].s); }},
@@ -484,6 +490,11 @@ const LibraryEntry kLibrary[] = {
 };
 
 } // namespace
+
+QString floatToStr(long double v)
+{
+    return rtl::ExtendedToStrF(v, ffGeneral, 15, 0);
+}
 
 LibraryFn findLibraryRoutine(const QString& upperName, int overloadIndex)
 {

@@ -127,6 +127,12 @@ const OutputCase kSemantics[] = {
      "Print(StringReplace('aAaA', 'a', 'x', [rfReplaceAll, rfIgnoreCase]) + ' ' + StringReplace('aAaA', 'a', 'x', []));",
      "xxxx xAaA"},
     {"FormatWithArrayOfConst", "", "Print(Format('%5.2f|%-4d|%s|%x', [3.14159, 42, 'z', 255]));", " 3.14|42  |z|FF"},
+    // an Extended amount rounds from its own 18 digits in every routine (Free Pascal's Format and FloatToStrF
+    // round these two from the binary value instead, its FormatFloat from the digits)
+    {"ExtendedAmountsRoundAlikeInEveryRoutine", "var E: Extended;",
+     "E := 99999.995; Print(FormatFloat('0.00', E) + ' ' + Format('%.2f', [E]) + ' ' + FloatToStrF(E, ffFixed, 15, 2));"
+     " E := 0.0005; Print(FormatFloat('0.000', E) + ' ' + Format('%.3f', [E]) + ' ' + Format('%.3n', [E]));",
+     "100000.00 100000.00 100000.00|0.001 0.001 0.001"},
     {"RecursionAndForwardCalls",
      "function Fib(N: Integer): Integer; begin if N < 2 then Result := N else Result := Fib(N - 1) + Fib(N - 2); end;",
      "Print(IntToStr(Fib(20)));", "6765"},
