@@ -1,4 +1,5 @@
 #include "PSInterpreter.h"
+#include "PSStackLimit.h"
 
 #include "DateUtils.h"
 #include "Encoding.h"
@@ -7,7 +8,6 @@
 #include <QObject>
 #include <cmath>
 #include <limits>
-#include <pthread.h>
 
 namespace pascal {
 
@@ -18,32 +18,6 @@ const QString kRangeError = QStringLiteral("Range check error");
 qint64 currencyFromFloat(long double v)
 {
     return qint64(std::nearbyintl(v * 10000.0L));
-}
-
-// The lowest address this thread's stack may grow to before a script call refuses to go deeper. Constant-
-// initialised thread locals: read without a guard on every call.
-thread_local char* tStackFloor = nullptr;
-thread_local bool tStackFloorKnown = false;
-
-char* stackFloor()
-{
-    if (tStackFloorKnown)
-        return tStackFloor;
-    pthread_attr_t attr;
-    void* addr = nullptr;
-    size_t size = 0;
-    char* result = nullptr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
-            // keep a generous margin for host routines and the library called from the deepest frame
-            const size_t margin = std::max<size_t>(size / 4, 512 * 1024);
-            result = static_cast<char*>(addr) + std::min(margin, size / 2);
-        }
-        pthread_attr_destroy(&attr);
-    }
-    tStackFloor = result;
-    tStackFloorKnown = true;
-    return result;
 }
 
 quint16 variantCodeOf(const Type* t)

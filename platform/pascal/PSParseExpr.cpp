@@ -89,6 +89,7 @@ const Type* Compiler::parseClassOperand(const QString& op, const Expr* left)
 
 Expr* Compiler::parseExpression(const Type* expected)
 {
+    Nesting level(*this);
     Expr* left = parseSimpleExpression(expected);
     BinaryOp op;
     switch (kind()) {
@@ -142,6 +143,7 @@ Expr* Compiler::parseSimpleExpression(const Type* expected)
 Expr* Compiler::parseTerm(const Type* expected)
 {
     Expr* left = parseFactor(expected);
+    Nesting asChain(*this, 0);
     for (;;) {
         BinaryOp op;
         switch (kind()) {
@@ -153,6 +155,7 @@ Expr* Compiler::parseTerm(const Type* expected)
         case Tok::KwShl: op = BinaryOp::Shl; break;
         case Tok::KwShr: op = BinaryOp::Shr; break;
         case Tok::KwAs: {
+            asChain.add();
             const SourcePos pos = cur().pos;
             const Type* cls = parseClassOperand(QStringLiteral("as"), left);
             if (!cls) {
@@ -210,14 +213,17 @@ Expr* Compiler::parseFactor(const Type* expected)
         return parseSuffixes(e, false);
     }
     case Tok::KwNot: {
+        Nesting level(*this);
         next();
         return makeUnary(UnaryOp::Not, parseFactor(nullptr), pos);
     }
     case Tok::Minus: {
+        Nesting level(*this);
         next();
         return makeUnary(UnaryOp::Negate, parseFactor(nullptr), pos);
     }
     case Tok::Plus: {
+        Nesting level(*this);
         next();
         Expr* e = parseFactor(nullptr);
         const TypeKind k = e->type->base()->kind;
@@ -626,7 +632,10 @@ Expr* Compiler::parseIdentifierExpr(const Type* expected, bool statement)
 
 Expr* Compiler::parseSuffixes(Expr* e, bool statement)
 {
+    Nesting chain(*this, 0);
     for (;;) {
+        if (at(Tok::Dot) || at(Tok::LBracket) || at(Tok::LParen))
+            chain.add();
         if (at(Tok::Dot)) {
             next();
             const SourcePos pos = cur().pos;
@@ -704,6 +713,8 @@ Expr* Compiler::parseSuffixes(Expr* e, bool statement)
                     break;
                 }
                 e = ix;
+                if (at(Tok::Comma))
+                    chain.add();
             } while (accept(Tok::Comma));
             expect(Tok::RBracket);
             continue;

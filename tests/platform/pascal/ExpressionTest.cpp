@@ -1,5 +1,6 @@
 // The expression entry: one expression over a table of routines and constants, nothing else.
 
+#include "PSCompilerCore.h"
 #include "PSExpression.h"
 
 #include "TestSupport.h"
@@ -73,6 +74,14 @@ const ExpressionCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Entry, Expression, testing::ValuesIn(kCases));
+
+// Text from outside nested far too deep is refused with the dialect's error.
+TEST(ExpressionEntry, DeepTextIsRefused)
+{
+    const ExpressionResult deep = EvaluateExpression(QString(15000, u'(') + QStringLiteral("1") + QString(15000, u')'), table(), constants());
+    EXPECT_FALSE(deep.compiled);
+    EXPECT_EQ(deep.error, QString::fromLatin1(msg::NestingTooDeep).arg(Compiler::kMaxNesting));
+}
 
 TEST(ExpressionEntry, AWrongDeclarationFailsTheCompileWithItsName)
 {

@@ -79,6 +79,16 @@ const MathCase kMathCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(QoGenelExpressions, MathScript, testing::ValuesIn(kMathCases));
 
+// A cell's text nested far too deep gives the message instead of ending the program.
+TEST(QoGenelExpressions, DeepCellTextGivesTheMessage)
+{
+    ScopedSeparators separators(TFormatSettings::Turkish());
+    ScopedDialogSeam seam;
+    TQoGenelCmp g;
+    EXPECT_EQ(double(g.ExecuteMathScript(QString(15000, u'(') + QStringLiteral("1") + QString(15000, u')'), -99)), -99.0);
+    EXPECT_EQ(seam.texts(), QStringList({QStringLiteral("Hatalı işlem girişi.")}));
+}
+
 TEST(QoGenelExpressions, NumbersAreNormalisedToFloats)
 {
     EXPECT_EQ(qo::NormalizeMathScript(QStringLiteral(" 10 / 4 "), TFormatSettings::Invariant()), QStringLiteral("10.0/4.0"));
