@@ -121,6 +121,8 @@ qint64 Interpreter::evalIntGeneric(const Expr* e)
     }
     case ExprKind::Binary: {
         const auto* b = e->as<BinaryExpr>();
+        if (b->chain >= kLongChain)
+            return evalChain(b).i;
         const TypeKind k = b->left->type->kind;
         if (b->op == BinaryOp::In)
             return evalIn(b);
@@ -133,39 +135,7 @@ qint64 Interpreter::evalIntGeneric(const Expr* e)
             }
             const qint64 x = operandInt(b->left);
             const qint64 y = operandInt(b->right);
-            switch (b->op) {
-            case BinaryOp::Equal: return x == y;
-            case BinaryOp::NotEqual: return x != y;
-            case BinaryOp::Less: return x < y;
-            case BinaryOp::Greater: return x > y;
-            case BinaryOp::LessEqual: return x <= y;
-            case BinaryOp::GreaterEqual: return x >= y;
-            default: break;
-            }
-            const bool wide = k == TypeKind::Int64;
-            const bool card = k == TypeKind::Cardinal;
-            auto wrap = [wide, card](quint64 r) __attribute__((always_inline)) {
-                return wide ? qint64(r) : card ? wrapCardinal(qint64(r)) : wrapInteger32(qint64(r));
-            };
-            switch (b->op) {
-            case BinaryOp::Add: return wrap(quint64(x) + quint64(y));
-            case BinaryOp::Subtract: return wrap(quint64(x) - quint64(y));
-            case BinaryOp::Multiply: return wrap(quint64(x) * quint64(y));
-            case BinaryOp::IntDiv:
-            case BinaryOp::Mod:
-                if (y == 0)
-                    raiseDivByZero();
-                if (y == -1)
-                    return b->op == BinaryOp::Mod ? 0 : wrap(0 - quint64(x));
-                return wrap(quint64(b->op == BinaryOp::IntDiv ? x / y : x % y));
-            case BinaryOp::Shl: return wrap(quint64(x) << (y & (wide ? 63 : 31)));
-            case BinaryOp::Shr:
-                return wide ? qint64(quint64(x) >> (y & 63)) : wrap(quint64(quint32(quint64(x))) >> (y & 31));
-            case BinaryOp::And: return k == TypeKind::Boolean ? (x && y) : wrap(quint64(x & y));
-            case BinaryOp::Or: return k == TypeKind::Boolean ? (x || y) : wrap(quint64(x | y));
-            case BinaryOp::Xor: return k == TypeKind::Boolean ? (bool(x) != bool(y)) : wrap(quint64(x ^ y));
-            default: break;
-            }
+            return ordinalBinary(b, x, y);
         } else if (isFloat(k) && isComparison(b->op)) {
             return floatCompare(b);
         }
@@ -190,13 +160,55 @@ qint64 Interpreter::evalIntGeneric(const Expr* e)
     return evalIntSlow(e);
 }
 
+qint64 Interpreter::ordinalBinary(const BinaryExpr* b, qint64 x, qint64 y)
+{
+    const TypeKind k = b->left->type->kind;
+    switch (b->op) {
+    case BinaryOp::Equal: return x == y;
+    case BinaryOp::NotEqual: return x != y;
+    case BinaryOp::Less: return x < y;
+    case BinaryOp::Greater: return x > y;
+    case BinaryOp::LessEqual: return x <= y;
+    case BinaryOp::GreaterEqual: return x >= y;
+    default: break;
+    }
+    const bool wide = k == TypeKind::Int64;
+    const bool card = k == TypeKind::Cardinal;
+    auto wrap = [wide, card](quint64 r) __attribute__((always_inline)) {
+        return wide ? qint64(r) : card ? wrapCardinal(qint64(r)) : wrapInteger32(qint64(r));
+    };
+    switch (b->op) {
+    case BinaryOp::Add: return wrap(quint64(x) + quint64(y));
+    case BinaryOp::Subtract: return wrap(quint64(x) - quint64(y));
+    case BinaryOp::Multiply: return wrap(quint64(x) * quint64(y));
+    case BinaryOp::IntDiv:
+    case BinaryOp::Mod:
+        if (y == 0)
+            raiseDivByZero();
+        if (y == -1)
+            return b->op == BinaryOp::Mod ? 0 : wrap(0 - quint64(x));
+        return wrap(quint64(b->op == BinaryOp::IntDiv ? x / y : x % y));
+    case BinaryOp::Shl: return wrap(quint64(x) << (y & (wide ? 63 : 31)));
+    case BinaryOp::Shr: return wide ? qint64(quint64(x) >> (y & 63)) : wrap(quint64(quint32(quint64(x))) >> (y & 31));
+    case BinaryOp::And: return k == TypeKind::Boolean ? (x && y) : wrap(quint64(x & y));
+    case BinaryOp::Or: return k == TypeKind::Boolean ? (x || y) : wrap(quint64(x | y));
+    case BinaryOp::Xor: return k == TypeKind::Boolean ? (bool(x) != bool(y)) : wrap(quint64(x ^ y));
+    default: return 0;
+    }
+}
+
 qint64 Interpreter::floatCompare(const BinaryExpr* b)
 {
     const long double x = evalFloat(b->left);
     const long double y = evalFloat(b->right);
-    return compareResult(b->op, x < y ? -1 : (x > y ? 1 : 0)) && !std::isnan(x) && !std::isnan(y)
+    return floatCompareValues(b->op, x, y);
+}
+
+qint64 Interpreter::floatCompareValues(BinaryOp op, long double x, long double y)
+{
+    return compareResult(op, x < y ? -1 : (x > y ? 1 : 0)) && !std::isnan(x) && !std::isnan(y)
                ? 1
-               : (b->op == BinaryOp::NotEqual && (std::isnan(x) || std::isnan(y)));
+               : (op == BinaryOp::NotEqual && (std::isnan(x) || std::isnan(y)));
 }
 
 qint64 Interpreter::callIntOrdinals(const CallExpr* c)
@@ -284,6 +296,8 @@ long double Interpreter::evalFloatGeneric(const Expr* e)
     }
     case ExprKind::Binary: {
         const auto* b = e->as<BinaryExpr>();
+        if (b->chain >= kLongChain)
+            return evalChain(b).f;
         if (isFloat(b->left->type->kind) && !isComparison(b->op))
             return floatBinary(b);
         break;
@@ -601,6 +615,11 @@ long double Interpreter::floatBinary(const BinaryExpr* b)
 {
     const long double x = operandFloat(b->left);
     const long double y = operandFloat(b->right);
+    return floatOperation(b, x, y);
+}
+
+long double Interpreter::floatOperation(const BinaryExpr* b, long double x, long double y)
+{
     long double r = 0;
     switch (b->op) {
     case BinaryOp::Add: r = x + y; break;
@@ -636,6 +655,8 @@ void Interpreter::checkFloatResult(long double r, long double x, long double y)
 
 Value Interpreter::evalBinary(const BinaryExpr* b)
 {
+    if (b->chain >= kLongChain)
+        return evalChain(b);
     const TypeKind k = b->left->type->kind;
     if (b->op == BinaryOp::In || isOrdinal(k))
         return Value::ofInt(evalInt(b));
@@ -646,6 +667,48 @@ Value Interpreter::evalBinary(const BinaryExpr* b)
     }
     const Value x = eval(b->left);
     const Value y = eval(b->right);
+    return otherBinary(b, x, y);
+}
+
+Value Interpreter::evalChain(const BinaryExpr* top)
+{
+    // down the left operands to the first that is no operation, then each operation from the innermost out
+    std::vector<const BinaryExpr*> spine;
+    spine.reserve(size_t(top->chain) + 1);
+    const Expr* e = top;
+    for (; e->kind == ExprKind::Binary; e = e->as<BinaryExpr>()->left)
+        spine.push_back(e->as<BinaryExpr>());
+    Value acc = eval(e);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        const BinaryExpr* b = *it;
+        const TypeKind k = b->left->type->kind;
+        if (b->op == BinaryOp::In) {
+            const Value set = eval(b->right);
+            acc = Value::ofInt(acc.i >= 0 && acc.i < 256 && setBits(set).test(size_t(acc.i)));
+        } else if (k == TypeKind::Boolean && (b->op == BinaryOp::And || b->op == BinaryOp::Or)) {
+            const bool x = acc.i != 0;
+            acc = Value::ofInt(b->op == BinaryOp::And ? x && evalInt(b->right) != 0 : x || evalInt(b->right) != 0);
+        } else if (isOrdinal(k)) {
+            acc = Value::ofInt(ordinalBinary(b, acc.i, operandInt(b->right)));
+        } else if (isFloat(k)) {
+            const long double y = operandFloat(b->right);
+            acc = isComparison(b->op) ? Value::ofInt(floatCompareValues(b->op, acc.f, y))
+                                      : Value::ofFloat(floatOperation(b, acc.f, y));
+        } else if (isStringKind(k) && b->op == BinaryOp::Add) {
+            // appended in place: the text grows once, not once per term
+            const Value y = eval(b->right);
+            acc.s += y.s;
+        } else {
+            const Value y = eval(b->right);
+            acc = otherBinary(b, acc, y);
+        }
+    }
+    return acc;
+}
+
+Value Interpreter::otherBinary(const BinaryExpr* b, const Value& x, const Value& y)
+{
+    const TypeKind k = b->left->type->kind;
     switch (k) {
     case TypeKind::Currency:
         if (isComparison(b->op))

@@ -309,6 +309,9 @@ private:
     [[gnu::noinline]] qint64 evalIntGeneric(const Expr* e);
     [[gnu::noinline]] long double evalFloatGeneric(const Expr* e);
     [[gnu::noinline]] qint64 floatCompare(const BinaryExpr* b);
+    static qint64 floatCompareValues(BinaryOp op, long double x, long double y);
+    // An operator over ordinals (its domain is its left operand's type) on the operands' values.
+    qint64 ordinalBinary(const BinaryExpr* b, qint64 x, qint64 y);
     // A two-sided ordinal operator: its operands in order, left first, as the general path reads them.
     template <class Operand, class Op> qint64 intBinary(const Expr* e, Op op)
     {
@@ -360,7 +363,14 @@ private:
     // was already none.
     [[gnu::noinline]] void checkFloatResult(long double r, long double x, long double y);
     Value evalBinary(const BinaryExpr* b);
+    // A long chain of operators (BinaryExpr::chain of kLongChain or more), by a loop: the operands in the same
+    // order, the same results and errors as the recursive paths give.
+    [[gnu::noinline]] Value evalChain(const BinaryExpr* top);
+    // An operator over Currency, strings, sets, Variants, procedural values and objects on the operands' values.
+    Value otherBinary(const BinaryExpr* b, const Value& x, const Value& y);
     long double floatBinary(const BinaryExpr* b);
+    // A float operator (not a comparison) on the operands' values: rounded to the domain, checked.
+    long double floatOperation(const BinaryExpr* b, long double x, long double y);
     Value evalIntrinsic(const IntrinsicExpr* e);
     Value evalCall(const Routine* r, const std::vector<Expr*>& args);
     Value evalMethodCall(const MethodCallExpr* e);

@@ -324,6 +324,7 @@ Expr* Compiler::makeBinary(BinaryOp op, Expr* left, Expr* right, const SourcePos
         e->right = convert(right, domain, right->pos);
         if (e->left->type->kind == TypeKind::Error || e->right->type->kind == TypeKind::Error)
             return errorExpr(pos);
+        e->chain = chainOver(e->left);
         return fold(e);
     };
     const bool variant = lk == TypeKind::Variant || rk == TypeKind::Variant;
@@ -354,6 +355,7 @@ Expr* Compiler::makeBinary(BinaryOp op, Expr* left, Expr* right, const SourcePos
         e->type = t.Boolean;
         e->left = left;
         e->right = convert(right, setType, right->pos);
+        e->chain = chainOver(e->left);
         return fold(e);
     }
 
@@ -409,6 +411,7 @@ Expr* Compiler::makeBinary(BinaryOp op, Expr* left, Expr* right, const SourcePos
         e->type = domain;
         e->left = convert(left, domain, left->pos);
         e->right = right;
+        e->chain = chainOver(e->left);
         return fold(e);
     }
     case BinaryOp::And:

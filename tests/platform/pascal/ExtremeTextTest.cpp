@@ -1,5 +1,5 @@
 // The engine on extreme text from outside: nesting far beyond what scripts write is refused at its place with
-// the dialect's error, never a crash.
+// the dialect's error; long operator chains run and give their results. Never a crash.
 
 #include "PascalTestSupport.h"
 #include "PSCompilerCore.h"
@@ -111,6 +111,72 @@ TEST(DeepNesting, NestingWithinTheBoundRuns)
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("2"), QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("7"),
                                      QStringLiteral("5")}));
+}
+
+// ------------------------------------------------------------------------------------------------ long chains
+
+// A chain of n terms joined by an operator: "T op T op ... op T".
+QString chain(const char* term, const char* op, int n)
+{
+    QStringList terms;
+    terms.reserve(n);
+    for (int i = 0; i < n; ++i)
+        terms << QString::fromUtf8(term);
+    return terms.join(QString::fromUtf8(op));
+}
+
+// Operator chains far longer than scripts write run without recursion and give their results, for strings,
+// integers and floats, in a routine's frame too.
+TEST(LongChains, OperatorChainsOfAHundredThousandTermsRun)
+{
+    constexpr int n = 100000;
+    const ScriptRun r = run(
+        QStringLiteral("var S, T: string; I: Integer; E: Extended;\n"
+                       "function Local(L: Integer): Integer; begin Result := ") + chain("L", " + ", n) + QStringLiteral("; end;\n"
+                       "begin\n"
+                       "  S := 'ab'; I := 1; E := 0.5;\n"
+                       "  T := ") + chain("S", " + ", n) + QStringLiteral(";\n"
+                       "  Print(IntToStr(Length(T)) + ' ' + Copy(T, 1, 4) + ' ' + IntToStr(Local(2)));\n"
+                       "  Print(BoolToStr(") + chain("I", " + ", n) + QStringLiteral(" = 100000, True) + ' ' + FloatToStr(") +
+        chain("E", " + ", n) + QStringLiteral("));\nend.\n"));
+    ASSERT_TRUE(r.compiled) << r.error.toStdString();
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("200000 abab 200000"), QStringLiteral("True 50000")}));
+}
+
+// A chain long enough to be run by the loop gives what the recursive paths give, in every domain: the operands
+// left first, Boolean chains stopping at the first term that decides, errors raised at their statement.
+TEST(LongChains, ChainsGiveTheRecursivePathsResultsInEveryDomain)
+{
+    constexpr int n = 1000;
+    const ScriptRun r = run(
+        QStringLiteral("var I: Integer; K: Int64; E: Extended; D: Double; B: Boolean; V: Variant; C: Currency; A: AnsiString;\n"
+                       "  Calls: Integer; Order: string; St: set of Byte;\n"
+                       "function Probe: Boolean; begin Inc(Calls); Result := True; end;\n"
+                       "function Next(X: Integer): Integer; begin Order := Order + IntToStr(X mod 10); Result := X; end;\n"
+                       "begin\n"
+                       "  I := 1; K := 3; E := 0.5; D := 0.1; B := True; V := 1; C := 0.25; A := 'ç'; Calls := 0; Order := '';\n"
+                       "  K := ") + chain("K", " - ", n) + QStringLiteral(";\n  Print(IntToStr(K));\n"
+                       "  E := ") + chain("E", " * ", n) + QStringLiteral(";\n  Print(FloatToStr(E));\n"
+                       "  D := ") + chain("D", " + ", n) + QStringLiteral(";\n  Print(FloatToStr(D));\n"
+                       "  B := ") + chain("B", " and ", n) + QStringLiteral(";\n"
+                       "  if ") + chain("not B", " or ", n) + QStringLiteral(" or Probe then Print(BoolToStr(B, True) + ' ' + IntToStr(Calls));\n"
+                       "  if not B and ") + chain("Probe", " and ", n) + QStringLiteral(" then Print('not short');\n"
+                       "  V := ") + chain("V", " + ", n) + QStringLiteral(";\n"
+                       "  C := ") + chain("C", " + ", n) + QStringLiteral(";\n"
+                       "  A := ") + chain("A", " + ", n) + QStringLiteral(";\n"
+                       "  St := ") + chain("[1]", " + ", n) + QStringLiteral(" + [2];\n"
+                       "  Print(IntToStr(Calls) + ' ' + VarToStr(V) + ' ' + CurrToStr(C) + ' ' + IntToStr(Length(A)) + ' ' +\n"
+                       "    BoolToStr(2 in St, True));\n"
+                       "  I := ") + chain("Next(I)", " - ", 40) + QStringLiteral(";\n  Print(IntToStr(I) + ' ' + Order);\n"
+                       "  Print(FloatToStr(") + chain("I", " + ", n) + QStringLiteral(" + 0.5 + ") + chain("E", " + ", n) + QStringLiteral("));\n"
+                       "  try I := ") + chain("I", " div ", n) + QStringLiteral(" div (I - I); except on X: Exception do Print(X.ClassName); end;\n"
+                       "end.\n"));
+    ASSERT_TRUE(r.compiled) << r.error.toStdString();
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("-2994"), QStringLiteral("9.33263618503219E-302"), QStringLiteral("99.9999999999986"), QStringLiteral("True 1"),
+                                     QStringLiteral("1 1000 250 1000 True"), QStringLiteral("-38 1111111111111111111111111111111111111111"),
+                                     QStringLiteral("-37999.5"), QStringLiteral("EDivByZero")}));
 }
 
 } // namespace
