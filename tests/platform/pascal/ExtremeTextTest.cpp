@@ -1,12 +1,16 @@
 // The engine on extreme text from outside: nesting far beyond what scripts write is refused at its place with
-// the dialect's error; long operator chains run and give their results. Never a crash.
+// the dialect's error; long operator chains and long constant texts compile and run, in time and memory linear
+// in their length. Never a crash.
 
 #include "PascalTestSupport.h"
 #include "PSCompilerCore.h"
 
 #include "TestSupport.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace pascal_test;
 
@@ -177,6 +181,61 @@ TEST(LongChains, ChainsGiveTheRecursivePathsResultsInEveryDomain)
     EXPECT_EQ(r.output, QStringList({QStringLiteral("-2994"), QStringLiteral("9.33263618503219E-302"), QStringLiteral("99.9999999999986"), QStringLiteral("True 1"),
                                      QStringLiteral("1 1000 250 1000 True"), QStringLiteral("-38 1111111111111111111111111111111111111111"),
                                      QStringLiteral("-37999.5"), QStringLiteral("EDivByZero")}));
+}
+
+// ------------------------------------------------------------------------------------------------ in bounded memory
+
+// What the child may allocate: the long text's compile takes some 250 MB (a quadratic fold would take tens of
+// gigabytes).
+constexpr qint64 kFoldBudget = 768ll << 20;
+
+// Runs the named child of this test binary with its memory bounded; its standard output, once it ended with 0.
+QStringList boundedChildOutput(const char* name, qint64 budget)
+{
+    QProcess child;
+    child.setProcessEnvironment(testing_support::boundedMemoryEnvironment(budget));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(testing_support::childProgram(), testing_support::childArguments(QString::fromLatin1(name)));
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        ADD_FAILURE() << name << " did not end within two minutes";
+        return {};
+    }
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << name;
+    EXPECT_EQ(child.exitCode(), 0) << name;
+    QString out = QString::fromUtf8(child.readAllStandardOutput());
+    if (out.endsWith(QLatin1Char('\n')))
+        out.chop(1);
+    return out.split(QLatin1Char('\n'));
+}
+
+// Prints a run's output lines and error, a line each.
+int printRun(const ScriptRun& r)
+{
+    for (const QString& line : r.output)
+        std::cout << line.toStdString() << "\n";
+    std::cout << (r.compiled ? "compiled" : "not compiled") << " " << (r.ran ? "ran" : "failed") << ": "
+              << r.error.toStdString() << std::endl;
+    return 0;
+}
+
+QO_TEST_CHILD(foldLongConstantText)
+{
+    testing_support::limitMemory(kFoldBudget);
+    constexpr int n = 100000;
+    return printRun(run(QStringLiteral("const Joined = ") + chain("'ab'", " + ", n) + QStringLiteral(";\nvar S: string;\nbegin\n  S := ") +
+                        chain("'xyz' + #13#10", " + ", n) + QStringLiteral(";\n"
+                        "  Print(IntToStr(Length(Joined)) + ' ' + IntToStr(Length(S)) + ' ' + Copy(Joined, 1, 4) + ' ' + IntToStr(Ord(S[4])) + Copy(S, 6, 3));\n"
+                        "end.\n")));
+}
+
+// A long text of literals folds into one constant in time and memory linear in its length: within the budget,
+// where a quadratic fold needs gibibytes.
+TEST(LongChains, ConstantTextOfAHundredThousandLiteralsFoldsInBoundedMemory)
+{
+    EXPECT_EQ(boundedChildOutput("foldLongConstantText", kFoldBudget),
+              QStringList({QStringLiteral("200000 500000 abab 13xyz"), QStringLiteral("compiled ran: ")}));
 }
 
 } // namespace
