@@ -1100,6 +1100,11 @@ Value Interpreter::callHost(const QString& className, const QString& member, con
     } catch (const Exception& ex) {
         failed = true;
         failure = ex.Message();
+    } catch (const std::bad_alloc&) {
+        // the script's EOutOfMemory, at the calling statement, whatever the prefix switch says
+        restore();
+        host->FExceptionPrefix = true;
+        raiseOutOfMemory();
     } catch (const std::exception& ex) {
         failed = true;
         failure = QString::fromUtf8(ex.what());

@@ -744,6 +744,20 @@ void Interpreter::raiseStackOverflow()
     raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
 }
 
+void Interpreter::raiseOutOfMemory()
+{
+    raise(QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory"));
+}
+
+Flow Interpreter::execGuarded(const std::vector<Stmt*>& list)
+{
+    try {
+        return execList(list);
+    } catch (const std::bad_alloc&) {
+        raiseOutOfMemory();
+    }
+}
+
 Value* FrameStack::pushSlow(size_t n)
 {
     // the next chunk that holds n values (chunks stay for later calls)
@@ -871,7 +885,7 @@ Flow Interpreter::execFor(const ForStmt* f)
 Flow Interpreter::execTry(const TryExceptStmt* t)
 {
     try {
-        return execList(t->body);
+        return execGuarded(t->body);
     } catch (ScriptRaise& raised) {
         const std::shared_ptr<ObjectBox> obj = raised.object;
         const ExceptHandler* chosen = nullptr;
@@ -1038,7 +1052,7 @@ Flow Interpreter::execOther(const Stmt* s)
         const auto* t = s->as<TryFinallyStmt>();
         Flow f;
         try {
-            f = execList(t->body);
+            f = execGuarded(t->body);
         } catch (...) {
             const Flow ff = execList(t->finallyBody);
             if (ff != Flow::Normal)

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -196,10 +197,14 @@ public:
         } restore{*this, frame, pos, current};
         frame = f;
         current = r;
-        if (r->body->kind == StmtKind::Compound)
-            execList(r->body->as<CompoundStmt>()->body);
-        else
-            exec(r->body);
+        try {
+            if (r->body->kind == StmtKind::Compound)
+                execList(r->body->as<CompoundStmt>()->body);
+            else
+                exec(r->body);
+        } catch (const std::bad_alloc&) {
+            raiseOutOfMemory(); // at the failing statement of this frame, before restore goes back to the caller's
+        }
     }
     // Calls a script routine with the arguments evaluated straight into its frame; gives what take makes of
     // the result's slot (null for a procedure).
@@ -219,6 +224,10 @@ public:
     [[noreturn]] void raise(const QString& className, const QString& message);
     // A C++ exception of the project's hierarchy as the script sees it.
     [[noreturn]] void raiseCpp(const Exception& e);
+    // EOutOfMemory at the current statement: an allocation of the run failed (std::bad_alloc), which the
+    // innermost try statement or routine frame turns into the dialect's exception, so that the script or the
+    // host catches it.
+    [[noreturn]] [[gnu::noinline]] void raiseOutOfMemory();
     // The script class a C++ exception is an instance of: the class of its ClassName when the script knows
     // one, else the nearest ancestor the script knows (the base hierarchy's classes and those the host
     // declared with TPSExec::RegisterExceptionClass), Exception at least.
@@ -300,6 +309,8 @@ public:
     Flow exec(const Stmt* s);
     Flow execOther(const Stmt* s);
     Flow execList(const std::vector<Stmt*>& list);
+    // execList for the body of a try statement: an allocation that fails in it becomes EOutOfMemory there.
+    Flow execGuarded(const std::vector<Stmt*>& list);
 
 private:
     // The cold parts of evalInt and evalFloat, apart so that the hot paths keep small frames.

@@ -262,6 +262,8 @@ const char* const kExceptionClasses[][2] = {
     {"EInvalidCast", "Exception"},
     {"EAccessViolation", "Exception"},
     {"EStackOverflow", "Exception"},
+    {"EHeapException", "Exception"},
+    {"EOutOfMemory", "EHeapException"},
     {"EVariantError", "Exception"},
     {"EVariantTypeCastError", "EVariantError"},
     {"EClassNotFound", "Exception"},

@@ -1,6 +1,6 @@
 // The engine on extreme text from outside: nesting far beyond what scripts write is refused at its place with
 // the dialect's error; long operator chains and long constant texts compile and run, in time and memory linear
-// in their length. Never a crash.
+// in their length; a script that runs out of memory gets the dialect's exception. Never a crash.
 
 #include "PascalTestSupport.h"
 #include "PSCompilerCore.h"
@@ -185,9 +185,10 @@ TEST(LongChains, ChainsGiveTheRecursivePathsResultsInEveryDomain)
 
 // ------------------------------------------------------------------------------------------------ in bounded memory
 
-// What the child may allocate: the long text's compile takes some 250 MB (a quadratic fold would take tens of
-// gigabytes).
+// What the children may allocate: the long text's compile takes some 250 MB (a quadratic fold would take tens
+// of gigabytes); the growing string runs out at a quarter of a gibibyte.
 constexpr qint64 kFoldBudget = 768ll << 20;
+constexpr qint64 kGrowBudget = 256ll << 20;
 
 // Runs the named child of this test binary with its memory bounded; its standard output, once it ended with 0.
 QStringList boundedChildOutput(const char* name, qint64 budget)
@@ -236,6 +237,41 @@ TEST(LongChains, ConstantTextOfAHundredThousandLiteralsFoldsInBoundedMemory)
 {
     EXPECT_EQ(boundedChildOutput("foldLongConstantText", kFoldBudget),
               QStringList({QStringLiteral("200000 500000 abab 13xyz"), QStringLiteral("compiled ran: ")}));
+}
+
+QO_TEST_CHILD(growStringsUntilMemoryRunsOut)
+{
+    testing_support::limitMemory(kGrowBudget);
+    return printRun(run(QStringLiteral("var S, T: string; N: Integer;\n"
+                                       "begin\n"
+                                       "  S := 'x';\n"
+                                       "  try\n"
+                                       "    while True do S := S + S;\n"
+                                       "  except\n"
+                                       "    on E: EOutOfMemory do Print(E.ClassName + ': ' + E.Message);\n"
+                                       "  end;\n"
+                                       "  Print(BoolToStr(Length(S) >= 1024 * 1024, True));\n"
+                                       "  S := 'y';\n"
+                                       "  try\n"
+                                       "    for N := 1 to 64 do begin T := S + S; S := T; end;\n"
+                                       "  except\n"
+                                       "    on E: Exception do Print(E.ClassName);\n"
+                                       "  end;\n"
+                                       "  S := 'z';\n"
+                                       "  while True do S := S + S + 'z';\n"
+                                       "end.\n")));
+}
+
+// Running out of memory raises the dialect's EOutOfMemory: a script catches it and goes on, and one it does
+// not catch ends the run with that error for the host, never the process.
+TEST(LongChains, AScriptThatRunsOutOfMemoryGetsEOutOfMemory)
+{
+    const QStringList out = boundedChildOutput("growStringsUntilMemoryRunsOut", kGrowBudget);
+    ASSERT_EQ(out.size(), 4) << out.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(out[0], QStringLiteral("EOutOfMemory: Out of memory"));
+    EXPECT_EQ(out[1], QStringLiteral("True"));
+    EXPECT_EQ(out[2], QStringLiteral("EOutOfMemory"));
+    EXPECT_EQ(out[3], QStringLiteral("compiled failed: EOutOfMemory (17:17): Out of memory"));
 }
 
 } // namespace
