@@ -84,6 +84,24 @@ TEST_P(DeepNesting, CompilesWellWithinTheBound)
 INSTANTIATE_TEST_SUITE_P(Text, DeepNesting, testing::ValuesIn(kNesting),
                          [](const testing::TestParamInfo<NestingCase>& info) { return std::string(info.param.name); });
 
+// The bound is the same in every build and on the thread the host compiles on (the tests' own): the deepest
+// nesting it allows compiles, one level more is refused. The innermost statement and its expression take a
+// level each.
+TEST(DeepNesting, TheBoundIsAThousandLevelsInEveryBuild)
+{
+    constexpr int deepest = pascal::Compiler::kMaxNesting - 2;
+    for (const NestingCase& c : kNesting) {
+        const QString name = QString::fromUtf8(c.name);
+        if (name != QLatin1String("Parentheses") && name != QLatin1String("NestedCalls") && name != QLatin1String("BeginBlocks"))
+            continue;
+        const Compiled ok = compile(nestedProgram(c, deepest));
+        EXPECT_TRUE(ok.ok) << c.name << ": " << (ok.errors().empty() ? std::string() : ok.errors().front().text.toStdString());
+        const Compiled refused = compile(nestedProgram(c, deepest + 1));
+        ASSERT_FALSE(refused.errors().empty()) << c.name;
+        EXPECT_EQ(refused.errors().front().text, kTooDeep) << c.name;
+    }
+}
+
 TEST(DeepNesting, DeepTypesAreRefusedToo)
 {
     for (const QString& text :
