@@ -618,26 +618,6 @@ long double Interpreter::floatBinary(const BinaryExpr* b)
     return floatOperation(b, x, y);
 }
 
-long double Interpreter::floatOperation(const BinaryExpr* b, long double x, long double y)
-{
-    long double r = 0;
-    switch (b->op) {
-    case BinaryOp::Add: r = x + y; break;
-    case BinaryOp::Subtract: r = x - y; break;
-    case BinaryOp::Multiply: r = x * y; break;
-    default:
-        if (y == 0)
-            raiseFloatDivByZero(x);
-        r = x / y;
-        break;
-    }
-    r = roundFloatTo(r, b->type->kind);
-    // r - r is 0 for every finite r and NaN for an infinity or NaN: one test on the common path
-    if (!(r - r == 0))
-        checkFloatResult(r, x, y);
-    return r;
-}
-
 void Interpreter::raiseFloatDivByZero(long double x)
 {
     if (x == 0 || std::isnan(x))

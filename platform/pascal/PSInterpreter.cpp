@@ -797,7 +797,11 @@ Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
     FrameLease lease{frames, std::max(r->frame.size(), args.size())};
     for (size_t i = 0; i < args.size(); ++i)
         lease.f[i] = std::move(args[i]);
-    runFrame(r, lease.f);
+    try {
+        runFrame(r, lease.f);
+    } catch (const std::bad_alloc&) {
+        raiseOutOfMemory(); // no try statement caught it: at the statement that failed
+    }
     return r->result ? std::move(lease.f[size_t(r->result->slot)]) : Value();
 }
 

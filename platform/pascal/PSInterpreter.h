@@ -183,28 +183,26 @@ public:
         checkStack();
         if (r->index < 0 || FNeedsInit[size_t(r->index)] != 0)
             initLocals(r, f);
+        // the caller's frame comes back however the call ends; its statement only when the call returns, so that
+        // a failed allocation is reported at the statement that made it by the frame that catches it
         struct Restore {
             Interpreter& ip;
             Value* f;
-            const SourcePos* p;
             const Routine* r;
             ~Restore()
             {
                 ip.frame = f;
-                ip.pos = p;
                 ip.current = r;
             }
-        } restore{*this, frame, pos, current};
+        } restore{*this, frame, current};
+        const SourcePos* const callerPos = pos;
         frame = f;
         current = r;
-        try {
-            if (r->body->kind == StmtKind::Compound)
-                execList(r->body->as<CompoundStmt>()->body);
-            else
-                exec(r->body);
-        } catch (const std::bad_alloc&) {
-            raiseOutOfMemory(); // at the failing statement of this frame, before restore goes back to the caller's
-        }
+        if (r->body->kind == StmtKind::Compound)
+            execList(r->body->as<CompoundStmt>()->body);
+        else
+            exec(r->body);
+        pos = callerPos;
     }
     // Calls a script routine with the arguments evaluated straight into its frame; gives what take makes of
     // the result's slot (null for a procedure).
@@ -225,8 +223,8 @@ public:
     // A C++ exception of the project's hierarchy as the script sees it.
     [[noreturn]] void raiseCpp(const Exception& e);
     // EOutOfMemory at the current statement: an allocation of the run failed (std::bad_alloc), which the
-    // innermost try statement or routine frame turns into the dialect's exception, so that the script or the
-    // host catches it.
+    // innermost try statement, or the run or host call around everything, turns into the dialect's exception so
+    // that the script or the host catches it.
     [[noreturn]] [[gnu::noinline]] void raiseOutOfMemory();
     // The script class a C++ exception is an instance of: the class of its ClassName when the script knows
     // one, else the nearest ancestor the script knows (the base hierarchy's classes and those the host
@@ -380,8 +378,27 @@ private:
     // An operator over Currency, strings, sets, Variants, procedural values and objects on the operands' values.
     Value otherBinary(const BinaryExpr* b, const Value& x, const Value& y);
     long double floatBinary(const BinaryExpr* b);
-    // A float operator (not a comparison) on the operands' values: rounded to the domain, checked.
-    long double floatOperation(const BinaryExpr* b, long double x, long double y);
+    // A float operator (not a comparison) on the operands' values: rounded to the domain, checked. Here, so that
+    // floatBinary's hot path keeps it inline.
+    [[gnu::always_inline]] long double floatOperation(const BinaryExpr* b, long double x, long double y)
+    {
+        long double r = 0;
+        switch (b->op) {
+        case BinaryOp::Add: r = x + y; break;
+        case BinaryOp::Subtract: r = x - y; break;
+        case BinaryOp::Multiply: r = x * y; break;
+        default:
+            if (y == 0)
+                raiseFloatDivByZero(x);
+            r = x / y;
+            break;
+        }
+        r = roundFloatTo(r, b->type->kind);
+        // r - r is 0 for every finite r and NaN for an infinity or NaN: one test on the common path
+        if (!(r - r == 0))
+            checkFloatResult(r, x, y);
+        return r;
+    }
     Value evalIntrinsic(const IntrinsicExpr* e);
     Value evalCall(const Routine* r, const std::vector<Expr*>& args);
     Value evalMethodCall(const MethodCallExpr* e);
