@@ -261,6 +261,10 @@ QO_TEST_CHILD(growStringsUntilMemoryRunsOut)
 {
     testing_support::limitMemory(kGrowBudget);
     return printRun(run(QStringLiteral("var S, T: string; N: Integer;\n"
+                                       "procedure Grow(var X: string);\n"
+                                       "begin\n"
+                                       "  while True do X := X + X + 'z';\n"
+                                       "end;\n"
                                        "begin\n"
                                        "  S := 'x';\n"
                                        "  try\n"
@@ -276,12 +280,12 @@ QO_TEST_CHILD(growStringsUntilMemoryRunsOut)
                                        "    on E: Exception do Print(E.ClassName);\n"
                                        "  end;\n"
                                        "  S := 'z';\n"
-                                       "  while True do S := S + S + 'z';\n"
+                                       "  Grow(S);\n"
                                        "end.\n")));
 }
 
 // Running out of memory raises the dialect's EOutOfMemory: a script catches it and goes on, and one it does
-// not catch ends the run with that error for the host, never the process.
+// not catch ends the run with that error for the host, at the statement that failed, never the process.
 TEST(LongChains, AScriptThatRunsOutOfMemoryGetsEOutOfMemory)
 {
     const QStringList out = boundedChildOutput("growStringsUntilMemoryRunsOut", kGrowBudget);
@@ -289,7 +293,7 @@ TEST(LongChains, AScriptThatRunsOutOfMemoryGetsEOutOfMemory)
     EXPECT_EQ(out[0], QStringLiteral("EOutOfMemory: Out of memory"));
     EXPECT_EQ(out[1], QStringLiteral("True"));
     EXPECT_EQ(out[2], QStringLiteral("EOutOfMemory"));
-    EXPECT_EQ(out[3], QStringLiteral("compiled failed: EOutOfMemory (17:17): Out of memory"));
+    EXPECT_EQ(out[3], QStringLiteral("compiled failed: EOutOfMemory (4:17): Out of memory"));
 }
 
 } // namespace
