@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kMaxInput = 16384;
+constexpr size_t kMaxInput = 262144; // room for the corpus's deep and long texts
 
 void declare(TPSPascalCompiler* x)
 {

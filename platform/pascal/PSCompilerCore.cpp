@@ -1,4 +1,5 @@
 #include "PSCompilerCore.h"
+#include "PSStackLimit.h"
 
 #include "Classes.h"
 
@@ -364,6 +365,27 @@ void Compiler::expectedError(const QString& what)
 bool Compiler::hasErrors() const
 {
     return errorCount > 0 || registrationFailed;
+}
+
+// ---------------------------------------------------------------------------------------------- nesting
+
+Compiler::Nesting::Nesting(Compiler& compiler, int levels) : FCompiler(compiler)
+{
+    add(levels);
+}
+
+void Compiler::Nesting::add(int levels)
+{
+    FCompiler.nesting += levels;
+    FLevels += levels;
+    const bool stackLow =
+        FCompiler.stackLimit && static_cast<const char*>(__builtin_frame_address(0)) < FCompiler.stackLimit;
+    if (FCompiler.nesting > kMaxNesting || stackLow) {
+        // leave as before: a refusal in the constructor runs no destructor
+        FCompiler.nesting -= levels;
+        FLevels -= levels;
+        FCompiler.syntaxError(FCompiler.cur().pos, QString::fromLatin1(msg::NestingTooDeep).arg(kMaxNesting));
+    }
 }
 
 void Compiler::resync(std::initializer_list<Tok> stops)

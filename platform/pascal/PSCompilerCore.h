@@ -130,6 +130,7 @@ inline const char* const ResultMayBeUnset = "Result of function '%1' may be unde
 inline const char* const UnusedLocal = "Local variable '%1' is declared but never used";
 inline const char* const TooManyErrors = "Too many messages: compile stopped";
 inline const char* const TrailingExpression = "End of expression expected but %1 found";
+inline const char* const NestingTooDeep = "Nested too deeply: at most %1 levels of expressions, statements and types";
 // The dialect's limits: each refused at its place with its own text.
 inline const char* const NoScriptClasses = "Class declarations are not supported in scripts";
 inline const char* const NoObjectTypes = "Object types are not supported in scripts";
@@ -276,6 +277,27 @@ public:
     SourcePos quietPos;
     // Skips to a place to go on after a syntax error: after the next ";" or before a stop word.
     void resync(std::initializer_list<Tok> stops = {});
+
+    // nesting: the parser recurses once for each level of nested expressions, statements and types (a chain
+    // of suffixes or "as" counts a level per link: the tree nests as deep). kMaxNesting lies far beyond what
+    // scripts write and well within what the recursion may take; text nested deeper, or deeper than the
+    // compiling thread's stack allows, is refused at its place with msg::NestingTooDeep.
+    static constexpr int kMaxNesting = 1000;
+    int nesting = 0;
+    char* stackLimit = nullptr; // the compiling thread's stack floor (PSStackLimit.h), set when a compile starts
+    class Nesting {
+    public:
+        // Enters levels levels (0: none yet, add enters them one by one).
+        explicit Nesting(Compiler& compiler, int levels = 1);
+        ~Nesting() { FCompiler.nesting -= FLevels; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        void add(int levels = 1);
+
+    private:
+        Compiler& FCompiler;
+        int FLevels = 0;
+    };
 
     // --- declarations (PSParseDecl.cpp) ---
     void parseProgram();

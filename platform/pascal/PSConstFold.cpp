@@ -149,7 +149,11 @@ Expr* Compiler::fold(Expr* e)
         if (isStringKind(domain)) {
             if (b->op != BinaryOp::Add)
                 return e;
-            return constExpr(ConstValue::ofString(x.s + y.s), e->type, e->pos);
+            // the left operand's node is dropped with the operation: its text is taken and appended to, so that
+            // a chain of n literals folds in time and memory linear in its length
+            ConstValue joined = std::move(b->left->as<ConstantExpr>()->value);
+            joined.s += y.s;
+            return constExpr(std::move(joined), e->type, e->pos);
         }
         if (domain == TypeKind::Boolean) {
             bool value = false;

@@ -47,6 +47,13 @@ const std::bitset<256>& setBits(const Value& v)
     return v.p ? static_cast<const SetBox*>(v.p.get())->bits : empty;
 }
 
+// The index of an array's first item: 0 in an open array, whatever the bounds of the array passed for it (a
+// static array keeps its own low bound in its box, the parameter shares the box).
+qint64 lowOf(const IndexExpr* ix, const ArrayBox& box)
+{
+    return ix->base->type->kind == TypeKind::OpenArray ? 0 : box.low;
+}
+
 Value setValue(const std::bitset<256>& bits)
 {
     auto box = std::make_shared<SetBox>();
@@ -114,6 +121,8 @@ qint64 Interpreter::evalIntGeneric(const Expr* e)
     }
     case ExprKind::Binary: {
         const auto* b = e->as<BinaryExpr>();
+        if (b->chain >= kLongChain)
+            return evalChain(b).i;
         const TypeKind k = b->left->type->kind;
         if (b->op == BinaryOp::In)
             return evalIn(b);
@@ -126,39 +135,7 @@ qint64 Interpreter::evalIntGeneric(const Expr* e)
             }
             const qint64 x = operandInt(b->left);
             const qint64 y = operandInt(b->right);
-            switch (b->op) {
-            case BinaryOp::Equal: return x == y;
-            case BinaryOp::NotEqual: return x != y;
-            case BinaryOp::Less: return x < y;
-            case BinaryOp::Greater: return x > y;
-            case BinaryOp::LessEqual: return x <= y;
-            case BinaryOp::GreaterEqual: return x >= y;
-            default: break;
-            }
-            const bool wide = k == TypeKind::Int64;
-            const bool card = k == TypeKind::Cardinal;
-            auto wrap = [wide, card](quint64 r) __attribute__((always_inline)) {
-                return wide ? qint64(r) : card ? wrapCardinal(qint64(r)) : wrapInteger32(qint64(r));
-            };
-            switch (b->op) {
-            case BinaryOp::Add: return wrap(quint64(x) + quint64(y));
-            case BinaryOp::Subtract: return wrap(quint64(x) - quint64(y));
-            case BinaryOp::Multiply: return wrap(quint64(x) * quint64(y));
-            case BinaryOp::IntDiv:
-            case BinaryOp::Mod:
-                if (y == 0)
-                    raiseDivByZero();
-                if (y == -1)
-                    return b->op == BinaryOp::Mod ? 0 : wrap(0 - quint64(x));
-                return wrap(quint64(b->op == BinaryOp::IntDiv ? x / y : x % y));
-            case BinaryOp::Shl: return wrap(quint64(x) << (y & (wide ? 63 : 31)));
-            case BinaryOp::Shr:
-                return wide ? qint64(quint64(x) >> (y & 63)) : wrap(quint64(quint32(quint64(x))) >> (y & 31));
-            case BinaryOp::And: return k == TypeKind::Boolean ? (x && y) : wrap(quint64(x & y));
-            case BinaryOp::Or: return k == TypeKind::Boolean ? (x || y) : wrap(quint64(x | y));
-            case BinaryOp::Xor: return k == TypeKind::Boolean ? (bool(x) != bool(y)) : wrap(quint64(x ^ y));
-            default: break;
-            }
+            return ordinalBinary(b, x, y);
         } else if (isFloat(k) && isComparison(b->op)) {
             return floatCompare(b);
         }
@@ -183,13 +160,55 @@ qint64 Interpreter::evalIntGeneric(const Expr* e)
     return evalIntSlow(e);
 }
 
+qint64 Interpreter::ordinalBinary(const BinaryExpr* b, qint64 x, qint64 y)
+{
+    const TypeKind k = b->left->type->kind;
+    switch (b->op) {
+    case BinaryOp::Equal: return x == y;
+    case BinaryOp::NotEqual: return x != y;
+    case BinaryOp::Less: return x < y;
+    case BinaryOp::Greater: return x > y;
+    case BinaryOp::LessEqual: return x <= y;
+    case BinaryOp::GreaterEqual: return x >= y;
+    default: break;
+    }
+    const bool wide = k == TypeKind::Int64;
+    const bool card = k == TypeKind::Cardinal;
+    auto wrap = [wide, card](quint64 r) __attribute__((always_inline)) {
+        return wide ? qint64(r) : card ? wrapCardinal(qint64(r)) : wrapInteger32(qint64(r));
+    };
+    switch (b->op) {
+    case BinaryOp::Add: return wrap(quint64(x) + quint64(y));
+    case BinaryOp::Subtract: return wrap(quint64(x) - quint64(y));
+    case BinaryOp::Multiply: return wrap(quint64(x) * quint64(y));
+    case BinaryOp::IntDiv:
+    case BinaryOp::Mod:
+        if (y == 0)
+            raiseDivByZero();
+        if (y == -1)
+            return b->op == BinaryOp::Mod ? 0 : wrap(0 - quint64(x));
+        return wrap(quint64(b->op == BinaryOp::IntDiv ? x / y : x % y));
+    case BinaryOp::Shl: return wrap(quint64(x) << (y & (wide ? 63 : 31)));
+    case BinaryOp::Shr: return wide ? qint64(quint64(x) >> (y & 63)) : wrap(quint64(quint32(quint64(x))) >> (y & 31));
+    case BinaryOp::And: return k == TypeKind::Boolean ? (x && y) : wrap(quint64(x & y));
+    case BinaryOp::Or: return k == TypeKind::Boolean ? (x || y) : wrap(quint64(x | y));
+    case BinaryOp::Xor: return k == TypeKind::Boolean ? (bool(x) != bool(y)) : wrap(quint64(x ^ y));
+    default: return 0;
+    }
+}
+
 qint64 Interpreter::floatCompare(const BinaryExpr* b)
 {
     const long double x = evalFloat(b->left);
     const long double y = evalFloat(b->right);
-    return compareResult(b->op, x < y ? -1 : (x > y ? 1 : 0)) && !std::isnan(x) && !std::isnan(y)
+    return floatCompareValues(b->op, x, y);
+}
+
+qint64 Interpreter::floatCompareValues(BinaryOp op, long double x, long double y)
+{
+    return compareResult(op, x < y ? -1 : (x > y ? 1 : 0)) && !std::isnan(x) && !std::isnan(y)
                ? 1
-               : (b->op == BinaryOp::NotEqual && (std::isnan(x) || std::isnan(y)));
+               : (op == BinaryOp::NotEqual && (std::isnan(x) || std::isnan(y)));
 }
 
 qint64 Interpreter::callIntOrdinals(const CallExpr* c)
@@ -277,6 +296,8 @@ long double Interpreter::evalFloatGeneric(const Expr* e)
     }
     case ExprKind::Binary: {
         const auto* b = e->as<BinaryExpr>();
+        if (b->chain >= kLongChain)
+            return evalChain(b).f;
         if (isFloat(b->left->type->kind) && !isComparison(b->op))
             return floatBinary(b);
         break;
@@ -313,7 +334,7 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
         Value& base = lvalue(ix->base, keep);
         const qint64 index = evalInt(ix->index);
         auto* box = static_cast<ArrayBox*>(base.p.get());
-        const qint64 at = box ? index - box->low : -1;
+        const qint64 at = box ? index - lowOf(ix, *box) : -1;
         if (!box || at < 0 || at >= qint64(box->items.size()))
             raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
         keep = base.p;
@@ -474,7 +495,7 @@ Value Interpreter::eval(const Expr* e)
         const auto* box = static_cast<const ArrayBox*>(base.p.get());
         if (bk == TypeKind::Variant && !(base.vt & kVarArray))
             raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
-        const qint64 at = box ? index - box->low : -1;
+        const qint64 at = box ? index - lowOf(ix, *box) : -1;
         if (!box || at < 0 || at >= qint64(box->items.size()))
             raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
         return box->items[size_t(at)];
@@ -594,22 +615,7 @@ long double Interpreter::floatBinary(const BinaryExpr* b)
 {
     const long double x = operandFloat(b->left);
     const long double y = operandFloat(b->right);
-    long double r = 0;
-    switch (b->op) {
-    case BinaryOp::Add: r = x + y; break;
-    case BinaryOp::Subtract: r = x - y; break;
-    case BinaryOp::Multiply: r = x * y; break;
-    default:
-        if (y == 0)
-            raiseFloatDivByZero(x);
-        r = x / y;
-        break;
-    }
-    r = roundFloatTo(r, b->type->kind);
-    // r - r is 0 for every finite r and NaN for an infinity or NaN: one test on the common path
-    if (!(r - r == 0))
-        checkFloatResult(r, x, y);
-    return r;
+    return floatOperation(b, x, y);
 }
 
 void Interpreter::raiseFloatDivByZero(long double x)
@@ -629,6 +635,8 @@ void Interpreter::checkFloatResult(long double r, long double x, long double y)
 
 Value Interpreter::evalBinary(const BinaryExpr* b)
 {
+    if (b->chain >= kLongChain)
+        return evalChain(b);
     const TypeKind k = b->left->type->kind;
     if (b->op == BinaryOp::In || isOrdinal(k))
         return Value::ofInt(evalInt(b));
@@ -639,6 +647,48 @@ Value Interpreter::evalBinary(const BinaryExpr* b)
     }
     const Value x = eval(b->left);
     const Value y = eval(b->right);
+    return otherBinary(b, x, y);
+}
+
+Value Interpreter::evalChain(const BinaryExpr* top)
+{
+    // down the left operands to the first that is no operation, then each operation from the innermost out
+    std::vector<const BinaryExpr*> spine;
+    spine.reserve(size_t(top->chain) + 1);
+    const Expr* e = top;
+    for (; e->kind == ExprKind::Binary; e = e->as<BinaryExpr>()->left)
+        spine.push_back(e->as<BinaryExpr>());
+    Value acc = eval(e);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        const BinaryExpr* b = *it;
+        const TypeKind k = b->left->type->kind;
+        if (b->op == BinaryOp::In) {
+            const Value set = eval(b->right);
+            acc = Value::ofInt(acc.i >= 0 && acc.i < 256 && setBits(set).test(size_t(acc.i)));
+        } else if (k == TypeKind::Boolean && (b->op == BinaryOp::And || b->op == BinaryOp::Or)) {
+            const bool x = acc.i != 0;
+            acc = Value::ofInt(b->op == BinaryOp::And ? x && evalInt(b->right) != 0 : x || evalInt(b->right) != 0);
+        } else if (isOrdinal(k)) {
+            acc = Value::ofInt(ordinalBinary(b, acc.i, operandInt(b->right)));
+        } else if (isFloat(k)) {
+            const long double y = operandFloat(b->right);
+            acc = isComparison(b->op) ? Value::ofInt(floatCompareValues(b->op, acc.f, y))
+                                      : Value::ofFloat(floatOperation(b, acc.f, y));
+        } else if (isStringKind(k) && b->op == BinaryOp::Add) {
+            // appended in place: the text grows once, not once per term
+            const Value y = eval(b->right);
+            acc.s += y.s;
+        } else {
+            const Value y = eval(b->right);
+            acc = otherBinary(b, acc, y);
+        }
+    }
+    return acc;
+}
+
+Value Interpreter::otherBinary(const BinaryExpr* b, const Value& x, const Value& y)
+{
+    const TypeKind k = b->left->type->kind;
     switch (k) {
     case TypeKind::Currency:
         if (isComparison(b->op))
@@ -867,7 +917,7 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
     case Intrinsic::Str: {
         const Value v = eval(a[0]);
         const TypeKind k = kindOf(0);
-        const QString text = isFloat(k) ? FloatToStr(double(v.f))
+        const QString text = isFloat(k) ? floatToStr(v.f)
                            : k == TypeKind::Currency ? FloatToStr(double(v.i) / 10000.0)
                                                      : IntToStr(v.i);
         assign(a[1], Value::ofString(text));
@@ -929,6 +979,17 @@ void Interpreter::fillArgs(const Signature& sig, const std::vector<Expr*>& args,
             out[i].f = operandFloat(args[i]);
         } else if (p.mode == ParamMode::Const) {
             out[i] = eval(args[i]);
+        } else if (k == TypeKind::OpenArray && args[i]->kind != ExprKind::ArrayConstructor) {
+            // a value open array is the routine's own copy, indexed from 0
+            Value given = eval(args[i]);
+            auto box = std::make_shared<ArrayBox>();
+            if (const auto* src = static_cast<const ArrayBox*>(given.p.get())) {
+                box->items.reserve(src->items.size());
+                for (const Value& item : src->items)
+                    box->items.push_back(copyValue(item, p.type->element));
+            }
+            out[i] = Value();
+            out[i].p = std::move(box);
         } else {
             out[i] = copyValue(eval(args[i]), p.type);
         }
@@ -1003,6 +1064,8 @@ Value Interpreter::callHost(const QString& className, const QString& member, con
         current = routineHere;
         frame = frameHere;
     };
+    // an exception without a message failed as much as one with a message
+    bool failed = false;
     QString failure;
     bool aborted = false;
     try {
@@ -1015,8 +1078,15 @@ Value Interpreter::callHost(const QString& className, const QString& member, con
         aborted = true;
         failure = ex.Message();
     } catch (const Exception& ex) {
+        failed = true;
         failure = ex.Message();
+    } catch (const std::bad_alloc&) {
+        // the script's EOutOfMemory, at the calling statement, whatever the prefix switch says
+        restore();
+        host->FExceptionPrefix = true;
+        raiseOutOfMemory();
     } catch (const std::exception& ex) {
+        failed = true;
         failure = QString::fromUtf8(ex.what());
     } catch (const ScriptRaise&) {
         restore();
@@ -1028,7 +1098,7 @@ Value Interpreter::callHost(const QString& className, const QString& member, con
     host->FExceptionPrefix = true;
     if (aborted)
         raise(QStringLiteral("EAbort"), failure);
-    if (!failure.isNull()) {
+    if (failed) {
         if (prefix)
             raise(QStringLiteral("Exception"), QStringLiteral("Script Hatası :") + QStringLiteral("\r\n") + failure);
         return resultType ? defaultValue(resultType) : Value();

@@ -294,6 +294,11 @@ bool TPSExec::RunMain()
         if (FLastErrorClass.compare(QLatin1String("EAbort"), Qt::CaseInsensitive) != 0)
             FLastError = QStringLiteral("%1 (%2:%3): %4").arg(FLastErrorClass).arg(e.pos.row).arg(e.pos.col).arg(e.object->message);
         return false;
+    } catch (const std::bad_alloc&) {
+        // outside every frame of the script (binding its routines): no statement to name
+        FLastErrorClass = QStringLiteral("EOutOfMemory");
+        FLastError = QStringLiteral("EOutOfMemory: Out of memory");
+        return false;
     }
 }
 

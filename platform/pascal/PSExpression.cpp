@@ -73,6 +73,9 @@ ExpressionResult EvaluateExpression(const QString& text, const std::vector<Expre
     } catch (const ScriptRaise& e) {
         result.error = e.object->message;
         result.errorClass = e.object->name();
+    } catch (const std::bad_alloc&) {
+        result.error = QStringLiteral("Out of memory");
+        result.errorClass = QStringLiteral("EOutOfMemory");
     }
     exec.LoadProgram(nullptr);
     return result;

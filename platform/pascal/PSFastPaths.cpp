@@ -116,7 +116,7 @@ void chooseFastPath(Expr* e)
     }
     case ExprKind::Binary: {
         const auto* b = e->as<BinaryExpr>();
-        if (b->left && b->right && b->left->type && b->right->type)
+        if (b->left && b->right && b->left->type && b->right->type && b->chain < kLongChain)
             e->fast = binaryPath(b);
         break;
     }

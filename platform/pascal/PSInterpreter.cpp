@@ -1,4 +1,5 @@
 #include "PSInterpreter.h"
+#include "PSStackLimit.h"
 
 #include "DateUtils.h"
 #include "Encoding.h"
@@ -7,7 +8,6 @@
 #include <QObject>
 #include <cmath>
 #include <limits>
-#include <pthread.h>
 
 namespace pascal {
 
@@ -18,32 +18,6 @@ const QString kRangeError = QStringLiteral("Range check error");
 qint64 currencyFromFloat(long double v)
 {
     return qint64(std::nearbyintl(v * 10000.0L));
-}
-
-// The lowest address this thread's stack may grow to before a script call refuses to go deeper. Constant-
-// initialised thread locals: read without a guard on every call.
-thread_local char* tStackFloor = nullptr;
-thread_local bool tStackFloorKnown = false;
-
-char* stackFloor()
-{
-    if (tStackFloorKnown)
-        return tStackFloor;
-    pthread_attr_t attr;
-    void* addr = nullptr;
-    size_t size = 0;
-    char* result = nullptr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
-            // keep a generous margin for host routines and the library called from the deepest frame
-            const size_t margin = std::max<size_t>(size / 4, 512 * 1024);
-            result = static_cast<char*>(addr) + std::min(margin, size / 2);
-        }
-        pthread_attr_destroy(&attr);
-    }
-    tStackFloor = result;
-    tStackFloorKnown = true;
-    return result;
 }
 
 quint16 variantCodeOf(const Type* t)
@@ -770,6 +744,20 @@ void Interpreter::raiseStackOverflow()
     raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
 }
 
+void Interpreter::raiseOutOfMemory()
+{
+    raise(QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory"));
+}
+
+Flow Interpreter::execGuarded(const std::vector<Stmt*>& list)
+{
+    try {
+        return execList(list);
+    } catch (const std::bad_alloc&) {
+        raiseOutOfMemory();
+    }
+}
+
 Value* FrameStack::pushSlow(size_t n)
 {
     // the next chunk that holds n values (chunks stay for later calls)
@@ -809,7 +797,11 @@ Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
     FrameLease lease{frames, std::max(r->frame.size(), args.size())};
     for (size_t i = 0; i < args.size(); ++i)
         lease.f[i] = std::move(args[i]);
-    runFrame(r, lease.f);
+    try {
+        runFrame(r, lease.f);
+    } catch (const std::bad_alloc&) {
+        raiseOutOfMemory(); // no try statement caught it: at the statement that failed
+    }
     return r->result ? std::move(lease.f[size_t(r->result->slot)]) : Value();
 }
 
@@ -897,7 +889,7 @@ Flow Interpreter::execFor(const ForStmt* f)
 Flow Interpreter::execTry(const TryExceptStmt* t)
 {
     try {
-        return execList(t->body);
+        return execGuarded(t->body);
     } catch (ScriptRaise& raised) {
         const std::shared_ptr<ObjectBox> obj = raised.object;
         const ExceptHandler* chosen = nullptr;
@@ -1064,7 +1056,7 @@ Flow Interpreter::execOther(const Stmt* s)
         const auto* t = s->as<TryFinallyStmt>();
         Flow f;
         try {
-            f = execList(t->body);
+            f = execGuarded(t->body);
         } catch (...) {
             const Flow ff = execList(t->finallyBody);
             if (ff != Flow::Normal)

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,9 @@ inline long double roundFloatTo(long double v, TypeKind k)
         return static_cast<long double>(static_cast<double>(v));
     return v;
 }
+
+// FloatToStr of an Extended: 15 significant digits rounded from the value's own 18 (PSRuntimeLib.cpp).
+QString floatToStr(long double v);
 
 // A script exception on its way up: the exception object and the place of the statement that raised it.
 struct ScriptRaise {
@@ -179,24 +183,26 @@ public:
         checkStack();
         if (r->index < 0 || FNeedsInit[size_t(r->index)] != 0)
             initLocals(r, f);
+        // the caller's frame comes back however the call ends; its statement only when the call returns, so that
+        // a failed allocation is reported at the statement that made it by the frame that catches it
         struct Restore {
             Interpreter& ip;
             Value* f;
-            const SourcePos* p;
             const Routine* r;
             ~Restore()
             {
                 ip.frame = f;
-                ip.pos = p;
                 ip.current = r;
             }
-        } restore{*this, frame, pos, current};
+        } restore{*this, frame, current};
+        const SourcePos* const callerPos = pos;
         frame = f;
         current = r;
         if (r->body->kind == StmtKind::Compound)
             execList(r->body->as<CompoundStmt>()->body);
         else
             exec(r->body);
+        pos = callerPos;
     }
     // Calls a script routine with the arguments evaluated straight into its frame; gives what take makes of
     // the result's slot (null for a procedure).
@@ -224,6 +230,10 @@ public:
     [[noreturn]] void raise(const QString& className, const QString& message);
     // A C++ exception of the project's hierarchy as the script sees it.
     [[noreturn]] void raiseCpp(const Exception& e);
+    // EOutOfMemory at the current statement: an allocation of the run failed (std::bad_alloc), which the
+    // innermost try statement, or the run or host call around everything, turns into the dialect's exception so
+    // that the script or the host catches it.
+    [[noreturn]] [[gnu::noinline]] void raiseOutOfMemory();
     // The script class a C++ exception is an instance of: the class of its ClassName when the script knows
     // one, else the nearest ancestor the script knows (the base hierarchy's classes and those the host
     // declared with TPSExec::RegisterExceptionClass), Exception at least.
@@ -305,6 +315,8 @@ public:
     Flow exec(const Stmt* s);
     Flow execOther(const Stmt* s);
     Flow execList(const std::vector<Stmt*>& list);
+    // execList for the body of a try statement: an allocation that fails in it becomes EOutOfMemory there.
+    Flow execGuarded(const std::vector<Stmt*>& list);
 
 private:
     // The cold parts of evalInt and evalFloat, apart so that the hot paths keep small frames.
@@ -314,6 +326,9 @@ private:
     [[gnu::noinline]] qint64 evalIntGeneric(const Expr* e);
     [[gnu::noinline]] long double evalFloatGeneric(const Expr* e);
     [[gnu::noinline]] qint64 floatCompare(const BinaryExpr* b);
+    static qint64 floatCompareValues(BinaryOp op, long double x, long double y);
+    // An operator over ordinals (its domain is its left operand's type) on the operands' values.
+    qint64 ordinalBinary(const BinaryExpr* b, qint64 x, qint64 y);
     // A two-sided ordinal operator: its operands in order, left first, as the general path reads them.
     template <class Operand, class Op> qint64 intBinary(const Expr* e, Op op)
     {
@@ -365,7 +380,33 @@ private:
     // was already none.
     [[gnu::noinline]] void checkFloatResult(long double r, long double x, long double y);
     Value evalBinary(const BinaryExpr* b);
+    // A long chain of operators (BinaryExpr::chain of kLongChain or more), by a loop: the operands in the same
+    // order, the same results and errors as the recursive paths give.
+    [[gnu::noinline]] Value evalChain(const BinaryExpr* top);
+    // An operator over Currency, strings, sets, Variants, procedural values and objects on the operands' values.
+    Value otherBinary(const BinaryExpr* b, const Value& x, const Value& y);
     long double floatBinary(const BinaryExpr* b);
+    // A float operator (not a comparison) on the operands' values: rounded to the domain, checked. Here, so that
+    // floatBinary's hot path keeps it inline.
+    [[gnu::always_inline]] long double floatOperation(const BinaryExpr* b, long double x, long double y)
+    {
+        long double r = 0;
+        switch (b->op) {
+        case BinaryOp::Add: r = x + y; break;
+        case BinaryOp::Subtract: r = x - y; break;
+        case BinaryOp::Multiply: r = x * y; break;
+        default:
+            if (y == 0)
+                raiseFloatDivByZero(x);
+            r = x / y;
+            break;
+        }
+        r = roundFloatTo(r, b->type->kind);
+        // r - r is 0 for every finite r and NaN for an infinity or NaN: one test on the common path
+        if (!(r - r == 0))
+            checkFloatResult(r, x, y);
+        return r;
+    }
     Value evalIntrinsic(const IntrinsicExpr* e);
     Value evalCall(const Routine* r, const std::vector<Expr*>& args);
     Value evalMethodCall(const MethodCallExpr* e);

@@ -59,7 +59,8 @@ const char* const kRoutines[] = {
     // SysUtils
     "function IntToStr(Value: Integer): string; overload;",
     "function IntToStr(Value: Int64): string; overload;",
-    "function IntToHex(Value: Int64; Digits: Integer): string;",
+    "function IntToHex(Value: Integer; Digits: Integer): string; overload;",
+    "function IntToHex(Value: Int64; Digits: Integer): string; overload;",
     "function StrToInt(const S: string): Integer;",
     "function StrToIntDef(const S: string; Default: Integer): Integer;",
     "function StrToInt64(const S: string): Int64;",
@@ -261,6 +262,8 @@ const char* const kExceptionClasses[][2] = {
     {"EInvalidCast", "Exception"},
     {"EAccessViolation", "Exception"},
     {"EStackOverflow", "Exception"},
+    {"EHeapException", "Exception"},
+    {"EOutOfMemory", "EHeapException"},
     {"EVariantError", "Exception"},
     {"EVariantTypeCastError", "EVariantError"},
     {"EClassNotFound", "Exception"},

@@ -2,6 +2,7 @@
 // declaration texts of the host and the engine's library.
 
 #include "PSCompilerCore.h"
+#include "PSStackLimit.h"
 
 #include <algorithm>
 #include <climits>
@@ -387,6 +388,7 @@ const Type* Compiler::parseTypeName(QString* typeName)
 
 const Type* Compiler::parseType(const QString& declName, QString* typeName)
 {
+    Nesting level(*this);
     const SourcePos pos = cur().pos;
     auto named = [&](const Type* type) {
         if (typeName)
@@ -1156,6 +1158,7 @@ const Type* Compiler::parseTypeText(const QString& text, QString* typeName)
 
 bool Compiler::compileScript(const QString& text, bool usePreprocessor, const IncludeLoader& loader)
 {
+    stackLimit = stackFloor();
     try {
         if (usePreprocessor) {
             Preprocessed pp = preprocess(text, loader);
@@ -1185,6 +1188,7 @@ bool Compiler::compileScript(const QString& text, bool usePreprocessor, const In
 
 Expr* Compiler::compileExpression(const QString& text)
 {
+    stackLimit = stackFloor();
     Expr* e = nullptr;
     try {
         std::vector<StreamError> errors;

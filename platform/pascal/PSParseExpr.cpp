@@ -89,6 +89,7 @@ const Type* Compiler::parseClassOperand(const QString& op, const Expr* left)
 
 Expr* Compiler::parseExpression(const Type* expected)
 {
+    Nesting level(*this);
     Expr* left = parseSimpleExpression(expected);
     BinaryOp op;
     switch (kind()) {
@@ -142,6 +143,7 @@ Expr* Compiler::parseSimpleExpression(const Type* expected)
 Expr* Compiler::parseTerm(const Type* expected)
 {
     Expr* left = parseFactor(expected);
+    Nesting asChain(*this, 0);
     for (;;) {
         BinaryOp op;
         switch (kind()) {
@@ -153,6 +155,7 @@ Expr* Compiler::parseTerm(const Type* expected)
         case Tok::KwShl: op = BinaryOp::Shl; break;
         case Tok::KwShr: op = BinaryOp::Shr; break;
         case Tok::KwAs: {
+            asChain.add();
             const SourcePos pos = cur().pos;
             const Type* cls = parseClassOperand(QStringLiteral("as"), left);
             if (!cls) {
@@ -210,14 +213,17 @@ Expr* Compiler::parseFactor(const Type* expected)
         return parseSuffixes(e, false);
     }
     case Tok::KwNot: {
+        Nesting level(*this);
         next();
         return makeUnary(UnaryOp::Not, parseFactor(nullptr), pos);
     }
     case Tok::Minus: {
+        Nesting level(*this);
         next();
         return makeUnary(UnaryOp::Negate, parseFactor(nullptr), pos);
     }
     case Tok::Plus: {
+        Nesting level(*this);
         next();
         Expr* e = parseFactor(nullptr);
         const TypeKind k = e->type->base()->kind;
@@ -318,6 +324,7 @@ Expr* Compiler::makeBinary(BinaryOp op, Expr* left, Expr* right, const SourcePos
         e->right = convert(right, domain, right->pos);
         if (e->left->type->kind == TypeKind::Error || e->right->type->kind == TypeKind::Error)
             return errorExpr(pos);
+        e->chain = chainOver(e->left);
         return fold(e);
     };
     const bool variant = lk == TypeKind::Variant || rk == TypeKind::Variant;
@@ -348,6 +355,7 @@ Expr* Compiler::makeBinary(BinaryOp op, Expr* left, Expr* right, const SourcePos
         e->type = t.Boolean;
         e->left = left;
         e->right = convert(right, setType, right->pos);
+        e->chain = chainOver(e->left);
         return fold(e);
     }
 
@@ -403,6 +411,7 @@ Expr* Compiler::makeBinary(BinaryOp op, Expr* left, Expr* right, const SourcePos
         e->type = domain;
         e->left = convert(left, domain, left->pos);
         e->right = right;
+        e->chain = chainOver(e->left);
         return fold(e);
     }
     case BinaryOp::And:
@@ -626,7 +635,10 @@ Expr* Compiler::parseIdentifierExpr(const Type* expected, bool statement)
 
 Expr* Compiler::parseSuffixes(Expr* e, bool statement)
 {
+    Nesting chain(*this, 0);
     for (;;) {
+        if (at(Tok::Dot) || at(Tok::LBracket) || at(Tok::LParen))
+            chain.add();
         if (at(Tok::Dot)) {
             next();
             const SourcePos pos = cur().pos;
@@ -704,6 +716,8 @@ Expr* Compiler::parseSuffixes(Expr* e, bool statement)
                     break;
                 }
                 e = ix;
+                if (at(Tok::Comma))
+                    chain.add();
             } while (accept(Tok::Comma));
             expect(Tok::RBracket);
             continue;

@@ -86,6 +86,7 @@ std::vector<Stmt*> Compiler::parseStatementList(std::initializer_list<Tok> termi
 
 Stmt* Compiler::parseStatement()
 {
+    Nesting level(*this);
     const SourcePos pos = cur().pos;
     switch (kind()) {
     case Tok::Semicolon:

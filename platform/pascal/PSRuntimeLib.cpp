@@ -1,6 +1,8 @@
 // The run side of the engine's own library: each routine the compiler declares (PSLibrary.cpp) bound by its
 // name and overload index. What platform/rtl has is called, not rewritten, so formatting follows the
-// process-wide FormatSettings.
+// process-wide FormatSettings. Every routine that ignores letter case (StringReplace with rfIgnoreCase,
+// ReplaceText, StartsText, EndsText, ContainsText and their Ansi forms, AnsiSameText, AnsiCompareText) folds by
+// Turkish rules (AnsiUpperCase): I and ı are one letter, İ and i another.
 
 #include "PSInterpreter.h"
 
@@ -54,15 +56,41 @@ int posOf(const QString& sub, const QString& s, qint64 offset, Qt::CaseSensitivi
     return int(s.indexOf(sub, qsizetype(offset - 1), cs) + 1);
 }
 
+// The text upper-cased by Turkish rules (AnsiUpperCase, as every case-blind routine of the library folds), one
+// character for one, so that a place found in it is the same place in the text: a character whose upper case
+// is longer ("ß") stays as it is.
+QString foldedInPlace(const QString& s)
+{
+    const QString upper = AnsiUpperCase(s);
+    if (upper.size() == s.size())
+        return upper; // upper-casing never shortens: the same length is one for one
+    QString out = s;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (const QString c = AnsiUpperCase(QString(s.at(i))); c.size() == 1)
+            out[i] = c.at(0);
+    return out;
+}
+
+bool startsText(const QString& sub, const QString& text)
+{
+    return AnsiUpperCase(text).startsWith(AnsiUpperCase(sub));
+}
+
+bool endsText(const QString& sub, const QString& text)
+{
+    return AnsiUpperCase(text).endsWith(AnsiUpperCase(sub));
+}
+
 QString replaceText(const QString& s, const QString& from, const QString& to, bool all, bool ignoreCase)
 {
     if (from.isEmpty())
         return s;
-    const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QString haystack = ignoreCase ? foldedInPlace(s) : s;
+    const QString needle = ignoreCase ? foldedInPlace(from) : from;
     QString result;
     qsizetype at = 0;
     for (;;) {
-        const qsizetype found = s.indexOf(from, at, cs);
+        const qsizetype found = haystack.indexOf(needle, at);
         if (found < 0)
             break;
         result += QStringView(s).mid(at, found - at);
@@ -89,6 +117,12 @@ bool parseBool(const QString& text, qint64& value)
     else
         return false;
     return true;
+}
+
+// A float of an array of const: formatted as the Extended it is (from its own digits, not a double's).
+bool isFloatVariant(const Value& v)
+{
+    return v.vt == kVarSingle || v.vt == kVarDouble || v.vt == kVarCurrency || v.vt == kVarDate;
 }
 
 constexpr double kMsPerDay = 86400000.0;
@@ -144,6 +178,7 @@ const LibraryEntry kLibrary[] = {
     // SysUtils
     {"IntToStr", [](I, A a, R r) { r.s = IntToStr(a[0].i); }},
     {"IntToStr", [](I, A a, R r) { r.s = IntToStr(a[0].i); }},
+    {"IntToHex", [](I, A a, R r) { r.s = IntToHex(qint64(quint32(a[0].i)), int(a[1].i)); }}, // an Integer's 32 bits
     {"IntToHex", [](I, A a, R r) { r.s = IntToHex(a[0].i, int(a[1].i)); }},
     {"StrToInt", [](I, A a, R r) { r.i = StrToInt(a[0].s); }},
     {"StrToIntDef", [](I, A a, R r) { r.i = StrToIntDef(a[0].s, int(a[1].i)); }},
@@ -154,11 +189,11 @@ const LibraryEntry kLibrary[] = {
          r.i = TryStrToInt(a[0].s, v);
          out(a, 1).i = v;
      }},
-    {"FloatToStr", [](I, A a, R r) { r.s = FloatToStr(double(a[0].f)); }},
+    {"FloatToStr", [](I, A a, R r) { r.s = floatToStr(a[0].f); }},
     {"FloatToStrF", [](I, A a, R r) {
-         r.s = FloatToStrF(double(a[0].f), TFloatFormat(a[1].i), int(a[2].i), int(a[3].i));
+         r.s = rtl::ExtendedToStrF(a[0].f, TFloatFormat(a[1].i), int(a[2].i), int(a[3].i));
      }},
-    {"FormatFloat", [](I, A a, R r) { r.s = FormatFloat(a[0].s, double(a[1].f)); }},
+    {"FormatFloat", [](I, A a, R r) { r.s = rtl::FormatExtended(a[0].s, a[1].f); }},
     {"StrToFloat", [](I, A a, R r) { r.f = StrToFloat(a[0].s); }},
     {"StrToFloatDef", [](I, A a, R r) { r.f = StrToFloatDef(a[0].s, double(a[1].f)); }},
     {"TryStrToFloat", [](I, A a, R r) {
@@ -182,7 +217,7 @@ const LibraryEntry kLibrary[] = {
          QVariantList values;
          if (const auto* box = static_cast<const ArrayBox*>(a[1].p.get()))
              for (const Value& item : box->items)
-                 values.push_back(variantToQVariant(item));
+                 values.push_back(isFloatVariant(item) ? QVariant::fromValue(item.f) : variantToQVariant(item));
          r.s = Format(a[0].s, values);
      }},
     {"UpperCase", [](I, A a, R r) { r.s = UpperCase(a[0].s); }},
@@ -335,12 +370,12 @@ const LibraryEntry kLibrary[] = {
      }},
     {"DupeString", [](I, A a, R r) { r.s = a[1].i > 0 ? a[0].s.repeated(qsizetype(a[1].i)) : QString(); }},
     {"PosEx", [](I, A a, R r) { r.i = posOf(a[0].s, a[1].s, a[2].i); }},
-    {"StartsText", [](I, A a, R r) { r.i = a[1].s.startsWith(a[0].s, Qt::CaseInsensitive); }},
-    {"EndsText", [](I, A a, R r) { r.i = a[1].s.endsWith(a[0].s, Qt::CaseInsensitive); }},
+    {"StartsText", [](I, A a, R r) { r.i = startsText(a[0].s, a[1].s); }},
+    {"EndsText", [](I, A a, R r) { r.i = endsText(a[0].s, a[1].s); }},
     {"ContainsText", [](I, A a, R r) { r.i = AnsiUpperCase(a[0].s).contains(AnsiUpperCase(a[1].s)); }},
     {"AnsiContainsText", [](I, A a, R r) { r.i = AnsiUpperCase(a[0].s).contains(AnsiUpperCase(a[1].s)); }},
-    {"AnsiStartsText", [](I, A a, R r) { r.i = AnsiUpperCase(a[1].s).startsWith(AnsiUpperCase(a[0].s)); }},
-    {"AnsiEndsText", [](I, A a, R r) { r.i = AnsiUpperCase(a[1].s).endsWith(AnsiUpperCase(a[0].s)); }},
+    {"AnsiStartsText", [](I, A a, R r) { r.i = startsText(a[0].s, a[1].s); }},
+    {"AnsiEndsText", [](I, A a, R r) { r.i = endsText(a[0].s, a[1].s); }},
     {"ReplaceStr", [](I, A a, R r) { r.s = replaceText(a[0].s, a[1].s, a[2].s, true, false); }},
     {"ReplaceText", [](I, A a, R r) { r.s = replaceText(a[0].s, a[1].s, a[2].s, true, true); }},
     // Math
@@ -455,6 +490,11 @@ const LibraryEntry kLibrary[] = {
 };
 
 } // namespace
+
+QString floatToStr(long double v)
+{
+    return rtl::ExtendedToStrF(v, ffGeneral, 15, 0);
+}
 
 LibraryFn findLibraryRoutine(const QString& upperName, int overloadIndex)
 {

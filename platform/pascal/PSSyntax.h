@@ -364,7 +364,18 @@ struct BinaryExpr : Expr {
     BinaryOp op = BinaryOp::Add;
     Expr* left = nullptr;
     Expr* right = nullptr;
+    // The BinaryExpr nodes straight down the left operand (0 for a + b, 1 at the top of a + b + c): a chain of
+    // kLongChain or more is evaluated by a loop over it, not by recursion, and its nodes take no shortcut.
+    qint32 chain = 0;
 };
+
+inline constexpr qint32 kLongChain = 32;
+
+// BinaryExpr::chain of a node made over that left operand.
+inline qint32 chainOver(const Expr* left)
+{
+    return left->kind == ExprKind::Binary ? static_cast<const BinaryExpr*>(left)->chain + 1 : 0;
+}
 
 // An implicit conversion of operand (its own type) to this expression's type.
 struct ConvertExpr : Expr {

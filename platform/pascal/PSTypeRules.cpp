@@ -332,7 +332,10 @@ Expr* Compiler::convert(Expr* value, const Type* to, const SourcePos& pos, const
         return value;
     }
 
-    // constants take their new type at once
+    // constants take their new type at once; a text constant of that very type stays the node it is (so that
+    // folding a long text appends to one text instead of copying it at every step)
+    if (value->kind == ExprKind::Constant && from == to && isStringKind(to->kind))
+        return value;
     if (value->kind == ExprKind::Constant) {
         ConstValue v = value->as<ConstantExpr>()->value;
         const TypeKind tk = to->kind;
@@ -361,7 +364,7 @@ Expr* Compiler::convert(Expr* value, const Type* to, const SourcePos& pos, const
                 v = ConstValue::ofString(rtl::fromCp1254(QByteArray(1, char(v.i))));
             if (v.kind != ConstValue::Kind::String)
                 folded = false;
-            else if (tk == TypeKind::AnsiString)
+            else if (tk == TypeKind::AnsiString && from->kind != TypeKind::AnsiString)
                 v.s = throughCp1254(v.s);
         } else if (tk == TypeKind::Set) {
             folded = v.kind == ConstValue::Kind::Set;

@@ -303,15 +303,19 @@ struct DecimalRec {
     bool isZero() const { return Digits.isEmpty(); }
 };
 
-// The decimal digits of a double's binary value, 17 significant digits.
-DecimalRec exactDecimal(double value)
+// The significant decimal digits each kind of float holds: the rounding of a value starts from these.
+constexpr int kDoubleDigits = 17;
+constexpr int kExtendedDigits = 18;
+
+// The decimal digits of a float's binary value, to that many significant digits.
+DecimalRec exactDecimal(long double value, int significant)
 {
     DecimalRec r;
     if (value == 0 || !std::isfinite(value))
         return r;
     r.Negative = value < 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.16e", std::fabs(value));
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%.*Le", significant - 1, std::fabs(value));
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
@@ -356,10 +360,6 @@ DecimalRec roundDecimal(DecimalRec r, int precision, int decimals)
     return r;
 }
 
-DecimalRec toDecimal(double value, int precision, int decimals)
-{
-    return roundDecimal(exactDecimal(value), precision, decimals);
-}
 
 QString groupThousands(const QString& intDigits, QChar sep)
 {
@@ -424,24 +424,20 @@ QString generalText(const DecimalRec& r, int precision, const TFormatSettings& f
     return sign + ip + (fp.isEmpty() ? QString() : fs.DecimalSeparator + fp);
 }
 
-} // namespace
-
-QString FloatToStr(double Value, const TFormatSettings& FS)
-{
-    return FloatToStrF(Value, ffGeneral, 15, 0, FS);
-}
-
-QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits, const TFormatSettings& FS)
+// FloatToStrF of a value whose kind holds that many significant digits.
+QString floatToText(long double Value, int Significant, TFloatFormat Format, int Precision, int Digits,
+                    const TFormatSettings& FS)
 {
     if (std::isnan(Value))
         return QStringLiteral("NAN");
     if (std::isinf(Value))
         return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     Precision = std::clamp(Precision, 1, 18);
+    const DecimalRec exact = exactDecimal(Value, Significant);
     switch (Format) {
-    case ffGeneral: return generalText(toDecimal(Value, Precision, 9999), Precision, FS);
+    case ffGeneral: return generalText(roundDecimal(exact, Precision, 9999), Precision, FS);
     case ffExponent: {
-        DecimalRec r = toDecimal(Value, Precision, 9999);
+        DecimalRec r = roundDecimal(exact, Precision, 9999);
         QString d = r.isZero() ? QString(Precision, u'0') : r.Digits.leftJustified(Precision, u'0');
         QString m = d.left(1) + FS.DecimalSeparator + d.mid(1);
         int exp = r.isZero() ? 0 : r.Exponent - 1;
@@ -453,7 +449,7 @@ QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits
     case ffCurrency: {
         Digits = std::clamp(Digits, 0, 18);
         // First to Precision significant digits, then to Digits decimals (the runtime's two steps).
-        DecimalRec first = toDecimal(Value, Precision, 9999);
+        DecimalRec first = roundDecimal(exact, Precision, 9999);
         if (!first.isZero() && first.Exponent > Precision)
             return generalText(first, Precision, FS);
         DecimalRec r = roundDecimal(first, 18, Digits);
@@ -472,8 +468,6 @@ QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits
     }
     return {};
 }
-
-namespace {
 
 QList<QString> splitSections(const QString& format)
 {
@@ -543,7 +537,8 @@ MaskInfo scanMask(const QString& s)
     return m;
 }
 
-QString applyMask(const QString& s, const MaskInfo& m, double absValue, const TFormatSettings& fs, bool& isZero)
+// The mask applied to a value given by its digits (without sign).
+QString applyMask(const QString& s, const MaskInfo& m, const DecimalRec& absExact, const TFormatSettings& fs, bool& isZero)
 {
     const int maxDecimals = m.DigitCount - m.DecimalIndex;
     const int minDecimals = m.LastZero >= m.DecimalIndex ? m.LastZero - m.DecimalIndex + 1 : 0;
@@ -552,7 +547,7 @@ QString applyMask(const QString& s, const MaskInfo& m, double absValue, const TF
     QString intText, fracText;
     int exponent = 0;
     if (m.Scientific) {
-        DecimalRec r = toDecimal(absValue, std::max(1, m.DigitCount), 9999);
+        DecimalRec r = roundDecimal(absExact, std::max(1, m.DigitCount), 9999);
         isZero = r.isZero();
         const int intDigits = m.DecimalIndex;
         QString d = r.Digits.leftJustified(std::max(m.DigitCount, 1), u'0');
@@ -560,7 +555,7 @@ QString applyMask(const QString& s, const MaskInfo& m, double absValue, const TF
         intText = d.left(intDigits);
         fracText = d.mid(intDigits, maxDecimals);
     } else {
-        DecimalRec r = toDecimal(absValue, 18, maxDecimals);
+        DecimalRec r = roundDecimal(absExact, 18, maxDecimals);
         isZero = r.isZero();
         splitDecimal(r, intText, fracText);
         while (intText.size() < minInt)
@@ -628,12 +623,11 @@ QString applyMask(const QString& s, const MaskInfo& m, double absValue, const TF
     return out;
 }
 
-} // namespace
-
-QString FormatFloat(const QString& Format, double Value, const TFormatSettings& FS)
+// FormatFloat of a value whose kind holds that many significant digits.
+QString formatFloatText(const QString& Format, long double Value, int Significant, const TFormatSettings& FS)
 {
     if (Format.isEmpty())
-        return FloatToStr(Value, FS);
+        return floatToText(Value, Significant, ffGeneral, 15, 0, FS);
     QList<QString> sections = splitSections(Format);
     auto section = [&](int i) -> QString {
         return (i < sections.size() && !sections[i].isEmpty()) ? sections[i] : sections[0];
@@ -644,15 +638,42 @@ QString FormatFloat(const QString& Format, double Value, const TFormatSettings& 
     QString s = section(index);
     MaskInfo m = scanMask(s);
     bool isZero = false;
-    QString out = applyMask(s, m, std::fabs(Value), FS, isZero);
+    QString out = applyMask(s, m, exactDecimal(std::fabs(Value), Significant), FS, isZero);
     if (isZero && sections.size() > 2 && !sections[2].isEmpty()) {
         QString z = sections[2];
         MaskInfo mz = scanMask(z);
-        return applyMask(z, mz, 0.0, FS, isZero);
+        return applyMask(z, mz, DecimalRec{}, FS, isZero);
     }
     if (Value < 0 && index == 0 && !isZero)
         out.prepend(u'-');
     return out;
+}
+
+} // namespace
+
+QString FloatToStr(double Value, const TFormatSettings& FS)
+{
+    return FloatToStrF(Value, ffGeneral, 15, 0, FS);
+}
+
+QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits, const TFormatSettings& FS)
+{
+    return floatToText(Value, kDoubleDigits, Format, Precision, Digits, FS);
+}
+
+QString FormatFloat(const QString& Format, double Value, const TFormatSettings& FS)
+{
+    return formatFloatText(Format, Value, kDoubleDigits, FS);
+}
+
+QString rtl::ExtendedToStrF(long double Value, TFloatFormat Format, int Precision, int Digits, const TFormatSettings& FS)
+{
+    return floatToText(Value, kExtendedDigits, Format, Precision, Digits, FS);
+}
+
+QString rtl::FormatExtended(const QString& Format, long double Value, const TFormatSettings& FS)
+{
+    return formatFloatText(Format, Value, kExtendedDigits, FS);
 }
 
 bool TryStrToFloat(const QString& S, double& Value, const TFormatSettings& FS)
@@ -740,6 +761,23 @@ double Int(double Value)
 
 // ---------------------------------------------------------------- Format
 
+namespace {
+
+// An integer argument's bits read as unsigned (%u, %x): 32 of them for an integer of 32 bits or fewer, as the
+// runtime reads an Integer, 64 for a wider one.
+quint64 unsignedBits(const QVariant& a)
+{
+    switch (a.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        return quint32(a.toLongLong());
+    case QMetaType::ULongLong: case QMetaType::ULong: return a.toULongLong();
+    default: return quint64(a.toLongLong());
+    }
+}
+
+} // namespace
+
 QString Format(const QString& Fmt, std::initializer_list<QVariant> Args, const TFormatSettings& FS)
 {
     return Format(Fmt, QVariantList(Args), FS);
@@ -810,18 +848,27 @@ QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettin
         const QVariant& a = Args[argIndex++];
         QChar type = Fmt[i].toLower();
         QString piece;
+        const bool extended = a.metaType() == QMetaType::fromType<long double>();
         auto isNumber = [&]() {
             switch (a.typeId()) {
             case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
             case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
             case QMetaType::Double: case QMetaType::Float: return true;
-            default: return false;
+            default: return extended;
             }
         };
-        auto isInteger = [&]() { return isNumber() && a.typeId() != QMetaType::Double && a.typeId() != QMetaType::Float; };
+        auto isInteger = [&]() {
+            return isNumber() && !extended && a.typeId() != QMetaType::Double && a.typeId() != QMetaType::Float;
+        };
+        // a float specifier's text, from the digits the argument's kind holds
+        auto floatPiece = [&](TFloatFormat format, int precision, int digits) {
+            if (!isNumber())
+                throw invalid();
+            return extended ? floatToText(a.value<long double>(), kExtendedDigits, format, precision, digits, FS)
+                            : floatToText(a.toDouble(), kDoubleDigits, format, precision, digits, FS);
+        };
         switch (type.unicode()) {
-        case u'd':
-        case u'u': {
+        case u'd': {
             if (!isInteger())
                 throw invalid();
             qint64 v = a.toLongLong();
@@ -831,39 +878,20 @@ QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettin
             piece = (v < 0 ? QStringLiteral("-") : QString()) + digits;
             break;
         }
+        case u'u':
         case u'x': {
             if (!isInteger())
                 throw invalid();
-            piece = QString::number(quint64(a.toLongLong()), 16).toUpper();
+            piece = QString::number(unsignedBits(a), type == u'x' ? 16 : 10).toUpper();
             if (prec > 0)
                 piece = piece.rightJustified(prec, u'0');
             break;
         }
-        case u'e':
-            if (!isNumber())
-                throw invalid();
-            piece = FloatToStrF(a.toDouble(), ffExponent, prec < 0 ? 15 : prec, 3, FS);
-            break;
-        case u'f':
-            if (!isNumber())
-                throw invalid();
-            piece = FloatToStrF(a.toDouble(), ffFixed, 18, prec < 0 ? 2 : prec, FS);
-            break;
-        case u'g':
-            if (!isNumber())
-                throw invalid();
-            piece = FloatToStrF(a.toDouble(), ffGeneral, prec < 0 ? 15 : prec, 3, FS);
-            break;
-        case u'n':
-            if (!isNumber())
-                throw invalid();
-            piece = FloatToStrF(a.toDouble(), ffNumber, 18, prec < 0 ? 2 : prec, FS);
-            break;
-        case u'm':
-            if (!isNumber())
-                throw invalid();
-            piece = FloatToStrF(a.toDouble(), ffCurrency, 18, prec < 0 ? 2 : prec, FS);
-            break;
+        case u'e': piece = floatPiece(ffExponent, prec < 0 ? 15 : prec, 3); break;
+        case u'f': piece = floatPiece(ffFixed, 18, prec < 0 ? 2 : prec); break;
+        case u'g': piece = floatPiece(ffGeneral, prec < 0 ? 15 : prec, 3); break;
+        case u'n': piece = floatPiece(ffNumber, 18, prec < 0 ? 2 : prec); break;
+        case u'm': piece = floatPiece(ffCurrency, 18, prec < 0 ? 2 : prec); break;
         case u's':
             if (isNumber() || !a.canConvert<QString>())
                 throw invalid();

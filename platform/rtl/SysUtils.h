@@ -66,6 +66,14 @@ QString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits
                     const TFormatSettings& FS = FormatSettings);
 // Format masks with "0", "#", ".", ",", "E+00", literals in quotes and up to three sections "pos;neg;zero".
 QString FormatFloat(const QString& Format, double Value, const TFormatSettings& FS = FormatSettings);
+namespace rtl {
+// FloatToStrF and FormatFloat of an Extended value (the script engine's floats): rounded from the value's own 18
+// significant digits, where the double forms start from a double's 17. So an Extended 2.675 (digits 2675000...)
+// shows as 2.68 in both, where FormatFloat('0.00') of a double 2.675 (digits 26749999...) gives 2.67.
+QString ExtendedToStrF(long double Value, TFloatFormat Format, int Precision, int Digits,
+                       const TFormatSettings& FS = FormatSettings);
+QString FormatExtended(const QString& Format, long double Value, const TFormatSettings& FS = FormatSettings);
+} // namespace rtl
 // Leading and trailing blanks allowed; the decimal separator of FS; no thousand separators.
 // Raises EConvertError "'S' is not a valid floating point value".
 double StrToFloat(const QString& S, const TFormatSettings& FS = FormatSettings);
@@ -78,8 +86,10 @@ double Frac(double Value);
 double Int(double Value);
 
 // --- Format ---
-// The runtime's Format: %[index:][-][width][.prec]type with d u x e f g n m s p; "%%" is one "%".
-// Raises EConvertError when an argument does not fit its specifier.
+// The runtime's Format: %[index:][-][width][.prec]type with d u x e f g n m s p; "%%" is one "%". %u and %x
+// read an int (or a narrower integer) as 32 unsigned bits and a wider integer as 64 (-1 gives FFFFFFFF as int).
+// A long double argument (QVariant::fromValue<long double>) is an Extended: its float specifiers round it as
+// rtl::ExtendedToStrF does. Raises EConvertError when an argument does not fit its specifier.
 QString Format(const QString& Fmt, std::initializer_list<QVariant> Args, const TFormatSettings& FS = FormatSettings);
 QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettings& FS = FormatSettings);
 

@@ -4,6 +4,7 @@
 #include "Encoding.h"
 #include "Exceptions.h"
 #include "SysUtils.h"
+#include "TreeWalk.h"
 
 #include <QFile>
 #include <QLocale>
@@ -342,7 +343,16 @@ TJSON::TJSON() = default;
 
 TJSON::~TJSON()
 {
-    fChild.clear();
+    // the descendants are freed one by one from a list, each after its own children were taken from it: a
+    // chain as deep as memory holds must not take the stack with it
+    std::vector<std::unique_ptr<TJSON>> pending = std::move(fChild);
+    while (!pending.empty()) {
+        std::unique_ptr<TJSON> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->fChild)
+            pending.push_back(std::move(child));
+        node->fChild.clear();
+    }
     delete fHandle.data();
 }
 
@@ -395,32 +405,30 @@ bool TJSON::Has(const QString& AName) const
 
 void TJSON::write(QString& Out) const
 {
-    switch (fType) {
-    case dtObject:
-    case dtArray: {
-        const bool object = fType == dtObject;
-        Out += object ? QLatin1Char('{') : QLatin1Char('[');
-        bool first = true;
-        for (const auto& c : fChild) {
-            if (!first)
-                Out += QLatin1Char(',');
-            first = false;
-            // every member of an object is written with its key, an empty one too
-            if (object || !c->fKey.isEmpty())
-                Out += QLatin1Char('"') + json_text::escape(c->fKey) + QLatin1String("\":");
-            c->write(Out);
-        }
-        Out += object ? QLatin1Char('}') : QLatin1Char(']');
-        return;
-    }
-    case dtValue:
-        if (fValType == vtText)
-            Out += QLatin1Char('"') + fValue + QLatin1Char('"');
-        else
-            Out += fValue;
-        return;
-    case dtUnset: Out += QLatin1String("\"\""); return;
-    }
+    walkTree(
+        this, [](const TJSON* n) { return n->fChild.size(); }, [](const TJSON* n, size_t i) { return n->fChild[i].get(); },
+        [&](const TJSON* n, const TJSON* parent, size_t index) {
+            if (parent) {
+                if (index > 0)
+                    Out += QLatin1Char(',');
+                // every member of an object is written with its key, an empty one too
+                if (parent->fType == dtObject || !n->fKey.isEmpty())
+                    Out += QLatin1Char('"') + json_text::escape(n->fKey) + QLatin1String("\":");
+            }
+            switch (n->fType) {
+            case dtObject: Out += QLatin1Char('{'); return true;
+            case dtArray: Out += QLatin1Char('['); return true;
+            case dtValue:
+                if (n->fValType == vtText)
+                    Out += QLatin1Char('"') + n->fValue + QLatin1Char('"');
+                else
+                    Out += n->fValue;
+                return false;
+            case dtUnset: Out += QLatin1String("\"\""); return false;
+            }
+            return false;
+        },
+        [&](const TJSON* n) { Out += n->fType == dtObject ? QLatin1Char('}') : QLatin1Char(']'); });
 }
 
 QString TJSON::getJSON() const

@@ -632,7 +632,20 @@ void RegisterItemsExec(TPSRuntimeClassImporter* AImporter)
                 auto* columns = qobject_cast<TDBGridColumns*>(call.Self());
                 call.SetObject(columns ? columns->Items(int(call.Int(0))) : nullptr);
             },
-            nullptr, QStringLiteral("Items"));
+            // Columns[I] := C makes the column at I a copy of C, as a collection's items are set
+            [](TPSHostCall& call) {
+                auto* columns = qobject_cast<TDBGridColumns*>(call.Self());
+                const qint64 index = call.Int(0);
+                TColumn* target = columns && index >= 0 && index < columns->Count() ? columns->Items(int(index)) : nullptr;
+                if (!target)
+                    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+                auto* source = qobject_cast<TColumn*>(call.Object(1));
+                if (!source)
+                    throw EConvertError(QStringLiteral("Cannot assign a nil to a TColumn"));
+                if (source != target)
+                    target->Assign(source);
+            },
+            QStringLiteral("Items"));
     if (TPSRuntimeClass* rc = AImporter->FindClass(QStringLiteral("TMenuItem")))
         rc->RegisterPropertyHelper(
             [](TPSHostCall& call) {

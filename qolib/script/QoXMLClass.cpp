@@ -7,6 +7,7 @@
 #include "PSHostBinding.h"
 #include "PSStdImports.h"
 #include "QoPascalScriptU.h"
+#include "TreeWalk.h"
 #include "XMLDoc.h"
 
 #include <QFile>
@@ -70,28 +71,28 @@ QString xmlQualifiedName(const TQoXMLNode* Node)
                                                   : QStringLiteral("%1:%2").arg(Node->NodePrefix(), Node->NodeName());
 }
 
-void xmlWriteNode(const TQoXMLNode* Node, bool CData, QStringList& Lines)
+// Writes one node's lines; an element with children gets its opening line only, and true comes back: its
+// children and its closing line ("</name>") follow.
+bool xmlWriteOpening(const TQoXMLNode* Node, bool CData, QStringList& Lines)
 {
-    if (!Node->Visible())
-        return;
     const QString value = Node->NodeValue();
     const bool unnamed = Node->NodeName().startsWith(QLatin1Char('#'));
     switch (Node->NodeType()) {
-    case TQoXMLNode::ntComment: Lines << QLatin1String("<!--") + value + QLatin1String("-->"); return;
+    case TQoXMLNode::ntComment: Lines << QLatin1String("<!--") + value + QLatin1String("-->"); return false;
     case TQoXMLNode::ntProcessingInstr:
         Lines << QLatin1String("<?") + Node->NodeName() + (value.isEmpty() ? QString() : QLatin1Char(' ') + value) +
                      QLatin1String("?>");
-        return;
+        return false;
     case TQoXMLNode::ntText:
         if (unnamed) {
             Lines << xmlEscape(value, false);
-            return;
+            return false;
         }
         break;
     case TQoXMLNode::ntCData:
         if (unnamed) {
             Lines << xmlCDataSection(value);
-            return;
+            return false;
         }
         break;
     default: break;
@@ -107,12 +108,20 @@ void xmlWriteNode(const TQoXMLNode* Node, bool CData, QStringList& Lines)
             Lines << QStringLiteral("<%1%2/>").arg(name, attributes);
         else
             Lines << QStringLiteral("<%1%2>%3</%1>").arg(name, attributes, text);
-        return;
+        return false;
     }
     Lines << QStringLiteral("<%1%2>").arg(name, attributes) + (blank ? QString() : text);
-    for (const TQoXMLNode* child : Node->ChildNodes())
-        xmlWriteNode(child, CData, Lines);
-    Lines << QStringLiteral("</%1>").arg(name);
+    return true;
+}
+
+// The lines of a node and everything below it that is visible (walkTree: a tree as deep as memory holds).
+void xmlWriteNode(const TQoXMLNode* Node, bool CData, QStringList& Lines)
+{
+    walkTree(
+        Node, [](const TQoXMLNode* n) { return n->ChildNodes().size(); },
+        [](const TQoXMLNode* n, size_t i) { return n->ChildNodes().at(qsizetype(i)); },
+        [&](const TQoXMLNode* n, const TQoXMLNode*, size_t) { return n->Visible() && xmlWriteOpening(n, CData, Lines); },
+        [&](const TQoXMLNode* n) { Lines << QStringLiteral("</%1>").arg(xmlQualifiedName(n)); });
 }
 
 // Name and prefix of a qualified name ("xmlns:p" is the prefix xmlns and the name p).
@@ -187,10 +196,22 @@ TQoXMLNode::TQoXMLNode(QObject* AOwner) : QObject(AOwner) {}
 
 TQoXMLNode::~TQoXMLNode()
 {
-    while (!FChildNodes.isEmpty())
-        delete FChildNodes.takeLast();
-    while (!FAttributes.isEmpty())
-        delete FAttributes.takeLast();
+    // every node below, parents before their children (each list taken from its node), then freed from the last:
+    // each is childless when freed, so a chain as deep as memory holds does not take the stack with it
+    std::vector<TQoXMLNode*> below;
+    for (size_t i = 0;; ++i) {
+        TQoXMLNode* n = i == 0 ? this : below[i - 1];
+        // last first, so that freeing from the end frees each node's children first to last
+        for (QList<TQoXMLNode*>* list : {&n->FAttributes, &n->FChildNodes}) {
+            for (auto it = list->crbegin(); it != list->crend(); ++it)
+                below.push_back(*it);
+            list->clear();
+        }
+        if (i == below.size())
+            break;
+    }
+    for (auto it = below.rbegin(); it != below.rend(); ++it)
+        delete *it;
     if (auto* parent = qobject_cast<TQoXMLNode*>(this->parent())) {
         parent->FChildNodes.removeOne(this);
         parent->FAttributes.removeOne(this);

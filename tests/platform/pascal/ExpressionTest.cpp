@@ -1,5 +1,6 @@
 // The expression entry: one expression over a table of routines and constants, nothing else.
 
+#include "PSCompilerCore.h"
 #include "PSExpression.h"
 
 #include "TestSupport.h"
@@ -73,6 +74,21 @@ const ExpressionCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Entry, Expression, testing::ValuesIn(kCases));
+
+// Text from outside nested far too deep is refused with the dialect's error; a chain far too long for
+// recursion is evaluated.
+TEST(ExpressionEntry, DeepTextIsRefusedAndALongChainEvaluated)
+{
+    const ExpressionResult deep = EvaluateExpression(QString(15000, u'(') + QStringLiteral("1") + QString(15000, u')'), table(), constants());
+    EXPECT_FALSE(deep.compiled);
+    EXPECT_EQ(deep.error, QString::fromLatin1(msg::NestingTooDeep).arg(Compiler::kMaxNesting));
+    QStringList terms;
+    for (int i = 0; i < 100000; ++i)
+        terms << QStringLiteral("Rate");
+    const ExpressionResult chain = EvaluateExpression(terms.join(QLatin1Char('+')), table(), constants());
+    EXPECT_TRUE(chain.ok) << chain.error.toStdString();
+    EXPECT_EQ(chain.value.toString(), QStringLiteral("50000"));
+}
 
 TEST(ExpressionEntry, AWrongDeclarationFailsTheCompileWithItsName)
 {

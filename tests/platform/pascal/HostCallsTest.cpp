@@ -23,6 +23,7 @@ void declareFailures(TPSPascalCompiler* x)
     x->AddFunction(QStringLiteral("procedure Fail(const S: string);"));
     x->AddFunction(QStringLiteral("procedure FailQuietly(const S: string);"));
     x->AddFunction(QStringLiteral("procedure Stop;"));
+    x->AddFunction(QStringLiteral("procedure FailWithoutMessage;"));
 }
 
 void bindFailures(TPSScript& script)
@@ -34,6 +35,7 @@ void bindFailures(TPSScript& script)
         throw EConvertError(c.String(0));
     });
     exec->RegisterFunction(QStringLiteral("Stop"), [](TPSHostCall&) { Abort(); });
+    exec->RegisterFunction(QStringLiteral("FailWithoutMessage"), [](TPSHostCall&) { throw EConvertError(QString()); });
 }
 
 TEST(HostCalls, HostExceptionsReachTheScriptWithThePrefixUnlessTheSwitchIsOff)
@@ -43,11 +45,13 @@ TEST(HostCalls, HostExceptionsReachTheScriptWithThePrefixUnlessTheSwitchIsOff)
                                            "  FailQuietly('y');\n"
                                            "  Print('went on');\n"
                                            "  try Fail('z'); except on E: Exception do Print(E.Message); end;\n"
+                                           "  try FailWithoutMessage; Print('taken as success');\n"
+                                           "  except on E: Exception do Print(E.ClassName + '|' + E.Message); end;\n"
                                            "end.\n"),
                             declareFailures, bindFailures);
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("Exception|") + kPrefix + QStringLiteral("x"), QStringLiteral("went on"),
-                                     kPrefix + QStringLiteral("z")}));
+                                     kPrefix + QStringLiteral("z"), QStringLiteral("Exception|") + kPrefix}));
 }
 
 TEST(HostCalls, AbortPassesUnchangedAndEndsTheRunSilently)

@@ -112,6 +112,14 @@ const OutputCase kSemantics[] = {
      "v := VarArrayOf([1, 'a', 2.5]); Print(IntToStr(VarArrayHighBound(v, 1)) + ' ' + VarToStr(v[1]) + ' ' + IntToStr(VarType(v) and varArray));",
      "2 a 8192"},
     {"TurkishCaseMapping", "", "Print(AnsiUpperCase('iı') + AnsiLowerCase('İI') + UpperCase('iı'));", "İIiıIı"},
+    // every case-blind routine folds by Turkish rules: I matches ı, İ matches i, and I does not match i
+    {"CaseBlindRoutinesFoldByTurkishRules", "",
+     "Print(StringReplace('Istanbul ılık', 'ı', '_', [rfReplaceAll, rfIgnoreCase]) + ' ' + ReplaceText('İZMİR izmir', 'i', '-'));"
+     " Print(StringReplace('Iİıi', 'I', '_', [rfIgnoreCase]) + ' ' + ReplaceText('strasse STRAßE', 'ß', 'ss'));"
+     " Print(BoolToStr(StartsText('ist', 'İstanbul'), True) + BoolToStr(StartsText('i', 'Istanbul'), True) +"
+     " BoolToStr(EndsText('LIK', 'ılık'), True) + BoolToStr(AnsiStartsText('ı', 'Işık'), True) +"
+     " BoolToStr(ContainsText('KIŞ', 'ış'), True) + BoolToStr(AnsiSameText('ılık', 'ILIK'), True));",
+     "_stanbul _l_k -ZM-R -zm-r|_İıi strasse STRAssE|TrueFalseTrueTrueTrueTrue"},
     {"ExitWithValueRunsFinally",
      "var Log: string; function F: Integer; begin try Exit(7); finally Log := 'f'; end; end;",
      "Print(IntToStr(F) + Log);", "7f"},
@@ -119,6 +127,12 @@ const OutputCase kSemantics[] = {
      "Print(StringReplace('aAaA', 'a', 'x', [rfReplaceAll, rfIgnoreCase]) + ' ' + StringReplace('aAaA', 'a', 'x', []));",
      "xxxx xAaA"},
     {"FormatWithArrayOfConst", "", "Print(Format('%5.2f|%-4d|%s|%x', [3.14159, 42, 'z', 255]));", " 3.14|42  |z|FF"},
+    // an Extended amount rounds from its own 18 digits in every routine (Free Pascal's Format and FloatToStrF
+    // round these two from the binary value instead, its FormatFloat from the digits)
+    {"ExtendedAmountsRoundAlikeInEveryRoutine", "var E: Extended;",
+     "E := 99999.995; Print(FormatFloat('0.00', E) + ' ' + Format('%.2f', [E]) + ' ' + FloatToStrF(E, ffFixed, 15, 2));"
+     " E := 0.0005; Print(FormatFloat('0.000', E) + ' ' + Format('%.3f', [E]) + ' ' + Format('%.3n', [E]));",
+     "100000.00 100000.00 100000.00|0.001 0.001 0.001"},
     {"RecursionAndForwardCalls",
      "function Fib(N: Integer): Integer; begin if N < 2 then Result := N else Result := Fib(N - 1) + Fib(N - 2); end;",
      "Print(IntToStr(Fib(20)));", "6765"},

@@ -2,6 +2,7 @@
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(SysUtils, TrimStripsOnlyUpToBlank)
 {
@@ -95,6 +96,34 @@ TEST(SysUtils, FloatToStrFFixedRoundsInTwoSteps)
     EXPECT_EQ(FloatToStrF(-0.004, ffFixed, 15, 2), QString("0,00"));
 }
 
+// An Extended is rounded from its own 18 significant digits: 2.675 and 1.005 lie a hair below the tie in binary
+// but their 18 digits end in 5000..., so they round up in every routine; a double's 17 digits (26749999...) do not.
+TEST(SysUtils, ExtendedValuesRoundFromTheirOwnDigitsInEveryRoutine)
+{
+    struct Case {
+        long double value;
+        const char* fixed2; // two decimals
+    };
+    const Case cases[] = {{2.675L, "2,68"},       {1.005L, "1,01"},         {0.125L, "0,13"},
+                          {-2.675L, "-2,68"},     {99999.995L, "100000,00"}, {0.005L, "0,01"},
+                          {1234567.125L, "1234567,13"}};
+    for (const Case& c : cases) {
+        const QString expected = QString::fromUtf8(c.fixed2);
+        EXPECT_EQ(rtl::FormatExtended(QStringLiteral("0.00"), c.value), expected) << c.fixed2;
+        EXPECT_EQ(rtl::ExtendedToStrF(c.value, ffFixed, 15, 2), expected) << c.fixed2;
+        EXPECT_EQ(rtl::ExtendedToStrF(c.value, ffFixed, 18, 2), expected) << c.fixed2;
+        EXPECT_EQ(Format("%.2f", {QVariant::fromValue(c.value)}), expected) << c.fixed2;
+    }
+    EXPECT_EQ(rtl::FormatExtended(QStringLiteral("#,##0.000"), 1234567.125L), QStringLiteral("1.234.567,125"));
+    EXPECT_EQ(Format("%.1n|%e|%s", {QVariant::fromValue(-1234.25L), QVariant::fromValue(2.5L), QStringLiteral("x")}),
+              QStringLiteral("-1.234,3|2,50000000000000E+000|x"));
+    EXPECT_EQ(rtl::ExtendedToStrF(1.23456789012345678L, ffGeneral, 15, 0), QStringLiteral("1,23456789012346"));
+    EXPECT_EQ(rtl::ExtendedToStrF(std::numeric_limits<long double>::quiet_NaN(), ffFixed, 15, 2), QStringLiteral("NAN"));
+    // a double keeps its own rounding
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), 2.675), QStringLiteral("2,67"));
+    EXPECT_EQ(Format("%.2f", {1.005}), QStringLiteral("1,00"));
+}
+
 TEST(SysUtils, StrToFloatFollowsTheDecimalSeparator)
 {
     EXPECT_DOUBLE_EQ(StrToFloat(" 12,5 "), 12.5);
@@ -124,6 +153,11 @@ TEST(SysUtils, FormatLikeTheRuntime)
     EXPECT_EQ(Format("%1:s %0:s %%", {QString("a"), QString("b")}), QString("b a %"));
     EXPECT_EQ(Format("%n", {1234567.5}), QString("1.234.567,50"));
     EXPECT_EQ(Format("%x", {255}), QString("FF"));
+    // %u and %x read an int's 32 bits and a wider integer's 64
+    EXPECT_EQ(Format("%u %x %.4x", {-1, -2, 255}), QString("4294967295 FFFFFFFE 00FF"));
+    EXPECT_EQ(Format("%u %x", {qlonglong(-1), qlonglong(-1)}), QString("18446744073709551615 FFFFFFFFFFFFFFFF"));
+    EXPECT_EQ(Format("%u %x", {quint64(18446744073709551615ull), 4294967295u}), QString("18446744073709551615 FFFFFFFF"));
+    EXPECT_EQ(Format("%d %d", {-1, qlonglong(-5)}), QString("-1 -5"));
     EXPECT_THROW(Format("%d", {QString("x")}), EConvertError);
     EXPECT_THROW(Format("%s %s", {QString("x")}), EConvertError);
 }

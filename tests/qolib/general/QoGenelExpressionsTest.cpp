@@ -79,6 +79,22 @@ const MathCase kMathCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(QoGenelExpressions, MathScript, testing::ValuesIn(kMathCases));
 
+// A cell's text nested far too deep gives the message, one chained far too long for recursion its result:
+// neither ends the program.
+TEST(QoGenelExpressions, DeepOrLongCellTextGivesTheMessageOrTheResult)
+{
+    ScopedSeparators separators(TFormatSettings::Turkish());
+    ScopedDialogSeam seam;
+    TQoGenelCmp g;
+    EXPECT_EQ(double(g.ExecuteMathScript(QString(15000, u'(') + QStringLiteral("1") + QString(15000, u')'), -99)), -99.0);
+    EXPECT_EQ(seam.texts(), QStringList({QStringLiteral("Hatalı işlem girişi.")}));
+    QStringList terms;
+    for (int i = 0; i < 100000; ++i)
+        terms << QStringLiteral("Sqrt(4)");
+    EXPECT_DOUBLE_EQ(double(g.ExecuteMathScript(terms.join(QLatin1Char('+')), -99)), 200000.0);
+    EXPECT_EQ(seam.texts().size(), 1);
+}
+
 TEST(QoGenelExpressions, NumbersAreNormalisedToFloats)
 {
     EXPECT_EQ(qo::NormalizeMathScript(QStringLiteral(" 10 / 4 "), TFormatSettings::Invariant()), QStringLiteral("10.0/4.0"));

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace pascal_test;
 using testing_support::TempDir;
@@ -88,6 +89,29 @@ TEST(JSONTree, NestingIsLimitedWithoutCrashing)
     EXPECT_TRUE(parsedBack(deep) == parseError(deep.mid(TJSON::MaxDepth)));
     const QString objects = QStringLiteral(R"({"a":)").repeated(100000);
     EXPECT_TRUE(parsedBack(objects) == parseError(objects.mid(TJSON::MaxDepth * 5)));
+}
+
+// A tree built node by node far deeper than the parser reads (objects and arrays in turn) is written and freed
+// without recursion.
+TEST(JSONTree, TreesBuiltDeeperThanTheParserReadsAreWrittenAndFreed)
+{
+    constexpr int depth = 300000;
+    auto root = std::make_unique<TJSON>();
+    TJSON* n = root.get();
+    for (int i = 0; i < depth; ++i) {
+        if (i % 2 == 0) {
+            n = n->Item(QStringLiteral("K"));
+        } else {
+            n->setArray(2);
+            n = n->Value(1);
+        }
+    }
+    n->setInt(7);
+    const QString code = root->Code();
+    EXPECT_EQ(code.size(), (depth / 2) * (5 + 1) + (depth / 2) * (4 + 1) + 1);
+    EXPECT_TRUE(code.startsWith(QStringLiteral(R"({"k":["",{"k":["",)"))) << code.left(40).toStdString();
+    EXPECT_TRUE(code.endsWith(QStringLiteral(R"({"k":["",7]})") + QStringLiteral("]}").repeated(depth / 2 - 1)));
+    root.reset();
 }
 
 TEST(JSONTree, AParseErrorLeavesWhatWasParsedSoFar)

@@ -131,6 +131,31 @@ TEST(LibraryMembers, MenuItemsAreReachedByTheirDefaultProperty)
     EXPECT_EQ(r.output, QStringList({QStringLiteral("&Save &Open"), kHostErrorPrefix + QStringLiteral("List index out of bounds (2)")}));
 }
 
+// A grid's columns by their default property: reading gives the column, writing makes the column at the index
+// a copy of the one given; an index outside the columns and a nil column are refused.
+TEST(LibraryMembers, GridColumnsAreReadAndSetThroughTheirDefaultProperty)
+{
+    TQORXDBGrid grid;
+    for (const char* name : {"ADI", "KOD"})
+        grid.Columns()->Add()->SetFieldName(QString::fromLatin1(name));
+    grid.Columns()->Items(0)->SetWidth(120);
+    grid.Columns()->Items(0)->Title()->SetCaption(QStringLiteral("Adı"));
+    const ScriptRun r = runWithObjects(QStringLiteral("begin\n"
+                                                      "  GR.Columns[1] := GR.Columns[0];\n"
+                                                      "  GR.Columns.Items[0] := GR.Columns[0];\n"
+                                                      "  Print(GR.Columns[1].FieldName + ' ' + IntToStr(GR.Columns.Items[1].Width));\n"
+                                                      "  try GR.Columns[2] := GR.Columns[0]; except on E: Exception do Print(E.Message); end;\n"
+                                                      "  try GR.Columns[0] := nil; except on E: Exception do Print(E.Message); end;\n"
+                                                      "end.\n"),
+                                       {{"GR", &TQORXDBGrid::staticMetaObject, &grid}});
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("ADI 120"), kHostErrorPrefix + QStringLiteral("List index out of bounds (2)"),
+                                     kHostErrorPrefix + QStringLiteral("Cannot assign a nil to a TColumn")}));
+    ASSERT_EQ(grid.Columns()->Count(), 2);
+    EXPECT_EQ(grid.Columns()->Items(1)->Title()->Caption(), QStringLiteral("Adı"));
+    EXPECT_EQ(grid.Columns()->Items(0)->FieldName(), QStringLiteral("ADI"));
+}
+
 // The field definitions of a dataset: read and changed by a script, also through THelper; a definition the
 // dataset cleared raises the freed-object error instead of being read, and the list dies with its dataset.
 TEST(LibraryMembers, FieldDefinitionsAreReadChangedAndDieWithTheirList)

@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace pascal_test;
 using testing_support::TempDir;
@@ -173,6 +174,30 @@ TEST(QoXMLClass, UnsafeDocumentsAreRefused)
     const QString fine = QStringLiteral("<a>").repeated(TQoXMLClass::MaxDepth) + QStringLiteral("</a>").repeated(TQoXMLClass::MaxDepth);
     xml.LoadFromText(fine);
     EXPECT_TRUE(xml.RootNode()->FindNodeAll(QStringLiteral("a")));
+}
+
+// A tree built node by node far deeper than documents may nest is written and freed without recursion; a hidden
+// node keeps its part of the tree out of the text.
+TEST(QoXMLClass, TreesBuiltDeeperThanDocumentsNestAreWrittenAndFreed)
+{
+    constexpr int depth = 100000;
+    auto xml = std::make_unique<TQoXMLClass>();
+    xml->NewXML(QStringLiteral("r"));
+    TQoXMLNode* n = xml->RootNode();
+    for (int i = 0; i < depth; ++i) {
+        n->AddChild1(QStringLiteral("gizli"), QStringLiteral("x"))->SetVisible(false);
+        n = n->AddChild1(QStringLiteral("a"), QString());
+        n->AddAttributes(QStringLiteral("i"), QString::number(i % 10));
+    }
+    n->SetNodeValue(QStringLiteral("son"));
+    const QStringList lines = xml->XMLText().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2 * depth + 2);
+    EXPECT_EQ(lines.mid(0, 4), QStringList({QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), QStringLiteral("<r>"),
+                                            QStringLiteral("<a i=\"0\">"), QStringLiteral("<a i=\"1\">")}));
+    EXPECT_EQ(lines.mid(depth + 1, 3), QStringList({QStringLiteral("<a i=\"9\">son</a>"), QStringLiteral("</a>"), QStringLiteral("</a>")}));
+    EXPECT_EQ(lines.last(), QStringLiteral("</r>"));
+    EXPECT_FALSE(lines.join(QString()).contains(QLatin1String("gizli")));
+    xml.reset();
 }
 
 void declareXML(TPSPascalCompiler* x)

@@ -1,6 +1,7 @@
 { Arrays: static arrays with any bounds and two dimensions, dynamic arrays (SetLength, Length, High, Low,
-  Copy, sharing on assignment), open-array parameters with arrays and constructors, array of const, a
-  typed array constant, arrays of arrays. }
+  Copy, sharing on assignment), open-array parameters with arrays and constructors (indexed from 0 whatever
+  the bounds of what was passed; a value parameter is a copy), array of const, a typed array constant,
+  arrays of arrays. }
 
 type
   TVector = array[1..3] of Double;
@@ -17,6 +18,7 @@ var
   Dyn, Other: TInts;
   M: TMatrix;
   Counts: array['a'..'c'] of Integer;
+  FromOne: array[1..3] of Integer;
   I, J: Integer;
   Text: string;
 
@@ -40,6 +42,17 @@ var
 begin
   for K := 0 to High(Values) do
     Values[K] := Start + K;
+end;
+
+function Last(const Values: array of Integer): Integer;
+begin
+  Result := Values[High(Values)];
+end;
+
+function FirstThenClear(Values: array of Integer): Integer;
+begin
+  Result := Values[0];
+  Values[0] := 0;
 end;
 
 function Squares(N: Integer): TInts;
@@ -78,6 +91,14 @@ begin
   Fill(Dyn, 100);
   Print(IntToStr(Dyn[3]));
 
+  FromOne[1] := 10;
+  FromOne[2] := 20;
+  FromOne[3] := 30;
+  Print(IntToStr(Last(FromOne)) + ' ' + IntToStr(FirstThenClear(FromOne)) + ' ' + IntToStr(FromOne[1]) + ' ' +
+    IntToStr(Sum(FromOne)));
+  Fill(FromOne, 7);
+  Print(IntToStr(FromOne[1]) + ' ' + IntToStr(FromOne[3]) + ' ' + IntToStr(FirstThenClear(Dyn)) + ' ' + IntToStr(Dyn[0]));
+
   SetLength(M, 3);
   for I := 0 to 2 do
   begin
@@ -90,7 +111,7 @@ begin
   Counts['a'] := 1;
   Counts['b'] := 2;
   Counts['c'] := 3;
-  Print(IntToStr(Counts['b'] + Counts['c']));
+  Print(IntToStr(Counts['b'] + Counts['c']) + ' ' + IntToStr(Last(Counts)));
 
   Text := '';
   for I := Low(Names) to High(Names) do

@@ -1,0 +1,299 @@
+// The engine on extreme text from outside: nesting far beyond what scripts write is refused at its place with
+// the dialect's error; long operator chains and long constant texts compile and run, in time and memory linear
+// in their length; a script that runs out of memory gets the dialect's exception. Never a crash.
+
+#include "PascalTestSupport.h"
+#include "PSCompilerCore.h"
+
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <iostream>
+
+using namespace pascal_test;
+
+namespace {
+
+const QString kTooDeep = QString::fromLatin1(pascal::msg::NestingTooDeep).arg(pascal::Compiler::kMaxNesting);
+
+QString repeated(const char* piece, int times)
+{
+    return QString::fromUtf8(piece).repeated(times);
+}
+
+// ------------------------------------------------------------------------------------------------ nesting
+
+// A program whose third line nests one construct n levels deep: head, then open n times, middle, close n times.
+struct NestingCase {
+    const char* name;
+    const char* declarations; // the first line (the second is "begin")
+    const char* head;
+    const char* open;
+    const char* middle;
+    const char* close;
+};
+
+void PrintTo(const NestingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const NestingCase kNesting[] = {
+    {"Parentheses", "var X: Integer;", "X := ", "(", "1", ")"},
+    {"UnaryMinus", "var X: Integer;", "X := ", "- ", "X", ""},
+    {"Not", "var B: Boolean;", "B := ", "not ", "B", ""},
+    {"NestedCalls", "var X: Integer; function F(A: Integer): Integer; begin Result := A; end;", "X := ", "F(", "X", ")"},
+    {"SetConstructors", "var B: Boolean;", "B := ", "[Ord(", "True", ")] = []"},
+    {"BeginBlocks", "var X: Integer;", "", "begin ", "X := 1", " end"},
+    {"IfStatements", "var X: Integer;", "", "if X = 0 then ", "X := 1", ""},
+    {"ElseIfChain", "var X: Integer;", "", "if X = 0 then X := 1 else ", "X := 2", ""},
+    {"WhileLoops", "var X: Integer;", "", "while X > 0 do ", "X := 0", ""},
+    {"IndexChain", "var V: Variant;", "V := ", "", "V", "[0]"},
+    {"AsChain", "var O: TObject;", "O := ", "", "O", " as TObject"},
+};
+
+QString nestedProgram(const NestingCase& c, int depth)
+{
+    return QString::fromUtf8(c.declarations) + QStringLiteral("\nbegin\n") + QString::fromUtf8(c.head) + repeated(c.open, depth) +
+           QString::fromUtf8(c.middle) + repeated(c.close, depth) + QStringLiteral(";\nend.\n");
+}
+
+class DeepNesting : public testing::TestWithParam<NestingCase> {};
+
+TEST_P(DeepNesting, IsRefusedAtItsPlaceBeyondTheBound)
+{
+    for (const int depth : {10000, 100000}) {
+        const Compiled c = compile(nestedProgram(GetParam(), depth));
+        EXPECT_FALSE(c.ok) << depth;
+        const std::vector<Message> errors = c.errors();
+        ASSERT_FALSE(errors.empty()) << depth;
+        EXPECT_EQ(errors.front().text, kTooDeep) << depth;
+        EXPECT_EQ(errors.front().row, 3) << depth; // the line of the nested text
+        EXPECT_GT(errors.front().col, 1) << depth;
+    }
+}
+
+TEST_P(DeepNesting, CompilesWellWithinTheBound)
+{
+    const Compiled c = compile(nestedProgram(GetParam(), 200));
+    EXPECT_TRUE(c.ok) << (c.errors().empty() ? std::string() : c.errors().front().text.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, DeepNesting, testing::ValuesIn(kNesting),
+                         [](const testing::TestParamInfo<NestingCase>& info) { return std::string(info.param.name); });
+
+// The bound is the same in every build and on the thread the host compiles on (the tests' own): the deepest
+// nesting it allows compiles, one level more is refused. The innermost statement and its expression take a
+// level each.
+TEST(DeepNesting, TheBoundIsAThousandLevelsInEveryBuild)
+{
+    constexpr int deepest = pascal::Compiler::kMaxNesting - 2;
+    for (const NestingCase& c : kNesting) {
+        const QString name = QString::fromUtf8(c.name);
+        if (name != QLatin1String("Parentheses") && name != QLatin1String("NestedCalls") && name != QLatin1String("BeginBlocks"))
+            continue;
+        const Compiled ok = compile(nestedProgram(c, deepest));
+        EXPECT_TRUE(ok.ok) << c.name << ": " << (ok.errors().empty() ? std::string() : ok.errors().front().text.toStdString());
+        const Compiled refused = compile(nestedProgram(c, deepest + 1));
+        ASSERT_FALSE(refused.errors().empty()) << c.name;
+        EXPECT_EQ(refused.errors().front().text, kTooDeep) << c.name;
+    }
+}
+
+TEST(DeepNesting, DeepTypesAreRefusedToo)
+{
+    for (const QString& text :
+         {QStringLiteral("type T = ") + repeated("array of ", 20000) + QStringLiteral("Integer;\nbegin\nend.\n"),
+          QStringLiteral("type T = ") + repeated("record A: ", 20000) + QStringLiteral("Integer") +
+              repeated("; end", 20000) + QStringLiteral(";\nbegin\nend.\n")}) {
+        const Compiled c = compile(text);
+        EXPECT_FALSE(c.ok);
+        ASSERT_FALSE(c.errors().empty());
+        EXPECT_EQ(c.errors().front().text, kTooDeep);
+        EXPECT_EQ(c.errors().front().row, 1);
+    }
+}
+
+// Deep, but not too deep: the program runs and gives its result.
+TEST(DeepNesting, NestingWithinTheBoundRuns)
+{
+    const ScriptRun r = run(QStringLiteral("var X: Integer; V: Variant;\n"
+                                           "function F(A: Integer): Integer; begin Result := A + 1; end;\n"
+                                           "begin\n"
+                                           "  X := 1;\n  X := ") + repeated("(", 900) + QStringLiteral("X + 1") + repeated(")", 900) +
+                            QStringLiteral(";\n  Print(IntToStr(X));\n  X := ") + repeated("F(", 300) + QStringLiteral("0") +
+                            repeated(")", 300) + QStringLiteral(";\n  Print(IntToStr(X));\n  X := ") + repeated("- ", 300) +
+                            QStringLiteral("X;\n  Print(IntToStr(X));\n") + repeated("begin ", 300) + QStringLiteral("X := 7") +
+                            repeated(" end", 300) + QStringLiteral(";\n  Print(IntToStr(X));\n") +
+                            QStringLiteral("  V := VarArrayOf([VarArrayOf([VarArrayOf([5])])]);\n  Print(VarToStr(V[0][0][0]));\n"
+                                           "end.\n"));
+    ASSERT_TRUE(r.compiled) << r.error.toStdString();
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("2"), QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("7"),
+                                     QStringLiteral("5")}));
+}
+
+// ------------------------------------------------------------------------------------------------ long chains
+
+// A chain of n terms joined by an operator: "T op T op ... op T".
+QString chain(const char* term, const char* op, int n)
+{
+    QStringList terms;
+    terms.reserve(n);
+    for (int i = 0; i < n; ++i)
+        terms << QString::fromUtf8(term);
+    return terms.join(QString::fromUtf8(op));
+}
+
+// Operator chains far longer than scripts write run without recursion and give their results, for strings,
+// integers and floats, in a routine's frame too.
+TEST(LongChains, OperatorChainsOfAHundredThousandTermsRun)
+{
+    constexpr int n = 100000;
+    const ScriptRun r = run(
+        QStringLiteral("var S, T: string; I: Integer; E: Extended;\n"
+                       "function Local(L: Integer): Integer; begin Result := ") + chain("L", " + ", n) + QStringLiteral("; end;\n"
+                       "begin\n"
+                       "  S := 'ab'; I := 1; E := 0.5;\n"
+                       "  T := ") + chain("S", " + ", n) + QStringLiteral(";\n"
+                       "  Print(IntToStr(Length(T)) + ' ' + Copy(T, 1, 4) + ' ' + IntToStr(Local(2)));\n"
+                       "  Print(BoolToStr(") + chain("I", " + ", n) + QStringLiteral(" = 100000, True) + ' ' + FloatToStr(") +
+        chain("E", " + ", n) + QStringLiteral("));\nend.\n"));
+    ASSERT_TRUE(r.compiled) << r.error.toStdString();
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("200000 abab 200000"), QStringLiteral("True 50000")}));
+}
+
+// A chain long enough to be run by the loop gives what the recursive paths give, in every domain: the operands
+// left first, Boolean chains stopping at the first term that decides, errors raised at their statement.
+TEST(LongChains, ChainsGiveTheRecursivePathsResultsInEveryDomain)
+{
+    constexpr int n = 1000;
+    const ScriptRun r = run(
+        QStringLiteral("var I: Integer; K: Int64; E: Extended; D: Double; B: Boolean; V: Variant; C: Currency; A: AnsiString;\n"
+                       "  Calls: Integer; Order: string; St: set of Byte;\n"
+                       "function Probe: Boolean; begin Inc(Calls); Result := True; end;\n"
+                       "function Next(X: Integer): Integer; begin Order := Order + IntToStr(X mod 10); Result := X; end;\n"
+                       "begin\n"
+                       "  I := 1; K := 3; E := 0.5; D := 0.1; B := True; V := 1; C := 0.25; A := 'ç'; Calls := 0; Order := '';\n"
+                       "  K := ") + chain("K", " - ", n) + QStringLiteral(";\n  Print(IntToStr(K));\n"
+                       "  E := ") + chain("E", " * ", n) + QStringLiteral(";\n  Print(FloatToStr(E));\n"
+                       "  D := ") + chain("D", " + ", n) + QStringLiteral(";\n  Print(FloatToStr(D));\n"
+                       "  B := ") + chain("B", " and ", n) + QStringLiteral(";\n"
+                       "  if ") + chain("not B", " or ", n) + QStringLiteral(" or Probe then Print(BoolToStr(B, True) + ' ' + IntToStr(Calls));\n"
+                       "  if not B and ") + chain("Probe", " and ", n) + QStringLiteral(" then Print('not short');\n"
+                       "  V := ") + chain("V", " + ", n) + QStringLiteral(";\n"
+                       "  C := ") + chain("C", " + ", n) + QStringLiteral(";\n"
+                       "  A := ") + chain("A", " + ", n) + QStringLiteral(";\n"
+                       "  St := ") + chain("[1]", " + ", n) + QStringLiteral(" + [2];\n"
+                       "  Print(IntToStr(Calls) + ' ' + VarToStr(V) + ' ' + CurrToStr(C) + ' ' + IntToStr(Length(A)) + ' ' +\n"
+                       "    BoolToStr(2 in St, True));\n"
+                       "  I := ") + chain("Next(I)", " - ", 40) + QStringLiteral(";\n  Print(IntToStr(I) + ' ' + Order);\n"
+                       "  Print(FloatToStr(") + chain("I", " + ", n) + QStringLiteral(" + 0.5 + ") + chain("E", " + ", n) + QStringLiteral("));\n"
+                       "  try I := ") + chain("I", " div ", n) + QStringLiteral(" div (I - I); except on X: Exception do Print(X.ClassName); end;\n"
+                       "end.\n"));
+    ASSERT_TRUE(r.compiled) << r.error.toStdString();
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("-2994"), QStringLiteral("9.33263618503219E-302"), QStringLiteral("99.9999999999986"), QStringLiteral("True 1"),
+                                     QStringLiteral("1 1000 250 1000 True"), QStringLiteral("-38 1111111111111111111111111111111111111111"),
+                                     QStringLiteral("-37999.5"), QStringLiteral("EDivByZero")}));
+}
+
+// ------------------------------------------------------------------------------------------------ in bounded memory
+
+// What the children may allocate: the long text's compile takes some 250 MB (a quadratic fold would take tens
+// of gigabytes); the growing string runs out at a quarter of a gibibyte.
+constexpr qint64 kFoldBudget = 768ll << 20;
+constexpr qint64 kGrowBudget = 256ll << 20;
+
+// Runs the named child of this test binary with its memory bounded; its standard output, once it ended with 0.
+QStringList boundedChildOutput(const char* name, qint64 budget)
+{
+    QProcess child;
+    child.setProcessEnvironment(testing_support::boundedMemoryEnvironment(budget));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(testing_support::childProgram(), testing_support::childArguments(QString::fromLatin1(name)));
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        ADD_FAILURE() << name << " did not end within two minutes";
+        return {};
+    }
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << name;
+    EXPECT_EQ(child.exitCode(), 0) << name;
+    QString out = QString::fromUtf8(child.readAllStandardOutput());
+    if (out.endsWith(QLatin1Char('\n')))
+        out.chop(1);
+    return out.split(QLatin1Char('\n'));
+}
+
+// Prints a run's output lines and error, a line each.
+int printRun(const ScriptRun& r)
+{
+    for (const QString& line : r.output)
+        std::cout << line.toStdString() << "\n";
+    std::cout << (r.compiled ? "compiled" : "not compiled") << " " << (r.ran ? "ran" : "failed") << ": "
+              << r.error.toStdString() << std::endl;
+    return 0;
+}
+
+QO_TEST_CHILD(foldLongConstantText)
+{
+    testing_support::limitMemory(kFoldBudget);
+    constexpr int n = 100000;
+    return printRun(run(QStringLiteral("const Joined = ") + chain("'ab'", " + ", n) + QStringLiteral(";\nvar S: string;\nbegin\n  S := ") +
+                        chain("'xyz' + #13#10", " + ", n) + QStringLiteral(";\n"
+                        "  Print(IntToStr(Length(Joined)) + ' ' + IntToStr(Length(S)) + ' ' + Copy(Joined, 1, 4) + ' ' + IntToStr(Ord(S[4])) + Copy(S, 6, 3));\n"
+                        "end.\n")));
+}
+
+// A long text of literals folds into one constant in time and memory linear in its length: within the budget,
+// where a quadratic fold needs gibibytes.
+TEST(LongChains, ConstantTextOfAHundredThousandLiteralsFoldsInBoundedMemory)
+{
+    EXPECT_EQ(boundedChildOutput("foldLongConstantText", kFoldBudget),
+              QStringList({QStringLiteral("200000 500000 abab 13xyz"), QStringLiteral("compiled ran: ")}));
+}
+
+QO_TEST_CHILD(growStringsUntilMemoryRunsOut)
+{
+    testing_support::limitMemory(kGrowBudget);
+    return printRun(run(QStringLiteral("var S, T: string; N: Integer;\n"
+                                       "procedure Grow(var X: string);\n"
+                                       "begin\n"
+                                       "  while True do X := X + X + 'z';\n"
+                                       "end;\n"
+                                       "begin\n"
+                                       "  S := 'x';\n"
+                                       "  try\n"
+                                       "    while True do S := S + S;\n"
+                                       "  except\n"
+                                       "    on E: EOutOfMemory do Print(E.ClassName + ': ' + E.Message);\n"
+                                       "  end;\n"
+                                       "  Print(BoolToStr(Length(S) >= 1024 * 1024, True));\n"
+                                       "  S := 'y';\n"
+                                       "  try\n"
+                                       "    for N := 1 to 64 do begin T := S + S; S := T; end;\n"
+                                       "  except\n"
+                                       "    on E: Exception do Print(E.ClassName);\n"
+                                       "  end;\n"
+                                       "  S := 'z';\n"
+                                       "  Grow(S);\n"
+                                       "end.\n")));
+}
+
+// Running out of memory raises the dialect's EOutOfMemory: a script catches it and goes on, and one it does
+// not catch ends the run with that error for the host, at the statement that failed, never the process.
+TEST(LongChains, AScriptThatRunsOutOfMemoryGetsEOutOfMemory)
+{
+    const QStringList out = boundedChildOutput("growStringsUntilMemoryRunsOut", kGrowBudget);
+    ASSERT_EQ(out.size(), 4) << out.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(out[0], QStringLiteral("EOutOfMemory: Out of memory"));
+    EXPECT_EQ(out[1], QStringLiteral("True"));
+    EXPECT_EQ(out[2], QStringLiteral("EOutOfMemory"));
+    EXPECT_EQ(out[3], QStringLiteral("compiled failed: EOutOfMemory (4:17): Out of memory"));
+}
+
+} // namespace
