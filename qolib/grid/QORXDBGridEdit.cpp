@@ -33,19 +33,20 @@ bool isDateTimeField(const TField* Field)
 }
 
 // Tab leaves an editor as the Enter key would: the date, time and combo editors first run their exit step
-// (which writes the value), then every editor gets Enter (which hands the grid its next column). Returns
-// true when Key was Tab (it is then swallowed).
+// (which writes the value; a refused one ends there), then every editor gets Enter (which hands the grid its
+// next column). Returns true when Key was Tab (it is then swallowed).
 bool leaveByTab(QWidget* Self, int& Key, Qt::KeyboardModifiers Shift, bool ExitFirst)
 {
     if (Key != Qt::Key_Tab || (Shift & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     Key = 0;
     QPointer<QWidget> self = Self;
-    if (ExitFirst) {
+    bool exited = true;
+    if (ExitFirst) { // a refused exit (its error was reported) keeps the editor where it is
         QEvent exit(ui::ControlExitEventType());
-        QApplication::sendEvent(Self, &exit);
+        exited = QApplication::sendEvent(Self, &exit);
     }
-    if (self) {
+    if (self && exited) {
         QKeyEvent enter = ui::KeyEventFor(Qt::Key_Return, QChar(13), Qt::NoModifier, false);
         QApplication::sendEvent(Self, &enter);
     }
@@ -112,7 +113,7 @@ void TQoDGDateEdit::WriteDate()
     TField* field = Field();
     if (!ds || !field || (ds->State() != dsEdit && ds->State() != dsInsert))
         return;
-    const TDateTime date = Date();
+    const TDateTime date = CheckedDate(); // a text that holds no date is refused, never stored as NULL
     if (date != 0) {
         if (field->IsNull() || std::floor(double(field->AsDateTime())) != double(date))
             field->SetAsDateTime(date);
