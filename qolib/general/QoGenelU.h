@@ -1233,7 +1233,8 @@ public:
     using TDataSetCloneFilter = std::function<void(bool& Accept, TDataSet* Source)>;
     // Copies ASourceDS into ATargetDS and returns the target. Without a target: a new TADMemTable without
     // owner (the caller frees it) with a field of the same class and published settings (Index aside) for
-    // every source field not in ANotFields. With AllRecord every source record that Filter accepts is
+    // every source field not in ANotFields; a read-only source field's copy takes the values and is made
+    // read-only after them. With AllRecord every source record that Filter accepts is
     // appended, filled by AssignDsRecord, shown to AfterCopy and posted; the target then stands on its first
     // record and the source where it stood. Without AllRecord the target's current record (put in edit
     // state unless it is in edit, insert or set-key state) takes the source's current one, posted with
