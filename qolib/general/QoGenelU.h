@@ -512,7 +512,8 @@ public:
     // (KapasiteSiniri KB, above 0) that the stored size exceeds: shows "Maksimum %d KB boyutunda dosya
     // ekleyebilirsiniz." and stores nothing. ASetDosyaAdi stores the name (".jpg" after a conversion; a name
     // longer than 75 characters cut to 71 plus its extension). DOSYA_KAPASITE gets the size before compression
-    // and ZIPLI_DOSYA 1 or 0 when the table has them. DosyaBoyutFIELD is not read. Errors pass on.
+    // and ZIPLI_DOSYA 1 or 0 when the table has them. DosyaBoyutFIELD is not read. A file that cannot be read
+    // (missing, a folder) raises EFOpenError whatever its kind, and nothing is stored. Errors pass on.
     void GDBAddEditFile(const QString& FileName, const QString& BagKodu, TBlobField* Field, bool AddEdit,
                         int KapasiteSiniri, bool DosyayiZiple, const QString& DosyaBoyutFIELD, int ImageMaxWidth,
                         bool ASetDosyaAdi);

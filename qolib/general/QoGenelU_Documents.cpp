@@ -96,11 +96,17 @@ private:
     QString FPath;
 };
 
+// Raises EFOpenError unless FileName is a file that can be read.
+void openForReading(QFile& File)
+{
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(File.fileName(), File.errorString()));
+}
+
 QByteArray readWholeFile(const QString& FileName)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    openForReading(file);
     return file.readAll();
 }
 
@@ -164,6 +170,9 @@ void TQoGenelCmp::GDBAddEditFile(const QString& FileName, const QString& BagKodu
 {
     Q_UNUSED(DosyaBoyutFIELD);
     TDataSet* ds = blobDataSet(Field);
+    QFile given(FileName); // a file that cannot be read is refused before anything is made of it
+    openForReading(given);
+    given.close();
     QString source = FileName;
     const QString suffix = QFileInfo(FileName).suffix().toLower();
     // Temporary files go to the program's own folder under unique names: never beside the user's file.

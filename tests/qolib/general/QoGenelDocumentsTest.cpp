@@ -5,6 +5,7 @@
 #include "GeneralTestSupport.h"
 #include "QoGenelU.h"
 
+#include "Exceptions.h"
 #include "FieldKinds.h"
 #include "JvDBGrid.h"
 #include "Pictures.h"
@@ -148,6 +149,33 @@ TEST(GenelDocuments, NamesArePicturesAreConvertedAndUserFilesAreLeftAlone)
         EXPECT_EQ(readBytes(dir.file(name)), "kullanicinin dosyasi") << name.toStdString();
     EXPECT_TRUE(filesIn(g.TempFileDizini()).isEmpty());
     EXPECT_EQ(filesIn(dir.path()).size(), 5);
+}
+
+TEST(GenelDocuments, AFileThatCannotBeReadRaisesForEveryKindAndStoresNothing)
+{
+    ScopedProgramFolder program;
+    ScopedDialogSeam seam;
+    TempDir dir;
+    TQoGenelCmp g;
+    DocumentTable t(true);
+    QDir().mkpath(dir.file("klasor.png"));
+    const struct {
+        const char* name;
+        int imageMaxWidth;
+        bool addEdit;
+    } cases[] = {
+        {"yok.bmp", 0, true},   {"yok.bmp", 100, true}, {"yok.png", 100, true}, {"yok.jpg", 0, true},
+        {"yok.gif", 100, true}, {"yok.txt", 0, true},   {"yok.bmp", 0, false},  {"klasor.png", 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(g.GDBAddEditFile(dir.file(c.name), "7", t.blob(), c.addEdit, 0, true, "", c.imageMaxWidth, true),
+                     EFOpenError);
+        EXPECT_EQ(t.query->State(), dsBrowse);
+        EXPECT_EQ(t.seen("SELECT COUNT(*) FROM DOSYA").toInt(), 0);
+        EXPECT_TRUE(filesIn(g.TempFileDizini()).isEmpty());
+    }
+    EXPECT_TRUE(seam.requests.isEmpty());
 }
 
 TEST(GenelDocuments, FileLoadFillsEachPictureTargetAndOpensOnlyUnderTheTempFolder)
