@@ -157,6 +157,41 @@ TEST(QoGenelFiles, TheDefaultApplicationComesFromTheDesktopEntryXdgMimeNames)
     EXPECT_EQ(qo::GetAssociation("belge"), "qo-writer");
 }
 
+TEST(QoGenelFiles, AnExecLineIsExpandedByTheDesktopEntryRulesWithTheDocumentAsOneArgument)
+{
+    TempDir dir;
+    const QString entry = dir.file("qo-test.desktop");
+    // A document whose name holds blanks, quotes, a dollar sign and a field code of its own: always one argument,
+    // never expanded again.
+    const QString doc = dir.file("belge klasörü/it's \"x\" $HOME %f.txt");
+    const struct {
+        const char* lines; // of the entry after "[Desktop Entry]"
+        QStringList command;
+    } cases[] = {
+        {"Exec=/usr/bin/python3 viewer.py %f", {"/usr/bin/python3", "viewer.py", doc}},
+        {"Exec=\"/opt/my apps/viewer\" %U", {"/opt/my apps/viewer", doc}},
+        {"Exec=\"/opt/a\\\\\\\\b c/viewer\" %F", {"/opt/a\\b c/viewer", doc}}, // "\\" of the file, then of the quote
+        {"Exec=/opt/my\\sapps/viewer %f", {"/opt/my", "apps/viewer", doc}}, // "\s" is a blank, which parts arguments
+        {"Exec=viewer --file=%f --title=%c\nName=Görüntüleyici", {"viewer", "--file=" + doc, "--title=Görüntüleyici"}},
+        {"Icon=resim\nExec=viewer %i %k %%50 %d %m -x%v %u", {"viewer", "--icon", "resim", entry, "%50", "-x", doc}},
+        {"Exec=viewer %i", {"viewer", doc}}, // no icon: nothing; no code for the document: it comes last
+        {"Exec=editor --new-window", {"editor", "--new-window", doc}},
+        {"Exec=sh -c \"cat \\\\\"\\\\$1\\\\\" > out\" sh %f", {"sh", "-c", "cat \"$1\" > out", "sh", doc}},
+        {"Exec=sh -c 'echo \"$1\"' sh %F", {"sh", "-c", "echo \"$1\"", "sh", doc}},
+        {"Exec=sh -c \"printf '%%s\\\\n' x\" %f", {"sh", "-c", "printf '%s\\n' x", doc}}, // "\n" stays for the shell
+        {"Exec=  viewer   \"\"  %f  ", {"viewer", "", doc}},
+        {"Exec=\"viewer %f", {}}, // a quote never closed
+        {"Exec=", {}},
+        {"Name=Exec yok", {}},
+        {"[Desktop Action yeni]\nExec=viewer %f", {}}, // another group
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        writeBytes(entry, "[Desktop Entry]\nType=Application\n" + QByteArray(c.lines) + "\n");
+        EXPECT_EQ(qo::DesktopEntryCommand(entry, doc), c.command);
+    }
+}
+
 TEST(QoGenelFiles, GraphicFromStreamGivesTheMatchingPictureClass)
 {
     TempDir dir;
