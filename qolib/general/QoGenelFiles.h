@@ -34,8 +34,9 @@ QString FileLoadToString(const QString& IniFile, const QString& ValueKey);
 // The platform's file errors pass on. Any thread.
 void StringSaveToFile(const QString& Str, const QString& FileName);
 // Deletes a folder with everything in it; symbolic links inside are removed, never followed. Refuses
-// (false, nothing deleted) an empty path, "/", the home folder and the program folder; false also when
-// something could not be removed. Any thread.
+// (false, nothing deleted) an empty path, a link, "/", the home folder, the program folder and every folder
+// that holds the home or the program folder (compared by the path as given and as links resolve it); false
+// also when something could not be removed. Any thread.
 bool DeleteFolder(const QString& AFolder);
 // The desktop entry file (a full path) of the default application for the MIME type of Extension (".pdf"):
 // the first installed entry that the desktop's association lists ("mimeapps.list" in the configuration and

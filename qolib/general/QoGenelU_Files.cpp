@@ -333,12 +333,21 @@ bool DeleteFolder(const QString& AFolder)
     if (AFolder.trimmed().isEmpty())
         return false;
     const QString folder = QDir::cleanPath(QFileInfo(AFolder).absoluteFilePath());
-    const QString programFolder = QDir::cleanPath(QFileInfo(qo::executablePath()).absolutePath());
-    if (folder == QLatin1String("/") || folder == QDir::cleanPath(QDir::homePath()) || folder == programFolder)
-        return false;
     const QFileInfo info(folder);
     if (!info.isDir() || info.isSymLink())
         return false;
+    // "/", the home and program folders and every folder that holds one of them, each by its path as written
+    // and as the file system resolves it (a folder reached through a link is the folder it is).
+    const auto pathsOf = [](const QString& Path) {
+        const QString clean = QDir::cleanPath(Path);
+        const QString real = QFileInfo(clean).canonicalFilePath();
+        return real.isEmpty() || real == clean ? QStringList{clean} : QStringList{clean, real};
+    };
+    const QStringList kept = pathsOf(QDir::homePath()) + pathsOf(QFileInfo(qo::executablePath()).absolutePath());
+    for (const QString& candidate : pathsOf(folder))
+        for (const QString& keptFolder : kept)
+            if (candidate == QLatin1String("/") || keptFolder == candidate || keptFolder.startsWith(candidate + u'/'))
+                return false;
     return removeTree(folder);
 }
 

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,49 @@ TEST(QoGenelFiles, DeleteFolderRemovesLinksWithoutFollowingThemAndRefusesDangero
     for (const QString& refused : {QString(), QStringLiteral("  "), QStringLiteral("/"), QDir::homePath(), program.path()})
         EXPECT_FALSE(qo::DeleteFolder(refused)) << refused.toStdString();
     EXPECT_TRUE(QFileInfo::exists(program.path()));
+}
+
+TEST(QoGenelFiles, DeleteFolderRefusesEveryFolderThatHoldsTheHomeOrTheProgramFolder)
+{
+    // The home and the program folder deep inside a temporary folder, so that a folder wrongly deleted is
+    // one of the test's own.
+    TempDir dir;
+    QDir().mkpath(dir.file("people/ali/belgeler"));
+    QDir().mkpath(dir.file("apps/qo/bin"));
+    QDir().mkpath(dir.file("people2"));
+    writeBytes(dir.file("people/ali/belgeler/not.txt"), "not");
+    ScopedEnv home("HOME", QFile::encodeName(dir.file("people/ali")));
+    qo::setExecutablePath(dir.file("apps/qo/bin/prog"));
+    const auto restore = qScopeGuard([] { qo::setExecutablePath(QString()); });
+    ASSERT_TRUE(QFile::link(dir.file("people"), dir.file("people-link")));
+    ASSERT_TRUE(QFile::link(dir.path(), dir.file("people2/up")));
+    const struct {
+        const char* folder;
+        bool deleted;
+    } cases[] = {
+        {"people", false},               // the home folder's parent
+        {"people/ali/..", false},        // the same, written another way
+        {"people2/up/people", false},    // the same, reached through a link
+        {"people-link", false},          // a link is never deleted through
+        {"apps", false},                 // the program folder's grandparent
+        {"apps/qo", false},
+        {"apps/qo/bin", false},          // the program folder
+        {"people2/up/apps/qo/", false},
+        {"", false},                     // the temporary folder itself holds both
+        {"people/ali/belgeler", true},   // inside the home folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = dir.path() + u'/' + QString::fromLatin1(c.folder);
+        EXPECT_EQ(qo::DeleteFolder(folder), c.deleted);
+        EXPECT_EQ(QFileInfo::exists(dir.file("people/ali/belgeler")), !c.deleted);
+        EXPECT_TRUE(QFileInfo::exists(dir.file("apps/qo/bin")));
+        EXPECT_TRUE(QFileInfo::exists(dir.file("people/ali")));
+    }
+    // A name that only begins like the home's parent is no parent (its link inside is removed, not followed).
+    EXPECT_TRUE(qo::DeleteFolder(dir.file("people2")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("people2")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("people/ali")));
 }
 
 TEST(QoGenelFiles, TheDefaultApplicationComesFromTheDesktopEntryXdgMimeNames)
