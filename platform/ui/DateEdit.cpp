@@ -198,8 +198,12 @@ void TsCustomDateEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         return;
     }
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        if (!CalendarOpen())
-            SetTarih();
+        // A refused date is reported here and the key goes no further: the error never unwinds through Qt's
+        // key handling.
+        if (!CalendarOpen() && !ui::RunSlot([this] { SetTarih(); })) {
+            Key = 0;
+            return;
+        }
     } else {
         FKeyDegisti = true;
     }
@@ -264,6 +268,13 @@ void TsDBDateEdit::KeyPress(QChar& Key)
         return;
     }
     TsCustomDateEdit::KeyPress(Key);
+}
+
+void TsDBDateEdit::DoExit()
+{
+    // A refused date is reported where the edit is left (the field and the text stay); the error never unwinds
+    // through Qt's focus handling.
+    ui::RunSlot([this] { TDBControl<TsCustomDateEdit>::DoExit(); });
 }
 
 void TsDBDateEdit::AcceptCalendarDate(TDateTime Value)

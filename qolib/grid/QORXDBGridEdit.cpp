@@ -5,6 +5,7 @@
 #include "QORXDBGrid.h"
 #include "QORXDBGridEditors.h"
 
+#include "Application.h"
 #include "ComCtrls.h"
 #include "DataSet.h"
 #include "DataSource.h"
@@ -33,20 +34,19 @@ bool isDateTimeField(const TField* Field)
 }
 
 // Tab leaves an editor as the Enter key would: the date, time and combo editors first run their exit step
-// (which writes the value; a refused one ends there), then every editor gets Enter (which hands the grid its
-// next column). Returns true when Key was Tab (it is then swallowed).
+// (which writes the value), then every editor gets Enter (which hands the grid its next column). Returns
+// true when Key was Tab (it is then swallowed).
 bool leaveByTab(QWidget* Self, int& Key, Qt::KeyboardModifiers Shift, bool ExitFirst)
 {
     if (Key != Qt::Key_Tab || (Shift & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     Key = 0;
     QPointer<QWidget> self = Self;
-    bool exited = true;
-    if (ExitFirst) { // a refused exit (its error was reported) keeps the editor where it is
+    if (ExitFirst) {
         QEvent exit(ui::ControlExitEventType());
-        exited = QApplication::sendEvent(Self, &exit);
+        QApplication::sendEvent(Self, &exit);
     }
-    if (self && exited) {
+    if (self) {
         QKeyEvent enter = ui::KeyEventFor(Qt::Key_Return, QChar(13), Qt::NoModifier, false);
         QApplication::sendEvent(Self, &enter);
     }
@@ -124,9 +124,17 @@ void TQoDGDateEdit::WriteDate()
 
 void TQoDGDateEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    if ((Key == Qt::Key_Up || Key == Qt::Key_Down) && !(Shift & Qt::AltModifier)) {
-        SetTarih();
-        WriteDate();
+    // The keys that leave the cell write the date first; a refused date is reported here and the key goes no
+    // further (the editor and its text stay).
+    const bool leavesRow = (Key == Qt::Key_Up || Key == Qt::Key_Down) && !(Shift & Qt::AltModifier);
+    const bool tab = Key == Qt::Key_Tab && !(Shift & (Qt::ControlModifier | Qt::AltModifier)) && FDBGrid;
+    if ((leavesRow || tab) && !ui::RunSlot([this, leavesRow] {
+            if (leavesRow)
+                SetTarih();
+            WriteDate();
+        })) {
+        Key = 0;
+        return;
     }
     if (rowKeyToGrid(FDBGrid, Key, Shift))
         return;
@@ -138,7 +146,10 @@ void TQoDGDateEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 void TQoDGDateEdit::KeyPress(QChar& Key)
 {
     if (Key == QChar(13) && !CalendarOpen()) {
-        WriteDate();
+        if (!ui::RunSlot([this] { WriteDate(); })) {
+            Key = QChar();
+            return;
+        }
         if (enterToGrid(FDBGrid, Key))
             return;
     }
@@ -148,8 +159,8 @@ void TQoDGDateEdit::KeyPress(QChar& Key)
 
 void TQoDGDateEdit::DoExit()
 {
-    WriteDate();
-    TsDBDateEdit::DoExit();
+    if (ui::RunSlot([this] { WriteDate(); }))
+        TsDBDateEdit::DoExit();
 }
 
 TQoDGTimeEdit::TQoDGTimeEdit(TQORXDBGrid* Grid) : TQoDBTimeEdit(Grid->viewport()), FDBGrid(Grid) {}

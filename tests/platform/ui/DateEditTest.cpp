@@ -89,10 +89,12 @@ TEST_F(DateEdit, TypedTextAndEnterTable)
         QTest::keyClick(shown.edit, Qt::Key_Return);
         EXPECT_EQ(shown.edit->displayText(), QString::fromLatin1(row.shown));
         EXPECT_EQ(reported.take(), row.refused ? QStringList{QString::fromLatin1(row.refused)} : QStringList{});
-        if (readOnLeaving != 0) // a whole date typed: Enter reads it as leaving does
+        if (readOnLeaving != 0) { // a whole date typed: Enter reads it as leaving does
             EXPECT_EQ(shown.edit->Date(), readOnLeaving);
-        if (row.refused)
+        }
+        if (row.refused) {
             EXPECT_THROW(shown.edit->CheckedDate(), EConvertError);
+        }
     }
 }
 
