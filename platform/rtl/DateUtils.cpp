@@ -520,22 +520,15 @@ bool scanDate(const QString& s, qsizetype& pos, TDateTime& value, const TFormatS
         pos = save;
     }
     int year, month, day, yearDigits;
-    const int currentYear = QDate::currentDate().year();
     if (three) {
         switch (order) {
         case MDY: year = n3; yearDigits = d3; month = n1; day = n2; break;
         case DMY: year = n3; yearDigits = d3; month = n2; day = n1; break;
         case YMD: year = n1; yearDigits = d1; month = n2; day = n3; break;
         }
-        if (yearDigits <= 2) {
-            int window = currentYear - 50;
-            int century = window - window % 100;
-            year += century;
-            if (year < window)
-                year += 100;
-        }
+        year = ExpandTypedYear(year, yearDigits, fs);
     } else {
-        year = currentYear;
+        year = YearOf(Now());
         if (order == DMY) {
             day = n1;
             month = n2;
@@ -601,6 +594,17 @@ bool atEnd(const QString& s, qsizetype pos)
 }
 
 } // namespace
+
+int ExpandTypedYear(int Year, int Digits, const TFormatSettings& FS)
+{
+    if (Digits > 2 || Year < 0 || Year > 99)
+        return Year;
+    const int window = YearOf(Now()) - FS.TwoDigitYearCenturyWindow;
+    Year += window - window % 100;
+    if (FS.TwoDigitYearCenturyWindow > 0 && Year < window)
+        Year += 100;
+    return Year;
+}
 
 QString FormatDateTime(const QString& Format, TDateTime Value, const TFormatSettings& FS)
 {

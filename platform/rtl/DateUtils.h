@@ -88,7 +88,11 @@ QString FormatDateTime(const QString& Format, TDateTime Value, const TFormatSett
 QString DateToStr(TDateTime Value, const TFormatSettings& FS = FormatSettings);
 QString TimeToStr(TDateTime Value, const TFormatSettings& FS = FormatSettings);
 QString DateTimeToStr(TDateTime Value, const TFormatSettings& FS = FormatSettings);
-// Parse in the order of ShortDateFormat with DateSeparator (and hh:nn[:ss[.zzz]] for times).
+// The year a date text means by Year written with Digits digits: one or two digits are placed by FS's
+// two-digit-year rule (TwoDigitYearCenturyWindow, counted from the clock's year, Now); more are taken as written.
+int ExpandTypedYear(int Year, int Digits, const TFormatSettings& FS = FormatSettings);
+// Parse in the order of ShortDateFormat with DateSeparator (and hh:nn[:ss[.zzz]] for times); a year of one
+// or two digits by ExpandTypedYear, a date without a year in the clock's year.
 // Raise EConvertError "'S' is not a valid date" / time / date and time.
 TDateTime StrToDate(const QString& S, const TFormatSettings& FS = FormatSettings);
 TDateTime StrToTime(const QString& S, const TFormatSettings& FS = FormatSettings);

@@ -29,6 +29,9 @@ struct TFormatSettings {
     quint8 CurrencyDecimals = 2;
     // Separates the items of a list (the arguments of a spreadsheet formula, for example).
     QChar ListSeparator;
+    // The two-digit-year rule: a year written with one or two digits falls within this many years before
+    // the clock's year (50 in 2026: "76" is 1976, "75" 2075); 0 puts it in the clock's century.
+    int TwoDigitYearCenturyWindow = 50;
     std::array<QString, 12> ShortMonthNames;
     std::array<QString, 12> LongMonthNames;
     std::array<QString, 7> ShortDayNames; // Sunday first

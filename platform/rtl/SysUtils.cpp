@@ -67,6 +67,22 @@ QString AnsiLowerCase(const QString& S)
     return turkish.toLower(S);
 }
 
+QString AnsiCaseFold(const QString& S)
+{
+    QString folded = AnsiUpperCase(S);
+    if (folded.size() == S.size())
+        return folded;
+    folded.clear();
+    for (qsizetype i = 0; i < S.size();) {
+        const qsizetype length = S.at(i).isHighSurrogate() && i + 1 < S.size() ? 2 : 1;
+        const QString one = S.mid(i, length);
+        const QString upper = AnsiUpperCase(one);
+        folded += upper.size() == length ? upper : one;
+        i += length;
+    }
+    return folded;
+}
+
 bool SameText(const QString& S1, const QString& S2)
 {
     return CompareText(S1, S2) == 0;

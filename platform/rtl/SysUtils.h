@@ -25,6 +25,12 @@ int CompareText(const QString& S1, const QString& S2);
 // Case-blind by Turkish rules.
 bool AnsiSameText(const QString& S1, const QString& S2);
 int AnsiCompareText(const QString& S1, const QString& S2);
+// The case-blind form of S by the Turkish rules: AnsiUpperCase one character for one (i and İ give İ, ı and I
+// give I; a character whose upper case is longer, as "ß", stays as it is), so that a position in the result
+// is the same position in S. The one case folding for user text: AnsiSameText and AnsiCompareText compare
+// what AnsiUpperCase gives, and every case-blind search or comparison of user text in the library folds with
+// this (never with QString's own case-insensitive compare, which pairs I with i). Any thread.
+QString AnsiCaseFold(const QString& S);
 // S in quotes with inner quotes doubled.
 QString QuotedStr(const QString& S);
 QString AnsiQuotedStr(const QString& S, QChar Quote);

@@ -90,12 +90,24 @@ void checkName(const QString& Name)
         throw EXMLDocError(QStringLiteral("Invalid XML name: \"%1\"").arg(Name));
 }
 
-void checkText(TNodeType Type, const QString& Text)
+// Refuses text that would not come back as written: a character XML cannot carry (the error names the
+// place Where() gives) and the closing marks of comments and processing instructions.
+template <class WhereText>
+void checkText(TNodeType Type, const QString& Text, WhereText Where)
 {
+    if (const qsizetype bad = rtl::firstNonXmlChar(Text); bad >= 0)
+        throw EXMLDocError(QStringLiteral("The text of %1 holds the character U+%2, which XML cannot carry")
+                               .arg(Where(), QString::number(Text.at(bad).unicode(), 16).toUpper().rightJustified(4, u'0')));
     if (Type == ntComment && (Text.contains(QStringLiteral("--")) || Text.endsWith(u'-')))
         throw EXMLDocError(QStringLiteral("A comment cannot hold \"--\" or end with \"-\""));
     if (Type == ntProcessingInstr && Text.contains(QStringLiteral("?>")))
         throw EXMLDocError(QStringLiteral("A processing instruction cannot hold \"?>\""));
+}
+
+// The place "node "<name>"" of Node, made only when an error needs it.
+auto nodeWhere(const TXMLNode* Node)
+{
+    return [Node] { return QStringLiteral("node \"%1\"").arg(Node->NodeName()); };
 }
 
 // The offset of the first byte that is not valid UTF-8 (overlong forms, surrogates and code points past
@@ -198,12 +210,13 @@ void TXMLNode::SetNodeValue(const QString& Value)
     if (FType == ntDocument)
         throw EXMLDocError(QStringLiteral("The document has no value"));
     if (FType != ntElement) {
-        checkText(FType, Value);
+        checkText(FType, Value, nodeWhere(FParent && FType != ntProcessingInstr ? FParent : this));
         FValue = Value;
         return;
     }
     if (std::any_of(FChildren.begin(), FChildren.end(), [](const auto& c) { return c->FType == ntElement; }))
         throw EXMLDocError(QStringLiteral("Element does not contain a single text node"));
+    checkText(ntText, Value, nodeWhere(this)); // before the old text goes
     FChildren.clear();
     if (!Value.isEmpty())
         AddText(Value);
@@ -227,6 +240,7 @@ void TXMLNode::SetAttribute(const QString& Name, const QString& Value)
     if (FType != ntElement)
         throw EXMLDocError(QStringLiteral("Only an element has attributes"));
     checkName(Name);
+    checkText(ntAttribute, Value, [&] { return QStringLiteral("attribute \"%1\" of node \"%2\"").arg(Name, NodeName()); });
     for (auto& a : FAttributes) {
         if (a.first == Name) {
             a.second = Value;
@@ -299,6 +313,7 @@ TXMLNode* TXMLNode::AddText(const QString& Text)
 {
     if (FType != ntElement)
         throw EXMLDocError(QStringLiteral("Only an element holds text"));
+    checkText(ntText, Text, nodeWhere(this));
     return Append(std::unique_ptr<TXMLNode>(new TXMLNode(ntText, {}, Text)));
 }
 
@@ -306,13 +321,14 @@ TXMLNode* TXMLNode::AddCData(const QString& Text)
 {
     if (FType != ntElement)
         throw EXMLDocError(QStringLiteral("Only an element holds text"));
+    checkText(ntCData, Text, nodeWhere(this));
     return Append(std::unique_ptr<TXMLNode>(new TXMLNode(ntCData, {}, Text)));
 }
 
 TXMLNode* TXMLNode::AddComment(const QString& Text)
 {
     CheckMayHoldChildren();
-    checkText(ntComment, Text);
+    checkText(ntComment, Text, [this] { return QStringLiteral("a comment in ") + nodeWhere(this)(); });
     return Append(std::unique_ptr<TXMLNode>(new TXMLNode(ntComment, {}, Text)));
 }
 
@@ -322,7 +338,7 @@ TXMLNode* TXMLNode::AddProcessingInstruction(const QString& Target, const QStrin
     checkName(Target);
     if (Target.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
         throw EXMLDocError(QStringLiteral("Invalid XML name: \"%1\"").arg(Target));
-    checkText(ntProcessingInstr, Data);
+    checkText(ntProcessingInstr, Data, [&] { return QStringLiteral("processing instruction \"%1\"").arg(Target); });
     return Append(std::unique_ptr<TXMLNode>(new TXMLNode(ntProcessingInstr, Target, Data)));
 }
 
@@ -629,6 +645,24 @@ QString decodeXmlBytes(const QByteArray& Bytes)
     if (!decoder.isValid())
         throwAt(QStringLiteral("Encoding %1 is unsupported").arg(name), Bytes, 0);
     return decoder(Bytes);
+}
+
+qsizetype firstNonXmlChar(const QString& Text)
+{
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = Text.at(i).unicode();
+        if (c < 0x20 ? c != 0x09 && c != 0x0A && c != 0x0D : c == 0xFFFE || c == 0xFFFF)
+            return i;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= n || !QChar::isLowSurrogate(Text.at(i + 1).unicode()))
+                return i;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 bool isXmlName(const QString& Name)

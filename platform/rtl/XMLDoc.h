@@ -64,7 +64,8 @@ public:
     QString NodeValue() const;
     // The same kinds; an element gets one text node in place of its text, CDATA, comment and processing
     // instruction children (raises as above when it holds an element). Raises EXMLDocError for the document
-    // and for text that cannot stand in the node ("--" in a comment, "?>" in a processing instruction).
+    // and for text that cannot stand in the node ("--" in a comment, "?>" in a processing instruction, a
+    // character XML cannot carry, rtl::firstNonXmlChar: the error names the node).
     void SetNodeValue(const QString& Value);
     QString Text() const { return NodeValue(); }
     void SetText(const QString& Value) { SetNodeValue(Value); }
@@ -77,7 +78,7 @@ public:
     // The value; empty when there is no such attribute.
     QString Attribute(const QString& Name) const;
     // Replaces the value in place, or appends the attribute. Raises EXMLDocError for a name that is no XML
-    // name and on anything but an element.
+    // name, for a value holding a character XML cannot carry and on anything but an element.
     void SetAttribute(const QString& Name, const QString& Value);
     void RemoveAttribute(const QString& Name);
 
@@ -96,7 +97,8 @@ public:
 
     // New children, appended; the element and processing-instruction forms raise EXMLDocError for a name
     // that is no XML name, all of them on a node that holds no children (text, comments, ...) and for text
-    // that cannot stand in the new node. The document takes one element only.
+    // that cannot stand in the new node (a character XML cannot carry among them: the error names this node,
+    // nothing is added). The document takes one element only.
     TXMLNode* AddChild(const QString& Name);
     TXMLNode* AddText(const QString& Text);
     TXMLNode* AddCData(const QString& Text);
@@ -183,4 +185,7 @@ namespace rtl {
 QString decodeXmlBytes(const QByteArray& Bytes);
 // True when Name may stand as an element or attribute name (letters, digits, ".", "-", "_", ":").
 bool isXmlName(const QString& Name);
+// The index of the first character of Text that XML 1.0 cannot carry (a control character other than tab,
+// line feed and carriage return, U+FFFE, U+FFFF, a surrogate without its partner); -1 when there is none.
+qsizetype firstNonXmlChar(const QString& Text);
 } // namespace rtl

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Edits.h"
 #include "Exceptions.h"
+#include "SysUtils.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -98,7 +99,7 @@ void TComboBoxStrings::Clear()
 int TComboBoxStrings::IndexOf(const QString& Value) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (FCombo.itemText(i).compare(Value, Qt::CaseInsensitive) == 0)
+        if (AnsiSameText(FCombo.itemText(i), Value))
             return i;
     return -1;
 }

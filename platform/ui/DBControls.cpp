@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "Field.h"
+#include "SysUtils.h"
 
 #include <QAbstractItemView>
 
@@ -186,7 +187,7 @@ void TsDBCheckBox::dataChange()
     if (field->DataType() == ftBoolean)
         setChecked(field->AsBoolean());
     else
-        setChecked(field->Text().compare(FValueChecked, Qt::CaseInsensitive) == 0);
+        setChecked(AnsiSameText(field->Text(), FValueChecked));
 }
 
 void TsDBCheckBox::updateData()

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DataSet.h"
+#include "Exceptions.h"
 #include "Field.h"
 #include "FormatSettings.h"
 #include "SysUtils.h"
@@ -10,7 +11,7 @@
 #include <QFrame>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -32,14 +33,31 @@ QString dateEditMask(const QString& Format)
     return Mask + QStringLiteral(";1; ");
 }
 
-// The number the digits of Text at the places where Format holds Letter make; blanks are no digits.
-int dateEditPart(const QString& Text, const QString& Format, QChar Letter)
+// The number the digits of Text at the places where Format holds Letter make, and how many digits there
+// were; blanks are no digits.
+int dateEditPart(const QString& Text, const QString& Format, QChar Letter, int* Digits = nullptr)
 {
-    int Value = 0;
+    int Value = 0, Count = 0;
     for (qsizetype I = 0; I < Format.size() && I < Text.size(); ++I)
-        if (Format.at(I).toLower() == Letter && Text.at(I).isDigit())
+        if (Format.at(I).toLower() == Letter && Text.at(I).isDigit()) {
             Value = Value * 10 + Text.at(I).digitValue();
+            ++Count;
+        }
+    if (Digits)
+        *Digits = Count;
     return Value;
+}
+
+// The date of Day, Month and a Year written with YearDigits digits (the two-digit-year rule of the format
+// settings), when there is one and the edit can hold it (the base day, 0, stands for the empty edit).
+bool dateOfParts(int Day, int Month, int Year, int YearDigits, TDateTime& Value)
+{
+    return TryEncodeDate(ExpandTypedYear(Year, YearDigits), Month, Day, Value) && Value != 0;
+}
+
+[[noreturn]] void refuseDate(const QString& Shown)
+{
+    throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(Shown.trimmed()));
 }
 
 } // namespace
@@ -57,21 +75,45 @@ TsCustomDateEdit::~TsCustomDateEdit()
     delete FPopup.data();
 }
 
+bool TsCustomDateEdit::IsBlank() const
+{
+    const QString Shown = displayText();
+    return std::none_of(Shown.begin(), Shown.end(), [](QChar C) { return C.isDigit(); });
+}
+
+bool TsCustomDateEdit::ReadDate(TDateTime& Value) const
+{
+    const QString Format = FormatSettings.ShortDateFormat;
+    const QString Shown = displayText();
+    int DayDigits = 0, MonthDigits = 0, YearDigits = 0;
+    const int Day = dateEditPart(Shown, Format, u'd', &DayDigits);
+    const int Month = dateEditPart(Shown, Format, u'm', &MonthDigits);
+    const int Year = dateEditPart(Shown, Format, u'y', &YearDigits);
+    return DayDigits > 0 && MonthDigits > 0 && YearDigits > 0 && dateOfParts(Day, Month, Year, YearDigits, Value);
+}
+
 TDateTime TsCustomDateEdit::Date() const
 {
-    const QString Shown = Text();
-    if (Shown.trimmed().isEmpty())
+    TDateTime Value = 0;
+    return ReadDate(Value) ? Value : 0;
+}
+
+TDateTime TsCustomDateEdit::CheckedDate() const
+{
+    if (IsBlank())
         return 0;
     TDateTime Value = 0;
-    return TryStrToDate(Shown.trimmed(), Value) ? std::floor(Value) : 0;
+    if (!ReadDate(Value))
+        refuseDate(displayText());
+    return Value;
 }
 
 void TsCustomDateEdit::SetDate(TDateTime Value)
 {
-    if (Value <= 0)
+    if (Value == 0)
         setText(QString());
     else
-        setText(FormatDateTime(FormatSettings.ShortDateFormat, std::floor(Value)));
+        setText(FormatDateTime(FormatSettings.ShortDateFormat, DateOf(Value)));
 }
 
 void TsCustomDateEdit::SetTarih()
@@ -80,16 +122,20 @@ void TsCustomDateEdit::SetTarih()
     const QString Shown = displayText();
     const int Day = dateEditPart(Shown, Format, u'd');
     int Month = dateEditPart(Shown, Format, u'm');
-    int Year = dateEditPart(Shown, Format, u'y');
+    int YearDigits = 0;
+    int Year = dateEditPart(Shown, Format, u'y', &YearDigits);
     if (Day <= 0 || !FKeyDegisti)
         return;
     if (Month == 0)
         Month = GecerliAy;
-    if (Year == 0)
+    if (YearDigits == 0) { // a typed "00" is a year of the two-digit rule, as leaving the edit reads it
         Year = GecerliYil;
+        YearDigits = 4;
+    }
     TDateTime Value = 0;
-    if (TryEncodeDate(Year, Month, Day, Value))
-        SetDate(Value);
+    if (!dateOfParts(Day, Month, Year, YearDigits, Value))
+        refuseDate(Shown);
+    SetDate(Value);
 }
 
 bool TsCustomDateEdit::CalendarOpen() const
@@ -152,8 +198,12 @@ void TsCustomDateEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         return;
     }
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        if (!CalendarOpen())
-            SetTarih();
+        // A refused date is reported here and the key goes no further: the error never unwinds through Qt's
+        // key handling.
+        if (!CalendarOpen() && !ui::RunSlot([this] { SetTarih(); })) {
+            Key = 0;
+            return;
+        }
     } else {
         FKeyDegisti = true;
     }
@@ -220,6 +270,13 @@ void TsDBDateEdit::KeyPress(QChar& Key)
     TsCustomDateEdit::KeyPress(Key);
 }
 
+void TsDBDateEdit::DoExit()
+{
+    // A refused date is reported where the edit is left (the field and the text stay); the error never unwinds
+    // through Qt's focus handling.
+    ui::RunSlot([this] { TDBControl<TsCustomDateEdit>::DoExit(); });
+}
+
 void TsDBDateEdit::AcceptCalendarDate(TDateTime Value)
 {
     if (FDataLink.Edit())
@@ -231,8 +288,13 @@ void TsDBDateEdit::AcceptCalendarDate(TDateTime Value)
 void TsDBDateEdit::DataChange()
 {
     TField* Field = FDataLink.Field();
+    const TDateTime Value = !Field || Field->IsNull() ? 0 : DateOf(Field->AsDateTime());
+    // The same date again would lose the caret and the selection (going into edit state shows the record,
+    // and the key that asked for it comes after).
+    if (Value == 0 ? IsBlank() : Date() == Value)
+        return;
     FShowing = true;
-    SetDate(!Field || Field->IsNull() ? 0 : Field->AsDateTime());
+    SetDate(Value);
     FShowing = false;
 }
 
@@ -241,8 +303,8 @@ void TsDBDateEdit::UpdateData()
     TField* Field = FDataLink.Field();
     if (!Field)
         return;
-    const TDateTime Value = Date();
-    if (Value <= 0)
+    const TDateTime Value = CheckedDate();
+    if (Value == 0)
         Field->Clear();
     else
         Field->SetAsDateTime(Value);

@@ -1,5 +1,9 @@
 #include "QoCheckListBox.h"
 
+#include "SysUtils.h"
+
+#include <algorithm>
+
 TQoCheckListBox::TQoCheckListBox(QWidget* AOwner) : QListWidget(AOwner) {}
 
 QString TQoCheckListBox::GetTanim() const
@@ -64,8 +68,10 @@ int TQoCheckListBox::GetCheckedCount() const
 void TQoCheckListBox::SetChecked(const QString& AValues, const QString& AAyrac)
 {
     const QStringList parts = AValues.split(separator(AAyrac));
-    for (int i = 0; i < count(); ++i)
-        SetCheckedAt(i, parts.contains(FValues.Strings(i), Qt::CaseInsensitive));
+    for (int i = 0; i < count(); ++i) {
+        const QString value = FValues.Strings(i);
+        SetCheckedAt(i, std::any_of(parts.begin(), parts.end(), [&value](const QString& Part) { return AnsiSameText(Part, value); }));
+    }
 }
 
 QString TQoCheckListBox::Qo_CheckedValues() const
@@ -85,7 +91,7 @@ void TQoCheckListBox::SetQo_CheckedValues(const QString& Value)
         SetCheckedAt(i, false);
     for (const QString& part : Value.split(u',')) {
         for (int i = 0; i < count(); ++i) {
-            if (keyOf(i).compare(part, Qt::CaseInsensitive) == 0) {
+            if (AnsiSameText(keyOf(i), part)) {
                 SetCheckedAt(i, true);
                 break;
             }

@@ -3,6 +3,7 @@
 #include "ComponentOwners.h"
 #include "DataSet.h"
 #include "Field.h"
+#include "SysUtils.h"
 
 #include <QAbstractItemView>
 #include <QStyleOptionComboBox>
@@ -75,7 +76,7 @@ void TQoDBComboBox::setComboValue(const QString& Value)
         const QStringList list = FEnableValues ? FValues.ToStringList() : Items().ToStringList();
         int index = -1;
         for (int i = 0; i < list.size() && index < 0; ++i)
-            if (list.at(i).compare(Value, Qt::CaseInsensitive) == 0)
+            if (AnsiSameText(list.at(i), Value))
                 index = i;
         if (index < 0 && Value.isEmpty())
             index = list.indexOf(QString());

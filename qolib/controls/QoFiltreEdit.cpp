@@ -5,7 +5,6 @@
 #include "QoSqlQuote.h"
 #include "SysUtils.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -148,7 +147,7 @@ std::unique_ptr<TQoFilterServiceCriteria> TQoFiltreEdit::GetFilterCodeEx(const Q
         return nullptr;
     const QString text = Text();
     if (!F_SQLCode.trimmed().isEmpty() && !text.trimmed().isEmpty())
-        return MakeFilterCriteria(QString(), replaceValue(F_SQLCode, QLocale(QLocale::Turkish).toLower(text)),
+        return MakeFilterCriteria(QString(), replaceValue(F_SQLCode, AnsiLowerCase(text)),
                                   QString(), ftSQLCode);
     return MakeFilterCriteria(FieldFor(FieldName), text, QString(F_Ayirac), F_FilterType);
 }
@@ -216,7 +215,7 @@ QString TQoFiltreLangCombo::GetValue() const
 void TQoFiltreLangCombo::SetValue(const QString& Value, int DefIndex)
 {
     for (int i = 0; i < FValues.Count(); ++i) {
-        if (FValues[i].compare(Value, Qt::CaseInsensitive) == 0) {
+        if (FValues[i].compare(Value, Qt::CaseInsensitive) == 0) { // values are SQL values and column names
             SetItemIndex(i);
             return;
         }

@@ -5,12 +5,14 @@
 #include "ExecutablePath.h"
 #include "QOFormHeader.h"
 #include "QoQuickHelpFormU.h"
+#include "SysUtils.h"
 #include "TextClasses.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -79,7 +81,7 @@ void TQoQuickHelpBtn::HtmlExtractStr()
             break;
         const QString section = text.mid(pos, close - pos);
         const QStringList known = FHtmlStrings.ToStringList();
-        if (!known.contains(section, Qt::CaseInsensitive)) {
+        if (std::none_of(known.begin(), known.end(), [&section](const QString& Known) { return AnsiSameText(Known, section); })) {
             FHtmlStrings.Add(section);
             FSourceTexts.Add(section);
         }

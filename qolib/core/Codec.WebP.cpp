@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
@@ -197,8 +198,16 @@ void TWebPImage::LoadFromStream(QIODevice& Stream)
     const QByteArray bytes = Stream.readAll();
     if (bytes.isEmpty())
         rangeError();
-    FreeData();
     int width = 0, height = 0;
+    // The size from the header first: a picture beyond the program's picture limit (the one every picture
+    // read through Qt has) is refused before libwebp allocates it.
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    if (qo::webp::getInfo(bytes, width, height) && limit > 0 && qint64(width) * height * FPixelByteSize > limit)
+        throw EInvalidGraphic(QStringLiteral("The WebP picture of %1 × %2 pixels is larger than the picture limit of %3 MB")
+                                  .arg(width)
+                                  .arg(height)
+                                  .arg(QImageReader::allocationLimit()));
+    FreeData();
     quint8* pixels = qo::webp::decode(order, bytes, width, height);
     if (pixels)
         SetData(pixels, width, height, true);

@@ -5,8 +5,10 @@
 //
 // Errors: colour spaces an operation cannot handle raise EInvalidGraphic "Unsupported colorspace.", bitmaps
 // other than 24 and 32 bits "Pixel format not supported."; a negative size, a pixel block above 2 GiB and
-// an empty stream raise ERangeError and leave the picture as it was; data that libwebp cannot decode
-// leaves the picture empty. A picture is for one thread at a time.
+// an empty stream raise ERangeError and leave the picture as it was; a picture whose header gives more pixel
+// bytes than the program's picture limit (QImageReader::allocationLimit, 128 MB unless the program sets it)
+// raises EInvalidGraphic before it is decoded and leaves the picture as it was; data that libwebp cannot
+// decode leaves the picture empty. A picture is for one thread at a time.
 
 #include "Graphic.h"
 

@@ -3,6 +3,7 @@
 #include "Classes.h"
 #include "CryptoUtils.h"
 #include "HelperQo.h"
+#include "SysUtils.h"
 #include "FormatSettings.h"
 
 #include <algorithm>
@@ -29,28 +30,10 @@ bool isWhite(QChar C)
     return u == 32 || (u >= 9 && u <= 13);
 }
 
-// One character in upper case by the Turkish rules, keeping the text's length (for case-blind searches).
-QChar foldCase(QChar C)
-{
-    if (C == u'i')
-        return QChar(0x0130);
-    if (C == QChar(0x0131))
-        return QChar(u'I');
-    return C.toUpper();
-}
-
-QString folded(const QString& S)
-{
-    QString r = S;
-    for (QChar& c : r)
-        c = foldCase(c);
-    return r;
-}
-
 // The index of the first occurrence of What in S from From, letter case ignored by the Turkish rules.
 qsizetype indexOfCaseBlind(const QString& S, const QString& What, qsizetype From = 0)
 {
-    return folded(S).indexOf(folded(What), From);
+    return AnsiCaseFold(S).indexOf(AnsiCaseFold(What), From);
 }
 
 QString upperOf(const QString& S)
@@ -183,8 +166,8 @@ QString replacedAll(const QString& S, const QString& Search, const QString& Repl
 {
     if (Search.isEmpty())
         return S;
-    const QString hay = IgnoreCase ? folded(S) : S;
-    const QString needle = IgnoreCase ? folded(Search) : Search;
+    const QString hay = IgnoreCase ? AnsiCaseFold(S) : S;
+    const QString needle = IgnoreCase ? AnsiCaseFold(Search) : Search;
     QString r;
     qsizetype from = 0;
     for (;;) {

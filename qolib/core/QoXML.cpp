@@ -95,8 +95,13 @@ int TQoXML::AddNode(const QStringList& Path, const QString& NodeName, const QStr
 {
     if (TXMLNode* parent = Walk(Path)) {
         TXMLNode* node = parent->AddChild(NodeName);
-        if (!Value.isEmpty())
-            node->AddText(Value);
+        try {
+            if (!Value.isEmpty())
+                node->AddText(Value);
+        } catch (...) { // a value XML cannot carry: the node is not added either
+            parent->RemoveChild(node);
+            throw;
+        }
     }
     return 0;
 }

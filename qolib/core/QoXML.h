@@ -4,7 +4,9 @@
 // (SameNodeName: the letters a to z as A to Z, everything else exact). A path or node that does not
 // exist is no error: reads give an empty text, NodeExists false, writes and additions do nothing.
 // Errors of the document (malformed text: EDOMParseError with line and column, the document unchanged;
-// names that are no XML names: EXMLDocError) and of file access pass to the caller.
+// names that are no XML names and values holding a character XML cannot carry, such as a control character,
+// U+FFFE or a lone surrogate: EXMLDocError naming the node, the document unchanged) and of file access pass
+// to the caller.
 // The document keeps white-space-only text, so a loaded file keeps its layout when saved again.
 // Not safe for use from two threads at once.
 

@@ -429,10 +429,10 @@ bool TQoAdminUser::PasswordMatches(const QString& Password) const
 {
     if (ShortCutPass.isEmpty() || Password.isEmpty())
         return false;
-    const QString typed = Password.toLower();
+    // Letter case by the Turkish rules: "ŞİFRE" is "şifre", and "ISPARTA" is "ısparta", not "isparta".
     if (IsPasswordHash(ShortCutPass))
-        return CheckPasswordHash(typed, ShortCutPass).value_or(false);
-    return ConstantTimeTextEqual(typed, ShortCutPass.toLower());
+        return CheckPasswordHash(AnsiLowerCase(Password), ShortCutPass).value_or(false);
+    return ConstantTimeTextEqual(AnsiCaseFold(Password), AnsiCaseFold(ShortCutPass));
 }
 
 void TQoAdminUser::Login()

@@ -125,8 +125,9 @@ public:
     QString FileName() const { return FFileName; }
     void SetFileName(const QString& Value);
     QString ShortCut() const { return QStringLiteral("Shift+Ctrl+Alt+A"); }
-    // The password, compared without regard to letter case. It may also be the salted hash of the
-    // lower-cased password ("pbkdf2-sha256$..." of CryptoUtils.h). Empty (at first): the store never opens.
+    // The password, compared without regard to letter case by the Turkish rules (I/ı and İ/i are the pairs).
+    // It may also be the salted hash of the password lower-cased by those rules (AnsiLowerCase;
+    // "pbkdf2-sha256$..." of CryptoUtils.h). Empty (at first): the store never opens.
     QString ShortCutPass;
 
     TStoreChangeValue OnStoreChangeValue;

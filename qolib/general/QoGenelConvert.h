@@ -18,7 +18,8 @@ namespace qo {
 
 // Word-wraps AValue (WrapText with CR LF and the characters of aBreakChar) to lines of at most MaxSize
 // characters (0: the size of the field aFieldName) and appends each line, trimmed, as a posted record with
-// the line in aFieldName, first line first. The dataset's errors (no such field, closed) pass on.
+// the line in aFieldName, first line first; an empty text adds none, and a line break at the end starts no
+// further record. The dataset's errors (no such field, closed) pass on.
 void StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AValue, const QString& aBreakChar,
                      int MaxSize);
 // AText with every "[FIELD]" and "[#format;FIELD]" whose field ADataSet has replaced by the current

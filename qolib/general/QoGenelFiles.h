@@ -34,12 +34,31 @@ QString FileLoadToString(const QString& IniFile, const QString& ValueKey);
 // The platform's file errors pass on. Any thread.
 void StringSaveToFile(const QString& Str, const QString& FileName);
 // Deletes a folder with everything in it; symbolic links inside are removed, never followed. Refuses
-// (false, nothing deleted) an empty path, "/", the home folder and the program folder; false also when
-// something could not be removed. Any thread.
+// (false, nothing deleted) an empty path, a link, "/", the home folder, the program folder and every folder
+// that holds the home or the program folder (compared by the path as given and as links resolve it); false
+// also when something could not be removed. Any thread.
 bool DeleteFolder(const QString& AFolder);
-// The program that opens files of Extension (".pdf"): the program of the Exec line of the desktop entry
-// that xdg-mime names as the default for the extension's MIME type; empty when there is none.
+// The desktop entry file (a full path) of the default application for the MIME type of Extension (".pdf"):
+// the first installed entry that the desktop's association lists ("mimeapps.list" in the configuration and
+// applications folders, a current desktop's "<desktop>-mimeapps.list" before it) name under "[Default
+// Applications]" and whose program, read as DesktopEntryCommand reads it, can be started (a quoted program
+// path with blanks included, which xdg-mime passes over); else the entry xdg-mime names. Empty when there is
+// none. Any thread.
+QString DefaultAppEntry(const QString& Extension);
+// The program that opens files of Extension: the first argument of the Exec line of DefaultAppEntry (its
+// quotes removed, as written there); empty when there is none.
 QString GetFileDefaultApp(const QString& Extension);
+// The command line that the desktop entry EntryFile gives for opening Document, by the desktop-entry rules:
+// the Exec value's escapes (\s \n \t \r \\) resolved, then split into arguments at blanks outside quotes
+// (double quotes with "\"", "\\", "\$" and "\`" inside, any other backslash kept as a shell keeps it; single
+// quotes are taken as well), then the field
+// codes expanded inside every argument: %f, %F, %u and %U give Document (a path, as one argument), %i
+// "--icon" and the Icon key (nothing without one), %c the Name, %k EntryFile, %% "%"; the deprecated and
+// unknown codes give nothing. A line without a code for the document gets Document as its last argument
+// (unless Document is empty). The first element is the program as written (a name without a folder is to be
+// found on PATH). Empty when the entry has no Exec line, a quote is never closed or no program is named.
+// Nothing is run; no shell ever reads the result.
+QStringList DesktopEntryCommand(const QString& EntryFile, const QString& Document);
 // GetFileDefaultApp for DocFileName's own extension, ".doc" when it has none.
 QString GetAssociation(const QString& DocFileName);
 // The picture in Stream, trying JPEG, icon, GIF, PNG, bitmap and WebP in that order, each from position 0

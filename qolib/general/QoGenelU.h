@@ -512,7 +512,8 @@ public:
     // (KapasiteSiniri KB, above 0) that the stored size exceeds: shows "Maksimum %d KB boyutunda dosya
     // ekleyebilirsiniz." and stores nothing. ASetDosyaAdi stores the name (".jpg" after a conversion; a name
     // longer than 75 characters cut to 71 plus its extension). DOSYA_KAPASITE gets the size before compression
-    // and ZIPLI_DOSYA 1 or 0 when the table has them. DosyaBoyutFIELD is not read. Errors pass on.
+    // and ZIPLI_DOSYA 1 or 0 when the table has them. DosyaBoyutFIELD is not read. A file that cannot be read
+    // (missing, a folder) raises EFOpenError whatever its kind, and nothing is stored. Errors pass on.
     void GDBAddEditFile(const QString& FileName, const QString& BagKodu, TBlobField* Field, bool AddEdit,
                         int KapasiteSiniri, bool DosyayiZiple, const QString& DosyaBoyutFIELD, int ImageMaxWidth,
                         bool ASetDosyaAdi);
@@ -1234,7 +1235,8 @@ public:
     using TDataSetCloneFilter = std::function<void(bool& Accept, TDataSet* Source)>;
     // Copies ASourceDS into ATargetDS and returns the target. Without a target: a new TADMemTable without
     // owner (the caller frees it) with a field of the same class and published settings (Index aside) for
-    // every source field not in ANotFields. With AllRecord every source record that Filter accepts is
+    // every source field not in ANotFields; a read-only source field's copy takes the values and is made
+    // read-only after them. With AllRecord every source record that Filter accepts is
     // appended, filled by AssignDsRecord, shown to AfterCopy and posted; the target then stands on its first
     // record and the source where it stood. Without AllRecord the target's current record (put in edit
     // state unless it is in edit, insert or set-key state) takes the source's current one, posted with

@@ -151,7 +151,10 @@ void StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AV
     if (MaxSize == 0)
         MaxSize = field->Size();
     const QString wrapped = WrapText(AValue, QStringLiteral("\r\n"), aBreakChar, MaxSize);
-    const QStringList lines = wrapped.split(QStringLiteral("\r\n"));
+    // As a string list reads a text: none for an empty one, and a final line break ends the last line.
+    QStringList lines = wrapped.split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
     for (const QString& line : lines) {
         aDs->Append();
         aDs->FieldByName(aFieldName)->SetAsString(line.trimmed());

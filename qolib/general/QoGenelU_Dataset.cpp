@@ -439,8 +439,10 @@ void TQoGenelCmp::ActiveAssignDsRecord(QObject* Connection, TQoAdQuery* SourceDs
 namespace {
 
 // A new memory table with a copy of every field of Source not named in NotFields: the same class and every
-// published setting but the position (the copies keep the copy order).
-std::unique_ptr<TADMemTable> cloneStructure(const TDataSet* Source, const QStringList& NotFields)
+// published setting but the position (the copies keep the copy order). A read-only source field gives a
+// writable copy, listed in ReadOnlyCopies, so that the records can be copied into it first.
+std::unique_ptr<TADMemTable> cloneStructure(const TDataSet* Source, const QStringList& NotFields,
+                                            QList<TField*>& ReadOnlyCopies)
 {
     auto table = std::make_unique<TADMemTable>();
     for (const TField* source : Source->Fields()) {
@@ -456,6 +458,10 @@ std::unique_ptr<TADMemTable> cloneStructure(const TDataSet* Source, const QStrin
                 continue;
             property.write(field, property.read(source));
         }
+        if (field->ReadOnly()) {
+            field->SetReadOnly(false);
+            ReadOnlyCopies.append(field);
+        }
         field->SetDataSet(table.get());
     }
     return table;
@@ -468,8 +474,9 @@ TDataSet* TQoGenelCmp::DataSetClone(TDataSet* ASourceDS, TDataSet* ATargetDS, bo
                                     const TDataSetCloneFilter& Filter)
 {
     std::unique_ptr<TADMemTable> made;
+    QList<TField*> readOnlyCopies;
     if (!ATargetDS) {
-        made = cloneStructure(ASourceDS, ANotFields);
+        made = cloneStructure(ASourceDS, ANotFields, readOnlyCopies);
         ATargetDS = made.get();
     }
     ASourceDS->DisableControls();
@@ -507,6 +514,8 @@ TDataSet* TQoGenelCmp::DataSetClone(TDataSet* ASourceDS, TDataSet* ATargetDS, bo
                 ATargetDS->Post();
         }
     }
+    for (TField* field : readOnlyCopies) // read-only as in the source once the values are in
+        field->SetReadOnly(true);
     made.release();
     return ATargetDS;
 }

@@ -96,11 +96,17 @@ private:
     QString FPath;
 };
 
+// Raises EFOpenError unless FileName is a file that can be read.
+void openForReading(QFile& File)
+{
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(File.fileName(), File.errorString()));
+}
+
 QByteArray readWholeFile(const QString& FileName)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    openForReading(file);
     return file.readAll();
 }
 
@@ -139,19 +145,25 @@ void writePrivateFile(const QString& FileName, const QByteArray& Bytes)
     rtl::saveFileAtomically(FileName, Bytes, true);
 }
 
-// Starts the file's default application with the file and waits for it while events are dispatched; with
-// no default application xdg-open is awaited instead.
+// Starts the file's default application with the file and waits for it while events are dispatched: the
+// program its desktop entry's Exec line names, with the arguments the line gives and the file in place of
+// its field code (the file itself is never run, whatever the line's first word is). Without a default
+// application, or when the program named cannot be found, xdg-open is awaited instead.
 void openAndWait(const QString& FileName)
 {
-    QString program = qo::GetFileDefaultApp(QFileInfo(FileName).suffix().prepend(u'.'));
+    const QString entry = qo::DefaultAppEntry(QFileInfo(FileName).suffix().prepend(u'.'));
+    QStringList command = entry.isEmpty() ? QStringList() : qo::DesktopEntryCommand(entry, FileName);
+    QString program = command.isEmpty() ? QString() : command.takeFirst();
     if (!program.isEmpty() && !program.contains(u'/'))
         program = QStandardPaths::findExecutable(program);
-    if (program.isEmpty())
+    if (program.isEmpty()) {
         program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        command = QStringList{FileName};
+    }
     if (program.isEmpty())
         throw EInOutError(QStringLiteral("No program opens \"%1\"").arg(FileName));
     os::ProcessRunner runner;
-    if (!runner.start(program, {FileName}))
+    if (!runner.start(program, command))
         throw EInOutError(runner.errorString());
     runner.wait();
 }
@@ -164,6 +176,9 @@ void TQoGenelCmp::GDBAddEditFile(const QString& FileName, const QString& BagKodu
 {
     Q_UNUSED(DosyaBoyutFIELD);
     TDataSet* ds = blobDataSet(Field);
+    QFile given(FileName); // a file that cannot be read is refused before anything is made of it
+    openForReading(given);
+    given.close();
     QString source = FileName;
     const QString suffix = QFileInfo(FileName).suffix().toLower();
     // Temporary files go to the program's own folder under unique names: never beside the user's file.

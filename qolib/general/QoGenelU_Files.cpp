@@ -27,6 +27,9 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 QString lowerSuffix(const QString& FileName)
@@ -50,33 +53,191 @@ bool removeTree(const QString& Path)
     return QDir().rmdir(Path) && ok;
 }
 
-// The program named by a desktop entry's Exec line: its first word, quotes removed; empty when none.
-QString desktopEntryProgram(const QString& EntryFile)
+// The keys of a desktop entry's main group that opening a document needs.
+struct DesktopEntry {
+    QString Exec, Name, Icon;
+};
+
+// Text with every Lead character and the one after it replaced by what Expand gives for that character (a
+// Lead at the very end stays as it is).
+template <class Expander>
+QString expandAfter(const QString& Text, QChar Lead, Expander Expand)
 {
-    QFile file(EntryFile);
+    QString out;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text.at(i) != Lead || i + 1 == Text.size())
+            out += Text.at(i);
+        else
+            out += Expand(Text.at(++i));
+    }
+    return out;
+}
+
+// A desktop entry's value with the escapes of its string type resolved (\s \n \t \r \\).
+QString desktopEntryValue(const QString& Raw)
+{
+    return expandAfter(Raw, u'\\', [](QChar C) -> QString {
+        switch (C.unicode()) {
+        case u's': return QStringLiteral(" ");
+        case u'n': return QStringLiteral("\n");
+        case u't': return QStringLiteral("\t");
+        case u'r': return QStringLiteral("\r");
+        case u'\\': return QStringLiteral("\\");
+        default: return QString(u'\\') + C; // left for the Exec line's own quoting
+        }
+    });
+}
+
+// Calls Take with each key and raw value of group Group ("[Desktop Entry]") of a desktop-entry style file
+// (desktop entries, association lists); Take returns false to stop. Nothing when the file cannot be read.
+template <class Visitor>
+void forEachGroupKey(const QString& FileName, QStringView Group, Visitor Take)
+{
+    QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
+        return;
     QTextStream in(&file);
-    bool inMainGroup = false;
+    bool inGroup = false;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            inGroup = line == Group;
             continue;
         }
-        if (!inMainGroup || !line.startsWith(QLatin1String("Exec")))
-            continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || line.left(eq).trimmed() != QLatin1String("Exec"))
+        if (inGroup && eq >= 0 && !Take(line.left(eq).trimmed(), line.mid(eq + 1).trimmed()))
+            return;
+    }
+}
+
+// The Exec, Name and Icon keys of the "[Desktop Entry]" group (localised variants aside); empty when the file
+// cannot be read.
+DesktopEntry readDesktopEntry(const QString& EntryFile)
+{
+    DesktopEntry entry;
+    forEachGroupKey(EntryFile, u"[Desktop Entry]", [&entry](const QString& Key, const QString& Raw) {
+        if (Key == QLatin1String("Exec"))
+            entry.Exec = desktopEntryValue(Raw);
+        else if (Key == QLatin1String("Name"))
+            entry.Name = desktopEntryValue(Raw);
+        else if (Key == QLatin1String("Icon"))
+            entry.Icon = desktopEntryValue(Raw);
+        return true;
+    });
+    return entry;
+}
+
+// The arguments of an Exec line: separated by blanks; an argument in double quotes keeps its blanks, and in
+// it a backslash before "\"", "\\", "$" or "`" stands for that character (before any other it is kept, as a
+// shell keeps it); single quotes (which many entries use for "sh -c '...'") keep everything up to the next
+// one. No field code is expanded here. std::nullopt for a quote that is never closed.
+std::optional<QStringList> splitExecLine(const QString& Exec)
+{
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    for (qsizetype i = 0; i < Exec.size(); ++i) {
+        const QChar c = Exec.at(i);
+        if (c == u' ' || c == u'\t') {
+            if (inArgument)
+                arguments << std::exchange(current, QString());
+            inArgument = false;
             continue;
-        const QString command = line.mid(eq + 1).trimmed();
-        if (command.startsWith(QLatin1Char('"'))) {
-            const qsizetype close = command.indexOf(QLatin1Char('"'), 1);
-            return close < 0 ? command.mid(1) : command.mid(1, close - 1);
         }
-        return command.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        inArgument = true;
+        if (c == u'"' || c == u'\'') {
+            qsizetype j = i + 1;
+            for (; j < Exec.size() && Exec.at(j) != c; ++j) {
+                if (c == u'"' && Exec.at(j) == u'\\' && j + 1 < Exec.size()
+                    && QStringView(u"\"`$\\").contains(Exec.at(j + 1)))
+                    ++j;
+                current += Exec.at(j);
+            }
+            if (j >= Exec.size())
+                return std::nullopt;
+            i = j;
+        } else {
+            current += c;
+        }
+    }
+    if (inArgument)
+        arguments << current;
+    return arguments;
+}
+
+// The desktop entry file of a desktop file ID ("vendor-app.desktop" may also stand in a folder "vendor");
+// empty when none is installed.
+QString desktopEntryFile(const QString& Id)
+{
+    if (Id.isEmpty() || Id.contains(u'/') || !Id.endsWith(QLatin1String(".desktop")))
+        return {};
+    QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, Id);
+    for (qsizetype dash = Id.indexOf(u'-'); file.isEmpty() && dash > 0; dash = Id.indexOf(u'-', dash + 1))
+        file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, QString(Id).replace(dash, 1, u'/'));
+    return file;
+}
+
+// True when the program that EntryFile's Exec line names can be started.
+bool desktopEntryRuns(const QString& EntryFile)
+{
+    const QString program = qo::DesktopEntryCommand(EntryFile, QString()).value(0);
+    if (program.isEmpty())
+        return false;
+    if (!program.contains(u'/'))
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    const QFileInfo info(program);
+    return info.isFile() && info.isExecutable();
+}
+
+// The default application of MimeType by the desktop's association lists ("mimeapps.list", the current
+// desktops' own "<desktop>-mimeapps.list" first, in the user's and the system's configuration folders, then
+// in the applications folders): the first installed entry of the first list that names the type under
+// "[Default Applications]" and whose program can be started. Empty when none does.
+QString mimeAppsDefault(const QString& MimeType)
+{
+    QStringList names;
+    for (const QString& desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        names << desktop.toLower() + QStringLiteral("-mimeapps.list");
+    names << QStringLiteral("mimeapps.list");
+    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)
+                                + QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString& folder : folders) {
+        for (const QString& name : names) {
+            QString found;
+            forEachGroupKey(folder + u'/' + name, u"[Default Applications]", [&](const QString& Key, const QString& Value) {
+                if (Key != MimeType)
+                    return true;
+                for (const QString& id : Value.split(u';', Qt::SkipEmptyParts)) {
+                    const QString entry = desktopEntryFile(id.trimmed());
+                    if (!entry.isEmpty() && desktopEntryRuns(entry)) {
+                        found = entry;
+                        return false;
+                    }
+                }
+                return true;
+            });
+            if (!found.isEmpty())
+                return found;
+        }
     }
     return {};
+}
+
+// Argument with its field codes expanded for Document (see DesktopEntryCommand); Used is set when it held
+// a code that stands for the document. An argument that is one code of a list (%F, %U) or of an icon (%i)
+// is handled by the caller.
+QString expandFieldCodes(const QString& Argument, const QString& Document, const DesktopEntry& Entry,
+                         const QString& EntryFile, bool& Used)
+{
+    return expandAfter(Argument, u'%', [&](QChar C) -> QString {
+        switch (C.unicode()) {
+        case u'f': case u'F': case u'u': case u'U': Used = true; return Document;
+        case u'c': return Entry.Name;
+        case u'k': return EntryFile;
+        case u'%': return QStringLiteral("%");
+        default: return {}; // %i inside an argument, the deprecated codes and unknown ones stand for nothing
+        }
+    });
 }
 
 template <class T>
@@ -172,16 +333,25 @@ bool DeleteFolder(const QString& AFolder)
     if (AFolder.trimmed().isEmpty())
         return false;
     const QString folder = QDir::cleanPath(QFileInfo(AFolder).absoluteFilePath());
-    const QString programFolder = QDir::cleanPath(QFileInfo(qo::executablePath()).absolutePath());
-    if (folder == QLatin1String("/") || folder == QDir::cleanPath(QDir::homePath()) || folder == programFolder)
-        return false;
     const QFileInfo info(folder);
     if (!info.isDir() || info.isSymLink())
         return false;
+    // "/", the home and program folders and every folder that holds one of them, each by its path as written
+    // and as the file system resolves it (a folder reached through a link is the folder it is).
+    const auto pathsOf = [](const QString& Path) {
+        const QString clean = QDir::cleanPath(Path);
+        const QString real = QFileInfo(clean).canonicalFilePath();
+        return real.isEmpty() || real == clean ? QStringList{clean} : QStringList{clean, real};
+    };
+    const QStringList kept = pathsOf(QDir::homePath()) + pathsOf(QFileInfo(qo::executablePath()).absolutePath());
+    for (const QString& candidate : pathsOf(folder))
+        for (const QString& keptFolder : kept)
+            if (candidate == QLatin1String("/") || keptFolder == candidate || keptFolder.startsWith(candidate + u'/'))
+                return false;
     return removeTree(folder);
 }
 
-QString GetFileDefaultApp(const QString& Extension)
+QString DefaultAppEntry(const QString& Extension)
 {
     const QString suffix = Extension.startsWith(QLatin1Char('.')) ? Extension.mid(1) : Extension;
     if (suffix.isEmpty())
@@ -189,6 +359,8 @@ QString GetFileDefaultApp(const QString& Extension)
     const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(QStringLiteral("x.") + suffix);
     if (types.isEmpty())
         return {};
+    if (const QString listed = mimeAppsDefault(types.first().name()); !listed.isEmpty())
+        return listed;
     QProcess query;
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), types.first().name()});
     if (!query.waitForFinished(10000)) {
@@ -199,8 +371,41 @@ QString GetFileDefaultApp(const QString& Extension)
     const QString entry = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
     if (entry.isEmpty() || entry.contains(QLatin1Char('/')))
         return {};
-    const QString entryFile = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
-    return entryFile.isEmpty() ? QString() : desktopEntryProgram(entryFile);
+    return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
+}
+
+QString GetFileDefaultApp(const QString& Extension)
+{
+    const QString entryFile = DefaultAppEntry(Extension);
+    return entryFile.isEmpty() ? QString() : DesktopEntryCommand(entryFile, QString()).value(0);
+}
+
+QStringList DesktopEntryCommand(const QString& EntryFile, const QString& Document)
+{
+    const DesktopEntry entry = readDesktopEntry(EntryFile);
+    const std::optional<QStringList> arguments = splitExecLine(entry.Exec);
+    if (!arguments || arguments->isEmpty())
+        return {};
+    static const QStringList dropped = {QStringLiteral("%d"), QStringLiteral("%D"), QStringLiteral("%n"),
+                                        QStringLiteral("%N"), QStringLiteral("%v"), QStringLiteral("%m")};
+    QStringList command;
+    bool used = false;
+    for (qsizetype i = 0; i < arguments->size(); ++i) {
+        const QString& argument = arguments->at(i);
+        if (i > 0 && argument == QLatin1String("%i")) {
+            if (!entry.Icon.isEmpty())
+                command << QStringLiteral("--icon") << entry.Icon;
+        } else if (i > 0 && dropped.contains(argument)) {
+            continue;
+        } else {
+            command << expandFieldCodes(argument, Document, entry, EntryFile, used);
+        }
+    }
+    if (command.first().isEmpty())
+        return {};
+    if (!used && !Document.isEmpty())
+        command << Document;
+    return command;
 }
 
 QString GetAssociation(const QString& DocFileName)

@@ -14,6 +14,7 @@
 #include "QoAdQuery.h"
 #include "QoDualListDialog.h"
 #include "QoIBQuery.h"
+#include "SysUtils.h"
 #include "TypInfo.h"
 
 #include <QAction>
@@ -291,7 +292,7 @@ void TQoGenelCmp::DualListAyarla(const QStringList& SourceList, TField* DBField,
     dialog.SetList2(chosen);
     for (const QString& item : chosen)
         for (int i = dialog.List1()->Count() - 1; i >= 0; --i)
-            if ((*dialog.List1())[i].compare(item, Qt::CaseInsensitive) == 0)
+            if (AnsiSameText((*dialog.List1())[i], item))
                 dialog.List1()->Delete(i);
     if (!dialog.Execute())
         return;

@@ -377,20 +377,18 @@ QVariant QoIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse)
 
 namespace {
 
-// Turkish case mapping that keeps the text's length: a character whose mapping would change the
-// length (e.g. "ß" -> "SS") stays as it is.
-QString mapTurkishCase(const QString& Value, bool upper)
+// Turkish lower case that keeps the text's length: a character whose lower case would change the length
+// stays as it is (the upper case counterpart is AnsiCaseFold).
+QString lowerTurkishKeepingLength(const QString& Value)
 {
-    if (Value.isEmpty())
-        return Value;
-    QString mapped = upper ? AnsiUpperCase(Value) : AnsiLowerCase(Value);
+    QString mapped = AnsiLowerCase(Value);
     if (mapped.size() == Value.size())
         return mapped;
     mapped.clear();
     for (qsizetype i = 0; i < Value.size(); ++i) {
         const qsizetype len = (Value[i].isHighSurrogate() && i + 1 < Value.size()) ? 2 : 1;
         const QString one = Value.mid(i, len);
-        const QString m = upper ? AnsiUpperCase(one) : AnsiLowerCase(one);
+        const QString m = AnsiLowerCase(one);
         mapped.append(m.size() == one.size() ? m : one);
         i += len - 1;
     }
@@ -401,12 +399,12 @@ QString mapTurkishCase(const QString& Value, bool upper)
 
 QString QoLowerCase(const QString& Value)
 {
-    return mapTurkishCase(Value, false);
+    return lowerTurkishKeepingLength(Value);
 }
 
 QString QoUpperCase(const QString& Value)
 {
-    return mapTurkishCase(Value, true);
+    return AnsiCaseFold(Value);
 }
 
 QString FUPEng(const QString& AStr)

@@ -3,6 +3,7 @@
 #include "QoGenelU.h"
 #include "QoGenelWeb.h"
 
+#include "Exceptions.h"
 #include "HttpClient.h"
 #include "SysUtils.h"
 
@@ -56,6 +57,35 @@ QString plainRequest(const QString& Url, const QByteArray& Method, const QString
     if (!reply.ok())
         throw qo::EHTTPRequestError(reply.errorText());
     return webReplyText(reply);
+}
+
+// The deepest nesting of arrays and objects a JSON text may have: the limit of the library's JSON parser
+// (TJSON::MaxDepth of the script host's JSON class).
+constexpr int kJsonMaxDepth = 512;
+
+// Raises EConvertError when Text nests arrays and objects deeper than kJsonMaxDepth (brackets inside strings
+// aside), before anything is parsed: writing such a value back as text would take the stack for every level.
+void checkJsonDepth(const QString& Text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (inString) {
+            if (c == u'\\')
+                ++i;
+            else if (c == u'"')
+                inString = false;
+        } else if (c == u'"') {
+            inString = true;
+        } else if (c == u'[' || c == u'{') {
+            if (++depth > kJsonMaxDepth)
+                throw EConvertError(QStringLiteral("The JSON text nests arrays and objects deeper than %1 levels")
+                                        .arg(kJsonMaxDepth));
+        } else if (c == u']' || c == u'}') {
+            --depth;
+        }
+    }
 }
 
 // The JSON value at Path ("a.b", "a[1]", "a[0][2].b"); nullptr when a step is missing or malformed.
@@ -139,6 +169,7 @@ QString PostDataToServer(const QString& Address, const QStringList& Params, bool
 
 QString JsonValue(const QString& AJsonValue, const QString& AName)
 {
+    checkJsonDepth(AJsonValue);
     const nlohmann::json root = nlohmann::json::parse(AJsonValue.toStdString(), nullptr, false);
     if (root.is_discarded())
         return {};

@@ -27,7 +27,8 @@ QString HTTPGetData(const QString& AUrl, bool ASSL, int ATimeOut);
 QString PostDataToServer(const QString& Address, const QStringList& Params, bool SSL);
 // The member of the JSON text AJsonValue at the path AName (dotted member names, "[n]" for array elements): a
 // string's text, a number's or Boolean's JSON text, an object's or array's compact JSON; "" for null, a missing
-// member or a text that is no JSON. Never throws.
+// member or a text that is no JSON. A text that nests arrays and objects deeper than 512 levels (the library's
+// JSON parser's limit) raises EConvertError; nothing else raises.
 QString JsonValue(const QString& AJsonValue, const QString& AName);
 // A new list of Name=Value lines: JsonStr without "{", "}" and double quotes, ":" as "=" and "," as line
 // breaks (values holding ":" or "," and nested objects are not supported).

@@ -5,6 +5,7 @@
 #include "QORXDBGrid.h"
 #include "QORXDBGridEditors.h"
 
+#include "Application.h"
 #include "ComCtrls.h"
 #include "DataSet.h"
 #include "DataSource.h"
@@ -115,7 +116,7 @@ void TQoDGDateEdit::WriteDate()
     TField* field = Field();
     if (!ds || !field || (ds->State() != dsEdit && ds->State() != dsInsert))
         return;
-    const TDateTime date = Date();
+    const TDateTime date = CheckedDate(); // a text that holds no date is refused, never stored as NULL
     if (date != 0) {
         if (field->IsNull() || std::floor(double(field->AsDateTime())) != double(date))
             field->SetAsDateTime(date);
@@ -126,9 +127,17 @@ void TQoDGDateEdit::WriteDate()
 
 void TQoDGDateEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    if ((Key == Qt::Key_Up || Key == Qt::Key_Down) && !(Shift & Qt::AltModifier)) {
-        SetTarih();
-        WriteDate();
+    // The keys that leave the cell write the date first; a refused date is reported here and the key goes no
+    // further (the editor and its text stay).
+    const bool leavesRow = (Key == Qt::Key_Up || Key == Qt::Key_Down) && !(Shift & Qt::AltModifier);
+    const bool tab = Key == Qt::Key_Tab && !(Shift & (Qt::ControlModifier | Qt::AltModifier)) && FDBGrid;
+    if ((leavesRow || tab) && !ui::RunSlot([this, leavesRow] {
+            if (leavesRow)
+                SetTarih();
+            WriteDate();
+        })) {
+        Key = 0;
+        return;
     }
     if (rowKeyToGrid(FDBGrid, Key, Shift))
         return;
@@ -140,7 +149,10 @@ void TQoDGDateEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 void TQoDGDateEdit::KeyPress(QChar& Key)
 {
     if (Key == QChar(13) && !CalendarOpen()) {
-        WriteDate();
+        if (!ui::RunSlot([this] { WriteDate(); })) {
+            Key = QChar();
+            return;
+        }
         if (enterToGrid(FDBGrid, Key))
             return;
     }
@@ -150,8 +162,8 @@ void TQoDGDateEdit::KeyPress(QChar& Key)
 
 void TQoDGDateEdit::DoExit()
 {
-    WriteDate();
-    TsDBDateEdit::DoExit();
+    if (ui::RunSlot([this] { WriteDate(); }))
+        TsDBDateEdit::DoExit();
 }
 
 TQoDGTimeEdit::TQoDGTimeEdit(TQORXDBGrid* Grid) : TQoDBTimeEdit(Grid->viewport()), FDBGrid(Grid)

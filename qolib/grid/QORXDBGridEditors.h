@@ -25,9 +25,11 @@ class TQoDGDateEdit : public TsDBDateEdit {
     Q_OBJECT
 public:
     explicit TQoDGDateEdit(TQORXDBGrid* Grid);
-    // Writes the typed date into the field: a whole date as a date-time, an empty edit as null; only while
+    // Writes the typed date into the field: a whole date as a date-time, a blank edit as null; only while
     // the dataset is being edited or inserted and the date differs from the field's day (a date-time
-    // field keeps its time of day while the day is unchanged).
+    // field keeps its time of day while the day is unchanged). A text that holds no date raises
+    // EConvertError and changes nothing (CheckedDate); the editor's Up, Down, Enter, Tab and exit report it
+    // to the application's handler and go no further (the editor and its text stay).
     void WriteDate();
 
 protected:

@@ -12,6 +12,7 @@
 #include "QRListReport.h"
 #include "QoGenelMessages.h"
 #include "QoGenelU.h"
+#include "SysUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,7 +178,7 @@ void TQo_SecCiktiF::putItem(QListWidget* List, const QString& Text, bool Sorted)
     int at = List->count();
     if (Sorted)
         for (int i = 0; i < List->count(); ++i)
-            if (List->item(i)->text().compare(Text, Qt::CaseInsensitive) > 0) {
+            if (AnsiCompareText(List->item(i)->text(), Text) > 0) {
                 at = i;
                 break;
             }

@@ -2,6 +2,7 @@
 #include "Exceptions.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
@@ -61,6 +62,36 @@ TEST(DateUtils, ParsingFollowsTheShortDateFormat)
     EXPECT_THROW(StrToDate("31.02.2026"), EConvertError);
     EXPECT_THROW(StrToDate("2026-12-14"), EConvertError);
     EXPECT_DOUBLE_EQ(StrToDateDef("x", 5), 5);
+}
+
+namespace {
+TDateTime pinnedClock()
+{
+    return EncodeDate(2024, 3, 10);
+}
+} // namespace
+
+TEST(DateUtils, ShortYearsFollowTheTwoDigitYearRuleOfTheSettingsAndTheClock)
+{
+    SetNowSource(&pinnedClock);
+    const auto restore = qScopeGuard([] { SetNowSource(nullptr); });
+    TFormatSettings settings = TFormatSettings::Turkish();
+    EXPECT_EQ(settings.TwoDigitYearCenturyWindow, 50);
+    const struct {
+        int window;
+        const char* text;
+        int year;
+    } cases[] = {
+        {50, "05.07.24", 2024}, {50, "05.07.74", 1974}, {50, "05.07.73", 2073}, {50, "05.07.9", 2009},
+        {50, "05.07.024", 24},  {50, "05.07.1850", 1850}, {0, "05.07.99", 2099}, {0, "05.07.24", 2024},
+        {10, "05.07.13", 2113}, {10, "05.07.14", 2014},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        settings.TwoDigitYearCenturyWindow = c.window;
+        EXPECT_DOUBLE_EQ(StrToDate(c.text, settings), EncodeDate(c.year, 7, 5));
+    }
+    EXPECT_DOUBLE_EQ(StrToDate("05.07", settings), EncodeDate(2024, 7, 5)); // no year: the clock's
 }
 
 TEST(DateUtils, ArithmeticAndSpans)

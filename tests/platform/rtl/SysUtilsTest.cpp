@@ -1,6 +1,9 @@
 #include "Exceptions.h"
 #include "SysUtils.h"
 
+#include <QLocale>
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -17,6 +20,36 @@ TEST(SysUtils, TurkishCaseMappingIgnoresTheMachineLocale)
     EXPECT_EQ(UpperCase(QString::fromUtf8("iğ")), QString::fromUtf8("Iğ"));
     EXPECT_TRUE(SameText("Abc", "aBC"));
     EXPECT_TRUE(AnsiSameText(QString::fromUtf8("İzmir"), "izmir"));
+}
+
+TEST(SysUtils, TheCaseFoldPairsTheTurkishLettersInTheTurkishAndTheCLocale)
+{
+    const QLocale saved;
+    const auto restore = qScopeGuard([saved] { QLocale::setDefault(saved); });
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } pairs[] = {
+        {"şifre", "ŞİFRE", true},     {"ISPARTA", "ısparta", true}, {"İzmir", "izmir", true},
+        {"IĞDIR", "ığdır", true},     {"isparta", "ISPARTA", false}, {"ŞIFRE", "şifre", false},
+        {"ılık", "İLİK", false},      {"straße", "STRASSE", true},   {"Çağ", "ÇAĞ", true},
+    };
+    for (const QLocale& locale : {QLocale(QLocale::Turkish, QLocale::Turkey), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        for (const auto& p : pairs) {
+            SCOPED_TRACE(p.a);
+            const QString a = QString::fromUtf8(p.a), b = QString::fromUtf8(p.b);
+            EXPECT_EQ(AnsiSameText(a, b), p.same);
+            EXPECT_EQ(AnsiCompareText(a, b) == 0, p.same);
+            if (a.size() == b.size()) { // the fold keeps positions; "ß" stays as it is
+                EXPECT_EQ(AnsiCaseFold(a) == AnsiCaseFold(b), p.same);
+            }
+        }
+        EXPECT_EQ(AnsiCaseFold(QString::fromUtf8("ışık İçin straße")), QString::fromUtf8("IŞIK İÇİN STRAßE"));
+        EXPECT_EQ(AnsiCaseFold(QString::fromUtf8("i\U0001D41A")), QString::fromUtf8("İ\U0001D41A"));
+    }
 }
 
 TEST(SysUtils, IntegerConversions)

@@ -2,6 +2,7 @@
 #include "XMLDoc.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testing_support::TempDir;
@@ -198,6 +199,64 @@ TEST(XMLDocument, BuildingRefusesWhatCannotBeWritten)
     EXPECT_EQ(root->Text(), QString("yeni"));
     root->RemoveChild(root->FirstChild());
     EXPECT_FALSE(root->HasChildNodes());
+}
+
+TEST(XMLDocument, TextWithACharacterXmlCannotCarryIsRefusedNamingTheNodeAndWhatIsBuiltComesBack)
+{
+    const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+    const struct {
+        QString text;
+        qsizetype bad; // the index firstNonXmlChar gives
+    } cases[] = {
+        {QStringLiteral("a\x01" "b"), 1},
+        {QString::fromUtf16(u"a") + QChar(u'\0') + QChar(u'b'), 1},
+        {QStringLiteral("x\x1f"), 1},
+        {QString::fromUtf16(u"a\uFFFEb"), 1},
+        {QString::fromUtf16(u"a\uFFFF"), 1},
+        {QString::fromUtf16(u"a") + high + QChar(u'b'), 1}, // a lone high surrogate
+        {QString::fromUtf16(u"a") + high, 1},
+        {QString::fromUtf16(u"ab") + low, 2},        // a lone low surrogate
+        {QString::fromUtf16(u"tab\t, satır\n, dönüş\r"), -1},
+        {QString::fromUtf16(u"a") + high + low + QString::fromUtf16(u"\uE000\uFFFD\u00A0"), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(rtl::firstNonXmlChar(c.text), c.bad);
+        TXMLDocument doc;
+        TXMLNode* root = doc.CreateDocument("kök");
+        TXMLNode* item = root->AddChild("kalem");
+        item->SetText("eski");
+        item->SetAttribute("tür", "eski");
+        const QString before = doc.XML();
+        if (c.bad >= 0) {
+            for (const auto& build : std::initializer_list<std::function<void()>>{
+                     [&] { item->SetText(c.text); },
+                     [&] { item->AddText(c.text); },
+                     [&] { item->AddCData(c.text); },
+                     [&] { item->SetAttribute("tür", c.text); },
+                     [&] { item->AddComment(c.text); },
+                     [&] { item->FirstChild()->SetNodeValue(c.text); },
+                 }) {
+                try {
+                    build();
+                    ADD_FAILURE() << "accepted";
+                } catch (const EXMLDocError& e) {
+                    EXPECT_TRUE(e.Message().contains(u"\"kalem\"")) << e.Message().toStdString();
+                    EXPECT_TRUE(e.Message().contains(u"XML cannot carry")) << e.Message().toStdString();
+                }
+            }
+            EXPECT_THROW(root->AddProcessingInstruction("p", c.text), EXMLDocError);
+            EXPECT_EQ(doc.XML(), before) << "nothing was added or changed";
+        } else {
+            item->SetText(c.text);
+            item->SetAttribute("tür", c.text);
+            TXMLDocument back;
+            back.LoadFromBytes(doc.SaveToBytes());
+            TXMLNode* read = back.DocumentElement()->FirstChild();
+            EXPECT_EQ(read->Text(), c.text);
+            EXPECT_EQ(read->Attribute("tür"), c.text);
+        }
+    }
 }
 
 TEST(XMLDocument, DeepNestingNeedsNoRecursion)

@@ -1,8 +1,9 @@
-// The date edit: what typing and Enter make of a partly typed date with the clock pinned, today's date
-// on "t", and the calendar drop-down.
+// The date edit: what typing and Enter make of a partly typed date with the clock pinned (short years, old
+// dates, dates that do not exist), today's date on "t", and the calendar drop-down.
 
 #include "DateEdit.h"
 #include "DateUtils.h"
+#include "ReportedErrors.h"
 
 #include <QCalendarWidget>
 #include <QTest>
@@ -50,16 +51,32 @@ struct ShownDateEdit {
 
 TEST_F(DateEdit, TypedTextAndEnterTable)
 {
+    testing_support::ReportedErrors reported;
     const struct {
         const char* typed;
-        const char* shown; // after Enter
+        const char* shown;   // after Enter
+        const char* refused; // the message Enter gave, or nullptr
     } table[] = {
-        {"5", "05.03.2024"},
-        {"0507", "05.07.2024"},
-        {"05  2023", "05.03.2023"},
-        {"05072023", "05.07.2023"},
-        {"  072024", "  .07.2024"}, // no day: nothing changes
-        {"3102", "31.02.    "},     // no such date: nothing changes, nothing raised
+        {"5", "05.03.2024", nullptr},
+        {"0507", "05.07.2024", nullptr},
+        {"05  2023", "05.03.2023", nullptr},
+        {"05072023", "05.07.2023", nullptr},
+        {"  072024", "  .07.2024", nullptr}, // no day: nothing changes
+        // a year of one or two digits by the two-digit-year rule (50 years back from 2024), as leaving reads it
+        {"050724", "05.07.2024", nullptr},
+        {"05079", "05.07.2009", nullptr},
+        {"050700", "05.07.2000", nullptr},
+        {"050774", "05.07.1974", nullptr},
+        {"050773", "05.07.2073", nullptr},
+        // a longer year as typed, before 1900 too
+        {"0507024", "05.07.0024", nullptr},
+        {"05071850", "05.07.1850", nullptr},
+        {"11111111", "11.11.1111", nullptr},
+        // no such date: refused with a message, the typed text kept
+        {"3102", "31.02.    ", "'31.02.' is not a valid date"},
+        {"29022023", "29.02.2023", "'29.02.2023' is not a valid date"},
+        {"05070000", "05.07.0000", "'05.07.0000' is not a valid date"},
+        {"30121899", "30.12.1899", "'30.12.1899' is not a valid date"}, // the day that stands for the empty edit
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.typed);
@@ -68,8 +85,16 @@ TEST_F(DateEdit, TypedTextAndEnterTable)
         EXPECT_EQ(shown.edit->displayText(), QStringLiteral("  .  .    "));
         EXPECT_EQ(shown.edit->Date(), 0);
         QTest::keyClicks(shown.edit, QString::fromLatin1(row.typed));
+        const TDateTime readOnLeaving = shown.edit->Date();
         QTest::keyClick(shown.edit, Qt::Key_Return);
         EXPECT_EQ(shown.edit->displayText(), QString::fromLatin1(row.shown));
+        EXPECT_EQ(reported.take(), row.refused ? QStringList{QString::fromLatin1(row.refused)} : QStringList{});
+        if (readOnLeaving != 0) { // a whole date typed: Enter reads it as leaving does
+            EXPECT_EQ(shown.edit->Date(), readOnLeaving);
+        }
+        if (row.refused) {
+            EXPECT_THROW(shown.edit->CheckedDate(), EConvertError);
+        }
     }
 }
 

@@ -5,28 +5,14 @@
 #include "Buttons.h"
 #include "Exceptions.h"
 #include "Forms.h"
+#include "ReportedErrors.h"
 
 #include <QAction>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// The application's handler for the test's span: counts the reports and keeps their texts.
-class ReportedErrors {
-public:
-    ReportedErrors()
-    {
-        TApplication::Instance()->OnException = [this](const std::exception& e) { texts << ExceptionMessage(e); };
-    }
-    ~ReportedErrors() { TApplication::Instance()->OnException = nullptr; }
-    ReportedErrors(const ReportedErrors&) = delete;
-    ReportedErrors& operator=(const ReportedErrors&) = delete;
-    QStringList texts;
-};
-
-} // namespace
+using testing_support::ReportedErrors;
 
 TEST(Handlers, ARefusalEndsInTheHandlersGuardAndOtherErrorsReachTheApplicationOnce)
 {

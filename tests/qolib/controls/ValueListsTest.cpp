@@ -1,9 +1,11 @@
-// The language combo's field list and the check list's separated values.
+// The language combo's field list, the check list's separated values and the Turkish letter case of the value
+// lists.
 
 #include "QoCheckListBox.h"
 #include "QoLangComboBox.h"
 
 #include "Classes.h"
+#include "ComboBox.h"
 #include "Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +66,25 @@ TEST(CheckListBox, QoCheckedValuesReadsWithATrailingCommaAndIgnoresEmptyParts)
     byValue.setProperty("Qo_CheckedValues", QStringLiteral("A,,B,nowhere"));
     EXPECT_FALSE(byValue.Checked(0));
     EXPECT_EQ(byValue.property("Qo_CheckedValues").toString(), QStringLiteral("A,B,"));
+}
+
+TEST(ValueLists, ValuesAndItemsAreMatchedByTheTurkishLetterCase)
+{
+    // Each pair: İ/i and I/ı are one letter in two cases, I/i are two letters.
+    const QStringList values = {QStringLiteral("İzmir"), QStringLiteral("ISPARTA"), QStringLiteral("isparta")};
+
+    TQoCheckListBox list;
+    for (const QString& value : values)
+        list.AddItem(value);
+    list.SetValuesText(values);
+    list.SetChecked(QStringLiteral("izmir;ısparta"), QStringLiteral(";"));
+    EXPECT_EQ(list.GetChecked(QStringLiteral(";")), QStringLiteral("İzmir;ISPARTA"));
+    list.SetQo_CheckedValues(QStringLiteral("İSPARTA"));
+    EXPECT_EQ(list.Qo_CheckedValues(), QStringLiteral("isparta,"));
+
+    TsComboBox combo;
+    combo.Items().Assign(values);
+    EXPECT_EQ(combo.Items().IndexOf(QStringLiteral("İZMİR")), 0);
+    EXPECT_EQ(combo.Items().IndexOf(QStringLiteral("Isparta")), 1);
+    EXPECT_EQ(combo.Items().IndexOf(QStringLiteral("IZMIR")), -1);
 }

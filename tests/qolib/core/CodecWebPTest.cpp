@@ -6,8 +6,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -241,6 +243,63 @@ TEST(WebPImage, SizesAndStreamsThatAreRefused)
     decodeInto(*picture, "RIFF\x10\0\0\0WEBPVP8 garbage");
     EXPECT_TRUE(picture->Empty()) << "what libwebp cannot decode leaves the picture empty";
     EXPECT_EQ(picture->Width(), 0);
+}
+
+namespace {
+
+// The header of a lossless WebP picture of Width × Height pixels followed by bytes that decode to nothing.
+QByteArray losslessHeader(int Width, int Height)
+{
+    const quint32 bits = quint32(Width - 1) | quint32(Height - 1) << 14;
+    QByteArray chunk(16, '\0');
+    chunk[0] = '\x2f';
+    for (int i = 0; i < 4; ++i)
+        chunk[1 + i] = char(bits >> (8 * i));
+    const auto le32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char(v >> (8 * i));
+        return b;
+    };
+    return "RIFF" + le32(quint32(12 + chunk.size())) + "WEBPVP8L" + le32(quint32(chunk.size())) + chunk;
+}
+
+} // namespace
+
+TEST(WebPImage, APictureBeyondTheProgramsPictureLimitIsRefusedFromItsHeader)
+{
+    ASSERT_EQ(QImageReader::allocationLimit(), 128);
+    auto picture = patterned();
+    const QByteArray before = pixels(*picture);
+    const auto refused = [&](const QByteArray& bytes, const QString& message) {
+        try {
+            decodeInto(*picture, bytes);
+            ADD_FAILURE() << "not refused";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+        EXPECT_EQ(pixels(*picture), before) << "a refused picture changes nothing";
+    };
+    // libwebp's largest side: 1 GiB of pixels in MODE_BGRA, 768 MiB in MODE_BGR, refused before any decoding.
+    refused(losslessHeader(16383, 16383), "The WebP picture of 16383 × 16383 pixels is larger than the picture limit of 128 MB");
+    refused(losslessHeader(8192, 4097), "The WebP picture of 8192 × 4097 pixels is larger than the picture limit of 128 MB");
+    decodeInto(*picture, losslessHeader(8192, 4096)); // exactly 128 MB in MODE_BGRA: tried (and not decoded)
+    EXPECT_TRUE(picture->Empty());
+
+    // Real pictures against a lower limit: what the program allows is what decodes.
+    picture = patterned();
+    auto wide = TWebPImage::CreateBlank(1024, 1024);
+    wide->SetLossless(true);
+    auto small = TWebPImage::CreateBlank(400, 400);
+    small->SetLossless(true);
+    QImageReader::setAllocationLimit(1);
+    const auto restore = qScopeGuard([] { QImageReader::setAllocationLimit(128); });
+    refused(encoded(*wide), "The WebP picture of 1024 × 1024 pixels is larger than the picture limit of 1 MB");
+    decodeInto(*picture, encoded(*small));
+    EXPECT_EQ(picture->Width(), 400);
+    QImageReader::setAllocationLimit(0); // no limit of the program's own
+    decodeInto(*picture, encoded(*wide));
+    EXPECT_EQ(picture->Width(), 1024);
 }
 
 TEST(WebPImage, PngAndBitmapShowThePicturesOwnColours)

@@ -26,6 +26,39 @@ TEST(QoXML, NewXMLGivesDeclarationOpeningAndClosingTag)
     EXPECT_TRUE(xml.XMLText().contains("<Ayarlar>")) << "a refused name changes nothing";
 }
 
+TEST(QoXML, AValueXmlCannotCarryIsRefusedNamingTheNodeAndChangesNothing)
+{
+    TempDir dir;
+    TQoXML xml;
+    xml.NewXML("Ayarlar");
+    xml.AddNode({}, "Mail", "eski");
+    const QString before = xml.XMLText();
+    for (const QString& value : {QStringLiteral("a\x01" "b"), QString::fromUtf16(u"a\uFFFEb"), QString::fromUtf16(u"a") + QChar(char16_t(0xD800))}) {
+        SCOPED_TRACE(value.toStdString());
+        try {
+            xml.AddNode({}, "Sunucu", value);
+            ADD_FAILURE() << "AddNode accepted the value";
+        } catch (const EXMLDocError& e) {
+            EXPECT_TRUE(e.Message().contains(u"\"Sunucu\"")) << e.Message().toStdString();
+        }
+        try {
+            xml.SetValue({}, "Mail", value);
+            ADD_FAILURE() << "SetValue accepted the value";
+        } catch (const EXMLDocError& e) {
+            EXPECT_TRUE(e.Message().contains(u"\"Mail\"")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(xml.XMLText(), before);
+    }
+    // What is built comes back from the file as it was given.
+    const QString kept = QString::fromUtf16(u"tab\tsatır\r\nson ") + QChar(char16_t(0xD83D)) + QChar(char16_t(0xDE00));
+    xml.AddNode({}, "Not", kept);
+    xml.SaveToFile(dir.file("ayar.xml"));
+    TQoXML back;
+    back.LoadFromFile(dir.file("ayar.xml"));
+    EXPECT_EQ(back.GetValue({}, "Not"), kept);
+    EXPECT_EQ(back.GetValue({}, "Mail"), QString("eski"));
+}
+
 TEST(QoXML, PathsMatchNamesWithTheLettersAToZFolded)
 {
     TQoXML xml;

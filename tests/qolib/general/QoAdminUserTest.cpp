@@ -18,13 +18,16 @@
 #include "QoControlsClasses.h"
 #include "QoGenelText.h"
 #include "QoGenelU.h"
+#include "SysUtils.h"
 #include "ValueConvert.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QInputDialog>
+#include <QLocale>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -342,13 +345,14 @@ TEST(AdminStoreLogin, APasswordOpensTheStoresItMatchesAfterOnePrompt)
     };
     const QList<Case> cases = {
         {"the same password opens both, one after the other", "Gizli", "gizli", "gizli", {0, 1}},
-        {"another letter case logs in", "Gizli", "Başka", "GIZLI", {0}},
+        {"another letter case logs in", "Gizli", "Başka", "GİZLİ", {0}},
+        {"dotless I is another letter", "Gizli", "Başka", "GIZLI", {}},
         {"only the matching store opens", "Başka", "Gizli", "gizli", {1}},
         {"a wrong password opens nothing", "Gizli", "gizli", "yanlış", {}},
         {"a blank answer opens nothing", "Gizli", "gizli", "   ", {}},
         {"an empty password never opens", "", "", "", {}},
         {"an empty password is not matched by any text", "", "Gizli", "x", {}},
-        {"a hashed password opens with its word", hash, "Başka", "GIZLI", {0}},
+        {"a hashed password opens with its word", hash, "Başka", "GİZLİ", {0}},
         {"a hashed password refuses another word", hash, "Başka", "gizlii", {}},
     };
     KeyWindow window;
@@ -369,6 +373,33 @@ TEST(AdminStoreLogin, APasswordOpensTheStoresItMatchesAfterOnePrompt)
         EXPECT_EQ(prompts, 1);
         EXPECT_EQ(first.LoginState, c.opened.contains(0));
         EXPECT_EQ(second.LoginState, c.opened.contains(1));
+    }
+}
+
+TEST(AdminStoreLogin, ThePasswordIgnoresLetterCaseByTheTurkishRulesInTheTurkishAndTheCLocale)
+{
+    const QLocale saved;
+    const auto restore = qScopeGuard([saved] { QLocale::setDefault(saved); });
+    const struct {
+        const char* stored;
+        const char* typed;
+        bool opens;
+    } cases[] = {
+        {"şifre", "ŞİFRE", true},     {"ŞİFRE", "şifre", true},     {"ISPARTA", "ısparta", true},
+        {"ısparta", "ISPARTA", true}, {"isparta", "ISPARTA", false}, {"ŞİFRE", "şıfre", false},
+        {"şifre", "şifre ", false},
+    };
+    for (const QLocale& locale : {QLocale(QLocale::Turkish, QLocale::Turkey), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + c.stored + " / " + c.typed);
+            TQoAdminUser store;
+            store.ShortCutPass = QString::fromUtf8(c.stored);
+            EXPECT_EQ(store.PasswordMatches(QString::fromUtf8(c.typed)), c.opens);
+            // The same word kept as a hash of its lower case.
+            store.ShortCutPass = ComposePasswordHash(AnsiLowerCase(QString::fromUtf8(c.stored)), 1000).value();
+            EXPECT_EQ(store.PasswordMatches(QString::fromUtf8(c.typed)), c.opens);
+        }
     }
 }
 

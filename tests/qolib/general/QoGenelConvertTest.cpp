@@ -63,6 +63,28 @@ TEST(GenelConvert, StringToDataSetWrapsTextIntoRecordsOfTheFieldsSize)
     g.StringToDataSet(&other, "SATIR", "a,b,c", ",", 2);
     EXPECT_EQ(column(other, "SATIR"), QStringList({"a,", "b,", "c"}));
     EXPECT_ANY_THROW(g.StringToDataSet(&other, "YOK", "x", " ", 0));
+
+    // Only the lines the text holds: none for an empty text, none after a final line break, an empty line
+    // between two others kept.
+    const struct {
+        const char* text;
+        QStringList records;
+    } cases[] = {
+        {"", {}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"\r\n", {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TQoMemoryData lines;
+        addField<TStringField>(lines, "SATIR", 50);
+        lines.Open();
+        g.StringToDataSet(&lines, "SATIR", QString::fromUtf8(c.text), " ", 0);
+        EXPECT_EQ(column(lines, "SATIR"), c.records);
+        EXPECT_EQ(lines.RecordCount(), c.records.size());
+    }
 }
 
 TEST(GenelConvert, StringToDataSetReplaceFillsPlaceholdersFromTheCurrentRecord)

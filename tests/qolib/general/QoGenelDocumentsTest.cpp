@@ -5,6 +5,7 @@
 #include "GeneralTestSupport.h"
 #include "QoGenelU.h"
 
+#include "Exceptions.h"
 #include "FieldKinds.h"
 #include "JvDBGrid.h"
 #include "Pictures.h"
@@ -150,6 +151,33 @@ TEST(GenelDocuments, NamesArePicturesAreConvertedAndUserFilesAreLeftAlone)
     EXPECT_EQ(filesIn(dir.path()).size(), 5);
 }
 
+TEST(GenelDocuments, AFileThatCannotBeReadRaisesForEveryKindAndStoresNothing)
+{
+    ScopedProgramFolder program;
+    ScopedDialogSeam seam;
+    TempDir dir;
+    TQoGenelCmp g;
+    DocumentTable t(true);
+    QDir().mkpath(dir.file("klasor.png"));
+    const struct {
+        const char* name;
+        int imageMaxWidth;
+        bool addEdit;
+    } cases[] = {
+        {"yok.bmp", 0, true},   {"yok.bmp", 100, true}, {"yok.png", 100, true}, {"yok.jpg", 0, true},
+        {"yok.gif", 100, true}, {"yok.txt", 0, true},   {"yok.bmp", 0, false},  {"klasor.png", 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(g.GDBAddEditFile(dir.file(c.name), "7", t.blob(), c.addEdit, 0, true, "", c.imageMaxWidth, true),
+                     EFOpenError);
+        EXPECT_EQ(t.query->State(), dsBrowse);
+        EXPECT_EQ(t.seen("SELECT COUNT(*) FROM DOSYA").toInt(), 0);
+        EXPECT_TRUE(filesIn(g.TempFileDizini()).isEmpty());
+    }
+    EXPECT_TRUE(seam.requests.isEmpty());
+}
+
 TEST(GenelDocuments, FileLoadFillsEachPictureTargetAndOpensOnlyUnderTheTempFolder)
 {
     ScopedProgramFolder program;
@@ -283,6 +311,54 @@ TEST(GenelDocuments, SaveAfterLoadWaitsForTheApplicationAndStoresTheEditedFile)
     g.GDBFileLoad("not.txt", nullptr, t.blob(), true, true, "open");
     EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), "ilk ve sonra");
     EXPECT_EQ(t.seen("SELECT COUNT(*) FROM DOSYA").toInt(), 1);
+}
+
+TEST(GenelDocuments, SaveAfterLoadStartsTheProgramTheExecLineNamesAndNeverRunsTheDocument)
+{
+    ScopedProgramFolder program;
+    TempDir dir;
+    TQoGenelCmp g;
+    const QByteArray record = QFile::encodeName(dir.file("arguments.txt"));
+    const QByteArray marker = QFile::encodeName(dir.file("document-ran.txt"));
+    QDir().mkpath(dir.file("my viewer"));
+    QDir().mkpath(dir.file("my apps"));
+    // A viewer run by an interpreter, and a program in a folder with a blank in its name: each writes its
+    // arguments, one a line, and edits the document it got.
+    writeBytes(dir.file("my viewer/viewer.py"), "import sys\nopen(r'" + record + "', 'w').write(''.join(a + '\\n' for a in sys.argv[1:]))\n"
+                                                "open(sys.argv[-1], 'a').write(' ve sonra')\n");
+    writeScript(dir.file("my apps/editor"), "printf '%s\\n' \"$@\" > '" + record + "'\nprintf ' ve sonra' >> \"$1\"\n");
+    const QByteArray pythonDocument = "open(r'" + marker + "', 'w').write('koştu')\n";
+    const QByteArray shellDocument = "echo koştu > '" + marker + "'\n";
+    const struct {
+        const char* name;
+        QByteArray exec;     // the Exec line as the entry file holds it
+        QByteArray document; // what the stored document holds: a program, were it ever run
+        QStringList arguments;
+    } cases[] = {
+        {"an interpreter line", "/usr/bin/python3 \"" + QFile::encodeName(dir.file("my viewer/viewer.py")) + "\" --belge %f",
+         pythonDocument, {"--belge", "<document>"}},
+        {"a quoted program path with a blank", "\"" + QFile::encodeName(dir.file("my apps/editor")) + "\" %U", shellDocument,
+         {"<document>"}},
+        {"a shell wrapper", "sh -c \"printf '%%s\\\\n' \\\\\"\\\\$1\\\\\" > '" + record + "'; printf ' ve sonra' >> \\\\\"\\\\$1\\\\\"\" sh %f",
+         shellDocument, {"<document>"}},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentTable t(true);
+        writeBytes(dir.file("not.txt"), c.document);
+        g.GDBAddEditFile(dir.file("not.txt"), "3", t.blob(), true, 0, true, "", 0, true);
+        ScopedDesktopDefaults desktop(dir.file(QStringLiteral("desktop-%1").arg(++round)), "text/plain=qo-test-opener.desktop\n",
+                                      {{"qo-test-opener.desktop", "[Desktop Entry]\nType=Application\nName=Açıcı\nExec=" + c.exec + "\n"}});
+
+        g.GDBFileLoad("not.txt", nullptr, t.blob(), true, true, "open");
+        QStringList expected = c.arguments;
+        expected.replaceInStrings("<document>", g.TempFileDizini() + "not.txt");
+        EXPECT_EQ(QString::fromUtf8(takeFile(QFile::decodeName(record))).split(u'\n', Qt::SkipEmptyParts), expected);
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(marker))) << "the stored document ran as a program";
+        QFile::remove(QFile::decodeName(marker));
+        EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), c.document + " ve sonra");
+    }
 }
 
 TEST(GenelDocuments, CustomFieldsAddFieldsAndGridColumnsOnce)

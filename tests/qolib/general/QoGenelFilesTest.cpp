@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,49 @@ TEST(QoGenelFiles, DeleteFolderRemovesLinksWithoutFollowingThemAndRefusesDangero
     EXPECT_TRUE(QFileInfo::exists(program.path()));
 }
 
+TEST(QoGenelFiles, DeleteFolderRefusesEveryFolderThatHoldsTheHomeOrTheProgramFolder)
+{
+    // The home and the program folder deep inside a temporary folder, so that a folder wrongly deleted is
+    // one of the test's own.
+    TempDir dir;
+    QDir().mkpath(dir.file("people/ali/belgeler"));
+    QDir().mkpath(dir.file("apps/qo/bin"));
+    QDir().mkpath(dir.file("people2"));
+    writeBytes(dir.file("people/ali/belgeler/not.txt"), "not");
+    ScopedEnv home("HOME", QFile::encodeName(dir.file("people/ali")));
+    qo::setExecutablePath(dir.file("apps/qo/bin/prog"));
+    const auto restore = qScopeGuard([] { qo::setExecutablePath(QString()); });
+    ASSERT_TRUE(QFile::link(dir.file("people"), dir.file("people-link")));
+    ASSERT_TRUE(QFile::link(dir.path(), dir.file("people2/up")));
+    const struct {
+        const char* folder;
+        bool deleted;
+    } cases[] = {
+        {"people", false},               // the home folder's parent
+        {"people/ali/..", false},        // the same, written another way
+        {"people2/up/people", false},    // the same, reached through a link
+        {"people-link", false},          // a link is never deleted through
+        {"apps", false},                 // the program folder's grandparent
+        {"apps/qo", false},
+        {"apps/qo/bin", false},          // the program folder
+        {"people2/up/apps/qo/", false},
+        {"", false},                     // the temporary folder itself holds both
+        {"people/ali/belgeler", true},   // inside the home folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = dir.path() + u'/' + QString::fromLatin1(c.folder);
+        EXPECT_EQ(qo::DeleteFolder(folder), c.deleted);
+        EXPECT_EQ(QFileInfo::exists(dir.file("people/ali/belgeler")), !c.deleted);
+        EXPECT_TRUE(QFileInfo::exists(dir.file("apps/qo/bin")));
+        EXPECT_TRUE(QFileInfo::exists(dir.file("people/ali")));
+    }
+    // A name that only begins like the home's parent is no parent (its link inside is removed, not followed).
+    EXPECT_TRUE(qo::DeleteFolder(dir.file("people2")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("people2")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("people/ali")));
+}
+
 TEST(QoGenelFiles, TheDefaultApplicationComesFromTheDesktopEntryXdgMimeNames)
 {
     TempDir dir;
@@ -155,6 +199,41 @@ TEST(QoGenelFiles, TheDefaultApplicationComesFromTheDesktopEntryXdgMimeNames)
     EXPECT_EQ(qo::GetFileDefaultApp(".png"), ""); // a known type without a default
     EXPECT_EQ(qo::GetAssociation("rapor.pdf"), dir.file("viewer"));
     EXPECT_EQ(qo::GetAssociation("belge"), "qo-writer");
+}
+
+TEST(QoGenelFiles, AnExecLineIsExpandedByTheDesktopEntryRulesWithTheDocumentAsOneArgument)
+{
+    TempDir dir;
+    const QString entry = dir.file("qo-test.desktop");
+    // A document whose name holds blanks, quotes, a dollar sign and a field code of its own: always one argument,
+    // never expanded again.
+    const QString doc = dir.file("belge klasörü/it's \"x\" $HOME %f.txt");
+    const struct {
+        const char* lines; // of the entry after "[Desktop Entry]"
+        QStringList command;
+    } cases[] = {
+        {"Exec=/usr/bin/python3 viewer.py %f", {"/usr/bin/python3", "viewer.py", doc}},
+        {"Exec=\"/opt/my apps/viewer\" %U", {"/opt/my apps/viewer", doc}},
+        {"Exec=\"/opt/a\\\\\\\\b c/viewer\" %F", {"/opt/a\\b c/viewer", doc}}, // "\\" of the file, then of the quote
+        {"Exec=/opt/my\\sapps/viewer %f", {"/opt/my", "apps/viewer", doc}}, // "\s" is a blank, which parts arguments
+        {"Exec=viewer --file=%f --title=%c\nName=Görüntüleyici", {"viewer", "--file=" + doc, "--title=Görüntüleyici"}},
+        {"Icon=resim\nExec=viewer %i %k %%50 %d %m -x%v %u", {"viewer", "--icon", "resim", entry, "%50", "-x", doc}},
+        {"Exec=viewer %i", {"viewer", doc}}, // no icon: nothing; no code for the document: it comes last
+        {"Exec=editor --new-window", {"editor", "--new-window", doc}},
+        {"Exec=sh -c \"cat \\\\\"\\\\$1\\\\\" > out\" sh %f", {"sh", "-c", "cat \"$1\" > out", "sh", doc}},
+        {"Exec=sh -c 'echo \"$1\"' sh %F", {"sh", "-c", "echo \"$1\"", "sh", doc}},
+        {"Exec=sh -c \"printf '%%s\\\\n' x\" %f", {"sh", "-c", "printf '%s\\n' x", doc}}, // "\n" stays for the shell
+        {"Exec=  viewer   \"\"  %f  ", {"viewer", "", doc}},
+        {"Exec=\"viewer %f", {}}, // a quote never closed
+        {"Exec=", {}},
+        {"Name=Exec yok", {}},
+        {"[Desktop Action yeni]\nExec=viewer %f", {}}, // another group
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        writeBytes(entry, "[Desktop Entry]\nType=Application\n" + QByteArray(c.lines) + "\n");
+        EXPECT_EQ(qo::DesktopEntryCommand(entry, doc), c.command);
+    }
 }
 
 TEST(QoGenelFiles, GraphicFromStreamGivesTheMatchingPictureClass)

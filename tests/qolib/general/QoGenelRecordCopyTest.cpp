@@ -128,6 +128,17 @@ TEST(GenelRecordCopy, ClonesIntoANewTableOrAGivenOne)
     EXPECT_TRUE(none->IsEmpty());
     EXPECT_EQ(none->FieldCount(), 4);
 
+    // A read-only field: every value is copied, then the copy is read-only too; the current record alone as well.
+    p.ad->SetReadOnly(true);
+    for (const bool allRecord : {true, false}) {
+        SCOPED_TRACE(allRecord);
+        std::unique_ptr<TDataSet> locked(g.DataSetClone(&p.table, nullptr, allRecord, true, {}));
+        EXPECT_TRUE(locked->FieldByName("AD")->ReadOnly());
+        EXPECT_FALSE(locked->FieldByName("ID")->ReadOnly());
+        EXPECT_EQ(columnOf(*locked, "AD"), allRecord ? QStringList({"Ali", "Veli"}) : QStringList({"Veli"}));
+    }
+    p.ad->SetReadOnly(false);
+
     // The current record into a browsing target edits its current record.
     p.table.SetRecNo(1);
     all->Last();
@@ -152,7 +163,7 @@ TEST(GenelRecordCopy, AFailingPostInACloneReachesTheCallerWithTheControlsEnabled
     EXPECT_FALSE(target.table.ControlsDisabled());
 }
 
-TEST(GenelRecordCopy, CloningAFirebirdQueryKeepsTheFieldsAndEveryRow)
+TEST(GenelRecordCopy, CloningAFirebirdQueryKeepsTheFieldsAndEveryRowOfReadOnlyFieldsToo)
 {
     testing_support::TempDir dir;
     const QString path = dir.file("clone.fdb");
@@ -164,6 +175,7 @@ TEST(GenelRecordCopy, CloningAFirebirdQueryKeepsTheFieldsAndEveryRow)
     TQoGenelCmp g;
     auto source = g.QueryCreateIB(conn.database.get(), "SELECT * FROM S ORDER BY ID", false);
     source->FieldByName("AD")->SetDisplayLabel("Adı");
+    source->FieldByName("AD")->SetReadOnly(true); // the copy holds its values all the same
     ui::SetPropValue(source->FieldByName("TUTAR"), "DisplayFormat", ",0.00");
     std::unique_ptr<TDataSet> copy(g.DataSetClone(source.get(), nullptr, true, false, {}));
     ASSERT_EQ(copy->FieldCount(), source->FieldCount());
@@ -174,6 +186,7 @@ TEST(GenelRecordCopy, CloningAFirebirdQueryKeepsTheFieldsAndEveryRow)
         EXPECT_EQ(to->FieldName(), from->FieldName()) << i;
         EXPECT_EQ(to->Size(), from->Size()) << i;
         EXPECT_EQ(to->DisplayLabel(), from->DisplayLabel()) << i;
+        EXPECT_EQ(to->ReadOnly(), from->ReadOnly()) << i;
     }
     EXPECT_EQ(ui::GetPropValue(copy->FieldByName("TUTAR"), "DisplayFormat").toString(), ",0.00");
     EXPECT_EQ(columnOf(*copy, "AD"), QStringList({"Ayşe", "Can", "Deniz"}));

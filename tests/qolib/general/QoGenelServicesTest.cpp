@@ -173,6 +173,37 @@ TEST(QoGenelWeb, JsonValuesByPath)
     EXPECT_EQ(qo::JsonValue(QString(), QStringLiteral("a")), QString());
 }
 
+TEST(QoGenelWeb, DeepJsonRaisesAClearErrorInsteadOfExhaustingTheStack)
+{
+    const auto nested = [](int levels, const QString& inner = QStringLiteral("1")) {
+        QString text;
+        for (int i = 0; i < levels; ++i)
+            text += i % 2 ? QStringLiteral("[") : QStringLiteral("{\"a\":");
+        text += inner;
+        for (int i = levels - 1; i >= 0; --i)
+            text += i % 2 ? QStringLiteral("]") : QStringLiteral("}");
+        return text;
+    };
+    for (const int levels : {100000, 1000000, 513}) {
+        SCOPED_TRACE(levels);
+        for (const char* path : {"", "a", "a[0].a"}) {
+            try {
+                qo::JsonValue(nested(levels), QString::fromLatin1(path));
+                ADD_FAILURE() << "no error";
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("The JSON text nests arrays and objects deeper than 512 levels"));
+            }
+        }
+    }
+    // The limit itself is read, and brackets inside strings are no nesting.
+    const QString deepest = nested(512);
+    EXPECT_EQ(qo::JsonValue(deepest, QString()), deepest);
+    EXPECT_EQ(qo::JsonValue(deepest, QStringLiteral("a[0].a[0]")), nested(508));
+    const QString brackets = QString(2000, u'[') + QStringLiteral("\\\"") + QString(2000, u'{');
+    EXPECT_EQ(qo::JsonValue(nested(3, u'"' + brackets + u'"'), QStringLiteral("a[0].a")),
+              QString(brackets).replace(QStringLiteral("\\\""), QStringLiteral("\"")));
+}
+
 TEST(QoGenelWeb, FlatJsonBecomesNameValueLinesAndIntegratorNames)
 {
     const std::unique_ptr<TStringList> lines = qo::ParseSimpleJson(QStringLiteral("{\"a\":\"1\",\"b\":\"2\"}"));

@@ -15,6 +15,7 @@
 #include "Forms.h"
 #include "IBDatabase.h"
 #include "ModalFormWatch.h"
+#include "ReportedErrors.h"
 #include "QoGenelU.h"
 #include "QoIBQuery.h"
 #include "TestSupport.h"
@@ -329,6 +330,36 @@ TEST_F(GridEditors, TheDateEditorsKeysWriteTheDateAndMoveTheGrid)
     EXPECT_EQ(grid->SelectedIndex(), kColumns.indexOf("ZAMAN"));
     EXPECT_FALSE(grid->DGDateEdit()->isVisible());
     EXPECT_EQ(postAndRead("TARIH", 3).toDate(), QDate(2026, 3, 9));
+}
+
+TEST_F(GridEditors, TheDateEditorReadsAShortYearAndRefusesATextWithoutADate)
+{
+    open();
+    testing_support::ReportedErrors reported;
+    select("TARIH");
+    QTest::keyClicks(grid, QStringLiteral("050724"));
+    QTest::keyClick(grid->DGDateEdit(), Qt::Key_Return);
+    EXPECT_EQ(grid->SelectedIndex(), kColumns.indexOf("ZAMAN"));
+    EXPECT_EQ(postAndRead("TARIH", 1).toDate(), QDate(2024, 7, 5));
+
+    // Enter, Up and Tab on a date that does not exist: a message, the editor and its text stay, the row's date
+    // is not cleared.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Up, Qt::Key_Tab}) {
+        SCOPED_TRACE(key);
+        query.SetRecNo(2);
+        select("TARIH");
+        QTest::keyClicks(grid, QStringLiteral("31022026"));
+        QTest::keyClick(grid->DGDateEdit(), key);
+        EXPECT_EQ(reported.take(), QStringList{QStringLiteral("'31.02.2026' is not a valid date")});
+        EXPECT_EQ(grid->DGDateEdit()->displayText(), QStringLiteral("31.02.2026"));
+        EXPECT_EQ(query.RecNo(), 2);
+        EXPECT_EQ(query.FieldByName("TARIH")->AsDateTime(), EncodeDate(2026, 1, 2));
+        grid->DGDateEdit()->selectAll();
+        QTest::keyClicks(grid->DGDateEdit(), QStringLiteral("02012026")); // the row's own date again
+        QTest::keyClick(grid->DGDateEdit(), Qt::Key_Return);
+        EXPECT_EQ(reported.take(), QStringList{});
+    }
+    EXPECT_EQ(postAndRead("TARIH", 2).toDate(), QDate(2026, 1, 2));
 }
 
 TEST_F(GridEditors, ADateTimeLeftUnchangedInTheDateEditorKeepsItsTime)
