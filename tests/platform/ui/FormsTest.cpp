@@ -1,4 +1,5 @@
-// Forms run modally: Enter and Esc, modal results, closing, and windows shown while a form runs.
+// Forms run modally: Enter and Esc, modal results, closing, and windows shown while a form runs; buttons keep
+// their margins.
 
 #include "Buttons.h"
 #include "Edits.h"
@@ -7,13 +8,18 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -206,4 +212,29 @@ TEST(ModalParents, AFormShownModallyOverAnotherIsParentedForTheTimeAndGetsItsOwn
     EXPECT_EQ(innerParent, &outer);
     EXPECT_EQ(inner.parentWidget(), nullptr);
     EXPECT_EQ(inner.Owner(), nullptr);
+}
+
+// A button's text keeps its margin to the frame: no layout squeezes it below what its text needs.
+TEST(ButtonMargins, ALaidOutButtonKeepsItsTextClearOfItsFrame)
+{
+    TForm form;
+    auto* layout = new QHBoxLayout(&form);
+    std::vector<TButton*> buttons;
+    for (const char* caption : {"Microsoft SQLServer Yedekleme", "Öncekini Bul", "Varsayılan Değerleri Yükle", ">>"}) {
+        auto* button = new TButton(&form);
+        button->setText(QString::fromUtf8(caption));
+        layout->addWidget(button);
+        buttons.push_back(button);
+    }
+    form.resize(10, 10); // narrower than the buttons: the layout gives them their minimum
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (TButton* button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+        EXPECT_GE(contents.width() - text, 2 * TButton::TextMargin);
+    }
 }
