@@ -40,6 +40,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -639,8 +641,20 @@ void TK_YedeklemeF::layoutFirstPage()
 {
     // The page's rows, top to bottom: each box keeps its height and the places of its controls, and a hidden
     // box leaves no gap (the schedule without "Otomatik yedekle"; the four type boxes share one place, one
-    // of them shows). The last run's time stands under the run button, as wide as it.
-    auto* page = new QVBoxLayout(TabSheet1);
+    // of them shows). The last run's time stands under the run button, as wide as it. The rows stand in a
+    // scroll area, so that a screen lower than the page still reaches every control (the navigator bar
+    // under it stays in sight); the area never scrolls sideways.
+    auto* outer = new QVBoxLayout(TabSheet1);
+    outer->setContentsMargins(0, 0, 0, 0);
+    ScrollBoxSayfa = new QScrollArea(TabSheet1);
+    ScrollBoxSayfa->setObjectName(QStringLiteral("ScrollBoxSayfa"));
+    ScrollBoxSayfa->setFrameShape(QFrame::NoFrame);
+    ScrollBoxSayfa->setWidgetResizable(true);
+    ScrollBoxSayfa->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(ScrollBoxSayfa);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("ScrollBoxSayfaIcerik"));
+    auto* page = new QVBoxLayout(body);
     page->setContentsMargins(5, 5, 5, 5);
     page->setSpacing(5);
     page->addWidget(fixedRow(GroupBoxBilgi));
@@ -665,6 +679,29 @@ void TK_YedeklemeF::layoutFirstPage()
     bottom->setColumnStretch(0, 1);
     page->addLayout(bottom);
     page->addStretch(1);
+    ScrollBoxSayfa->setWidget(body);
+    // As wide as the widest row (shown or not: the schedule box and the server panel come and go with the
+    // record), with the vertical scroll bar beside it.
+    int widest = body->minimumSizeHint().width() - 10;
+    for (QWidget* row : std::initializer_list<QWidget*>{GroupBoxBilgi, CheckAKTIF, GroupBoxOtoYedek, GroupBoxDizin,
+                                                        GroupBoxFirebird, GroupBoxMSSQL, GroupBoxMySQL, GroupBoxNesne,
+                                                        PanelServer})
+        widest = std::max(widest, std::max(row->minimumWidth(), row->minimumSizeHint().width()));
+    widest = std::max(widest, GroupBoxZip->minimumWidth() + options->spacing() + GrpNBackupOzel->minimumWidth());
+    body->setMinimumWidth(widest + 10);
+    ScrollBoxSayfa->setMinimumWidth(body->minimumWidth() +
+                                    ScrollBoxSayfa->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                         ScrollBoxSayfa->verticalScrollBar()));
+}
+
+QSize TK_YedeklemeF::WholePageSize() const
+{
+    // What the form shows besides the page (the header, the navigator, the page control's frame) stays as
+    // it is laid out; the page's height follows its arrangement.
+    const QWidget* body = ScrollBoxSayfa->widget();
+    const int chrome = height() - ScrollBoxSayfa->viewport()->height();
+    return {std::max(width(), minimumSizeHint().width()),
+            std::max(minimumSizeHint().height(), chrome + body->minimumSizeHint().height())};
 }
 
 void TK_YedeklemeF::buildSecondPage()
@@ -771,6 +808,11 @@ void TK_YedeklemeF::FormShow(QObject* Sender)
     ArrangeForType(YedekTipi);
 
     // The last-run label under the run button and the four type boxes in one place: the page's layout.
+    // The form opens as tall as its page is now, about its old centre; a screen lower than that gets a
+    // form as tall as the screen allows and a page that scrolls (the form's show keeps it on the screen).
+    const QPoint centre = geometry().center();
+    resize(WholePageSize());
+    move(pos() + centre - geometry().center());
 }
 
 void TK_YedeklemeF::OpenJobs()

@@ -573,6 +573,8 @@ void TForm::showEvent(QShowEvent* Event)
         firstShownForm() = this;
     if (OnShow)
         OnShow(this);
+    if (!FSubWindow)
+        ui::FitWindowToScreen(this);
 }
 
 void TForm::hideEvent(QHideEvent* Event)
@@ -595,6 +597,26 @@ TFrame::TFrame(QWidget* AOwner) : QFrame(AOwner) {}
 // ---------------------------------------------------------------- creation
 
 namespace ui {
+
+void FitWindowToScreen(QWidget* Window)
+{
+    if (!Window || !Window->isWindow() || (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QScreen* screen = Window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The window manager's frame, once the window has one.
+    const QSize frame = Window->frameGeometry().size() - Window->size();
+    const QSize room = (area.size() - frame).expandedTo(QSize(1, 1));
+    if (Window->width() > room.width() || Window->height() > room.height())
+        Window->resize(Window->size().boundedTo(room));
+    const QRect outer = Window->frameGeometry();
+    const int left = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int top = std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    if (left != outer.left() || top != outer.top())
+        Window->move(left, top);
+}
 
 QString FormName(const QMetaObject& Class)
 {

@@ -1,5 +1,5 @@
-// Forms run modally: Enter and Esc, modal results, closing, and windows shown while a form runs; buttons keep
-// their margins.
+// Forms run modally: Enter and Esc, modal results, closing, and windows shown while a form runs; forms open
+// within the screen and buttons keep their margins.
 
 #include "Buttons.h"
 #include "Edits.h"
@@ -8,9 +8,11 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -212,6 +214,46 @@ TEST(ModalParents, AFormShownModallyOverAnotherIsParentedForTheTimeAndGetsItsOwn
     EXPECT_EQ(innerParent, &outer);
     EXPECT_EQ(inner.parentWidget(), nullptr);
     EXPECT_EQ(inner.Owner(), nullptr);
+}
+
+// A form never opens beyond its screen's available area: larger than it, it shrinks to it (not below its
+// minimum); reaching past an edge, it moves inside. A form that fits stays where and as it is.
+TEST(ScreenFit, AFormOpensWithinTheScreensAvailableArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* What;
+        QRect Asked;
+        QSize Minimum;
+    };
+    const Case cases[] = {
+        {"larger than the area", QRect(area.topLeft(), area.size() + QSize(300, 200)), QSize()},
+        {"past the right and bottom edges", QRect(area.right() - 100, area.bottom() - 80, 400, 300), QSize()},
+        {"above and left of the area", QRect(area.left() - 50, area.top() - 40, 400, 300), QSize()},
+        {"fitting", QRect(area.left() + 20, area.top() + 30, 400, 300), QSize()},
+        {"larger than the area, with a minimum", QRect(area.topLeft(), area.size() + QSize(300, 200)),
+         QSize(area.width() / 2, area.height() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TForm form;
+        if (c.Minimum.isValid())
+            form.setMinimumSize(c.Minimum);
+        form.setGeometry(c.Asked);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_TRUE(area.contains(form.frameGeometry())) << form.frameGeometry().x() << "," << form.frameGeometry().y();
+        const QSize frame = form.frameGeometry().size() - form.size();
+        if (area.contains(c.Asked)) {
+            EXPECT_EQ(form.geometry(), c.Asked);
+        } else {
+            EXPECT_EQ(form.size(), c.Asked.size().boundedTo(area.size() - frame));
+        }
+        if (c.Minimum.isValid()) {
+            EXPECT_GE(form.width(), c.Minimum.width());
+        }
+        form.Close();
+    }
 }
 
 // A button's text keeps its margin to the frame: no layout squeezes it below what its text needs.
