@@ -24,6 +24,47 @@ namespace {
 constexpr int IndicatorWidth = 12;
 constexpr int CellMarginX = 2;
 constexpr int CellMarginY = 1;
+
+// The colour of the current row's cells that are not highlighted: the selection colour lightened by the base
+// colour, as a view shows an unfocused selection; it stands out from white and tinted rows alike.
+QColor currentRowColour(const QPalette& Palette)
+{
+    const QColor highlight = Palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor base = Palette.color(QPalette::Active, QPalette::Base);
+    const auto mix = [](int A, int B) { return (A * 11 + B * 9) / 20; };
+    return QColor(mix(highlight.red(), base.red()), mix(highlight.green(), base.green()),
+                  mix(highlight.blue(), base.blue()));
+}
+
+// The indicator column: blank sections, and the current row's marker (a triangle pointing at the row), with
+// or without the grid's focus.
+class IndicatorHeader : public QHeaderView {
+public:
+    explicit IndicatorHeader(QTableView* Grid) : QHeaderView(Qt::Vertical, Grid), FGrid(Grid) {}
+
+protected:
+    void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override
+    {
+        QHeaderView::paintSection(Painter, Rect, LogicalIndex);
+        const QModelIndex current = FGrid->currentIndex();
+        if (!current.isValid() || current.row() != LogicalIndex)
+            return;
+        const int half = std::max(2, std::min(Rect.width() / 2 - 2, Rect.height() / 2 - 2));
+        const QPointF tip(Rect.center().x() + half / 2.0 + 0.5, Rect.center().y() + 0.5);
+        const QPointF points[] = {tip, tip - QPointF(half, half), tip - QPointF(half, -half)};
+        Painter->save();
+        // The base may leave an empty clip region behind (it restores "no clip" as an empty one).
+        Painter->setClipRect(Rect);
+        Painter->setRenderHint(QPainter::Antialiasing);
+        Painter->setPen(Qt::NoPen);
+        Painter->setBrush(palette().color(QPalette::WindowText));
+        Painter->drawPolygon(points, 3);
+        Painter->restore();
+    }
+
+private:
+    QTableView* FGrid;
+};
 } // namespace
 
 // ---- TColumnTitle ----
@@ -378,6 +419,7 @@ TJvDBGrid::TJvDBGrid(QWidget* AOwner)
     : ui::TKeyControl<QTableView>(AOwner), FLink(std::make_unique<Link>(this)), FModel(new Model(this)),
       FColumns(new TDBGridColumns(this))
 {
+    setVerticalHeader(new IndicatorHeader(this));
     setModel(FModel);
     FModel->setSelectionModel(selectionModel());
     setItemDelegate(new Delegate(this));
@@ -399,6 +441,15 @@ TJvDBGrid::TJvDBGrid(QWidget* AOwner)
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { titleClicked(section); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { focusMoved(old, now); });
+    // The current row's colour and marker follow the row and the focus (the view repaints only the cells).
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!FDestroying && (old == this || now == this))
+            viewport()->update();
+    });
     applyOptions();
     applyRowHeight();
 }
@@ -831,8 +882,11 @@ void TJvDBGrid::paintCell(QPainter* Painter, const QStyleOptionViewItem& Option,
     if (Index == currentIndex() && hasFocus())
         FFocusedCellPainted = true;
     const QPalette& colours = palette();
+    // The rest of the current row shows the row is selected, with the grid's focus or without it.
+    const QModelIndex current = currentIndex();
+    const bool currentRow = current.isValid() && current.row() == Index.row() && !highlighted(Index);
     Painter->save();
-    Painter->fillRect(Option.rect, ColorToQColor(background, colours));
+    Painter->fillRect(Option.rect, currentRow ? currentRowColour(colours) : ColorToQColor(background, colours));
     Painter->setFont(font.ToQFont());
     Painter->setPen(ColorToQColor(font.Color, colours));
     Painter->setClipRect(Option.rect);

@@ -15,7 +15,10 @@
 // fires no scroll event. The current row follows the dataset's cursor and a row chosen in the grid moves
 // the cursor (the model's selection link). Each painted cell passes GetCellParams (which raises
 // OnGetCellParams) with the column's colour and font while the fields read the painted row; PaintingRecNo
-// tells the record being painted.
+// tells the record being painted. The current row is always marked, with the grid's focus or without it:
+// the indicator column points at it, and its cells that are not highlighted (the highlighted one: the
+// current cell, or row with dgRowSelect, while the grid has the focus or with dgAlwaysShowSelection) show
+// a light selection colour instead of their own background.
 //
 // Rows: the grid shows the rows the dataset has fetched and pulls the next packet as it scrolls to the end
 // (db::DataSourceModel); Ctrl+End fetches every row and goes to the last one.
