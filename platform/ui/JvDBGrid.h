@@ -261,7 +261,9 @@ public:
     QRect CellRect(int ACol, int ARow) const;
     // The header section (model column) that shows Column; -1 when none does.
     int SectionOfColumn(const TColumn* Column) const { return sectionOf(Column); }
-    // The height of every data row. With AutoSizeRows (default) a row is never lower than its font needs.
+    // The height of every data row. With AutoSizeRows (default) a row is never lower than its font needs:
+    // a wrapped row (WordWrap) shows whole as many lines of the grid's font as its height gives lines of
+    // the class library's (13 pixels a line, less the cell's margins: 30 pixels are two lines).
     int RowsHeight() const;
     void SetRowsHeight(int Value);
     bool AutoSizeRows() const { return FAutoSizeRows; }

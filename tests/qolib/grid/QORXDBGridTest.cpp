@@ -157,7 +157,9 @@ TEST(QORXDBGrid, ShowsTheJobListWithTheFormsTitlesAndHeights)
     for (const TitledField& c : JobColumns)
         expected << QString::fromUtf8(c.title);
     EXPECT_EQ(titles, expected);
-    EXPECT_EQ(f.grid->CellRect(1, 1).height(), 30);
+    // 30 pixels, or two whole lines of the grid's font where that needs more.
+    const int twoLines = f.grid->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft, "Üg\nÜg").height();
+    EXPECT_EQ(f.grid->CellRect(1, 1).height(), std::max(30, twoLines + 4));
     EXPECT_EQ(f.grid->CellRect(1, 0).height(), 25);
     EXPECT_EQ(f.grid->model()->rowCount(), 40);
 }
