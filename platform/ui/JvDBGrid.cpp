@@ -968,9 +968,10 @@ void TJvDBGrid::paintCell(QPainter* Painter, const QStyleOptionViewItem& Option,
     const int flags = alignment | (FWordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
     const QRect room = Option.rect.adjusted(CellMarginX, CellMarginY, -CellMarginX, -CellMarginY);
     const QString text = Index.data(Qt::DisplayRole).toString();
-    // Wrapped text shows the lines that fit whole (its tooltip holds the whole text).
+    // A line that does not fit ends in an ellipsis; a path keeps its file or folder name; wrapped text shows
+    // the lines that fit whole (its tooltip holds the whole text).
     if (!FWordWrap)
-        Painter->drawText(room, flags, text);
+        Painter->drawText(room, flags, ui::ElideText(text, Painter->fontMetrics(), room.width()));
     else
         drawWrapped(Painter, room, alignment, text);
     Painter->restore();

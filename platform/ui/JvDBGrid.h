@@ -18,7 +18,9 @@
 // tells the record being painted. The current row is always marked, with the grid's focus or without it:
 // the indicator column points at it, and its cells that are not highlighted (the highlighted one: the
 // current cell, or row with dgRowSelect, while the grid has the focus or with dgAlwaysShowSelection) show
-// a light selection colour instead of their own background.
+// a light selection colour instead of their own background. A one-line cell whose text does not fit shows
+// it shortened with an ellipsis (a path keeps its file or folder name: ui::ElideText) and the whole text as
+// its tooltip.
 //
 // Rows: the grid shows the rows the dataset has fetched and pulls the next packet as it scrolls to the end
 // (db::DataSourceModel); Ctrl+End fetches every row and goes to the last one.
