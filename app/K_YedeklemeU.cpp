@@ -309,6 +309,18 @@ TsPanel* dialogPanel(QWidget* Parent, const char* Name, const QRect& Bounds)
     return p;
 }
 
+// A dialog panel's row of buttons, on its right, each as wide as it was made.
+QHBoxLayout* dialogButtons(std::initializer_list<TButton*> Buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (TButton* button : Buttons) {
+        button->setMinimumWidth(button->width());
+        row->addWidget(button);
+    }
+    return row;
+}
+
 // Runs the after-scroll handler of Ds only once the scope ends, also when the scope fails.
 class AfterScrollDetached {
 public:
@@ -708,37 +720,55 @@ void TK_YedeklemeF::buildSecondPage()
 {
     QWidget* p = TabSheet2;
 
+    // The dialog panels keep their arrangement in an enlarged dialog: a memo takes the room, the buttons stay
+    // under it on the right; the password fields stay at the top.
     PanelDosyaTip = dialogPanel(p, "PanelDosyaTip", {5, 5, 300, 250});
     MemoDosyaTipi = new TCustomMemo(PanelDosyaTip);
     MemoDosyaTipi->setObjectName(QStringLiteral("MemoDosyaTipi"));
-    MemoDosyaTipi->setGeometry(5, 5, 290, 170);
-    label(PanelDosyaTip, "LabelDosyaTipNot", "Her satıra bir dosya tipi giriniz.", 5, 180);
-    yedeklemeButton(PanelDosyaTip, "ButtonDosyaTipVazgec", "Vazgeç", {110, 215, 90, 25})->SetModalResult(mrCancel);
-    yedeklemeButton(PanelDosyaTip, "ButtonDosyaTipOK", "Tamam", {205, 215, 90, 25});
+    auto* masks = new QVBoxLayout(PanelDosyaTip);
+    masks->setContentsMargins(5, 5, 5, 5);
+    masks->addWidget(MemoDosyaTipi, 1);
+    masks->addWidget(label(PanelDosyaTip, "LabelDosyaTipNot", "Her satıra bir dosya tipi giriniz.", 5, 180));
+    TButton* cancelMasks = yedeklemeButton(PanelDosyaTip, "ButtonDosyaTipVazgec", "Vazgeç", {110, 215, 90, 25});
+    cancelMasks->SetModalResult(mrCancel);
+    masks->addLayout(
+        dialogButtons({cancelMasks, yedeklemeButton(PanelDosyaTip, "ButtonDosyaTipOK", "Tamam", {205, 215, 90, 25})}));
 
     PanelzipSifre = dialogPanel(p, "PanelzipSifre", {310, 5, 300, 110});
-    label(PanelzipSifre, "LabelZipSifre1", "Zip Şifresi", 5, 12);
     EditZipSifre1 = new TCustomEdit(PanelzipSifre);
     EditZipSifre1->setObjectName(QStringLiteral("EditZipSifre1"));
-    EditZipSifre1->setGeometry(90, 10, 200, 21);
     EditZipSifre1->SetPasswordChar(QLatin1Char('*'));
-    label(PanelzipSifre, "LabelZipSifre2", "Tekrar", 5, 42);
     EditZipSifre2 = new TCustomEdit(PanelzipSifre);
     EditZipSifre2->setObjectName(QStringLiteral("EditZipSifre2"));
-    EditZipSifre2->setGeometry(90, 40, 200, 21);
     EditZipSifre2->SetPasswordChar(QLatin1Char('*'));
-    yedeklemeButton(PanelzipSifre, "ButtonZipSifreVazgec", "Vazgeç", {110, 75, 90, 25})->SetModalResult(mrCancel);
-    yedeklemeButton(PanelzipSifre, "ButtonZipSifreOK", "Tamam", {205, 75, 90, 25});
+    auto* password = new QGridLayout(PanelzipSifre);
+    password->setContentsMargins(5, 8, 5, 5);
+    password->addWidget(label(PanelzipSifre, "LabelZipSifre1", "Zip Şifresi", 5, 12), 0, 0);
+    password->addWidget(EditZipSifre1, 0, 1);
+    password->addWidget(label(PanelzipSifre, "LabelZipSifre2", "Tekrar", 5, 42), 1, 0);
+    password->addWidget(EditZipSifre2, 1, 1);
+    TButton* cancelPassword = yedeklemeButton(PanelzipSifre, "ButtonZipSifreVazgec", "Vazgeç", {110, 75, 90, 25});
+    cancelPassword->SetModalResult(mrCancel);
+    password->addLayout(
+        dialogButtons({cancelPassword, yedeklemeButton(PanelzipSifre, "ButtonZipSifreOK", "Tamam", {205, 75, 90, 25})}),
+        2, 0, 1, 2);
+    password->setRowStretch(3, 1);
 
     PanelHaricler = dialogPanel(p, "PanelHaricler", {5, 260, 400, 280});
-    label(PanelHaricler, "LabelHaricNot", "Her satıra bir dosya tipi veya klasör adı giriniz.", 5, 7);
     QoQuickHelpBtn1 = helpButton(PanelHaricler, "QoQuickHelpBtn1", {370, 5, 21, 21});
     QoQuickHelpBtn1->SetQo_Html(exclusionsHelp());
     MemoHaric = new TCustomMemo(PanelHaricler);
     MemoHaric->setObjectName(QStringLiteral("MemoHaric"));
-    MemoHaric->setGeometry(5, 30, 390, 210);
-    yedeklemeButton(PanelHaricler, "sButton2", "Vazgeç", {210, 248, 90, 25});
-    yedeklemeButton(PanelHaricler, "sButton4", "Tamam", {305, 248, 90, 25});
+    auto* exclusions = new QVBoxLayout(PanelHaricler);
+    exclusions->setContentsMargins(5, 5, 5, 5);
+    auto* note = new QHBoxLayout;
+    note->addWidget(label(PanelHaricler, "LabelHaricNot", "Her satıra bir dosya tipi veya klasör adı giriniz.", 5, 7), 1);
+    QoQuickHelpBtn1->setFixedSize(21, 21);
+    note->addWidget(QoQuickHelpBtn1);
+    exclusions->addLayout(note);
+    exclusions->addWidget(MemoHaric, 1);
+    exclusions->addLayout(dialogButtons({yedeklemeButton(PanelHaricler, "sButton2", "Vazgeç", {210, 248, 90, 25}),
+                                         yedeklemeButton(PanelHaricler, "sButton4", "Tamam", {305, 248, 90, 25})}));
 
     PnlShowMemo = dialogPanel(p, "PnlShowMemo", {410, 260, 240, 200});
     MemShowMemo = new TCustomMemo(PnlShowMemo);

@@ -570,6 +570,75 @@ QStringList languageFaults(QWidget* Window)
     return faults;
 }
 
+namespace {
+
+// What a control shows of Geometry: a label taller than its text shows the text where its alignment puts it.
+QRect shownPart(const QWidget* Control, const QRect& Geometry)
+{
+    const auto* label = qobject_cast<const QLabel*>(Control);
+    if (!label || label->text().isEmpty())
+        return Geometry;
+    const int text = std::min(Geometry.height(), label->sizeHint().height());
+    const Qt::Alignment alignment = label->alignment();
+    QRect shown = Geometry;
+    if (alignment & Qt::AlignBottom)
+        shown.setTop(Geometry.bottom() + 1 - text);
+    else if (alignment & Qt::AlignTop)
+        shown.setHeight(text);
+    else // vertically centred, the default
+        shown = QRect(Geometry.left(), Geometry.top() + (Geometry.height() - text) / 2, Geometry.width(), text);
+    return shown;
+}
+
+// The room above Control in Geometry (its parent's coordinates): to the bottom of the nearest sibling above it
+// that shares some of its columns, or to the parent's top; labels count where their text shows.
+int roomAbove(const QWidget* Control, const QRect& Geometry, const Places& Where)
+{
+    const QRect control = shownPart(Control, Geometry);
+    int above = 0;
+    for (auto it = Where.cbegin(); it != Where.cend(); ++it) {
+        const QWidget* other = it.key();
+        if (other == Control || other->parentWidget() != Control->parentWidget())
+            continue;
+        const QRect r = shownPart(other, it.value());
+        if (r.bottom() < control.top() && r.left() <= control.right() && r.right() >= control.left())
+            above = std::max(above, r.bottom() + 1);
+    }
+    return control.top() - above;
+}
+
+} // namespace
+
+Places placesOf(QWidget* Window)
+{
+    Places places;
+    for (QWidget* w : visibleWidgets(Window))
+        if (placedByForm(w) && !scrolledPage(w))
+            places.insert(w, w->geometry());
+    return places;
+}
+
+QStringList arrangementFaults(QWidget* Window, const Places& Before)
+{
+    QStringList faults;
+    const Places now = placesOf(Window);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const QWidget* w = it.key();
+        const auto before = Before.constFind(w);
+        if (before == Before.cend())
+            continue;
+        const int was = roomAbove(w, before.value(), Before);
+        const int is = roomAbove(w, it.value(), now);
+        const bool grew = !qobject_cast<const QLabel*>(w) && it.value().height() > before.value().height();
+        if (is - was > kDriftLimit && !grew)
+            faults << QStringLiteral("%1: %2 pixels above it at the window's normal size, %3 enlarged")
+                          .arg(describe(w))
+                          .arg(was)
+                          .arg(is);
+    }
+    return faults;
+}
+
 QStringList faultsOf(QWidget* Window)
 {
     return screenFaults(Window) + sizeFaults(Window) + placementFaults(Window) + buttonFaults(Window) +

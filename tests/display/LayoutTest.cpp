@@ -20,6 +20,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -192,9 +195,13 @@ QStringList look(QWidget* Window, const QString& Name, const QStringList& Requir
         settle(Window);
         faults += faultsWithPages(Window, QStringLiteral("normal"), Required);
         saveScreenshot(Window, Name + QStringLiteral("-normal"));
+        const display_checks::Places places = display_checks::placesOf(Window);
         maximise(Window);
+        faults += prefixed(QStringLiteral("maximised"), display_checks::arrangementFaults(Window, places));
     } else {
+        const display_checks::Places places = display_checks::placesOf(Window);
         maximise(Window);
+        faults += prefixed(QStringLiteral("maximised"), display_checks::arrangementFaults(Window, places));
         faults += faultsWithPages(Window, QStringLiteral("maximised"), Required);
         saveScreenshot(Window, Name + QStringLiteral("-maximised"));
         Window->showNormal();
@@ -325,4 +332,37 @@ TEST(LayoutChecks, CatchCutTextsOverlapsBlankButtonsSmallWindowsEnglishAndWindow
     const QString screen = display_checks::screenFaults(&window).join(u'\n');
     EXPECT_TRUE(screen.contains(QStringLiteral("does not fit the screen"))) << screen.toStdString();
     EXPECT_TRUE(screen.contains(QStringLiteral("Kesik"))) << screen.toStdString();
+}
+
+// An enlarged window whose layout spreads a label and its edit apart is named; one that keeps them together
+// (the room goes to a stretch, or to a memo that grows) is not.
+TEST(LayoutChecks, CatchControlsThatDriftApartWhenTheWindowIsEnlarged)
+{
+    const auto arrangement = [](bool Stretch) {
+        QWidget window;
+        window.setObjectName(QStringLiteral("Pencere"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* label = new QLabel(QStringLiteral("Dizin seçiniz"), &window);
+        label->setObjectName(QStringLiteral("Etiket"));
+        auto* edit = new QLineEdit(&window);
+        edit->setObjectName(QStringLiteral("Dizin"));
+        auto* memo = new QPlainTextEdit(&window);
+        layout->addWidget(label);
+        layout->addWidget(edit);
+        if (Stretch)
+            layout->addWidget(memo, 1);
+        else
+            memo->hide();
+        window.resize(300, 120);
+        window.show();
+        settle(&window);
+        const display_checks::Places normal = display_checks::placesOf(&window);
+        window.resize(300, 700);
+        settle(&window);
+        return display_checks::arrangementFaults(&window, normal).join(u'\n');
+    };
+    const QString spread = arrangement(false);
+    EXPECT_TRUE(spread.contains(QStringLiteral("Dizin"))) << spread.toStdString();
+    const QString kept = arrangement(true);
+    EXPECT_TRUE(kept.isEmpty()) << kept.toStdString();
 }
