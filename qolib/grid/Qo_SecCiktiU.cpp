@@ -108,6 +108,7 @@ TQo_SecCiktiF::TQo_SecCiktiF(QObject* AOwner) : TForm(AOwner)
     buttons->addWidget(BitBtn2);
     buttons->addWidget(BitBtn1);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: its size is its contents'
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Panel11);
     auto* body = new QVBoxLayout;
