@@ -469,6 +469,10 @@ void TK_YedeklemeF::buildForm()
     GroupBoxBilgi = groupBox(p, "GroupBoxBilgi", "Yedekleme Bilgileri", {5, 5, 640, 100});
     label(GroupBoxBilgi, "LabelAdi", "Yedekleme Adı", 10, 22);
     EditYEDEKNAME = bound<TsDBEdit>(GroupBoxBilgi, "EditYEDEKNAME", s, "ADI", {130, 20, 300, 21});
+    // As wide as a name of the column's 50 characters of running text needs in this font.
+    EditYEDEKNAME->resize(std::max(EditYEDEKNAME->width(),
+                                   EditYEDEKNAME->fontMetrics().horizontalAdvance(QString(50, QLatin1Char('n'))) + 10),
+                          EditYEDEKNAME->height());
     label(GroupBoxBilgi, "LabelGrup", "Yedekleme Grubu", 10, 47);
     DBComboBoxGrup = bound<TsDBComboBox>(GroupBoxBilgi, "DBComboBoxGrup", s, "GRUBU", {130, 45, 300, 21});
     label(GroupBoxBilgi, "LabelAciklama", "Açıklama", 10, 72);
