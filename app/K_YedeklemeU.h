@@ -236,7 +236,11 @@ public:
     // The browse button of both targets: a picked folder into the pressed edit's field.
     void QoDBBtnEditHedefBtnClick(QObject* Sender);
 
+
 private:
+    // The folder picker and the open dialog start where Text's path (a list's last entry) is, or the
+    // nearest folder above it that exists.
+    void startDialogsAt(const QString& Text);
     void buildForm();
     void layoutFirstPage();
     // The size that shows the whole first page as it is arranged now (with the header and the navigator).
