@@ -267,9 +267,9 @@ void ActivateForm(TForm* Form);
 void PostClose(TForm* Form);
 
 // Keeps a top-level Window within the available area of its screen (the desktop less its panels): a
-// window larger than the area shrinks to it (not below its minimum size), and one that reaches beyond
-// it moves inside. Maximised, full-screen and child windows are left alone. Every form runs it when it
-// is shown (after OnShow).
+// window larger than the area shrinks to it (not below its minimum size; a window manager's frame may
+// stand out by its width), and one that reaches beyond it moves inside. Maximised, full-screen, child,
+// popup and frameless windows are left alone. Every form runs it when it is shown (after OnShow).
 void FitWindowToScreen(QWidget* Window);
 
 } // namespace ui

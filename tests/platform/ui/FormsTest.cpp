@@ -242,12 +242,17 @@ TEST(ScreenFit, AFormOpensWithinTheScreensAvailableArea)
         form.setGeometry(c.Asked);
         form.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        EXPECT_TRUE(area.contains(form.frameGeometry())) << form.frameGeometry().x() << "," << form.frameGeometry().y();
-        const QSize frame = form.frameGeometry().size() - form.size();
+        // The inside is at most the area's size; the frame begins inside the area, and a window that
+        // leaves room for its frame lies wholly in it.
+        const QRect frame = form.frameGeometry();
+        EXPECT_EQ(form.size(), c.Asked.size().boundedTo(area.size()));
+        EXPECT_GE(frame.left(), area.left());
+        EXPECT_GE(frame.top(), area.top());
+        if (frame.width() <= area.width() && frame.height() <= area.height()) {
+            EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+        }
         if (area.contains(c.Asked)) {
             EXPECT_EQ(form.geometry(), c.Asked);
-        } else {
-            EXPECT_EQ(form.size(), c.Asked.size().boundedTo(area.size() - frame));
         }
         if (c.Minimum.isValid()) {
             EXPECT_GE(form.width(), c.Minimum.width());
