@@ -112,6 +112,9 @@ TQORXDBGrid::~TQORXDBGrid()
         find->Close();
         // Qt-parented to this grid's window, the dialog would go with it.
         find->setParent(nullptr);
+        // Forgotten now, not once the QObject part goes: what this grid's children free meanwhile (an
+        // option form it owns, with grids of its own) must not see a half-freed grid as the dialog's.
+        find->DBGrid = nullptr;
     }
     RestoreFloatField();
     delete FSummaryFooter; // gives the dataset its events back and keeps the cells' choices
