@@ -275,6 +275,7 @@ void TAnaF::createCommandBars(QVBoxLayout* Layout)
     ButtonIptal->SetModalResult(mrCancel);
     ButtonIptal->SetCancel(true);
     typeLayout->addWidget(ButtonIptal);
+    typeLayout->addStretch(1); // an enlarged dialog keeps the buttons under their label
     PanelYedekTipi->hide();
 
     createMainMenu();

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace app {
@@ -28,8 +29,10 @@ HistoryListParts BuildHistoryList(TForm* Form, const QString& Title, const QStri
                                   std::initializer_list<HistoryColumn> Columns)
 {
     HistoryListParts parts{};
-    // Opened maximised; restored, a window that shows the list, its titles and its buttons.
-    Form->resize(1000, 600);
+    // Opened maximised; restored, a window that shows the list, its titles and its buttons, with room for
+    // the messages beside the names, times and file names (as large as the screen allows).
+    const QRect area = Form->screen() ? Form->screen()->availableGeometry() : QRect(0, 0, 1280, 720);
+    Form->resize(QSize(1280, 720).boundedTo(area.size()));
     Form->setWindowState(Form->windowState() | Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(Form);
     layout->setContentsMargins(0, 0, 0, 0);

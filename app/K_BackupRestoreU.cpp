@@ -9,6 +9,7 @@
 #include "Edits.h"
 #include "Exceptions.h"
 #include "Field.h"
+#include "FileDialogs.h"
 #include "FormOpeners.h"
 #include "Genel.h"
 #include "IBServices.h"
@@ -300,6 +301,12 @@ void TK_BackupRestore::BilgiYaz()
 
 void TK_BackupRestore::FileEditKaynakButtonClick(QObject*)
 {
+    // The dialog starts at the edit's file (or the nearest folder of its path that exists).
+    const QString typed = FileEditKaynak->Text().trimmed();
+    if (const QString start = ui::NearestFolder(typed); !start.isEmpty())
+        OpenDialog1->setDirectory(start);
+    if (QFileInfo(typed).isFile())
+        OpenDialog1->selectFile(typed);
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     const QString file = OpenDialog1->selectedFiles().first();

@@ -360,7 +360,7 @@ void TK_ServerF::buildPanel()
         grid->addWidget(makeNote(TabSheetWebDAV, kPasswordNote), grid->rowCount(), 1);
         BtnTest = makeButton(TabSheetWebDAV, QStringLiteral("BtnTest"), QStringLiteral("Test"));
         ui::Connect(BtnTest, &QPushButton::clicked, this, [this] { BtnTestClick(BtnTest); });
-        grid->addWidget(BtnTest, grid->rowCount(), 1);
+        grid->addWidget(BtnTest, grid->rowCount(), 1, Qt::AlignLeft); // a button's width, not the edits'
         grid->setRowStretch(grid->rowCount(), 1);
     }
 

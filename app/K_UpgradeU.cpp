@@ -291,6 +291,7 @@ TK_UpgradeF::TK_UpgradeF(QObject* AOwner) : TForm(AOwner)
     buttons->addStretch(1);
     buttons->addWidget(sButton1);
     body->addLayout(buttons);
+    body->addStretch(1); // an enlarged dialog keeps its boxes and button together at the top
 
     Kapat = new QAction(QStringLiteral("Kapat"), this);
     Kapat->setObjectName(QStringLiteral("Kapat"));

@@ -40,6 +40,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -307,6 +309,18 @@ TsPanel* dialogPanel(QWidget* Parent, const char* Name, const QRect& Bounds)
     return p;
 }
 
+// A dialog panel's row of buttons, on its right, each as wide as it was made.
+QHBoxLayout* dialogButtons(std::initializer_list<TButton*> Buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (TButton* button : Buttons) {
+        button->setMinimumWidth(button->width());
+        row->addWidget(button);
+    }
+    return row;
+}
+
 // Runs the after-scroll handler of Ds only once the scope ends, also when the scope fails.
 class AfterScrollDetached {
 public:
@@ -455,6 +469,10 @@ void TK_YedeklemeF::buildForm()
     GroupBoxBilgi = groupBox(p, "GroupBoxBilgi", "Yedekleme Bilgileri", {5, 5, 640, 100});
     label(GroupBoxBilgi, "LabelAdi", "Yedekleme Adı", 10, 22);
     EditYEDEKNAME = bound<TsDBEdit>(GroupBoxBilgi, "EditYEDEKNAME", s, "ADI", {130, 20, 300, 21});
+    // As wide as a name of the column's 50 characters of running text needs in this font.
+    EditYEDEKNAME->resize(std::max(EditYEDEKNAME->width(),
+                                   EditYEDEKNAME->fontMetrics().horizontalAdvance(QString(50, QLatin1Char('n'))) + 10),
+                          EditYEDEKNAME->height());
     label(GroupBoxBilgi, "LabelGrup", "Yedekleme Grubu", 10, 47);
     DBComboBoxGrup = bound<TsDBComboBox>(GroupBoxBilgi, "DBComboBoxGrup", s, "GRUBU", {130, 45, 300, 21});
     label(GroupBoxBilgi, "LabelAciklama", "Açıklama", 10, 72);
@@ -639,8 +657,20 @@ void TK_YedeklemeF::layoutFirstPage()
 {
     // The page's rows, top to bottom: each box keeps its height and the places of its controls, and a hidden
     // box leaves no gap (the schedule without "Otomatik yedekle"; the four type boxes share one place, one
-    // of them shows). The last run's time stands under the run button, as wide as it.
-    auto* page = new QVBoxLayout(TabSheet1);
+    // of them shows). The last run's time stands under the run button, as wide as it. The rows stand in a
+    // scroll area, so that a screen lower than the page still reaches every control (the navigator bar
+    // under it stays in sight); the area never scrolls sideways.
+    auto* outer = new QVBoxLayout(TabSheet1);
+    outer->setContentsMargins(0, 0, 0, 0);
+    ScrollBoxSayfa = new QScrollArea(TabSheet1);
+    ScrollBoxSayfa->setObjectName(QStringLiteral("ScrollBoxSayfa"));
+    ScrollBoxSayfa->setFrameShape(QFrame::NoFrame);
+    ScrollBoxSayfa->setWidgetResizable(true);
+    ScrollBoxSayfa->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(ScrollBoxSayfa);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("ScrollBoxSayfaIcerik"));
+    auto* page = new QVBoxLayout(body);
     page->setContentsMargins(5, 5, 5, 5);
     page->setSpacing(5);
     page->addWidget(fixedRow(GroupBoxBilgi));
@@ -665,43 +695,84 @@ void TK_YedeklemeF::layoutFirstPage()
     bottom->setColumnStretch(0, 1);
     page->addLayout(bottom);
     page->addStretch(1);
+    ScrollBoxSayfa->setWidget(body);
+    // As wide as the widest row (shown or not: the schedule box and the server panel come and go with the
+    // record), with the vertical scroll bar beside it.
+    int widest = body->minimumSizeHint().width() - 10;
+    for (QWidget* row : std::initializer_list<QWidget*>{GroupBoxBilgi, CheckAKTIF, GroupBoxOtoYedek, GroupBoxDizin,
+                                                        GroupBoxFirebird, GroupBoxMSSQL, GroupBoxMySQL, GroupBoxNesne,
+                                                        PanelServer})
+        widest = std::max(widest, std::max(row->minimumWidth(), row->minimumSizeHint().width()));
+    widest = std::max(widest, GroupBoxZip->minimumWidth() + options->spacing() + GrpNBackupOzel->minimumWidth());
+    body->setMinimumWidth(widest + 10);
+    ScrollBoxSayfa->setMinimumWidth(body->minimumWidth() +
+                                    ScrollBoxSayfa->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                         ScrollBoxSayfa->verticalScrollBar()));
+}
+
+QSize TK_YedeklemeF::WholePageSize() const
+{
+    // What the form shows besides the page (the header, the navigator, the page control's frame) stays as
+    // it is laid out; the page's height follows its arrangement.
+    const QWidget* body = ScrollBoxSayfa->widget();
+    const int chrome = height() - ScrollBoxSayfa->viewport()->height();
+    return {std::max(width(), minimumSizeHint().width()),
+            std::max(minimumSizeHint().height(), chrome + body->minimumSizeHint().height())};
 }
 
 void TK_YedeklemeF::buildSecondPage()
 {
     QWidget* p = TabSheet2;
 
+    // The dialog panels keep their arrangement in an enlarged dialog: a memo takes the room, the buttons stay
+    // under it on the right; the password fields stay at the top.
     PanelDosyaTip = dialogPanel(p, "PanelDosyaTip", {5, 5, 300, 250});
     MemoDosyaTipi = new TCustomMemo(PanelDosyaTip);
     MemoDosyaTipi->setObjectName(QStringLiteral("MemoDosyaTipi"));
-    MemoDosyaTipi->setGeometry(5, 5, 290, 170);
-    label(PanelDosyaTip, "LabelDosyaTipNot", "Her satıra bir dosya tipi giriniz.", 5, 180);
-    yedeklemeButton(PanelDosyaTip, "ButtonDosyaTipVazgec", "Vazgeç", {110, 215, 90, 25})->SetModalResult(mrCancel);
-    yedeklemeButton(PanelDosyaTip, "ButtonDosyaTipOK", "Tamam", {205, 215, 90, 25});
+    auto* masks = new QVBoxLayout(PanelDosyaTip);
+    masks->setContentsMargins(5, 5, 5, 5);
+    masks->addWidget(MemoDosyaTipi, 1);
+    masks->addWidget(label(PanelDosyaTip, "LabelDosyaTipNot", "Her satıra bir dosya tipi giriniz.", 5, 180));
+    TButton* cancelMasks = yedeklemeButton(PanelDosyaTip, "ButtonDosyaTipVazgec", "Vazgeç", {110, 215, 90, 25});
+    cancelMasks->SetModalResult(mrCancel);
+    masks->addLayout(
+        dialogButtons({cancelMasks, yedeklemeButton(PanelDosyaTip, "ButtonDosyaTipOK", "Tamam", {205, 215, 90, 25})}));
 
     PanelzipSifre = dialogPanel(p, "PanelzipSifre", {310, 5, 300, 110});
-    label(PanelzipSifre, "LabelZipSifre1", "Zip Şifresi", 5, 12);
     EditZipSifre1 = new TCustomEdit(PanelzipSifre);
     EditZipSifre1->setObjectName(QStringLiteral("EditZipSifre1"));
-    EditZipSifre1->setGeometry(90, 10, 200, 21);
     EditZipSifre1->SetPasswordChar(QLatin1Char('*'));
-    label(PanelzipSifre, "LabelZipSifre2", "Tekrar", 5, 42);
     EditZipSifre2 = new TCustomEdit(PanelzipSifre);
     EditZipSifre2->setObjectName(QStringLiteral("EditZipSifre2"));
-    EditZipSifre2->setGeometry(90, 40, 200, 21);
     EditZipSifre2->SetPasswordChar(QLatin1Char('*'));
-    yedeklemeButton(PanelzipSifre, "ButtonZipSifreVazgec", "Vazgeç", {110, 75, 90, 25})->SetModalResult(mrCancel);
-    yedeklemeButton(PanelzipSifre, "ButtonZipSifreOK", "Tamam", {205, 75, 90, 25});
+    auto* password = new QGridLayout(PanelzipSifre);
+    password->setContentsMargins(5, 8, 5, 5);
+    password->addWidget(label(PanelzipSifre, "LabelZipSifre1", "Zip Şifresi", 5, 12), 0, 0);
+    password->addWidget(EditZipSifre1, 0, 1);
+    password->addWidget(label(PanelzipSifre, "LabelZipSifre2", "Tekrar", 5, 42), 1, 0);
+    password->addWidget(EditZipSifre2, 1, 1);
+    TButton* cancelPassword = yedeklemeButton(PanelzipSifre, "ButtonZipSifreVazgec", "Vazgeç", {110, 75, 90, 25});
+    cancelPassword->SetModalResult(mrCancel);
+    password->addLayout(
+        dialogButtons({cancelPassword, yedeklemeButton(PanelzipSifre, "ButtonZipSifreOK", "Tamam", {205, 75, 90, 25})}),
+        2, 0, 1, 2);
+    password->setRowStretch(3, 1);
 
     PanelHaricler = dialogPanel(p, "PanelHaricler", {5, 260, 400, 280});
-    label(PanelHaricler, "LabelHaricNot", "Her satıra bir dosya tipi veya klasör adı giriniz.", 5, 7);
     QoQuickHelpBtn1 = helpButton(PanelHaricler, "QoQuickHelpBtn1", {370, 5, 21, 21});
     QoQuickHelpBtn1->SetQo_Html(exclusionsHelp());
     MemoHaric = new TCustomMemo(PanelHaricler);
     MemoHaric->setObjectName(QStringLiteral("MemoHaric"));
-    MemoHaric->setGeometry(5, 30, 390, 210);
-    yedeklemeButton(PanelHaricler, "sButton2", "Vazgeç", {210, 248, 90, 25});
-    yedeklemeButton(PanelHaricler, "sButton4", "Tamam", {305, 248, 90, 25});
+    auto* exclusions = new QVBoxLayout(PanelHaricler);
+    exclusions->setContentsMargins(5, 5, 5, 5);
+    auto* note = new QHBoxLayout;
+    note->addWidget(label(PanelHaricler, "LabelHaricNot", "Her satıra bir dosya tipi veya klasör adı giriniz.", 5, 7), 1);
+    QoQuickHelpBtn1->setFixedSize(21, 21);
+    note->addWidget(QoQuickHelpBtn1);
+    exclusions->addLayout(note);
+    exclusions->addWidget(MemoHaric, 1);
+    exclusions->addLayout(dialogButtons({yedeklemeButton(PanelHaricler, "sButton2", "Vazgeç", {210, 248, 90, 25}),
+                                         yedeklemeButton(PanelHaricler, "sButton4", "Tamam", {305, 248, 90, 25})}));
 
     PnlShowMemo = dialogPanel(p, "PnlShowMemo", {410, 260, 240, 200});
     MemShowMemo = new TCustomMemo(PnlShowMemo);
@@ -771,6 +842,11 @@ void TK_YedeklemeF::FormShow(QObject* Sender)
     ArrangeForType(YedekTipi);
 
     // The last-run label under the run button and the four type boxes in one place: the page's layout.
+    // The form opens as tall as its page is now, about its old centre; a screen lower than that gets a
+    // form as tall as the screen allows and a page that scrolls (the form's show keeps it on the screen).
+    const QPoint centre = geometry().center();
+    resize(WholePageSize());
+    move(pos() + centre - geometry().center());
 }
 
 void TK_YedeklemeF::OpenJobs()

@@ -12,6 +12,7 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QScrollArea;
 class TButton;
 class TCustomEdit;
 class TCustomMemo;
@@ -62,6 +63,7 @@ public:
     TQOFormHeader* QOFormHeader1;
     TsPageControl* PageControl1;
     TsTabSheet* TabSheet1;
+    QScrollArea* ScrollBoxSayfa; // the first page's controls: they scroll on a screen too low for them
     TsTabSheet* TabSheet2;
     TsDBNavigator* BiDiDBNavigator1;
     QAction* Kapat;
@@ -234,9 +236,15 @@ public:
     // The browse button of both targets: a picked folder into the pressed edit's field.
     void QoDBBtnEditHedefBtnClick(QObject* Sender);
 
+
 private:
+    // The folder picker and the open dialog start where Text's path (a list's last entry) is, or the
+    // nearest folder above it that exists.
+    void startDialogsAt(const QString& Text);
     void buildForm();
     void layoutFirstPage();
+    // The size that shows the whole first page as it is arranged now (with the header and the navigator).
+    QSize WholePageSize() const;
     void buildSecondPage();
     void OpenJobs();
     void ArrangeForType(int Tipi);

@@ -129,10 +129,22 @@ void TK_YedeklemeF::closeListPopup()
     QoPopup1->FormPopupClose();
 }
 
+void TK_YedeklemeF::startDialogsAt(const QString& Text)
+{
+    // A list ("a;b;") starts at its last entry.
+    const QStringList entries = Text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QString path = entries.isEmpty() ? QString() : entries.constLast().trimmed();
+    JvSelectDirectory1->SetDirectory(path);
+    OpenDialog1->SetFileName(path);
+}
+
 void TK_YedeklemeF::BtnSecMemoClick(QObject* Sender)
 {
     Q_UNUSED(Sender);
     showListPopup();
+    // The dialogs start at the list's last line, else at the edit's path.
+    const QString lines = MemShowMemo->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(';'));
+    startDialogsAt(!lines.trimmed().isEmpty() || !FActiveShowEdit ? lines : FActiveShowEdit->text());
     QString picked;
     switch (YedekTipi) {
     case 1:
@@ -181,6 +193,7 @@ void TK_YedeklemeF::BtnTamamMemoClick(QObject* Sender)
 void TK_YedeklemeF::QoDBBtnEditKaynakBtnClick(QObject* Sender)
 {
     Q_UNUSED(Sender);
+    startDialogsAt(QoDBBtnEditKaynak->text());
     switch (YedekTipi) {
     case 1:
         if (JvSelectDirectory1->Execute())
@@ -198,6 +211,7 @@ void TK_YedeklemeF::QoDBBtnEditKaynakBtnClick(QObject* Sender)
 void TK_YedeklemeF::QoDBBtnEditHedefBtnClick(QObject* Sender)
 {
     auto* edit = qobject_cast<TQoDBBtnEdit*>(Sender);
+    startDialogsAt(edit ? edit->text() : QString());
     if (JvSelectDirectory1->Execute())
         writeEditField(edit, JvSelectDirectory1->Directory(), edit);
 }

@@ -3,6 +3,9 @@
 #include "Application.h"
 #include "Forms.h"
 
+#include <QStyle>
+#include <QStyleOptionButton>
+
 #include <algorithm>
 
 TButton::TButton(QWidget* AOwner) : TKeyControl<QPushButton>(AOwner)
@@ -18,6 +21,38 @@ TButton::TButton(QWidget* AOwner) : TKeyControl<QPushButton>(AOwner)
                     OnClick(this);
             });
     });
+}
+
+int TButton::TextWidthNeeded() const
+{
+    if (text().isEmpty())
+        return 0;
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    int contents = fontMetrics().size(Qt::TextShowMnemonic, text()).width();
+    if (!icon().isNull())
+        contents += iconSize().width() + 4;
+    if (menu())
+        contents += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &opt, this);
+    // What the style's frame (and default-button indicator) takes of a button's width.
+    constexpr int wide = 1000;
+    opt.rect = QRect(0, 0, wide, std::max(height(), 30));
+    const int frame = wide - style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).width();
+    return contents + 2 * TextMargin + frame;
+}
+
+QSize TButton::sizeHint() const
+{
+    QSize hint = TKeyControl<QPushButton>::sizeHint();
+    hint.setWidth(std::max(hint.width(), TextWidthNeeded()));
+    return hint;
+}
+
+QSize TButton::minimumSizeHint() const
+{
+    QSize hint = TKeyControl<QPushButton>::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), TextWidthNeeded()));
+    return hint;
 }
 
 void TButton::SetDefault(bool Value)

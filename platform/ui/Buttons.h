@@ -22,7 +22,8 @@ using TButtonLayout = ui::buttons::TButtonLayout;
 using enum ui::buttons::TButtonLayout;
 
 // autoDefault is always off: Qt never makes it the default button by itself (see Forms.h for Enter
-// and Esc).
+// and Esc). Its size hints keep TextMargin pixels between its text (and picture) and each side of the
+// style's contents rectangle, so that layouts never squeeze a caption against the frame.
 class TButton : public ui::TKeyControl<QPushButton> {
     Q_OBJECT
     Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
@@ -43,6 +44,13 @@ public:
 
     // Raised by every click (after the form's ModalResult is set), through ui::RunSlot.
     std::function<void(QObject* Sender)> OnClick;
+
+    // The room the text keeps on each side.
+    static constexpr int TextMargin = 6;
+    // The width that shows the text and picture with TextMargin on each side (0 without a text).
+    int TextWidthNeeded() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     int FModalResult = 0;

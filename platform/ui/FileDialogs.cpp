@@ -3,6 +3,7 @@
 #include "DialogParent.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -47,6 +48,18 @@ QString runQtFileDialog(QFileDialog& Dialog)
 
 } // namespace
 
+QString ui::NearestFolder(const QString& Path)
+{
+    if (Path.trimmed().isEmpty() || QFileInfo(Path).isRelative())
+        return QString();
+    for (QFileInfo at(QDir::cleanPath(Path));; at = QFileInfo(at.absolutePath())) {
+        if (at.isDir())
+            return at.absoluteFilePath();
+        if (at.isRoot() || at.absolutePath() == at.absoluteFilePath())
+            return QString();
+    }
+}
+
 // ---------------------------------------------------------------- TJvSelectDirectory
 
 TJvSelectDirectory::TJvSelectDirectory(QObject* AOwner) : QObject(AOwner) {}
@@ -57,8 +70,8 @@ bool TJvSelectDirectory::Execute()
     prepare(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (!FDirectory.isEmpty() && QFileInfo(FDirectory).isDir())
-        dialog.setDirectory(FDirectory);
+    if (const QString start = ui::NearestFolder(FDirectory); !start.isEmpty())
+        dialog.setDirectory(start);
     const QString chosen = runQtFileDialog(dialog);
     if (chosen.isEmpty())
         return false;
@@ -100,8 +113,11 @@ bool TFileDialogBase::run(bool Save)
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!FFilter.isEmpty())
         dialog.setNameFilters(NameFilters(FFilter));
-    if (!FFileName.isEmpty())
+    if (!FFileName.isEmpty()) {
+        if (const QString start = ui::NearestFolder(FFileName); !start.isEmpty())
+            dialog.setDirectory(start);
         dialog.selectFile(FFileName);
+    }
     const QString chosen = runQtFileDialog(dialog);
     if (chosen.isEmpty())
         return false;

@@ -7,6 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+namespace ui {
+// The folder a file dialog opens in for Path: Path when it is a folder, else the nearest existing folder
+// above it; empty when Path is empty or relative, or names nothing that exists above it.
+QString NearestFolder(const QString& Path);
+} // namespace ui
+
 class TJvSelectDirectory : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Directory READ Directory WRITE SetDirectory)
@@ -14,7 +20,7 @@ public:
     Q_INVOKABLE explicit TJvSelectDirectory(QObject* AOwner = nullptr);
 
     // The chosen folder (as the dialog gives it, without a trailing separator); before a run, the folder
-    // the dialog opens in when it exists.
+    // the dialog opens in (the nearest existing one, ui::NearestFolder).
     QString Directory() const { return FDirectory; }
     void SetDirectory(const QString& Value) { FDirectory = Value; }
 

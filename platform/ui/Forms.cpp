@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMdiSubWindow>
@@ -573,6 +574,8 @@ void TForm::showEvent(QShowEvent* Event)
         firstShownForm() = this;
     if (OnShow)
         OnShow(this);
+    if (!FSubWindow)
+        ui::FitWindowToScreen(this);
 }
 
 void TForm::hideEvent(QHideEvent* Event)
@@ -595,6 +598,30 @@ TFrame::TFrame(QWidget* AOwner) : QFrame(AOwner) {}
 // ---------------------------------------------------------------- creation
 
 namespace ui {
+
+void FitWindowToScreen(QWidget* Window)
+{
+    if (!Window || !Window->isWindow() || (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    // Popups and frameless windows place themselves beside a control, inside its screen.
+    if (Window->windowType() == Qt::Popup || (Window->windowFlags() & Qt::FramelessWindowHint))
+        return;
+    // The screen the window stands on (its middle), else the one it was made for.
+    const QScreen* screen = QGuiApplication::screenAt(Window->frameGeometry().center());
+    if (!screen)
+        screen = Window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The inside at most as large as the area (a window manager's frame may stand out by its width).
+    if (Window->width() > area.width() || Window->height() > area.height())
+        Window->resize(Window->size().boundedTo(area.size()));
+    const QRect outer = Window->frameGeometry();
+    const int left = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int top = std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    if (left != outer.left() || top != outer.top())
+        Window->move(left, top);
+}
 
 QString FormName(const QMetaObject& Class)
 {

@@ -266,4 +266,10 @@ void ActivateForm(TForm* Form);
 // freed before then is left alone.
 void PostClose(TForm* Form);
 
+// Keeps a top-level Window within the available area of its screen (the desktop less its panels): a
+// window larger than the area shrinks to it (not below its minimum size; a window manager's frame may
+// stand out by its width), and one that reaches beyond it moves inside. Maximised, full-screen, child,
+// popup and frameless windows are left alone. Every form runs it when it is shown (after OnShow).
+void FitWindowToScreen(QWidget* Window);
+
 } // namespace ui

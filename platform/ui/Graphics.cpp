@@ -226,4 +226,58 @@ int TextWidth(const QString& Text, const QFont& Font)
     return QFontMetrics(Font).horizontalAdvance(Text);
 }
 
+namespace {
+
+bool isSeparator(QChar C)
+{
+    return C == u'/' || C == u'\\';
+}
+
+// Where the path's last part begins: the separator before it (a folder's own trailing separator belongs to
+// its part); -1 when it has none.
+qsizetype lastPartSeparator(const QString& Path)
+{
+    qsizetype end = Path.size() - 1;
+    if (end > 0 && isSeparator(Path[end]))
+        --end;
+    for (qsizetype i = end; i > 0; --i)
+        if (isSeparator(Path[i]))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+bool IsPath(const QString& Text)
+{
+    if (Text.isEmpty())
+        return false;
+    if (isSeparator(Text[0]))
+        return true;
+    if (Text.startsWith(QLatin1String("~/")))
+        return true;
+    return Text.size() >= 3 && Text[0].isLetter() && Text[1] == u':' && isSeparator(Text[2]);
+}
+
+QString PathTail(const QString& Path)
+{
+    const qsizetype separator = lastPartSeparator(Path);
+    return separator <= 0 ? Path : QString(QChar(0x2026)) + Path.mid(separator);
+}
+
+QString ElideText(const QString& Text, const QFontMetrics& Metrics, int Width)
+{
+    if (Metrics.horizontalAdvance(Text) <= Width)
+        return Text;
+    const qsizetype separator = IsPath(Text) ? lastPartSeparator(Text) : -1;
+    if (separator <= 0)
+        return Metrics.elidedText(Text, IsPath(Text) ? Qt::ElideMiddle : Qt::ElideRight, Width);
+    const QString last = Text.mid(separator); // with the separator before it
+    const int room = Width - Metrics.horizontalAdvance(last);
+    if (room < Metrics.horizontalAdvance(QChar(0x2026)))
+        return Metrics.elidedText(last.mid(1), Qt::ElideMiddle, Width);
+    const QString head = Metrics.elidedText(Text.left(separator), Qt::ElideRight, room);
+    return (head.isEmpty() ? QString(QChar(0x2026)) : head) + last;
+}
+
 } // namespace ui

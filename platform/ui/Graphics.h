@@ -13,6 +13,8 @@
 #include <QPalette>
 #include <QString>
 
+class QFontMetrics;
+
 using TColor = qint32;
 
 inline constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
@@ -73,4 +75,15 @@ namespace ui {
 // The width in pixels of Text drawn in Font (user-interface thread).
 int TextWidth(const QString& Text, const QFont& Font);
 inline int TextWidth(const QString& Text, const TFontRecord& Font) { return TextWidth(Text, Font.ToQFont()); }
+
+// Whether Text is a file or folder path: it begins at a root ("/", a network share's "\\", "~/", or a
+// drive: "C:\" or "C:/").
+bool IsPath(const QString& Text);
+// The shortest form of a path that still names its file or folder: an ellipsis and the path's last part
+// with the separator before it ("…/yedek.zip", "…/Muhasebe Bölümü/"); Path itself when it has no folder part.
+QString PathTail(const QString& Path);
+// Text as it fits Width pixels of Metrics: whole when it fits; a path keeps its last part whole, and as much
+// of its beginning as fits, with an ellipsis between ("/home/ye…/Muhasebe/yedek.zip"; a last part wider
+// than Width itself is shortened in its middle); any other text ends in an ellipsis.
+QString ElideText(const QString& Text, const QFontMetrics& Metrics, int Width);
 } // namespace ui

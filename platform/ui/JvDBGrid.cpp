@@ -14,10 +14,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 // The grid's columns, model and painter are its own parts, never components of its form.
@@ -25,6 +28,100 @@ namespace {
 constexpr int IndicatorWidth = 12;
 constexpr int CellMarginX = 2;
 constexpr int CellMarginY = 1;
+// The height of a line of the class library's grid font, in which row heights are given.
+constexpr int DesignLineHeight = 13;
+
+// The colour of the current row's cells that are not highlighted: the selection colour lightened by the base
+// colour, as a view shows an unfocused selection; it stands out from white and tinted rows alike.
+QColor currentRowColour(const QPalette& Palette)
+{
+    const QColor highlight = Palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor base = Palette.color(QPalette::Active, QPalette::Base);
+    const auto mix = [](int A, int B) { return (A * 11 + B * 9) / 20; };
+    return QColor(mix(highlight.red(), base.red()), mix(highlight.green(), base.green()),
+                  mix(highlight.blue(), base.blue()));
+}
+
+// The lines of Text wrapped to Width pixels of Font at word boundaries (the text's own line breaks break
+// lines too; a word longer than a line stays whole on its line): the start and length of each in the
+// returned text.
+std::vector<std::pair<int, int>> wrappedLines(QString& Text, const QFont& Font, int Width)
+{
+    Text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(Text, Font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    std::vector<std::pair<int, int>> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(Width);
+        lines.emplace_back(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// How many whole lines of Metrics a room Height pixels high holds (at least one).
+int linesFitting(const QFontMetrics& Metrics, int Height)
+{
+    return std::max(1, 1 + (Height - Metrics.height()) / Metrics.lineSpacing());
+}
+
+// Text wrapped onto the lines of Room (wrappedLines), aligned as Alignment says: as many whole lines as Room
+// holds, from the first; when the text needs more, the last line shown ends in an ellipsis, so that no line
+// shows cut in half, and so does a line wider than Room (a long word).
+void drawWrapped(QPainter* Painter, const QRect& Room, int Alignment, const QString& Text)
+{
+    const QFontMetrics metrics = Painter->fontMetrics();
+    QString text = Text;
+    const std::vector<std::pair<int, int>> lines = wrappedLines(text, Painter->font(), Room.width());
+    const int shown = std::min(int(lines.size()), linesFitting(metrics, Room.height()));
+    const int block = shown > 0 ? metrics.height() + (shown - 1) * metrics.lineSpacing() : 0;
+    int top = Room.top();
+    if (Alignment & Qt::AlignVCenter)
+        top += (Room.height() - block) / 2;
+    else if (Alignment & Qt::AlignBottom)
+        top += Room.height() - block;
+    const int horizontal = Alignment & Qt::AlignHorizontal_Mask;
+    for (int i = 0; i < shown; ++i, top += metrics.lineSpacing()) {
+        const auto [start, length] = lines[std::size_t(i)];
+        const bool last = i + 1 == shown && shown < int(lines.size());
+        const QString line = metrics.elidedText(last ? text.mid(start).simplified() : text.mid(start, length).trimmed(),
+                                                Qt::ElideRight, Room.width());
+        Painter->drawText(QRect(Room.left(), top, Room.width(), metrics.height()), horizontal | Qt::AlignVCenter, line);
+    }
+}
+
+// The indicator column: blank sections, and the current row's marker (a triangle pointing at the row), with
+// or without the grid's focus.
+class IndicatorHeader : public QHeaderView {
+public:
+    explicit IndicatorHeader(QTableView* Grid) : QHeaderView(Qt::Vertical, Grid), FGrid(Grid) {}
+
+protected:
+    void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override
+    {
+        QHeaderView::paintSection(Painter, Rect, LogicalIndex);
+        const QModelIndex current = FGrid->currentIndex();
+        if (!current.isValid() || current.row() != LogicalIndex)
+            return;
+        const int half = std::max(2, std::min(Rect.width() / 2 - 2, Rect.height() / 2 - 2));
+        const QPointF tip(Rect.center().x() + half / 2.0 + 0.5, Rect.center().y() + 0.5);
+        const QPointF points[] = {tip, tip - QPointF(half, half), tip - QPointF(half, -half)};
+        Painter->save();
+        // The base may leave an empty clip region behind (it restores "no clip" as an empty one).
+        Painter->setClipRect(Rect);
+        Painter->setRenderHint(QPainter::Antialiasing);
+        Painter->setPen(Qt::NoPen);
+        Painter->setBrush(palette().color(QPalette::WindowText));
+        Painter->drawPolygon(points, 3);
+        Painter->restore();
+    }
+
+private:
+    QTableView* FGrid;
+};
 } // namespace
 
 // ---- TColumnTitle ----
@@ -379,6 +476,7 @@ TJvDBGrid::TJvDBGrid(QWidget* AOwner)
     : ui::TKeyControl<QTableView>(AOwner), FLink(std::make_unique<Link>(this)), FModel(new Model(this)),
       FColumns(new TDBGridColumns(this))
 {
+    setVerticalHeader(new IndicatorHeader(this));
     setModel(FModel);
     FModel->setSelectionModel(selectionModel());
     setItemDelegate(new Delegate(this));
@@ -400,6 +498,15 @@ TJvDBGrid::TJvDBGrid(QWidget* AOwner)
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { titleClicked(section); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { focusMoved(old, now); });
+    // The current row's colour and marker follow the row and the focus (the view repaints only the cells).
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!FDestroying && (old == this || now == this))
+            viewport()->update();
+    });
     applyOptions();
     applyRowHeight();
 }
@@ -578,7 +685,18 @@ void TJvDBGrid::SetAutoSizeRows(bool Value)
 
 void TJvDBGrid::applyRowHeight()
 {
-    const int fontNeeds = fontMetrics().height() + 2 * CellMarginY + 2;
+    // A row height is given for the class library's font (8-point Tahoma, 13 pixels a line): a wrapped row
+    // holds as many whole lines of the grid's own font as the height held of that one.
+    int lines = 1;
+    if (FWordWrap && FRowsHeight > 0)
+        lines = std::max(1, (FRowsHeight - 2 * CellMarginY - 2) / DesignLineHeight);
+    QStringList sample;
+    for (int i = 0; i < lines; ++i)
+        sample << QStringLiteral("ÜÇgy");
+    const QFontMetrics metrics = fontMetrics();
+    const int fontNeeds =
+        metrics.boundingRect(QRect(0, 0, INT_MAX / 4, INT_MAX / 4), Qt::AlignLeft, sample.join(u'\n')).height() +
+        2 * CellMarginY + 2;
     int height = FRowsHeight > 0 ? FRowsHeight : fontNeeds;
     if (FAutoSizeRows)
         height = std::max(height, fontNeeds);
@@ -601,6 +719,7 @@ void TJvDBGrid::SetWordWrap(bool Value)
 {
     FWordWrap = Value;
     setWordWrap(Value);
+    applyRowHeight();
     viewport()->update();
 }
 
@@ -826,8 +945,14 @@ bool TJvDBGrid::cellTextCut(const QRect& Cell, const QModelIndex& Index, const Q
     if (!FWordWrap)
         return metrics.boundingRect(QRect(0, 0, INT_MAX / 4, INT_MAX / 4), Qt::TextSingleLine, Text).width() >
                room.width();
-    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), INT_MAX / 4), Qt::TextWordWrap, Text);
-    return needed.width() > room.width() || needed.height() > room.height();
+    QString text = Text;
+    const std::vector<std::pair<int, int>> lines = wrappedLines(text, font, room.width());
+    if (int(lines.size()) > linesFitting(metrics, room.height()))
+        return true;
+    for (const auto& [start, length] : lines)
+        if (metrics.horizontalAdvance(text.mid(start, length).trimmed()) > room.width())
+            return true;
+    return false;
 }
 
 void TJvDBGrid::paintCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index)
@@ -854,14 +979,23 @@ void TJvDBGrid::paintCell(QPainter* Painter, const QStyleOptionViewItem& Option,
     if (Index == currentIndex() && hasFocus())
         FFocusedCellPainted = true;
     const QPalette& colours = palette();
+    // The rest of the current row shows the row is selected, with the grid's focus or without it.
+    const QModelIndex current = currentIndex();
+    const bool currentRow = current.isValid() && current.row() == Index.row() && !highlighted(Index);
     Painter->save();
-    Painter->fillRect(Option.rect, ColorToQColor(background, colours));
+    Painter->fillRect(Option.rect, currentRow ? currentRowColour(colours) : ColorToQColor(background, colours));
     Painter->setFont(font.ToQFont());
     Painter->setPen(ColorToQColor(font.Color, colours));
     Painter->setClipRect(Option.rect);
     const int alignment = Index.data(Qt::TextAlignmentRole).toInt();
     const int flags = alignment | (FWordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    Painter->drawText(Option.rect.adjusted(CellMarginX, CellMarginY, -CellMarginX, -CellMarginY), flags,
-                      Index.data(Qt::DisplayRole).toString());
+    const QRect room = Option.rect.adjusted(CellMarginX, CellMarginY, -CellMarginX, -CellMarginY);
+    const QString text = Index.data(Qt::DisplayRole).toString();
+    // A line that does not fit ends in an ellipsis; a path keeps its file or folder name; wrapped text shows
+    // the lines that fit whole (its tooltip holds the whole text).
+    if (!FWordWrap)
+        Painter->drawText(room, flags, ui::ElideText(text, Painter->fontMetrics(), room.width()));
+    else
+        drawWrapped(Painter, room, alignment, text);
     Painter->restore();
 }

@@ -15,7 +15,12 @@
 // fires no scroll event. The current row follows the dataset's cursor and a row chosen in the grid moves
 // the cursor (the model's selection link). Each painted cell passes GetCellParams (which raises
 // OnGetCellParams) with the column's colour and font while the fields read the painted row; PaintingRecNo
-// tells the record being painted.
+// tells the record being painted. The current row is always marked, with the grid's focus or without it:
+// the indicator column points at it, and its cells that are not highlighted (the highlighted one: the
+// current cell, or row with dgRowSelect, while the grid has the focus or with dgAlwaysShowSelection) show
+// a light selection colour instead of their own background. A one-line cell whose text does not fit shows
+// it shortened with an ellipsis (a path keeps its file or folder name: ui::ElideText) and the whole text as
+// its tooltip.
 //
 // Rows: the grid shows the rows the dataset has fetched and pulls the next packet as it scrolls to the end
 // (db::DataSourceModel); Ctrl+End fetches every row and goes to the last one.
@@ -261,7 +266,9 @@ public:
     QRect CellRect(int ACol, int ARow) const;
     // The header section (model column) that shows Column; -1 when none does.
     int SectionOfColumn(const TColumn* Column) const { return sectionOf(Column); }
-    // The height of every data row. With AutoSizeRows (default) a row is never lower than its font needs.
+    // The height of every data row. With AutoSizeRows (default) a row is never lower than its font needs:
+    // a wrapped row (WordWrap) shows whole as many lines of the grid's font as its height gives lines of
+    // the class library's (13 pixels a line, less the cell's margins: 30 pixels are two lines).
     int RowsHeight() const;
     void SetRowsHeight(int Value);
     bool AutoSizeRows() const { return FAutoSizeRows; }

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Turkish collation without regard to case, as the form's sorted list boxes order their items.
@@ -30,7 +32,7 @@ TButton* dualListButton(QWidget* Parent, const char* Name, const QString& Captio
     auto* Button = new TButton(Parent);
     Button->setObjectName(QString::fromLatin1(Name));
     Button->setText(Caption);
-    Button->setFixedSize(34, 25);
+    Button->setFixedSize(std::max(34, Button->TextWidthNeeded()), 25); // ">>" keeps its margins
     return Button;
 }
 

@@ -113,6 +113,7 @@ TCustomizeForm::TCustomizeForm(QObject* AOwner) : TForm(AOwner)
     bottom->addWidget(BitBtn1);
     bottom->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a single border: its size is its contents'
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
     layout->addWidget(StatusBar1);

@@ -208,10 +208,15 @@ TK_QoRxDBGridGenelF::TK_QoRxDBGridGenelF(QObject* AOwner) : TForm(AOwner)
     sButton1->SetModalResult(mrOk);
     sDBDateEdit1->OnKeyPress = [this](QObject* Sender, QChar& Key) { sDBDateEdit1KeyPress(Sender, Key); };
     QoDBTimeEdit1->OnKeyPress = [this](QObject* Sender, QChar& Key) { sDBDateEdit1KeyPress(Sender, Key); };
-    auto* dateLayout = new QHBoxLayout(GroupDATE);
+    // One row at the top left: an enlarged dialog keeps it as it is.
+    auto* dateRows = new QVBoxLayout(GroupDATE);
+    auto* dateLayout = new QHBoxLayout;
+    dateRows->addLayout(dateLayout);
+    dateRows->addStretch(1);
     dateLayout->addWidget(sDBDateEdit1);
     dateLayout->addWidget(QoDBTimeEdit1);
     dateLayout->addWidget(sButton1);
+    dateLayout->addStretch(1);
     GroupDATE->adjustSize();
     GroupDATE->hide();
 

@@ -53,6 +53,7 @@ TQODG_FindDialogF::TQODG_FindDialogF(QObject* AOwner)
         buttons->addWidget(*button);
     }
     auto* layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: its size is its contents'
     layout->addWidget(sLabel1, 0, 0);
     layout->addWidget(EditFIND, 0, 1);
     layout->addLayout(buttons, 1, 0, 1, 2);

@@ -88,6 +88,7 @@ TQODG_TabOrderF::TQODG_TabOrderF(QObject* AOwner) : TForm(AOwner)
     buttons->addWidget(sBitBtnQO1);
     buttons->addWidget(sBitBtnQO2);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: its size is its contents'
     layout->addWidget(sLabel3);
     layout->addWidget(CheckCUST);
     layout->addWidget(GroupLIST, 1);

@@ -113,6 +113,9 @@ TQORXDBGrid::~TQORXDBGrid()
         find->Close();
         // Qt-parented to this grid's window, the dialog would go with it.
         find->setParent(nullptr);
+        // Forgotten now, not once the QObject part goes: what this grid's children free meanwhile (an
+        // option form it owns, with grids of its own) must not see a half-freed grid as the dialog's.
+        find->DBGrid = nullptr;
     }
     RestoreFloatField();
     delete FSummaryFooter; // gives the dataset its events back and keeps the cells' choices
@@ -310,10 +313,15 @@ void TQORXDBGrid::FitColumnsToWindow()
         return;
     QHeaderView* header = horizontalHeader();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    // One-line cells shorten a path to its file or folder name (ui::ElideText): in such a grid a path
+    // column needs no more than that name, and the widest long text column (the messages) takes what the
+    // others leave.
+    const bool oneLine = !WordWrap();
     struct Shown {
         int Section;
         int Title; // the room of the title
         int Need;  // the room of the title and the widest text
+        int Name;  // the room of the paths' file or folder names, with the title (0: no path)
         bool Long;
     };
     std::vector<Shown> shown;
@@ -329,6 +337,7 @@ void TQORXDBGrid::FitColumnsToWindow()
         const QString title = source->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
         const int titleRoom = QFontMetrics(titleFont).horizontalAdvance(title) + 2 * margin + 2;
         int need = titleRoom;
+        int name = 0;
         QFont cellFont = font();
         for (int i = 0; i < Columns()->Count(); ++i)
             if (Columns()->Items(i)->Field() == field)
@@ -339,35 +348,63 @@ void TQORXDBGrid::FitColumnsToWindow()
             const int width =
                 cells.boundingRect(QRect(0, 0, INT_MAX / 4, INT_MAX / 4), Qt::TextSingleLine, text).width();
             need = std::max(need, std::max(width, cells.horizontalAdvance(text)) + kCellExtra);
+            if (oneLine && ui::IsPath(text))
+                name = std::max(name, cells.horizontalAdvance(ui::PathTail(text)) + kCellExtra);
         }
-        shown.push_back({section, titleRoom, need, longText(field)});
+        if (name > 0)
+            name = std::min(need, std::max(name, titleRoom));
+        shown.push_back({section, titleRoom, need, name, longText(field)});
     }
     if (shown.empty())
         return;
 
-    std::vector<int> widths, titles;
-    std::vector<std::size_t> longColumns, otherColumns;
+    std::vector<int> widths, titles, names;
+    std::vector<std::size_t> longColumns, otherColumns, pathColumns, otherLong, messages;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         widths.push_back(shown[i].Need);
         titles.push_back(shown[i].Title);
+        names.push_back(shown[i].Name);
         (shown[i].Long ? longColumns : otherColumns).push_back(i);
+        if (shown[i].Name > 0)
+            pathColumns.push_back(i);
+        else if (shown[i].Long)
+            otherLong.push_back(i);
+    }
+    // The messages: the long text column that is no path and needs the most room.
+    if (oneLine && !otherLong.empty()) {
+        const auto widest = std::max_element(otherLong.begin(), otherLong.end(),
+                                             [&](std::size_t A, std::size_t B) { return widths[A] < widths[B]; });
+        messages.push_back(*widest);
+        otherLong.erase(widest);
     }
     const int room = viewport()->width();
     const int total = std::accumulate(widths.begin(), widths.end(), 0);
     if (total < room) {
-        // The long text columns share what remains; without one, the last column takes it.
-        const std::vector<std::size_t> takers = longColumns.empty() ? std::vector<std::size_t>{shown.size() - 1}
-                                                                   : longColumns;
+        // The messages take what remains, else the long text columns share it; without one, the last column
+        // takes it.
+        const std::vector<std::size_t> takers = !messages.empty()    ? messages
+                                                : !longColumns.empty() ? longColumns
+                                                                       : std::vector<std::size_t>{shown.size() - 1};
         const int extra = room - total;
         for (std::size_t k = 0; k < takers.size(); ++k)
             widths[takers[k]] += extra / int(takers.size()) + (k < std::size_t(extra % int(takers.size())) ? 1 : 0);
     } else if (total > room) {
-        // The long text columns give up room first, as long as they keep a readable width; then the others,
-        // then the long ones again; none goes below its title.
+        // The long text columns give up room first, as long as they keep a readable width: the paths down
+        // to their names, then the other long ones, then the messages; then the other columns, then the long
+        // ones again; none goes below its title.
         std::vector<int> readable = titles;
         for (std::size_t i : longColumns)
             readable[i] = std::max(titles[i], std::min(widths[i], kLongTextReadable));
-        int left = narrowColumns(widths, readable, longColumns, total - room);
+        for (std::size_t i : pathColumns)
+            readable[i] = std::max(titles[i], names[i]);
+        int left = total - room;
+        if (oneLine) {
+            left = narrowColumns(widths, readable, pathColumns, left);
+            left = narrowColumns(widths, readable, otherLong, left);
+            left = narrowColumns(widths, readable, messages, left);
+        } else {
+            left = narrowColumns(widths, readable, longColumns, left);
+        }
         left = narrowColumns(widths, titles, otherColumns, left);
         narrowColumns(widths, titles, longColumns, left);
     }

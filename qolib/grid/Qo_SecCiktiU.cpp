@@ -21,9 +21,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <tuple>
 
 TQo_SecCiktiF::TQo_SecCiktiF(QObject* AOwner) : TForm(AOwner)
 {
@@ -50,6 +52,16 @@ TQo_SecCiktiF::TQo_SecCiktiF(QObject* AOwner) : TForm(AOwner)
     header->setContentsMargins(10, 8, 10, 8);
     header->addWidget(Label6);
     header->addStretch();
+    // The header's three pictures: the fields, the preview and the print.
+    const std::tuple<QLabel**, const char*, const char*> pictures[] = {{&Image1, "Image1", "output_fields"},
+                                                                      {&Image2, "Image2", "output_preview"},
+                                                                      {&Image3, "Image3", "output_print"}};
+    for (const auto& [image, name, picture] : pictures) {
+        *image = new QLabel(Panel11);
+        (*image)->setObjectName(QLatin1String(name));
+        (*image)->setPixmap(QPixmap(QStringLiteral(":/qolib/grid/") + QLatin1String(picture) + QStringLiteral("32.png")));
+        header->addWidget(*image);
+    }
 
     SrcLabel = new QLabel(QStringLiteral("Mevcut Alanlar"), this);
     SrcLabel->setObjectName(QStringLiteral("SrcLabel"));
@@ -110,6 +122,7 @@ TQo_SecCiktiF::TQo_SecCiktiF(QObject* AOwner) : TForm(AOwner)
     buttons->addWidget(BitBtn2);
     buttons->addWidget(BitBtn1);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: its size is its contents'
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Panel11);
     auto* body = new QVBoxLayout;

@@ -29,6 +29,9 @@ public:
 
     TsPanel* Panel11;
     QLabel* Label6;
+    QLabel* Image1; // the header's pictures
+    QLabel* Image2;
+    QLabel* Image3;
     QLabel* SrcLabel;
     QListWidget* SrcList;
     QLabel* DsTsLabel;

@@ -14,6 +14,7 @@
 #include "ComCtrls.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QVBoxLayout>
 
 TF_LogScrF* F_LogScrF = nullptr;
@@ -116,6 +117,9 @@ TF_LogScrF::TF_LogScrF(QObject* AOwner) : TForm(AOwner)
     buttonFont.setPointSize(8);
     buttonFont.setBold(true);
     BtnCRSTFYT->setFont(buttonFont);
+    // The library's own picture, until an image list with picture 293 replaces it (ShowAndAddLogScr).
+    BtnCRSTFYT->setIcon(QIcon(QStringLiteral(":/qolib/script/clear_log32.png")));
+    BtnCRSTFYT->setIconSize(QSize(32, 32));
     BtnCRSTFYT->OnClick = [this](QObject*) { BtnCRSTFYTClick(); };
     layout->addWidget(BtnCRSTFYT);
     // laid out now, so that the splitter finds the box below it when the form is loaded

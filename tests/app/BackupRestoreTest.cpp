@@ -22,8 +22,10 @@
 #include "QoFiltreEdit.h"
 #include "QoIBQuery.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
@@ -273,6 +275,39 @@ TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
         EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
     }
     EXPECT_EQ(cariRows(geri + "/a.b.fdb").size(), 3);
+}
+
+// The source file's dialog opens at the typed file, or at the nearest folder of a path that does not exist.
+TEST_F(FullRestore, TheSourceFilesDialogOpensWhereTheTypedPathIs)
+{
+    auto form = tool();
+    const struct {
+        QString Typed;
+        QString Opens;
+    } cases[] = {
+        {db1, root.file("veri")},
+        {root.file("veri/yok/arsiv.fbk"), root.file("veri")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed.toStdString());
+        form->FileEditKaynak->SetText(c.Typed);
+        QString opened;
+        QStringList selected;
+        ModalFormWatch watch([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+                             [&](QWidget* Dialog) {
+                                 auto* files = qobject_cast<QFileDialog*>(Dialog);
+                                 opened = files->directory().absolutePath();
+                                 selected = files->selectedFiles();
+                                 files->reject();
+                             });
+        form->FileEditKaynakButtonClick(form->FileEditKaynak);
+        ASSERT_TRUE(watch.answered());
+        EXPECT_EQ(QDir(opened), QDir(c.Opens)) << opened.toStdString();
+        if (QFileInfo(c.Typed).isFile()) {
+            EXPECT_EQ(selected, QStringList{c.Typed});
+        }
+        EXPECT_EQ(form->FileEditKaynak->Text(), c.Typed); // cancelled: the edit keeps its text
+    }
 }
 
 TEST_F(FullRestore, TheCommandIsRefusedWhileTheJobIsEditedForAnEmptyListAndDuringARun)

@@ -40,6 +40,7 @@ public:
 
     bool answered() const { return FWatch.answered(); }
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QString directory; // where the dialog opened
     QStringList nameFilters;
     bool native = true;
     QWidget* parent = nullptr;
@@ -49,6 +50,7 @@ private:
     {
         ASSERT_NE(Dialog, nullptr);
         mode = Dialog->fileMode();
+        directory = Dialog->directory().absolutePath();
         nameFilters = Dialog->nameFilters();
         native = !Dialog->testOption(QFileDialog::DontUseNativeDialog);
         parent = Dialog->parentWidget();
@@ -409,6 +411,50 @@ TEST_F(JobEditorLists, BrowseButtonsPutThePickIntoTheirField)
         });
         EXPECT_EQ(column(f, id, QLatin1String(c.field)).toString(), c.taken ? answer.name : stored);
     }
+}
+
+// The browse buttons' dialogs open where the edit's path is (a list's last entry), or at the nearest folder
+// above it that exists; the list popup's "Seç" where its last line is.
+TEST_F(JobEditorLists, TheFileDialogsOpenWhereTheirEditsPathIs)
+{
+    const QString picked = root.file("secilen klasör");
+    const struct {
+        int Tipi;
+        const char* Field;
+        QString Stored;
+        QString Opens;
+    } cases[] = {
+        {1, "KAYNAK", picked, picked},
+        {1, "HEDEF2", picked + QStringLiteral("/henüz/yok/"), picked},
+        {2, "KAYNAK", root.file("muhasebe.fdb"), root.path()},
+        {2, "KAYNAK", root.file("muhasebe.fdb") + u';' + picked + QStringLiteral("/yeni.fdb;"), picked},
+        {2, "HEDEF", root.path(), root.path()},
+    };
+    qint64 id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Tipi << " " << c.Field << " " << c.Stored.toStdString());
+        addSavedJob(++id, c.Tipi, {{c.Field, c.Stored}});
+        withEditor(editJob(int(id), c.Tipi), [&](TK_YedeklemeF& e) {
+            TQoDBBtnEdit* edit = editFor(e, QLatin1String(c.Field));
+            FileDialogAnswer dialog{QString()};
+            edit->QoWinButton()->click();
+            ASSERT_TRUE(dialog.answered());
+            EXPECT_EQ(QDir(dialog.directory), QDir(c.Opens)) << dialog.directory.toStdString();
+        });
+    }
+    // The list popup's "Seç": at the last line of the list.
+    addSavedJob(++id, 1, {{"KAYNAK", root.path() + u';' + picked + u';'}});
+    withEditor(editJob(int(id), 1), [&](TK_YedeklemeF& e) {
+        TQoDBBtnEdit* edit = e.QoDBBtnEditKaynak;
+        QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(5, edit->height() / 2));
+        {
+            FileDialogAnswer dialog{QString()};
+            popupButton(e, "BtnSecMemo")->click();
+            ASSERT_TRUE(dialog.answered());
+            EXPECT_EQ(QDir(dialog.directory), QDir(picked)) << dialog.directory.toStdString();
+        }
+        popupButton(e, "BtnTamamMemo")->click();
+    });
 }
 
 TEST_F(JobEditorLists, TheSourceBrowseButtonOfAServerJobOpensNoDialog)

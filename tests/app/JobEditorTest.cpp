@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTime>
 #include <QTimer>
 
@@ -363,6 +365,25 @@ TEST_F(JobEditor, TheControlsFollowTheTypeOfTheShownJob)
         ASSERT_NE(pageDown, nullptr);
         pageDown->trigger();
         EXPECT_EQ(e.Yedek_Ds->FieldByName("BLKODU")->AsLargeInt(), 4);
+    });
+}
+
+// The name edit shows a name of its column's 50 characters whole; the page stays as wide as its widest row.
+TEST_F(JobEditor, TheNameEditShowsAFiftyCharacterNameWhole)
+{
+    ASSERT_TRUE(f.start());
+    const QString name = QStringLiteral("Muhasebe Belgeleri – Çağlayan Şubesi Günlük Yedeği");
+    ASSERT_EQ(name.size(), 50);
+    addJob(f, 1, 1, {{"ADI", name}});
+    withEditor(editJob(1, 1), [&](TK_YedeklemeF& e) {
+        ASSERT_EQ(e.EditYEDEKNAME->text(), name);
+        QStyleOptionFrame option;
+        option.initFrom(e.EditYEDEKNAME);
+        option.rect = e.EditYEDEKNAME->rect();
+        const QRect room = e.EditYEDEKNAME->style()->subElementRect(QStyle::SE_LineEditContents, &option,
+                                                                     e.EditYEDEKNAME);
+        EXPECT_GE(room.width() - 4, e.EditYEDEKNAME->fontMetrics().horizontalAdvance(name)); // Qt's text margins
+        EXPECT_LE(e.EditYEDEKNAME->geometry().right(), e.GroupBoxBilgi->width());
     });
 }
 

@@ -353,6 +353,10 @@ TEST_F(ServerEditor, TheWebDavTestReachesTheServerWithTheTypedValues)
                       set("WDV_SUNUCUADRESI", address);
                       set("WDV_KULLANICI", "yedekci");
                       set("WDV_SIFRE", c.Password);
+                      // The button is as wide as its text needs, not as the edits above it.
+                      QCoreApplication::processEvents();
+                      EXPECT_EQ(form->BtnTest->width(), form->BtnTest->sizeHint().width());
+                      EXPECT_LT(form->BtnTest->width(), form->DbEditWDV_SUNUCUADRESI->width() / 2);
                       form->BtnTestClick(form->BtnTest);
                       EXPECT_EQ(f.dialogs.texts().last(), c.Answer);
                       EXPECT_EQ(form->Server_Ds->State(), dsInsert); // the test saves nothing

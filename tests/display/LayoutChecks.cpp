@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSizeGrip>
@@ -131,6 +132,10 @@ QSize textSize(const QWidget* Widget, const QString& Text)
     return QFontMetrics(Widget->font()).size(Qt::TextShowMnemonic, Text);
 }
 
+// A push button's text keeps a margin of kButtonTextMargin pixels to each side of the style's contents
+// rectangle (the program's buttons keep as much, TButton in platform/ui), its picture counted with it.
+constexpr int kButtonTextMargin = 6;
+
 void pushButtonFaults(QPushButton* Button, QStringList& Faults)
 {
     if (Button->text().isEmpty())
@@ -144,12 +149,15 @@ void pushButtonFaults(QPushButton* Button, QStringList& Faults)
         opt.features |= QStyleOptionButton::Flat;
     if (Button->menu())
         opt.features |= QStyleOptionButton::HasMenu;
+    if (Button->isDefault())
+        opt.features |= QStyleOptionButton::DefaultButton;
     const QRect room = Button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, Button);
     QSize needed = textSize(Button, Button->text());
     if (!Button->icon().isNull())
         needed.rwidth() += Button->iconSize().width() + 4;
     if (Button->menu())
         needed.rwidth() += Button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &opt, Button);
+    needed.rwidth() += 2 * kButtonTextMargin;
     if (needed.width() > room.width() || needed.height() > room.height())
         Faults << cutFault(Button, Button->text(), needed, room.size());
 }
@@ -355,12 +363,14 @@ void comboFaults(QComboBox* Combo, QStringList& Faults)
     QApplication::processEvents();
 }
 
-// Controls whose children Qt places itself: their parts are not checked as controls of the form.
+// Controls whose children Qt places itself: their parts are not checked as controls of the form. A plain
+// scroll area's page is the form's own (its controls are checked; Qt places only the page itself).
 bool qtComposite(const QWidget* Widget)
 {
     return qobject_cast<const QComboBox*>(Widget) || qobject_cast<const QAbstractSpinBox*>(Widget) ||
            qobject_cast<const QLineEdit*>(Widget) || qobject_cast<const QTabBar*>(Widget) ||
-           qobject_cast<const QAbstractScrollArea*>(Widget) || qobject_cast<const QScrollBar*>(Widget) ||
+           (qobject_cast<const QAbstractScrollArea*>(Widget) && !qobject_cast<const QScrollArea*>(Widget)) ||
+           qobject_cast<const QScrollBar*>(Widget) ||
            qobject_cast<const QMenuBar*>(Widget) || qobject_cast<const QAbstractButton*>(Widget);
 }
 
@@ -485,6 +495,52 @@ QStringList sizeFaults(QWidget* Window)
     return faults;
 }
 
+QStringList screenFaults(QWidget* Window)
+{
+    QStringList faults;
+    const QScreen* screen = Window->screen();
+    if (!screen)
+        return faults;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = Window->frameGeometry();
+    if (area.contains(frame))
+        return faults;
+    faults << QStringLiteral("%1: the window at %2,%3 %4 does not fit the screen's available %5 at %6,%7")
+                  .arg(describe(Window))
+                  .arg(frame.x())
+                  .arg(frame.y())
+                  .arg(size(frame.size()), size(area.size()))
+                  .arg(area.x())
+                  .arg(area.y());
+    // The controls a user cannot reach: what shows of them (inside every parent) lies beyond the screen. A
+    // container is named through the controls it holds.
+    const QList<QWidget*> widgets = visibleWidgets(Window);
+    QSet<const QWidget*> containers;
+    for (QWidget* w : widgets)
+        if (placedByForm(w) && w->parentWidget())
+            containers.insert(w->parentWidget());
+    for (QWidget* w : widgets) {
+        if (!placedByForm(w) || containers.contains(w))
+            continue;
+        QRect shown = w->rect();
+        for (const QWidget* c = w; c && c != Window; c = c->parentWidget()) {
+            shown = shown.translated(c->pos()).intersected(c->parentWidget()->rect());
+            if (shown.isEmpty())
+                break;
+        }
+        if (shown.isEmpty())
+            continue;
+        const QRect global(Window->mapToGlobal(shown.topLeft()), shown.size());
+        if (!area.contains(global))
+            faults << QStringLiteral("%1: at %2,%3 %4 on the screen lies outside its available area")
+                          .arg(describe(w))
+                          .arg(global.x())
+                          .arg(global.y())
+                          .arg(size(global.size()));
+    }
+    return faults;
+}
+
 QStringList languageFaults(QWidget* Window)
 {
     QStringList faults;
@@ -514,10 +570,79 @@ QStringList languageFaults(QWidget* Window)
     return faults;
 }
 
+namespace {
+
+// What a control shows of Geometry: a label taller than its text shows the text where its alignment puts it.
+QRect shownPart(const QWidget* Control, const QRect& Geometry)
+{
+    const auto* label = qobject_cast<const QLabel*>(Control);
+    if (!label || label->text().isEmpty())
+        return Geometry;
+    const int text = std::min(Geometry.height(), label->sizeHint().height());
+    const Qt::Alignment alignment = label->alignment();
+    QRect shown = Geometry;
+    if (alignment & Qt::AlignBottom)
+        shown.setTop(Geometry.bottom() + 1 - text);
+    else if (alignment & Qt::AlignTop)
+        shown.setHeight(text);
+    else // vertically centred, the default
+        shown = QRect(Geometry.left(), Geometry.top() + (Geometry.height() - text) / 2, Geometry.width(), text);
+    return shown;
+}
+
+// The room above Control in Geometry (its parent's coordinates): to the bottom of the nearest sibling above it
+// that shares some of its columns, or to the parent's top; labels count where their text shows.
+int roomAbove(const QWidget* Control, const QRect& Geometry, const Places& Where)
+{
+    const QRect control = shownPart(Control, Geometry);
+    int above = 0;
+    for (auto it = Where.cbegin(); it != Where.cend(); ++it) {
+        const QWidget* other = it.key();
+        if (other == Control || other->parentWidget() != Control->parentWidget())
+            continue;
+        const QRect r = shownPart(other, it.value());
+        if (r.bottom() < control.top() && r.left() <= control.right() && r.right() >= control.left())
+            above = std::max(above, r.bottom() + 1);
+    }
+    return control.top() - above;
+}
+
+} // namespace
+
+Places placesOf(QWidget* Window)
+{
+    Places places;
+    for (QWidget* w : visibleWidgets(Window))
+        if (placedByForm(w) && !scrolledPage(w))
+            places.insert(w, w->geometry());
+    return places;
+}
+
+QStringList arrangementFaults(QWidget* Window, const Places& Before)
+{
+    QStringList faults;
+    const Places now = placesOf(Window);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const QWidget* w = it.key();
+        const auto before = Before.constFind(w);
+        if (before == Before.cend())
+            continue;
+        const int was = roomAbove(w, before.value(), Before);
+        const int is = roomAbove(w, it.value(), now);
+        const bool grew = !qobject_cast<const QLabel*>(w) && it.value().height() > before.value().height();
+        if (is - was > kDriftLimit && !grew)
+            faults << QStringLiteral("%1: %2 pixels above it at the window's normal size, %3 enlarged")
+                          .arg(describe(w))
+                          .arg(was)
+                          .arg(is);
+    }
+    return faults;
+}
+
 QStringList faultsOf(QWidget* Window)
 {
-    return sizeFaults(Window) + placementFaults(Window) + buttonFaults(Window) + textFaults(Window) +
-           languageFaults(Window);
+    return screenFaults(Window) + sizeFaults(Window) + placementFaults(Window) + buttonFaults(Window) +
+           textFaults(Window) + languageFaults(Window);
 }
 
 QStringList missingControls(QWidget* Window, const QStringList& Names)

@@ -1,10 +1,13 @@
 #pragma once
-// What a user sees of a window, checked control by control: every visible text shows whole (the advance of
-// its font fits the room the style gives it, or it is elided and its tooltip holds the whole text), no
-// control overlaps a visible sibling or lies outside its parent, every button shows a text or a picture,
-// the window is at least its layout's minimum size, and no text is one of Qt's English button or dialog
-// texts. Each fault is one line naming the window, the control and what is wrong. User-interface thread.
+// What a user sees of a window, checked control by control: the window lies within its screen's available
+// area (else each control beyond it is named too), every visible text shows whole (the advance of its font
+// fits the room the style gives it, a push button's text with the style's margins, or it is elided and its
+// tooltip holds the whole text), no control overlaps a visible sibling or lies outside its parent, every
+// button shows a text or a picture, the window is at least its layout's minimum size, and no text is one of
+// Qt's English button or dialog texts. Each fault is one line naming the window, the control and what is wrong. User-interface thread.
 
+#include <QHash>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +23,17 @@ QStringList textFaults(QWidget* Window);
 QStringList placementFaults(QWidget* Window);
 QStringList buttonFaults(QWidget* Window);
 QStringList sizeFaults(QWidget* Window);
+QStringList screenFaults(QWidget* Window);
 QStringList languageFaults(QWidget* Window);
+
+// Where the controls a form places stand in Window now (each in its parent), for arrangementFaults.
+using Places = QHash<const QWidget*, QRect>;
+Places placesOf(QWidget* Window);
+// The controls of Window that drifted apart since Before (the window was enlarged): a control whose room
+// above it (to the nearest control above it in its parent, or to its parent's top) grew by more than
+// kDriftLimit pixels while that control did not grow, as if its layout spread its rows over the new room.
+constexpr int kDriftLimit = 30;
+QStringList arrangementFaults(QWidget* Window, const Places& Before);
 
 // Each named control (object name, letter case ignored) exists in Window, is visible and has a non-zero
 // size; one fault per control that does not.

@@ -1,8 +1,12 @@
-// What a user sees of every form, on a real X display (Xvfb): the program runs with a demonstration
-// database and each form of the tour (FormTour.h) is looked at as the program opens it and maximised. With
-// QO_SCREENSHOTS naming a folder, every look is also saved there as a PNG (scripts/screenshots).
+// What a user sees of every form, on a real X display (Xvfb) of 1600 × 1000 and of 1366 × 768: the program
+// runs with a demonstration database and each form of the tour (FormTour.h) is looked at as the program opens
+// it and maximised. The two screens are two suites (Screen1600x1000/FormLayout, Screen1366x768/FormLayout),
+// each in a process of its own with its own X server (RealDisplay.h), so that ctest runs them side by side;
+// each suite starts the program once for all its forms. With QO_SCREENSHOTS naming a folder, every look is
+// also saved there as a PNG, in a folder per screen ("1366x768/job-editor-new.png"; scripts/screenshots).
 
 #include "ApplicationFixture.h"
+#include "Buttons.h"
 #include "FormTour.h"
 #include "LayoutChecks.h"
 #include "RealDisplay.h"
@@ -16,6 +20,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -29,6 +36,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 QO_TEST_ON_REAL_DISPLAY();
 
@@ -119,11 +127,19 @@ void maximise(QWidget* Window)
     settle(Window);
 }
 
+// The screen the running suite asked for ("1366x768").
+QString screenName()
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
 void saveScreenshot(QWidget* Window, const QString& Name)
 {
-    const QString folder = qEnvironmentVariable("QO_SCREENSHOTS");
+    QString folder = qEnvironmentVariable("QO_SCREENSHOTS");
     if (folder.isEmpty())
         return;
+    folder += u'/' + screenName();
     QDir().mkpath(folder);
     Window->grab().save(folder + u'/' + Name + QStringLiteral(".png"), "PNG", 0); // the smallest file
 }
@@ -179,9 +195,13 @@ QStringList look(QWidget* Window, const QString& Name, const QStringList& Requir
         settle(Window);
         faults += faultsWithPages(Window, QStringLiteral("normal"), Required);
         saveScreenshot(Window, Name + QStringLiteral("-normal"));
+        const display_checks::Places places = display_checks::placesOf(Window);
         maximise(Window);
+        faults += prefixed(QStringLiteral("maximised"), display_checks::arrangementFaults(Window, places));
     } else {
+        const display_checks::Places places = display_checks::placesOf(Window);
         maximise(Window);
+        faults += prefixed(QStringLiteral("maximised"), display_checks::arrangementFaults(Window, places));
         faults += faultsWithPages(Window, QStringLiteral("maximised"), Required);
         saveScreenshot(Window, Name + QStringLiteral("-maximised"));
         Window->showNormal();
@@ -191,17 +211,41 @@ QStringList look(QWidget* Window, const QString& Name, const QStringList& Requir
     return faults;
 }
 
-class FormLayout : public ::testing::TestWithParam<display_tour::TourForm> {};
+// The program with the demonstration data, started once for all forms of a suite: the forms close what they
+// open, and a start per form would cost a second or more each.
+class FormLayout : public ::testing::TestWithParam<display_tour::TourForm> {
+public:
+    static void SetUpTestSuite()
+    {
+        program = std::make_unique<ApplicationFixture>();
+        program->copyDatabase();
+        started = program->start();
+        if (started)
+            display_tour::fillDemonstration(*program, program->programFolder() + QStringLiteral("Demo"));
+    }
+    static void TearDownTestSuite() { program.reset(); }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(started) << "the program did not start";
+        // Each suite runs on the screen its name asks for (RealDisplay.h): run one suite per process, as
+        // ctest does (--gtest_filter=Screen1366x768/FormLayout.*).
+        const QSize wanted = testing_support::screenSizeOfSuite(
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_suite()->name()));
+        ASSERT_TRUE(wanted.isValid());
+        ASSERT_EQ(QGuiApplication::primaryScreen()->size(), wanted)
+            << "this suite needs a screen of its own size: run it alone with --gtest_filter";
+    }
+
+    static inline std::unique_ptr<ApplicationFixture> program;
+    static inline bool started = false;
+};
 
 } // namespace
 
 TEST_P(FormLayout, ShowsEveryTextWholeWithoutOverlapsInTurkish)
 {
-    ApplicationFixture f;
-    f.copyDatabase();
-    ASSERT_TRUE(f.start());
-    display_tour::fillDemonstration(f, f.programFolder() + QStringLiteral("Demo"));
-
     const display_tour::TourForm& form = GetParam();
     QStringList faults;
     int looked = 0;
@@ -213,13 +257,19 @@ TEST_P(FormLayout, ShowsEveryTextWholeWithoutOverlapsInTurkish)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FormLayout, ::testing::ValuesIn(display_tour::forms()),
-                         [](const ::testing::TestParamInfo<display_tour::TourForm>& Info) {
-                             return QString::fromLatin1(Info.param.Name).replace(u'-', u'_').toStdString();
-                         });
+namespace {
+std::string formTestName(const ::testing::TestParamInfo<display_tour::TourForm>& Info)
+{
+    return QString::fromLatin1(Info.param.Name).replace(u'-', u'_').toStdString();
+}
+} // namespace
+
+// The screen of the program's own screenshots and a laptop's.
+INSTANTIATE_TEST_SUITE_P(Screen1600x1000, FormLayout, ::testing::ValuesIn(display_tour::forms()), formTestName);
+INSTANTIATE_TEST_SUITE_P(Screen1366x768, FormLayout, ::testing::ValuesIn(display_tour::forms()), formTestName);
 
 // The checks themselves: each catches its fault on a small window and passes its sound counterpart.
-TEST(LayoutChecks, CatchCutTextsOverlapsBlankButtonsSmallWindowsAndEnglish)
+TEST(LayoutChecks, CatchCutTextsOverlapsBlankButtonsSmallWindowsEnglishAndWindowsBeyondTheScreen)
 {
     QWidget window;
     window.setObjectName(QStringLiteral("Pencere"));
@@ -241,12 +291,23 @@ TEST(LayoutChecks, CatchCutTextsOverlapsBlankButtonsSmallWindowsAndEnglish)
     auto* outside = new QLabel(QStringLiteral("Dışarıda"), &window);
     outside->setObjectName(QStringLiteral("Disarida"));
     outside->setGeometry(380, 150, 100, 20);
+    // A button whose text reaches its frame: it fits the style's contents but keeps no margin.
+    auto* tight = new QPushButton(QStringLiteral("Öncekini Bul"), &window);
+    tight->setObjectName(QStringLiteral("Dar"));
+    tight->setGeometry(10, 100, tight->fontMetrics().size(Qt::TextShowMnemonic, tight->text()).width() + 4, 30);
+    auto* roomy = new TButton(&window); // the program's buttons keep their margins
+    roomy->setText(QStringLiteral("Sonrakini Bul"));
+    roomy->setObjectName(QStringLiteral("Genis"));
+    roomy->setGeometry(10, 140, roomy->sizeHint().width(), 30);
     window.show();
     settle(&window);
 
     const QString texts = display_checks::textFaults(&window).join(u'\n');
     EXPECT_TRUE(texts.contains(QStringLiteral("Kesik"))) << texts.toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("dosya.zip"))) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Dar"))) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Genis"))) << texts.toStdString();
+    EXPECT_TRUE(display_checks::screenFaults(&window).isEmpty());
     const QString placement = display_checks::placementFaults(&window).join(u'\n');
     EXPECT_TRUE(placement.contains(QRegularExpression(QStringLiteral("(Bos|Ortulen) .* overlaps .*(Bos|Ortulen)"))))
         << placement.toStdString();
@@ -263,4 +324,45 @@ TEST(LayoutChecks, CatchCutTextsOverlapsBlankButtonsSmallWindowsAndEnglish)
     window.resize(200, 200);
     settle(&window);
     EXPECT_EQ(display_checks::sizeFaults(&window).size(), 1);
+
+    // Past the right edge of the screen's available area: the window and the controls a user cannot reach.
+    const QRect area = window.screen()->availableGeometry();
+    window.move(area.right() - 5, area.top() + 10);
+    settle(&window);
+    const QString screen = display_checks::screenFaults(&window).join(u'\n');
+    EXPECT_TRUE(screen.contains(QStringLiteral("does not fit the screen"))) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(QStringLiteral("Kesik"))) << screen.toStdString();
+}
+
+// An enlarged window whose layout spreads a label and its edit apart is named; one that keeps them together
+// (the room goes to a stretch, or to a memo that grows) is not.
+TEST(LayoutChecks, CatchControlsThatDriftApartWhenTheWindowIsEnlarged)
+{
+    const auto arrangement = [](bool Stretch) {
+        QWidget window;
+        window.setObjectName(QStringLiteral("Pencere"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* label = new QLabel(QStringLiteral("Dizin seçiniz"), &window);
+        label->setObjectName(QStringLiteral("Etiket"));
+        auto* edit = new QLineEdit(&window);
+        edit->setObjectName(QStringLiteral("Dizin"));
+        auto* memo = new QPlainTextEdit(&window);
+        layout->addWidget(label);
+        layout->addWidget(edit);
+        if (Stretch)
+            layout->addWidget(memo, 1);
+        else
+            memo->hide();
+        window.resize(300, 120);
+        window.show();
+        settle(&window);
+        const display_checks::Places normal = display_checks::placesOf(&window);
+        window.resize(300, 700);
+        settle(&window);
+        return display_checks::arrangementFaults(&window, normal).join(u'\n');
+    };
+    const QString spread = arrangement(false);
+    EXPECT_TRUE(spread.contains(QStringLiteral("Dizin"))) << spread.toStdString();
+    const QString kept = arrangement(true);
+    EXPECT_TRUE(kept.isEmpty()) << kept.toStdString();
 }

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -282,6 +283,74 @@ TEST(DBGrid, RowAndTitleHeightsAndTheFixedCells)
     EXPECT_GE(f.grid->RowsHeight(), f.grid->fontMetrics().height());
     f.grid->SetAutoSizeRows(false);
     EXPECT_EQ(f.grid->RowsHeight(), 4);
+}
+
+// A wrapped row holds as many whole lines of the grid's font as its height gives lines of the class library's
+// 13-pixel font: 30 pixels are two lines, whose ascents and descents ("Ü", "g") show whole, 17 pixels one.
+TEST(DBGrid, AWrappedRowShowsWholeTheLinesItsHeightIsGivenFor)
+{
+    GridForm f;
+    f.addColumns({"KOD", "AD"});
+    f.grid->SetWordWrap(true);
+    f.show();
+    const QFontMetrics metrics = f.grid->fontMetrics();
+    const auto linesNeed = [&](int Lines) {
+        QStringList lines;
+        for (int i = 0; i < Lines; ++i)
+            lines << QStringLiteral("Üretim günü yedekle");
+        // The text's room: the cell less a pixel above and below and the grid line.
+        return metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, lines.join(u'\n')).height() + 3;
+    };
+    const struct {
+        int Height;
+        int Lines;
+    } cases[] = {{30, 2}, {17, 1}, {43, 3}, {4, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Height);
+        f.grid->SetRowsHeight(c.Height);
+        const int row = f.grid->CellRect(1, 1).height();
+        EXPECT_GE(row, c.Height);
+        EXPECT_GE(row, linesNeed(c.Lines));
+        EXPECT_LT(row, std::max(c.Height, linesNeed(c.Lines + 1)));
+    }
+    // Without wrapping a row is one line of the font at least, as high as it is given otherwise.
+    f.grid->SetWordWrap(false);
+    f.grid->SetRowsHeight(30);
+    EXPECT_EQ(f.grid->CellRect(1, 1).height(), std::max(30, linesNeed(1)));
+}
+
+// A wrapped text longer than its row's lines shows the lines that fit whole: no glyph is cut at the cell's
+// top or bottom edge (the first line keeps the dots of its "Ü", the last its descenders).
+TEST(DBGrid, AWrappedTextLongerThanItsRowShowsNoLineCutInHalf)
+{
+    GridForm f;
+    f.addColumns({"KOD", "AD"});
+    f.grid->SetWordWrap(true);
+    f.grid->SetRowsHeight(30);
+    f.table.SetRecNo(2);
+    f.table.Edit();
+    f.table.FieldByName(QStringLiteral("AD"))->SetAsString(QStringLiteral("Üretim Planlama – SQL Sunucu"));
+    f.table.Post();
+    f.table.First();
+    f.show();
+    f.grid->Columns()->Items(1)->SetWidth(70); // three lines or more
+    QCoreApplication::processEvents();
+    const QRect cell = f.grid->CellRect(2, 2);
+    ASSERT_FALSE(cell.isEmpty());
+    const QImage image = f.grid->grab().toImage();
+    // Ink in a pixel row of the cell (between its grid lines).
+    const auto inked = [&](int Y) {
+        for (int x = cell.left() + 1; x < cell.right() - 1; ++x)
+            if (qGray(image.pixel(x, Y)) < 170)
+                return true;
+        return false;
+    };
+    int inkedRows = 0;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+        inkedRows += inked(y) ? 1 : 0;
+    EXPECT_GT(inkedRows, 2 * f.grid->fontMetrics().ascent() / 2); // two lines show
+    EXPECT_FALSE(inked(cell.top() + 1));
+    EXPECT_FALSE(inked(cell.bottom() - 1));
 }
 
 TEST(DBGrid, PaintingEveryRowNeitherScrollsNorMovesTheCursor)

@@ -1,4 +1,5 @@
-// Forms run modally: Enter and Esc, modal results, closing, and windows shown while a form runs.
+// Forms run modally: Enter and Esc, modal results, closing, and windows shown while a form runs; forms open
+// within the screen and buttons keep their margins.
 
 #include "Buttons.h"
 #include "Edits.h"
@@ -7,13 +8,20 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -206,4 +214,74 @@ TEST(ModalParents, AFormShownModallyOverAnotherIsParentedForTheTimeAndGetsItsOwn
     EXPECT_EQ(innerParent, &outer);
     EXPECT_EQ(inner.parentWidget(), nullptr);
     EXPECT_EQ(inner.Owner(), nullptr);
+}
+
+// A form never opens beyond its screen's available area: larger than it, it shrinks to it (not below its
+// minimum); reaching past an edge, it moves inside. A form that fits stays where and as it is.
+TEST(ScreenFit, AFormOpensWithinTheScreensAvailableArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* What;
+        QRect Asked;
+        QSize Minimum;
+    };
+    const Case cases[] = {
+        {"larger than the area", QRect(area.topLeft(), area.size() + QSize(300, 200)), QSize()},
+        {"past the right and bottom edges", QRect(area.right() - 100, area.bottom() - 80, 400, 300), QSize()},
+        {"above and left of the area", QRect(area.left() - 50, area.top() - 40, 400, 300), QSize()},
+        {"fitting", QRect(area.left() + 20, area.top() + 30, 400, 300), QSize()},
+        {"larger than the area, with a minimum", QRect(area.topLeft(), area.size() + QSize(300, 200)),
+         QSize(area.width() / 2, area.height() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TForm form;
+        if (c.Minimum.isValid())
+            form.setMinimumSize(c.Minimum);
+        form.setGeometry(c.Asked);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        // The inside is at most the area's size; the frame begins inside the area, and a window that
+        // leaves room for its frame lies wholly in it.
+        const QRect frame = form.frameGeometry();
+        EXPECT_EQ(form.size(), c.Asked.size().boundedTo(area.size()));
+        EXPECT_GE(frame.left(), area.left());
+        EXPECT_GE(frame.top(), area.top());
+        if (frame.width() <= area.width() && frame.height() <= area.height()) {
+            EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+        }
+        if (area.contains(c.Asked)) {
+            EXPECT_EQ(form.geometry(), c.Asked);
+        }
+        if (c.Minimum.isValid()) {
+            EXPECT_GE(form.width(), c.Minimum.width());
+        }
+        form.Close();
+    }
+}
+
+// A button's text keeps its margin to the frame: no layout squeezes it below what its text needs.
+TEST(ButtonMargins, ALaidOutButtonKeepsItsTextClearOfItsFrame)
+{
+    TForm form;
+    auto* layout = new QHBoxLayout(&form);
+    std::vector<TButton*> buttons;
+    for (const char* caption : {"Microsoft SQLServer Yedekleme", "Öncekini Bul", "Varsayılan Değerleri Yükle", ">>"}) {
+        auto* button = new TButton(&form);
+        button->setText(QString::fromUtf8(caption));
+        layout->addWidget(button);
+        buttons.push_back(button);
+    }
+    form.resize(10, 10); // narrower than the buttons: the layout gives them their minimum
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (TButton* button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+        EXPECT_GE(contents.width() - text, 2 * TButton::TextMargin);
+    }
 }

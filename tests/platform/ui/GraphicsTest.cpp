@@ -7,6 +7,7 @@
 #include "ShortCuts.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -135,4 +136,55 @@ TEST(Fonts, TheRecordConvertsBothWaysAndMeasuresWithTheFontItNames)
     EXPECT_EQ(ui::TextWidth(text, record), ui::TextWidth(text, font));
     EXPECT_GT(ui::TextWidth(text + text, regular), ui::TextWidth(text, regular));
     EXPECT_EQ(ui::TextWidth(QString(), record), 0);
+}
+
+// A text that does not fit its room ends in an ellipsis; a path keeps its file or folder name whole and
+// as much of its beginning as fits; a name wider than the room itself is shortened in its middle.
+TEST(ElidedTexts, PathsKeepTheirFileOrFolderNameAndOtherTextsEndInAnEllipsis)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString ellipsis(QChar(0x2026));
+    const QString file = QStringLiteral("/home/yedek/Şirket Belgeleri/Muhasebe Bölümü/Muhasebe_2024_06_03.zip");
+    const QString folder = QStringLiteral("C:\\Yedekler\\Günlük Dizin Yedekleri\\Muhasebe Bölümü\\");
+    const QString message = QStringLiteral("Bulut sunucusuna gönderim başarısız oldu: bağlantı kapandı.");
+    const auto width = [&](const QString& Text) { return metrics.horizontalAdvance(Text); };
+
+    EXPECT_TRUE(ui::IsPath(file));
+    EXPECT_TRUE(ui::IsPath(folder));
+    EXPECT_TRUE(ui::IsPath(QStringLiteral("\\\\sunucu\\paylaşım\\a.fdb")));
+    EXPECT_TRUE(ui::IsPath(QStringLiteral("~/yedek.zip")));
+    EXPECT_FALSE(ui::IsPath(message));
+    EXPECT_FALSE(ui::IsPath(QStringLiteral("URETIM_PLANLAMA")));
+    EXPECT_FALSE(ui::IsPath(QString()));
+    EXPECT_EQ(ui::PathTail(file), ellipsis + QStringLiteral("/Muhasebe_2024_06_03.zip"));
+    EXPECT_EQ(ui::PathTail(folder), ellipsis + QStringLiteral("\\Muhasebe Bölümü\\"));
+    EXPECT_EQ(ui::PathTail(QStringLiteral("yedek.zip")), QStringLiteral("yedek.zip"));
+
+    const struct {
+        const char* What;
+        QString Text;
+        int Room;
+        QString Starts; // what the shown text begins with
+        QString Ends;   // and ends with
+        bool Elided;
+    } cases[] = {
+        {"a path that fits", file, width(file), file, file, false},
+        {"a path a little too long", file, width(file) - 30, QStringLiteral("/home/yedek/"),
+         QStringLiteral("/Muhasebe_2024_06_03.zip"), true},
+        {"a path with room for its name only", file, width(ui::PathTail(file)) + 2, ellipsis,
+         QStringLiteral("/Muhasebe_2024_06_03.zip"), true},
+        {"a folder", folder, width(folder) / 2 + 20, QStringLiteral("C:\\"), QStringLiteral("\\Muhasebe Bölümü\\"),
+         true},
+        {"a name wider than the room", file, width(QStringLiteral("Muhasebe_2024")), QStringLiteral("Mu"),
+         QStringLiteral("03.zip"), true},
+        {"a message", message, width(message) / 2, QStringLiteral("Bulut"), ellipsis, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString shown = ui::ElideText(c.Text, metrics, c.Room);
+        EXPECT_LE(width(shown), c.Room) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(c.Starts)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.Ends)) << shown.toStdString();
+        EXPECT_EQ(shown.contains(ellipsis), c.Elided) << shown.toStdString();
+    }
 }

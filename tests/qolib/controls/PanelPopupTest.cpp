@@ -25,7 +25,8 @@
 namespace {
 
 // A form at Place on the screen with a button (the control the popup goes to) at its top-left, a panel
-// of 200 x 80 in its layout's second slot, and an edit below it.
+// of 200 x 80 in its layout's second slot, and an edit below it; the form is as narrow as its button, so
+// that it stands within its screen at a Place near the screen's edge (a form opens within the screen).
 struct PopupHost {
     testing_support::TempDir dir;
     TQoGenelCmp genel;
@@ -46,8 +47,11 @@ struct PopupHost {
         panel->setFixedSize(200, 80);
         new TCustomEdit(panel);
         layout->addWidget(panel);
-        layout->addWidget(new TCustomEdit(&form));
+        auto* edit = new TCustomEdit(&form);
+        edit->setFixedWidth(80);
+        layout->addWidget(edit);
         panel->hide();
+        form.resize(form.minimumSizeHint());
         form.move(Place);
         form.Show();
         form.activateWindow();
@@ -88,9 +92,9 @@ TEST(PanelPopup, ThePopupSitsUnderTheControlOrAboveItInsideTheControlsScreen)
     const std::vector<Case> cases = {
         {"primary, with title", {100, 100}, true, false, INT_MIN},
         {"primary, no title", {100, 100}, false, false, INT_MIN},
-        {"near the bottom", {100, 768 - 40}, true, true, INT_MIN},
+        {"near the bottom", {100, 768 - 68}, true, true, INT_MIN},
         {"near the right edge", {1024 - 90, 100}, false, false, 1024 - 200 - 10},
-        {"second screen, near its bottom and right", {-90, 600 - 40}, false, true, -200 - 10},
+        {"second screen, near its bottom and right", {-90, 600 - 70}, false, true, -200 - 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -314,6 +314,24 @@ TEST(FindDialog, FreeingTheGridItShowsClosesTheDialogAndFreeingAnotherLeavesIt)
     EXPECT_EQ(TQODG_FindDialogF::Instance(), find);
 }
 
+// A grid freed while the dialog shows for it is no longer the dialog's grid from its own destructor on: the
+// grids inside it (a form the grid owns, as the shared option form) that go after it never look at it as a
+// grid.
+TEST(FindDialog, TheGridItShowsIsForgottenAsSoonAsItIsFreed)
+{
+    FindForm f;
+    auto* inside = new QWidget(f.grid); // goes with the grid's children, after the grid's own destructor
+    bool forgotten = false;
+    QObject::connect(inside, &QObject::destroyed, [&forgotten] {
+        forgotten = TQODG_FindDialogF::Instance() && TQODG_FindDialogF::Instance()->DBGrid.isNull();
+    });
+    TQODG_FindDialogF* find = f.open();
+    ASSERT_EQ(find->DBGrid, f.grid);
+    delete f.grid;
+    EXPECT_TRUE(forgotten);
+    EXPECT_TRUE(find->DBGrid.isNull());
+}
+
 TEST(FindDialog, OverAModalFormTheDialogTakesTypedKeys)
 {
     FindForm f;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 
 namespace {
@@ -115,6 +116,25 @@ QByteArray legacyRecord(const QString& Caption, const QString& FieldName, int Wi
     r[184] = 1;
     put(185, FieldName);
     return r;
+}
+
+// Opens Table with a text field per column (its name and size) and Rows rows holding each column's text.
+struct TextColumn {
+    const char* Field;
+    int Size;
+    QString Text;
+};
+void fillTextTable(TJvMemoryData& Table, const std::vector<TextColumn>& Columns, int Rows)
+{
+    for (const TextColumn& c : Columns)
+        Table.FieldDefs().Add(QString::fromLatin1(c.Field), ftString, c.Size);
+    Table.Open();
+    for (int i = 0; i < Rows; ++i) {
+        Table.Append();
+        for (const TextColumn& c : Columns)
+            Table.FieldByName(QString::fromLatin1(c.Field))->SetAsString(c.Text);
+        Table.Post();
+    }
 }
 
 } // namespace
@@ -376,15 +396,7 @@ TEST(GridLayoutFiles, WithoutAStoredWidthTheColumnsFitTheWindowAndTheLongTextTak
         }
         TQoGenelCmp genel;
         TJvMemoryData table;
-        table.FieldDefs().Add(QStringLiteral("ADI"), ftString, 50);
-        table.FieldDefs().Add(QStringLiteral("MESAJ"), ftString, 250);
-        table.Open();
-        for (int i = 0; i < 3; ++i) {
-            table.Append();
-            table.FieldByName(QStringLiteral("ADI"))->SetAsString(name);
-            table.FieldByName(QStringLiteral("MESAJ"))->SetAsString(message);
-            table.Post();
-        }
+        fillTextTable(table, {{"ADI", 50, name}, {"MESAJ", 250, message}}, 3);
         TDataSource source;
         source.SetDataSet(&table);
         TAnaF form;
@@ -435,3 +447,49 @@ TEST(GridLayoutFiles, WithoutAStoredWidthTheColumnsFitTheWindowAndTheLongTextTak
     }
 }
 
+
+// A grid of one-line cells fits paths to their file names (the cells keep the names, ui::ElideText) and gives
+// the messages the width the other columns leave; a grid of wrapped cells shares it among the long texts.
+TEST(GridLayoutFiles, PathsNarrowToTheirNamesFirstAndTheMessagesTakeTheWidthThatIsLeft)
+{
+    const QString name = QStringLiteral("Muhasebe Belgeleri Günlük Yedeği");
+    const QString message = QStringLiteral("Bulut sunucusuna gönderim başarısız oldu: hesabınızdaki boş alan yedek "
+                                           "dosyasının boyutundan küçük; eski yedekleri silerek yeniden deneyiniz.");
+    const QString path = QStringLiteral("/home/yedek/Şirket Belgeleri/Muhasebe Bölümü/Muhasebe Belgeleri_2024.zip");
+    const QString server = QStringLiteral("Şirket Bulutu – Nextcloud Depolama Alanı");
+    TJvMemoryData table;
+    const std::vector<TextColumn> fields = {
+        {"ADI", 50, name}, {"MESAJ", 250, message}, {"DOSYA", 200, path}, {"SUNUCU", 100, server}};
+    fillTextTable(table, fields, 3);
+    TDataSource source;
+    source.SetDataSet(&table);
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* grid = new TQORXDBGrid(&form);
+    layout->addWidget(grid);
+    for (const TextColumn& field : fields)
+        grid->Columns()->Add()->SetFieldName(QString::fromLatin1(field.Field));
+    grid->SetDataSource(&source);
+    const QFontMetrics cells(grid->font());
+    const auto width = [grid](int Index) { return grid->Columns()->Items(Index)->Width(); };
+    const int nameWidth = cells.horizontalAdvance(name);
+    const int fileName = cells.horizontalAdvance(ui::PathTail(path));
+    form.resize(nameWidth + fileName + 500, 300);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    grid->FitColumnsToWindow();
+    const int room = grid->viewport()->width();
+    EXPECT_GT(width(0), nameWidth);                              // the name whole
+    EXPECT_GE(width(2), fileName);                               // the path's file name whole
+    EXPECT_LT(width(2), cells.horizontalAdvance(path));          // not the whole path
+    EXPECT_LE(width(3), 125);                                     // the server's name readable
+    EXPECT_EQ(width(0) + width(1) + width(2) + width(3), room);  // the messages take the rest
+    EXPECT_GT(width(1), width(3));
+
+    // Wrapped cells show the path on its lines: the long texts share the room as they always did.
+    grid->SetWordWrap(true);
+    grid->FitColumnsToWindow();
+    EXPECT_EQ(width(0) + width(1) + width(2) + width(3), room);
+    EXPECT_NEAR(width(1), width(2), 1);
+}

@@ -157,7 +157,9 @@ TEST(QORXDBGrid, ShowsTheJobListWithTheFormsTitlesAndHeights)
     for (const TitledField& c : JobColumns)
         expected << QString::fromUtf8(c.title);
     EXPECT_EQ(titles, expected);
-    EXPECT_EQ(f.grid->CellRect(1, 1).height(), 30);
+    // 30 pixels, or two whole lines of the grid's font where that needs more.
+    const int twoLines = f.grid->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft, "Üg\nÜg").height();
+    EXPECT_EQ(f.grid->CellRect(1, 1).height(), std::max(30, twoLines + 4));
     EXPECT_EQ(f.grid->CellRect(1, 0).height(), 25);
     EXPECT_EQ(f.grid->model()->rowCount(), 40);
 }
@@ -222,18 +224,67 @@ TEST(QORXDBGrid, OddRowsOfWindowColouredColumnsGetTheAlternateColourAndTheSelect
     const QColor alternate(210, 233, 255), white(255, 255, 255), yellow(255, 255, 128);
     const QColor window = ColorToQColor(clWindow, f.grid->palette());
     ASSERT_EQ(window, white);
+    const QColor currentRow = f.cellColour(image, 1, 4); // the rest of the current row: its own colour
     for (int row = 1; row <= 6; ++row) {
+        if (row == 4)
+            continue;
         const bool odd = row % 2 == 1;
         EXPECT_EQ(f.cellColour(image, 1, row), odd ? alternate : white) << row;
         EXPECT_EQ(f.cellColour(image, 2, row), yellow) << row;
         EXPECT_EQ(f.cellColour(image, 3, row), odd ? alternate : white) << row;
     }
     EXPECT_EQ(f.cellColour(image, 4, 4), f.grid->palette().color(QPalette::Highlight));
-    EXPECT_EQ(f.cellColour(image, 5, 4), white);
+    for (int col : {1, 2, 3, 5})
+        EXPECT_EQ(f.cellColour(image, col, 4), currentRow) << col;
 
     // A form with its own cell handler keeps its white rows.
     f.grid->OnGetCellParams = [](QObject*, TField*, TFontRecord&, TColor&, bool) {};
     EXPECT_EQ(f.cellColour(f.painted(), 1, 1), white);
+}
+
+// Which row is the current one shows with the grid's focus and without it: the indicator column points at it
+// and its cells take a selection colour that is neither white nor the alternate rows' tint (the current cell
+// itself is highlighted while the grid has the focus).
+TEST(QORXDBGrid, TheCurrentRowShowsItsMarkerAndASelectionColourFocusedOrNot)
+{
+    JobListForm f;
+    auto* other = new TButton(&f.form);
+    f.form.layout()->addWidget(other);
+    const QColor alternate(210, 233, 255), white(255, 255, 255);
+    const QColor highlight = f.grid->palette().color(QPalette::Highlight);
+    // The darkest pixel of a row's indicator cell: the marker's, or the blank cell's own.
+    const auto indicatorInk = [&f](const QImage& image, int row) {
+        const QRect cell = f.grid->CellRect(0, row).adjusted(2, 2, -2, -2);
+        int darkest = 255;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        return darkest;
+    };
+    for (const int recNo : {3, 4}) { // a tinted row and a white one
+        f.query.SetRecNo(recNo);
+        f.grid->SetSelectedIndex(1);
+        for (const bool focused : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "row " << recNo << (focused ? ", focused" : ", unfocused"));
+            if (focused)
+                f.grid->setFocus();
+            else
+                other->setFocus();
+            ASSERT_TRUE(testing_support::processEventsUntil([&] { return f.grid->hasFocus() == focused; }));
+            const QImage image = f.painted();
+            const QColor rowColour = f.cellColour(image, 3, recNo);
+            EXPECT_NE(rowColour, white);
+            EXPECT_NE(rowColour, alternate);
+            EXPECT_NE(rowColour, highlight);
+            for (int col = 1; col <= 5; ++col)
+                EXPECT_EQ(f.cellColour(image, col, recNo), focused && col == 2 ? highlight : rowColour) << col;
+            EXPECT_EQ(f.cellColour(image, 3, recNo - 1), recNo % 2 == 0 ? alternate : white);
+            EXPECT_EQ(f.cellColour(image, 3, recNo + 1), recNo % 2 == 0 ? alternate : white);
+            EXPECT_LT(indicatorInk(image, recNo), 100);
+            EXPECT_GT(indicatorInk(image, recNo - 1), 150);
+            EXPECT_GT(indicatorInk(image, recNo + 1), 150);
+        }
+    }
 }
 
 TEST(QORXDBGrid, HideScrollShowsNoScrollBarWhateverTheRowCount)

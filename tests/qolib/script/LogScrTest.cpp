@@ -15,7 +15,10 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -76,6 +79,29 @@ TEST_F(LogScr, EmptyingRestartsTheNumbering)
     EXPECT_EQ(F_LogScrF->sDBMemo1->toPlainText(), QString());
     ShowAndAddLogScr(QStringLiteral("c"), QStringLiteral("3"));
     EXPECT_EQ(lineNumber(), 1);
+}
+
+// "Temizle" shows its picture (the library's own, drawn for it) beside its text, until an image list with
+// picture 293 gives another.
+TEST_F(LogScr, TheEmptyingButtonShowsItsPicture)
+{
+    ShowAndAddLogScr(QStringLiteral("Bilgi"), QStringLiteral("first message"));
+    ASSERT_TRUE(F_LogScrF);
+    TsBitBtnQO* button = F_LogScrF->BtnCRSTFYT;
+    EXPECT_EQ(button->text(), QStringLiteral("Temizle"));
+    ASSERT_FALSE(button->icon().isNull());
+    const QImage picture = button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), QSize(32, 32));
+    int opaque = 0;
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 200) {
+                ++opaque;
+                colours.insert(picture.pixel(x, y));
+            }
+    EXPECT_GT(opaque, 100);
+    EXPECT_GT(colours.size(), 2);
 }
 
 TEST_F(LogScr, ClosingFreesTheWindowAndTheNextLineOpensANewOne)
