@@ -86,7 +86,9 @@ QString StBarCodeToBase64(TStBarCode* AStBarCode);
 // paths, else they carry the file names alone. A line may name a file, a file-name pattern with * and ? (the
 // matching files of its folder) or a folder (its whole tree, linked folders not followed; with ADizinleriEkle
 // its empty folders become folder entries). 0 on success, else the zip error number; two different files of
-// one name without ADizinleriEkle fail the call with 10 (file exists) and nothing is written.
+// one name without ADizinleriEkle fail the call with 10 (file exists) and nothing is written. The calling thread's
+// LastErrorMessage and LastErrorNo (HelperQo.h) say why the last call failed (both files of such a clash), and
+// are cleared by a call that succeeds.
 int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, const QString& APassword, bool ADizinleriEkle);
 // Extracts the archive AZipFile into AOutpuFileDir (created when missing), overwriting files, with APassword,
 // keeping the entries' folders with ADizinleriEkle, else every file directly in the folder. 0 on success,

@@ -8,6 +8,7 @@
 #include "Encoding.h"
 #include "Exceptions.h"
 #include "ExecutablePath.h"
+#include "HelperQo.h"
 #include "ImageList.h"
 #include "Pictures.h"
 #include "PngImage.h"
@@ -593,7 +594,14 @@ int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, cons
     for (const QString& file : AFilesList)
         if (!file.trimmed().isEmpty())
             addZipListLine(writer, file);
-    return writer.write(AOutputFileName) ? 0 : writer.errorCode();
+    LastErrorMessage.clear();
+    LastErrorNo = 0;
+    if (writer.write(AOutputFileName))
+        return 0;
+    // The number is all the result carries; the text (two files of one name: both of them) waits for the caller.
+    LastErrorMessage = writer.errorText();
+    LastErrorNo = writer.errorCode();
+    return writer.errorCode();
 }
 
 int ZipFileExtr(const QString& AZipFile, const QString& AOutpuFileDir, const QString& APassword, bool ADizinleriEkle)

@@ -5,6 +5,7 @@
 #include "QoGenelU.h"
 
 #include "Exceptions.h"
+#include "HelperQo.h"
 #include "ImageList.h"
 #include "Pictures.h"
 #include "PngImage.h"
@@ -503,7 +504,12 @@ TEST(QoGenelFiles, ZipFilesTakesFoldersAndPatternsAndKeepsEmptyFolders)
     writeBytes(dir.file("tree/sub/a.txt"), "ikinci");
     EXPECT_EQ(qo::ZipFiles({dir.file("tree")}, dir.file("clash.zip"), "", false), 10);
     EXPECT_FALSE(QFileInfo::exists(dir.file("clash.zip")));
+    EXPECT_EQ(LastErrorNo, 10);
+    EXPECT_TRUE(LastErrorMessage.contains(dir.file("tree/a.txt")) &&
+                LastErrorMessage.contains(dir.file("tree/sub/a.txt")))
+        << LastErrorMessage.toStdString();
     ASSERT_EQ(qo::ZipFiles({dir.file("tree")}, dir.file("kept.zip"), "", true), 0);
+    EXPECT_TRUE(LastErrorMessage.isEmpty());
     const QString kept = QString::fromUtf8(runTool("unzip", {"-Z1", dir.file("kept.zip")}).output);
     EXPECT_TRUE(kept.contains(root + "tree/a.txt\n") && kept.contains(root + "tree/sub/a.txt\n")) << kept.toStdString();
 }
