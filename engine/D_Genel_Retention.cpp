@@ -221,12 +221,16 @@ void TD_Genel::FtpDelete(const TDataSet& Row)
         FtpDeleteOnFtp(Row, server);
     } else if (tip == QLatin1String("GDRIVE") || tip == QLatin1String("ONEDRIVE") || tip == QLatin1String("DROPBOX") ||
                tip == QLatin1String("YANDEX")) {
+        QStringList parameters{QStringLiteral("DEL_BACKUP_NAME=") + JobText(Row, "ADI"),
+                               QStringLiteral("DEL_BACKUPTIME_TYPE=") + numberText(Row, "YEDEKLEME_ARALIK"),
+                               QStringLiteral("DEL_PROCESS_TYPE=") + numberText(Row, "SUNUCUYEDEKSIL"),
+                               QStringLiteral("DEL_PROCESS_DAY=") + numberText(Row, "SUNUCUYEDEKSIL_GUN")};
+        // A drive shows a file only once its upload is complete: the helper learns from the queue which parts of
+        // a split archive are still to come, so that a folder missing them is not counted as a backup.
+        if (const QString queued = engine::QueuedFilesText(QueuedFilesByStamp(Row)); !queued.isEmpty())
+            parameters << QStringLiteral("DEL_QUEUED=") + queued;
         FendraluCommand(QStringLiteral("AUTODELETE"), tip, server.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(),
-                        {QStringLiteral("DEL_BACKUP_NAME=") + JobText(Row, "ADI"),
-                         QStringLiteral("DEL_BACKUPTIME_TYPE=") + numberText(Row, "YEDEKLEME_ARALIK"),
-                         QStringLiteral("DEL_PROCESS_TYPE=") + numberText(Row, "SUNUCUYEDEKSIL"),
-                         QStringLiteral("DEL_PROCESS_DAY=") + numberText(Row, "SUNUCUYEDEKSIL_GUN")},
-                        AutoDeleteTimeoutMs.load());
+                        parameters, AutoDeleteTimeoutMs.load());
     } else if (tip == QLatin1String("WEBDAV")) {
         // The client stays in the shared slot until the next upload or retention replaces it.
         auto client = std::make_shared<TNextCloudAPI>();

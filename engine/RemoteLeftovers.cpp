@@ -3,6 +3,9 @@
 #include "RetentionRules.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -75,6 +78,35 @@ bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued)
                 return false;
     }
     return true;
+}
+
+QString QueuedFilesText(const QHash<QString, QStringList>& ByStamp)
+{
+    if (ByStamp.isEmpty())
+        return {};
+    QJsonObject object;
+    for (auto stamp = ByStamp.cbegin(); stamp != ByStamp.cend(); ++stamp)
+        object.insert(stamp.key(), QJsonArray::fromStringList(stamp.value()));
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QHash<QString, QStringList>> QueuedFilesFromText(const QString& Text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(Text.toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    QHash<QString, QStringList> byStamp;
+    const QJsonObject object = document.object();
+    for (auto stamp = object.constBegin(); stamp != object.constEnd(); ++stamp) {
+        if (!stamp.value().isArray())
+            return std::nullopt;
+        for (const QJsonValue& name : stamp.value().toArray()) {
+            if (!name.isString())
+                return std::nullopt;
+            byStamp[stamp.key()] << name.toString();
+        }
+    }
+    return byStamp;
 }
 
 } // namespace engine

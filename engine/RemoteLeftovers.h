@@ -3,8 +3,11 @@
 // renamed when complete; what a cut transfer left there (a temporary file in a stamp folder of the job) is
 // recognised by these rules and removed at the next attempt. Pure functions; any thread.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace engine {
 
@@ -31,5 +34,11 @@ bool HoldsOnlyRemoteTemporaries(const QStringList& Files, const QStringList& Fol
 // of the files still in the upload queue for this folder). A folder of temporaries only, or of nothing, holds
 // none.
 bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued = {});
+
+// The names of the files still in the upload queue, per stamp folder, as one line of text for the cloud helper
+// (a JSON object of stamp -> names); "" when there are none.
+QString QueuedFilesText(const QHash<QString, QStringList>& ByStamp);
+// The names QueuedFilesText wrote; nothing for text that is not such an object.
+std::optional<QHash<QString, QStringList>> QueuedFilesFromText(const QString& Text);
 
 } // namespace engine

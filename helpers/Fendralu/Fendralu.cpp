@@ -182,13 +182,24 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
         return helpers::CommandResult::success();
     if (!hasSection(config, cloudId))
         return helpers::CommandResult::failure(kNotAuthorised);
+    // The parts of split archives still to be uploaded; text that cannot be read deletes nothing.
+    QHash<QString, QStringList> queued;
+    if (const QString text = parameters.value(QStringLiteral("DEL_QUEUED")); !text.isEmpty()) {
+        const std::optional<QHash<QString, QStringList>> read = engine::QueuedFilesFromText(text);
+        if (!read)
+            return helpers::CommandResult::failure(kUnreadableQueue);
+        queued = *read;
+    }
     const QString jobFolder = cloudId + u':' + folder;
-    const RcloneCall listed = callRclone(rclone, config, {QStringLiteral("lsjson"), QStringLiteral("--dirs-only"), QStringLiteral("--"), jobFolder});
+    const RcloneCall listed =
+        callRclone(rclone, config,
+                   {QStringLiteral("lsjson"), QStringLiteral("-R"), QStringLiteral("--no-modtime"),
+                    QStringLiteral("--no-mimetype"), QStringLiteral("--"), jobFolder});
     if (listed.exitCode == kRcloneDirectoryNotFound)
         return helpers::CommandResult::success(); // the job has uploaded nothing yet
     if (listed.failure)
         return *listed.failure;
-    const std::optional<QStringList> names = folderNames(listed.output);
+    const std::optional<QStringList> names = countedFolders(listed.output, queued);
     if (!names)
         return helpers::CommandResult::failure(rcloneFailed(0, QString::fromUtf8(listed.output.trimmed())));
     const QStringList chosen =
@@ -213,16 +224,31 @@ QString remoteFolder(const QString& backupName)
     return folder;
 }
 
-std::optional<QStringList> folderNames(const QByteArray& lsjsonOutput)
+std::optional<QStringList> countedFolders(const QByteArray& lsjsonRecursiveOutput,
+                                          const QHash<QString, QStringList>& queued)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(lsjsonOutput);
+    const QJsonDocument document = QJsonDocument::fromJson(lsjsonRecursiveOutput);
     if (!document.isArray())
         return std::nullopt;
-    QStringList names;
-    for (const QJsonValue& entry : document.array())
-        if (entry.toObject().value(QStringLiteral("IsDir")).toBool())
-            names << entry.toObject().value(QStringLiteral("Name")).toString();
-    return names;
+    QStringList folders;
+    QHash<QString, QStringList> files;
+    for (const QJsonValue& entry : document.array()) {
+        const QString path = entry.toObject().value(QStringLiteral("Path")).toString();
+        const bool isDir = entry.toObject().value(QStringLiteral("IsDir")).toBool();
+        const qsizetype slash = path.indexOf(u'/');
+        if (slash < 0) {
+            if (isDir)
+                folders << path;
+        } else if (!isDir && path.indexOf(u'/', slash + 1) < 0) {
+            files[path.left(slash)] << path.mid(slash + 1);
+        }
+    }
+    QStringList counted;
+    for (const QString& name : std::as_const(folders))
+        if (name.size() != retention::kStampLength || !retention::StampTime(name) ||
+            engine::HoldsCompleteBackup(files.value(name), queued.value(name)))
+            counted << name;
+    return counted;
 }
 
 QStringList emptyStampFolders(const QByteArray& lsjsonRecursiveOutput, const QString& current)

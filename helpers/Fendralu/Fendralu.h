@@ -8,6 +8,7 @@
 
 #include "ProtocolFile.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,6 +25,7 @@ inline const QString kFileNotFound = QStringLiteral("Dosya bulunamadı: ");
 inline const QString kUnknownCommand = QStringLiteral("Bilinmeyen komut: ");
 inline const QString kParameterFileUnreadable = QStringLiteral("Parametre dosyası okunamadı.");
 inline const QString kUnknownCloudType = QStringLiteral("Bilinmeyen bulut türü: ");
+inline const QString kUnreadableQueue = QStringLiteral("Yükleme kuyruğu bilgisi okunamadı.");
 inline const QString kRcloneMissing = QStringLiteral("rclone programı bulunamadı: ");
 // "rclone hata verdi (çıkış kodu " + n + "): " + the tool's error line.
 QString rcloneFailed(int exitCode, const QString& errorLine);
@@ -39,12 +41,16 @@ bool validCloudId(const QString& cloudId);
 bool hasSection(const QString& configFile, const QString& name);
 // A remote folder without "/" at either end.
 QString remoteFolder(const QString& backupName);
-// The names of the folders in the output of "rclone lsjson" in its order; no value when it is no JSON array.
-std::optional<QStringList> folderNames(const QByteArray& lsjsonOutput);
 // The stamp folders ("yyyy_mm_dd_hh_nn") at the top of the output of "rclone lsjson -R" over a job's folder that
 // hold nothing, other than current (the stamp of the upload at hand), in listing order; none when the output
 // is no JSON array. Folders that are no stamps are never named.
 QStringList emptyStampFolders(const QByteArray& lsjsonRecursiveOutput, const QString& current);
+// The folders at the top of the output of "rclone lsjson -R" over a job's folder that retention may count, in
+// listing order: a stamp folder only when the files directly in it hold a complete backup (a real file, every
+// split archive whole, none of its parts among queued, the files per stamp still in the upload queue); folders
+// that are no stamps pass as they are. None when the output is no JSON array.
+std::optional<QStringList> countedFolders(const QByteArray& lsjsonRecursiveOutput,
+                                          const QHash<QString, QStringList>& queued);
 // Where UPLOAD puts a file: "<CLOUDID>:<BACKUPNAME>/<file name>" ("/" at either end of BACKUPNAME dropped;
 // "<CLOUDID>:<file name>" without one).
 QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile);

@@ -538,6 +538,33 @@ struct WebDavRetentionServer {
     }
 };
 
+// A cloud drive: the real cloud helper with an rclone "alias" remote over a folder standing in for the drive.
+struct CloudRetentionServer {
+    static constexpr const char* Name = "Cloud";
+    struct Drive {
+        testing_support::TempDir dir;
+        bool isRunning() const { return true; }
+        QString errorText() const { return {}; }
+        QString log() const { return {}; }
+    } server;
+    QString jobFolder(const QString& Adi) const { return server.dir.file(QStringLiteral("sürücü/") + Adi); }
+    static QVariantMap serverRow() { return {{"TIP", QStringLiteral("ONEDRIVE")}}; }
+    bool served() const
+    {
+        const QString program = QFileInfo(qo::executablePath()).absolutePath();
+        testing_support::placeHelper(program + QStringLiteral("/Fendralu/qofendralu"), QString::fromUtf8(QO_FENDRALU_PROGRAM));
+        const QString settings = program + QStringLiteral("/Settings/Fendralu");
+        QDir().mkpath(server.dir.file(QStringLiteral("sürücü")));
+        QDir().mkpath(settings);
+        testing_support::writeBytes(settings + QStringLiteral("/rclone.conf"),
+                                    QStringLiteral("[%1]\ntype = alias\nremote = %2\n")
+                                        .arg(kRetentionServer)
+                                        .arg(server.dir.file(QStringLiteral("sürücü")))
+                                        .toUtf8());
+        return QFileInfo::exists(settings + QStringLiteral("/rclone.conf"));
+    }
+};
+
 constexpr char kRcloneName[] = "Rclone";
 constexpr char kApacheName[] = "Apache";
 
@@ -562,7 +589,7 @@ struct CompleteBackupServerName {
 
 using CompleteBackupServers =
     ::testing::Types<FtpRetentionServer, WebDavRetentionServer<testing_support::WebDavTestServer, kRcloneName>,
-                     WebDavRetentionServer<testing_support::ApacheWebDavServer, kApacheName>>;
+                     WebDavRetentionServer<testing_support::ApacheWebDavServer, kApacheName>, CloudRetentionServer>;
 TYPED_TEST_SUITE(CompleteBackupRetention, CompleteBackupServers, CompleteBackupServerName);
 
 } // namespace

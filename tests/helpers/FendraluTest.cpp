@@ -273,6 +273,18 @@ TEST(Fendralu, AutoDeleteLeavesTheDriveAloneWithoutARuleOrKindAndAnswersOkForAJo
     }
     EXPECT_EQ(foldersOf(account.drive), QStringList({"Yedek İşi"}));
 
+    // What is still queued, when it cannot be read, deletes nothing.
+    for (const char* queued : {"[\"a.zip.002\"]", "{\"2024_05_06_07_08\": 3}", "yok"}) {
+        SCOPED_TRACE(queued);
+        const HelperRun unreadable = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "Yedek İşi"},
+                                                                {"DEL_BACKUPTIME_TYPE", "1"},
+                                                                {"DEL_PROCESS_TYPE", "1"},
+                                                                {"DEL_PROCESS_DAY", "1"},
+                                                                {"DEL_QUEUED", queued}});
+        EXPECT_EQ(unreadable.desc(), "Yükleme kuyruğu bilgisi okunamadı.");
+        EXPECT_EQ(foldersOf(account.drive + "/Yedek İşi"), before);
+    }
+
     const HelperRun notAuthorised = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "Yedek İşi"},
                                                                {"DEL_BACKUPTIME_TYPE", "1"},
                                                                {"DEL_PROCESS_TYPE", "1"},
