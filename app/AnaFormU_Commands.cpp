@@ -6,6 +6,7 @@
 #include "Buttons.h"
 #include "CustomContextMenu.h"
 #include "D_Genel.h"
+#include "DataSetWalk.h"
 #include "Exceptions.h"
 #include "Genel.h"
 #include "IBDatabase.h"
@@ -536,12 +537,9 @@ void TAnaF::YedekleExecute(QObject* Sender)
                                 kQuestionIcon) != kYes)
             return;
         // Exactly the rows the list shows, whatever the filter controls hold now.
-        const qint64 current = q->FieldByName(kBlkodu)->AsLargeInt();
-        q->DisableControls();
+        const ui::DataSetWalk walk(q); // back on the current job, the rows picked in the list kept
         for (q->First(); !q->Eof(); q->Next())
             keys.push_back(q->FieldByName(kBlkodu)->AsLargeInt());
-        q->Locate(kBlkodu, current);
-        q->EnableControls();
     } else {
         const QString question = QStringLiteral("Seçili kaydın (") + q->FieldByName(QStringLiteral("ADI"))->AsString() +
                                  QStringLiteral(") yedekleme işlemi başlatılsın mı?");

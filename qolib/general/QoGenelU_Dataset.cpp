@@ -5,6 +5,7 @@
 #include "ADConnection.h"
 #include "CalcEdits.h"
 #include "ComponentOwners.h"
+#include "DataSetWalk.h"
 #include "FieldClass.h"
 #include "FieldKinds.h"
 #include "IBDatabase.h"
@@ -25,6 +26,10 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
 
 // ---------------------------------------------------------------- states
 
@@ -136,9 +141,21 @@ void TQoGenelCmp::DataSetYenile(TDataSet* UniDataSet)
     DsLocate(UniDataSet, key, {value}, true);
 }
 
+namespace {
+
+// The walks begun by DataSetFirstBasla and not yet ended by DataSetFirstBitir, per thread: each keeps the rows
+// the user had picked in the dataset's grids until the walk ends.
+thread_local std::map<TDataSet*, std::unique_ptr<ui::DataSetWalk>> firstWalks;
+
+} // namespace
+
 void TQoGenelCmp::DataSetFirstBasla(TDataSet* Ds, bool IsNilAfterScroll)
 {
-    Ds->DisableControls();
+    std::unique_ptr<ui::DataSetWalk>& walk = firstWalks[Ds];
+    if (walk)
+        Ds->DisableControls(); // begun twice: the first walk's picks stand, the second end enables all
+    else
+        walk = std::make_unique<ui::DataSetWalk>(Ds);
     if (IsNilAfterScroll)
         Ds->AfterScroll = nullptr;
     Ds->First();
@@ -149,6 +166,10 @@ void TQoGenelCmp::DataSetFirstBitir(TDataSet* Ds, const TDataSetNotifyEvent& OnA
     Ds->AfterScroll = OnAfterScroll;
     if (OnAfterScroll && CallAfterScroll)
         OnAfterScroll(Ds);
+    if (auto begun = firstWalks.extract(Ds)) {
+        begun.mapped()->Stay(); // the caller's walk ends where it got to
+        begun.mapped().reset();  // the controls on, the picked rows back
+    }
     while (Ds->ControlsDisabled())
         Ds->EnableControls();
 }
@@ -479,17 +500,23 @@ TDataSet* TQoGenelCmp::DataSetClone(TDataSet* ASourceDS, TDataSet* ATargetDS, bo
         made = cloneStructure(ASourceDS, ANotFields, readOnlyCopies);
         ATargetDS = made.get();
     }
-    ASourceDS->DisableControls();
+    // A copy of every record walks the source: back on its current record afterwards, with the rows picked in its
+    // grids (the walk outermost, so that a fetch of the rest of the rows meanwhile does not undo them).
+    std::optional<ui::DataSetWalk> walk;
+    if (AllRecord)
+        walk.emplace(ASourceDS);
+    else
+        ASourceDS->DisableControls();
     ATargetDS->DisableControls();
     {
-        const auto enable = qScopeGuard([ASourceDS, ATargetDS] {
-            ASourceDS->EnableControls();
+        const auto enable = qScopeGuard([ASourceDS, ATargetDS, AllRecord] {
+            if (!AllRecord)
+                ASourceDS->EnableControls();
             ATargetDS->EnableControls();
         });
         if (!ATargetDS->Active())
             ATargetDS->Open();
         if (AllRecord) {
-            const TBookmark position = ASourceDS->GetBookmark();
             for (ASourceDS->First(); !ASourceDS->Eof(); ASourceDS->Next()) {
                 bool accept = true;
                 if (Filter)
@@ -503,8 +530,6 @@ TDataSet* TQoGenelCmp::DataSetClone(TDataSet* ASourceDS, TDataSet* ATargetDS, bo
                 ATargetDS->Post();
             }
             ATargetDS->First();
-            if (!position.IsNull() && ASourceDS->BookmarkValid(position))
-                ASourceDS->GotoBookmark(position);
         } else {
             const TDataSetState state = ATargetDS->State();
             if (state != dsEdit && state != dsInsert && state != dsSetKey)

@@ -1,7 +1,8 @@
 // Every walk the library makes over a grid's dataset (the exports, the formatted spreadsheet, the footer's
-// sums, the fitted widths, the list report, the graph report, a search, the general component's value list
-// and XML) leaves the rows the user picked with Ctrl+click, and the current row, as it found them, so that
-// the filter built from the picked rows afterwards names all of them. A Firebird query of more rows than one
+// sums, the fitted widths, the list report, the graph report, a search, the general component's value list,
+// record copy and XML, and its start and end of a caller's own walk) leaves the rows the user picked with
+// Ctrl+click, and the current row, as it found them, so that the filter built from the picked rows afterwards
+// names all of them. A Firebird query of more rows than one
 // packet: a walk to the end fetches the rest, and the grid's rows are made anew meanwhile.
 
 #include "K_QoRxDBGridGenelU.h"
@@ -182,6 +183,11 @@ TEST_F(GridWalks, EveryWalkOfTheLibraryLeavesThePickedRowsAndTheCurrentRow)
              EXPECT_EQ(ok.requests.size(), 1);
          }},
         {"value list", [&] { EXPECT_EQ(genel.QoSQLListFunc(&query, QStringLiteral("BLKODU"), false).count(u','), kWalkRows - 1); }},
+        {"record copy",
+         [&] {
+             const std::unique_ptr<TDataSet> copy(genel.DataSetClone(&query, nullptr, true, false, {}));
+             EXPECT_EQ(copy->RecordCount(), kWalkRows);
+         }},
     };
     for (const auto& [name, walk] : walks) {
         SCOPED_TRACE(name);
@@ -196,7 +202,7 @@ TEST_F(GridWalks, EveryWalkOfTheLibraryLeavesThePickedRowsAndTheCurrentRow)
     }
 }
 
-TEST_F(GridWalks, ASearchThatFindsGoesToTheHitAndTheXmlOfTheGeneralComponentToTheFirstRecordKeepingThePicks)
+TEST_F(GridWalks, ASearchThatFindsGoesToTheHitAndOtherWalksThatEndElsewhereKeepThePicks)
 {
     openAndPick();
     grid->ExecuteFindDialog();
@@ -205,6 +211,16 @@ TEST_F(GridWalks, ASearchThatFindsGoesToTheHitAndTheXmlOfTheGeneralComponentToTh
     find->EditFIND->setText(QStringLiteral("Kayıt 150"));
     find->FindNext->trigger();
     EXPECT_EQ(current(), 150);
+    EXPECT_EQ(picked(), QList<int>({2, 5, 7}));
+
+    // A walk of the caller's own between the general component's start and end stays where it got to.
+    openAndPick();
+    genel.DataSetFirstBasla(&query, false);
+    while (!query.Eof())
+        query.Next();
+    genel.DataSetFirstBitir(&query, nullptr, false);
+    EXPECT_EQ(current(), kWalkRows);
+    EXPECT_FALSE(query.ControlsDisabled());
     EXPECT_EQ(picked(), QList<int>({2, 5, 7}));
 
     openAndPick();
