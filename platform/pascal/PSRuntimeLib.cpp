@@ -56,21 +56,6 @@ int posOf(const QString& sub, const QString& s, qint64 offset, Qt::CaseSensitivi
     return int(s.indexOf(sub, qsizetype(offset - 1), cs) + 1);
 }
 
-// The text upper-cased by Turkish rules (AnsiUpperCase, as every case-blind routine of the library folds), one
-// character for one, so that a place found in it is the same place in the text: a character whose upper case
-// is longer ("ß") stays as it is.
-QString foldedInPlace(const QString& s)
-{
-    const QString upper = AnsiUpperCase(s);
-    if (upper.size() == s.size())
-        return upper; // upper-casing never shortens: the same length is one for one
-    QString out = s;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (const QString c = AnsiUpperCase(QString(s.at(i))); c.size() == 1)
-            out[i] = c.at(0);
-    return out;
-}
-
 bool startsText(const QString& sub, const QString& text)
 {
     return AnsiUpperCase(text).startsWith(AnsiUpperCase(sub));
@@ -85,8 +70,8 @@ QString replaceText(const QString& s, const QString& from, const QString& to, bo
 {
     if (from.isEmpty())
         return s;
-    const QString haystack = ignoreCase ? foldedInPlace(s) : s;
-    const QString needle = ignoreCase ? foldedInPlace(from) : from;
+    const QString haystack = ignoreCase ? AnsiCaseFold(s) : s;
+    const QString needle = ignoreCase ? AnsiCaseFold(from) : from;
     QString result;
     qsizetype at = 0;
     for (;;) {
