@@ -3,6 +3,7 @@
 
 #include "PascalTestSupport.h"
 
+#include "PSLexer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +30,96 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusProgram, testing::ValuesIn(pasFiles(QStri
                              return info.param.section(QLatin1Char('.'), 0, 0).toStdString();
                          });
 
-TEST(Corpus, CoversEveryFeatureArea)
+// Whether the tokens of a program hold a construct, written as its tokens separated by single spaces: a
+// reserved word, symbol or identifier (any letter case), "?" any one token, "#" a number, "'" a string and
+// "'text" a string holding text. Comments do not count.
+bool holds(const std::vector<pascal::Token>& tokens, const QString& construct)
 {
-    const QStringList files = pasFiles(QStringLiteral("corpus"));
-    for (const char* area : {"statements", "ordinals_floats", "strings", "sets", "records", "arrays", "variants",
-                             "exceptions", "standard_routines"})
-        EXPECT_TRUE(files.contains(QString::fromLatin1(area) + QStringLiteral(".pas"))) << area;
+    const QStringList pattern = construct.split(QLatin1Char(' '));
+    const auto matches = [](const pascal::Token& token, const QString& piece) {
+        switch (token.kind) {
+        case pascal::Tok::IntLiteral:
+        case pascal::Tok::FloatLiteral:
+            return piece == u"?" || piece == u"#";
+        case pascal::Tok::StringLiteral:
+            return piece == u"?" || (piece.startsWith(u'\'') && token.text.contains(piece.mid(1)));
+        case pascal::Tok::Identifier:
+            return piece == u"?" || piece.compare(token.text, Qt::CaseInsensitive) == 0;
+        default:
+            return piece == u"?" || piece == pascal::tokenSpelling(token.kind).toLower();
+        }
+    };
+    for (size_t at = 0; at + size_t(pattern.size()) <= tokens.size(); ++at) {
+        qsizetype k = 0;
+        while (k < pattern.size() && matches(tokens[at + size_t(k)], pattern[k]))
+            ++k;
+        if (k == pattern.size())
+            return true;
+    }
+    return false;
+}
+
+// Each program of the corpus and the constructs of its area (its opening comment names them): a program
+// that loses one, or a program no area describes, fails here.
+TEST(Corpus, EachProgramHoldsTheConstructsOfItsArea)
+{
+    const QList<std::pair<QString, QStringList>> areas = {
+        {"statements",
+         {"else if", "case ? of", "# , # , # :", "# .. # :", "else ? := '", "for ? := # to", "for ? := # downto",
+          "while ? do", "repeat", "until", "break ;", "continue ;", "exit ;", "exit ( ? )", "with ? do",
+          "; forward ;", "sign := #", "sayhello ;", "sayhello ( ) ;", "begin begin"}},
+        {"ordinals_floats",
+         {": byte ;", ": shortint ;", ": smallint ;", ": word ;", ": integer ;", ": cardinal ;", ": int64 ;", ": char ;",
+          ": boolean ;", ": single ;", ": double ;", ": extended ;", ": currency ;", "- # div #", "# mod - #", "shl",
+          "shr", "and", "xor", "not ?", "= ( ? , ? , ? , ? ) ;", "= # .. # ;", "= ' .. ' ;", "ord (", "chr (",
+          "succ (", "pred (", "# / #", "round (", "trunc (", "frac (", "currtostr ("}},
+        {"strings",
+         {"'it's", "'a\r\nb", "'\t", "? [ # ]", "? [ ? ] :=", "+ c +", "length (", "copy (", "pos (", "delete (",
+          "insert (", "setlength (", "' < '", "uppercase (", "lowercase (", "upcase (", ": ansistring ;", "'dünya"}},
+        {"sets",
+         {"set of ? ;", "set of # .. # ;", "set of ansichar", "[ ? .. ? ]", "[ ' .. ' ,", "? in ?", "+ [", "- [",
+          "* [", "<=", ">=", "<>", "include (", "exclude (", ": ? = [", "? = [ #", "? .. ? :"}},
+        {"records",
+         {"= record", "? . ? . ?", "b := a ;", "var ? : ? ;", "const ? : ? )", "( ? : ? )", ") : tpoint ;",
+          "with ? , ? do", "with ? [ ? ] do", "array [ # .. # ] of tperson ;", ": ? = ( ? : # ; ? : # ) ;"}},
+        {"arrays",
+         {"array [ # .. # ] of", "array [ # .. # , # .. # ] of", "array [ ' .. ' ] of", "= array of ? ;",
+          "array of const", ": array of ? )", "var ? : array of", "setlength (", "length (", "high (", "low (",
+          "copy (", "( [ # , # , # , # ] )", "( [ ] )", ": array [ # .. # ] of ? = (", "? [ ? ] [ ? ]",
+          "? := nil ;"}},
+        {"variants",
+         {": variant", "null", "unassigned", "vartype (", "varisnull (", "varisempty (", "vartostr (",
+          "vartostrdef (", "if ? = # then", "? := ? * #", "vararrayof (", "vararraylowbound (", "vararrayhighbound ("}},
+        {"exceptions",
+         {"raise ? . create (", "raise ;", "try try", "finally", "except on ? : ? do", "on ? do", "; else",
+          "except print (", "exit ( # ) ;", ". message", ". classname", "createfmt ("}},
+        {"standard_routines",
+         {"inttostr (", "inttohex (", "strtoint (", "strtointdef (", "trystrtoint (", "format (", "formatfloat (",
+          "floattostr (", "strtofloat (", "strtofloatdef (", "min (", "max (", "sqrt (", "power (", "intpower (",
+          "ceil (", "floor (", "log10 (", "exp (", "ln (", "pi", "uppercase (", "lowercase (", "trim (",
+          "trimleft (", "trimright (", "posex (", "lastdelimiter (", "stringreplace (", "replacestr (",
+          "leftstr (", "rightstr (", "midstr (", "reversestring (", "dupestring (", "stringofchar (",
+          "sametext (", "comparetext (", "startstext (", "containstext (", "quotedstr (", "ifthen (",
+          "extractfilename (", "extractfileext (", "changefileext (", "extractfilepath (", "encodedate (",
+          "encodetime (", "decodedate (", "formatdatetime (", "dayofweek (", "isleapyear (", "incmonth (",
+          "yearof (", "daysbetween (", "hourof (", "inchour ("}},
+        {"number_formatting",
+         {"inttohex (", ": int64 ;", ": cardinal ;", ": extended ;", "format ( '%x", "format ( '%u", "'%.3n",
+          "formatfloat (", "floattostrf ( ? , fffixed", "floattostr (", "array [ # .. # ] of extended = ("}},
+    };
+    QStringList described;
+    for (const auto& [area, constructs] : areas) {
+        SCOPED_TRACE(area.toStdString());
+        described << area + QStringLiteral(".pas");
+        const QString text = readTestFile(QStringLiteral("corpus/") + area + QStringLiteral(".pas"));
+        ASSERT_FALSE(text.isEmpty());
+        const std::vector<pascal::Token> tokens =
+            pascal::lexText(text, 0, true, [](const pascal::SourcePos&, const QString&) {});
+        for (const QString& construct : constructs)
+            EXPECT_TRUE(holds(tokens, construct)) << construct.toStdString();
+    }
+    described.sort();
+    EXPECT_EQ(pasFiles(QStringLiteral("corpus")), described);
 }
 
 } // namespace

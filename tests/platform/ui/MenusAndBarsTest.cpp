@@ -310,14 +310,38 @@ TEST(Bars, ToolButtonsReportTheirStyleAndRunOnClick)
     EXPECT_EQ(bar.ButtonCount(), 1);
 }
 
-TEST(Bars, GroupBoxKeepsParentBackgroundAndPublishesColor)
+// The group box as painted inside a yellow parent: the parent's background shows through it until its
+// published Color gives it one of its own; clBtnFace gives the parent's back.
+TEST(Bars, GroupBoxShowsItsParentsBackgroundUntilItsColorIsSet)
 {
-    TsGroupBox box;
-    box.SetParentBackground(true);
-    EXPECT_TRUE(box.property("ParentBackground").toBool());
-    box.setProperty("Color", int(clRed));
-    EXPECT_EQ(box.Color(), clRed);
-    EXPECT_EQ(box.palette().color(QPalette::Window), QColor(Qt::red));
+    QWidget parent;
+    parent.resize(200, 150);
+    QPalette yellow = parent.palette();
+    yellow.setColor(QPalette::Window, Qt::yellow);
+    parent.setPalette(yellow);
+    parent.setAutoFillBackground(true);
+    auto* box = new TsGroupBox(&parent);
+    box->setTitle(QStringLiteral("Yedek"));
+    box->setGeometry(20, 20, 160, 110);
+    box->SetParentBackground(true);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    // The style shades the inside of the frame a little.
+    const auto insideTheBoxIs = [&parent, box](QColor Expected) {
+        const QColor p = parent.grab().toImage().pixelColor(box->geometry().center() + QPoint(0, 10));
+        return std::abs(p.red() - Expected.red()) <= 8 && std::abs(p.green() - Expected.green()) <= 8
+               && std::abs(p.blue() - Expected.blue()) <= 8;
+    };
+    EXPECT_TRUE(insideTheBoxIs(Qt::yellow));
+    box->setProperty("Color", int(clRed));
+    EXPECT_EQ(box->Color(), clRed);
+    EXPECT_TRUE(insideTheBoxIs(Qt::red));
+    box->SetColor(clBtnFace);
+    EXPECT_TRUE(insideTheBoxIs(Qt::yellow));
+}
+
+TEST(Bars, TreeViewRootKeepsItsImageIndexes)
+{
     TTreeView tree;
     QTreeWidgetItem* node = tree.AddRoot(QStringLiteral("Yedekler"), 4, 5);
     EXPECT_EQ(node->data(0, TTreeView::ImageIndexRole).toInt(), 4);

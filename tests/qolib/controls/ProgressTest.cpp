@@ -49,21 +49,33 @@ QImage filledImage(QSize size, QColor colour)
 
 } // namespace
 
-TEST(Progress, DefaultsAndPublishedTexts)
+// A bar placed with nothing set: 100 x 35, a sunken 3D frame, blue filling white along its width out of 100,
+// and the percentage in the middle.
+TEST(Progress, ABarWithNothingSetPaintsItsDefaults)
 {
-    TQOProgress bar;
-    EXPECT_EQ(bar.size(), QSize(100, 35));
-    EXPECT_EQ(bar.BackColor(), clWhite);
-    EXPECT_EQ(bar.ForeColor(), clBlue);
-    EXPECT_EQ(bar.BorderStyle(), bsSingle);
-    EXPECT_TRUE(bar.Ctl3D());
-    EXPECT_EQ(bar.Max(), 100);
-    EXPECT_EQ(bar.Oriention(), qoVertical);
-    EXPECT_EQ(int(qoHorizontal), 0);
-    EXPECT_EQ(bar.property("About").toString(), QStringLiteral("s1.03"));
-    bar.setProperty("About", QStringLiteral("x"));
-    EXPECT_EQ(bar.About(), QStringLiteral("s1.03"));
-    EXPECT_FALSE(bar.GetTanim().isEmpty());
+    QWidget window;
+    window.resize(140, 60);
+    auto* bar = new TQOProgress(&window);
+    bar->move(10, 10);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bar->SetPosition(40);
+    const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(100, 35));
+    EXPECT_TRUE(closeTo(image.pixel(0, 10), ColorToQColor(clBtnShadow, QPalette())));
+    EXPECT_TRUE(closeTo(image.pixel(1, 10), Qt::black));
+    EXPECT_TRUE(closeTo(image.pixel(99, 10), ColorToQColor(clBtnHighlight, QPalette())));
+    // Above the text: [96 x 0.4] columns filled from the left, the rest white.
+    EXPECT_EQ(columnsOf(image, 3, Qt::blue), 38);
+    EXPECT_EQ(columnsOf(image, 3, Qt::white), 58);
+    EXPECT_TRUE(closeTo(image.pixel(2, 3), Qt::blue));
+    EXPECT_TRUE(closeTo(image.pixel(97, 31), Qt::white));
+    EXPECT_EQ(bar->LastText(), QStringLiteral(" %40"));
+    int text = 0;
+    for (int y = 4; y < 31; ++y)
+        for (int x = 2; x < 98; ++x)
+            text += closeTo(image.pixel(x, y), Qt::blue) || closeTo(image.pixel(x, y), Qt::white) ? 0 : 1;
+    EXPECT_GT(text, 0) << "the percentage is drawn";
 }
 
 TEST(Progress, PositionChangesPaintAtOnceOnlyWhenThePictureChanges)

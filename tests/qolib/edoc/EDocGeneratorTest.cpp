@@ -1,4 +1,6 @@
-// The unit generator in check mode, on a copy of the generator, the descriptions and the generated units.
+// The unit generator in check mode, on a copy of the generator, the descriptions and the generated units: an
+// edit is named, a faulty description stops it. (That the committed tree itself checks clean is the ctest
+// edoc.GeneratedUnitsAreCurrent, run on the tree in place.)
 
 #include <QDir>
 #include <QFile>
@@ -62,11 +64,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(EDocGenerator, ACopyOfTheCommittedTreeChecksClean)
-{
-    EXPECT_EQ(check(), 0) << FErrors.toStdString();
-}
 
 TEST_F(EDocGenerator, AnEditedUnitOrDescriptionIsNamed)
 {

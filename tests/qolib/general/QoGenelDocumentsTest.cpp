@@ -19,6 +19,8 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -38,6 +40,19 @@ QByteArray pictureBytes(int w, int h, const char* format)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, format).write(image);
+    return buffer.data();
+}
+
+// A one-page PDF with a line of text, as a PDF writer makes it.
+QByteArray pdfBytes()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Belge"));
+    }
     return buffer.data();
 }
 
@@ -205,18 +220,28 @@ TEST(GenelDocuments, FileLoadFillsEachPictureTargetAndOpensOnlyUnderTheTempFolde
     EXPECT_EQ(QSize(image32.Bitmap()->Width(), image32.Bitmap()->Height()), QSize(30, 20));
     EXPECT_EQ(otherBlob->AsBytes(), png);
 
-    // Opening: the file goes under the temporary folder by its name alone, private, and the desktop opens it.
+    // A PDF: the picture controls show nothing (the picture they had is gone), the bytes reach a blob field,
+    // and opened, the file goes under the temporary folder by its name alone, private, and the desktop opens it.
+    const QByteArray pdf = pdfBytes();
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    writeBytes(dir.file("x.pdf"), pdf);
+    g.GDBAddEditFile(dir.file("x.pdf"), "6", t.blob(), true, 0, true, "", 0, true);
     ScopedEnv path("PATH", QFile::encodeName(dir.path()) + ":" + qgetenv("PATH"));
     writeRecorder(dir.file("xdg-open"), dir.file("opened.txt"));
     t.query->Edit();
     t.query->FieldByName("DOSYAADI")->SetAsString("../../x.pdf");
     t.query->Post();
+    for (QObject* target : {static_cast<QObject*>(&report), static_cast<QObject*>(&image32), static_cast<QObject*>(otherBlob)})
+        g.GDBFileLoad("x.pdf", target, t.blob(), false, false, "open");
     g.GDBFileLoad("../../x.pdf", &image, t.blob(), false, true, "open");
+    EXPECT_EQ(image.Picture()->Graphic(), nullptr) << "a PDF has no picture";
+    EXPECT_EQ(report.Picture()->Graphic(), nullptr);
+    EXPECT_EQ(image32.Bitmap()->Width(), 0);
+    EXPECT_EQ(otherBlob->AsBytes(), pdf);
     const QString written = g.TempFileDizini() + "x.pdf";
-    EXPECT_EQ(readBytes(written), png);
+    EXPECT_EQ(readBytes(written), pdf);
     EXPECT_EQ(testing_support::fileMode(written) & 0777, 0600);
     EXPECT_EQ(QString::fromUtf8(takeFile(dir.file("opened.txt"))).trimmed(), written);
-    EXPECT_EQ(image.Picture()->Width(), 30) << "a PDF has no picture target";
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/../x.pdf"));
 }
 

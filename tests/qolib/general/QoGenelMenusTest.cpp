@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -143,12 +144,39 @@ TEST_F(GenelMenusTest, MenuItemHelpers)
 
     EXPECT_TRUE(g.MenuItemParentKontrol(f.kaydet));
     EXPECT_FALSE(g.MenuItemParentKontrol(f.alt));
-    QAction act;
-    g.ActionVsbEnb(&act, false);
-    EXPECT_FALSE(act.isVisible());
-    EXPECT_FALSE(act.isEnabled());
-    g.ActionVsbEnb(&act, true);
-    EXPECT_TRUE(act.isVisible() && act.isEnabled());
+}
+
+// What ActionVsbEnb leaves in a menu the user opens: switched off, the action is not in the menu and the
+// keyboard passes to the next one; switched on (after being hidden and greyed), it is there and runs.
+TEST_F(GenelMenusTest, ActionVsbEnbTakesTheActionOutOfTheOpenMenuAndBack)
+{
+    QMenu menu;
+    QAction* action = menu.addAction(QStringLiteral("Kaydet"));
+    QAction* next = menu.addAction(QStringLiteral("Kapat"));
+    QList<QAction*> ran;
+    QObject::connect(&menu, &QMenu::triggered, [&ran](QAction* a) { ran << a; });
+    // Opens the menu, takes the first item the keyboard reaches and returns whether the action showed.
+    const auto openAndChoose = [&menu, action] {
+        menu.popup(QPoint(20, 20));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        const bool shown = !menu.actionGeometry(action).isEmpty();
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTest::keyClick(&menu, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&menu] { return !menu.isVisible(); }, 5000));
+        return shown;
+    };
+
+    g.ActionVsbEnb(action, false);
+    EXPECT_FALSE(openAndChoose());
+    EXPECT_EQ(ran, QList<QAction*>{next});
+
+    ran.clear();
+    action->setVisible(false);
+    action->setEnabled(false);
+    g.ActionVsbEnb(action, true);
+    EXPECT_TRUE(openAndChoose());
+    EXPECT_EQ(ran, QList<QAction*>{action});
+    g.ActionVsbEnb(nullptr, true); // nothing to do
 }
 
 TEST_F(GenelMenusTest, MenuTreeListsVisibleTopItemsTaggedTwo)

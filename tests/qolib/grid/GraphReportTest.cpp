@@ -430,13 +430,29 @@ TEST(GraphChart, SecondBuildTakesTheSecondColoursAndDefaultSeriesShowsOne)
     EXPECT_FALSE(d.form->CheckListBox1->Checked(0));
 }
 
+// Every kind draws the ticked series: inside the plot area its picture has B's green where the same kind's
+// empty chart (nothing ticked) has none; and changing the kind keeps what is ticked.
 TEST(GraphChart, ChangingTheKindKeepsTheTickedSeriesAndEveryKindDraws)
 {
     ChartForm c;
     c.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.form.get()));
     c.build();
     c.form->CheckListBox1->SetCheckedAt(0, false); // A off
     ASSERT_EQ(c.sets().size(), 1);
+    // The green pixels of the plot area (B is pure green; a pie's slices are lighter greens).
+    const auto greenInThePlot = [&c] {
+        QApplication::processEvents();
+        const QImage picture = c.form->Chart1->grab().toImage();
+        const QRect plot = c.form->Chart1->mapFromScene(c.form->chart()->plotArea()).boundingRect() & picture.rect();
+        int green = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x) {
+                const QColor p = picture.pixelColor(x, y);
+                green += p.green() > 120 && p.green() - p.red() > 60 && p.green() - p.blue() > 60 ? 1 : 0;
+            }
+        return green;
+    };
     for (int kind = 0; kind < 9; ++kind) {
         SCOPED_TRACE(kind);
         c.form->ComboBox_GrafikTuru->SetItemIndex(kind);
@@ -444,9 +460,14 @@ TEST(GraphChart, ChangingTheKindKeepsTheTickedSeriesAndEveryKindDraws)
         EXPECT_FALSE(c.form->CheckListBox1->Checked(0));
         EXPECT_TRUE(c.form->CheckListBox1->Checked(1));
         ASSERT_TRUE(c.form->FindFieldSeries(QStringLiteral("b")));
-        const QImage picture = c.form->Chart1->grab().toImage();
-        ASSERT_FALSE(picture.isNull());
-        EXPECT_NE(picture.pixel(picture.width() / 2, picture.height() / 2), 0u);
+        const int drawn = greenInThePlot();
+
+        c.form->CheckListBox1->SetCheckedAt(1, false);
+        c.form->SeriesOlustur();
+        const int empty = greenInThePlot();
+        EXPECT_EQ(empty, 0);
+        EXPECT_GT(drawn, empty + 150) << "the empty chart's picture";
+        c.form->CheckListBox1->SetCheckedAt(1, true);
     }
 }
 

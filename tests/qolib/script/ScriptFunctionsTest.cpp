@@ -26,6 +26,7 @@
 #include "PSRuntimeClassImporter.h"
 #include "PSStdImports.h"
 #include "QoDatabaseFixture.h"
+#include "QoFiltreEdit.h"
 #include "QoGenelU.h"
 #include "QoPascalScriptU.h"
 #include "QoScriptFunctions.h"
@@ -39,6 +40,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QPointer>
+#include <QSysInfo>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -72,6 +76,8 @@ protected:
     QList<TClass> classList = {&TDataSet::staticMetaObject, &TField::staticMetaObject};
     // What the host's SetEventMethod does with a request (besides recording it).
     std::function<void(QObject*, const QString&, const QString&)> onSetEvent;
+    // When set, scripts also see "function Probe(What: string): string;", answered by it.
+    std::function<QString(const QString&)> probe;
 
     TScriptFunctionHost host()
     {
@@ -95,6 +101,8 @@ protected:
                 RegisterClassComp(x, cls, false);
             x->AddFunction(QString::fromLatin1(pascal_test::kPrintDeclaration));
             r.declared = DeclareScriptFunctions(x);
+            if (probe)
+                x->AddFunction(QStringLiteral("function Probe(What: string): string;"));
             if (declare)
                 declare(x);
         };
@@ -106,6 +114,8 @@ protected:
                 RegisterClassExec(importer, cls, false);
             BindScriptFunctions(se, host());
             se->RegisterFunction(QStringLiteral("Print"), [&r](TPSHostCall& c) { r.output << c.String(0); });
+            if (probe)
+                se->RegisterFunction(QStringLiteral("Probe"), [this](TPSHostCall& c) { c.SetString(probe(c.String(0))); });
         };
         const pascal_test::Compiled c = pascal_test::compileWith(script, text);
         r.compiled = c.ok;
@@ -160,17 +170,40 @@ QString printEach(const QStringList& expressions, const QString& vars = {})
 
 TEST_F(ScriptFunctions, TheLibraryDeclaresEachOfItsNamesOnce)
 {
+    // In table order; the host's own families (events and timers, store and messages) are not among them.
+    const QStringList expected = {
+        "Min", "Max", "Ceil", "Floor", "Frac", "Exp", "Int", "Power", "Sqrt", "IfThen", "IfThenStr", "QoIfThenV",
+        "SayiYuvarla", "QoFrac", "Random", "RandomRange", "Randomize", "IsNumeric", "SQLSayiCevir", "NumaraUret",
+        "KesisenSureInt", "KesisenSureExt", "YearOf", "MonthOf", "WeekOf", "DayOf", "HourOf", "MinuteOf", "SecondOf",
+        "MilliSecondOf", "GetTickCount", "AnalizGunBul", "AnalizGunBulDB", "SureyiYaziyaCevir", "QoUpperCase",
+        "FUPEng", "_", "AdSoyadAyir", "CheckTCNoA", "GetValueItems", "QoIn", "StringToLineText", "SayiyiYaziyaCevir",
+        "SayiyiYaziyaCevirEng", "CepTelKontrol", "CepTelHarfDuzelt", "Base64Encode", "Base64Decode", "MadSifrele",
+        "MadSifreCoz", "OrdToChar", "TextToShortCut", "MesajBilgi", "MesajBilgiExit", "MesajYESNO", "MessageBox",
+        "PanelFormGoster", "AddLogScr", "QueryCreate", "SQLCalistir1", "StringsVeriAktar", "GetServerDate",
+        "SQLCalistirScr", "ExecSQL", "ExecProc", "TrsCommitA", "TrsCommitB", "TrsCommitScr", "TrsRollbackA",
+        "NewKodu", "NewKoduField", "DataSetAcInt", "DataSetClone", "CreateField", "FieldHassAyarla",
+        "FieldHassAyarla1", "FFormTemizle", "FFormSQLKodAktar", "FFormFiltreBasla", "FFormFiltreBitir",
+        "GriddeAlanBulCol", "GridColumnsCreate", "GridColumnAdd", "SetPropValue", "GetPropValue", "GetParentForm",
+        "GetFindForm", "Helper", "CollItem", "FindClassToCompList", "ToolButtonAdd", "SetFocus", "Clipboard", "Point",
+        "GetActiveMonitorNumber", "BarcodePaintQrImage", "VarArrayOf", "FreeAndNil", "Abort", "_Pobject",
+        "_PobjectToObj", "_PobjectFree", "_Integer", "_IntegerToObject", "PCharToStr", "PStringToStr",
+        "PStringToStrAndDispose", "PDispose", "StrToPString", "WebTo", "MailTo", "ShellExec", "ShellExec2",
+        "ShellExecAndWait", "ShellExecAndWait2", "OtomatikSMSGonder", "GetMachine", "StringSaveToFile",
+        "StringSaveToFileUTF8", "CopyDirectory", "MoveDirectory", "DeleteDirectory", "PathExtractPathDepth",
+        "PathGetDepth", "FileCopy", "ProgramDizini", "DataDizini", "WindowsTempDizini", "TempDizini",
+        "TempFileDizini", "IniDizini", "UtilsDizini", "FormAyarDizini", "KisayolDizini", "RaporDizini", "GridDizini",
+        "RaporIniDizini", "DefDizaynDizini", "YetkiKontrol", "YetkilimiFunc"};
     const QStringList names = ScriptFunctionNames();
-    EXPECT_EQ(names.size(), 140);
+    EXPECT_EQ(names, expected);
     QStringList folded;
     for (const QString& n : names)
         folded << n.toUpper();
-    folded.removeDuplicates();
-    EXPECT_EQ(folded.size(), names.size());
-    for (const char* family : {"SetEventMethod", "ExecTimerEvent", "GlobalStoreAdd", "SendMessage", "Handle"})
-        EXPECT_FALSE(names.contains(QString::fromLatin1(family))) << family << " is the host's own";
+    for (const QString& n : std::as_const(folded))
+        EXPECT_EQ(folded.count(n), 1) << n.toStdString() << " is declared more than once";
 }
 
+// Every name of the library called from a script, each result (or what the routine did, seen by the script
+// or through the test's Probe) printed as "Name=..." and compared; every name of the table has its line.
 TEST_F(ScriptFunctions, EveryNameIsBoundAndCallable)
 {
     TempDir dir;
@@ -183,10 +216,17 @@ TEST_F(ScriptFunctions, EveryNameIsBoundAndCallable)
                                            QStringLiteral("INSERT INTO T (ID, AD) VALUES (1, 'bir')")});
     auto insert = adQuery(db.conn(), QStringLiteral("INSERT INTO T (ID, AD) VALUES (2, 'iki')"));
     auto select = adQuery(db.conn(), QStringLiteral("SELECT ID, AD FROM T WHERE ID = :ID"));
+    select->SetCachedUpdates(true);
     RegisterClass(TJvDBGrid::staticMetaObject); // as the program's start-up does
     TForm form;
     form.setObjectName(QStringLiteral("ProbeForm"));
+    new QVBoxLayout(&form);
     auto* grid = new TJvDBGrid(&form);
+    form.layout()->addWidget(grid);
+    auto* filter = new TQoFiltreEdit(&form);
+    filter->F_FieldName = QStringLiteral("AD");
+    filter->SetText(QStringLiteral("bi"));
+    form.layout()->addWidget(filter);
     auto* panel = new TsPanel(&form);
     auto* bar = new TToolBar(&form);
     auto* image = new TQRImage(&form);
@@ -203,77 +243,293 @@ TEST_F(ScriptFunctions, EveryNameIsBoundAndCallable)
     writeBytes(d + QStringLiteral("doc.txt"), "doc");
     writeRecorder(d + QStringLiteral("program.sh"), d + QStringLiteral("program.args"));
     ModalFormWatch panelAnswer([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    filter->setFocus();
+    genel.Yetkiler().Add(QStringLiteral("Yedekle"));
+    genel.SetYetkili(true);
+    probe = [&](const QString& what) -> QString {
+        if (what == u"focus")
+            return form.focusWidget() == grid ? QStringLiteral("grid") : QStringLiteral("elsewhere");
+        if (what == u"plain sql" || what == u"firebird sql") {
+            genel.SetDatabaseType(what == u"plain sql" ? TQoGenelCmp::dbtSQLServer : TQoGenelCmp::dbtFirebird);
+            return {};
+        }
+        if (what == u"dialogs") {
+            const QStringList texts = seam.texts();
+            seam.requests.clear();
+            return texts.join(u'|');
+        }
+        if (what == u"log")
+            return F_LogScrF ? F_LogScrF->Log_M->FieldByName(QStringLiteral("LOG_TYPE"))->AsString() + u' '
+                                   + F_LogScrF->Log_M->FieldByName(QStringLiteral("LOG_MSG"))->AsString()
+                             : QStringLiteral("no window");
+        if (what == u"opened")
+            return opener.take().replace(u'\n', u'|');
+        if (what == u"args") {
+            const QString args = QString::fromUtf8(readBytes(d + QStringLiteral("program.args"))).trimmed();
+            QFile::remove(d + QStringLiteral("program.args"));
+            return QString(args).replace(u'\n', u'|');
+        }
+        if (what == u"bar")
+            return bar->ButtonCount() == 1 ? bar->Buttons(0)->Caption() : QString::number(bar->ButtonCount());
+        if (what == u"columns") {
+            QStringList columns;
+            for (int i = 0; i < grid->Columns()->Count(); ++i)
+                columns << grid->Columns()->Items(i)->FieldName() + u'/' + grid->Columns()->Items(i)->Title()->Caption()
+                               + u'/' + QString::number(grid->Columns()->Items(i)->Width());
+            return columns.join(u' ');
+        }
+        if (what == u"qr")
+            return QString::number(image->Picture()->Width());
+        if (what == u"caption")
+            return form.windowTitle();
+        if (what.startsWith(u"file "))
+            return QString::fromUtf8(readBytes(d + what.mid(5)).toHex());
+        if (what.startsWith(u"elsewhere "))
+            return db.seenElsewhere(what.mid(10)).toString();
+        return QStringLiteral("unknown probe ") + what;
+    };
 
-    const QString text =
-        QStringLiteral(
-            "var S: string; SL, SL2, Empty: TStringList; L: TList; O: TObject; H, I: Integer; V: Variant; P: TPoint;\n"
-            "begin\n"
-            "  SL := TStringList.Create; SL2 := TStringList.Create; Empty := TStringList.Create;\n"
-            "  Print(FloatToStr(Min(1, 2)) + FloatToStr(Max(1, 2)) + IntToStr(Ceil(1.2)) + IntToStr(Floor(1.8)));\n"
-            "  Print(FloatToStr(Frac(1.5)) + FloatToStr(Exp(0)) + FloatToStr(Int(2.7)) + FloatToStr(Power(2, 3)) + FloatToStr(Sqrt(9)));\n"
-            "  Print(IntToStr(IfThen(True, 1, 2)) + IfThenStr(False, 'a', 'b') + VarToStr(QoIfThenV(True, 'v', 'w')));\n"
-            "  Print(FloatToStr(SayiYuvarla(1.26, 1, 0)) + FloatToStr(QoFrac(2.25)));\n"
-            "  Randomize; I := Random(5); I := RandomRange(3, 7);\n"
-            "  Print(BoolToStr(IsNumeric('12'), True) + SQLSayiCevir(1.5) + NumaraUret(7, 3));\n"
-            "  Print(IntToStr(KesisenSureInt(0, 1, 0.5, 2)) + FloatToStr(KesisenSureExt(0, 10, 5, 20)));\n"
-            "  I := YearOf(Now) + MonthOf(Now) + WeekOf(Now) + DayOf(Now) + HourOf(Now) + MinuteOf(Now) + SecondOf(Now) + MilliSecondOf(Now);\n"
-            "  I := GetTickCount;\n"
-            "  S := AnalizGunBul(2, EncodeDate(2024, 3, 5), 0) + AnalizGunBulDB('') + SureyiYaziyaCevir(3600);\n"
-            "  S := QoUpperCase('a') + FUPEng('ğ') + _('Bilgi') + AdSoyadAyir('Ali Veli', 1) + BoolToStr(CheckTCNoA('1'), True);\n"
-            "  S := GetValueItems('a;b', 2, ';') + BoolToStr(QoIn('a', ['a', 'b']), True) + StringToLineText(['x']);\n"
-            "  S := SayiyiYaziyaCevir(12, 100, 'TL', 'Kr') + SayiyiYaziyaCevirEng(12, 100, 'USD', 'Cent');\n"
-            "  S := CepTelKontrol('05321234567') + CepTelHarfDuzelt('ş') + Base64Decode(Base64Encode('x'));\n"
-            "  S := MadSifreCoz(MadSifrele('gizli', 'pw'), 'pw') + OrdToChar(65) + IntToStr(TextToShortCut('Ctrl+B'));\n"
-            "  MesajBilgi('bilgi', nil); MesajBilgiExit(False, 'yok', nil);\n"
-            "  Print(IntToStr(MesajYESNO('soru', 0, 0)) + IntToStr(MessageBox('metin', 'başlık', 4)));\n"
-            "  Print(IntToStr(PanelFormGoster(Panel, 'Panel', True, False)));\n"
-            "  AddLogScr('Bilgi', 'log');\n"
-            "  O := QueryCreate(Conn, 'SELECT AD FROM T'); O.Free;\n"
-            "  Print(VarToStr(SQLCalistir1(Conn, 'SELECT COUNT(*) FROM T', 0)));\n"
-            "  StringsVeriAktar(Conn, 'SELECT AD FROM T', SL, False); Print(SL.Text);\n"
-            "  try GetServerDate(Conn); except Print('GetServerDate'); end;\n"
-            "  SL2.Add('INSERT INTO T (ID, AD) VALUES (3, ''uc'')');\n"
-            "  Print(BoolToStr(SQLCalistirScr(Conn, SL2, True, ';', False), True));\n"
-            "  ExecSQL(Conn, 'INSERT INTO T (ID, AD) VALUES (4, ''dort'')');\n"
-            "  ExecProc(Ins);\n"
-            "  TrsCommitA(Conn, Sel, Empty, False, True);\n"
-            "  TrsCommitB(Conn, [Sel], [Empty], nil, nil);\n"
-            "  TrsCommitScr([Sel]);\n"
-            "  TrsRollbackA([Sel]);\n"
-            "  I := NewKodu(Conn, 'NOGEN', 1);\n"
-            "  try NewKoduField(AdConn, Mem.FieldByName('N'), 'NOGEN'); except end;\n"
-            "  Print(BoolToStr(DataSetAcInt(Sel, [1]), True));\n"
-            "  O := DataSetClone(Sel, nil, True, False, []); O.Free;\n"
-            "  FieldHassAyarla([Mem.FieldByName('N')], '0.00', '0.0'); FieldHassAyarla1(Mem, ['N'], '0.000', '0.0');\n"
-            "  Mem.Close; O := CreateField(Mem, 'TStringField', 'EK', 5, True);\n"
-            "  FFormTemizle(Form, ''); S := FFormSQLKodAktar(nil, Form, ''); FFormFiltreBasla(Form, 'bekle'); FFormFiltreBitir(Form);\n"
-            "  O := GriddeAlanBulCol(Grid, 'AD'); GridColumnsCreate(Grid, ['ID'], ['No'], [40]); O := GridColumnAdd(Grid, 'AD', 'Ad', 80);\n"
-            "  SetPropValue(Form, 'Caption', 'Başlık'); Print(VarToStr(GetPropValue(Form, 'Caption', False)));\n"
-            "  O := GetParentForm(Grid, True); O := GetFindForm('TForm', -1); O := Helper(Form);\n"
-            "  L := FindClassToCompList(Form, 'TJvDBGrid'); O := CollItem(L, 0); L.Free;\n"
-            "  O := ToolButtonAdd(Bar, 'Tikla', 'Düğme'); SetFocus(Grid);\n"
-            "  Clipboard.AsText := 'pano'; Print(Clipboard.AsText); Clipboard.Clear;\n"
-            "  P := Point(3, 4); Print(IntToStr(P.X + P.Y));\n"
-            "  I := GetActiveMonitorNumber; BarcodePaintQrImage(Code, Img);\n"
-            "  V := VarArrayOf([1, 'a']);\n"
-            "  O := TStringList.Create; FreeAndNil(O);\n"
-            "  try Abort; except Print('aborted'); end;\n"
-            "  H := _Pobject(Form); O := _PobjectToObj(H); _PobjectFree(H); H := _Integer(Form); O := _IntegerToObject(H);\n"
-            "  H := StrToPString(0, 'hücre'); S := PStringToStr(H) + PCharToStr(H); H := StrToPString(H, 'yeni');\n"
-            "  Print(PStringToStrAndDispose(H)); H := StrToPString(0, 'x'); PDispose(H);\n"
-            "  WebTo('http://localhost.invalid/'); MailTo('kisi@localhost.invalid');\n"
-            "  Print(BoolToStr(ShellExec(D + 'doc.txt', ''), True) + BoolToStr(ShellExec2(D + 'doc.txt', '', 1), True));\n"
-            "  Print(BoolToStr(ShellExecAndWait(D + 'program.sh', 'a b'), True) + BoolToStr(ShellExecAndWait2(D + 'program.sh', 'c', 1), True));\n"
-            "  S := OtomatikSMSGonder(D + 'nosms/', '05321234567', 'sms'); S := GetMachine;\n"
-            "  StringSaveToFile('ansi', D + 'ansi.txt'); StringSaveToFileUTF8('utf', D + 'utf.txt');\n"
-            "  Print(BoolToStr(CopyDirectory(D + 'source', D + 'copy'), True) + BoolToStr(MoveDirectory(D + 'copy', D + 'moved'), True)\n"
-            "    + BoolToStr(DeleteDirectory(D + 'moved', False), True) + BoolToStr(FileCopy(D + 'doc.txt', D + 'doc2.txt', False), True));\n"
-            "  Print(PathExtractPathDepth('/a/b/c', 2) + IntToStr(PathGetDepth('/a/b/c')));\n"
-            "  S := ProgramDizini + DataDizini + WindowsTempDizini + TempDizini + TempFileDizini + IniDizini + UtilsDizini\n"
-            "    + FormAyarDizini + KisayolDizini + RaporDizini + GridDizini + RaporIniDizini + DefDizaynDizini;\n"
-            "  Print(BoolToStr(YetkiKontrol('', False), True) + BoolToStr(YetkilimiFunc, True));\n"
-            "  SL.Free; SL2.Free; Empty.Free;\n"
-            "end.\n");
+    const QString text = QStringLiteral(R"(
+var S: string; SL, SL2, L5, L6, Empty, Gone: TStringList; L: TList; O: TObject; Col: TColumn; Q, C: TDataSet; F: TField;
+  H, H2, I, K: Integer; V: Variant; P: TPoint; T: TDateTime;
+begin
+  SL := TStringList.Create; SL2 := TStringList.Create; L5 := TStringList.Create; L6 := TStringList.Create;
+  Empty := TStringList.Create;
+  Print('Min=' + FloatToStr(Min(1, 2)) + ' ' + FloatToStr(Min(2.5, -1)));
+  Print('Max=' + FloatToStr(Max(1, 2)) + ' ' + FloatToStr(Max(2.5, -1)));
+  Print('Ceil=' + IntToStr(Ceil(1.2)));
+  Print('Floor=' + IntToStr(Floor(1.8)));
+  Print('Frac=' + FloatToStr(Frac(1.5)));
+  Print('Exp=' + FloatToStr(Exp(0)));
+  Print('Int=' + FloatToStr(Int(2.7)));
+  Print('Power=' + FloatToStr(Power(2, 3)));
+  Print('Sqrt=' + FloatToStr(Sqrt(9)));
+  Print('IfThen=' + IntToStr(IfThen(True, 1, 2)) + IntToStr(IfThen(False, 1, 2)));
+  Print('IfThenStr=' + IfThenStr(False, 'a', 'b') + IfThenStr(True, 'a', 'b'));
+  Print('QoIfThenV=' + VarToStr(QoIfThenV(True, 'v', 'w')) + VarToStr(QoIfThenV(False, 'v', 'w')));
+  Print('SayiYuvarla=' + FloatToStr(SayiYuvarla(2.345, 2, 1)));
+  Print('QoFrac=' + FloatToStr(QoFrac(2.25)));
+  Randomize;
+  Print('Randomize=called');
+  I := 0;
+  for K := 1 to 50 do
+    I := I + Random(5);
+  Print('Random=' + BoolToStr((I > 0) and (I <= 200), True));
+  I := RandomRange(3, 7);
+  Print('RandomRange=' + BoolToStr((I >= 3) and (I < 7), True));
+  Print('IsNumeric=' + BoolToStr(IsNumeric('12'), True) + BoolToStr(IsNumeric('1a'), True));
+  Print('SQLSayiCevir=' + SQLSayiCevir(1.5));
+  Print('NumaraUret=' + NumaraUret(7, 3));
+  Print('KesisenSureInt=' + IntToStr(KesisenSureInt(0, 1, 0.5, 2)));
+  Print('KesisenSureExt=' + FloatToStr(KesisenSureExt(0, 10, 5, 20)));
+  T := EncodeDate(2024, 3, 5) + EncodeTime(13, 45, 30, 250);
+  Print('YearOf=' + IntToStr(YearOf(T)));
+  Print('MonthOf=' + IntToStr(MonthOf(T)));
+  Print('WeekOf=' + IntToStr(WeekOf(T)));
+  Print('DayOf=' + IntToStr(DayOf(T)));
+  Print('HourOf=' + IntToStr(HourOf(T)));
+  Print('MinuteOf=' + IntToStr(MinuteOf(T)));
+  Print('SecondOf=' + IntToStr(SecondOf(T)));
+  Print('MilliSecondOf=' + IntToStr(MilliSecondOf(T)));
+  Print('GetTickCount=' + BoolToStr(GetTickCount > 0, True));
+  S := AnalizGunBul(2, EncodeDate(2024, 3, 5), 0);
+  Print('AnalizGunBul=' + S);
+  Print('AnalizGunBulDB=' + AnalizGunBulDB('2202412'));
+  Print('SureyiYaziyaCevir=' + SureyiYaziyaCevir(3661));
+  Print('QoUpperCase=' + QoUpperCase('ıi'));
+  Print('FUPEng=' + FUPEng('ğış'));
+  Print('_=' + _('Bilgi'));
+  Print('AdSoyadAyir=' + AdSoyadAyir('Ali Veli', 1) + '|' + AdSoyadAyir('Ali Veli', 2));
+  Print('CheckTCNoA=' + BoolToStr(CheckTCNoA('10000000146'), True) + BoolToStr(CheckTCNoA('1'), True));
+  Print('GetValueItems=' + GetValueItems('a;b', 2, ';'));
+  Print('QoIn=' + BoolToStr(QoIn('a', ['a', 'b']), True) + BoolToStr(QoIn('c', ['a', 'b']), True));
+  Print('StringToLineText=' + BoolToStr(StringToLineText(['x', 'y']) = 'x'#13#10'y', True));
+  Print('SayiyiYaziyaCevir=' + SayiyiYaziyaCevir(12, 100, 'TL', 'Kr'));
+  Print('SayiyiYaziyaCevirEng=' + SayiyiYaziyaCevirEng(12, 100, 'USD', 'Cent'));
+  Print('CepTelKontrol=' + CepTelKontrol('0532 123 45 67'));
+  Print('CepTelHarfDuzelt=' + CepTelHarfDuzelt('0532şç'));
+  Print('Base64Encode=' + Base64Encode('x'));
+  Print('Base64Decode=' + Base64Decode('eA=='));
+  S := MadSifrele('gizli', 'pw');
+  Print('MadSifrele=' + BoolToStr((S <> '') and (S <> 'gizli'), True));
+  Print('MadSifreCoz=' + MadSifreCoz(S, 'pw'));
+  Print('OrdToChar=' + OrdToChar(65));
+  Print('TextToShortCut=' + IntToStr(TextToShortCut('Ctrl+B')));
+  MesajBilgi('bilgi', nil);
+  Print('MesajBilgi=' + Probe('dialogs'));
+  try
+    MesajBilgiExit(True, 'çık', nil);
+    Print('MesajBilgiExit=went on');
+  except
+    Print('MesajBilgiExit=' + Probe('dialogs'));
+  end;
+  Print('MesajYESNO=' + IntToStr(MesajYESNO('soru', 0, 0)) + ' ' + Probe('dialogs'));
+  Print('MessageBox=' + IntToStr(MessageBox('metin', 'başlık', 4)) + ' ' + Probe('dialogs'));
+  Print('PanelFormGoster=' + IntToStr(PanelFormGoster(Panel, 'Panel', True, False)));
+  AddLogScr('Bilgi', 'günlük');
+  Print('AddLogScr=' + Probe('log'));
+  Q := QueryCreate(Conn, 'SELECT AD FROM T WHERE ID = 1');
+  Q.Open;
+  Print('QueryCreate=' + Q.FieldByName('AD').AsString);
+  Q.Free;
+  Print('SQLCalistir1=' + VarToStr(SQLCalistir1(Conn, 'SELECT COUNT(*) FROM T', 0)));
+  StringsVeriAktar(Conn, 'SELECT AD FROM T', SL, False);
+  Print('StringsVeriAktar=' + SL.CommaText);
+  Probe('plain sql');
+  Print('GetServerDate=' + BoolToStr(Abs(GetServerDate(Conn) - Now) < 1, True));
+  Probe('firebird sql');
+  SL2.Add('INSERT INTO T (ID, AD) VALUES (3, ''uc'')');
+  Print('SQLCalistirScr=' + BoolToStr(SQLCalistirScr(Conn, SL2, True, ';', False), True) + ' ' +
+    Probe('elsewhere SELECT AD FROM T WHERE ID = 3'));
+  ExecSQL(Conn, 'INSERT INTO T (ID, AD) VALUES (4, ''dort'')');
+  Print('ExecSQL=' + Probe('elsewhere SELECT AD FROM T WHERE ID = 4'));
+  ExecProc(Ins);
+  Print('ExecProc=' + VarToStr(SQLCalistir1(Conn, 'SELECT AD FROM T WHERE ID = 2', '')));
+  Print('DataSetAcInt=' + BoolToStr(DataSetAcInt(Sel, [1]), True) + ' ' + Sel.FieldByName('AD').AsString);
+  Sel.Edit; Sel.FieldByName('AD').AsString := 'BIR'; Sel.Post;
+  L5.Add('INSERT INTO T (ID, AD) VALUES (5, ''bes'')');
+  TrsCommitA(Conn, Sel, L5, False, True);
+  Print('TrsCommitA=' + Probe('elsewhere SELECT AD FROM T WHERE ID = 1') + ' ' + Probe('elsewhere SELECT AD FROM T WHERE ID = 5'));
+  L6.Add('INSERT INTO T (ID, AD) VALUES (6, ''alti'')');
+  TrsCommitB(Conn, [Sel], [L6], nil, nil);
+  Print('TrsCommitB=' + Probe('elsewhere SELECT AD FROM T WHERE ID = 6'));
+  Sel.Edit; Sel.FieldByName('AD').AsString := 'Bir'; Sel.Post;
+  TrsCommitScr([Sel]);
+  Print('TrsCommitScr=' + Probe('elsewhere SELECT AD FROM T WHERE ID = 1'));
+  Sel.Edit; Sel.FieldByName('AD').AsString := 'dropped'; Sel.Post;
+  TrsRollbackA([Sel]);
+  Print('TrsRollbackA=' + Sel.FieldByName('AD').AsString);
+  Print('NewKodu=' + IntToStr(NewKodu(Conn, 'NOGEN', 1)) + ' ' + IntToStr(NewKodu(Conn, 'NOGEN', 1)));
+  Mem.Append;
+  try NewKoduField(AdConn, Mem.FieldByName('N'), 'NOGEN'); except Print('NewKoduField raised'); end;
+  Print('NewKoduField=' + Mem.FieldByName('N').AsString);
+  C := DataSetClone(Sel, nil, True, False, []);
+  Print('DataSetClone=' + IntToStr(C.RecordCount) + ' ' + C.FieldByName('AD').AsString);
+  C.Free;
+  Mem.FieldByName('N').AsFloat := 1.5;
+  FieldHassAyarla([Mem.FieldByName('N')], '0.00', '0.0');
+  Print('FieldHassAyarla=' + Mem.FieldByName('N').DisplayText);
+  FieldHassAyarla1(Mem, ['N'], '0.000', '0.0');
+  Print('FieldHassAyarla1=' + Mem.FieldByName('N').DisplayText);
+  Mem.Cancel;
+  Mem.Close;
+  F := CreateField(Mem, 'TStringField', 'EK', 5, True);
+  Print('CreateField=' + F.FieldName + ' ' + IntToStr(Mem.FieldCount));
+  Print('FFormSQLKodAktar=' + Trim(FFormSQLKodAktar(nil, Form, '')));
+  FFormTemizle(Form, '');
+  Print('FFormTemizle=[' + FFormSQLKodAktar(nil, Form, '') + ']');
+  FFormFiltreBasla(Form, 'bekle');
+  Print('FFormFiltreBasla=' + VarToStr(GetPropValue(Form, 'Enabled', False)));
+  FFormFiltreBitir(Form);
+  Print('FFormFiltreBitir=' + VarToStr(GetPropValue(Form, 'Enabled', False)));
+  GridColumnsCreate(Grid, ['ID'], ['No'], [40]);
+  Print('GridColumnsCreate=' + Probe('columns'));
+  Col := GridColumnAdd(Grid, 'AD', 'Ad', 80);
+  Print('GridColumnAdd=' + Probe('columns'));
+  Print('GriddeAlanBulCol=' + BoolToStr(GriddeAlanBulCol(Grid, 'AD') = Col, True) + BoolToStr(GriddeAlanBulCol(Grid, 'YOK') = nil, True));
+  SetPropValue(Form, 'Caption', 'Başlık');
+  Print('SetPropValue=' + Probe('caption'));
+  Print('GetPropValue=' + VarToStr(GetPropValue(Form, 'Caption', False)));
+  Print('GetParentForm=' + BoolToStr(GetParentForm(Grid, True) = Form, True));
+  Print('GetFindForm=' + BoolToStr(GetFindForm('TForm', -1) = Form, True));
+  O := Helper(Form);
+  Print('Helper=' + BoolToStr(O = Form, True));
+  L := FindClassToCompList(Form, 'TJvDBGrid');
+  Print('FindClassToCompList=' + IntToStr(L.Count));
+  Print('CollItem=' + BoolToStr(CollItem(L, 0) = Grid, True));
+  L.Free;
+  O := ToolButtonAdd(Bar, 'Tikla', 'Düğme');
+  Print('ToolButtonAdd=' + Probe('bar'));
+  SetFocus(Grid);
+  Print('SetFocus=' + Probe('focus'));
+  Clipboard.AsText := 'pano';
+  S := Clipboard.AsText;
+  Clipboard.Clear;
+  Print('Clipboard=' + S + '|' + Clipboard.AsText);
+  P := Point(3, 4);
+  Print('Point=' + IntToStr(P.X) + ',' + IntToStr(P.Y));
+  Print('GetActiveMonitorNumber=' + IntToStr(GetActiveMonitorNumber));
+  BarcodePaintQrImage(Code, Img);
+  Print('BarcodePaintQrImage=' + Probe('qr'));
+  V := VarArrayOf([1, 'a']);
+  Print('VarArrayOf=' + VarToStr(V[0]) + VarToStr(V[1]));
+  Gone := TStringList.Create;
+  FreeAndNil(Gone);
+  try
+    Gone.Add('x');
+    Print('FreeAndNil=still there');
+  except
+    on E: Exception do Print('FreeAndNil=' + E.Message);
+  end;
+  try
+    Abort;
+    Print('Abort=went on');
+  except
+    on E: Exception do Print('Abort=' + E.ClassName);
+  end;
+  H := _Pobject(Form);
+  Print('_Pobject=' + BoolToStr(H > 0, True));
+  Print('_PobjectToObj=' + BoolToStr(_PobjectToObj(H) = Form, True));
+  _PobjectFree(H);
+  Print('_PobjectFree=' + BoolToStr(_PobjectToObj(H) = nil, True));
+  H := _Integer(Form);
+  Print('_Integer=' + BoolToStr(H > 0, True));
+  Print('_IntegerToObject=' + BoolToStr(_IntegerToObject(H) = Form, True));
+  H := StrToPString(0, 'hücre');
+  Print('StrToPString=' + BoolToStr(H > 0, True) + BoolToStr(StrToPString(H, 'yeni') = H, True));
+  Print('PStringToStr=' + PStringToStr(H));
+  Print('PCharToStr=' + PCharToStr(H) + '|' + PCharToStr(0));
+  Print('PStringToStrAndDispose=' + PStringToStrAndDispose(H));
+  H2 := StrToPString(0, 'x');
+  PDispose(H2);
+  try
+    Print('PDispose=still ' + PStringToStr(H2));
+  except
+    on E: Exception do Print('PDispose=' + BoolToStr(Pos('Invalid string cell', E.Message) > 0, True));
+  end;
+  WebTo('http://localhost.invalid/');
+  Print('WebTo=' + Probe('opened'));
+  MailTo('kisi@localhost.invalid');
+  Print('MailTo=' + Probe('opened'));
+  Print('ShellExec=' + BoolToStr(ShellExec(D + 'doc.txt', ''), True) + ' ' + Probe('opened'));
+  Print('ShellExec2=' + BoolToStr(ShellExec2(D + 'doc.txt', '', 1), True) + ' ' + Probe('opened'));
+  Print('ShellExecAndWait=' + BoolToStr(ShellExecAndWait(D + 'program.sh', 'a b'), True) + ' ' + Probe('args'));
+  Print('ShellExecAndWait2=' + BoolToStr(ShellExecAndWait2(D + 'program.sh', 'c', 1), True) + ' ' + Probe('args'));
+  Print('OtomatikSMSGonder=' + OtomatikSMSGonder(D + 'nosms/', '05321234567', 'sms'));
+  Print('GetMachine=' + GetMachine);
+  StringSaveToFile('ansi ş', D + 'ansi.txt');
+  Print('StringSaveToFile=' + Probe('file ansi.txt'));
+  StringSaveToFileUTF8('utf ş', D + 'utf.txt');
+  Print('StringSaveToFileUTF8=' + Probe('file utf.txt'));
+  Print('CopyDirectory=' + BoolToStr(CopyDirectory(D + 'source', D + 'copy'), True) + Probe('file copy/a.txt'));
+  Print('MoveDirectory=' + BoolToStr(MoveDirectory(D + 'copy', D + 'moved'), True) + Probe('file moved/a.txt') + '|' +
+    Probe('file copy/a.txt'));
+  Print('DeleteDirectory=' + BoolToStr(DeleteDirectory(D + 'moved', False), True) + '|' + Probe('file moved/a.txt'));
+  Print('FileCopy=' + BoolToStr(FileCopy(D + 'doc.txt', D + 'doc2.txt', False), True) + Probe('file doc2.txt'));
+  Print('PathExtractPathDepth=' + PathExtractPathDepth('/a/b/c', 2));
+  Print('PathGetDepth=' + IntToStr(PathGetDepth('/a/b/c')));
+  Print('ProgramDizini=' + ProgramDizini);
+  Print('DataDizini=' + DataDizini);
+  Print('WindowsTempDizini=' + WindowsTempDizini);
+  Print('TempDizini=' + TempDizini);
+  Print('TempFileDizini=' + TempFileDizini);
+  Print('IniDizini=' + IniDizini);
+  Print('UtilsDizini=' + UtilsDizini);
+  Print('FormAyarDizini=' + FormAyarDizini);
+  Print('KisayolDizini=' + KisayolDizini);
+  Print('RaporDizini=' + RaporDizini);
+  Print('GridDizini=' + GridDizini);
+  Print('RaporIniDizini=' + RaporIniDizini);
+  Print('DefDizaynDizini=' + DefDizaynDizini);
+  Print('YetkiKontrol=' + BoolToStr(YetkiKontrol('Yedekle', False), True) + BoolToStr(YetkiKontrol('Sil', False), True) +
+    BoolToStr(YetkiKontrol('Sil', True), True));
+  Print('YetkilimiFunc=' + BoolToStr(YetkilimiFunc, True));
+  SL.Free; SL2.Free; L5.Free; L6.Free; Empty.Free;
+end.
+)");
     const LibraryRun r = run(
         text,
         [&](TPSPascalCompiler* x) {
@@ -305,22 +561,69 @@ TEST_F(ScriptFunctions, EveryNameIsBoundAndCallable)
     delete F_LogScrF;
     ASSERT_TRUE(r.declared);
     ASSERT_TRUE(r.compiled) << r.error.toStdString();
-    EXPECT_TRUE(r.ran) << r.error.toStdString() << "\n" << r.output.join(u'|').toStdString();
-    EXPECT_EQ(r.output.value(0), QStringLiteral("1221"));
-    EXPECT_EQ(r.output.value(1), QStringLiteral("0.51283"));
-    EXPECT_TRUE(r.output.contains(QStringLiteral("66"))) << "MesajYESNO and MessageBox answered through the seam";
-    EXPECT_TRUE(r.output.contains(QStringLiteral("pano")));
-    EXPECT_TRUE(r.output.contains(QStringLiteral("7")));
-    EXPECT_TRUE(r.output.contains(QStringLiteral("aborted")));
-    EXPECT_TRUE(r.output.contains(QStringLiteral("yeni")));
-    EXPECT_TRUE(r.output.contains(QStringLiteral("TrueTrue"))) << r.output.join(u'|').toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("TrueTrueTrueTrue")));
-    EXPECT_TRUE(r.output.contains(QStringLiteral("/a/b3")));
-    EXPECT_TRUE(panelAnswer.answered());
-    EXPECT_EQ(db.seenElsewhere(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 4);
-    EXPECT_EQ(eventRequests.size(), 1);
-    EXPECT_EQ(readBytes(d + QStringLiteral("program.args")), QByteArray("c\n"));
-    EXPECT_GE(opener.opened(4).size(), 4) << "WebTo, MailTo, ShellExec and ShellExec2 went to the desktop's opener";
+    EXPECT_TRUE(r.ran) << r.error.toStdString() << "\n" << r.output.join(u'\n').toStdString();
+
+    // What each name gave. A routine whose body did nothing would give the empty or zero value, which no
+    // line expects (GetActiveMonitorNumber: the one screen here is number 0).
+    const QMap<QString, QString> expected = {
+        {"Min", "1 -1"}, {"Max", "2 2.5"}, {"Ceil", "2"}, {"Floor", "1"}, {"Frac", "0.5"}, {"Exp", "1"}, {"Int", "2"},
+        {"Power", "8"}, {"Sqrt", "3"}, {"IfThen", "12"}, {"IfThenStr", "ba"}, {"QoIfThenV", "vw"},
+        {"SayiYuvarla", "2.34"}, {"QoFrac", "0.2500000001"}, {"Randomize", "called"}, {"Random", "True"},
+        {"RandomRange", "True"}, {"IsNumeric", "TrueFalse"}, {"SQLSayiCevir", "1.5"}, {"NumaraUret", "007"},
+        {"KesisenSureInt", "720"}, {"KesisenSureExt", "5"}, {"YearOf", "2024"}, {"MonthOf", "3"}, {"WeekOf", "10"},
+        {"DayOf", "5"}, {"HourOf", "13"}, {"MinuteOf", "45"}, {"SecondOf", "30"}, {"MilliSecondOf", "250"},
+        {"GetTickCount", "True"}, {"AnalizGunBul", "2024-03"}, {"AnalizGunBulDB", "2024-Aralık"},
+        {"SureyiYaziyaCevir", "1 Saat 1 Dk."}, {"QoUpperCase", "Iİ"}, {"FUPEng", "GIS"}, {"_", "Bilgi"},
+        {"AdSoyadAyir", "Ali|Veli"}, {"CheckTCNoA", "TrueFalse"}, {"GetValueItems", "b"}, {"QoIn", "TrueFalse"},
+        {"StringToLineText", "True"}, {"SayiyiYaziyaCevir", "Oniki . TL "}, {"SayiyiYaziyaCevirEng", "twelve USD."},
+        {"CepTelKontrol", "90-532-1234567"}, {"CepTelHarfDuzelt", "0532sc"}, {"Base64Encode", "eA=="},
+        {"Base64Decode", "x"}, {"MadSifrele", "True"}, {"MadSifreCoz", "gizli"}, {"OrdToChar", "A"},
+        {"TextToShortCut", "16450"}, {"MesajBilgi", "bilgi"}, {"MesajBilgiExit", "çık"}, {"MesajYESNO", "6 soru"},
+        {"MessageBox", "6 metin"}, {"PanelFormGoster", "2"}, {"AddLogScr", "Bilgi günlük"}, {"QueryCreate", "bir"},
+        {"SQLCalistir1", "1"}, {"StringsVeriAktar", "bir"}, {"GetServerDate", "True"}, {"SQLCalistirScr", "True uc"},
+        {"ExecSQL", "dort"}, {"ExecProc", "iki"}, {"DataSetAcInt", "True bir"}, {"TrsCommitA", "BIR bes"},
+        {"TrsCommitB", "alti"}, {"TrsCommitScr", "Bir"}, {"TrsRollbackA", "Bir"},
+        {"NewKodu", "-1 -1"}, {"NewKoduField", "-1"}, // no generator in this database
+        {"DataSetClone", "1 Bir"}, {"FieldHassAyarla", "1.50"}, {"FieldHassAyarla1", "1.500"}, {"CreateField", "EK 1"},
+        {"FFormSQLKodAktar", "AND AD='bi'"}, {"FFormTemizle", "[]"}, {"FFormFiltreBasla", "False"},
+        {"FFormFiltreBitir", "True"}, {"GridColumnsCreate", "ID/No/40"}, {"GridColumnAdd", "ID/No/40 AD/Ad/80"},
+        {"GriddeAlanBulCol", "TrueTrue"}, {"SetPropValue", "Başlık"}, {"GetPropValue", "Başlık"},
+        {"GetParentForm", "True"}, {"GetFindForm", "True"}, {"Helper", "True"}, {"FindClassToCompList", "1"},
+        {"CollItem", "True"}, {"ToolButtonAdd", "Düğme"}, {"SetFocus", "grid"}, {"Clipboard", "pano|"},
+        {"Point", "3,4"}, {"GetActiveMonitorNumber", "0"}, {"BarcodePaintQrImage", "60"}, {"VarArrayOf", "1a"},
+        {"FreeAndNil", "Access violation: object freed"}, {"Abort", "EAbort"}, {"_Pobject", "True"},
+        {"_PobjectToObj", "True"}, {"_PobjectFree", "True"}, {"_Integer", "True"}, {"_IntegerToObject", "True"},
+        {"StrToPString", "TrueTrue"}, {"PStringToStr", "yeni"}, {"PCharToStr", "yeni|"},
+        {"PStringToStrAndDispose", "yeni"}, {"PDispose", "True"},
+        {"WebTo", "http://localhost.invalid/"}, {"MailTo", "mailto:kisi@localhost.invalid"},
+        {"ShellExec", "True " + d + "doc.txt"}, {"ShellExec2", "True " + d + "doc.txt"},
+        {"ShellExecAndWait", "True a|b"}, {"ShellExecAndWait2", "True c"},
+        {"OtomatikSMSGonder", genel.OtomatikSMSGonder(d + QStringLiteral("nosms/"), QStringLiteral("05321234567"), QStringLiteral("sms"))},
+        {"GetMachine", QSysInfo::machineHostName()}, {"StringSaveToFile", "616e736920fe0d0a"},
+        {"StringSaveToFileUTF8", "efbbbf75746620c59f0d0a"}, {"CopyDirectory", "True61"},
+        {"MoveDirectory", "True61|"}, {"DeleteDirectory", "True|"}, {"FileCopy", "True646f63"},
+        {"PathExtractPathDepth", "/a/b"}, {"PathGetDepth", "3"}, {"ProgramDizini", genel.ProgramDizini()},
+        {"DataDizini", genel.DataDizini()}, {"WindowsTempDizini", genel.WindowsTempDizini()},
+        {"TempDizini", genel.TempDizini()}, {"TempFileDizini", genel.TempFileDizini()},
+        {"IniDizini", genel.IniDizini()}, {"UtilsDizini", genel.UtilsDizini()},
+        {"FormAyarDizini", genel.FormAyarDizini()}, {"KisayolDizini", genel.KisayolDizini()},
+        {"RaporDizini", genel.RaporDizini()}, {"GridDizini", genel.GridDizini()},
+        {"RaporIniDizini", genel.RaporIniDizini()}, {"DefDizaynDizini", genel.DefDizaynDizini()},
+        {"YetkiKontrol", "TrueFalseTrue"}, {"YetkilimiFunc", "True"},
+    };
+    QMap<QString, QString> seen;
+    for (const QString& line : r.output) {
+        const qsizetype at = line.indexOf(u'=');
+        ASSERT_GT(at, 0) << line.toStdString();
+        EXPECT_FALSE(seen.contains(line.left(at))) << line.toStdString();
+        seen.insert(line.left(at), line.mid(at + 1));
+    }
+    EXPECT_EQ(QStringList(expected.keyBegin(), expected.keyEnd()), QStringList(seen.keyBegin(), seen.keyEnd()));
+    for (const QString& name : ScriptFunctionNames()) {
+        ASSERT_TRUE(expected.contains(name)) << name.toStdString() << " has no expected result";
+        EXPECT_FALSE(expected[name].isEmpty()) << name.toStdString();
+        EXPECT_EQ(seen.value(name), expected[name]) << name.toStdString();
+    }
 }
 
 TEST_F(ScriptFunctions, TheRoutinesGiveTheirValues)
