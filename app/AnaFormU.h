@@ -252,8 +252,8 @@ public:
     void WmShowProgress(TMessage& Message);
     // WM_CLOSEPROGRESS: lets the window close; a manual run's closes at once, an automatic run's 2000 ms later.
     void WmCloseProgress(TMessage& Message);
-    // WM_PROGRESSRESET: while a window exists, clears the cancel type and flag and resets its cancel button
-    // and bars.
+    // WM_PROGRESSRESET: while a window exists, resets its cancel button and bars (the worker has cleared the
+    // cancel type and flag itself).
     void WmProgressReset(TMessage& Message);
     // Where an automatic run's window of FrameSize goes in the work area Available.
     static QPoint AutomaticProgressPosition(const QRect& Available, const QSize& FrameSize);

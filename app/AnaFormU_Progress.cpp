@@ -80,7 +80,7 @@ void TAnaF::WmProgressReset(TMessage& Message)
     auto* form = qobject_cast<TProgressFormF*>(ProgressFormF.data());
     if (!form)
         return;
-    SetProgress_CancelType(QString());
-    SetProgress_Cancel(false);
+    // The cancel type and flag are the worker's to clear (before it posts this): handled late, after the next
+    // step has begun, clearing them here would take that step's cancel button and a press of it away.
     form->ResetCancelState();
 }

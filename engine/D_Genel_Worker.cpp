@@ -129,12 +129,17 @@ bool TD_Genel::StopRequested(const TJvThread* Sender) const
     return Stopping() || (Sender && Sender->Terminated());
 }
 
+// Before a job or an upload: the cancel flag and the cancel type of the step before are cleared here, on the
+// worker, before the step can set its own; the main form's WM_PROGRESSRESET, which may be handled later, only
+// resets the window's button and bars.
 void TD_Genel::ClearCancel()
 {
     if (Stopping())
         return;
-    if (engine::ProgressFields* fields = progressFields())
+    if (engine::ProgressFields* fields = progressFields()) {
         fields->SetProgress_Cancel(false);
+        fields->SetProgress_CancelType(QString());
+    }
 }
 
 void TD_Genel::JvThreadYedekExecute(TJvThread* Sender, const QVariant& Params)

@@ -233,15 +233,23 @@ TEST_F(ProgressWindow, TheCancelButtonShowsWhileACancelTypeIsSetAndTheResetResto
     w->TimerGecenSureTimer(w->TimerGecenSure);
     EXPECT_TRUE(f.dialogs.texts().isEmpty());
 
+    // The reset resets the window. The cancel type and a press are the worker's to clear before it posts the
+    // reset: handled late, once the next step has set its own type (and maybe the user pressed its button),
+    // the reset leaves them, and the next tick shows the step's button again.
     ProgressFormF = w.get();
     SendMessage(AnaF->Handle(), WM_PROGRESSRESET);
-    EXPECT_TRUE(AnaF->Progress_CancelType().isEmpty());
-    EXPECT_FALSE(AnaF->Progress_Cancel());
+    EXPECT_EQ(AnaF->Progress_CancelType(), QStringLiteral("DIZINFILE"));
+    EXPECT_TRUE(AnaF->Progress_Cancel());
     EXPECT_TRUE(w->BtnProcessCancel->isEnabled());
     EXPECT_TRUE(w->BtnProcessCancel->isHidden());
     EXPECT_EQ(w->ProgressBar->width(), 445);
     EXPECT_EQ(w->ProgressBarMarquee->width(), 445);
+    w->TimerGecenSureTimer(w->TimerGecenSure);
+    EXPECT_FALSE(w->BtnProcessCancel->isHidden());
+    EXPECT_EQ(w->ProgressBar->width(), 382);
 
+    AnaF->SetProgress_CancelType(QString());
+    AnaF->SetProgress_Cancel(false);
     w->TimerGecenSureTimer(w->TimerGecenSure);
     EXPECT_TRUE(w->BtnProcessCancel->isHidden());
     ProgressFormF = nullptr;

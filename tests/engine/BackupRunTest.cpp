@@ -217,6 +217,30 @@ TEST_F(BackupRun, OnlyTheDueJobRunsAndTheMessagesComeInTheirOrder)
                                   "AnaF 1403"}));
 }
 
+TEST_F(BackupRun, EachJobAndUploadBeginsWithTheCancelOfTheStepBeforeCleared)
+{
+    insertJob({1, kNow.addSecs(-3600)});
+    insertJob({2, kNow.addSecs(-3600)});
+    insertQueueRow(10, 0);
+    connect();
+    // Each step sees the cancel state it begins with, then leaves what a cancelled step of its kind leaves.
+    const auto step = [this](const QString& Name, const QString& CancelType) {
+        engine::ProgressFields& p = view.Progress();
+        log.add(QStringLiteral("%1 '%2' %3").arg(Name, p.Progress_CancelType()).arg(p.Progress_Cancel()));
+        p.SetProgress_CancelType(CancelType);
+        p.SetProgress_Cancel(true);
+    };
+    module.RunCalls.Yedekle = [&](const TDataSet& Row) { step(QStringLiteral("yedekle %1").arg(idOf(Row)), "DIZINZIP"); };
+    module.RunCalls.YedekSilKontrol = [](const TDataSet&, bool) {};
+    module.RunCalls.FtpUpload = [&](qint64 Id) { step(QStringLiteral("upload %1").arg(Id), "FTP"); };
+    module.Pause = [](int) {};
+    view.Progress().SetProgress_CancelType(QStringLiteral("WEBDAV"));
+
+    run();
+    // Cleared on the worker before each step: the main form's reset message may be handled after the step began.
+    EXPECT_EQ(log.events(), QStringList({"yedekle 1 '' 0", "yedekle 2 '' 0", "upload 10 '' 0"}));
+}
+
 TEST_F(BackupRun, EveryPassOfARunSeesTheJobListAsItWasReadAtItsStart)
 {
     // More jobs than the job list loads in its first packet; the last is not due when the run starts.
