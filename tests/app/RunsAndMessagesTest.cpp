@@ -8,14 +8,16 @@
 #include "FirebirdFixture.h"
 #include "Genel.h"
 #include "UThreadStringList.h"
+#include "ZipWriter.h"
 #include "IBDatabase.h"
 #include "ProgramMain.h"
 #include "QoIBQuery.h"
 #include "RunWindowSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
+#include <QThread>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -167,17 +169,23 @@ TEST_F(RunningProgram, TheCloudProgressAndDiskStatusMessagesSwitchTheirTimers)
 
 TEST_F(RunningProgram, SigtermDuringARunCancelsItAndEndsInOrderWithZero)
 {
-    // Enough data that the zip is still running when the signal comes.
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (int i = 0; i < 64; ++i) {
-        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-        testing_support::writeBytes(root.file(QStringLiteral("kaynak/b%1.bin").arg(i)), block);
-    }
+    for (int i = 0; i < 4; ++i)
+        testing_support::writeBytes(root.file(QStringLiteral("kaynak/b%1.bin").arg(i)), QByteArray(1 << 20, 'x'));
     addDirectoryJob(f, 1, root.path(), {{"OTOMATIK_YEDEK", 1}});
     ASSERT_TRUE(f.start());
+    // The zip waits in its first progress report until the end the signal starts cancels it: the signal comes
+    // while the zip runs however fast it would otherwise be.
+    auto zipHeld = std::make_shared<std::atomic<bool>>(false);
+    D_Genel->ZipMaster1->setProgressHandler([zipHeld](const archive::ZipProgress& Progress) {
+        D_Genel->ZipMaster1Progress(D_Genel, engine::ZipProgressDetailsOf(Progress));
+        zipHeld->store(true);
+        const QDeadlineTimer deadline(20000);
+        while (!D_Genel->ZipMaster1->isCancelRequested() && !deadline.hasExpired())
+            QThread::msleep(5);
+    });
     D_Genel->TimerYedekleme->SetInterval(100);
-    ASSERT_TRUE(testing_support::processEventsUntil(
-        [] { return AnaF->Progress_Mesaj().startsWith(QStringLiteral("Sıkıştırılıyor")); }, 30000));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return zipHeld->load(); }, 30000));
+    EXPECT_TRUE(AnaF->Progress_Mesaj().startsWith(QStringLiteral("Sıkıştırılıyor")));
 
     ::kill(::getpid(), SIGTERM);
     ASSERT_TRUE(testing_support::processEventsUntil([] { return app::EndRequestedBySignal(); }, 10000));
