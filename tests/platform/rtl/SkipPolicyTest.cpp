@@ -1,0 +1,55 @@
+// The test programs' own rule (tests/fixtures/TestMain.cpp): on CI a skipped test fails unless its reason names a
+// component that no machine here can run. The rule is tried on a test of this program run in a child process.
+
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+// Skips with the reason in QO_SKIP_REASON when it is set (the child runs of the test below); passes otherwise.
+TEST(SkipPolicyProbe, SkipsWithTheReasonAskedFor)
+{
+    const QByteArray reason = qgetenv("QO_SKIP_REASON");
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.constData();
+}
+
+TEST(SkipPolicy, OnCiASkipFailsUnlessItNamesAComponentNoMachineHereRuns)
+{
+    const struct {
+        const char* ci; // the CI variable of the run; nullptr: unset
+        const char* reason;
+        bool passes;
+    } cases[] = {
+        {"true", "the test's own server did not start", false},
+        {"1", "no free port on this machine", false},
+        {"true", "needs a SQL Server", true},
+        {"true", "needs a real cloud drive", true},
+        {"true", "needs an SMS gateway", true},
+        {nullptr, "the test's own server did not start", true},
+        {"false", "the test's own server did not start", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ci ? c.ci : "(unset)") + ": " + c.reason);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("CI"));
+        if (c.ci)
+            environment.insert(QStringLiteral("CI"), QString::fromLatin1(c.ci));
+        environment.insert(QStringLiteral("QO_SKIP_REASON"), QString::fromLatin1(c.reason));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(testing_support::childProgram(),
+                    {QStringLiteral("--gtest_filter=SkipPolicyProbe.SkipsWithTheReasonAskedFor")});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode() == 0, c.passes) << output.toStdString();
+        EXPECT_TRUE(output.contains(c.reason)) << output.toStdString();
+        if (!c.passes) {
+            EXPECT_TRUE(output.contains("a test may skip on CI only for")) << output.toStdString();
+        }
+    }
+}
