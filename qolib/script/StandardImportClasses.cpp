@@ -10,6 +10,7 @@
 #include "ExtCtrls.h"
 #include "Field.h"
 #include "FieldKinds.h"
+#include "FileDialogs.h"
 #include "Graphic.h"
 #include "PSCompiler.h"
 #include "PSExec.h"
@@ -75,6 +76,8 @@ const QList<TClass>& ownNameClasses()
         &TSQLTimeStampField::staticMetaObject, &TBytesField::staticMetaObject, &TVarBytesField::staticMetaObject,
         &TBlobField::staticMetaObject,    &TMemoField::staticMetaObject,      &TWideMemoField::staticMetaObject,
         &TGraphicField::staticMetaObject, &TVariantField::staticMetaObject,
+        &TOpenDialog::staticMetaObject,   &TSaveDialog::staticMetaObject,     &TColorDialog::staticMetaObject,
+        &TFontDialog::staticMetaObject,
     };
     return classes;
 }

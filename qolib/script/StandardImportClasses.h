@@ -3,7 +3,8 @@
 // the host gets with the engine's standard imports, over the platform's classes that play their parts:
 //   own names      TButton, TScrollBar, TTimer, TDataSet, TDataSource, TField and its kinds (TStringField,
 //                  TIntegerField, TFloatField, TDateTimeField, TBooleanField, TLargeintField and the others
-//                  of the dataset core)
+//                  of the dataset core), the dialogs TOpenDialog and TSaveDialog (Filter, FileName, Execute),
+//                  TColorDialog (Color, Execute) and TFontDialog (Font as "name,size,colour,style bits", Execute)
 //   other classes  TEdit (TCustomEdit), TMemo (TCustomMemo), TCheckBox (TsCheckBox), TComboBox
 //                  (TCustomComboBox), TGroupBox (TsGroupBox): a script class under the platform's class, with its
 //                  members and events; TEdit.Create(Owner) makes a TCustomEdit, and every TCustomEdit is a TEdit

@@ -11,6 +11,7 @@
 #include "Edits.h"
 #include "ExtCtrls.h"
 #include "FieldKinds.h"
+#include "FileDialogs.h"
 #include "Forms.h"
 #include "MemoryDataSet.h"
 #include "QoGrafikU.h"
@@ -208,6 +209,31 @@ TEST_F(StandardImports, EachClassIsFoundOrMadeReadWrittenCalledAndRaisesItsEvent
                  "  Other.Free;\n"
                  "  Made.Free;\n",
          .log = QStringLiteral("nil;4x3;5;2;"), .saved = QSize(2, 2)},
+        {.name = "TOpenDialog", .place = placed<TOpenDialog>(), .vars = "{$CompFinder FormX, Comp1, TOpenDialog}\n    Made: TOpenDialog;",
+         .body = "  Comp1.Filter := 'Metin (*.txt)|*.txt';\n"
+                 "  Comp1.FileName := '/veri/a.txt';\n"
+                 "  Log := Comp1.Filter + ';' + Comp1.FileName + ';';\n"
+                 "  Made := TOpenDialog.Create(Comp1);\n"
+                 "  if Made is TOpenDialog then Log := Log + 'made;';\n",
+         .log = QStringLiteral("Metin (*.txt)|*.txt;/veri/a.txt;made;"), .made = &TOpenDialog::staticMetaObject},
+        {.name = "TSaveDialog", .place = placed<TSaveDialog>(), .vars = "{$CompFinder FormX, Comp1, TSaveDialog}\n    Made: TSaveDialog;",
+         .body = "  Comp1.FileName := 'çıktı.csv';\n"
+                 "  Log := Comp1.FileName + ';';\n"
+                 "  Made := TSaveDialog.Create(Comp1);\n"
+                 "  if Made is TSaveDialog then Log := Log + 'made;';\n",
+         .log = QStringLiteral("çıktı.csv;made;"), .made = &TSaveDialog::staticMetaObject},
+        {.name = "TColorDialog", .place = placed<TColorDialog>(), .vars = "{$CompFinder FormX, Comp1, TColorDialog}\n    Made: TColorDialog;",
+         .body = "  Comp1.Color := clRed;\n"
+                 "  if Comp1.Color = clRed then Log := 'red;';\n"
+                 "  Made := TColorDialog.Create(Comp1);\n"
+                 "  if Made is TColorDialog then Log := Log + 'made;';\n",
+         .log = QStringLiteral("red;made;"), .made = &TColorDialog::staticMetaObject},
+        {.name = "TFontDialog", .place = placed<TFontDialog>(), .vars = "{$CompFinder FormX, Comp1, TFontDialog}\n    Made: TFontDialog;",
+         .body = "  Comp1.Font := 'Arial,12,255,1';\n"
+                 "  Log := Comp1.Font + ';';\n"
+                 "  Made := TFontDialog.Create(Comp1);\n"
+                 "  if Made is TFontDialog then Log := Log + 'made;';\n",
+         .log = QStringLiteral("Arial,12,255,1;made;"), .made = &TFontDialog::staticMetaObject},
     };
     // alone, and after the registration of all classes (which declares many of their relatives first)
     for (const bool allClasses : {false, true}) {
