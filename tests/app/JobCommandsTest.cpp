@@ -201,10 +201,14 @@ TEST_F(JobCommands, RunningAllMarksExactlyTheListedJobsEvenAfterTheFilterTextCha
     // when that window comes before the hold, the reading happens inside its loop.
     bool checked = false;
     QString marked;
+    qint64 currentAtTheRun = 0;
+    // The user stands on the first listed job: the walk over the list leaves the list there.
+    ASSERT_TRUE(D_Genel->YedekListe_Q->Locate("BLKODU", 1));
     auto readMarksAndRelease = [&] {
         if (!processEventsUntil([&] { return checked || hold.held(); }, 20000) || checked)
             return;
         checked = true;
+        currentAtTheRun = D_Genel->YedekListe_Q->FieldByName("BLKODU")->AsLargeInt();
         marked = f.connect()
                      ->scalar("SELECT LIST(BLKODU, ',') FROM (SELECT BLKODU FROM YEDEK WHERE MANUELYEDEKAL=1 ORDER BY BLKODU)")
                      .toString();
@@ -215,6 +219,7 @@ TEST_F(JobCommands, RunningAllMarksExactlyTheListedJobsEvenAfterTheFilterTextCha
     readMarksAndRelease();
     ASSERT_TRUE(checked);
     EXPECT_EQ(marked, QStringLiteral("1,3"));
+    EXPECT_EQ(currentAtTheRun, 1);
     ASSERT_TRUE(processEventsUntil([&] { return testing_support::historyMessages(f, 3).contains(kJobCommandsDone); }, 30000));
     ASSERT_TRUE(idleAgain());
     EXPECT_TRUE(testing_support::historyMessages(f, 1).contains(kJobCommandsDone));
