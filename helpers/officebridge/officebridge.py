@@ -252,8 +252,11 @@ class Office:
         if self.folder:
             shutil.rmtree(self.folder, ignore_errors=True)
             self.folder = None
+        # The pipes before the bound sockets: an office that starts in between binds a pipe this listing does not
+        # hold; the other order would find its new pipe here but not among the older bound sockets and remove it.
+        pipes = office_pipes()
         bound = bound_sockets()
-        for name in office_pipes() - self.pipes_before:
+        for name in pipes - self.pipes_before:
             path = "/tmp/" + name
             if path not in bound:
                 try:
