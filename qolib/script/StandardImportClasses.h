@@ -17,7 +17,8 @@
 //                              nil when empty; writing holds a copy); Width, Height: Integer (read);
 //                              procedure LoadFromFile, SaveToFile (as TGraphic's); Assign(Source: TPicture)
 // Names of those units that the platform has no class for are not declared: TLabel, TListBox, TRadioButton,
-// TFont, TCollection, TResourceStream, TParser, TIndexDefs. User-interface thread, as the script.
+// TFont, TCanvas, TPen, TBrush, TCollection, TResourceStream, TParser, TIndexDefs, TCommonDialog, TPrintDialog,
+// TPrinterSetupDialog, TFindDialog, TReplaceDialog. User-interface thread, as the script.
 
 #include <QObject>
 #include <QPointer>
