@@ -1422,8 +1422,13 @@ TEST(XlsReader, OlePatchesOfOurFilesReadAsTheirKind)
     xls.SaveAsProtected(locked, QStringLiteral("pw"));
     xls.SaveAs(plain);
     // FILEPASS follows the first BOF: its body is type, major and minor version, salt, verifier and its hash.
-    const qint64 filePass = recordOffset(workbookStreamOf(locked), 0x002F);
+    const QByteArray lockedStream = workbookStreamOf(locked);
+    const qint64 filePass = recordOffset(lockedStream, 0x002F);
     ASSERT_GT(filePass, 0);
+    // The verifier's first byte changed whatever the random salt made it.
+    const qint64 verifierAt = filePass + 4 + 6 + 16;
+    ASSERT_LT(verifierAt, lockedStream.size());
+    const QByteArray otherVerifier = QByteArray(1, char(~lockedStream.at(verifierAt))).toHex();
     const struct {
         const char* Name;
         qint64 At;
@@ -1434,7 +1439,7 @@ TEST(XlsReader, OlePatchesOfOurFilesReadAsTheirKind)
         {"obfuscation instead of encryption", filePass + 4, "0000", -1,
          "Exception Error: data is protected, and this encryption type not supported."},
         {"the strong kind's version", filePass + 6, "02000200", -1, "Exception Error: strong encryption not supported."},
-        {"a verifier of another password", filePass + 4 + 6 + 16, "ff", 10,
+        {"a verifier of another password", verifierAt, otherVerifier.constData(), 10,
          "Exception Error: file is protected, and password is invalid!"},
     };
     for (const auto& c : cases) {
