@@ -87,7 +87,8 @@ function(qo_gtest_suites_write)
     endif()
     # A skipped test does not mark its suite as skipped: the suite's other tests ran, and a failure among
     # them must still fail it. gtest names the skipped ones in the output; on CI a skip fails its test unless it
-    # names a component that cannot run here (tests/fixtures/TestMain.cpp), so a suite cannot pass by skipping.
+    # says that a component no machine here can run is not there (tests/fixtures/TestMain.cpp), so a suite
+    # cannot pass by skipping.
     math(EXPR _timeout "120 + 60 * (${_count} - 1)")
     set(_filter "${_suite}.*")
     if(_left_out)

@@ -1,5 +1,5 @@
 // The test programs' own rule (tests/fixtures/TestMain.cpp): on CI a skipped test fails unless its reason names a
-// component that no machine here can run. The rule is tried on a test of this program run in a child process.
+// component that no machine here can run is not there. The rule is tried on a test of this program run in a child process.
 
 #include "TestSupport.h"
 
@@ -16,7 +16,7 @@ TEST(SkipPolicyProbe, SkipsWithTheReasonAskedFor)
         GTEST_SKIP() << reason.constData();
 }
 
-TEST(SkipPolicy, OnCiASkipFailsUnlessItNamesAComponentNoMachineHereRuns)
+TEST(SkipPolicy, OnCiASkipFailsUnlessItSaysAComponentNoMachineHereRunsIsNotThere)
 {
     const struct {
         const char* ci; // the CI variable of the run; nullptr: unset
@@ -25,9 +25,14 @@ TEST(SkipPolicy, OnCiASkipFailsUnlessItNamesAComponentNoMachineHereRuns)
     } cases[] = {
         {"true", "the test's own server did not start", false},
         {"1", "no free port on this machine", false},
-        {"true", "needs a SQL Server", true},
-        {"true", "needs a real cloud drive", true},
-        {"true", "needs an SMS gateway", true},
+        {"true", "no SQL Server here", true},
+        {"true", "no real cloud drive here: the drive's account is a stand-in", true},
+        {"true", "no SMS gateway here.", true},
+        // Naming such a component is not enough: the reason must say that the component itself is not there.
+        {"true", "the SQL Server stand-in did not start", false},
+        {"true", "no SQL Server stand-in here", false},
+        {"true", "needs a real cloud drive", false},
+        {"true", "no SMS gateway hereabouts", false},
         {nullptr, "the test's own server did not start", true},
         {"false", "the test's own server did not start", true},
     };
@@ -49,7 +54,7 @@ TEST(SkipPolicy, OnCiASkipFailsUnlessItNamesAComponentNoMachineHereRuns)
         EXPECT_EQ(child.exitCode() == 0, c.passes) << output.toStdString();
         EXPECT_TRUE(output.contains(c.reason)) << output.toStdString();
         if (!c.passes) {
-            EXPECT_TRUE(output.contains("a test may skip on CI only for")) << output.toStdString();
+            EXPECT_TRUE(output.contains("a test may skip on CI only with")) << output.toStdString();
         }
     }
 }
