@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Enciphers with the openssl tool as the program's cipher is specified: AES-128-CBC, zero IV, key = the
+// Enciphers with the openssl tool the way the program's cipher works: AES-128-CBC, zero IV, key = the
 // first 16 bytes of SHA-256 over the UTF-16LE password.
 QString opensslEncrypt(const QByteArray& plain, const QString& password)
 {

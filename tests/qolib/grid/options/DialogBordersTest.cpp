@@ -1,4 +1,4 @@
-// The grid's dialogs whose Parts give them a fixed border keep the size of their contents: the find, tab-order,
+// The grid's dialogs that have a fixed border keep the size of their contents: the find, tab-order,
 // customise and selected-output dialogs, as the grid opens them; the selected output's header shows its
 // pictures.
 
