@@ -150,6 +150,22 @@ TEST_F(FirebirdBackup, AFullBackupRestoresWithGbakAndIsCopiedAndQueued)
     EXPECT_EQ(rowCount(restore(fbk, "geri.fdb")), rowCount(db));
 }
 
+// The program's own database is locked against other processes while the program runs; a job of the program
+// backs it up all the same (the backup service runs in the program's own engine), and the copy holds its jobs.
+TEST_F(FirebirdBackup, AJobBacksUpTheProgramsOwnDatabaseWhileTheProgramHoldsItOpen)
+{
+    addFirebirdJob({{"KAYNAK", file}});
+    addFirebirdJob({{"ADI", "İkinci"}, {"KAYNAK", source()}}, 2);
+    run(1);
+
+    EXPECT_EQ(history(1), FirebirdHistory({{1, kFirebirdDone}}));
+    const QString fbk = runFolder(1, "Yedek 1") + QFileInfo(file).completeBaseName() + ".fbk";
+    ASSERT_TRUE(QFileInfo::exists(fbk)) << filesBelow(runFolder(1, "Yedek 1")).join(' ').toStdString();
+    FirebirdConnection restored(restore(fbk, "ayar-geri.fdb"));
+    EXPECT_EQ(restored.scalar("SELECT LIST(ADI, '|') FROM (SELECT ADI FROM YEDEK ORDER BY BLKODU)").toString(),
+              QStringLiteral("Yedek 1|İkinci"));
+}
+
 TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZipsThemUnderTheFoldersName)
 {
     database(source("a.fdb"), 2);
