@@ -887,8 +887,9 @@ QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettin
         case u'd': {
             if (!isInteger())
                 throw invalid();
-            qint64 v = a.toLongLong();
-            QString digits = QString::number(v < 0 ? -v : v);
+            const qint64 v = a.toLongLong();
+            // the magnitude as unsigned: the lowest Int64 has no positive counterpart
+            QString digits = QString::number(v < 0 ? 0 - quint64(v) : quint64(v));
             if (prec > 0)
                 digits = digits.rightJustified(prec, u'0');
             piece = (v < 0 ? QStringLiteral("-") : QString()) + digits;

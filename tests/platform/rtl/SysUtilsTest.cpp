@@ -191,6 +191,10 @@ TEST(SysUtils, FormatLikeTheRuntime)
     EXPECT_EQ(Format("%u %x", {qlonglong(-1), qlonglong(-1)}), QString("18446744073709551615 FFFFFFFFFFFFFFFF"));
     EXPECT_EQ(Format("%u %x", {quint64(18446744073709551615ull), 4294967295u}), QString("18446744073709551615 FFFFFFFF"));
     EXPECT_EQ(Format("%d %d", {-1, qlonglong(-5)}), QString("-1 -5"));
+    // the lowest Int64 keeps one sign, with a width and a precision too
+    const QVariant lowest = std::numeric_limits<qlonglong>::min();
+    EXPECT_EQ(Format("%d|%25d|%.20d", {lowest, lowest, lowest}),
+              QString("-9223372036854775808|     -9223372036854775808|-09223372036854775808"));
     EXPECT_THROW(Format("%d", {QString("x")}), EConvertError);
     EXPECT_THROW(Format("%s %s", {QString("x")}), EConvertError);
 }
