@@ -811,8 +811,13 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         auto box = std::make_shared<ArrayBox>();
         if (const auto* src = static_cast<const ArrayBox*>(v.p.get())) {
             const qint64 n = qint64(src->items.size());
+            // the items from index to index + count - 1 that exist: a start before the first item takes the
+            // count from there, not from the first item
             const qint64 start = std::clamp<qint64>(index, 0, n);
-            const qint64 end = std::clamp<qint64>(start + std::max<qint64>(count, 0), start, n);
+            qint64 stop = 0;
+            if (__builtin_add_overflow(index, std::max<qint64>(count, 0), &stop) || stop > n)
+                stop = n;
+            const qint64 end = std::max(stop, start);
             for (qint64 i = start; i < end; ++i)
                 box->items.push_back(copyValue(src->items[size_t(i)], a[0]->type->element));
         }
