@@ -85,6 +85,19 @@ QString FormatExtended(const QString& Format, long double Value, const TFormatSe
 double StrToFloat(const QString& S, const TFormatSettings& FS = FormatSettings);
 double StrToFloatDef(const QString& S, double Default, const TFormatSettings& FS = FormatSettings);
 bool TryStrToFloat(const QString& S, double& Value, const TFormatSettings& FS = FormatSettings);
+namespace rtl {
+// The same text read into an Extended (the script engine's floats) at its full precision: 1e400 is a number.
+long double StrToExtended(const QString& S, const TFormatSettings& FS = FormatSettings);
+bool TryStrToExtended(const QString& S, long double& Value, const TFormatSettings& FS = FormatSettings);
+// A Currency amount as an Int64 of ten-thousandths. The text (as StrToFloat reads it) is read exactly, never
+// through a float: the fifth decimal and the digits after it round half to even ("0.00015" gives 2, "0.00025"
+// gives 2); text outside -922337203685477.5808 .. 922337203685477.5807 is refused like text that is no number
+// (StrToCurr raises EConvertError "'S' is not a valid floating point value").
+qint64 StrToCurr(const QString& S, const TFormatSettings& FS = FormatSettings);
+bool TryStrToCurr(const QString& S, qint64& Value, const TFormatSettings& FS = FormatSettings);
+// The amount with all its decimals and no trailing zeros ("-0.5", "922337203685477.5807").
+QString CurrToStr(qint64 Value, const TFormatSettings& FS = FormatSettings);
+} // namespace rtl
 // Banker's rounding (half to even), as the original runtime's Round.
 qint64 Round(double Value);
 qint64 Trunc(double Value);
