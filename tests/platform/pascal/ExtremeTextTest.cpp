@@ -296,4 +296,50 @@ TEST(LongChains, AScriptThatRunsOutOfMemoryGetsEOutOfMemory)
     EXPECT_EQ(out[3], QStringLiteral("compiled failed: EOutOfMemory (4:17): Out of memory"));
 }
 
+// ------------------------------------------------------------------------------------------------ deep values
+
+// Three chains of 300,000 levels take some 200 MB at the most.
+constexpr qint64 kDeepValuesBudget = 1024ll << 20;
+
+QO_TEST_CHILD(releaseDeepValues)
+{
+    testing_support::limitMemory(kDeepValuesBudget);
+    return printRun(run(QStringLiteral("var V, W: Variant; A: array of Variant; I: Integer;\n"
+                                       "function Chain(N: Integer): Variant;\n"
+                                       "var I: Integer;\n"
+                                       "begin\n"
+                                       "  Result := 0;\n"
+                                       "  for I := 1 to N do Result := VarArrayOf([Result, I]);\n"
+                                       "end;\n"
+                                       "function Local(N: Integer): Integer;\n"
+                                       "var L: Variant;\n"
+                                       "begin\n"
+                                       "  L := Chain(N);\n"
+                                       "  Result := L[1];\n"
+                                       "end;\n"
+                                       "begin\n"
+                                       "  V := Chain(300000);\n"
+                                       "  Print(VarToStr(V[1]) + ' ' + VarToStr(V[0][0][1]));\n"
+                                       "  V := Unassigned;\n"
+                                       "  Print(IntToStr(Local(300000)));\n"
+                                       "  SetLength(A, 2);\n"
+                                       "  A[1] := Chain(300000);\n"
+                                       "  SetLength(A, 0);\n"
+                                       "  W := Chain(300000);\n"
+                                       "  V := W;\n"
+                                       "  W := Unassigned;\n"
+                                       "  Print(VarToStr(V[1]));\n"
+                                       "end.\n")));
+}
+
+// A Variant array nested in a Variant array far deeper than the stack reaches is freed without recursion:
+// assigned over, a local at its routine's end, an array item cut off, a shared chain, and what the script
+// still holds at its end. A crash ends the child only.
+TEST(DeepValues, AChainOfVariantArraysIsFreedWhereverItEnds)
+{
+    EXPECT_EQ(boundedChildOutput("releaseDeepValues", kDeepValuesBudget),
+              QStringList({QStringLiteral("300000 299998"), QStringLiteral("300000"), QStringLiteral("300000"),
+                           QStringLiteral("compiled ran: ")}));
+}
+
 } // namespace
