@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <cmath>
 #include <cstdio>
 
@@ -55,32 +54,51 @@ QString LowerCase(const QString& S)
     return r;
 }
 
+namespace {
+
+// Each character's simple case mapping, one character for one, with the Turkish letters' own: upper case makes
+// i İ and ı I, lower case makes I ı and İ i.
+QString turkishCase(const QString& S, bool upper)
+{
+    QString r = S;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const char16_t c = r.at(i).unicode();
+        if (upper ? c == u'i' : c == u'I') {
+            r[i] = upper ? u'\u0130' : u'\u0131';
+        } else if (upper ? c == u'\u0131' : c == u'\u0130') {
+            r[i] = upper ? u'I' : u'i';
+        } else if (QChar::isHighSurrogate(c) && i + 1 < r.size() && r.at(i + 1).isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, r.at(i + 1).unicode());
+            const char32_t mapped = upper ? QChar::toUpper(code) : QChar::toLower(code);
+            if (QChar::requiresSurrogates(mapped)) {
+                r[i] = QChar(QChar::highSurrogate(mapped));
+                r[i + 1] = QChar(QChar::lowSurrogate(mapped));
+            }
+            ++i;
+        } else {
+            const char32_t mapped = upper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c));
+            if (!QChar::requiresSurrogates(mapped))
+                r[i] = QChar(char16_t(mapped));
+        }
+    }
+    return r;
+}
+
+} // namespace
+
 QString AnsiUpperCase(const QString& S)
 {
-    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    return turkish.toUpper(S);
+    return turkishCase(S, true);
 }
 
 QString AnsiLowerCase(const QString& S)
 {
-    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    return turkish.toLower(S);
+    return turkishCase(S, false);
 }
 
 QString AnsiCaseFold(const QString& S)
 {
-    QString folded = AnsiUpperCase(S);
-    if (folded.size() == S.size())
-        return folded;
-    folded.clear();
-    for (qsizetype i = 0; i < S.size();) {
-        const qsizetype length = S.at(i).isHighSurrogate() && i + 1 < S.size() ? 2 : 1;
-        const QString one = S.mid(i, length);
-        const QString upper = AnsiUpperCase(one);
-        folded += upper.size() == length ? upper : one;
-        i += length;
-    }
-    return folded;
+    return AnsiUpperCase(S);
 }
 
 bool SameText(const QString& S1, const QString& S2)

@@ -16,7 +16,9 @@ QString TrimRight(const QString& S);
 // ASCII-only case mapping (other characters unchanged).
 QString UpperCase(const QString& S);
 QString LowerCase(const QString& S);
-// Case mapping by Turkish rules (i <-> İ, ı <-> I), whatever the machine's locale.
+// Case mapping by Turkish rules (i <-> İ, ı <-> I), whatever the machine's locale, one character for one as the
+// original platform maps: a letter whose upper case is longer, as "ß" or "ﬁ", stays as it is, so that a position
+// in the result is the same position in S.
 QString AnsiUpperCase(const QString& S);
 QString AnsiLowerCase(const QString& S);
 // ASCII case-blind equality / comparison.
@@ -25,11 +27,11 @@ int CompareText(const QString& S1, const QString& S2);
 // Case-blind by Turkish rules.
 bool AnsiSameText(const QString& S1, const QString& S2);
 int AnsiCompareText(const QString& S1, const QString& S2);
-// The case-blind form of S by the Turkish rules: AnsiUpperCase one character for one (i and İ give İ, ı and I
-// give I; a character whose upper case is longer, as "ß", stays as it is), so that a position in the result
-// is the same position in S. The one case folding for user text: AnsiSameText and AnsiCompareText compare
-// what AnsiUpperCase gives, and every case-blind search or comparison of user text in the library folds with
-// this (never with QString's own case-insensitive compare, which pairs I with i). Any thread.
+// The case-blind form of S by the Turkish rules: AnsiUpperCase (i and İ give İ, ı and I give I; "ß" stays "ß"),
+// so that a position in the result is the same position in S. The one case folding for user text:
+// AnsiSameText and AnsiCompareText compare what AnsiUpperCase gives, and every case-blind search or comparison
+// of user text in the library folds with this (never with QString's own case-insensitive compare, which pairs
+// I with i). Any thread.
 QString AnsiCaseFold(const QString& S);
 // S in quotes with inner quotes doubled.
 QString QuotedStr(const QString& S);

@@ -125,6 +125,11 @@ const OutputCase kSemantics[] = {
      "v := VarArrayOf([1, 'a', 2.5]); Print(IntToStr(VarArrayHighBound(v, 1)) + ' ' + VarToStr(v[1]) + ' ' + IntToStr(VarType(v) and varArray));",
      "2 a 8192"},
     {"TurkishCaseMapping", "", "Print(AnsiUpperCase('iı') + AnsiLowerCase('İI') + UpperCase('iı'));", "İIiıIı"},
+    // a letter's case is one letter: a position found in the mapped text is the same place in the text
+    {"CaseMappingKeepsPositions", "var S: string; P: Integer;",
+     "S := 'Die Straße ist lang'; P := Pos(AnsiUpperCase('ist'), AnsiUpperCase(S)); Delete(S, P, Length('ist'));"
+     " Print(S + '|' + IntToStr(Length(AnsiLowerCase('STRAẞE'))) + BoolToStr(ContainsText('Straße', 'SS'), True));",
+     "Die Straße  lang|6False"},
     // every case-blind routine folds by Turkish rules: I matches ı, İ matches i, and I does not match i
     {"CaseBlindRoutinesFoldByTurkishRules", "",
      "Print(StringReplace('Istanbul ılık', 'ı', '_', [rfReplaceAll, rfIgnoreCase]) + ' ' + ReplaceText('İZMİR izmir', 'i', '-'));"
