@@ -9,8 +9,11 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
 
 using namespace pascal_test;
 
@@ -100,6 +103,34 @@ TEST(DeepNesting, TheBoundIsAThousandLevelsInEveryBuild)
         ASSERT_FALSE(refused.errors().empty()) << c.name;
         EXPECT_EQ(refused.errors().front().text, kTooDeep) << c.name;
     }
+}
+
+// On a thread whose stack ends long before the bound, the refusal names the levels that thread held: the
+// statement, its expression and one level for each parenthesis before the one refused. Text nested well within
+// that compiles there.
+TEST(DeepNesting, ASmallStackRefusesWithTheLimitThatApplied)
+{
+    const NestingCase& parentheses = kNesting[0];
+    Message refusal;
+    int limit = 0;
+    bool withinCompiles = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        const Compiled deep = compile(nestedProgram(parentheses, 5000));
+        if (deep.errors().empty())
+            return;
+        refusal = deep.errors().front();
+        limit = QRegularExpression(QStringLiteral("at most (\\d+) levels")).match(refusal.text).captured(1).toInt();
+        withinCompiles = compile(nestedProgram(parentheses, limit / 2)).ok;
+    }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(60000));
+    EXPECT_GT(limit, 2) << refusal.text.toStdString();
+    EXPECT_LT(limit, pascal::Compiler::kMaxNesting) << refusal.text.toStdString();
+    EXPECT_EQ(refusal.text, QString::fromLatin1(pascal::msg::NestingTooDeep).arg(limit));
+    EXPECT_EQ(refusal.row, 3);
+    EXPECT_EQ(refusal.col, int(qstrlen(parentheses.head)) + limit) << limit;
+    EXPECT_TRUE(withinCompiles) << limit;
 }
 
 TEST(DeepNesting, DeepTypesAreRefusedToo)
