@@ -384,7 +384,9 @@ void Compiler::Nesting::add(int levels)
         // leave as before: a refusal in the constructor runs no destructor
         FCompiler.nesting -= levels;
         FLevels -= levels;
-        FCompiler.syntaxError(FCompiler.cur().pos, QString::fromLatin1(msg::NestingTooDeep).arg(kMaxNesting));
+        // the limit that applied: the bound, or on a thread whose stack ends first the levels it held
+        const int limit = FCompiler.nesting + levels > kMaxNesting ? kMaxNesting : FCompiler.nesting;
+        FCompiler.syntaxError(FCompiler.cur().pos, QString::fromLatin1(msg::NestingTooDeep).arg(limit));
     }
 }
 

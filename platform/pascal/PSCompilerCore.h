@@ -281,7 +281,8 @@ public:
     // nesting: the parser recurses once for each level of nested expressions, statements and types (a chain
     // of suffixes or "as" counts a level per link: the tree nests as deep). kMaxNesting lies far beyond what
     // scripts write and well within what the recursion may take; text nested deeper, or deeper than the
-    // compiling thread's stack allows, is refused at its place with msg::NestingTooDeep.
+    // compiling thread's stack allows, is refused at its place with msg::NestingTooDeep, which names the limit
+    // that applied: kMaxNesting, or the levels the thread's stack held.
     static constexpr int kMaxNesting = 1000;
     int nesting = 0;
     char* stackLimit = nullptr; // the compiling thread's stack floor (PSStackLimit.h), set when a compile starts

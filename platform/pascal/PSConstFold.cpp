@@ -2,6 +2,7 @@
 // interpreter would compute them at run time (32-bit integer arithmetic wraps).
 
 #include "PSCompilerCore.h"
+#include "PSCurrency.h"
 
 #include <cmath>
 #include <limits>
@@ -221,6 +222,10 @@ Expr* Compiler::fold(Expr* e)
                 break;
             default:
                 return e;
+            }
+            if (domain == TypeKind::Currency && !currencyFromFloat(value)) {
+                error(e->pos, QString::fromLatin1(msg::OutOfRange));
+                return errorExpr(e->pos);
             }
             return constExpr(ConstValue::ofFloat(value), e->type, e->pos);
         }

@@ -4,6 +4,7 @@
 #include "PSHostBinding.h"
 
 #include "Encoding.h"
+#include "FormatSettings.h"
 #include "SysUtils.h"
 
 #include <QObject>
@@ -539,8 +540,10 @@ Value Interpreter::eval(const Expr* e)
             return Value::ofFloat(-evalFloat(u->operand));
         if (k == TypeKind::Int64)
             return Value::ofInt(qint64(0 - quint64(evalInt(u->operand))));
-        if (k == TypeKind::Currency)
-            return Value::ofInt(-eval(u->operand).i);
+        if (k == TypeKind::Currency) {
+            const qint64 x = eval(u->operand).i;
+            return Value::ofInt(currencyChecked(currencyNegated(x)));
+        }
         return Value::ofInt(wrapToKind(qint64(0 - quint64(evalInt(u->operand))), k));
     }
     case ExprKind::Binary:
@@ -694,10 +697,9 @@ Value Interpreter::otherBinary(const BinaryExpr* b, const Value& x, const Value&
         if (isComparison(b->op))
             return Value::ofInt(compareResult(b->op, x.i < y.i ? -1 : (x.i > y.i ? 1 : 0)));
         switch (b->op) {
-        case BinaryOp::Add: return Value::ofInt(x.i + y.i);
-        case BinaryOp::Subtract: return Value::ofInt(x.i - y.i);
-        default:
-            return Value::ofInt(qint64(std::nearbyintl(static_cast<long double>(x.i) * y.i / 10000.0L)));
+        case BinaryOp::Add: return Value::ofInt(currencyChecked(currencySum(x.i, y.i)));
+        case BinaryOp::Subtract: return Value::ofInt(currencyChecked(currencyDifference(x.i, y.i)));
+        default: return Value::ofInt(currencyChecked(currencyProduct(x.i, y.i)));
         }
     case TypeKind::String:
     case TypeKind::AnsiString:
@@ -811,8 +813,13 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         auto box = std::make_shared<ArrayBox>();
         if (const auto* src = static_cast<const ArrayBox*>(v.p.get())) {
             const qint64 n = qint64(src->items.size());
+            // the items from index to index + count - 1 that exist: a start before the first item takes the
+            // count from there, not from the first item
             const qint64 start = std::clamp<qint64>(index, 0, n);
-            const qint64 end = std::clamp<qint64>(start + std::max<qint64>(count, 0), start, n);
+            qint64 stop = 0;
+            if (__builtin_add_overflow(index, std::max<qint64>(count, 0), &stop) || stop > n)
+                stop = n;
+            const qint64 end = std::max(stop, start);
             for (qint64 i = start; i < end; ++i)
                 box->items.push_back(copyValue(src->items[size_t(i)], a[0]->type->element));
         }
@@ -882,7 +889,9 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         }
         if (rk == TypeKind::Currency) {
             const qint64 x = eval(a[0]).i;
-            return Value::ofInt(sqr ? qint64(std::nearbyintl(static_cast<long double>(x) * x / 10000.0L)) : std::abs(x));
+            if (sqr)
+                return Value::ofInt(currencyChecked(currencyProduct(x, x)));
+            return Value::ofInt(x < 0 ? currencyChecked(currencyNegated(x)) : x);
         }
         const qint64 x = evalInt(a[0]);
         const quint64 r = sqr ? quint64(x) * quint64(x) : (x < 0 ? 0 - quint64(x) : quint64(x));
@@ -918,7 +927,7 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         const Value v = eval(a[0]);
         const TypeKind k = kindOf(0);
         const QString text = isFloat(k) ? floatToStr(v.f)
-                           : k == TypeKind::Currency ? FloatToStr(double(v.i) / 10000.0)
+                           : k == TypeKind::Currency ? rtl::CurrToStr(v.i)
                                                      : IntToStr(v.i);
         assign(a[1], Value::ofString(text));
         return {};
@@ -929,8 +938,14 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         qint64 code = 0;
         Value out;
         if (isFloat(k)) {
-            bool ok = false;
-            const double d = s.trimmed().toDouble(&ok);
+            // the text at an Extended's precision, its decimal separator always "."
+            static const TFormatSettings point = [] {
+                TFormatSettings fs = FormatSettings;
+                fs.DecimalSeparator = u'.';
+                return fs;
+            }();
+            long double d = 0;
+            const bool ok = rtl::TryStrToExtended(s, d, point);
             out.f = ok ? roundFloatTo(d, k) : 0;
             code = ok ? 0 : std::max<qint64>(1, s.size());
         } else {

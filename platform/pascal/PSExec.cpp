@@ -7,6 +7,23 @@
 
 namespace pascal {
 
+void releaseWithoutRecursion(std::vector<Value>& values)
+{
+    std::vector<std::shared_ptr<Box>> pending;
+    const auto take = [&pending](std::vector<Value>& from) {
+        for (Value& v : from)
+            if (v.p && v.p.use_count() == 1 && v.p->values())
+                pending.push_back(std::move(v.p));
+    };
+    take(values);
+    while (!pending.empty()) {
+        std::shared_ptr<Box> box = std::move(pending.back());
+        pending.pop_back();
+        take(*box->values());
+        // box is freed here, with no box of its own left to free
+    }
+}
+
 QVariant variantToQVariant(const Value& v)
 {
     switch (v.vt) {

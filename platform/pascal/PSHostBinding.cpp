@@ -125,9 +125,12 @@ void writeInt(Value& v, qint64 x, const Type* t)
 
 void writeFloat(Value& v, long double x, const Type* t)
 {
-    if (t && t->kind == TypeKind::Currency)
-        v.i = qint64(std::nearbyintl(x * 10000.0L));
-    else
+    if (t && t->kind == TypeKind::Currency) {
+        const std::optional<qint64> amount = currencyFromFloat(x);
+        if (!amount)
+            throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+        v.i = *amount;
+    } else
         v.f = t ? roundFloatTo(x, t->kind) : x;
 }
 

@@ -15,11 +15,6 @@ namespace {
 
 const QString kRangeError = QStringLiteral("Range check error");
 
-qint64 currencyFromFloat(long double v)
-{
-    return qint64(std::nearbyintl(v * 10000.0L));
-}
-
 quint16 variantCodeOf(const Type* t)
 {
     switch (t->kind) {
@@ -154,6 +149,11 @@ std::shared_ptr<ObjectBox> Interpreter::makeObject(const QString& className, con
 void Interpreter::raise(const QString& className, const QString& message)
 {
     throw ScriptRaise{makeObject(className, message), pos ? *pos : SourcePos{}};
+}
+
+void Interpreter::raiseInvalidOp()
+{
+    raise(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
 }
 
 namespace {
@@ -296,7 +296,7 @@ Value Interpreter::copyValue(const Value& v, const Type* t) const
     return r;
 }
 
-Value Interpreter::constValue(const ConstValue& c, const Type* t) const
+Value Interpreter::constValue(const ConstValue& c, const Type* t)
 {
     Value v;
     const TypeKind k = t->kind;
@@ -312,7 +312,7 @@ Value Interpreter::constValue(const ConstValue& c, const Type* t) const
         } else if (isFloat(k)) {
             v.f = roundFloatTo(static_cast<long double>(c.i), k);
         } else if (k == TypeKind::Currency) {
-            v.i = c.i * 10000;
+            v.i = currencyChecked(currencyFromInt(c.i));
         } else if (isStringKind(k)) {
             v.s = QString(QChar(char16_t(c.i)));
         } else {
@@ -321,7 +321,7 @@ Value Interpreter::constValue(const ConstValue& c, const Type* t) const
         return v;
     case ConstValue::Kind::Float:
         if (k == TypeKind::Currency)
-            v.i = currencyFromFloat(c.f);
+            v.i = currencyChecked(currencyFromFloat(c.f));
         else
             v.f = roundFloatTo(c.f, k);
         if (k == TypeKind::Variant)
@@ -479,7 +479,7 @@ Value Interpreter::fromVariant(const Value& v, const Type* to)
     } else if (isOrdinal(tk)) {
         r.i = wrapToKind(variantToInt(v, kindName(tk).toLatin1().constData()), tk);
     } else if (tk == TypeKind::Currency) {
-        r.i = currencyFromFloat(variantToFloat(v, "Currency"));
+        r.i = currencyChecked(currencyFromFloat(variantToFloat(v, "Currency")));
     } else if (isFloat(tk)) {
         r.f = roundFloatTo(variantToFloat(v, tk == TypeKind::Single ? "Single" : "Double"), tk);
     } else if (isStringKind(tk)) {
@@ -525,11 +525,11 @@ Value Interpreter::convert(const Value& v, const Type* from, const Type* to)
         return r;
     case TypeKind::Currency:
         if (isFloat(fk))
-            r.i = currencyFromFloat(v.f);
+            r.i = currencyChecked(currencyFromFloat(v.f));
         else if (fk == TypeKind::Currency)
             r.i = v.i;
         else
-            r.i = v.i * 10000;
+            r.i = currencyChecked(currencyFromInt(v.i));
         return r;
     case TypeKind::String:
         if (fk == TypeKind::Char)

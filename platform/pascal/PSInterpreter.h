@@ -6,12 +6,14 @@
 // exceptions travel as C++ exceptions of type ScriptRaise; Break, Continue and Exit as the Flow result of a
 // statement.
 
+#include "PSCurrency.h"
 #include "PSExec.h"
 #include "PSSyntax.h"
 
 #include <QHash>
 #include <memory>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -228,6 +230,14 @@ public:
 
     // --- errors ---
     [[noreturn]] void raise(const QString& className, const QString& message);
+    // The Currency amount, or EInvalidOp for one out of range.
+    qint64 currencyChecked(std::optional<qint64> amount)
+    {
+        if (!amount)
+            raiseInvalidOp();
+        return *amount;
+    }
+    [[noreturn]] [[gnu::noinline]] void raiseInvalidOp();
     // A C++ exception of the project's hierarchy as the script sees it.
     [[noreturn]] void raiseCpp(const Exception& e);
     // EOutOfMemory at the current statement: an allocation of the run failed (std::bad_alloc), which the
@@ -244,7 +254,7 @@ public:
     // --- values ---
     Value defaultValue(const Type* t) const;
     Value copyValue(const Value& v, const Type* t) const;
-    Value constValue(const ConstValue& c, const Type* t) const;
+    Value constValue(const ConstValue& c, const Type* t);
     Value convert(const Value& v, const Type* from, const Type* to);
     Value toVariant(const Value& v, const Type* from);
     Value fromVariant(const Value& v, const Type* to);

@@ -3,6 +3,7 @@
 #include "PSCompilerCore.h"
 
 #include <algorithm>
+#include <map>
 
 namespace pascal {
 
@@ -253,11 +254,9 @@ Stmt* Compiler::parseCase()
     }
     s->selector = selector;
     expect(Tok::KwOf);
-    struct Seen {
-        qint64 low;
-        qint64 high;
-    };
-    std::vector<Seen> seen;
+    // the labels so far as ranges that do not overlap, by their low end: a new label overlaps one of them only
+    // if it overlaps the last that starts at or before its high end (a look-up, not a walk over them all)
+    std::map<qint64, qint64> seen;
     auto label = [&](qint64* value) -> bool {
         const SourcePos labelPos = cur().pos;
         Expr* e = fold(parseExpression(type));
@@ -287,14 +286,12 @@ Stmt* Compiler::parseCase()
                     error(labelPos, QString::fromLatin1(msg::OutOfRange));
                     continue;
                 }
-                const bool duplicate = std::any_of(seen.begin(), seen.end(), [&](const Seen& other) {
-                    return low <= other.high && other.low <= high;
-                });
-                if (duplicate) {
+                const auto after = seen.upper_bound(high);
+                if (after != seen.begin() && std::prev(after)->second >= low) {
                     error(labelPos, QString::fromLatin1(msg::DuplicateCaseLabel));
                     continue;
                 }
-                seen.push_back({low, high});
+                seen.emplace_hint(after, low, high);
                 branch.labels.push_back({low, high});
             } while (accept(Tok::Comma));
             expect(Tok::Colon);

@@ -179,11 +179,15 @@ const LibraryEntry kLibrary[] = {
          r.s = rtl::ExtendedToStrF(a[0].f, TFloatFormat(a[1].i), int(a[2].i), int(a[3].i));
      }},
     {"FormatFloat", [](I, A a, R r) { r.s = rtl::FormatExtended(a[0].s, a[1].f); }},
-    {"StrToFloat", [](I, A a, R r) { r.f = StrToFloat(a[0].s); }},
-    {"StrToFloatDef", [](I, A a, R r) { r.f = StrToFloatDef(a[0].s, double(a[1].f)); }},
+    // text is read into an Extended at its full precision, a Double's out parameter from the text itself
+    {"StrToFloat", [](I, A a, R r) { r.f = rtl::StrToExtended(a[0].s); }},
+    {"StrToFloatDef", [](I, A a, R r) {
+         long double v = 0;
+         r.f = rtl::TryStrToExtended(a[0].s, v) ? v : a[1].f;
+     }},
     {"TryStrToFloat", [](I, A a, R r) {
-         double v = 0;
-         r.i = TryStrToFloat(a[0].s, v);
+         long double v = 0;
+         r.i = rtl::TryStrToExtended(a[0].s, v);
          out(a, 1).f = v;
      }},
     {"TryStrToFloat", [](I, A a, R r) {
@@ -192,12 +196,12 @@ const LibraryEntry kLibrary[] = {
          out(a, 1).f = v;
      }},
     {"TryStrToFloat", [](I, A a, R r) {
-         double v = 0;
-         r.i = TryStrToFloat(a[0].s, v);
-         out(a, 1).f = static_cast<long double>(static_cast<float>(v));
+         long double v = 0;
+         r.i = rtl::TryStrToExtended(a[0].s, v);
+         out(a, 1).f = roundFloatTo(v, TypeKind::Single);
      }},
-    {"CurrToStr", [](I, A a, R r) { r.s = FloatToStr(double(a[0].i) / 10000.0); }},
-    {"StrToCurr", [](I, A a, R r) { r.i = qint64(std::nearbyintl(static_cast<long double>(StrToFloat(a[0].s)) * 10000.0L)); }},
+    {"CurrToStr", [](I, A a, R r) { r.s = rtl::CurrToStr(a[0].i); }},
+    {"StrToCurr", [](I, A a, R r) { r.i = rtl::StrToCurr(a[0].s); }},
     {"Format", [](I, A a, R r) {
          QVariantList values;
          if (const auto* box = static_cast<const ArrayBox*>(a[1].p.get()))

@@ -2,6 +2,7 @@
 // the common type of an operation.
 
 #include "PSCompilerCore.h"
+#include "PSCurrency.h"
 
 #include "Encoding.h"
 
@@ -357,6 +358,8 @@ Expr* Compiler::convert(Expr* value, const Type* to, const SourcePos& pos, const
             if (v.kind == ConstValue::Kind::Int)
                 v = ConstValue::ofFloat(static_cast<long double>(v.i));
             folded = v.kind == ConstValue::Kind::Float;
+            if (folded && tk == TypeKind::Currency && !currencyFromFloat(v.f))
+                error(pos, QString::fromLatin1(msg::OutOfRange));
         } else if (isStringKind(tk)) {
             if (from->kind == TypeKind::Char)
                 v = ConstValue::ofString(QString(QChar(char16_t(v.i))));

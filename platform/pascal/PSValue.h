@@ -25,11 +25,18 @@ namespace pascal {
 struct Type;
 struct Routine;
 
+struct Value;
+
 struct Box {
     virtual ~Box() = default;
+    // The values a record or array box holds; null for the other boxes.
+    virtual std::vector<Value>* values() { return nullptr; }
 };
 
-struct Value;
+// Frees the boxes that only these values hold without recursion, each after the boxes it alone holds were taken
+// from it: a chain of arrays or records as deep as memory holds (a Variant array in a Variant array, a hundred
+// thousand times) does not take the stack with it. The values stay, their boxes of that kind gone.
+void releaseWithoutRecursion(std::vector<Value>& values);
 
 // Variant type codes.
 enum VarTypeCode : quint16 {
@@ -87,6 +94,8 @@ struct Value {
 
 struct RecordBox : Box {
     std::vector<Value> fields;
+    ~RecordBox() override { releaseWithoutRecursion(fields); }
+    std::vector<Value>* values() override { return &fields; }
 };
 
 // Static arrays (low = the index type's first value), dynamic arrays and Variant arrays (low = 0 or the
@@ -95,6 +104,8 @@ struct ArrayBox : Box {
     std::vector<Value> items;
     qint64 low = 0;
     bool byValue = false; // a static array: copied on assignment
+    ~ArrayBox() override { releaseWithoutRecursion(items); }
+    std::vector<Value>* values() override { return &items; }
 };
 
 struct SetBox : Box {

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <cmath>
 #include <cstdio>
 
@@ -55,32 +54,51 @@ QString LowerCase(const QString& S)
     return r;
 }
 
+namespace {
+
+// Each character's simple case mapping, one character for one, with the Turkish letters' own: upper case makes
+// i İ and ı I, lower case makes I ı and İ i.
+QString turkishCase(const QString& S, bool upper)
+{
+    QString r = S;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const char16_t c = r.at(i).unicode();
+        if (upper ? c == u'i' : c == u'I') {
+            r[i] = upper ? u'\u0130' : u'\u0131';
+        } else if (upper ? c == u'\u0131' : c == u'\u0130') {
+            r[i] = upper ? u'I' : u'i';
+        } else if (QChar::isHighSurrogate(c) && i + 1 < r.size() && r.at(i + 1).isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, r.at(i + 1).unicode());
+            const char32_t mapped = upper ? QChar::toUpper(code) : QChar::toLower(code);
+            if (QChar::requiresSurrogates(mapped)) {
+                r[i] = QChar(QChar::highSurrogate(mapped));
+                r[i + 1] = QChar(QChar::lowSurrogate(mapped));
+            }
+            ++i;
+        } else {
+            const char32_t mapped = upper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c));
+            if (!QChar::requiresSurrogates(mapped))
+                r[i] = QChar(char16_t(mapped));
+        }
+    }
+    return r;
+}
+
+} // namespace
+
 QString AnsiUpperCase(const QString& S)
 {
-    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    return turkish.toUpper(S);
+    return turkishCase(S, true);
 }
 
 QString AnsiLowerCase(const QString& S)
 {
-    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    return turkish.toLower(S);
+    return turkishCase(S, false);
 }
 
 QString AnsiCaseFold(const QString& S)
 {
-    QString folded = AnsiUpperCase(S);
-    if (folded.size() == S.size())
-        return folded;
-    folded.clear();
-    for (qsizetype i = 0; i < S.size();) {
-        const qsizetype length = S.at(i).isHighSurrogate() && i + 1 < S.size() ? 2 : 1;
-        const QString one = S.mid(i, length);
-        const QString upper = AnsiUpperCase(one);
-        folded += upper.size() == length ? upper : one;
-        i += length;
-    }
-    return folded;
+    return AnsiUpperCase(S);
 }
 
 bool SameText(const QString& S1, const QString& S2)
@@ -692,12 +710,15 @@ QString rtl::FormatExtended(const QString& Format, long double Value, const TFor
     return formatFloatText(Format, Value, kExtendedDigits, FS);
 }
 
-bool TryStrToFloat(const QString& S, double& Value, const TFormatSettings& FS)
+namespace {
+
+// The number of a float text in the C library's form ("-12.5e3"): leading and trailing blanks allowed, the
+// decimal separator of FS, no thousand separators. False for text that is no number.
+bool floatText(const QString& S, const TFormatSettings& FS, QByteArray& a)
 {
     QString t = Trim(S);
     if (t.isEmpty())
         return false;
-    QByteArray a;
     a.reserve(t.size());
     qsizetype i = 0;
     const qsizetype n = t.size();
@@ -731,21 +752,131 @@ bool TryStrToFloat(const QString& S, double& Value, const TFormatSettings& FS)
         if (expDigits == 0)
             return false;
     }
-    if (i != n)
+    return i == n;
+}
+
+QString invalidFloatText(const QString& S)
+{
+    return QStringLiteral("'%1' is not a valid floating point value").arg(S);
+}
+
+} // namespace
+
+bool TryStrToFloat(const QString& S, double& Value, const TFormatSettings& FS)
+{
+    QByteArray a;
+    if (!floatText(S, FS, a))
         return false;
     char* end = nullptr;
-    double v = std::strtod(a.constData(), &end);
+    const double v = std::strtod(a.constData(), &end);
     if (!end || *end != '\0' || !std::isfinite(v))
         return false;
     Value = v;
     return true;
 }
 
+bool rtl::TryStrToExtended(const QString& S, long double& Value, const TFormatSettings& FS)
+{
+    QByteArray a;
+    if (!floatText(S, FS, a))
+        return false;
+    char* end = nullptr;
+    const long double v = std::strtold(a.constData(), &end);
+    if (!end || *end != '\0' || !std::isfinite(v))
+        return false;
+    Value = v;
+    return true;
+}
+
+long double rtl::StrToExtended(const QString& S, const TFormatSettings& FS)
+{
+    long double v;
+    if (!TryStrToExtended(S, v, FS))
+        throw EConvertError(invalidFloatText(S));
+    return v;
+}
+
+bool rtl::TryStrToCurr(const QString& S, qint64& Value, const TFormatSettings& FS)
+{
+    QByteArray a;
+    if (!floatText(S, FS, a))
+        return false;
+    const char* p = a.constData();
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    // the significant digits, and how many of all the digits stood after the separator
+    QByteArray digits;
+    qint64 fraction = 0;
+    bool afterSeparator = false;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p == '.') {
+            afterSeparator = true;
+            continue;
+        }
+        if (!digits.isEmpty() || *p != '0')
+            digits.append(*p);
+        fraction += afterSeparator;
+    }
+    qint64 exponent = 0;
+    if (*p == 'e') {
+        const bool down = *++p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
+        for (; *p; ++p)
+            exponent = std::min<qint64>(exponent * 10 + (*p - '0'), 1000000);
+        if (down)
+            exponent = -exponent;
+    }
+    // the amount in ten-thousandths is digits * 10^shift; the digits past the fourth decimal round it half to even
+    const qint64 shift = exponent - fraction + 4;
+    const qint64 whole = qint64(digits.size()) + shift; // digits of the amount before rounding
+    if (whole > 19)
+        return false;
+    unsigned __int128 amount = 0;
+    for (qint64 i = 0; i < whole; ++i)
+        amount = amount * 10 + unsigned(i < digits.size() ? digits[i] - '0' : 0);
+    if (whole >= 0 && whole < digits.size()) {
+        const int first = digits[whole] - '0';
+        bool beyondHalf = false;
+        for (qint64 i = whole + 1; i < digits.size() && !beyondHalf; ++i)
+            beyondHalf = digits[i] != '0';
+        if (first > 5 || (first == 5 && (beyondHalf || (amount & 1))))
+            ++amount;
+    }
+    const unsigned __int128 limit = negative ? (unsigned __int128)(1) << 63 : ((unsigned __int128)(1) << 63) - 1;
+    if (amount > limit)
+        return false;
+    Value = negative ? qint64(0 - quint64(amount)) : qint64(amount);
+    return true;
+}
+
+qint64 rtl::StrToCurr(const QString& S, const TFormatSettings& FS)
+{
+    qint64 v;
+    if (!TryStrToCurr(S, v, FS))
+        throw EConvertError(invalidFloatText(S));
+    return v;
+}
+
+QString rtl::CurrToStr(qint64 Value, const TFormatSettings& FS)
+{
+    const quint64 magnitude = Value < 0 ? 0 - quint64(Value) : quint64(Value);
+    QString text = QString::number(magnitude / 10000);
+    if (const quint64 fraction = magnitude % 10000) {
+        QString decimals = QString::number(fraction).rightJustified(4, u'0');
+        while (decimals.endsWith(u'0'))
+            decimals.chop(1);
+        text += FS.DecimalSeparator + decimals;
+    }
+    return Value < 0 ? QLatin1Char('-') + text : text;
+}
+
 double StrToFloat(const QString& S, const TFormatSettings& FS)
 {
     double v;
     if (!TryStrToFloat(S, v, FS))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(S));
+        throw EConvertError(invalidFloatText(S));
     return v;
 }
 
@@ -887,8 +1018,9 @@ QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettin
         case u'd': {
             if (!isInteger())
                 throw invalid();
-            qint64 v = a.toLongLong();
-            QString digits = QString::number(v < 0 ? -v : v);
+            const qint64 v = a.toLongLong();
+            // the magnitude as unsigned: the lowest Int64 has no positive counterpart
+            QString digits = QString::number(v < 0 ? 0 - quint64(v) : quint64(v));
             if (prec > 0)
                 digits = digits.rightJustified(prec, u'0');
             piece = (v < 0 ? QStringLiteral("-") : QString()) + digits;

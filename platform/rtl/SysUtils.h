@@ -16,7 +16,9 @@ QString TrimRight(const QString& S);
 // ASCII-only case mapping (other characters unchanged).
 QString UpperCase(const QString& S);
 QString LowerCase(const QString& S);
-// Case mapping by Turkish rules (i <-> İ, ı <-> I), whatever the machine's locale.
+// Case mapping by Turkish rules (i <-> İ, ı <-> I), whatever the machine's locale, one character for one as the
+// original platform maps: a letter whose upper case is longer, as "ß" or "ﬁ", stays as it is, so that a position
+// in the result is the same position in S.
 QString AnsiUpperCase(const QString& S);
 QString AnsiLowerCase(const QString& S);
 // ASCII case-blind equality / comparison.
@@ -25,11 +27,11 @@ int CompareText(const QString& S1, const QString& S2);
 // Case-blind by Turkish rules.
 bool AnsiSameText(const QString& S1, const QString& S2);
 int AnsiCompareText(const QString& S1, const QString& S2);
-// The case-blind form of S by the Turkish rules: AnsiUpperCase one character for one (i and İ give İ, ı and I
-// give I; a character whose upper case is longer, as "ß", stays as it is), so that a position in the result
-// is the same position in S. The one case folding for user text: AnsiSameText and AnsiCompareText compare
-// what AnsiUpperCase gives, and every case-blind search or comparison of user text in the library folds with
-// this (never with QString's own case-insensitive compare, which pairs I with i). Any thread.
+// The case-blind form of S by the Turkish rules: AnsiUpperCase (i and İ give İ, ı and I give I; "ß" stays "ß"),
+// so that a position in the result is the same position in S. The one case folding for user text:
+// AnsiSameText and AnsiCompareText compare what AnsiUpperCase gives, and every case-blind search or comparison
+// of user text in the library folds with this (never with QString's own case-insensitive compare, which pairs
+// I with i). Any thread.
 QString AnsiCaseFold(const QString& S);
 // S in quotes with inner quotes doubled.
 QString QuotedStr(const QString& S);
@@ -85,6 +87,19 @@ QString FormatExtended(const QString& Format, long double Value, const TFormatSe
 double StrToFloat(const QString& S, const TFormatSettings& FS = FormatSettings);
 double StrToFloatDef(const QString& S, double Default, const TFormatSettings& FS = FormatSettings);
 bool TryStrToFloat(const QString& S, double& Value, const TFormatSettings& FS = FormatSettings);
+namespace rtl {
+// The same text read into an Extended (the script engine's floats) at its full precision: 1e400 is a number.
+long double StrToExtended(const QString& S, const TFormatSettings& FS = FormatSettings);
+bool TryStrToExtended(const QString& S, long double& Value, const TFormatSettings& FS = FormatSettings);
+// A Currency amount as an Int64 of ten-thousandths. The text (as StrToFloat reads it) is read exactly, never
+// through a float: the fifth decimal and the digits after it round half to even ("0.00015" gives 2, "0.00025"
+// gives 2); text outside -922337203685477.5808 .. 922337203685477.5807 is refused like text that is no number
+// (StrToCurr raises EConvertError "'S' is not a valid floating point value").
+qint64 StrToCurr(const QString& S, const TFormatSettings& FS = FormatSettings);
+bool TryStrToCurr(const QString& S, qint64& Value, const TFormatSettings& FS = FormatSettings);
+// The amount with all its decimals and no trailing zeros ("-0.5", "922337203685477.5807").
+QString CurrToStr(qint64 Value, const TFormatSettings& FS = FormatSettings);
+} // namespace rtl
 // Banker's rounding (half to even), as the original runtime's Round.
 qint64 Round(double Value);
 qint64 Trunc(double Value);

@@ -219,6 +219,48 @@ const DialectCase kRefused[] = {
 INSTANTIATE_TEST_SUITE_P(Dialect, DialectRefuses, testing::ValuesIn(kRefused),
                          [](const testing::TestParamInfo<DialectCase>& info) { return std::string(info.param.name); });
 
+// Labels of one case statement, one a line in that order, and the lines (from 1) refused as duplicates: a
+// label is refused when it shares a value with any label before it that was not refused itself.
+struct CaseLabelsCase {
+    const char* name;
+    std::vector<const char*> labels;
+    std::vector<int> duplicates;
+};
+
+TEST(Dialect, DuplicateCaseLabelsAreFoundAmongSinglesAndRangesInAnyOrder)
+{
+    const CaseLabelsCase cases[] = {
+        {"Distinct", {"3", "1", "2"}, {}},
+        {"AdjacentRanges", {"5..10", "1..4", "11", "12..20"}, {}},
+        {"RangeFillsAGapExactly", {"10..20", "30..40", "21..29"}, {}},
+        {"SingleAgain", {"7", "8", "7"}, {3}},
+        {"SingleAtARangesEnd", {"5..10", "10", "5"}, {2, 3}},
+        {"RangeOverlapsTheStart", {"5..10", "3..5"}, {2}},
+        {"RangeInsideARange", {"5..10", "6..7"}, {2}},
+        {"RangeAroundARange", {"5..10", "1..20"}, {2}},
+        {"RangeOverSinglesBetweenThem", {"1", "3", "5", "7", "2..6", "4"}, {5}},
+        {"RangeOverlapsTheNextRangeOnly", {"10..20", "30..40", "21..30", "25"}, {3}},
+        {"RefusedLabelsAreNotRemembered", {"1..5", "6..9", "9"}, {3}},
+        {"NegativeValues", {"-5..-1", "0", "-1", "-9223372036854775807 - 1..-6", "-6"}, {3, 5}},
+        {"Characters", {"Ord('a')..Ord('z')", "Ord('m')", "Ord('A')"}, {2}},
+    };
+    for (const CaseLabelsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = QStringLiteral("var N: Int64;\nbegin\n  case N of\n");
+        for (const char* label : c.labels)
+            text += QStringLiteral("    %1: N := 0;\n").arg(QString::fromLatin1(label));
+        text += QStringLiteral("  end;\nend.");
+        const Compiled compiled = compile(text);
+        std::vector<int> refused;
+        for (const Message& m : compiled.errors()) {
+            EXPECT_EQ(m.text, QStringLiteral("Duplicate case label"));
+            EXPECT_EQ(m.col, 5);
+            refused.push_back(m.row - 3);
+        }
+        EXPECT_EQ(refused, c.duplicates);
+    }
+}
+
 TEST(Dialect, StopsAtAHundredMessages)
 {
     QString text = QStringLiteral("begin\n");

@@ -9,8 +9,11 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
 
 using namespace pascal_test;
 
@@ -100,6 +103,34 @@ TEST(DeepNesting, TheBoundIsAThousandLevelsInEveryBuild)
         ASSERT_FALSE(refused.errors().empty()) << c.name;
         EXPECT_EQ(refused.errors().front().text, kTooDeep) << c.name;
     }
+}
+
+// On a thread whose stack ends long before the bound, the refusal names the levels that thread held: the
+// statement, its expression and one level for each parenthesis before the one refused. Text nested well within
+// that compiles there.
+TEST(DeepNesting, ASmallStackRefusesWithTheLimitThatApplied)
+{
+    const NestingCase& parentheses = kNesting[0];
+    Message refusal;
+    int limit = 0;
+    bool withinCompiles = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        const Compiled deep = compile(nestedProgram(parentheses, 5000));
+        if (deep.errors().empty())
+            return;
+        refusal = deep.errors().front();
+        limit = QRegularExpression(QStringLiteral("at most (\\d+) levels")).match(refusal.text).captured(1).toInt();
+        withinCompiles = compile(nestedProgram(parentheses, limit / 2)).ok;
+    }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(60000));
+    EXPECT_GT(limit, 2) << refusal.text.toStdString();
+    EXPECT_LT(limit, pascal::Compiler::kMaxNesting) << refusal.text.toStdString();
+    EXPECT_EQ(refusal.text, QString::fromLatin1(pascal::msg::NestingTooDeep).arg(limit));
+    EXPECT_EQ(refusal.row, 3);
+    EXPECT_EQ(refusal.col, int(qstrlen(parentheses.head)) + limit) << limit;
+    EXPECT_TRUE(withinCompiles) << limit;
 }
 
 TEST(DeepNesting, DeepTypesAreRefusedToo)
@@ -294,6 +325,52 @@ TEST(LongChains, AScriptThatRunsOutOfMemoryGetsEOutOfMemory)
     EXPECT_EQ(out[1], QStringLiteral("True"));
     EXPECT_EQ(out[2], QStringLiteral("EOutOfMemory"));
     EXPECT_EQ(out[3], QStringLiteral("compiled failed: EOutOfMemory (4:17): Out of memory"));
+}
+
+// ------------------------------------------------------------------------------------------------ deep values
+
+// Three chains of 300,000 levels take some 200 MB at the most.
+constexpr qint64 kDeepValuesBudget = 1024ll << 20;
+
+QO_TEST_CHILD(releaseDeepValues)
+{
+    testing_support::limitMemory(kDeepValuesBudget);
+    return printRun(run(QStringLiteral("var V, W: Variant; A: array of Variant; I: Integer;\n"
+                                       "function Chain(N: Integer): Variant;\n"
+                                       "var I: Integer;\n"
+                                       "begin\n"
+                                       "  Result := 0;\n"
+                                       "  for I := 1 to N do Result := VarArrayOf([Result, I]);\n"
+                                       "end;\n"
+                                       "function Local(N: Integer): Integer;\n"
+                                       "var L: Variant;\n"
+                                       "begin\n"
+                                       "  L := Chain(N);\n"
+                                       "  Result := L[1];\n"
+                                       "end;\n"
+                                       "begin\n"
+                                       "  V := Chain(300000);\n"
+                                       "  Print(VarToStr(V[1]) + ' ' + VarToStr(V[0][0][1]));\n"
+                                       "  V := Unassigned;\n"
+                                       "  Print(IntToStr(Local(300000)));\n"
+                                       "  SetLength(A, 2);\n"
+                                       "  A[1] := Chain(300000);\n"
+                                       "  SetLength(A, 0);\n"
+                                       "  W := Chain(300000);\n"
+                                       "  V := W;\n"
+                                       "  W := Unassigned;\n"
+                                       "  Print(VarToStr(V[1]));\n"
+                                       "end.\n")));
+}
+
+// A Variant array nested in a Variant array far deeper than the stack reaches is freed without recursion:
+// assigned over, a local at its routine's end, an array item cut off, a shared chain, and what the script
+// still holds at its end. A crash ends the child only.
+TEST(DeepValues, AChainOfVariantArraysIsFreedWhereverItEnds)
+{
+    EXPECT_EQ(boundedChildOutput("releaseDeepValues", kDeepValuesBudget),
+              QStringList({QStringLiteral("300000 299998"), QStringLiteral("300000"), QStringLiteral("300000"),
+                           QStringLiteral("compiled ran: ")}));
 }
 
 } // namespace

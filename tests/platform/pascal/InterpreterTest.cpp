@@ -80,6 +80,19 @@ const OutputCase kSemantics[] = {
      "2|-2|4 -3"},
     {"CurrencyIsScaled", "var c: Currency;", "c := 1.23; c := c * 3; Print(CurrToStr(c)); c := c / 4; Print(CurrToStr(c));",
      "3.69|0.9225"},
+    // the whole range of Currency is read from text exactly and kept; what leaves it raises EInvalidOp (the
+    // oracle program corpus/amounts.pas shows the same where Free Pascal reads text through a float)
+    {"CurrencyTextCoversTheWholeRange", "var C: Currency; S: string; V: Variant;"
+     " procedure Show(const What: string); begin Print(What + ' ' + CurrToStr(C)); end;",
+     "C := StrToCurr('922337203685477.5807'); Show('max'); C := StrToCurr(' -922337203685477.5808 '); Show('min');"
+     " Str(C, S); Print(S); C := StrToCurr('12345678901234.56785'); Show('even'); C := StrToCurr('0.00035'); Show('odd');"
+     " C := StrToCurr('1.5e3'); Show('exp'); C := StrToCurr('-0.00004'); Show('tiny');"
+     " C := StrToCurr('-922337203685477.5808'); try C := -C; Show('negated'); except on E: EInvalidOp do Print(E.Message); end;"
+     " try C := Abs(C); Show('abs'); except on E: Exception do Print(E.ClassName); end;"
+     " V := 1e20; try C := V; Show('variant'); except on E: Exception do Print(E.ClassName); end;"
+     " try C := StrToCurr('922337203685477.58075'); Show('rounded past'); except on E: Exception do Print(E.ClassName); end;",
+     "max 922337203685477.5807|min -922337203685477.5808|-922337203685477.5808|even 12345678901234.5678|odd 0.0004|exp 1500|"
+     "tiny 0|Invalid floating point operation|EInvalidOp|EInvalidOp|EConvertError"},
     {"SingleRoundsToItsPrecision", "var s: Single; d: Double;", "s := 0.1; d := s; Print(BoolToStr(d = 0.1, True));", "False"},
     {"StringsAreValues", "var a, b: string;", "a := 'abc'; b := a; b[1] := 'x'; Print(a + ' ' + b);", "abc xbc"},
     {"AnsiStringLosesWhatTheCodePageLacks", "var a: AnsiString; s: string;",
@@ -112,6 +125,11 @@ const OutputCase kSemantics[] = {
      "v := VarArrayOf([1, 'a', 2.5]); Print(IntToStr(VarArrayHighBound(v, 1)) + ' ' + VarToStr(v[1]) + ' ' + IntToStr(VarType(v) and varArray));",
      "2 a 8192"},
     {"TurkishCaseMapping", "", "Print(AnsiUpperCase('iı') + AnsiLowerCase('İI') + UpperCase('iı'));", "İIiıIı"},
+    // a letter's case is one letter: a position found in the mapped text is the same place in the text
+    {"CaseMappingKeepsPositions", "var S: string; P: Integer;",
+     "S := 'Die Straße ist lang'; P := Pos(AnsiUpperCase('ist'), AnsiUpperCase(S)); Delete(S, P, Length('ist'));"
+     " Print(S + '|' + IntToStr(Length(AnsiLowerCase('STRAẞE'))) + BoolToStr(ContainsText('Straße', 'SS'), True));",
+     "Die Straße  lang|6False"},
     // every case-blind routine folds by Turkish rules: I matches ı, İ matches i, and I does not match i
     {"CaseBlindRoutinesFoldByTurkishRules", "",
      "Print(StringReplace('Istanbul ılık', 'ı', '_', [rfReplaceAll, rfIgnoreCase]) + ' ' + ReplaceText('İZMİR izmir', 'i', '-'));"

@@ -22,6 +22,34 @@ TEST(SysUtils, TurkishCaseMappingIgnoresTheMachineLocale)
     EXPECT_TRUE(AnsiSameText(QString::fromUtf8("İzmir"), "izmir"));
 }
 
+// Each letter's case is one letter, so that a position found in the mapped text is the same in the text: a
+// letter whose upper case is longer stays as it is, in both directions and beyond the first plane too.
+TEST(SysUtils, CaseMappingKeepsEveryLetterInItsPlace)
+{
+    const struct {
+        const char* text;
+        const char* upper;
+        const char* lower;
+    } cases[] = {
+        {"Straße", "STRAßE", "straße"},
+        {"ﬁx ﬀ ŉ ΐ", "ﬁX ﬀ ŉ ΐ", "ﬁx ﬀ ŉ ΐ"},
+        {"ǅ ǆ ẞ", "Ǆ Ǆ ẞ", "ǆ ǆ ß"},
+        {"İstanbul ılık Işık", "İSTANBUL ILIK IŞIK", "istanbul ılık ışık"},
+        {"\U00010428\U00010400 \U0001D41A", "\U00010400\U00010400 \U0001D41A", "\U00010428\U00010428 \U0001D41A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(AnsiUpperCase(text), QString::fromUtf8(c.upper));
+        EXPECT_EQ(AnsiLowerCase(text), QString::fromUtf8(c.lower));
+        EXPECT_EQ(AnsiCaseFold(text), QString::fromUtf8(c.upper));
+    }
+    QString s = QString::fromUtf8("Die Straße ist lang");
+    const QString sub = QStringLiteral("ist");
+    s.remove(AnsiUpperCase(s).indexOf(AnsiUpperCase(sub)), sub.size());
+    EXPECT_EQ(s, QString::fromUtf8("Die Straße  lang"));
+}
+
 TEST(SysUtils, TheCaseFoldPairsTheTurkishLettersInTheTurkishAndTheCLocale)
 {
     const QLocale saved;
@@ -33,7 +61,7 @@ TEST(SysUtils, TheCaseFoldPairsTheTurkishLettersInTheTurkishAndTheCLocale)
     } pairs[] = {
         {"şifre", "ŞİFRE", true},     {"ISPARTA", "ısparta", true}, {"İzmir", "izmir", true},
         {"IĞDIR", "ığdır", true},     {"isparta", "ISPARTA", false}, {"ŞIFRE", "şifre", false},
-        {"ılık", "İLİK", false},      {"straße", "STRASSE", true},   {"Çağ", "ÇAĞ", true},
+        {"ılık", "İLİK", false},      {"straße", "STRASSE", false},  {"Çağ", "ÇAĞ", true},
     };
     for (const QLocale& locale : {QLocale(QLocale::Turkish, QLocale::Turkey), QLocale::c()}) {
         QLocale::setDefault(locale);
@@ -43,9 +71,7 @@ TEST(SysUtils, TheCaseFoldPairsTheTurkishLettersInTheTurkishAndTheCLocale)
             const QString a = QString::fromUtf8(p.a), b = QString::fromUtf8(p.b);
             EXPECT_EQ(AnsiSameText(a, b), p.same);
             EXPECT_EQ(AnsiCompareText(a, b) == 0, p.same);
-            if (a.size() == b.size()) { // the fold keeps positions; "ß" stays as it is
-                EXPECT_EQ(AnsiCaseFold(a) == AnsiCaseFold(b), p.same);
-            }
+            EXPECT_EQ(AnsiCaseFold(a) == AnsiCaseFold(b), p.same);
         }
         EXPECT_EQ(AnsiCaseFold(QString::fromUtf8("ışık İçin straße")), QString::fromUtf8("IŞIK İÇİN STRAßE"));
         EXPECT_EQ(AnsiCaseFold(QString::fromUtf8("i\U0001D41A")), QString::fromUtf8("İ\U0001D41A"));
@@ -191,6 +217,10 @@ TEST(SysUtils, FormatLikeTheRuntime)
     EXPECT_EQ(Format("%u %x", {qlonglong(-1), qlonglong(-1)}), QString("18446744073709551615 FFFFFFFFFFFFFFFF"));
     EXPECT_EQ(Format("%u %x", {quint64(18446744073709551615ull), 4294967295u}), QString("18446744073709551615 FFFFFFFF"));
     EXPECT_EQ(Format("%d %d", {-1, qlonglong(-5)}), QString("-1 -5"));
+    // the lowest Int64 keeps one sign, with a width and a precision too
+    const QVariant lowest = std::numeric_limits<qlonglong>::min();
+    EXPECT_EQ(Format("%d|%25d|%.20d", {lowest, lowest, lowest}),
+              QString("-9223372036854775808|     -9223372036854775808|-09223372036854775808"));
     EXPECT_THROW(Format("%d", {QString("x")}), EConvertError);
     EXPECT_THROW(Format("%s %s", {QString("x")}), EConvertError);
 }

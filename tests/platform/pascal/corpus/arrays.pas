@@ -84,6 +84,9 @@ begin
   Other := Copy(Dyn, 1, 2);
   Other[0] := 0;
   Print(IntToStr(Length(Other)) + ' ' + IntToStr(Dyn[1]) + ' ' + IntToStr(Sum(Other)));
+  // a start before the first item counts from there; a count past the last item stops at it
+  Print(IntToStr(Length(Copy(Dyn, -1, 3))) + ' ' + IntToStr(Copy(Dyn, -1, 3)[0]) + ' ' + IntToStr(Length(Copy(Dyn, -5, 3))) +
+    ' ' + IntToStr(Length(Copy(Dyn, 2, 100))) + ' ' + IntToStr(Length(Copy(Dyn, 1, -1))));
 
   Print(IntToStr(Sum([1, 2, 3, 4])) + ' ' + IntToStr(Sum([])) + ' ' + IntToStr(Sum(Squares(5))));
   Print(Describe([1, 'two', 3.0, True, nil]));

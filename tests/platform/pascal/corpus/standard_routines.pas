@@ -34,6 +34,10 @@ begin
   Print(BoolToStr(SameText('abc', 'ABC'), True) + ' ' + IntToStr(CompareText('a', 'a')) + ' ' +
     BoolToStr(StartsText('he', 'Hello'), True) + ' ' + BoolToStr(ContainsText('Hello', 'LL'), True) + ' ' +
     QuotedStr('x'));
+  // the case of every letter by one letter: what has no upper case of one letter stays as it is
+  Print(AnsiUpperCase('straße ﬁx ǆ ŉ ça') + ' ' + AnsiLowerCase('STRAẞE ǅ ÇA') + ' ' +
+    BoolToStr(ContainsText('Straße', 'SS'), True) + ' ' + BoolToStr(StartsText('STRAS', 'Straße'), True) + ' ' +
+    BoolToStr(AnsiSameText('straße', 'STRASSE'), True));
   Print(IfThen(True, 'yes', 'no') + ' ' + IntToStr(IfThen(False, 1, 2)) + ' ' + FloatToStr(IfThen(True, 0.5, 1.5)));
   Print(ExtractFileName('/tmp/dir/file.txt') + ' ' + ExtractFileExt('a.tar.gz') + ' ' +
     ChangeFileExt('report.doc', '.pdf') + ' ' + ExtractFilePath('/a/b/c.txt'));

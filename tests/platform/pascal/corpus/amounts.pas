@@ -1,0 +1,75 @@
+{ Amounts: Currency keeps all its digits and raises EInvalidOp when an operation or a conversion leaves its
+  range, where a wrapped amount would go on unnoticed; StrToCurr reads the decimal text exactly; text read
+  into an Extended keeps the Extended's precision, like a literal. (Each amount is shown through an Extended
+  too, so that a compiler that raises on the next float operation raises within the same try.) }
+
+var
+  C, D: Currency;
+  K: Int64;
+  E: Extended;
+  Code: Integer;
+
+procedure Show(const What: string; Amount: Currency);
+var
+  X: Extended;
+begin
+  X := Amount;
+  Print(What + ' ' + CurrToStr(Amount) + ' ' + FloatToStr(X));
+end;
+
+procedure Failed(const What: string; E: Exception);
+begin
+  Print(What + ' ' + E.ClassName);
+end;
+
+begin
+  Show('digits', 123456789012.3456);
+  Show('max', 922337203685477.5807);
+  Show('min', -922337203685477.5807);
+  Show('small', -0.5);
+  Show('zero', 0);
+  C := 4611686018427.3877;
+  D := 2;
+  Show('product', C * D);
+  Show('quotient', C * D / 4);
+
+  C := 900000000000000;
+  D := 900000000000000;
+  try C := C + D; Show('sum', C); except on X: Exception do Failed('sum', X); end;
+  C := -900000000000000;
+  try C := C - D; Show('difference', C); except on X: Exception do Failed('difference', X); end;
+  C := 900000000000000;
+  try C := C * 11; Show('times', C); except on X: Exception do Failed('times', X); end;
+  try C := C * D; Show('product', C); except on X: Exception do Failed('product', X); end;
+  C := 900000000000000;
+  D := 0.0001;
+  try C := C / D; Show('quotient', C); except on X: Exception do Failed('quotient', X); end;
+  C := 922337203685477;
+  try C := Sqr(C); Show('square', C); except on X: Exception do Failed('square', X); end;
+  K := 1000000000000000;
+  try C := K; Show('int64', C); except on X: Exception do Failed('int64', X); end;
+  E := 1e20;
+  try C := E; Show('extended', C); except on X: Exception do Failed('extended', X); end;
+  E := -1e20;
+  try C := E; Show('negative', C); except on X: Exception do Failed('negative', X); end;
+  C := -922337203685477.5807;
+  try C := C - 1; Show('below', C); except on X: Exception do Failed('below', X); end;
+
+  Show('text', StrToCurr('0.00015'));
+  Show('half', StrToCurr('0.00025'));
+  Show('above half', StrToCurr('0.000251'));
+  Show('negative', StrToCurr('-0.00015'));
+  Show('long', StrToCurr('92233720368547.5807'));
+  try Show('too large', StrToCurr('922337203685477.5808')); except on X: Exception do Failed('too large', X); end;
+  try Show('far too large', StrToCurr('1e20')); except on X: Exception do Failed('far too large', X); end;
+
+  E := StrToFloat('2.675');
+  Print(FormatFloat('0.00', E) + ' ' + FormatFloat('0.00', 2.675) + ' ' + BoolToStr(E = 2.675, True));
+  E := StrToFloatDef('0.1', 0);
+  Print(BoolToStr(E = 0.1, True) + ' ' + FloatToStr(StrToFloat('1e400')) + ' ' + FloatToStr(StrToFloatDef('1e4000', 7)));
+  if TryStrToFloat('2.675', E) then
+    Print(FormatFloat('0.00', E));
+  Val('2.675', E, Code);
+  Print(FormatFloat('0.00', E) + ' ' + IntToStr(Code));
+  Print(Format('%d|%25d|%.20d', [Low(Int64), Low(Int64), Low(Int64)]));
+end.
