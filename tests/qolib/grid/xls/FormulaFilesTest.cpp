@@ -714,17 +714,32 @@ TEST(XlsFormulaFiles, AFormulaThatDoesNotCompileLeavesTheFormerFile)
     QStringList tooLong;
     for (int i = 0; i < 1400; ++i)
         tooLong << QStringLiteral("A1");
-    for (const QString& formula : {QStringLiteral("=SUM(A1"), QStringLiteral("=") + tooLong.join(u'+')}) {
+    // A reference to a sheet the workbook does not have is refused, never written as a link to another
+    // workbook of that name.
+    const struct {
+        QString Formula;
+        QString Message;
+    } cases[] = {
+        {QStringLiteral("=SUM(A1"), QStringLiteral("Invalid formula. =SUM(A1")},
+        {QStringLiteral("=") + tooLong.join(u'+'), QStringLiteral("Invalid formula. =") + tooLong.join(u'+')},
+        {QStringLiteral("=Yok!A1*2"), QStringLiteral("Invalid formula. =Yok!A1*2: No sheet is named \"Yok\".")},
+        {QStringLiteral("=SUM('Eski Sayfa'!A1:B3)"),
+         QStringLiteral("Invalid formula. =SUM('Eski Sayfa'!A1:B3): No sheet is named \"Eski Sayfa\".")},
+        {QStringLiteral("=SUM(Sheet1:Sayfa9!A1)"),
+         QStringLiteral("Invalid formula. =SUM(Sheet1:Sayfa9!A1): No sheet is named \"Sayfa9\".")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Formula.left(40).toStdString());
         TXLSFile xls;
         TSheet* sheet = xls.Workbook()->Sheets()->Items(0);
         sheet->Cells()->Item(0, 0)->SetValue(1);
-        sheet->Cells()->Item(3, 1)->SetFormula(formula);
+        sheet->Cells()->Item(3, 1)->SetFormula(c.Formula);
         try {
             xls.SaveAs(path);
             ADD_FAILURE() << "saved";
         } catch (const EXLSError& e) {
             EXPECT_EQ(e.ErrorCode(), EXLS_BADFORMULA);
-            EXPECT_EQ(e.Message(), QStringLiteral("Invalid formula. ") + formula);
+            EXPECT_EQ(e.Message(), c.Message);
         }
         EXPECT_EQ(testing_support::readBytes(path), QByteArrayLiteral("former file"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.xls")});
