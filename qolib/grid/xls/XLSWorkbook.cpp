@@ -2,6 +2,9 @@
 
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "SysUtils.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -284,8 +287,9 @@ TXLSErrorCode TSheets::CheckSheetName(const QString& Name) const
     for (const QChar ch : Name)
         if (isForbiddenSheetNameChar(ch))
             return EXLS_BADSHEETNAME;
+    // Letter case goes by the Turkish rules the formulas find sheets by ("ılık" is "ILIK", "iğne" is not "IĞNE").
     for (const auto& sheet : FSheets)
-        if (sheet->Name().compare(Name, Qt::CaseInsensitive) == 0)
+        if (AnsiSameText(sheet->Name(), Name))
             return EXLS_BADSHEETNAME;
     return EXLS_NOERROR;
 }

@@ -193,8 +193,9 @@ public:
     TSheet* operator[](int Index) const { return Items(Index); }
     TSheet* FindByName(const QString& Name) const;
     // EXLS_BADSHEETNAMELENGTH for an empty name or one of 256 characters or more; EXLS_BADSHEETNAME for a name
-    // that is blank, equals a sheet's name ignoring letter case, holds any of : \ / ? * [ ] or the characters
-    // U+0000 and U+0003, or begins or ends with an apostrophe; else EXLS_NOERROR.
+    // that is blank, equals a sheet's name ignoring letter case by the Turkish rules (as formulas find sheets),
+    // holds any of : \ / ? * [ ] or the characters U+0000 and U+0003, or begins or ends with an apostrophe; else
+    // EXLS_NOERROR.
     TXLSErrorCode CheckSheetName(const QString& Name) const;
     TSheet* Add(const QString& ASheetName);
     // Add for a name read from a file: only EXLS_BADSHEETNAMELENGTH (empty, or 256 characters or more) and

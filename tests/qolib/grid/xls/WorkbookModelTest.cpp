@@ -107,6 +107,22 @@ TEST(XLSWorkbook, SheetNamesAreCheckedAndSheetsRenumbered)
         EXPECT_EQ(sheets->Count(), c.Code == EXLS_NOERROR ? 2 : 1) << c.Name.toStdString();
     }
 
+    // Names differ by the Turkish letter case rules that formulas find sheets by: the capital of "i" is "İ",
+    // that of "ı" is "I".
+    const struct {
+        const char* Name;
+        TXLSErrorCode Code;
+    } turkish[] = {{"IŞIK", EXLS_BADSHEETNAME}, {"ışık", EXLS_BADSHEETNAME}, {"işik", EXLS_NOERROR},
+                   {"İZMİR", EXLS_BADSHEETNAME}, {"izmir", EXLS_BADSHEETNAME}, {"IZMIR", EXLS_NOERROR}};
+    for (const auto& c : turkish) {
+        TXLSFile file;
+        TSheets* sheets = file.Workbook()->Sheets();
+        sheets->Add(QStringLiteral("Işık"));
+        sheets->Add(QStringLiteral("İzmir"));
+        EXPECT_EQ(sheets->CheckSheetName(QString::fromUtf8(c.Name)), c.Code) << c.Name;
+        EXPECT_EQ(modelErrorOf([&] { sheets->Items(0)->SetName(QString::fromUtf8(c.Name)); }), c.Code) << c.Name;
+    }
+
     TXLSFile file;
     TSheets* sheets = file.Workbook()->Sheets();
     TSheet* first = sheets->Items(0);
