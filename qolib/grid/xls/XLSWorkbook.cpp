@@ -119,19 +119,18 @@ std::vector<TRangeRect> TSheet::MergedRects()
 
 bool TSheet::FindMergedRectContainingCellCoord(int ARow, int AColumn, TRangeRect& ARect)
 {
-    for (int i = 0; i < FRanges.RangesCount(); ++i) {
-        const TRange* range = FRanges.Items(i);
-        if (!range->Merged())
-            continue;
-        for (int k = 0; k < range->RectsCount(); ++k) {
-            const TRangeRect r = range->Rects(k);
-            if (ARow >= r.RowFrom && ARow <= r.RowTo && AColumn >= r.ColumnFrom && AColumn <= r.ColumnTo) {
-                ARect = r;
-                return true;
-            }
-        }
+    if (!FMergedIndexed) {
+        // The index finds the last rectangle holding a cell: built over the areas in reverse, it finds the first.
+        FMergedRects = MergedRects();
+        std::reverse(FMergedRects.begin(), FMergedRects.end());
+        FMergedIndex.Build(FMergedRects);
+        FMergedIndexed = true;
     }
-    return false;
+    const int i = FMergedIndex.Find(ARow, AColumn);
+    if (i < 0)
+        return false;
+    ARect = FMergedRects[size_t(i)];
+    return true;
 }
 
 bool TSheet::FindMergedRectContainingCell(const TCell* ACell, TRangeRect& ARect)

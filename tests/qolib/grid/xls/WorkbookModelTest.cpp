@@ -645,6 +645,57 @@ TEST(XLSRanges, ValuesMergingBordersAndNames)
     EXPECT_EQ(cells->FindCell(4, 4), nullptr);
 }
 
+TEST(XLSRanges, TheMergedAreaOfACellFollowsEveryChangeOfTheRanges)
+{
+    TXLSFile file;
+    TSheet* s = file.Workbook()->Sheets()->Items(0);
+    const auto mergedAt = [s](int ARow, int AColumn) {
+        TRangeRect r;
+        if (!s->FindMergedRectContainingCellCoord(ARow, AColumn, r))
+            return QStringLiteral("-");
+        return QStringLiteral("%1%2:%3%4")
+            .arg(ColumnIndexToLetters(r.ColumnFrom))
+            .arg(r.RowFrom + 1)
+            .arg(ColumnIndexToLetters(r.ColumnTo))
+            .arg(r.RowTo + 1);
+    };
+    TRange* first = s->Ranges()->AddFromA1Ref("B2:C3");
+    first->MergeCells();
+    EXPECT_EQ(mergedAt(2, 2), "B2:C3");
+    EXPECT_EQ(mergedAt(0, 0), "-");
+    // An overlapping later area: the first range holds the cells they share.
+    TRange* second = s->Ranges()->AddFromA1Ref("C3:E5");
+    EXPECT_EQ(mergedAt(4, 4), "-");
+    second->MergeCells();
+    EXPECT_EQ(mergedAt(2, 2), "B2:C3");
+    EXPECT_EQ(mergedAt(4, 4), "C3:E5");
+    first->UnMergeCells();
+    EXPECT_EQ(mergedAt(2, 2), "C3:E5");
+    EXPECT_EQ(mergedAt(1, 1), "-");
+    first->MergeCells();
+    EXPECT_EQ(mergedAt(1, 1), "B2:C3");
+    second->SetRect(0, 10, 11, 2, 3);
+    EXPECT_EQ(mergedAt(4, 4), "-");
+    EXPECT_EQ(mergedAt(11, 3), "C11:D12");
+    second->AddRect(20, 20, 0, 7);
+    EXPECT_EQ(mergedAt(20, 7), "A21:H21");
+    second->DeleteRect(0);
+    EXPECT_EQ(mergedAt(11, 3), "-");
+    s->Rows()->InsertRows(0, 2);
+    EXPECT_EQ(mergedAt(1, 1), "-");
+    EXPECT_EQ(mergedAt(3, 1), "B4:C5");
+    EXPECT_EQ(mergedAt(22, 0), "A23:H23");
+    second->ClearRects();
+    EXPECT_EQ(mergedAt(22, 0), "-");
+    // Many areas that lie apart, one a row: each cell finds its own.
+    for (int r = 100; r < 3100; ++r)
+        s->Ranges()->AddFromA1Ref(QStringLiteral("A%1:D%1").arg(r + 1))->MergeCells();
+    for (int r = 100; r < 3100; r += 7)
+        EXPECT_EQ(mergedAt(r, 2), QStringLiteral("A%1:D%1").arg(r + 1)) << r;
+    EXPECT_EQ(mergedAt(3100, 0), "-");
+    EXPECT_EQ(mergedAt(150, 4), "-");
+}
+
 TEST(XLSWorkbook, UsedRectAndSheetCopy)
 {
     TXLSFile file;
