@@ -42,22 +42,26 @@ bool DeleteFolder(const QString& AFolder);
 // the first installed entry that the desktop's association lists ("mimeapps.list" in the configuration and
 // applications folders, a current desktop's "<desktop>-mimeapps.list" before it) name under "[Default
 // Applications]" and whose program, read as DesktopEntryCommand reads it, can be started (a quoted program
-// path with blanks included, which xdg-mime passes over); else the entry xdg-mime names. Empty when there is
-// none. Any thread.
-QString DefaultAppEntry(const QString& Extension);
+// path with blanks included, which xdg-mime passes over; for an entry with "Terminal=true" the terminal
+// emulator as well); else the entry xdg-mime names. An entry whose Exec line puts a code for the document
+// inside an argument is never given. Empty when there is none; Refused (when given) is then set when such an
+// entry was passed over. Any thread.
+QString DefaultAppEntry(const QString& Extension, bool* Refused = nullptr);
 // The program that opens files of Extension: the first argument of the Exec line of DefaultAppEntry (its
 // quotes removed, as written there); empty when there is none.
 QString GetFileDefaultApp(const QString& Extension);
 // The command line that the desktop entry EntryFile gives for opening Document, by the desktop-entry rules:
 // the Exec value's escapes (\s \n \t \r \\) resolved, then split into arguments at blanks outside quotes
 // (double quotes with "\"", "\\", "\$" and "\`" inside, any other backslash kept as a shell keeps it; single
-// quotes are taken as well), then the field
-// codes expanded inside every argument: %f, %F, %u and %U give Document (a path, as one argument), %i
-// "--icon" and the Icon key (nothing without one), %c the Name, %k EntryFile, %% "%"; the deprecated and
-// unknown codes give nothing. A line without a code for the document gets Document as its last argument
-// (unless Document is empty). The first element is the program as written (a name without a folder is to be
-// found on PATH). Empty when the entry has no Exec line, a quote is never closed or no program is named.
-// Nothing is run; no shell ever reads the result.
+// quotes are taken as well), then the field codes expanded: %f, %F, %u and %U count only as whole arguments and
+// give Document (a path, as one argument); %i as a whole argument gives "--icon" and the Icon key (nothing
+// without one); inside any argument %c gives the Name, %k EntryFile, %% "%", and the deprecated and unknown
+// codes give nothing. A line without a code for the document gets Document as its last argument (unless
+// Document is empty). The first element is the program as written (a name without a folder is to be found on
+// PATH); with "Terminal=true" the line follows "x-terminal-emulator -e", the desktop's terminal emulator. Empty
+// when the entry has no Exec line, a quote is never closed, no program is named, or a code for the document
+// stands inside an argument or in the program's place (the document's name would become code). Nothing is run;
+// no shell ever reads the result.
 QStringList DesktopEntryCommand(const QString& EntryFile, const QString& Document);
 // GetFileDefaultApp for DocFileName's own extension, ".doc" when it has none.
 QString GetAssociation(const QString& DocFileName);

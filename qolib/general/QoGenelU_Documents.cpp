@@ -19,12 +19,16 @@
 #include "SysUtils.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QVBoxLayout>
 
 #include <zlib.h>
 
@@ -145,27 +149,73 @@ void writePrivateFile(const QString& FileName, const QByteArray& Bytes)
     rtl::saveFileAtomically(FileName, Bytes, true);
 }
 
+// "No application opens it" for the document FileName, which the user reads.
+EInOutError noApplicationFor(const TQoGenelCmp& Genel, const QString& FileName)
+{
+    return EInOutError(Format(Genel._(QStringLiteral("\"%s\" belgesini açabilecek bir uygulama bulunamadı.")),
+                              {QFileInfo(FileName).fileName()}));
+}
+
+// Waits for Runner's child while a small window over the program says what it waits for. Pressing the window's
+// button, Esc or closing the window ends the wait and the application with it (an application that never
+// ends, such as a terminal program started without a terminal, cannot hold the program). The outcome of the
+// wait.
+os::ProcessRunner::Outcome waitWithWindow(const TQoGenelCmp& Genel, os::ProcessRunner& Runner, const QString& FileName)
+{
+    QDialog window(qo::dialogParent());
+    window.setObjectName(QStringLiteral("DocumentWaitWindow"));
+    window.setWindowTitle(Genel._(QStringLiteral("Belge açık")));
+    window.setWindowModality(Qt::ApplicationModal);
+    const QString message = Genel._(QStringLiteral("\"%s\" belgesi açık. Uygulamayı kapattığınızda belgenin "
+                                                   "kaydettiğiniz hâli saklanır.\nBeklemeyi bitirirseniz uygulama kapatılır."));
+    auto* text = new QLabel(Format(message, {QFileInfo(FileName).fileName()}), &window);
+    text->setWordWrap(true);
+    auto* stop = new QPushButton(Genel._(QStringLiteral("Beklemeyi Bitir")), &window);
+    stop->setObjectName(QStringLiteral("StopWaitingButton"));
+    stop->setAutoDefault(false);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(text);
+    layout->addWidget(stop, 0, Qt::AlignRight);
+    QObject::connect(stop, &QPushButton::clicked, &window, &QDialog::reject);
+    QObject::connect(&window, &QDialog::finished, &window, [&Runner] { Runner.end(); });
+    window.setEnabled(true); // also over the main form, which is disabled meanwhile
+    window.show();
+    const os::ProcessRunner::Outcome outcome = Runner.wait();
+    QObject::disconnect(&window, &QDialog::finished, nullptr, nullptr);
+    window.hide();
+    return outcome;
+}
+
 // Starts the file's default application with the file and waits for it while events are dispatched: the
 // program its desktop entry's Exec line names, with the arguments the line gives and the file in place of
-// its field code (the file itself is never run, whatever the line's first word is). Without a default
-// application, or when the program named cannot be found, xdg-open is awaited instead.
-void openAndWait(const QString& FileName)
+// its field code (the file itself is never run, whatever the line's first word is), in the desktop's terminal
+// emulator when the entry asks for a terminal. Without a default application, or when the program named
+// cannot be found, xdg-open is awaited instead. The user can always end the wait (waitWithWindow). Raises
+// EInOutError, which the user reads, when nothing opens the file: no usable entry and no xdg-open, only
+// entries that would read the file's name as code, or xdg-open failing.
+void openAndWait(const TQoGenelCmp& Genel, const QString& FileName)
 {
-    const QString entry = qo::DefaultAppEntry(QFileInfo(FileName).suffix().prepend(u'.'));
+    bool refused = false;
+    const QString entry = qo::DefaultAppEntry(QFileInfo(FileName).suffix().prepend(u'.'), &refused);
     QStringList command = entry.isEmpty() ? QStringList() : qo::DesktopEntryCommand(entry, FileName);
     QString program = command.isEmpty() ? QString() : command.takeFirst();
     if (!program.isEmpty() && !program.contains(u'/'))
         program = QStandardPaths::findExecutable(program);
-    if (program.isEmpty()) {
+    const bool desktopOpener = program.isEmpty();
+    if (desktopOpener) {
+        if (refused) // the desktop would offer the very entry passed over
+            throw noApplicationFor(Genel, FileName);
         program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         command = QStringList{FileName};
     }
     if (program.isEmpty())
-        throw EInOutError(QStringLiteral("No program opens \"%1\"").arg(FileName));
+        throw noApplicationFor(Genel, FileName);
     os::ProcessRunner runner;
     if (!runner.start(program, command))
         throw EInOutError(runner.errorString());
-    runner.wait();
+    const os::ProcessRunner::Outcome outcome = waitWithWindow(Genel, runner, FileName);
+    if (desktopOpener && outcome == os::ProcessRunner::Outcome::Finished && runner.exitCode() != 0)
+        throw noApplicationFor(Genel, FileName);
 }
 
 } // namespace
@@ -265,14 +315,15 @@ void TQoGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, TBlobFiel
     if (!Open)
         return;
     if (!SaveAfterLoad) {
-        qo::ShellExec(target, QString());
+        if (!qo::ShellExec(target, QString()))
+            throw noApplicationFor(*this, target);
         return;
     }
     QWidget* mainForm = ui::MainForm();
     if (mainForm)
         mainForm->setEnabled(false);
     try {
-        openAndWait(target);
+        openAndWait(*this, target);
     } catch (...) {
         if (mainForm)
             mainForm->setEnabled(true);

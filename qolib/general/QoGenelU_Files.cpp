@@ -57,7 +57,12 @@ bool removeTree(const QString& Path)
 // The keys of a desktop entry's main group that opening a document needs.
 struct DesktopEntry {
     QString Exec, Name, Icon;
+    bool Terminal = false; // the program runs in a terminal window
 };
+
+// The desktop's terminal emulator, which runs the programs of entries with "Terminal=true" as "-e program
+// arguments...", as every terminal emulator of the system's alternatives takes them.
+const QString kTerminalEmulator = QStringLiteral("x-terminal-emulator");
 
 // Text with every Lead character and the one after it replaced by what Expand gives for that character (a
 // Lead at the very end stays as it is).
@@ -111,8 +116,8 @@ void forEachGroupKey(const QString& FileName, QStringView Group, Visitor Take)
     }
 }
 
-// The Exec, Name and Icon keys of the "[Desktop Entry]" group (localised variants aside); empty when the file
-// cannot be read.
+// The Exec, Name, Icon and Terminal keys of the "[Desktop Entry]" group (localised variants aside); empty when
+// the file cannot be read.
 DesktopEntry readDesktopEntry(const QString& EntryFile)
 {
     DesktopEntry entry;
@@ -123,6 +128,8 @@ DesktopEntry readDesktopEntry(const QString& EntryFile)
             entry.Name = desktopEntryValue(Raw);
         else if (Key == QLatin1String("Icon"))
             entry.Icon = desktopEntryValue(Raw);
+        else if (Key == QLatin1String("Terminal"))
+            entry.Terminal = Raw == QLatin1String("true");
         return true;
     });
     return entry;
@@ -178,23 +185,96 @@ QString desktopEntryFile(const QString& Id)
     return file;
 }
 
-// True when the program that EntryFile's Exec line names can be started.
-bool desktopEntryRuns(const QString& EntryFile)
+// Argument with its field codes expanded for Document (see DesktopEntryCommand). An argument that is one code
+// of a list (%F, %U) or of an icon (%i) is handled by the caller.
+QString expandFieldCodes(const QString& Argument, const QString& Document, const DesktopEntry& Entry,
+                         const QString& EntryFile)
 {
-    const QString program = qo::DesktopEntryCommand(EntryFile, QString()).value(0);
-    if (program.isEmpty())
+    return expandAfter(Argument, u'%', [&](QChar C) -> QString {
+        switch (C.unicode()) {
+        case u'f': case u'F': case u'u': case u'U': return Document;
+        case u'c': return Entry.Name;
+        case u'k': return EntryFile;
+        case u'%': return QStringLiteral("%");
+        default: return {}; // %i inside an argument, the deprecated codes and unknown ones stand for nothing
+        }
+    });
+}
+
+// True when Argument holds a code for the document (%f, %F, %u, %U) beside other text. Such a code counts only
+// as a whole argument: inside one ("sh -c 'cat %f'") the document's name would become part of a script.
+bool documentCodeInsideArgument(const QString& Argument)
+{
+    for (qsizetype i = 0; i + 1 < Argument.size(); ++i)
+        if (Argument.at(i) == u'%' && QStringView(u"fFuU").contains(Argument.at(++i)) && Argument.size() != 2)
+            return true;
+    return false;
+}
+
+// Entry's Exec line as a command for Document, without a terminal: see DesktopEntryCommand. Empty when the line
+// names no program or a code for the document stands inside an argument (then Refused is set).
+QStringList execCommand(const DesktopEntry& Entry, const QString& EntryFile, const QString& Document, bool& Refused)
+{
+    Refused = false;
+    const std::optional<QStringList> arguments = splitExecLine(Entry.Exec);
+    if (!arguments || arguments->isEmpty())
+        return {};
+    static const QStringList dropped = {QStringLiteral("%d"), QStringLiteral("%D"), QStringLiteral("%n"),
+                                        QStringLiteral("%N"), QStringLiteral("%v"), QStringLiteral("%m")};
+    static const QStringList documentCodes = {QStringLiteral("%f"), QStringLiteral("%F"), QStringLiteral("%u"),
+                                              QStringLiteral("%U")};
+    QStringList command;
+    bool used = false;
+    for (qsizetype i = 0; i < arguments->size(); ++i) {
+        const QString& argument = arguments->at(i);
+        if (documentCodeInsideArgument(argument) || (i == 0 && documentCodes.contains(argument))) {
+            Refused = true; // the document's name would be read as code, or run as the program
+            return {};
+        }
+        if (i > 0 && argument == QLatin1String("%i")) {
+            if (!Entry.Icon.isEmpty())
+                command << QStringLiteral("--icon") << Entry.Icon;
+        } else if (i > 0 && dropped.contains(argument)) {
+            continue;
+        } else {
+            used = used || documentCodes.contains(argument);
+            command << expandFieldCodes(argument, Document, Entry, EntryFile);
+        }
+    }
+    if (command.first().isEmpty())
+        return {};
+    if (!used && !Document.isEmpty())
+        command << Document;
+    return command;
+}
+
+// True when Program (a path, or a name to be found on PATH) can be started.
+bool programRuns(const QString& Program)
+{
+    if (Program.isEmpty())
         return false;
-    if (!program.contains(u'/'))
-        return !QStandardPaths::findExecutable(program).isEmpty();
-    const QFileInfo info(program);
+    if (!Program.contains(u'/'))
+        return !QStandardPaths::findExecutable(Program).isEmpty();
+    const QFileInfo info(Program);
     return info.isFile() && info.isExecutable();
+}
+
+// True when the program that EntryFile's Exec line names can be started, and for an entry that runs in a
+// terminal, the terminal emulator too. Refused is set when the line puts a code for the document inside an
+// argument (the entry is never used then).
+bool desktopEntryRuns(const QString& EntryFile, bool& Refused)
+{
+    const DesktopEntry entry = readDesktopEntry(EntryFile);
+    const QString program = execCommand(entry, EntryFile, QString(), Refused).value(0);
+    return programRuns(program) && (!entry.Terminal || programRuns(kTerminalEmulator));
 }
 
 // The default application of MimeType by the desktop's association lists ("mimeapps.list", the current
 // desktops' own "<desktop>-mimeapps.list" first, in the user's and the system's configuration folders, then
 // in the applications folders): the first installed entry of the first list that names the type under
-// "[Default Applications]" and whose program can be started. Empty when none does.
-QString mimeAppsDefault(const QString& MimeType)
+// "[Default Applications]" and whose program can be started. Empty when none does; Refused is set when an
+// entry named was passed over because its Exec line puts a code for the document inside an argument.
+QString mimeAppsDefault(const QString& MimeType, bool& Refused)
 {
     QStringList names;
     for (const QString& desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
@@ -210,10 +290,12 @@ QString mimeAppsDefault(const QString& MimeType)
                     return true;
                 for (const QString& id : Value.split(u';', Qt::SkipEmptyParts)) {
                     const QString entry = desktopEntryFile(id.trimmed());
-                    if (!entry.isEmpty() && desktopEntryRuns(entry)) {
+                    bool refused = false;
+                    if (!entry.isEmpty() && desktopEntryRuns(entry, refused)) {
                         found = entry;
                         return false;
                     }
+                    Refused = Refused || refused;
                 }
                 return true;
             });
@@ -222,23 +304,6 @@ QString mimeAppsDefault(const QString& MimeType)
         }
     }
     return {};
-}
-
-// Argument with its field codes expanded for Document (see DesktopEntryCommand); Used is set when it held
-// a code that stands for the document. An argument that is one code of a list (%F, %U) or of an icon (%i)
-// is handled by the caller.
-QString expandFieldCodes(const QString& Argument, const QString& Document, const DesktopEntry& Entry,
-                         const QString& EntryFile, bool& Used)
-{
-    return expandAfter(Argument, u'%', [&](QChar C) -> QString {
-        switch (C.unicode()) {
-        case u'f': case u'F': case u'u': case u'U': Used = true; return Document;
-        case u'c': return Entry.Name;
-        case u'k': return EntryFile;
-        case u'%': return QStringLiteral("%");
-        default: return {}; // %i inside an argument, the deprecated codes and unknown ones stand for nothing
-        }
-    });
 }
 
 template <class T>
@@ -352,60 +417,56 @@ bool DeleteFolder(const QString& AFolder)
     return removeTree(folder);
 }
 
-QString DefaultAppEntry(const QString& Extension)
+QString DefaultAppEntry(const QString& Extension, bool* Refused)
 {
+    bool refused = false;
+    const auto answer = [&](const QString& Entry) {
+        if (Refused)
+            *Refused = Entry.isEmpty() && refused;
+        return Entry;
+    };
     const QString suffix = Extension.startsWith(QLatin1Char('.')) ? Extension.mid(1) : Extension;
     if (suffix.isEmpty())
-        return {};
+        return answer({});
     const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(QStringLiteral("x.") + suffix);
     if (types.isEmpty())
-        return {};
-    if (const QString listed = mimeAppsDefault(types.first().name()); !listed.isEmpty())
-        return listed;
+        return answer({});
+    if (const QString listed = mimeAppsDefault(types.first().name(), refused); !listed.isEmpty())
+        return answer(listed);
     QProcess query;
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), types.first().name()});
     if (!query.waitForFinished(10000)) {
         query.kill();
         query.waitForFinished(1000);
-        return {};
+        return answer({});
     }
-    const QString entry = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-    if (entry.isEmpty() || entry.contains(QLatin1Char('/')))
-        return {};
-    return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
+    const QString id = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    if (id.isEmpty() || id.contains(QLatin1Char('/')))
+        return answer({});
+    const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
+    if (entry.isEmpty())
+        return answer({});
+    bool entryRefused = false;
+    desktopEntryRuns(entry, entryRefused);
+    refused = refused || entryRefused;
+    return answer(entryRefused ? QString() : entry);
 }
 
 QString GetFileDefaultApp(const QString& Extension)
 {
     const QString entryFile = DefaultAppEntry(Extension);
-    return entryFile.isEmpty() ? QString() : DesktopEntryCommand(entryFile, QString()).value(0);
+    bool refused = false;
+    return entryFile.isEmpty() ? QString()
+                               : execCommand(readDesktopEntry(entryFile), entryFile, QString(), refused).value(0);
 }
 
 QStringList DesktopEntryCommand(const QString& EntryFile, const QString& Document)
 {
     const DesktopEntry entry = readDesktopEntry(EntryFile);
-    const std::optional<QStringList> arguments = splitExecLine(entry.Exec);
-    if (!arguments || arguments->isEmpty())
-        return {};
-    static const QStringList dropped = {QStringLiteral("%d"), QStringLiteral("%D"), QStringLiteral("%n"),
-                                        QStringLiteral("%N"), QStringLiteral("%v"), QStringLiteral("%m")};
-    QStringList command;
-    bool used = false;
-    for (qsizetype i = 0; i < arguments->size(); ++i) {
-        const QString& argument = arguments->at(i);
-        if (i > 0 && argument == QLatin1String("%i")) {
-            if (!entry.Icon.isEmpty())
-                command << QStringLiteral("--icon") << entry.Icon;
-        } else if (i > 0 && dropped.contains(argument)) {
-            continue;
-        } else {
-            command << expandFieldCodes(argument, Document, entry, EntryFile, used);
-        }
-    }
-    if (command.first().isEmpty())
-        return {};
-    if (!used && !Document.isEmpty())
-        command << Document;
+    bool refused = false;
+    QStringList command = execCommand(entry, EntryFile, Document, refused);
+    if (entry.Terminal && !command.isEmpty())
+        command = QStringList{kTerminalEmulator, QStringLiteral("-e")} + command;
     return command;
 }
 

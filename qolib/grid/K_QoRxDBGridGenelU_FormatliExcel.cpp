@@ -19,6 +19,7 @@
 #include "XLSBase.h"
 #include "XLSGuiMetrics.h"
 #include "XLSNumberFormat.h"
+#include "XLSStrings.h"
 #include "XLSWorkbook.h"
 
 #include <QFile>
@@ -61,8 +62,6 @@ XlsCellLook xlsLook(const TFontRecord& Font, bool Fill, TColor Background, int F
             Font.Name, Format};
 }
 
-// The most characters a cell of the format holds.
-constexpr int kXlsCellTextLimit = 32767;
 // The cut cells the closing message lists; the rest it counts.
 constexpr int kXlsCutCellsListed = 10;
 
@@ -111,12 +110,11 @@ struct TK_QoRxDBGridGenelF::XlsExport {
     // (never inside a character of two code units) and remembered when longer.
     void setText(TCell* Cell, const QString& Text, int Column, const QString& Title)
     {
-        if (Text.size() <= kXlsCellTextLimit) {
+        if (Text.size() <= kXLSMaxCellText) {
             Cell->SetValue(Text);
             return;
         }
-        const int keep = Text.at(kXlsCellTextLimit - 1).isHighSurrogate() ? kXlsCellTextLimit - 1 : kXlsCellTextLimit;
-        Cell->SetValue(Text.left(keep));
+        Cell->SetValue(XLSCellText(Text));
         Cut.push_back({Row, Column, Title});
     }
 
@@ -233,7 +231,7 @@ void TK_QoRxDBGridGenelF::FormatliExcelAktar(TQORXDBGrid* Grid, bool Detayli)
     busy.reset();
     QStringList lines{tr_(QStringLiteral("Aşağıdaki hücrelerin metni Excel hücresinin alabileceği %1 karaktere "
                                          "kısaltıldı:"))
-                          .arg(FormatFloat(QStringLiteral("#,##0"), kXlsCellTextLimit))};
+                          .arg(FormatFloat(QStringLiteral("#,##0"), kXLSMaxCellText))};
     for (size_t i = 0; i < xls.Cut.size() && i < size_t(kXlsCutCellsListed); ++i) {
         const XlsExport::CutCell& cut = xls.Cut[i];
         lines << QStringLiteral("Satır : %1 - Sütun : %2 (%3)")

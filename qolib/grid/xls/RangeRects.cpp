@@ -105,17 +105,20 @@ quint32 TCellCoords::Items(int Index) const
 void TRangeRects::AddRect(quint16 ARowFrom, quint16 ARowTo, quint8 AColumnFrom, quint8 AColumnTo)
 {
     FRects.append(TRangeRect{ARowFrom, ARowTo, AColumnFrom, AColumnTo, 0});
+    RectsChanged();
 }
 
 void TRangeRects::AddRectRec(const TRangeRect& ARect)
 {
     FRects.append(ARect);
+    RectsChanged();
 }
 
 void TRangeRects::AddRangeRects(const TRangeRects& ARangeRects)
 {
     const QList<TRangeRect> rects = ARangeRects.FRects; // the argument may be this list
     FRects.append(rects);
+    RectsChanged();
 }
 
 TRangeRect TRangeRects::Rects(int Index) const
@@ -134,12 +137,15 @@ void TRangeRects::SetRect(int Ind, quint16 ARowFrom, quint16 ARowTo, quint8 ACol
     r.RowTo = ARowTo;
     r.ColumnFrom = AColumnFrom;
     r.ColumnTo = AColumnTo;
+    RectsChanged();
 }
 
 void TRangeRects::DeleteRect(int Ind)
 {
-    if (Ind >= 0 && Ind < RectsCount())
+    if (Ind >= 0 && Ind < RectsCount()) {
         FRects.removeAt(Ind);
+        RectsChanged();
+    }
 }
 
 bool TRangeRects::FindRectContainingCellCoord(int ARow, int AColumn, TRangeRect& ARect) const
@@ -180,6 +186,7 @@ void TRangeRects::InternalShift(int ATopRow, int ABottomRow, int ALeftColumn, in
             FRects.append(shifted);
         }
     }
+    RectsChanged();
 }
 
 // ---------------------------------------------------------------- TRectIndex

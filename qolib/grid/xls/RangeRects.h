@@ -42,7 +42,8 @@ private:
 };
 
 // A list of rectangles in the order added. The getter raises EListError outside the list; SetRect and
-// DeleteRect ignore a position outside it.
+// DeleteRect ignore a position outside it. Every change calls RectsChanged, which a holder of an index over
+// the rectangles overrides.
 class TRangeRects {
 public:
     virtual ~TRangeRects() = default;
@@ -54,7 +55,11 @@ public:
     void SetRect(int Ind, quint16 ARowFrom, quint16 ARowTo, quint8 AColumnFrom, quint8 AColumnTo);
     void DeleteRect(int Ind);
     int RectsCount() const { return int(FRects.size()); }
-    void ClearRects() { FRects.clear(); }
+    void ClearRects()
+    {
+        FRects.clear();
+        RectsChanged();
+    }
     // True when a rectangle holds the cell (bounds included); ARect gets the last such rectangle.
     bool FindRectContainingCellCoord(int ARow, int AColumn, TRangeRect& ARect) const;
     // For a block of cells moved (MoveCells) or copied to ADestTopRow, ADestLeftColumn: every rectangle lying
@@ -62,6 +67,10 @@ public:
     // when nothing of it is left on the sheet), copying adds the shifted copy.
     void InternalShift(int ATopRow, int ABottomRow, int ALeftColumn, int ARightColumn, int ADestTopRow,
                        int ADestLeftColumn, bool MoveCells);
+
+protected:
+    // Called after the rectangles changed.
+    virtual void RectsChanged() {}
 
 private:
     QList<TRangeRect> FRects;

@@ -371,6 +371,13 @@ QByteArray TXLSFormulaParser::Compile(const QString& AFormula)
         }
         FParser.Clear();
         return bytes;
+    } catch (const EXLSError& e) {
+        FParser.Clear();
+        // A reason given with the error (a sheet that does not exist) follows the formula.
+        const QString plain = XLSErrorMessage(EXLS_BADFORMULA);
+        const bool reason = e.ErrorCode() == EXLS_BADFORMULA && e.Message().startsWith(plain + u' ');
+        throw EXLSError::CreateWithText(EXLS_BADFORMULA,
+                                        reason ? AFormula + u':' + e.Message().mid(plain.size()) : AFormula);
     } catch (const std::exception&) {
         FParser.Clear();
         throw EXLSError::CreateWithText(EXLS_BADFORMULA, AFormula);

@@ -90,7 +90,8 @@ public:
     TXLSFormulaParser& operator=(const TXLSFormulaParser&) = delete;
 
     // The token bytes of the formula (a leading "=" is optional); empty for a blank text. Every error raises
-    // EXLSError EXLS_BADFORMULA with the formula text. Resolving references may add documents, sheets, names
+    // EXLSError EXLS_BADFORMULA with the formula text (followed by ": No sheet is named "X"." for a reference
+    // to a sheet the workbook does not have). Resolving references may add documents, sheets, names
     // and items to the link table.
     QByteArray Parse(const QString& AFormula);
     // The same with relative references of the own sheet written as offsets from the base cell.

@@ -563,6 +563,18 @@ bool TXLSLinkTable::ParseLinkText(TXLSLinkParameters& Link)
         }
     }
 
+    // A cell or an area on a sheet of this workbook that has no such sheet: refused, never taken for a name
+    // in an outside workbook of the sheet's name.
+    if (mark > 0 && !front.contains(u'[') && !front.contains(u']')) {
+        const QStringList sheets = front.split(u':');
+        TXLSLinkParameters probe = Link;
+        if (sheets.size() <= 2 && parseLinkTarget(behind, probe, tl3dRef, tl3dRect))
+            for (const QString& sheet : sheets)
+                if (FLocalDocument->GetSheetIndex(sheet) == 0xFFFF)
+                    throw EXLSError::CreateWithText(EXLS_BADFORMULA,
+                                                    QStringLiteral("No sheet is named \"%1\".").arg(sheet));
+    }
+
     const QString bare = unquoteLinkPart(text);
     if (!bare.isEmpty()) {
         int found = -1;

@@ -171,7 +171,8 @@ public:
     QByteArray GetNameData(int NameIndex);
 
     // Reads Link.LinkText and fills the rest, adding documents, sheets, names and items it needs. False only
-    // for an empty text or an empty name after "!".
+    // for an empty text or an empty name after "!". A cell or an area on a sheet this workbook does not have
+    // (no "[document]" named) raises EXLSError EXLS_BADFORMULA naming the sheet.
     bool ParseLinkText(TXLSLinkParameters& Link);
     // Makes Link.LinkText from LinkType, ExternSheetIndex and NameIndex (tlSheet, tlName, tlExternalName);
     // EXLS_INVALIDLINKTABLE for an item, document, sheet or name number out of range.

@@ -110,11 +110,19 @@ void TRange::Clear()
 void TRange::MergeCells()
 {
     FMerged = true;
+    RectsChanged();
 }
 
 void TRange::UnMergeCells()
 {
     FMerged = false;
+    RectsChanged();
+}
+
+void TRange::RectsChanged()
+{
+    if (FSheet)
+        FSheet->RangesChanged();
 }
 
 void TRange::BordersOutline(TXLColorIndex AColorIndex, TXLBorderStyle AStyle)
@@ -162,17 +170,22 @@ void TRange::Assign(const TRange* ASource)
     FName = ASource->FName;
     FMerged = ASource->FMerged;
     AddRangeRects(*ASource);
+    RectsChanged();
 }
 
 TRange* TRanges::Add()
 {
     FItems.push_back(std::make_unique<TRange>(FSheet));
+    if (FSheet)
+        FSheet->RangesChanged();
     return FItems.back().get();
 }
 
 TRange* TRanges::AddFromA1Ref(const QString& ARangeA1Ref)
 {
     FItems.push_back(TRange::CreateFromA1Ref(FSheet, ARangeA1Ref));
+    if (FSheet)
+        FSheet->RangesChanged();
     return FItems.back().get();
 }
 

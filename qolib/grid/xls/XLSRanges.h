@@ -71,6 +71,10 @@ public:
     // Name, merged flag and the source's rectangles added to these.
     void Assign(const TRange* ASource);
 
+protected:
+    // Tells the sheet, whose index of merged areas goes stale.
+    void RectsChanged() override;
+
 private:
     void SetFirstOrEach(const std::function<void(TCell*)>& Apply);
 

@@ -98,6 +98,22 @@ QByteArray AnsiToBiffString(const QByteArray& S)
     return out;
 }
 
+int XLSCharsThatFit(const QByteArray& Chars, qint64 At, int CharSize, int Count, int Fit)
+{
+    int n = qMax(0, qMin(Count, Fit));
+    const auto unit = [&](int Index) { return QChar(qFromLittleEndian<quint16>(Chars.constData() + At + 2 * Index)); };
+    if (CharSize == 2 && n > 0 && n < Count && unit(n - 1).isHighSurrogate())
+        --n;
+    return n;
+}
+
+QString XLSCellText(const QString& Text)
+{
+    if (Text.size() <= kXLSMaxCellText)
+        return Text;
+    return Text.left(Text.at(kXLSMaxCellText - 1).isHighSurrogate() ? kXLSMaxCellText - 1 : kXLSMaxCellText);
+}
+
 QByteArray WideToBytes(const QString& S)
 {
     QByteArray out(S.size() * 2, Qt::Uninitialized);

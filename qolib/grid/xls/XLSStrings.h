@@ -21,6 +21,14 @@ bool IsLowByteOnly(const QByteArray& Image);
 // The BIFF8 string image of a byte string: 0x00 and one byte per character when every character of its text
 // lies below U+0100 (the characters' low bytes), else 0x01 and the text in UTF-16LE.
 QByteArray AnsiToBiffString(const QByteArray& S);
+// The most characters (UTF-16 units) the text of a cell holds in a file.
+inline constexpr int kXLSMaxCellText = 32767;
+// How many of the Count characters (CharSize bytes each, 2 for UTF-16LE) that begin at At in Chars a cell's
+// text keeps, or a piece of a record holds when it has room for Fit characters: at most that many, and never
+// ending between the two halves of a character beyond the BMP (the piece or the text then ends one earlier).
+int XLSCharsThatFit(const QByteArray& Chars, qint64 At, int CharSize, int Count, int Fit);
+// Text cut to kXLSMaxCellText characters as XLSCharsThatFit cuts it.
+QString XLSCellText(const QString& Text);
 // The UTF-16LE bytes of S (empty for an empty S).
 QByteArray WideToBytes(const QString& S);
 // For an image that starts with 0x01: Result = the following bytes as UTF-16LE. Other images leave Result.

@@ -2,6 +2,9 @@
 
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "SysUtils.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -116,19 +119,18 @@ std::vector<TRangeRect> TSheet::MergedRects()
 
 bool TSheet::FindMergedRectContainingCellCoord(int ARow, int AColumn, TRangeRect& ARect)
 {
-    for (int i = 0; i < FRanges.RangesCount(); ++i) {
-        const TRange* range = FRanges.Items(i);
-        if (!range->Merged())
-            continue;
-        for (int k = 0; k < range->RectsCount(); ++k) {
-            const TRangeRect r = range->Rects(k);
-            if (ARow >= r.RowFrom && ARow <= r.RowTo && AColumn >= r.ColumnFrom && AColumn <= r.ColumnTo) {
-                ARect = r;
-                return true;
-            }
-        }
+    if (!FMergedIndexed) {
+        // The index finds the last rectangle holding a cell: built over the areas in reverse, it finds the first.
+        FMergedRects = MergedRects();
+        std::reverse(FMergedRects.begin(), FMergedRects.end());
+        FMergedIndex.Build(FMergedRects);
+        FMergedIndexed = true;
     }
-    return false;
+    const int i = FMergedIndex.Find(ARow, AColumn);
+    if (i < 0)
+        return false;
+    ARect = FMergedRects[size_t(i)];
+    return true;
 }
 
 bool TSheet::FindMergedRectContainingCell(const TCell* ACell, TRangeRect& ARect)
@@ -284,8 +286,9 @@ TXLSErrorCode TSheets::CheckSheetName(const QString& Name) const
     for (const QChar ch : Name)
         if (isForbiddenSheetNameChar(ch))
             return EXLS_BADSHEETNAME;
+    // Letter case goes by the Turkish rules the formulas find sheets by ("ılık" is "ILIK", "iğne" is not "IĞNE").
     for (const auto& sheet : FSheets)
-        if (sheet->Name().compare(Name, Qt::CaseInsensitive) == 0)
+        if (AnsiSameText(sheet->Name(), Name))
             return EXLS_BADSHEETNAME;
     return EXLS_NOERROR;
 }

@@ -136,7 +136,8 @@ public:
     void Assign(TSheet* ASource);
     // The rectangles of the merged ranges, in range and rectangle order.
     std::vector<TRangeRect> MergedRects();
-    // The first merged range's rectangle that holds the cell (ranges in order).
+    // The first merged range's rectangle that holds the cell (ranges in order). An index over the merged areas,
+    // built on the first look-up after a change, makes each look-up cost a few steps whatever their number.
     bool FindMergedRectContainingCellCoord(int ARow, int AColumn, TRangeRect& ARect);
     bool FindMergedRectContainingCell(const TCell* ACell, TRangeRect& ARect);
     // False without stored cells; else the bounds of all stored cells.
@@ -164,6 +165,9 @@ public:
     void SaveRectAsTXT(const QString& AFileName, TTXTFileType AFileType, const TRangeRect& ARect);
     void SaveRectToStreamAsTXT(QIODevice& AStream, TTXTFileType AFileType, const TRangeRect& ARect);
 
+    // Told by the sheet's ranges whenever a range is added, its rectangles change or it is merged or unmerged.
+    void RangesChanged() { FMergedIndexed = false; }
+
 private:
     friend class TSheets;
     TWorkbook* FWbk;
@@ -182,6 +186,10 @@ private:
     quint16 FProtectMode = 0x4400;
     TCellValidations FCellValidations;
     TCellComments FCellComments;
+    // The merged areas (MergedRects) and their index, valid while FMergedIndexed holds.
+    std::vector<TRangeRect> FMergedRects;
+    TRectIndex FMergedIndex;
+    bool FMergedIndexed = false;
 };
 
 class TSheets {
@@ -193,8 +201,9 @@ public:
     TSheet* operator[](int Index) const { return Items(Index); }
     TSheet* FindByName(const QString& Name) const;
     // EXLS_BADSHEETNAMELENGTH for an empty name or one of 256 characters or more; EXLS_BADSHEETNAME for a name
-    // that is blank, equals a sheet's name ignoring letter case, holds any of : \ / ? * [ ] or the characters
-    // U+0000 and U+0003, or begins or ends with an apostrophe; else EXLS_NOERROR.
+    // that is blank, equals a sheet's name ignoring letter case by the Turkish rules (as formulas find sheets),
+    // holds any of : \ / ? * [ ] or the characters U+0000 and U+0003, or begins or ends with an apostrophe; else
+    // EXLS_NOERROR.
     TXLSErrorCode CheckSheetName(const QString& Name) const;
     TSheet* Add(const QString& ASheetName);
     // Add for a name read from a file: only EXLS_BADSHEETNAMELENGTH (empty, or 256 characters or more) and

@@ -134,6 +134,16 @@ QString formulaOf(const TCell* ACell)
     throw EXLSError::CreateWithText(EXLS_BADCELLPROPERTY, What);
 }
 
+// The formatting runs (4 bytes each: first character, font) that begin before character Count.
+QByteArray runsWithin(const QByteArray& Runs, int Count)
+{
+    QByteArray kept;
+    for (qint64 at = 0; at + 4 <= Runs.size(); at += 4)
+        if (qFromLittleEndian<quint16>(Runs.constData() + at) < Count)
+            kept.append(Runs.mid(at, 4));
+    return kept;
+}
+
 // An SST entry: its image (with model font numbers in its runs until the fonts are numbered) and where its
 // runs begin.
 struct SstEntry {
@@ -355,21 +365,24 @@ private:
                 QByteArray chars;
                 quint8 option;
                 if (v.typeId() == QMetaType::QString) {
-                    const QString text = v.toString();
                     option = 0x01;
-                    chars = WideToBytes(text);
-                    e.CharCount = int(text.size());
+                    chars = WideToBytes(v.toString());
                 } else {
                     const QByteArray image = AnsiToBiffString(v.toByteArray());
                     option = quint8(image[0]);
                     chars = image.mid(1);
-                    e.CharCount = int(option & 1 ? chars.size() / 2 : chars.size());
                 }
                 e.CharSize = option & 1 ? 2 : 1;
+                // A longer text is cut to what a cell holds.
+                const int charCount = int(chars.size() / e.CharSize);
+                e.CharCount = XLSCharsThatFit(chars, 0, e.CharSize, charCount, kXLSMaxCellText);
+                chars.truncate(qint64(e.CharCount) * e.CharSize);
                 QByteArray runs;
                 const QString rich = cell->RichFormat();
                 if (!rich.isEmpty()) {
                     runs = RichFormatToSSTRuns(rich, cell->FontTableIndex(), *fonts);
+                    if (e.CharCount < charCount)
+                        runs = runsWithin(runs, e.CharCount);
                     if (!runs.isEmpty())
                         option |= 0x08;
                 }
@@ -685,8 +698,8 @@ private:
             Record(rnXF, QByteArray::fromHex(body));
     }
 
-    // Entries never split their header; characters split between characters (the continuation starting
-    // with the high-byte flag), runs between runs.
+    // Entries never split their header; characters split between characters, never between the two halves
+    // of a pair (the continuation starting with the high-byte flag), runs between runs.
     void WriteSst()
     {
         qint64 recordStart = FOut.size();
@@ -708,7 +721,11 @@ private:
         extsst.w(quint16(dsst));
         for (size_t i = 0; i < FSst.size(); ++i) {
             const SstEntry& e = FSst[i];
-            const int firstPiece = e.HeaderSize + (e.CharCount > 0 ? e.CharSize : 0);
+            // The header goes with the first character (both halves when it is a pair).
+            const int firstChars = e.CharCount == 0                                                    ? 0
+                                   : XLSCharsThatFit(e.Image, e.HeaderSize, e.CharSize, e.CharCount, 1) == 1 ? 1
+                                                                                                             : 2;
+            const int firstPiece = e.HeaderSize + firstChars * e.CharSize;
             if (room() < firstPiece)
                 startContinue();
             if (i % size_t(dsst) == 0)
@@ -717,13 +734,12 @@ private:
             qint64 at = e.HeaderSize;
             int charsLeft = e.CharCount;
             while (charsLeft > 0) {
-                int fit = room() / e.CharSize;
-                if (fit == 0) {
+                int n = XLSCharsThatFit(e.Image, at, e.CharSize, charsLeft, room() / e.CharSize);
+                if (n == 0) {
                     startContinue();
                     FOut.append(char(e.CharSize == 2 ? 1 : 0));
-                    fit = room() / e.CharSize;
+                    n = XLSCharsThatFit(e.Image, at, e.CharSize, charsLeft, room() / e.CharSize);
                 }
-                const int n = qMin(fit, charsLeft);
                 FOut.append(e.Image.mid(at, qint64(n) * e.CharSize));
                 at += qint64(n) * e.CharSize;
                 charsLeft -= n;
@@ -1005,12 +1021,16 @@ private:
         Record(rnFORMULA, ABody);
         if (text.isEmpty())
             return;
-        // A long result goes on in CONTINUE records, each starting with the high-byte flag.
-        const QByteArray chars = WideToBytes(text);
-        const int firstChars = (kMaxRecordBody - 3) / 2, moreChars = (kMaxRecordBody - 1) / 2;
-        Record(rnSTRING, BiffBody().w(quint16(text.size())).b(1).bytes(chars.left(qint64(firstChars) * 2)));
-        for (qint64 at = qint64(firstChars) * 2; at < chars.size(); at += qint64(moreChars) * 2)
-            Record(rnCONTINUE, BiffBody().b(1).bytes(chars.mid(at, qint64(moreChars) * 2)));
+        // A long result goes on in CONTINUE records, each starting with the high-byte flag and none ending
+        // between the two halves of a pair; a result longer than a cell holds is cut.
+        const QByteArray chars = WideToBytes(XLSCellText(text));
+        const int count = int(chars.size() / 2);
+        int n = XLSCharsThatFit(chars, 0, 2, count, (kMaxRecordBody - 3) / 2);
+        Record(rnSTRING, BiffBody().w(quint16(count)).b(1).bytes(chars.left(qint64(n) * 2)));
+        for (int at = n; at < count; at += n) {
+            n = XLSCharsThatFit(chars, qint64(at) * 2, 2, count - at, (kMaxRecordBody - 1) / 2);
+            Record(rnCONTINUE, BiffBody().b(1).bytes(chars.mid(qint64(at) * 2, qint64(n) * 2)));
+        }
     }
 
     void WriteValidations(TSheet* ASheet)

@@ -7,6 +7,7 @@
 
 #include "Exceptions.h"
 #include "FieldKinds.h"
+#include "Forms.h"
 #include "JvDBGrid.h"
 #include "Pictures.h"
 #include "QoDatabaseFixture.h"
@@ -22,10 +23,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using testing_support::readBytes;
 using testing_support::TempDir;
@@ -89,6 +94,14 @@ public:
     testing_support::TestDatabase db;
     std::unique_ptr<TQoAdQuery> query;
 };
+
+// What an awaited application wrote into file (empty when it wrote nothing); the file is removed.
+QByteArray takeWritten(const QString& file)
+{
+    const QByteArray bytes = readBytes(file);
+    QFile::remove(file);
+    return bytes;
+}
 
 // The files in a folder (names only).
 QStringList filesIn(const QString& folder)
@@ -384,6 +397,175 @@ TEST(GenelDocuments, SaveAfterLoadStartsTheProgramTheExecLineNamesAndNeverRunsTh
         QFile::remove(QFile::decodeName(marker));
         EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), c.document + " ve sonra");
     }
+}
+
+TEST(GenelDocuments, OpeningNeverReadsTheDocumentsNameAsCode)
+{
+    ScopedProgramFolder program;
+    TempDir dir;
+    TQoGenelCmp g;
+    // A name with shell code is carried out in the folder the program runs in, were it ever run.
+    QDir().mkpath(dir.file("work"));
+    const QString formerFolder = QDir::currentPath();
+    QDir::setCurrent(dir.file("work"));
+    const QByteArray record = QFile::encodeName(dir.file("editor-arguments.txt"));
+    writeScript(dir.file("editor"), "printf '%s\\n' \"$@\" > '" + record + "'\nprintf ' ve sonra' >> \"$1\"\n");
+    const QByteArray editorEntry = "[Desktop Entry]\nType=Application\nName=Editor\nExec=" + QFile::encodeName(dir.file("editor")) + " %f\n";
+    const struct {
+        const char* stored; // the name the document is stored under
+        const char* exec;   // of the default application, which puts the code inside a script
+    } cases[] = {
+        {"x;touch PWNED1;.txt", "sh -c \"cat %f > out\""},
+        {"y';touch PWNED2;'.txt", "sh -c \"cat '%f' > out\""},
+        {"z\";touch PWNED3;\".txt", "sh -c 'cat \"%f\" > out'"},
+        {"w$(touch PWNED4).txt", "sh -c cat<%f"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exec);
+        const QString stored = QString::fromUtf8(c.stored);
+        const QByteArray shellEntry = "[Desktop Entry]\nType=Application\nName=Kabuk\nExec=" + QByteArray(c.exec) + "\n";
+        DocumentTable t(true);
+        writeBytes(dir.file("kaynak.txt"), "ilk");
+        g.GDBAddEditFile(dir.file("kaynak.txt"), "3", t.blob(), true, 0, true, "", 0, true);
+        ScopedEnv path("PATH", QFile::encodeName(dir.file("bin")) + ":" + qgetenv("PATH"));
+        QDir().mkpath(dir.file("bin"));
+        writeRecorder(dir.file("bin/xdg-open"), dir.file("opened.txt"));
+        {
+            // The entry is passed over: the document opens with the next application of the list.
+            ScopedDesktopDefaults desktop(dir.file(QStringLiteral("desktop-%1").arg(++round)),
+                                          "text/plain=qo-test-shell.desktop;qo-test-editor.desktop\n",
+                                          {{"qo-test-shell.desktop", shellEntry}, {"qo-test-editor.desktop", editorEntry}});
+            g.GDBFileLoad(stored, nullptr, t.blob(), true, true, "open");
+            EXPECT_EQ(QString::fromUtf8(takeWritten(QFile::decodeName(record))).split(u'\n', Qt::SkipEmptyParts),
+                      QStringList{g.TempFileDizini() + stored});
+            EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), "ilk ve sonra");
+        }
+        {
+            // No other application: the user is told, and the desktop's opener is not handed the entry either.
+            ScopedDesktopDefaults desktop(dir.file(QStringLiteral("desktop-%1").arg(++round)), "text/plain=qo-test-shell.desktop\n",
+                                          {{"qo-test-shell.desktop", shellEntry}});
+            try {
+                g.GDBFileLoad(stored, nullptr, t.blob(), true, true, "open");
+                ADD_FAILURE() << "opened without an application";
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.Message(), "\"" + stored + "\" belgesini açabilecek bir uygulama bulunamadı.");
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir.file("opened.txt")));
+        EXPECT_EQ(filesIn(dir.file("work")), QStringList()) << "the shell entry ran";
+        EXPECT_EQ(filesIn(g.TempFileDizini()).filter(QRegularExpression("^PWNED")), QStringList());
+    }
+    QDir::setCurrent(formerFolder);
+}
+
+TEST(GenelDocuments, ATerminalApplicationRunsInTheDesktopsTerminalEmulator)
+{
+    ScopedProgramFolder program;
+    TempDir dir;
+    TQoGenelCmp g;
+    DocumentTable t(true);
+    writeBytes(dir.file("not.txt"), "ilk");
+    g.GDBAddEditFile(dir.file("not.txt"), "3", t.blob(), true, 0, true, "", 0, true);
+    // The terminal emulator records its arguments and runs the program it is given, as a terminal does.
+    QDir().mkpath(dir.file("bin"));
+    const QByteArray record = QFile::encodeName(dir.file("terminal-arguments.txt"));
+    writeScript(dir.file("bin/x-terminal-emulator"), "printf '%s\\n' \"$@\" > '" + record + "'\nshift\nexec \"$@\"\n");
+    writeScript(dir.file("bin/qo-test-vi"), "printf ' ve sonra' >> \"$1\"\n");
+    ScopedEnv path("PATH", QFile::encodeName(dir.file("bin")) + ":" + qgetenv("PATH"));
+    ScopedDesktopDefaults desktop(dir.file("desktop"), "text/plain=qo-test-vi.desktop\n",
+                                  {{"qo-test-vi.desktop", "[Desktop Entry]\nType=Application\nName=Vi\nTerminal=true\nExec=qo-test-vi %f\n"}});
+
+    g.GDBFileLoad("not.txt", nullptr, t.blob(), true, true, "open");
+    EXPECT_EQ(QString::fromUtf8(takeWritten(QFile::decodeName(record))).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{"-e", "qo-test-vi", g.TempFileDizini() + "not.txt"}));
+    EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), "ilk ve sonra");
+}
+
+TEST(GenelDocuments, TheUserCanEndTheWaitForAnApplicationThatNeverEnds)
+{
+    ScopedProgramFolder program;
+    TempDir dir;
+    TQoGenelCmp g;
+    TForm main;
+    ui::SetMainForm(&main);
+    main.show();
+    DocumentTable t(true);
+    writeBytes(dir.file("not.txt"), "ilk");
+    g.GDBAddEditFile(dir.file("not.txt"), "3", t.blob(), true, 0, true, "", 0, true);
+    // An application that saves the document and then never ends (as a terminal program without a terminal).
+    const QString pidFile = dir.file("editor.pid");
+    writeScript(dir.file("editor"), "printf ' ve sonra' >> \"$1\"\necho $$ > '" + QFile::encodeName(pidFile) + "'\nexec sleep 600\n");
+    ScopedDesktopDefaults desktop(dir.file("desktop"), "text/plain=qo-test-editor.desktop\n",
+                                  {{"qo-test-editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec="
+                                                                  + QFile::encodeName(dir.file("editor")) + " %f\n"}});
+    // The user presses the wait window's button once the application runs. Should no window come, the
+    // application is ended after ten seconds so that the test fails instead of hanging.
+    bool mainFormDisabled = false, pressed = false, killed = false;
+    QTimer press;
+    press.setInterval(50);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (!QFileInfo::exists(pidFile))
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* stop = w->findChild<QPushButton*>("StopWaitingButton");
+            if (w->objectName() != "DocumentWaitWindow" || !w->isVisible() || !stop || !stop->isEnabled())
+                continue;
+            EXPECT_EQ(stop->text(), "Beklemeyi Bitir");
+            mainFormDisabled = !main.isEnabled();
+            pressed = true;
+            press.stop();
+            stop->click();
+            return;
+        }
+    });
+    press.start();
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        const qint64 pid = readBytes(pidFile).trimmed().toLongLong();
+        if (pid > 0)
+            killed = ::kill(pid_t(pid), SIGKILL) == 0;
+    });
+    watchdog.start(10000);
+
+    g.GDBFileLoad("not.txt", nullptr, t.blob(), true, true, "open");
+    press.stop();
+    watchdog.stop();
+    ui::SetMainForm(nullptr);
+    EXPECT_TRUE(pressed) << "no wait window that the user could use";
+    EXPECT_FALSE(killed);
+    EXPECT_TRUE(mainFormDisabled);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(testing_support::processEnded(readBytes(pidFile).trimmed().toLongLong()));
+    EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), "ilk ve sonra");
+}
+
+TEST(GenelDocuments, TheUserIsToldWhenNothingOpensTheDocument)
+{
+    ScopedProgramFolder program;
+    TempDir dir;
+    TQoGenelCmp g;
+    TForm main;
+    ui::SetMainForm(&main);
+    DocumentTable t(true);
+    writeBytes(dir.file("not.qzxqv"), "ilk");
+    g.GDBAddEditFile(dir.file("not.qzxqv"), "3", t.blob(), true, 0, true, "", 0, true);
+    // No application for the type, and the desktop's opener (a stand-in) finds none either: it fails.
+    QDir().mkpath(dir.file("bin"));
+    writeRecorder(dir.file("bin/xdg-open"), dir.file("opened.txt"), "3");
+    ScopedEnv path("PATH", QFile::encodeName(dir.file("bin")) + ":" + qgetenv("PATH"));
+    ScopedDesktopDefaults desktop(dir.file("desktop"), "", {});
+
+    try {
+        g.GDBFileLoad("not.qzxqv", nullptr, t.blob(), true, true, "open");
+        ADD_FAILURE() << "no word of the failure";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "\"not.qzxqv\" belgesini açabilecek bir uygulama bulunamadı.");
+    }
+    ui::SetMainForm(nullptr);
+    EXPECT_EQ(QString::fromUtf8(takeWritten(dir.file("opened.txt"))).trimmed(), g.TempFileDizini() + "not.qzxqv");
+    EXPECT_TRUE(main.isEnabled());
 }
 
 TEST(GenelDocuments, CustomFieldsAddFieldsAndGridColumnsOnce)

@@ -189,10 +189,12 @@ TEST(QoGenelFiles, TheDefaultApplicationComesFromTheDesktopEntryXdgMimeNames)
     writeScript(dir.file("bin/qo-writer"), "exit 0\n");
     ScopedEnv path("PATH", QFile::encodeName(dir.file("bin")) + ":" + qgetenv("PATH"));
     ScopedDesktopDefaults desktop(dir.file("desktop"),
-                                  "application/pdf=qo-test-viewer.desktop\napplication/msword=qo-test-writer.desktop\n",
+                                  "application/pdf=qo-test-viewer.desktop\napplication/msword=qo-test-writer.desktop\n"
+                                  "text/plain=qo-test-shell.desktop;qo-test-viewer.desktop\ntext/csv=qo-test-shell.desktop\n",
                                   {{"qo-test-viewer.desktop", "[Desktop Entry]\nType=Application\nName=Viewer\nExec="
                                                                   + QFile::encodeName(dir.file("viewer")) + " %f\n"},
-                                   {"qo-test-writer.desktop", "[Desktop Entry]\nType=Application\nName=Writer\nExec=qo-writer --open %U\n"}});
+                                   {"qo-test-writer.desktop", "[Desktop Entry]\nType=Application\nName=Writer\nExec=qo-writer --open %U\n"},
+                                   {"qo-test-shell.desktop", "[Desktop Entry]\nType=Application\nName=Kabuk\nExec=sh -c \"cat %f\"\n"}});
 
     EXPECT_EQ(qo::GetFileDefaultApp(".pdf"), dir.file("viewer"));
     EXPECT_EQ(qo::GetFileDefaultApp(".PDF"), dir.file("viewer"));
@@ -200,6 +202,15 @@ TEST(QoGenelFiles, TheDefaultApplicationComesFromTheDesktopEntryXdgMimeNames)
     EXPECT_EQ(qo::GetFileDefaultApp(".png"), ""); // a known type without a default
     EXPECT_EQ(qo::GetAssociation("rapor.pdf"), dir.file("viewer"));
     EXPECT_EQ(qo::GetAssociation("belge"), "qo-writer");
+    // An entry that puts the document inside an argument is passed over for the next one, and said to be.
+    bool refused = true;
+    EXPECT_EQ(qo::DefaultAppEntry(".txt", &refused), dir.file("desktop/data/applications/qo-test-viewer.desktop"));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(qo::DefaultAppEntry(".csv", &refused), "");
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(qo::GetFileDefaultApp(".csv"), "");
+    EXPECT_EQ(qo::DefaultAppEntry(".png", &refused), "");
+    EXPECT_FALSE(refused);
 }
 
 TEST(QoGenelFiles, AnExecLineIsExpandedByTheDesktopEntryRulesWithTheDocumentAsOneArgument)
@@ -217,7 +228,8 @@ TEST(QoGenelFiles, AnExecLineIsExpandedByTheDesktopEntryRulesWithTheDocumentAsOn
         {"Exec=\"/opt/my apps/viewer\" %U", {"/opt/my apps/viewer", doc}},
         {"Exec=\"/opt/a\\\\\\\\b c/viewer\" %F", {"/opt/a\\b c/viewer", doc}}, // "\\" of the file, then of the quote
         {"Exec=/opt/my\\sapps/viewer %f", {"/opt/my", "apps/viewer", doc}}, // "\s" is a blank, which parts arguments
-        {"Exec=viewer --file=%f --title=%c\nName=Görüntüleyici", {"viewer", "--file=" + doc, "--title=Görüntüleyici"}},
+        {"Exec=viewer --title=%c %f\nName=Görüntüleyici", {"viewer", "--title=Görüntüleyici", doc}},
+        {"Exec=viewer \"%f\" %%f", {"viewer", doc, "%f"}}, // a code quoted whole is still the whole argument
         {"Icon=resim\nExec=viewer %i %k %%50 %d %m -x%v %u", {"viewer", "--icon", "resim", entry, "%50", "-x", doc}},
         {"Exec=viewer %i", {"viewer", doc}}, // no icon: nothing; no code for the document: it comes last
         {"Exec=editor --new-window", {"editor", "--new-window", doc}},
@@ -225,6 +237,16 @@ TEST(QoGenelFiles, AnExecLineIsExpandedByTheDesktopEntryRulesWithTheDocumentAsOn
         {"Exec=sh -c 'echo \"$1\"' sh %F", {"sh", "-c", "echo \"$1\"", "sh", doc}},
         {"Exec=sh -c \"printf '%%s\\\\n' x\" %f", {"sh", "-c", "printf '%s\\n' x", doc}}, // "\n" stays for the shell
         {"Exec=  viewer   \"\"  %f  ", {"viewer", "", doc}},
+        {"Terminal=true\nExec=vim %f", {"x-terminal-emulator", "-e", "vim", doc}},
+        {"Terminal=false\nExec=vim %f", {"vim", doc}},
+        // A code for the document inside an argument would make the name part of a script or a word: the
+        // entry is not used at all.
+        {"Exec=viewer --file=%f", {}},
+        {"Exec=sh -c \"cat %f > out\"", {}},
+        {"Exec=sh -c \"cat '%f' > out\"", {}},
+        {"Exec=sh -c 'cat \"%U\"'", {}},
+        {"Exec=sh -c cat<%u", {}},
+        {"Exec=%f --x", {}}, // the document as the program
         {"Exec=\"viewer %f", {}}, // a quote never closed
         {"Exec=", {}},
         {"Name=Exec yok", {}},

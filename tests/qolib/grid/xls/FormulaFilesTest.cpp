@@ -645,6 +645,66 @@ TEST(XlsFormulaFiles, FormulaRecordsCarryTheirCachedResults)
                                      QStringLiteral("FORMULA 030000000000ffff 2")}));
 }
 
+TEST(XlsFormulaFiles, TextResultsAreNeverCutBetweenTheHalvesOfAPair)
+{
+    const XlsFormatSettingsScope invariant(TFormatSettings::Invariant());
+    const CommaSeparatorScope comma;
+    const testing_support::TempDir dir;
+    TXLSFile xls;
+    TCells* cells = xls.Workbook()->Sheets()->Items(0)->Cells();
+    // The STRING record holds 4,110 units and each CONTINUE 4,111: after one unit, every pair of the first
+    // text straddles the end of the STRING record, and after two, that of the first CONTINUE. A result beyond
+    // what a cell holds is cut, also never inside a pair.
+    const QString emoji = QStringLiteral("😀");
+    const struct {
+        QString Result;
+        QString Kept;
+    } cases[] = {
+        {u'a' + emoji.repeated(3000), u'a' + emoji.repeated(3000)},
+        {QStringLiteral("ab") + emoji.repeated(4200), QStringLiteral("ab") + emoji.repeated(4200)},
+        {emoji.repeated(17000), emoji.repeated(16383)},
+    };
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        cells->Item(r, 0)->SetValue(cases[r].Result);
+        cells->Item(r, 0)->SetFormula(QStringLiteral("=REPT(\"x\",1)"));
+    }
+    const QString path = dir.file(QStringLiteral("pairs.xls"));
+    xls.SaveAs(path);
+
+    // Every piece of a result holds whole characters.
+    bool ok = false;
+    const QJsonObject records = xls_readers::oleRecords(path, ok);
+    ASSERT_TRUE(ok);
+    QStringList pieces;
+    int inResult = 0;
+    for (const QJsonValue& v : records.value(QStringLiteral("records")).toArray()) {
+        const int number = v.toObject().value(QStringLiteral("number")).toInt();
+        const QByteArray body = QByteArray::fromHex(v.toObject().value(QStringLiteral("body")).toString().toLatin1());
+        const int skip = number == 0x0207 ? 3 : 1;
+        inResult = number == 0x0207 ? 1 : number == 0x003C && inResult > 0 ? inResult + 1 : 0;
+        if (inResult == 0)
+            continue;
+        ASSERT_EQ(quint8(body[skip - 1]), 1);
+        const QString piece = BytesToWide(body.mid(skip));
+        EXPECT_FALSE(piece.front().isLowSurrogate() || piece.back().isHighSurrogate()) << "piece " << pieces.size();
+        pieces << QStringLiteral("%1 %2").arg(number == 0x0207 ? QStringLiteral("STRING") : QStringLiteral("CONTINUE")).arg(piece.size());
+    }
+    EXPECT_EQ(pieces, (QStringList{QStringLiteral("STRING 4109"), QStringLiteral("CONTINUE 1892"),
+                                   QStringLiteral("STRING 4110"), QStringLiteral("CONTINUE 4110"), QStringLiteral("CONTINUE 182"),
+                                   QStringLiteral("STRING 4110"), QStringLiteral("CONTINUE 4110"), QStringLiteral("CONTINUE 4110"),
+                                   QStringLiteral("CONTINUE 4110"), QStringLiteral("CONTINUE 4110"), QStringLiteral("CONTINUE 4110"),
+                                   QStringLiteral("CONTINUE 4110"), QStringLiteral("CONTINUE 3996")}));
+    // Our reader and a spreadsheet program open the file (the program shows what it computes itself).
+    TXLSFile back;
+    back.OpenFile(path);
+    for (int r = 0; r < int(std::size(cases)); ++r)
+        EXPECT_EQ(back.Workbook()->Sheets()->Items(0)->Cells()->FindCell(r, 0)->Value().toString(), cases[r].Kept) << r;
+    const QList<QStringList> shown = xls_readers::readCsv(
+        convertedFile(xls_readers::officeConvert({path}, QStringLiteral("csv"), dir.file(QStringLiteral("shown"))),
+                      QStringLiteral(".csv")));
+    EXPECT_EQ(shown.size(), int(std::size(cases)));
+}
+
 TEST(XlsFormulaFiles, AFormulaThatDoesNotCompileLeavesTheFormerFile)
 {
     const CommaSeparatorScope comma;
@@ -654,17 +714,32 @@ TEST(XlsFormulaFiles, AFormulaThatDoesNotCompileLeavesTheFormerFile)
     QStringList tooLong;
     for (int i = 0; i < 1400; ++i)
         tooLong << QStringLiteral("A1");
-    for (const QString& formula : {QStringLiteral("=SUM(A1"), QStringLiteral("=") + tooLong.join(u'+')}) {
+    // A reference to a sheet the workbook does not have is refused, never written as a link to another
+    // workbook of that name.
+    const struct {
+        QString Formula;
+        QString Message;
+    } cases[] = {
+        {QStringLiteral("=SUM(A1"), QStringLiteral("Invalid formula. =SUM(A1")},
+        {QStringLiteral("=") + tooLong.join(u'+'), QStringLiteral("Invalid formula. =") + tooLong.join(u'+')},
+        {QStringLiteral("=Yok!A1*2"), QStringLiteral("Invalid formula. =Yok!A1*2: No sheet is named \"Yok\".")},
+        {QStringLiteral("=SUM('Eski Sayfa'!A1:B3)"),
+         QStringLiteral("Invalid formula. =SUM('Eski Sayfa'!A1:B3): No sheet is named \"Eski Sayfa\".")},
+        {QStringLiteral("=SUM(Sheet1:Sayfa9!A1)"),
+         QStringLiteral("Invalid formula. =SUM(Sheet1:Sayfa9!A1): No sheet is named \"Sayfa9\".")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Formula.left(40).toStdString());
         TXLSFile xls;
         TSheet* sheet = xls.Workbook()->Sheets()->Items(0);
         sheet->Cells()->Item(0, 0)->SetValue(1);
-        sheet->Cells()->Item(3, 1)->SetFormula(formula);
+        sheet->Cells()->Item(3, 1)->SetFormula(c.Formula);
         try {
             xls.SaveAs(path);
             ADD_FAILURE() << "saved";
         } catch (const EXLSError& e) {
             EXPECT_EQ(e.ErrorCode(), EXLS_BADFORMULA);
-            EXPECT_EQ(e.Message(), QStringLiteral("Invalid formula. ") + formula);
+            EXPECT_EQ(e.Message(), c.Message);
         }
         EXPECT_EQ(testing_support::readBytes(path), QByteArrayLiteral("former file"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.xls")});

@@ -300,11 +300,29 @@ TEST(LinkTable, RecognisesReferenceAndNameTexts)
                    {"IŞIK", 3}, {"ışık", 3}, {"işik", 0xFFFF}};
     for (const auto& l : lookups)
         EXPECT_EQ(names.GetSheetIndex(QString::fromUtf8(l.Text)), l.Index) << l.Text;
-    // A name no sheet has names a document of its own.
-    TXLSLinkParameters other = parse(QStringLiteral("Kayıp!A1"));
+    // A cell or an area on a sheet the workbook does not have is refused, naming the sheet, and adds nothing;
+    // a name after such a sheet mark still names one of another document.
+    const struct {
+        const char* Text;
+        const char* Missing;
+    } missing[] = {{"Kayıp!A1", "Kayıp"}, {"'Kayıp Sayfa'!$A$1:B2", "Kayıp Sayfa"}, {"Sheet1:Yok!C3", "Yok"},
+                   {"Yok:Sheet3!C3:D4", "Yok"}};
+    for (const auto& m : missing) {
+        TXLSLinkParameters link;
+        link.LinkText = QString::fromUtf8(m.Text);
+        try {
+            t.ParseLinkText(link);
+            ADD_FAILURE() << m.Text;
+        } catch (const EXLSError& e) {
+            EXPECT_EQ(e.ErrorCode(), EXLS_BADFORMULA);
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid formula. No sheet is named \"%1\".").arg(QString::fromUtf8(m.Missing)));
+        }
+    }
+    EXPECT_EQ(t.DocumentsCount(), 1);
+    TXLSLinkParameters other = parse(QStringLiteral("Kayıp!Toplam"));
     EXPECT_EQ(other.LinkType, tlExternalName);
     EXPECT_EQ(t.Documents(1)->DocumentName(), QStringLiteral("Kayıp"));
-    EXPECT_EQ(t.Documents(1)->Names(0)->Name, QStringLiteral("A1"));
+    EXPECT_EQ(t.Documents(1)->Names(0)->Name, QStringLiteral("Toplam"));
 
     TXLSLinkParameters book = parse(QStringLiteral("[Book.xls]Sheet1!B2"));
     EXPECT_EQ(book.LinkType, tlExternal3dRef);

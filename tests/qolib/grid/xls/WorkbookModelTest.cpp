@@ -107,6 +107,22 @@ TEST(XLSWorkbook, SheetNamesAreCheckedAndSheetsRenumbered)
         EXPECT_EQ(sheets->Count(), c.Code == EXLS_NOERROR ? 2 : 1) << c.Name.toStdString();
     }
 
+    // Names differ by the Turkish letter case rules that formulas find sheets by: the capital of "i" is "İ",
+    // that of "ı" is "I".
+    const struct {
+        const char* Name;
+        TXLSErrorCode Code;
+    } turkish[] = {{"IŞIK", EXLS_BADSHEETNAME}, {"ışık", EXLS_BADSHEETNAME}, {"işik", EXLS_NOERROR},
+                   {"İZMİR", EXLS_BADSHEETNAME}, {"izmir", EXLS_BADSHEETNAME}, {"IZMIR", EXLS_NOERROR}};
+    for (const auto& c : turkish) {
+        TXLSFile file;
+        TSheets* sheets = file.Workbook()->Sheets();
+        sheets->Add(QStringLiteral("Işık"));
+        sheets->Add(QStringLiteral("İzmir"));
+        EXPECT_EQ(sheets->CheckSheetName(QString::fromUtf8(c.Name)), c.Code) << c.Name;
+        EXPECT_EQ(modelErrorOf([&] { sheets->Items(0)->SetName(QString::fromUtf8(c.Name)); }), c.Code) << c.Name;
+    }
+
     TXLSFile file;
     TSheets* sheets = file.Workbook()->Sheets();
     TSheet* first = sheets->Items(0);
@@ -627,6 +643,57 @@ TEST(XLSRanges, ValuesMergingBordersAndNames)
     EXPECT_EQ(modelErrorOf([&] { s->Ranges()->AddFromA1Ref("A1:ZZ3"); }), EXLS_BADROWCOL);
     box->Clear();
     EXPECT_EQ(cells->FindCell(4, 4), nullptr);
+}
+
+TEST(XLSRanges, TheMergedAreaOfACellFollowsEveryChangeOfTheRanges)
+{
+    TXLSFile file;
+    TSheet* s = file.Workbook()->Sheets()->Items(0);
+    const auto mergedAt = [s](int ARow, int AColumn) {
+        TRangeRect r;
+        if (!s->FindMergedRectContainingCellCoord(ARow, AColumn, r))
+            return QStringLiteral("-");
+        return QStringLiteral("%1%2:%3%4")
+            .arg(ColumnIndexToLetters(r.ColumnFrom))
+            .arg(r.RowFrom + 1)
+            .arg(ColumnIndexToLetters(r.ColumnTo))
+            .arg(r.RowTo + 1);
+    };
+    TRange* first = s->Ranges()->AddFromA1Ref("B2:C3");
+    first->MergeCells();
+    EXPECT_EQ(mergedAt(2, 2), "B2:C3");
+    EXPECT_EQ(mergedAt(0, 0), "-");
+    // An overlapping later area: the first range holds the cells they share.
+    TRange* second = s->Ranges()->AddFromA1Ref("C3:E5");
+    EXPECT_EQ(mergedAt(4, 4), "-");
+    second->MergeCells();
+    EXPECT_EQ(mergedAt(2, 2), "B2:C3");
+    EXPECT_EQ(mergedAt(4, 4), "C3:E5");
+    first->UnMergeCells();
+    EXPECT_EQ(mergedAt(2, 2), "C3:E5");
+    EXPECT_EQ(mergedAt(1, 1), "-");
+    first->MergeCells();
+    EXPECT_EQ(mergedAt(1, 1), "B2:C3");
+    second->SetRect(0, 10, 11, 2, 3);
+    EXPECT_EQ(mergedAt(4, 4), "-");
+    EXPECT_EQ(mergedAt(11, 3), "C11:D12");
+    second->AddRect(20, 20, 0, 7);
+    EXPECT_EQ(mergedAt(20, 7), "A21:H21");
+    second->DeleteRect(0);
+    EXPECT_EQ(mergedAt(11, 3), "-");
+    s->Rows()->InsertRows(0, 2);
+    EXPECT_EQ(mergedAt(1, 1), "-");
+    EXPECT_EQ(mergedAt(3, 1), "B4:C5");
+    EXPECT_EQ(mergedAt(22, 0), "A23:H23");
+    second->ClearRects();
+    EXPECT_EQ(mergedAt(22, 0), "-");
+    // Many areas that lie apart, one a row: each cell finds its own.
+    for (int r = 100; r < 3100; ++r)
+        s->Ranges()->AddFromA1Ref(QStringLiteral("A%1:D%1").arg(r + 1))->MergeCells();
+    for (int r = 100; r < 3100; r += 7)
+        EXPECT_EQ(mergedAt(r, 2), QStringLiteral("A%1:D%1").arg(r + 1)) << r;
+    EXPECT_EQ(mergedAt(3100, 0), "-");
+    EXPECT_EQ(mergedAt(150, 4), "-");
 }
 
 TEST(XLSWorkbook, UsedRectAndSheetCopy)

@@ -304,18 +304,23 @@ TEST(XlsWriter, SharedStringsSurviveRecordBoundaries)
     const testing_support::TempDir dir;
     // A narrow filler moves the tested string byte by byte across the end of the SST record (8224 bytes, its
     // first 8 the counts): its header, its characters and its formatting runs each meet the boundary.
+    // Characters beyond the BMP (two UTF-16 units each) meet the boundary at every position of the text.
     struct Kind {
         const char* name;
         bool wide;
         bool rich;
+        bool pairs = false;
     };
-    const Kind kinds[] = {{"8-bit", false, false}, {"UTF-16", true, false}, {"8-bit rich", false, true}, {"UTF-16 rich", true, true}};
+    const Kind kinds[] = {{"8-bit", false, false}, {"UTF-16", true, false}, {"8-bit rich", false, true},
+                          {"UTF-16 rich", true, true}, {"UTF-16 pairs", true, false, true}};
     const QString richFormat = QStringLiteral("1-5(style:b;);8-12(style:i;);14-20(style:u;);");
     QStringList files;
     std::vector<QString> targets;
     std::vector<bool> richTargets;
     for (const Kind& k : kinds) {
-        const QString text = k.wide ? QStringLiteral("Ğüşıöç ünlü harfler!") : QStringLiteral("Plain latin letters!");
+        const QString text = k.pairs  ? QStringLiteral("😀ş😀😀 ı𝄞x😀")
+                             : k.wide ? QStringLiteral("Ğüşıöç ünlü harfler!")
+                                      : QStringLiteral("Plain latin letters!");
         const int header = k.rich ? 5 : 3;
         const int chars = int(text.size()) * (k.wide ? 2 : 1);
         const int runs = k.rich ? 6 * 4 : 0;
@@ -325,6 +330,8 @@ TEST(XlsWriter, SharedStringsSurviveRecordBoundaries)
         for (int s = 8224 - header - 2; s <= 8224; ++s)
             starts.push_back(s);
         for (int s = 8224 - header - chars - runs - 1; s <= 8224 - header - chars + 1; ++s)
+            starts.push_back(s);
+        for (int s = 8224 - header - chars + 2; k.pairs && s < 8224 - header - 2; ++s)
             starts.push_back(s);
         for (int start : starts) {
             TXLSFile xls;
@@ -385,6 +392,44 @@ TEST(XlsWriter, SharedStringsSurviveRecordBoundaries)
         EXPECT_EQ(rows[1].value(0), targets[size_t(i)]);
         EXPECT_EQ(rows[2].value(0), QStringLiteral("after"));
     }
+}
+
+TEST(XlsWriter, TextsLongerThanACellHoldsAreCut)
+{
+    const testing_support::TempDir dir;
+    TXLSFile xls;
+    TCells* cells = xls.Workbook()->Sheets()->Items(0)->Cells();
+    // The 32,767th unit is the first half of a pair: the pair goes whole.
+    const QString pairAtTheEnd = QString(32766, u'ä') + QStringLiteral("😀") + QString(100, u'x');
+    const struct {
+        QVariant Value;
+        const char* RichFormat;
+        QString Kept;
+    } cases[] = {
+        {pairAtTheEnd, nullptr, QString(32766, u'ä')},
+        {QString(40000, u'y'), nullptr, QString(32767, u'y')},
+        {QByteArray(65535, 'b'), nullptr, QString(32767, u'b')},
+        {QString(32767, u'k'), nullptr, QString(32767, u'k')},
+        // Last: the spreadsheet program shows a rich text this long in paragraphs of its own.
+        {QString(33000, u'r'), "1-5(style:b;);32760-32770(style:i;);32800-32810(style:u;);", QString(32767, u'r')},
+    };
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        cells->Item(r, 0)->SetValue(cases[r].Value);
+        if (cases[r].RichFormat)
+            cells->Item(r, 0)->SetRichFormat(QString::fromLatin1(cases[r].RichFormat));
+    }
+    cells->Item(int(std::size(cases)), 0)->SetValue(QStringLiteral("sonra"));
+    const SavedBook book = saveAndRead(xls, dir);
+    expectCleanFile(book);
+    for (int r = 0; r < int(std::size(cases)); ++r)
+        EXPECT_EQ(book.Cell(0, r, 0).value(QStringLiteral("value")).toString(), cases[r].Kept) << r;
+    EXPECT_EQ(book.Cell(0, int(std::size(cases)), 0).value(QStringLiteral("value")).toString(), QStringLiteral("sonra"));
+    // A spreadsheet program reads the same texts.
+    const QStringList shown = xls_readers::officeConvert({book.Path}, QStringLiteral("csv"), dir.path());
+    ASSERT_EQ(shown.size(), 1);
+    const QList<QStringList> rows = xls_readers::readCsv(shown.first());
+    for (int r = 0; r < int(std::size(cases)) && !cases[r].RichFormat; ++r)
+        EXPECT_EQ(rows.value(r).value(0), cases[r].Kept) << r;
 }
 
 TEST(XlsWriter, EqualStringsShareOneEntry)
