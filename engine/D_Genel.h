@@ -231,6 +231,11 @@ public:
     bool YedekZamaniKontrol(const TDataSet& Row) const;
     bool ManuelYedekKontrol(const TDataSet& Row) const;
     bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList) const;
+    // A job row whose last run (SONYEDEKLEMEZAMANI) lies after CurrentTime(), a run made while the clock was
+    // ahead: the present is stored as its last run (on the worker's connection, committed), as the due test
+    // already counts it, so that the job goes on by its schedule from now instead of waiting for the stamp's
+    // time. The row itself keeps the value it was read with. The worker's thread.
+    void KeepLastRunInThePast(const TDataSet& Row);
 
     // --- seams of a backup run: set before any worker starts (tests set them) ---
     // The run time T of every backup kind, the queue's stamps and the due test's clock. Default: Now.
@@ -465,7 +470,7 @@ public:
     void YedekLogEkle(const TDataSet& Row, const QString& Message, int LogTipi);
     // YedekLogEkle with the run's kind given: Manual sends no notification.
     void WriteHistory(const TDataSet& Row, const QString& Message, int LogTipi, bool Manual);
-    // Stores the database's current time as the job's last run and clears MANUELYEDEKAL.
+    // Stores CurrentTime() as the job's last run and clears MANUELYEDEKAL.
     void SonYedeklemeZamaniGuncelle(const TDataSet& Row);
     // Bytes to gigabytes and megabytes, rounded to two decimals; megabytes to bytes.
     static double GetByteToGB(qint64 AByte);

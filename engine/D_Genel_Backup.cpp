@@ -575,10 +575,10 @@ void TD_Genel::WriteHistory(const TDataSet& Row, const QString& Message, int Log
 
 void TD_Genel::SonYedeklemeZamaniGuncelle(const TDataSet& Row)
 {
+    // The program's clock, which the due test reads, not the database's.
     qo::SQLCalistirIB3(ThreadYedek_Tr,
-                       QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI=CURRENT_TIMESTAMP, MANUELYEDEKAL=0 WHERE BLKODU=") +
-                           QString::number(jobKey(Row)),
-                       QVariant(), true);
+                       QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI=?, MANUELYEDEKAL=0 WHERE BLKODU=?"),
+                       QVariantList{DateTimeToQDateTime(CurrentTime()), jobKey(Row)}, QVariant(), true);
 }
 
 void TD_Genel::FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr)
