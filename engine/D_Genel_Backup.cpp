@@ -199,6 +199,16 @@ TDateTime TD_Genel::JobRunTime() const
     return FJobRun ? FJobRun->Time : 0;
 }
 
+QStringList TD_Genel::RunFoldersOf(int Target) const
+{
+    QStringList folders;
+    if (FJobRun)
+        for (const engine::RunRecord& record : std::as_const(FJobRun->Records))
+            if (record.kind == engine::RunRecord::Kind::Folder && record.target == Target)
+                folders << record.path;
+    return folders;
+}
+
 void TD_Genel::NoteRunRecord(const engine::RunRecord& Record)
 {
     if (!FJobRun)
