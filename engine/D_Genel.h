@@ -231,6 +231,10 @@ public:
     bool YedekZamaniKontrol(const TDataSet& Row) const;
     bool ManuelYedekKontrol(const TDataSet& Row) const;
     bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList) const;
+    // Why a job editor or an import refuses the period PERYOT of schedule kind Aralik: hourly and daily jobs need
+    // at least 1 (0 or less would run at every timer tick), every-N-minutes jobs at least 10; empty when it fits
+    // (other kinds have no period). Any thread.
+    static QString PeriodProblem(int Aralik, int Peryot);
     // A job row whose last run (SONYEDEKLEMEZAMANI) lies after CurrentTime(), a run made while the clock was
     // ahead: the present is stored as its last run (on the worker's connection, committed), as the due test
     // already counts it, so that the job goes on by its schedule from now instead of waiting for the stamp's

@@ -242,6 +242,17 @@ bool TD_Genel::ManuelYedekKontrol(const TDataSet& Row) const
     return ::ManuelYedekKontrol(engine::DueTestRowOf(Row));
 }
 
+QString TD_Genel::PeriodProblem(int Aralik, int Peryot)
+{
+    if (Aralik == 1 && Peryot < 1)
+        return QStringLiteral("Saatlik yedeklemede periyot 1 saatten düşük olamaz.");
+    if (Aralik == 2 && Peryot < 1)
+        return QStringLiteral("Günlük yedeklemede periyot 1 günden düşük olamaz.");
+    if (Aralik == 5 && Peryot < 10)
+        return QStringLiteral("10 dakikadan düşük periyotlarla yedekleme yapılamaz.");
+    return QString();
+}
+
 bool TD_Genel::CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList) const
 {
     return ::CronTimeGetList(ACronText, AStartDTime, AMaxSample, AList);

@@ -147,3 +147,34 @@ bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSa
         return false;
     }
 }
+
+QString CronTimeProblem(const QString& ACronText, TDateTime Now)
+{
+    TCronSchedulePlan plan;
+    try {
+        plan.Parse(ACronText);
+    } catch (const std::exception&) {
+        return QString();
+    }
+    const struct {
+        const TCronPart& part;
+        const char* name;
+    } fields[] = {{plan.Minute(), "dakika"}, {plan.Hour(), "saat"}, {plan.Day_of_the_Month(), "ayın günü"},
+                  {plan.Month(), "ay"},      {plan.Day_of_the_Week(), "haftanın günü"}, {plan.Year(), "yıl"},
+                  {plan.Second(), "saniye"}};
+    for (const auto& field : fields)
+        if (const std::optional<qint64> value = field.part.FirstValueOutOfRange())
+            return QStringLiteral("Cron Time formülünün %1 alanındaki %2 değeri %3-%4 aralığının dışında.")
+                .arg(QString::fromUtf8(field.name))
+                .arg(*value)
+                .arg(field.part.ValidFrom())
+                .arg(field.part.ValidTo());
+    TDateTime next = 0;
+    if (plan.FindNextScheduleDate(Now, next))
+        return QString();
+    // The other fields meet in some year, but not in those of the year field.
+    plan.Year().Parse(QStringLiteral("*"));
+    if (plan.FindNextScheduleDate(Now, next))
+        return QStringLiteral("Cron Time formülü bundan sonra hiç çalışmaz: yıl alanındaki yıllarda formüle uyan bir zaman yok.");
+    return QStringLiteral("Cron Time formülü hiç çalışmaz: ayın günü alanındaki günler ay alanındaki aylarda yok.");
+}

@@ -52,3 +52,9 @@ bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& Curr
 // previous one. False when the text cannot be read (the times added before stay in AList); true
 // otherwise, also when fewer times exist. Raises nothing; any thread (one list per caller).
 bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList);
+
+// Why a cron text that CronTimeGetList reads would not run as written, for the job editor and the import: a
+// value outside its field's range ("60 * * * *"; the plan drops it, and a field left without values allows every
+// value), or a plan without any run time after Now up to the year 3000 ("0 0 31 2 *"). A Turkish sentence that
+// names the field; empty when the text has neither fault, and for a text that cannot be read. Any thread.
+QString CronTimeProblem(const QString& ACronText, TDateTime Now);

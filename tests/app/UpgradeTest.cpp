@@ -491,6 +491,51 @@ TEST(Upgrade, ImportingTwiceMakesEveryJobTwiceAndLeavesExistingJobs)
     EXPECT_EQ(u.answers.texts(), QStringList({kQuestion, imported(1), kQuestion, imported(1)}));
 }
 
+namespace {
+
+// Imports the version-3 folder once; gives the refusals of the closing message, sorted, after checking that it
+// counts Imported jobs.
+QStringList refusalsOfOneImport(UpgradeFixture& U, int Imported)
+{
+    importOnce(0, U.old.path());
+    const QStringList texts = U.answers.texts();
+    EXPECT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    QStringList lines = texts.value(1).split("\r\n");
+    EXPECT_EQ(lines.mid(0, 3), QStringList({imported(Imported), "", "Aktarılmayan yedekleme kayıtları:"}));
+    QStringList refused = lines.mid(3);
+    refused.sort();
+    return refused;
+}
+
+QStringList storedNames(ApplicationFixture& F)
+{
+    QStringList names;
+    for (const QVariantMap& job : storedJobs(F))
+        names << job.value("ADI").toString();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(Upgrade, AJobWithAPeriodTheEditorRefusesStaysOut)
+{
+    UpgradeFixture u;
+    ASSERT_TRUE(u.started);
+    // Hourly and daily with a period below 1 would run at every timer tick; and the least periods that pass.
+    writeDefinition(u.old.file("Saatlik0.nyd"), {"YEDEK_ZAMANI=1", "PERYOT=0"});
+    writeDefinition(u.old.file("Gunluk-1.nyd"), {"YEDEK_ZAMANI=2", "PERYOT=-1"});
+    writeDefinition(u.old.file("Dakikalik5.nyd"), {"YEDEK_ZAMANI=5", "PERYOT=5"});
+    writeDefinition(u.old.file("Saatlik1.nyd"), {"YEDEK_ZAMANI=1", "PERYOT=1"});
+    writeDefinition(u.old.file("Gunluk1.nyd"), {"YEDEK_ZAMANI=2", "PERYOT=1"});
+    writeDefinition(u.old.file("Dakikalik10.nyd"), {"YEDEK_ZAMANI=5", "PERYOT=10"});
+
+    EXPECT_EQ(refusalsOfOneImport(u, 3), QStringList({"Dakikalik5 : 10 dakikadan düşük periyotlarla yedekleme yapılamaz.",
+                                                      "Gunluk-1 : Günlük yedeklemede periyot 1 günden düşük olamaz.",
+                                                      "Saatlik0 : Saatlik yedeklemede periyot 1 saatten düşük olamaz."}));
+    EXPECT_EQ(storedNames(u.f), QStringList({"Dakikalik10", "Gunluk1", "Saatlik1"}));
+}
+
 TEST(Upgrade, Version4DataFilesBecomeDirectoryFirebirdAndSqlServerJobs)
 {
     UpgradeFixture u;
