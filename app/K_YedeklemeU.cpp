@@ -1218,10 +1218,9 @@ void TK_YedeklemeF::CheckBeforeSave()
         refuse(!cron.isEmpty(), cron, EditCronTime);
     }
     // The name is bound as typed; a new record has no key yet and compares with every job.
-    const QVariant taken = qo::SQLCalistirIB3(
-        Yedek_Tr, QStringLiteral("SELECT FIRST 1 1 FROM YEDEK WHERE ADI=? AND BLKODU<>?"),
-        QVariantList{adi, field("BLKODU")->IsNull() ? qint64(0) : field("BLKODU")->AsLargeInt()}, 0, false);
-    refuse(taken.toInt() != 0, QStringLiteral("Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz."));
+    const QString taken =
+        TD_Genel::JobNameProblem(Yedek_Tr, adi, field("BLKODU")->IsNull() ? qint64(0) : field("BLKODU")->AsLargeInt());
+    refuse(!taken.isEmpty(), taken);
 }
 
 void TK_YedeklemeF::CopyPassword(TDataSet& Source)

@@ -235,6 +235,12 @@ public:
     // at least 1 (0 or less would run at every timer tick), every-N-minutes jobs at least 10; empty when it fits
     // (other kinds have no period). Any thread.
     static QString PeriodProblem(int Aralik, int Peryot);
+    // Why the name Adi cannot be given to a job (other than the one of key Key; 0 for a new job): another job
+    // bears it, or a name that meets it where blanks become "_" (the folder on a WebDAV server,
+    // TNextCloudAPI::JobFolderOf): the two jobs would share their backups there. The message; empty when the name
+    // is free. Reads YEDEK in Trs, so rows the transaction posted count. Never raises for the statement (an error
+    // reads as free).
+    static QString JobNameProblem(TIBTransaction* Trs, const QString& Adi, qint64 Key);
     // A job row whose last run (SONYEDEKLEMEZAMANI) lies after CurrentTime(), a run made while the clock was
     // ahead: the present is stored as its last run (on the worker's connection, committed), as the due test
     // already counts it, so that the job goes on by its schedule from now instead of waiting for the stamp's

@@ -307,6 +307,53 @@ TEST_F(JobEditorChecks, AJobNameIsUsedOnlyOnce)
     EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 2);
 }
 
+TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhereBlanksBecomeUnderscoresIsRefused)
+{
+    // A WebDAV server keeps a job's backups in its name with blanks written as "_".
+    const auto meets = [](const QString& Other) {
+        return QStringLiteral("Bu yedekleme adı, boşluklar \"_\" olarak yazıldığında \"%1\" yedeklemesinin adıyla aynı "
+                              "oluyor; ikisi sunucuda aynı klasörü kullanır. Lütfen farklı bir ad veriniz.")
+            .arg(Other);
+    };
+    addJob(f, 901, 1, {{"ADI", "Ali nin işi"}, {"HEDEF", root.path()}});
+    addJob(f, 902, 1, {{"ADI", "Veli_Yedek"}, {"HEDEF", root.path()}});
+    const struct {
+        const char* name;
+        QString message; // empty: saved
+    } cases[] = {
+        {"Ali_nin_işi", meets("Ali nin işi")},
+        {"Ali_nin işi", meets("Ali nin işi")},
+        {"Veli Yedek", meets("Veli_Yedek")},
+        {"Ali-nin-işi", {}},
+        {"ali nin işi", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+            fillValidJob(e, 1, QString::fromUtf8(c.name), root.path());
+            const QStringList texts = checksSave(e);
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
+                return;
+            }
+            EXPECT_EQ(texts, QStringList{c.message});
+            e.Yedek_Ds->Cancel();
+        });
+    }
+    // Renaming a job onto another's folder is refused as well; its own name is no obstacle.
+    withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
+        setField(e, "ADI", "Ali nin_işi");
+        EXPECT_EQ(checksSave(e), QStringList{meets("Ali nin işi")});
+        e.Yedek_Ds->Cancel();
+    });
+    withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
+        setField(e, "ACIKLAMA", "kendi adıyla");
+        EXPECT_TRUE(checksSave(e).isEmpty());
+    });
+    EXPECT_EQ(column(f, 902, "ADI").toString(), "Veli_Yedek");
+    EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 4);
+}
+
 TEST_F(JobEditorChecks, TheCronCheckAndPreviewReadTheProgramsClockAcrossMidnight)
 {
     // Half a second before the new year: the plan's only run is at the coming midnight.
