@@ -578,8 +578,15 @@ QString TK_UpgradeF::refusedList() const
 void TK_UpgradeF::appendJob(const UpgradeJob& Job)
 {
     // A text longer than its column would be cut without a word (a cut password's cipher could never be read
-    // again): such a job stays out, and the closing message names it.
-    if (const QStringList refused = tooLong(Job); !refused.isEmpty()) {
+    // again), a period below its kind's least would run at every timer tick, a name that another job bears (or
+    // meets where a WebDAV server writes blanks as "_") would share that job's folder: such a job stays out, and
+    // the closing message names it.
+    QStringList refused = tooLong(Job);
+    for (const QString& problem : {TD_Genel::PeriodProblem(Job.YedeklemeAralik, Job.Peryot),
+                                   TD_Genel::JobNameProblem(Aktarim_Tr, Job.Adi, 0)})
+        if (!problem.isEmpty())
+            refused << Job.Adi + QStringLiteral(" : ") + problem;
+    if (!refused.isEmpty()) {
         FRefused += refused;
         ++FRefusedJobs;
         return;

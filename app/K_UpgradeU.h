@@ -86,8 +86,9 @@ public:
     void TanimSatiriEkle(const TStringList& Tanim, int Tipi, const QString& Adi);
 
 private:
-    // Appends Job to Yedek_Ds and posts it; a job with a text longer than its column (tooLong) is left out and
-    // its refusals noted for the closing message.
+    // Appends Job to Yedek_Ds and posts it; a job with a text longer than its column (tooLong), a period the job
+    // editor refuses (TD_Genel::PeriodProblem) or a name that another job's meets (TD_Genel::JobNameProblem, also
+    // against the jobs imported before it) is left out and its refusals noted for the closing message.
     void appendJob(const app::UpgradeJob& Job);
     // One line per text of Job that its column would cut: "<ADI> : "<caption>" alanı en fazla <n> karakter
     // olabilir." (a password's n counts its own characters, not its cipher's).

@@ -1208,18 +1208,19 @@ void TK_YedeklemeF::CheckBeforeSave()
            QStringLiteral("Otomatik silme kriterine yanlış veri girdiniz."), DBEditX);
     refuse(aralik == 1 && server > 0 && number("SUNUCUYEDEKSIL") >= 1 && number("SUNUCUYEDEKSIL_GUN") == 0,
            QStringLiteral("Otomatik sunucu silme kriterine yanlış veri girdiniz."), DBEditSunucuX);
-    refuse(aralik == 5 && number("PERYOT") < 10, QStringLiteral("10 dakikadan düşük periyotlarla yedekleme yapılamaz."),
-           DBEditPeryot);
+    const QString period = TD_Genel::PeriodProblem(aralik, number("PERYOT"));
+    refuse(!period.isEmpty(), period, DBEditPeryot);
     if (aralik == 6) {
         TStringList times;
         refuse(!D_Genel->CronTimeGetList(field("CRONTIME")->AsString(), ClockNow(), 1, times),
                QStringLiteral("Geçerli bir Cron Time formülünü giriniz"), EditCronTime);
+        const QString cron = CronTimeProblem(field("CRONTIME")->AsString(), ClockNow());
+        refuse(!cron.isEmpty(), cron, EditCronTime);
     }
     // The name is bound as typed; a new record has no key yet and compares with every job.
-    const QVariant taken = qo::SQLCalistirIB3(
-        Yedek_Tr, QStringLiteral("SELECT FIRST 1 1 FROM YEDEK WHERE ADI=? AND BLKODU<>?"),
-        QVariantList{adi, field("BLKODU")->IsNull() ? qint64(0) : field("BLKODU")->AsLargeInt()}, 0, false);
-    refuse(taken.toInt() != 0, QStringLiteral("Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz."));
+    const QString taken =
+        TD_Genel::JobNameProblem(Yedek_Tr, adi, field("BLKODU")->IsNull() ? qint64(0) : field("BLKODU")->AsLargeInt());
+    refuse(!taken.isEmpty(), taken);
 }
 
 void TK_YedeklemeF::CopyPassword(TDataSet& Source)

@@ -231,6 +231,21 @@ public:
     bool YedekZamaniKontrol(const TDataSet& Row) const;
     bool ManuelYedekKontrol(const TDataSet& Row) const;
     bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList) const;
+    // Why a job editor or an import refuses the period PERYOT of schedule kind Aralik: hourly and daily jobs need
+    // at least 1 (0 or less would run at every timer tick), every-N-minutes jobs at least 10; empty when it fits
+    // (other kinds have no period). Any thread.
+    static QString PeriodProblem(int Aralik, int Peryot);
+    // Why the name Adi cannot be given to a job (other than the one of key Key; 0 for a new job): another job
+    // bears it, or a name that meets it where blanks become "_" (the folder on a WebDAV server,
+    // TNextCloudAPI::JobFolderOf): the two jobs would share their backups there. The message; empty when the name
+    // is free. Reads YEDEK in Trs, so rows the transaction posted count. Never raises for the statement (an error
+    // reads as free).
+    static QString JobNameProblem(TIBTransaction* Trs, const QString& Adi, qint64 Key);
+    // A job row whose last run (SONYEDEKLEMEZAMANI) lies after CurrentTime(), a run made while the clock was
+    // ahead: the present is stored as its last run (on the worker's connection, committed), as the due test
+    // already counts it, so that the job goes on by its schedule from now instead of waiting for the stamp's
+    // time. The row itself keeps the value it was read with. The worker's thread.
+    void KeepLastRunInThePast(const TDataSet& Row);
 
     // --- seams of a backup run: set before any worker starts (tests set them) ---
     // The run time T of every backup kind, the queue's stamps and the due test's clock. Default: Now.
@@ -262,11 +277,14 @@ public:
     // of the local database (D_Genel_Upload.cpp).
     void FtpUpload(qint64 Id);
 
-    // ======== retention (D_Genel_Retention.cpp; the worker's thread; nothing is reported)
+    // ======== retention (D_Genel_Retention.cpp; the worker's thread; nothing is reported but backups stamped
+    // ======== ahead of the present)
     // With YEDEKLEME_ARALIK 1 to 6 and YEDEKSIL above 0: deletes the folders directly under the first target
     // (the trimmed HEDEF) or, when AHedef2, the second (HEDEF2 when it is not blank) that are named ADI + "_" +
-    // a stamp, hold a file and are chosen by the rule YEDEKSIL with YEDEKSIL_GUN (RetentionRules.h). Symlinks
-    // are neither taken nor followed; a folder that cannot be deleted stays.
+    // a stamp, hold a file and are chosen by the rule YEDEKSIL with YEDEKSIL_GUN (RetentionRules.h). The folder
+    // of the run that just ended (RunFoldersOf) never goes; folders stamped ahead of CurrentTime() (StampAhead)
+    // take no part and stay, and one history row (type 1) names them. Symlinks are neither taken nor followed; a
+    // folder that cannot be deleted stays.
     void YedekSilKontrol(const TDataSet& Row, bool AHedef2);
     // Reads the server row of YEDEKSUNUCUBLKODU: "FTP" deletes the stamp folders below the job's folder that
     // ServerBackupsToDelete chooses (never on a server with FTP_KLASORAYNI 1; the first failing step ends it),
@@ -276,8 +294,9 @@ public:
     void FtpDelete(const TDataSet& Row);
     // The names of AFolderList (folder names on the job's server) that the server rule SUNUCUYEDEKSIL with
     // SUNUCUYEDEKSIL_GUN deletes, oldest first: only names of exactly 16 characters whose stamp reads, for
-    // YEDEKLEME_ARALIK 1 to 6. Uses JvMemoryYedekSil.
-    QStringList YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset);
+    // YEDEKLEME_ARALIK 1 to 6. Names stamped ahead of CurrentTime() take no part; Ahead, when given, gets them.
+    // Uses JvMemoryYedekSil.
+    QStringList YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset, QStringList* Ahead = nullptr);
     // The folder listing of a server: the names of the files in a stamp folder, no value when it could not be
     // listed.
     using TServerFileLister = std::function<std::optional<QStringList>(const QString& Folder)>;
@@ -285,7 +304,8 @@ public:
     // complete backup: every stamp folder is listed through ListFiles and counts only when HoldsCompleteBackup
     // (RemoteLeftovers.h) over its files and the job's files still in the upload queue for it; a folder of
     // temporaries only, or a split archive with a part missing, is no backup. A folder that cannot be listed
-    // chooses nothing. Reads the queue on the worker's connection; nothing is listed without a server rule.
+    // chooses nothing. Reads the queue on the worker's connection; nothing is listed without a server rule. Stamp
+    // folders ahead of the present stay, and one history row (type 1) names them.
     QStringList ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders, const TServerFileLister& ListFiles);
     // How long FtpDelete waits for the cloud helper's "AUTODELETE" (ms; tests shorten it); then the
     // helper's process group is ended.
@@ -299,10 +319,11 @@ public:
 
 private:
     // The working table JvMemoryYedekSil (open from the start; closed, it raises): emptied; one row per backup, KLASOR ending
-    // in its stamp; sorted by ZAMAN and marked by Rule with X, giving the KLASOR of the marked rows.
+    // in its stamp; sorted by ZAMAN and marked by Rule with X, giving the KLASOR of the marked rows (rows stamped
+    // ahead of CurrentTime() are never marked and do not count: their KLASOR go to Ahead).
     void YedekSilBaslat();
     void YedekSilEkle(const QString& Klasor, const QDateTime& Zaman);
-    QStringList YedekSilIsaretle(int Rule, int X);
+    QStringList YedekSilIsaretle(int Rule, int X, QStringList& Ahead);
     void FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server);
     // The names of job Row's files in the upload queue (waiting or failed) by the stamp of their run
     // (PARSEZIP_ZAMANSTR; files without one are left out).
@@ -396,6 +417,9 @@ public:
     // forgotten. JobRunTime is T (0 before any run).
     void BeginJobRun(TDateTime T);
     TDateTime JobRunTime() const;
+    // The folders that the run that ended last (or runs now) recorded as folders in target Target (1 or 2):
+    // its run folders and the folders it made; absolute, clean paths. Empty before any run.
+    QStringList RunFoldersOf(int Target) const;
     // The run's record of what it makes in its targets. Each routine below records the thing first, in the run
     // journal (Yedekle's file, made durable before the routine returns; raises EInOutError when it cannot be)
     // and in memory, and only then may the caller create it; a failed run removes what was recorded
@@ -465,7 +489,7 @@ public:
     void YedekLogEkle(const TDataSet& Row, const QString& Message, int LogTipi);
     // YedekLogEkle with the run's kind given: Manual sends no notification.
     void WriteHistory(const TDataSet& Row, const QString& Message, int LogTipi, bool Manual);
-    // Stores the database's current time as the job's last run and clears MANUELYEDEKAL.
+    // Stores CurrentTime() as the job's last run and clears MANUELYEDEKAL.
     void SonYedeklemeZamaniGuncelle(const TDataSet& Row);
     // Bytes to gigabytes and megabytes, rounded to two decimals; megabytes to bytes.
     static double GetByteToGB(qint64 AByte);

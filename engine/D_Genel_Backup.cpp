@@ -199,6 +199,16 @@ TDateTime TD_Genel::JobRunTime() const
     return FJobRun ? FJobRun->Time : 0;
 }
 
+QStringList TD_Genel::RunFoldersOf(int Target) const
+{
+    QStringList folders;
+    if (FJobRun)
+        for (const engine::RunRecord& record : std::as_const(FJobRun->Records))
+            if (record.kind == engine::RunRecord::Kind::Folder && record.target == Target)
+                folders << record.path;
+    return folders;
+}
+
 void TD_Genel::NoteRunRecord(const engine::RunRecord& Record)
 {
     if (!FJobRun)
@@ -575,10 +585,10 @@ void TD_Genel::WriteHistory(const TDataSet& Row, const QString& Message, int Log
 
 void TD_Genel::SonYedeklemeZamaniGuncelle(const TDataSet& Row)
 {
+    // The program's clock, which the due test reads, not the database's.
     qo::SQLCalistirIB3(ThreadYedek_Tr,
-                       QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI=CURRENT_TIMESTAMP, MANUELYEDEKAL=0 WHERE BLKODU=") +
-                           QString::number(jobKey(Row)),
-                       QVariant(), true);
+                       QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI=?, MANUELYEDEKAL=0 WHERE BLKODU=?"),
+                       QVariantList{DateTimeToQDateTime(CurrentTime()), jobKey(Row)}, QVariant(), true);
 }
 
 void TD_Genel::FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr)

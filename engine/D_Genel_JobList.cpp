@@ -6,6 +6,8 @@
 #include "DateUtils.h"
 #include "FieldKinds.h"
 #include "Genel.h"
+#include "NextCloudAPI.h"
+#include "QoGenelSql.h"
 #include "QoGenelTranslate.h"
 
 namespace {
@@ -240,6 +242,33 @@ bool TD_Genel::YedekZamaniKontrol(const TDataSet& Row) const
 bool TD_Genel::ManuelYedekKontrol(const TDataSet& Row) const
 {
     return ::ManuelYedekKontrol(engine::DueTestRowOf(Row));
+}
+
+QString TD_Genel::PeriodProblem(int Aralik, int Peryot)
+{
+    if (Aralik == 1 && Peryot < 1)
+        return QStringLiteral("Saatlik yedeklemede periyot 1 saatten düşük olamaz.");
+    if (Aralik == 2 && Peryot < 1)
+        return QStringLiteral("Günlük yedeklemede periyot 1 günden düşük olamaz.");
+    if (Aralik == 5 && Peryot < 10)
+        return QStringLiteral("10 dakikadan düşük periyotlarla yedekleme yapılamaz.");
+    return QString();
+}
+
+QString TD_Genel::JobNameProblem(TIBTransaction* Trs, const QString& Adi, qint64 Key)
+{
+    const QString folder = TNextCloudAPI::JobFolderOf(Adi);
+    const QString other =
+        qo::SQLCalistirIB3(Trs, QStringLiteral("SELECT FIRST 1 ADI FROM YEDEK WHERE (ADI=? OR REPLACE(ADI, ' ', '_')=?) AND BLKODU<>?"),
+                           QVariantList{Adi, folder, Key}, QVariant(), false)
+            .toString();
+    if (other.isNull())
+        return QString();
+    if (other != Adi && TNextCloudAPI::JobFolderOf(other) == folder)
+        return QStringLiteral("Bu yedekleme adı, boşluklar \"_\" olarak yazıldığında \"%1\" yedeklemesinin adıyla aynı "
+                              "oluyor; ikisi sunucuda aynı klasörü kullanır. Lütfen farklı bir ad veriniz.")
+            .arg(other);
+    return QStringLiteral("Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz.");
 }
 
 bool TD_Genel::CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList) const

@@ -1,6 +1,6 @@
 // Retention: old backups deleted by the job's rule, in its targets and on its server. Retention reports
-// nothing: no history row, no message, no progress line; what fails ends the job's retention and reaches the
-// worker's guard (the debug channel).
+// nothing (no message, no progress line) but the backups stamped ahead of the present that it leaves alone, in one
+// history row; what fails ends the job's retention and reaches the worker's guard (the debug channel).
 
 #include "D_Genel.h"
 
@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -34,6 +35,12 @@ using engine::JobNumber;
 using engine::JobText;
 
 namespace {
+
+// The history's word on backups stamped ahead of the present, which retention leaves alone.
+const QString kAheadKept = QStringLiteral(
+    "Tarihi ileride görünen yedekler silinmedi ve en son yedek sayılmadı (bilgisayarın saati değiştirilmiş olabilir) : ");
+const QString kServerAheadKept = QStringLiteral("Sunucuda tarihi ileride görünen yedekler silinmedi ve en son yedek "
+                                                "sayılmadı (bilgisayarın saati değiştirilmiş olabilir) : ");
 
 // A column's decimal text; empty for a null one.
 QString numberText(const TDataSet& Row, const char* Name)
@@ -79,19 +86,30 @@ void TD_Genel::YedekSilEkle(const QString& Klasor, const QDateTime& Zaman)
     table.Post();
 }
 
-QStringList TD_Genel::YedekSilIsaretle(int Rule, int X)
+QStringList TD_Genel::YedekSilIsaretle(int Rule, int X, QStringList& Ahead)
 {
     TJvMemoryData& table = *JvMemoryYedekSil;
     table.SortOnFields(QStringLiteral("ZAMAN"));
-    // The times come again from the stamps that end every KLASOR, exactly as they were read.
+    const TDateTime now = CurrentTime();
+    const QDateTime present = retention::StampPresent(DateTimeToQDate(now), DateTimeToQTime(now));
+    // The times come again from the stamps that end every KLASOR, exactly as they were read; a stamp ahead of
+    // the present takes no part.
     QList<QDateTime> times;
-    for (table.First(); !table.Eof(); table.Next())
-        times << *retention::StampTime(table.FieldByName(QStringLiteral("KLASOR"))->AsString().right(retention::kStampLength));
+    QList<bool> counted;
+    for (table.First(); !table.Eof(); table.Next()) {
+        const QString folder = table.FieldByName(QStringLiteral("KLASOR"))->AsString();
+        const QDateTime time = *retention::StampTime(QStringView(folder).right(retention::kStampLength));
+        counted << !retention::StampAhead(time, present);
+        if (counted.last())
+            times << time;
+        else
+            Ahead << folder;
+    }
     const QList<bool> marked = retention::MarkByRule(Rule, X, times);
     QStringList chosen;
-    qsizetype i = 0;
+    qsizetype i = 0, t = 0;
     for (table.First(); !table.Eof(); table.Next(), ++i) {
-        if (!marked[i])
+        if (!counted[i] || !marked[t++])
             continue;
         table.Edit();
         table.FieldByName(QStringLiteral("SIL"))->SetAsBoolean(true);
@@ -127,17 +145,26 @@ void TD_Genel::YedekSilKontrol(const TDataSet& Row, bool AHedef2)
             YedekSilEkle(path, *time);
     }
 
-    for (const QString& path : YedekSilIsaretle(rule, JobNumber(Row, "YEDEKSIL_GUN"))) {
+    QStringList ahead;
+    const QStringList chosen = YedekSilIsaretle(rule, JobNumber(Row, "YEDEKSIL_GUN"), ahead);
+    // The folder of the run that just ended stays whatever the rule says (the clock may have gone back).
+    QSet<QString> justMade;
+    for (const QString& folder : RunFoldersOf(AHedef2 ? 2 : 1))
+        if (QFileInfo(QFileInfo(folder).path()).canonicalFilePath() == root)
+            justMade.insert(root + u'/' + QFileInfo(folder).fileName());
+    for (const QString& path : chosen) {
         // Only a real folder that still lies directly in the root goes; remove_all removes a symlink inside
         // it, never what it points to.
-        if (!isRealFolder(path) || QFileInfo(QFileInfo(path).path()).canonicalFilePath() != root)
+        if (justMade.contains(path) || !isRealFolder(path) || QFileInfo(QFileInfo(path).path()).canonicalFilePath() != root)
             continue;
         std::error_code error;
         std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
     }
+    if (!ahead.isEmpty())
+        YedekLogEkle(Row, kAheadKept + ahead.join(QStringLiteral(", ")), 1);
 }
 
-QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset)
+QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset, QStringList* Ahead)
 {
     const int rule = JobNumber(Dataset, "SUNUCUYEDEKSIL");
     if (rule <= 0 || Trim(AFolderList.join(QStringLiteral("\r\n"))).isEmpty())
@@ -151,7 +178,11 @@ QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDat
         if (const std::optional<QDateTime> time = retention::StampTime(name))
             YedekSilEkle(name, *time);
     }
-    return YedekSilIsaretle(rule, JobNumber(Dataset, "SUNUCUYEDEKSIL_GUN"));
+    QStringList ahead;
+    const QStringList chosen = YedekSilIsaretle(rule, JobNumber(Dataset, "SUNUCUYEDEKSIL_GUN"), ahead);
+    if (Ahead)
+        *Ahead = ahead;
+    return chosen;
 }
 
 QHash<QString, QStringList> TD_Genel::QueuedFilesByStamp(const TDataSet& Row)
@@ -191,7 +222,11 @@ QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringLi
         }
         backups << folder;
     }
-    return YedekSilListesi(backups, Row);
+    QStringList ahead;
+    const QStringList chosen = YedekSilListesi(backups, Row, &ahead);
+    if (!ahead.isEmpty())
+        YedekLogEkle(Row, kServerAheadKept + ahead.join(QStringLiteral(", ")), 1);
+    return chosen;
 }
 
 void TD_Genel::FtpDelete(const TDataSet& Row)

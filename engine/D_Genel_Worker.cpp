@@ -9,6 +9,9 @@
 
 #include "ApplicationView.h"
 #include "DataSet.h"
+#include "DateUtils.h"
+#include "DueTest.h"
+#include "Field.h"
 #include "Exceptions.h"
 #include "ExtCtrls.h"
 #include "Genel.h"
@@ -194,6 +197,8 @@ void TD_Genel::RunJobs(TJvThread* Sender, bool& JobListRead)
         PostToMainForm(WM_SHOWPROGRESS);
 
     for (jobs.First(); !jobs.Eof() && !StopRequested(Sender); jobs.Next()) {
+        if (!manual)
+            guarded([&] { KeepLastRunInThePast(jobs); });
         if (!due())
             continue;
         ClearCancel();
@@ -247,6 +252,25 @@ void TD_Genel::RunJobs(TJvThread* Sender, bool& JobListRead)
         guarded([&] { RunCalls.FtpDelete(jobs); });
         Pause(2000);
     }
+}
+
+void TD_Genel::KeepLastRunInThePast(const TDataSet& Row)
+{
+    const TField* last = Row.FieldByName(QStringLiteral("SONYEDEKLEMEZAMANI"));
+    if (last->IsNull())
+        return;
+    const TDateTime now = CurrentTime();
+    if (engine::CountedLastRun(last->AsDateTime(), now) == last->AsDateTime())
+        return;
+    // Only a stamp that still lies ahead: a run that wrote another meanwhile keeps it.
+    const QDateTime present = DateTimeToQDateTime(now);
+    db::FirebirdGuard guard(*ThreadYedek_DB);
+    if (!ThreadYedek_Tr->Active())
+        ThreadYedek_Tr->StartTransaction();
+    qo::SQLCalistirIB3(ThreadYedek_Tr,
+                       QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI=? WHERE BLKODU=? AND SONYEDEKLEMEZAMANI>?"),
+                       QVariantList{present, Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(), present},
+                       QVariant(), true);
 }
 
 void TD_Genel::MarkQueueRowFailed(qint64 Id, const QString& Message)

@@ -28,15 +28,23 @@ struct DueTestRow {
 // The current local date-time; tests inject a fixed one.
 using Clock = std::function<TDateTime()>;
 
+// The last run the due test counts: Last, or Now when Last lies after it (a run made while the clock was
+// ahead, or the clock set back since). Such a job counts as having run at Now and goes on by its schedule
+// from there; the worker stores Now as its last run, so that it does not wait for the stamp's time.
+TDateTime CountedLastRun(TDateTime Last, TDateTime Now);
+
 } // namespace engine
 
 // True exactly when MANUELYEDEKAL is 1.
 bool ManuelYedekKontrol(const engine::DueTestRow& Row);
 
 // The automatic due test: false when OTOMATIK_YEDEK is 0 or the interval kind is unknown; otherwise
-// whether the schedule is due at CurrentTime() (read once per call) after SONYEDEKLEMEZAMANI. A cron
-// text that cannot be read, an empty or blank one too, makes the job never due. Never throws for the
-// row's values; any thread.
+// whether the schedule is due at CurrentTime() (read once per call) after the last run (CountedLastRun of
+// SONYEDEKLEMEZAMANI). Hours and minutes count from the last run. Daily, weekly and monthly jobs are due
+// once a scheduled moment (a day at YEDEKLEME_SAATI) has passed that lies after the last run: today's, or
+// that of the last day the job missed, so that every scheduled day runs once whatever the timer's phase
+// (a job at 23:59 that the timer reaches at 00:02 runs then for the day before). A cron text that cannot be
+// read, an empty or blank one too, makes the job never due. Never throws for the row's values; any thread.
 bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& CurrentTime = Now);
 
 // Appends up to AMaxSample run times of ACronText following AStartDTime to AList, each as text in the
@@ -44,3 +52,9 @@ bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& Curr
 // previous one. False when the text cannot be read (the times added before stay in AList); true
 // otherwise, also when fewer times exist. Raises nothing; any thread (one list per caller).
 bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList);
+
+// Why a cron text that CronTimeGetList reads would not run as written, for the job editor and the import: a
+// value outside its field's range ("60 * * * *"; the plan drops it, and a field left without values allows every
+// value), or a plan without any run time after Now up to the year 3000 ("0 0 31 2 *"). A Turkish sentence that
+// names the field; empty when the text has neither fault, and for a text that cannot be read. Any thread.
+QString CronTimeProblem(const QString& ACronText, TDateTime Now);

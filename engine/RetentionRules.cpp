@@ -72,7 +72,7 @@ QList<bool> MarkByRule(int Rule, int X, const QList<QDateTime>& Times)
     return marked;
 }
 
-QStringList ServerFoldersToDelete(const QStringList& Names, int Kind, int Rule, int X)
+QStringList ServerFoldersToDelete(const QStringList& Names, int Kind, int Rule, int X, const QDateTime& Present)
 {
     if (Rule <= 0 || !RetentionKind(Kind))
         return {};
@@ -83,7 +83,7 @@ QStringList ServerFoldersToDelete(const QStringList& Names, int Kind, int Rule, 
     QList<Candidate> candidates;
     for (qsizetype i = Names.size() - 1; i >= 0; --i)
         if (Names[i].size() == kStampLength)
-            if (const std::optional<QDateTime> time = StampTime(Names[i]))
+            if (const std::optional<QDateTime> time = StampTime(Names[i]); time && !StampAhead(*time, Present))
                 candidates.append({*time, Names[i]});
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.time < b.time; });

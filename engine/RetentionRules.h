@@ -28,6 +28,23 @@ inline constexpr int kStampLength = 16;
 // The time has seconds 0 and the time spec UTC, so that spans ignore daylight saving.
 std::optional<QDateTime> StampTime(QStringView Stamp);
 
+// How far a stamp may lie after the present and still count: the clocks of machines that share a target differ a
+// little.
+inline constexpr qint64 kAheadMarginSecs = 5 * 60;
+
+// The present as StampTime gives times: Date and Time (local wall time) with the time spec UTC.
+inline QDateTime StampPresent(const QDate& Date, const QTime& Time)
+{
+    return QDateTime(Date, Time, Qt::UTC);
+}
+
+// A backup stamped more than the margin after Present (both as StampTime gives them): made while the clock was
+// ahead, or before it was set back. Retention never counts such a backup as the newest and never deletes it.
+inline bool StampAhead(const QDateTime& Time, const QDateTime& Present)
+{
+    return Present.secsTo(Time) > kAheadMarginSecs;
+}
+
 // The schedule kinds whose backups are kept by a rule: 1 to 6.
 inline bool RetentionKind(int Kind)
 {
@@ -39,8 +56,8 @@ inline bool RetentionKind(int Kind)
 QList<bool> MarkByRule(int Rule, int X, const QList<QDateTime>& Times);
 
 // The folders of a job on a server that its server rule deletes: of Names, those exactly 16 characters long
-// whose stamp reads, taken from the last to the first and sorted by time (stable), when Kind is 1 to 6 and Rule
-// above 0; the chosen ones oldest first.
-QStringList ServerFoldersToDelete(const QStringList& Names, int Kind, int Rule, int X);
+// whose stamp reads and does not lie ahead of Present (StampAhead), taken from the last to the first and sorted
+// by time (stable), when Kind is 1 to 6 and Rule above 0; the chosen ones oldest first.
+QStringList ServerFoldersToDelete(const QStringList& Names, int Kind, int Rule, int X, const QDateTime& Present);
 
 } // namespace retention

@@ -255,6 +255,34 @@ void TCronPart::Parse(const QString& Value)
     fRange = std::move(values);
 }
 
+std::optional<qint64> TCronPart::FirstValueOutOfRange() const
+{
+    if (FData == QLatin1String("*") || FData.isEmpty())
+        return std::nullopt;
+    for (const QString& raw : FData.split(u',')) {
+        if (raw == QLatin1String("*"))
+            continue;
+        // The numbers as Parse reads them: a single value, or the ends of a range before its step.
+        const QString item = replaceNames(raw, fPartKind);
+        QStringList numbers;
+        if (item.indexOf(u'-', 1) < 0 && !item.startsWith(u'*')) {
+            numbers << item;
+        } else {
+            const qsizetype slash = item.indexOf(u'/', 1);
+            const QString rangeText = slash >= 0 ? item.left(slash) : item;
+            if (const qsizetype d = rangeText.indexOf(u'-', 1); d >= 0)
+                numbers << rangeText.left(d) << rangeText.mid(d + 1);
+        }
+        for (const QString& number : std::as_const(numbers)) {
+            bool ok = false;
+            const qint64 v = number.toLongLong(&ok);
+            if (ok && (v < FValidFrom || v > FValidTo))
+                return v;
+        }
+    }
+    return std::nullopt;
+}
+
 int TCronPart::NextVal(int v) const
 {
     if (Fullrange())

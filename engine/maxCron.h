@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 enum TPartKind { ckMinute, ckHour, ckDayOfTheMonth, ckMonth, ckDayOfTheWeek, ckYear, ckSecond };
@@ -48,6 +49,9 @@ public:
     int Count() const { return int(fRange.size()); }
     // No values and no "*" (the text stays): allows every value.
     void Clear();
+    // The first number the text writes (a value, or an end of a range; not a step) that lies outside the kind's
+    // range, which the parse drops; none when there is no such number. For a text that Parse reads.
+    std::optional<qint64> FirstValueOutOfRange() const;
     // v itself when it is allowed; else the smallest allowed value above v; else (wrap-around) the
     // smallest allowed value, which the caller sees by the result being below v.
     int NextVal(int v) const;

@@ -202,8 +202,10 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
     const std::optional<QStringList> names = countedFolders(listed.output, queued);
     if (!names)
         return helpers::CommandResult::failure(rcloneFailed(0, QString::fromUtf8(listed.output.trimmed())));
-    const QStringList chosen =
-        retention::ServerFoldersToDelete(*names, kind, rule, parameterNumber(parameters, "DEL_PROCESS_DAY"));
+    // A folder stamped ahead of this machine's clock is left alone and never counts as the newest.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList chosen = retention::ServerFoldersToDelete(*names, kind, rule, parameterNumber(parameters, "DEL_PROCESS_DAY"),
+                                                                retention::StampPresent(now.date(), now.time()));
     for (const QString& name : chosen) {
         const RcloneCall purged = callRclone(rclone, config, {QStringLiteral("purge"), QStringLiteral("--"), jobFolder + u'/' + name});
         if (purged.failure)

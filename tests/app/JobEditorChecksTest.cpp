@@ -68,6 +68,10 @@ const QString kZipForServer =
     QStringLiteral("Yedeklenmiş dosyaların ftp sunucusuna gönderilmesi için ZIP seçeneği seçilmelidir..");
 const QString kCron = QStringLiteral("Geçerli bir Cron Time formülünü giriniz");
 const QString kFolderName = QStringLiteral("Yedekleme adı klasör adı olarak kullanılamaz.");
+const QString kHours = QStringLiteral("Saatlik yedeklemede periyot 1 saatten düşük olamaz.");
+const QString kDays = QStringLiteral("Günlük yedeklemede periyot 1 günden düşük olamaz.");
+const QString kCronNoDay =
+    QStringLiteral("Cron Time formülü hiç çalışmaz: ayın günü alanındaki günler ay alanındaki aylarda yok.");
 
 struct SaveCase {
     const char* what;
@@ -118,6 +122,31 @@ TEST_F(JobEditorChecks, EachCheckRefusesItsSaveAtItsControl)
         {"invalid cron", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "her yarım saat"}}, kCron, "EditCronTime"},
         {"valid cron", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "*/30 * * * *"}}, {}},
         {"cron text of a daily job", 1, {{"YEDEKLEME_ARALIK", 2}, {"CRONTIME", "her yarım saat"}}, {}},
+        {"hourly, period 0", 1, {{"YEDEKLEME_ARALIK", 1}, {"PERYOT", 0}}, kHours, "DBEditPeryot"},
+        {"hourly, period -2", 1, {{"YEDEKLEME_ARALIK", 1}, {"PERYOT", -2}}, kHours, "DBEditPeryot"},
+        {"hourly, period 1", 1, {{"YEDEKLEME_ARALIK", 1}, {"PERYOT", 1}}, {}},
+        {"daily, period 0", 1, {{"YEDEKLEME_ARALIK", 2}, {"PERYOT", 0}}, kDays, "DBEditPeryot"},
+        {"daily, period 1", 1, {{"YEDEKLEME_ARALIK", 2}, {"PERYOT", 1}}, {}},
+        {"weekly, period 0", 1, {{"YEDEKLEME_ARALIK", 3}, {"PERYOT", 0}}, {}},
+        {"cron: 31 February", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 31 2 *"}}, kCronNoDay, "EditCronTime"},
+        {"cron: 30 February", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 30 2 *"}}, kCronNoDay, "EditCronTime"},
+        {"cron: 31 April and June", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 31 4,6 *"}}, kCronNoDay, "EditCronTime"},
+        {"cron: 29 February comes in leap years", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 29 2 *"}}, {}},
+        {"cron: 31 in every month has its months", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 31 * *"}}, {}},
+        {"cron: a year gone by", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 1 1 * 2020"}},
+         QStringLiteral("Cron Time formülü bundan sonra hiç çalışmaz: yıl alanındaki yıllarda formüle uyan bir zaman yok."),
+         "EditCronTime"},
+        {"cron: minute 60", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "60 * * * *"}},
+         QStringLiteral("Cron Time formülünün dakika alanındaki 60 değeri 0-59 aralığının dışında."), "EditCronTime"},
+        {"cron: hour 24", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 24 * * *"}},
+         QStringLiteral("Cron Time formülünün saat alanındaki 24 değeri 0-23 aralığının dışında."), "EditCronTime"},
+        {"cron: day 32", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 32 * *"}},
+         QStringLiteral("Cron Time formülünün ayın günü alanındaki 32 değeri 1-31 aralığının dışında."), "EditCronTime"},
+        {"cron: a range ending beyond the month field", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 1 6-13 *"}},
+         QStringLiteral("Cron Time formülünün ay alanındaki 13 değeri 1-12 aralığının dışında."), "EditCronTime"},
+        {"cron: Sunday as 0", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 * * 0"}},
+         QStringLiteral("Cron Time formülünün haftanın günü alanındaki 0 değeri 1-7 aralığının dışında."), "EditCronTime"},
+        {"cron: names, steps and ranges in range", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "*/15 8-18 1,15 Jan-Dec Mon-Fri"}}, {}},
         {"name a/b", 1, {{"ADI", "a/b"}}, kFolderName, "EditYEDEKNAME"},
         {"name ..", 1, {{"ADI", ".."}}, kFolderName, "EditYEDEKNAME"},
         {"name with a backslash", 1, {{"ADI", "a\\b"}}, kFolderName, "EditYEDEKNAME"},
@@ -276,6 +305,53 @@ TEST_F(JobEditorChecks, AJobNameIsUsedOnlyOnce)
     EXPECT_EQ(column(f, 901, "ACIKLAMA").toString(), "kendi adıyla");
     EXPECT_EQ(column(f, 902, "ADI").toString(), "Başka");
     EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 2);
+}
+
+TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhereBlanksBecomeUnderscoresIsRefused)
+{
+    // A WebDAV server keeps a job's backups in its name with blanks written as "_".
+    const auto meets = [](const QString& Other) {
+        return QStringLiteral("Bu yedekleme adı, boşluklar \"_\" olarak yazıldığında \"%1\" yedeklemesinin adıyla aynı "
+                              "oluyor; ikisi sunucuda aynı klasörü kullanır. Lütfen farklı bir ad veriniz.")
+            .arg(Other);
+    };
+    addJob(f, 901, 1, {{"ADI", "Ali nin işi"}, {"HEDEF", root.path()}});
+    addJob(f, 902, 1, {{"ADI", "Veli_Yedek"}, {"HEDEF", root.path()}});
+    const struct {
+        const char* name;
+        QString message; // empty: saved
+    } cases[] = {
+        {"Ali_nin_işi", meets("Ali nin işi")},
+        {"Ali_nin işi", meets("Ali nin işi")},
+        {"Veli Yedek", meets("Veli_Yedek")},
+        {"Ali-nin-işi", {}},
+        {"ali nin işi", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+            fillValidJob(e, 1, QString::fromUtf8(c.name), root.path());
+            const QStringList texts = checksSave(e);
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
+                return;
+            }
+            EXPECT_EQ(texts, QStringList{c.message});
+            e.Yedek_Ds->Cancel();
+        });
+    }
+    // Renaming a job onto another's folder is refused as well; its own name is no obstacle.
+    withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
+        setField(e, "ADI", "Ali nin_işi");
+        EXPECT_EQ(checksSave(e), QStringList{meets("Ali nin işi")});
+        e.Yedek_Ds->Cancel();
+    });
+    withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
+        setField(e, "ACIKLAMA", "kendi adıyla");
+        EXPECT_TRUE(checksSave(e).isEmpty());
+    });
+    EXPECT_EQ(column(f, 902, "ADI").toString(), "Veli_Yedek");
+    EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 4);
 }
 
 TEST_F(JobEditorChecks, TheCronCheckAndPreviewReadTheProgramsClockAcrossMidnight)

@@ -467,12 +467,13 @@ TEST(Upgrade, AnImportThatFailsLeavesNoRowEvenAfterAnotherFormCommits)
     EXPECT_EQ(jobNamed(jobs, "C").value("YEDEKSIL").toInt(), 4);
 }
 
-TEST(Upgrade, ImportingTwiceMakesEveryJobTwiceAndLeavesExistingJobs)
+TEST(Upgrade, ImportingTwiceLeavesOutTheJobsWhoseNamesAreTakenAndLeavesExistingJobs)
 {
     UpgradeFixture u;
     ASSERT_TRUE(u.started);
     u.f.insertRow("YEDEK", {{"BLKODU", 900}, {"ADI", "Muhasebe"}, {"TIPI", 1}, {"KAYNAK", "/eski"}});
     writeDefinition(u.old.file("Muhasebe.nyd"), {"KAYNAK_DIZIN=/yeni"});
+    writeDefinition(u.old.file("Stok.nyd"), {"KAYNAK_DIZIN=/stok"});
 
     withDialog([&](TK_UpgradeF& Form) {
         startImport(Form, 0, u.old.path());
@@ -480,15 +481,95 @@ TEST(Upgrade, ImportingTwiceMakesEveryJobTwiceAndLeavesExistingJobs)
     });
 
     const QList<QVariantMap> jobs = storedJobs(u.f);
-    ASSERT_EQ(jobs.size(), 3);
-    QStringList sources;
-    for (const QVariantMap& job : jobs) {
-        EXPECT_EQ(job.value("ADI").toString(), "Muhasebe");
-        sources << job.value("BLKODU").toString() + u' ' + job.value("KAYNAK").toString();
-    }
-    EXPECT_TRUE(sources.contains("900 /eski")) << sources.join(" | ").toStdString();
-    EXPECT_EQ(sources.filter(" /yeni").size(), 2);
-    EXPECT_EQ(u.answers.texts(), QStringList({kQuestion, imported(1), kQuestion, imported(1)}));
+    QStringList rows;
+    for (const QVariantMap& job : jobs)
+        rows << job.value("ADI").toString() + u' ' + job.value("KAYNAK").toString();
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"Muhasebe /eski", "Stok /stok"}));
+    const QString taken = QStringLiteral(" : Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz.");
+    const QString refused = QStringLiteral("\r\n\r\nAktarılmayan yedekleme kayıtları:\r\n");
+    const QStringList texts = u.answers.texts();
+    ASSERT_EQ(texts.size(), 4) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.mid(0, 3), QStringList({kQuestion, imported(1) + refused + "Muhasebe" + taken, kQuestion}));
+    // In the order the files are found.
+    ASSERT_TRUE(texts[3].startsWith(imported(0) + refused)) << texts[3].toStdString();
+    QStringList second = texts[3].mid((imported(0) + refused).size()).split("\r\n");
+    second.sort();
+    EXPECT_EQ(second, QStringList({"Muhasebe" + taken, "Stok" + taken}));
+}
+
+namespace {
+
+// Imports the version-3 folder once; gives the refusals of the closing message, sorted, after checking that it
+// counts Imported jobs.
+QStringList refusalsOfOneImport(UpgradeFixture& U, int Imported)
+{
+    importOnce(0, U.old.path());
+    const QStringList texts = U.answers.texts();
+    EXPECT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    QStringList lines = texts.value(1).split("\r\n");
+    EXPECT_EQ(lines.mid(0, 3), QStringList({imported(Imported), "", "Aktarılmayan yedekleme kayıtları:"}));
+    QStringList refused = lines.mid(3);
+    refused.sort();
+    return refused;
+}
+
+QStringList storedNames(ApplicationFixture& F)
+{
+    QStringList names;
+    for (const QVariantMap& job : storedJobs(F))
+        names << job.value("ADI").toString();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(Upgrade, AJobWithAPeriodTheEditorRefusesStaysOut)
+{
+    UpgradeFixture u;
+    ASSERT_TRUE(u.started);
+    // Hourly and daily with a period below 1 would run at every timer tick; and the least periods that pass.
+    writeDefinition(u.old.file("Saatlik0.nyd"), {"YEDEK_ZAMANI=1", "PERYOT=0"});
+    writeDefinition(u.old.file("Gunluk-1.nyd"), {"YEDEK_ZAMANI=2", "PERYOT=-1"});
+    writeDefinition(u.old.file("Dakikalik5.nyd"), {"YEDEK_ZAMANI=5", "PERYOT=5"});
+    writeDefinition(u.old.file("Saatlik1.nyd"), {"YEDEK_ZAMANI=1", "PERYOT=1"});
+    writeDefinition(u.old.file("Gunluk1.nyd"), {"YEDEK_ZAMANI=2", "PERYOT=1"});
+    writeDefinition(u.old.file("Dakikalik10.nyd"), {"YEDEK_ZAMANI=5", "PERYOT=10"});
+
+    EXPECT_EQ(refusalsOfOneImport(u, 3), QStringList({"Dakikalik5 : 10 dakikadan düşük periyotlarla yedekleme yapılamaz.",
+                                                      "Gunluk-1 : Günlük yedeklemede periyot 1 günden düşük olamaz.",
+                                                      "Saatlik0 : Saatlik yedeklemede periyot 1 saatten düşük olamaz."}));
+    EXPECT_EQ(storedNames(u.f), QStringList({"Dakikalik10", "Gunluk1", "Saatlik1"}));
+}
+
+TEST(Upgrade, AJobWhoseNameMeetsAnothersWhereBlanksBecomeUnderscoresStaysOut)
+{
+    UpgradeFixture u;
+    ASSERT_TRUE(u.started);
+    u.f.insertRow("YEDEK", {{"BLKODU", 900}, {"ADI", "Stok Sayim"}, {"TIPI", 1}, {"KAYNAK", "/eski"}});
+    // Names that meet an existing job's, or each other's, where a WebDAV server writes blanks as "_".
+    writeDefinition(u.old.file("Stok_Sayim.nyd"), {"KAYNAK_DIZIN=/stok"});
+    writeDefinition(u.old.file("Yeni Is.nyd"), {"KAYNAK_DIZIN=/yeni"});
+    writeDefinition(u.old.file("Yeni_Is.nyd"), {"KAYNAK_DIZIN=/yeni2"});
+    writeDefinition(u.old.file("Yeni-Is.nyd"), {"KAYNAK_DIZIN=/yeni3"});
+
+    const QStringList refused = refusalsOfOneImport(u, 2);
+    const QStringList names = storedNames(u.f);
+    // Of "Yeni Is" and "Yeni_Is" the first the import reads goes in; the other meets it.
+    const bool blankFirst = names.contains("Yeni Is");
+    const QString first = blankFirst ? "Yeni Is" : "Yeni_Is", second = blankFirst ? "Yeni_Is" : "Yeni Is";
+    const auto meets = [](const QString& Name, const QString& Other) {
+        return Name + QStringLiteral(" : Bu yedekleme adı, boşluklar \"_\" olarak yazıldığında \"") + Other +
+               QStringLiteral("\" yedeklemesinin adıyla aynı oluyor; ikisi sunucuda aynı klasörü kullanır. Lütfen farklı "
+                              "bir ad veriniz.");
+    };
+    QStringList expected{meets("Stok_Sayim", "Stok Sayim"), meets(second, first)};
+    expected.sort();
+    EXPECT_EQ(refused, expected);
+    QStringList expectedNames{"Stok Sayim", first, "Yeni-Is"};
+    expectedNames.sort();
+    EXPECT_EQ(names, expectedNames);
 }
 
 TEST(Upgrade, Version4DataFilesBecomeDirectoryFirebirdAndSqlServerJobs)

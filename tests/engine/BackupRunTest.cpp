@@ -217,6 +217,30 @@ TEST_F(BackupRun, OnlyTheDueJobRunsAndTheMessagesComeInTheirOrder)
                                   "AnaF 1403"}));
 }
 
+TEST_F(BackupRun, ALastRunStampedAheadIsStoredAsThePresentAndTheJobGoesOnFromThere)
+{
+    // Every 10 days at midnight; job 1 ran while the clock was a year ahead, job 2 is the control.
+    insertJob({1, kNow.addYears(1), 1, 2});
+    insertJob({2, kNow.addDays(-3), 1, 2});
+    connect();
+    const auto lastRun = [this](qint64 Id) {
+        return qo::SQLCalistirIB3(module.Yedek_Tr,
+                                  QStringLiteral("SELECT SONYEDEKLEMEZAMANI FROM YEDEK WHERE BLKODU=%1").arg(Id), QVariant(),
+                                  true)
+            .toDateTime();
+    };
+
+    run();
+    EXPECT_FALSE(log.events().contains("yedekle 1")) << "it counts as having run now";
+    EXPECT_EQ(lastRun(1), kNow);
+    EXPECT_EQ(lastRun(2), kNow.addDays(-3)) << "a last run in the past stays";
+
+    log.clear();
+    module.CurrentTime = [] { return QDateTimeToDateTime(kNow.addDays(10)); };
+    run();
+    EXPECT_TRUE(log.events().contains("yedekle 1")) << log.events().join('|').toStdString();
+}
+
 TEST_F(BackupRun, EachJobAndUploadBeginsWithTheCancelOfTheStepBeforeCleared)
 {
     insertJob({1, kNow.addSecs(-3600)});

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using engine::DueTestRow;
 
 namespace {
@@ -66,7 +69,7 @@ TEST(DueTest, EachIntervalKindIsDueByItsRule)
         {"daily: ran today already", job(Days, 1, 0, jobDueAt(2024, 3, 15, 15, 0, 30)), jobDueAt(2024, 3, 15, 23, 0), false},
         {"daily: every 2 days, one day after", job(Days, 2, 0, jobDueAt(2024, 3, 14, 15, 10)), jobDueAt(2024, 3, 15, 16, 0), false},
         {"daily: every 2 days, two days after", job(Days, 2, 0, jobDueAt(2024, 3, 14, 15, 10)), jobDueAt(2024, 3, 16, 15, 0), true},
-        {"daily: never ran, before the time", job(Days, 1, 0, never), jobDueAt(2024, 3, 15, 14, 59, 59), false},
+        {"daily: never ran, before the time (yesterday's time has passed)", job(Days, 1, 0, never), jobDueAt(2024, 3, 15, 14, 59, 59), true},
         {"daily: never ran, at the time", job(Days, 1, 0, never), jobDueAt(2024, 3, 15, 15, 0), true},
         {"daily: only the time of the time column counts",
          job(Days, 1, 0, jobDueAt(2024, 3, 14, 15, 10), jobDueAt(2020, 5, 5, 15, 10)), jobDueAt(2024, 3, 15, 15, 10), true},
@@ -80,7 +83,7 @@ TEST(DueTest, EachIntervalKindIsDueByItsRule)
         {"weekly Monday: last Monday, this Monday 15:00", job(Weekly, 0, 1, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 18, 15, 0), true},
         {"weekly Monday: ran this Monday", job(Weekly, 0, 1, jobDueAt(2024, 3, 18, 15, 0, 30)), jobDueAt(2024, 3, 18, 20, 0), false},
         {"weekly Monday: Sunday after last Monday", job(Weekly, 0, 1, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 17, 15, 0), false},
-        {"weekly Monday: missed, Tuesday before 15:00", job(Weekly, 0, 1, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 19, 14, 59), false},
+        {"weekly Monday: missed, Tuesday before 15:00 (the missed Monday)", job(Weekly, 0, 1, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 19, 14, 59), true},
         {"weekly Monday: missed, Tuesday (8 days)", job(Weekly, 0, 1, jobDueAt(2024, 3, 11, 15, 5)), jobDueAt(2024, 3, 19, 15, 0), true},
         {"weekly Monday: after the Tuesday run, the next Monday", job(Weekly, 0, 1, jobDueAt(2024, 3, 19, 15, 0, 10)), jobDueAt(2024, 3, 25, 15, 0), true},
         {"weekly Monday: never ran, a Friday", job(Weekly, 0, 1, never), jobDueAt(2024, 3, 15, 15, 0), true},
@@ -145,4 +148,137 @@ TEST(DueTest, ReadsTheClockOfTheCaller)
     EXPECT_TRUE(YedekZamaniKontrol(row, [&] { ++reads; return jobDueAt(2024, 3, 15, 15, 0); }));
     EXPECT_EQ(reads, 1);
     EXPECT_TRUE(YedekZamaniKontrol(job(Hours, 1, 0, 0))); // the system clock by default
+}
+
+namespace {
+
+constexpr qint64 kTimerSecs = 300; // the backup timer looks every five minutes
+
+// The worker's handling of one job over a span of the clock: at every tick a job that is due runs (its run
+// stores the present as its last run), and a last run that lies ahead is replaced by the present, as the worker
+// stores it. Gives the ticks at which the job ran.
+struct Simulation {
+    DueTestRow row;
+    QList<TDateTime> runs;
+
+    void tick(TDateTime now)
+    {
+        if (dueAt(row, now)) {
+            runs << now;
+            row.SONYEDEKLEMEZAMANI = now;
+        } else {
+            row.SONYEDEKLEMEZAMANI = engine::CountedLastRun(row.SONYEDEKLEMEZAMANI, now);
+        }
+    }
+    // Ticks every five minutes from From (its phase included) while before To.
+    void ticks(TDateTime From, TDateTime To)
+    {
+        for (TDateTime t = From; t < To; t = IncSecond(t, kTimerSecs))
+            tick(t);
+    }
+};
+
+std::string readingOf(TDateTime t)
+{
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), t).toStdString();
+}
+
+} // namespace
+
+TEST(DueTest, ALateEveningJobRunsOnceForEveryScheduledDayWhateverTheTimersPhase)
+{
+    struct Plan {
+        const char* what;
+        int kind;
+        int gunNo;
+        std::function<bool(TDateTime Day)> scheduled; // the days it runs for
+        int days;                                     // simulated
+    };
+    const QList<Plan> plans{
+        {"daily", Days, 0, [](TDateTime) { return true; }, 30},
+        {"weekly on Sunday", Weekly, 7, [](TDateTime d) { return DayOfTheWeek(d) == 7; }, 70},
+        {"monthly on the last day", Monthly, 100,
+         [](TDateTime d) { return DayOf(d) == DaysInAMonth(YearOf(d), MonthOf(d)); }, 200},
+        {"monthly on the 15th", Monthly, 15, [](TDateTime d) { return DayOf(d) == 15; }, 200},
+    };
+    const TDateTime first = jobDueAt(2024, 1, 1);
+    for (const Plan& plan : plans)
+        for (int minute : {56, 57, 58, 59})
+            for (int phase : {0, 17, 60, 119, 180, 240, 299}) { // seconds after the hour of the first tick
+                SCOPED_TRACE(QStringLiteral("%1 at 23:%2, timer phase %3 s").arg(plan.what).arg(minute).arg(phase).toStdString());
+                Simulation s;
+                // Ran for the day before the first.
+                s.row = job(plan.kind, 1, plan.gunNo, jobDueAt(2023, 12, 31, 23, 59, 30), EncodeTime(23, minute, 0, 0));
+                // On to the small hours after the last day, so that its moment has a tick after it.
+                s.ticks(IncSecond(first, phase), first + plan.days + EncodeTime(1, 0, 0, 0));
+                QList<TDateTime> moments;
+                for (int d = 0; d < plan.days; ++d)
+                    if (plan.scheduled(first + d))
+                        moments << first + d + EncodeTime(23, minute, 0, 0);
+                // Exactly one run per scheduled day, at the first tick after its moment.
+                ASSERT_EQ(s.runs.size(), moments.size());
+                for (qsizetype i = 0; i < moments.size(); ++i) {
+                    const qint64 late = SecondsBetween(s.runs[i], moments[i]);
+                    EXPECT_TRUE(s.runs[i] >= moments[i] && late < kTimerSecs) << readingOf(s.runs[i]) << " for " << readingOf(moments[i]);
+                }
+            }
+}
+
+TEST(DueTest, ALastRunStampedAheadNeverStopsAJob)
+{
+    struct Jump {
+        const char* what;
+        TDateTime at;        // the clock's reading when it jumps
+        TDateTime to;        // and its reading afterwards
+        TDateTime correctAt; // a reading at which it is put right again (0: never)
+        TDateTime correctTo;
+    };
+    const TDateTime jumpAt = jobDueAt(2024, 5, 17, 16, 0);
+    const QList<Jump> jumps{
+        {"set back a day", jumpAt, jobDueAt(2024, 5, 16, 16, 0), 0, 0},
+        {"a year ahead for an hour, then corrected", jumpAt, jobDueAt(2025, 5, 17, 16, 0), jobDueAt(2025, 5, 17, 17, 0),
+         jobDueAt(2024, 5, 17, 17, 0)},
+        {"reset to 2000", jumpAt, jobDueAt(2000, 1, 1, 0, 0), 0, 0},
+    };
+    struct Schedule {
+        const char* what;
+        DueTestRow row;
+        qint64 longestGapSecs; // between two runs, on the real clock (a job counted from its last run may lose
+                               // one period: the jump's reading counts as its last run)
+    };
+    const QList<Schedule> schedules{
+        {"daily at 15:00", job(Days, 1, 0, jobDueAt(2024, 5, 17, 15, 0)), 24 * 3600 + kTimerSecs},
+        {"weekly on Friday", job(Weekly, 0, 5, jobDueAt(2024, 5, 17, 15, 0)), 7 * 24 * 3600 + kTimerSecs},
+        {"monthly on the 17th", job(Monthly, 0, 17, jobDueAt(2024, 5, 17, 15, 0)), 31 * 24 * 3600 + kTimerSecs},
+        {"cron every 10 minutes", cronJob("*/10 * * * *", jobDueAt(2024, 5, 17, 15, 50)), 2 * 10 * 60 + kTimerSecs},
+        {"cron at 02:00", cronJob("0 2 * * *", jobDueAt(2024, 5, 17, 2, 0)), 24 * 3600 + kTimerSecs},
+        {"hourly", job(Hours, 1, 0, jobDueAt(2024, 5, 17, 15, 0)), 2 * 3600 + kTimerSecs},
+        {"every 10 minutes", job(Minutes, 10, 0, jobDueAt(2024, 5, 17, 15, 50)), 2 * 10 * 60 + kTimerSecs},
+    };
+    for (const Jump& jump : jumps)
+        for (const Schedule& schedule : schedules) {
+            SCOPED_TRACE(std::string(jump.what) + ", " + schedule.what);
+            // The real time of each tick over 70 days, and the clock's reading of it.
+            Simulation s;
+            s.row = schedule.row;
+            QList<TDateTime> real; // of each run
+            const TDateTime start = jobDueAt(2024, 5, 17, 15, 55);
+            for (TDateTime t = start; t < start + 70; t = IncSecond(t, kTimerSecs)) {
+                TDateTime reading = t;
+                if (t >= jump.at)
+                    reading = jump.to + (t - jump.at);
+                if (jump.correctAt != 0 && reading >= jump.correctAt)
+                    reading = jump.correctTo + (t - jump.at - (jump.correctAt - jump.to));
+                const qsizetype before = s.runs.size();
+                s.tick(reading);
+                if (s.runs.size() > before)
+                    real << t;
+            }
+            ASSERT_FALSE(real.isEmpty());
+            qint64 longest = SecondsBetween(real.first(), start);
+            for (qsizetype i = 1; i < real.size(); ++i)
+                longest = std::max(longest, SecondsBetween(real[i], real[i - 1]));
+            longest = std::max(longest, SecondsBetween(start + 70, real.last()));
+            EXPECT_LE(longest, schedule.longestGapSecs);
+        }
 }

@@ -85,7 +85,8 @@ TEST_F(JobFrame, HistoryRowsKeepAThousandCharactersAndAnErrorRowClearsTheManualF
     EXPECT_EQ(pauses, QList<int>{25});
 
     module->SonYedeklemeZamaniGuncelle(job());
-    EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
+    // The program's clock, which the due test reads.
+    EXPECT_EQ(jobValue("SONYEDEKLEMEZAMANI").toDateTime(), DateTimeToQDateTime(now));
     module->ChangeMD5Guncelle(job(), "0123456789ABCDEF0123456789ABCDEF");
     EXPECT_EQ(jobValue("CHANGE_MD5").toString(), "0123456789ABCDEF0123456789ABCDEF");
 }

@@ -14,6 +14,7 @@
 #include "LocalDatabaseFixture.h"
 #include "MemoryDataSet.h"
 #include "NextCloudAPI.h"
+#include "RetentionRules.h"
 #include "QoGenelSystem.h"
 #include "RemoteLeftovers.h"
 #include "WebDavTestServer.h"
@@ -21,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 #include <thread>
 #include <type_traits>
@@ -207,6 +210,168 @@ TEST_F(Retention, EachTargetIsHandledOnItsOwnAndOnlyForKindsOneToSixWithARule)
     EXPECT_EQ(foldersOf(dir.file("c5")), QStringList({"hedef1", "hedef2"}));
 }
 
+namespace {
+
+const QString kAheadKept = QStringLiteral(
+    "Tarihi ileride görünen yedekler silinmedi ve en son yedek sayılmadı (bilgisayarın saati değiştirilmiş olabilir) : ");
+
+TDateTime at(int Y, int Mo, int D, int H, int Mi)
+{
+    return EncodeDateTime(Y, Mo, D, H, Mi, 0, 0);
+}
+
+// Count readings ten minutes apart from From.
+QList<TDateTime> everyTenMinutes(TDateTime From, int Count)
+{
+    QList<TDateTime> readings;
+    for (int i = 0; i < Count; ++i)
+        readings << IncMinute(From, 10 * i);
+    return readings;
+}
+
+// Directory jobs named "Job" every 10 minutes, each in a target of its own, that run and then keep their target
+// by a rule, as the worker does.
+class RetentionAfterRuns : public Retention {
+protected:
+    RetentionAfterRuns() { put(source(QStringLiteral("rapor.txt"))); }
+
+    QString targetOf(qint64 Id) const { return dir.file(QStringLiteral("c%1").arg(Id)); }
+    void addJobWithRule(qint64 Id, int Rule, int X, const QVariantMap& Values = {})
+    {
+        QVariantMap values{{"HEDEF", targetOf(Id)}, {"YEDEKSIL", Rule}, {"YEDEKSIL_GUN", X}};
+        for (auto it = Values.begin(); it != Values.end(); ++it)
+            values[it.key()] = it.value();
+        addRetentionJob(Id, values);
+    }
+    // The run folder of job Id for the clock's reading At, without the closing "/".
+    QString folderAt(qint64 Id, TDateTime At) const
+    {
+        return TD_Genel::RunFolderPath(targetOf(Id), QStringLiteral("Job"), At).chopped(1);
+    }
+    // One run of job Id at the clock's reading At, then retention in its target; true when the run made its
+    // folder and the folder is still there afterwards.
+    bool runAt(qint64 Id, TDateTime At)
+    {
+        now = At;
+        run(Id);
+        module->YedekSilKontrol(job(Id), false);
+        return QFileInfo(folderAt(Id, At)).isDir();
+    }
+};
+
+} // namespace
+
+TEST_F(RetentionAfterRuns, TheBackupJustMadeStaysAndBackupsStampedAheadAreLeftAloneAndNamed)
+{
+    struct Clock {
+        const char* what;
+        QList<TDateTime> readings; // of the runs after those at 12:00 to 12:50 on 17.05.2024
+    };
+    const QList<Clock> clocks{
+        {"set back a day", everyTenMinutes(at(2024, 5, 16, 13, 0), 5)},
+        {"a year ahead for one run, then corrected", QList<TDateTime>{at(2025, 5, 17, 13, 0)} + everyTenMinutes(at(2024, 5, 17, 13, 10), 5)},
+        {"reset to 2000", everyTenMinutes(at(2000, 1, 1, 0, 0), 5)},
+    };
+    // Keep 3; all of days before the newest's; all more than 2 hours older than the newest.
+    const QList<QPair<int, int>> rules{{1, 3}, {2, 0}, {4, 2}};
+    const QList<TDateTime> before = everyTenMinutes(at(2024, 5, 17, 12, 0), 6);
+    qint64 id = 0;
+    for (qsizetype c = 0; c < clocks.size(); ++c)
+        for (const auto& rule : rules)
+            addJobWithRule(++id, rule.first, rule.second);
+    id = 0;
+    for (const Clock& clock : clocks)
+        for (const auto& rule : rules) {
+            ++id;
+            SCOPED_TRACE(QStringLiteral("%1, rule %2 with X %3").arg(QString::fromUtf8(clock.what)).arg(rule.first).arg(rule.second).toStdString());
+            for (TDateTime reading : before)
+                ASSERT_TRUE(runAt(id, reading));
+            const QStringList kept = foldersOf(targetOf(id));
+            for (TDateTime reading : clock.readings) {
+                EXPECT_TRUE(runAt(id, reading)) << "the backup just made was deleted: " << FormatDateTime("yyyy_mm_dd_hh_nn", reading).toStdString();
+                // What stood ahead of the clock stays, named in the history after the run's own row.
+                QStringList ahead;
+                for (const QString& name : foldersOf(targetOf(id)))
+                    if (retention::StampAhead(*retention::StampTime(name.right(16)),
+                                              retention::StampPresent(DateTimeToQDate(now), DateTimeToQTime(now))))
+                        ahead << QFileInfo(targetOf(id)).canonicalFilePath() + u'/' + name;
+                const QList<HistoryRow> rows = history(id);
+                ASSERT_GE(rows.size(), 2);
+                if (ahead.isEmpty()) {
+                    EXPECT_EQ(rows.last(), (HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
+                } else {
+                    EXPECT_EQ(rows.last(), (HistoryRow{1, kAheadKept + ahead.join(QStringLiteral(", "))}));
+                    EXPECT_EQ(rows[rows.size() - 2], (HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
+                }
+            }
+            // The backups of before the jump stay while they lie ahead, and the rule goes on among the new ones.
+            const QStringList after = foldersOf(targetOf(id));
+            if (clock.readings.first() < before.first())
+                for (const QString& name : kept)
+                    EXPECT_TRUE(after.contains(name)) << name.toStdString();
+            if (rule.first == 1) {
+                const QString newest = QFileInfo(folderAt(id, clock.readings.last())).fileName();
+                EXPECT_TRUE(after.contains(newest));
+                EXPECT_FALSE(after.contains(QFileInfo(folderAt(id, clock.readings[clock.readings.size() - 4])).fileName()))
+                    << "keep 3 goes on among the backups made since";
+            }
+        }
+}
+
+// The hour that the fall-back change repeats, in a child process of the test program in the time zone; the
+// child walks real instants ten minutes apart and reads the local clock at each.
+TEST_F(RetentionAfterRuns, TheFallBackHourKeepsTheBackupsJustMade)
+{
+    const QByteArray start = qgetenv("QO_RETENTION_FALLBACK_UTC");
+    if (start.isEmpty()) {
+        const struct {
+            const char* zone;
+            const char* start; // four hours around the change, in UTC
+        } zones[] = {{"Europe/Berlin", "2024-10-26T23:00:00Z"}, {"America/New_York", "2024-11-03T04:00:00Z"}};
+        for (const auto& zone : zones) {
+            SCOPED_TRACE(zone.zone);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone.zone));
+            environment.insert(QStringLiteral("QO_RETENTION_FALLBACK_UTC"), QString::fromLatin1(zone.start));
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(testing_support::childProgram(),
+                        {QStringLiteral("--gtest_filter=RetentionAfterRuns.TheFallBackHourKeepsTheBackupsJustMade")});
+            ASSERT_TRUE(child.waitForFinished(60000));
+            const QByteArray output = child.readAll();
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+            EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        }
+        return;
+    }
+    // Keep 3, overwriting a folder of the same minute (the repeated hour makes the same stamps again).
+    addJobWithRule(1, 1, 3, {{"HEDEFUZERINEYAZ", 1}});
+    const QDateTime first = QDateTime::fromString(QString::fromLatin1(start), Qt::ISODate);
+    ASSERT_TRUE(first.isValid());
+    int repeated = 0;
+    for (int i = 0; i < 24; ++i) {
+        const QDateTime local = first.addSecs(600 * i).toLocalTime();
+        const TDateTime reading = EncodeDateTime(local.date().year(), local.date().month(), local.date().day(),
+                                                 local.time().hour(), local.time().minute(), 0, 0);
+        EXPECT_TRUE(runAt(1, reading)) << "the backup just made was deleted: " << local.toString(Qt::ISODate).toStdString();
+        if (history(1).last().message.startsWith(kAheadKept))
+            ++repeated;
+    }
+    EXPECT_GT(repeated, 0) << "the walk never reached the repeated hour: " << qgetenv("TZ").toStdString();
+}
+
+TEST(RetentionRules, TheCloudHelpersChoiceLeavesFoldersAheadOfItsClockAlone)
+{
+    const QDateTime present = retention::StampPresent(QDate(2024, 5, 17), QTime(14, 30, 59));
+    const QStringList names{stamp(1, 9), stamp(2, 9), stamp(3, 9), "2024_05_17_14_35", "2024_05_17_14_36", "2025_01_01_00_00"};
+    // Keep 2: the newest that count are the 3rd and 14:35 (within the margin).
+    EXPECT_EQ(retention::ServerFoldersToDelete(names, 5, 1, 2, present), QStringList({stamp(1, 9), stamp(2, 9)}));
+    // All more than an hour older than the newest that counts.
+    EXPECT_EQ(retention::ServerFoldersToDelete(names, 5, 4, 1, present), QStringList({stamp(1, 9), stamp(2, 9), stamp(3, 9)}));
+}
+
 TEST_F(Retention, TheServerListIsChosenFromStampNamesOnlyOldestFirst)
 {
     addRetentionJob(1, {{"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 2}});
@@ -276,6 +441,28 @@ TEST_F(FtpRetention, RuleOneWithThreeLeavesTheThreeNewestStampFoldersOnTheServer
         << server.log().toStdString();
     EXPECT_FALSE(errorPairSent());
     EXPECT_TRUE(view.received().isEmpty()) << "retention reports nothing";
+}
+
+TEST_F(FtpRetention, StampFoldersAheadOfTheClockStayAndAreNamedInTheHistory)
+{
+    ASSERT_SERVER();
+    // The clock reads 17.05.2024 14:30: a folder made a year ahead and one six minutes ahead; four minutes ahead
+    // is within the margin of clocks that differ a little.
+    const QStringList stamps = putSevenStamps(jobFolder());
+    for (const char* ahead : {"2025_05_17_13_00", "2024_05_17_14_36", "2024_05_17_14_34"})
+        put(jobFolder() + u'/' + QLatin1String(ahead) + QStringLiteral("/a.zip"));
+    addServer();
+    addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
+
+    module->FtpDelete(job(1));
+
+    EXPECT_EQ(foldersOf(jobFolder()), QStringList({"2024_05_01_09_0", stamps[5], stamps[6], "2024_05_17_14_34",
+                                                   "2024_05_17_14_36", "2025_05_17_13_00", "notlar"}))
+        << server.log().toStdString();
+    EXPECT_EQ(history(1), QList<HistoryRow>({{1, QStringLiteral("Sunucuda tarihi ileride görünen yedekler silinmedi ve en son "
+                                                                 "yedek sayılmadı (bilgisayarın saati değiştirilmiş olabilir) : "
+                                                                 "2024_05_17_14_36, 2025_05_17_13_00")}}));
+    EXPECT_FALSE(errorPairSent());
 }
 
 TEST_F(FtpRetention, AServerKeepingTheTargetsPathAndAnUnreachableOneAreLeftAlone)
@@ -629,6 +816,8 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
         {"whole split archives count, whatever another run still queues", 1, 1, {{d17, {"a.zip.001", "a.zip.002"}}, {d18, {"a.zip.001", "a.zip.002"}}},
          {d16 + "|/yerel/Is_9/a.zip.002"}, {d18}},
     };
+    // A clock after every stamp: none lies ahead of it.
+    this->now = EncodeDateTime(2024, 5, 19, 12, 0, 0, 0);
     QVariantMap serverRow = kind.serverRow();
     serverRow.insert("BLKODU", kRetentionServer);
     testing_support::insertRow(this->file, QStringLiteral("YEDEKSUNUCU"), serverRow);

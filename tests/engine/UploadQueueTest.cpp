@@ -991,6 +991,40 @@ TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheSt
         ADD_FAILURE() << server.log().toStdString();
 }
 
+// The job editor and the import refuse a name that meets another job's where blanks become "_": on a real
+// WebDAV server such names are exactly those whose uploads land in the other job's folder.
+TEST_F(WebDavUploadQueue, TheNamesRefusedForMeetingAnotherJobsAreThoseThatShareItsFolderOnTheServer)
+{
+    WebDavTestServer server(kUploadUser, kUploadPassword);
+    ASSERT_DAV(server);
+    addWebDavServer(server.address());
+    const QString local = put(target(1) + QStringLiteral("/tek/a.zip"), "yedek");
+    const QStringList names{QStringLiteral("Ali nin işi"), QStringLiteral("Ali_nin_işi"), QStringLiteral("Ali-nin-işi"),
+                            QStringLiteral("ali nin işi"), QStringLiteral("Ali nin_işi"), QStringLiteral("Veli Yedek")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        addUploadJob({{"ADI", names[i]}}, i + 1);
+        enqueue(10 + i, local, QStringLiteral("2024_05_17_14_%1").arg(10 + i), i + 1);
+    }
+    const auto topFolders = [&server] {
+        QStringList folders = QDir(server.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+        folders.sort();
+        return folders;
+    };
+    upload(10);
+    ASSERT_EQ(topFolders().size(), 1) << shownError().toStdString();
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const QStringList before = topFolders();
+        upload(10 + i);
+        ASSERT_FALSE(queueRow(10 + i).exists) << shownError().toStdString();
+        const bool shares = topFolders() == before;
+        // The jobs before it stand in the local database (as if this one had been saved without the check).
+        const QString refusal = TD_Genel::JobNameProblem(module->ThreadYedek_Tr, names[i], i + 1);
+        EXPECT_EQ(!refusal.isEmpty(), shares) << refusal.toStdString();
+    }
+    EXPECT_EQ(topFolders(), QStringList({"Ali-nin-işi", "Ali_nin_işi", "Veli_Yedek", "ali_nin_işi"}));
+}
+
 TEST_F(WebDavUploadQueue, ATemporaryTakesItsRealNameOnlyWhenTheServerTellsItsSize)
 {
     // Apache refuses to tell the temporary's size one way or both: through PROPFIND, and through HEAD (which
