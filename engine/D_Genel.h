@@ -671,8 +671,9 @@ public:
     // The statement whose answer MySqlDumpExtras reads as Routines, run in the job's database. It reads
     // information_schema alone (never mysql.proc, which newer servers lack). The grants that show every routine:
     // a global SELECT, EXECUTE, ALTER ROUTINE, SHOW CREATE ROUTINE or SHOW_ROUTINE; EXECUTE, ALTER ROUTINE or
-    // SHOW CREATE ROUTINE on this database; SELECT on mysql.proc or on all of mysql. Rights that come through
-    // a role are not seen there: such an account gets the caution.
+    // SHOW CREATE ROUTINE on this database; SELECT on mysql.proc or on all of mysql; and, whatever the grant
+    // (one of a role included), an information_schema.TABLES that shows the account mysql.proc, the table that
+    // holds every routine's body.
     static QString MySqlRoutinesSql();
 
     // The Firebird job (TIPI 2): a services backup (.fbk) per database, or the nbackup chain (NBACKUP = 1).
