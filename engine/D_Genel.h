@@ -296,6 +296,10 @@ public:
         QStringList Folders;
     };
     static TFtpAddress FtpAddressOf(const QString& Address);
+    // The stamp that names the server folder of a queued file: its row's stamp (PARSEZIP_ZAMANSTR), else the
+    // stamp of the run folder it lies in (engine::RunStampOfFile, for rows queued without one); empty when it has
+    // neither.
+    static QString UploadStampOf(const QString& RowStamp, const QString& FileName, const QString& Adi);
 
 private:
     // The working table JvMemoryYedekSil (open from the start; closed, it raises): emptied; one row per backup, KLASOR ending
@@ -304,8 +308,8 @@ private:
     void YedekSilEkle(const QString& Klasor, const QDateTime& Zaman);
     QStringList YedekSilIsaretle(int Rule, int X);
     void FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server);
-    // The names of job Row's files in the upload queue (waiting or failed) by the stamp of their run
-    // (PARSEZIP_ZAMANSTR; files without one are left out).
+    // The names of job Row's files in the upload queue (waiting, failed or cancelled) by the stamp of their run
+    // (UploadStampOf; files without one are left out).
     QHash<QString, QStringList> QueuedFilesByStamp(const TDataSet& Row);
 
 public:
@@ -485,7 +489,8 @@ public:
     bool CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,
                             engine::SecondTargetReport Variant);
     // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
-    // ZamanStr is the run's stamp for the parts of a split archive, else empty.
+    // ZamanStr is the run's stamp; when empty, the stamp of the run folder the file lies in (RunStampOfFile), so
+    // that every file of a run goes to that run's folder on the server.
     void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
 
     // ======== the upload queue and the FTP transfer (D_Genel_Upload.cpp, D_Genel_Ftp.cpp)

@@ -16,6 +16,7 @@
 #include "QoGenelNumbers.h"
 #include "QoGenelSql.h"
 #include "QoStorage.h"
+#include "RemoteLeftovers.h"
 #include "RunJournal.h"
 #include "RunRemoval.h"
 #include "SysUtils.h"
@@ -594,5 +595,6 @@ void TD_Genel::FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, co
         {{QStringLiteral("PBACKUPFILENAME"), FileName},
          {QStringLiteral("PBLYEDEKKODU"), jobKey(Dataset)},
          {QStringLiteral("PFTPERROR"), QStringLiteral("")},
-         {QStringLiteral("PPARSEZIP_ZAMANSTR"), ZamanStr.isNull() ? QStringLiteral("") : ZamanStr}});
+         {QStringLiteral("PPARSEZIP_ZAMANSTR"),
+          ZamanStr.isEmpty() ? engine::RunStampOfFile(FileName, backupText(Dataset, "ADI")) : ZamanStr}});
 }

@@ -197,7 +197,7 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
     EXPECT_TRUE(readBytes(dump).trimmed().split('\n').last().startsWith("-- Dump completed"));
     EXPECT_EQ(readBytes(runFolder(2, "Yedek 1") + "muhasebe.Sql"), readBytes(dump));
-    EXPECT_EQ(queue(), QStringList{dump + "||1|0"});
+    EXPECT_EQ(queue(), QStringList{dump + "|2024_05_17_14_30|1|0"});
     EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
     EXPECT_EQ(view.Progress().Progress_Progress(), 100);
 

@@ -659,11 +659,12 @@ TEST_F(ThrottledUploadQueue, AnUploadKilledMidwayLeavesOnlyItsTemporaryNameWhich
                           engine::RemoteTemporarySuffix});
     EXPECT_TRUE(queueRow(11).exists);
 
-    // The next attempt, after a restart, minutes later: the cut transfer's folder goes, the file goes up whole.
+    // The next attempt, after a restart, minutes later: the cut transfers' folders go, the file goes up whole
+    // into the folder of the run that made it.
     now += 5.0 / 1440;
     upload(11);
     EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString();
-    const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), now);
+    const QString stamp = kUploadStamp;
     EXPECT_EQ(filesBelow(job), QStringList({QStringLiteral("2024_05_01_10_00/benim.txt"),
                                             QStringLiteral("2024_05_01_10_00/eski.zip") + engine::RemoteTemporarySuffix,
                                             stamp + QStringLiteral("/buyuk.zip"),
@@ -691,6 +692,60 @@ TEST_F(UploadQueue, AServerThatRefusesTheRenameFailsTheUploadWithItsAnswer)
         << row.error.toStdString();
     EXPECT_EQ(shownError(), row.error);
     EXPECT_TRUE(QFileInfo(landed(QStringLiteral("x.zip"))).isDir());
+}
+
+TEST_F(UploadQueue, AFailedUploadSentAgainLaterGoesToItsRunsFolderAndRetentionKeepsACompleteCopyOfEachDatabase)
+{
+    ASSERT_SERVER();
+    // A job of two databases without zip, keeping the newest backup on the server.
+    addServer();
+    addUploadJob({{"YEDEKLEME_ARALIK", 5}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    job(1);
+    connected = true; // the module is connected once
+    const QString jobFolder = server.root(machine + QStringLiteral("/Yedek 1/"));
+    const auto runFiles = [&](const QString& Stamp, const QByteArray& Bytes) {
+        const QString folder = target(1) + QStringLiteral("/Yedek 1_") + Stamp + u'/';
+        return QStringList{put(folder + QStringLiteral("cari.fbk"), "cari " + Bytes), put(folder + QStringLiteral("stok.fbk"), "stok " + Bytes)};
+    };
+    const auto serverFolders = [&] { return QDir(jobFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); };
+    const QString monday = QStringLiteral("2024_05_13_10_00"), wednesday = QStringLiteral("2024_05_15_10_00"),
+                  thursday = QStringLiteral("2024_05_16_10_00");
+
+    // Monday's run goes up whole (rows queued without a stamp, as older versions queued them).
+    const QStringList first = runFiles(monday, "pazartesi");
+    enqueue(11, first[0]);
+    enqueue(12, first[1]);
+    upload(11);
+    upload(12);
+    // Wednesday's: cari.fbk arrives, stok.fbk is cut (the server refuses its rename).
+    const QStringList second = runFiles(wednesday, "çarşamba");
+    enqueue(21, second[0]);
+    enqueue(22, second[1]);
+    QDir().mkpath(jobFolder + wednesday + QStringLiteral("/stok.fbk"));
+    upload(21);
+    upload(22);
+    ASSERT_EQ(queueRow(22).iptal, 1);
+    ASSERT_FALSE(queueRow(21).exists);
+
+    // Wednesday's folder holds no complete backup: Monday's, the only complete stok.fbk, stays.
+    module->FtpDelete(job(1));
+    EXPECT_EQ(serverFolders(), QStringList({monday, wednesday}));
+    EXPECT_EQ(readBytes(jobFolder + monday + QStringLiteral("/stok.fbk")), "stok pazartesi");
+
+    // Thursday's run goes up whole; on Friday the user sends Wednesday's stok.fbk again: it joins Wednesday's folder,
+    // and the newest backup, Thursday's, stays.
+    const QStringList third = runFiles(thursday, "perşembe");
+    enqueue(31, third[0], thursday);
+    enqueue(32, third[1], thursday);
+    upload(31);
+    upload(32);
+    QDir().rmdir(jobFolder + wednesday + QStringLiteral("/stok.fbk"));
+    upload(22);
+    EXPECT_FALSE(queueRow(22).exists) << queueRow(22).error.toStdString();
+    EXPECT_EQ(readBytes(jobFolder + wednesday + QStringLiteral("/stok.fbk")), "stok çarşamba");
+    module->FtpDelete(job(1));
+    EXPECT_EQ(serverFolders(), QStringList{thursday});
+    EXPECT_EQ(QDir(jobFolder + thursday).entryList(QDir::Files, QDir::Name), QStringList({"cari.fbk", "stok.fbk"}));
 }
 
 namespace {
