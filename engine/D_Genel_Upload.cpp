@@ -231,10 +231,27 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     // transfer never leaves a half archive under its real name (an earlier attempt's part is appended to).
     const QString name = QFileInfo(Row.FileName).fileName();
     const QString temporary = engine::RemoteTemporaryName(name);
-    const net::FtpUploadResult sent = IdFtpClient->upload(Row.FileName, temporary, events);
     const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
+    // A file of that name in the stamp folder is another run's backup (two runs in one minute): it is never
+    // replaced. Looked at before the transfer and again right before the rename.
+    const auto remoteNameTaken = [&] {
+        net::FtpListing listing;
+        const net::FtpResult listed = IdFtpClient->list(listing);
+        if (!listed.ok)
+            FtpUploadFailed(Row, failed + listed.errorText, true);
+        else if (listing.files.contains(name) || listing.others.contains(name))
+            FtpUploadFailed(Row, failed + engine::RemoteNameTakenText(), true);
+        else
+            return false;
+        return true;
+    };
+    if (remoteNameTaken())
+        return;
+    const net::FtpUploadResult sent = IdFtpClient->upload(Row.FileName, temporary, events);
     // Only a remote file of the local file's size counts as sent: then the row and the local file may go.
     if (sent.remoteComplete()) {
+        if (remoteNameTaken())
+            return;
         const net::FtpResult renamed = IdFtpClient->rename(temporary, name);
         if (!renamed.ok) {
             FtpUploadFailed(Row, failed + renamed.errorText, true);

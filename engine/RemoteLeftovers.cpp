@@ -12,6 +12,11 @@
 
 namespace engine {
 
+QString RemoteNameTakenText()
+{
+    return QStringLiteral("Sunucuda aynı adlı bir dosya var; başka bir yedeğin üzerine yazılmadı.");
+}
+
 QString RemoteTemporaryName(const QString& Name)
 {
     return Name + QLatin1String(RemoteTemporarySuffix);

@@ -14,6 +14,10 @@ namespace engine {
 // An upload's temporary name on a server: the archive's name followed by this.
 inline constexpr const char* RemoteTemporarySuffix = ".qoyukleme";
 
+// Why an upload stopped short of its rename: a file of the archive's name stands in the stamp folder, another
+// run's backup, which an upload never replaces.
+QString RemoteNameTakenText();
+
 // Name with RemoteTemporarySuffix.
 QString RemoteTemporaryName(const QString& Name);
 // Whether Name is an upload's temporary name (something before the suffix).

@@ -748,6 +748,31 @@ TEST_F(UploadQueue, AFailedUploadSentAgainLaterGoesToItsRunsFolderAndRetentionKe
     EXPECT_EQ(QDir(jobFolder + thursday).entryList(QDir::Files, QDir::Name), QStringList({"cari.fbk", "stok.fbk"}));
 }
 
+TEST_F(UploadQueue, TwoRunsInOneMinuteNeverReplaceEachOthersFileOnTheServer)
+{
+    ASSERT_SERVER();
+    addServer();
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    // The first run's archive goes up and is deleted here; the second run of the same minute makes the same
+    // folder and name anew.
+    const QString local = target(1) + QStringLiteral("/Yedek 1_") + kUploadStamp + QStringLiteral("/x.zip");
+    enqueue(11, put(local, "birinci"));
+    upload(11);
+    ASSERT_FALSE(queueRow(11).exists);
+    ASSERT_FALSE(QFileInfo::exists(local));
+    enqueue(12, put(local, "ikinci"), kUploadStamp);
+
+    upload(12);
+
+    EXPECT_EQ(readBytes(landed(QStringLiteral("x.zip"))), "birinci");
+    const QueueRow row = queueRow(12);
+    EXPECT_EQ(row.iptal, 1);
+    EXPECT_EQ(row.error, QStringLiteral("Ftp sunucusuna ") + local + QStringLiteral(" dosyası gönderilemedi. ") +
+                             engine::RemoteNameTakenText());
+    EXPECT_EQ(shownError(), row.error);
+    EXPECT_EQ(readBytes(local), "ikinci") << "a file that did not go up stays";
+}
+
 namespace {
 
 // The server takes 4 MB a second: what the socket buffers cannot hold (some MB on loopback) is paced by the
@@ -970,6 +995,7 @@ protected:
     }
     void uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root,
                                    const std::function<void()>& HandOver = {});
+    void secondRunOfTheMinuteKeepsTheFirstsFile(const QString& Address, const std::function<QString(const QString&)>& Root);
     QString failedText(const QString& Local, const QString& Reason) const
     {
         return QStringLiteral("Bulut sunucusuna ") + Local + QStringLiteral(" dosyası gönderilemedi. ") + Reason;
@@ -1027,6 +1053,46 @@ void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const 
     api.setConfig();
     ASSERT_TRUE(api.downloadFile(remote, dir.file(QStringLiteral("geri.zip")))) << api.LastError.toStdString();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("geri.zip"))), data);
+}
+
+// Two runs of one minute with "delete after upload": the second one's archive never replaces the first's on the
+// server at Address (served folder Root); its row fails and its file stays here.
+void WebDavUploadQueue::secondRunOfTheMinuteKeepsTheFirstsFile(const QString& Address,
+                                                               const std::function<QString(const QString&)>& Root)
+{
+    addWebDavServer(Address.chopped(1));
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    const QString local = target(1) + QStringLiteral("/Yedek 1_") + kUploadStamp + QStringLiteral("/x.zip");
+    enqueue(11, put(local, "birinci"));
+    upload(11);
+    ASSERT_FALSE(queueRow(11).exists) << shownError().toStdString();
+    enqueue(12, put(local, "ikinci"), kUploadStamp);
+
+    upload(12);
+
+    const QString folder = QStringLiteral("Yedek_1/") + kUploadStamp;
+    EXPECT_EQ(readBytes(Root(folder + QStringLiteral("/x.zip"))), "birinci");
+    EXPECT_EQ(filesBelow(Root(folder)), QStringList{"x.zip"});
+    const QueueRow row = queueRow(12);
+    EXPECT_EQ(row.iptal, 1);
+    EXPECT_EQ(row.error, failedText(local, engine::RemoteNameTakenText()));
+    EXPECT_EQ(readBytes(local), "ikinci");
+}
+
+TEST_F(WebDavUploadQueue, TwoRunsInOneMinuteNeverReplaceEachOthersFileOnRclone)
+{
+    WebDavTestServer server(kUploadUser, kUploadPassword);
+    ASSERT_DAV(server);
+    secondRunOfTheMinuteKeepsTheFirstsFile(server.address(), [&](const QString& Path) { return server.root(Path); });
+}
+
+TEST_F(WebDavUploadQueue, TwoRunsInOneMinuteNeverReplaceEachOthersFileOnApache)
+{
+    ApacheWebDavServer server(kUploadUser, kUploadPassword);
+    ASSERT_DAV(server);
+    secondRunOfTheMinuteKeepsTheFirstsFile(server.address(), [&](const QString& Path) { return server.root(Path); });
+    if (HasFailure())
+        ADD_FAILURE() << server.log().toStdString();
 }
 
 TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheStampOnRclone)
