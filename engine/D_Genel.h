@@ -454,8 +454,9 @@ public:
     static QString JobNameRefusedText();
 
     // The source and target check of a kind: the source (ASource, else the trimmed KAYNAK) must be an existing
-    // folder for a directory job ("Kaynak dizin bulunamadı."); without ASource an existing run folder is
-    // refused unless HEDEFUZERINEYAZ = 1 ("Hedef dizin mevcut."); then the run folder of the run time is created
+    // folder for a directory job ("Kaynak dizin bulunamadı."); a run folder that stands there and is not this
+    // run's own (a call for an earlier source made it) is refused unless HEDEFUZERINEYAZ = 1 ("Hedef dizin
+    // mevcut."); then the run folder of the run time is created
     // ("Hedef dizin oluşturulamadı."). Each failure writes its history row and error pair and gives false.
     bool HedefDizinKontrol(const TDataSet& Row, const QString& ASource = QString());
     // The free-space check of a target path against MINIMUM_DISK_KONTROL_TIPI / _DEGERI: false, after the

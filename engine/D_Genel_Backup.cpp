@@ -437,7 +437,9 @@ bool TD_Genel::HedefDizinKontrol(const TDataSet& Row, const QString& ASource)
         FailJob(Row, QStringLiteral("Kaynak dizin bulunamadı."));
         return false;
     }
-    if (ASource.isEmpty() && QFileInfo::exists(folder) && backupNumber(Row, "HEDEFUZERINEYAZ") == 0) {
+    // The run folder is looked at once, whatever the number of sources: a folder this run made is its own.
+    const bool ours = FJobRun && FJobRun->Folders.contains(cleanAbsolute(folder));
+    if (!ours && QFileInfo::exists(folder) && backupNumber(Row, "HEDEFUZERINEYAZ") == 0) {
         FailJob(Row, QStringLiteral("Hedef dizin mevcut."));
         return false;
     }
