@@ -435,6 +435,8 @@ public:
     // folder the run recorded.
     void RemoveRunFolder(const QString& Folder);
     void RemoveRunFolders();
+    // Removes what this run made as the records chosen by Chosen name it, as RemoveRunFolder does.
+    void RemoveRunRecordsWhere(const std::function<bool(const engine::RunRecord&)>& Chosen);
     // The run journal's file: "yedekleme.gunluk" in the data folder.
     static QString RunJournalFile();
     // The start-up clean-up of a run that never ended (the program was killed, the power lost): reads the run
@@ -486,7 +488,9 @@ public:
     // Copies a result file into the second run folder (created when missing; nothing happens when
     // Target2Folder is empty, the file is missing or the folder cannot be made). Returns true when the copy
     // is in place. Failure: the history row "Hedef dizin 2 ye kopyalama yapılamadı." and the error pair in
-    // every variant; the first target's result stands.
+    // every variant; the first target's result stands, and everything this run made in target 2 (its run folder
+    // there, the files copied before) is removed. After such a failure every later copy of the run to target 2
+    // gives false at once, without a word.
     bool CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,
                             engine::SecondTargetReport Variant);
     // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
@@ -559,7 +563,8 @@ public:
     void YedekZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, const QString& Target2Folder,
                     const QString& RunFolder, const QString& SingleFile);
     // The same through the split-zip helper (MirtoselCommand "ZIPCREATE"); the archive may come in parts, each
-    // copied to Target2Folder and queued with RunTime's stamp "yyyy_mm_dd_hh_nn".
+    // copied to Target2Folder (the set reported copied once, after its last part; the first failed copy ends
+    // the copy) and queued with RunTime's stamp "yyyy_mm_dd_hh_nn".
     void YedekParcaliZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, TDateTime RunTime,
                            const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile);
     // A database kind's zip step: YedekParcaliZiple when UsesSplitZipHelper says so, else YedekZiple.

@@ -46,6 +46,7 @@ struct JobRun {
     QSet<QString> Present;             // folders inside the run's folders known to exist (saves look-ups)
     QSet<QString> PrefixedFolders;     // folder + "\n" + prefix of the Prefixed records
     QStringList Roots;                 // the canonical folders the run folders were made in
+    bool SecondTargetFailed = false;   // a copy to target 2 failed: what the run made there is gone
 
     // The nearest Folder record that holds Path (or is it); null when none does.
     const RunRecord* holding(const QString& Path) const
@@ -362,11 +363,17 @@ void TD_Genel::RemoveRunFolder(const QString& Folder)
     if (!FJobRun)
         return;
     const QString path = cleanAbsolute(Folder);
-    const auto under = [&path](const QString& p) { return p == path || p.startsWith(path + u'/'); };
+    RemoveRunRecordsWhere([&path](const engine::RunRecord& r) { return r.path == path || r.path.startsWith(path + u'/'); });
+}
+
+void TD_Genel::RemoveRunRecordsWhere(const std::function<bool(const engine::RunRecord&)>& Chosen)
+{
+    if (!FJobRun)
+        return;
     QList<engine::RunRecord> records;
     QList<engine::RunRecord> rest;
     for (const engine::RunRecord& r : std::as_const(FJobRun->Records))
-        (under(r.path) ? records : rest) << r;
+        (Chosen(r) ? records : rest) << r;
     if (records.isEmpty())
         return;
     engine::RemoveRunRecords(records, FJobRun->Roots, false);
@@ -530,7 +537,9 @@ QString TD_Genel::NBackupPath(const QString& AIp, const QString& AUserName, cons
 bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,
                                   engine::SecondTargetReport Variant)
 {
-    if (Target2Folder.isEmpty() || !QFileInfo(FileName).isFile() || !CreateRunFolder(Target2Folder, 2))
+    // After a failed copy the run leaves target 2 alone: a part of a set there is no backup.
+    if (Target2Folder.isEmpty() || (FJobRun && FJobRun->SecondTargetFailed) || !QFileInfo(FileName).isFile() ||
+        !CreateRunFolder(Target2Folder, 2))
         return false;
     const QString destination = IncludeTrailingPathDelimiter(Target2Folder) + QFileInfo(FileName).fileName();
     NoteRunCopy(destination);
@@ -545,9 +554,11 @@ bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, 
     DebugLog(QStringLiteral("Yedekleme : %1 -> %2 : %3").arg(FileName, destination, copy.errorText));
     ReportError(Row, QStringLiteral("Hedef dizin 2 ye kopyalama yapılamadı.") +
                          engine::WriteFailureReason(destination, copy.systemError));
-    // A run folder of target 2 left empty would count as a backup there.
-    if (QDir(Target2Folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        RemoveRunFolder(Target2Folder);
+    // Whatever the run made in target 2 goes (the run folder there with the files copied before): an incomplete
+    // set would count as the newest backup there and cost the older complete ones.
+    if (FJobRun)
+        FJobRun->SecondTargetFailed = true;
+    RemoveRunRecordsWhere([](const engine::RunRecord& r) { return r.target == 2; });
     return false;
 }
 
