@@ -283,9 +283,10 @@ public:
     using TServerFileLister = std::function<std::optional<QStringList>(const QString& Folder)>;
     // YedekSilListesi over those of Folders (the sub-folders of job Row's folder on its server) that hold a
     // complete backup: every stamp folder is listed through ListFiles and counts only when HoldsCompleteBackup
-    // (RemoteLeftovers.h) over its files and the job's files still in the upload queue for it; a folder of
-    // temporaries only, or a split archive with a part missing, is no backup. A folder that cannot be listed
-    // chooses nothing. Reads the queue on the worker's connection; nothing is listed without a server rule.
+    // (RemoteLeftovers.h) over its files and the job's files still in the upload queue for it; a folder with an
+    // upload temporary, a file of its run still queued, or a split archive with a part missing is no backup. A
+    // folder that cannot be listed chooses nothing. Reads the queue on the worker's connection; nothing is listed
+    // without a server rule.
     QStringList ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders, const TServerFileLister& ListFiles);
     // How long FtpDelete waits for the cloud helper's "AUTODELETE" (ms; tests shorten it); then the
     // helper's process group is ended.
