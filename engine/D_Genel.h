@@ -302,10 +302,10 @@ public:
     using TServerFileLister = std::function<std::optional<QStringList>(const QString& Folder)>;
     // YedekSilListesi over those of Folders (the sub-folders of job Row's folder on its server) that hold a
     // complete backup: every stamp folder is listed through ListFiles and counts only when HoldsCompleteBackup
-    // (RemoteLeftovers.h) over its files and the job's files still in the upload queue for it; a folder of
-    // temporaries only, or a split archive with a part missing, is no backup. A folder that cannot be listed
-    // chooses nothing. Reads the queue on the worker's connection; nothing is listed without a server rule. Stamp
-    // folders ahead of the present stay, and one history row (type 1) names them.
+    // (RemoteLeftovers.h) over its files and the job's files still in the upload queue for it; a folder with an
+    // upload temporary, a file of its run still queued, or a split archive with a part missing is no backup. A
+    // folder that cannot be listed chooses nothing. Reads the queue on the worker's connection; nothing is listed
+    // without a server rule. Stamp folders ahead of the present stay, and one history row (type 1) names them.
     QStringList ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders, const TServerFileLister& ListFiles);
     // How long FtpDelete waits for the cloud helper's "AUTODELETE" (ms; tests shorten it); then the
     // helper's process group is ended.
@@ -316,6 +316,10 @@ public:
         QStringList Folders;
     };
     static TFtpAddress FtpAddressOf(const QString& Address);
+    // The stamp that names the server folder of a queued file: its row's stamp (PARSEZIP_ZAMANSTR), else the
+    // stamp of the run folder it lies in (engine::RunStampOfFile, for rows queued without one); empty when it has
+    // neither.
+    static QString UploadStampOf(const QString& RowStamp, const QString& FileName, const QString& Adi);
 
 private:
     // The working table JvMemoryYedekSil (open from the start; closed, it raises): emptied; one row per backup, KLASOR ending
@@ -325,8 +329,8 @@ private:
     void YedekSilEkle(const QString& Klasor, const QDateTime& Zaman);
     QStringList YedekSilIsaretle(int Rule, int X, QStringList& Ahead);
     void FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server);
-    // The names of job Row's files in the upload queue (waiting or failed) by the stamp of their run
-    // (PARSEZIP_ZAMANSTR; files without one are left out).
+    // The names of job Row's files in the upload queue (waiting, failed or cancelled) by the stamp of their run
+    // (UploadStampOf; files without one are left out).
     QHash<QString, QStringList> QueuedFilesByStamp(const TDataSet& Row);
 
 public:
@@ -455,6 +459,8 @@ public:
     // folder the run recorded.
     void RemoveRunFolder(const QString& Folder);
     void RemoveRunFolders();
+    // Removes what this run made as the records chosen by Chosen name it, as RemoveRunFolder does.
+    void RemoveRunRecordsWhere(const std::function<bool(const engine::RunRecord&)>& Chosen);
     // The run journal's file: "yedekleme.gunluk" in the data folder.
     static QString RunJournalFile();
     // The start-up clean-up of a run that never ended (the program was killed, the power lost): reads the run
@@ -474,8 +480,9 @@ public:
     static QString JobNameRefusedText();
 
     // The source and target check of a kind: the source (ASource, else the trimmed KAYNAK) must be an existing
-    // folder for a directory job ("Kaynak dizin bulunamadı."); without ASource an existing run folder is
-    // refused unless HEDEFUZERINEYAZ = 1 ("Hedef dizin mevcut."); then the run folder of the run time is created
+    // folder for a directory job ("Kaynak dizin bulunamadı."); a run folder that stands there and is not this
+    // run's own (a call for an earlier source made it) is refused unless HEDEFUZERINEYAZ = 1 ("Hedef dizin
+    // mevcut."); then the run folder of the run time is created
     // ("Hedef dizin oluşturulamadı."). Each failure writes its history row and error pair and gives false.
     bool HedefDizinKontrol(const TDataSet& Row, const QString& ASource = QString());
     // The free-space check of a target path against MINIMUM_DISK_KONTROL_TIPI / _DEGERI: false, after the
@@ -505,11 +512,14 @@ public:
     // Copies a result file into the second run folder (created when missing; nothing happens when
     // Target2Folder is empty, the file is missing or the folder cannot be made). Returns true when the copy
     // is in place. Failure: the history row "Hedef dizin 2 ye kopyalama yapılamadı." and the error pair in
-    // every variant; the first target's result stands.
+    // every variant; the first target's result stands, and everything this run made in target 2 (its run folder
+    // there, the files copied before) is removed. After such a failure every later copy of the run to target 2
+    // gives false at once, without a word.
     bool CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,
                             engine::SecondTargetReport Variant);
     // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
-    // ZamanStr is the run's stamp for the parts of a split archive, else empty.
+    // ZamanStr is the run's stamp; when empty, the stamp of the run folder the file lies in (RunStampOfFile), so
+    // that every file of a run goes to that run's folder on the server.
     void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
 
     // ======== the upload queue and the FTP transfer (D_Genel_Upload.cpp, D_Genel_Ftp.cpp)
@@ -577,7 +587,8 @@ public:
     void YedekZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, const QString& Target2Folder,
                     const QString& RunFolder, const QString& SingleFile);
     // The same through the split-zip helper (MirtoselCommand "ZIPCREATE"); the archive may come in parts, each
-    // copied to Target2Folder and queued with RunTime's stamp "yyyy_mm_dd_hh_nn".
+    // copied to Target2Folder (the set reported copied once, after its last part; the first failed copy ends
+    // the copy) and queued with RunTime's stamp "yyyy_mm_dd_hh_nn".
     void YedekParcaliZiple(const TDataSet& Row, const QString& ZipName, const QStringList* Files, TDateTime RunTime,
                            const QString& Target2Folder, const QString& RunFolder, const QString& SingleFile);
     // A database kind's zip step: YedekParcaliZiple when UsesSplitZipHelper says so, else YedekZiple.
@@ -695,8 +706,9 @@ public:
     // The statement whose answer MySqlDumpExtras reads as Routines, run in the job's database. It reads
     // information_schema alone (never mysql.proc, which newer servers lack). The grants that show every routine:
     // a global SELECT, EXECUTE, ALTER ROUTINE, SHOW CREATE ROUTINE or SHOW_ROUTINE; EXECUTE, ALTER ROUTINE or
-    // SHOW CREATE ROUTINE on this database; SELECT on mysql.proc or on all of mysql. Rights that come through
-    // a role are not seen there: such an account gets the caution.
+    // SHOW CREATE ROUTINE on this database; SELECT on mysql.proc or on all of mysql; and, whatever the grant
+    // (one of a role included), an information_schema.TABLES that shows the account mysql.proc, the table that
+    // holds every routine's body.
     static QString MySqlRoutinesSql();
 
     // The Firebird job (TIPI 2): a services backup (.fbk) per database, or the nbackup chain (NBACKUP = 1).

@@ -16,6 +16,7 @@
 #include "QoGenelNumbers.h"
 #include "QoGenelSql.h"
 #include "QoStorage.h"
+#include "RemoteLeftovers.h"
 #include "RunJournal.h"
 #include "RunRemoval.h"
 #include "SysUtils.h"
@@ -45,6 +46,7 @@ struct JobRun {
     QSet<QString> Present;             // folders inside the run's folders known to exist (saves look-ups)
     QSet<QString> PrefixedFolders;     // folder + "\n" + prefix of the Prefixed records
     QStringList Roots;                 // the canonical folders the run folders were made in
+    bool SecondTargetFailed = false;   // a copy to target 2 failed: what the run made there is gone
 
     // The nearest Folder record that holds Path (or is it); null when none does.
     const RunRecord* holding(const QString& Path) const
@@ -371,11 +373,17 @@ void TD_Genel::RemoveRunFolder(const QString& Folder)
     if (!FJobRun)
         return;
     const QString path = cleanAbsolute(Folder);
-    const auto under = [&path](const QString& p) { return p == path || p.startsWith(path + u'/'); };
+    RemoveRunRecordsWhere([&path](const engine::RunRecord& r) { return r.path == path || r.path.startsWith(path + u'/'); });
+}
+
+void TD_Genel::RemoveRunRecordsWhere(const std::function<bool(const engine::RunRecord&)>& Chosen)
+{
+    if (!FJobRun)
+        return;
     QList<engine::RunRecord> records;
     QList<engine::RunRecord> rest;
     for (const engine::RunRecord& r : std::as_const(FJobRun->Records))
-        (under(r.path) ? records : rest) << r;
+        (Chosen(r) ? records : rest) << r;
     if (records.isEmpty())
         return;
     engine::RemoveRunRecords(records, FJobRun->Roots, false);
@@ -446,7 +454,9 @@ bool TD_Genel::HedefDizinKontrol(const TDataSet& Row, const QString& ASource)
         FailJob(Row, QStringLiteral("Kaynak dizin bulunamadı."));
         return false;
     }
-    if (ASource.isEmpty() && QFileInfo::exists(folder) && backupNumber(Row, "HEDEFUZERINEYAZ") == 0) {
+    // The run folder is looked at once, whatever the number of sources: a folder this run made is its own.
+    const bool ours = FJobRun && FJobRun->Folders.contains(cleanAbsolute(folder));
+    if (!ours && QFileInfo::exists(folder) && backupNumber(Row, "HEDEFUZERINEYAZ") == 0) {
         FailJob(Row, QStringLiteral("Hedef dizin mevcut."));
         return false;
     }
@@ -537,7 +547,9 @@ QString TD_Genel::NBackupPath(const QString& AIp, const QString& AUserName, cons
 bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,
                                   engine::SecondTargetReport Variant)
 {
-    if (Target2Folder.isEmpty() || !QFileInfo(FileName).isFile() || !CreateRunFolder(Target2Folder, 2))
+    // After a failed copy the run leaves target 2 alone: a part of a set there is no backup.
+    if (Target2Folder.isEmpty() || (FJobRun && FJobRun->SecondTargetFailed) || !QFileInfo(FileName).isFile() ||
+        !CreateRunFolder(Target2Folder, 2))
         return false;
     const QString destination = IncludeTrailingPathDelimiter(Target2Folder) + QFileInfo(FileName).fileName();
     NoteRunCopy(destination);
@@ -552,9 +564,11 @@ bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, 
     DebugLog(QStringLiteral("Yedekleme : %1 -> %2 : %3").arg(FileName, destination, copy.errorText));
     ReportError(Row, QStringLiteral("Hedef dizin 2 ye kopyalama yapılamadı.") +
                          engine::WriteFailureReason(destination, copy.systemError));
-    // A run folder of target 2 left empty would count as a backup there.
-    if (QDir(Target2Folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        RemoveRunFolder(Target2Folder);
+    // Whatever the run made in target 2 goes (the run folder there with the files copied before): an incomplete
+    // set would count as the newest backup there and cost the older complete ones.
+    if (FJobRun)
+        FJobRun->SecondTargetFailed = true;
+    RemoveRunRecordsWhere([](const engine::RunRecord& r) { return r.target == 2; });
     return false;
 }
 
@@ -604,5 +618,6 @@ void TD_Genel::FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, co
         {{QStringLiteral("PBACKUPFILENAME"), FileName},
          {QStringLiteral("PBLYEDEKKODU"), jobKey(Dataset)},
          {QStringLiteral("PFTPERROR"), QStringLiteral("")},
-         {QStringLiteral("PPARSEZIP_ZAMANSTR"), ZamanStr.isNull() ? QStringLiteral("") : ZamanStr}});
+         {QStringLiteral("PPARSEZIP_ZAMANSTR"),
+          ZamanStr.isEmpty() ? engine::RunStampOfFile(FileName, backupText(Dataset, "ADI")) : ZamanStr}});
 }

@@ -448,8 +448,9 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 if (!QFileInfo(files.at(i)).isFile() || !CreateFolderInRun(folders2.at(i)))
                     continue;
                 ProgressBildir({QStringLiteral("KAYNAK=") + files.at(i)});
-                copied = CopyToSecondTarget(Row, files.at(i), folders2.at(i), engine::SecondTargetReport::Silent) &&
-                         copied;
+                copied = CopyToSecondTarget(Row, files.at(i), folders2.at(i), engine::SecondTargetReport::Silent);
+                if (!copied)
+                    break; // what the run made in target 2 is gone with the failure
             }
             if (copied) {
                 YedekLogEkle(Row, done2, 1);

@@ -144,11 +144,22 @@ bool TD_Genel::ZipThroughHelper(const TDataSet& Row, const QString& ZipName, con
     SonYedeklemeZamaniGuncelle(Row);
     if (Digest)
         ChangeMD5Guncelle(Row, *Digest);
-    // A part the helper named that is not there is skipped for the copy and the queue.
-    if (!Target2Folder.isEmpty())
-        for (const QString& part : std::as_const(parts))
-            if (QFileInfo(part).isFile())
-                CopyToSecondTarget(Row, part, Target2Folder, engine::SecondTargetReport::Reporting);
+    // A part the helper named that is not there is skipped for the copy and the queue. The set is reported
+    // copied once every part is; the first failure ends the copy (and takes what it made there).
+    if (!Target2Folder.isEmpty()) {
+        bool copied = false;
+        for (const QString& part : std::as_const(parts)) {
+            if (!QFileInfo(part).isFile())
+                continue;
+            copied = CopyToSecondTarget(Row, part, Target2Folder, engine::SecondTargetReport::Silent);
+            if (!copied)
+                break;
+        }
+        if (copied) {
+            YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)"), 1);
+            ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.(Hedef 2)")});
+        }
+    }
     const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), RunTime);
     for (const QString& part : std::as_const(parts))
         if (QFileInfo(part).isFile())

@@ -176,6 +176,9 @@ QByteArray TD_Genel::MySqlOptionFileText(const QString& Password)
 QString TD_Genel::MySqlRoutinesSql()
 {
     // The account as information_schema names grantees: 'user'@'host' (a user name may hold "@", a host not).
+    // Beside the account's own grants, what it can actually read counts: information_schema lists the table of
+    // every routine's body (mysql.proc) only to an account that may read it, whether the right is its own or
+    // comes from a role.
     return QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()), "
         "(SELECT COUNT(ROUTINE_DEFINITION) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()), "
@@ -185,7 +188,8 @@ QString TD_Genel::MySqlRoutinesSql()
         "((DATABASE() LIKE p.TABLE_SCHEMA AND p.PRIVILEGE_TYPE IN ('EXECUTE', 'ALTER ROUTINE', 'SHOW CREATE ROUTINE')) "
         "OR ('mysql' LIKE p.TABLE_SCHEMA AND p.PRIVILEGE_TYPE = 'SELECT'))) + "
         "(SELECT COUNT(*) FROM information_schema.TABLE_PRIVILEGES p WHERE p.GRANTEE = a.g AND "
-        "p.TABLE_SCHEMA = 'mysql' AND p.TABLE_NAME = 'proc' AND p.PRIVILEGE_TYPE = 'SELECT') "
+        "p.TABLE_SCHEMA = 'mysql' AND p.TABLE_NAME = 'proc' AND p.PRIVILEGE_TYPE = 'SELECT') + "
+        "(SELECT COUNT(*) FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = 'mysql' AND t.TABLE_NAME = 'proc') "
         "FROM (SELECT CONCAT('''', LEFT(CURRENT_USER(), CHAR_LENGTH(CURRENT_USER()) - "
         "CHAR_LENGTH(SUBSTRING_INDEX(CURRENT_USER(), '@', -1)) - 1), '''@''', "
         "SUBSTRING_INDEX(CURRENT_USER(), '@', -1), '''') AS g) a");

@@ -195,10 +195,12 @@ QHash<QString, QStringList> TD_Genel::QueuedFilesByStamp(const TDataSet& Row)
     queue.SetTransaction(ThreadYedek_Tr);
     qo::SQLCalistirIB2(&queue, QStringLiteral("SELECT BACKUPFILENAME, PARSEZIP_ZAMANSTR FROM FTPQUEUE WHERE BLYEDEKKODU=") +
                                    QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()));
+    const QString adi = JobText(Row, "ADI");
     for (; !queue.Eof(); queue.Next()) {
-        const QString stamp = JobText(queue, "PARSEZIP_ZAMANSTR");
+        const QString file = JobText(queue, "BACKUPFILENAME");
+        const QString stamp = UploadStampOf(JobText(queue, "PARSEZIP_ZAMANSTR"), file, adi);
         if (!stamp.isEmpty())
-            files[stamp] << QFileInfo(JobText(queue, "BACKUPFILENAME")).fileName();
+            files[stamp] << QFileInfo(file).fileName();
     }
     queue.Close();
     return files;

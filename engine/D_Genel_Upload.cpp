@@ -30,7 +30,7 @@ struct TD_Genel::TUploadRow {
     bool NBackup = false;       // an incremental chain: its files go to their relative folder, without a stamp
     bool DeleteLocal = false;   // FTPGONDER_SIL = 1
     QString FileName;           // BACKUPFILENAME
-    QString Stamp;              // PARSEZIP_ZAMANSTR, else the upload's time "yyyy_mm_dd_hh_nn"
+    QString Stamp;              // UploadStampOf, else the upload's time "yyyy_mm_dd_hh_nn"
     // The server (YEDEKSUNUCU); Tip is empty when the row is gone.
     QString Tanim;              // SUNUCUTANIMI
     QString Tip;
@@ -139,6 +139,9 @@ void TD_Genel::FtpUpload(qint64 Id)
         FtpUploadFailed(row, QStringLiteral("Sunucuya gönderim için belirtilen dosya bulunamadı."), true);
         return;
     }
+    // The file goes to the folder of the run that made it, however late it is sent; only a file that lies in
+    // no run folder and was queued without a stamp takes the time of its upload.
+    row.Stamp = UploadStampOf(row.Stamp, row.FileName, row.Adi);
     if (row.Stamp.isEmpty())
         row.Stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), CurrentTime());
 
@@ -228,10 +231,27 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     // transfer never leaves a half archive under its real name (an earlier attempt's part is appended to).
     const QString name = QFileInfo(Row.FileName).fileName();
     const QString temporary = engine::RemoteTemporaryName(name);
-    const net::FtpUploadResult sent = IdFtpClient->upload(Row.FileName, temporary, events);
     const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
+    // A file of that name in the stamp folder is another run's backup (two runs in one minute): it is never
+    // replaced. Looked at before the transfer and again right before the rename.
+    const auto remoteNameTaken = [&] {
+        net::FtpListing listing;
+        const net::FtpResult listed = IdFtpClient->list(listing);
+        if (!listed.ok)
+            FtpUploadFailed(Row, failed + listed.errorText, true);
+        else if (listing.files.contains(name) || listing.others.contains(name))
+            FtpUploadFailed(Row, failed + engine::RemoteNameTakenText(), true);
+        else
+            return false;
+        return true;
+    };
+    if (remoteNameTaken())
+        return;
+    const net::FtpUploadResult sent = IdFtpClient->upload(Row.FileName, temporary, events);
     // Only a remote file of the local file's size counts as sent: then the row and the local file may go.
     if (sent.remoteComplete()) {
+        if (remoteNameTaken())
+            return;
         const net::FtpResult renamed = IdFtpClient->rename(temporary, name);
         if (!renamed.ok) {
             FtpUploadFailed(Row, failed + renamed.errorText, true);
@@ -284,6 +304,11 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
         FtpUploadFailed(Row, failed + kUploadCancelled, false);
     else
         FtpUploadFailed(Row, failed + result.Message, true);
+}
+
+QString TD_Genel::UploadStampOf(const QString& RowStamp, const QString& FileName, const QString& Adi)
+{
+    return RowStamp.isEmpty() ? engine::RunStampOfFile(FileName, Adi) : RowStamp;
 }
 
 void TD_Genel::FtpUploadFailed(const TUploadRow& Row, const QString& Message, bool Show)

@@ -117,7 +117,12 @@ TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, cons
             Client.LastError =
                 QStringLiteral("Sunucudaki dosya boyutu (%1) yerel dosya boyutundan (%2) farklı.").arg(size).arg(local);
         } else {
-            result.Result = Client.moveFile(folder + temporary, folder + name);
+            // A file of that name is another run's backup (two runs in one minute): it is never replaced.
+            result.Result = Client.moveFile(folder + temporary, folder + name, false);
+            if (!result.Result && !Client.CancelUploadSet() && Client.fileSize(folder + name) >= 0) {
+                Client.deleteFile(folder + temporary); // the bytes stay here, for a later attempt
+                Client.LastError = engine::RemoteNameTakenText();
+            }
         }
     }
     result.Message = Client.LastError;

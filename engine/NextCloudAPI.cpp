@@ -137,14 +137,14 @@ bool TNextCloudAPI::uploadFile(const QString& SourcePath, const QString& DestPat
     return finish(FClient->put(urlOf(folder + name, false), SourcePath, events), true);
 }
 
-bool TNextCloudAPI::moveFile(const QString& FromPath, const QString& ToPath)
+bool TNextCloudAPI::moveFile(const QString& FromPath, const QString& ToPath, bool Overwrite)
 {
     LastError.clear();
     if (!FClient) {
         LastError = QStringLiteral("setConfig was not called");
         return false;
     }
-    return finish(FClient->move(urlOf(FromPath, false), urlOf(ToPath, false), true), true);
+    return finish(FClient->move(urlOf(FromPath, false), urlOf(ToPath, false), Overwrite), true);
 }
 
 qint64 TNextCloudAPI::fileSize(const QString& FilePath)

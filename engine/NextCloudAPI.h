@@ -93,8 +93,9 @@ public:
     // PUT of the local file SourcePath into the folder DestPath ("\" or "/" between segments, a closing one
     // optional) under the file's own name (or RemoteName when given), with the work events.
     bool uploadFile(const QString& SourcePath, const QString& DestPath, const QString& RemoteName = QString());
-    // MOVE of the file FromPath to ToPath, replacing a file standing there (Overwrite: T).
-    bool moveFile(const QString& FromPath, const QString& ToPath);
+    // MOVE of the file FromPath to ToPath. With Overwrite a file standing there is replaced (Overwrite: T);
+    // without it the server refuses the move when ToPath exists (Overwrite: F).
+    bool moveFile(const QString& FromPath, const QString& ToPath, bool Overwrite = true);
     // The size of the file FilePath as the server reports it: getcontentlength of a PROPFIND (depth 0), else,
     // when that request fails or tells no size, the Content-Length of a HEAD; -1 when neither tells it
     // (LastError then says why).

@@ -2,6 +2,7 @@
 
 #include "RetentionRules.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,11 @@
 #include <QSet>
 
 namespace engine {
+
+QString RemoteNameTakenText()
+{
+    return QStringLiteral("Sunucuda aynı adlı bir dosya var; başka bir yedeğin üzerine yazılmadı.");
+}
 
 QString RemoteTemporaryName(const QString& Name)
 {
@@ -45,39 +51,41 @@ bool HoldsOnlyRemoteTemporaries(const QStringList& Files, const QStringList& Fol
 bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued)
 {
     static const QRegularExpression partName(QStringLiteral("^(.+)\\.(\\d{3,})$"));
-    struct Archive {
-        QSet<int> parts;   // the numbers of the parts under their real names
-        bool open = false; // a part is in a temporary or still queued
-    };
-    QHash<QString, Archive> archives;
-    bool realFile = false;
-    const auto note = [&](const QString& Name, bool Real) {
-        const QRegularExpressionMatch part = partName.match(Name);
-        if (!part.hasMatch())
-            return;
-        Archive& archive = archives[part.captured(1)];
-        if (Real)
-            archive.parts.insert(part.captured(2).toInt());
-        else
-            archive.open = true;
-    };
-    for (const QString& file : Files) {
-        const bool temporary = IsRemoteTemporaryName(file);
-        realFile = realFile || !temporary;
-        note(temporary ? file.chopped(int(qstrlen(RemoteTemporarySuffix))) : file, !temporary);
-    }
-    for (const QString& file : Queued)
-        note(file, false);
-    if (!realFile)
+    if (Files.isEmpty() || !Queued.isEmpty())
         return false;
-    for (const Archive& archive : std::as_const(archives)) {
-        if (archive.open)
+    QHash<QString, QSet<int>> archives; // the numbers of each split archive's parts
+    for (const QString& file : Files) {
+        if (IsRemoteTemporaryName(file))
             return false;
-        for (int number = 1; number <= archive.parts.size(); ++number)
-            if (!archive.parts.contains(number))
-                return false;
+        if (const QRegularExpressionMatch part = partName.match(file); part.hasMatch())
+            archives[part.captured(1)].insert(part.captured(2).toInt());
     }
+    for (const QSet<int>& parts : std::as_const(archives))
+        for (int number = 1; number <= parts.size(); ++number)
+            if (!parts.contains(number))
+                return false;
     return true;
+}
+
+QString RunStampOfFile(const QString& FileName, const QString& Adi)
+{
+    const QStringList folders = QFileInfo(FileName).path().split(u'/', Qt::SkipEmptyParts);
+    const auto stampOf = [](const QString& Folder) {
+        const QString stamp = Folder.right(retention::kStampLength);
+        const bool named = Folder.size() > retention::kStampLength + 1 &&
+                           Folder.at(Folder.size() - retention::kStampLength - 1) == u'_' && retention::StampTime(stamp) &&
+                           !RemoteStampFolders({stamp}, QString()).isEmpty();
+        return named ? stamp : QString();
+    };
+    const QString prefix = Adi + u'_';
+    for (qsizetype i = folders.size() - 1; i >= 0; --i)
+        if (folders.at(i).size() == prefix.size() + retention::kStampLength && folders.at(i).startsWith(prefix))
+            if (const QString stamp = stampOf(folders.at(i)); !stamp.isEmpty())
+                return stamp;
+    for (const QString& folder : folders)
+        if (const QString stamp = stampOf(folder); !stamp.isEmpty())
+            return stamp;
+    return {};
 }
 
 QString QueuedFilesText(const QHash<QString, QStringList>& ByStamp)

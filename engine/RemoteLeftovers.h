@@ -14,6 +14,10 @@ namespace engine {
 // An upload's temporary name on a server: the archive's name followed by this.
 inline constexpr const char* RemoteTemporarySuffix = ".qoyukleme";
 
+// Why an upload stopped short of its rename: a file of the archive's name stands in the stamp folder, another
+// run's backup, which an upload never replaces.
+QString RemoteNameTakenText();
+
 // Name with RemoteTemporarySuffix.
 QString RemoteTemporaryName(const QString& Name);
 // Whether Name is an upload's temporary name (something before the suffix).
@@ -28,12 +32,17 @@ QStringList RemoteStampFolders(const QStringList& Folders, const QString& Curren
 bool HoldsOnlyRemoteTemporaries(const QStringList& Files, const QStringList& Folders, const QStringList& Others = {});
 
 // Whether a stamp folder whose files are Files holds a complete backup, one that the server's retention may
-// count: a file under its real name, and every split archive there whole. A split archive's parts are named
-// "<archive>.001", ".002", ... (three digits or more); it is whole when its parts under their real names are
-// numbered from 001 without a gap, no part lies in an upload temporary, and no part is among Queued (the names
-// of the files still in the upload queue for this folder). A folder of temporaries only, or of nothing, holds
-// none.
+// count: every file its run sent is there under its real name. It holds none when it has no file under a real
+// name, when any file lies in an upload temporary, when any file is among Queued (the names of the files of
+// its run still in the upload queue: waiting, failed or cancelled), or when a split archive there has a gap (a
+// split archive's parts are named "<archive>.001", ".002", ... with three digits or more, and are whole when
+// numbered from 001 without a gap).
 bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued = {});
+
+// The stamp of the run that made a backup file: the stamp "yyyy_mm_dd_hh_nn" that ends the name of its run
+// folder (Adi + "_" + stamp) on the way from the file up; failing that, the outermost folder named something
+// + "_" + stamp. Empty when no folder on its path is so named.
+QString RunStampOfFile(const QString& FileName, const QString& Adi);
 
 // The names of the files still in the upload queue, per stamp folder, as one line of text for the cloud helper
 // (a JSON object of stamp -> names); "" when there are none.

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +128,18 @@ helpers::CommandResult upload(const QString& rclone, const QString& config, cons
         return helpers::CommandResult::failure(kFileNotFound + file);
 
     removeEmptyStampFolders(rclone, config, cloudId, parameters.value(QStringLiteral("BACKUPNAME")));
+    // A file of that name in the folder is another run's backup (two runs in one minute): never replaced.
+    const QString target = remoteFile(cloudId, parameters.value(QStringLiteral("BACKUPNAME")), file);
+    const qsizetype slash = std::max(target.lastIndexOf(u'/'), target.indexOf(u':'));
+    const RcloneCall present = callRclone(rclone, config,
+                                          {QStringLiteral("lsf"), QStringLiteral("--files-only"), QStringLiteral("--"),
+                                           target.left(slash + (target.at(slash) == u':' ? 1 : 0))});
+    if (present.exitCode != kRcloneDirectoryNotFound) {
+        if (present.failure)
+            return *present.failure;
+        if (QString::fromUtf8(present.output).split(u'\n').contains(target.mid(slash + 1)))
+            return helpers::CommandResult::failure(engine::RemoteNameTakenText());
+    }
     const qint64 size = info.size();
     qint64 shown = 0;
     qsizetype seen = 0;
@@ -134,7 +147,7 @@ helpers::CommandResult upload(const QString& rclone, const QString& config, cons
     RcloneCall call = callRclone(rclone, config,
                                  {QStringLiteral("copyto"), QStringLiteral("--use-json-log"), QStringLiteral("--stats=500ms"),
                                   QStringLiteral("--stats-log-level=NOTICE"), QStringLiteral("--"), info.absoluteFilePath(),
-                                  remoteFile(cloudId, parameters.value(QStringLiteral("BACKUPNAME")), file)},
+                                  target},
                                  [&](const os::ProcessRunner& runner) {
                                      const QByteArray errors = runner.standardError();
                                      if (errors.size() == seen)

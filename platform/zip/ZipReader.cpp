@@ -126,14 +126,14 @@ public:
     SideFile(const SideFile&) = delete;
     SideFile& operator=(const SideFile&) = delete;
 
-    // Creates the side file (never through a link: it is new) with mode, when given, or the default of new
-    // files.
-    bool create(int mode)
+    // Creates the side file (never through a link: it is new) with mode, when given, or else with the rights
+    // newMode under the umask (the default of new files when newMode is 0666).
+    bool create(int mode, int newMode = 0666)
     {
         for (int attempt = 0; attempt < 100 && !FFd.valid(); ++attempt) {
             FSide = FName + ".qozip-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
             FFd = OwnedFd(::openat(FFolder, FSide.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                   0666));
+                                   mode_t(newMode & 0777)));
             if (!FFd.valid() && errno != EEXIST)
                 return false;
         }
@@ -259,8 +259,12 @@ bool ZipReader::load(::zip* archive)
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes) == 0
-            && system == ZIP_OPSYS_UNIX)
+            && system == ZIP_OPSYS_UNIX) {
             entry.symlink = ((attributes >> 16) & S_IFMT) == S_IFLNK;
+            // Never the set-id or sticky bits: only the rights of owner, group and others (none at all: untold).
+            if (((attributes >> 16) & 0777) != 0)
+                entry.permissions = int((attributes >> 16) & 0777);
+        }
         FEntries.append(entry);
     }
     FError.clear();
@@ -353,9 +357,11 @@ bool ZipReader::extractEntry(qint64 index, int folder, const QString& fileName, 
         FError = zipReaderErrorText(zip_get_error(FArchive));
         return false;
     }
-    // An existing file keeps its permissions, as a file saved anew does.
+    // An existing file keeps its permissions, as a file saved anew does; a new one gets its entry's (a program
+    // stays executable), under the umask.
     SideFile out(folder, name);
-    bool ok = out.create(exists ? int(existing.st_mode & 0777) : -1);
+    const int permissions = FEntries[index].permissions;
+    bool ok = out.create(exists ? int(existing.st_mode & 0777) : -1, permissions >= 0 ? permissions : 0666);
     if (!ok)
         FError = QStringLiteral("cannot create a file beside %1: %2").arg(fileName, qt_error_string(errno));
     QByteArray buffer(1 << 16, Qt::Uninitialized);

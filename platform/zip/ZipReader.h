@@ -25,6 +25,7 @@ struct ZipEntryInfo {
     bool isFolder = false;
     bool encrypted = false;
     bool symlink = false;  // a symbolic link made on a Unix system
+    int permissions = -1;  // the permission bits (0777) of an entry made on a Unix system; -1 when it tells none
 };
 
 struct ZipExtractOptions {

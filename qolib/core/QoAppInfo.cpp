@@ -147,13 +147,33 @@ bool appRemoveFile(const QString& file)
     return ::unlink(QFile::encodeName(file).constData()) == 0 || errno == ENOENT;
 }
 
-// Extracts package into a staging folder beside appFolder, then moves every file into place (the running
-// executable first moved to exeFile + ".old" when isSelf), keeping the files it replaces in the folder
-// "<appFolder>.update-previous" until it has finished; while that folder stands, no update runs. A package that
-// does not hold the executable as a file is refused before anything is moved; any later failure puts back what
-// was moved. False on failure, with detail
-// saying more where there is more to say: the missing executable, or that the previous version stands again, or
-// what could not be put back (kept in the folder "<appFolder>.update-previous", the executable as exeFile + ".old").
+// Keeps what stands at file also at keep (replacing what stood there): a hard link where the file system allows
+// one, else a copy with the same permissions. The file itself never moves.
+bool appKeepCopy(const QString& file, const QString& keep)
+{
+    if (!appRemoveFile(keep))
+        return false;
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(keep).constData()) == 0)
+        return true;
+    return QFile::copy(file, keep);
+}
+
+// Whether file is a program this process may start: a regular file (not a link) with the execute right.
+bool appCanRun(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.isFile() && !info.isSymLink() && ::access(QFile::encodeName(file).constData(), X_OK) == 0;
+}
+
+// Extracts package into a staging folder beside appFolder, then renames every file into place over the one it
+// replaces, so that a file (the executable above all) stands under its name at every moment. What it replaces
+// is kept first, as a hard link or a copy, in the folder "<appFolder>.update-previous" until it has finished
+// (and the running executable also as exeFile + ".old" when isSelf); while that folder stands, no update runs. A
+// package whose executable is no file this process may run is refused before anything is moved; any later
+// failure, and an installed executable that cannot be run, puts back what was moved. False on failure, with
+// detail saying more where there is more to say: the missing or unrunnable executable, or that the previous
+// version stands again, or what could not be put back (kept in the folder "<appFolder>.update-previous", the
+// executable as exeFile + ".old").
 bool appInstallPackage(const QString& package, const QString& appFolder, const QString& exeFile, bool isSelf,
                        QString& detail)
 {
@@ -175,12 +195,18 @@ bool appInstallPackage(const QString& package, const QString& appFolder, const Q
         cleanUp();
         return false;
     }
-    // Without its executable the update would leave the program unable to start.
+    // Without its executable, or with one that cannot be started, the update would leave the program unable to
+    // start.
     const QString exeRelative = QDir(appFolder).relativeFilePath(exeFile);
-    const QFileInfo newExe(staging + u'/' + exeRelative);
-    if (!newExe.isFile() || newExe.isSymLink()) {
+    const QString newExe = staging + u'/' + exeRelative;
+    if (!QFileInfo(newExe).isFile() || QFileInfo(newExe).isSymLink()) {
         cleanUp();
         detail = QStringLiteral("Pakette program dosyası yok: ") + exeRelative;
+        return false;
+    }
+    if (!appCanRun(newExe)) {
+        cleanUp();
+        detail = QStringLiteral("Paketteki program dosyası çalıştırılamıyor: ") + exeRelative;
         return false;
     }
     QStringList files;
@@ -193,49 +219,58 @@ bool appInstallPackage(const QString& package, const QString& appFolder, const Q
         bool hadOld = false;
     };
     std::vector<Moved> moved;
-    bool exeMoved = false;
+    bool exeKept = false;
     const QString oldExe = exeFile + QStringLiteral(".old");
     // Every step is checked: what cannot be put back stays where it was kept, and the answer names it.
-    const auto rollBack = [&] {
+    const auto rollBack = [&](const QString& why) {
         QStringList lost;
+        bool exeRestored = true;
         for (auto m = moved.rbegin(); m != moved.rend(); ++m) {
             const QString target = appFolder + m->relative;
             const bool restored = m->hadOld ? appRename(previous + u'/' + m->relative, target) : appRemoveFile(target);
-            if (!restored)
+            if (restored)
+                continue;
+            if (isSelf && exeKept && target == exeFile) {
+                exeRestored = false;
+                lost << oldExe; // the copy beside the program
+            } else {
                 lost << (m->hadOld ? previous + u'/' + m->relative : target);
+            }
         }
-        if (exeMoved && !appRename(oldExe, exeFile))
-            lost << oldExe;
+        if (exeKept && exeRestored)
+            appRemoveFile(oldExe);
         QDir(staging).removeRecursively();
         if (lost.isEmpty()) {
             QDir(previous).removeRecursively();
-            detail = QStringLiteral("Güncelleme yapılamadı; önceki sürüm yerinde bırakıldı.");
+            detail = why + QStringLiteral("Güncelleme yapılamadı; önceki sürüm yerinde bırakıldı.");
         } else {
-            detail = QStringLiteral("Güncelleme yapılamadı ve geri alınamadı; yerine konamayanlar: ") +
+            detail = why + QStringLiteral("Güncelleme yapılamadı ve geri alınamadı; yerine konamayanlar: ") +
                      lost.join(QStringLiteral(", "));
         }
         return false;
     };
     if (isSelf && QFileInfo::exists(exeFile)) {
-        QFile::remove(oldExe);
-        if (!appRename(exeFile, oldExe))
-            return rollBack();
-        exeMoved = true;
+        if (!appKeepCopy(exeFile, oldExe))
+            return rollBack(QString());
+        exeKept = true;
     }
     for (const QString& relative : files) {
         const QString target = appFolder + relative;
         Moved m{relative, QFileInfo::exists(target) || QFileInfo(target).isSymLink()};
         if (!QDir().mkpath(QFileInfo(target).path()))
-            return rollBack();
+            return rollBack(QString());
         if (m.hadOld) {
             const QString keep = previous + u'/' + relative;
-            if (!QDir().mkpath(QFileInfo(keep).path()) || !appRename(target, keep))
-                return rollBack();
+            if (!QDir().mkpath(QFileInfo(keep).path()) || !appKeepCopy(target, keep))
+                return rollBack(QString());
         }
         moved.push_back(m);
+        // One rename over the file that stands there: never a moment without it.
         if (!appRename(staging + u'/' + relative, target))
-            return rollBack();
+            return rollBack(QString());
     }
+    if (!appCanRun(exeFile))
+        return rollBack(QStringLiteral("Yeni program dosyası çalıştırılamıyor: ") + exeFile + QStringLiteral(". "));
     cleanUp();
     return true;
 }

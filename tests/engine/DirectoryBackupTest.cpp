@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
@@ -102,7 +103,7 @@ TEST_F(DirectoryBackup, TwoSourceZipJobHoldsExactlyTheFilteredFilesInBothTargets
     EXPECT_NE(unzipTest(archive, "yanlış"), 0);
     EXPECT_EQ(readBytes(runFolder(2, "Günlük Yedek") + "GUNLUK_YEDEK.zip"), readBytes(archive));
     EXPECT_EQ(history(1), DirectoryHistory({{1, kDirectoryDone}, {1, kDirectoryDone2}}));
-    EXPECT_EQ(queue(), QStringList{archive + "||1|0"});
+    EXPECT_EQ(queue(), QStringList{archive + "|2024_05_17_14_30|1|0"});
     EXPECT_EQ(history(2), DirectoryHistory({{1, kDirectoryDone}, {1, kDirectoryDone2}}));
     EXPECT_TRUE(QFileInfo::exists(runFolder(1, "Haftalık") + "HAFTALIK.zip"));
 
@@ -324,7 +325,7 @@ TEST_F(DirectoryBackup, AFolderWhereTargetTwosArchiveGoesFailsOnlyTheSecondCopy)
     EXPECT_EQ(errorText(), refused);
     EXPECT_NE(view.Progress().Progress_Mesaj(), kDirectoryDone2);
     EXPECT_EQ(unzipTest(archive), 0);
-    EXPECT_EQ(queue(), QStringList{archive + "||1|0"});
+    EXPECT_EQ(queue(), QStringList{archive + "|2024_05_17_14_30|1|0"});
     // What stood in target 2 stays, and no temporary copy is left beside it.
     EXPECT_EQ(QDir(runFolder(2, "Yedek 1")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"kaynak.zip"});
@@ -437,6 +438,30 @@ TEST_F(DirectoryBackup, AnExistingRunFolderIsRefusedUnlessTheJobMayWriteIntoIt)
     EXPECT_EQ(history(2), DirectoryHistory({{1, kDirectoryDone}}));
     EXPECT_TRUE(QFileInfo::exists(runFolder(1, "Yedek 1") + "kaynak/a.txt"));
     EXPECT_EQ(readBytes(folder), "önceki");
+
+    // With several sources the run folder is looked at once, as with one: an earlier run's copy or zip of the
+    // same minute stays as it was.
+    const QString sources = put(source("a/a.txt")).chopped(6) + ";" + put(source("b/b.txt")).chopped(6);
+    const struct {
+        const char* adi;
+        int zip;
+        const char* earlier; // what the earlier run left in the run folder
+    } cases[] = {{"Kopya", 0, "a/a.txt"}, {"Zipli", 1, "KOPYA.zip"}};
+    qint64 id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adi);
+        const QString earlier = put(runFolder(1, c.adi) + c.earlier, "önceki çalışma");
+        addJob({{"ADI", c.adi}, {"KAYNAK", sources}, {"ZIP", c.zip}}, ++id);
+        clearErrorPair();
+        run(id);
+        EXPECT_EQ(history(id), DirectoryHistory({{2, "Hedef dizin mevcut."}}));
+        EXPECT_EQ(errorText(), "Hedef dizin mevcut.");
+        QStringList left;
+        for (QDirIterator it(runFolder(1, c.adi), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            left << QDir(runFolder(1, c.adi)).relativeFilePath(it.next());
+        EXPECT_EQ(left, QStringList{c.earlier});
+        EXPECT_EQ(readBytes(earlier), "önceki çalışma");
+    }
 }
 
 TEST_F(DirectoryBackup, TooLittleFreeSpaceStopsTheJobWithTheFreeSpaceInTheSettingsUnit)

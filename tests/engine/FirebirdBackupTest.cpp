@@ -144,7 +144,7 @@ TEST_F(FirebirdBackup, AFullBackupRestoresWithGbakAndIsCopiedAndQueued)
     EXPECT_EQ(history(), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
     EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
     EXPECT_EQ(readBytes(runFolder(2, "Yedek 1") + "ERP.fbk"), readBytes(fbk));
-    EXPECT_EQ(queue(), QStringList{fbk + "||1|0"});
+    EXPECT_EQ(queue(), QStringList{fbk + "|2024_05_17_14_30|1|0"});
     EXPECT_TRUE(pauses.contains(2000));
     EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
     EXPECT_EQ(rowCount(restore(fbk, "geri.fdb")), rowCount(db));

@@ -10,11 +10,13 @@
 #include "FirebirdFixture.h"
 #include "LocalDatabaseFixture.h"
 #include "MariaDbServer.h"
+#include "QoIBQuery.h"
 #include "RecordingApplicationView.h"
 #include "SmallFileSystem.h"
 #include "WriteFailure.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -34,6 +36,36 @@ QO_TEST_CHILD(RunJobOnSmallDisk)
     TD_Genel module;
     testing_support::startChildModule(module, view, args.at(3).toDouble(), args.at(1));
     return testing_support::runJobAndStop(module, args.at(2).toLongLong()) ? 0 : 2;
+}
+
+// Runs job args[2] on the local database args[1] (program folder args[0], clock args[3]) with a tmpfs of
+// args[5] bytes laid over the second target args[4], holding first an older backup args[7] (a run folder with
+// one small file); then the retention of the second target, as the worker runs it after the job. Writes what
+// the second target holds afterwards (relative paths, one a line) to args[6].
+QO_TEST_CHILD(RunJobOnSmallSecondTarget)
+{
+    const QString target2 = args.at(4);
+    testing_support::mountSmallFileSystem(target2, args.at(5).toLongLong());
+    QDir().mkpath(target2 + u'/' + args.at(7));
+    testing_support::writeBytes(target2 + u'/' + args.at(7) + QStringLiteral("/eski.yedek"), "önceki tam yedek");
+    qo::setExecutablePath(args.at(0));
+    testing_support::RecordingApplicationView view;
+    TD_Genel module;
+    testing_support::startChildModule(module, view, args.at(3).toDouble(), args.at(1));
+    TQoIBQuery& jobs = *module.YedekKontrol_Q;
+    jobs.Open();
+    if (!jobs.Locate(QStringLiteral("BLKODU"), args.at(2).toLongLong()))
+        return 2;
+    module.Yedekle(jobs);
+    module.YedekSilKontrol(jobs, true);
+    module.Stop();
+    QStringList left;
+    for (QDirIterator it(target2, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        left << QDir(target2).relativeFilePath(it.next());
+    left.sort();
+    testing_support::writeBytes(args.at(6), left.join(u'\n').toUtf8());
+    return 0;
 }
 
 const QString kFullDiskPassword = QStringLiteral("gizli");
@@ -129,6 +161,65 @@ TEST_F(FullTarget, EveryStepNamesTheFileItCouldNotWriteAndThatTheDiskIsFull)
         ASSERT_EQ(failures.size(), 1) << failures.join(" | ").toStdString();
         EXPECT_TRUE(failures[0].startsWith(c.prefix)) << failures[0].toStdString();
         EXPECT_TRUE(failures[0].endsWith(reason)) << failures[0].toStdString();
+    }
+}
+
+TEST_F(FullTarget, ASecondTargetThatFillsKeepsItsOlderBackupAndNothingOfTheFailedRun)
+{
+    // A split archive of three parts (10 MB, 10 MB, the rest) and two databases without zip; target 2 has room
+    // for the first part, or the first database's backup, and not for the next one.
+    randomSource("a.bin", 25 * 1024 * 1024);
+    testing_support::placeHelper(dir.file("program/Mirtosel/qomirtosel"), QString::fromUtf8(QO_MIRTOSEL_PROGRAM));
+    QStringList databases;
+    for (const char* name : {"cari", "stok"}) {
+        databases << dir.file(QStringLiteral("veritabani/%1.fdb").arg(QLatin1String(name)));
+        QDir().mkpath(QFileInfo(databases.last()).path());
+        testing_support::createLargeFirebirdDatabase(databases.last(), 10);
+    }
+    int code = -1;
+    runProgram("gbak", {"-b", "-user", "SYSDBA", "-pas", kFullDiskPassword, databases[0], dir.file("olcu.fbk")}, &code);
+    ASSERT_EQ(code, 0);
+    const qint64 fbk = QFileInfo(dir.file("olcu.fbk")).size();
+    ASSERT_GT(fbk, 8192);
+
+    const QVariantMap keepOne{{"HEDEF2", target(2)}, {"YEDEKLEME_ARALIK", 5}, {"YEDEKSIL", 1}, {"YEDEKSIL_GUN", 1}};
+    struct Case {
+        const char* what;
+        QVariantMap job;
+        qint64 room; // bytes of target 2
+    };
+    QVariantMap split = keepOne, firebird = keepOne;
+    split.insert({{"ADI", "Parcali"}, {"ZIP", 1}, {"ZIP_PARCAMB", 10}});
+    firebird.insert({{"ADI", "Veritabanlari"}, {"TIPI", 2}, {"KAYNAK", databases.join(u';')}, {"DBUSERNAME", "SYSDBA"},
+                     {"DBPASSWORD_ENC", EncryptToBase64(kFullDiskPassword)}});
+    const QList<Case> cases{{"the parts of a split archive", split, 15 * 1024 * 1024 + 8192},
+                            {"the backups of two databases", firebird, fbk * 3 / 2 + 8192}};
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        addJob(cases[i].job, i + 1);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const QString older = c.job.value("ADI").toString() + "_2024_05_16_14_30";
+        QDir().mkpath(target(2));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        testing_support::startInOwnMountNamespace(
+            child, QStringLiteral("RunJobOnSmallSecondTarget"),
+            {dir.file(QStringLiteral("program/zepralon")), file, QString::number(i + 1), QString::number(now, 'g', 17),
+             target(2), QString::number(c.room), dir.file(QStringLiteral("kalan%1").arg(i)), older},
+            dir.file(QStringLiteral("firebird-kilit")));
+        ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
+        ASSERT_EQ(child.exitCode(), 0);
+
+        EXPECT_EQ(QString::fromUtf8(testing_support::readBytes(dir.file(QStringLiteral("kalan%1").arg(i)))),
+                  older + "\n" + older + "/eski.yedek")
+            << "target 2 keeps its older backup and holds nothing of the failed run";
+        const QList<HistoryRow> rows = history(i + 1);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0], (HistoryRow{1, "Yedekleme işlemi tamamlandı."}));
+        EXPECT_EQ(rows[1].type, 2);
+        EXPECT_TRUE(rows[1].message.startsWith("Hedef dizin 2 ye kopyalama yapılamadı.")) << rows[1].message.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(runFolder(1, c.job.value("ADI").toString()))) << "target 1 keeps the backup";
     }
 }
 

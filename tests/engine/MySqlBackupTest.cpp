@@ -197,7 +197,7 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
     EXPECT_TRUE(readBytes(dump).trimmed().split('\n').last().startsWith("-- Dump completed"));
     EXPECT_EQ(readBytes(runFolder(2, "Yedek 1") + "muhasebe.Sql"), readBytes(dump));
-    EXPECT_EQ(queue(), QStringList{dump + "||1|0"});
+    EXPECT_EQ(queue(), QStringList{dump + "|2024_05_17_14_30|1|0"});
     EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
     EXPECT_EQ(view.Progress().Progress_Progress(), 100);
 
@@ -268,6 +268,7 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
         QString grants;       // "<rights> ON <what>" of GRANT statements, "|" between them
         QStringList restored; // of routinesAndEvent; the others must be missing after the reload
         QString note;         // the history row before the completion, if any
+        QString after = {};   // statements after the grants
     } cases[] = {
         {"tam", "ALL PRIVILEGES ON *.*", routinesAndEvent, ""},
         {"yedek", "SELECT, SHOW VIEW, TRIGGER, LOCK TABLES, EVENT ON uygulama.*|SELECT ON mysql.proc", routinesAndEvent,
@@ -278,7 +279,12 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
         {"sahip", tablesOnly, {"PROCEDURE sayim"},
          "Zamanlanmış olaylar yedeğe alınamadı: yetki yok. "
          "Yordamların bir kısmı yedeğe alınmamış olabilir: yetki yok."},
+        // Every right through a role, which its sessions take by default: it reads every routine.
+        {"rolde", "yedekci", routinesAndEvent, "",
+         "SET DEFAULT ROLE yedekci FOR 'rolde'@'127.0.0.1';"},
     };
+    ASSERT_TRUE(server->runSql("CREATE ROLE yedekci; GRANT SELECT, SHOW VIEW, TRIGGER, LOCK TABLES, EVENT ON *.* TO yedekci;"))
+        << server->errorText().toStdString();
 
     // The SHOW CREATE row of an object without its database's name (a view names it) and without the
     // trigger's creation time; "" when the object is missing.
@@ -304,6 +310,7 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
         QString users = QString("CREATE USER IF NOT EXISTS '%1'@'127.0.0.1' IDENTIFIED BY 'gizli';").arg(c.account);
         for (const QString& grant : c.grants.split(u'|'))
             users += QString("GRANT %1 TO '%2'@'127.0.0.1';").arg(grant, c.account);
+        users += c.after;
         ASSERT_TRUE(server->runSql(users)) << server->errorText().toStdString();
         const QString name = QString("Uygulama %1").arg(c.account);
         addMySqlJob({{"ADI", name},

@@ -813,6 +813,11 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
         {"a split archive with a part still queued", 1, 1, {{d17, {"a.zip.001", "a.zip.002"}}, {d18, {"a.zip.001"}}},
          {d18 + "|/yerel/Is_7/a.zip.002"}, {d17, d18}},
         {"a split archive with a gap", 1, 1, {{d17, {"a.zip.001"}}, {d18, {"a.zip.001", "a.zip.003"}}}, {}, {d17, d18}},
+        {"two databases, the second run's upload of one cut", 1, 1,
+         {{d17, {"cari.fbk", "stok.fbk"}}, {d18, {"cari.fbk", "stok.fbk.qoyukleme"}}}, {d18 + "|/yerel/Is 9_" + d18 + "/stok.fbk"},
+         {d17, d18}},
+        {"two databases, one still queued in a row without a stamp", 1, 1,
+         {{d17, {"cari.fbk", "stok.fbk"}}, {d18, {"cari.fbk"}}}, {"|/yerel/Is 10_" + d18 + "/stok.fbk"}, {d17, d18}},
         {"whole split archives count, whatever another run still queues", 1, 1, {{d17, {"a.zip.001", "a.zip.002"}}, {d18, {"a.zip.001", "a.zip.002"}}},
          {d16 + "|/yerel/Is_9/a.zip.002"}, {d18}},
     };
@@ -863,7 +868,7 @@ TEST(CompleteBackup, AFolderCountsWhenItHoldsARealFileAndEverySplitArchiveWhole)
         thousand << QStringLiteral("a.zip.%1").arg(part, 3, 10, QLatin1Char('0'));
     const Case cases[] = {
         {"one archive", {"a.zip"}, {}, true},
-        {"databases of one run", {"cari.fbk", "stok.fbk.qoyukleme"}, {}, true},
+        {"databases of one run, one cut", {"cari.fbk", "stok.fbk.qoyukleme"}, {}, false},
         {"nothing", {}, {}, false},
         {"temporaries only", {"a.zip.qoyukleme", "b.fbk.qoyukleme"}, {}, false},
         {"parts from the second", {"a.zip.002", "a.zip.003"}, {}, false},
@@ -871,7 +876,7 @@ TEST(CompleteBackup, AFolderCountsWhenItHoldsARealFileAndEverySplitArchiveWhole)
         {"two whole archives", {"a.zip.001", "a.zip.002", "b.zip.001"}, {}, true},
         {"a whole file beside a cut archive", {"a.fbk", "b.zip.001", "b.zip.002.qoyukleme"}, {}, false},
         {"a queued part of another archive", {"a.zip.001"}, {"b.zip.001"}, false},
-        {"a queued whole file", {"a.fbk"}, {"b.fbk"}, true},
+        {"a queued whole file", {"a.fbk"}, {"b.fbk"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -99,7 +99,7 @@ TEST_F(SplitZip, TenMegabytePartsArePasswordProtectedCopiedToTargetTwoAndQueuedW
 
     const QString archive = runFolder(1, "Yedek 1") + "kaynak.zip";
     const QStringList parts{"kaynak.zip.001", "kaynak.zip.002", "kaynak.zip.003", "kaynak.zip.004"};
-    EXPECT_EQ(history(), SplitZipHistory({{1, kSplitZipDone}, {1, kSplitZipDone2}, {1, kSplitZipDone2}, {1, kSplitZipDone2}, {1, kSplitZipDone2}}));
+    EXPECT_EQ(history(), SplitZipHistory({{1, kSplitZipDone}, {1, kSplitZipDone2}})) << "the set is reported copied once";
     EXPECT_EQ(filesIn(runFolder(1, "Yedek 1")), parts);
     EXPECT_EQ(filesIn(runFolder(2, "Yedek 1")), parts);
     int code = -1;

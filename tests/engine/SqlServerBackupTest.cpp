@@ -314,7 +314,7 @@ TEST_F(SqlServerBackup, PasswordThatDoesNotDecipherConnectsNowhere)
     EXPECT_FALSE(QFileInfo::exists(runFolder(1, "Yedek 1")));
 }
 
-TEST_F(SqlServerBackup, FullJobZipsToOnlyTheArchiveOrCopiesToTheSecondTargetAndQueuesWithoutStamp)
+TEST_F(SqlServerBackup, FullJobZipsToOnlyTheArchiveOrCopiesToTheSecondTargetAndQueuesWithTheRunsStamp)
 {
     addSqlJob({{"ADI", "Zipli"}, {"ZIP", 1}, {"YEDEKSUNUCUBLKODU", 4}}, 1);
     addSqlJob({{"ADI", "Duz"}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 4}}, 2);
@@ -330,7 +330,7 @@ TEST_F(SqlServerBackup, FullJobZipsToOnlyTheArchiveOrCopiesToTheSecondTargetAndQ
     EXPECT_EQ(entries(runFolder(1, "Duz")), QStringList{"Muhasebe.mdb"});
     EXPECT_EQ(readBytes(runFolder(2, "Duz") + "Muhasebe.mdb"), readBytes(file));
     EXPECT_EQ(history(2), SqlServerHistory({{1, kSqlServerDone}, {1, kSqlServerDone2}}));
-    EXPECT_EQ(queue(), QStringList({runFolder(1, "Zipli") + "Muhasebe.zip||1|0", file + "||2|0"}));
+    EXPECT_EQ(queue(), QStringList({runFolder(1, "Zipli") + "Muhasebe.zip|2024_05_17_14_30|1|0", file + "|2024_05_17_14_30|2|0"}));
     EXPECT_FALSE(errorPairSent());
 }
 

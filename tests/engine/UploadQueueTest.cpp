@@ -659,11 +659,12 @@ TEST_F(ThrottledUploadQueue, AnUploadKilledMidwayLeavesOnlyItsTemporaryNameWhich
                           engine::RemoteTemporarySuffix});
     EXPECT_TRUE(queueRow(11).exists);
 
-    // The next attempt, after a restart, minutes later: the cut transfer's folder goes, the file goes up whole.
+    // The next attempt, after a restart, minutes later: the cut transfers' folders go, the file goes up whole
+    // into the folder of the run that made it.
     now += 5.0 / 1440;
     upload(11);
     EXPECT_FALSE(queueRow(11).exists) << shownError().toStdString();
-    const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), now);
+    const QString stamp = kUploadStamp;
     EXPECT_EQ(filesBelow(job), QStringList({QStringLiteral("2024_05_01_10_00/benim.txt"),
                                             QStringLiteral("2024_05_01_10_00/eski.zip") + engine::RemoteTemporarySuffix,
                                             stamp + QStringLiteral("/buyuk.zip"),
@@ -691,6 +692,85 @@ TEST_F(UploadQueue, AServerThatRefusesTheRenameFailsTheUploadWithItsAnswer)
         << row.error.toStdString();
     EXPECT_EQ(shownError(), row.error);
     EXPECT_TRUE(QFileInfo(landed(QStringLiteral("x.zip"))).isDir());
+}
+
+TEST_F(UploadQueue, AFailedUploadSentAgainLaterGoesToItsRunsFolderAndRetentionKeepsACompleteCopyOfEachDatabase)
+{
+    ASSERT_SERVER();
+    // A job of two databases without zip, keeping the newest backup on the server.
+    addServer();
+    addUploadJob({{"YEDEKLEME_ARALIK", 5}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}});
+    job(1);
+    connected = true; // the module is connected once
+    const QString jobFolder = server.root(machine + QStringLiteral("/Yedek 1/"));
+    const auto runFiles = [&](const QString& Stamp, const QByteArray& Bytes) {
+        const QString folder = target(1) + QStringLiteral("/Yedek 1_") + Stamp + u'/';
+        return QStringList{put(folder + QStringLiteral("cari.fbk"), "cari " + Bytes), put(folder + QStringLiteral("stok.fbk"), "stok " + Bytes)};
+    };
+    const auto serverFolders = [&] { return QDir(jobFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); };
+    const QString monday = QStringLiteral("2024_05_13_10_00"), wednesday = QStringLiteral("2024_05_15_10_00"),
+                  thursday = QStringLiteral("2024_05_16_10_00");
+
+    // Monday's run goes up whole (rows queued without a stamp, as older versions queued them).
+    const QStringList first = runFiles(monday, "pazartesi");
+    enqueue(11, first[0]);
+    enqueue(12, first[1]);
+    upload(11);
+    upload(12);
+    // Wednesday's: cari.fbk arrives, stok.fbk is cut (the server refuses its rename).
+    const QStringList second = runFiles(wednesday, "çarşamba");
+    enqueue(21, second[0]);
+    enqueue(22, second[1]);
+    QDir().mkpath(jobFolder + wednesday + QStringLiteral("/stok.fbk"));
+    upload(21);
+    upload(22);
+    ASSERT_EQ(queueRow(22).iptal, 1);
+    ASSERT_FALSE(queueRow(21).exists);
+
+    // Wednesday's folder holds no complete backup: Monday's, the only complete stok.fbk, stays.
+    module->FtpDelete(job(1));
+    EXPECT_EQ(serverFolders(), QStringList({monday, wednesday}));
+    EXPECT_EQ(readBytes(jobFolder + monday + QStringLiteral("/stok.fbk")), "stok pazartesi");
+
+    // Thursday's run goes up whole; on Friday the user sends Wednesday's stok.fbk again: it joins Wednesday's folder,
+    // and the newest backup, Thursday's, stays.
+    const QStringList third = runFiles(thursday, "perşembe");
+    enqueue(31, third[0], thursday);
+    enqueue(32, third[1], thursday);
+    upload(31);
+    upload(32);
+    QDir().rmdir(jobFolder + wednesday + QStringLiteral("/stok.fbk"));
+    upload(22);
+    EXPECT_FALSE(queueRow(22).exists) << queueRow(22).error.toStdString();
+    EXPECT_EQ(readBytes(jobFolder + wednesday + QStringLiteral("/stok.fbk")), "stok çarşamba");
+    module->FtpDelete(job(1));
+    EXPECT_EQ(serverFolders(), QStringList{thursday});
+    EXPECT_EQ(QDir(jobFolder + thursday).entryList(QDir::Files, QDir::Name), QStringList({"cari.fbk", "stok.fbk"}));
+}
+
+TEST_F(UploadQueue, TwoRunsInOneMinuteNeverReplaceEachOthersFileOnTheServer)
+{
+    ASSERT_SERVER();
+    addServer();
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    // The first run's archive goes up and is deleted here; the second run of the same minute makes the same
+    // folder and name anew.
+    const QString local = target(1) + QStringLiteral("/Yedek 1_") + kUploadStamp + QStringLiteral("/x.zip");
+    enqueue(11, put(local, "birinci"));
+    upload(11);
+    ASSERT_FALSE(queueRow(11).exists);
+    ASSERT_FALSE(QFileInfo::exists(local));
+    enqueue(12, put(local, "ikinci"), kUploadStamp);
+
+    upload(12);
+
+    EXPECT_EQ(readBytes(landed(QStringLiteral("x.zip"))), "birinci");
+    const QueueRow row = queueRow(12);
+    EXPECT_EQ(row.iptal, 1);
+    EXPECT_EQ(row.error, QStringLiteral("Ftp sunucusuna ") + local + QStringLiteral(" dosyası gönderilemedi. ") +
+                             engine::RemoteNameTakenText());
+    EXPECT_EQ(shownError(), row.error);
+    EXPECT_EQ(readBytes(local), "ikinci") << "a file that did not go up stays";
 }
 
 namespace {
@@ -915,6 +995,7 @@ protected:
     }
     void uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root,
                                    const std::function<void()>& HandOver = {});
+    void secondRunOfTheMinuteKeepsTheFirstsFile(const QString& Address, const std::function<QString(const QString&)>& Root);
     QString failedText(const QString& Local, const QString& Reason) const
     {
         return QStringLiteral("Bulut sunucusuna ") + Local + QStringLiteral(" dosyası gönderilemedi. ") + Reason;
@@ -972,6 +1053,46 @@ void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const 
     api.setConfig();
     ASSERT_TRUE(api.downloadFile(remote, dir.file(QStringLiteral("geri.zip")))) << api.LastError.toStdString();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("geri.zip"))), data);
+}
+
+// Two runs of one minute with "delete after upload": the second one's archive never replaces the first's on the
+// server at Address (served folder Root); its row fails and its file stays here.
+void WebDavUploadQueue::secondRunOfTheMinuteKeepsTheFirstsFile(const QString& Address,
+                                                               const std::function<QString(const QString&)>& Root)
+{
+    addWebDavServer(Address.chopped(1));
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    const QString local = target(1) + QStringLiteral("/Yedek 1_") + kUploadStamp + QStringLiteral("/x.zip");
+    enqueue(11, put(local, "birinci"));
+    upload(11);
+    ASSERT_FALSE(queueRow(11).exists) << shownError().toStdString();
+    enqueue(12, put(local, "ikinci"), kUploadStamp);
+
+    upload(12);
+
+    const QString folder = QStringLiteral("Yedek_1/") + kUploadStamp;
+    EXPECT_EQ(readBytes(Root(folder + QStringLiteral("/x.zip"))), "birinci");
+    EXPECT_EQ(filesBelow(Root(folder)), QStringList{"x.zip"});
+    const QueueRow row = queueRow(12);
+    EXPECT_EQ(row.iptal, 1);
+    EXPECT_EQ(row.error, failedText(local, engine::RemoteNameTakenText()));
+    EXPECT_EQ(readBytes(local), "ikinci");
+}
+
+TEST_F(WebDavUploadQueue, TwoRunsInOneMinuteNeverReplaceEachOthersFileOnRclone)
+{
+    WebDavTestServer server(kUploadUser, kUploadPassword);
+    ASSERT_DAV(server);
+    secondRunOfTheMinuteKeepsTheFirstsFile(server.address(), [&](const QString& Path) { return server.root(Path); });
+}
+
+TEST_F(WebDavUploadQueue, TwoRunsInOneMinuteNeverReplaceEachOthersFileOnApache)
+{
+    ApacheWebDavServer server(kUploadUser, kUploadPassword);
+    ASSERT_DAV(server);
+    secondRunOfTheMinuteKeepsTheFirstsFile(server.address(), [&](const QString& Path) { return server.root(Path); });
+    if (HasFailure())
+        ADD_FAILURE() << server.log().toStdString();
 }
 
 TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheStampOnRclone)

@@ -114,6 +114,30 @@ TEST(Fendralu, UploadPlacesTheFileUnderTheBackupFolderWithItsByteProgress)
     EXPECT_EQ(testing_support::fileMode(account.config()), 0600);
 }
 
+TEST(Fendralu, AnUploadNeverReplacesAFileOfItsNameThatAnotherRunPutThere)
+{
+    CloudAccount account;
+    const QString landed = account.drive + "/Yedek İşi/2024_05_06_07_08/yedek.zip";
+    QDir().mkpath(QFileInfo(landed).path());
+    testing_support::writeBytes(landed, "birinci çalışma");
+    testing_support::writeBytes(account.drive + "/Yedek İşi/2024_05_06_07_08/yedek.zip.001", "başka dosya");
+    const QString file = account.dir.file("yedek.zip");
+    testing_support::writeBytes(file, "ikinci çalışma");
+
+    const HelperRun refused = account.upload(file);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.desc(), "Sunucuda aynı adlı bir dosya var; başka bir yedeğin üzerine yazılmadı.");
+    EXPECT_EQ(testing_support::readBytes(landed), "birinci çalışma");
+
+    // Another name in that folder, or a folder still to be made, takes the file.
+    const QString other = account.dir.file("stok.fbk");
+    testing_support::writeBytes(other, "stok");
+    EXPECT_TRUE(account.upload(other).ok());
+    EXPECT_TRUE(account.upload(other, "Yedek İşi/2024_05_07_07_08").ok());
+    EXPECT_TRUE(account.upload(other, "").ok()) << "the drive's top";
+    EXPECT_EQ(testing_support::readBytes(account.drive + "/Yedek İşi/2024_05_07_07_08/stok.fbk"), "stok");
+}
+
 TEST(Fendralu, QuotaAnswersTheDrivesTotalAndUsedBytes)
 {
     CloudAccount account;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using archive::ZipExtractOptions;
 using archive::ZipReader;
@@ -80,6 +81,39 @@ TEST(ZipReader, ListsAndExtractsWhatTheMasksSelect)
     ASSERT_TRUE(reader.extract(dir.file("duz"), flat));
     EXPECT_EQ(treeOf(dir.file("duz")), QStringList({"Not.TXT", "ayar.ini", "program.bin"}));
     EXPECT_EQ(readBytes(dir.file("duz/ayar.ini")), QByteArray("kalsin"));
+}
+
+TEST(ZipReader, NewFilesKeepTheirEntrysPermissionBitsButNeverSetIdBitsAndStayUnderTheUmask)
+{
+    TempDir dir;
+    const QString zip = dir.file("izinler.zip");
+    // Entries made on Unix with a mode, and one made elsewhere (no Unix mode).
+    const auto unixEntry = [](const char* Name, const char* Mode) {
+        return QStringLiteral("  i = zipfile.ZipInfo('%1')\n  i.create_system = 3\n"
+                              "  i.external_attr = %2 << 16\n  z.writestr(i, 'x')\n")
+            .arg(QLatin1String(Name), QLatin1String(Mode));
+    };
+    ASSERT_TRUE(makeZipWithPython(zip, unixEntry("program", "0o100755") + unixEntry("gizli", "0o100600") +
+                                           unixEntry("setuid", "0o104755") + unixEntry("herkes", "0o100777") +
+                                           "  i = zipfile.ZipInfo('windows')\n  i.create_system = 0\n"
+                                           "  z.writestr(i, 'x')\n"));
+    const mode_t mask = ::umask(022);
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(zip)) << reader.errorText().toStdString();
+    const bool extracted = reader.extract(dir.file("hedef"));
+    ::umask(mask);
+    ASSERT_TRUE(extracted) << reader.errorText().toStdString();
+    const auto modeOf = [&](const char* Name) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(dir.file(QStringLiteral("hedef/") + QLatin1String(Name))).constData(), &st) == 0
+                   ? int(st.st_mode & 07777)
+                   : -1;
+    };
+    EXPECT_EQ(modeOf("program"), 0755);
+    EXPECT_EQ(modeOf("gizli"), 0600);
+    EXPECT_EQ(modeOf("setuid"), 0755) << "never a set-id bit";
+    EXPECT_EQ(modeOf("herkes"), 0755) << "under the umask";
+    EXPECT_EQ(modeOf("windows"), 0644) << "the default of new files";
 }
 
 TEST(ZipReader, NamesAndLinksLeavingTheFolderExtractNothing)

@@ -42,18 +42,23 @@ void writeAppTestFile(const QString& file, const QByteArray& bytes)
     testing_support::writeBytes(file, bytes);
 }
 
-// A zip of the files (name -> bytes, stored uncompressed) written by Python's zipfile.
-bool writeStoredZip(const QString& zipFile, const QMap<QString, QByteArray>& files)
+// A zip of the files (name -> bytes, stored uncompressed) written by Python's zipfile; the entries named in
+// modes carry that Unix mode, as a package built on Unix does.
+bool writeStoredZip(const QString& zipFile, const QMap<QString, QByteArray>& files, const QMap<QString, int>& modes = {})
 {
     QJsonObject entries;
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        entries.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
+        entries.insert(it.key(), QJsonArray{QString::fromLatin1(it.value().toBase64()), modes.value(it.key(), 0)});
     QProcess python;
     python.start("/usr/bin/python3",
                  {"-c", "import base64, json, sys, zipfile\n"
                         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
-                        "    for name, data in json.load(sys.stdin).items():\n"
-                        "        z.writestr(name, base64.b64decode(data))\n",
+                        "    for name, (data, mode) in json.load(sys.stdin).items():\n"
+                        "        info = zipfile.ZipInfo(name)\n"
+                        "        if mode:\n"
+                        "            info.create_system = 3\n"
+                        "            info.external_attr = (0o100000 | mode) << 16\n"
+                        "        z.writestr(info, base64.b64decode(data))\n",
                   zipFile});
     if (!python.waitForStarted(10000))
         return false;
@@ -96,6 +101,8 @@ protected:
     void installPanel(const QByteArray& version = "26.02.06")
     {
         writeAppTestFile(root() + "KontrolPaneli/kontrolpaneli", "eski program");
+        QFile::setPermissions(root() + "KontrolPaneli/kontrolpaneli",
+                              QFile::permissions(root() + "KontrolPaneli/kontrolpaneli") | QFile::ExeOwner);
         writeAppTestFile(root() + "KontrolPaneli/kontrolpaneli.version", version + "\n");
     }
 
@@ -269,7 +276,7 @@ public:
     QString publish(const QString& name, const QMap<QString, QByteArray>& files, const QByteArray& signedBytes = {})
     {
         const QString zip = dir.file("build-" + name);
-        EXPECT_TRUE(writeStoredZip(zip, files));
+        EXPECT_TRUE(writeStoredZip(zip, files, modes));
         QByteArray bytes = readBytes(zip);
         if (corrupt)
             bytes = corrupt(bytes);
@@ -306,7 +313,16 @@ public:
     std::function<QByteArray(QByteArray)> corrupt;
     const QMap<QString, QByteArray> newFiles{
         {"kontrolpaneli", "yeni program"}, {"data/a.txt", "yeni a"}, {"data/b.txt", "yeni b yeni b yeni b"}};
+    // The Unix modes of the package's entries (the others carry none).
+    QMap<QString, int> modes{{"kontrolpaneli", 0755}};
 };
+
+// Whether file is a program one may start: a file with the owner's execute right.
+bool runnable(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.isFile() && info.isExecutable();
+}
 
 TestCa* AppUpdate::ca = nullptr;
 HttpTestServer* AppUpdate::server = nullptr;
@@ -401,6 +417,12 @@ TEST_F(AppUpdate, ARefusedPackageChangesNothing)
              return t.publish("programfolder.zip", files);
          },
          -4, "Pakette program dosyası yok: kontrolpaneli", true, true},
+        {"a program without the execute right",
+         [](AppUpdate& t) {
+             t.modes["kontrolpaneli"] = 0644;
+             return t.publish("notrunnable.zip", t.newFiles);
+         },
+         -4, "Paketteki program dosyası çalıştırılamıyor: kontrolpaneli", true, true},
         {"a failure while files are moved into place",
          [](AppUpdate& t) {
              // The running program is moved aside first, the old files kept, then the last new file cannot be
@@ -422,6 +444,7 @@ TEST_F(AppUpdate, ARefusedPackageChangesNothing)
         SetUp();
         log->use(dir.file(QStringLiteral("%1.log").arg(c.name)));
         corrupt = nullptr;
+        modes = {{"kontrolpaneli", 0755}};
         const QString address = c.prepare(*this);
         const QMap<QString, QByteArray> before = folderFiles(root());
         AppInfoList()->AddVersions("JQT", "26.03.01", address);
@@ -432,6 +455,53 @@ TEST_F(AppUpdate, ARefusedPackageChangesNothing)
         EXPECT_EQ(QFileInfo::exists(package()), c.packageKept);
         EXPECT_EQ(requestCount() > 0, c.asksServer);
         EXPECT_TRUE(logText().contains(QString::fromUtf8(c.logLine))) << logText().toStdString();
+        QDir(root()).removeRecursively();
+    }
+}
+
+TEST_F(AppUpdate, AProgramThatStartsStandsUnderItsNameAtEveryStepWhereverTheUpdateStops)
+{
+    const QString exe = root() + "KontrolPaneli/kontrolpaneli";
+    // Each rename of the update is a step: before and after it a runnable program must stand under its name.
+    // Stop: the step (counted from 1) at which the update stops as a killed one would, 0 for none.
+    QStringList gaps;
+    const auto watch = [&](int Stop) {
+        auto steps = std::make_shared<int>(0);
+        qo::SetUpdateRenameForTests([&gaps, exe, Stop, steps](const QString& From, const QString& To) {
+            ++*steps;
+            if (!runnable(exe))
+                gaps << "before " + From + " -> " + To;
+            if (*steps == Stop)
+                return false;
+            const bool renamed = std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
+            if (!runnable(exe))
+                gaps << "after " + From + " -> " + To;
+            return renamed;
+        });
+        return steps;
+    };
+
+    const auto steps = watch(0);
+    AppInfoList()->AddVersions("JQT", "26.03.01", publish("jqt-26.03.01.zip", newFiles));
+    EXPECT_EQ(panel->Update(), 1);
+    EXPECT_EQ(readBytes(exe), "yeni program");
+    EXPECT_TRUE(runnable(exe)) << "the package's mode 0755 makes a program that starts";
+    EXPECT_TRUE(runnable(exe + ".old"));
+    EXPECT_EQ(readBytes(exe + ".old"), "eski program");
+    EXPECT_TRUE(gaps.isEmpty()) << gaps.join(" | ").toStdString();
+    const int total = *steps;
+    ASSERT_GE(total, int(newFiles.size()));
+
+    for (int stop = 1; stop <= total; ++stop) {
+        SCOPED_TRACE(stop);
+        TearDown();
+        SetUp();
+        watch(stop);
+        AppInfoList()->AddVersions("JQT", "26.03.01", publish("jqt-26.03.01.zip", newFiles));
+        EXPECT_EQ(panel->Update(), -4);
+        EXPECT_TRUE(runnable(exe));
+        EXPECT_EQ(readBytes(exe), "eski program");
+        EXPECT_TRUE(gaps.isEmpty()) << gaps.join(" | ").toStdString();
         QDir(root()).removeRecursively();
     }
 }
