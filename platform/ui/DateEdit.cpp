@@ -135,7 +135,18 @@ void TsCustomDateEdit::SetTarih()
     TDateTime Value = 0;
     if (!dateOfParts(Day, Month, Year, YearDigits, Value))
         refuseDate(Shown);
-    SetDate(Value);
+    if (Shown != FormatDateTime(FormatSettings.ShortDateFormat, Value))
+        SetDate(Value);
+}
+
+bool TsCustomDateEdit::CompleteOnExit()
+{
+    if (ReadOnly())
+        return true;
+    return ui::RunSlot([this] {
+        SetTarih();
+        CheckedDate();
+    });
 }
 
 bool TsCustomDateEdit::CalendarOpen() const
@@ -228,6 +239,8 @@ void TsCustomDateEdit::KeyPress(QChar& Key)
 
 void TsCustomDateEdit::DoExit()
 {
+    if (!CompleteOnExit())
+        return;
     FKeyDegisti = false;
     TsComboEdit::DoExit();
 }
@@ -272,9 +285,10 @@ void TsDBDateEdit::KeyPress(QChar& Key)
 
 void TsDBDateEdit::DoExit()
 {
-    // A refused date is reported where the edit is left (the field and the text stay); the error never unwinds
-    // through Qt's focus handling.
-    ui::RunSlot([this] { TDBControl<TsCustomDateEdit>::DoExit(); });
+    // A partly typed date is completed before the field is written; a refused date is reported where the edit
+    // is left (the field and the text stay); the error never unwinds through Qt's focus handling.
+    if (CompleteOnExit())
+        ui::RunSlot([this] { TDBControl<TsCustomDateEdit>::DoExit(); });
 }
 
 void TsDBDateEdit::AcceptCalendarDate(TDateTime Value)

@@ -6,9 +6,9 @@
 // digits by the two-digit-year rule of the format settings (ExpandTypedYear: «05.07.24» is 2024), a longer
 // one as typed (dates before 1900 included). Enter with the calendar closed completes the text (SetTarih):
 // with a day typed since the edit was entered, a missing month or year is taken from the month and year of
-// the edit's creation. A date the edit cannot read is refused with EConvertError (on Enter and on leaving a
-// data-aware edit, reported to the application's handler there) and the typed text stays; it is never
-// replaced by an empty value. With DirectInput and not read-only, "T" or "t" sets today's date
+// the edit's creation; leaving the edit completes it alike. A date the edit cannot read is refused with
+// EConvertError (on Enter and on leaving, reported to the application's handler there; a refused exit raises
+// no OnExit) and the typed text stays; it is never replaced by an empty value. With DirectInput and not read-only, "T" or "t" sets today's date
 // and "+" and "-" do nothing. User-interface thread.
 
 #include "ComboEdit.h"
@@ -62,7 +62,11 @@ protected:
     void ButtonClick() override;
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void KeyPress(QChar& Key) override;
+    // Leaving completes a partly typed date; raises OnExit unless the text is refused (see above).
     void DoExit() override;
+    // Completes a partly typed date and checks the text, as Enter does (not in a read-only edit); a refusal
+    // is reported to the application's handler. True when the edit is blank or holds a date.
+    bool CompleteOnExit();
     // The user picked Value in the calendar.
     virtual void AcceptCalendarDate(TDateTime Value);
 
@@ -92,7 +96,8 @@ public:
 protected:
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void KeyPress(QChar& Key) override;
-    // Writes the field; a refused date is reported to the application's handler and ends the exit there.
+    // Completes a partly typed date and writes the field; a refused date is reported to the application's
+    // handler and ends the exit there.
     void DoExit() override;
     void AcceptCalendarDate(TDateTime Value) override;
     // Shows the field (the link's data change).

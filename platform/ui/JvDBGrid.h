@@ -271,6 +271,8 @@ public:
     // the class library's (13 pixels a line, less the cell's margins: 30 pixels are two lines).
     int RowsHeight() const;
     void SetRowsHeight(int Value);
+    // The height SetRowsHeight was given (0: none), from which the rows' lines follow.
+    int RowsHeightGiven() const { return FRowsHeight; }
     bool AutoSizeRows() const { return FAutoSizeRows; }
     void SetAutoSizeRows(bool Value);
     // The height of the title row; 0: as the titles' font needs.

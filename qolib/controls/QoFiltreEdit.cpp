@@ -310,8 +310,9 @@ QString TQoFiltreDateEdit::GetFilterCode(const QString& FieldName, const QString
     }
     if (F_FilterType >= dftIsNull)
         return nullTestCode(expr, F_FilterType);
-    const double date = Date();
-    if (date <= 0)
+    // A text that holds no date is refused with the edit's own message, never taken for an empty filter.
+    const double date = CheckedDate();
+    if (date == 0)
         return {};
     if (withTime)
         return QStringLiteral(" AND ") + field + u' ' + comparison(F_FilterType) + u'\'' + FilterDateText(date) + u' ' +

@@ -217,8 +217,8 @@ private:
 };
 
 // A date filter on the date edit: Date is a TDateTime, 0 for no date (shown blank), in the short date format
-// (dd.mm.yyyy) with a calendar, and the edit's typing rule (Enter completes a partly typed date). With a
-// linked time edit that holds a time it writes the combined time-stamp condition.
+// (dd.mm.yyyy) with a calendar, and the edit's typing rule (Enter and leaving complete a partly typed date). With
+// a linked time edit that holds a time it writes the combined time-stamp condition.
 class TQoFiltreDateEdit : public TsCustomDateEdit, public TQoFiltreCommon, public IQoFilterService {
     Q_OBJECT
     Q_INTERFACES(IQoFilterService)
@@ -248,6 +248,9 @@ public:
     TQoFiltreTimeEdit* F_QoFltTimeEdit() const;
     void SetF_QoFltTimeEdit(TQoFiltreTimeEdit* Value);
 
+    // The condition on the edit's date (dates before 1900 included); nothing for a blank edit. Raises the
+    // edit's EConvertError for a text that holds no date (see CheckedDate), so that a list is never shown
+    // unfiltered in its place.
     Q_INVOKABLE QString GetFilterCode(const QString& FieldName, const QString& FiltreGrubu);
     std::unique_ptr<TQoFilterServiceCriteria> GetFilterCodeEx(const QString& FieldName,
                                                               const QString& FilterGroup) override;

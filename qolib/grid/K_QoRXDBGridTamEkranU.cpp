@@ -144,6 +144,10 @@ void TK_QoRXDBGridTamEkranF::SetGrid(QObject* aGrid, QObject* aQoGenel)
     // The widths are the copy's own (its stored layout), else they fit the whole screen, not the source's window.
     for (int i = 0; i < QORXDBGrid1->Columns()->Count(); ++i)
         QORXDBGrid1->Columns()->Items(i)->SetWidth(TColumn::DefaultWidth);
+    // The source's rows: their height and, with it, their lines of wrapped text.
+    QORXDBGrid1->SetWordWrap(FGrid->WordWrap());
+    QORXDBGrid1->SetRowsHeight(FGrid->RowsHeightGiven());
+    QORXDBGrid1->SetAutoSizeRows(FGrid->AutoSizeRows());
     QORXDBGrid1->setFont(FGrid->font());
     // A title click sorts as in the source: its handler, its sorter (the form's sort combo, descending box and
     // filter action) and its present order; the source shows the new order too.

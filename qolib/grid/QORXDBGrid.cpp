@@ -70,6 +70,40 @@ int narrowColumns(std::vector<int>& Widths, const std::vector<int>& Minimum, con
     return Amount - given;
 }
 
+// The narrowest width at which Text wraps onto no more than Lines lines of Metrics, its words whole.
+int wrappedWidth(const QFontMetrics& Metrics, const QString& Text, int Lines)
+{
+    const int single = Metrics.horizontalAdvance(Text);
+    if (Lines <= 1 || single == 0)
+        return single;
+    const auto fits = [&](int Width) {
+        const QRect shown = Metrics.boundingRect(QRect(0, 0, Width, INT_MAX / 4), Qt::TextWordWrap, Text);
+        return shown.width() <= Width && shown.height() <= Lines * Metrics.lineSpacing();
+    };
+    int low = single / Lines, high = single; // high always fits
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (fits(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return high;
+}
+
+// The room the widest of Texts needs wrapped onto Lines lines (the texts' own widths in Singles).
+int widestWrapped(const QFontMetrics& Metrics, std::vector<std::pair<int, QString>> Texts, int Lines)
+{
+    std::sort(Texts.begin(), Texts.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+    int widest = 0;
+    for (const auto& [single, text] : Texts) {
+        if (single <= widest)
+            break; // this text and the rest fit a single line of the room already found
+        widest = std::max(widest, wrappedWidth(Metrics, text, Lines));
+    }
+    return widest;
+}
+
 bool longText(const TField* Field)
 {
     switch (Field->DataType()) {
@@ -343,14 +377,24 @@ void TQORXDBGrid::FitColumnsToWindow()
             if (Columns()->Items(i)->Field() == field)
                 cellFont = Columns()->Items(i)->Font().ToQFont();
         const QFontMetrics cells(cellFont);
+        // Wrapped rows: a column of short texts needs only the room that shows its texts on the rows' lines.
+        const int lines = oneLine ? 1 : std::max(1, (RowsHeight() - 2) / std::max(1, cells.lineSpacing()));
+        const bool wraps = lines > 1 && !longText(field);
+        std::vector<std::pair<int, QString>> texts;
         for (int row = 0; row < rows; ++row) {
             const QString text = source->index(row, section).data().toString();
-            const int width =
-                cells.boundingRect(QRect(0, 0, INT_MAX / 4, INT_MAX / 4), Qt::TextSingleLine, text).width();
-            need = std::max(need, std::max(width, cells.horizontalAdvance(text)) + kCellExtra);
+            const int width = std::max(
+                cells.boundingRect(QRect(0, 0, INT_MAX / 4, INT_MAX / 4), Qt::TextSingleLine, text).width(),
+                cells.horizontalAdvance(text));
+            if (wraps)
+                texts.emplace_back(width, text);
+            else
+                need = std::max(need, width + kCellExtra);
             if (oneLine && ui::IsPath(text))
                 name = std::max(name, cells.horizontalAdvance(ui::PathTail(text)) + kCellExtra);
         }
+        if (wraps)
+            need = std::max(need, widestWrapped(cells, std::move(texts), lines) + kCellExtra);
         if (name > 0)
             name = std::min(need, std::max(name, titleRoom));
         shown.push_back({section, titleRoom, need, name, longText(field)});
@@ -389,24 +433,22 @@ void TQORXDBGrid::FitColumnsToWindow()
         for (std::size_t k = 0; k < takers.size(); ++k)
             widths[takers[k]] += extra / int(takers.size()) + (k < std::size_t(extra % int(takers.size())) ? 1 : 0);
     } else if (total > room) {
-        // The long text columns give up room first, as long as they keep a readable width: the paths down
-        // to their names, then the other long ones, then the messages; then the other columns, then the long
-        // ones again; none goes below its title.
+        // Every column keeps its content's width while the long text columns can give room: the paths first
+        // down to their names, then the long texts share what the others leave, alike down to a readable
+        // width, then down to their titles; only then do the other columns give up room, down to their titles.
         std::vector<int> readable = titles;
         for (std::size_t i : longColumns)
             readable[i] = std::max(titles[i], std::min(widths[i], kLongTextReadable));
-        for (std::size_t i : pathColumns)
-            readable[i] = std::max(titles[i], names[i]);
         int left = total - room;
         if (oneLine) {
-            left = narrowColumns(widths, readable, pathColumns, left);
-            left = narrowColumns(widths, readable, otherLong, left);
-            left = narrowColumns(widths, readable, messages, left);
-        } else {
-            left = narrowColumns(widths, readable, longColumns, left);
+            std::vector<int> named = titles;
+            for (std::size_t i : pathColumns)
+                named[i] = std::max(titles[i], names[i]);
+            left = narrowColumns(widths, named, pathColumns, left);
         }
-        left = narrowColumns(widths, titles, otherColumns, left);
-        narrowColumns(widths, titles, longColumns, left);
+        left = narrowColumns(widths, readable, longColumns, left);
+        left = narrowColumns(widths, titles, longColumns, left);
+        narrowColumns(widths, titles, otherColumns, left);
     }
     FFitting = true;
     for (std::size_t i = 0; i < shown.size(); ++i)

@@ -282,12 +282,13 @@ public:
     bool AutoFitColumns() const { return FAutoFitColumns; }
     // Sizes the shown columns within the grid's visible width: each gets the room of its title and, as far
     // as the width allows, of the widest display text of its rows; the long text columns (text fields of
-    // 100 characters or more) share the width that remains, or give up room first when the width is short
-    // (down to 120 pixels, then the other columns, then the long ones again; none below its title). In a
-    // grid of one-line cells a column that shows paths gives up room first, down to the room of its file
-    // and folder names (the cells shorten paths to keep them), and the widest other long text column (the
-    // messages) takes the width that remains, giving up room after the other long ones. Reads the rows
-    // through the grid's model: the cursor does not move.
+    // 100 characters or more) share the width that remains. When the width is short, every other column
+    // keeps the room of its content while the long text columns can give room: they share what the others
+    // leave, down to 120 pixels alike, then down to their titles; only then do the other columns give up
+    // room (none below its title). In a grid of one-line cells a column that shows paths gives up room
+    // first, down to the room of its file and folder names (the cells shorten paths to keep them), and the
+    // widest other long text column (the messages) takes the width that remains on a wide grid. Reads the
+    // rows through the grid's model: the cursor does not move.
     void FitColumnsToWindow();
 
     // ---- the summary footer (QORXDBGridFooter.cpp) ----

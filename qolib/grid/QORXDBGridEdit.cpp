@@ -127,13 +127,12 @@ void TQoDGDateEdit::WriteDate()
 
 void TQoDGDateEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    // The keys that leave the cell write the date first; a refused date is reported here and the key goes no
-    // further (the editor and its text stay).
+    // The keys that leave the cell complete a partly typed date as Enter does and write it first; a refused
+    // date is reported here and the key goes no further (the editor and its text stay).
     const bool leavesRow = (Key == Qt::Key_Up || Key == Qt::Key_Down) && !(Shift & Qt::AltModifier);
     const bool tab = Key == Qt::Key_Tab && !(Shift & (Qt::ControlModifier | Qt::AltModifier)) && FDBGrid;
-    if ((leavesRow || tab) && !ui::RunSlot([this, leavesRow] {
-            if (leavesRow)
-                SetTarih();
+    if ((leavesRow || tab) && !ui::RunSlot([this] {
+            SetTarih();
             WriteDate();
         })) {
         Key = 0;
@@ -162,7 +161,10 @@ void TQoDGDateEdit::KeyPress(QChar& Key)
 
 void TQoDGDateEdit::DoExit()
 {
-    if (ui::RunSlot([this] { WriteDate(); }))
+    if (ui::RunSlot([this] {
+            SetTarih();
+            WriteDate();
+        }))
         TsDBDateEdit::DoExit();
 }
 

@@ -20,6 +20,8 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace {
 
 QString listReportCellText(const TField* Field)
@@ -103,28 +105,39 @@ void TQRListReport::SetUpPrinter(QPrinter& Printer)
 
 void TQRListReport::Print(QPrinter& Printer) const
 {
+    const double scale = Printer.logicalDpiX() / 96.0;
+    const QFont font = listReportFont(FontSize, &Printer);
+    const QFontMetrics metrics(font, &Printer);
+    const auto pageWidthOf = [&Printer](const QPageLayout& Layout) {
+        return std::max(0, Layout.paintRectPixels(Printer.resolution()).width());
+    };
+    ColumnLayout layout = LayOutColumns(metrics, scale, pageWidthOf(Printer.pageLayout()));
+    if (!layout.OnePage() && Printer.pageLayout().orientation() == QPageLayout::Portrait) {
+        QPageLayout landscape = Printer.pageLayout();
+        landscape.setOrientation(QPageLayout::Landscape);
+        Printer.setPageOrientation(QPageLayout::Landscape);
+        layout = LayOutColumns(metrics, scale, pageWidthOf(landscape));
+    }
+
     QPainter painter(&Printer);
     if (!painter.isActive())
         return;
-    const double scale = Printer.logicalDpiX() / 96.0;
     const QRect page(QPoint(0, 0), Printer.pageLayout().paintRectPixels(Printer.resolution()).size());
-    const QFont font = listReportFont(FontSize, &Printer);
     QFont titleFont = listReportFont(FontSize + 4, &Printer);
     titleFont.setBold(true);
     QFont headerFont = font;
     headerFont.setBold(true);
-    const int line = QFontMetrics(font, &Printer).height();
+    const int line = metrics.height();
     const int gap = std::max(1, int(2 * scale));
-
-    const QFontMetrics metrics(font, &Printer);
     const QFontMetrics headerMetrics(headerFont, &Printer);
-    const std::vector<int> widths = PrintWidths(metrics, scale, std::max(page.width(), 0));
-    auto drawRow = [&](const QStringList& Cells, int Y, const QFontMetrics& Metrics, bool Header) {
+    const std::vector<int>& widths = layout.Widths;
+    auto drawRow = [&](const QStringList& Cells, int Y, const QFontMetrics& Metrics, bool Header, size_t First,
+                       size_t Last) {
         int x = 0;
-        for (size_t c = 0; c < Columns.size(); ++c) {
+        for (size_t c = First; c < Last; ++c) {
             const int width = widths[c];
             const QRect cell(x, Y, std::max(0, width - gap), line);
-            // A number is shown whole or as "###", a text cut with an ellipsis.
+            // A number is shown whole or, wider than a page, as "###"; a text cut with an ellipsis.
             QString text = Cells.value(qsizetype(c));
             if (Columns[c].Number && !Header) {
                 if (Metrics.horizontalAdvance(text) > cell.width())
@@ -141,28 +154,33 @@ void TQRListReport::Print(QPrinter& Printer) const
             x += width;
         }
     };
-    auto drawHeader = [&](int Y) {
-        QStringList captions;
-        for (const Column& c : Columns)
-            captions << c.Caption;
-        painter.setFont(headerFont);
-        drawRow(captions, Y, headerMetrics, true);
-        painter.drawLine(0, Y + line, page.width(), Y + line);
-        painter.setFont(font);
-        return Y + line + gap;
-    };
-
-    painter.setFont(titleFont);
+    QStringList captions;
+    for (const Column& c : Columns)
+        captions << c.Caption;
     const int titleHeight = QFontMetrics(titleFont, &Printer).height();
-    painter.drawText(QRect(0, 0, page.width(), titleHeight), Qt::AlignHCenter | Qt::AlignVCenter, Title);
-    int y = drawHeader(titleHeight + line);
-    for (const QStringList& row : Rows) {
-        if (y + line > page.height()) {
+    for (size_t band = 0; band < layout.Bands.size(); ++band) {
+        const size_t first = layout.Bands[band];
+        const size_t last = band + 1 < layout.Bands.size() ? layout.Bands[band + 1] : Columns.size();
+        auto drawHeader = [&](int Y) {
+            painter.setFont(headerFont);
+            drawRow(captions, Y, headerMetrics, true, first, last);
+            painter.drawLine(0, Y + line, page.width(), Y + line);
+            painter.setFont(font);
+            return Y + line + gap;
+        };
+        if (band > 0)
             Printer.newPage();
-            y = drawHeader(0);
+        painter.setFont(titleFont);
+        painter.drawText(QRect(0, 0, page.width(), titleHeight), Qt::AlignHCenter | Qt::AlignVCenter, Title);
+        int y = drawHeader(titleHeight + line);
+        for (const QStringList& row : Rows) {
+            if (y + line > page.height()) {
+                Printer.newPage();
+                y = drawHeader(0);
+            }
+            drawRow(row, y, metrics, false, first, last);
+            y += line;
         }
-        drawRow(row, y, metrics, false);
-        y += line;
     }
 }
 
@@ -182,50 +200,56 @@ QByteArray TQRListReport::Csv() const
     return out.toUtf8();
 }
 
-std::vector<int> TQRListReport::PrintWidths(const QFontMetrics& Metrics, double Scale, int PageWidth) const
+TQRListReport::ColumnLayout TQRListReport::LayOutColumns(const QFontMetrics& Metrics, double Scale,
+                                                         int PageWidth) const
 {
     const int gap = std::max(1, int(2 * Scale));
-    std::vector<int> widths, wanted;
-    int total = 0, wantedTotal = 0;
-    for (const Column& column : Columns) {
-        widths.push_back(int(column.Width * Scale));
-        total += widths.back();
-    }
-    wanted = widths;
+    PageWidth = std::max(1, PageWidth);
+    ColumnLayout layout;
+    layout.Bands = {0};
+    std::vector<int>& widths = layout.Widths;
     for (size_t c = 0; c < Columns.size(); ++c) {
-        if (!Columns[c].Number)
-            continue;
-        for (const QStringList& row : Rows)
-            wanted[c] = std::max(wanted[c], Metrics.horizontalAdvance(row.value(qsizetype(c))) + gap + 1);
+        int width = int(Columns[c].Width * Scale);
+        if (Columns[c].Number)
+            for (const QStringList& row : Rows)
+                width = std::max(width, Metrics.horizontalAdvance(row.value(qsizetype(c))) + gap + 1);
+        widths.push_back(width);
     }
-    for (int w : wanted)
-        wantedTotal += w;
-    // Columns wider than the page stay as they are; the widened numbers may take the page's room left over,
-    // then room from the texts, which keep at least three characters and an ellipsis.
-    const int room = std::max(PageWidth, total);
-    int missing = wantedTotal - room;
-    if (missing <= 0)
-        return wanted;
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    if (total <= PageWidth)
+        return layout;
+    // The text columns give up what is missing, each in proportion to what it can give above three
+    // characters and an ellipsis.
     const int narrowest = Metrics.horizontalAdvance(QStringLiteral("WWW") + QChar(0x2026)) + gap;
-    for (size_t c = 0; c < Columns.size() && missing > 0; ++c) {
-        if (Columns[c].Number || widths[c] <= narrowest)
-            continue;
-        const int taken = std::min(missing, widths[c] - narrowest);
-        widths[c] -= taken;
-        missing -= taken;
-    }
-    // What is left goes to the number columns in their order; a number its column cannot hold shows "###".
-    int spare = room;
+    qint64 canGive = 0;
     for (size_t c = 0; c < Columns.size(); ++c)
-        spare -= widths[c];
-    for (size_t c = 0; c < Columns.size() && spare > 0; ++c) {
         if (!Columns[c].Number)
-            continue;
-        const int grow = std::min(spare, wanted[c] - widths[c]);
-        widths[c] += grow;
-        spare -= grow;
+            canGive += std::max(0, widths[c] - narrowest);
+    const qint64 missing = total - PageWidth;
+    if (missing <= canGive) {
+        qint64 given = 0, before = 0;
+        for (size_t c = 0; c < Columns.size(); ++c) {
+            if (Columns[c].Number)
+                continue;
+            before += std::max(0, widths[c] - narrowest);
+            const qint64 target = missing * before / canGive;
+            widths[c] -= int(target - given);
+            given = target;
+        }
+        return layout;
     }
-    return widths;
+    // Too wide even so: every column keeps its width (none wider than the page) and the columns run on over
+    // further pages, as many on each as it holds.
+    int x = 0;
+    for (size_t c = 0; c < Columns.size(); ++c) {
+        widths[c] = std::min(widths[c], PageWidth);
+        if (x > 0 && x + widths[c] > PageWidth) {
+            layout.Bands.push_back(c);
+            x = 0;
+        }
+        x += widths[c];
+    }
+    return layout;
 }
 
 QString TQRListReport::PlainText() const

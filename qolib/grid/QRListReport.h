@@ -1,6 +1,6 @@
 #pragma once
 // A plain list report of some fields of a dataset (title, a header row of the fields' labels, one line per
-// record, A4 portrait) with its preview window: the selected-columns output prints and saves it.
+// record, A4 portrait, landscape when the columns need it) with its preview window: the selected-columns output prints and saves it.
 // User-interface thread.
 
 #include "Forms.h"
@@ -34,14 +34,26 @@ struct TQRListReport {
     static TQRListReport Build(TDataSet* DataSet, const QStringList& FieldNames, int CharWidth, const QString& Title);
 
     // Draws the pages on Printer (set up as A4 portrait): the title on the first page, the header row on
-    // every page, then the lines. A number never loses digits: its column widens (see PrintWidths), and a
-    // number the column still cannot hold shows "###" (its cell filled with "#"); a text wider than its column
-    // is cut with an ellipsis.
+    // every page, then the lines. Every chosen column shows: when the columns are wider than the page, text
+    // columns give up width first (see LayOutColumns), then a portrait page turns to landscape, and columns
+    // that still find no room continue on further pages (all the lines of the first columns, then all the
+    // lines of the next ones, each such run of pages beginning with the title). A number never loses digits:
+    // its column widens to its widest value, and only a number wider than a whole page shows "###" (its cell
+    // filled with "#"); a text wider than its column is cut with an ellipsis.
     void Print(QPrinter& Printer) const;
-    // The columns' printed widths in the printer's pixels (Scale of them to a screen pixel): the given widths,
-    // number columns widened to their widest value measured by Metrics, within PageWidth (or the given widths'
-    // sum when that is more), taking room from text columns down to three characters and an ellipsis.
-    std::vector<int> PrintWidths(const QFontMetrics& Metrics, double Scale, int PageWidth) const;
+
+    // How the columns lie on pages PageWidth wide: their printed widths in the printer's pixels and the first
+    // column of each run of pages across (Bands, the first one 0; a single entry when all fit one page).
+    struct ColumnLayout {
+        std::vector<int> Widths;
+        std::vector<size_t> Bands;
+        bool OnePage() const { return Bands.size() <= 1; }
+    };
+    // The columns' layout: the given widths (Scale printer pixels to a screen pixel), number columns widened
+    // to their widest value measured by Metrics. Wider than PageWidth, text columns give up width down to
+    // three characters and an ellipsis; when that is still too wide, every column keeps its width (none
+    // wider than the page) and the columns are cut into runs that each fit the page.
+    ColumnLayout LayOutColumns(const QFontMetrics& Metrics, double Scale, int PageWidth) const;
     // The header row and the lines, "," between cells and CR LF after each line (UTF-8): a cell holding ",",
     // a quote or a line break is quoted with inner quotes doubled; a text cell beginning with "=", "+", "-"
     // or "@" gets a leading apostrophe, so that a spreadsheet evaluates nothing.

@@ -706,6 +706,21 @@ std::vector<TourForm> makeForms()
              RegisterQoGridClasses();
              throughModal([] { QoGenel->GridTamEkran(AnaF->QORXDBGrid1); }, Visit, QStringLiteral("grid-full-screen"));
          }},
+        {"backup-history-full-screen",
+         {"QORXDBGrid1", "sPanel1", "sLabel1", "sSpinEdit1", "sSpeedButton2", "SpeedButtonBuyult", "sSpeedButton1"},
+         [](const Visitor& Visit) {
+             // The history's grid of one-line rows, its messages and paths beside short columns.
+             RegisterQoGridClasses();
+             throughModal([] { app::OpenBackupHistory(); }, [](QWidget*, const QString&) {},
+                          QStringLiteral("backup-history"), [&Visit](QWidget* History) {
+                              auto* grid = History->findChild<TQORXDBGrid*>(QStringLiteral("QORXDBGrid1"));
+                              EXPECT_TRUE(grid);
+                              if (grid)
+                                  throughModal([grid] { QoGenel->GridTamEkran(grid); }, Visit,
+                                               QStringLiteral("backup-history-full-screen"));
+                              closeWindow(History);
+                          });
+         }},
         {"grid-selected-output",
          {"Panel11", "Label6", "SrcLabel", "SrcList", "DsTsLabel", "DstList", "IncludeBtn", "IncAllBtn", "ExcludeBtn",
           "ExAllBtn", "BitBtn2", "BitBtn1", "Label1"},

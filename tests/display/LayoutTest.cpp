@@ -1,4 +1,5 @@
-// What a user sees of every form, on a real X display (Xvfb) of 1600 × 1000 and of 1366 × 768: the program
+// What a user sees of every form, on a real X display (Xvfb) of 1600 × 1000 and of 1366 × 768 (the full-screen
+// copies of the grids also of 1280 × 800): the program
 // runs with a demonstration database and each form of the tour (FormTour.h) is looked at as the program opens
 // it and maximised. The two screens are two suites (Screen1600x1000/FormLayout, Screen1366x768/FormLayout),
 // each in a process of its own with its own X server (RealDisplay.h), so that ctest runs them side by side;
@@ -267,6 +268,21 @@ std::string formTestName(const ::testing::TestParamInfo<display_tour::TourForm>&
 // The screen of the program's own screenshots and a laptop's.
 INSTANTIATE_TEST_SUITE_P(Screen1600x1000, FormLayout, ::testing::ValuesIn(display_tour::forms()), formTestName);
 INSTANTIATE_TEST_SUITE_P(Screen1366x768, FormLayout, ::testing::ValuesIn(display_tour::forms()), formTestName);
+
+namespace {
+// The full-screen copies of the grids, whose columns share the whole screen's width.
+std::vector<display_tour::TourForm> fullScreenGrids()
+{
+    std::vector<display_tour::TourForm> grids;
+    for (const display_tour::TourForm& form : display_tour::forms())
+        if (QString::fromLatin1(form.Name).endsWith(QLatin1String("full-screen")))
+            grids.push_back(form);
+    return grids;
+}
+} // namespace
+
+// A smaller laptop's screen for them.
+INSTANTIATE_TEST_SUITE_P(Screen1280x800, FormLayout, ::testing::ValuesIn(fullScreenGrids()), formTestName);
 
 // The checks themselves: each catches its fault on a small window and passes its sound counterpart.
 TEST(LayoutChecks, CatchCutTextsOverlapsBlankButtonsSmallWindowsEnglishAndWindowsBeyondTheScreen)

@@ -56,12 +56,14 @@ TEST_F(DateEdit, TypedTextAndEnterTable)
         const char* typed;
         const char* shown;   // after Enter
         const char* refused; // the message Enter gave, or nullptr
+        const char* refusedOnLeaving = refused; // where leaving differs
     } table[] = {
         {"5", "05.03.2024", nullptr},
         {"0507", "05.07.2024", nullptr},
         {"05  2023", "05.03.2023", nullptr},
         {"05072023", "05.07.2023", nullptr},
-        {"  072024", "  .07.2024", nullptr}, // no day: nothing changes
+        // no day: Enter changes nothing, leaving refuses the text
+        {"  072024", "  .07.2024", nullptr, "'.07.2024' is not a valid date"},
         // a year of one or two digits by the two-digit-year rule (50 years back from 2024), as leaving reads it
         {"050724", "05.07.2024", nullptr},
         {"05079", "05.07.2009", nullptr},
@@ -74,26 +76,44 @@ TEST_F(DateEdit, TypedTextAndEnterTable)
         {"11111111", "11.11.1111", nullptr},
         // no such date: refused with a message, the typed text kept
         {"3102", "31.02.    ", "'31.02.' is not a valid date"},
+        {"0513", "05.13.    ", "'05.13.' is not a valid date"},
+        {"290225", "29.02.25  ", "'29.02.25' is not a valid date"},
         {"29022023", "29.02.2023", "'29.02.2023' is not a valid date"},
         {"05070000", "05.07.0000", "'05.07.0000' is not a valid date"},
         {"30121899", "30.12.1899", "'30.12.1899' is not a valid date"}, // the day that stands for the empty edit
     };
-    for (const auto& row : table) {
-        SCOPED_TRACE(row.typed);
-        ShownDateEdit shown;
-        EXPECT_EQ(shown.edit->EditMask(), QStringLiteral("!99.99.9999;1; "));
-        EXPECT_EQ(shown.edit->displayText(), QStringLiteral("  .  .    "));
-        EXPECT_EQ(shown.edit->Date(), 0);
-        QTest::keyClicks(shown.edit, QString::fromLatin1(row.typed));
-        const TDateTime readOnLeaving = shown.edit->Date();
-        QTest::keyClick(shown.edit, Qt::Key_Return);
-        EXPECT_EQ(shown.edit->displayText(), QString::fromLatin1(row.shown));
-        EXPECT_EQ(reported.take(), row.refused ? QStringList{QString::fromLatin1(row.refused)} : QStringList{});
-        if (readOnLeaving != 0) { // a whole date typed: Enter reads it as leaving does
-            EXPECT_EQ(shown.edit->Date(), readOnLeaving);
-        }
-        if (row.refused) {
-            EXPECT_THROW(shown.edit->CheckedDate(), EConvertError);
+    // Enter, and leaving by Tab or by a click elsewhere, make the same of the text.
+    for (const int way : {0, 1, 2}) {
+        for (const auto& row : table) {
+            SCOPED_TRACE(std::string(row.typed) + (way == 0 ? " Enter" : way == 1 ? " Tab" : " click"));
+            ShownDateEdit shown;
+            int exits = 0;
+            shown.edit->OnExit = [&exits](QObject*) { ++exits; };
+            EXPECT_EQ(shown.edit->EditMask(), QStringLiteral("!99.99.9999;1; "));
+            EXPECT_EQ(shown.edit->displayText(), QStringLiteral("  .  .    "));
+            EXPECT_EQ(shown.edit->Date(), 0);
+            QTest::keyClicks(shown.edit, QString::fromLatin1(row.typed));
+            const TDateTime readOnLeaving = shown.edit->Date();
+            const char* refused = row.refused;
+            if (way == 0) {
+                QTest::keyClick(shown.edit, Qt::Key_Return);
+            } else {
+                if (way == 1)
+                    QTest::keyClick(shown.edit, Qt::Key_Tab);
+                else
+                    QTest::mouseClick(shown.other, Qt::LeftButton);
+                refused = row.refusedOnLeaving;
+                EXPECT_TRUE(shown.other->hasFocus());
+                EXPECT_EQ(exits, refused ? 0 : 1) << "a refused text raises no OnExit";
+            }
+            EXPECT_EQ(shown.edit->displayText(), QString::fromLatin1(row.shown));
+            EXPECT_EQ(reported.take(), refused ? QStringList{QString::fromLatin1(refused)} : QStringList{});
+            if (readOnLeaving != 0) { // a whole date typed: Enter and leaving read it as it stood
+                EXPECT_EQ(shown.edit->Date(), readOnLeaving);
+            }
+            if (refused) {
+                EXPECT_THROW(shown.edit->CheckedDate(), EConvertError);
+            }
         }
     }
 }
@@ -105,7 +125,11 @@ TEST_F(DateEdit, EnterAfterLeavingWithoutTypingChangesNothing)
     EXPECT_TRUE(shown.edit->FKeyDegisti);
     shown.other->setFocus();
     EXPECT_FALSE(shown.edit->FKeyDegisti);
+    EXPECT_EQ(shown.edit->displayText(), QStringLiteral("05.03.2024")) << "leaving completes the date";
+
+    // A partly typed text set since then: Enter completes only after a key.
     shown.edit->setFocus();
+    shown.edit->setText(QStringLiteral("5"));
     QTest::keyClick(shown.edit, Qt::Key_Return);
     EXPECT_EQ(shown.edit->displayText(), QStringLiteral("5 .  .    "));
     EXPECT_EQ(shown.edit->Date(), 0);

@@ -77,7 +77,7 @@ TEST_F(DBDateEdit, EnterReadsAShortYearAndATextWithoutADateIsRefusedNotStoredAsN
     } refused[] = {
         {"3102", "'31.02.' is not a valid date"},
         {"31022024", "'31.02.2024' is not a valid date"},
-        {"5", "'5 .  .' is not a valid date"},
+        {"0513", "'05.13.' is not a valid date"},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.typed);
@@ -92,6 +92,13 @@ TEST_F(DBDateEdit, EnterReadsAShortYearAndATextWithoutADateIsRefusedNotStoredAsN
         EXPECT_THROW(query->Post(), EConvertError);
         EXPECT_EQ(query->FieldByName(QStringLiteral("TARIH"))->AsDateTime(), EncodeDate(2023, 1, 2));
     }
+    // A partly typed date is completed on leaving as on Enter.
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("5"));
+    other->setFocus();
+    EXPECT_EQ(reported.take(), QStringList());
+    EXPECT_EQ(query->FieldByName(QStringLiteral("TARIH"))->AsDateTime(), EncodeDate(edit->GecerliYil, edit->GecerliAy, 5));
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("05071850")); // an old date is a date

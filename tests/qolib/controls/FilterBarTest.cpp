@@ -7,14 +7,17 @@
 
 #include "ComponentOwners.h"
 #include "DateUtils.h"
+#include "Exceptions.h"
 #include "FirebirdFixture.h"
 #include "Forms.h"
 #include "IBDatabase.h"
 #include "QoAdQuery.h"
 #include "QoDatabaseFixture.h"
 #include "QoIBQuery.h"
+#include "ReportedErrors.h"
 #include "TestSupport.h"
 
+#include <QTest>
 #include <QVBoxLayout>
 #include <type_traits>
 
@@ -322,6 +325,60 @@ TEST_F(FilterBar, DateTimeAndNumberFiltersSelectTheirRowsThroughTheLibraryQuery)
     EXPECT_EQ(date->Date(), 0.0);
     EXPECT_EQ(time->Time(), 1.0);
     EXPECT_EQ(number->Value(), 0.0);
+}
+
+// A date the filter cannot read never leaves the list unfiltered: leaving the edit refuses it with the message
+// Enter gives and collecting the conditions raises it again; a partly typed date is completed on leaving as on
+// Enter, and a date before 1900 filters as typed.
+TEST_F(FilterBar, ADateFilterRefusesWhatItCannotReadAndCompletesAPartlyTypedDate)
+{
+    testing_support::ReportedErrors reported;
+    // The clock at 10 March 2024 while the edit is made: a date typed without its year is of 2024.
+    SetNowSource([] { return EncodeDate(2024, 3, 10); });
+    auto* date = add(new TQoFiltreDateEdit(&form), "TARIH");
+    SetNowSource(nullptr);
+    auto* other = add(new TQoFiltreEdit(&form), "ADI");
+    date->F_FilterType = dftBuyukEsit;
+    form.Show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const struct {
+        const char* typed;
+        const char* refused; // the message, or nullptr
+        QStringList names;   // the rows then found
+    } cases[] = {
+        {"290225", "'29.02.25' is not a valid date", {}},
+        {"3102", "'31.02.' is not a valid date", {}},
+        {"0513", "'05.13.' is not a valid date", {}},
+        {"30121899", "'30.12.1899' is not a valid date", {}},
+        {"05031850", nullptr, {"Muhasebe'nin", "x#004y", "a'b", "Stok", "Satis"}},
+        // 4 March of the edit's year
+        {"0403", nullptr, {"Muhasebe'nin", "x#004y", "a'b", "Stok"}},
+        {"05032024", nullptr, {"x#004y", "a'b", "Stok"}},
+    };
+    for (const bool byTab : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (byTab ? " Tab" : " click"));
+            date->SetDate(0);
+            date->setFocus();
+            ASSERT_TRUE(date->hasFocus());
+            date->setCursorPosition(0);
+            QTest::keyClicks(date, QString::fromLatin1(c.typed));
+            if (byTab)
+                QTest::keyClick(date, Qt::Key_Tab);
+            else
+                QTest::mouseClick(other, Qt::LeftButton);
+            EXPECT_TRUE(other->hasFocus());
+            if (c.refused) {
+                EXPECT_EQ(reported.take(), QStringList{QString::fromLatin1(c.refused)});
+                EXPECT_EQ(date->displayText().trimmed(), QString::fromLatin1(c.refused).section(u'\'', 1, 1));
+                EXPECT_THROW(qo::FFormSQLKodAktar(nullptr, &form, {}), EConvertError);
+                continue;
+            }
+            EXPECT_EQ(reported.take(), QStringList{});
+            EXPECT_EQ(adRows(), c.names);
+        }
+    }
 }
 
 TEST(FilterBarSqlServer, FragmentsReadAsSqlServerWantsThemOnceTheQueryRewritesThem)

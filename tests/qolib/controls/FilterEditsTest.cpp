@@ -487,7 +487,7 @@ TEST(FilterEdits, ADayTypedIntoTheDateFilterFiltersOnThatDayOfTheCurrentMonth)
     date->setFocus();
     QTest::keyClicks(date, filterEditsText("7"));
     EXPECT_EQ(date->Date(), 0.0);
-    EXPECT_EQ(date->GetFilterCode({}, {}), QString());
+    EXPECT_THROW(date->GetFilterCode({}, {}), EConvertError) << "a partly typed date is no filter of its own";
     QTest::keyClick(date, Qt::Key_Return);
     const TDateTime expected = EncodeDate(date->GecerliYil, date->GecerliAy, 7);
     EXPECT_EQ(date->Date(), expected);

@@ -362,6 +362,38 @@ TEST_F(GridEditors, TheDateEditorReadsAShortYearAndRefusesATextWithoutADate)
     EXPECT_EQ(postAndRead("TARIH", 2).toDate(), QDate(2026, 1, 2));
 }
 
+// A partly typed date is completed alike by Enter, Up, Tab and leaving the editor for another control: the day
+// typed, the month and year of the clock.
+TEST_F(GridEditors, EveryWayOutOfTheDateEditorCompletesAPartlyTypedDate)
+{
+    open();
+    auto* other = new QLineEdit(form.get());
+    form->layout()->addWidget(other);
+    other->show();
+    testing_support::ReportedErrors reported;
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Enter", [this] { QTest::keyClick(grid->DGDateEdit(), Qt::Key_Return); }},
+        {"Up", [this] { QTest::keyClick(grid->DGDateEdit(), Qt::Key_Up); }},
+        {"Tab", [this] { QTest::keyClick(grid->DGDateEdit(), Qt::Key_Tab); }},
+        {"another control", [other] { other->setFocus(Qt::MouseFocusReason); }},
+    };
+    int day = 4;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        query.SetRecNo(2);
+        select("TARIH");
+        QTest::keyClicks(grid, QStringLiteral("%1").arg(++day, 2, 10, QChar(u'0')));
+        ASSERT_TRUE(grid->DGDateEdit()->hasFocus());
+        way.leave();
+        EXPECT_FALSE(grid->DGDateEdit()->hasFocus());
+        EXPECT_EQ(reported.take(), QStringList{});
+        EXPECT_EQ(postAndRead("TARIH", 2).toDate(), QDate(2026, 3, day));
+    }
+}
+
 TEST_F(GridEditors, ADateTimeLeftUnchangedInTheDateEditorKeepsItsTime)
 {
     open();

@@ -434,14 +434,17 @@ TEST(GridLayoutFiles, WithoutAStoredWidthTheColumnsFitTheWindowAndTheLongTextTak
             EXPECT_GT(width(0), nameWidth);
             EXPECT_GE(width(1), 120);
             EXPECT_EQ(width(0) + width(1), grid->viewport()->width());
-            // Narrower still: then the name gives up room; the message never goes below its title.
-            form.resize(nameWidth + 60, 300);
+            // Narrower still: the message gives up more, down to its title, before the name gives up any.
+            form.resize(nameWidth + 120, 300);
             testing_support::processEventsUntil([] { return false; }, 100);
-            EXPECT_LT(width(0), nameWidth);
-            EXPECT_EQ(width(1), 120);
+            EXPECT_GT(width(0), nameWidth);
+            EXPECT_LT(width(1), 120);
+            EXPECT_EQ(width(0) + width(1), grid->viewport()->width());
             form.resize(150, 300);
             testing_support::processEventsUntil([] { return false; }, 100);
+            EXPECT_LT(width(0), nameWidth);
             EXPECT_GT(width(1), grid->fontMetrics().horizontalAdvance(QStringLiteral("mesaj")));
+            EXPECT_LT(width(1), grid->fontMetrics().horizontalAdvance(QStringLiteral("mesaj")) + 40);
         }
         qo::setExecutablePath(QString());
     }
@@ -449,14 +452,15 @@ TEST(GridLayoutFiles, WithoutAStoredWidthTheColumnsFitTheWindowAndTheLongTextTak
 
 
 // A grid of one-line cells fits paths to their file names (the cells keep the names, ui::ElideText) and gives
-// the messages the width the other columns leave; a grid of wrapped cells shares it among the long texts.
+// the messages the width the other columns leave; where that is short, the long texts share what the other
+// columns leave, and a grid of wrapped cells shares it among the long texts.
 TEST(GridLayoutFiles, PathsNarrowToTheirNamesFirstAndTheMessagesTakeTheWidthThatIsLeft)
 {
     const QString name = QStringLiteral("Muhasebe Belgeleri Günlük Yedeği");
     const QString message = QStringLiteral("Bulut sunucusuna gönderim başarısız oldu: hesabınızdaki boş alan yedek "
                                            "dosyasının boyutundan küçük; eski yedekleri silerek yeniden deneyiniz.");
     const QString path = QStringLiteral("/home/yedek/Şirket Belgeleri/Muhasebe Bölümü/Muhasebe Belgeleri_2024.zip");
-    const QString server = QStringLiteral("Şirket Bulutu – Nextcloud Depolama Alanı");
+    const QString server = QStringLiteral("Şirket Bulutu");
     TJvMemoryData table;
     const std::vector<TextColumn> fields = {
         {"ADI", 50, name}, {"MESAJ", 250, message}, {"DOSYA", 200, path}, {"SUNUCU", 100, server}};
@@ -474,18 +478,30 @@ TEST(GridLayoutFiles, PathsNarrowToTheirNamesFirstAndTheMessagesTakeTheWidthThat
     const auto width = [grid](int Index) { return grid->Columns()->Items(Index)->Width(); };
     const int nameWidth = cells.horizontalAdvance(name);
     const int fileName = cells.horizontalAdvance(ui::PathTail(path));
-    form.resize(nameWidth + fileName + 500, 300);
+    const int serverWidth = cells.horizontalAdvance(server);
+    form.resize(nameWidth + fileName + serverWidth + 300, 300);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
     grid->FitColumnsToWindow();
-    const int room = grid->viewport()->width();
+    int room = grid->viewport()->width();
     EXPECT_GT(width(0), nameWidth);                              // the name whole
     EXPECT_GE(width(2), fileName);                               // the path's file name whole
     EXPECT_LT(width(2), cells.horizontalAdvance(path));          // not the whole path
-    EXPECT_LE(width(3), 125);                                     // the server's name readable
+    EXPECT_GT(width(3), serverWidth);                            // the server whole
     EXPECT_EQ(width(0) + width(1) + width(2) + width(3), room);  // the messages take the rest
     EXPECT_GT(width(1), width(3));
+
+    // Less room: the name keeps its width, the long texts share what it leaves, the path below its name.
+    form.resize(nameWidth + 360, 300);
+    testing_support::processEventsUntil([] { return false; }, 100);
+    grid->FitColumnsToWindow();
+    room = grid->viewport()->width();
+    EXPECT_GT(width(0), nameWidth);
+    EXPECT_NEAR(width(1), width(2), 1);
+    EXPECT_LT(width(2), fileName);
+    EXPECT_GE(width(3), std::min(serverWidth, width(1) - 1));
+    EXPECT_EQ(width(0) + width(1) + width(2) + width(3), room);
 
     // Wrapped cells show the path on its lines: the long texts share the room as they always did.
     grid->SetWordWrap(true);

@@ -361,9 +361,8 @@ QStringList pdfLines(const QString& Pdf)
 
 } // namespace
 
-// A number wider than its column never loses digits: the column widens, in the text save and on the page, and
-// where the page has no room left the number shows as "###"; a text wider than its column is cut with an
-// ellipsis.
+// A number wider than its column never loses digits: the column widens, in the text save and on the page; a
+// text wider than its column is cut with an ellipsis.
 TEST(SelectedOutput, NumbersKeepEveryDigitAndTextsEndInAnEllipsis)
 {
     testing_support::pinTurkishFormatSettings();
@@ -401,34 +400,114 @@ TEST(SelectedOutput, NumbersKeepEveryDigitAndTextsEndInAnEllipsis)
     EXPECT_TRUE(lines[2].contains(QChar(0x2026))) << lines[2].toStdString();
     EXPECT_FALSE(lines[2].contains(QStringLiteral("açıklama"))) << lines[2].toStdString();
     EXPECT_EQ(lines[3], QStringLiteral("Kısa 5,00"));
+}
 
-    // Twelve such columns do not fit on the page: the first ones widen and show their numbers whole, the rest
-    // show "###" (their cells filled with "#"); the text save has room for all of them.
-    TQRListReport wide;
-    wide.Title = QStringLiteral("Liste");
-    QStringList row;
-    for (int c = 1; c <= 12; ++c) {
-        wide.Columns.push_back({QStringLiteral("T%1").arg(c), 28, 4, true});
-        row << QStringLiteral("1.234.567.890,12");
+namespace {
+
+// The page count and whether the pages lie in landscape, as pdfinfo reads them.
+std::pair<int, bool> pdfPages(const QString& Pdf)
+{
+    bool ok = false;
+    const QString info = QString::fromUtf8(xls_readers::runReader(QStringLiteral("pdfinfo"), {Pdf}, 30000, ok));
+    EXPECT_TRUE(ok) << "pdfinfo read no " << Pdf.toStdString();
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+    EXPECT_TRUE(pages.hasMatch() && size.hasMatch()) << info.toStdString();
+    return {pages.captured(1).toInt(), size.captured(1).toDouble() > size.captured(2).toDouble()};
+}
+
+} // namespace
+
+// Chosen columns wider than the page all show, with every digit: text columns give up width first (an
+// ellipsis), then the page turns to landscape, then the columns run on over further pages, each run with the
+// title and every page with its header row; the preview shows the pages the PDF holds.
+TEST(SelectedOutput, EveryChosenColumnShowsOnAPageTooNarrowForThem)
+{
+    testing_support::pinTurkishFormatSettings();
+    testing_support::TempDir dir;
+
+    // A 250-character path, then a number; a wide description before an amount and a count.
+    TJvMemoryData table;
+    TField* yol = addPersistentField<TStringField>(table, "YOL", 250);
+    TField* aciklama = addPersistentField<TStringField>(table, "ACIKLAMA", 200);
+    auto* tutar = addPersistentField<TFloatField>(table, "TUTAR");
+    TField* adet = addPersistentField<TIntegerField>(table, "ADET");
+    yol->SetDisplayLabel(QStringLiteral("Yol"));
+    aciklama->SetDisplayLabel(QStringLiteral("Açıklama"));
+    tutar->SetDisplayLabel(QStringLiteral("Tutar"));
+    adet->SetDisplayLabel(QStringLiteral("Adet"));
+    tutar->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    table.Open();
+    const QString path = QStringLiteral("/srv/yedekler/") + QString(236, u'k');
+    table.Append();
+    yol->SetAsString(path);
+    aciklama->SetAsString(QStringLiteral("Açıklama ") + QString(190, u'a'));
+    tutar->SetAsFloat(-1234567.89);
+    adet->SetAsInteger(987654);
+    table.Post();
+
+    const struct {
+        const char* name;
+        QStringList fields;
+        const char* header;
+        QString lastCells; // the line's end after the cut text
+    } cases[] = {
+        {"path, number", {"YOL", "ADET"}, "Yol Adet", QStringLiteral(" 987654")},
+        {"text, amount, count", {"ACIKLAMA", "TUTAR", "ADET"}, "Açıklama Tutar Adet",
+         QStringLiteral(" -1.234.567,89 987654")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TQRListReport report = TQRListReport::Build(&table, c.fields, 7, QStringLiteral("Liste"));
+        const QString pdf = dir.file(QStringLiteral("dar.pdf"));
+        report.SaveToFile(pdf);
+        const QStringList lines = pdfLines(pdf);
+        ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines[1], QString::fromUtf8(c.header));
+        EXPECT_TRUE(lines[2].endsWith(c.lastCells)) << lines[2].toStdString();
+        EXPECT_TRUE(lines[2].contains(QChar(0x2026))) << "the text gives up width: " << lines[2].toStdString();
+        EXPECT_EQ(pdfPages(pdf), std::make_pair(1, false)) << "the texts make room: one portrait page";
     }
-    wide.Rows = {row};
-    const QString widePdf = dir.file(QStringLiteral("genis.pdf"));
-    wide.SaveToFile(widePdf);
-    const QStringList wideLines = pdfLines(widePdf);
-    ASSERT_EQ(wideLines.size(), 3) << wideLines.join(u'\n').toStdString();
-    const QStringList cells = wideLines[2].split(u' ');
-    ASSERT_EQ(cells.size(), 12) << wideLines[2].toStdString();
-    const QRegularExpression hidden(QStringLiteral("^#+$"));
-    int whole = 0;
-    for (const QString& cell : cells) {
-        EXPECT_TRUE(cell == row[0] || hidden.match(cell).hasMatch()) << cell.toStdString();
-        whole += cell == row[0];
+
+    // Number columns alone: nine turn the page to landscape, forty run on over further pages.
+    for (const int count : {9, 40}) {
+        SCOPED_TRACE(count);
+        TQRListReport wide;
+        wide.Title = QStringLiteral("Liste");
+        QStringList row;
+        for (int c = 1; c <= count; ++c) {
+            wide.Columns.push_back({QStringLiteral("T%1").arg(c), 28, 4, true});
+            row << QStringLiteral("%1.234.567.890,12").arg(c);
+        }
+        wide.Rows = {row};
+        const QString pdf = dir.file(QStringLiteral("genis.pdf"));
+        wide.SaveToFile(pdf);
+        const auto [pages, landscape] = pdfPages(pdf);
+        EXPECT_TRUE(landscape);
+        const QStringList lines = pdfLines(pdf);
+        // Each page: the title, the header row and the line, the columns in their order across the pages.
+        ASSERT_EQ(lines.size(), 3 * pages) << lines.join(u'\n').toStdString();
+        QStringList headers, cells;
+        for (int p = 0; p < pages; ++p) {
+            EXPECT_EQ(lines[3 * p], QStringLiteral("Liste"));
+            headers += lines[3 * p + 1].split(u' ');
+            cells += lines[3 * p + 2].split(u' ');
+        }
+        QStringList captions;
+        for (const auto& column : wide.Columns)
+            captions << column.Caption;
+        EXPECT_EQ(headers, captions);
+        EXPECT_EQ(cells, row) << "every number whole, none as ###";
+        if (count == 9) {
+            EXPECT_EQ(pages, 1);
+        } else {
+            EXPECT_GE(pages, 3);
+            // The preview shows those pages, in landscape.
+            std::unique_ptr<TQRPreviewF> preview(ui::CreateForm<TQRPreviewF>());
+            preview->SetReport(&wide);
+            EXPECT_EQ(preview->Preview->pageCount(), pages);
+            EXPECT_EQ(preview->Preview->orientation(), QPageLayout::Landscape);
+        }
     }
-    EXPECT_GE(whole, 3) << wideLines[2].toStdString();
-    EXPECT_LT(whole, 12) << wideLines[2].toStdString();
-    EXPECT_EQ(cells.mid(0, whole), row.mid(0, whole)) << "the first columns widen first";
-    const QString wideTxt = dir.file(QStringLiteral("genis.txt"));
-    wide.SaveToFile(wideTxt);
-    EXPECT_EQ(QString::fromUtf8(testing_support::readBytes(wideTxt)).split(QStringLiteral("\r\n")).value(2),
-              row.join(u' '));
 }

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using grid_options::GridForm;
 using testing_support::ModalFormWatch;
 
@@ -488,6 +490,68 @@ TEST(GridFullScreen, TheCopysColumnsFillTheWholeScreen)
         // Larger texts: the columns fit again.
         s->SpeedButtonBuyult->click();
         EXPECT_EQ(shownWidth(), copy->viewport()->width());
+        s->Close();
+    });
+}
+
+// The copy keeps the source's rows of two wrapped lines; each short column shows its texts whole on those lines
+// while the long texts (a path, a message) share the width that is left.
+TEST(GridFullScreen, TheCopyKeepsTheSourcesTwoLineRowsAndTheShortColumnsContent)
+{
+    GridForm f;
+    TJvMemoryData table;
+    const struct {
+        const char* field;
+        int size;
+        QString text;
+    } columns[] = {
+        {"ADI", 50, QStringLiteral("Muhasebe Belgeleri – Çağlayan Şubesi Günlük Yedeği")},
+        {"TIPI", 20, QStringLiteral("MS SQLServer")},
+        {"KAYNAK", 250, QStringLiteral("/home/yedek") + QStringLiteral("/Şirket Belgeleri Muhasebe Bölümü").repeated(7)},
+        {"MESAJ", 250, QStringLiteral("Bulut sunucusuna gönderim başarısız oldu: hesabınızdaki boş alan yedek "
+                                      "dosyasının boyutundan küçük; eski yedekleri silerek yeniden deneyiniz. ")
+                           .repeated(2)
+                           .left(250)},
+    };
+    for (const auto& c : columns)
+        table.FieldDefs().Add(QString::fromLatin1(c.field), ftString, c.size);
+    table.Open();
+    for (int row = 0; row < 3; ++row) {
+        table.Append();
+        for (const auto& c : columns)
+            table.FieldByName(QString::fromLatin1(c.field))->SetAsString(c.text);
+        table.Post();
+    }
+    TDataSource source;
+    source.SetDataSet(&table);
+    f.grid->SetDataSource(nullptr);
+    f.grid->Columns()->Clear();
+    for (const auto& c : columns)
+        f.grid->Columns()->Add()->SetFieldName(QString::fromLatin1(c.field));
+    f.grid->SetDataSource(&source);
+    f.grid->SetRowsHeight(30);
+    f.grid->SetWordWrap(true);
+    f.show();
+    const int sourceRows = f.grid->RowsHeight();
+    runFullScreen(f, [&](TK_QoRXDBGridTamEkranF* s) {
+        TQORXDBGrid* copy = s->QORXDBGrid1;
+        EXPECT_TRUE(copy->WordWrap());
+        EXPECT_EQ(copy->RowsHeight(), sourceRows);
+        copy->FitColumnsToWindow();
+        const auto width = [copy](int Index) { return copy->Columns()->Items(Index)->Width(); };
+        const QFontMetrics cells(copy->font());
+        const int lines = (copy->RowsHeight() - 2) / cells.lineSpacing();
+        EXPECT_EQ(lines, 2) << "rows of two lines";
+        for (int i : {0, 1}) {
+            SCOPED_TRACE(columns[i].field);
+            const QRect shown = cells.boundingRect(QRect(0, 0, width(i) - 4, INT_MAX / 4), Qt::TextWordWrap,
+                                                   columns[i].text);
+            EXPECT_LE(shown.height(), lines * cells.lineSpacing()) << "the text whole on the row's lines";
+            EXPECT_LE(shown.width(), width(i) - 4);
+        }
+        EXPECT_LT(width(2), cells.horizontalAdvance(columns[2].text));
+        EXPECT_NEAR(width(2), width(3), 1) << "the long texts share what is left";
+        EXPECT_EQ(width(0) + width(1) + width(2) + width(3), copy->viewport()->width());
         s->Close();
     });
 }
