@@ -43,13 +43,20 @@ std::optional<QString> localNumberOf(const TQoExcelCell& Cell)
     return Cell.Kind == TQoExcelCell::ckText ? LocalNumberText(Cell.Text) : std::nullopt;
 }
 
-ImportedCell integerCell(const TQoExcelCell& Cell)
+// A whole number within the field's range (a SMALLINT or INTEGER column takes less than 64 bits).
+ImportedCell integerValue(qlonglong Value, const TField* Field)
+{
+    const auto* bounded = qobject_cast<const TIntegerField*>(Field);
+    return bounded && !bounded->InRange(Value) ? mismatch() : assign(Value);
+}
+
+ImportedCell integerCell(const TQoExcelCell& Cell, const TField* Field)
 {
     if (Cell.Kind == TQoExcelCell::ckNumber) {
         const double v = Cell.Value;
         if (!std::isfinite(v) || std::nearbyint(v) != v || std::fabs(v) >= kInt64Bound)
             return mismatch();
-        return assign(qlonglong(v));
+        return integerValue(qlonglong(v), Field);
     }
     const std::optional<QString> text = localNumberOf(Cell);
     if (!text)
@@ -60,7 +67,7 @@ ImportedCell integerCell(const TQoExcelCell& Cell)
         return mismatch();
     bool ok = false;
     const qlonglong value = text->left(point < 0 ? text->size() : point).toLongLong(&ok);
-    return ok ? assign(value) : mismatch();
+    return ok ? integerValue(value, Field) : mismatch();
 }
 
 ImportedCell floatCell(const TQoExcelCell& Cell)
@@ -157,7 +164,7 @@ ImportedCell ImportCellFor(const TQoExcelCell& Cell, const QString& Shown, const
     if (isDateKind(Cell.Kind))
         return mismatch();
     if (qobject_cast<const db::IntegralField*>(Field))
-        return integerCell(Cell);
+        return integerCell(Cell, Field);
     if (auto* decimal = qobject_cast<const db::DecimalField*>(Field))
         return decimalCell(Cell, decimal);
     return floatCell(Cell);

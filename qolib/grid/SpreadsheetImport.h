@@ -25,7 +25,8 @@ struct ImportedCell {
     QVariant Value;
 };
 
-// The cell Cell, shown as Shown, for Field. A number goes into an integer field only when it is whole, into a
+// The cell Cell, shown as Shown, for Field. A number goes into an integer field only when it is whole and
+// within the field's range (SMALLINT, INTEGER), into a
 // decimal field rounded to its decimals and within its precision; a date or time only into a date or time
 // field (a date into a time field, or a plain number into either, does not fit); a text longer than a string
 // field's size does not fit. Never throws.
