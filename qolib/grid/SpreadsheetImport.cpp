@@ -1,6 +1,7 @@
 #include "SpreadsheetImport.h"
 
 #include "Bcd.h"
+#include "DataSet.h"
 #include "DateUtils.h"
 #include "FieldKinds.h"
 #include "FormatSettings.h"
@@ -141,6 +142,10 @@ ImportedCell textCell(const QString& Shown, const TField* Field)
         return {};
     if (qobject_cast<const TStringField*>(Field) && Field->Size() > 0 && Shown.size() > Field->Size())
         return mismatch();
+    // Stored with '?' in its place, the text would not be what the cell holds.
+    if (const TDataSet* data = Field->DataSet())
+        if (QString lacking = data->UnstorableCharacter(Field, Shown); !lacking.isEmpty())
+            return {ImportedCell::Mismatch, {}, lacking};
     return assign(Shown);
 }
 

@@ -285,6 +285,15 @@ QList<ImportCase> importCases()
         {"an_integer_too_big_for_its_column", "Adet,Tutar\n5,1\n3000000000,2\n", true, 1, {}, failed,
          QStringLiteral("Satır : 3 - Sütun : 1"), true,
          QStringLiteral("A3 hücresindeki \"3000000000\" değeri \"Adet\" sütununa uymuyor."), amountsTable},
+        // A character the database's code page lacks would arrive as "?": the cell does not fit its column.
+        {"a_character_the_database_cannot_hold", header + "Yedek A,1,x\nYedek B,2,\"1.234,50 ₺\"\n", true, 1, {},
+         failed, QStringLiteral("Satır : 3 - Sütun : 3"), true,
+         QStringLiteral("C3 hücresindeki \"1.234,50 ₺\" değeri \"Not\" sütununa uymuyor. \"₺\" karakteri "
+                        "veritabanına kaydedilemez.")},
+        {"an_emoji_the_database_cannot_hold", header + "yedek 😀 tamam,1,x\n", true, 1, {}, failed,
+         QStringLiteral("Satır : 2 - Sütun : 1"), true,
+         QStringLiteral("A2 hücresindeki \"yedek 😀 tamam\" değeri \"Yedekleme Adı\" sütununa uymuyor. \"😀\" "
+                        "karakteri veritabanına kaydedilemez.")},
         {"titles_only", header, true, 1, {}, done, done, false},
         {"the_other_kind", header + "Yedek A,1,x\n", true, 0, {}, failed, QStringLiteral("Satır : 0 - Sütun : 0"),
          true, QStringLiteral("Sınıf kayıtlı değil: Excel.Application")},
