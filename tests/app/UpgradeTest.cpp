@@ -206,6 +206,18 @@ struct UpgradeFixture {
         f.copyDatabase();
         started = f.start() && f.jobListOpen();
     }
+    // The lines the closing message of a version-3 import that took one job lists as left out, sorted (empty,
+    // with a failure, when the message is otherwise).
+    QStringList refusedOfOneImported()
+    {
+        const QStringList texts = answers.texts();
+        EXPECT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        const QStringList lines = texts.value(1).split("\r\n");
+        EXPECT_EQ(lines.mid(0, 3), QStringList({imported(1), "", "Aktarılmayan yedekleme kayıtları:"}));
+        QStringList refused = lines.mid(3);
+        refused.sort();
+        return refused;
+    }
     ApplicationFixture f;
     bool started = false;
     ScopedDialogSeam answers{qo::IDYES};
@@ -401,14 +413,7 @@ TEST(Upgrade, AJobWithATextLongerThanItsColumnStaysOutAndTheMessageNamesJobAndFi
 
     importOnce(0, u.old.path());
 
-    const QStringList texts = u.answers.texts();
-    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
-    QStringList lines = texts[1].split("\r\n");
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.mid(0, 3), QStringList({imported(1), "", "Aktarılmayan yedekleme kayıtları:"}));
-    QStringList refused = lines.mid(3);
-    refused.sort();
-    EXPECT_EQ(refused, QStringList({"Maskeler : \"Yedeklenecek Dosyalar\" alanı en fazla 300 karakter olabilir.",
+    EXPECT_EQ(u.refusedOfOneImported(), QStringList({"Maskeler : \"Yedeklenecek Dosyalar\" alanı en fazla 300 karakter olabilir.",
                                     "Parola : \"Zip Şifresi\" alanı en fazla 71 karakter olabilir.",
                                     "Yollar : \"Hedef Dizin\" alanı en fazla 200 karakter olabilir.",
                                     "Yollar : \"Kaynak\" alanı en fazla 1000 karakter olabilir.",
@@ -448,14 +453,7 @@ TEST(Upgrade, AJobWithACharacterTheDatabaseCannotHoldStaysOutAndTheMessageNamesJ
 
     importOnce(0, u.old.path());
 
-    const QStringList texts = u.answers.texts();
-    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
-    QStringList lines = texts[1].split("\r\n");
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.mid(0, 3), QStringList({imported(1), "", "Aktarılmayan yedekleme kayıtları:"}));
-    QStringList refused = lines.mid(3);
-    refused.sort();
-    EXPECT_EQ(refused,
+    EXPECT_EQ(u.refusedOfOneImported(),
               QStringList({"Böcek : \"Açıklama\" alanındaki \"Ж\" karakteri veritabanına kaydedilemez.",
                            "Kur : \"Hedef Dizin\" alanındaki \"₺\" karakteri veritabanına kaydedilemez.",
                            "yedek 😀 tamam : \"Yedekleme Adı\" alanındaki \"😀\" karakteri veritabanına kaydedilemez."}));
