@@ -25,6 +25,7 @@
 #include "QoIBQuery.h"
 #include "QoMessageBox.h"
 #include "UThreadStringList.h"
+#include "UnstorableText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -127,7 +128,9 @@ QLabel* makeNote(QWidget* Parent, const QString& Text)
 void serverAddRow(QGridLayout* Grid, const QString& Caption, QWidget* Edit)
 {
     const int row = Grid->rowCount();
-    Grid->addWidget(new QLabel(Caption, Edit->parentWidget()), row, 0);
+    auto* label = new QLabel(Caption, Edit->parentWidget());
+    label->setBuddy(Edit); // names the edit in the editor's refusals
+    Grid->addWidget(label, row, 0);
     Grid->addWidget(Edit, row, 1);
 }
 
@@ -506,6 +509,8 @@ void TK_ServerF::checkAndPost()
     // Pending typing goes into the record before it is checked.
     Server_Ds->UpdateRecord();
     QoGenel->MesajBilgiExit(text("SUNUCUTANIMI").trimmed().isEmpty(), kNameMissing, kBox, DBEditTanimi);
+    // The passwords are stored enciphered.
+    app::RefuseUnstorableText(*Server_Ds, *PanelSunucu, {QStringLiteral("FTP_SIFRE"), QStringLiteral("WDV_SIFRE")});
     const QString kind = text("TIP");
     if (kind == QLatin1String("FTP")) {
         QoGenel->MesajBilgiExit(text("FTP_SUNUCUADRESI").trimmed().isEmpty(), kAddressMissing, kBox,

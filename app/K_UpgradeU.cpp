@@ -532,7 +532,7 @@ void TK_UpgradeF::appendVersion4Jobs(TJvMemoryData& Table, int Tipi)
     }
 }
 
-QStringList TK_UpgradeF::tooLong(const UpgradeJob& Job) const
+QStringList TK_UpgradeF::refusalsOf(const UpgradeJob& Job) const
 {
     struct Text {
         const char* Column;
@@ -555,14 +555,18 @@ QStringList TK_UpgradeF::tooLong(const UpgradeJob& Job) const
     };
     QStringList refused;
     for (const Text& text : texts) {
-        const int size = Yedek_Ds->FieldByName(QString::fromLatin1(text.Column))->Size();
-        if (!text.Value || size <= 0)
+        const TField* field = Yedek_Ds->FieldByName(QString::fromLatin1(text.Column));
+        const int size = field->Size();
+        if (!text.Value)
             continue;
         const QString stored = text.Password ? EncryptToBase64(*text.Value) : *text.Value;
-        if (stored.size() > size)
+        const QString caption = QString::fromUtf8(text.Caption);
+        if (size > 0 && stored.size() > size)
             refused << QStringLiteral("%1 : \"%2\" alanı en fazla %3 karakter olabilir.")
-                           .arg(Job.Adi, QString::fromUtf8(text.Caption))
+                           .arg(Job.Adi, caption)
                            .arg(text.Password ? LongestStorablePassword(size) : size);
+        else if (const QString lacking = Yedek_Ds->UnstorableCharacter(field, stored); !lacking.isEmpty())
+            refused << Job.Adi + QStringLiteral(" : ") + db::UnstorableFieldText(caption, lacking);
     }
     return refused;
 }
@@ -578,10 +582,10 @@ QString TK_UpgradeF::refusedList() const
 void TK_UpgradeF::appendJob(const UpgradeJob& Job)
 {
     // A text longer than its column would be cut without a word (a cut password's cipher could never be read
-    // again), a period below its kind's least would run at every timer tick, a name that another job bears (or
-    // meets where a WebDAV server writes blanks as "_") would share that job's folder: such a job stays out, and
-    // the closing message names it.
-    QStringList refused = tooLong(Job);
+    // again), a character the database cannot hold would be refused at the post, a period below its kind's least
+    // would run at every timer tick, a name that another job bears (or meets where a WebDAV server writes blanks
+    // as "_") would share that job's folder: such a job stays out, and the closing message names it.
+    QStringList refused = refusalsOf(Job);
     for (const QString& problem : {TD_Genel::PeriodProblem(Job.YedeklemeAralik, Job.Peryot),
                                    TD_Genel::JobNameProblem(Aktarim_Tr, Job.Adi, 0)})
         if (!problem.isEmpty())

@@ -74,25 +74,27 @@ public:
     // its closing message; sButton1Click rolls back what an error leaves)
     // Version 3: one row per "*.nyd" / "*.fyd" file (letter case ignored) directly in the folder as typed,
     // in the order found; then "%d adet yedekleme kayıt bilgisi aktarıldı." with the number of jobs imported.
-    // A job with a text longer than its column is left out; the message then lists each such text.
+    // A job with a text longer than its column, or with a character the database cannot store, is left out;
+    // the message then lists each such text.
     void Surum3Aktar();
     // Version 4: the rows of the three data files of "<folder>/Data/" (a missing file is skipped); then
     // "Aktarım tamamlandı." (with the jobs left out listed as for version 3). Without the Data folder:
     // "Seçtiğiniz dizinde DATA klasörü bulunamadı." at the folder edit and the silent abort.
     void Surum4Aktar();
     // Appends and posts the row of one version-3 definition file (its lines Tanim, its name without the
-    // extension Adi) as a job of type Tipi (1 directory, 2 Firebird), unless a text is too long for its column.
+    // extension Adi) as a job of type Tipi (1 directory, 2 Firebird), unless a text does not fit its column.
     // A YEDEK_SIL that is no number raises the conversion error.
     void TanimSatiriEkle(const TStringList& Tanim, int Tipi, const QString& Adi);
 
 private:
-    // Appends Job to Yedek_Ds and posts it; a job with a text longer than its column (tooLong), a period the job
-    // editor refuses (TD_Genel::PeriodProblem) or a name that another job's meets (TD_Genel::JobNameProblem, also
-    // against the jobs imported before it) is left out and its refusals noted for the closing message.
+    // Appends Job to Yedek_Ds and posts it; a job with a text its column cannot hold (refusalsOf), a period the
+    // job editor refuses (TD_Genel::PeriodProblem) or a name that another job's meets (TD_Genel::JobNameProblem,
+    // also against the jobs imported before it) is left out and its refusals noted for the closing message.
     void appendJob(const app::UpgradeJob& Job);
     // One line per text of Job that its column would cut: "<ADI> : "<caption>" alanı en fazla <n> karakter
-    // olabilir." (a password's n counts its own characters, not its cipher's).
-    QStringList tooLong(const app::UpgradeJob& Job) const;
+    // olabilir." (a password's n counts its own characters, not its cipher's), or that holds a character the
+    // database cannot store: "<ADI> : "<caption>" alanındaki "<character>" karakteri veritabanına kaydedilemez.".
+    QStringList refusalsOf(const app::UpgradeJob& Job) const;
     // The refusals of the import for its closing message: empty, or a blank line, "Aktarılmayan yedekleme
     // kayıtları:" and one line each.
     QString refusedList() const;

@@ -28,6 +28,7 @@
 #include "QoIBQuery.h"
 #include "QoQuickHelpBtnU.h"
 #include "UThreadStringList.h"
+#include "UnstorableText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -1136,7 +1137,9 @@ void TK_YedeklemeF::Yedek_DsBeforePost(TDataSet* DataSet)
 {
     Q_UNUSED(DataSet);
     // Every refusal keeps the record in edit or insert state with what was typed, the password included:
-    // the password and digest step runs only for a record that every check lets through.
+    // the password and digest step runs only for a record that every check lets through. The typed passwords
+    // are stored enciphered.
+    app::RefuseUnstorableText(*Yedek_Ds, *this, {QStringLiteral("DBPASSWORD"), QStringLiteral("ZIPPAROLA")});
     CheckBeforeSave();
     MovePasswordAndClearDigest();
 }

@@ -5,6 +5,7 @@
 
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "Encoding.h"
 #include "Exceptions.h"
 #include "Field.h"
 #include "FileCopy.h"
@@ -582,10 +583,13 @@ void TD_Genel::YedekLogEkle(const TDataSet& Row, const QString& Message, int Log
 void TD_Genel::WriteHistory(const TDataSet& Row, const QString& Message, int LogTipi, bool Manual)
 {
     const qint64 key = jobKey(Row);
+    // A history line is never lost to a character the database cannot hold (a file's name in an error): such
+    // characters are written as '?' here, knowingly, where the connection would refuse the whole line.
+    const QString storable = rtl::fromCp1254(rtl::toCp1254(Message.left(1000)));
     insertOnWorkerConnection(ThreadYedek_DB, ThreadYedek_Tr,
                              QStringLiteral("INSERT INTO YEDEKLOG (BLKODU, YEDEKBLKODU,ZAMAN,MESAJ,LOGTIPI) "
                                             "VALUES(GEN_ID(YEDEKLOG_GEN,1),:P1,CURRENT_TIMESTAMP,:P2,:P3)"),
-                             {{QStringLiteral("P1"), key}, {QStringLiteral("P2"), Message.left(1000)},
+                             {{QStringLiteral("P1"), key}, {QStringLiteral("P2"), storable},
                               {QStringLiteral("P3"), LogTipi}});
     if (LogTipi != 2)
         return;

@@ -11,6 +11,7 @@
 #include "DataSet.h"
 #include "DateUtils.h"
 #include "DueTest.h"
+#include "Encoding.h"
 #include "Field.h"
 #include "Exceptions.h"
 #include "ExtCtrls.h"
@@ -280,7 +281,8 @@ void TD_Genel::MarkQueueRowFailed(qint64 Id, const QString& Message)
         if (!ThreadYedek_Tr->Active())
             ThreadYedek_Tr->StartTransaction();
         Ftp_SQL->ParamByName(QStringLiteral("P1")).SetValue(1);
-        Ftp_SQL->ParamByName(QStringLiteral("P2")).SetValue(Message.left(kQueueErrorLength));
+        // Like a history line, the error is kept with '?' for what the database cannot hold.
+        Ftp_SQL->ParamByName(QStringLiteral("P2")).SetValue(rtl::fromCp1254(rtl::toCp1254(Message.left(kQueueErrorLength))));
         Ftp_SQL->ParamByName(QStringLiteral("P3")).SetValue(Id);
         Ftp_SQL->ExecQuery();
         ThreadYedek_Tr->CommitRetaining();

@@ -17,4 +17,14 @@ QString fieldTypeName(TFieldType Type)
     return key ? QString::fromLatin1(key + 2) : QStringLiteral("Unknown");
 }
 
+QString UnstorableFieldText(const QString& Caption, const QString& Character)
+{
+    return QStringLiteral("\"%1\" alanındaki ").arg(Caption) + UnstorableCharacterText(Character);
+}
+
+QString UnstorableCharacterText(const QString& Character)
+{
+    return QStringLiteral("\"%1\" karakteri veritabanına kaydedilemez.").arg(Character);
+}
+
 } // namespace db

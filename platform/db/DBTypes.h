@@ -147,3 +147,11 @@ inline const char* const ParameterNotFound = "Parameter '%1' not found";
 inline const char* const FieldCountMismatch = "Number of fields and values do not match";
 inline const char* const FilterSyntax = "Invalid filter expression: %1";
 } // namespace db::msg
+
+namespace db {
+// The refusal of a text that a field's database cannot store, naming the field as the user knows it and the
+// character: "\"Açıklama\" alanındaki \"₺\" karakteri veritabanına kaydedilemez."
+QString UnstorableFieldText(const QString& Caption, const QString& Character);
+// Its last part alone: "\"₺\" karakteri veritabanına kaydedilemez."
+QString UnstorableCharacterText(const QString& Character);
+} // namespace db

@@ -167,6 +167,13 @@ TField* TDataSet::FieldByName(const QString& FieldName) const
     return FFields.FieldByName(FieldName);
 }
 
+QString TDataSet::UnstorableCharacter(const TField* Field, QStringView Text) const
+{
+    Q_UNUSED(Field);
+    Q_UNUSED(Text);
+    return QString();
+}
+
 TField* TDataSet::FindField(const QString& FieldName) const
 {
     return FFields.FindField(FieldName);

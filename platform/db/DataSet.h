@@ -146,6 +146,11 @@ public:
     // Case-insensitive; FieldByName raises EDatabaseError "Field 'X' not found", FindField returns nullptr.
     Q_INVOKABLE TField* FieldByName(const QString& FieldName) const;
     Q_INVOKABLE TField* FindField(const QString& FieldName) const;
+    // The first character of Text that Field cannot store (its database's code page lacks it; a surrogate
+    // pair whole), or an empty string when Field stores all of Text. Writers that must not lose characters
+    // ask before writing: such a text is refused on posting, never stored with '?'. The base (memory tables)
+    // stores every character.
+    virtual QString UnstorableCharacter(const TField* Field, QStringView Text) const;
     // The fields named in a ";"-separated list, in that order; raises for a missing name.
     std::vector<TField*> GetFieldList(const QString& FieldNames) const;
     // NewField takes OldField's place in the field list (and its name when it has none); OldField is

@@ -191,15 +191,20 @@ QVariant TIntegerField::Normalize(const QVariant& Value) const
     qint64 v = 0;
     if (!db::tryToInt64(Value, v))
         ConvertError(db::msg::InvalidIntegerValue, db::valueToText(Value));
-    qint64 lo = FMinRange, hi = FMaxRange;
-    if (FMinValue != 0 || FMaxValue != 0) {
-        lo = FMinValue;
-        hi = FMaxValue;
-    }
-    if (v < lo || v > hi)
+    if (!InRange(v)) {
+        const bool own = FMinValue != 0 || FMaxValue != 0;
         DatabaseError(QString::fromLatin1(db::msg::FieldRangeError)
-                          .arg(QString::number(v), DisplayName(), QString::number(lo), QString::number(hi)));
+                          .arg(QString::number(v), DisplayName(), QString::number(own ? FMinValue : FMinRange),
+                               QString::number(own ? FMaxValue : FMaxRange)));
+    }
     return QVariant(int(v));
+}
+
+bool TIntegerField::InRange(qint64 Value) const
+{
+    if (FMinValue != 0 || FMaxValue != 0)
+        return Value >= FMinValue && Value <= FMaxValue;
+    return Value >= FMinRange && Value <= FMaxRange;
 }
 
 int TIntegerField::AsInteger() const

@@ -110,6 +110,9 @@ public:
     void SetMinValue(int Value) { FMinValue = Value; }
     int MaxValue() const { return FMaxValue; }
     void SetMaxValue(int Value) { FMaxValue = Value; }
+    // True when Value lies in the range the field takes (its own range when set, else its kind's): a value
+    // outside it is refused on assignment.
+    bool InRange(qint64 Value) const;
     int AsInteger() const override;
     qint64 AsLargeInt() const override { return AsInteger(); }
 

@@ -100,6 +100,52 @@ bool tryToDouble(const QVariant& Value, double& Result)
     }
 }
 
+std::optional<QString> localDecimalText(const QString& Text, const TFormatSettings& FS)
+{
+    const QString t = Text.trimmed();
+    const QChar point = FS.DecimalSeparator;
+    const QChar group = FS.ThousandSeparator;
+    qsizetype i = 0;
+    QString out;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        if (t[i] == u'-')
+            out += u'-';
+        ++i;
+    }
+    const auto digit = [&t](qsizetype At) { return At < t.size() && t[At] >= u'0' && t[At] <= u'9'; };
+    // The whole part: plain digits, or a group of one to three digits followed by groups of exactly three.
+    qsizetype run = 0;
+    while (digit(i)) {
+        out += t[i++];
+        ++run;
+    }
+    const bool grouped = run >= 1 && run <= 3 && i < t.size() && t[i] == group && group != point && !group.isNull();
+    if (grouped)
+        while (i < t.size() && t[i] == group) {
+            ++i;
+            for (int k = 0; k < 3; ++k) {
+                if (!digit(i))
+                    return std::nullopt;
+                out += t[i++];
+            }
+            if (digit(i))
+                return std::nullopt;
+        }
+    const bool whole = run > 0;
+    bool decimals = false;
+    if (i < t.size() && t[i] == point) {
+        ++i;
+        out += u'.';
+        while (digit(i)) {
+            out += t[i++];
+            decimals = true;
+        }
+    }
+    if (i != t.size() || (!whole && !decimals))
+        return std::nullopt;
+    return out;
+}
+
 bool tryToBcd(const QVariant& Value, int Scale, TBcd& Result)
 {
     if (isNull(Value))
@@ -123,7 +169,9 @@ bool tryToBcd(const QVariant& Value, int Scale, TBcd& Result)
         return true;
     }
     if (Value.metaType().id() == QMetaType::QString) {
-        auto b = TBcd::FromString(Trim(Value.toString()), Scale);
+        // Written as the user writes numbers (FormatSettings), as a float field reads it.
+        const std::optional<QString> text = localDecimalText(Value.toString());
+        const std::optional<TBcd> b = text ? TBcd::FromString(*text, Scale) : std::nullopt;
         if (!b)
             return false;
         Result = *b;

@@ -7,10 +7,13 @@
 #include "Bcd.h"
 #include "DBTypes.h"
 #include "DateUtils.h"
+#include "FormatSettings.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace db {
 
@@ -24,8 +27,12 @@ bool isDateTimeValue(const QVariant& Value); // QDate, QTime or QDateTime
 bool tryToInt64(const QVariant& Value, qint64& Result);
 // Numbers, TBcd, bool, dates (as TDateTime) and texts in the FormatSettings' notation.
 bool tryToDouble(const QVariant& Value, double& Result);
-// At the given scale: numbers, TBcd (rescaled) and texts with "," or ".".
+// At the given scale: numbers, TBcd (rescaled) and texts as localDecimalText reads them.
 bool tryToBcd(const QVariant& Value, int Scale, TBcd& Result);
+// Text as a number written with FS's separators: a sign, digits (grouped in threes by the thousands
+// separator, or not grouped), the decimal separator and decimals. Its plain decimal text ("-1234.5"), or
+// nullopt for anything else (such as "12.5" under the Turkish settings, where "1.234" is 1234).
+std::optional<QString> localDecimalText(const QString& Text, const TFormatSettings& FS = FormatSettings);
 // QDate, QTime, QDateTime, numbers (as TDateTime) and texts (date and time, date, or time).
 bool tryToDateTime(const QVariant& Value, TDateTime& Result);
 // bool, numbers (non-zero), texts "True"/"False" (any case) and texts starting T, t, Y or y.

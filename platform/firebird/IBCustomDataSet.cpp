@@ -481,6 +481,9 @@ void TIBCustomDataSet::runGenerated(Statement Kind)
         text = QStringLiteral("DELETE FROM %1").arg(quoted(table)) + where();
     }
 
+    for (const Value& value : values)
+        if (!value.Old)
+            checkStorable(value.Field, value.Field->Value());
     TIBSQL& q = statement(Kind);
     q.SetParamCheck(true);
     q.SQL().SetText(text);
@@ -505,7 +508,7 @@ void TIBCustomDataSet::runGiven(Statement Kind, const TStringList& Text)
         if (name.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive) && (field = FindField(name.mid(4))))
             value = field->OldValue();
         else if ((field = FindField(name)))
-            value = field->Value();
+            checkStorable(field, value = field->Value());
         else if (TParam* p = FParams.FindParam(name))
             value = p->Value();
         else
@@ -516,6 +519,20 @@ void TIBCustomDataSet::runGiven(Statement Kind, const TStringList& Text)
     checkRowReached(q);
     storeReturnedValues(q);
     q.Close();
+}
+
+QString TIBCustomDataSet::UnstorableCharacter(const TField* Field, QStringView Text) const
+{
+    Q_UNUSED(Field);
+    return FDatabase ? FDatabase->UnstorableCharacter(Text) : QString();
+}
+
+void TIBCustomDataSet::checkStorable(const TField* Field, const QVariant& Value) const
+{
+    if (Value.typeId() != QMetaType::QString)
+        return;
+    if (const QString lacking = UnstorableCharacter(Field, Value.toString()); !lacking.isEmpty())
+        throw EIBClientError(db::UnstorableFieldText(Field->DisplayName(), lacking));
 }
 
 void TIBCustomDataSet::storeReturnedValues(TIBSQL& Query)

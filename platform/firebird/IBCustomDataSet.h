@@ -127,6 +127,10 @@ public:
     Q_INVOKABLE void ExecSQL();
     qint64 RowsAffected() const { return FRowsAffected; }
     TIBGeneratorField& GeneratorField() { return FGeneratorField; }
+    // What the connection's character set cannot carry (TIBDatabase::UnstorableCharacter); nothing without a
+    // database. A post refuses such a field value (EIBClientError, db::UnstorableFieldText with the field's
+    // DisplayName) before anything is written.
+    QString UnstorableCharacter(const TField* Field, QStringView Text) const override;
 
 protected:
     // The statement the dataset opens (TIBQuery's SQL, TIBDataSet's SelectSQL).
@@ -170,6 +174,8 @@ private:
     // A given statement: binds its named parameters from the record and runs it.
     void runGiven(Statement Kind, const TStringList& Text);
     void runGenerated(Statement Kind);
+    // Raises the refusal of a text value of Field that the connection would store with '?'.
+    void checkStorable(const TField* Field, const QVariant& Value) const;
     void storeReturnedValues(TIBSQL& Query);
     void checkRowReached(TIBSQL& Query);
 

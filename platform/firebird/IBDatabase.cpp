@@ -166,6 +166,11 @@ QByteArray TIBDatabase::EncodeText(QStringView text) const
     return FUtf8 ? text.toUtf8() : rtl::toCp1254(text);
 }
 
+QString TIBDatabase::UnstorableCharacter(QStringView text) const
+{
+    return FUtf8 ? QString() : rtl::firstNonCp1254(text);
+}
+
 void TIBDatabase::RegisterTransaction(TIBTransaction* t)
 {
     QMutexLocker guard(&FListLock);

@@ -27,7 +27,8 @@ class TIBSQL;
 // attached) or "host:path" / "host/port:path" for a server. Params are "name=value" lines:
 // user_name, password, lc_ctype, sql_role_name, num_buffers, connect_timeout (an "isc_dpb_" prefix is
 // allowed). Without lc_ctype the connection uses WIN1254. Text is converted with the Windows-1254 codec
-// of the runtime layer (lc_ctype UTF8 uses UTF-8): a character outside Windows-1254 is stored as '?'.
+// of the runtime layer (lc_ctype UTF8 uses UTF-8); a statement text, a parameter or a dataset's field holding
+// a character outside Windows-1254 is refused (EIBClientError naming it) before anything reaches the server.
 class TIBDatabase : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE SetDatabaseName)
@@ -71,6 +72,9 @@ public:
     // Text to and from the connection's character set.
     QString DecodeText(QByteArrayView bytes) const;
     QByteArray EncodeText(QStringView text) const;
+    // The first character of text that the connection's character set cannot carry (Windows-1254 lacks it),
+    // or an empty string. EncodeText would turn it into '?': the statements refuse such text instead.
+    QString UnstorableCharacter(QStringView text) const;
     // Bytes per character of the connection's character set (1 for WIN1254, 4 for UTF8).
     int BytesPerChar() const { return FUtf8 ? 4 : 1; }
     // Text comes as UTF-8 (lc_ctype UTF8), else as Windows-1254 bytes.

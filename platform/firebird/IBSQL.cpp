@@ -1,6 +1,7 @@
 #include "IBSQL.h"
 
 #include "FbApi.h"
+#include "DBTypes.h"
 #include "FbSqlda.h"
 #include "IBDatabase.h"
 #include "IBError.h"
@@ -261,7 +262,12 @@ void TIBSQL::Prepare()
         db->RegisterStatement(this);
     }
     QStringList names;
-    const QByteArray sqlBytes = db->EncodeText(FParamCheck ? db::replaceSqlParams(text, &names) : text);
+    const QString serverText = FParamCheck ? db::replaceSqlParams(text, &names) : text;
+    // A character the connection's code page lacks would reach the server as '?': the statement is refused.
+    if (const QString lacking = db->UnstorableCharacter(serverText); !lacking.isEmpty())
+        throw EIBClientError(QStringLiteral("SQL cümlesindeki \"%1\" karakteri veritabanına gönderilemez:\r\n%2")
+                                 .arg(lacking, text.trimmed().left(200)));
+    const QByteArray sqlBytes = db->EncodeText(serverText);
     d->out.resize(16);
     isc_dsql_prepare(&st, trHandle(FTransaction), d->stmt(), 0, sqlBytes.constData(), 3, d->out.get());
     db::fb::check(st);
@@ -369,6 +375,19 @@ void TIBSQL::ExecQuery()
     Close();
 
     const int inputs = d->in.count();
+    // Every text is checked before any value is bound (a blob parameter is written while binding): a character
+    // the connection's code page lacks would be stored as '?'.
+    for (int j = 0; j < inputs; ++j) {
+        const FbVar& param = *FParams[d->inputMap[j]];
+        if (param.FParamValue.typeId() != QMetaType::QString)
+            continue;
+        const QString lacking = db->UnstorableCharacter(param.FParamValue.toString());
+        if (lacking.isEmpty())
+            continue;
+        const QString where = param.FName.isEmpty() ? QStringLiteral("%1. parametredeki").arg(j + 1)
+                                                    : QStringLiteral("\"%1\" parametresindeki").arg(param.FName);
+        throw EIBClientError(where + QStringLiteral(" ") + db::UnstorableCharacterText(lacking));
+    }
     db::fb::BoundInput bound;
     bound.data.resize(inputs);
     bound.nulls.resize(inputs);

@@ -144,6 +144,18 @@ bool isCp1254(QStringView text)
     return true;
 }
 
+QString firstNonCp1254(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (unicodeToByte(c) >= 0)
+            continue;
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());
+        return text.mid(i, pair ? 2 : 1).toString();
+    }
+    return QString();
+}
+
 QByteArray toGeneralizedUtf8(QStringView text)
 {
     QByteArray out;

@@ -24,6 +24,9 @@ QString fromCp1254(QByteArrayView bytes);
 QByteArray toCp1254(QStringView text);
 // True when every character of text has a Windows-1254 byte.
 bool isCp1254(QStringView text);
+// The first character of text that Windows-1254 lacks (a surrogate pair whole), or an empty string when the
+// code page holds all of text: the checked path for writers that must refuse such text rather than store '?'.
+QString firstNonCp1254(QStringView text);
 
 // Windows code pages by number: 1254 converts with the codec above; 874, 932, 936, 949, 950, 1250-1253 and
 // 1255-1258 with the system's converters (glibc iconv "CP<n>"); 65001 is UTF-8. The conversions never throw:

@@ -150,15 +150,31 @@ void StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AV
     TField* field = aDs->FieldByName(aFieldName);
     if (MaxSize == 0)
         MaxSize = field->Size();
-    const QString wrapped = WrapText(AValue, QStringLiteral("\r\n"), aBreakChar, MaxSize);
+    // Lines break at CR LF, CR and LF alike, as a string list reads a text; the wrap knows only CR LF.
+    QString text = AValue;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const QString wrapped = WrapText(text, QStringLiteral("\r\n"), aBreakChar, MaxSize);
     // As a string list reads a text: none for an empty one, and a final line break ends the last line.
     QStringList lines = wrapped.split(QStringLiteral("\r\n"));
     if (lines.last().isEmpty())
         lines.removeLast();
-    for (const QString& line : lines) {
+    const auto append = [&](const QString& Value) {
         aDs->Append();
-        aDs->FieldByName(aFieldName)->SetAsString(line.trimmed());
+        aDs->FieldByName(aFieldName)->SetAsString(Value);
         aDs->Post();
+    };
+    // A word longer than a line (or than the field) goes on in further records rather than being cut.
+    int limit = MaxSize;
+    if (qobject_cast<const TStringField*>(field) && field->Size() > 0 && (limit <= 0 || field->Size() < limit))
+        limit = field->Size();
+    for (const QString& line : lines) {
+        QString rest = line.trimmed();
+        while (limit > 0 && rest.size() > limit) {
+            append(rest.left(limit));
+            rest = rest.mid(limit).trimmed();
+        }
+        append(rest);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "CheckBox.h"
 #include "ComCtrls.h"
 #include "ComboEdit.h"
+#include "DBTypes.h"
 #include "DataSet.h"
 #include "Field.h"
 #include "FileDialogs.h"
@@ -295,12 +296,16 @@ void TK_QoRxDBGridGenelF::sBitBtnQO6Click(QObject*)
                         const QString shown = QoExcel1->GetStrValue(column, row);
                         const qo::grid::ImportedCell cell =
                             qo::grid::ImportCellFor(QoExcel1->GetCell(column, row), shown, target->Field());
-                        if (cell.Action == qo::grid::ImportedCell::Mismatch)
-                            throw EConvertError(
+                        if (cell.Action == qo::grid::ImportedCell::Mismatch) {
+                            QString misfit =
                                 tr_(QStringLiteral("%1%2 hücresindeki \"%3\" değeri \"%4\" sütununa uymuyor."))
                                     .arg(genel->GridCollNameBul(column))
                                     .arg(row)
-                                    .arg(shown, target->Title()->Caption()));
+                                    .arg(shown, target->Title()->Caption());
+                            if (!cell.Lacking.isEmpty())
+                                misfit += QStringLiteral(" ") + db::UnstorableCharacterText(cell.Lacking);
+                            throw EConvertError(misfit);
+                        }
                         if (cell.Action == qo::grid::ImportedCell::Assign)
                             values.Cells.push_back({column, target->Field(), cell.Value});
                     }

@@ -1,6 +1,7 @@
 #include "SpreadsheetImport.h"
 
 #include "Bcd.h"
+#include "DataSet.h"
 #include "DateUtils.h"
 #include "FieldKinds.h"
 #include "FormatSettings.h"
@@ -43,13 +44,20 @@ std::optional<QString> localNumberOf(const TQoExcelCell& Cell)
     return Cell.Kind == TQoExcelCell::ckText ? LocalNumberText(Cell.Text) : std::nullopt;
 }
 
-ImportedCell integerCell(const TQoExcelCell& Cell)
+// A whole number within the field's range (a SMALLINT or INTEGER column takes less than 64 bits).
+ImportedCell integerValue(qlonglong Value, const TField* Field)
+{
+    const auto* bounded = qobject_cast<const TIntegerField*>(Field);
+    return bounded && !bounded->InRange(Value) ? mismatch() : assign(Value);
+}
+
+ImportedCell integerCell(const TQoExcelCell& Cell, const TField* Field)
 {
     if (Cell.Kind == TQoExcelCell::ckNumber) {
         const double v = Cell.Value;
         if (!std::isfinite(v) || std::nearbyint(v) != v || std::fabs(v) >= kInt64Bound)
             return mismatch();
-        return assign(qlonglong(v));
+        return integerValue(qlonglong(v), Field);
     }
     const std::optional<QString> text = localNumberOf(Cell);
     if (!text)
@@ -60,7 +68,7 @@ ImportedCell integerCell(const TQoExcelCell& Cell)
         return mismatch();
     bool ok = false;
     const qlonglong value = text->left(point < 0 ? text->size() : point).toLongLong(&ok);
-    return ok ? assign(value) : mismatch();
+    return ok ? integerValue(value, Field) : mismatch();
 }
 
 ImportedCell floatCell(const TQoExcelCell& Cell)
@@ -134,6 +142,10 @@ ImportedCell textCell(const QString& Shown, const TField* Field)
         return {};
     if (qobject_cast<const TStringField*>(Field) && Field->Size() > 0 && Shown.size() > Field->Size())
         return mismatch();
+    // Stored with '?' in its place, the text would not be what the cell holds.
+    if (const TDataSet* data = Field->DataSet())
+        if (QString lacking = data->UnstorableCharacter(Field, Shown); !lacking.isEmpty())
+            return {ImportedCell::Mismatch, {}, lacking};
     return assign(Shown);
 }
 
@@ -157,7 +169,7 @@ ImportedCell ImportCellFor(const TQoExcelCell& Cell, const QString& Shown, const
     if (isDateKind(Cell.Kind))
         return mismatch();
     if (qobject_cast<const db::IntegralField*>(Field))
-        return integerCell(Cell);
+        return integerCell(Cell, Field);
     if (auto* decimal = qobject_cast<const db::DecimalField*>(Field))
         return decimalCell(Cell, decimal);
     return floatCell(Cell);
@@ -165,48 +177,7 @@ ImportedCell ImportCellFor(const TQoExcelCell& Cell, const QString& Shown, const
 
 std::optional<QString> LocalNumberText(const QString& Text)
 {
-    const QString t = Text.trimmed();
-    const QChar point = FormatSettings.DecimalSeparator;
-    const QChar group = FormatSettings.ThousandSeparator;
-    qsizetype i = 0;
-    QString out;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        if (t[i] == u'-')
-            out += u'-';
-        ++i;
-    }
-    const auto digit = [&t](qsizetype At) { return At < t.size() && t[At] >= u'0' && t[At] <= u'9'; };
-    // The whole part: plain digits, or a group of one to three digits followed by groups of exactly three.
-    qsizetype run = 0;
-    while (digit(i)) {
-        out += t[i++];
-        ++run;
-    }
-    const bool grouped = run >= 1 && run <= 3 && i < t.size() && t[i] == group && group != point && !group.isNull();
-    if (grouped)
-        while (i < t.size() && t[i] == group) {
-            ++i;
-            for (int k = 0; k < 3; ++k) {
-                if (!digit(i))
-                    return std::nullopt;
-                out += t[i++];
-            }
-            if (digit(i))
-                return std::nullopt;
-        }
-    const bool whole = run > 0;
-    bool decimals = false;
-    if (i < t.size() && t[i] == point) {
-        ++i;
-        out += u'.';
-        while (digit(i)) {
-            out += t[i++];
-            decimals = true;
-        }
-    }
-    if (i != t.size() || (!whole && !decimals))
-        return std::nullopt;
-    return out;
+    return db::localDecimalText(Text);
 }
 
 } // namespace qo::grid

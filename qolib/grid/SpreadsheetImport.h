@@ -23,12 +23,15 @@ struct ImportedCell {
     // Assign: a QString goes through the field's text conversion (SetAsString); any other value is of the
     // field's own kind (SetAsVariant).
     QVariant Value;
+    // Mismatch of a text: the first character of it that the field's database cannot store, when that is why.
+    QString Lacking;
 };
 
-// The cell Cell, shown as Shown, for Field. A number goes into an integer field only when it is whole, into a
+// The cell Cell, shown as Shown, for Field. A number goes into an integer field only when it is whole and
+// within the field's range (SMALLINT, INTEGER), into a
 // decimal field rounded to its decimals and within its precision; a date or time only into a date or time
 // field (a date into a time field, or a plain number into either, does not fit); a text longer than a string
-// field's size does not fit. Never throws.
+// field's size, or holding a character the field's database cannot store, does not fit. Never throws.
 ImportedCell ImportCellFor(const TQoExcelCell& Cell, const QString& Shown, const TField* Field);
 
 // Text as a number written with FormatSettings' separators: a sign, digits (grouped in threes by the thousands

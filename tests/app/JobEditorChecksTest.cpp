@@ -25,11 +25,14 @@ namespace {
 QStringList checksSave(TK_YedeklemeF& E, int Answer = qo::IDOK)
 {
     ScopedDialogSeam seam(Answer);
+    QStringList errors; // any other error shows as a text, and the editor goes on
     try {
         E.Yedek_Ds->Post();
     } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        errors << QStringLiteral("error: ") + QString::fromUtf8(e.what());
     }
-    return seam.texts();
+    return seam.texts() + errors;
 }
 
 // A new job of type Tipi that every check lets through, in root's existing folder.
@@ -72,6 +75,12 @@ const QString kHours = QStringLiteral("Saatlik yedeklemede periyot 1 saatten dü
 const QString kDays = QStringLiteral("Günlük yedeklemede periyot 1 günden düşük olamaz.");
 const QString kCronNoDay =
     QStringLiteral("Cron Time formülü hiç çalışmaz: ayın günü alanındaki günler ay alanındaki aylarda yok.");
+
+QString unstorable(const char* Caption, const char* Character)
+{
+    return QStringLiteral("\"%1\" alanındaki \"%2\" karakteri veritabanına kaydedilemez.")
+        .arg(QString::fromUtf8(Caption), QString::fromUtf8(Character));
+}
 
 struct SaveCase {
     const char* what;
@@ -153,6 +162,15 @@ TEST_F(JobEditorChecks, EachCheckRefusesItsSaveAtItsControl)
         {"no user name", 4, {{"DBUSERNAME", " "}}, QStringLiteral("Veritabanı kullanıcı adını giriniz.")},
         {"no password", 2, {{"DBPASSWORD", ""}}, QStringLiteral("Veritabanı kullanıcı şifresini giriniz."),
          "BiDiDBNavigator1"},
+        // A character the database's code page lacks would be stored as "?": refused at its field.
+        {"a lira sign in the description", 1, {{"ACIKLAMA", "1.234,50 ₺"}}, unstorable("Açıklama", "₺"), "DBEdit2"},
+        {"Cyrillic in the description", 1, {{"ACIKLAMA", "Жук и ёж"}}, unstorable("Açıklama", "Ж"), "DBEdit2"},
+        {"an emoji in the name", 1, {{"ADI", "yedek 😀 tamam"}}, unstorable("Yedekleme Adı", "😀"), "EditYEDEKNAME"},
+        {"Cyrillic in the group", 1, {{"GRUBU", "Жук"}}, unstorable("Yedekleme Grubu", "Ж"), "DBComboBoxGrup"},
+        {"a lira sign in the source", 1, {{"KAYNAK", "/kaynak/₺"}}, unstorable("Kaynak", "₺"),
+         "QoDBBtnEditKaynak"},
+        {"an emoji in the password", 2, {{"DBPASSWORD", "gizli 😀"}}, {}},
+        {"Turkish and the code page's signs", 1, {{"ACIKLAMA", "Şişli “ölçü” € …"}}, {}},
     };
     f.insertRow(QStringLiteral("YEDEKSUNUCU"), {{"BLKODU", 1}, {"SUNUCUTANIMI", "Merkez"}, {"TIP", "FTP"}});
     int n = 0;

@@ -332,6 +332,61 @@ TEST_F(ServerEditor, PasswordsAreStoredOnlyCipheredAndKeptUntilTypedAgain)
     plainEmpty(dav);
 }
 
+// A character the database's code page lacks would be stored as "?" (another address, another user): the save is
+// refused at its field, with what was typed kept; a password, stored enciphered, may hold any character.
+TEST_F(ServerEditor, TextTheDatabaseCannotHoldIsRefusedAtItsField)
+{
+    struct Case {
+        const char* Kind;
+        const char* Field;
+        const char* Value;
+        TsDBEdit* TK_ServerF::*Focus;
+        QString Refusal;
+    };
+    const auto says = [](const char* Caption, const char* Character) {
+        return QStringLiteral("\"%1\" alanındaki \"%2\" karakteri veritabanına kaydedilemez.")
+            .arg(QString::fromUtf8(Caption), QString::fromUtf8(Character));
+    };
+    const Case cases[] = {
+        {"FTP", "SUNUCUTANIMI", "Жук и ёж", &TK_ServerF::DBEditTanimi,
+         says("Tanımı", "Ж")},
+        {"FTP", "FTP_SUNUCUADRESI", "ftp.₺.test", &TK_ServerF::DbEditFTP_SUNUCUADRESI,
+         says("Sunucu Adresi", "₺")},
+        {"WEBDAV", "WDV_KULLANICI", "yedek 😀 tamam",
+         &TK_ServerF::DbEditWDV_KULLANICI, says("Kullanıcı Adı", "😀")},
+    };
+    const QVariantMap valid[] = {{{"SUNUCUTANIMI", "F"}, {"FTP_SUNUCUADRESI", "h"}, {"FTP_KULLANICI", "u"}},
+                                 {{"SUNUCUTANIMI", "D"}, {"WDV_SUNUCUADRESI", "http://h/"}, {"WDV_KULLANICI", "u"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Field);
+        withPanel([&] { form->ButtonEkleClick(form->ButtonEkle); },
+                  [&] {
+                      setKind(c.Kind);
+                      const QVariantMap& values = valid[QByteArray(c.Kind) == "FTP" ? 0 : 1];
+                      for (auto it = values.begin(); it != values.end(); ++it)
+                          set(it.key().toLatin1().constData(), it.value());
+                      set(c.Field, QString::fromUtf8(c.Value));
+                      // Any other error is caught here too, so that the dialog still closes.
+                      QString refusal;
+                      try {
+                          refusal = save();
+                      } catch (const std::exception& e) {
+                          refusal = QStringLiteral("error: ") + QString::fromUtf8(e.what());
+                      }
+                      EXPECT_EQ(refusal, c.Refusal);
+                      EXPECT_EQ(focused(), form->*c.Focus);
+                      EXPECT_EQ(form->Server_Ds->State(), dsInsert);
+                      EXPECT_EQ(form->Server_Ds->FieldByName(QString::fromLatin1(c.Field))->AsString(),
+                                QString::fromUtf8(c.Value));
+                  });
+    }
+    EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEKSUNUCU").toInt(), 0);
+
+    const qint64 key = addServer("FTP", {{"SUNUCUTANIMI", "F"}, {"FTP_SUNUCUADRESI", "h"}, {"FTP_KULLANICI", "u"},
+                                         {"FTP_SIFRE", "şifre 😀 Ж"}});
+    EXPECT_EQ(DecryptFromBase64(column(key, "FTP_SIFRE_ENC").toString()), "şifre 😀 Ж");
+}
+
 TEST_F(ServerEditor, TheWebDavTestReachesTheServerWithTheTypedValues)
 {
     testing_support::WebDavTestServer server(QStringLiteral("yedekci"), QStringLiteral("doğru şifre"));

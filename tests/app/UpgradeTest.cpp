@@ -206,6 +206,18 @@ struct UpgradeFixture {
         f.copyDatabase();
         started = f.start() && f.jobListOpen();
     }
+    // The lines the closing message of a version-3 import that took one job lists as left out, sorted (empty,
+    // with a failure, when the message is otherwise).
+    QStringList refusedOfOneImported()
+    {
+        const QStringList texts = answers.texts();
+        EXPECT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        const QStringList lines = texts.value(1).split("\r\n");
+        EXPECT_EQ(lines.mid(0, 3), QStringList({imported(1), "", "Aktarılmayan yedekleme kayıtları:"}));
+        QStringList refused = lines.mid(3);
+        refused.sort();
+        return refused;
+    }
     ApplicationFixture f;
     bool started = false;
     ScopedDialogSeam answers{qo::IDYES};
@@ -401,14 +413,7 @@ TEST(Upgrade, AJobWithATextLongerThanItsColumnStaysOutAndTheMessageNamesJobAndFi
 
     importOnce(0, u.old.path());
 
-    const QStringList texts = u.answers.texts();
-    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
-    QStringList lines = texts[1].split("\r\n");
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.mid(0, 3), QStringList({imported(1), "", "Aktarılmayan yedekleme kayıtları:"}));
-    QStringList refused = lines.mid(3);
-    refused.sort();
-    EXPECT_EQ(refused, QStringList({"Maskeler : \"Yedeklenecek Dosyalar\" alanı en fazla 300 karakter olabilir.",
+    EXPECT_EQ(u.refusedOfOneImported(), QStringList({"Maskeler : \"Yedeklenecek Dosyalar\" alanı en fazla 300 karakter olabilir.",
                                     "Parola : \"Zip Şifresi\" alanı en fazla 71 karakter olabilir.",
                                     "Yollar : \"Hedef Dizin\" alanı en fazla 200 karakter olabilir.",
                                     "Yollar : \"Kaynak\" alanı en fazla 1000 karakter olabilir.",
@@ -431,6 +436,44 @@ TEST(Upgrade, AJobWithATextLongerThanItsColumnStaysOutAndTheMessageNamesJobAndFi
     EXPECT_EQ(u.answers.texts().value(1), kDone4 + "\r\n\r\nAktarılmayan yedekleme kayıtları:\r\n"
                                                    "Uzun : \"Açıklama\" alanı en fazla 100 karakter olabilir.\r\n"
                                                    "Uzun : \"Hedef Dizin 2\" alanı en fazla 200 karakter olabilir.");
+    const QList<QVariantMap> after = storedJobs(u.f);
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[1].value("ADI").toString(), "Kisa");
+}
+
+TEST(Upgrade, AJobWithACharacterTheDatabaseCannotHoldStaysOutAndTheMessageNamesJobFieldAndCharacter)
+{
+    UpgradeFixture u;
+    ASSERT_TRUE(u.started);
+    // Stored with '?', "Жук и ёж" would become "??? ? ??" and a target another folder.
+    writeDefinition(u.old.file(QStringLiteral("yedek 😀 tamam.nyd")), {"AKTIF=True"}, TEncoding::UTF8);
+    writeDefinition(u.old.file("Böcek.nyd"), {"ACIKLAMA=Жук и ёж"}, TEncoding::UTF8);
+    writeDefinition(u.old.file("Kur.fyd"), {"HEDEF_DIZIN=/yedek/1.234,50 ₺/"}, TEncoding::UTF8);
+    writeDefinition(u.old.file("Temiz.nyd"), {"ACIKLAMA=Şişli “ölçü” …"}, TEncoding::UTF8);
+
+    importOnce(0, u.old.path());
+
+    EXPECT_EQ(u.refusedOfOneImported(),
+              QStringList({"Böcek : \"Açıklama\" alanındaki \"Ж\" karakteri veritabanına kaydedilemez.",
+                           "Kur : \"Hedef Dizin\" alanındaki \"₺\" karakteri veritabanına kaydedilemez.",
+                           "yedek 😀 tamam : \"Yedekleme Adı\" alanındaki \"😀\" karakteri veritabanına kaydedilemez."}));
+    const QList<QVariantMap> jobs = storedJobs(u.f);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].value("ACIKLAMA").toString(), "Şişli “ölçü” …");
+
+    // Version 4 alike.
+    u.answers.requests.clear();
+    const QString data = u.old.file("Data");
+    QDir().mkpath(data);
+    writeVersion4File(data, "FileBackup.BSD",
+                      {{{"YEDEK_ADI", "yedek 😀 tamam"}},
+                       {{"YEDEK_ADI", "Böcek"}, {"ACIKLAMA", "Жук и ёж"}},
+                       {{"YEDEK_ADI", "Kisa"}, {"ACIKLAMA", "İç"}}});
+    importOnce(1, u.old.path());
+    EXPECT_EQ(u.answers.texts().value(1),
+              kDone4 + "\r\n\r\nAktarılmayan yedekleme kayıtları:\r\n"
+                       "yedek 😀 tamam : \"Yedekleme Adı\" alanındaki \"😀\" karakteri veritabanına kaydedilemez.\r\n"
+                       "Böcek : \"Açıklama\" alanındaki \"Ж\" karakteri veritabanına kaydedilemez.");
     const QList<QVariantMap> after = storedJobs(u.f);
     ASSERT_EQ(after.size(), 2);
     EXPECT_EQ(after[1].value("ADI").toString(), "Kisa");

@@ -91,6 +91,14 @@ TEST_F(JobFrame, HistoryRowsKeepAThousandCharactersAndAnErrorRowClearsTheManualF
     EXPECT_EQ(jobValue("CHANGE_MD5").toString(), "0123456789ABCDEF0123456789ABCDEF");
 }
 
+TEST_F(JobFrame, AHistoryRowKeepsAMessageWithCharactersTheDatabaseCannotHold)
+{
+    // A file's name in an error: the line is written, with '?' for what the code page lacks, not lost.
+    addJob({});
+    module->YedekLogEkle(job(), QString::fromUtf8("Okunamadı: /veri/Жук и ёж 😀.txt"), 2);
+    EXPECT_EQ(history(), JobFrameHistory({{2, QString::fromUtf8("Okunamadı: /veri/??? ? ?? ?.txt")}}));
+}
+
 TEST_F(JobFrame, AHistoryRowThatCannotBeWrittenReachesTheCaller)
 {
     addJob({});

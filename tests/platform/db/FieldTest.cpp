@@ -145,6 +145,50 @@ TEST(Field, BadValuesRaiseTheOriginalMessages)
     EXPECT_EQ(f->AsFloat(), 1.5);
 }
 
+TEST(Field, DecimalTextFollowsTheFormatSettingsAsFloatTextDoes)
+{
+    const TFormatSettings saved = FormatSettings;
+    // nullptr: refused, as a float field refuses a text it cannot read.
+    const struct {
+        TFormatSettings settings;
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {TFormatSettings::Turkish(), "1.234", "1234"},
+        {TFormatSettings::Turkish(), "1.234,5", "1234,5"},
+        {TFormatSettings::Turkish(), "-1.234.567,89", "-1234567,89"},
+        {TFormatSettings::Turkish(), "1234,5", "1234,5"},
+        {TFormatSettings::Turkish(), " 0,5 ", "0,5"},
+        {TFormatSettings::Turkish(), "12.5", nullptr},
+        {TFormatSettings::Turkish(), "1,234.5", nullptr},
+        {TFormatSettings::Turkish(), "1.23", nullptr},
+        {TFormatSettings::Turkish(), "1,2,3", nullptr},
+        {TFormatSettings::Invariant(), "1.234", "1.234"},
+        {TFormatSettings::Invariant(), "1,234.5", "1234.5"},
+        {TFormatSettings::Invariant(), "1,5", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FormatSettings = c.settings;
+        FieldTable t;
+        auto* b = t.add<TBCDField>("TUTAR", 4);
+        auto* f = t.add<TFMTBCDField>("ORAN", 4);
+        t.open();
+        for (TField* field : {static_cast<TField*>(b), static_cast<TField*>(f)}) {
+            if (c.value) {
+                field->SetAsString(QString::fromUtf8(c.text));
+                EXPECT_EQ(field->AsString(), QString::fromUtf8(c.value));
+            } else {
+                EXPECT_EQ(errorOf([&] { field->SetAsString(QString::fromUtf8(c.text)); }),
+                          QString("'%1' is not a valid floating point value for field '%2'")
+                              .arg(QString::fromUtf8(c.text), field->FieldName()));
+                EXPECT_TRUE(field->IsNull());
+            }
+        }
+    }
+    FormatSettings = saved;
+}
+
 TEST(Field, DecimalFieldsKeepExactValues)
 {
     FieldTable t;

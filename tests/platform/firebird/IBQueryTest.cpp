@@ -382,3 +382,97 @@ TEST_F(FirebirdTest, ThreadsSharingAConnectionKeepTheirQueryUnitsWhole)
         };
     });
 }
+
+// Text the connection's code page (WIN1254) lacks is refused where it is written, naming the field, the
+// parameter or the statement and the first character it cannot hold, before anything is stored: never "?".
+TEST_F(FirebirdTest, TextTheCodePageLacksIsRefusedBeforeAnythingIsStored)
+{
+    create({QStringLiteral("CREATE TABLE YEDEK (BLKODU INTEGER NOT NULL PRIMARY KEY, ADI VARCHAR(60), "
+                           "ACIKLAMA BLOB SUB_TYPE TEXT)")});
+    conn->exec(QStringLiteral("INSERT INTO YEDEK VALUES (1, 'Şişli €', 'İlk')"));
+    conn->transaction->CommitRetaining();
+    const auto stored = [this] {
+        conn->transaction->CommitRetaining();
+        FirebirdConnection other(path);
+        return other.scalar(QStringLiteral("SELECT LIST(BLKODU || '=' || ADI || '/' || ACIKLAMA, ';') FROM YEDEK"))
+            .toString();
+    };
+    const QString before = QStringLiteral("1=Şişli €/İlk");
+    const auto refusal = [](const std::function<void()>& Write) {
+        try {
+            Write();
+        } catch (const EIBClientError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    const struct {
+        const char* text;
+        const char* lacking;
+    } cases[] = {{"1.234,50 ₺", "₺"}, {"Жук и ёж", "Ж"}, {"yedek 😀 tamam", "😀"}};
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString lacking = QString::fromUtf8(c.lacking);
+        SCOPED_TRACE(c.text);
+        const QString says = QStringLiteral("\"%1\" karakteri veritabanına kaydedilemez.").arg(lacking);
+
+        // Parameters, named and positional, text and text blob.
+        auto named = statement(QStringLiteral("INSERT INTO YEDEK (BLKODU, ADI, ACIKLAMA) VALUES (:KOD, :AD, :NOTU)"));
+        named->ParamByName("KOD").SetAsInteger(2);
+        named->ParamByName("AD").SetAsString(QStringLiteral("Yedek"));
+        named->ParamByName("NOTU").SetAsString(text);
+        EXPECT_EQ(refusal([&] { named->ExecQuery(); }), QStringLiteral("\"NOTU\" parametresindeki ") + says);
+        named->ParamByName("NOTU").SetAsString(QStringLiteral("not"));
+        named->ParamByName("AD").SetAsString(text);
+        EXPECT_EQ(refusal([&] { named->ExecQuery(); }), QStringLiteral("\"AD\" parametresindeki ") + says);
+        auto positional = statement(QStringLiteral("UPDATE YEDEK SET ADI = ? WHERE BLKODU = ?"));
+        positional->Params(0).SetValue(text);
+        positional->Params(1).SetValue(1);
+        EXPECT_EQ(refusal([&] { positional->ExecQuery(); }), QStringLiteral("1. parametredeki ") + says);
+
+        // A literal in the statement's text.
+        const QString literal = QStringLiteral("UPDATE YEDEK SET ADI = '%1' WHERE BLKODU = 1").arg(text);
+        EXPECT_EQ(refusal([&] { conn->exec(literal); }),
+                  QStringLiteral("SQL cümlesindeki \"%1\" karakteri veritabanına gönderilemez:\r\n%2")
+                      .arg(lacking, literal));
+
+        // A dataset's post by generated statements names the field as the user knows it.
+        auto query = queryOn(*conn, QStringLiteral("SELECT BLKODU, ADI, ACIKLAMA FROM YEDEK ORDER BY BLKODU"));
+        query->Open();
+        query->FieldByName("ADI")->SetDisplayLabel(QStringLiteral("Yedekleme Adı"));
+        query->Append();
+        query->FieldByName("BLKODU")->SetAsInteger(3);
+        query->FieldByName("ADI")->SetAsString(text);
+        EXPECT_EQ(refusal([&] { query->Post(); }), QStringLiteral("\"Yedekleme Adı\" alanındaki ") + says);
+        EXPECT_EQ(query->State(), dsInsert);
+        query->Cancel();
+        query->First();
+        query->Edit();
+        query->FieldByName("ACIKLAMA")->SetAsString(text);
+        EXPECT_EQ(refusal([&] { query->Post(); }), QStringLiteral("\"ACIKLAMA\" alanındaki ") + says);
+        EXPECT_EQ(query->State(), dsEdit);
+        query->Cancel();
+
+        // And by given statements.
+        auto given = dataSetOn<TIBDataSet>(*conn);
+        given->SelectSQL().SetText(QStringLiteral("SELECT * FROM YEDEK"));
+        given->InsertSQL().SetText(QStringLiteral("INSERT INTO YEDEK (BLKODU, ADI) VALUES (:BLKODU, :ADI)"));
+        given->Open();
+        given->Append();
+        given->FieldByName("BLKODU")->SetAsInteger(4);
+        given->FieldByName("ADI")->SetAsString(text);
+        EXPECT_EQ(refusal([&] { given->Post(); }), QStringLiteral("\"ADI\" alanındaki ") + says);
+        given->Cancel();
+
+        EXPECT_EQ(stored(), before);
+    }
+    // Windows-1254 text still goes through every path.
+    auto query = queryOn(*conn, QStringLiteral("SELECT BLKODU, ADI, ACIKLAMA FROM YEDEK"));
+    query->Open();
+    query->Append();
+    query->FieldByName("BLKODU")->SetAsInteger(2);
+    query->FieldByName("ADI")->SetAsString(QStringLiteral("Çağrı “ölçü” …"));
+    query->FieldByName("ACIKLAMA")->SetAsString(QStringLiteral("ĞÜŞİÖÇ ığüşöç"));
+    query->Post();
+    EXPECT_EQ(stored(), before + QStringLiteral(";2=Çağrı “ölçü” …/ĞÜŞİÖÇ ığüşöç"));
+}

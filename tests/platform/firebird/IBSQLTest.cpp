@@ -253,17 +253,12 @@ TEST_F(FirebirdTest, TurkishCollationIgnoresCaseByTurkishRules)
     EXPECT_EQ(q->Value(0), QVariant(2));
 }
 
-TEST_F(FirebirdTest, CharacterOutsideWindows1254IsStoredAsQuestionMark)
+TEST_F(FirebirdTest, CharacterOutsideWindows1254IsRefusedNotStoredAsQuestionMark)
 {
     create(kTurkishDdl);
     auto insert = statement(QStringLiteral("INSERT INTO SEHIR (ID, AD, NOTLAR) VALUES (1, :AD, :AD)"));
     insert->ParamByName("AD").SetAsString(QStringLiteral("a→b"));
-    EXPECT_NO_THROW(insert->ExecQuery());
-    EXPECT_NO_THROW(conn->exec(QStringLiteral("INSERT INTO SEHIR (ID, AD) VALUES (2, 'c→d')")));
-    auto q = statement(QStringLiteral("SELECT AD, NOTLAR FROM SEHIR ORDER BY ID"));
-    q->ExecQuery();
-    EXPECT_EQ(q->Value(0).toString(), "a?b");
-    EXPECT_EQ(q->Value(1).toString(), "a?b");
-    q->Next();
-    EXPECT_EQ(q->Value(0).toString(), "c?d");
+    EXPECT_THROW(insert->ExecQuery(), EIBClientError);
+    EXPECT_THROW(conn->exec(QStringLiteral("INSERT INTO SEHIR (ID, AD) VALUES (2, 'c→d')")), EIBClientError);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM SEHIR")).toInt(), 0);
 }

@@ -24,6 +24,24 @@ TEST(Encoding, Cp1254NeverFails)
     EXPECT_TRUE(rtl::isCp1254(QString::fromUtf8("Şişli")));
 }
 
+TEST(Encoding, FirstNonCp1254NamesTheCharacterTheCodePageLacks)
+{
+    const struct {
+        const char* text;
+        const char* first;
+    } cases[] = {
+        {"Şişli €…", ""},
+        {"1.234,50 ₺", "₺"},
+        {"Жук и ёж", "Ж"},
+        {"yedek 😀 tamam", "😀"},
+        {"aé→b", "→"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rtl::firstNonCp1254(QString::fromUtf8(c.text)), QString::fromUtf8(c.first)) << c.text;
+    const QString lone = QStringLiteral("a") + QChar(char16_t(0xD83D)) + QStringLiteral("b");
+    EXPECT_EQ(rtl::firstNonCp1254(lone), QString(QChar(char16_t(0xD83D))));
+}
+
 TEST(Encoding, Cp1254AgreesWithIconvOnDefinedBytes)
 {
     QByteArray all;

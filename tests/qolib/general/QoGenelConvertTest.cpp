@@ -87,6 +87,39 @@ TEST(GenelConvert, StringToDataSetWrapsTextIntoRecordsOfTheFieldsSize)
     }
 }
 
+TEST(GenelConvert, StringToDataSetBreaksAtEveryLineBreakAndCutsNothing)
+{
+    TQoGenelCmp g;
+    // Into a field of 10 characters: CR LF, CR and LF break lines as a string list reads them, and a word
+    // longer than the field goes on in the next record.
+    const struct {
+        const char* text;
+        QStringList records;
+    } cases[] = {
+        {"aaaaaaaa\nbbbbbbbb", {"aaaaaaaa", "bbbbbbbb"}},
+        {"aaaaaaaa\rbbbbbbbb", {"aaaaaaaa", "bbbbbbbb"}},
+        {"a\r\nb\nc\rd\n", {"a", "b", "c", "d"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"bir iki\nüç dört beş", {"bir iki", "üç dört", "beş"}},
+        {"abcdefghijklmnopqrstuvwxy", {"abcdefghij", "klmnopqrst", "uvwxy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TQoMemoryData lines;
+        addField<TStringField>(lines, "SATIR", 10);
+        lines.Open();
+        g.StringToDataSet(&lines, "SATIR", QString::fromUtf8(c.text), " ", 0);
+        EXPECT_EQ(column(lines, "SATIR"), c.records);
+    }
+    // A line size above the field's: the field's size still bounds every record.
+    TQoMemoryData wide;
+    addField<TStringField>(wide, "SATIR", 4);
+    wide.Open();
+    g.StringToDataSet(&wide, "SATIR", "abcdefgh ij", " ", 20);
+    EXPECT_EQ(column(wide, "SATIR"), QStringList({"abcd", "efgh", "ij"}));
+}
+
 TEST(GenelConvert, StringToDataSetReplaceFillsPlaceholdersFromTheCurrentRecord)
 {
     testing_support::pinTurkishFormatSettings();

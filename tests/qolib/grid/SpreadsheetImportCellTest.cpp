@@ -73,6 +73,7 @@ struct ImportFields {
         kod.SetSize(5);
     }
     TIntegerField adet;
+    TSmallintField kisa;
     TLargeintField buyuk;
     TFloatField oran;
     TBCDField tutar;
@@ -85,7 +86,7 @@ struct ImportFields {
     TMemoField notu;
     TField* byName(const char* Name)
     {
-        const QHash<QString, TField*> fields{{"adet", &adet},   {"buyuk", &buyuk},       {"oran", &oran},
+        const QHash<QString, TField*> fields{{"adet", &adet},   {"kisa", &kisa},   {"buyuk", &buyuk},       {"oran", &oran},
                                              {"tutar", &tutar}, {"kucukTutar", &kucukTutar}, {"tarih", &tarih},
                                              {"saat", &saat},   {"zaman", &zaman},       {"evet", &evet},
                                              {"kod", &kod},     {"notu", &notu}};
@@ -120,6 +121,13 @@ TEST(SpreadsheetImportCell, NumbersDatesAndTimesComeFromTheValuesAndMisfitsAreRe
         {"integer from an error", held(TQoExcelCell::ckError), "#DIV/0!", "adet", "mismatch"},
         {"empty cell", held(TQoExcelCell::ckEmpty), "", "adet", "keep"},
         {"blank text", text("  "), "  ", "adet", "keep"},
+        // An INTEGER or SMALLINT column takes only its range.
+        {"largest integer", number(2147483647), "2147483647", "adet", "2147483647"},
+        {"integer past an INTEGER column", number(3000000000.0), "3.000.000.000", "adet", "mismatch"},
+        {"integer text past an INTEGER column", text("-2.147.483.649"), "-2.147.483.649", "adet", "mismatch"},
+        {"smallest small integer", number(-32768), "-32768", "kisa", "-32768"},
+        {"integer past a SMALLINT column", number(40000), "40000", "kisa", "mismatch"},
+        {"integer text past a SMALLINT column", text("32.768"), "32.768", "kisa", "mismatch"},
         {"large integer", number(9007199254740992.0), "9007199254740992", "buyuk", "9007199254740992"},
         {"integer past 64 bits", number(1e19), "1E+19", "buyuk", "mismatch"},
         {"float from a value shown in English", number(0.25), "0.25", "oran", "0.25"},

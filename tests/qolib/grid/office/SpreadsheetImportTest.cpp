@@ -248,6 +248,7 @@ struct ImportCase {
     QString last;  // and ends with
     bool panelStays;
     QString says = {}; // and holds
+    ImportTable (*table)() = yedekTable;
 };
 
 void PrintTo(const ImportCase& Case, std::ostream* Out)
@@ -281,6 +282,18 @@ QList<ImportCase> importCases()
              .arg(QString::fromLatin1(longName))},
         {"a_row_the_database_refuses", header + "Yedek A,1,x\nYedek B,2,y\nYedek A,3,z\n", true, 1, {}, failed,
          QStringLiteral("Satır : 4 - Sütun : 0"), true, QStringLiteral("UNIQUE")},
+        {"an_integer_too_big_for_its_column", "Adet,Tutar\n5,1\n3000000000,2\n", true, 1, {}, failed,
+         QStringLiteral("Satır : 3 - Sütun : 1"), true,
+         QStringLiteral("A3 hücresindeki \"3000000000\" değeri \"Adet\" sütununa uymuyor."), amountsTable},
+        // A character the database's code page lacks would arrive as "?": the cell does not fit its column.
+        {"a_character_the_database_cannot_hold", header + "Yedek A,1,x\nYedek B,2,\"1.234,50 ₺\"\n", true, 1, {},
+         failed, QStringLiteral("Satır : 3 - Sütun : 3"), true,
+         QStringLiteral("C3 hücresindeki \"1.234,50 ₺\" değeri \"Not\" sütununa uymuyor. \"₺\" karakteri "
+                        "veritabanına kaydedilemez.")},
+        {"an_emoji_the_database_cannot_hold", header + "yedek 😀 tamam,1,x\n", true, 1, {}, failed,
+         QStringLiteral("Satır : 2 - Sütun : 1"), true,
+         QStringLiteral("A2 hücresindeki \"yedek 😀 tamam\" değeri \"Yedekleme Adı\" sütununa uymuyor. \"😀\" "
+                        "karakteri veritabanına kaydedilemez.")},
         {"titles_only", header, true, 1, {}, done, done, false},
         {"the_other_kind", header + "Yedek A,1,x\n", true, 0, {}, failed, QStringLiteral("Satır : 0 - Sütun : 0"),
          true, QStringLiteral("Sınıf kayıtlı değil: Excel.Application")},
@@ -322,7 +335,7 @@ TEST_P(SpreadsheetImportRows, ImportsRowsByPositionAndReportsWhereAnErrorStopsIt
 {
     const ImportCase& c = GetParam();
     testing_support::TempDir caseDir;
-    ImportGrid g(caseDir.path());
+    ImportGrid g(caseDir.path(), c.table());
     QString sheet = file(QStringLiteral("yok.xlsx"));
     if (!c.csv.isEmpty()) {
         sheet = FSheets.value(QString::fromLatin1(c.name));
