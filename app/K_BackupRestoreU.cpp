@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -376,6 +377,8 @@ void TK_BackupRestore::FirebirdRestore(const QString& Backup)
     if (!Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
         return;
     const bool replace = QFileInfo::exists(target);
+    if (replace && !TargetFree(target))
+        return;
     if (replace && !Ask(QStringLiteral("Hedef dosya mevcut silinsin mi?")))
         return;
 
@@ -383,13 +386,14 @@ void TK_BackupRestore::FirebirdRestore(const QString& Backup)
     bool restored = false;
     {
         Busy busy(*this);
+        const QString temporary = TemporaryTarget(target);
         try {
             const JobLogin login = ReadJobLogin();
             IBRestoreService1->DatabaseName().Clear();
-            IBRestoreService1->DatabaseName().Add(target);
+            IBRestoreService1->DatabaseName().Add(temporary);
             IBRestoreService1->BackupFile().Clear();
             IBRestoreService1->BackupFile().Add(Backup);
-            IBRestoreService1->SetOptions(TIBRestoreService::CreateNewDB | (replace ? TIBRestoreService::Replace : 0));
+            IBRestoreService1->SetOptions(TIBRestoreService::CreateNewDB);
             IBRestoreService1->Params().Clear();
             IBRestoreService1->Params().Add(QStringLiteral("user_name=") + login.UserName);
             IBRestoreService1->Params().Add(QStringLiteral("password=") + login.Password);
@@ -402,9 +406,10 @@ void TK_BackupRestore::FirebirdRestore(const QString& Backup)
                 QApplication::processEvents();
             }
             IBRestoreService1->Detach();
-            restored = true;
+            restored = PutRestoredInPlace(temporary, target, login, failure);
         } catch (const std::exception& e) {
             IBRestoreService1->Detach();
+            QFile::remove(temporary);
             failure = ExceptionMessage(e);
         }
     }

@@ -252,8 +252,9 @@ void TK_NBackupRestore::FirebirdRestore()
     if (!FirebirdTarget(target))
         return;
     QString tool;
+    JobLogin login;
     try {
-        const JobLogin login = ReadJobLogin();
+        login = ReadJobLogin();
         if (login.Found)
             tool = TD_Genel::NBackupPath(GIP, login.UserName, login.Password);
     } catch (const std::exception& e) {
@@ -266,23 +267,27 @@ void TK_NBackupRestore::FirebirdRestore()
     if (!Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
         return;
     if (QFileInfo::exists(target)) {
+        if (!TargetFree(target))
+            return;
         if (!Ask(QStringLiteral("Hedef dosya mevcut silinsin mi?")))
             return;
-        QFile::remove(target);
     }
     bool restored = false;
+    QString failure;
     {
         Busy busy(*this);
-        restored = NBackupCalistir(tool, target, monthFile, dayFile, hourFile);
+        const QString temporary = TemporaryTarget(target);
+        restored = NBackupCalistir(tool, temporary, monthFile, dayFile, hourFile, failure) &&
+                   PutRestoredInPlace(temporary, target, login, failure);
     }
     if (restored)
         FirebirdRestored(folder);
     else
-        Info(Tr(QStringLiteral("Geri yükleme işleminde hata oluştu")));
+        Info(Tr(QStringLiteral("Geri yükleme işleminde hata oluştu")) + QStringLiteral("\r\n") + failure);
 }
 
 bool TK_NBackupRestore::NBackupCalistir(const QString& NBackupPath, const QString& Target, const QString& Month,
-                                        const QString& Day, const QString& Hour)
+                                        const QString& Day, const QString& Hour, QString& Failure)
 {
     const bool existed = QFileInfo::exists(Target);
     os::ProcessRunner nbackup;
@@ -298,9 +303,11 @@ bool TK_NBackupRestore::NBackupCalistir(const QString& NBackupPath, const QStrin
         return true;
     if (!existed && QFileInfo::exists(Target))
         QFile::remove(Target); // a half-merged database must never pass for a restore
-    DebugLog(QStringLiteral("nbackup -R: ") +
-             (nbackup.outcome() == os::ProcessRunner::Outcome::NotStarted ? nbackup.errorString()
-                                                                           : QString::fromLocal8Bit(nbackup.standardOutput())));
+    Failure = (nbackup.outcome() == os::ProcessRunner::Outcome::NotStarted
+                   ? nbackup.errorString()
+                   : QString::fromLocal8Bit(nbackup.standardOutput()))
+                  .trimmed();
+    DebugLog(QStringLiteral("nbackup -R: ") + Failure);
     return false;
 }
 

@@ -38,9 +38,10 @@ public:
     Q_INVOKABLE void BilgiYaz();
     // Runs nbackup's restore of the three chain files into Target and waits, the user interface served
     // meanwhile. True when it ended with exit code 0 and Target exists; after a failure a Target this run
-    // made is removed and nbackup's output goes to the debug channel.
+    // made is removed and nbackup's output goes into Failure and the debug channel. Exit code 0 does not
+    // prove the chain whole: the caller checks the database.
     bool NBackupCalistir(const QString& NBackupPath, const QString& Target, const QString& Month, const QString& Day,
-                         const QString& Hour);
+                         const QString& Hour, QString& Failure);
 
 private:
     // The month as the month folder's name gives it (up to its first "_").

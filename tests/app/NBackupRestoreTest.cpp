@@ -34,6 +34,7 @@ const QString kNbackupRestoreReplace = QStringLiteral("Hedef dosya mevcut silins
 const QString kNbackupRestoreDone = QStringLiteral("Geri yükleme tamamlandı");
 const QString kNbackupRestoreFailed = QStringLiteral("Geri yükleme işleminde hata oluştu");
 const QString kNbackupRestoreMissing = QStringLiteral("Eksik/Geçersiz bilgi girişi : ");
+const QString kNotWhole = QStringLiteral("Geri yüklenen veritabanı doğrulanamadı:");
 
 // Copies the folder From with everything below it to To.
 void copyTree(const QString& From, const QString& To)
@@ -135,6 +136,14 @@ protected:
     int restores = 0;
 };
 
+// The messages a restore showed begin with the texts expected, in order.
+void expectTextsStartWith(const QStringList& Texts, const QStringList& Starts, const char* Case = "")
+{
+    ASSERT_EQ(Texts.size(), Starts.size()) << Case << ": " << Texts.join(" | ").toStdString();
+    for (qsizetype i = 0; i < Texts.size(); ++i)
+        EXPECT_TRUE(Texts[i].startsWith(Starts[i])) << Case << ": " << Texts[i].toStdString();
+}
+
 } // namespace
 
 TEST_F(ChainRestore, TheJobEditorsCommandOpensTheYearFolderAndNbackupRestoresThePoint)
@@ -191,7 +200,26 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
         std::function<QStringList(const QString& Copy)> expected;
     } cases[] = {
         {"damaged level 2", [&](const QString& Copy) { writeBytes(Copy + level2, QByteArray(4096, 'x')); },
-         [&](const QString&) { return geri; }, [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed}); }},
+         [&](const QString&) { return geri; },
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n"}); }},
+        // nbackup merges both of these without a word; the database it leaves is not whole.
+        {"level 0 cut at a page boundary",
+         [&](const QString& Copy) {
+             QFile file(Copy + level0);
+             ASSERT_TRUE(file.resize(file.size() / 2 / 16384 * 16384));
+         },
+         [&](const QString&) { return geri; },
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); }},
+        {"level 0 with changed pages",
+         [&](const QString& Copy) {
+             QByteArray bytes = readBytes(Copy + level0);
+             const qsizetype page = 4096;
+             for (qsizetype at = bytes.size() / 2 / page * page; at + page <= bytes.size(); at += page)
+                 bytes.replace(at + 64, page - 128, QByteArray(page - 128, '\x5a'));
+             writeBytes(Copy + level0, bytes);
+         },
+         [&](const QString&) { return geri; },
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); }},
         {"missing level 1", [&](const QString& Copy) { QFile::remove(Copy + level1); },
          [&](const QString&) { return geri; },
          [&](const QString& Copy) { return QStringList{"Günlük yedek bulunamadı. [" + Copy + level1 + "]"}; }},
@@ -211,8 +239,9 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
         AnswerBook book;
         book.answers[kNbackupRestoreAsk] = qo::IDYES;
         restoreInto(*form, c.folder(copy), "arsiv");
-        EXPECT_EQ(book.texts, c.expected(copy)) << c.name;
+        expectTextsStartWith(book.texts, c.expected(copy), c.name);
         EXPECT_FALSE(QFileInfo::exists(geri + "/arsiv.fdb")) << c.name;
+        EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << c.name;
     }
 
     // An existing target answered no stays as it was.
@@ -380,4 +409,31 @@ TEST_F(ChainRestore, EveryPointRestoresAfterTheClockWentBackADay)
     ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 5, 16, 30, 0, 0)));
 
     EXPECT_EQ(restoreEveryPoint(year), expected);
+}
+
+// --- the target: never written into, never replaced under another program --------------------------------------
+
+TEST_F(ChainRestore, ATargetAnotherProgramHoldsOpenIsRefusedAndStaysWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString target = geri + "/arsiv.fdb";
+    makeCariDatabase(target, 5);
+    {
+        HeldByIsql isql(target);
+        ASSERT_TRUE(isql.attached());
+        auto form = tool(year);
+        ASSERT_TRUE(choosePoint(*form, point));
+        AnswerBook book;
+        book.answers[kNbackupRestoreAsk] = qo::IDYES;
+        book.answers[kNbackupRestoreReplace] = qo::IDYES;
+        restoreInto(*form, geri, "arsiv");
+        EXPECT_EQ(book.texts,
+                  QStringList({kNbackupRestoreAsk,
+                               QStringLiteral("Hedef dosya başka bir program tarafından kullanılıyor, geri yükleme "
+                                              "yapılmadı. [isql-fb (%1): %2]")
+                                   .arg(isql.pid())
+                                   .arg(target)}));
+    }
+    EXPECT_EQ(cariRows(target).size(), 5);
+    EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"arsiv.fdb"});
 }
