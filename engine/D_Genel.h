@@ -541,9 +541,11 @@ public:
     static QStringList GetDirListFileList(const QString& DirList, const QString& MaskText, QString& DirListStr,
                                           bool SubDir, const QString& MaskNotText);
     // The full paths of one folder's files that pass the filter, sorted by path; empty when AFolder is no
-    // folder. Regular files and symlinks to them, hidden ones too; symlinked folders are not entered.
+    // folder. Regular files and symlinks to them, hidden ones too; symlinked folders are not entered: their
+    // paths go into FolderLinks when given. A file that passes the filter, or a folder, whose name is not
+    // valid UTF-8 cannot be backed up: raises Exception naming them all.
     static void GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
-                                  const QString& MaskNotText);
+                                  const QString& MaskNotText, QStringList* FolderLinks = nullptr);
     // Stores the change-control digest of the job.
     void ChangeMD5Guncelle(const TDataSet& Row, const QString& Digest);
 

@@ -12,6 +12,7 @@
 #include "Genel.h"
 #include "QoGenelSql.h"
 #include "QoGenelText.h"
+#include "SourceScan.h"
 #include "SysUtils.h"
 #include "WriteFailure.h"
 
@@ -257,7 +258,7 @@ QString copyBase(const QString& Source)
 // --- collecting files and the change control -----------------------------------------------------------
 
 void TD_Genel::GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
-                                 const QString& MaskNotText)
+                                 const QString& MaskNotText, QStringList* FolderLinks)
 {
     Files.clear();
     if (!QFileInfo(AFolder).isDir())
@@ -276,6 +277,24 @@ void TD_Genel::GetFolderFileList(const QString& AFolder, const QString& MaskText
             Files << path;
     }
     std::sort(Files.begin(), Files.end(), [](const QString& a, const QString& b) { return codePointLess(a, b); });
+
+    // What the walk above cannot see: names that are not UTF-8 fail the run, links to folders are named.
+    const engine::SourceScan scan = engine::ScanSource(source, SubDir);
+    QStringList unreadable;
+    for (const engine::SourceScanEntry& entry : scan.Unreadable)
+        if (entry.IsFolder || filter.accepts(entry.Name, entry.Folder, source, entry.Folder + u'/' + entry.Name))
+            unreadable << entry.Shown + (entry.IsFolder ? QStringLiteral("/") : QString());
+    if (!unreadable.isEmpty()) {
+        std::sort(unreadable.begin(), unreadable.end());
+        throw Exception(QStringLiteral(" Adı geçerli UTF-8 olmayan dosya ve klasörler yedeklenemez, adlarını "
+                                       "değiştiriniz: ") +
+                        unreadable.join(QStringLiteral(", ")));
+    }
+    if (FolderLinks) {
+        QStringList links = scan.FolderLinks;
+        std::sort(links.begin(), links.end());
+        *FolderLinks += links;
+    }
 }
 
 QStringList TD_Genel::GetDirListFileList(const QString& DirList, const QString& MaskText, QString& DirListStr,
@@ -299,7 +318,7 @@ void TD_Genel::DegisiklikKontrol(const TFileChangeParam& Param, TFileChangeResul
     const QStringList folders = Param.Dirs.isEmpty() ? listParts(Param.DirList) : Param.Dirs;
     for (const QString& folder : folders) {
         QStringList files;
-        GetFolderFileList(folder, Param.MaskText, files, Param.SubDir, Param.MaskNotText);
+        GetFolderFileList(folder, Param.MaskText, files, Param.SubDir, Param.MaskNotText, &Result.FolderLinks);
         Result.Files += files;
         for (qsizetype i = 0; i < files.size(); ++i)
             Result.Dirs << folder;
@@ -408,6 +427,10 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
         FailJob(Row, QStringLiteral("Dosya bulunma işleminde problem meydana geldi.") + ExceptionMessage(e));
         return;
     }
+
+    if (!found.FolderLinks.isEmpty())
+        YedekLogEkle(Row, QStringLiteral("Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: ") +
+                              found.FolderLinks.join(QStringLiteral(", ")), 1);
 
     const auto nothingToDo = [&](const QString& message) {
         YedekLogEkle(Row, message, 1);

@@ -141,6 +141,8 @@ struct TFileChangeResult {
     // The same two lists as lists: a file name may hold a line break on this platform.
     QStringList Files;
     QStringList Dirs;
+    // Links to folders below the sources: not followed, so not backed up (the job names them in its history).
+    QStringList FolderLinks;
 };
 
 // Waits until Folder exists: tests at once, then after every 25 ms pause, and gives up after 5000 ms of
