@@ -14,6 +14,7 @@
 #include "IBQuery.h"
 #include "IBServices.h"
 #include "JobRow.h"
+#include "SourceScan.h"
 #include "SysUtils.h"
 #include "WriteFailure.h"
 
@@ -208,6 +209,20 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     bool multiple = false;
     const QStringList sources = FirebirdSources(kaynak, multiple);
     const bool fromFolder = multiple && QFileInfo(kaynak).isDir();
+    // A database or folder whose name is not UTF-8 is out of the walk's sight: the run fails naming it.
+    if (fromFolder) {
+        QStringList unreadable;
+        for (const engine::SourceScanEntry& entry : engine::ScanSource(kaynak, true).Unreadable)
+            if (entry.IsFolder || entry.Name.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive))
+                unreadable << entry.Shown + (entry.IsFolder ? QStringLiteral("/") : QString());
+        if (!unreadable.isEmpty()) {
+            std::sort(unreadable.begin(), unreadable.end());
+            FailJob(Row, QStringLiteral("Adı geçerli UTF-8 olmayan veritabanı ve klasörler yedeklenemez, adlarını "
+                                        "değiştiriniz: ") +
+                             unreadable.join(QStringLiteral(", ")));
+            return;
+        }
+    }
     // Nothing to back up is a failure, never an empty success.
     if (sources.isEmpty()) {
         FailJob(Row, (fromFolder ? QStringLiteral("Kaynak dizinde yedeklenecek veritabanı bulunamadı: ")
