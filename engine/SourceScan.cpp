@@ -50,10 +50,12 @@ SourceScan ScanSource(const QString& Folder, bool SubDir)
         DIR* dir = ::opendir(folder.constData());
         if (!dir)
             continue;
+        bool empty = true;
         while (const dirent* entry = ::readdir(dir)) {
             const QByteArray name(entry->d_name);
             if (name == "." || name == "..")
                 continue;
+            empty = false;
             const QByteArray path = folder + '/' + name;
             struct stat own {};
             if (::lstat(path.constData(), &own) != 0)
@@ -74,6 +76,8 @@ SourceScan ScanSource(const QString& Folder, bool SubDir)
                 pending.push_back(path);
         }
         ::closedir(dir);
+        if (empty && folder != root)
+            scan.EmptyFolders << QFile::decodeName(folder);
     }
     return scan;
 }

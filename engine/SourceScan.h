@@ -22,6 +22,8 @@ struct SourceScan {
     std::vector<SourceScanEntry> Unreadable;
     // Links to folders (their full paths), below Folder; not entered.
     QStringList FolderLinks;
+    // Folders below Folder that hold nothing at all (their full paths, without a closing "/"), with SubDir.
+    QStringList EmptyFolders;
 };
 
 // Walks Folder (its sub-folders too when SubDir) by the bytes of its names, links not followed. Folders it

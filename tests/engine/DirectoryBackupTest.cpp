@@ -696,3 +696,48 @@ TEST_F(DirectoryBackup, NamesThatAreNotUtf8FailEveryModeNamingThemAndLinkedFolde
         }
     }
 }
+
+TEST_F(DirectoryBackup, EmptyFoldersAreKeptInTheZipTheSplitArchiveAndTheCopy)
+{
+    testing_support::placeHelper(dir.file("program/Mirtosel/qomirtosel"), QString::fromUtf8(QO_MIRTOSEL_PROGRAM));
+    const QString kaynak = source("bos");
+    put(kaynak + "/a.txt", "a");
+    for (const char* folder : {"/ic/bos1", "/bos2", "/ic/dolu"})
+        QDir().mkpath(kaynak + folder);
+    put(kaynak + "/ic/dolu/b.txt", "b");
+    const struct {
+        const char* mode;
+        QVariantMap values;
+        const char* sevenZip;
+    } modes[] = {
+        {"zip", {{"ZIP", 1}}, ""},
+        {"7-Zip", {{"ZIP", 1}}, "/usr/bin/"},
+        {"copy", {{"ZIP", 0}}, ""},
+    };
+    qint64 id = 0;
+    for (const auto& m : modes) {
+        module->FsAyar->SetStoredValue("SEVENZIPDIR", m.sevenZip);
+        QVariantMap values = m.values;
+        values["ADI"] = QStringLiteral("Bos %1").arg(++id);
+        values["KAYNAK"] = kaynak;
+        values["ALTDIZIN"] = 1;
+        addJob(values, id);
+        run(id);
+        EXPECT_EQ(history(id), DirectoryHistory({{1, kDirectoryDone}})) << m.mode;
+        const QString run = runFolder(1, values["ADI"].toString());
+        if (m.values["ZIP"] == 1) {
+            // Folders as python's zipfile reads them (names ending in "/").
+            const QString listed = runProgram(
+                "/usr/bin/python3",
+                {"-c", "import sys, zipfile; print('|'.join(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() "
+                       "if n.endswith('/') and 'bos' in n.split('/')[-2])))",
+                 run + "bos.zip"});
+            EXPECT_EQ(listed.trimmed(), entryName(kaynak + "/bos2") + "/|" + entryName(kaynak + "/ic/bos1") + "/")
+                << m.mode;
+        } else {
+            EXPECT_TRUE(QFileInfo(run + "bos/ic/bos1").isDir());
+            EXPECT_TRUE(QFileInfo(run + "bos/bos2").isDir());
+            EXPECT_EQ(readBytes(run + "bos/ic/dolu/b.txt"), "b");
+        }
+    }
+}
