@@ -12,6 +12,9 @@
 #include "SysUtils.h"
 
 #include <QAction>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +79,40 @@ void TK_NBackupRestore::FormShow(QObject*)
 
 void TK_NBackupRestore::DirectoryEditKaynakChange(QObject*)
 {
-    KlasorComboDoldur(Trim(DirectoryEditKaynak->Text()), ComboYil);
+    if (GType != QLatin1String("2")) {
+        KlasorComboDoldur(Trim(DirectoryEditKaynak->Text()), ComboYil);
+        return;
+    }
+    // A folder job keeps each database's chain in the database's own sub-folder: every chain folder
+    // ("<name>_<year>" holding month folders) below the year folder is offered, by its path below it.
+    const QString root = Trim(DirectoryEditKaynak->Text());
+    BeginFill(ComboYil);
+    if (!root.isEmpty() && QFileInfo(root).isDir()) {
+        static const QRegularExpression chainName(QStringLiteral("_\\d{4}$"));
+        static const QRegularExpression monthName(QStringLiteral("^\\d{2}(_.*)?$"));
+        QStringList chains;
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString folder = it.next();
+            if (it.fileInfo().isSymLink() || !chainName.match(it.fileName()).hasMatch())
+                continue;
+            const QStringList months = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (std::any_of(months.begin(), months.end(),
+                            [](const QString& m) { return monthName.match(m).hasMatch(); }))
+                chains << QDir(root).relativeFilePath(folder);
+        }
+        std::sort(chains.begin(), chains.end());
+        for (const QString& chain : std::as_const(chains)) {
+            ComboYil->Items().Add(chain);
+            ComboYil->Values().Add(IncludeTrailingPathDelimiter(root) + chain);
+        }
+    }
+    EndFill(ComboYil);
+}
+
+QString TK_NBackupRestore::ChainName() const
+{
+    return QFileInfo(ChosenValue(ComboYil)).fileName();
 }
 
 void TK_NBackupRestore::ComboYilChange(QObject*)
@@ -162,7 +198,7 @@ QString TK_NBackupRestore::MonthFile() const
     if (ComboAy->ItemIndex() < 0)
         return QString();
     const QString month = GType == QLatin1String("3") ? upTo(ComboAy->Text(), QStringLiteral("_LSN")) : Month();
-    return IncludeTrailingPathDelimiter(ChosenValue(ComboAy)) + ComboYil->Text() + month +
+    return IncludeTrailingPathDelimiter(ChosenValue(ComboAy)) + ChainName() + month +
            (GType == QLatin1String("3") ? QStringLiteral(".mdb") : QStringLiteral(".nbk"));
 }
 
@@ -170,13 +206,13 @@ QString TK_NBackupRestore::DayFile() const
 {
     if (GType == QLatin1String("3") || ComboAy->ItemIndex() < 0 || ComboGun->ItemIndex() < 0)
         return QString();
-    return IncludeTrailingPathDelimiter(ChosenValue(ComboGun)) + ComboYil->Text() + Month() + ComboGun->Text() +
+    return IncludeTrailingPathDelimiter(ChosenValue(ComboGun)) + ChainName() + Month() + ComboGun->Text() +
            QStringLiteral(".nbk");
 }
 
 void TK_NBackupRestore::BilgiYaz()
 {
-    const QString yearText = ComboYil->Text();
+    const QString yearText = GType == QLatin1String("2") ? ChainName() : ComboYil->Text();
     const QString year = yearText.mid(yearText.lastIndexOf(u'_') + 1);
     const QString month = Month();
     const QString day = GType == QLatin1String("3") ? upTo(ComboGun->Text(), QStringLiteral("_")) : ComboGun->Text();

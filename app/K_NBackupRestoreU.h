@@ -44,6 +44,8 @@ public:
                          const QString& Hour, QString& Failure);
 
 private:
+    // The chosen chain folder's own name ("<database>_<year>").
+    QString ChainName() const;
     // The month as the month folder's name gives it (up to its first "_").
     QString Month() const;
     // The level-0 (or full) file and the level-1 file of the chosen folders; empty when not chosen.

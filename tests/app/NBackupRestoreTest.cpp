@@ -437,3 +437,21 @@ TEST_F(ChainRestore, ATargetAnotherProgramHoldsOpenIsRefusedAndStaysWhole)
     EXPECT_EQ(cariRows(target).size(), 5);
     EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"arsiv.fdb"});
 }
+
+TEST_F(ChainRestore, AFolderJobsChainsOfDatabasesInSubFoldersAreOfferedAndRestore)
+{
+    makeCariDatabase(root.file("veri/alt/STOK.fdb"), 2);
+    addFirebirdJob(2, "Klasor", root.file("veri"), hedef, {{"NBACKUP", 1}});
+    ASSERT_TRUE(runJob(2, EncodeDateTime(2024, 3, 5, 14, 5, 9, 0)));
+
+    auto form = tool(hedef + "/Klasor_2024");
+    EXPECT_EQ(itemsOf(form->ComboYil), QStringList({"ERP_2024", "alt/STOK_2024"}));
+    ASSERT_TRUE(choosePoint(*form, {"alt/STOK_2024", "03", "05", "14", "140509"}));
+    EXPECT_EQ(form->LblInfo->text(), "05.03.2024 14:05:09");
+    RecordingOpener opener;
+    AnswerBook book;
+    book.answers[kNbackupRestoreAsk] = qo::IDYES;
+    restoreInto(*form, geri, "stok");
+    EXPECT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreDone}));
+    EXPECT_EQ(cariRows(geri + "/stok.fdb").size(), 2);
+}
