@@ -307,6 +307,12 @@ TRestoreToolForm::JobLogin TRestoreToolForm::ReadJobLogin() const
     login.Password = DecryptFromBase64(job->FieldByName(QStringLiteral("DBPASSWORD_ENC"))->AsString());
     if (GType == QLatin1String("3"))
         login.SqlServerParams = engine::SqlServerConnectParams(*job);
+    try {
+        const QString zip = job->FieldByName(QStringLiteral("ZIPPAROLA_ENC"))->AsString();
+        login.ZipPassword = zip.isEmpty() ? QString() : DecryptFromBase64(zip);
+    } catch (const std::exception&) {
+        // an unreadable password: the archive's own error says so if it has one
+    }
     return login;
 }
 

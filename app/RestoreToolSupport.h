@@ -116,6 +116,7 @@ protected:
         bool Found = false;
         QString UserName, Password;
         QStringList SqlServerParams; // the SQL Server connection lines (SqlServerConnectParams)
+        QString ZipPassword;         // the job's zip password (empty: none, or unreadable)
     };
     JobLogin ReadJobLogin() const;
     // The SQL Server restore of the database Name: First WITH NORECOVERY (moved to new files when the

@@ -6,6 +6,7 @@
 
 #include "AnaFormU.h"
 #include "Buttons.h"
+#include "Crypto.h"
 #include "D_Genel.h"
 #include "DataSet.h"
 #include "Edits.h"
@@ -172,6 +173,59 @@ TEST_F(FullRestore, ATargetAnotherProgramHoldsOpenIsRefusedAndACutRestoreLeavesT
     EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreReplace, kRestoreDone}));
     EXPECT_EQ(FirebirdConnection(target).scalar("SELECT COUNT(*) FROM CARI").toInt(), 150000);
     EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"arsiv.fdb"});
+}
+
+TEST_F(FullRestore, ZippedAndSplitFirebirdBackupsAreOfferedAndUnpackedForTheRestore)
+{
+    const QString helper = f.programFolder() + "Mirtosel/qomirtosel";
+    QDir().mkpath(f.programFolder() + "Mirtosel");
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(QO_MIRTOSEL_PROGRAM), helper));
+    QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    addFirebirdJob(3, "Zipli", db1, hedef, {{"ZIP", 1}, {"ZIPPAROLA_ENC", EncryptToBase64("Gizli-7")}});
+    addFirebirdJob(4, "Parcali", root.file("veri/STOK.FDB"), hedef, {{"ZIP", 1}, {"ZIP_PARCAMB", 10}});
+    ASSERT_TRUE(runJob(3, EncodeDateTime(2024, 6, 1, 10, 0, 0, 0)));
+    ASSERT_TRUE(runJob(4, EncodeDateTime(2024, 6, 1, 11, 0, 0, 0)));
+
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+    RecordingOpener opener;
+    const struct {
+        QStringList moment;
+        QString item;
+        QString name;
+        int rows;
+        const char* job; // the tool is opened on the job: the zip password is its own
+    } cases[] = {
+        {{"2024", "06", "01", "10", "00"}, "ERP.FDB.zip : ERP.fbk", "zipten", 3, "3"},
+        {{"2024", "06", "01", "11", "00"}, "STOK.FDB.zip.001 : STOK.fbk", "parcadan", 1, "4"},
+    };
+    for (const auto& c : cases) {
+        auto form = tool();
+        form->GYedekBLKodu = c.job;
+        ASSERT_TRUE(chooseMoment(*form, c.moment));
+        EXPECT_EQ(itemsOf(form->ComboSaatDosya), QStringList{c.item});
+        ASSERT_TRUE(choose(form->ComboSaatDosya, c.item));
+        AnswerBook book;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        restoreInto(*form, geri, c.name);
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone})) << c.name.toStdString();
+        EXPECT_EQ(cariRows(geri + "/" + c.name + ".fdb").size(), c.rows);
+    }
+    // An archive chosen by its path gives its one backup.
+    auto form = tool();
+    form->GYedekBLKodu = "3";
+    form->RgpType->SetItemIndex(1);
+    form->FileEditKaynak->SetText(hedef + "/Zipli_2024_06_01_10_00/ERP.FDB.zip");
+    {
+        AnswerBook book;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        restoreInto(*form, geri, "yoldan");
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
+    }
+    EXPECT_EQ(cariRows(geri + "/yoldan.fdb").size(), 3);
+    // Nothing unpacked stays beside the targets.
+    EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"parcadan.fdb", "yoldan.fdb", "zipten.fdb"}));
 }
 
 TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChosenOne)
