@@ -14,6 +14,7 @@
 #include "Genel.h"
 #include "IBServices.h"
 #include "PageControl.h"
+#include "ProcessRunner.h"
 #include "K_NBackupRestoreU.h"
 #include "QoFiltreEdit.h"
 #include "QoGenelU.h"
@@ -21,10 +22,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <optional>
 
 QPointer<TK_BackupRestore> K_BackupRestore;
 
@@ -32,6 +37,25 @@ namespace {
 
 // The five numbers of a stamp "yyyy_mm_dd_hh_nn" (the separators are not looked at); false when one of
 // them is no number.
+// A Firebird job's archive: a zip, or the first part of a split one.
+bool isArchive(const QString& Name)
+{
+    return Name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive) ||
+           Name.endsWith(QLatin1String(".zip.001"), Qt::CaseInsensitive);
+}
+
+// A list value that names an entry of an archive: the archive's path, the unit separator, the entry.
+constexpr QChar kEntryMark(0x1F);
+
+QString sevenZip()
+{
+    const QString folder = D_Genel ? Trim(D_Genel->SevenZipPath()) : QString();
+    if (!folder.isEmpty())
+        return IncludeTrailingPathDelimiter(folder) + QStringLiteral("7zz");
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("7zz"));
+    return found.isEmpty() ? QStringLiteral("/usr/bin/7zz") : found;
+}
+
 bool stampNumbers(const QString& Stamp)
 {
     const int starts[] = {0, 5, 8, 11, 14};
@@ -106,6 +130,7 @@ TK_BackupRestore::TK_BackupRestore(QObject* AOwner) : TRestoreToolForm(AOwner, Q
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setNameFilters({QStringLiteral("Firebird Veritabanı Dosyaları (*.fbk)"),
+                                 QStringLiteral("Zip Arşivleri (*.zip *.zip.001)"),
                                  QStringLiteral("MSSQL Veritabanı Dosyaları (*.mdb)")});
 
     IBRestoreService1 = new TIBRestoreService(this);
@@ -272,9 +297,17 @@ void TK_BackupRestore::YedekDosyaAra(const QString& Folder, TQoFiltreLangCombo* 
         }
         const QString name = entry.fileName();
         const qsizetype dot = name.lastIndexOf(u'.');
-        if (extension.isEmpty() || dot < 0 || name.mid(dot) != extension || Stamp.isEmpty())
+        if (extension.isEmpty() || dot < 0 || Stamp.isEmpty() || QFileInfo(Folder).fileName().right(16) != Stamp)
             continue;
-        if (QFileInfo(Folder).fileName().right(16) != Stamp)
+        // A zipped Firebird run: each backup in its archive, unpacked at the restore.
+        if (GType == QLatin1String("2") && isArchive(name)) {
+            for (const QString& archived : ArchivedBackups(entry.filePath())) {
+                Combo->Items().Add(name + QStringLiteral(" : ") + QFileInfo(archived).fileName());
+                Combo->Values().Add(entry.filePath() + kEntryMark + archived);
+            }
+            continue;
+        }
+        if (name.mid(dot) != extension)
             continue;
         Combo->Items().Add(name);
         Combo->Values().Add(entry.filePath());
@@ -364,18 +397,69 @@ void TK_BackupRestore::YukleExecute(QObject*)
     }
 }
 
-void TK_BackupRestore::FirebirdRestore(const QString& Backup)
+QStringList TK_BackupRestore::ArchivedBackups(const QString& Archive)
+{
+    os::ProcessRunner list;
+    os::ProcessOptions options;
+    options.mergeChannels = true;
+    QStringList found;
+    if (!list.start(sevenZip(), {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("--"),
+                                 Archive},
+                    options))
+        return found;
+    list.wait();
+    for (const QString& line : QString::fromUtf8(list.standardOutput()).split(u'\n')) {
+        const QString path = line.trimmed();
+        if (path.startsWith(QLatin1String("Path = ")) && path.endsWith(QLatin1String(".fbk"), Qt::CaseInsensitive))
+            found << path.mid(7);
+    }
+    return found;
+}
+
+QString TK_BackupRestore::UnpackBackup(const QString& Archive, const QString& Entry, const QString& Folder,
+                                       const QString& Password, QString& Error)
+{
+    os::ProcessRunner unpack;
+    os::ProcessOptions options;
+    options.mergeChannels = true;
+    options.standardInput = Password.toUtf8() + '\n'; // 7-Zip asks for it here, never on its command line
+    QStringList arguments{QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-o") + Folder};
+    if (Entry.isEmpty())
+        arguments << QStringLiteral("-r"); // "*.fbk" at any depth: the entries carry their folders
+    arguments << QStringLiteral("--") << Archive << (Entry.isEmpty() ? QStringLiteral("*.fbk") : Entry);
+    if (!unpack.start(sevenZip(), arguments, options)) {
+        Error = unpack.errorString();
+        return QString();
+    }
+    unpack.wait();
+    const QStringList unpacked = QDir(Folder).entryList({QStringLiteral("*.fbk")}, QDir::Files);
+    if (unpack.outcome() != os::ProcessRunner::Outcome::Finished || unpack.exitCode() != 0 || unpacked.size() != 1) {
+        Error = unpacked.size() > 1 ? QStringLiteral("Arşivde birden çok yedek var: ") + unpacked.join(QStringLiteral(", "))
+                                    : QString::fromUtf8(unpack.standardOutput()).trimmed();
+        return QString();
+    }
+    return IncludeTrailingPathDelimiter(Folder) + unpacked.first();
+}
+
+void TK_BackupRestore::FirebirdRestore(const QString& Chosen)
 {
     QString target;
     if (!FirebirdTarget(target))
         return;
-    if (!QFileInfo(Backup).isFile()) {
-        Info(QStringLiteral("Yedek bulunamadı. [%1]").arg(Backup));
+    // An entry of an archive, or an archive chosen by its path.
+    const qsizetype mark = Chosen.indexOf(kEntryMark);
+    const QString archive = mark >= 0 ? Chosen.left(mark) : isArchive(Chosen) ? Chosen : QString();
+    const QString entry = mark >= 0 ? Chosen.mid(mark + 1) : QString();
+    QString backup = archive.isEmpty() ? Chosen : archive;
+    if (!QFileInfo(backup).isFile()) {
+        Info(QStringLiteral("Yedek bulunamadı. [%1]").arg(backup));
         return;
     }
     if (!Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
         return;
     const bool replace = QFileInfo::exists(target);
+    if (replace && !TargetFree(target))
+        return;
     if (replace && !Ask(QStringLiteral("Hedef dosya mevcut silinsin mi?")))
         return;
 
@@ -383,13 +467,24 @@ void TK_BackupRestore::FirebirdRestore(const QString& Backup)
     bool restored = false;
     {
         Busy busy(*this);
+        const QString temporary = TemporaryTarget(target);
+        // An archive is unpacked first, into a folder beside the target that goes with the restore.
+        std::optional<QTemporaryDir> unpacked;
         try {
             const JobLogin login = ReadJobLogin();
+            if (!archive.isEmpty()) {
+                unpacked.emplace(QFileInfo(target).path() + QStringLiteral("/.geriyukleme-XXXXXX"));
+                backup = unpacked->isValid() ? UnpackBackup(archive, entry, unpacked->path(), login.ZipPassword, failure)
+                                             : QString();
+                if (backup.isEmpty())
+                    throw Exception(Tr(QStringLiteral("Arşiv açılamadı:")) + QStringLiteral(" ") + archive +
+                                    QStringLiteral("\r\n") + failure);
+            }
             IBRestoreService1->DatabaseName().Clear();
-            IBRestoreService1->DatabaseName().Add(target);
+            IBRestoreService1->DatabaseName().Add(temporary);
             IBRestoreService1->BackupFile().Clear();
-            IBRestoreService1->BackupFile().Add(Backup);
-            IBRestoreService1->SetOptions(TIBRestoreService::CreateNewDB | (replace ? TIBRestoreService::Replace : 0));
+            IBRestoreService1->BackupFile().Add(backup);
+            IBRestoreService1->SetOptions(TIBRestoreService::CreateNewDB);
             IBRestoreService1->Params().Clear();
             IBRestoreService1->Params().Add(QStringLiteral("user_name=") + login.UserName);
             IBRestoreService1->Params().Add(QStringLiteral("password=") + login.Password);
@@ -402,9 +497,10 @@ void TK_BackupRestore::FirebirdRestore(const QString& Backup)
                 QApplication::processEvents();
             }
             IBRestoreService1->Detach();
-            restored = true;
+            restored = PutRestoredInPlace(temporary, target, login, failure);
         } catch (const std::exception& e) {
             IBRestoreService1->Detach();
+            QFile::remove(temporary);
             failure = ExceptionMessage(e);
         }
     }

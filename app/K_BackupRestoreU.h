@@ -48,12 +48,19 @@ public:
     // The chosen moment into LblInfo and the chosen file's size into LblSizeSaat.
     void BilgiYaz();
 
+    // The .fbk files in a zip archive or a split archive's first part ("x.zip.001"), as 7-Zip lists them.
+    static QStringList ArchivedBackups(const QString& Archive);
+    // Unpacks Entry of Archive (every .fbk when Entry is empty, which must then be one) into Folder with
+    // 7-Zip; the unpacked file's path, or an empty text with the reason in Error.
+    static QString UnpackBackup(const QString& Archive, const QString& Entry, const QString& Folder,
+                                const QString& Password, QString& Error);
+
 private:
     void YedekDosyaAra(const QString& Folder, TQoFiltreLangCombo* Combo, const QString& Stamp);
     // The prefix of the chosen levels above Combo ("" when a level is not chosen), and whether all are.
     QString ChosenStamp(int Levels, bool& Complete) const;
     bool Validate();
-    void FirebirdRestore(const QString& Backup);
+    void FirebirdRestore(const QString& Chosen);
 };
 
 // The form while it is open.

@@ -12,6 +12,9 @@
 #include "SysUtils.h"
 
 #include <QAction>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +79,40 @@ void TK_NBackupRestore::FormShow(QObject*)
 
 void TK_NBackupRestore::DirectoryEditKaynakChange(QObject*)
 {
-    KlasorComboDoldur(Trim(DirectoryEditKaynak->Text()), ComboYil);
+    if (GType != QLatin1String("2")) {
+        KlasorComboDoldur(Trim(DirectoryEditKaynak->Text()), ComboYil);
+        return;
+    }
+    // A folder job keeps each database's chain in the database's own sub-folder: every chain folder
+    // ("<name>_<year>" holding month folders) below the year folder is offered, by its path below it.
+    const QString root = Trim(DirectoryEditKaynak->Text());
+    BeginFill(ComboYil);
+    if (!root.isEmpty() && QFileInfo(root).isDir()) {
+        static const QRegularExpression chainName(QStringLiteral("_\\d{4}$"));
+        static const QRegularExpression monthName(QStringLiteral("^\\d{2}(_.*)?$"));
+        QStringList chains;
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString folder = it.next();
+            if (it.fileInfo().isSymLink() || !chainName.match(it.fileName()).hasMatch())
+                continue;
+            const QStringList months = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (std::any_of(months.begin(), months.end(),
+                            [](const QString& m) { return monthName.match(m).hasMatch(); }))
+                chains << QDir(root).relativeFilePath(folder);
+        }
+        std::sort(chains.begin(), chains.end());
+        for (const QString& chain : std::as_const(chains)) {
+            ComboYil->Items().Add(chain);
+            ComboYil->Values().Add(IncludeTrailingPathDelimiter(root) + chain);
+        }
+    }
+    EndFill(ComboYil);
+}
+
+QString TK_NBackupRestore::ChainName() const
+{
+    return QFileInfo(ChosenValue(ComboYil)).fileName();
 }
 
 void TK_NBackupRestore::ComboYilChange(QObject*)
@@ -162,7 +198,7 @@ QString TK_NBackupRestore::MonthFile() const
     if (ComboAy->ItemIndex() < 0)
         return QString();
     const QString month = GType == QLatin1String("3") ? upTo(ComboAy->Text(), QStringLiteral("_LSN")) : Month();
-    return IncludeTrailingPathDelimiter(ChosenValue(ComboAy)) + ComboYil->Text() + month +
+    return IncludeTrailingPathDelimiter(ChosenValue(ComboAy)) + ChainName() + month +
            (GType == QLatin1String("3") ? QStringLiteral(".mdb") : QStringLiteral(".nbk"));
 }
 
@@ -170,13 +206,13 @@ QString TK_NBackupRestore::DayFile() const
 {
     if (GType == QLatin1String("3") || ComboAy->ItemIndex() < 0 || ComboGun->ItemIndex() < 0)
         return QString();
-    return IncludeTrailingPathDelimiter(ChosenValue(ComboGun)) + ComboYil->Text() + Month() + ComboGun->Text() +
+    return IncludeTrailingPathDelimiter(ChosenValue(ComboGun)) + ChainName() + Month() + ComboGun->Text() +
            QStringLiteral(".nbk");
 }
 
 void TK_NBackupRestore::BilgiYaz()
 {
-    const QString yearText = ComboYil->Text();
+    const QString yearText = GType == QLatin1String("2") ? ChainName() : ComboYil->Text();
     const QString year = yearText.mid(yearText.lastIndexOf(u'_') + 1);
     const QString month = Month();
     const QString day = GType == QLatin1String("3") ? upTo(ComboGun->Text(), QStringLiteral("_")) : ComboGun->Text();
@@ -252,8 +288,9 @@ void TK_NBackupRestore::FirebirdRestore()
     if (!FirebirdTarget(target))
         return;
     QString tool;
+    JobLogin login;
     try {
-        const JobLogin login = ReadJobLogin();
+        login = ReadJobLogin();
         if (login.Found)
             tool = TD_Genel::NBackupPath(GIP, login.UserName, login.Password);
     } catch (const std::exception& e) {
@@ -266,23 +303,27 @@ void TK_NBackupRestore::FirebirdRestore()
     if (!Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
         return;
     if (QFileInfo::exists(target)) {
+        if (!TargetFree(target))
+            return;
         if (!Ask(QStringLiteral("Hedef dosya mevcut silinsin mi?")))
             return;
-        QFile::remove(target);
     }
     bool restored = false;
+    QString failure;
     {
         Busy busy(*this);
-        restored = NBackupCalistir(tool, target, monthFile, dayFile, hourFile);
+        const QString temporary = TemporaryTarget(target);
+        restored = NBackupCalistir(tool, temporary, monthFile, dayFile, hourFile, failure) &&
+                   PutRestoredInPlace(temporary, target, login, failure);
     }
     if (restored)
         FirebirdRestored(folder);
     else
-        Info(Tr(QStringLiteral("Geri yükleme işleminde hata oluştu")));
+        Info(Tr(QStringLiteral("Geri yükleme işleminde hata oluştu")) + QStringLiteral("\r\n") + failure);
 }
 
 bool TK_NBackupRestore::NBackupCalistir(const QString& NBackupPath, const QString& Target, const QString& Month,
-                                        const QString& Day, const QString& Hour)
+                                        const QString& Day, const QString& Hour, QString& Failure)
 {
     const bool existed = QFileInfo::exists(Target);
     os::ProcessRunner nbackup;
@@ -298,9 +339,11 @@ bool TK_NBackupRestore::NBackupCalistir(const QString& NBackupPath, const QStrin
         return true;
     if (!existed && QFileInfo::exists(Target))
         QFile::remove(Target); // a half-merged database must never pass for a restore
-    DebugLog(QStringLiteral("nbackup -R: ") +
-             (nbackup.outcome() == os::ProcessRunner::Outcome::NotStarted ? nbackup.errorString()
-                                                                           : QString::fromLocal8Bit(nbackup.standardOutput())));
+    Failure = (nbackup.outcome() == os::ProcessRunner::Outcome::NotStarted
+                   ? nbackup.errorString()
+                   : QString::fromLocal8Bit(nbackup.standardOutput()))
+                  .trimmed();
+    DebugLog(QStringLiteral("nbackup -R: ") + Failure);
     return false;
 }
 

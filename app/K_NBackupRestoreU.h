@@ -38,11 +38,14 @@ public:
     Q_INVOKABLE void BilgiYaz();
     // Runs nbackup's restore of the three chain files into Target and waits, the user interface served
     // meanwhile. True when it ended with exit code 0 and Target exists; after a failure a Target this run
-    // made is removed and nbackup's output goes to the debug channel.
+    // made is removed and nbackup's output goes into Failure and the debug channel. Exit code 0 does not
+    // prove the chain whole: the caller checks the database.
     bool NBackupCalistir(const QString& NBackupPath, const QString& Target, const QString& Month, const QString& Day,
-                         const QString& Hour);
+                         const QString& Hour, QString& Failure);
 
 private:
+    // The chosen chain folder's own name ("<database>_<year>").
+    QString ChainName() const;
     // The month as the month folder's name gives it (up to its first "_").
     QString Month() const;
     // The level-0 (or full) file and the level-1 file of the chosen folders; empty when not chosen.

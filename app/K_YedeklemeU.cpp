@@ -1191,6 +1191,15 @@ void TK_YedeklemeF::CheckBeforeSave()
     const int parca = number("ZIP_PARCAMB");
     refuse(zip && parca != 0 && parca < 10, QStringLiteral("Zip parçalamada parça boyutu 10MB'dan düşük olamaz."));
     refuse(zip && nbackup, QStringLiteral("NBackup seçili iken zip sıkıştırma işlemi kullanılamaz."));
+    // A password typed before the part size made the job a split one.
+    if (zip && D_Genel->UsesSplitZipHelper(*Yedek_Ds) && !empty("ZIPPAROLA_ENC")) {
+        QString password;
+        try {
+            password = DecryptFromBase64(field("ZIPPAROLA_ENC")->AsString());
+        } catch (const ECryptoError&) {
+        }
+        refuse(!SplitZipPasswordUsable(password), SplitZipPasswordRefused(), ButtonZipSifre);
+    }
     if (!AskToCreateFolder(field("HEDEF")->AsString().trimmed(),
                            QStringLiteral("Yedeklemenin yapılacağı hedef dizin bulunamadı. Oluşturmak ister misiniz ?")))
         Abort();

@@ -201,6 +201,9 @@ public:
     // Its "Tamam": refuses an empty edit or two different texts; otherwise ZIPPAROLA_ENC := the cipher of the
     // first text as typed, ZIPPAROLA := empty (the record in edit state), and the dialog ends with OK.
     void ButtonZipSifreOKClick(QObject* Sender);
+    // A password 7-Zip takes for a split archive: printable ASCII only; the refusal's text.
+    static bool SplitZipPasswordUsable(const QString& Password);
+    static QString SplitZipPasswordRefused();
     // "Yedeklenecek Dosyalar" and its "Tamam": DOSYALAR, one mask per line of MemoDosyaTipi.
     void sSpeedButton8Click(QObject* Sender);
     void ButtonDosyaTipOKClick(QObject* Sender);

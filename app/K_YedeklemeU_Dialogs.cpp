@@ -18,6 +18,7 @@
 #include "QoQuickHelpBtnU.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -89,6 +90,16 @@ void TK_YedeklemeF::ButtonZipSifreClick(QObject* Sender)
     QoGenel->PanelFormGoster(PanelzipSifre, QStringLiteral("Zip şifresi"), true, true, false);
 }
 
+bool TK_YedeklemeF::SplitZipPasswordUsable(const QString& Password)
+{
+    return std::all_of(Password.begin(), Password.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
+}
+
+QString TK_YedeklemeF::SplitZipPasswordRefused()
+{
+    return QStringLiteral("Zip parolası yalnızca ASCII karakterlerden oluşabilir.");
+}
+
 void TK_YedeklemeF::ButtonZipSifreOKClick(QObject* Sender)
 {
     Q_UNUSED(Sender);
@@ -98,6 +109,9 @@ void TK_YedeklemeF::ButtonZipSifreOKClick(QObject* Sender)
                             1, EditZipSifre2);
     QoGenel->MesajBilgiExit(password.trimmed() != EditZipSifre2->text().trimmed(),
                             QStringLiteral("Girdiğiniz iki şifre de aynı olmalıdır."), 1, EditZipSifre1);
+    // 7-Zip, which makes the split archives, takes only printable ASCII as a password.
+    QoGenel->MesajBilgiExit(D_Genel->UsesSplitZipHelper(*Yedek_Ds) && !TK_YedeklemeF::SplitZipPasswordUsable(password),
+                            SplitZipPasswordRefused(), 1, EditZipSifre1);
     // A cipher cut to its column could never be read again.
     TField* cipherField = Yedek_Ds->FieldByName(QStringLiteral("ZIPPAROLA_ENC"));
     const QString cipher = EncryptToBase64(password);

@@ -13,6 +13,7 @@
 #include "Field.h"
 #include "Genel.h"
 #include "IBDatabase.h"
+#include "IBServices.h"
 #include "PageControl.h"
 #include "QOFormHeader.h"
 #include "QoFiltreEdit.h"
@@ -22,13 +23,21 @@
 #include "SysUtils.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QScopeGuard>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 
 // ---------------------------------------------------------------- TsRadioGroup
 
@@ -298,6 +307,12 @@ TRestoreToolForm::JobLogin TRestoreToolForm::ReadJobLogin() const
     login.Password = DecryptFromBase64(job->FieldByName(QStringLiteral("DBPASSWORD_ENC"))->AsString());
     if (GType == QLatin1String("3"))
         login.SqlServerParams = engine::SqlServerConnectParams(*job);
+    try {
+        const QString zip = job->FieldByName(QStringLiteral("ZIPPAROLA_ENC"))->AsString();
+        login.ZipPassword = zip.isEmpty() ? QString() : DecryptFromBase64(zip);
+    } catch (const std::exception&) {
+        // an unreadable password: the archive's own error says so if it has one
+    }
     return login;
 }
 
@@ -385,6 +400,98 @@ void TRestoreToolForm::FirebirdRestored(const QString& Folder)
 {
     Info(Tr(QStringLiteral("Geri yükleme tamamlandı")));
     qo::ShellExec(Trim(Folder), QString());
+}
+
+QString TRestoreToolForm::TemporaryTarget(const QString& Target)
+{
+    const QFileInfo target(Target);
+    const QString temporary =
+        IncludeTrailingPathDelimiter(target.path()) + u'.' + target.fileName() + QStringLiteral(".geriyukleme");
+    QFile::remove(temporary);
+    return temporary;
+}
+
+QString TRestoreToolForm::FileHolder(const QString& Path)
+{
+    struct stat target {};
+    if (::stat(QFile::encodeName(Path).constData(), &target) != 0 || !S_ISREG(target.st_mode))
+        return QString();
+    const qint64 self = QCoreApplication::applicationPid();
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& process : processes) {
+        bool number = false;
+        const qint64 pid = process.toLongLong(&number);
+        if (!number || pid == self)
+            continue;
+        const QString fds = QStringLiteral("/proc/") + process + QStringLiteral("/fd");
+        for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+            struct stat open {};
+            if (::stat(QFile::encodeName(fds + u'/' + fd).constData(), &open) != 0)
+                continue;
+            if (open.st_dev == target.st_dev && open.st_ino == target.st_ino) {
+                QFile comm(QStringLiteral("/proc/") + process + QStringLiteral("/comm"));
+                const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed()
+                                                                     : QString();
+                return QStringLiteral("%1 (%2)").arg(name).arg(pid);
+            }
+        }
+    }
+    return QString();
+}
+
+QString TRestoreToolForm::HeldMessage(const QString& Holder, const QString& Target)
+{
+    return Tr(QStringLiteral("Hedef dosya başka bir program tarafından kullanılıyor, geri yükleme yapılmadı.")) +
+           QStringLiteral(" [%1: %2]").arg(Holder, Target);
+}
+
+bool TRestoreToolForm::TargetFree(const QString& Target)
+{
+    const QString holder = FileHolder(Target);
+    if (holder.isEmpty())
+        return true;
+    Info(HeldMessage(holder, Target));
+    return false;
+}
+
+bool TRestoreToolForm::PutRestoredInPlace(const QString& Temporary, const QString& Target, const JobLogin& Login,
+                                          QString& Reason)
+{
+    const auto removeTemporary = qScopeGuard([&] { QFile::remove(Temporary); });
+    QStringList faults;
+    try {
+        TIBValidationService validation;
+        validation.SetDatabaseName(Temporary);
+        if (!Login.UserName.isEmpty())
+            validation.Params().Add(QStringLiteral("user_name=") + Login.UserName);
+        if (!Login.Password.isEmpty())
+            validation.Params().Add(QStringLiteral("password=") + Login.Password);
+        validation.Attach();
+        validation.ServiceStart();
+        while (!validation.Eof()) {
+            const QString line = validation.GetNextLine().trimmed();
+            if (line.contains(QLatin1String("Error")) || line.contains(QLatin1String("ERRORS found")))
+                faults << line;
+        }
+        validation.Detach();
+    } catch (const std::exception& e) {
+        faults << ExceptionMessage(e);
+    }
+    if (!faults.isEmpty()) {
+        Reason = Tr(QStringLiteral("Geri yüklenen veritabanı doğrulanamadı:")) + QStringLiteral("\r\n") +
+                 faults.mid(0, 5).join(QStringLiteral("\r\n"));
+        return false;
+    }
+    if (const QString holder = FileHolder(Target); !holder.isEmpty()) {
+        Reason = HeldMessage(holder, Target);
+        return false;
+    }
+    // One rename: the target is the old database or the new one, never a part of either.
+    if (::rename(QFile::encodeName(Temporary).constData(), QFile::encodeName(Target).constData()) != 0) {
+        Reason = QStringLiteral("%1 [%2]").arg(QString::fromLocal8Bit(std::strerror(errno)), Target);
+        return false;
+    }
+    return true;
 }
 
 TRestoreToolForm::Busy::Busy(TRestoreToolForm& Form) : FForm(Form)

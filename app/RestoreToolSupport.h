@@ -116,6 +116,7 @@ protected:
         bool Found = false;
         QString UserName, Password;
         QStringList SqlServerParams; // the SQL Server connection lines (SqlServerConnectParams)
+        QString ZipPassword;         // the job's zip password (empty: none, or unreadable)
     };
     JobLogin ReadJobLogin() const;
     // The SQL Server restore of the database Name: First WITH NORECOVERY (moved to new files when the
@@ -127,6 +128,22 @@ protected:
                                     const QString& Second);
     // After a successful Firebird restore: "Geri yükleme tamamlandı" and the folder opened on the desktop.
     void FirebirdRestored(const QString& Folder);
+
+    // A restore never writes into its target: it writes the file TemporaryTarget(Target) beside it and puts
+    // that in place only when it is complete and checked, so a failed or cut restore leaves the old database.
+    // The temporary file's path; a left-over of an earlier cut restore there is removed.
+    static QString TemporaryTarget(const QString& Target);
+    // Another process that has the file Path open, as "name (pid)"; empty when none or when Path is no file.
+    // This process is not counted. Linux /proc: processes of other users may not be visible.
+    static QString FileHolder(const QString& Path);
+    // The refusal when FileHolder(Target) names a process: the message, and false. True when no process holds it.
+    static bool TargetFree(const QString& Target);
+    static QString HeldMessage(const QString& Holder, const QString& Target);
+    // Checks the restored database Temporary (attached and validated by the engine with Login), refuses a target
+    // another process opened meanwhile, and renames Temporary over Target in one step. False with the reason in
+    // Reason (Temporary removed); the old Target is untouched then.
+    static bool PutRestoredInPlace(const QString& Temporary, const QString& Target, const JobLogin& Login,
+                                   QString& Reason);
 
     // The wait state of a restore ("Geri yükleme yapılıyor..."); it ends when the object goes.
     class Busy {

@@ -575,9 +575,13 @@ public:
     static QStringList GetDirListFileList(const QString& DirList, const QString& MaskText, QString& DirListStr,
                                           bool SubDir, const QString& MaskNotText);
     // The full paths of one folder's files that pass the filter, sorted by path; empty when AFolder is no
-    // folder. Regular files and symlinks to them, hidden ones too; symlinked folders are not entered.
+    // folder. Regular files and symlinks to them, hidden ones too; symlinked folders are not entered: their
+    // paths go into FolderLinks when given, the folders below AFolder that hold nothing into EmptyFolders. A
+    // file that passes the filter, or a folder, whose name is not valid UTF-8 cannot be backed up: raises
+    // Exception naming them all.
     static void GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
-                                  const QString& MaskNotText);
+                                  const QString& MaskNotText, QStringList* FolderLinks = nullptr,
+                                  QStringList* EmptyFolders = nullptr);
     // Stores the change-control digest of the job.
     void ChangeMD5Guncelle(const TDataSet& Row, const QString& Digest);
 
@@ -760,9 +764,11 @@ private:
     // Creates ZipMaster1 with its progress wired to ZipMaster1Progress (constructor).
     void CreateZipEngine();
     // The zip engine's steps shared by YedekZiple and the directory job; Digest set means the directory
-    // variant (sources stay, the digest is stored). True when the archive was made.
+    // variant (sources stay, the digest is stored). Folders are stored as folder entries (empty folders of
+    // the sources). True when the archive was made.
     bool ZipWithEngine(const TDataSet& Row, const QString& ZipName, const QStringList& Files,
-                       const QString& Target2Folder, const QString& RunFolder, const QString* Digest);
+                       const QString& Target2Folder, const QString& RunFolder, const QString* Digest,
+                       const QStringList& Folders = {});
     bool ZipWithHelper(const TDataSet& Row, const QString& ZipName, const QStringList& Files, TDateTime RunTime,
                        const QString& Target2Folder, const QString& RunFolder, const QString* Digest);
     // Copies the job's files into one run folder (the first or the second target). A failure in the second

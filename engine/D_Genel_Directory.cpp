@@ -12,6 +12,7 @@
 #include "Genel.h"
 #include "QoGenelSql.h"
 #include "QoGenelText.h"
+#include "SourceScan.h"
 #include "SysUtils.h"
 #include "WriteFailure.h"
 
@@ -257,7 +258,7 @@ QString copyBase(const QString& Source)
 // --- collecting files and the change control -----------------------------------------------------------
 
 void TD_Genel::GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
-                                 const QString& MaskNotText)
+                                 const QString& MaskNotText, QStringList* FolderLinks, QStringList* EmptyFolders)
 {
     Files.clear();
     if (!QFileInfo(AFolder).isDir())
@@ -276,6 +277,29 @@ void TD_Genel::GetFolderFileList(const QString& AFolder, const QString& MaskText
             Files << path;
     }
     std::sort(Files.begin(), Files.end(), [](const QString& a, const QString& b) { return codePointLess(a, b); });
+
+    // What the walk above cannot see: names that are not UTF-8 fail the run, links to folders are named.
+    const engine::SourceScan scan = engine::ScanSource(source, SubDir);
+    QStringList unreadable;
+    for (const engine::SourceScanEntry& entry : scan.Unreadable)
+        if (entry.IsFolder || filter.accepts(entry.Name, entry.Folder, source, entry.Folder + u'/' + entry.Name))
+            unreadable << entry.Shown + (entry.IsFolder ? QStringLiteral("/") : QString());
+    if (!unreadable.isEmpty()) {
+        std::sort(unreadable.begin(), unreadable.end());
+        throw Exception(QStringLiteral(" Adı geçerli UTF-8 olmayan dosya ve klasörler yedeklenemez, adlarını "
+                                       "değiştiriniz: ") +
+                        unreadable.join(QStringLiteral(", ")));
+    }
+    if (FolderLinks) {
+        QStringList links = scan.FolderLinks;
+        std::sort(links.begin(), links.end());
+        *FolderLinks += links;
+    }
+    if (EmptyFolders) {
+        QStringList empty = scan.EmptyFolders;
+        std::sort(empty.begin(), empty.end(), [](const QString& a, const QString& b) { return codePointLess(a, b); });
+        *EmptyFolders += empty;
+    }
 }
 
 QStringList TD_Genel::GetDirListFileList(const QString& DirList, const QString& MaskText, QString& DirListStr,
@@ -299,10 +323,14 @@ void TD_Genel::DegisiklikKontrol(const TFileChangeParam& Param, TFileChangeResul
     const QStringList folders = Param.Dirs.isEmpty() ? listParts(Param.DirList) : Param.Dirs;
     for (const QString& folder : folders) {
         QStringList files;
-        GetFolderFileList(folder, Param.MaskText, files, Param.SubDir, Param.MaskNotText);
+        QStringList empty;
+        GetFolderFileList(folder, Param.MaskText, files, Param.SubDir, Param.MaskNotText, &Result.FolderLinks, &empty);
         Result.Files += files;
         for (qsizetype i = 0; i < files.size(); ++i)
             Result.Dirs << folder;
+        Result.EmptyFolders += empty;
+        for (qsizetype i = 0; i < empty.size(); ++i)
+            Result.EmptyFolderDirs << folder;
     }
     if (Result.Files.isEmpty())
         return;
@@ -409,6 +437,10 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
         return;
     }
 
+    if (!found.FolderLinks.isEmpty())
+        YedekLogEkle(Row, QStringLiteral("Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: ") +
+                              found.FolderLinks.join(QStringLiteral(", ")), 1);
+
     const auto nothingToDo = [&](const QString& message) {
         YedekLogEkle(Row, message, 1);
         ProgressBildir({QStringLiteral("MESAJ=") + message, QStringLiteral("PROGRESS=100"),
@@ -434,8 +466,10 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
         if (name.isEmpty())
             name = zipBase;
         const QString zipName = f1 + name + QStringLiteral(".zip");
-        const bool made = UsesSplitZipHelper(Row) ? ZipWithHelper(Row, zipName, found.Files, t, f2, f1, &found.MD5Str)
-                                                  : ZipWithEngine(Row, zipName, found.Files, f2, f1, &found.MD5Str);
+        // Empty folders are kept: as folder entries, or named to 7-Zip as folders.
+        const bool made = UsesSplitZipHelper(Row)
+                              ? ZipWithHelper(Row, zipName, found.Files + found.EmptyFolders, t, f2, f1, &found.MD5Str)
+                              : ZipWithEngine(Row, zipName, found.Files, f2, f1, &found.MD5Str, found.EmptyFolders);
         if (!made)
             return;
     } else {
@@ -466,6 +500,15 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
 TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileChangeResult& Found,
                                               const QString& RunFolder, bool Second)
 {
+    const auto folderFailed = [&] {
+        if (!Second) {
+            FailJob(Row, QStringLiteral("Hedef dizin oluşturulamadı."));
+            return CopyOutcome::JobEnded;
+        }
+        ReportError(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı."));
+        RemoveRunFolder(RunFolder);
+        return CopyOutcome::SecondTargetFailed;
+    };
     QString lastSource, base, lastFolder;
     for (qsizetype i = 0; i < Found.Files.size(); ++i) {
         const QString& file = Found.Files.at(i);
@@ -482,15 +525,8 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
         }
         // The files of one folder come one after another: its folder is made and awaited once.
         const QString folder = QFileInfo(destination).path();
-        if (folder != lastFolder && (!CreateFolderInRun(folder) || !DizinBekle(folder, Pause))) {
-            if (!Second) {
-                FailJob(Row, QStringLiteral("Hedef dizin oluşturulamadı."));
-                return CopyOutcome::JobEnded;
-            }
-            ReportError(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı."));
-            RemoveRunFolder(RunFolder);
-            return CopyOutcome::SecondTargetFailed;
-        }
+        if (folder != lastFolder && (!CreateFolderInRun(folder) || !DizinBekle(folder, Pause)))
+            return folderFailed();
         lastFolder = folder;
         NoteRunCopy(destination);
         const os::FileCopyResult copy = os::copyFile(file, destination);
@@ -511,6 +547,15 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
         // A file that vanished since it was listed is skipped.
         if (!Second)
             ProgressBildir({QStringLiteral("PROGRESS=%1").arg(i), QStringLiteral("MESAJ=Kopyalanıyor : ") + file});
+    }
+    // The empty folders of the sources, kept as folders.
+    for (qsizetype i = 0; i < Found.EmptyFolders.size(); ++i) {
+        const QString& folder = Found.EmptyFolders.at(i);
+        const QString base = copyBase(Found.EmptyFolderDirs.at(i));
+        if (!folder.startsWith(base))
+            continue;
+        if (!CreateFolderInRun(RunFolder + folder.mid(base.size())))
+            return folderFailed();
     }
     return CopyOutcome::Done;
 }

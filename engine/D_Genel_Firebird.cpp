@@ -14,6 +14,7 @@
 #include "IBQuery.h"
 #include "IBServices.h"
 #include "JobRow.h"
+#include "SourceScan.h"
 #include "SysUtils.h"
 #include "WriteFailure.h"
 
@@ -208,6 +209,20 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     bool multiple = false;
     const QStringList sources = FirebirdSources(kaynak, multiple);
     const bool fromFolder = multiple && QFileInfo(kaynak).isDir();
+    // A database or folder whose name is not UTF-8 is out of the walk's sight: the run fails naming it.
+    if (fromFolder) {
+        QStringList unreadable;
+        for (const engine::SourceScanEntry& entry : engine::ScanSource(kaynak, true).Unreadable)
+            if (entry.IsFolder || entry.Name.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive))
+                unreadable << entry.Shown + (entry.IsFolder ? QStringLiteral("/") : QString());
+        if (!unreadable.isEmpty()) {
+            std::sort(unreadable.begin(), unreadable.end());
+            FailJob(Row, QStringLiteral("Adı geçerli UTF-8 olmayan veritabanı ve klasörler yedeklenemez, adlarını "
+                                        "değiştiriniz: ") +
+                             unreadable.join(QStringLiteral(", ")));
+            return;
+        }
+    }
     // Nothing to back up is a failure, never an empty success.
     if (sources.isEmpty()) {
         FailJob(Row, (fromFolder ? QStringLiteral("Kaynak dizinde yedeklenecek veritabanı bulunamadı: ")
@@ -240,7 +255,12 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
             const QString base = uniqueBaseName(source, relative, taken);
             const QString tool = NBackupPath(QStringLiteral("127.0.0.1"), user, password);
             const QString database = FirebirdChainDatabase(source);
-            bool fresh = false;
+            // The newest entry of each level in the database's backup history: nbackup bases a level on the
+            // newest entry one level below, whatever file the chain folder holds.
+            struct HistoryEntry {
+                qint64 Id = -1;
+                QString File;
+            } newest[3];
             QString dbPath;
             try {
                 const auto detach = qScopeGuard([this] {
@@ -256,9 +276,19 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 TempFb_DB->Params().Add(QStringLiteral("lc_ctype=WIN1254"));
                 TempFb_DB->Open();
                 TempFb_Q->Close();
-                TempFb_Q->SQL().SetText(QStringLiteral("SELECT COUNT(*) AS ADET FROM RDB$BACKUP_HISTORY"));
+                // The file names as nbackup stored them (its own bytes, whatever the connection's character set).
+                TempFb_Q->SQL().SetText(QStringLiteral(
+                    "SELECT RDB$BACKUP_ID AS SIRA, RDB$BACKUP_LEVEL AS SEVIYE, "
+                    "CAST(RDB$FILE_NAME AS VARCHAR(1024) CHARACTER SET OCTETS) AS DOSYA "
+                    "FROM RDB$BACKUP_HISTORY ORDER BY RDB$BACKUP_ID"));
                 TempFb_Q->Open();
-                fresh = TempFb_Q->FieldByName(QStringLiteral("ADET"))->AsInteger() == 0;
+                while (!TempFb_Q->Eof()) {
+                    const int n = TempFb_Q->FieldByName(QStringLiteral("SEVIYE"))->AsInteger();
+                    if (n >= 0 && n < 3)
+                        newest[n] = {TempFb_Q->FieldByName(QStringLiteral("SIRA"))->AsLargeInt(),
+                                     QString::fromUtf8(TempFb_Q->FieldByName(QStringLiteral("DOSYA"))->Value().toByteArray())};
+                    TempFb_Q->Next();
+                }
                 TempFb_Q->Close();
                 TempFb_Q->SQL().SetText(
                     QStringLiteral("SELECT rdb$get_context('SYSTEM', 'DB_NAME') AS DBPATH FROM rdb$database"));
@@ -271,27 +301,50 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
             }
 
             const QString chain = u'/' + relative + base + u'_' + format("yyyy") + u'/' + format("mm") + u'/';
-            QString level = IncludeTrailingPathDelimiter(Trim(JobText(Row, "HEDEF"))) + adi + u'_' + format("yyyy") + chain;
-            QString level2 =
+            const QString month = IncludeTrailingPathDelimiter(Trim(JobText(Row, "HEDEF"))) + adi + u'_' + format("yyyy") + chain;
+            const QString month2 =
                 hedef2.isEmpty() ? QString() : IncludeTrailingPathDelimiter(hedef2) + adi + u'_' + format("yyyy") + chain;
-            // A database without backup history (restored, or new) starts a new month chain beside the old one.
-            if (fresh && QFileInfo::exists(level))
-                QDir().rename(ExcludeTrailingPathDelimiter(level),
-                              ExcludeTrailingPathDelimiter(level) + u'_' + format("yyyymmddhhnnss"));
-            if (fresh && !level2.isEmpty() && QFileInfo::exists(level2))
-                QDir().rename(ExcludeTrailingPathDelimiter(level2),
-                              ExcludeTrailingPathDelimiter(level2) + u'_' + format("yyyymmdd_hhnnss"));
-
             const char* const folderOfLevel[] = {nullptr, "dd", "hh"};
             const char* const stampOfLevel[] = {"yyyymm", "yyyymmdd", "yyyymmdd_hhnnss"};
+            QString folders[3], files[3];
             for (int n = 0; n < 3; ++n) {
-                if (folderOfLevel[n]) {
-                    level += format(folderOfLevel[n]) + u'/';
-                    if (!level2.isEmpty())
-                        level2 += format(folderOfLevel[n]) + u'/';
+                folders[n] = (n == 0 ? month : folders[n - 1]) + (folderOfLevel[n] ? format(folderOfLevel[n]) + u'/' : QString());
+                files[n] = folders[n] + base + u'_' + format(stampOfLevel[n]) + QStringLiteral(".nbk");
+            }
+            // A level of the folder stays in the chain only when its file is the history's newest entry of its
+            // level, made after the level below it. A file that is not (the database was restored to an earlier
+            // point or is new, another job backed it up, the clock went back) would make the next level one that
+            // nbackup cannot chain to this folder's files: such a month starts a new chain beside the old one.
+            bool kept[3] = {false, false, false};
+            bool newChain = false;
+            for (int n = 0; n < 3; ++n) {
+                const bool exists = QFileInfo::exists(files[n]);
+                kept[n] = exists && newest[n].File == files[n] && (n == 0 || (kept[n - 1] && newest[n].Id > newest[n - 1].Id));
+                newChain = newChain || (exists && !kept[n]);
+                // A month or day made anew over its old folder would give the old points below it a base
+                // that is not theirs.
+                newChain = newChain || (n < 2 && !kept[n] && QFileInfo::exists(folders[n]));
+            }
+            if (newChain) {
+                const QString aside = ExcludeTrailingPathDelimiter(month) + u'_' + format("yyyymmddhhnnss");
+                if (!QDir().rename(ExcludeTrailingPathDelimiter(month), aside)) {
+                    ReportError(Row, QStringLiteral("Yeni yedek zinciri başlatılamadı, önceki zincir klasörü taşınamadı: ") +
+                                         ExcludeTrailingPathDelimiter(month) + QStringLiteral(" -> ") + aside);
+                    return;
                 }
-                const QString file = level + base + u'_' + format(stampOfLevel[n]) + QStringLiteral(".nbk");
-                if (QFileInfo::exists(file))
+                if (!month2.isEmpty() && QFileInfo::exists(month2))
+                    QDir().rename(ExcludeTrailingPathDelimiter(month2),
+                                  ExcludeTrailingPathDelimiter(month2) + u'_' + format("yyyymmdd_hhnnss"));
+                std::fill(std::begin(kept), std::end(kept), false);
+            }
+
+            QString level2 = month2;
+            for (int n = 0; n < 3; ++n) {
+                const QString& level = folders[n];
+                if (folderOfLevel[n] && !level2.isEmpty())
+                    level2 += format(folderOfLevel[n]) + u'/';
+                const QString& file = files[n];
+                if (kept[n])
                     continue; // this level is in the chain already
                 remembered.push_back({file, level2});
                 ProgressBildir({QStringLiteral("YEDEKLEMEADI="), QStringLiteral("KAYNAK=") + source,

@@ -100,6 +100,18 @@ bool TD_Genel::ZipThroughHelper(const TDataSet& Row, const QString& ZipName, con
     const QString stored = Row.FieldByName(QStringLiteral("ZIPPAROLA_ENC"))->AsString();
     const QString password = stored.isEmpty() ? QString() : DecryptFromBase64(stored);
     const qint64 partBytes = std::max<qint64>(Row.FieldByName(QStringLiteral("ZIP_PARCAMB"))->AsLargeInt(), 0) * 1048576;
+    // 7-Zip reads its names a line each and stores a line break as "_": such a file could not come back under
+    // its name, so the run names it instead.
+    QStringList broken;
+    for (const QString& f : Files)
+        if (f.contains(u'\n') || f.contains(u'\r'))
+            broken << QString(f).replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n"));
+    if (!broken.isEmpty()) {
+        FailJob(Row, QStringLiteral("Zip işleminde problem meydana geldi. Adında satır sonu olan dosyalar 7-Zip ile "
+                                    "arşivlenemez: ") +
+                         broken.join(QStringLiteral(", ")));
+        return false;
+    }
     // The archive's files (parts, or one file) are noted before the helper makes them; those that stood there
     // before (a run into an existing run folder) are never this run's.
     NoteRunFiles(QFileInfo(ZipName).path(), QFileInfo(ZipName).fileName(), false);

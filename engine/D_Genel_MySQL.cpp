@@ -39,6 +39,35 @@ QString decodeOutput(const QByteArray& Bytes)
 
 // A finished dump: mysqldump writes "-- Dump completed" as its last line only when the whole database was
 // written (a dump cut short by an error lacks it).
+// The database's default character set and collation as a statement for the database the dump is loaded into
+// (named by the loader, never by the dump): "ALTER DATABASE CHARACTER SET x COLLATE y;". Empty when the answer
+// is not two plain names.
+QString databaseDefaultsStatement(const TD_Genel::TKomutSonucu& Answer)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\w+$"));
+    const QStringList fields = Answer.Output.trimmed().split(u'\t');
+    if (Answer.ExitCode != 0 || fields.size() != 2 || !plain.match(fields[0]).hasMatch() ||
+        !plain.match(fields[1]).hasMatch())
+        return QString();
+    return QStringLiteral("ALTER DATABASE CHARACTER SET %1 COLLATE %2;\n").arg(fields[0], fields[1]);
+}
+
+// Writes Text into the dump just before its closing "-- Dump completed" line, which stays its last.
+bool insertBeforeDumpEnd(const QString& Dump, const QString& Text)
+{
+    QFile file(Dump);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 tailStart = std::max<qint64>(0, file.size() - 4096);
+    file.seek(tailStart);
+    const QByteArray tail = file.readAll();
+    const qsizetype at = tail.lastIndexOf("\n-- Dump completed");
+    if (at < 0)
+        return false;
+    const QByteArray end = tail.mid(at + 1);
+    return file.seek(tailStart + at + 1) && file.write(Text.toUtf8() + '\n' + end) >= 0 && file.flush();
+}
+
 bool dumpCompleted(const QString& File)
 {
     QFile f(File);
@@ -295,15 +324,25 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
     const TKomutSonucu routines = ask(MySqlRoutinesSql());
     const TKomutSonucu events = ask(QStringLiteral("SHOW EVENTS"));
     const TMySqlDumpExtras extras = MySqlDumpExtras(routines, events);
+    const QString defaults = databaseDefaultsStatement(ask(QStringLiteral(
+        "SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA "
+        "WHERE SCHEMA_NAME = DATABASE()")));
 
-    // "--" ends the options: a database name that begins with "-" stays a database name.
+    // "--" ends the options: a database name that begins with "-" stays a database name. InnoDB tables are read
+    // in one transaction, never under table locks: a consistent dump that blocks no writer, and a view whose
+    // definer is gone cannot stop it.
     const QStringList arguments = connection + extras.Options +
-                                  QStringList{QStringLiteral("--result-file=") + dump, QStringLiteral("--"), kaynak};
+                                  QStringList{QStringLiteral("--single-transaction"),
+                                              QStringLiteral("--result-file=") + dump, QStringLiteral("--"), kaynak};
     NoteRunFile(dump);
     const TKomutSonucu result = KomutCalistir(QStringLiteral("mysqldump"), arguments, workDir);
     optionFile.remove();
     if (result.ExitCode != 0 || !dumpCompleted(dump)) {
         fail(dumpFailureText(result) + dumpWriteReason(result, dump));
+        return;
+    }
+    if (!defaults.isEmpty() && !insertBeforeDumpEnd(dump, defaults)) {
+        fail(QStringLiteral("Yedek dosyasına yazılamadı: ") + dump);
         return;
     }
     // The backup stands without what the account may not read; the history says what that is.

@@ -88,13 +88,16 @@ void TD_Genel::YedekZiple(const TDataSet& Row, const QString& ZipName, const QSt
 
 bool TD_Genel::ZipWithEngine(const TDataSet& Row, const QString& ZipName, const QStringList& Files,
                              const QString& Target2Folder, [[maybe_unused]] const QString& RunFolder,
-                             const QString* Digest)
+                             const QString* Digest, const QStringList& Folders)
 {
     // The list is replaced, never appended to: an archive holds only this job's files.
     ZipMaster1->clearFiles();
     for (const QString& f : Files)
         if (QFileInfo::exists(f))
             ZipMaster1->addFile(f);
+    for (const QString& folder : Folders)
+        if (QFileInfo(folder).isDir())
+            ZipMaster1->addFolder(folder);
     ZipMaster1->setPassword(zipPassword(Row)); // an undecipherable password leaves the routine here
 
     ProgressBildir({QStringLiteral("CANCELTYPE=DIZINZIP")});

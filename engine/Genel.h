@@ -141,6 +141,12 @@ struct TFileChangeResult {
     // The same two lists as lists: a file name may hold a line break on this platform.
     QStringList Files;
     QStringList Dirs;
+    // Links to folders below the sources: not followed, so not backed up (the job names them in its history).
+    QStringList FolderLinks;
+    // Folders below the sources that hold nothing (kept by the backup as folders), and for each the source
+    // folder it was found in.
+    QStringList EmptyFolders;
+    QStringList EmptyFolderDirs;
 };
 
 // Waits until Folder exists: tests at once, then after every 25 ms pause, and gives up after 5000 ms of

@@ -131,6 +131,36 @@ QString errorLine(const QByteArray& errorOutput)
     return helpers::lastLine(errorOutput, [](const QString& line) { return separatorOrCount.match(line).hasMatch(); });
 }
 
+bool onlyUnlistedScanWarnings(const QByteArray& errorOutput, const QStringList& files)
+{
+    static const QRegularExpression count(QStringLiteral("^Scan WARNINGS: \\d+$"));
+    const QStringList lines = QString::fromUtf8(errorOutput).split(u'\n');
+    QStringList warned;
+    bool pathFollows = false;
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (pathFollows) { // the line after "WARNING: ..." names the path
+            warned << line;
+            pathFollows = false;
+        } else if (line.startsWith(QLatin1String("WARNING: "))) {
+            pathFollows = true;
+        } else if (line.contains(QLatin1String(" : errno="))) {
+            warned << line.left(line.indexOf(QLatin1String(" : errno=")));
+        } else if (!line.trimmed().isEmpty() && line != QLatin1String("Scan WARNINGS for files and folders:") &&
+                   !line.startsWith(QLatin1String("----")) && !count.match(line).hasMatch()) {
+            return false;
+        }
+    }
+    if (warned.isEmpty())
+        return false;
+    for (const QString& path : std::as_const(warned))
+        for (const QString& file : files)
+            if (path == file || path.startsWith(file + u'/'))
+                return false;
+    return true;
+}
+
 QStringList archiveFiles(const QString& zipName, qint64 partBytes)
 {
     QStringList files;
@@ -206,7 +236,9 @@ helpers::CommandResult zipCreate(const ZipRequest& request, const QString& param
         removeNewFiles(request.zipName, before);
         return helpers::CommandResult::failure(kCancelled);
     }
-    if (sevenZip.exitCode() != 0) {
+    const bool warnedAboutOthers =
+        sevenZip.exitCode() == 1 && onlyUnlistedScanWarnings(sevenZip.standardError(), request.files);
+    if (sevenZip.exitCode() != 0 && !warnedAboutOthers) {
         removeNewFiles(request.zipName, before);
         return helpers::CommandResult::failure(sevenZipFailed(sevenZip.exitCode(), errorLine(sevenZip.standardError())));
     }

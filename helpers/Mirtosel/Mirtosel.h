@@ -47,6 +47,10 @@ QByteArray listFileText(const QStringList& files);
 int lastPercentage(const QByteArray& progressOutput);
 // The line of 7zz's error output that says what went wrong (separator and count lines passed over).
 QString errorLine(const QByteArray& errorOutput);
+// True when 7zz's error output holds nothing but warnings of its folder scan, none of them about a listed file
+// or about anything inside a listed folder. 7zz scans the folder of a name that holds "*" or "?" even when it
+// takes the name literally, and warns about what it cannot read there (a broken link): the archive is whole.
+bool onlyUnlistedScanWarnings(const QByteArray& errorOutput, const QStringList& files);
 // The archive files that exist for zipName: zipName itself, or with parts zipName.001, .002, ... in order.
 QStringList archiveFiles(const QString& zipName, qint64 partBytes);
 // True when the cancel file holds the word "CANCEL".

@@ -259,6 +259,16 @@ QByteArray TIBRestoreService::buildRequest() const
     return spb.bytes();
 }
 
+QByteArray TIBValidationService::buildRequest() const
+{
+    if (FDatabaseName.trimmed().isEmpty())
+        throw EIBClientError(QStringLiteral("The validation needs a database name"));
+    ParamBlock spb;
+    spb.addByte(isc_action_svc_validate);
+    spb.addString2(isc_spb_dbname, db::fb::encodePath(FDatabaseName.trimmed()));
+    return spb.bytes();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TIBServerProperties
 

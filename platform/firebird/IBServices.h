@@ -157,6 +157,24 @@ private:
     int FPageBuffers = 0;
 };
 
+// Validates DatabaseName online (the engine's own check of pages, records and indexes, reading only): the
+// output lines say what it found, a line with "Error" or "ERRORS found" for each fault. A database that cannot
+// be attached at all raises with the engine's text at the first GetNextLine.
+class TIBValidationService : public TIBControlAndQueryService {
+    Q_OBJECT
+
+public:
+    using TIBControlAndQueryService::TIBControlAndQueryService;
+    QString DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString& Value) { FDatabaseName = Value; }
+
+protected:
+    QByteArray buildRequest() const override;
+
+private:
+    QString FDatabaseName;
+};
+
 struct TVersionInfo {
     QString ServerVersion;        // e.g. "LI-V3.0.11.33637 Firebird 3.0"
     QString ServerImplementation; // e.g. "Firebird/Linux/AMD/Intel/x64"

@@ -6,6 +6,7 @@
 
 #include "AnaFormU.h"
 #include "Buttons.h"
+#include "Crypto.h"
 #include "D_Genel.h"
 #include "DataSet.h"
 #include "Edits.h"
@@ -28,7 +29,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QScopeGuard>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace testing_support;
@@ -83,7 +86,147 @@ protected:
     QString db1, hedef;
 };
 
+// The device, inode, size and change time of a file (all zero when it does not exist).
+std::array<qint64, 4> fileIdentity(const QString& Path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(Path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_ctim.tv_nsec) + st.st_ctim.tv_sec};
+}
+
 } // namespace
+
+// A restore by path as the tool runs it in a process of its own: backup, target folder, target name; every
+// question answered yes.
+QO_TEST_CHILD(restoreFirebirdBackup)
+{
+    AnswerBook book;
+    book.answers[kRestoreAsk] = qo::IDYES;
+    book.answers[kRestoreReplace] = qo::IDYES;
+    std::unique_ptr<TK_BackupRestore> form(ui::CreateForm<TK_BackupRestore>());
+    form->GType = QStringLiteral("2");
+    form->Show();
+    form->RgpType->SetItemIndex(1);
+    form->FileEditKaynak->SetText(args.value(0));
+    restoreInto(*form, args.value(1), args.value(2));
+    return book.texts.value(2) == kRestoreDone ? 0 : 1;
+}
+
+TEST_F(FullRestore, ATargetAnotherProgramHoldsOpenIsRefusedAndACutRestoreLeavesTheOldDatabase)
+{
+    const QString big = root.file("veri/BUYUK.fdb");
+    makeCariDatabase(big, 0);
+    runIsql(big, "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 150000) DO BEGIN "
+                 "INSERT INTO CARI VALUES (:i, 'Şirket çğışöü ' || :i); i = i + 1; END END^\nCOMMIT^\n");
+    addFirebirdJob(3, "Buyuk", big, hedef);
+    ASSERT_TRUE(runJob(3, EncodeDateTime(2024, 5, 6, 7, 8, 0, 0)));
+    const QString fbk = hedef + "/Buyuk_2024_05_06_07_08/BUYUK.fbk";
+    ASSERT_TRUE(QFileInfo(fbk).isFile());
+    const QString geri = root.file("geri");
+    const QString target = geri + "/arsiv.fdb";
+    makeCariDatabase(target, 5);
+
+    // isql-fb attached to the target: refused before the question that replaces it.
+    auto form = tool();
+    form->RgpType->SetItemIndex(1);
+    form->FileEditKaynak->SetText(fbk);
+    {
+        HeldByIsql isql(target);
+        ASSERT_TRUE(isql.attached());
+        AnswerBook book;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        book.answers[kRestoreReplace] = qo::IDYES;
+        restoreInto(*form, geri, "arsiv");
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, QStringLiteral("Hedef dosya başka bir program tarafından "
+                                                                       "kullanılıyor, geri yükleme yapılmadı. [isql-fb (%1): %2]")
+                                                            .arg(isql.pid())
+                                                            .arg(target)}));
+    }
+    EXPECT_EQ(cariRows(target).size(), 5);
+
+    // The program killed while the restore runs: the target is still the old database.
+    const auto before = fileIdentity(target);
+    QProcess child;
+    child.start(childProgram(), childArguments("restoreFirebirdBackup", {fbk, geri, "arsiv"}));
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const auto started = [&] {
+        if (fileIdentity(target) != before)
+            return true;
+        for (const QFileInfo& entry : QDir(geri).entryInfoList(QDir::Files | QDir::Hidden))
+            if (entry.fileName() != "arsiv.fdb" && entry.size() > 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return started() || child.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(child.state(), QProcess::Running) << "the restore ended before it could be cut";
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(cariRows(target).size(), 5);
+
+    // The next restore replaces it whole.
+    RecordingOpener opener;
+    AnswerBook book;
+    book.answers[kRestoreAsk] = qo::IDYES;
+    book.answers[kRestoreReplace] = qo::IDYES;
+    restoreInto(*form, geri, "arsiv");
+    EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreReplace, kRestoreDone}));
+    EXPECT_EQ(FirebirdConnection(target).scalar("SELECT COUNT(*) FROM CARI").toInt(), 150000);
+    EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"arsiv.fdb"});
+}
+
+TEST_F(FullRestore, ZippedAndSplitFirebirdBackupsAreOfferedAndUnpackedForTheRestore)
+{
+    const QString helper = f.programFolder() + "Mirtosel/qomirtosel";
+    QDir().mkpath(f.programFolder() + "Mirtosel");
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(QO_MIRTOSEL_PROGRAM), helper));
+    QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    addFirebirdJob(3, "Zipli", db1, hedef, {{"ZIP", 1}, {"ZIPPAROLA_ENC", EncryptToBase64("Gizli-7")}});
+    addFirebirdJob(4, "Parcali", root.file("veri/STOK.FDB"), hedef, {{"ZIP", 1}, {"ZIP_PARCAMB", 10}});
+    ASSERT_TRUE(runJob(3, EncodeDateTime(2024, 6, 1, 10, 0, 0, 0)));
+    ASSERT_TRUE(runJob(4, EncodeDateTime(2024, 6, 1, 11, 0, 0, 0)));
+
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+    RecordingOpener opener;
+    const struct {
+        QStringList moment;
+        QString item;
+        QString name;
+        int rows;
+        const char* job; // the tool is opened on the job: the zip password is its own
+    } cases[] = {
+        {{"2024", "06", "01", "10", "00"}, "ERP.FDB.zip : ERP.fbk", "zipten", 3, "3"},
+        {{"2024", "06", "01", "11", "00"}, "STOK.FDB.zip.001 : STOK.fbk", "parcadan", 1, "4"},
+    };
+    for (const auto& c : cases) {
+        auto form = tool();
+        form->GYedekBLKodu = c.job;
+        ASSERT_TRUE(chooseMoment(*form, c.moment));
+        EXPECT_EQ(itemsOf(form->ComboSaatDosya), QStringList{c.item});
+        ASSERT_TRUE(choose(form->ComboSaatDosya, c.item));
+        AnswerBook book;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        restoreInto(*form, geri, c.name);
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone})) << c.name.toStdString();
+        EXPECT_EQ(cariRows(geri + "/" + c.name + ".fdb").size(), c.rows);
+    }
+    // An archive chosen by its path gives its one backup.
+    auto form = tool();
+    form->GYedekBLKodu = "3";
+    form->RgpType->SetItemIndex(1);
+    form->FileEditKaynak->SetText(hedef + "/Zipli_2024_06_01_10_00/ERP.FDB.zip");
+    {
+        AnswerBook book;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        restoreInto(*form, geri, "yoldan");
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
+    }
+    EXPECT_EQ(cariRows(geri + "/yoldan.fdb").size(), 3);
+    // Nothing unpacked stays beside the targets.
+    EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"parcadan.fdb", "yoldan.fdb", "zipten.fdb"}));
+}
 
 TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChosenOne)
 {

@@ -458,6 +458,48 @@ TEST_F(JobEditorDialogs, AZipPasswordWhoseCipherWouldNotFitItsColumnIsRefused)
     });
 }
 
+TEST_F(JobEditorDialogs, ASplitBackupRefusesAZipPasswordBeyondAsciiAtItsField)
+{
+    const QString refusal = QStringLiteral("Zip parolası yalnızca ASCII karakterlerden oluşabilir.");
+    withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+        setField(e, "ADI", "Parçalı");
+        setField(e, "KAYNAK", "/kaynak");
+        setField(e, "HEDEF", root.path());
+        setField(e, "ZIP", 1);
+        e.CheckZIPClick(nullptr);
+        // Not split yet: any password goes in.
+        ModalFormWatch plain(dialogOf(e, e.PanelzipSifre), [&](QWidget*) {
+            retype(e.EditZipSifre1, QStringLiteral("şifre"));
+            retype(e.EditZipSifre2, QStringLiteral("şifre"));
+            clickNamed(e.PanelzipSifre, "ButtonZipSifreOK");
+        });
+        e.ButtonZipSifre->click();
+        EXPECT_TRUE(plain.answered());
+        // Parts of 10 MB make it a 7-Zip job: the save names the password's field.
+        setField(e, "ZIP_PARCAMB", 10);
+        EXPECT_EQ(dialogsSave(e), QStringList{refusal});
+        QStringList refused;
+        ModalFormWatch split(dialogOf(e, e.PanelzipSifre), [&](QWidget* Dialog) {
+            retype(e.EditZipSifre1, QStringLiteral("gizli ğ"));
+            retype(e.EditZipSifre2, QStringLiteral("gizli ğ"));
+            {
+                ScopedDialogSeam seam;
+                clickNamed(e.PanelzipSifre, "ButtonZipSifreOK");
+                refused = seam.texts();
+            }
+            EXPECT_TRUE(focusedIn(Dialog, e.EditZipSifre1));
+            retype(e.EditZipSifre1, QStringLiteral("Gizli-Parola_7 ~"));
+            retype(e.EditZipSifre2, QStringLiteral("Gizli-Parola_7 ~"));
+            clickNamed(e.PanelzipSifre, "ButtonZipSifreOK");
+        });
+        e.ButtonZipSifre->click();
+        EXPECT_TRUE(split.answered());
+        EXPECT_EQ(refused, QStringList{refusal});
+        EXPECT_EQ(DecryptFromBase64(e.Yedek_Ds->FieldByName("ZIPPAROLA_ENC")->AsString()), "Gizli-Parola_7 ~");
+        EXPECT_TRUE(dialogsSave(e).isEmpty());
+    });
+}
+
 namespace {
 
 QStringList listed(std::initializer_list<const char*> Lines, bool Closed = false)

@@ -34,6 +34,7 @@ const QString kNbackupRestoreReplace = QStringLiteral("Hedef dosya mevcut silins
 const QString kNbackupRestoreDone = QStringLiteral("Geri yükleme tamamlandı");
 const QString kNbackupRestoreFailed = QStringLiteral("Geri yükleme işleminde hata oluştu");
 const QString kNbackupRestoreMissing = QStringLiteral("Eksik/Geçersiz bilgi girişi : ");
+const QString kNotWhole = QStringLiteral("Geri yüklenen veritabanı doğrulanamadı:");
 
 // Copies the folder From with everything below it to To.
 void copyTree(const QString& From, const QString& To)
@@ -55,7 +56,7 @@ protected:
     void SetUp() override
     {
         RestoreToolTest::SetUp();
-        db = root.file("veri/ERP.FDB");
+        db = root.file("veri/ERP.fdb");
         makeCariDatabase(db, 3);
         hedef = root.file("hedef");
         QDir().mkpath(hedef);
@@ -92,9 +93,56 @@ protected:
         return true;
     }
 
+    // Runs job Id at the moment At and notes the rows its point must give back.
+    void backUpAt(qint64 Id, TDateTime At)
+    {
+        ASSERT_TRUE(runJob(Id, At));
+        QMap<QString, QString>& points = Id == 1 ? expected : expected2;
+        points[FormatDateTime("yyyymmdd_hhnnss", At)] = QString::number(cariRows(db).size());
+    }
+
+    // Restores the point of every level-2 file below the year folder Year with the tool, each into a file of
+    // its own: the run's stamp -> the rows of the restored database, or the tool's messages when it failed.
+    QMap<QString, QString> restoreEveryPoint(const QString& Year)
+    {
+        QMap<QString, QString> points;
+        QDirIterator it(Year, {"*.nbk"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QStringList parts = QDir(Year).relativeFilePath(file).split('/');
+            if (parts.size() != 5) // base/month/day/hour/file: a level-2 file
+                continue;
+            const QString stamp = parts[4].section('_', 1).chopped(4);
+            auto form = tool(Year);
+            if (!choosePoint(*form, {parts[0], parts[1], parts[2], parts[3], TK_NBackupRestore::ZamanKismi(parts[4])})) {
+                points[stamp] = "not offered";
+                continue;
+            }
+            RecordingOpener opener;
+            AnswerBook book;
+            book.answers[kNbackupRestoreAsk] = qo::IDYES;
+            const QString name = "nokta_" + QString::number(++restores);
+            restoreInto(*form, geri, name);
+            points[stamp] = book.texts.value(1) == kNbackupRestoreDone
+                                ? QString::number(cariRows(geri + "/" + name + ".fdb").size())
+                                : book.texts.join(" | ");
+        }
+        return points;
+    }
+
     const QStringList point{"ERP_2024", "03", "05", "14", "140509"};
     QString db, hedef, year, geri;
+    QMap<QString, QString> expected, expected2;
+    int restores = 0;
 };
+
+// The messages a restore showed begin with the texts expected, in order.
+void expectTextsStartWith(const QStringList& Texts, const QStringList& Starts, const char* Case = "")
+{
+    ASSERT_EQ(Texts.size(), Starts.size()) << Case << ": " << Texts.join(" | ").toStdString();
+    for (qsizetype i = 0; i < Texts.size(); ++i)
+        EXPECT_TRUE(Texts[i].startsWith(Starts[i])) << Case << ": " << Texts[i].toStdString();
+}
 
 } // namespace
 
@@ -152,7 +200,26 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
         std::function<QStringList(const QString& Copy)> expected;
     } cases[] = {
         {"damaged level 2", [&](const QString& Copy) { writeBytes(Copy + level2, QByteArray(4096, 'x')); },
-         [&](const QString&) { return geri; }, [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed}); }},
+         [&](const QString&) { return geri; },
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n"}); }},
+        // nbackup merges both of these without a word; the database it leaves is not whole.
+        {"level 0 cut at a page boundary",
+         [&](const QString& Copy) {
+             QFile file(Copy + level0);
+             ASSERT_TRUE(file.resize(file.size() / 2 / 16384 * 16384));
+         },
+         [&](const QString&) { return geri; },
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); }},
+        {"level 0 with changed pages",
+         [&](const QString& Copy) {
+             QByteArray bytes = readBytes(Copy + level0);
+             const qsizetype page = 4096;
+             for (qsizetype at = bytes.size() / 2 / page * page; at + page <= bytes.size(); at += page)
+                 bytes.replace(at + 64, page - 128, QByteArray(page - 128, '\x5a'));
+             writeBytes(Copy + level0, bytes);
+         },
+         [&](const QString&) { return geri; },
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); }},
         {"missing level 1", [&](const QString& Copy) { QFile::remove(Copy + level1); },
          [&](const QString&) { return geri; },
          [&](const QString& Copy) { return QStringList{"Günlük yedek bulunamadı. [" + Copy + level1 + "]"}; }},
@@ -172,8 +239,9 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
         AnswerBook book;
         book.answers[kNbackupRestoreAsk] = qo::IDYES;
         restoreInto(*form, c.folder(copy), "arsiv");
-        EXPECT_EQ(book.texts, c.expected(copy)) << c.name;
+        expectTextsStartWith(book.texts, c.expected(copy), c.name);
         EXPECT_FALSE(QFileInfo::exists(geri + "/arsiv.fdb")) << c.name;
+        EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << c.name;
     }
 
     // An existing target answered no stays as it was.
@@ -279,4 +347,111 @@ TEST_F(ChainRestore, ASqlServerChainRestoresTheMonthsFullBackupThenTheDifferenti
     AnswerBook missing;
     form->ButtonGeriYukle->click();
     EXPECT_EQ(missing.texts, QStringList{"Aylık yedek bulunamadı. [" + month + "/Muhasebe_202403.mdb]"});
+}
+
+// --- later backups after a restore, two jobs, a clock set back: every point the engine wrote restores ----------
+
+TEST_F(ChainRestore, EveryPointRestoresAfterAnEarlierPointWasRestoredOverItsDatabase)
+{
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 5, 14, 5, 9, 0)));
+    addCariRows(db, 4, 5);
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 6, 10, 0, 0, 0)));
+
+    // The database goes back to the first point: its backup history with it.
+    {
+        auto form = tool(year);
+        ASSERT_TRUE(choosePoint(*form, point));
+        RecordingOpener opener;
+        AnswerBook book;
+        book.answers[kNbackupRestoreAsk] = qo::IDYES;
+        book.answers[kNbackupRestoreReplace] = qo::IDYES;
+        restoreInto(*form, root.file("veri"), "ERP");
+        ASSERT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreReplace, kNbackupRestoreDone}));
+        ASSERT_EQ(cariRows(db).size(), 3);
+    }
+    addCariRows(db, 4, 4);
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 6, 11, 0, 0, 0)));
+    addCariRows(db, 5, 7);
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 7, 9, 0, 0, 0)));
+
+    EXPECT_EQ(restoreEveryPoint(year), expected);
+    // The month that no longer fits the database's history was set aside, whole.
+    EXPECT_TRUE(QFileInfo(year + "/ERP_2024/03_20240306110000/06/10/ERP_20240306_100000.nbk").isFile());
+}
+
+TEST_F(ChainRestore, TwoJobsBackingUpOneDatabaseEachKeepChainsThatRestore)
+{
+    const QString hedef2 = root.file("hedef2");
+    QDir().mkpath(hedef2);
+    addFirebirdJob(2, "Ikinci", db, hedef2, {{"NBACKUP", 1}});
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 5, 14, 5, 9, 0)));
+    ASSERT_NO_FATAL_FAILURE(backUpAt(2, EncodeDateTime(2024, 3, 5, 14, 10, 0, 0)));
+    addCariRows(db, 4, 4);
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 5, 15, 0, 0, 0)));
+    addCariRows(db, 5, 5);
+    ASSERT_NO_FATAL_FAILURE(backUpAt(2, EncodeDateTime(2024, 3, 6, 9, 0, 0, 0)));
+    addCariRows(db, 6, 6);
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 6, 10, 0, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 6, 10, 30, 0, 0)));
+
+    EXPECT_EQ(restoreEveryPoint(year), expected);
+    EXPECT_EQ(restoreEveryPoint(hedef2 + "/Ikinci_2024"), expected2);
+}
+
+TEST_F(ChainRestore, EveryPointRestoresAfterTheClockWentBackADay)
+{
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 5, 14, 5, 9, 0)));
+    addCariRows(db, 4, 4);
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 6, 10, 0, 0, 0)));
+    addCariRows(db, 5, 6);
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 5, 16, 0, 0, 0))); // the clock set back a day
+    addCariRows(db, 7, 7);
+    ASSERT_NO_FATAL_FAILURE(backUpAt(1, EncodeDateTime(2024, 3, 5, 16, 30, 0, 0)));
+
+    EXPECT_EQ(restoreEveryPoint(year), expected);
+}
+
+// --- the target: never written into, never replaced under another program --------------------------------------
+
+TEST_F(ChainRestore, ATargetAnotherProgramHoldsOpenIsRefusedAndStaysWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString target = geri + "/arsiv.fdb";
+    makeCariDatabase(target, 5);
+    {
+        HeldByIsql isql(target);
+        ASSERT_TRUE(isql.attached());
+        auto form = tool(year);
+        ASSERT_TRUE(choosePoint(*form, point));
+        AnswerBook book;
+        book.answers[kNbackupRestoreAsk] = qo::IDYES;
+        book.answers[kNbackupRestoreReplace] = qo::IDYES;
+        restoreInto(*form, geri, "arsiv");
+        EXPECT_EQ(book.texts,
+                  QStringList({kNbackupRestoreAsk,
+                               QStringLiteral("Hedef dosya başka bir program tarafından kullanılıyor, geri yükleme "
+                                              "yapılmadı. [isql-fb (%1): %2]")
+                                   .arg(isql.pid())
+                                   .arg(target)}));
+    }
+    EXPECT_EQ(cariRows(target).size(), 5);
+    EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"arsiv.fdb"});
+}
+
+TEST_F(ChainRestore, AFolderJobsChainsOfDatabasesInSubFoldersAreOfferedAndRestore)
+{
+    makeCariDatabase(root.file("veri/alt/STOK.fdb"), 2);
+    addFirebirdJob(2, "Klasor", root.file("veri"), hedef, {{"NBACKUP", 1}});
+    ASSERT_TRUE(runJob(2, EncodeDateTime(2024, 3, 5, 14, 5, 9, 0)));
+
+    auto form = tool(hedef + "/Klasor_2024");
+    EXPECT_EQ(itemsOf(form->ComboYil), QStringList({"ERP_2024", "alt/STOK_2024"}));
+    ASSERT_TRUE(choosePoint(*form, {"alt/STOK_2024", "03", "05", "14", "140509"}));
+    EXPECT_EQ(form->LblInfo->text(), "05.03.2024 14:05:09");
+    RecordingOpener opener;
+    AnswerBook book;
+    book.answers[kNbackupRestoreAsk] = qo::IDYES;
+    restoreInto(*form, geri, "stok");
+    EXPECT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreDone}));
+    EXPECT_EQ(cariRows(geri + "/stok.fdb").size(), 2);
 }

@@ -85,6 +85,40 @@ void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& N
     Form.ButtonGeriYukle->click();
 }
 
+HeldByIsql::HeldByIsql(const QString& Database)
+{
+    FIsql.setProcessChannelMode(QProcess::MergedChannels);
+    FIsql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), Database});
+    if (!FIsql.waitForStarted(10000))
+        return;
+    // isql-fb keeps its output until it ends when it writes into a pipe: its open files tell it attached.
+    const QString file = QFileInfo(Database).canonicalFilePath();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(FIsql.processId());
+    FAttached = processEventsUntil(
+        [&] {
+            if (FIsql.state() != QProcess::Running)
+                return true;
+            for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (fd.symLinkTarget() == file)
+                    return true;
+            return false;
+        },
+        20000) &&
+                FIsql.state() == QProcess::Running;
+}
+
+HeldByIsql::~HeldByIsql()
+{
+    if (FIsql.state() == QProcess::NotRunning)
+        return;
+    FIsql.write("QUIT;\n");
+    FIsql.closeWriteChannel();
+    if (!FIsql.waitForFinished(10000)) {
+        FIsql.kill();
+        FIsql.waitForFinished(5000);
+    }
+}
+
 RestoreToolTest::RestoreToolTest()
 {
     f.prepareEngine = [clock = clock](TD_Genel& Module) {

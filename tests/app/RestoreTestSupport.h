@@ -10,6 +10,7 @@
 #include "RestoreToolSupport.h"
 
 #include <QMap>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -62,6 +63,22 @@ std::unique_ptr<TTool> showTool(const QString& Root, const QString& Type)
 }
 // Fills the target folder and name and clicks "Geri Yükle".
 void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
+
+// isql-fb attached to a database, as another program holds it, until the object goes.
+class HeldByIsql {
+public:
+    explicit HeldByIsql(const QString& Database);
+    ~HeldByIsql();
+    HeldByIsql(const HeldByIsql&) = delete;
+    HeldByIsql& operator=(const HeldByIsql&) = delete;
+    // It answered a query on the database (within 20 s of the start).
+    bool attached() const { return FAttached; }
+    qint64 pid() const { return FIsql.processId(); }
+
+private:
+    QProcess FIsql;
+    bool FAttached = false;
+};
 
 class RestoreToolTest : public ::testing::Test {
 protected:

@@ -5,12 +5,14 @@
 #include "BackupJobFixture.h"
 
 #include "Crypto.h"
+#include "FakeHelper.h"
 #include "FirebirdFixture.h"
 #include "Genel.h"
 #include "QoStorage.h"
 #include "ZipWriter.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -639,4 +641,128 @@ TEST_F(DirectoryBackup, AnArchiveOfMoreThan65535FilesCarriesZip64CountsThatUnzip
                                                            "    print(len(z.infolist()), z.testzip())\n",
                                                            archive});
     EXPECT_EQ(python.trimmed(), QStringLiteral("%1 None").arg(kFiles));
+}
+
+// --- what a walk by decoded names cannot see ----------------------------------------------------------------
+
+TEST_F(DirectoryBackup, NamesThatAreNotUtf8FailEveryModeNamingThemAndLinkedFoldersAreNamedInTheHistory)
+{
+    testing_support::placeHelper(dir.file("program/Mirtosel/qomirtosel"), QString::fromUtf8(QO_MIRTOSEL_PROGRAM));
+    // An old disk's names in cp1254 bytes: a folder "eski_klasör" and a file "şube.txt".
+    const QByteArray folder = QFile::encodeName(source("eski")) + "/eski_kl\xe2s\xf6r";
+    const QByteArray file = QFile::encodeName(source("eski")) + "/\xfe" "ube.txt";
+    put(source("eski/düz.txt"), "düz");
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::close(::open((folder + "/ic.txt").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    ASSERT_EQ(::close(::open(file.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    // The temporary folder's removal walks by decoded names too: these go by their bytes.
+    const auto removeByBytes = qScopeGuard([&] {
+        ::unlink((folder + "/ic.txt").constData());
+        ::rmdir(folder.constData());
+        ::unlink(file.constData());
+    });
+    const QString shown = source("eski") + "/\\xFEube.txt, " + source("eski") + "/eski_kl\\xE2s\\xF6r/";
+
+    const struct {
+        const char* mode;
+        QVariantMap values;
+    } modes[] = {
+        {"zip", {{"ZIP", 1}}},
+        {"split", {{"ZIP", 1}, {"ZIP_PARCAMB", 10}}},
+        {"copy", {{"ZIP", 0}}},
+        {"change control", {{"ZIP", 1}, {"CHANGE_KONTROL", 1}}},
+    };
+    qint64 id = 0;
+    for (const auto& m : modes) {
+        QVariantMap values = m.values;
+        values["ADI"] = QStringLiteral("Eski %1").arg(++id);
+        values["KAYNAK"] = source("eski");
+        values["ALTDIZIN"] = 1;
+        addJob(values, id);
+        run(id);
+        EXPECT_EQ(history(id),
+                  DirectoryHistory({{2, "Dosya bulunma işleminde problem meydana geldi. Adı geçerli UTF-8 olmayan dosya "
+                                        "ve klasörler yedeklenemez, adlarını değiştiriniz: " + shown}}))
+            << m.mode;
+        EXPECT_TRUE(emptyFolder(target(1))) << m.mode;
+    }
+    // A mask that leaves the file out leaves only the folder to name.
+    addJob({{"ADI", "Eski maske"}, {"KAYNAK", source("eski")}, {"ALTDIZIN", 1}, {"DOSYALAR", "*.doc"}}, ++id);
+    run(id);
+    ASSERT_EQ(history(id).size(), 1);
+    EXPECT_TRUE(history(id)[0].message.endsWith(": " + source("eski") + "/eski_kl\\xE2s\\xF6r/"))
+        << history(id)[0].message.toStdString();
+
+    // A link to a folder inside the source is not followed: the run names it and backs up the rest.
+    const QString linked = source("bagli");
+    put(linked + "/alt/b.txt", "b");
+    put(linked + "/a.txt", "a");
+    ASSERT_EQ(::symlink("alt", QFile::encodeName(linked + "/kisayol").constData()), 0);
+    for (const bool zip : {true, false}) {
+        addJob({{"ADI", zip ? "Bagli zip" : "Bagli kopya"}, {"KAYNAK", linked}, {"ALTDIZIN", 1}, {"ZIP", zip ? 1 : 0}},
+               ++id);
+        run(id);
+        EXPECT_EQ(history(id),
+                  DirectoryHistory({{1, "Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: " + linked + "/kisayol"},
+                                    {1, kDirectoryDone}}))
+            << zip;
+        const QString run = runFolder(1, zip ? "Bagli zip" : "Bagli kopya");
+        if (zip) {
+            EXPECT_EQ(runProgram("/usr/bin/python3",
+                                 {"-c", "import sys, zipfile; print(sorted(zipfile.ZipFile(sys.argv[1]).namelist()))",
+                                  run + "bagli.zip"})
+                          .trimmed(),
+                      "['" + entryName(linked + "/a.txt") + "', '" + entryName(linked + "/alt/b.txt") + "']");
+        } else {
+            int code = -1;
+            EXPECT_EQ(runProgram("diff", {"-r", "--no-dereference", linked + "/alt", run + "bagli/alt"}, &code), "");
+            EXPECT_EQ(readBytes(run + "bagli/a.txt"), "a");
+            EXPECT_FALSE(QFileInfo::exists(run + "bagli/kisayol"));
+        }
+    }
+}
+
+TEST_F(DirectoryBackup, EmptyFoldersAreKeptInTheZipTheSplitArchiveAndTheCopy)
+{
+    testing_support::placeHelper(dir.file("program/Mirtosel/qomirtosel"), QString::fromUtf8(QO_MIRTOSEL_PROGRAM));
+    const QString kaynak = source("bos");
+    put(kaynak + "/a.txt", "a");
+    for (const char* folder : {"/ic/bos1", "/bos2", "/ic/dolu"})
+        QDir().mkpath(kaynak + folder);
+    put(kaynak + "/ic/dolu/b.txt", "b");
+    const struct {
+        const char* mode;
+        QVariantMap values;
+        const char* sevenZip;
+    } modes[] = {
+        {"zip", {{"ZIP", 1}}, ""},
+        {"7-Zip", {{"ZIP", 1}}, "/usr/bin/"},
+        {"copy", {{"ZIP", 0}}, ""},
+    };
+    qint64 id = 0;
+    for (const auto& m : modes) {
+        module->FsAyar->SetStoredValue("SEVENZIPDIR", m.sevenZip);
+        QVariantMap values = m.values;
+        values["ADI"] = QStringLiteral("Bos %1").arg(++id);
+        values["KAYNAK"] = kaynak;
+        values["ALTDIZIN"] = 1;
+        addJob(values, id);
+        run(id);
+        EXPECT_EQ(history(id), DirectoryHistory({{1, kDirectoryDone}})) << m.mode;
+        const QString run = runFolder(1, values["ADI"].toString());
+        if (m.values["ZIP"] == 1) {
+            // Folders as python's zipfile reads them (names ending in "/").
+            const QString listed = runProgram(
+                "/usr/bin/python3",
+                {"-c", "import sys, zipfile; print('|'.join(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() "
+                       "if n.endswith('/') and 'bos' in n.split('/')[-2])))",
+                 run + "bos.zip"});
+            EXPECT_EQ(listed.trimmed(), entryName(kaynak + "/bos2") + "/|" + entryName(kaynak + "/ic/bos1") + "/")
+                << m.mode;
+        } else {
+            EXPECT_TRUE(QFileInfo(run + "bos/ic/bos1").isDir());
+            EXPECT_TRUE(QFileInfo(run + "bos/bos2").isDir());
+            EXPECT_EQ(readBytes(run + "bos/ic/dolu/b.txt"), "b");
+        }
+    }
 }

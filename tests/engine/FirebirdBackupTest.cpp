@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -266,6 +267,31 @@ TEST_F(FirebirdBackup, AFolderWithoutADatabaseFailsTheJobNamingItAndLeavesNoRunF
     for (int n : {1, 2}) // not even an empty run folder
         EXPECT_EQ(QDir(target(n)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << n;
     EXPECT_EQ(queue(), QStringList());
+}
+
+TEST_F(FirebirdBackup, ADatabaseOrFolderNamedInBytesThatAreNotUtf8FailsTheFolderJobNamingIt)
+{
+    database(source("a.fdb"), 1);
+    // cp1254 bytes of an old disk: "şube.fdb", and a folder "klasör" holding a database.
+    const QByteArray file = QFile::encodeName(source()) + "/\xfe" "ube.fdb";
+    const QByteArray folder = QFile::encodeName(source()) + "/kl\xe2s\xf6r";
+    ASSERT_TRUE(QFile::copy(source("a.fdb"), source("kopya")));
+    ASSERT_EQ(::rename(QFile::encodeName(source("kopya")).constData(), file.constData()), 0);
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const auto removeByBytes = qScopeGuard([&] {
+        ::unlink(file.constData());
+        ::rmdir(folder.constData());
+    });
+    addFirebirdJob({{"KAYNAK", source()}}, 1);
+    addFirebirdJob({{"ADI", "Zincir"}, {"KAYNAK", source()}, {"NBACKUP", 1}}, 2);
+    for (qint64 id = 1; id <= 2; ++id) {
+        run(id);
+        EXPECT_EQ(history(id), FirebirdHistory({{2, "Adı geçerli UTF-8 olmayan veritabanı ve klasörler yedeklenemez, "
+                                                    "adlarını değiştiriniz: " +
+                                                        source() + "/\\xFEube.fdb, " + source() + "/kl\\xE2s\\xF6r/"}}))
+            << id;
+    }
+    EXPECT_EQ(QDir(target(1)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(FirebirdBackup, TheEnginesStopEndsARunningBackupWithoutItsFileAndWithoutACompletion)

@@ -218,7 +218,8 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     ASSERT_FALSE(arguments.isEmpty());
     EXPECT_TRUE(arguments.first().startsWith("--defaults-extra-file=")) << arguments.first().toStdString();
     EXPECT_EQ(arguments.mid(1),
-              connection + QStringList({"--routines", "--events", "--result-file=" + dump, "--", "muhasebe"}));
+              connection + QStringList({"--routines", "--events", "--single-transaction", "--result-file=" + dump, "--",
+                                        "muhasebe"}));
     EXPECT_FALSE(QFileInfo::exists(arguments.first().section(u'=', 1)));
     const QStringList client = argumentsOf("mysql");
     ASSERT_GT(client.size(), connection.size());
@@ -375,6 +376,36 @@ TEST_F(MySqlBackup, AnAccountWithAllRightsOnItsDatabaseButNoneOnMysqlProcDumpsIt
                     "WHERE ROUTINE_SCHEMA = 'geri_kendi' ORDER BY 2"),
               "FUNCTION\tkdv\nPROCEDURE\ttoplam\n");
     EXPECT_EQ(query("SELECT EVENT_NAME FROM information_schema.EVENTS WHERE EVENT_SCHEMA = 'geri_kendi'"), "temizle\n");
+}
+
+TEST_F(MySqlBackup, AViewWhoseDefinerIsGoneDoesNotStopTheDumpAndALoadRecreatesTheDatabasesDefaults)
+{
+    ASSERT_TRUE(server->runSql(
+        "CREATE DATABASE eski CHARACTER SET latin5 COLLATE latin5_bin;"
+        "CREATE TABLE eski.stok (id INT PRIMARY KEY, ad VARCHAR(40)) ENGINE=InnoDB;"
+        "INSERT INTO eski.stok VALUES (1, 'Çivi'), (2, 'Şerit');"
+        "CREATE USER 'giden'@'localhost';"
+        "GRANT SELECT ON eski.* TO 'giden'@'localhost';"
+        "CREATE DEFINER='giden'@'localhost' SQL SECURITY DEFINER VIEW eski.stok_gorunum AS SELECT ad FROM eski.stok;"
+        "DROP USER 'giden'@'localhost';"
+        "GRANT SELECT, LOCK TABLES, SHOW VIEW, EVENT, TRIGGER ON eski.* TO 'yedekci'@'127.0.0.1';"))
+        << server->errorText().toStdString();
+    addMySqlJob({{"ADI", "Eski"}, {"KAYNAK", "eski"}});
+    run();
+
+    EXPECT_EQ(history(), MySqlHistory({{1, kMySqlDone}})) << errorText().toStdString();
+    const QString dump = runFolder(1, "Eski") + "eski.Sql";
+    const QByteArray bytes = readBytes(dump);
+    EXPECT_TRUE(bytes.contains("\nALTER DATABASE CHARACTER SET latin5 COLLATE latin5_bin;\n"));
+    EXPECT_TRUE(bytes.trimmed().split('\n').last().startsWith("-- Dump completed"));
+
+    // Loaded into a database made without any defaults, as the README says.
+    ASSERT_TRUE(server->runSql("CREATE DATABASE yeni; USE yeni; SOURCE " + dump + ";")) << server->errorText().toStdString();
+    EXPECT_EQ(query("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA "
+                    "WHERE SCHEMA_NAME='yeni'")
+                  .trimmed(),
+              "latin5\tlatin5_bin");
+    EXPECT_EQ(query("SELECT ad FROM yeni.stok ORDER BY id").trimmed(), "Çivi\nŞerit");
 }
 
 TEST_F(MySqlBackup, DatabaseNamesThatBeginWithADashAreDumpedAsNames)

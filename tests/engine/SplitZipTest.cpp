@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
+#include <unistd.h>
 #include <thread>
 
 using testing_support::BackupJobFixture;
@@ -146,6 +147,30 @@ TEST_F(SplitZip, ASevenZipFolderWithoutPartSizeGivesOnePlainArchiveAndNineMegaby
     EXPECT_EQ(history(2), SplitZipHistory({{1, kSplitZipDone}}));
     EXPECT_EQ(view.Progress().Progress_CancelType(), "DIZINZIP");
     EXPECT_EQ(cloudProgressMessages(), QList<WPARAM>({1, 0})) << "the in-process zip runs no helper";
+}
+
+TEST_F(SplitZip, NamesWithWildcardsBesideABrokenLinkAreArchivedLiterallyAndALineBreakIsNamed)
+{
+    useRealHelper();
+    put(source("y/a*b.txt"), "yıldız");
+    put(source("y/axb.txt"), "iks");
+    put(source("y/s?.txt"), "soru");
+    // 7-Zip scans a folder for a name with "*" or "?" and warns about the link it cannot follow there.
+    ASSERT_EQ(::symlink("yok", QFile::encodeName(source("y/kopuk")).constData()), 0);
+    addJob({{"ADI", "Joker"}, {"KAYNAK", source("y")}, {"ZIP", 1}, {"ZIP_PARCAMB", 10}, {"HARIC_DOSYA", "axb.txt"}}, 1);
+    run(1);
+    EXPECT_EQ(history(1), SplitZipHistory({{1, kSplitZipDone}}));
+    const QString listed = runProgram("unzip", {"-Z1", runFolder(1, "Joker") + "y.zip.001"});
+    EXPECT_EQ(listed.split('\n', Qt::SkipEmptyParts),
+              QStringList({source("y/a*b.txt").mid(1), source("y/s?.txt").mid(1)}));
+
+    put(source("n/sat\nır.txt"), "iki satır");
+    addJob({{"ADI", "Satir"}, {"KAYNAK", source("n")}, {"ZIP", 1}, {"ZIP_PARCAMB", 10}}, 2);
+    run(2);
+    EXPECT_EQ(history(2), SplitZipHistory({{2, "Zip işleminde problem meydana geldi. Adında satır sonu olan dosyalar "
+                                               "7-Zip ile arşivlenemez: " +
+                                                   source("n/sat\\nır.txt")}}));
+    EXPECT_TRUE(emptyFolder(target(1) + "/Satir_" + kSplitZipStamp));
 }
 
 TEST_F(SplitZip, ANonAsciiPasswordFailsTheSplitJobWithTheHelpersText)

@@ -159,6 +159,26 @@ TEST(Mirtosel, ProgressAndErrorLinesAreTakenFromSevenZipsOutput)
               "/x/yok : errno=2 : No such file or directory");
 }
 
+TEST(Mirtosel, OnlyScanWarningsAboutUnlistedPathsLeaveTheArchiveWhole)
+{
+    const QByteArray scan = "WARNING: errno=2 : No such file or directory\n/k/y/kopuk\n\n\n"
+                            "Scan WARNINGS for files and folders:\n\n/k/y/kopuk : errno=2 : No such file or directory\n"
+                            "----------------\nScan WARNINGS: 1\n";
+    const struct {
+        QByteArray output;
+        QStringList files;
+        bool whole;
+    } cases[] = {
+        {scan, {"/k/y/a*b.txt"}, true},
+        {scan, {"/k/y/a*b.txt", "/k/y/kopuk"}, false},   // a listed file was not read
+        {scan, {"/k/y/a*b.txt", "/k/y"}, false},         // inside a listed folder
+        {scan + "System ERROR:\nE_FAIL\n", {"/k/y/a*b.txt"}, false},
+        {"", {"/k/y/a*b.txt"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mirtosel::onlyUnlistedScanWarnings(c.output, c.files), c.whole) << c.output.toStdString();
+}
+
 TEST(Mirtosel, SplitsIntoPartsThatSevenZipAcceptsWithThePasswordWhichNeverShowsOnACommandLine)
 {
     ZipJob job;
