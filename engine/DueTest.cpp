@@ -75,6 +75,19 @@ bool wantedDayDue(const engine::DueTestRow& row, TDateTime last, TDateTime now,
     return dayDiff(now, last) >= fallbackDays && timeReached(row.YEDEKLEME_SAATI, now);
 }
 
+// A daily, weekly or monthly job that never ran starts at the first moment of its time of day: today's once it
+// has come, or yesterday's when the timer reaches it only after midnight (within two of the timer's periods), so
+// that a job set for 23:59 starts that night whatever the timer's phase, while a job added in the morning for the
+// evening waits for the evening.
+bool firstRunDue(const engine::DueTestRow& row, TDateTime now)
+{
+    constexpr qint64 kLateTickMs = 10 * 60 * 1000;
+    const qint64 time = timeOfDayMs(row);
+    const qint64 nowMs = msOf(now);
+    const qint64 today = floorDiv(nowMs, kMsPerDay) * kMsPerDay + time;
+    return today <= nowMs || nowMs - (today - kMsPerDay) < kLateTickMs;
+}
+
 bool cronDue(const engine::DueTestRow& row, TDateTime last, TDateTime now)
 {
     TStringList times;
@@ -99,6 +112,8 @@ bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& Curr
         return false;
     const TDateTime now = CurrentTime();
     const TDateTime last = engine::CountedLastRun(Row.SONYEDEKLEMEZAMANI, now);
+    if (Row.SONYEDEKLEMEZAMANI <= 0 && Row.YEDEKLEME_ARALIK >= 2 && Row.YEDEKLEME_ARALIK <= 4)
+        return firstRunDue(Row, now);
     switch (Row.YEDEKLEME_ARALIK) {
     case 1: return HoursBetween(now, last) >= Row.PERYOT;
     case 2: return everyDaysDue(Row, last, now, Row.PERYOT);
