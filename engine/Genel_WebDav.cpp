@@ -79,9 +79,9 @@ TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, cons
         result.Cancelled = Client.CancelUploadSet();
         return result;
     }
-    QString folder = BackupName;
+    // The job's folder is named as retention and the job editor's name check name it.
+    QString folder = TNextCloudAPI::JobFolderOf(BackupName);
     if (!folder.isEmpty()) {
-        folder.replace(u' ', u'_');
         for (const QString& path : TD_Genel::GetWebDavFolderPath(folder))
             if (!Client.getDirExists(path))
                 Client.createFolder(path);

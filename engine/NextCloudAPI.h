@@ -124,7 +124,7 @@ public:
     // at the first that fails. AResult is "RESULT=OK" CR LF
     // "DESC=", or "RESULT=ERROR" CR LF "DESC=" and the reason of what failed. Never raises.
     void AutoBackupDelete(const TDataSet& Dataset, QString& AResult);
-    // The folder of a job's backups on a WebDAV server: ADI with every blank turned into "_".
+    // The folder of a job's backups on a WebDAV server: ADI (or a path below it) with every blank turned into "_".
     static QString JobFolderOf(const QString& Adi);
 
 private:
