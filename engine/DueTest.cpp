@@ -21,18 +21,6 @@ qint64 floorDiv(qint64 a, qint64 b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
-// The job's time of day has been reached at now (an empty time is midnight, always reached).
-bool timeReached(TDateTime scheduled, TDateTime now)
-{
-    return TimeOf(scheduled) <= TimeOf(now);
-}
-
-// Whole days between the calendar days of last and now.
-double dayDiff(TDateTime now, TDateTime last)
-{
-    return DateOf(now) - DateOf(last);
-}
-
 // The job's time of day in milliseconds after midnight.
 qint64 timeOfDayMs(const engine::DueTestRow& row)
 {
@@ -54,10 +42,11 @@ bool everyDaysDue(const engine::DueTestRow& row, TDateTime last, TDateTime now, 
 
 // The latest moment of a wanted day (Wanted tells, by its day-count) that has passed at now lies after the
 // last run: the wanted day of today once its time has come, or the last wanted day the job missed (the program
-// was not running, or the timer came only after midnight). Failing that, the fallback after FallbackDays whole
-// days, for a wanted day that some months lack.
+// was not running, or the timer came only after midnight). Failing that, the fallback moment FallbackDays after
+// the day the last run served, for a wanted day that some months lack; a catch-up like the others, so that a
+// timer that reaches a 23:59 fallback only after midnight runs it then.
 bool wantedDayDue(const engine::DueTestRow& row, TDateTime last, TDateTime now,
-                  const std::function<bool(TDateTime Day)>& wanted, double fallbackDays)
+                  const std::function<bool(TDateTime Day)>& wanted, int fallbackDays)
 {
     const qint64 time = timeOfDayMs(row);
     const qint64 nowMs = msOf(now), lastMs = msOf(last);
@@ -72,7 +61,7 @@ bool wantedDayDue(const engine::DueTestRow& row, TDateTime last, TDateTime now,
         if (wanted(TDateTime(day)))
             return true;
     }
-    return dayDiff(now, last) >= fallbackDays && timeReached(row.YEDEKLEME_SAATI, now);
+    return everyDaysDue(row, last, now, fallbackDays);
 }
 
 // A daily, weekly or monthly job that never ran starts at the first moment of its time of day: today's once it

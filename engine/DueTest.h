@@ -42,8 +42,9 @@ bool ManuelYedekKontrol(const engine::DueTestRow& Row);
 // whether the schedule is due at CurrentTime() (read once per call) after the last run (CountedLastRun of
 // SONYEDEKLEMEZAMANI). Hours and minutes count from the last run. Daily, weekly and monthly jobs are due
 // once a scheduled moment (a day at YEDEKLEME_SAATI) has passed that lies after the last run: today's, or
-// that of the last day the job missed, so that every scheduled day runs once whatever the timer's phase
-// (a job at 23:59 that the timer reaches at 00:02 runs then for the day before). One that never ran waits for
+// that of the last day the job missed, or the fallback some days after the last run for a wanted day that some
+// months lack, so that every scheduled day runs once whatever the timer's phase (a job at 23:59 that the timer
+// reaches at 00:02 runs then for the day before). One that never ran waits for
 // the first moment of its time of day (yesterday's counts only for a tick up to ten minutes late, so that a job
 // added in the morning for the evening waits for the evening). A cron text that cannot be
 // read, an empty or blank one too, makes the job never due. Never throws for the row's values; any thread.

@@ -285,3 +285,35 @@ TEST(DueTest, ALastRunStampedAheadNeverStopsAJob)
             EXPECT_LE(longest, schedule.longestGapSecs);
         }
 }
+
+TEST(DueTest, AMonthlyJobOnADaySomeMonthsLackRunsItsFallbackOnceWhateverTheTimersPhase)
+{
+    // A wanted day that a month lacks is served by the fallback 32 days after the day the last run served; a
+    // timer that reaches a late-evening fallback only after midnight runs it then, as it runs the wanted days.
+    const TDateTime first = jobDueAt(2024, 1, 1);
+    constexpr int kDays = 400;
+    for (int gunNo : {29, 30, 31})
+        for (int minute : {55, 58, 59})
+            for (int phase : {0, 17, 60, 119, 180, 240, 299}) {
+                SCOPED_TRACE(QStringLiteral("the %1th at 23:%2, timer phase %3 s").arg(gunNo).arg(minute).arg(phase).toStdString());
+                const TDateTime time = EncodeTime(23, minute, 0, 0);
+                Simulation s;
+                s.row = job(Monthly, 0, gunNo, jobDueAt(2023, 12, gunNo, 23, minute, 30), time);
+                s.ticks(IncSecond(first, phase), first + kDays + EncodeTime(1, 0, 0, 0));
+                // Each wanted day, and a fallback once 32 days passed since the day last served.
+                QList<TDateTime> moments;
+                TDateTime served = jobDueAt(2023, 12, gunNo);
+                for (int d = 0; d < kDays; ++d) {
+                    const TDateTime day = first + d;
+                    if (DayOf(day) == gunNo || day - served >= 32) {
+                        moments << day + time;
+                        served = day;
+                    }
+                }
+                ASSERT_EQ(s.runs.size(), moments.size());
+                for (qsizetype i = 0; i < moments.size(); ++i) {
+                    const qint64 late = SecondsBetween(s.runs[i], moments[i]);
+                    EXPECT_TRUE(s.runs[i] >= moments[i] && late < kTimerSecs) << readingOf(s.runs[i]) << " for " << readingOf(moments[i]);
+                }
+            }
+}
