@@ -173,6 +173,11 @@ QString CronTimeProblem(const QString& ACronText, TDateTime Now)
                 .arg(*value)
                 .arg(field.part.ValidFrom())
                 .arg(field.part.ValidTo());
+    for (const auto& field : fields)
+        if (const std::optional<QString> range = field.part.FirstReversedRange())
+            return QStringLiteral("Cron Time formülünün %1 alanındaki %2 aralığı ters yazılmış: aralığın başı sonundan "
+                                  "büyük olamaz.")
+                .arg(QString::fromUtf8(field.name), *range);
     TDateTime next = 0;
     if (plan.FindNextScheduleDate(Now, next))
         return QString();

@@ -58,6 +58,7 @@ bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSa
 
 // Why a cron text that CronTimeGetList reads would not run as written, for the job editor and the import: a
 // value outside its field's range ("60 * * * *"; the plan drops it, and a field left without values allows every
-// value), or a plan without any run time after Now up to the year 3000 ("0 0 31 2 *"). A Turkish sentence that
-// names the field; empty when the text has neither fault, and for a text that cannot be read. Any thread.
+// value), a range written backwards ("22-2"; the plan takes its start alone), or a plan without any run time
+// after Now up to the year 3000 ("0 0 31 2 *"). A Turkish sentence that names the field; empty when the text has
+// none of these faults, and for a text that cannot be read. Any thread.
 QString CronTimeProblem(const QString& ACronText, TDateTime Now);
