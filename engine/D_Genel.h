@@ -237,9 +237,10 @@ public:
     static QString PeriodProblem(int Aralik, int Peryot);
     // Why the name Adi cannot be given to a job (other than the one of key Key; 0 for a new job): another job
     // bears it, or a name that meets it where blanks become "_" (the folder on a WebDAV server,
-    // TNextCloudAPI::JobFolderOf): the two jobs would share their backups there. The message; empty when the name
-    // is free. Reads YEDEK in Trs, so rows the transaction posted count. Never raises for the statement (an error
-    // reads as free).
+    // TNextCloudAPI::JobFolderOf), or where letter case is not told apart (servers and drives that ignore it, by the
+    // Turkish rules or by those pairing I with i): the two jobs would share their backups there. The message; empty
+    // when the name is free. Reads YEDEK in Trs, so rows the transaction posted count. Never raises for the
+    // statement (an error reads as free).
     static QString JobNameProblem(TIBTransaction* Trs, const QString& Adi, qint64 Key);
     // A job row whose last run (SONYEDEKLEMEZAMANI) lies after CurrentTime(), a run made while the clock was
     // ahead: the present is stored as its last run (on the worker's connection, committed), as the due test

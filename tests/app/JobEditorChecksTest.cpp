@@ -340,6 +340,61 @@ TEST_F(JobEditorChecks, AJobNameIsUsedOnlyOnce)
     EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 2);
 }
 
+TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhenLetterCaseIsIgnoredIsRefused)
+{
+    // Servers and drives that ignore letter case keep two such jobs' backups in one folder: whether they pair
+    // I with ı and İ with i (the Turkish rules) or I with i.
+    const auto meets = [](const QString& Other, bool Blanks = false) {
+        return QStringLiteral("Bu yedekleme adı, büyük ve küçük harfler ayrılmadığında%1 \"%2\" yedeklemesinin adıyla "
+                              "aynı oluyor; büyük-küçük harf ayırmayan sunucu ve disklerde ikisi aynı klasörü kullanır. "
+                              "Lütfen farklı bir ad veriniz.")
+            .arg(Blanks ? QStringLiteral(" ve boşluklar \"_\" olarak yazıldığında") : QString(), Other);
+    };
+    addJob(f, 901, 1, {{"ADI", "İstanbul Yedek"}, {"HEDEF", root.path()}});
+    addJob(f, 902, 1, {{"ADI", "YEDEK"}, {"HEDEF", root.path()}});
+    addJob(f, 903, 1, {{"ADI", "Irmak"}, {"HEDEF", root.path()}});
+    addJob(f, 904, 1, {{"ADI", "Ali nin işi"}, {"HEDEF", root.path()}});
+    const struct {
+        const char* name;
+        QString message; // empty: saved
+    } cases[] = {
+        {"İSTANBUL YEDEK", meets("İstanbul Yedek")},
+        {"istanbul yedek", meets("İstanbul Yedek")},
+        {"yedek", meets("YEDEK")},
+        {"Yedek", meets("YEDEK")},
+        {"ırmak", meets("Irmak")},
+        {"irmak", meets("Irmak")},
+        {"ali nin işi", meets("Ali nin işi")},
+        {"ALİ_NİN_İŞİ", meets("Ali nin işi", true)},
+        {"ISTANBUL YEDEK", {}}, // I is no İ by either rule
+        {"YEDEKLER", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+            fillValidJob(e, 1, QString::fromUtf8(c.name), root.path());
+            const QStringList texts = checksSave(e);
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
+                return;
+            }
+            EXPECT_EQ(texts, QStringList{c.message});
+            e.Yedek_Ds->Cancel();
+        });
+    }
+    // Renaming a job onto another's name in other letters is refused; its own name in other letters is not.
+    withEditor(editJob(903, 1), [&](TK_YedeklemeF& e) {
+        setField(e, "ADI", "yedek");
+        EXPECT_EQ(checksSave(e), QStringList{meets("YEDEK")});
+        e.Yedek_Ds->Cancel();
+    });
+    withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
+        setField(e, "ADI", "Yedek");
+        EXPECT_TRUE(checksSave(e).isEmpty());
+    });
+    EXPECT_EQ(column(f, 902, "ADI").toString(), "Yedek");
+}
+
 TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhereBlanksBecomeUnderscoresIsRefused)
 {
     // A WebDAV server keeps a job's backups in its name with blanks written as "_".
@@ -358,7 +413,6 @@ TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhereBlanksBecomeUnderscoresIsRefus
         {"Ali_nin işi", meets("Ali nin işi")},
         {"Veli Yedek", meets("Veli_Yedek")},
         {"Ali-nin-işi", {}},
-        {"ali nin işi", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,7 +438,7 @@ TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhereBlanksBecomeUnderscoresIsRefus
         EXPECT_TRUE(checksSave(e).isEmpty());
     });
     EXPECT_EQ(column(f, 902, "ADI").toString(), "Veli_Yedek");
-    EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 4);
+    EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 3);
 }
 
 TEST_F(JobEditorChecks, TheCronCheckAndPreviewReadTheProgramsClockAcrossMidnight)
