@@ -168,6 +168,9 @@ DueTestRow DueTestRowOf(const TDataSet& Row)
     row.YEDEKLEME_SAATI = Row.FieldByName(QStringLiteral("YEDEKLEME_SAATI"))->AsDateTime();
     row.GUN_NO = Row.FieldByName(QStringLiteral("GUN_NO"))->AsInteger();
     row.SONYEDEKLEMEZAMANI = Row.FieldByName(QStringLiteral("SONYEDEKLEMEZAMANI"))->AsDateTime();
+    // A row of a list that does not read it (the job list) has no offset.
+    if (const TField* offset = Row.FindField(QStringLiteral("SONYEDEKLEMEZAMANI_UTCFARKI")); offset && !offset->IsNull())
+        row.SONYEDEKLEMEZAMANI_UTCFARKI = offset->AsInteger();
     row.CRONTIME = Row.FieldByName(QStringLiteral("CRONTIME"))->AsString();
     row.MANUELYEDEKAL = Row.FieldByName(QStringLiteral("MANUELYEDEKAL"))->AsInteger();
     return row;
@@ -200,6 +203,7 @@ void CreateJobCheckFields(TDataSet& DataSet)
         {"SUNUCUYEDEKSIL_GUN", Kind::Integer},
         {"ZIP_PARCAMB", Kind::Integer},
         {"CRONTIME", Kind::Text, 300},
+        {"SONYEDEKLEMEZAMANI_UTCFARKI", Kind::Integer},
     };
     for (const FieldSpec& spec : later)
         addField(DataSet, spec);
