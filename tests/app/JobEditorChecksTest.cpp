@@ -56,6 +56,27 @@ protected:
     {
         return f.connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEK WHERE ADI='%1'").arg(Name)).toLongLong();
     }
+    // A new job of each name is saved, or refused with the message (empty: saved).
+    struct NameCase {
+        const char* name;
+        QString message;
+    };
+    void expectNewJobsNamed(std::initializer_list<NameCase> Cases)
+    {
+        for (const NameCase& c : Cases) {
+            SCOPED_TRACE(c.name);
+            withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+                fillValidJob(e, 1, QString::fromUtf8(c.name), root.path());
+                const QStringList texts = checksSave(e);
+                if (c.message.isEmpty()) {
+                    EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
+                    return;
+                }
+                EXPECT_EQ(texts, QStringList{c.message});
+                e.Yedek_Ds->Cancel();
+            });
+        }
+    }
     testing_support::TempDir root;
     ApplicationFixture f;
 };
@@ -354,10 +375,7 @@ TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhenLetterCaseIsIgnoredIsRefused)
     addJob(f, 902, 1, {{"ADI", "YEDEK"}, {"HEDEF", root.path()}});
     addJob(f, 903, 1, {{"ADI", "Irmak"}, {"HEDEF", root.path()}});
     addJob(f, 904, 1, {{"ADI", "Ali nin işi"}, {"HEDEF", root.path()}});
-    const struct {
-        const char* name;
-        QString message; // empty: saved
-    } cases[] = {
+    expectNewJobsNamed({
         {"İSTANBUL YEDEK", meets("İstanbul Yedek")},
         {"istanbul yedek", meets("İstanbul Yedek")},
         {"yedek", meets("YEDEK")},
@@ -368,20 +386,7 @@ TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhenLetterCaseIsIgnoredIsRefused)
         {"ALİ_NİN_İŞİ", meets("Ali nin işi", true)},
         {"ISTANBUL YEDEK", {}}, // I is no İ by either rule
         {"YEDEKLER", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        withEditor(newJob(1), [&](TK_YedeklemeF& e) {
-            fillValidJob(e, 1, QString::fromUtf8(c.name), root.path());
-            const QStringList texts = checksSave(e);
-            if (c.message.isEmpty()) {
-                EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
-                return;
-            }
-            EXPECT_EQ(texts, QStringList{c.message});
-            e.Yedek_Ds->Cancel();
-        });
-    }
+    });
     // Renaming a job onto another's name in other letters is refused; its own name in other letters is not.
     withEditor(editJob(903, 1), [&](TK_YedeklemeF& e) {
         setField(e, "ADI", "yedek");
@@ -405,28 +410,12 @@ TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhereBlanksBecomeUnderscoresIsRefus
     };
     addJob(f, 901, 1, {{"ADI", "Ali nin işi"}, {"HEDEF", root.path()}});
     addJob(f, 902, 1, {{"ADI", "Veli_Yedek"}, {"HEDEF", root.path()}});
-    const struct {
-        const char* name;
-        QString message; // empty: saved
-    } cases[] = {
+    expectNewJobsNamed({
         {"Ali_nin_işi", meets("Ali nin işi")},
         {"Ali_nin işi", meets("Ali nin işi")},
         {"Veli Yedek", meets("Veli_Yedek")},
         {"Ali-nin-işi", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        withEditor(newJob(1), [&](TK_YedeklemeF& e) {
-            fillValidJob(e, 1, QString::fromUtf8(c.name), root.path());
-            const QStringList texts = checksSave(e);
-            if (c.message.isEmpty()) {
-                EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
-                return;
-            }
-            EXPECT_EQ(texts, QStringList{c.message});
-            e.Yedek_Ds->Cancel();
-        });
-    }
+    });
     // Renaming a job onto another's folder is refused as well; its own name is no obstacle.
     withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
         setField(e, "ADI", "Ali nin_işi");

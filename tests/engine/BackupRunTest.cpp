@@ -112,6 +112,26 @@ protected:
                                     {"SUNUCUYEDEKSIL", job.sunucuSil}});
     }
 
+    // A directory job of Id that copies the folder "kaynak" into "hedef<Id>" (no zip, no second target, no
+    // server), with Values over its columns.
+    void insertDirectoryJob(qint64 Id, const QVariantMap& Values)
+    {
+        QDir().mkpath(dir.file(QStringLiteral("hedef%1").arg(Id)));
+        QVariantMap row{{"BLKODU", Id},
+                        {"TIPI", 1},
+                        {"KAYNAK", dir.file("kaynak")},
+                        {"HEDEF", dir.file(QStringLiteral("hedef%1/").arg(Id))},
+                        {"HEDEF2", ""},
+                        {"ZIP", 0},
+                        {"ALTDIZIN", 1},
+                        {"DOSYALAR", "*.*"},
+                        {"HEDEFUZERINEYAZ", 0},
+                        {"MANUELYEDEKAL", 0},
+                        {"YEDEKSUNUCUBLKODU", 0}};
+        row.insert(Values);
+        testing_support::insertRow(file, "YEDEK", row);
+    }
+
     void insertQueueRow(qint64 Id, int Iptal)
     {
         testing_support::insertRow(file, "FTPQUEUE",
@@ -605,29 +625,16 @@ TEST_F(BackupRun, OnlyTheDueDirectoryJobMakesARunFolderAndHistoryRows)
     TQoGenelCmp general;
     QDir().mkpath(dir.file("kaynak"));
     testing_support::writeBytes(dir.file("kaynak/rapor.txt"), "rapor");
-    const auto insertDirectoryJob = [&](qint64 Id, const QDateTime& Last, int Otomatik) {
-        QDir().mkpath(dir.file(QStringLiteral("hedef%1").arg(Id)));
-        testing_support::insertRow(file, "YEDEK",
-                                   {{"BLKODU", Id},
-                                    {"ADI", QStringLiteral("Gunluk%1").arg(Id)},
-                                    {"TIPI", 1},
-                                    {"OTOMATIK_YEDEK", Otomatik},
-                                    {"YEDEKLEME_ARALIK", 5},
-                                    {"PERYOT", 10},
-                                    {"SONYEDEKLEMEZAMANI", Last.isValid() ? QVariant(Last) : QVariant()},
-                                    {"KAYNAK", dir.file("kaynak")},
-                                    {"HEDEF", dir.file(QStringLiteral("hedef%1/").arg(Id))},
-                                    {"HEDEF2", ""},
-                                    {"ZIP", 0},
-                                    {"ALTDIZIN", 1},
-                                    {"DOSYALAR", "*.*"},
-                                    {"HEDEFUZERINEYAZ", 0},
-                                    {"MANUELYEDEKAL", 0},
-                                    {"YEDEKSUNUCUBLKODU", 0}});
+    const auto insertEveryTenMinutes = [&](qint64 Id, const QDateTime& Last, int Otomatik) {
+        insertDirectoryJob(Id, {{"ADI", QStringLiteral("Gunluk%1").arg(Id)},
+                                {"OTOMATIK_YEDEK", Otomatik},
+                                {"YEDEKLEME_ARALIK", 5},
+                                {"PERYOT", 10},
+                                {"SONYEDEKLEMEZAMANI", Last.isValid() ? QVariant(Last) : QVariant()}});
     };
-    insertDirectoryJob(1, kNow.addSecs(-3600), 1);
-    insertDirectoryJob(2, kNow.addSecs(-60), 1);
-    insertDirectoryJob(3, QDateTime(), 0);
+    insertEveryTenMinutes(1, kNow.addSecs(-3600), 1);
+    insertEveryTenMinutes(2, kNow.addSecs(-60), 1);
+    insertEveryTenMinutes(3, QDateTime(), 0);
     connect();
     useTheModulesOwnSteps();
 
@@ -773,25 +780,13 @@ TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
     QDir().mkpath(dir.file("kaynak"));
     testing_support::writeBytes(dir.file("kaynak/rapor.txt"), "rapor");
     for (const ScheduledJob& j : jobs)
-        testing_support::insertRow(file, "YEDEK",
-                                   {{"BLKODU", j.id},
-                                    {"ADI", QStringLiteral("Gece%1").arg(j.id)},
-                                    {"TIPI", 1},
-                                    {"OTOMATIK_YEDEK", 1},
-                                    {"YEDEKLEME_ARALIK", j.kind},
-                                    {"PERYOT", 1},
-                                    {"YEDEKLEME_SAATI", j.time.isValid() ? QVariant(j.time) : QVariant()},
-                                    {"GUN_NO", j.gunNo},
-                                    {"CRONTIME", j.cron},
-                                    {"KAYNAK", dir.file("kaynak")},
-                                    {"HEDEF", dir.file(QStringLiteral("hedef%1/").arg(j.id))},
-                                    {"HEDEF2", ""},
-                                    {"ZIP", 0},
-                                    {"ALTDIZIN", 1},
-                                    {"DOSYALAR", "*.*"},
-                                    {"HEDEFUZERINEYAZ", 0},
-                                    {"MANUELYEDEKAL", 0},
-                                    {"YEDEKSUNUCUBLKODU", 0}});
+        insertDirectoryJob(j.id, {{"ADI", QStringLiteral("Gece%1").arg(j.id)},
+                                  {"OTOMATIK_YEDEK", 1},
+                                  {"YEDEKLEME_ARALIK", j.kind},
+                                  {"PERYOT", 1},
+                                  {"YEDEKLEME_SAATI", j.time.isValid() ? QVariant(j.time) : QVariant()},
+                                  {"GUN_NO", j.gunNo},
+                                  {"CRONTIME", j.cron}});
     connect();
     std::atomic<qint64> clockMs{0};
     module.CurrentTime = [&clockMs] { return QDateTime::fromMSecsSinceEpoch(clockMs.load(), Qt::UTC); };
