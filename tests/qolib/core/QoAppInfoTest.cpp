@@ -660,16 +660,22 @@ TEST_F(AppUpdate, AnUpdateKilledAtAnyRenameIsFinishedOrUndoneByTheNextUpdate)
                 afresh();
                 placePackage();
                 log->use(dir.file(QStringLiteral("%1.log").arg(what)));
-                QProcess child;
-                child.setProcessChannelMode(QProcess::ForwardedChannels);
-                child.start(testing_support::childProgram(),
-                            testing_support::childArguments("AppUpdateKilledAtARename",
-                                                            {root(), QString::fromLatin1(key->publicKey().toHex()),
-                                                             QString::number(stop), when,
-                                                             QString::number(run.failingMoveIn),
-                                                             dir.file(QStringLiteral("%1 (child).log").arg(what))}));
-                ASSERT_TRUE(child.waitForFinished(30000));
-                ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the update ended before the rename";
+                const auto killedUpdate = [&](int Stop, const char* When, int FailingMoveIn, const QString& Log) {
+                    QProcess child;
+                    child.setProcessChannelMode(QProcess::ForwardedChannels);
+                    child.start(testing_support::childProgram(),
+                                testing_support::childArguments("AppUpdateKilledAtARename",
+                                                                {root(), QString::fromLatin1(key->publicKey().toHex()),
+                                                                 QString::number(Stop), When,
+                                                                 QString::number(FailingMoveIn), dir.file(Log)}));
+                    EXPECT_TRUE(child.waitForFinished(30000));
+                    return child.exitStatus() == QProcess::CrashExit;
+                };
+                ASSERT_TRUE(killedUpdate(stop, when, run.failingMoveIn, what + " (child).log"))
+                    << "the update ended before the rename";
+                EXPECT_TRUE(runnable(folder + "kontrolpaneli"));
+                // The next update is killed at its first rename as well: finishing or undoing is cut short too.
+                EXPECT_TRUE(killedUpdate(1, "after", 0, what + " (second child).log"));
                 EXPECT_TRUE(runnable(folder + "kontrolpaneli"));
 
                 // The next update, with nothing newer known: one version whole, nothing beside the program.
