@@ -584,7 +584,8 @@ void TK_UpgradeF::appendJob(const UpgradeJob& Job)
     // A text longer than its column would be cut without a word (a cut password's cipher could never be read
     // again), a character the database cannot hold would be refused at the post, a period below its kind's least
     // would run at every timer tick, a name that another job bears (or meets where a WebDAV server writes blanks
-    // as "_") would share that job's folder: such a job stays out, and the closing message names it.
+    // as "_", or where a server or drive ignores letter case) would share that job's folder: such a job stays out,
+    // and the closing message names it.
     QStringList refused = refusalsOf(Job);
     for (const QString& problem : {TD_Genel::PeriodProblem(Job.YedeklemeAralik, Job.Peryot),
                                    TD_Genel::JobNameProblem(Aktarim_Tr, Job.Adi, 0)})

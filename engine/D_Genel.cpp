@@ -141,7 +141,7 @@ public:
 TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
 {
     setObjectName(QStringLiteral("D_Genel"));
-    CurrentTime = Now;
+    CurrentTime = engine::SystemClock();
     Pause = [this](int Ms) { FStop.Sleep(Ms); }; // returns at once once the engine stops
     FreeBytes = [](const QString& Path) { return os::freeBytes(Path); };
 

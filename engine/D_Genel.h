@@ -237,18 +237,22 @@ public:
     static QString PeriodProblem(int Aralik, int Peryot);
     // Why the name Adi cannot be given to a job (other than the one of key Key; 0 for a new job): another job
     // bears it, or a name that meets it where blanks become "_" (the folder on a WebDAV server,
-    // TNextCloudAPI::JobFolderOf): the two jobs would share their backups there. The message; empty when the name
-    // is free. Reads YEDEK in Trs, so rows the transaction posted count. Never raises for the statement (an error
-    // reads as free).
+    // TNextCloudAPI::JobFolderOf), or where letter case is not told apart (servers and drives that ignore it, by the
+    // Turkish rules or by those pairing I with i): the two jobs would share their backups there. The message; empty
+    // when the name is free. Reads YEDEK in Trs, so rows the transaction posted count. Never raises for the
+    // statement (an error reads as free).
     static QString JobNameProblem(TIBTransaction* Trs, const QString& Adi, qint64 Key);
-    // A job row whose last run (SONYEDEKLEMEZAMANI) lies after CurrentTime(), a run made while the clock was
-    // ahead: the present is stored as its last run (on the worker's connection, committed), as the due test
-    // already counts it, so that the job goes on by its schedule from now instead of waiting for the stamp's
-    // time. The row itself keeps the value it was read with. The worker's thread.
+    // A job row whose last run (SONYEDEKLEMEZAMANI) lies after CurrentTime() (engine::LastRunIsAhead: in real
+    // time when the clock knows its offset), a run made while the clock was ahead: the present is stored as its
+    // last run with its offset (on the worker's connection, committed, unless a run stored another meanwhile), as
+    // the due test already counts it, so that the job goes on by its schedule from now instead of waiting for the
+    // stamp's time. The row itself keeps the value it was read with. The worker's thread.
     void KeepLastRunInThePast(const TDataSet& Row);
 
     // --- seams of a backup run: set before any worker starts (tests set them) ---
-    // The run time T of every backup kind, the queue's stamps and the due test's clock. Default: Now.
+    // The run time T of every backup kind, the queue's stamps and the due test's clock. Default: the machine's
+    // clock, whose readings carry their offset from UTC (engine::SystemClock); a test's clock of bare local
+    // date-times makes the due test compare local date-times alone.
     engine::Clock CurrentTime;
     // Every wait of the engine, in milliseconds, on the calling thread. Default: a sleep that Stop ends.
     std::function<void(int Ms)> Pause;
@@ -496,7 +500,8 @@ public:
     void YedekLogEkle(const TDataSet& Row, const QString& Message, int LogTipi);
     // YedekLogEkle with the run's kind given: Manual sends no notification.
     void WriteHistory(const TDataSet& Row, const QString& Message, int LogTipi, bool Manual);
-    // Stores CurrentTime() as the job's last run and clears MANUELYEDEKAL.
+    // Stores CurrentTime() as the job's last run, with its offset from UTC when the clock knows it (null
+    // otherwise), and clears MANUELYEDEKAL.
     void SonYedeklemeZamaniGuncelle(const TDataSet& Row);
     // Bytes to gigabytes and megabytes, rounded to two decimals; megabytes to bytes.
     static double GetByteToGB(qint64 AByte);

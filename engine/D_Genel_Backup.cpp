@@ -603,10 +603,15 @@ void TD_Genel::WriteHistory(const TDataSet& Row, const QString& Message, int Log
 
 void TD_Genel::SonYedeklemeZamaniGuncelle(const TDataSet& Row)
 {
-    // The program's clock, which the due test reads, not the database's.
+    // The program's clock, which the due test reads, not the database's; with its offset, so that a run in the
+    // hour a fall-back repeats is told from one an hour later.
+    const engine::ClockReading now = CurrentTime.Read();
     qo::SQLCalistirIB3(ThreadYedek_Tr,
-                       QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI=?, MANUELYEDEKAL=0 WHERE BLKODU=?"),
-                       QVariantList{DateTimeToQDateTime(CurrentTime()), jobKey(Row)}, QVariant(), true);
+                       QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI=?, SONYEDEKLEMEZAMANI_UTCFARKI=?, "
+                                      "MANUELYEDEKAL=0 WHERE BLKODU=?"),
+                       QVariantList{DateTimeToQDateTime(now.Local), now.UtcOffset ? QVariant(*now.UtcOffset) : QVariant(),
+                                    jobKey(Row)},
+                       QVariant(), true);
 }
 
 void TD_Genel::FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr)

@@ -168,6 +168,9 @@ DueTestRow DueTestRowOf(const TDataSet& Row)
     row.YEDEKLEME_SAATI = Row.FieldByName(QStringLiteral("YEDEKLEME_SAATI"))->AsDateTime();
     row.GUN_NO = Row.FieldByName(QStringLiteral("GUN_NO"))->AsInteger();
     row.SONYEDEKLEMEZAMANI = Row.FieldByName(QStringLiteral("SONYEDEKLEMEZAMANI"))->AsDateTime();
+    // A row of a list that does not read it (the job list) has no offset.
+    if (const TField* offset = Row.FindField(QStringLiteral("SONYEDEKLEMEZAMANI_UTCFARKI")); offset && !offset->IsNull())
+        row.SONYEDEKLEMEZAMANI_UTCFARKI = offset->AsInteger();
     row.CRONTIME = Row.FieldByName(QStringLiteral("CRONTIME"))->AsString();
     row.MANUELYEDEKAL = Row.FieldByName(QStringLiteral("MANUELYEDEKAL"))->AsInteger();
     return row;
@@ -200,6 +203,7 @@ void CreateJobCheckFields(TDataSet& DataSet)
         {"SUNUCUYEDEKSIL_GUN", Kind::Integer},
         {"ZIP_PARCAMB", Kind::Integer},
         {"CRONTIME", Kind::Text, 300},
+        {"SONYEDEKLEMEZAMANI_UTCFARKI", Kind::Integer},
     };
     for (const FieldSpec& spec : later)
         addField(DataSet, spec);
@@ -255,20 +259,44 @@ QString TD_Genel::PeriodProblem(int Aralik, int Peryot)
     return QString();
 }
 
+namespace {
+
+// Whether two folder names are one on a server or drive that ignores letter case: by the Turkish rules (I and ı,
+// İ and i are one letter each), or by the rules most of them follow (I and i are one letter).
+bool sameIgnoringCase(const QString& A, const QString& B)
+{
+    return AnsiCaseFold(A) == AnsiCaseFold(B) || A.toCaseFolded() == B.toCaseFolded();
+}
+
+} // namespace
+
 QString TD_Genel::JobNameProblem(TIBTransaction* Trs, const QString& Adi, qint64 Key)
 {
     const QString folder = TNextCloudAPI::JobFolderOf(Adi);
-    const QString other =
-        qo::SQLCalistirIB3(Trs, QStringLiteral("SELECT FIRST 1 ADI FROM YEDEK WHERE (ADI=? OR REPLACE(ADI, ' ', '_')=?) AND BLKODU<>?"),
-                           QVariantList{Adi, folder, Key}, QVariant(), false)
-            .toString();
-    if (other.isNull())
-        return QString();
-    if (other != Adi && TNextCloudAPI::JobFolderOf(other) == folder)
+    // Every other job's name: the few rows of YEDEK, compared here by the rules no collation of the column has.
+    const QVariant names = qo::SQLCalistirIB3(Trs, QStringLiteral("SELECT LIST(ADI, ASCII_CHAR(10)) FROM YEDEK WHERE BLKODU<>?"),
+                                              QVariantList{Key}, QVariant(), false);
+    QString meetsCase, meetsBlanks;
+    for (const QString& other : names.toString().split(u'\n', Qt::SkipEmptyParts)) {
+        if (other == Adi)
+            return QStringLiteral("Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz.");
+        const QString otherFolder = TNextCloudAPI::JobFolderOf(other);
+        if (otherFolder == folder)
+            meetsBlanks = other;
+        else if (meetsCase.isNull() && sameIgnoringCase(otherFolder, folder))
+            meetsCase = other;
+    }
+    if (!meetsBlanks.isNull())
         return QStringLiteral("Bu yedekleme adı, boşluklar \"_\" olarak yazıldığında \"%1\" yedeklemesinin adıyla aynı "
                               "oluyor; ikisi sunucuda aynı klasörü kullanır. Lütfen farklı bir ad veriniz.")
-            .arg(other);
-    return QStringLiteral("Bu yedekleme adı daha önce kullanılmış. Lütfen farklı bir ad veriniz.");
+            .arg(meetsBlanks);
+    if (!meetsCase.isNull())
+        return QStringLiteral("Bu yedekleme adı, büyük ve küçük harfler ayrılmadığında%1 \"%2\" yedeklemesinin adıyla "
+                              "aynı oluyor; büyük-küçük harf ayırmayan sunucu ve disklerde ikisi aynı klasörü kullanır. "
+                              "Lütfen farklı bir ad veriniz.")
+            .arg(sameIgnoringCase(meetsCase, Adi) ? QString() : QStringLiteral(" ve boşluklar \"_\" olarak yazıldığında"),
+                 meetsCase);
+    return QString();
 }
 
 bool TD_Genel::CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList) const

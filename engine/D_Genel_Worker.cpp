@@ -260,17 +260,18 @@ void TD_Genel::KeepLastRunInThePast(const TDataSet& Row)
     const TField* last = Row.FieldByName(QStringLiteral("SONYEDEKLEMEZAMANI"));
     if (last->IsNull())
         return;
-    const TDateTime now = CurrentTime();
-    if (engine::CountedLastRun(last->AsDateTime(), now) == last->AsDateTime())
+    const engine::ClockReading now = CurrentTime.Read();
+    if (!engine::LastRunIsAhead(engine::DueTestRowOf(Row), now))
         return;
-    // Only a stamp that still lies ahead: a run that wrote another meanwhile keeps it.
-    const QDateTime present = DateTimeToQDateTime(now);
+    // Only the stamp that was read: a run that wrote another meanwhile keeps it.
     db::FirebirdGuard guard(*ThreadYedek_DB);
     if (!ThreadYedek_Tr->Active())
         ThreadYedek_Tr->StartTransaction();
     qo::SQLCalistirIB3(ThreadYedek_Tr,
-                       QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI=? WHERE BLKODU=? AND SONYEDEKLEMEZAMANI>?"),
-                       QVariantList{present, Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(), present},
+                       QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI=?, SONYEDEKLEMEZAMANI_UTCFARKI=? "
+                                      "WHERE BLKODU=? AND SONYEDEKLEMEZAMANI=?"),
+                       QVariantList{DateTimeToQDateTime(now.Local), now.UtcOffset ? QVariant(*now.UtcOffset) : QVariant(),
+                                    Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(), last->Value()},
                        QVariant(), true);
 }
 

@@ -4,6 +4,7 @@
 #include "maxCron.h"
 
 #include <cmath>
+#include <ctime>
 #include <exception>
 
 namespace {
@@ -21,16 +22,108 @@ qint64 floorDiv(qint64 a, qint64 b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
-// The job's time of day has been reached at now (an empty time is midnight, always reached).
-bool timeReached(TDateTime scheduled, TDateTime now)
+// --- real time: instants are milliseconds on the same line as local date-times, at UTC ---
+
+constexpr qint64 kMsPerSecond = 1000;
+constexpr qint64 kUnixEpochMs = 25569 * kMsPerDay; // 1970-01-01 on the day-count line
+// The longest span a fall-back repeats, and so how far back a reading looks for one.
+constexpr qint64 kFoldLookBackMs = 3 * 3600 * kMsPerSecond;
+
+// The process's time zone's offset from UTC, in seconds east, at the instant Ms (the C library's rules, which
+// honour TZ as the program's local date-times do).
+int offsetAt(qint64 ms)
 {
-    return TimeOf(scheduled) <= TimeOf(now);
+    const std::time_t seconds = std::time_t(floorDiv(ms - kUnixEpochMs, kMsPerSecond));
+    std::tm parts{};
+    if (!localtime_r(&seconds, &parts))
+        return 0;
+    return int(parts.tm_gmtoff);
 }
 
-// Whole days between the calendar days of last and now.
-double dayDiff(TDateTime now, TDateTime last)
+// The instant of a local date-time whose offset is not known: its first pass when a fall-back repeats it; for
+// one the spring-forward skipped, the instant at which the clock showed a later time.
+qint64 instantOfLocal(qint64 localMs)
 {
-    return DateOf(now) - DateOf(last);
+    const int guess = offsetAt(localMs - qint64(offsetAt(localMs)) * kMsPerSecond);
+    std::optional<qint64> earliest;
+    qint64 latestCandidate = localMs - qint64(guess) * kMsPerSecond;
+    for (const qint64 probe : {-kFoldLookBackMs, qint64(0), kFoldLookBackMs}) {
+        const int offset = offsetAt(localMs - qint64(guess) * kMsPerSecond + probe);
+        const qint64 instant = localMs - qint64(offset) * kMsPerSecond;
+        latestCandidate = std::max(latestCandidate, instant);
+        if (offsetAt(instant) == offset && (!earliest || instant < *earliest))
+            earliest = instant;
+    }
+    return earliest ? *earliest : latestCandidate;
+}
+
+// The local date-time at which a reading counts, given as its local date-time and its instant: the reading
+// itself, or, in the second pass of an hour that a fall-back repeats, the last reading of the first pass (every
+// moment of that hour was reached in the first pass; the second reaches none of them again).
+qint64 countedLocal(qint64 localMs, qint64 instantMs)
+{
+    const int offset = int((localMs - instantMs) / kMsPerSecond);
+    const int before = offsetAt(instantMs - kFoldLookBackMs);
+    if (before <= offset)
+        return localMs;
+    // The clock went back within the look-back: find the first second of the later offset (zones change their
+    // offsets at whole seconds).
+    qint64 earlier = floorDiv(instantMs - kFoldLookBackMs, kMsPerSecond), later = floorDiv(instantMs, kMsPerSecond);
+    while (later - earlier > 1) {
+        const qint64 middle = earlier + (later - earlier) / 2;
+        if (offsetAt(middle * kMsPerSecond) >= before)
+            earlier = middle;
+        else
+            later = middle;
+    }
+    const qint64 firstPassEnd = (later + before) * kMsPerSecond; // the reading at which the clock went back
+    return localMs < firstPassEnd ? firstPassEnd - 1 : localMs;
+}
+
+// The instant of the row's last run (a job that ran).
+qint64 lastRunInstant(const engine::DueTestRow& row)
+{
+    const qint64 local = msOf(row.SONYEDEKLEMEZAMANI);
+    return row.SONYEDEKLEMEZAMANI_UTCFARKI ? local - qint64(*row.SONYEDEKLEMEZAMANI_UTCFARKI) * kMsPerSecond
+                                           : instantOfLocal(local);
+}
+
+// The readings the due test compares: now and the last run as local date-times at which they count, and the real
+// time between them.
+struct CountedSpan {
+    TDateTime now = 0;
+    TDateTime last = 0;
+    qint64 elapsedMs = 0;
+};
+
+CountedSpan countedSpan(const engine::DueTestRow& row, const engine::ClockReading& reading)
+{
+    CountedSpan span;
+    if (!reading.UtcOffset) {
+        span.now = reading.Local;
+        span.last = engine::CountedLastRun(row.SONYEDEKLEMEZAMANI, reading.Local);
+        span.elapsedMs = msOf(span.now) - msOf(span.last);
+        return span;
+    }
+    const qint64 nowLocal = msOf(reading.Local);
+    const qint64 nowInstant = nowLocal - qint64(*reading.UtcOffset) * kMsPerSecond;
+    qint64 lastLocal = msOf(row.SONYEDEKLEMEZAMANI);
+    qint64 lastInstant = lastLocal;
+    if (row.SONYEDEKLEMEZAMANI > 0) {
+        lastInstant = lastRunInstant(row);
+        if (lastInstant > nowInstant) {
+            lastLocal = nowLocal;
+            lastInstant = nowInstant;
+        } else {
+            // As the clock shows that instant now (the same reading, unless the machine moved to another zone).
+            lastLocal = lastInstant + qint64(offsetAt(lastInstant)) * kMsPerSecond;
+        }
+        lastLocal = countedLocal(lastLocal, lastInstant);
+    }
+    span.now = double(countedLocal(nowLocal, nowInstant)) / double(kMsPerDay);
+    span.last = double(lastLocal) / double(kMsPerDay);
+    span.elapsedMs = row.SONYEDEKLEMEZAMANI > 0 ? nowInstant - lastInstant : nowLocal - lastLocal;
+    return span;
 }
 
 // The job's time of day in milliseconds after midnight.
@@ -54,10 +147,11 @@ bool everyDaysDue(const engine::DueTestRow& row, TDateTime last, TDateTime now, 
 
 // The latest moment of a wanted day (Wanted tells, by its day-count) that has passed at now lies after the
 // last run: the wanted day of today once its time has come, or the last wanted day the job missed (the program
-// was not running, or the timer came only after midnight). Failing that, the fallback after FallbackDays whole
-// days, for a wanted day that some months lack.
+// was not running, or the timer came only after midnight). Failing that, the fallback moment FallbackDays after
+// the day the last run served, for a wanted day that some months lack; a catch-up like the others, so that a
+// timer that reaches a 23:59 fallback only after midnight runs it then.
 bool wantedDayDue(const engine::DueTestRow& row, TDateTime last, TDateTime now,
-                  const std::function<bool(TDateTime Day)>& wanted, double fallbackDays)
+                  const std::function<bool(TDateTime Day)>& wanted, int fallbackDays)
 {
     const qint64 time = timeOfDayMs(row);
     const qint64 nowMs = msOf(now), lastMs = msOf(last);
@@ -72,7 +166,7 @@ bool wantedDayDue(const engine::DueTestRow& row, TDateTime last, TDateTime now,
         if (wanted(TDateTime(day)))
             return true;
     }
-    return dayDiff(now, last) >= fallbackDays && timeReached(row.YEDEKLEME_SAATI, now);
+    return everyDaysDue(row, last, now, fallbackDays);
 }
 
 // A daily, weekly or monthly job that never ran starts at the first moment of its time of day: today's once it
@@ -110,12 +204,12 @@ bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& Curr
 {
     if (Row.OTOMATIK_YEDEK == 0)
         return false;
-    const TDateTime now = CurrentTime();
-    const TDateTime last = engine::CountedLastRun(Row.SONYEDEKLEMEZAMANI, now);
+    const CountedSpan span = countedSpan(Row, CurrentTime.Read());
+    const TDateTime now = span.now, last = span.last;
     if (Row.SONYEDEKLEMEZAMANI <= 0 && Row.YEDEKLEME_ARALIK >= 2 && Row.YEDEKLEME_ARALIK <= 4)
         return firstRunDue(Row, now);
     switch (Row.YEDEKLEME_ARALIK) {
-    case 1: return HoursBetween(now, last) >= Row.PERYOT;
+    case 1: return span.elapsedMs / (3600 * kMsPerSecond) >= Row.PERYOT;
     case 2: return everyDaysDue(Row, last, now, Row.PERYOT);
     case 3:
         if (Row.GUN_NO >= 1 && Row.GUN_NO <= 7)
@@ -129,7 +223,7 @@ bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& Curr
             return wantedDayDue(Row, last, now, wanted, 32);
         }
         return everyDaysDue(Row, last, now, 30);
-    case 5: return MinutesBetween(now, last) >= Row.PERYOT;
+    case 5: return span.elapsedMs / (60 * kMsPerSecond) >= Row.PERYOT;
     case 6: return cronDue(Row, last, now);
     default: return false;
     }
@@ -138,6 +232,27 @@ bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& Curr
 TDateTime engine::CountedLastRun(TDateTime Last, TDateTime Now)
 {
     return Last > Now ? Now : Last;
+}
+
+bool engine::LastRunIsAhead(const DueTestRow& Row, const ClockReading& Now)
+{
+    if (Row.SONYEDEKLEMEZAMANI <= 0)
+        return false;
+    if (!Now.UtcOffset)
+        return Row.SONYEDEKLEMEZAMANI > Now.Local;
+    return lastRunInstant(Row) > msOf(Now.Local) - qint64(*Now.UtcOffset) * kMsPerSecond;
+}
+
+engine::ClockReading engine::ReadingOf(const QDateTime& Instant)
+{
+    const qint64 instant = Instant.toMSecsSinceEpoch() + kUnixEpochMs;
+    const int offset = offsetAt(instant);
+    return {double(instant + qint64(offset) * kMsPerSecond) / double(kMsPerDay), offset};
+}
+
+engine::Clock engine::SystemClock()
+{
+    return Clock([] { return QDateTime::currentDateTimeUtc(); });
 }
 
 bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSample, TStringList& AList)
@@ -184,6 +299,11 @@ QString CronTimeProblem(const QString& ACronText, TDateTime Now)
                 .arg(*value)
                 .arg(field.part.ValidFrom())
                 .arg(field.part.ValidTo());
+    for (const auto& field : fields)
+        if (const std::optional<QString> range = field.part.FirstReversedRange())
+            return QStringLiteral("Cron Time formülünün %1 alanındaki %2 aralığı ters yazılmış: aralığın başı sonundan "
+                                  "büyük olamaz.")
+                .arg(QString::fromUtf8(field.name), *range);
     TDateTime next = 0;
     if (plan.FindNextScheduleDate(Now, next))
         return QString();

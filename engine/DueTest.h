@@ -5,8 +5,11 @@
 
 #include "DateUtils.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 class TStringList;
 
@@ -21,17 +24,64 @@ struct DueTestRow {
     TDateTime YEDEKLEME_SAATI = 0; // time of day of kinds 2, 3 and 4 (its date part is ignored)
     int GUN_NO = 0;              // kind 3: weekday 1 Monday..7 Sunday; kind 4: day 1..31, 100 = last day
     TDateTime SONYEDEKLEMEZAMANI = 0; // last run; 0 (the origin) when the job never ran
+    // The last run's offset from UTC in seconds east, as the clock gave it; none for a row written before the
+    // offset was kept (its local time is then read by the time zone's rules, a repeated hour's first pass).
+    std::optional<int> SONYEDEKLEMEZAMANI_UTCFARKI;
     QString CRONTIME;            // kind 6: the cron text
     int MANUELYEDEKAL = 0;       // 1: takes part in a run the user asked for
 };
 
-// The current local date-time; tests inject a fixed one.
-using Clock = std::function<TDateTime()>;
+// A reading of the clock: the local date-time, and its offset from UTC in seconds east when the clock knows
+// it. The offset tells the two readings of the hour a fall-back repeats apart (02:30 summer time comes an hour
+// before 02:30 winter time); a reading without one is compared by its local date-time alone.
+struct ClockReading {
+    TDateTime Local = 0;
+    std::optional<int> UtcOffset;
+};
+
+// The reading of Instant in the process's time zone (TZ, else the system's), with its offset. Any thread.
+ClockReading ReadingOf(const QDateTime& Instant);
+
+// The clock of the engine: a source of local date-times (Now, or a test's fixed value), whose readings carry
+// no offset, or a source of instants (a QDateTime, a test's fake night), read in the process's time zone with
+// their offset, or a source of ClockReading values. Calling it gives the local date-time. Any thread, as
+// its source allows.
+class Clock {
+public:
+    Clock() = default;
+    template <class Source>
+        requires(!std::is_same_v<std::decay_t<Source>, Clock> && std::is_invocable_v<const std::decay_t<Source>&>)
+    Clock(Source S)
+    {
+        using Result = std::decay_t<std::invoke_result_t<const std::decay_t<Source>&>>;
+        if constexpr (std::is_same_v<Result, ClockReading>)
+            FRead = std::move(S);
+        else if constexpr (std::is_same_v<Result, QDateTime>)
+            FRead = [S = std::move(S)] { return ReadingOf(S()); };
+        else
+            FRead = [S = std::move(S)] { return ClockReading{TDateTime(S()), std::nullopt}; };
+    }
+
+    TDateTime operator()() const { return FRead().Local; }
+    ClockReading Read() const { return FRead(); }
+    explicit operator bool() const { return bool(FRead); }
+
+private:
+    std::function<ClockReading()> FRead;
+};
+
+// The machine's clock: the present instant, read with its offset.
+Clock SystemClock();
 
 // The last run the due test counts: Last, or Now when Last lies after it (a run made while the clock was
 // ahead, or the clock set back since). Such a job counts as having run at Now and goes on by its schedule
 // from there; the worker stores Now as its last run, so that it does not wait for the stamp's time.
 TDateTime CountedLastRun(TDateTime Last, TDateTime Now);
+
+// Whether the row's last run lies after Now: as instants when Now carries its offset (so that a run in the
+// summer-time pass of a repeated hour does not read as ahead in its winter-time pass), else by local date-time.
+// False for a job that never ran. Any thread.
+bool LastRunIsAhead(const DueTestRow& Row, const ClockReading& Now);
 
 } // namespace engine
 
@@ -39,15 +89,20 @@ TDateTime CountedLastRun(TDateTime Last, TDateTime Now);
 bool ManuelYedekKontrol(const engine::DueTestRow& Row);
 
 // The automatic due test: false when OTOMATIK_YEDEK is 0 or the interval kind is unknown; otherwise
-// whether the schedule is due at CurrentTime() (read once per call) after the last run (CountedLastRun of
+// whether the schedule is due at CurrentTime (read once per call) after the last run (CountedLastRun of
 // SONYEDEKLEMEZAMANI). Hours and minutes count from the last run. Daily, weekly and monthly jobs are due
 // once a scheduled moment (a day at YEDEKLEME_SAATI) has passed that lies after the last run: today's, or
-// that of the last day the job missed, so that every scheduled day runs once whatever the timer's phase
-// (a job at 23:59 that the timer reaches at 00:02 runs then for the day before). One that never ran waits for
+// that of the last day the job missed, or the fallback some days after the last run for a wanted day that some
+// months lack, so that every scheduled day runs once whatever the timer's phase (a job at 23:59 that the timer
+// reaches at 00:02 runs then for the day before). One that never ran waits for
 // the first moment of its time of day (yesterday's counts only for a tick up to ten minutes late, so that a job
 // added in the morning for the evening waits for the evening). A cron text that cannot be
-// read, an empty or blank one too, makes the job never due. Never throws for the row's values; any thread.
-bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& CurrentTime = Now);
+// read, an empty or blank one too, makes the job never due.
+// When the clock's reading carries its offset, readings are compared as the instants they are: hours and
+// minutes count real time, and a moment of the hour a fall-back repeats is reached once, in its first pass (a
+// reading of the second pass counts as the end of that hour, and so does a last run made in it); a moment the
+// spring-forward skips is reached when the clock jumps past it. Never throws for the row's values; any thread.
+bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& CurrentTime = engine::SystemClock());
 
 // Appends up to AMaxSample run times of ACronText following AStartDTime to AList, each as text in the
 // format settings' short date, a blank and the long time ("15.03.2024 10:30:00"), each found from the
@@ -57,6 +112,7 @@ bool CronTimeGetList(const QString& ACronText, TDateTime AStartDTime, int AMaxSa
 
 // Why a cron text that CronTimeGetList reads would not run as written, for the job editor and the import: a
 // value outside its field's range ("60 * * * *"; the plan drops it, and a field left without values allows every
-// value), or a plan without any run time after Now up to the year 3000 ("0 0 31 2 *"). A Turkish sentence that
-// names the field; empty when the text has neither fault, and for a text that cannot be read. Any thread.
+// value), a range written backwards ("22-2"; the plan takes its start alone), or a plan without any run time
+// after Now up to the year 3000 ("0 0 31 2 *"). A Turkish sentence that names the field; empty when the text has
+// none of these faults, and for a text that cannot be read. Any thread.
 QString CronTimeProblem(const QString& ACronText, TDateTime Now);

@@ -184,6 +184,12 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder)
         QStringLiteral("SELECT CRONTIME FROM YEDEK"),
         QStringLiteral("ALTER TABLE YEDEK ADD CRONTIME VARCHAR(50);"),
     });
+    // The last run's offset from UTC (seconds east) beside its local time, so that the due test tells a run in
+    // the summer-time pass of the hour a fall-back repeats from one in its winter-time pass.
+    Holder.Add(QStringLiteral("YEDEK_SONYEDEKLEMEZAMANI_UTCFARKI"), {
+        QStringLiteral("SELECT SONYEDEKLEMEZAMANI_UTCFARKI FROM YEDEK"),
+        QStringLiteral("ALTER TABLE YEDEK ADD SONYEDEKLEMEZAMANI_UTCFARKI INTEGER;"),
+    });
     // The backup history lists YEDEKLOG newest first (ORDER BY 1 DESC over the join with YEDEK). Without an
     // index in that order the server sorts every joined row before it gives the first one: minutes and
     // gigabytes of sort files for a history of some years. With it the first rows come at once.

@@ -255,31 +255,62 @@ void TCronPart::Parse(const QString& Value)
     fRange = std::move(values);
 }
 
-std::optional<qint64> TCronPart::FirstValueOutOfRange() const
+namespace {
+
+// One item of a field's text as Parse reads it: the numbers it writes (a single value, or the ends of a range
+// before its step), each empty when it is no number.
+struct ItemNumbers {
+    QString raw;
+    std::vector<std::optional<qint64>> numbers;
+    bool range = false;
+};
+
+std::vector<ItemNumbers> itemNumbersOf(const QString& data, TPartKind kind)
 {
-    if (FData == QLatin1String("*") || FData.isEmpty())
-        return std::nullopt;
-    for (const QString& raw : FData.split(u',')) {
+    std::vector<ItemNumbers> items;
+    if (data == QLatin1String("*") || data.isEmpty())
+        return items;
+    const auto number = [](const QString& text) -> std::optional<qint64> {
+        bool ok = false;
+        const qint64 v = text.toLongLong(&ok);
+        return ok ? std::optional<qint64>(v) : std::nullopt;
+    };
+    for (const QString& raw : data.split(u',')) {
         if (raw == QLatin1String("*"))
             continue;
-        // The numbers as Parse reads them: a single value, or the ends of a range before its step.
-        const QString item = replaceNames(raw, fPartKind);
-        QStringList numbers;
+        const QString item = replaceNames(raw, kind);
+        ItemNumbers entry{raw, {}, false};
         if (item.indexOf(u'-', 1) < 0 && !item.startsWith(u'*')) {
-            numbers << item;
+            entry.numbers.push_back(number(item));
         } else {
             const qsizetype slash = item.indexOf(u'/', 1);
             const QString rangeText = slash >= 0 ? item.left(slash) : item;
-            if (const qsizetype d = rangeText.indexOf(u'-', 1); d >= 0)
-                numbers << rangeText.left(d) << rangeText.mid(d + 1);
+            if (const qsizetype d = rangeText.indexOf(u'-', 1); d >= 0) {
+                entry.numbers = {number(rangeText.left(d)), number(rangeText.mid(d + 1))};
+                entry.range = true;
+            }
         }
-        for (const QString& number : std::as_const(numbers)) {
-            bool ok = false;
-            const qint64 v = number.toLongLong(&ok);
-            if (ok && (v < FValidFrom || v > FValidTo))
-                return v;
-        }
+        items.push_back(std::move(entry));
     }
+    return items;
+}
+
+} // namespace
+
+std::optional<qint64> TCronPart::FirstValueOutOfRange() const
+{
+    for (const ItemNumbers& item : itemNumbersOf(FData, fPartKind))
+        for (const std::optional<qint64>& v : item.numbers)
+            if (v && (*v < FValidFrom || *v > FValidTo))
+                return *v;
+    return std::nullopt;
+}
+
+std::optional<QString> TCronPart::FirstReversedRange() const
+{
+    for (const ItemNumbers& item : itemNumbersOf(FData, fPartKind))
+        if (item.range && item.numbers[0] && item.numbers[1] && *item.numbers[1] < *item.numbers[0])
+            return item.raw;
     return std::nullopt;
 }
 

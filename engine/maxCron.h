@@ -52,6 +52,9 @@ public:
     // The first number the text writes (a value, or an end of a range; not a step) that lies outside the kind's
     // range, which the parse drops; none when there is no such number. For a text that Parse reads.
     std::optional<qint64> FirstValueOutOfRange() const;
+    // The first item of the text written as a range whose end lies below its start ("22-2", "Fri-Mon/2"), which the
+    // parse reads as its start alone; none when there is no such item. For a text that Parse reads.
+    std::optional<QString> FirstReversedRange() const;
     // v itself when it is allowed; else the smallest allowed value above v; else (wrap-around) the
     // smallest allowed value, which the caller sees by the result being below v.
     int NextVal(int v) const;

@@ -1,5 +1,5 @@
 // Cron texts: TCronSchedulePlan::Parse, then a few FindNextScheduleDate steps from fixed moments (with and
-// without a valid-from and valid-to limit), and CronTimeGetList.
+// without a valid-from and valid-to limit), CronTimeGetList, and the job editor's CronTimeProblem.
 //
 // Input: the cron text (UTF-8).
 
@@ -40,5 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     TStringList list;
     (void)CronTimeGetList(text, bases[0], 5, list);
+    (void)CronTimeProblem(text, bases[1]);
     return 0;
 }

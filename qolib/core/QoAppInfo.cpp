@@ -165,115 +165,238 @@ bool appCanRun(const QString& file)
     return info.isFile() && !info.isSymLink() && ::access(QFile::encodeName(file).constData(), X_OK) == 0;
 }
 
-// Extracts package into a staging folder beside appFolder, then renames every file into place over the one it
-// replaces, so that a file (the executable above all) stands under its name at every moment. What it replaces
-// is kept first, as a hard link or a copy, in the folder "<appFolder>.update-previous" until it has finished
-// (and the running executable also as exeFile + ".old" when isSelf); while that folder stands, no update runs. A
-// package whose executable is no file this process may run is refused before anything is moved; any later
-// failure, and an installed executable that cannot be run, puts back what was moved. False on failure, with
-// detail saying more where there is more to say: the missing or unrunnable executable, or that the previous
-// version stands again, or what could not be put back (kept in the folder "<appFolder>.update-previous", the
-// executable as exeFile + ".old").
-bool appInstallPackage(const QString& package, const QString& appFolder, const QString& exeFile, bool isSelf,
-                       QString& detail)
-{
-    const QString base = ExcludeTrailingPathDelimiter(appFolder);
-    const QString staging = base + QStringLiteral(".update-staging");
-    const QString previous = base + QStringLiteral(".update-previous");
-    // What an update that could not be undone (or never ended) kept there may be all that is left of a file.
-    if (QFileInfo::exists(previous) || QFileInfo(previous).isSymLink()) {
-        detail = QStringLiteral("Önceki bir güncellemenin yerine konamayan dosyaları duruyor: ") + previous;
-        return false;
+// The install of a package into a program folder, and the completion of one that was cut short (the process
+// killed, the power lost). Beside the program folder it keeps:
+//   "<folder>.update-staging"  the package's files not moved into place yet;
+//   "<folder>.update-added"    an empty file for each package file that replaces nothing, made before anything
+//                              moves, so that undoing knows what to take away;
+//   "<folder>.update-previous" made once every file is out in staging and marked; it keeps what each file moved in
+//                              replaced, until the end. Its existence says that moving may have begun.
+// The states they leave tell a later update what happened: staging and previous both stand: files were being
+// moved in, and the rest are moved in; previous alone: a roll-back was putting files back (it removes staging
+// first, whole), and it is finished; staging alone: nothing was moved, and it goes. The end of an install
+// removes previous first, whole, then the rest. A folder goes whole by a rename to "<folder>.update-discard",
+// which is then deleted.
+class PackageInstall {
+public:
+    PackageInstall(const QString& AppFolder, const QString& ExeFile, bool IsSelf)
+        : FApp(AppFolder), FExe(ExeFile), FOldExe(ExeFile + QStringLiteral(".old")), FIsSelf(IsSelf)
+    {
+        const QString base = ExcludeTrailingPathDelimiter(AppFolder);
+        FStaging = base + QStringLiteral(".update-staging");
+        FAdded = base + QStringLiteral(".update-added");
+        FPrevious = base + QStringLiteral(".update-previous");
+        FDiscard = base + QStringLiteral(".update-discard");
     }
-    QDir(staging).removeRecursively();
-    const auto cleanUp = [&] {
-        QDir(staging).removeRecursively();
-        QDir(previous).removeRecursively();
-    };
-    archive::ZipReader zip;
-    if (!zip.open(package) || !zip.extract(staging)) {
-        cleanUp();
-        return false;
-    }
-    // Without its executable, or with one that cannot be started, the update would leave the program unable to
-    // start.
-    const QString exeRelative = QDir(appFolder).relativeFilePath(exeFile);
-    const QString newExe = staging + u'/' + exeRelative;
-    if (!QFileInfo(newExe).isFile() || QFileInfo(newExe).isSymLink()) {
-        cleanUp();
-        detail = QStringLiteral("Pakette program dosyası yok: ") + exeRelative;
-        return false;
-    }
-    if (!appCanRun(newExe)) {
-        cleanUp();
-        detail = QStringLiteral("Paketteki program dosyası çalıştırılamıyor: ") + exeRelative;
-        return false;
-    }
-    QStringList files;
-    QDirIterator it(staging, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(staging).relativeFilePath(it.next());
 
-    struct Moved {
-        QString relative;
-        bool hadOld = false;
-    };
-    std::vector<Moved> moved;
-    bool exeKept = false;
-    const QString oldExe = exeFile + QStringLiteral(".old");
-    // Every step is checked: what cannot be put back stays where it was kept, and the answer names it.
-    const auto rollBack = [&](const QString& why) {
-        QStringList lost;
-        bool exeRestored = true;
-        for (auto m = moved.rbegin(); m != moved.rend(); ++m) {
-            const QString target = appFolder + m->relative;
-            const bool restored = m->hadOld ? appRename(previous + u'/' + m->relative, target) : appRemoveFile(target);
-            if (restored)
-                continue;
-            if (isSelf && exeKept && target == exeFile) {
-                exeRestored = false;
-                lost << oldExe; // the copy beside the program
-            } else {
-                lost << (m->hadOld ? previous + u'/' + m->relative : target);
-            }
+    // Finishes or undoes what an install that was cut short left. True when nothing of it is left (Note says what
+    // was done; empty when there was nothing to do). False when files could not be put back: they stay kept, and
+    // Detail names them.
+    bool Recover(QString& Note, QString& Detail)
+    {
+        QDir(FDiscard).removeRecursively();
+        // Something else under that name is nothing this install made: it is left alone, and so is the program.
+        if (exists(FPrevious) && (!QFileInfo(FPrevious).isDir() || QFileInfo(FPrevious).isSymLink())) {
+            Detail = QStringLiteral("Önceki bir güncellemenin yerine konamayan dosyaları duruyor: ") + FPrevious;
+            return false;
         }
-        if (exeKept && exeRestored)
-            appRemoveFile(oldExe);
-        QDir(staging).removeRecursively();
+        if (!exists(FPrevious)) {
+            const bool left = exists(FStaging) || exists(FAdded);
+            QDir(FStaging).removeRecursively();
+            QDir(FAdded).removeRecursively();
+            if (left)
+                Note = QStringLiteral("Yarıda kalan güncellemenin açtığı dosyalar silindi; program değişmedi.");
+            return true;
+        }
+        if (exists(FStaging)) {
+            if (MoveIn(Detail)) {
+                Note = QStringLiteral("Yarıda kalan güncelleme tamamlandı.");
+                return true;
+            }
+            Detail = QStringLiteral("Yarıda kalan güncelleme tamamlanamadı. ") + Detail;
+            return !exists(FPrevious);
+        }
+        const QStringList lost = PutBack();
+        if (!lost.isEmpty()) {
+            Detail = QStringLiteral("Önceki bir güncellemenin yerine konamayan dosyaları duruyor: ") + FPrevious +
+                     QStringLiteral(" (") + lost.join(QStringLiteral(", ")) + u')';
+            return false;
+        }
+        Note = QStringLiteral("Yarıda kalan güncelleme geri alındı; önceki sürüm yerinde.");
+        return true;
+    }
+
+    // Extracts Package into staging, then moves every file into place over the one it replaces, so that a file
+    // (the executable above all) stands under its name at every moment; the running executable is also kept as
+    // ExeFile + ".old" when IsSelf. A package that cannot be read, or whose executable is no file this process may
+    // run, is refused before anything is moved (Refused set). Any later failure, and an installed executable that
+    // cannot be run, puts back what was moved. False on failure, with Detail saying more where there is more to
+    // say. Call it once Recover left nothing.
+    bool Install(const QString& Package, QString& Detail, bool& Refused)
+    {
+        Refused = true;
+        archive::ZipReader zip;
+        if (!zip.open(Package) || !zip.extract(FStaging)) {
+            QDir(FStaging).removeRecursively();
+            return false;
+        }
+        // Without its executable, or with one that cannot be started, the update would leave the program unable to
+        // start.
+        const QString exeRelative = QDir(FApp).relativeFilePath(FExe);
+        const QString newExe = FStaging + u'/' + exeRelative;
+        if (!QFileInfo(newExe).isFile() || QFileInfo(newExe).isSymLink())
+            Detail = QStringLiteral("Pakette program dosyası yok: ") + exeRelative;
+        else if (!appCanRun(newExe))
+            Detail = QStringLiteral("Paketteki program dosyası çalıştırılamıyor: ") + exeRelative;
+        if (!Detail.isEmpty()) {
+            QDir(FStaging).removeRecursively();
+            return false;
+        }
+        Refused = false;
+        for (const QString& relative : StagedFiles())
+            if (!exists(FApp + relative) && !MarkAdded(relative)) {
+                QDir(FStaging).removeRecursively();
+                QDir(FAdded).removeRecursively();
+                Detail = QStringLiteral("Güncelleme yapılamadı; önceki sürüm yerinde bırakıldı.");
+                return false;
+            }
+        if (!QDir().mkdir(FPrevious)) {
+            QDir(FStaging).removeRecursively();
+            QDir(FAdded).removeRecursively();
+            Detail = QStringLiteral("Güncelleme yapılamadı; önceki sürüm yerinde bırakıldı.");
+            return false;
+        }
+        return MoveIn(Detail);
+    }
+
+private:
+    static bool exists(const QString& Path) { return QFileInfo::exists(Path) || QFileInfo(Path).isSymLink(); }
+
+    // The files below Folder, relative to it.
+    static QStringList FilesBelow(const QString& Folder)
+    {
+        QStringList files;
+        QDirIterator it(Folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(Folder).relativeFilePath(it.next());
+        return files;
+    }
+    QStringList StagedFiles() const { return FilesBelow(FStaging); }
+
+    bool MarkAdded(const QString& Relative)
+    {
+        const QString marker = FAdded + u'/' + Relative;
+        if (!QDir().mkpath(QFileInfo(marker).path()))
+            return false;
+        QFile file(marker);
+        return file.open(QIODevice::WriteOnly);
+    }
+
+    // Removes Folder whole: renamed aside first (false when it cannot be), then deleted.
+    bool Discard(const QString& Folder)
+    {
+        if (!exists(Folder))
+            return true;
+        QDir(FDiscard).removeRecursively();
+        if (!appRename(Folder, FDiscard))
+            return false;
+        QDir(FDiscard).removeRecursively();
+        return true;
+    }
+
+    // Moves the staged files into place, keeping each file it replaces in previous first (and the executable as
+    // ".old"), then checks the executable; the end removes previous first. Any failure rolls back.
+    bool MoveIn(QString& Detail)
+    {
+        const QStringList files = StagedFiles();
+        if (FIsSelf && files.contains(QDir(FApp).relativeFilePath(FExe)) && QFileInfo::exists(FExe)) {
+            if (!appKeepCopy(FExe, FOldExe))
+                return RollBack(QString(), Detail);
+            FExeKept = true;
+        }
+        for (const QString& relative : files) {
+            const QString target = FApp + relative;
+            if (!QDir().mkpath(QFileInfo(target).path()))
+                return RollBack(QString(), Detail);
+            if (exists(target)) {
+                const QString keep = FPrevious + u'/' + relative;
+                if (!QDir().mkpath(QFileInfo(keep).path()) || !appKeepCopy(target, keep))
+                    return RollBack(QString(), Detail);
+            } else if (!QFileInfo::exists(FAdded + u'/' + relative) && !MarkAdded(relative)) {
+                return RollBack(QString(), Detail);
+            }
+            // One rename over the file that stands there: never a moment without it.
+            if (!appRename(FStaging + u'/' + relative, target))
+                return RollBack(QString(), Detail);
+        }
+        if (!appCanRun(FExe))
+            return RollBack(QStringLiteral("Yeni program dosyası çalıştırılamıyor: ") + FExe + QStringLiteral(". "), Detail);
+        // Done once previous is gone: what stays of staging and the marks is only deleted later.
+        if (!Discard(FPrevious))
+            return RollBack(QString(), Detail);
+        QDir(FStaging).removeRecursively();
+        QDir(FAdded).removeRecursively();
+        return true;
+    }
+
+    // Puts back what was moved in: staging goes first, whole (from then on a later update finishes the roll-back
+    // rather than the install), then every kept file returns over the new one and every file that replaced
+    // nothing goes. Every step is checked: what cannot be put back stays where it was kept, and Detail names it.
+    bool RollBack(const QString& Why, QString& Detail)
+    {
+        if (!Discard(FStaging))
+            QDir(FStaging).removeRecursively();
+        const QStringList lost = PutBack();
         if (lost.isEmpty()) {
-            QDir(previous).removeRecursively();
-            detail = why + QStringLiteral("Güncelleme yapılamadı; önceki sürüm yerinde bırakıldı.");
+            Detail = Why + QStringLiteral("Güncelleme yapılamadı; önceki sürüm yerinde bırakıldı.");
         } else {
-            detail = why + QStringLiteral("Güncelleme yapılamadı ve geri alınamadı; yerine konamayanlar: ") +
+            Detail = Why + QStringLiteral("Güncelleme yapılamadı ve geri alınamadı; yerine konamayanlar: ") +
                      lost.join(QStringLiteral(", "));
         }
         return false;
-    };
-    if (isSelf && QFileInfo::exists(exeFile)) {
-        if (!appKeepCopy(exeFile, oldExe))
-            return rollBack(QString());
-        exeKept = true;
     }
-    for (const QString& relative : files) {
-        const QString target = appFolder + relative;
-        Moved m{relative, QFileInfo::exists(target) || QFileInfo(target).isSymLink()};
-        if (!QDir().mkpath(QFileInfo(target).path()))
-            return rollBack(QString());
-        if (m.hadOld) {
-            const QString keep = previous + u'/' + relative;
-            if (!QDir().mkpath(QFileInfo(keep).path()) || !appKeepCopy(target, keep))
-                return rollBack(QString());
+
+    // Returns every kept file over the file that replaced it and removes every file that replaced nothing; then,
+    // when all went back, removes previous and the marks. The running executable's ".old" goes once the program
+    // it kept stands again. What stays where it was kept (the running executable: named as its ".old"); empty when
+    // all went back.
+    QStringList PutBack()
+    {
+        QStringList lost;
+        bool exeReplaced = false, exeLost = false;
+        for (const QString& relative : FilesBelow(FPrevious)) {
+            const QString target = FApp + relative;
+            const bool isExe = target == FExe;
+            exeReplaced = exeReplaced || isExe;
+            if (appRename(FPrevious + u'/' + relative, target))
+                continue;
+            if (FIsSelf && isExe && QFileInfo::exists(FOldExe)) {
+                exeLost = true;
+                lost << FOldExe; // the copy beside the program
+            } else {
+                lost << FPrevious + u'/' + relative;
+            }
         }
-        moved.push_back(m);
-        // One rename over the file that stands there: never a moment without it.
-        if (!appRename(staging + u'/' + relative, target))
-            return rollBack(QString());
+        for (const QString& relative : FilesBelow(FAdded)) {
+            if (appRemoveFile(FApp + relative))
+                QFile::remove(FAdded + u'/' + relative);
+            else
+                lost << FApp + relative;
+        }
+        if (FIsSelf && !exeLost && (FExeKept || exeReplaced))
+            appRemoveFile(FOldExe);
+        if (lost.isEmpty()) {
+            if (!Discard(FPrevious))
+                QDir(FPrevious).removeRecursively();
+            QDir(FAdded).removeRecursively();
+        }
+        return lost;
     }
-    if (!appCanRun(exeFile))
-        return rollBack(QStringLiteral("Yeni program dosyası çalıştırılamıyor: ") + exeFile + QStringLiteral(". "));
-    cleanUp();
-    return true;
-}
+
+    QString FApp, FExe, FOldExe, FStaging, FAdded, FPrevious, FDiscard;
+    bool FIsSelf = false;
+    bool FExeKept = false; // this install kept the running executable as ".old"
+};
 
 void appWriteVersionFile(const QString& exeFile, const TVersiyonRec& version)
 {
@@ -507,6 +630,18 @@ qint16 TAppInfo::Update(bool /*AfterRun*/)
     try {
         if (!IsInstall())
             return finish(0);
+        // An install that was cut short is finished or undone first, whatever this call does next: the program
+        // that runs now may be the new one among files of the old.
+        PackageInstall install(AppFolder(), ExeFile(), FIsSelf);
+        bool packageRefused = false;
+        QString note, problem;
+        const bool recovered = install.Recover(note, problem);
+        if (!problem.isEmpty())
+            log.Error(problem);
+        if (!note.isEmpty())
+            log.Success(note);
+        if (!recovered)
+            return qint16(-4);
         if (IsLastVersiyon())
             return finish(1);
         const TVersiyonRec newest = vMax();
@@ -536,10 +671,11 @@ qint16 TAppInfo::Update(bool /*AfterRun*/)
             QFile::remove(package + QStringLiteral(".sig"));
             return refused();
         }
-        if (QString detail; !appInstallPackage(package, AppFolder(), ExeFile(), FIsSelf, detail)) {
+        if (QString detail; !install.Install(package, detail, packageRefused)) {
             if (!detail.isEmpty())
                 log.Error(detail);
-            return finish(-4);
+            // A package that could be read but not put in place is no damaged package.
+            return packageRefused ? finish(-4) : qint16(-4);
         }
         appWriteVersionFile(ExeFile(), newest);
         log.Success(QStringLiteral("Prpgram güncellendi : %1 --> %2").arg(FvRelease.ToText(), newest.ToText()));

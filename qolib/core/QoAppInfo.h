@@ -13,8 +13,11 @@
 // QO_UPDATE_PUBLIC_KEY; without one every package is refused). The package is extracted into a staging folder
 // beside the program folder first and must hold the executable; only when every entry is out are the files moved
 // into place (those they replace kept in "<program folder>.update-previous" until the end), and any failure puts
-// back what was moved, each step checked. What cannot be put back stays where it was kept, the log names it, and no
-// later update runs while that folder stands. Packages are downloaded over https only.
+// back what was moved, each step checked. What cannot be put back stays where it was kept and the log names it.
+// An install cut short (the process killed, the power lost) is finished by the next Update when it was moving
+// files in, and undone when it was putting them back, from what it left beside the program folder; what was kept
+// and could not be put back is put back then, and no package is installed while that fails. Packages are
+// downloaded over https only.
 //
 // Threads: the catalogue belongs to the user-interface thread; its lock is not taken by these operations.
 
@@ -61,10 +64,11 @@ public:
     void AddVersions(const QString& AVersion, const QString& AURL);
     // Fills NameTranslate from Name when still empty; returns this entry.
     TAppInfo* TranslateApp();
-    // Updates the program to vMax from its package (see the header comment). 0 not installed, 1 up to date or
-    // updated, -1 no address, -2 download failed (or not https), -3 download error, -4 package refused
-    // (signature, damaged, without the executable) or not installed (the previous version put back, or what could
-    // not be put back named in the log); each result writes its log line. Never throws.
+    // Finishes or undoes an install that was cut short first (see the header comment), then updates the program to
+    // vMax from its package. 0 not installed, 1 up to date or updated, -1 no address, -2 download failed (or not
+    // https), -3 download error, -4 package refused (signature, damaged, without the executable; logged as a
+    // damaged zip) or not installed (the previous version put back, or what could not be put back named in the
+    // log); each result writes its log line. Never throws.
     qint16 Update(bool AfterRun = false);
 
     // Fields and their properties.

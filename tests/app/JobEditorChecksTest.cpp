@@ -56,6 +56,27 @@ protected:
     {
         return f.connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEK WHERE ADI='%1'").arg(Name)).toLongLong();
     }
+    // A new job of each name is saved, or refused with the message (empty: saved).
+    struct NameCase {
+        const char* name;
+        QString message;
+    };
+    void expectNewJobsNamed(std::initializer_list<NameCase> Cases)
+    {
+        for (const NameCase& c : Cases) {
+            SCOPED_TRACE(c.name);
+            withEditor(newJob(1), [&](TK_YedeklemeF& e) {
+                fillValidJob(e, 1, QString::fromUtf8(c.name), root.path());
+                const QStringList texts = checksSave(e);
+                if (c.message.isEmpty()) {
+                    EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
+                    return;
+                }
+                EXPECT_EQ(texts, QStringList{c.message});
+                e.Yedek_Ds->Cancel();
+            });
+        }
+    }
     testing_support::TempDir root;
     ApplicationFixture f;
 };
@@ -156,6 +177,21 @@ TEST_F(JobEditorChecks, EachCheckRefusesItsSaveAtItsControl)
         {"cron: Sunday as 0", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 * * 0"}},
          QStringLiteral("Cron Time formülünün haftanın günü alanındaki 0 değeri 1-7 aralığının dışında."), "EditCronTime"},
         {"cron: names, steps and ranges in range", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "*/15 8-18 1,15 Jan-Dec Mon-Fri"}}, {}},
+        // A range written backwards would run at its start alone.
+        {"cron: hours 22-2", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 22-2 * * *"}},
+         QStringLiteral("Cron Time formülünün saat alanındaki 22-2 aralığı ters yazılmış: aralığın başı sonundan büyük olamaz."),
+         "EditCronTime"},
+        {"cron: minutes 59-0", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "59-0 * * * *"}},
+         QStringLiteral("Cron Time formülünün dakika alanındaki 59-0 aralığı ters yazılmış: aralığın başı sonundan büyük olamaz."),
+         "EditCronTime"},
+        {"cron: minutes 1-0 with a step, after a good item", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "5,1-0/2 * * * *"}},
+         QStringLiteral("Cron Time formülünün dakika alanındaki 1-0/2 aralığı ters yazılmış: aralığın başı sonundan büyük olamaz."),
+         "EditCronTime"},
+        {"cron: days Fri-Mon", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 0 * * Fri-Mon"}},
+         QStringLiteral("Cron Time formülünün haftanın günü alanındaki Fri-Mon aralığı ters yazılmış: aralığın başı sonundan "
+                        "büyük olamaz."),
+         "EditCronTime"},
+        {"cron: a range of one value", 1, {{"YEDEKLEME_ARALIK", 6}, {"CRONTIME", "0 5-5 * * *"}}, {}},
         {"name a/b", 1, {{"ADI", "a/b"}}, kFolderName, "EditYEDEKNAME"},
         {"name ..", 1, {{"ADI", ".."}}, kFolderName, "EditYEDEKNAME"},
         {"name with a backslash", 1, {{"ADI", "a\\b"}}, kFolderName, "EditYEDEKNAME"},
@@ -325,6 +361,45 @@ TEST_F(JobEditorChecks, AJobNameIsUsedOnlyOnce)
     EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 2);
 }
 
+TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhenLetterCaseIsIgnoredIsRefused)
+{
+    // Servers and drives that ignore letter case keep two such jobs' backups in one folder: whether they pair
+    // I with ı and İ with i (the Turkish rules) or I with i.
+    const auto meets = [](const QString& Other, bool Blanks = false) {
+        return QStringLiteral("Bu yedekleme adı, büyük ve küçük harfler ayrılmadığında%1 \"%2\" yedeklemesinin adıyla "
+                              "aynı oluyor; büyük-küçük harf ayırmayan sunucu ve disklerde ikisi aynı klasörü kullanır. "
+                              "Lütfen farklı bir ad veriniz.")
+            .arg(Blanks ? QStringLiteral(" ve boşluklar \"_\" olarak yazıldığında") : QString(), Other);
+    };
+    addJob(f, 901, 1, {{"ADI", "İstanbul Yedek"}, {"HEDEF", root.path()}});
+    addJob(f, 902, 1, {{"ADI", "YEDEK"}, {"HEDEF", root.path()}});
+    addJob(f, 903, 1, {{"ADI", "Irmak"}, {"HEDEF", root.path()}});
+    addJob(f, 904, 1, {{"ADI", "Ali nin işi"}, {"HEDEF", root.path()}});
+    expectNewJobsNamed({
+        {"İSTANBUL YEDEK", meets("İstanbul Yedek")},
+        {"istanbul yedek", meets("İstanbul Yedek")},
+        {"yedek", meets("YEDEK")},
+        {"Yedek", meets("YEDEK")},
+        {"ırmak", meets("Irmak")},
+        {"irmak", meets("Irmak")},
+        {"ali nin işi", meets("Ali nin işi")},
+        {"ALİ_NİN_İŞİ", meets("Ali nin işi", true)},
+        {"ISTANBUL YEDEK", {}}, // I is no İ by either rule
+        {"YEDEKLER", {}},
+    });
+    // Renaming a job onto another's name in other letters is refused; its own name in other letters is not.
+    withEditor(editJob(903, 1), [&](TK_YedeklemeF& e) {
+        setField(e, "ADI", "yedek");
+        EXPECT_EQ(checksSave(e), QStringList{meets("YEDEK")});
+        e.Yedek_Ds->Cancel();
+    });
+    withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
+        setField(e, "ADI", "Yedek");
+        EXPECT_TRUE(checksSave(e).isEmpty());
+    });
+    EXPECT_EQ(column(f, 902, "ADI").toString(), "Yedek");
+}
+
 TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhereBlanksBecomeUnderscoresIsRefused)
 {
     // A WebDAV server keeps a job's backups in its name with blanks written as "_".
@@ -335,29 +410,12 @@ TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhereBlanksBecomeUnderscoresIsRefus
     };
     addJob(f, 901, 1, {{"ADI", "Ali nin işi"}, {"HEDEF", root.path()}});
     addJob(f, 902, 1, {{"ADI", "Veli_Yedek"}, {"HEDEF", root.path()}});
-    const struct {
-        const char* name;
-        QString message; // empty: saved
-    } cases[] = {
+    expectNewJobsNamed({
         {"Ali_nin_işi", meets("Ali nin işi")},
         {"Ali_nin işi", meets("Ali nin işi")},
         {"Veli Yedek", meets("Veli_Yedek")},
         {"Ali-nin-işi", {}},
-        {"ali nin işi", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        withEditor(newJob(1), [&](TK_YedeklemeF& e) {
-            fillValidJob(e, 1, QString::fromUtf8(c.name), root.path());
-            const QStringList texts = checksSave(e);
-            if (c.message.isEmpty()) {
-                EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
-                return;
-            }
-            EXPECT_EQ(texts, QStringList{c.message});
-            e.Yedek_Ds->Cancel();
-        });
-    }
+    });
     // Renaming a job onto another's folder is refused as well; its own name is no obstacle.
     withEditor(editJob(902, 1), [&](TK_YedeklemeF& e) {
         setField(e, "ADI", "Ali nin_işi");
@@ -369,7 +427,7 @@ TEST_F(JobEditorChecks, ANameThatMeetsAnotherWhereBlanksBecomeUnderscoresIsRefus
         EXPECT_TRUE(checksSave(e).isEmpty());
     });
     EXPECT_EQ(column(f, 902, "ADI").toString(), "Veli_Yedek");
-    EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 4);
+    EXPECT_EQ(f.connect()->scalar("SELECT COUNT(*) FROM YEDEK").toInt(), 3);
 }
 
 TEST_F(JobEditorChecks, TheCronCheckAndPreviewReadTheProgramsClockAcrossMidnight)

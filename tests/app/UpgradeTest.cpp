@@ -615,6 +615,35 @@ TEST(Upgrade, AJobWhoseNameMeetsAnothersWhereBlanksBecomeUnderscoresStaysOut)
     EXPECT_EQ(names, expectedNames);
 }
 
+TEST(Upgrade, AJobWhoseNameMeetsAnothersWhenLetterCaseIsIgnoredStaysOut)
+{
+    UpgradeFixture u;
+    ASSERT_TRUE(u.started);
+    u.f.insertRow("YEDEK", {{"BLKODU", 900}, {"ADI", "YEDEK"}, {"TIPI", 1}, {"KAYNAK", "/eski"}});
+    // Names that meet an existing job's, or each other's, on a server or drive that ignores letter case.
+    writeDefinition(u.old.file("yedek.nyd"), {"KAYNAK_DIZIN=/yedek"});
+    writeDefinition(u.old.file("İzmir.nyd"), {"KAYNAK_DIZIN=/izmir"});
+    writeDefinition(u.old.file("İZMİR.nyd"), {"KAYNAK_DIZIN=/izmir2"});
+    writeDefinition(u.old.file("Irmak.nyd"), {"KAYNAK_DIZIN=/irmak"});
+
+    const QStringList refused = refusalsOfOneImport(u, 2);
+    const QStringList names = storedNames(u.f);
+    // Of "İzmir" and "İZMİR" the first the import reads goes in; the other meets it.
+    const bool smallFirst = names.contains("İzmir");
+    const QString first = smallFirst ? "İzmir" : "İZMİR", second = smallFirst ? "İZMİR" : "İzmir";
+    const auto meets = [](const QString& Name, const QString& Other) {
+        return Name + QStringLiteral(" : Bu yedekleme adı, büyük ve küçük harfler ayrılmadığında \"") + Other +
+               QStringLiteral("\" yedeklemesinin adıyla aynı oluyor; büyük-küçük harf ayırmayan sunucu ve disklerde ikisi "
+                              "aynı klasörü kullanır. Lütfen farklı bir ad veriniz.");
+    };
+    QStringList expected{meets("yedek", "YEDEK"), meets(second, first)};
+    expected.sort();
+    EXPECT_EQ(refused, expected);
+    QStringList expectedNames{"YEDEK", first, "Irmak"};
+    expectedNames.sort();
+    EXPECT_EQ(names, expectedNames);
+}
+
 TEST(Upgrade, Version4DataFilesBecomeDirectoryFirebirdAndSqlServerJobs)
 {
     UpgradeFixture u;

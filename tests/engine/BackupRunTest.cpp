@@ -22,6 +22,7 @@
 #include "QoGenelU.h"
 #include "RecordingApplicationView.h"
 #include "TestSupport.h"
+#include "TimeZoneChild.h"
 #include "UThreadStringList.h"
 
 #include <QDateTime>
@@ -109,6 +110,26 @@ protected:
                                     {"YEDEKSUNUCUBLKODU", job.server},
                                     {"NBACKUP", job.nbackup},
                                     {"SUNUCUYEDEKSIL", job.sunucuSil}});
+    }
+
+    // A directory job of Id that copies the folder "kaynak" into "hedef<Id>" (no zip, no second target, no
+    // server), with Values over its columns.
+    void insertDirectoryJob(qint64 Id, const QVariantMap& Values)
+    {
+        QDir().mkpath(dir.file(QStringLiteral("hedef%1").arg(Id)));
+        QVariantMap row{{"BLKODU", Id},
+                        {"TIPI", 1},
+                        {"KAYNAK", dir.file("kaynak")},
+                        {"HEDEF", dir.file(QStringLiteral("hedef%1/").arg(Id))},
+                        {"HEDEF2", ""},
+                        {"ZIP", 0},
+                        {"ALTDIZIN", 1},
+                        {"DOSYALAR", "*.*"},
+                        {"HEDEFUZERINEYAZ", 0},
+                        {"MANUELYEDEKAL", 0},
+                        {"YEDEKSUNUCUBLKODU", 0}};
+        row.insert(Values);
+        testing_support::insertRow(file, "YEDEK", row);
     }
 
     void insertQueueRow(qint64 Id, int Iptal)
@@ -604,29 +625,16 @@ TEST_F(BackupRun, OnlyTheDueDirectoryJobMakesARunFolderAndHistoryRows)
     TQoGenelCmp general;
     QDir().mkpath(dir.file("kaynak"));
     testing_support::writeBytes(dir.file("kaynak/rapor.txt"), "rapor");
-    const auto insertDirectoryJob = [&](qint64 Id, const QDateTime& Last, int Otomatik) {
-        QDir().mkpath(dir.file(QStringLiteral("hedef%1").arg(Id)));
-        testing_support::insertRow(file, "YEDEK",
-                                   {{"BLKODU", Id},
-                                    {"ADI", QStringLiteral("Gunluk%1").arg(Id)},
-                                    {"TIPI", 1},
-                                    {"OTOMATIK_YEDEK", Otomatik},
-                                    {"YEDEKLEME_ARALIK", 5},
-                                    {"PERYOT", 10},
-                                    {"SONYEDEKLEMEZAMANI", Last.isValid() ? QVariant(Last) : QVariant()},
-                                    {"KAYNAK", dir.file("kaynak")},
-                                    {"HEDEF", dir.file(QStringLiteral("hedef%1/").arg(Id))},
-                                    {"HEDEF2", ""},
-                                    {"ZIP", 0},
-                                    {"ALTDIZIN", 1},
-                                    {"DOSYALAR", "*.*"},
-                                    {"HEDEFUZERINEYAZ", 0},
-                                    {"MANUELYEDEKAL", 0},
-                                    {"YEDEKSUNUCUBLKODU", 0}});
+    const auto insertEveryTenMinutes = [&](qint64 Id, const QDateTime& Last, int Otomatik) {
+        insertDirectoryJob(Id, {{"ADI", QStringLiteral("Gunluk%1").arg(Id)},
+                                {"OTOMATIK_YEDEK", Otomatik},
+                                {"YEDEKLEME_ARALIK", 5},
+                                {"PERYOT", 10},
+                                {"SONYEDEKLEMEZAMANI", Last.isValid() ? QVariant(Last) : QVariant()}});
     };
-    insertDirectoryJob(1, kNow.addSecs(-3600), 1);
-    insertDirectoryJob(2, kNow.addSecs(-60), 1);
-    insertDirectoryJob(3, QDateTime(), 0);
+    insertEveryTenMinutes(1, kNow.addSecs(-3600), 1);
+    insertEveryTenMinutes(2, kNow.addSecs(-60), 1);
+    insertEveryTenMinutes(3, QDateTime(), 0);
     connect();
     useTheModulesOwnSteps();
 
@@ -716,4 +724,183 @@ TEST_F(BackupRun, RetentionFollowsTheJobInBothTargetsAndTheQueueOnTheServer)
     EXPECT_EQ(stamps(2), QStringList({"2024_03_14_10_00"})) << ftp.log().toStdString();
     EXPECT_EQ(stamps(3), QStringList({"2024_03_13_10_00", "2024_03_14_10_00"}));
     expectIdleAfterTheRun();
+}
+
+namespace {
+
+// A directory job with a schedule, the module's own backup as its step: Kind 2 daily, 3 weekly, 4 monthly, 6 cron.
+struct ScheduledJob {
+    qint64 id;
+    int kind;
+    QTime time;
+    int gunNo = 0;
+    QString cron;
+    QList<QDateTime> expected; // the scheduled moments of the night, as instants
+};
+
+QDateTime utcAt(const char* Iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(Iso), Qt::ISODate);
+}
+
+} // namespace
+
+// The backup timer and the worker thread with the module's own directory backups on the night a fall-back
+// repeats an hour, in a child process in each time zone, at many phases of the five-minute timer: each
+// scheduled moment runs once, in the repeated hour's first pass, and no run meets a folder of the same minute.
+TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones({"Europe/Berlin", "America/New_York"}, 600000);
+        return;
+    }
+    const bool berlin = zone == "Europe/Berlin";
+    // The night (the real time the timer runs over) and the day before, when every job ran last.
+    const QDateTime from = berlin ? utcAt("2024-10-26T22:00:00Z") : utcAt("2024-11-03T03:00:00Z");
+    const QDateTime to = from.addSecs(6 * 3600);
+    const QDate day = berlin ? QDate(2024, 10, 27) : QDate(2024, 11, 3); // a Sunday
+    const int h = berlin ? 2 : 1;                                          // the repeated hour
+    // Its first pass, in UTC.
+    const auto firstPass = [&](int Minute) {
+        return QDateTime(day, QTime(h, Minute), Qt::UTC).addSecs(berlin ? -2 * 3600 : 4 * 3600);
+    };
+    const QString everyTwenty = QStringLiteral("*/20 %1 * * *").arg(h);
+    const QList<ScheduledJob> jobs{
+        {1, 2, QTime(h, 30), 0, {}, {firstPass(30)}},
+        {2, 2, QTime(h, 0), 0, {}, {firstPass(0)}},
+        {3, 2, QTime(h, 59), 0, {}, {firstPass(59)}},
+        {4, 3, QTime(h, 30), 7, {}, {firstPass(30)}},
+        {5, 4, QTime(h, 30), day.day(), {}, {firstPass(30)}},
+        {6, 6, {}, 0, QStringLiteral("30 %1 * * *").arg(h), {firstPass(30)}},
+        {7, 6, {}, 0, everyTwenty, {firstPass(0), firstPass(20), firstPass(40)}},
+    };
+    qo::resetQoGenelVarsayilanForTest();
+    TQoGenelCmp general;
+    QDir().mkpath(dir.file("kaynak"));
+    testing_support::writeBytes(dir.file("kaynak/rapor.txt"), "rapor");
+    for (const ScheduledJob& j : jobs)
+        insertDirectoryJob(j.id, {{"ADI", QStringLiteral("Gece%1").arg(j.id)},
+                                  {"OTOMATIK_YEDEK", 1},
+                                  {"YEDEKLEME_ARALIK", j.kind},
+                                  {"PERYOT", 1},
+                                  {"YEDEKLEME_SAATI", j.time.isValid() ? QVariant(j.time) : QVariant()},
+                                  {"GUN_NO", j.gunNo},
+                                  {"CRONTIME", j.cron}});
+    connect();
+    std::atomic<qint64> clockMs{0};
+    module.CurrentTime = [&clockMs] { return QDateTime::fromMSecsSinceEpoch(clockMs.load(), Qt::UTC); };
+    useTheModulesOwnSteps();
+    module.RunCalls.Yedekle = [this, &clockMs](const TDataSet& Row) {
+        log.add(QStringLiteral("%1 %2").arg(idOf(Row)).arg(clockMs.load()));
+        module.Yedekle(Row);
+    };
+    const auto sql = [this](const QString& Statement) { return qo::SQLCalistirIB3(module.Yedek_Tr, Statement, QVariant(), true); };
+
+    for (int phase : {0, 1, 25, 50, 59, 60, 75, 100, 119, 125, 150, 175, 180, 200, 225, 239, 240, 250, 270, 275, 298, 299}) {
+        SCOPED_TRACE(QStringLiteral("timer phase %1 s").arg(phase).toStdString());
+        // Every job ran last for the day before, at its time (a row of an older version, without the offset).
+        for (const ScheduledJob& j : jobs) {
+            const QTime at = j.time.isValid() ? j.time : QTime(h, 40);
+            const QDate ran = j.kind == 3 ? day.addDays(-7) : j.kind == 4 ? day.addMonths(-1) : day.addDays(-1);
+            ASSERT_TRUE(sql(QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI='%1', SONYEDEKLEMEZAMANI_UTCFARKI=NULL "
+                                           "WHERE BLKODU=%2 RETURNING BLKODU")
+                                .arg(QDateTime(ran, at.addSecs(30)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                .arg(j.id))
+                            .isValid());
+            QDir(dir.file(QStringLiteral("hedef%1").arg(j.id))).removeRecursively();
+        }
+        sql(QStringLiteral("DELETE FROM YEDEKLOG"));
+        log.clear();
+        // The real timer fires the run; the main form's answer to WM_BACKUPRUNDONE re-arms it, here at once.
+        for (QDateTime t = from.addSecs(phase); t < to; t = t.addSecs(300)) {
+            clockMs = t.toMSecsSinceEpoch();
+            const qsizetype before = view.received().size();
+            module.TimerYedekleme->SetInterval(1);
+            module.TimerYedekleme->SetEnabled(true);
+            awaitRunDone(before);
+            module.BackupRunDone();
+        }
+        const QStringList runs = log.events();
+        for (const ScheduledJob& j : jobs) {
+            SCOPED_TRACE(QStringLiteral("job %1").arg(j.id).toStdString());
+            QList<QDateTime> ran;
+            for (const QString& run : runs)
+                if (run.section(u' ', 0, 0).toLongLong() == j.id)
+                    ran << QDateTime::fromMSecsSinceEpoch(run.section(u' ', 1, 1).toLongLong(), Qt::UTC);
+            ASSERT_EQ(ran.size(), j.expected.size()) << (ran.isEmpty() ? std::string() : ran.last().toString(Qt::ISODate).toStdString());
+            for (qsizetype i = 0; i < ran.size(); ++i) {
+                const qint64 late = j.expected[i].secsTo(ran[i]);
+                EXPECT_TRUE(late >= 0 && late < 300) << ran[i].toString(Qt::ISODate).toStdString();
+            }
+            const QString history = QStringLiteral("SELECT LIST(MESAJ, '|') FROM YEDEKLOG WHERE YEDEKBLKODU=%1").arg(j.id);
+            EXPECT_EQ(sql(history).toString().split(u'|'), QStringList(j.expected.size(), QStringLiteral("Yedekleme işlemi tamamlandı.")));
+            EXPECT_EQ(QDir(dir.file(QStringLiteral("hedef%1").arg(j.id))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                      j.expected.size());
+        }
+    }
+}
+
+// A last run the worker finds ahead of the present is judged as an instant: one made in the summer-time pass of
+// the repeated hour stays in its winter-time pass (a row of an older version, without the offset, is read as its
+// first pass), and the job does not run again; one the clock was set back from is stored as the present with its
+// offset, and the job goes on from there.
+TEST_F(BackupRun, ALastRunAheadOnlyOnTheWallClockOfARepeatedHourStaysAndOneAheadInRealTimeIsStored)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones({"Europe/Berlin"});
+        return;
+    }
+    const QDateTime repeated(QDate(2024, 10, 27), QTime(2, 50));
+    const struct {
+        qint64 id;
+        QDateTime last;
+        QVariant offset;
+        bool stored; // the present replaced it
+    } rows[] = {
+        {1, repeated, 7200, false},                                      // 00:50 UTC, in the first pass
+        {2, repeated, QVariant(), false},                                // an older row: its first pass
+        {3, QDateTime(QDate(2024, 10, 28), QTime(2, 35)), 3600, true},   // the clock was set back a day
+        {4, repeated, 3600, true},                                       // 01:50 UTC, in the second pass
+    };
+    for (const auto& r : rows)
+        testing_support::insertRow(file, "YEDEK",
+                                   {{"BLKODU", r.id},
+                                    {"ADI", QStringLiteral("Yedek %1").arg(r.id)},
+                                    {"TIPI", 1},
+                                    {"OTOMATIK_YEDEK", 1},
+                                    {"YEDEKLEME_ARALIK", 2},
+                                    {"PERYOT", 1},
+                                    {"YEDEKLEME_SAATI", QTime(2, 30)},
+                                    {"SONYEDEKLEMEZAMANI", r.last},
+                                    {"SONYEDEKLEMEZAMANI_UTCFARKI", r.offset},
+                                    {"MANUELYEDEKAL", 0}});
+    connect();
+    QDateTime present = utcAt("2024-10-27T01:10:00Z"); // 02:10 winter time: the second pass
+    module.CurrentTime = [&present] { return present; };
+    const auto lastRun = [this](qint64 Id) {
+        return qo::SQLCalistirIB3(module.Yedek_Tr,
+                                  QStringLiteral("SELECT CAST(SONYEDEKLEMEZAMANI AS VARCHAR(24)) || ' ' || "
+                                                 "COALESCE(SONYEDEKLEMEZAMANI_UTCFARKI, '-') FROM YEDEK WHERE BLKODU=%1")
+                                      .arg(Id),
+                                  QVariant(), true)
+            .toString();
+    };
+
+    run();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        EXPECT_EQ(lastRun(r.id), r.stored ? QStringLiteral("2024-10-27 02:10:00.0000 3600")
+                                          : r.last.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.0000 ")) +
+                                                (r.offset.isValid() ? r.offset.toString() : QStringLiteral("-")));
+    }
+    // 02:30 and 02:35 of the second pass: the day's 02:30 was served in the first.
+    present = utcAt("2024-10-27T01:35:00Z");
+    run();
+    EXPECT_EQ(log.events().filter(QStringLiteral("yedekle")), QStringList());
+    // The next day every job runs at its time.
+    present = utcAt("2024-10-28T01:35:00Z");
+    run();
+    EXPECT_EQ(log.events().filter(QStringLiteral("yedekle")), QStringList({"yedekle 1", "yedekle 2", "yedekle 3", "yedekle 4"}));
 }

@@ -1,9 +1,13 @@
 #include "DueTest.h"
 
+#include "TimeZoneChild.h"
+
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 using engine::DueTestRow;
 
@@ -282,6 +286,245 @@ TEST(DueTest, ALastRunStampedAheadNeverStopsAJob)
             for (qsizetype i = 1; i < real.size(); ++i)
                 longest = std::max(longest, SecondsBetween(real[i], real[i - 1]));
             longest = std::max(longest, SecondsBetween(start + 70, real.last()));
+            EXPECT_LE(longest, schedule.longestGapSecs);
+        }
+}
+
+TEST(DueTest, AMonthlyJobOnADaySomeMonthsLackRunsItsFallbackOnceWhateverTheTimersPhase)
+{
+    // A wanted day that a month lacks is served by the fallback 32 days after the day the last run served; a
+    // timer that reaches a late-evening fallback only after midnight runs it then, as it runs the wanted days.
+    const TDateTime first = jobDueAt(2024, 1, 1);
+    constexpr int kDays = 400;
+    for (int gunNo : {29, 30, 31})
+        for (int minute : {55, 58, 59})
+            for (int phase : {0, 17, 60, 119, 180, 240, 299}) {
+                SCOPED_TRACE(QStringLiteral("the %1th at 23:%2, timer phase %3 s").arg(gunNo).arg(minute).arg(phase).toStdString());
+                const TDateTime time = EncodeTime(23, minute, 0, 0);
+                Simulation s;
+                s.row = job(Monthly, 0, gunNo, jobDueAt(2023, 12, gunNo, 23, minute, 30), time);
+                s.ticks(IncSecond(first, phase), first + kDays + EncodeTime(1, 0, 0, 0));
+                // Each wanted day, and a fallback once 32 days passed since the day last served.
+                QList<TDateTime> moments;
+                TDateTime served = jobDueAt(2023, 12, gunNo);
+                for (int d = 0; d < kDays; ++d) {
+                    const TDateTime day = first + d;
+                    if (DayOf(day) == gunNo || day - served >= 32) {
+                        moments << day + time;
+                        served = day;
+                    }
+                }
+                ASSERT_EQ(s.runs.size(), moments.size());
+                for (qsizetype i = 0; i < moments.size(); ++i) {
+                    const qint64 late = SecondsBetween(s.runs[i], moments[i]);
+                    EXPECT_TRUE(s.runs[i] >= moments[i] && late < kTimerSecs) << readingOf(s.runs[i]) << " for " << readingOf(moments[i]);
+                }
+            }
+}
+
+namespace {
+
+// The worker's handling of one job over real instants, each read in the process's time zone with its offset,
+// as the machine's clock gives it; the run and the correction of a last run ahead store the reading with its
+// offset, as the worker does.
+struct RealTimeSimulation {
+    DueTestRow row;
+    QList<QDateTime> runs; // the instants of the runs
+
+    void tick(const QDateTime& Instant)
+    {
+        const engine::ClockReading reading = engine::ReadingOf(Instant);
+        if (YedekZamaniKontrol(row, [reading] { return reading; })) {
+            runs << Instant;
+            store(reading);
+        } else if (engine::LastRunIsAhead(row, reading)) {
+            store(reading);
+        }
+    }
+    void store(const engine::ClockReading& Reading)
+    {
+        row.SONYEDEKLEMEZAMANI = Reading.Local;
+        row.SONYEDEKLEMEZAMANI_UTCFARKI = Reading.UtcOffset;
+    }
+};
+
+QDateTime utc(const char* Iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(Iso), Qt::ISODate);
+}
+
+std::string instantText(const QDateTime& Instant)
+{
+    return (Instant.toUTC().toString(Qt::ISODate) + QStringLiteral(" (") +
+            Instant.toLocalTime().toString(QStringLiteral("HH:mm:ss t")) + u')')
+        .toStdString();
+}
+
+} // namespace
+
+// The nights whose clock goes back or jumps ahead, in a child process in each time zone: every scheduled moment
+// runs once, in the first pass of a repeated hour (a moment the spring-forward skips runs when the clock jumps
+// past it), at every phase of the five-minute timer; hours and minutes count real time.
+TEST(DueTest, OnADaylightSavingNightEachScheduledMomentRunsOnceAtEveryTimerPhase)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones({"Europe/Berlin", "America/New_York", "Australia/Lord_Howe"});
+        return;
+    }
+    struct Moment {
+        const char* what;
+        DueTestRow row;
+        QList<QDateTime> expected; // the scheduled moments as instants; each runs at the first tick from it on
+    };
+    struct Night {
+        const char* zone;
+        const char* what;
+        QDateTime from, to; // the real time the timer runs over
+        QList<Moment> jobs;
+    };
+    // Each job last ran for the day before (a run stored by an older version, without its offset).
+    const auto daily = [](TDateTime Day, int H, int M) {
+        return job(Days, 1, 0, Day - 1 + EncodeTime(H, M, 30, 0), EncodeTime(H, M, 0, 0));
+    };
+    const auto weekly = [](TDateTime Day, int H, int M) {
+        return job(Weekly, 0, DayOfTheWeek(Day), Day - 7 + EncodeTime(H, M, 30, 0), EncodeTime(H, M, 0, 0));
+    };
+    const auto monthly = [](TDateTime Day, int H, int M) {
+        return job(Monthly, 0, DayOf(Day), IncMonth(Day, -1) + EncodeTime(H, M, 30, 0), EncodeTime(H, M, 0, 0));
+    };
+    const auto cron = [](TDateTime Day, const char* Text) { return cronJob(QString::fromLatin1(Text), Day - 1 + EncodeTime(12, 0, 0, 0)); };
+    const TDateTime berlinBack = jobDueAt(2024, 10, 27), berlinAhead = jobDueAt(2024, 3, 31);
+    const TDateTime newYorkBack = jobDueAt(2024, 11, 3), newYorkAhead = jobDueAt(2024, 3, 10);
+    const TDateTime lordHoweBack = jobDueAt(2024, 4, 7), lordHoweAhead = jobDueAt(2024, 10, 6);
+    const QList<Night> nights{
+        {"Europe/Berlin", "02:00-03:00 twice (summer time until 01:00 UTC)", utc("2024-10-26T22:00:00Z"), utc("2024-10-27T04:00:00Z"),
+         {{"daily 02:30", daily(berlinBack, 2, 30), {utc("2024-10-27T00:30:00Z")}},
+          {"daily 02:00", daily(berlinBack, 2, 0), {utc("2024-10-27T00:00:00Z")}},
+          {"daily 02:59", daily(berlinBack, 2, 59), {utc("2024-10-27T00:59:00Z")}},
+          {"daily 03:00", daily(berlinBack, 3, 0), {utc("2024-10-27T02:00:00Z")}},
+          {"daily 01:59", daily(berlinBack, 1, 59), {utc("2024-10-26T23:59:00Z")}},
+          {"weekly on Sunday 02:30", weekly(berlinBack, 2, 30), {utc("2024-10-27T00:30:00Z")}},
+          {"monthly on the 27th 02:30", monthly(berlinBack, 2, 30), {utc("2024-10-27T00:30:00Z")}},
+          {"cron 30 2 * * *", cron(berlinBack, "30 2 * * *"), {utc("2024-10-27T00:30:00Z")}},
+          {"cron */20 2 * * *", cron(berlinBack, "*/20 2 * * *"),
+           {utc("2024-10-27T00:00:00Z"), utc("2024-10-27T00:20:00Z"), utc("2024-10-27T00:40:00Z")}}}},
+        {"Europe/Berlin", "02:00-03:00 skipped", utc("2024-03-30T22:00:00Z"), utc("2024-03-31T04:00:00Z"),
+         {{"daily 02:30", daily(berlinAhead, 2, 30), {utc("2024-03-31T01:00:00Z")}},
+          {"daily 01:30", daily(berlinAhead, 1, 30), {utc("2024-03-31T00:30:00Z")}},
+          {"daily 03:15", daily(berlinAhead, 3, 15), {utc("2024-03-31T01:15:00Z")}},
+          {"cron 30 2 * * *", cron(berlinAhead, "30 2 * * *"), {utc("2024-03-31T01:00:00Z")}}}},
+        {"America/New_York", "01:00-02:00 twice (summer time until 06:00 UTC)", utc("2024-11-03T03:00:00Z"), utc("2024-11-03T10:00:00Z"),
+         {{"daily 01:30", daily(newYorkBack, 1, 30), {utc("2024-11-03T05:30:00Z")}},
+          {"daily 01:00", daily(newYorkBack, 1, 0), {utc("2024-11-03T05:00:00Z")}},
+          {"daily 02:00", daily(newYorkBack, 2, 0), {utc("2024-11-03T07:00:00Z")}},
+          {"weekly on Sunday 01:30", weekly(newYorkBack, 1, 30), {utc("2024-11-03T05:30:00Z")}},
+          {"monthly on the 3rd 01:30", monthly(newYorkBack, 1, 30), {utc("2024-11-03T05:30:00Z")}},
+          {"cron 15,45 1 * * *", cron(newYorkBack, "15,45 1 * * *"), {utc("2024-11-03T05:15:00Z"), utc("2024-11-03T05:45:00Z")}}}},
+        {"America/New_York", "02:00-03:00 skipped", utc("2024-03-10T04:00:00Z"), utc("2024-03-10T10:00:00Z"),
+         {{"daily 02:30", daily(newYorkAhead, 2, 30), {utc("2024-03-10T07:00:00Z")}},
+          {"cron 30 2 * * *", cron(newYorkAhead, "30 2 * * *"), {utc("2024-03-10T07:00:00Z")}}}},
+        {"Australia/Lord_Howe", "01:30-02:00 twice (summer time until 15:00 UTC)", utc("2024-04-06T12:00:00Z"), utc("2024-04-06T18:00:00Z"),
+         {{"daily 01:45", daily(lordHoweBack, 1, 45), {utc("2024-04-06T14:45:00Z")}},
+          {"daily 01:30", daily(lordHoweBack, 1, 30), {utc("2024-04-06T14:30:00Z")}},
+          {"daily 02:00", daily(lordHoweBack, 2, 0), {utc("2024-04-06T15:30:00Z")}},
+          {"cron 40 1 * * *", cron(lordHoweBack, "40 1 * * *"), {utc("2024-04-06T14:40:00Z")}}}},
+        {"Australia/Lord_Howe", "02:00-02:30 skipped", utc("2024-10-05T12:00:00Z"), utc("2024-10-05T18:00:00Z"),
+         {{"daily 02:15", daily(lordHoweAhead, 2, 15), {utc("2024-10-05T15:30:00Z")}},
+          {"daily 02:30", daily(lordHoweAhead, 2, 30), {utc("2024-10-05T15:30:00Z")}}}},
+    };
+    int checked = 0;
+    for (const Night& night : nights) {
+        if (zone != night.zone)
+            continue;
+        for (const Moment& m : night.jobs)
+            for (int phase = 0; phase < kTimerSecs; ++phase) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, timer phase %3 s").arg(night.what, m.what).arg(phase).toStdString());
+                RealTimeSimulation s;
+                s.row = m.row;
+                for (QDateTime t = night.from.addSecs(phase); t < night.to; t = t.addSecs(kTimerSecs))
+                    s.tick(t);
+                ASSERT_EQ(s.runs.size(), m.expected.size()) << (s.runs.isEmpty() ? std::string() : instantText(s.runs.last()));
+                for (qsizetype i = 0; i < s.runs.size(); ++i) {
+                    const qint64 late = m.expected[i].secsTo(s.runs[i]);
+                    EXPECT_TRUE(late >= 0 && late < kTimerSecs) << instantText(s.runs[i]) << " for " << instantText(m.expected[i]);
+                }
+                ++checked;
+            }
+    }
+    EXPECT_GT(checked, 0) << "no night of " << zone.toStdString();
+}
+
+// Hours and minutes count real time through the hour a fall-back repeats; a clock set back by hand, or put a
+// year ahead and corrected, never stops a job whose clock knows its offset either.
+TEST(DueTest, RealTimeSpansHoldAcrossTheFallBackAndAClockSetBackByHand)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones({"Europe/Berlin"});
+        return;
+    }
+    const QDateTime from = utc("2024-10-26T20:00:00Z"), to = utc("2024-10-27T08:00:00Z");
+    for (const auto& [what, row, period] : {std::tuple{"every 10 minutes", job(Minutes, 10, 0, 0), 600},
+                                            std::tuple{"hourly", job(Hours, 1, 0, 0), 3600}})
+        for (int phase : {0, 1, 150, 299}) {
+            SCOPED_TRACE(QStringLiteral("%1, timer phase %2 s").arg(QString::fromLatin1(what)).arg(phase).toStdString());
+            RealTimeSimulation s;
+            s.row = row;
+            for (QDateTime t = from.addSecs(phase); t < to; t = t.addSecs(kTimerSecs))
+                s.tick(t);
+            ASSERT_EQ(s.runs.size(), from.secsTo(to) / period);
+            for (qsizetype i = 1; i < s.runs.size(); ++i)
+                EXPECT_EQ(s.runs[i - 1].secsTo(s.runs[i]), period) << instantText(s.runs[i]);
+        }
+
+    // The clock jumps at the real time JumpAt to the reading To (and back to the real time at CorrectAt).
+    struct Jump {
+        const char* what;
+        QDateTime at, to, correctAt;
+    };
+    const QDateTime start = utc("2024-10-26T12:00:00Z");
+    const QList<Jump> jumps{
+        {"set back a day in the repeated hour", utc("2024-10-27T00:40:00Z"), utc("2024-10-26T00:40:00Z"), {}},
+        {"set back an hour in its second pass", utc("2024-10-27T01:40:00Z"), utc("2024-10-27T00:40:00Z"), {}},
+        {"a year ahead for an hour, then corrected", utc("2024-10-27T00:10:00Z"), utc("2025-10-27T00:10:00Z"),
+         utc("2024-10-27T01:10:00Z")},
+    };
+    struct Schedule {
+        const char* what;
+        DueTestRow row;
+        qint64 longestGapSecs; // between two runs, on the real clock: the period, the hour the fall-back's day
+                               // has more, and at most an hour more for a clock that stays set back an hour (or
+                               // a job that ran in the hour the clock was ahead)
+    };
+    constexpr qint64 kTwoHours = 2 * 3600;
+    const QList<Schedule> schedules{
+        {"daily at 02:30", job(Days, 1, 0, jobDueAt(2024, 10, 26, 2, 30), EncodeTime(2, 30, 0, 0)),
+         86400 + kTwoHours + kTimerSecs},
+        {"weekly on Sunday at 02:30", job(Weekly, 0, 7, jobDueAt(2024, 10, 20, 2, 30), EncodeTime(2, 30, 0, 0)),
+         7 * 86400 + kTwoHours + kTimerSecs},
+        {"cron at 02:30", cronJob("30 2 * * *", jobDueAt(2024, 10, 26, 2, 30)), 86400 + kTwoHours + kTimerSecs},
+        {"every 10 minutes", job(Minutes, 10, 0, jobDueAt(2024, 10, 26, 13, 55)), 2 * 600 + kTimerSecs},
+    };
+    const QDateTime end = start.addDays(21);
+    for (const Jump& jump : jumps)
+        for (const Schedule& schedule : schedules) {
+            SCOPED_TRACE(std::string(jump.what) + ", " + schedule.what);
+            RealTimeSimulation s;
+            s.row = schedule.row;
+            QList<QDateTime> real; // of each run
+            for (QDateTime t = start; t < end; t = t.addSecs(kTimerSecs)) {
+                const bool jumped = t >= jump.at && (!jump.correctAt.isValid() || t < jump.correctAt);
+                const qsizetype before = s.runs.size();
+                s.tick(jumped ? jump.to.addSecs(jump.at.secsTo(t)) : t);
+                if (s.runs.size() > before)
+                    real << t;
+            }
+            ASSERT_FALSE(real.isEmpty());
+            qint64 longest = start.secsTo(real.first());
+            for (qsizetype i = 1; i < real.size(); ++i)
+                longest = std::max(longest, real[i - 1].secsTo(real[i]));
+            longest = std::max(longest, real.last().secsTo(end));
             EXPECT_LE(longest, schedule.longestGapSecs);
         }
 }

@@ -1113,7 +1113,8 @@ TEST_F(WebDavUploadQueue, AJobWithABlankGoesUnderItsNameWithAnUnderscoreAndTheSt
 }
 
 // The job editor and the import refuse a name that meets another job's where blanks become "_": on a real
-// WebDAV server such names are exactly those whose uploads land in the other job's folder.
+// WebDAV server such names are exactly those whose uploads land in the other job's folder, with the one that
+// differs in letter case alone, which this server keeps apart and one that ignores case would not.
 TEST_F(WebDavUploadQueue, TheNamesRefusedForMeetingAnotherJobsAreThoseThatShareItsFolderOnTheServer)
 {
     WebDavTestServer server(kUploadUser, kUploadPassword);
@@ -1141,7 +1142,9 @@ TEST_F(WebDavUploadQueue, TheNamesRefusedForMeetingAnotherJobsAreThoseThatShareI
         const bool shares = topFolders() == before;
         // The jobs before it stand in the local database (as if this one had been saved without the check).
         const QString refusal = TD_Genel::JobNameProblem(module->ThreadYedek_Tr, names[i], i + 1);
-        EXPECT_EQ(!refusal.isEmpty(), shares) << refusal.toStdString();
+        const bool caseAlone = names[i] == QStringLiteral("ali nin işi");
+        EXPECT_FALSE(caseAlone && shares) << "this server keeps names apart by letter case";
+        EXPECT_EQ(!refusal.isEmpty(), shares || caseAlone) << refusal.toStdString();
     }
     EXPECT_EQ(topFolders(), QStringList({"Ali-nin-işi", "Ali_nin_işi", "Veli_Yedek", "ali_nin_işi"}));
 }

@@ -22,10 +22,12 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using testing_support::HttpTestServer;
 using testing_support::readBytes;
@@ -431,12 +433,12 @@ TEST_F(AppUpdate, ARefusedPackageChangesNothing)
              return t.publish("blocked.zip", t.newFiles);
          },
          -4, "Güncelleme yapılamadı; önceki sürüm yerinde bırakıldı.", true, true},
-        {"what an update that could not be undone kept",
+        {"something of another kind where an update keeps what it replaces",
          [](AppUpdate& t) {
              writeAppTestFile(t.previousFolder(), "eski dosya");
              return t.publish("kept.zip", t.newFiles);
          },
-         -4, "Önceki bir güncellemenin yerine konamayan dosyaları duruyor", true, true},
+         -4, "Önceki bir güncellemenin yerine konamayan dosyaları duruyor", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -506,7 +508,7 @@ TEST_F(AppUpdate, AProgramThatStartsStandsUnderItsNameAtEveryStepWhereverTheUpda
     }
 }
 
-TEST_F(AppUpdate, WhatTheRollBackCannotPutBackIsKeptAndNamedAndNoLaterUpdateRuns)
+TEST_F(AppUpdate, WhatTheRollBackCannotPutBackIsKeptAndNamedAndALaterUpdatePutsItBackFirst)
 {
     const QString folder = root() + "KontrolPaneli/";
     struct Case {
@@ -534,11 +536,184 @@ TEST_F(AppUpdate, WhatTheRollBackCannotPutBackIsKeptAndNamedAndNoLaterUpdateRuns
             << logText().toStdString();
         EXPECT_FALSE(QFileInfo::exists(root() + "KontrolPaneli.update-staging"));
 
-        // A later update leaves what was kept alone.
-        qo::SetUpdateRenameForTests(nullptr);
+        // A later update that cannot put it back either leaves it where it is kept and installs nothing.
+        log->use(dir.file(QStringLiteral("%1-again.log").arg(c.what)));
         EXPECT_TRUE(QFileInfo(previousFolder()).isDir());
         EXPECT_EQ(panel->Update(), -4);
         EXPECT_EQ(readBytes(c.kept), c.bytes);
+        EXPECT_EQ(readBytes(folder + "data/b.txt"), QByteArray()) << "no file of the package was installed";
+        EXPECT_TRUE(logText().contains(QString::fromUtf8("Önceki bir güncellemenin yerine konamayan dosyaları duruyor: ") +
+                                       previousFolder() + " (" + c.kept + ")"))
+            << logText().toStdString();
+        EXPECT_FALSE(logText().contains("Bozuk Zip")) << logText().toStdString();
+
+        // Once it can, the next update puts it back first, then installs the package.
+        qo::SetUpdateRenameForTests(nullptr);
+        log->use(dir.file(QStringLiteral("%1-last.log").arg(c.what)));
+        EXPECT_EQ(panel->Update(), 1);
+        EXPECT_TRUE(logText().contains(QString::fromUtf8("Yarıda kalan güncelleme geri alındı; önceki sürüm yerinde.")))
+            << logText().toStdString();
+        for (auto it = newFiles.cbegin(); it != newFiles.cend(); ++it)
+            EXPECT_EQ(readBytes(folder + it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(readBytes(folder + "kontrolpaneli.old"), "eski program");
+        EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"KontrolPaneli"});
         QDir(root()).removeRecursively();
     }
+}
+
+namespace {
+
+// The renames of an update, counted from 1: the stop-th is where the process is killed (SIGKILL), before it
+// happens or after; 0 for none. With FailingMoveIn, the move into place of that many-th package file fails
+// first (it is not counted), so that the renames after it are the roll-back's.
+qo::UpdateRename killingRename(const QString& Root, int Stop, bool After, int FailingMoveIn, std::shared_ptr<int> Steps)
+{
+    const QString staging = Root + "KontrolPaneli.update-staging/";
+    auto movedIn = std::make_shared<int>(0);
+    return [=](const QString& From, const QString& To) {
+        if (FailingMoveIn > 0 && From.startsWith(staging) && ++*movedIn == FailingMoveIn)
+            return false;
+        const bool stop = ++*Steps == Stop;
+        if (stop && !After)
+            ::kill(::getpid(), SIGKILL);
+        const bool renamed = std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
+        if (stop)
+            ::kill(::getpid(), SIGKILL);
+        return renamed;
+    };
+}
+
+} // namespace
+
+// The update of the control panel in a child process, killed at one rename of its install (killingRename). The
+// root folder holds the installed panel with the package and its signature in its Updates folder. Arguments:
+// the root folder, the update key in hex, the rename, "before" or "after", the move into place that fails
+// (0: none) and the log file. Ends 0 when the update ended without reaching the rename.
+QO_TEST_CHILD(AppUpdateKilledAtARename)
+{
+    const QString root = args.value(0);
+    ScopedLogFile log(args.value(5));
+    qo::setExecutablePath(root + "KontrolPaneli/kontrolpaneli");
+    qo::SetUpdatePublicKey(QByteArray::fromHex(args.value(1).toLatin1()));
+    qo::SetUpdateRenameForTests(killingRename(root, args.value(2).toInt(), args.value(3) == QLatin1String("after"),
+                                              args.value(4).toInt(), std::make_shared<int>(0)));
+    TAppInfo* panel = AppInfoList()->_KP();
+    panel->SetIsSelf(true);
+    AppInfoList()->AddVersions("JQT", "26.03.01", "https://127.0.0.1:9/jqt.zip"); // the package is there already
+    panel->Update();
+    return 0;
+}
+
+// An update killed at any rename of its install, or of the roll-back of one that failed, leaves a program that
+// starts; the next update (with nothing newer to install) finishes the install when files were being moved in,
+// or puts the old files back when they were being put back, and leaves one version whole and nothing beside
+// the program folder; the update after it installs the package.
+TEST_F(AppUpdate, AnUpdateKilledAtAnyRenameIsFinishedOrUndoneByTheNextUpdate)
+{
+    const QString folder = root() + "KontrolPaneli/";
+    // The program's files without its ".old" and ".version" files (and the Updates folder).
+    const auto programFiles = [&] {
+        QMap<QString, QByteArray> files;
+        const QMap<QString, QByteArray> all = folderFiles(root());
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            if (it.key().startsWith("KontrolPaneli/"))
+                files.insert(it.key().mid(int(qstrlen("KontrolPaneli/"))), it.value());
+        files.remove("kontrolpaneli.old");
+        files.remove("kontrolpaneli.version");
+        return files;
+    };
+    const QMap<QString, QByteArray> oldVersion = programFiles();
+    QMap<QString, QByteArray> newVersion = newFiles;
+    newVersion.insert("ayar.ini", "kalsin=1");
+    const auto placePackage = [&] {
+        QDir().mkpath(QFileInfo(package()).path());
+        ASSERT_TRUE(writeStoredZip(package(), newFiles, modes));
+        writeAppTestFile(package() + ".sig", key->sign(package()));
+    };
+    // The renames of a whole update, and of one whose last move into place fails, in this process.
+    const auto afresh = [&] {
+        TearDown();
+        QDir(root()).removeRecursively();
+        SetUp();
+    };
+    const auto renamesOf = [&](int FailingMoveIn) {
+        afresh();
+        placePackage();
+        auto steps = std::make_shared<int>(0);
+        qo::SetUpdateRenameForTests(killingRename(root(), 0, false, FailingMoveIn, steps));
+        AppInfoList()->AddVersions("JQT", "26.03.01", "https://127.0.0.1:9/jqt.zip");
+        EXPECT_EQ(panel->Update(), FailingMoveIn > 0 ? -4 : 1);
+        return *steps;
+    };
+    const int failing = int(newFiles.size());
+    const struct {
+        const char* what;
+        int failingMoveIn;
+        int renames;
+    } runs[] = {{"an update", 0, renamesOf(0)}, {"an update whose last move fails", failing, renamesOf(failing)}};
+    QStringList finished, undone;
+    for (const auto& run : runs)
+        for (int stop = 1; stop <= run.renames; ++stop)
+            for (const char* when : {"before", "after"}) {
+                const QString what = QStringLiteral("%1, killed %2 rename %3").arg(run.what, when).arg(stop);
+                SCOPED_TRACE(what.toStdString());
+                afresh();
+                placePackage();
+                log->use(dir.file(QStringLiteral("%1.log").arg(what)));
+                const auto killedUpdate = [&](int Stop, const char* When, int FailingMoveIn, const QString& Log) {
+                    QProcess child;
+                    child.setProcessChannelMode(QProcess::ForwardedChannels);
+                    child.start(testing_support::childProgram(),
+                                testing_support::childArguments("AppUpdateKilledAtARename",
+                                                                {root(), QString::fromLatin1(key->publicKey().toHex()),
+                                                                 QString::number(Stop), When,
+                                                                 QString::number(FailingMoveIn), dir.file(Log)}));
+                    EXPECT_TRUE(child.waitForFinished(30000));
+                    return child.exitStatus() == QProcess::CrashExit;
+                };
+                ASSERT_TRUE(killedUpdate(stop, when, run.failingMoveIn, what + " (child).log"))
+                    << "the update ended before the rename";
+                EXPECT_TRUE(runnable(folder + "kontrolpaneli"));
+                // The next update is killed at its first rename as well: finishing or undoing is cut short too.
+                EXPECT_TRUE(killedUpdate(1, "after", 0, what + " (second child).log"));
+                EXPECT_TRUE(runnable(folder + "kontrolpaneli"));
+
+                // The next update, with nothing newer known: one version whole, nothing beside the program.
+                qo::releaseAppInfoList();
+                panel = AppInfoList()->_KP();
+                panel->SetIsSelf(true);
+                EXPECT_EQ(panel->Update(), 1);
+                const QMap<QString, QByteArray> files = programFiles();
+                EXPECT_TRUE(files == oldVersion || files == newVersion)
+                    << QStringList(files.keys()).join(' ').toStdString() << "\n" << logText().toStdString();
+                (files == newVersion ? finished : undone) << what;
+                EXPECT_TRUE(runnable(folder + "kontrolpaneli"));
+                EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList{"KontrolPaneli"});
+                EXPECT_FALSE(logText().contains("Bozuk Zip")) << logText().toStdString();
+
+                // And the update after it installs the package.
+                AppInfoList()->AddVersions("JQT", "26.03.01", "https://127.0.0.1:9/jqt.zip");
+                EXPECT_EQ(panel->Update(), 1);
+                EXPECT_EQ(programFiles(), newVersion);
+                EXPECT_EQ(readBytes(folder + "kontrolpaneli.version").trimmed(), "26.03.01");
+                EXPECT_TRUE(runnable(folder + "kontrolpaneli.old"));
+            }
+    // Both ways out were taken: the kills came while files were moved in and while they were put back.
+    EXPECT_FALSE(finished.isEmpty());
+    EXPECT_FALSE(undone.isEmpty());
+
+    // Killed while the package was being unpacked: part of it stands in the staging folder, nothing was moved.
+    afresh();
+    placePackage();
+    writeAppTestFile(root() + "KontrolPaneli.update-staging/data/b.txt", "yeni b");
+    log->use(dir.file("unpacking.log"));
+    EXPECT_EQ(panel->Update(), 1);
+    EXPECT_TRUE(logText().contains(QString::fromUtf8("Yarıda kalan güncellemenin açtığı dosyalar silindi; program değişmedi.")))
+        << logText().toStdString();
+    EXPECT_EQ(programFiles(), oldVersion);
+    EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"KontrolPaneli"});
+    AppInfoList()->AddVersions("JQT", "26.03.01", "https://127.0.0.1:9/jqt.zip");
+    EXPECT_EQ(panel->Update(), 1);
+    EXPECT_EQ(programFiles(), newVersion);
 }
