@@ -8,6 +8,7 @@
 #include "HelperQo.h"
 #include "HttpClient.h"
 #include "IBDatabase.h"
+#include "MessageBox.h"
 #include "ProgramIdentity.h"
 #include "QOAbout.h"
 #include "QoControlsClasses.h"
@@ -17,11 +18,13 @@
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 #include <atomic>
+#include <cstdio>
 #include <utility>
 
 #include <unistd.h>
@@ -171,9 +174,39 @@ void FinishProgram()
     QoGenel = nullptr;
 }
 
+namespace {
+
+// Tells the user why the program cannot start: on standard error always, and in a message box where a display
+// shows one.
+void ReportStartUpFailure(const QString& Detail)
+{
+    const QString text = QStringLiteral("ZEPRALON Yedekleme başlatılamadı:\n") + Detail;
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+    // Nobody could answer a box without a display.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        qo::messageBox(text, ApplicationTitle(), qo::MB_OK | qo::MB_ICONHAND);
+}
+
+} // namespace
+
 int RunProgram(int argc, char** argv)
 {
-    db::prepareFirebirdClient();
+    // The engine's lock folder and signals come first, while the program has no other thread; what goes wrong
+    // there is told once the application can show it.
+    QString preparationError;
+    try {
+        db::prepareFirebirdClient();
+    } catch (const std::exception& e) {
+        preparationError = ExceptionMessage(e);
+    }
+    if (!preparationError.isEmpty()) {
+        TApplication application(argc, argv);
+        QCoreApplication::setApplicationName(ApplicationTitle());
+        ReportStartUpFailure(preparationError);
+        return 1;
+    }
     db::setFirebirdTerminationHandler([] { RequestEndBySignal(); });
 
     os::SingleInstanceLock lock(QStringLiteral("QOKORVNS5"));
@@ -191,10 +224,22 @@ int RunProgram(int argc, char** argv)
         // explicitly set display name would be appended to every window title.
         QCoreApplication::setApplicationName(ApplicationTitle());
         if (!EndRequestedBySignal()) {
-            StartProgram(application.arguments().mid(1));
-            exitCode = application.exec();
-            if (EndRequestedBySignal())
-                exitCode = 0;
+            // A start that fails (a settings file the user cannot open, say) ends in order with the reason, never
+            // in an abort.
+            QString startError;
+            try {
+                StartProgram(application.arguments().mid(1));
+            } catch (const std::exception& e) {
+                startError = ExceptionMessage(e);
+            }
+            if (startError.isEmpty()) {
+                exitCode = application.exec();
+                if (EndRequestedBySignal())
+                    exitCode = 0;
+            } else {
+                ReportStartUpFailure(startError);
+                exitCode = 1;
+            }
             FinishProgram();
         }
     }

@@ -6,6 +6,7 @@
 #include "ValueConvert.h"
 
 #include <QDebug>
+#include <QThread>
 #include <algorithm>
 #include <numeric>
 #include <utility>
@@ -53,7 +54,7 @@ TDataSet::~TDataSet()
     ClearRecords();
     const std::vector<TField*> fields = FFields.FList;
     for (TField* f : fields) {
-        if (f->parent() == this) {
+        if (f->parent() == this || f->FAutomatic) {
             delete f;
         } else {
             f->FDataSet = nullptr;
@@ -250,8 +251,12 @@ void TDataSet::bindFields()
     FDecoded.assign(std::size_t(FFieldDefs.Count()), QVariant());
     FDecodedId.assign(std::size_t(FFieldDefs.Count()), 0);
     if (FFields.Count() == 0) {
+        // The dataset owns its automatic fields through its field list: it frees them when it closes or goes.
+        // They are its Qt children too, but only where they are made on its own thread: a child made on another
+        // thread (a worker opening a dataset of the data module) would get no parent, with a warning.
+        QObject* const owner = QThread::currentThread() == thread() ? this : nullptr;
         for (int i = 0; i < FFieldDefs.Count(); ++i) {
-            TField* f = FFieldDefs.Items(i).CreateField(this);
+            TField* f = FFieldDefs.Items(i).CreateField(owner);
             f->FAutomatic = true;
             attachField(f);
         }

@@ -16,7 +16,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -139,7 +141,19 @@ void bringUpClientLibrary()
     }
 }
 
-// A private folder for the engine's lock files: created 0700, or checked to be ours when it exists.
+// The account the engine gives a lock folder it creates itself to, when it runs as root; none when there is
+// no such account.
+std::optional<uid_t> engineAccount()
+{
+    if (const passwd* account = ::getpwnam("firebird"))
+        return account->pw_uid;
+    return std::nullopt;
+}
+
+// A private folder for the engine's lock files: created 0700, or checked to be ours when it exists. The engine,
+// run as root, makes a folder that does not exist yet its own account's (0770); such a folder is taken back, so
+// that the folder is the program's whoever made it first. A folder of any other user is refused: someone else
+// could read or replace the locks.
 QString ensurePrivateFolder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -147,8 +161,18 @@ QString ensurePrivateFolder(const QString& path)
         throw EIBClientError(QStringLiteral("Cannot create the Firebird lock folder %1: %2")
                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        throw EIBClientError(QStringLiteral("The Firebird lock folder %1 is not a folder of this user").arg(path));
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw EIBClientError(QStringLiteral("The Firebird lock folder %1 is not a folder").arg(path));
+    if (st.st_uid != ::geteuid()) {
+        const bool engineMadeIt = ::geteuid() == 0 && engineAccount() == st.st_uid;
+        if (!engineMadeIt || ::chown(native.constData(), ::geteuid(), ::getegid()) != 0) {
+            const passwd* owner = ::getpwuid(st.st_uid);
+            throw EIBClientError(
+                QStringLiteral("The Firebird lock folder %1 belongs to the user %2, not to the user who runs the "
+                               "program; remove it, or start the program as %2")
+                    .arg(path, owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(st.st_uid)));
+        }
+    }
     if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
         throw EIBClientError(QStringLiteral("Cannot make the Firebird lock folder %1 private").arg(path));
     return path;
@@ -165,6 +189,10 @@ void prepareOnce()
             folder = QStringLiteral("/tmp/firebird-%1").arg(uint(::getuid()));
         ensurePrivateFolder(folder);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    } else if (const QByteArray named = qgetenv("FIREBIRD_LOCK"); !named.isEmpty()) {
+        // A folder named by the caller is used as it is; one that does not exist yet is made ours here, before
+        // the engine, run as root, would make it its own account's.
+        ::mkdir(named.constData(), 0700);
     }
     lockFolder = qEnvironmentVariable("FIREBIRD_LOCK");
 

@@ -32,8 +32,10 @@ void writeAll(int fd, const char* data, size_t size)
 void writeToStandardError(const QString& text)
 {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
-    QByteArray record = (nul < 0 ? text : text.left(nul)).toUtf8();
-    record.append('\0');
+    QString lines = nul < 0 ? text : text.left(nul);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    lines.replace(u'\n', QStringLiteral("\n\t"));
+    QByteArray record = lines.toUtf8();
     record.append('\n');
     static QMutex writeLock; // one record per write, even past PIPE_BUF
     QMutexLocker guard(&writeLock);

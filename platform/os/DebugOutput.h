@@ -9,9 +9,10 @@ namespace os {
 
 // Writes text as one record to the sink. Safe from any thread; never throws.
 // The default sink is standard error: a record is the text's UTF-8 bytes (up to its first NUL, as
-// the original's zero-terminated strings ended there) followed by a NUL byte and a line feed. A reader
-// splits the stream at "\0\n" and gets every text whole, CR LF inside included; on a terminal each record
-// shows on a line of its own. Each record is one write, so records of two threads never mix.
+// the original's zero-terminated strings ended there) followed by a line feed; a line break inside the text
+// (CR LF, CR or LF) is written as a line feed and a tab, so every line after a record's first begins with a
+// tab and a log stays plain text for grep and less. Each record is one write, so records of two threads never
+// mix.
 void sendDebugOutput(const QString& text);
 
 using DebugSink = std::function<void(const QString& text)>;

@@ -5,6 +5,11 @@
 #include "IniFiles.h"
 #include "SysUtils.h"
 
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace {
 const QString kSection = QStringLiteral("QoStored");
 
@@ -157,6 +162,11 @@ void TQoStorage::OpenIniFile()
     QString dir = ExtractFileDir(FFileName);
     if (!DirectoryExists(dir) && !ForceDirectories(dir))
         throw EInOutError(QStringLiteral("Unable to create directory \"%1\"").arg(dir));
+    // A folder this user may not read (another user's copy) would pass for one without the file, and the stored
+    // values would be lost at the next save.
+    if (::access(QFile::encodeName(dir).constData(), R_OK | X_OK) != 0)
+        throw EFOpenError(QStringLiteral("Cannot open folder \"%1\". %2")
+                              .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
     FIniFile = std::make_unique<TMemIniFile>(FFileName, TEncoding::UTF8);
 }
 

@@ -86,7 +86,8 @@ void ProgramFolder::provideDatabase() const
         throw std::runtime_error("cannot rename the database into place");
 }
 
-ProgramRun::ProgramRun(const ProgramFolder& folder, const QStringList& arguments, const QProcessEnvironment& extra)
+ProgramRun::ProgramRun(const ProgramFolder& folder, const QStringList& arguments, const QProcessEnvironment& extra,
+                       const QStringList& launcher)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The program chooses its own lock folders below the private runtime folder.
@@ -100,7 +101,10 @@ ProgramRun::ProgramRun(const ProgramFolder& folder, const QStringList& arguments
     FProcess.setProcessEnvironment(environment);
     FProcess.setWorkingDirectory(folder.path());
     FProcess.setStandardOutputFile(QProcess::nullDevice());
-    FProcess.start(folder.program(), arguments);
+    if (launcher.isEmpty())
+        FProcess.start(folder.program(), arguments);
+    else
+        FProcess.start(launcher.first(), launcher.mid(1) + QStringList{folder.program()} + arguments);
     FStarted = FProcess.waitForStarted(20000);
     FPid = FProcess.processId();
 }

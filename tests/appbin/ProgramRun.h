@@ -36,9 +36,10 @@ private:
 
 class ProgramRun {
 public:
-    // Starts the program of folder with arguments; extra variables join its environment.
+    // Starts the program of folder with arguments; extra variables join its environment. A launcher (a program
+    // and its arguments that end by running the program in their own process, e.g. setpriv) starts it.
     ProgramRun(const ProgramFolder& folder, const QStringList& arguments = {},
-               const QProcessEnvironment& extra = QProcessEnvironment());
+               const QProcessEnvironment& extra = QProcessEnvironment(), const QStringList& launcher = {});
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

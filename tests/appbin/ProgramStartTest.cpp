@@ -3,10 +3,15 @@
 
 #include "ProgramRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using appbin_tests::ProgramFolder;
 using appbin_tests::ProgramRun;
@@ -40,6 +45,44 @@ void expectSecondInstanceEnds(const ProgramFolder& folder)
     ASSERT_TRUE(second.waitForEnd(10000)) << "a second instance kept running";
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(second.standardError(), QString());
+}
+
+// The user id of an account of this machine.
+uid_t accountId(const char* name)
+{
+    const passwd* account = ::getpwnam(name);
+    if (!account)
+        throw std::runtime_error(std::string("no account ") + name);
+    return account->pw_uid;
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        throw std::runtime_error("cannot stat " + path.toStdString());
+    return st;
+}
+
+// Gives path to the account name (the folder's contents too), with mode.
+void giveTo(const QString& path, const char* name, mode_t mode)
+{
+    const passwd* account = ::getpwnam(name);
+    if (!account || ::chown(QFile::encodeName(path).constData(), account->pw_uid, account->pw_gid) != 0
+        || ::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        throw std::runtime_error("cannot give " + path.toStdString() + " to " + name);
+}
+
+// A start that cannot go on: it ends by itself with 1 (never in an abort) and says why on standard error.
+void expectStartRefused(ProgramRun& run, const QStringList& texts)
+{
+    ASSERT_TRUE(run.waitForEnd()) << "the program did not end: " << qPrintable(run.standardError());
+    const QString error = run.standardError();
+    EXPECT_EQ(run.exitCode(), 1) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("ZEPRALON Yedekleme başlatılamadı:"))) << qPrintable(error);
+    for (const QString& text : texts)
+        EXPECT_TRUE(error.contains(text)) << qPrintable(text) << " not in: " << qPrintable(error);
+    EXPECT_FALSE(error.contains(QStringLiteral("terminate called"))) << qPrintable(error);
 }
 
 } // namespace
@@ -152,4 +195,74 @@ TEST(ProgramStart, StartupRetriesUntilTheDatabaseIsPutIntoPlace)
     terminateInOrder(run);
     EXPECT_FALSE(run.standardError().contains(QStringLiteral("Veritabanı"))) << qPrintable(run.standardError());
     expectUpdatedSchema(folder.database());
+}
+
+// Root used the engine through a tool (isql-fb, gbak, nbackup, or scripts/run) while the lock folder did not
+// exist yet: the engine made it its own account's (0770). The next start as the desktop entry starts it takes the
+// folder back and runs.
+TEST(ProgramStart, ALockFolderTheEngineMadeAsRootIsTakenBackAndTheProgramRuns)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the engine makes the lock folder its account's only when root runs it";
+    ProgramFolder folder;
+    const QString lock = folder.runtimeFolder() + QStringLiteral("/firebird");
+    QProcess isql;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), lock);
+    isql.setProcessEnvironment(environment);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                            folder.database()});
+    ASSERT_TRUE(isql.waitForStarted(10000));
+    isql.write("SELECT COUNT(*) FROM RDB$RELATIONS;\nquit;\n");
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(30000));
+    ASSERT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
+    ASSERT_EQ(statOf(lock).st_uid, accountId("firebird")) << "the engine did not make the folder its own";
+
+    ProgramRun run(folder, {QStringLiteral("-startup")});
+    ASSERT_TRUE(run.waitUntilIdle(folder.database())) << qPrintable(run.standardError());
+    const struct stat taken = statOf(lock);
+    EXPECT_EQ(taken.st_uid, 0u);
+    EXPECT_EQ(taken.st_mode & 0777, 0700u);
+    terminateInOrder(run);
+}
+
+// What the program cannot use at its start is named, and the program ends by itself with 1: a lock folder of
+// another user (not the engine's account), a settings file or folder that another user's copy left (root without
+// the right to override file modes stands for a user who is not root).
+TEST(ProgramStart, AStartOnAnotherUsersFoldersEndsWithTheReasonInsteadOfAnAbort)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the folders are given to another account";
+    {
+        SCOPED_TRACE("a lock folder of another user");
+        ProgramFolder folder;
+        const QString lock = folder.runtimeFolder() + QStringLiteral("/firebird");
+        ASSERT_TRUE(QDir().mkpath(lock));
+        giveTo(lock, "nobody", 0700);
+        ProgramRun run(folder, {QStringLiteral("-startup")});
+        expectStartRefused(run, {lock, QStringLiteral("nobody")});
+        EXPECT_EQ(statOf(lock).st_uid, accountId("nobody")); // left as it was
+    }
+    const QStringList withoutOverride = {QStringLiteral("setpriv"),
+                                         QStringLiteral("--inh-caps=-dac_override,-dac_read_search"),
+                                         QStringLiteral("--bounding-set=-dac_override,-dac_read_search")};
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        const char* named; // below the program folder
+    } settings[] = {
+        {"a settings file of another user in a folder others may read", 0755, "/Settings/Ini/ayar.ini\""},
+        {"a settings file in a folder of another user that others may not read", 0700, "/Settings/Ini\""},
+    };
+    for (const auto& c : settings) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        const QString ini = folder.path() + QStringLiteral("/Settings/Ini");
+        ASSERT_TRUE(QDir().mkpath(ini));
+        testing_support::writeBytes(ini + QStringLiteral("/ayar.ini"), "[QoStored]\r\n");
+        giveTo(ini + QStringLiteral("/ayar.ini"), "nobody", 0600);
+        giveTo(ini, "nobody", c.folderMode);
+        ProgramRun run(folder, {QStringLiteral("-startup")}, QProcessEnvironment(), withoutOverride);
+        expectStartRefused(run, {folder.path() + QString::fromUtf8(c.named)});
+    }
 }

@@ -651,6 +651,66 @@ TEST_F(BackupRun, OnlyTheDueDirectoryJobMakesARunFolderAndHistoryRows)
     EXPECT_TRUE(QDir(dir.file("hedef3")).isEmpty());
 }
 
+// Every kind of job that runs here, with the module's own routines on the real worker thread: what a run makes on
+// that thread (the fields of the queries it opens, say) is made there, and Qt never warns that an object got no
+// parent or was used from another thread.
+TEST_F(BackupRun, EveryJobKindRunsOnTheWorkerWithoutMakingObjectsForAnotherThread)
+{
+    qo::resetQoGenelVarsayilanForTest();
+    TQoGenelCmp general;
+    QDir().mkpath(dir.file("kaynak"));
+    testing_support::writeBytes(dir.file("kaynak/rapor.txt"), "rapor");
+    const QString database = dir.file("kaynak/ERP.FDB");
+    testing_support::createFirebirdDatabase(database, {"CREATE TABLE CARI (ID INTEGER NOT NULL PRIMARY KEY)"});
+    const struct {
+        int tipi;
+        const char* kaynak;
+        int zip;
+        int nbackup;
+    } jobs[] = {{1, "kaynak", 1, 0}, {1, "kaynak", 0, 0}, {2, "kaynak/ERP.FDB", 0, 0}, {2, "kaynak/ERP.FDB", 1, 0},
+                {2, "kaynak/ERP.FDB", 0, 1}};
+    qint64 id = 0;
+    for (const auto& job : jobs) {
+        ++id;
+        QDir().mkpath(dir.file(QStringLiteral("hedef%1").arg(id)));
+        testing_support::insertRow(file, "YEDEK",
+                                   {{"BLKODU", id},
+                                    {"ADI", QStringLiteral("Is%1").arg(id)},
+                                    {"TIPI", job.tipi},
+                                    {"OTOMATIK_YEDEK", 1},
+                                    {"YEDEKLEME_ARALIK", 5},
+                                    {"PERYOT", 10},
+                                    {"SONYEDEKLEMEZAMANI", kNow.addSecs(-3600)},
+                                    {"KAYNAK", dir.file(QString::fromLatin1(job.kaynak))},
+                                    {"HEDEF", dir.file(QStringLiteral("hedef%1/").arg(id))},
+                                    {"HEDEF2", dir.file(QStringLiteral("ikinci%1/").arg(id))},
+                                    {"ZIP", job.zip},
+                                    {"ALTDIZIN", 1},
+                                    {"DOSYALAR", "*.*"},
+                                    {"HEDEFUZERINEYAZ", 0},
+                                    {"MANUELYEDEKAL", 0},
+                                    {"DBUSERNAME", "SYSDBA"},
+                                    {"DBPASSWORD_ENC", EncryptToBase64(QStringLiteral("x"))},
+                                    {"NBACKUP", job.nbackup},
+                                    {"YEDEKSIL", 1},
+                                    {"YEDEKSIL_GUN", 1},
+                                    {"YEDEKSUNUCUBLKODU", 0}});
+    }
+    connect();
+    useTheModulesOwnSteps();
+    const testing_support::ThreadAffinityWarnings warnings;
+    run();
+    EXPECT_EQ(warnings.messages(), QStringList());
+    const QString done = qo::SQLCalistirIB3(
+                             module.Yedek_Tr,
+                             QStringLiteral("SELECT LIST(YEDEKBLKODU || ':' || LOGTIPI, ' ') FROM (SELECT YEDEKBLKODU, "
+                                            "LOGTIPI FROM YEDEKLOG WHERE MESAJ = 'Yedekleme işlemi tamamlandı.' "
+                                            "ORDER BY YEDEKBLKODU)"),
+                             QVariant(), true)
+                             .toString();
+    EXPECT_EQ(done, QStringLiteral("1:1 2:1 3:1 4:1 5:1"));
+}
+
 // Retention through the whole run with the module's own routines: after the due directory job its two targets
 // lose their older run folder; after a queue whose only upload fails, the FTP server loses the older stamp
 // folders of a job that was not due, while an incremental job's folder stays.

@@ -1,7 +1,12 @@
 #include "DataSetFixtures.h"
 
+#include "TestSupport.h"
+
 #include <QPointer>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
 
 using dbtest::kod;
 using dbtest::makeCities;
@@ -315,4 +320,34 @@ TEST(MemoryDataSet, MemoryTableClassesStayDistinct)
     ad.EmptyDataSet();
     EXPECT_EQ(ad.RecordCount(), 0);
     EXPECT_TRUE(ad.Active());
+}
+
+// A dataset opened on another thread than its own (a worker opening a table of the data module) makes its
+// automatic fields there, without a parent of another thread; it still frees them, when it closes or when it goes
+// while open.
+TEST(MemoryDataSet, FieldsMadeOnAnotherThreadAreFreedByTheDataset)
+{
+    for (const bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "closed, then freed" : "freed while open");
+        auto table = std::make_unique<TJvMemoryData>();
+        table->FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+        table->FieldDefs().Add(QStringLiteral("AD"), ftString, 20);
+        const testing_support::ThreadAffinityWarnings warnings;
+        std::thread([&] { table->Open(); }).join();
+        ASSERT_TRUE(table->Active());
+        const QPointer<TField> id = table->FieldByName(QStringLiteral("ID"));
+        const QPointer<TField> ad = table->FieldByName(QStringLiteral("AD"));
+        ASSERT_TRUE(id && ad);
+        table->Append();
+        id->SetAsInteger(1);
+        ad->SetAsString(QStringLiteral("Şube"));
+        table->Post();
+        if (closeFirst)
+            table->Close();
+        else
+            table.reset();
+        EXPECT_FALSE(id);
+        EXPECT_FALSE(ad);
+        EXPECT_EQ(warnings.messages(), QStringList());
+    }
 }

@@ -10,12 +10,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-// Writes three texts through the default sink.
+// Writes four texts through the default sink.
 QO_TEST_CHILD(writeDebugRecords)
 {
     os::sendDebugOutput(QStringLiteral("line one\r\nline two"));
     os::sendDebugOutput(QStringLiteral("Şube ığüşöç"));
     os::sendDebugOutput(QStringLiteral("cut here") + QChar(u'\0') + QStringLiteral("never seen"));
+    os::sendDebugOutput(QStringLiteral("a\rb\nc"));
     return 0;
 }
 
@@ -25,10 +26,11 @@ TEST(DebugOutput, StandardErrorKeepsEveryRecordWhole)
     child.start(testing_support::childProgram(), testing_support::childArguments("writeDebugRecords"));
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray err = child.readAllStandardError();
-    const QByteArray expected = QByteArray("line one\r\nline two") + QByteArray("\0\n", 2)
-                                + QStringLiteral("Şube ığüşöç").toUtf8() + QByteArray("\0\n", 2)
-                                + QByteArray("cut here") + QByteArray("\0\n", 2);
+    // Plain text lines: no NUL byte, so that grep reads a log as text; a record's further lines begin with a tab.
+    const QByteArray expected = QByteArray("line one\n\tline two\n") + QStringLiteral("Şube ığüşöç\n").toUtf8()
+                                + QByteArray("cut here\n") + QByteArray("a\n\tb\n\tc\n");
     EXPECT_EQ(err, expected);
+    EXPECT_FALSE(err.contains('\0'));
 }
 
 TEST(DebugOutput, ReplacedSinkGetsTheTexts)

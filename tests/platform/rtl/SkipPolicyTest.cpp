@@ -8,6 +8,25 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// A global environment that skips in its SetUp with the reason in QO_ENVIRONMENT_SKIP_REASON when it is set: no
+// test of the program then runs. It does nothing otherwise.
+class SkippingEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const QByteArray reason = qgetenv("QO_ENVIRONMENT_SKIP_REASON");
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.constData();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const skippingEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SkippingEnvironment);
+
+} // namespace
+
 // Skips with the reason in QO_SKIP_REASON when it is set (the child runs of the test below); passes otherwise.
 TEST(SkipPolicyProbe, SkipsWithTheReasonAskedFor)
 {
@@ -36,25 +55,29 @@ TEST(SkipPolicy, OnCiASkipFailsUnlessItSaysAComponentNoMachineHereRunsIsNotThere
         {nullptr, "the test's own server did not start", true},
         {"false", "the test's own server did not start", true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.ci ? c.ci : "(unset)") + ": " + c.reason);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("CI"));
-        if (c.ci)
-            environment.insert(QStringLiteral("CI"), QString::fromLatin1(c.ci));
-        environment.insert(QStringLiteral("QO_SKIP_REASON"), QString::fromLatin1(c.reason));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(testing_support::childProgram(),
-                    {QStringLiteral("--gtest_filter=SkipPolicyProbe.SkipsWithTheReasonAskedFor")});
-        ASSERT_TRUE(child.waitForFinished(30000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child.exitCode() == 0, c.passes) << output.toStdString();
-        EXPECT_TRUE(output.contains(c.reason)) << output.toStdString();
-        if (!c.passes) {
-            EXPECT_TRUE(output.contains("a test may skip on CI only with")) << output.toStdString();
+    // The skip comes from the test's body, or from a global environment's SetUp, after which no test runs.
+    for (const char* variable : {"QO_SKIP_REASON", "QO_ENVIRONMENT_SKIP_REASON"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(variable) + ", " + (c.ci ? c.ci : "(unset)") + ": " + c.reason);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"CI", "QO_SKIP_REASON", "QO_ENVIRONMENT_SKIP_REASON"})
+                environment.remove(QString::fromLatin1(name));
+            if (c.ci)
+                environment.insert(QStringLiteral("CI"), QString::fromLatin1(c.ci));
+            environment.insert(QString::fromLatin1(variable), QString::fromLatin1(c.reason));
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(testing_support::childProgram(),
+                        {QStringLiteral("--gtest_filter=SkipPolicyProbe.SkipsWithTheReasonAskedFor")});
+            ASSERT_TRUE(child.waitForFinished(30000));
+            const QByteArray output = child.readAll();
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(child.exitCode() == 0, c.passes) << output.toStdString();
+            EXPECT_TRUE(output.contains(c.reason)) << output.toStdString();
+            if (!c.passes) {
+                EXPECT_TRUE(output.contains("a test may skip on CI only with")) << output.toStdString();
+            }
         }
     }
 }

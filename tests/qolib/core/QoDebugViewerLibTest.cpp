@@ -143,7 +143,7 @@ TEST(DebugViewer, AnotherProcessTurnsTracingOnAndOffWithSignals)
     err += child.readAllStandardError();
 
     QList<int> traced;
-    for (const QByteArray& record : err.split('\0')) {
+    for (const QByteArray& record : err.split('\n')) {
         const QByteArray text = record.trimmed();
         if (text.startsWith("tick "))
             traced << text.mid(5).toInt();
