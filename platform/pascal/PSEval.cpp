@@ -648,9 +648,30 @@ Value Interpreter::evalBinary(const BinaryExpr* b)
             return Value::ofInt(evalInt(b));
         return Value::ofFloat(floatBinary(b));
     }
+    if (k == TypeKind::Currency) {
+        const CurrencyOperand x = currencyOperandOf(b->left);
+        return currencyBinary(b, x, currencyOperandOf(b->right));
+    }
     const Value x = eval(b->left);
     const Value y = eval(b->right);
     return otherBinary(b, x, y);
+}
+
+CurrencyOperand Interpreter::currencyOperandOf(const Expr* e)
+{
+    if (e->kind == ExprKind::Convert) {
+        const Expr* o = e->as<ConvertExpr>()->operand;
+        if (isInteger(o->type->kind))
+            return CurrencyOperand::ofInt(evalInt(o));
+    }
+    return CurrencyOperand::ofAmount(operandInt(e));
+}
+
+Value Interpreter::currencyBinary(const BinaryExpr* b, const CurrencyOperand& x, const CurrencyOperand& y)
+{
+    if (isComparison(b->op))
+        return Value::ofInt(compareResult(b->op, currencyCompare(x, y)));
+    return Value::ofInt(currencyOperation(b->op, x, y));
 }
 
 Value Interpreter::evalChain(const BinaryExpr* top)
@@ -661,11 +682,21 @@ Value Interpreter::evalChain(const BinaryExpr* top)
     const Expr* e = top;
     for (; e->kind == ExprKind::Binary; e = e->as<BinaryExpr>()->left)
         spine.push_back(e->as<BinaryExpr>());
-    Value acc = eval(e);
+    // the first operand of an operation with an amount keeps an integer as itself
+    CurrencyOperand first;
+    const bool amountFirst = spine.back()->left->type->kind == TypeKind::Currency;
+    Value acc;
+    if (amountFirst)
+        first = currencyOperandOf(e);
+    else
+        acc = eval(e);
     for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
         const BinaryExpr* b = *it;
         const TypeKind k = b->left->type->kind;
-        if (b->op == BinaryOp::In) {
+        if (k == TypeKind::Currency) {
+            const CurrencyOperand x = it == spine.rbegin() && amountFirst ? first : CurrencyOperand::ofAmount(acc.i);
+            acc = currencyBinary(b, x, currencyOperandOf(b->right));
+        } else if (b->op == BinaryOp::In) {
             const Value set = eval(b->right);
             acc = Value::ofInt(acc.i >= 0 && acc.i < 256 && setBits(set).test(size_t(acc.i)));
         } else if (k == TypeKind::Boolean && (b->op == BinaryOp::And || b->op == BinaryOp::Or)) {
@@ -694,13 +725,7 @@ Value Interpreter::otherBinary(const BinaryExpr* b, const Value& x, const Value&
     const TypeKind k = b->left->type->kind;
     switch (k) {
     case TypeKind::Currency:
-        if (isComparison(b->op))
-            return Value::ofInt(compareResult(b->op, x.i < y.i ? -1 : (x.i > y.i ? 1 : 0)));
-        switch (b->op) {
-        case BinaryOp::Add: return Value::ofInt(currencyChecked(currencySum(x.i, y.i)));
-        case BinaryOp::Subtract: return Value::ofInt(currencyChecked(currencyDifference(x.i, y.i)));
-        default: return Value::ofInt(currencyChecked(currencyProduct(x.i, y.i)));
-        }
+        return currencyBinary(b, CurrencyOperand::ofAmount(x.i), CurrencyOperand::ofAmount(y.i));
     case TypeKind::String:
     case TypeKind::AnsiString:
         if (b->op == BinaryOp::Add)

@@ -465,6 +465,19 @@ bool Interpreter::variantToBool(const Value& v)
     return variantToFloat(v, "Boolean") != 0;
 }
 
+qint64 Interpreter::currencyOperation(BinaryOp op, const CurrencyOperand& x, const CurrencyOperand& y)
+{
+    switch (op) {
+    case BinaryOp::Add: return currencyChecked(currencySum(x, y));
+    case BinaryOp::Subtract: return currencyChecked(currencyDifference(x, y));
+    case BinaryOp::Multiply: return currencyChecked(currencyProduct(x, y));
+    default:
+        if (y.amount == 0)
+            raiseFloatDivByZero(x.amount == 0 ? 0 : 1);
+        return currencyChecked(currencyQuotient(x, y));
+    }
+}
+
 Value Interpreter::fromVariant(const Value& v, const Type* to)
 {
     const TypeKind tk = to->kind;

@@ -262,6 +262,9 @@ public:
     long double variantToFloat(const Value& v, const char* target = "Double");
     qint64 variantToInt(const Value& v, const char* target = "Integer");
     bool variantToBool(const Value& v);
+    // Add, Subtract, Multiply or Divide on two operands, one of them an amount, exactly: EInvalidOp for a result
+    // outside Currency's range, EZeroDivide (EInvalidOp for 0 / 0) for a zero divisor.
+    qint64 currencyOperation(BinaryOp op, const CurrencyOperand& x, const CurrencyOperand& y);
     Value variantBinary(BinaryOp op, const Value& a, const Value& b);
     QVariant toQVariant(const Value& v, const Type* t);
     Value fromQVariant(const QVariant& q, const Type* t);
@@ -395,6 +398,10 @@ private:
     [[gnu::noinline]] Value evalChain(const BinaryExpr* top);
     // An operator over Currency, strings, sets, Variants, procedural values and objects on the operands' values.
     Value otherBinary(const BinaryExpr* b, const Value& x, const Value& y);
+    // An operand of an operator over Currency: an integer the compiler made an amount stays the integer it is.
+    CurrencyOperand currencyOperandOf(const Expr* e);
+    // An operator over Currency (a comparison, +, - or *) on its operands, exactly.
+    Value currencyBinary(const BinaryExpr* b, const CurrencyOperand& x, const CurrencyOperand& y);
     long double floatBinary(const BinaryExpr* b);
     // A float operator (not a comparison) on the operands' values: rounded to the domain, checked. Here, so that
     // floatBinary's hot path keeps it inline.

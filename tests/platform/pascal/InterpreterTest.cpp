@@ -93,6 +93,16 @@ const OutputCase kSemantics[] = {
      " try C := StrToCurr('922337203685477.58075'); Show('rounded past'); except on E: Exception do Print(E.ClassName); end;",
      "max 922337203685477.5807|min -922337203685477.5808|-922337203685477.5808|even 12345678901234.5678|odd 0.0004|exp 1500|"
      "tiny 0|Invalid floating point operation|EInvalidOp|EInvalidOp|EConvertError"},
+    // an amount meets an Int64 as the number it is, also at the head of a long chain of operators (Free Pascal's
+    // Currency * Int64 stores 0 for 2 * 922337203685477 and raises EInvalidOp for 1.5 * 3)
+    {"CurrencyMeetsInt64Exactly", "var C: Currency; K: Int64;",
+     "C := 1.5; K := 3; Print(CurrToStr(C * K) + ' ' + CurrToStr(K * C) + ' ' + CurrToStr(C - K));"
+     " C := 2; K := 922337203685477; try C := C * K; Print(CurrToStr(C)); except on X: Exception do Print(X.ClassName); end;"
+     " C := 1; try C := C + K * 10; Print(CurrToStr(C)); except on X: Exception do Print(X.ClassName); end;"
+     " C := 0.0001; K := 1000000000000000;"
+     " C := K * C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C;"
+     " Print(CurrToStr(C));",
+     "4.5 4.5 -1.5|EInvalidOp|EInvalidOp|100000000000.0032"},
     {"SingleRoundsToItsPrecision", "var s: Single; d: Double;", "s := 0.1; d := s; Print(BoolToStr(d = 0.1, True));", "False"},
     {"StringsAreValues", "var a, b: string;", "a := 'abc'; b := a; b[1] := 'x'; Print(a + ' ' + b);", "abc xbc"},
     {"AnsiStringLosesWhatTheCodePageLacks", "var a: AnsiString; s: string;",

@@ -1,7 +1,8 @@
 { Amounts: Currency keeps all its digits and raises EInvalidOp when an operation or a conversion leaves its
   range, where a wrapped amount would go on unnoticed; StrToCurr reads the decimal text exactly; text read
   into an Extended keeps the Extended's precision, like a literal. (Each amount is shown through an Extended
-  too, so that a compiler that raises on the next float operation raises within the same try.) }
+  too, so that a compiler that raises on the next float operation raises within the same try.) An amount
+  meets an Int64 exactly. }
 
 var
   C, D: Currency;
@@ -72,4 +73,30 @@ begin
   Val('2.675', E, Code);
   Print(FormatFloat('0.00', E) + ' ' + IntToStr(Code));
   Print(Format('%d|%25d|%.20d', [Low(Int64), Low(Int64), Low(Int64)]));
+
+  C := 1;
+  K := 1000000000000000;
+  Print(BoolToStr(C < K, True) + ' ' + BoolToStr(K > C, True) + ' ' + BoolToStr(C = K, True));
+  K := High(Int64);
+  Print(BoolToStr(C < K, True) + ' ' + BoolToStr(K >= C, True));
+  K := Low(Int64);
+  Print(BoolToStr(C > K, True) + ' ' + BoolToStr(C <> K, True));
+  C := 922337203685477.5807;
+  K := 922337203685477;
+  Print(BoolToStr(C > K, True) + ' ' + BoolToStr(C < K + 1, True));
+  C := 0.0001;
+  K := 1000000000000000;
+  Show('times int64', C * K);
+  Show('int64 times', K * C);
+  C := -900000000000000;
+  Show('plus int64', C + K);
+  Show('int64 plus', K + C);
+  C := 900000000000000;
+  Show('minus int64', C - K);
+  C := -0.0001;
+  K := High(Int64);
+  Show('lowest product', C * K);
+  C := 0.0001;
+  K := Low(Int64);
+  Show('lowest amount', C * K);
 end.
