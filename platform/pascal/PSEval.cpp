@@ -1321,7 +1321,7 @@ Value Interpreter::evalConstructor(const ConstructorCallExpr* e)
         QVariantList values;
         if (const auto* box = static_cast<const ArrayBox*>(list.p.get()))
             for (const Value& item : box->items)
-                values.push_back(variantToQVariant(item));
+                values.push_back(formatArgument(item));
         try {
             obj->message = Format(fmt, values);
         } catch (const Exception& ex) {

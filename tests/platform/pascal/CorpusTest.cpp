@@ -106,7 +106,7 @@ TEST(Corpus, EachProgramHoldsTheConstructsOfItsArea)
         {"amounts",
          {": currency ;", "currtostr (", "strtocurr (", "? * ?", "? / #", "sqr (", "? := k ;", "? := e ;",
           "except on ? : exception do", "strtofloat (", "strtofloatdef (", "trystrtofloat (", "val (", "low ( int64 )",
-          "c < k", "c * k", "k * c"}},
+          "c < k", "c * k", "k * c", ": variant ;", "vartype (", "v / #", "- v"}},
         {"number_formatting",
          {"inttohex (", ": int64 ;", ": cardinal ;", ": extended ;", "format ( '%x", "format ( '%u", "'%.3n",
           "formatfloat (", "floattostrf ( ? , fffixed", "floattostr (", "array [ # .. # ] of extended = ("}},

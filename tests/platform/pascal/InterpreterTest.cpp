@@ -103,6 +103,26 @@ const OutputCase kSemantics[] = {
      " C := K * C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C;"
      " Print(CurrToStr(C));",
      "4.5 4.5 -1.5|EInvalidOp|EInvalidOp|100000000000.0032"},
+    // so does a Variant holding an amount (Free Pascal's Variants raise EInvalidOp when the Int64 lies outside
+    // Currency's range, and go on with a wrong amount past the range)
+    {"CurrencyVariantsMeetLargeIntegersExactly",
+     "var V, W: Variant; C: Currency; K: Int64; E: Extended; function B(X: Boolean): string; begin Result := BoolToStr(X, True)[1]; end;",
+     "C := 1; V := C; K := 1000000000000000; W := K; Print(B(V < W) + B(W > V) + B(V = W) + B(V <> W));"
+     " K := High(Int64); W := K; Print(B(V < W) + B(W >= V)); K := Low(Int64); W := K; Print(B(V > W));"
+     " C := 0.0001; V := C; K := 1000000000000000; W := K; C := V * W; Print(CurrToStr(C) + ' ' + IntToStr(VarType(W * V)));"
+     " C := -900000000000000; V := C; C := V + W; Print(CurrToStr(C)); C := 900000000000000; V := C; C := V - W; Print(CurrToStr(C));"
+     " C := 922337203685477; V := C; try C := V * 10; Print(CurrToStr(C)); except on X: Exception do Print(X.ClassName); end;"
+     " C := -922337203685477.5807; V := C; try V := V - 1; Print(VarToStr(V)); except on X: Exception do Print(X.ClassName); end;"
+     " V := V - 0.0001; Print(VarToStr(V)); try V := -V; Print(VarToStr(V)); except on X: Exception do Print(X.ClassName); end;"
+     " E := 1e20; W := E; Print(B(V < W) + B(W > V));",
+     "TTFT|TT|T|100000000000 6|100000000000000|-100000000000000|EInvalidOp|EInvalidOp|-922337203685477.5808|EInvalidOp|TT"},
+    // a Variant holding an amount shows every digit, as text and in Format (Free Pascal's VarToStr shows 15)
+    {"CurrencyVariantsShowEveryDigit", "var V: Variant; C: Currency; S: string;",
+     "C := 123456789012345.6789; V := C; S := V; Print(VarToStr(V) + '|' + S + '|' + VarToStr(-V) + '|' + Format('%.4f', [V]));"
+     " try raise Exception.CreateFmt('%.4f %.3n', [C, V]); except on X: Exception do Print(X.Message); end;"
+     " V := '0.00015'; V := VarAsType(V, varCurrency); Print(VarToStr(V) + ' ' + IntToStr(VarType(V)));",
+     "123456789012345.6789|123456789012345.6789|-123456789012345.6789|123456789012345.6789|"
+     "123456789012345.6789 123,456,789,012,345.679|0.0002 6"},
     {"SingleRoundsToItsPrecision", "var s: Single; d: Double;", "s := 0.1; d := s; Print(BoolToStr(d = 0.1, True));", "False"},
     {"StringsAreValues", "var a, b: string;", "a := 'abc'; b := a; b[1] := 'x'; Print(a + ' ' + b);", "abc xbc"},
     {"AnsiStringLosesWhatTheCodePageLacks", "var a: AnsiString; s: string;",

@@ -1,14 +1,16 @@
 { Amounts: Currency keeps all its digits and raises EInvalidOp when an operation or a conversion leaves its
-  range, where a wrapped amount would go on unnoticed; StrToCurr reads the decimal text exactly; text read
-  into an Extended keeps the Extended's precision, like a literal. (Each amount is shown through an Extended
-  too, so that a compiler that raises on the next float operation raises within the same try.) An amount
-  meets an Int64 exactly. }
+  range, where a wrapped amount would go on unnoticed; StrToCurr and a Variant holding text read the decimal
+  text exactly; text read into an Extended keeps the Extended's precision, like a literal. (Each amount is
+  shown through an Extended too, so that a compiler that raises on the next float operation raises within the
+  same try.) An amount meets an Int64 exactly. A Variant holding an amount computes with amounts: the other
+  operand enters as an amount (an integer as itself), and +, -, * and / of an amount give an amount. }
 
 var
   C, D: Currency;
   K: Int64;
   E: Extended;
-  Code: Integer;
+  Code, N: Integer;
+  V, W: Variant;
 
 procedure Show(const What: string; Amount: Currency);
 var
@@ -21,6 +23,14 @@ end;
 procedure Failed(const What: string; E: Exception);
 begin
   Print(What + ' ' + E.ClassName);
+end;
+
+procedure ShowVariant(const What: string; const Value: Variant);
+var
+  Amount: Currency;
+begin
+  Amount := Value;
+  Print(What + ' ' + IntToStr(VarType(Value)) + ' ' + CurrToStr(Amount));
 end;
 
 begin
@@ -99,4 +109,105 @@ begin
   C := 0.0001;
   K := Low(Int64);
   Show('lowest amount', C * K);
+
+  C := 10;
+  V := C;
+  ShowVariant('third', V / 3);
+  ShowVariant('plus one', V + 1);
+  ShowVariant('minus', V - 1.5);
+  ShowVariant('negated', -V);
+  K := 4;
+  W := K;
+  ShowVariant('by int64', V / W);
+  ShowVariant('int64 by', W / V);
+  ShowVariant('int64 times', W * V);
+  W := '2.5';
+  ShowVariant('times text', V * W);
+  E := 1 / 3;
+  W := E;
+  ShowVariant('times third', V * W);
+  ShowVariant('by third', V / W);
+  ShowVariant('third by', W / V);
+  C := 0.0003;
+  V := C;
+  ShowVariant('half even', V / 2);
+  D := 0.5;
+  ShowVariant('half even product', V * D);
+  C := 0.0001;
+  V := C;
+  ShowVariant('half even down', V * D);
+  C := -0.0003;
+  V := C;
+  ShowVariant('negative half even', V * D);
+  C := -0.0001;
+  V := C;
+  ShowVariant('negative half', V / 2);
+  C := 0.0015;
+  V := C;
+  K := 10;
+  W := K;
+  ShowVariant('tenth', V / W);
+  C := 922337203685477.5807;
+  V := C;
+  ShowVariant('below max', V - 0.0001);
+  try ShowVariant('past max', V + 0.0001); except on X: Exception do Failed('past max', X); end;
+  C := -922337203685477.5807;
+  V := C;
+  ShowVariant('negated min', -V);
+  C := 0;
+  V := C;
+  for N := 1 to 1000000 do
+    V := V + 19.99;
+  ShowVariant('sum', V);
+  C := 1234567890123.4567;
+  V := C;
+  ShowVariant('large plus one', V + 1);
+  C := 12345678.1234;
+  V := C;
+  C := 1234567.8901;
+  ShowVariant('product', V * C);
+  C := 2.5;
+  V := C;
+  N := V;
+  Print('rounded ' + IntToStr(N));
+  C := 3.5;
+  V := C;
+  N := V;
+  Print('rounded ' + IntToStr(N));
+  C := 0;
+  V := C;
+  E := 0.00004;
+  W := E;
+  Print(BoolToStr(V = W, True) + ' ' + BoolToStr(V < W, True));
+  C := 922337203685477;
+  V := C;
+  try ShowVariant('variant sum', V + V); except on X: Exception do Failed('variant sum', X); end;
+  try ShowVariant('variant quotient', V / 0); except on X: Exception do Failed('variant quotient', X); end;
+  C := 0;
+  V := C;
+  try ShowVariant('zero by zero', V / 0); except on X: Exception do Failed('zero by zero', X); end;
+
+  V := '98765432109876.5432';
+  C := V;
+  Show('variant text', C);
+  V := '0.00015';
+  C := V;
+  Show('variant small', C);
+  V := '-0.00005';
+  C := V;
+  Show('variant tie', C);
+  V := '12345678901234.56785';
+  C := V;
+  Show('variant long tie', C);
+  V := '1.5e3';
+  C := V;
+  Show('variant exponent', C);
+  V := '922337203685477.5807';
+  C := V;
+  Show('variant max', C);
+  V := '-922337203685477.5808';
+  C := V;
+  Show('variant min', C);
+  V := '922337203685477.5808';
+  try C := V; Show('variant past max', C); except on X: Exception do Failed('variant past max', X); end;
 end.
