@@ -172,7 +172,11 @@ const LibraryEntry kLibrary[] = {
     {"FloatToStrF", [](I, A a, R r) {
          r.s = rtl::ExtendedToStrF(a[0].f, TFloatFormat(a[1].i), int(a[2].i), int(a[3].i));
      }},
+    {"FloatToStrF", [](I, A a, R r) {
+         r.s = rtl::CurrencyToStrF(a[0].i, TFloatFormat(a[1].i), int(a[2].i), int(a[3].i));
+     }},
     {"FormatFloat", [](I, A a, R r) { r.s = rtl::FormatExtended(a[0].s, a[1].f); }},
+    {"FormatFloat", [](I, A a, R r) { r.s = rtl::FormatCurrency(a[0].s, a[1].i); }},
     // text is read into an Extended at its full precision, a Double's out parameter from the text itself
     {"StrToFloat", [](I, A a, R r) { r.f = rtl::StrToExtended(a[0].s); }},
     {"StrToFloatDef", [](I, A a, R r) {

@@ -123,6 +123,16 @@ const OutputCase kSemantics[] = {
      " V := '0.00015'; V := VarAsType(V, varCurrency); Print(VarToStr(V) + ' ' + IntToStr(VarType(V)));",
      "123456789012345.6789|123456789012345.6789|-123456789012345.6789|123456789012345.6789|"
      "123456789012345.6789 123,456,789,012,345.679|0.0002 6"},
+    // FormatFloat and FloatToStrF show an amount from its exact digits (Free Pascal's FormatFloat goes through
+    // an Extended: 922337203685477.5800)
+    {"CurrencyFormatsShowEveryDigit", "var C: Currency;",
+     "C := 922337203685477.5807; Print(FormatFloat('0.0000', C) + '|' + FormatFloat('#,##0.000', C) + '|' +"
+     " FloatToStrF(C, ffExponent, 19, 4) + '|' + FloatToStrF(C, ffFixed, 18, 4) + '|' + Format('%.4m', [C]));"
+     " C := -922337203685477.5808; Print(FormatFloat('0.0000', C) + '|' + FormatFloat('0.0000;(0.0000)', C) + '|' + FormatFloat('0', C));"
+     " C := 2.675; Print(FormatFloat('0.00', C) + '|' + FormatFloat('0.00', -C) + '|' + FloatToStrF(C, ffFixed, 19, 2));"
+     " C := 0.00005 * 2; Print(FormatFloat('0.0000', C) + '|' + FormatFloat('0.000;;''zero''', C));",
+     "922337203685477.5807|922,337,203,685,477.581|9.223372036854775807E+0014|922337203685477.5810|922,337,203,685,477.5807 ¤|"
+     "-922337203685477.5808|(922337203685477.5808)|-922337203685478|2.68|-2.68|2.68|0.0001|zero"},
     {"SingleRoundsToItsPrecision", "var s: Single; d: Double;", "s := 0.1; d := s; Print(BoolToStr(d = 0.1, True));", "False"},
     {"StringsAreValues", "var a, b: string;", "a := 'abc'; b := a; b[1] := 'x'; Print(a + ' ' + b);", "abc xbc"},
     {"AnsiStringLosesWhatTheCodePageLacks", "var a: AnsiString; s: string;",

@@ -3,7 +3,8 @@
   text exactly; text read into an Extended keeps the Extended's precision, like a literal. (Each amount is
   shown through an Extended too, so that a compiler that raises on the next float operation raises within the
   same try.) An amount meets an Int64 exactly. A Variant holding an amount computes with amounts: the other
-  operand enters as an amount (an integer as itself), and +, -, * and / of an amount give an amount. }
+  operand enters as an amount (an integer as itself), and +, -, * and / of an amount give an amount. Format
+  and FloatToStrF at 19 digits show every digit of an amount. }
 
 var
   C, D: Currency;
@@ -210,4 +211,14 @@ begin
   Show('variant min', C);
   V := '922337203685477.5808';
   try C := V; Show('variant past max', C); except on X: Exception do Failed('variant past max', X); end;
+
+  C := 922337203685477.5807;
+  Print(Format('%.4f|%.4n|%f|%.0f', [C, C, C, C]));
+  Print(FloatToStrF(C, ffFixed, 19, 4) + '|' + FloatToStrF(C, ffNumber, 19, 2) + '|' + FloatToStrF(C, ffGeneral, 19, 4));
+  C := -922337203685477.5808;
+  Print(Format('%.4f|%.4n', [C, C]) + '|' + FloatToStrF(C, ffFixed, 19, 4));
+  C := 123456789012345.6789;
+  Print(Format('%.4f|%.3f|%.2n', [C, C, C]) + '|' + FloatToStrF(C, ffFixed, 19, 2));
+  C := 0.0015;
+  Print(Format('%.3f|%.0f', [C, C]) + '|' + FloatToStrF(C, ffFixed, 19, 3));
 end.
