@@ -2,6 +2,7 @@
 
 #include "PSInterpreter.h"
 #include "PSHostBinding.h"
+#include "PSValText.h"
 
 #include "Encoding.h"
 #include "FormatSettings.h"
@@ -949,46 +950,35 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         return {};
     }
     case Intrinsic::Str: {
+        // with the decimal separator "." whatever the program's settings, as Val reads it back
         const Value v = eval(a[0]);
         const TypeKind k = kindOf(0);
-        const QString text = isFloat(k) ? floatToStr(v.f)
-                           : k == TypeKind::Currency ? rtl::CurrToStr(v.i)
+        const TFormatSettings point = TFormatSettings::Invariant();
+        const QString text = isFloat(k) ? rtl::ExtendedToStrF(v.f, ffGeneral, 15, 0, point)
+                           : k == TypeKind::Currency ? rtl::CurrToStr(v.i, point)
                                                      : IntToStr(v.i);
         assign(a[1], Value::ofString(text));
         return {};
     }
     case Intrinsic::Val: {
         const QString s = eval(a[0]).s;
-        const TypeKind k = kindOf(1);
-        qint64 code = 0;
+        const Type* t = a[1]->type;
+        const TypeKind k = t->kind;
+        const ValReading r = isFloat(k)                 ? valFloat(s)
+                             : k == TypeKind::Currency ? valCurrency(s)
+                                                       : valInteger(s, k, t->low, t->high);
         Value out;
-        if (isFloat(k)) {
-            // the text at an Extended's precision, its decimal separator always "."
-            static const TFormatSettings point = [] {
-                TFormatSettings fs = FormatSettings;
-                fs.DecimalSeparator = u'.';
-                return fs;
-            }();
-            long double d = 0;
-            const bool ok = rtl::TryStrToExtended(s, d, point);
-            out.f = ok ? roundFloatTo(d, k) : 0;
-            code = ok ? 0 : std::max<qint64>(1, s.size());
-        } else {
-            qint64 n = 0;
-            const bool ok = TryStrToInt64(s, n);
-            out.i = ok ? wrapToKind(n, k) : 0;
-            if (!ok) {
-                code = 1;
-                const QString t = s;
-                for (qsizetype i = 0; i < t.size(); ++i)
-                    if (!(t[i].isDigit() || (i == 0 && (t[i] == u'-' || t[i] == u'+')))) {
-                        code = i + 1;
-                        break;
-                    }
-            }
+        if (r.outcome == ValReading::Outcome::OutOfRange)
+            raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
+        if (r.outcome == ValReading::Outcome::Read && isFloat(k)) {
+            out.f = roundFloatTo(r.f, k);
+            if (std::isinf(out.f))
+                raise(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+        } else if (r.outcome == ValReading::Outcome::Read) {
+            out.i = r.i;
         }
         assign(a[1], out);
-        assign(a[2], Value::ofInt(code));
+        assign(a[2], Value::ofInt(r.outcome == ValReading::Outcome::Read ? 0 : r.code));
         return {};
     }
     }

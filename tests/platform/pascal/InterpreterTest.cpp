@@ -93,6 +93,14 @@ const OutputCase kSemantics[] = {
      " try C := StrToCurr('922337203685477.58075'); Show('rounded past'); except on E: Exception do Print(E.ClassName); end;",
      "max 922337203685477.5807|min -922337203685477.5808|-922337203685477.5808|even 12345678901234.5678|odd 0.0004|exp 1500|"
      "tiny 0|Invalid floating point operation|EInvalidOp|EInvalidOp|EConvertError"},
+    // where Free Pascal's own Val fails on an amount (EInvalidOp for '0.00015' and '.5', nothing stored and
+    // Code 0 past the range), the exact decimal: a number outside the range is refused at its last character
+    {"CurrencyValReadsEveryAmountExactly",
+     "procedure R(const S: string); var C: Currency; Code: Integer;"
+     " begin C := -1; Val(S, C, Code); Print(CurrToStr(C) + ' ' + IntToStr(Code)); end;",
+     "R('0.00015'); R('.5'); R('0.000049999'); R('-0.00005'); R('922337203685477.5807'); R('922337203685477.58075');"
+     " R('-922337203685477.58085'); R('1e20'); R('1.5e+');",
+     "0.0002 0|0.5 0|0 0|0 0|922337203685477.5807 0|0 21|-922337203685477.5808 0|0 4|0 6"},
     // an amount meets an Int64 as the number it is, also at the head of a long chain of operators (Free Pascal's
     // Currency * Int64 stores 0 for 2 * 922337203685477 and raises EInvalidOp for 1.5 * 3)
     {"CurrencyMeetsInt64Exactly", "var C: Currency; K: Int64;",
@@ -252,6 +260,31 @@ const OutputCase kSemantics[] = {
 
 INSTANTIATE_TEST_SUITE_P(Interpreter, Semantics, testing::ValuesIn(kSemantics),
                          [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+
+// Str writes and Val reads the decimal separator "." whatever the program's settings, so that Val reads back what
+// Str wrote; the library's routines and text in a Variant follow the settings (FloatToStr gives "12,5" under
+// Turkish ones).
+TEST(Interpreter, StrAndValKeepThePointUnderTurkishSettings)
+{
+    const ScriptRun r = run(QStringLiteral(
+                                "var S: string; E: Extended; D: Double; C: Currency; Code: Integer; V: Variant;\n"
+                                "begin\n"
+                                "  UseTurkishSettings;\n"
+                                "  E := 12.5; Str(E, S); Val(S, D, Code); Print(S + ' ' + FloatToStr(D) + ' ' + IntToStr(Code));\n"
+                                "  C := -1234.5678; Str(C, S); C := 0; Val(S, C, Code); Print(S + ' ' + CurrToStr(C) + ' ' + IntToStr(Code));\n"
+                                "  Val('12,5', E, Code); Print(IntToStr(Code));\n"
+                                "  V := '98765432109876,5432'; C := V; V := C; Print(CurrToStr(C) + ' ' + VarToStr(V));\n"
+                                "end.\n"),
+                            [](TPSPascalCompiler* x) { x->AddFunction(QStringLiteral("procedure UseTurkishSettings;")); },
+                            [](TPSScript& script) {
+                                script.Exec()->RegisterFunction(QStringLiteral("UseTurkishSettings"), [](TPSHostCall&) {
+                                    FormatSettings = TFormatSettings::Turkish();
+                                });
+                            });
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("12.5 12,5 0"), QStringLiteral("-1234.5678 -1234,5678 0"), QStringLiteral("3"),
+                                        QStringLiteral("98765432109876,5432 98765432109876,5432")}));
+}
 
 // A program whose run ends by an exception the script does not catch, and what ExecErrorToString says; and
 // the same error caught by the script (the class name printed).

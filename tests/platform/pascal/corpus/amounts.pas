@@ -1,10 +1,10 @@
 { Amounts: Currency keeps all its digits and raises EInvalidOp when an operation or a conversion leaves its
-  range, where a wrapped amount would go on unnoticed; StrToCurr and a Variant holding text read the decimal
-  text exactly; text read into an Extended keeps the Extended's precision, like a literal. (Each amount is
-  shown through an Extended too, so that a compiler that raises on the next float operation raises within the
-  same try.) An amount meets an Int64 exactly. A Variant holding an amount computes with amounts: the other
-  operand enters as an amount (an integer as itself), and +, -, * and / of an amount give an amount. Format
-  and FloatToStrF at 19 digits show every digit of an amount. }
+  range, where a wrapped amount would go on unnoticed; StrToCurr, Val and a Variant holding text read the
+  decimal text exactly; text read into an Extended keeps the Extended's precision, like a literal. (Each
+  amount is shown through an Extended too, so that a compiler that raises on the next float operation raises
+  within the same try.) An amount meets an Int64 exactly. A Variant holding an amount computes with amounts:
+  the other operand enters as an amount (an integer as itself), and +, -, * and / of an amount give an
+  amount. Format and FloatToStrF at 19 digits show every digit of an amount. }
 
 var
   C, D: Currency;
@@ -32,6 +32,15 @@ var
 begin
   Amount := Value;
   Print(What + ' ' + IntToStr(VarType(Value)) + ' ' + CurrToStr(Amount));
+end;
+
+procedure ReadAmount(const Text: string);
+var
+  Amount: Currency;
+begin
+  Amount := -1;
+  Val(Text, Amount, Code);
+  Print('val [' + Text + '] ' + CurrToStr(Amount) + ' ' + IntToStr(Code));
 end;
 
 begin
@@ -221,4 +230,25 @@ begin
   Print(Format('%.4f|%.3f|%.2n', [C, C, C]) + '|' + FloatToStrF(C, ffFixed, 19, 2));
   C := 0.0015;
   Print(Format('%.3f|%.0f', [C, C]) + '|' + FloatToStrF(C, ffFixed, 19, 3));
+
+  ReadAmount('12');
+  ReadAmount('12.34');
+  ReadAmount('922337203685477');
+  ReadAmount('-922337203685477.5808');
+  ReadAmount('0.00025');
+  ReadAmount('-0.00015');
+  ReadAmount('-0.00005');
+  ReadAmount('1.23456789');
+  ReadAmount('12345678901234.56785');
+  ReadAmount('1E-2');
+  ReadAmount('1.5e-3');
+  ReadAmount(' 12');
+  ReadAmount('12.3x');
+  ReadAmount('12 ');
+  ReadAmount('1,5');
+  ReadAmount('$10');
+  ReadAmount('');
+  ReadAmount('1e');
+  ReadAmount('0e20');
+  Show('zero text', StrToCurr('0e20'));
 end.
