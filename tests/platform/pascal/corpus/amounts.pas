@@ -34,6 +34,18 @@ begin
   Print(What + ' ' + IntToStr(VarType(Value)) + ' ' + CurrToStr(Amount));
 end;
 
+procedure ShowText(const What: string; const Text: Variant);
+var
+  Amount: Currency;
+begin
+  try
+    Amount := Text;
+    Show(What, Amount);
+  except
+    on X: Exception do Failed(What, X);
+  end;
+end;
+
 procedure ReadAmount(const Text: string);
 var
   Amount: Currency;
@@ -197,29 +209,14 @@ begin
   V := C;
   try ShowVariant('zero by zero', V / 0); except on X: Exception do Failed('zero by zero', X); end;
 
-  V := '98765432109876.5432';
-  C := V;
-  Show('variant text', C);
-  V := '0.00015';
-  C := V;
-  Show('variant small', C);
-  V := '-0.00005';
-  C := V;
-  Show('variant tie', C);
-  V := '12345678901234.56785';
-  C := V;
-  Show('variant long tie', C);
-  V := '1.5e3';
-  C := V;
-  Show('variant exponent', C);
-  V := '922337203685477.5807';
-  C := V;
-  Show('variant max', C);
-  V := '-922337203685477.5808';
-  C := V;
-  Show('variant min', C);
-  V := '922337203685477.5808';
-  try C := V; Show('variant past max', C); except on X: Exception do Failed('variant past max', X); end;
+  ShowText('variant text', '98765432109876.5432');
+  ShowText('variant small', '0.00015');
+  ShowText('variant tie', '-0.00005');
+  ShowText('variant long tie', '12345678901234.56785');
+  ShowText('variant exponent', '1.5e3');
+  ShowText('variant max', '922337203685477.5807');
+  ShowText('variant min', '-922337203685477.5808');
+  ShowText('variant past max', '922337203685477.5808');
 
   C := 922337203685477.5807;
   Print(Format('%.4f|%.4n|%f|%.0f', [C, C, C, C]));
