@@ -2,6 +2,7 @@
 
 #include "PSInterpreter.h"
 #include "PSHostBinding.h"
+#include "PSValText.h"
 
 #include "Encoding.h"
 #include "FormatSettings.h"
@@ -648,9 +649,30 @@ Value Interpreter::evalBinary(const BinaryExpr* b)
             return Value::ofInt(evalInt(b));
         return Value::ofFloat(floatBinary(b));
     }
+    if (k == TypeKind::Currency) {
+        const CurrencyOperand x = currencyOperandOf(b->left);
+        return currencyBinary(b, x, currencyOperandOf(b->right));
+    }
     const Value x = eval(b->left);
     const Value y = eval(b->right);
     return otherBinary(b, x, y);
+}
+
+CurrencyOperand Interpreter::currencyOperandOf(const Expr* e)
+{
+    if (e->kind == ExprKind::Convert) {
+        const Expr* o = e->as<ConvertExpr>()->operand;
+        if (isInteger(o->type->kind))
+            return CurrencyOperand::ofInt(evalInt(o));
+    }
+    return CurrencyOperand::ofAmount(operandInt(e));
+}
+
+Value Interpreter::currencyBinary(const BinaryExpr* b, const CurrencyOperand& x, const CurrencyOperand& y)
+{
+    if (isComparison(b->op))
+        return Value::ofInt(compareResult(b->op, currencyCompare(x, y)));
+    return Value::ofInt(currencyOperation(b->op, x, y));
 }
 
 Value Interpreter::evalChain(const BinaryExpr* top)
@@ -661,11 +683,21 @@ Value Interpreter::evalChain(const BinaryExpr* top)
     const Expr* e = top;
     for (; e->kind == ExprKind::Binary; e = e->as<BinaryExpr>()->left)
         spine.push_back(e->as<BinaryExpr>());
-    Value acc = eval(e);
+    // the first operand of an operation with an amount keeps an integer as itself
+    CurrencyOperand first;
+    const bool amountFirst = spine.back()->left->type->kind == TypeKind::Currency;
+    Value acc;
+    if (amountFirst)
+        first = currencyOperandOf(e);
+    else
+        acc = eval(e);
     for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
         const BinaryExpr* b = *it;
         const TypeKind k = b->left->type->kind;
-        if (b->op == BinaryOp::In) {
+        if (k == TypeKind::Currency) {
+            const CurrencyOperand x = it == spine.rbegin() && amountFirst ? first : CurrencyOperand::ofAmount(acc.i);
+            acc = currencyBinary(b, x, currencyOperandOf(b->right));
+        } else if (b->op == BinaryOp::In) {
             const Value set = eval(b->right);
             acc = Value::ofInt(acc.i >= 0 && acc.i < 256 && setBits(set).test(size_t(acc.i)));
         } else if (k == TypeKind::Boolean && (b->op == BinaryOp::And || b->op == BinaryOp::Or)) {
@@ -694,13 +726,7 @@ Value Interpreter::otherBinary(const BinaryExpr* b, const Value& x, const Value&
     const TypeKind k = b->left->type->kind;
     switch (k) {
     case TypeKind::Currency:
-        if (isComparison(b->op))
-            return Value::ofInt(compareResult(b->op, x.i < y.i ? -1 : (x.i > y.i ? 1 : 0)));
-        switch (b->op) {
-        case BinaryOp::Add: return Value::ofInt(currencyChecked(currencySum(x.i, y.i)));
-        case BinaryOp::Subtract: return Value::ofInt(currencyChecked(currencyDifference(x.i, y.i)));
-        default: return Value::ofInt(currencyChecked(currencyProduct(x.i, y.i)));
-        }
+        return currencyBinary(b, CurrencyOperand::ofAmount(x.i), CurrencyOperand::ofAmount(y.i));
     case TypeKind::String:
     case TypeKind::AnsiString:
         if (b->op == BinaryOp::Add)
@@ -924,46 +950,35 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         return {};
     }
     case Intrinsic::Str: {
+        // with the decimal separator "." whatever the program's settings, as Val reads it back
         const Value v = eval(a[0]);
         const TypeKind k = kindOf(0);
-        const QString text = isFloat(k) ? floatToStr(v.f)
-                           : k == TypeKind::Currency ? rtl::CurrToStr(v.i)
+        const TFormatSettings point = TFormatSettings::Invariant();
+        const QString text = isFloat(k) ? rtl::ExtendedToStrF(v.f, ffGeneral, 15, 0, point)
+                           : k == TypeKind::Currency ? rtl::CurrToStr(v.i, point)
                                                      : IntToStr(v.i);
         assign(a[1], Value::ofString(text));
         return {};
     }
     case Intrinsic::Val: {
         const QString s = eval(a[0]).s;
-        const TypeKind k = kindOf(1);
-        qint64 code = 0;
+        const Type* t = a[1]->type;
+        const TypeKind k = t->kind;
+        const ValReading r = isFloat(k)                 ? valFloat(s)
+                             : k == TypeKind::Currency ? valCurrency(s)
+                                                       : valInteger(s, k, t->low, t->high);
         Value out;
-        if (isFloat(k)) {
-            // the text at an Extended's precision, its decimal separator always "."
-            static const TFormatSettings point = [] {
-                TFormatSettings fs = FormatSettings;
-                fs.DecimalSeparator = u'.';
-                return fs;
-            }();
-            long double d = 0;
-            const bool ok = rtl::TryStrToExtended(s, d, point);
-            out.f = ok ? roundFloatTo(d, k) : 0;
-            code = ok ? 0 : std::max<qint64>(1, s.size());
-        } else {
-            qint64 n = 0;
-            const bool ok = TryStrToInt64(s, n);
-            out.i = ok ? wrapToKind(n, k) : 0;
-            if (!ok) {
-                code = 1;
-                const QString t = s;
-                for (qsizetype i = 0; i < t.size(); ++i)
-                    if (!(t[i].isDigit() || (i == 0 && (t[i] == u'-' || t[i] == u'+')))) {
-                        code = i + 1;
-                        break;
-                    }
-            }
+        if (r.outcome == ValReading::Outcome::OutOfRange)
+            raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
+        if (r.outcome == ValReading::Outcome::Read && isFloat(k)) {
+            out.f = roundFloatTo(r.f, k);
+            if (std::isinf(out.f))
+                raise(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+        } else if (r.outcome == ValReading::Outcome::Read) {
+            out.i = r.i;
         }
         assign(a[1], out);
-        assign(a[2], Value::ofInt(code));
+        assign(a[2], Value::ofInt(r.outcome == ValReading::Outcome::Read ? 0 : r.code));
         return {};
     }
     }
@@ -1296,7 +1311,7 @@ Value Interpreter::evalConstructor(const ConstructorCallExpr* e)
         QVariantList values;
         if (const auto* box = static_cast<const ArrayBox*>(list.p.get()))
             for (const Value& item : box->items)
-                values.push_back(variantToQVariant(item));
+                values.push_back(formatArgument(item));
         try {
             obj->message = Format(fmt, values);
         } catch (const Exception& ex) {

@@ -33,7 +33,8 @@ QVariant variantToQVariant(const Value& v)
     case kVarSmallint: case kVarInteger: case kVarShortInt: case kVarByte: case kVarWord:
         return QVariant(int(v.i));
     case kVarLongWord: case kVarInt64: return QVariant(qlonglong(v.i));
-    case kVarSingle: case kVarDouble: case kVarCurrency: case kVarDate: return QVariant(double(v.f));
+    case kVarSingle: case kVarDouble: case kVarDate: return QVariant(double(v.f));
+    case kVarCurrency: return QVariant(double(v.i) / 10000.0);
     case kVarOleStr: case kVarString: case kVarUString: return QVariant(v.s);
     case kVarUnknown: {
         auto obj = std::static_pointer_cast<ObjectBox>(v.p);

@@ -49,9 +49,10 @@ bool variantIsInt(quint16 vt)
     }
 }
 
+// The Variants that hold a float in f (a Currency holds its amount in i).
 bool variantIsFloat(quint16 vt)
 {
-    return vt == kVarSingle || vt == kVarDouble || vt == kVarCurrency || vt == kVarDate;
+    return vt == kVarSingle || vt == kVarDouble || vt == kVarDate;
 }
 
 bool variantIsStr(quint16 vt)
@@ -379,8 +380,6 @@ Value Interpreter::toVariant(const Value& v, const Type* from)
         r.s = rtl::fromCp1254(QByteArray(1, char(v.i)));
     else if (isStringKind(fk))
         r.s = v.s;
-    else if (fk == TypeKind::Currency)
-        r.f = static_cast<long double>(v.i) / 10000.0L;
     else if (isFloat(fk))
         r.f = v.f;
     else if (fk == TypeKind::Class || fk == TypeKind::Nil)
@@ -411,6 +410,8 @@ QString Interpreter::variantToString(const Value& v)
         return IntToStr(v.i);
     if (vt == kVarDate)
         return DateTimeToStr(double(v.f));
+    if (vt == kVarCurrency)
+        return rtl::CurrToStr(v.i);
     if (variantIsFloat(vt))
         return FloatToStr(double(v.f));
     if (variantIsStr(vt))
@@ -428,6 +429,8 @@ long double Interpreter::variantToFloat(const Value& v, const char* target)
         return v.i ? -1 : 0;
     if (variantIsInt(vt))
         return static_cast<long double>(v.i);
+    if (vt == kVarCurrency)
+        return static_cast<long double>(v.i) / 10000.0L;
     if (variantIsFloat(vt))
         return v.f;
     if (variantIsStr(vt)) {
@@ -446,6 +449,8 @@ qint64 Interpreter::variantToInt(const Value& v, const char* target)
 {
     if (variantIsInt(v.vt))
         return v.vt == kVarBoolean ? (v.i ? -1 : 0) : v.i;
+    if (v.vt == kVarCurrency)
+        return currencyRounded(v.i);
     const long double f = variantToFloat(v, target);
     if (!std::isfinite(f) || f > 9.2e18L || f < -9.2e18L)
         raise(QStringLiteral("EVariantTypeCastError"),
@@ -465,6 +470,54 @@ bool Interpreter::variantToBool(const Value& v)
     return variantToFloat(v, "Boolean") != 0;
 }
 
+std::optional<CurrencyOperand> Interpreter::variantCurrencyOperand(const Value& v)
+{
+    const quint16 vt = v.vt;
+    if (vt == kVarCurrency)
+        return CurrencyOperand::ofAmount(v.i);
+    if (vt == kVarEmpty)
+        return CurrencyOperand::ofInt(0);
+    if (variantIsInt(vt))
+        return CurrencyOperand::ofInt(variantToInt(v));
+    if (variantIsFloat(vt)) {
+        const std::optional<qint64> amount = currencyFromFloat(v.f);
+        return amount ? std::optional(CurrencyOperand::ofAmount(*amount)) : std::nullopt;
+    }
+    if (variantIsStr(vt)) {
+        qint64 n = 0;
+        if (TryStrToInt64(v.s, n))
+            return CurrencyOperand::ofInt(n);
+        if (rtl::TryStrToCurr(v.s, n))
+            return CurrencyOperand::ofAmount(n);
+        long double f = 0;
+        if (rtl::TryStrToExtended(v.s, f))
+            return std::nullopt;
+    }
+    raise(QStringLiteral("EVariantTypeCastError"), QStringLiteral("Could not convert variant of type (%1) into type (Currency)")
+                                                       .arg(variantTypeName(vt)));
+}
+
+qint64 Interpreter::variantToCurrency(const Value& v)
+{
+    const std::optional<CurrencyOperand> x = variantCurrencyOperand(v);
+    if (!x)
+        raiseInvalidOp();
+    return currencyChecked(currencyFromWide(x->amount));
+}
+
+qint64 Interpreter::currencyOperation(BinaryOp op, const CurrencyOperand& x, const CurrencyOperand& y)
+{
+    switch (op) {
+    case BinaryOp::Add: return currencyChecked(currencySum(x, y));
+    case BinaryOp::Subtract: return currencyChecked(currencyDifference(x, y));
+    case BinaryOp::Multiply: return currencyChecked(currencyProduct(x, y));
+    default:
+        if (y.amount == 0)
+            raiseFloatDivByZero(x.amount == 0 ? 0 : 1);
+        return currencyChecked(currencyQuotient(x, y));
+    }
+}
+
 Value Interpreter::fromVariant(const Value& v, const Type* to)
 {
     const TypeKind tk = to->kind;
@@ -479,7 +532,7 @@ Value Interpreter::fromVariant(const Value& v, const Type* to)
     } else if (isOrdinal(tk)) {
         r.i = wrapToKind(variantToInt(v, kindName(tk).toLatin1().constData()), tk);
     } else if (tk == TypeKind::Currency) {
-        r.i = currencyChecked(currencyFromFloat(variantToFloat(v, "Currency")));
+        r.i = variantToCurrency(v);
     } else if (isFloat(tk)) {
         r.f = roundFloatTo(variantToFloat(v, tk == TypeKind::Single ? "Single" : "Double"), tk);
     } else if (isStringKind(tk)) {
@@ -622,6 +675,8 @@ Value Interpreter::fromQVariant(const QVariant& q, const Type* t)
 Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
 {
     const bool comparison = op >= BinaryOp::Equal && op <= BinaryOp::GreaterEqual;
+    // an amount meets an operand other than a date: the operand enters as an amount (an integer as itself)
+    const bool amounts = (a.vt == kVarCurrency || b.vt == kVarCurrency) && a.vt != kVarDate && b.vt != kVarDate;
     Value r;
     if (comparison) {
         r.vt = kVarBoolean;
@@ -634,9 +689,15 @@ Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
         } else if ((variantIsStr(a.vt) || a.vt == kVarEmpty) && (variantIsStr(b.vt) || b.vt == kVarEmpty)) {
             cmp = variantToString(a).compare(variantToString(b));
         } else {
-            const long double x = variantToFloat(a);
-            const long double y = variantToFloat(b);
-            cmp = x < y ? -1 : (x > y ? 1 : 0);
+            // as amounts, exactly; a float or text outside Currency's range compares as a float
+            std::optional<CurrencyOperand> cx, cy;
+            if (amounts && (cx = variantCurrencyOperand(a)) && (cy = variantCurrencyOperand(b))) {
+                cmp = currencyCompare(*cx, *cy);
+            } else {
+                const long double x = variantToFloat(a);
+                const long double y = variantToFloat(b);
+                cmp = x < y ? -1 : (x > y ? 1 : 0);
+            }
         }
         switch (op) {
         case BinaryOp::Equal: r.i = cmp == 0; break;
@@ -708,6 +769,23 @@ Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
         r.i = s;
         return r;
     }
+    if (amounts) {
+        // + - * give an amount, and so does / of an amount; / of another number by an amount gives a Double
+        const std::optional<CurrencyOperand> x = variantCurrencyOperand(a);
+        const std::optional<CurrencyOperand> y = variantCurrencyOperand(b);
+        if (!x || !y)
+            raiseInvalidOp();
+        if (op == BinaryOp::Divide && a.vt != kVarCurrency) {
+            if (y->amount == 0)
+                raiseFloatDivByZero(x->amount == 0 ? 0 : 1);
+            r.vt = kVarDouble;
+            r.f = static_cast<double>(static_cast<long double>(x->amount) / static_cast<long double>(y->amount));
+            return r;
+        }
+        r.vt = kVarCurrency;
+        r.i = currencyOperation(op, *x, *y);
+        return r;
+    }
     const long double x = variantToFloat(a);
     const long double y = variantToFloat(b);
     long double res = 0;
@@ -723,9 +801,7 @@ Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
     default:
         raise(QStringLiteral("EVariantError"), QStringLiteral("Invalid variant operation"));
     }
-    r.vt = (a.vt == kVarCurrency || b.vt == kVarCurrency) && op != BinaryOp::Divide ? kVarCurrency
-         : (a.vt == kVarDate || b.vt == kVarDate) && op != BinaryOp::Divide          ? kVarDate
-                                                                                      : kVarDouble;
+    r.vt = (a.vt == kVarDate || b.vt == kVarDate) && op != BinaryOp::Divide ? kVarDate : kVarDouble;
     r.f = static_cast<long double>(static_cast<double>(res));
     if (std::isinf(r.f) && std::isfinite(x) && std::isfinite(y))
         raise(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));

@@ -56,6 +56,9 @@ inline long double roundFloatTo(long double v, TypeKind k)
 
 // FloatToStr of an Extended: 15 significant digits rounded from the value's own 18 (PSRuntimeLib.cpp).
 QString floatToStr(long double v);
+// An element of an array of const as Format takes it: a float as the Extended it is (formatted from its own
+// digits, not a double's), a Currency as its exact amount.
+QVariant formatArgument(const Value& item);
 
 // A script exception on its way up: the exception object and the place of the statement that raised it.
 struct ScriptRaise {
@@ -262,6 +265,14 @@ public:
     long double variantToFloat(const Value& v, const char* target = "Double");
     qint64 variantToInt(const Value& v, const char* target = "Integer");
     bool variantToBool(const Value& v);
+    // A Currency variable's amount from a Variant: text read exactly; EInvalidOp for a number outside the range.
+    qint64 variantToCurrency(const Value& v);
+    // A Variant as an operand of an operation with an amount: nothing for a number (float or text) outside
+    // Currency's range; EVariantTypeCastError for a value that is no number.
+    std::optional<CurrencyOperand> variantCurrencyOperand(const Value& v);
+    // Add, Subtract, Multiply or Divide on two operands, one of them an amount, exactly: EInvalidOp for a result
+    // outside Currency's range, EZeroDivide (EInvalidOp for 0 / 0) for a zero divisor.
+    qint64 currencyOperation(BinaryOp op, const CurrencyOperand& x, const CurrencyOperand& y);
     Value variantBinary(BinaryOp op, const Value& a, const Value& b);
     QVariant toQVariant(const Value& v, const Type* t);
     Value fromQVariant(const QVariant& q, const Type* t);
@@ -395,6 +406,10 @@ private:
     [[gnu::noinline]] Value evalChain(const BinaryExpr* top);
     // An operator over Currency, strings, sets, Variants, procedural values and objects on the operands' values.
     Value otherBinary(const BinaryExpr* b, const Value& x, const Value& y);
+    // An operand of an operator over Currency: an integer the compiler made an amount stays the integer it is.
+    CurrencyOperand currencyOperandOf(const Expr* e);
+    // An operator over Currency (a comparison, +, - or *) on its operands, exactly.
+    Value currencyBinary(const BinaryExpr* b, const CurrencyOperand& x, const CurrencyOperand& y);
     long double floatBinary(const BinaryExpr* b);
     // A float operator (not a comparison) on the operands' values: rounded to the domain, checked. Here, so that
     // floatBinary's hot path keeps it inline.

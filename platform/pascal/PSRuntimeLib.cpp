@@ -104,12 +104,6 @@ bool parseBool(const QString& text, qint64& value)
     return true;
 }
 
-// A float of an array of const: formatted as the Extended it is (from its own digits, not a double's).
-bool isFloatVariant(const Value& v)
-{
-    return v.vt == kVarSingle || v.vt == kVarDouble || v.vt == kVarCurrency || v.vt == kVarDate;
-}
-
 constexpr double kMsPerDay = 86400000.0;
 
 struct LibraryEntry {
@@ -178,7 +172,11 @@ const LibraryEntry kLibrary[] = {
     {"FloatToStrF", [](I, A a, R r) {
          r.s = rtl::ExtendedToStrF(a[0].f, TFloatFormat(a[1].i), int(a[2].i), int(a[3].i));
      }},
+    {"FloatToStrF", [](I, A a, R r) {
+         r.s = rtl::CurrencyToStrF(a[0].i, TFloatFormat(a[1].i), int(a[2].i), int(a[3].i));
+     }},
     {"FormatFloat", [](I, A a, R r) { r.s = rtl::FormatExtended(a[0].s, a[1].f); }},
+    {"FormatFloat", [](I, A a, R r) { r.s = rtl::FormatCurrency(a[0].s, a[1].i); }},
     // text is read into an Extended at its full precision, a Double's out parameter from the text itself
     {"StrToFloat", [](I, A a, R r) { r.f = rtl::StrToExtended(a[0].s); }},
     {"StrToFloatDef", [](I, A a, R r) {
@@ -206,7 +204,7 @@ const LibraryEntry kLibrary[] = {
          QVariantList values;
          if (const auto* box = static_cast<const ArrayBox*>(a[1].p.get()))
              for (const Value& item : box->items)
-                 values.push_back(isFloatVariant(item) ? QVariant::fromValue(item.f) : variantToQVariant(item));
+                 values.push_back(formatArgument(item));
          r.s = Format(a[0].s, values);
      }},
     {"UpperCase", [](I, A a, R r) { r.s = UpperCase(a[0].s); }},
@@ -470,7 +468,8 @@ const LibraryEntry kLibrary[] = {
          case kVarBoolean: r.i = ip.variantToBool(a[0]); break;
          case kVarSmallint: case kVarInteger: case kVarShortInt: case kVarByte: case kVarWord: case kVarLongWord:
          case kVarInt64: r.i = ip.variantToInt(a[0]); break;
-         case kVarSingle: case kVarDouble: case kVarCurrency: case kVarDate: r.f = ip.variantToFloat(a[0]); break;
+         case kVarSingle: case kVarDouble: case kVarDate: r.f = ip.variantToFloat(a[0]); break;
+         case kVarCurrency: r.i = ip.variantToCurrency(a[0]); break;
          case kVarOleStr: case kVarString: case kVarUString: r.s = ip.variantToString(a[0]); break;
          default:
              ip.raise(QStringLiteral("EVariantTypeCastError"), QStringLiteral("Invalid variant type conversion"));
@@ -483,6 +482,15 @@ const LibraryEntry kLibrary[] = {
 QString floatToStr(long double v)
 {
     return rtl::ExtendedToStrF(v, ffGeneral, 15, 0);
+}
+
+QVariant formatArgument(const Value& item)
+{
+    switch (item.vt) {
+    case kVarSingle: case kVarDouble: case kVarDate: return QVariant::fromValue(item.f);
+    case kVarCurrency: return QVariant::fromValue(rtl::CurrencyAmount{item.i});
+    default: return variantToQVariant(item);
+    }
 }
 
 LibraryFn findLibraryRoutine(const QString& upperName, int overloadIndex)

@@ -46,7 +46,7 @@ enum VarTypeCode : quint16 {
     kVarInteger = 3,
     kVarSingle = 4,
     kVarDouble = 5,
-    kVarCurrency = 6,
+    kVarCurrency = 6, // the amount in i, in ten-thousandths as a Currency variable holds it
     kVarDate = 7,
     kVarOleStr = 8,
     kVarBoolean = 11,

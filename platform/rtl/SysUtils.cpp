@@ -340,6 +340,8 @@ struct DecimalRec {
 // The significant decimal digits each kind of float holds: the rounding of a value starts from these.
 constexpr int kDoubleDigits = 17;
 constexpr int kExtendedDigits = 18;
+// A Currency amount holds up to 19 significant digits, all of them exact.
+constexpr int kCurrencyDigits = 19;
 
 // The decimal digits of a float's binary value, to that many significant digits.
 DecimalRec exactDecimal(long double value, int significant)
@@ -356,6 +358,20 @@ DecimalRec exactDecimal(long double value, int significant)
             r.Digits += QChar(*p);
     r.Exponent = std::atoi(p + 1) + 1;
     while (!r.Digits.isEmpty() && r.Digits.back() == u'0')
+        r.Digits.chop(1);
+    return r;
+}
+
+// The decimal digits of a Currency amount (ten-thousandths), every one of them.
+DecimalRec currencyDecimal(qint64 amount)
+{
+    DecimalRec r;
+    if (amount == 0)
+        return r;
+    r.Negative = amount < 0;
+    r.Digits = QString::number(amount < 0 ? 0 - quint64(amount) : quint64(amount));
+    r.Exponent = int(r.Digits.size()) - 4;
+    while (r.Digits.back() == u'0')
         r.Digits.chop(1);
     return r;
 }
@@ -458,16 +474,11 @@ QString generalText(const DecimalRec& r, int precision, const TFormatSettings& f
     return sign + ip + (fp.isEmpty() ? QString() : fs.DecimalSeparator + fp);
 }
 
-// FloatToStrF of a value whose kind holds that many significant digits.
-QString floatToText(long double Value, int Significant, TFloatFormat Format, int Precision, int Digits,
+// FloatToStrF of a value given by its decimal digits, of a kind whose Precision goes up to maxPrecision.
+QString decimalText(const DecimalRec& exact, int maxPrecision, TFloatFormat Format, int Precision, int Digits,
                     const TFormatSettings& FS)
 {
-    if (std::isnan(Value))
-        return QStringLiteral("NAN");
-    if (std::isinf(Value))
-        return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    Precision = std::clamp(Precision, 1, 18);
-    const DecimalRec exact = exactDecimal(Value, Significant);
+    Precision = std::clamp(Precision, 1, maxPrecision);
     switch (Format) {
     case ffGeneral: return generalText(roundDecimal(exact, Precision, 9999), Precision, FS);
     case ffExponent: {
@@ -486,7 +497,7 @@ QString floatToText(long double Value, int Significant, TFloatFormat Format, int
         DecimalRec first = roundDecimal(exact, Precision, 9999);
         if (!first.isZero() && first.Exponent > Precision)
             return generalText(first, Precision, FS);
-        DecimalRec r = roundDecimal(first, 18, Digits);
+        DecimalRec r = roundDecimal(first, maxPrecision, Digits);
         QString ip, fp;
         splitDecimal(r, ip, fp);
         if (ip.isEmpty())
@@ -501,6 +512,17 @@ QString floatToText(long double Value, int Significant, TFloatFormat Format, int
     }
     }
     return {};
+}
+
+// FloatToStrF of a value whose kind holds that many significant digits.
+QString floatToText(long double Value, int Significant, TFloatFormat Format, int Precision, int Digits,
+                    const TFormatSettings& FS)
+{
+    if (std::isnan(Value))
+        return QStringLiteral("NAN");
+    if (std::isinf(Value))
+        return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    return decimalText(exactDecimal(Value, Significant), kExtendedDigits, Format, Precision, Digits, FS);
 }
 
 QList<QString> splitSections(const QString& format)
@@ -571,8 +593,9 @@ MaskInfo scanMask(const QString& s)
     return m;
 }
 
-// The mask applied to a value given by its digits (without sign).
-QString applyMask(const QString& s, const MaskInfo& m, const DecimalRec& absExact, const TFormatSettings& fs, bool& isZero)
+// The mask applied to a value given by its digits (without sign), of a kind holding up to maxPrecision digits.
+QString applyMask(const QString& s, const MaskInfo& m, const DecimalRec& absExact, int maxPrecision,
+                  const TFormatSettings& fs, bool& isZero)
 {
     const int maxDecimals = m.DigitCount - m.DecimalIndex;
     const int minDecimals = m.LastZero >= m.DecimalIndex ? m.LastZero - m.DecimalIndex + 1 : 0;
@@ -589,7 +612,7 @@ QString applyMask(const QString& s, const MaskInfo& m, const DecimalRec& absExac
         intText = d.left(intDigits);
         fracText = d.mid(intDigits, maxDecimals);
     } else {
-        DecimalRec r = roundDecimal(absExact, 18, maxDecimals);
+        DecimalRec r = roundDecimal(absExact, maxPrecision, maxDecimals);
         isZero = r.isZero();
         splitDecimal(r, intText, fracText);
         while (intText.size() < minInt)
@@ -657,30 +680,43 @@ QString applyMask(const QString& s, const MaskInfo& m, const DecimalRec& absExac
     return out;
 }
 
+// FormatFloat of a value given by its decimal digits, of a kind holding up to maxPrecision of them, with a
+// format that is not empty.
+QString formatDecimalText(const QString& Format, const DecimalRec& exact, int maxPrecision, const TFormatSettings& FS)
+{
+    QList<QString> sections = splitSections(Format);
+    auto section = [&](int i) -> QString {
+        return (i < sections.size() && !sections[i].isEmpty()) ? sections[i] : sections[0];
+    };
+    const bool negative = exact.Negative;
+    int index = 0;
+    if (negative && sections.size() > 1 && !sections[1].isEmpty())
+        index = 1;
+    QString s = section(index);
+    MaskInfo m = scanMask(s);
+    bool isZero = false;
+    DecimalRec magnitude = exact;
+    magnitude.Negative = false;
+    QString out = applyMask(s, m, magnitude, maxPrecision, FS, isZero);
+    if (isZero && sections.size() > 2 && !sections[2].isEmpty()) {
+        QString z = sections[2];
+        MaskInfo mz = scanMask(z);
+        return applyMask(z, mz, DecimalRec{}, maxPrecision, FS, isZero);
+    }
+    if (negative && index == 0 && !isZero)
+        out.prepend(u'-');
+    return out;
+}
+
 // FormatFloat of a value whose kind holds that many significant digits.
 QString formatFloatText(const QString& Format, long double Value, int Significant, const TFormatSettings& FS)
 {
     if (Format.isEmpty())
         return floatToText(Value, Significant, ffGeneral, 15, 0, FS);
-    QList<QString> sections = splitSections(Format);
-    auto section = [&](int i) -> QString {
-        return (i < sections.size() && !sections[i].isEmpty()) ? sections[i] : sections[0];
-    };
-    int index = 0;
-    if (Value < 0 && sections.size() > 1 && !sections[1].isEmpty())
-        index = 1;
-    QString s = section(index);
-    MaskInfo m = scanMask(s);
-    bool isZero = false;
-    QString out = applyMask(s, m, exactDecimal(std::fabs(Value), Significant), FS, isZero);
-    if (isZero && sections.size() > 2 && !sections[2].isEmpty()) {
-        QString z = sections[2];
-        MaskInfo mz = scanMask(z);
-        return applyMask(z, mz, DecimalRec{}, FS, isZero);
-    }
-    if (Value < 0 && index == 0 && !isZero)
-        out.prepend(u'-');
-    return out;
+    DecimalRec exact = exactDecimal(std::fabs(Value), Significant);
+    // a value whose digits round away still takes the negative section
+    exact.Negative = Value < 0;
+    return formatDecimalText(Format, exact, kExtendedDigits, FS);
 }
 
 } // namespace
@@ -708,6 +744,19 @@ QString rtl::ExtendedToStrF(long double Value, TFloatFormat Format, int Precisio
 QString rtl::FormatExtended(const QString& Format, long double Value, const TFormatSettings& FS)
 {
     return formatFloatText(Format, Value, kExtendedDigits, FS);
+}
+
+QString rtl::CurrencyToStrF(qint64 Value, TFloatFormat Format, int Precision, int Digits, const TFormatSettings& FS)
+{
+    return decimalText(currencyDecimal(Value), kCurrencyDigits, Format, Precision, Digits, FS);
+}
+
+QString rtl::FormatCurrency(const QString& Format, qint64 Value, const TFormatSettings& FS)
+{
+    // an empty format shows the amount as CurrToStr does, every digit
+    if (Format.isEmpty())
+        return CurrToStr(Value, FS);
+    return formatDecimalText(Format, currencyDecimal(Value), kCurrencyDigits, FS);
 }
 
 namespace {
@@ -827,6 +876,11 @@ bool rtl::TryStrToCurr(const QString& S, qint64& Value, const TFormatSettings& F
             exponent = std::min<qint64>(exponent * 10 + (*p - '0'), 1000000);
         if (down)
             exponent = -exponent;
+    }
+    // zero in any form, "0e20" too
+    if (digits.isEmpty()) {
+        Value = 0;
+        return true;
     }
     // the amount in ten-thousandths is digits * 10^shift; the digits past the fourth decimal round it half to even
     const qint64 shift = exponent - fraction + 4;
@@ -996,21 +1050,29 @@ QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettin
         QChar type = Fmt[i].toLower();
         QString piece;
         const bool extended = a.metaType() == QMetaType::fromType<long double>();
+        const bool currency = a.metaType() == QMetaType::fromType<rtl::CurrencyAmount>();
         auto isNumber = [&]() {
             switch (a.typeId()) {
             case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
             case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
             case QMetaType::Double: case QMetaType::Float: return true;
-            default: return extended;
+            default: return extended || currency;
             }
         };
         auto isInteger = [&]() {
-            return isNumber() && !extended && a.typeId() != QMetaType::Double && a.typeId() != QMetaType::Float;
+            return isNumber() && !extended && !currency && a.typeId() != QMetaType::Double &&
+                   a.typeId() != QMetaType::Float;
         };
-        // a float specifier's text, from the digits the argument's kind holds
+        // a float specifier's text, from the digits the argument's kind holds (kWhole: as many as it holds)
+        constexpr int kWhole = -1;
         auto floatPiece = [&](TFloatFormat format, int precision, int digits) {
             if (!isNumber())
                 throw invalid();
+            if (currency)
+                return decimalText(currencyDecimal(a.value<rtl::CurrencyAmount>().TenThousandths), kCurrencyDigits,
+                                   format, precision == kWhole ? kCurrencyDigits : precision, digits, FS);
+            if (precision == kWhole)
+                precision = kExtendedDigits;
             return extended ? floatToText(a.value<long double>(), kExtendedDigits, format, precision, digits, FS)
                             : floatToText(a.toDouble(), kDoubleDigits, format, precision, digits, FS);
         };
@@ -1036,10 +1098,10 @@ QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettin
             break;
         }
         case u'e': piece = floatPiece(ffExponent, prec < 0 ? 15 : prec, 3); break;
-        case u'f': piece = floatPiece(ffFixed, 18, prec < 0 ? 2 : prec); break;
+        case u'f': piece = floatPiece(ffFixed, kWhole, prec < 0 ? 2 : prec); break;
         case u'g': piece = floatPiece(ffGeneral, prec < 0 ? 15 : prec, 3); break;
-        case u'n': piece = floatPiece(ffNumber, 18, prec < 0 ? 2 : prec); break;
-        case u'm': piece = floatPiece(ffCurrency, 18, prec < 0 ? 2 : prec); break;
+        case u'n': piece = floatPiece(ffNumber, kWhole, prec < 0 ? 2 : prec); break;
+        case u'm': piece = floatPiece(ffCurrency, kWhole, prec < 0 ? 2 : prec); break;
         case u's':
             if (isNumber() || !a.canConvert<QString>())
                 throw invalid();

@@ -99,6 +99,17 @@ qint64 StrToCurr(const QString& S, const TFormatSettings& FS = FormatSettings);
 bool TryStrToCurr(const QString& S, qint64& Value, const TFormatSettings& FS = FormatSettings);
 // The amount with all its decimals and no trailing zeros ("-0.5", "922337203685477.5807").
 QString CurrToStr(qint64 Value, const TFormatSettings& FS = FormatSettings);
+// FloatToStrF and FormatFloat of a Currency amount (an Int64 of ten-thousandths), rounded from its exact decimal
+// digits as the float forms are from theirs; it holds up to 19 of them, so Precision may be up to 19. An empty
+// format shows the amount as CurrToStr does.
+QString CurrencyToStrF(qint64 Value, TFloatFormat Format, int Precision, int Digits,
+                       const TFormatSettings& FS = FormatSettings);
+QString FormatCurrency(const QString& Format, qint64 Value, const TFormatSettings& FS = FormatSettings);
+// A Currency amount as an argument of Format (QVariant::fromValue(rtl::CurrencyAmount{...})): its float
+// specifiers show its exact digits.
+struct CurrencyAmount {
+    qint64 TenThousandths = 0;
+};
 } // namespace rtl
 // Banker's rounding (half to even), as the original runtime's Round.
 qint64 Round(double Value);
@@ -110,7 +121,8 @@ double Int(double Value);
 // The runtime's Format: %[index:][-][width][.prec]type with d u x e f g n m s p; "%%" is one "%". %u and %x
 // read an int (or a narrower integer) as 32 unsigned bits and a wider integer as 64 (-1 gives FFFFFFFF as int).
 // A long double argument (QVariant::fromValue<long double>) is an Extended: its float specifiers round it as
-// rtl::ExtendedToStrF does. Raises EConvertError when an argument does not fit its specifier.
+// rtl::ExtendedToStrF does; an rtl::CurrencyAmount is rounded as rtl::CurrencyToStrF does (%f, %n and %m show
+// all its digits). Raises EConvertError when an argument does not fit its specifier.
 QString Format(const QString& Fmt, std::initializer_list<QVariant> Args, const TFormatSettings& FS = FormatSettings);
 QString Format(const QString& Fmt, const QVariantList& Args, const TFormatSettings& FS = FormatSettings);
 

@@ -374,6 +374,25 @@ TEST(HostCalls, ACppExceptionOfAHigherLibraryIsItsNearestClassTheScriptKnows)
     check({{[] { throw EUpperLockError(QStringLiteral("m")); }, "EUpperDatabaseError", "EUpperLockError"}});
 }
 
+// A Variant holding a Currency amount reaches a host routine as the number it holds.
+TEST(HostCalls, AVariantHoldingAnAmountReachesTheHostAsItsNumber)
+{
+    QVariant received;
+    const ScriptRun r = run(QStringLiteral("var V: Variant; C: Currency;\n"
+                                           "begin C := -1234.5678; V := C; Print(VarToStr(Twice(V))); end.\n"),
+                            [](TPSPascalCompiler* x) { x->AddFunction(QStringLiteral("function Twice(V: Variant): Variant;")); },
+                            [&received](TPSScript& script) {
+                                script.Exec()->RegisterFunction(QStringLiteral("Twice"), [&received](TPSHostCall& c) {
+                                    received = c.AsVariant(0);
+                                    c.SetVariant(received.toDouble() * 2);
+                                });
+                            });
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(received.typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(received.toDouble(), -1234.5678);
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("-2469.1356")}));
+}
+
 TEST(HostCalls, HostVariablesTakeTheirValuesByName)
 {
     const ScriptRun r = run(QStringLiteral("begin Print(S + ' ' + IntToStr(I) + ' ' + IntToStr(L) + ' ' + FloatToStr(X)); S := 'changed'; end.\n"),

@@ -93,6 +93,54 @@ const OutputCase kSemantics[] = {
      " try C := StrToCurr('922337203685477.58075'); Show('rounded past'); except on E: Exception do Print(E.ClassName); end;",
      "max 922337203685477.5807|min -922337203685477.5808|-922337203685477.5808|even 12345678901234.5678|odd 0.0004|exp 1500|"
      "tiny 0|Invalid floating point operation|EInvalidOp|EInvalidOp|EConvertError"},
+    // where Free Pascal's own Val fails on an amount (EInvalidOp for '0.00015' and '.5', nothing stored and
+    // Code 0 past the range), the exact decimal: a number outside the range is refused at its last character
+    {"CurrencyValReadsEveryAmountExactly",
+     "procedure R(const S: string); var C: Currency; Code: Integer;"
+     " begin C := -1; Val(S, C, Code); Print(CurrToStr(C) + ' ' + IntToStr(Code)); end;",
+     "R('0.00015'); R('.5'); R('0.000049999'); R('-0.00005'); R('922337203685477.5807'); R('922337203685477.58075');"
+     " R('-922337203685477.58085'); R('1e20'); R('1.5e+');",
+     "0.0002 0|0.5 0|0 0|0 0|922337203685477.5807 0|0 21|-922337203685477.5808 0|0 4|0 6"},
+    // an amount meets an Int64 as the number it is, also at the head of a long chain of operators (Free Pascal's
+    // Currency * Int64 stores 0 for 2 * 922337203685477 and raises EInvalidOp for 1.5 * 3)
+    {"CurrencyMeetsInt64Exactly", "var C: Currency; K: Int64;",
+     "C := 1.5; K := 3; Print(CurrToStr(C * K) + ' ' + CurrToStr(K * C) + ' ' + CurrToStr(C - K));"
+     " C := 2; K := 922337203685477; try C := C * K; Print(CurrToStr(C)); except on X: Exception do Print(X.ClassName); end;"
+     " C := 1; try C := C + K * 10; Print(CurrToStr(C)); except on X: Exception do Print(X.ClassName); end;"
+     " C := 0.0001; K := 1000000000000000;"
+     " C := K * C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C;"
+     " Print(CurrToStr(C));",
+     "4.5 4.5 -1.5|EInvalidOp|EInvalidOp|100000000000.0032"},
+    // so does a Variant holding an amount (Free Pascal's Variants raise EInvalidOp when the Int64 lies outside
+    // Currency's range, and go on with a wrong amount past the range)
+    {"CurrencyVariantsMeetLargeIntegersExactly",
+     "var V, W: Variant; C: Currency; K: Int64; E: Extended; function B(X: Boolean): string; begin Result := BoolToStr(X, True)[1]; end;",
+     "C := 1; V := C; K := 1000000000000000; W := K; Print(B(V < W) + B(W > V) + B(V = W) + B(V <> W));"
+     " K := High(Int64); W := K; Print(B(V < W) + B(W >= V)); K := Low(Int64); W := K; Print(B(V > W));"
+     " C := 0.0001; V := C; K := 1000000000000000; W := K; C := V * W; Print(CurrToStr(C) + ' ' + IntToStr(VarType(W * V)));"
+     " C := -900000000000000; V := C; C := V + W; Print(CurrToStr(C)); C := 900000000000000; V := C; C := V - W; Print(CurrToStr(C));"
+     " C := 922337203685477; V := C; try C := V * 10; Print(CurrToStr(C)); except on X: Exception do Print(X.ClassName); end;"
+     " C := -922337203685477.5807; V := C; try V := V - 1; Print(VarToStr(V)); except on X: Exception do Print(X.ClassName); end;"
+     " V := V - 0.0001; Print(VarToStr(V)); try V := -V; Print(VarToStr(V)); except on X: Exception do Print(X.ClassName); end;"
+     " E := 1e20; W := E; Print(B(V < W) + B(W > V));",
+     "TTFT|TT|T|100000000000 6|100000000000000|-100000000000000|EInvalidOp|EInvalidOp|-922337203685477.5808|EInvalidOp|TT"},
+    // a Variant holding an amount shows every digit, as text and in Format (Free Pascal's VarToStr shows 15)
+    {"CurrencyVariantsShowEveryDigit", "var V: Variant; C: Currency; S: string;",
+     "C := 123456789012345.6789; V := C; S := V; Print(VarToStr(V) + '|' + S + '|' + VarToStr(-V) + '|' + Format('%.4f', [V]));"
+     " try raise Exception.CreateFmt('%.4f %.3n', [C, V]); except on X: Exception do Print(X.Message); end;"
+     " V := '0.00015'; V := VarAsType(V, varCurrency); Print(VarToStr(V) + ' ' + IntToStr(VarType(V)));",
+     "123456789012345.6789|123456789012345.6789|-123456789012345.6789|123456789012345.6789|"
+     "123456789012345.6789 123,456,789,012,345.679|0.0002 6"},
+    // FormatFloat and FloatToStrF show an amount from its exact digits (Free Pascal's FormatFloat goes through
+    // an Extended: 922337203685477.5800)
+    {"CurrencyFormatsShowEveryDigit", "var C: Currency;",
+     "C := 922337203685477.5807; Print(FormatFloat('0.0000', C) + '|' + FormatFloat('#,##0.000', C) + '|' +"
+     " FloatToStrF(C, ffExponent, 19, 4) + '|' + FloatToStrF(C, ffFixed, 18, 4) + '|' + Format('%.4m', [C]));"
+     " C := -922337203685477.5808; Print(FormatFloat('0.0000', C) + '|' + FormatFloat('0.0000;(0.0000)', C) + '|' + FormatFloat('0', C));"
+     " C := 2.675; Print(FormatFloat('0.00', C) + '|' + FormatFloat('0.00', -C) + '|' + FloatToStrF(C, ffFixed, 19, 2));"
+     " C := 0.00005 * 2; Print(FormatFloat('0.0000', C) + '|' + FormatFloat('0.000;;''zero''', C));",
+     "922337203685477.5807|922,337,203,685,477.581|9.223372036854775807E+0014|922337203685477.5810|922,337,203,685,477.5807 ¤|"
+     "-922337203685477.5808|(922337203685477.5808)|-922337203685478|2.68|-2.68|2.68|0.0001|zero"},
     {"SingleRoundsToItsPrecision", "var s: Single; d: Double;", "s := 0.1; d := s; Print(BoolToStr(d = 0.1, True));", "False"},
     {"StringsAreValues", "var a, b: string;", "a := 'abc'; b := a; b[1] := 'x'; Print(a + ' ' + b);", "abc xbc"},
     {"AnsiStringLosesWhatTheCodePageLacks", "var a: AnsiString; s: string;",
@@ -212,6 +260,31 @@ const OutputCase kSemantics[] = {
 
 INSTANTIATE_TEST_SUITE_P(Interpreter, Semantics, testing::ValuesIn(kSemantics),
                          [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+
+// Str writes and Val reads the decimal separator "." whatever the program's settings, so that Val reads back what
+// Str wrote; the library's routines and text in a Variant follow the settings (FloatToStr gives "12,5" under
+// Turkish ones).
+TEST(Interpreter, StrAndValKeepThePointUnderTurkishSettings)
+{
+    const ScriptRun r = run(QStringLiteral(
+                                "var S: string; E: Extended; D: Double; C: Currency; Code: Integer; V: Variant;\n"
+                                "begin\n"
+                                "  UseTurkishSettings;\n"
+                                "  E := 12.5; Str(E, S); Val(S, D, Code); Print(S + ' ' + FloatToStr(D) + ' ' + IntToStr(Code));\n"
+                                "  C := -1234.5678; Str(C, S); C := 0; Val(S, C, Code); Print(S + ' ' + CurrToStr(C) + ' ' + IntToStr(Code));\n"
+                                "  Val('12,5', E, Code); Print(IntToStr(Code));\n"
+                                "  V := '98765432109876,5432'; C := V; V := C; Print(CurrToStr(C) + ' ' + VarToStr(V));\n"
+                                "end.\n"),
+                            [](TPSPascalCompiler* x) { x->AddFunction(QStringLiteral("procedure UseTurkishSettings;")); },
+                            [](TPSScript& script) {
+                                script.Exec()->RegisterFunction(QStringLiteral("UseTurkishSettings"), [](TPSHostCall&) {
+                                    FormatSettings = TFormatSettings::Turkish();
+                                });
+                            });
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("12.5 12,5 0"), QStringLiteral("-1234.5678 -1234,5678 0"), QStringLiteral("3"),
+                                        QStringLiteral("98765432109876,5432 98765432109876,5432")}));
+}
 
 // A program whose run ends by an exception the script does not catch, and what ExecErrorToString says; and
 // the same error caught by the script (the class name printed).

@@ -1,4 +1,5 @@
 #include "Exceptions.h"
+#include "FormatSettings.h"
 #include "SysUtils.h"
 
 #include <QLocale>
@@ -181,6 +182,38 @@ TEST(SysUtils, ExtendedValuesRoundFromTheirOwnDigitsInEveryRoutine)
     // a double keeps its own rounding
     EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), 2.675), QStringLiteral("2,67"));
     EXPECT_EQ(Format("%.2f", {1.005}), QStringLiteral("1,00"));
+}
+
+// A Currency amount is formatted from its exact digits, all 19 of them where an Extended's stop at 18, by the
+// same rules as a float's (first to Precision significant digits, then to Digits decimals, half up).
+TEST(SysUtils, CurrencyAmountsFormatFromTheirExactDigits)
+{
+    const qint64 highest = std::numeric_limits<qint64>::max(); // 922337203685477.5807
+    const qint64 lowest = std::numeric_limits<qint64>::min();  // -922337203685477.5808
+    EXPECT_EQ(rtl::CurrencyToStrF(highest, ffFixed, 19, 4), QStringLiteral("922337203685477,5807"));
+    EXPECT_EQ(rtl::CurrencyToStrF(lowest, ffNumber, 19, 4), QStringLiteral("-922.337.203.685.477,5808"));
+    EXPECT_EQ(rtl::CurrencyToStrF(highest, ffFixed, 18, 4), QStringLiteral("922337203685477,5810"));
+    EXPECT_EQ(rtl::CurrencyToStrF(highest, ffGeneral, 19, 0), QStringLiteral("922337203685477,5807"));
+    EXPECT_EQ(rtl::CurrencyToStrF(highest, ffExponent, 19, 4), QStringLiteral("9,223372036854775807E+0014"));
+    EXPECT_EQ(rtl::CurrencyToStrF(25, ffFixed, 19, 3), QStringLiteral("0,003"));
+    EXPECT_EQ(rtl::CurrencyToStrF(-25000, ffFixed, 19, 0), QStringLiteral("-3"));
+    EXPECT_EQ(rtl::CurrencyToStrF(0, ffFixed, 19, 2), QStringLiteral("0,00"));
+    EXPECT_EQ(rtl::FormatCurrency(QStringLiteral("#,##0.0000"), highest), QStringLiteral("922.337.203.685.477,5807"));
+    EXPECT_EQ(rtl::FormatCurrency(QStringLiteral("0.00;(0.00)"), lowest), QStringLiteral("(922337203685477,58)"));
+    EXPECT_EQ(rtl::FormatCurrency(QStringLiteral("0.00;(0.00);'sıfır'"), -49), QStringLiteral("sıfır"));
+    EXPECT_EQ(rtl::FormatCurrency(QString(), 123456789012345678), QStringLiteral("12345678901234,5678"));
+    const auto amount = [](qint64 v) { return QVariant::fromValue(rtl::CurrencyAmount{v}); };
+    EXPECT_EQ(Format("%.4f|%f|%.3n|%e", {amount(highest), amount(lowest), amount(highest), amount(-15)}),
+              QStringLiteral("922337203685477,5807|-922337203685477,58|922.337.203.685.477,581|-1,50000000000000E-003"));
+    EXPECT_THROW(Format("%d", {amount(1)}), EConvertError);
+    EXPECT_THROW(Format("%s", {amount(1)}), EConvertError);
+}
+
+TEST(SysUtils, StrToCurrReadsZeroInEveryForm)
+{
+    for (const char* text : {"0e20", "-0e-5", "0.0e999999", "000.000E+30", " 0 "})
+        EXPECT_EQ(rtl::StrToCurr(QString::fromLatin1(text), TFormatSettings::Invariant()), 0) << text;
+    EXPECT_THROW(rtl::StrToCurr(QStringLiteral("1e20"), TFormatSettings::Invariant()), EConvertError);
 }
 
 TEST(SysUtils, StrToFloatFollowsTheDecimalSeparator)
