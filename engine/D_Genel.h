@@ -670,9 +670,11 @@ public:
     };
     // Runs Program (a path, or a name looked up on PATH) with Arguments in the folder WorkDir, no shell, with
     // Environment ("NAME=value") added to the inherited environment, standard input from /dev/null; waits
-    // without a time limit (a dump may take hours). Stop ends the program's whole process group. Never raises.
+    // without a time limit (a dump may take hours). Stop ends the program's whole process group. With
+    // OutputFile, the program's standard output is appended to that file and Output holds its standard error
+    // alone. Never raises.
     TKomutSonucu KomutCalistir(const QString& Program, const QStringList& Arguments, const QString& WorkDir,
-                               const QStringList& Environment = {});
+                               const QStringList& Environment = {}, const QString& OutputFile = {});
     // The start of a database kind's run at CurrentTime() (the run is begun with BeginJobRun): T, ADI, the
     // trimmed KAYNAK, the run folder F1 on the trimmed HEDEF and, when HEDEF2 is set, F2 on it.
     struct TDatabaseJobStart {
