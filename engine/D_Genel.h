@@ -700,7 +700,10 @@ public:
     //             in information_schema.ROUTINES, those of them whose body the account may read, and how many
     //             of the account's grants let it see every routine of the database (0: it sees only those it
     //             defined or holds a right on, so others may exist);
-    //   Events:   succeeds when SHOW EVENTS does (the account may read every event of the database).
+    //   Events:   succeeds when SHOW EVENTS does (the account may read every event of the database);
+    //   BodiesRead: succeeds when MySqlRoutineBodiesReadSql does (the account reads the table that holds every
+    //             routine's body, by its own grant or a role's); counts as one more grant that shows every
+    //             routine. A right on that table other than reading it counts for nothing.
     // Options gets "--routines" unless a routine the account sees has a body it may not read (mysqldump would
     // stop there) and "--events" when SHOW EVENTS succeeded. Note names in Turkish what stays out of the dump
     // or may be missing from it, and why ("... yedeğe alınamadı: yetki yok."); empty when nothing does.
@@ -708,14 +711,16 @@ public:
         QStringList Options;
         QString Note;
     };
-    static TMySqlDumpExtras MySqlDumpExtras(const TKomutSonucu& Routines, const TKomutSonucu& Events);
+    static TMySqlDumpExtras MySqlDumpExtras(const TKomutSonucu& Routines, const TKomutSonucu& Events,
+                                            const TKomutSonucu& BodiesRead);
     // The statement whose answer MySqlDumpExtras reads as Routines, run in the job's database. It reads
     // information_schema alone (never mysql.proc, which newer servers lack). The grants that show every routine:
     // a global SELECT, EXECUTE, ALTER ROUTINE, SHOW CREATE ROUTINE or SHOW_ROUTINE; EXECUTE, ALTER ROUTINE or
-    // SHOW CREATE ROUTINE on this database; SELECT on mysql.proc or on all of mysql; and, whatever the grant
-    // (one of a role included), an information_schema.TABLES that shows the account mysql.proc, the table that
-    // holds every routine's body.
+    // SHOW CREATE ROUTINE on this database; SELECT on mysql.proc or on all of mysql.
     static QString MySqlRoutinesSql();
+    // The statement whose success MySqlDumpExtras reads as BodiesRead: a read of every column of mysql.proc that
+    // returns no row (it fails where the account may not read the whole table, and on servers without it).
+    static QString MySqlRoutineBodiesReadSql();
 
     // The Firebird job (TIPI 2): a services backup (.fbk) per database, or the nbackup chain (NBACKUP = 1).
     void FirebirdYedekle(const TDataSet& Row);

@@ -218,9 +218,8 @@ QByteArray TD_Genel::MySqlOptionFileText(const QString& Password)
 QString TD_Genel::MySqlRoutinesSql()
 {
     // The account as information_schema names grantees: 'user'@'host' (a user name may hold "@", a host not).
-    // Beside the account's own grants, what it can actually read counts: information_schema lists the table of
-    // every routine's body (mysql.proc) only to an account that may read it, whether the right is its own or
-    // comes from a role.
+    // A right that comes from a role is not the account's own grant: MySqlDumpExtras counts what the account can
+    // actually read besides (a SELECT on mysql.proc that succeeds).
     return QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()), "
         "(SELECT COUNT(ROUTINE_DEFINITION) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()), "
@@ -230,14 +229,19 @@ QString TD_Genel::MySqlRoutinesSql()
         "((DATABASE() LIKE p.TABLE_SCHEMA AND p.PRIVILEGE_TYPE IN ('EXECUTE', 'ALTER ROUTINE', 'SHOW CREATE ROUTINE')) "
         "OR ('mysql' LIKE p.TABLE_SCHEMA AND p.PRIVILEGE_TYPE = 'SELECT'))) + "
         "(SELECT COUNT(*) FROM information_schema.TABLE_PRIVILEGES p WHERE p.GRANTEE = a.g AND "
-        "p.TABLE_SCHEMA = 'mysql' AND p.TABLE_NAME = 'proc' AND p.PRIVILEGE_TYPE = 'SELECT') + "
-        "(SELECT COUNT(*) FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = 'mysql' AND t.TABLE_NAME = 'proc') "
+        "p.TABLE_SCHEMA = 'mysql' AND p.TABLE_NAME = 'proc' AND p.PRIVILEGE_TYPE = 'SELECT') "
         "FROM (SELECT CONCAT('''', LEFT(CURRENT_USER(), CHAR_LENGTH(CURRENT_USER()) - "
         "CHAR_LENGTH(SUBSTRING_INDEX(CURRENT_USER(), '@', -1)) - 1), '''@''', "
         "SUBSTRING_INDEX(CURRENT_USER(), '@', -1), '''') AS g) a");
 }
 
-TD_Genel::TMySqlDumpExtras TD_Genel::MySqlDumpExtras(const TKomutSonucu& Routines, const TKomutSonucu& Events)
+QString TD_Genel::MySqlRoutineBodiesReadSql()
+{
+    return QStringLiteral("SELECT * FROM mysql.proc LIMIT 0");
+}
+
+TD_Genel::TMySqlDumpExtras TD_Genel::MySqlDumpExtras(const TKomutSonucu& Routines, const TKomutSonucu& Events,
+                                                     const TKomutSonucu& BodiesRead)
 {
     TMySqlDumpExtras extras;
     QString routinesLeftOut, routinesPartly; // the reasons
@@ -246,7 +250,10 @@ TD_Genel::TMySqlDumpExtras TD_Genel::MySqlDumpExtras(const TKomutSonucu& Routine
     bool numeric = succeeded(Routines) && counts.size() == 3;
     for (qsizetype i = 0; numeric && i < 3; ++i)
         numbers[i] = counts[i].toInt(&numeric);
-    const auto [seen, readable, allRoutinesGrants] = numbers;
+    const auto [seen, readable, grants] = numbers;
+    // Reading the table of every routine's body shows every routine, whether the right is the account's own or
+    // comes from a role.
+    const int allRoutinesGrants = grants + (succeeded(BodiesRead) ? 1 : 0);
     if (!numeric) {
         routinesLeftOut = refusalReason(Routines);
     } else if (readable < seen) {
@@ -336,7 +343,7 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
     };
     const TKomutSonucu routines = ask(MySqlRoutinesSql());
     const TKomutSonucu events = ask(QStringLiteral("SHOW EVENTS"));
-    const TMySqlDumpExtras extras = MySqlDumpExtras(routines, events);
+    const TMySqlDumpExtras extras = MySqlDumpExtras(routines, events, ask(MySqlRoutineBodiesReadSql()));
     const QString defaults = databaseDefaultsStatement(ask(QStringLiteral(
         "SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA "
         "WHERE SCHEMA_NAME = DATABASE()")));

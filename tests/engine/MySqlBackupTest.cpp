@@ -170,6 +170,7 @@ TEST(MySqlJobSettings, WhatTheAccountMayReadDecidesTheDumpOptionsAndTheNote)
         Answer routines, events;
         QStringList options;
         QString note;
+        Answer bodiesRead = {}; // did not start: the account may not read the routines' table
     } cases[] = {
         {"reads everything", all, done, {"--routines", "--events"}, ""},
         {"reads everything of a database without routines", noneAll, done, {"--routines", "--events"}, ""},
@@ -187,10 +188,16 @@ TEST(MySqlJobSettings, WhatTheAccountMayReadDecidesTheDumpOptionsAndTheNote)
          "Yordamlar yedeğe alınamadı: beklenmedik"},
         {"an answer short of a count", {"2\t2\n", true, 0}, done, {"--events"}, "Yordamlar yedeğe alınamadı: 2\t2"},
         {"a silent failure", {"", true, 1}, done, {"--events"}, "Yordamlar yedeğe alınamadı: Çıkış kodu: 1"},
+        // Reading the table of every routine's body (through a role) shows every routine.
+        {"reads the routines' table, none there", noneSome, done, {"--routines", "--events"}, "", done},
+        {"reads the routines' table and its own routine", own, done, {"--routines", "--events"}, "", done},
+        {"the read of the routines' table refused", noneSome, done, {"--routines", "--events"},
+         "Yordamlar yedeğe alınamadı: yetki yok.",
+         {"ERROR 1142 (42000) at line 1: SELECT command denied to user 'u'@'h' for table `mysql`.`proc`\n", true, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TD_Genel::TMySqlDumpExtras extras = TD_Genel::MySqlDumpExtras(c.routines, c.events);
+        const TD_Genel::TMySqlDumpExtras extras = TD_Genel::MySqlDumpExtras(c.routines, c.events, c.bodiesRead);
         EXPECT_EQ(extras.Options, c.options);
         EXPECT_EQ(extras.Note, c.note);
     }
@@ -278,6 +285,7 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
     const QStringList always{"VIEW buyuk", "TRIGGER siparis_ai"};
     const QStringList routinesAndEvent{"PROCEDURE toplam", "FUNCTION kdv", "EVENT temizle", "PROCEDURE sayim"};
     const QString tablesOnly = "SELECT, SHOW VIEW, TRIGGER, LOCK TABLES ON uygulama.*";
+    const QString tablesAndEvents = "SELECT, SHOW VIEW, TRIGGER, LOCK TABLES, EVENT ON uygulama.*";
     const struct {
         const char* account;
         QString grants;       // "<rights> ON <what>" of GRANT statements, "|" between them
@@ -297,8 +305,17 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
         // Every right through a role, which its sessions take by default: it reads every routine.
         {"rolde", "yedekci", routinesAndEvent, "",
          "SET DEFAULT ROLE yedekci FOR 'rolde'@'127.0.0.1';"},
+        // A right on the routines' table other than reading it, of its own or through a role: mysqldump writes
+        // no routine, and the history says so.
+        {"ekleyen", tablesAndEvents + "|INSERT ON mysql.proc", {"EVENT temizle"}, "Yordamlar yedeğe alınamadı: yetki yok."},
+        {"rolle_ekleyen", tablesAndEvents + "|ekleyici", {"EVENT temizle"}, "Yordamlar yedeğe alınamadı: yetki yok.",
+         "SET DEFAULT ROLE ekleyici FOR 'rolle_ekleyen'@'127.0.0.1';"},
+        {"rolle_guncelleyen", tablesAndEvents + "|guncelleyici", {"EVENT temizle"},
+         "Yordamlar yedeğe alınamadı: yetki yok.", "SET DEFAULT ROLE guncelleyici FOR 'rolle_guncelleyen'@'127.0.0.1';"},
     };
-    ASSERT_TRUE(server->runSql("CREATE ROLE yedekci; GRANT SELECT, SHOW VIEW, TRIGGER, LOCK TABLES, EVENT ON *.* TO yedekci;"))
+    ASSERT_TRUE(server->runSql("CREATE ROLE yedekci; GRANT SELECT, SHOW VIEW, TRIGGER, LOCK TABLES, EVENT ON *.* TO yedekci;"
+                               "CREATE ROLE ekleyici; GRANT INSERT ON mysql.proc TO ekleyici;"
+                               "CREATE ROLE guncelleyici; GRANT UPDATE ON mysql.* TO guncelleyici;"))
         << server->errorText().toStdString();
 
     // The SHOW CREATE row of an object without its database's name (a view names it) and without the
