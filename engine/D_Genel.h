@@ -568,7 +568,8 @@ public:
     // The directory job (TIPI 1).
     void DizinYedekle(const TDataSet& Row);
     // Collects the files of Param's folders through the filter and computes the digest Param asks for. A file
-    // that cannot be read for the digest raises EInOutError.
+    // that cannot be read for the digest raises EInOutError; names that are not UTF-8 of what the job would back
+    // up (GetFolderFileList) raise Exception naming all folders' such names.
     void DegisiklikKontrol(const TFileChangeParam& Param, TFileChangeResult& Result);
     // The files of every folder of DirList (";"-separated) in folder order; DirListStr receives for each
     // file the folder it was found in (CR LF separated).
@@ -576,12 +577,15 @@ public:
                                           bool SubDir, const QString& MaskNotText);
     // The full paths of one folder's files that pass the filter, sorted by path; empty when AFolder is no
     // folder. Regular files and symlinks to them, hidden ones too; symlinked folders are not entered: their
-    // paths go into FolderLinks when given, the folders below AFolder that hold nothing into EmptyFolders. A
-    // file that passes the filter, or a folder, whose name is not valid UTF-8 cannot be backed up: raises
-    // Exception naming them all.
+    // paths go into FolderLinks when given, links without a target that the filter takes into DanglingLinks,
+    // the folders below AFolder that hold nothing into EmptyFolders. A file that passes the filter, or (with
+    // SubDir) a folder holding such a file or an empty folder, whose name is not valid UTF-8 cannot be backed
+    // up: they go into Unreadable when given (as engine::ScanSource shows them), else raise Exception naming
+    // their count and as many as a history row holds.
     static void GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
                                   const QString& MaskNotText, QStringList* FolderLinks = nullptr,
-                                  QStringList* EmptyFolders = nullptr);
+                                  QStringList* EmptyFolders = nullptr, QStringList* DanglingLinks = nullptr,
+                                  QStringList* Unreadable = nullptr);
     // Stores the change-control digest of the job.
     void ChangeMD5Guncelle(const TDataSet& Row, const QString& Digest);
 

@@ -209,19 +209,26 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     bool multiple = false;
     const QStringList sources = FirebirdSources(kaynak, multiple);
     const bool fromFolder = multiple && QFileInfo(kaynak).isDir();
-    // A database or folder whose name is not UTF-8 is out of the walk's sight: the run fails naming it.
+    // A database, or a folder holding one, whose name is not UTF-8 is out of the walk's sight: the run fails
+    // naming it. Linked folders are not entered: the run names them.
     if (fromFolder) {
-        QStringList unreadable;
-        for (const engine::SourceScanEntry& entry : engine::ScanSource(kaynak, true).Unreadable)
-            if (entry.IsFolder || entry.Name.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive))
-                unreadable << entry.Shown + (entry.IsFolder ? QStringLiteral("/") : QString());
-        if (!unreadable.isEmpty()) {
-            std::sort(unreadable.begin(), unreadable.end());
-            FailJob(Row, QStringLiteral("Adı geçerli UTF-8 olmayan veritabanı ve klasörler yedeklenemez, adlarını "
-                                        "değiştiriniz: ") +
-                             unreadable.join(QStringLiteral(", ")));
+        engine::SourceScanRules rules;
+        rules.Takes = [](const QString& Name, const QString&) {
+            return Name.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive);
+        };
+        const engine::SourceScan scan = engine::ScanSource(kaynak, true, rules);
+        if (!scan.Unreadable.isEmpty()) {
+            FailJob(Row, engine::HistoryTextWithNames(QStringLiteral("Adı geçerli UTF-8 olmayan %1 veritabanı ve klasör "
+                                                                     "yedeklenemez, adlarını değiştiriniz: ")
+                                                          .arg(scan.Unreadable.size()),
+                                                      scan.Unreadable));
             return;
         }
+        if (!scan.FolderLinks.isEmpty())
+            YedekLogEkle(Row,
+                         engine::HistoryTextWithNames(
+                             QStringLiteral("Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: "), scan.FolderLinks),
+                         1);
     }
     // Nothing to back up is a failure, never an empty success.
     if (sources.isEmpty()) {

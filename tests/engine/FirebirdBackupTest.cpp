@@ -19,6 +19,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 
@@ -269,29 +270,52 @@ TEST_F(FirebirdBackup, AFolderWithoutADatabaseFailsTheJobNamingItAndLeavesNoRunF
     EXPECT_EQ(queue(), QStringList());
 }
 
-TEST_F(FirebirdBackup, ADatabaseOrFolderNamedInBytesThatAreNotUtf8FailsTheFolderJobNamingIt)
+TEST_F(FirebirdBackup, ADatabaseOrAFolderOfDatabasesNamedInBytesThatAreNotUtf8FailsTheFolderJobNamingIt)
 {
     database(source("a.fdb"), 1);
-    // cp1254 bytes of an old disk: "şube.fdb", and a folder "klasör" holding a database.
-    const QByteArray file = QFile::encodeName(source()) + "/\xfe" "ube.fdb";
-    const QByteArray folder = QFile::encodeName(source()) + "/kl\xe2s\xf6r";
-    ASSERT_TRUE(QFile::copy(source("a.fdb"), source("kopya")));
-    ASSERT_EQ(::rename(QFile::encodeName(source("kopya")).constData(), file.constData()), 0);
-    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    // cp1254 bytes of an old disk: "şube.fdb", a folder "klasör" holding a database below, and folders that hold
+    // no database (notes, nothing).
+    const QByteArray root = QFile::encodeName(source());
+    const QByteArray file = root + "/\xfe" "ube.fdb";
+    const QByteArray folder = root + "/kl\xe2s\xf6r";
+    const QByteArray notes = root + "/notlar\xfe";
+    const QByteArray empty = root + "/bo\xfe";
+    for (const QByteArray& f : {folder, folder + "/ic", notes, empty})
+        ASSERT_EQ(::mkdir(f.constData(), 0755), 0);
+    const std::string a = QFile::encodeName(source("a.fdb")).toStdString();
+    ASSERT_TRUE(std::filesystem::copy_file(a, file.toStdString()));
+    ASSERT_TRUE(std::filesystem::copy_file(a, (folder + "/ic/b.fdb").toStdString()));
+    ASSERT_TRUE(std::filesystem::copy_file(a, (notes + "/notlar.txt").toStdString()));
     const auto removeByBytes = qScopeGuard([&] {
-        ::unlink(file.constData());
-        ::rmdir(folder.constData());
+        for (const QByteArray& f : {file, folder, notes, empty})
+            std::filesystem::remove_all(f.toStdString());
     });
+    // A linked folder of databases is not entered: the run names it.
+    database(dir.file("disari/c.fdb"), 1);
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.file("disari")).constData(), (root + "/bagli").constData()), 0);
+
     addFirebirdJob({{"KAYNAK", source()}}, 1);
     addFirebirdJob({{"ADI", "Zincir"}, {"KAYNAK", source()}, {"NBACKUP", 1}}, 2);
     for (qint64 id = 1; id <= 2; ++id) {
         run(id);
-        EXPECT_EQ(history(id), FirebirdHistory({{2, "Adı geçerli UTF-8 olmayan veritabanı ve klasörler yedeklenemez, "
+        EXPECT_EQ(history(id), FirebirdHistory({{2, "Adı geçerli UTF-8 olmayan 2 veritabanı ve klasör yedeklenemez, "
                                                     "adlarını değiştiriniz: " +
                                                         source() + "/\\xFEube.fdb, " + source() + "/kl\\xE2s\\xF6r/"}}))
             << id;
     }
     EXPECT_EQ(QDir(target(1)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    // Without the two, the folders that hold no database stand in nobody's way.
+    std::filesystem::remove(file.toStdString());
+    std::filesystem::remove_all(folder.toStdString());
+    const FirebirdHistory linked{{1, "Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: " + source() + "/bagli"},
+                                 {1, kFirebirdDone}};
+    for (qint64 id = 1; id <= 2; ++id) {
+        const qsizetype before = history(id).size();
+        run(id);
+        EXPECT_EQ(history(id).mid(before), linked) << id;
+    }
+    EXPECT_EQ(filesBelow(runFolder(1, "Yedek 1")), QStringList{"a.fbk"});
 }
 
 TEST_F(FirebirdBackup, TheEnginesStopEndsARunningBackupWithoutItsFileAndWithoutACompletion)
