@@ -517,6 +517,9 @@ public:
     // gives false at once, without a word.
     bool CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,
                             engine::SecondTargetReport Variant);
+    // Whether Target2Folder holds the copy of FileName that CopyToSecondTarget makes: a regular file of its name,
+    // its size and its first 64 kB (where a backup or a chain level names itself). Any thread.
+    static bool SecondTargetHolds(const QString& FileName, const QString& Target2Folder);
     // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
     // ZamanStr is the run's stamp; when empty, the stamp of the run folder the file lies in (RunStampOfFile), so
     // that every file of a run goes to that run's folder on the server.

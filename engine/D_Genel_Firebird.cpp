@@ -433,6 +433,34 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 std::fill(std::begin(kept), std::end(kept), false);
             }
 
+            // Before a level goes to target 2, the levels below it there must be the same backups as here: a
+            // missing one is copied again (a copy that failed earlier); a chain there of other backups is set
+            // aside as above and this one copied whole. A level whose base target 2 lacks never goes there.
+            const auto copyToSecond = [&](int Level) {
+                bool setAside = false;
+                for (int k = 0; k <= Level && second; ++k) {
+                    const QString there = folders2[k] + QFileInfo(files[k]).fileName();
+                    if (k < Level && SecondTargetHolds(files[k], folders2[k]))
+                        continue;
+                    if (k < Level && QFileInfo::exists(there) && !setAside) {
+                        const QString old2 = ExcludeTrailingPathDelimiter(month2);
+                        if (!QDir().rename(old2, old2 + aside)) {
+                            ReportError(Row, QStringLiteral("Hedef dizin 2 deki zincir klasörü taşınamadı: ") + old2 +
+                                                 QStringLiteral(" -> ") + old2 + aside);
+                            second = false;
+                            break;
+                        }
+                        YedekLogEkle(Row, QStringLiteral("Hedef dizin 2 de yeni yedek zinciri başlatıldı, oradaki zincir ") +
+                                              old2 + aside + QStringLiteral(" klasörüne taşındı: başka yedeklerin zinciri."),
+                                     1);
+                        setAside = true;
+                        k = -1; // copy the chain from its month level on
+                        continue;
+                    }
+                    second = CopyToSecondTarget(Row, files[k], folders2[k], engine::SecondTargetReport::Silent);
+                }
+            };
+
             for (int n = 0; n < 3; ++n) {
                 const QString& level = folders[n];
                 const QString& file = files[n];
@@ -469,8 +497,8 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                         return;
                     }
                     Pause(2000);
-                    if (second && QFileInfo(file).isFile())
-                        CopyToSecondTarget(Row, file, folders2[n], engine::SecondTargetReport::Silent);
+                    if (QFileInfo(file).isFile())
+                        copyToSecond(n);
                 } catch (const std::exception& e) {
                     ReportError(Row, kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)));
                     return;

@@ -599,6 +599,42 @@ TEST_F(FirebirdChain, ANewChainStartsWhenTheDatabasesHistoryDoesNotGoOnAndTheHis
     EXPECT_EQ(restoredRows(latestPoint(month(2, "202503"))), "5/Şirket 6");
 }
 
+TEST_F(FirebirdChain, ASecondTargetWhoseChainCouldNotBeSetAsideGetsTheNewChainWholeAtTheNextRun)
+{
+    runAt(2025, 3, 5, 14, 5, 9);
+    const QStringList old = filesBelow(month(2, "202503"));
+    // A copy restored by gbak has an empty backup history; target 2's name for the chain set aside is taken.
+    const QString fbk = dir.file("erp.fbk");
+    int code = -1;
+    runProgram("gbak", {"-b", "-user", "SYSDBA", "-pas", "x", db, fbk}, &code);
+    ASSERT_EQ(code, 0);
+    QFile::remove(db);
+    runProgram("gbak", {"-c", "-user", "SYSDBA", "-pas", "x", fbk, db}, &code);
+    ASSERT_EQ(code, 0);
+    const QString blocked = ExcludeTrailingPathDelimiter(month(2, "202503")) + "_20250305160001";
+    put(blocked + "/baska.txt", "başka");
+
+    const FirebirdHistory rows = runAt(2025, 3, 5, 16, 0, 1);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].message.startsWith("Yeni yedek zinciri başlatıldı")) << rows[0].message.toStdString();
+    EXPECT_EQ(rows[1], (HistoryRow{2, "Hedef dizin 2 de yeni yedek zinciri başlatılamadı, önceki zincir klasörü "
+                                      "taşınamadı: " +
+                                          ExcludeTrailingPathDelimiter(month(2, "202503")) + " -> " + blocked}));
+    EXPECT_EQ(rows[2], (HistoryRow{1, kFirebirdDone}));
+    EXPECT_EQ(filesBelow(month(2, "202503")), old) << "nothing of the new chain beside the old one";
+
+    addRows(db, 2, 3);
+    const QString aside2 = ExcludeTrailingPathDelimiter(month(2, "202503")) + "_20250305170000";
+    EXPECT_EQ(runAt(2025, 3, 5, 17, 0, 0),
+              FirebirdHistory({{1, "Hedef dizin 2 de yeni yedek zinciri başlatıldı, oradaki zincir " + aside2 +
+                                       " klasörüne taşındı: başka yedeklerin zinciri."},
+                               {1, kFirebirdDone}}));
+    EXPECT_EQ(filesBelow(aside2), old);
+    EXPECT_EQ(filesBelow(month(2, "202503")),
+              QStringList({"05/17/ERP_20250305_170000.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"}));
+    EXPECT_EQ(restoredRows(latestPoint(month(2, "202503"))), "3/Şirket 3");
+}
+
 TEST_F(FirebirdChain, ALockedDatabaseIsUnlockedWithItsChangesMergedBeforeTheBackup)
 {
     int code = -1;
