@@ -765,10 +765,11 @@ TEST_F(DirectoryBackup, ANameThatIsNotUtf8FailsOnlyAJobThatWouldBackUpWhatItName
             const qsizetype at = entry.indexOf('@');
             const QByteArray path = root + '/' + (at < 0 ? entry : entry.left(at));
             std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path());
-            if (at >= 0)
+            if (at >= 0) {
                 ASSERT_EQ(::symlink(entry.mid(at + 1).constData(), path.constData()), 0);
-            else if (!entry.endsWith('/'))
+            } else if (!entry.endsWith('/')) {
                 ASSERT_EQ(::close(::open(path.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+            }
         }
         QVariantMap job{{"ADI", QStringLiteral("Karisik %1").arg(id)}, {"KAYNAK", kaynak}, {"ALTDIZIN", 1}};
         for (auto it = c.job.begin(); it != c.job.end(); ++it)
