@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <dirent.h>
+#include <functional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -36,46 +37,63 @@ QString shown(const QByteArray& Bytes)
     return text;
 }
 
+// Calls Visit with the name, the path and the entry's own status (links not followed) of each entry of Folder
+// but "." and "..", until Visit returns false. Whether Folder held any entry; false also when it cannot be read
+// (Readable tells which).
+bool forEachEntry(const QByteArray& Folder, bool& Readable,
+                  const std::function<bool(const QByteArray& Name, const QByteArray& Path, const struct stat& Own)>& Visit)
+{
+    DIR* dir = ::opendir(Folder.constData());
+    Readable = dir != nullptr;
+    if (!dir)
+        return false;
+    bool any = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        any = true;
+        const QByteArray path = Folder + '/' + name;
+        struct stat own {};
+        if (::lstat(path.constData(), &own) == 0 && !Visit(name, path, own))
+            break;
+    }
+    ::closedir(dir);
+    return any;
+}
+
+// The status of what Path names, links followed; false when nothing is there (a link without a target).
+bool statFollowing(const QByteArray& Path, const struct stat& Own, struct stat& Target)
+{
+    if (!S_ISLNK(Own.st_mode)) {
+        Target = Own;
+        return true;
+    }
+    return ::stat(Path.constData(), &Target) == 0;
+}
+
 // Whether the folder Path (its name not UTF-8, so never walked by the job's own walk) holds what the job backs
 // up: a file it takes, or an empty folder it keeps (Path itself included), at any depth. Links to folders are
 // not followed.
 bool holdsWhatJobTakes(const QByteArray& Path, const SourceScanRules& Rules)
 {
     std::vector<QByteArray> pending{Path};
-    while (!pending.empty()) {
+    bool takes = false;
+    while (!pending.empty() && !takes) {
         const QByteArray folder = pending.back();
         pending.pop_back();
-        DIR* dir = ::opendir(folder.constData());
-        if (!dir)
-            continue;
-        bool empty = true;
-        bool takes = false;
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name == "." || name == "..")
-                continue;
-            empty = false;
-            const QByteArray path = folder + '/' + name;
-            struct stat own {};
-            if (::lstat(path.constData(), &own) != 0)
-                continue;
-            if (S_ISDIR(own.st_mode)) {
-                pending.push_back(path);
-                continue;
-            }
+        bool readable = false;
+        const bool any = forEachEntry(folder, readable, [&](const QByteArray& Name, const QByteArray& Entry, const struct stat& Own) {
             struct stat target {};
-            const bool file = S_ISLNK(own.st_mode) ? ::stat(path.constData(), &target) == 0 && S_ISREG(target.st_mode)
-                                                   : S_ISREG(own.st_mode);
-            if (file && Rules.Takes(QString::fromUtf8(name), QString::fromUtf8(folder))) {
-                takes = true;
-                break;
-            }
-        }
-        ::closedir(dir);
-        if (takes || (empty && Rules.KeepsEmptyFolders))
-            return true;
+            if (S_ISDIR(Own.st_mode))
+                pending.push_back(Entry);
+            else if (statFollowing(Entry, Own, target) && S_ISREG(target.st_mode))
+                takes = Rules.Takes(QString::fromUtf8(Name), QString::fromUtf8(folder));
+            return !takes;
+        });
+        takes = takes || (readable && !any && Rules.KeepsEmptyFolders);
     }
-    return false;
+    return takes;
 }
 
 } // namespace
@@ -90,46 +108,31 @@ SourceScan ScanSource(const QString& Folder, bool SubDir, const SourceScanRules&
     while (!pending.empty()) {
         const QByteArray folder = pending.back();
         pending.pop_back();
-        DIR* dir = ::opendir(folder.constData());
-        if (!dir)
-            continue;
-        bool empty = true;
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name == "." || name == "..")
-                continue;
-            empty = false;
-            const QByteArray path = folder + '/' + name;
-            struct stat own {};
-            if (::lstat(path.constData(), &own) != 0)
-                continue;
-            const bool link = S_ISLNK(own.st_mode);
+        const auto takes = [&](const QByteArray& Name) {
+            return Rules.Takes(QString::fromUtf8(Name), QString::fromUtf8(folder));
+        };
+        bool readable = false;
+        const bool any = forEachEntry(folder, readable, [&](const QByteArray& Name, const QByteArray& Path, const struct stat& Own) {
             struct stat target {};
-            if (link && ::stat(path.constData(), &target) != 0) {
-                if (Rules.Takes(QString::fromUtf8(name), QString::fromUtf8(folder)))
-                    scan.DanglingLinks << shown(path);
-                continue;
-            }
-            const mode_t mode = link ? target.st_mode : own.st_mode;
-            if (S_ISDIR(mode)) {
-                if (!SubDir)
-                    continue;
-                if (link) {
-                    scan.FolderLinks << shown(path);
-                } else if (!validUtf8(name)) {
+            if (!statFollowing(Path, Own, target)) {
+                if (takes(Name))
+                    scan.DanglingLinks << shown(Path);
+            } else if (S_ISDIR(target.st_mode) && SubDir) {
+                if (S_ISLNK(Own.st_mode)) {
+                    scan.FolderLinks << shown(Path);
+                } else if (!validUtf8(Name)) {
                     // The job's walk cannot enter it: it fails the job when it holds what the job backs up.
-                    if (holdsWhatJobTakes(path, Rules))
-                        scan.Unreadable << shown(path) + u'/';
+                    if (holdsWhatJobTakes(Path, Rules))
+                        scan.Unreadable << shown(Path) + u'/';
                 } else {
-                    pending.push_back(path);
+                    pending.push_back(Path);
                 }
-            } else if (S_ISREG(mode) && !validUtf8(name) &&
-                       Rules.Takes(QString::fromUtf8(name), QString::fromUtf8(folder))) {
-                scan.Unreadable << shown(path);
+            } else if (S_ISREG(target.st_mode) && !validUtf8(Name) && takes(Name)) {
+                scan.Unreadable << shown(Path);
             }
-        }
-        ::closedir(dir);
-        if (empty && folder != root)
+            return true;
+        });
+        if (readable && !any && folder != root)
             scan.EmptyFolders << QFile::decodeName(folder);
     }
     scan.Unreadable.sort();

@@ -450,6 +450,17 @@ protected:
         return code == 0 ? rowCount(restored).toString() : QString();
     }
     int restores = 0;
+    // Replaces the database by a copy that gbak backed up and restored: its backup history is empty.
+    void replaceByGbakCopy()
+    {
+        const QString fbk = dir.file("erp.fbk");
+        int code = -1;
+        runProgram("gbak", {"-b", "-user", "SYSDBA", "-pas", "x", db, fbk}, &code);
+        ASSERT_EQ(code, 0);
+        ASSERT_TRUE(QFile::remove(db));
+        runProgram("gbak", {"-c", "-user", "SYSDBA", "-pas", "x", fbk, db}, &code);
+        ASSERT_EQ(code, 0);
+    }
     QString db;
 };
 
@@ -494,13 +505,7 @@ TEST_F(FirebirdChain, ADatabaseWithoutHistoryStartsANewMonthBesideTheOldOneInBot
 {
     runAt(2025, 3, 5, 14, 5, 9);
     // A copy restored by gbak has an empty backup history.
-    const QString fbk = dir.file("erp.fbk");
-    int code = -1;
-    runProgram("gbak", {"-b", "-user", "SYSDBA", "-pas", "x", db, fbk}, &code);
-    ASSERT_EQ(code, 0);
-    QFile::remove(db);
-    runProgram("gbak", {"-c", "-user", "SYSDBA", "-pas", "x", fbk, db}, &code);
-    ASSERT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(replaceByGbakCopy());
 
     const QString old1 = ExcludeTrailingPathDelimiter(month(1, "202503")) + "_20250305160001";
     const QString old2 = ExcludeTrailingPathDelimiter(month(2, "202503")) + "_20250305160001";
@@ -604,13 +609,7 @@ TEST_F(FirebirdChain, ASecondTargetWhoseChainCouldNotBeSetAsideGetsTheNewChainWh
     runAt(2025, 3, 5, 14, 5, 9);
     const QStringList old = filesBelow(month(2, "202503"));
     // A copy restored by gbak has an empty backup history; target 2's name for the chain set aside is taken.
-    const QString fbk = dir.file("erp.fbk");
-    int code = -1;
-    runProgram("gbak", {"-b", "-user", "SYSDBA", "-pas", "x", db, fbk}, &code);
-    ASSERT_EQ(code, 0);
-    QFile::remove(db);
-    runProgram("gbak", {"-c", "-user", "SYSDBA", "-pas", "x", fbk, db}, &code);
-    ASSERT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(replaceByGbakCopy());
     const QString blocked = ExcludeTrailingPathDelimiter(month(2, "202503")) + "_20250305160001";
     put(blocked + "/baska.txt", "başka");
 
