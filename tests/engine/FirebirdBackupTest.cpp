@@ -280,16 +280,16 @@ TEST_F(FirebirdBackup, ADatabaseOrAFolderOfDatabasesNamedInBytesThatAreNotUtf8Fa
     const QByteArray folder = root + "/kl\xe2s\xf6r";
     const QByteArray notes = root + "/notlar\xfe";
     const QByteArray empty = root + "/bo\xfe";
+    const auto removeByBytes = qScopeGuard([&] {
+        for (const QByteArray& f : {file, folder, notes, empty})
+            std::filesystem::remove_all(f.toStdString());
+    });
     for (const QByteArray& f : {folder, folder + "/ic", notes, empty})
         ASSERT_EQ(::mkdir(f.constData(), 0755), 0);
     const std::string a = QFile::encodeName(source("a.fdb")).toStdString();
     ASSERT_TRUE(std::filesystem::copy_file(a, file.toStdString()));
     ASSERT_TRUE(std::filesystem::copy_file(a, (folder + "/ic/b.fdb").toStdString()));
     ASSERT_TRUE(std::filesystem::copy_file(a, (notes + "/notlar.txt").toStdString()));
-    const auto removeByBytes = qScopeGuard([&] {
-        for (const QByteArray& f : {file, folder, notes, empty})
-            std::filesystem::remove_all(f.toStdString());
-    });
     // A linked folder of databases is not entered: the run names it.
     database(dir.file("disari/c.fdb"), 1);
     ASSERT_EQ(::symlink(QFile::encodeName(dir.file("disari")).constData(), (root + "/bagli").constData()), 0);
