@@ -16,6 +16,7 @@
 #include "Exceptions.h"
 #include "FormOpeners.h"
 #include "Genel.h"
+#include "K_YedeklemeU.h"
 #include "MailPassword.h"
 #include "PageControl.h"
 #include "QOFormHeader.h"
@@ -392,6 +393,19 @@ void TK_PrgAyarF::LoadSettings()
 void TK_PrgAyarF::StoreSettings(TQoStorage& Ayar, bool AWrite)
 {
     refuse(EditPass->Text() != EditPass2->Text(), QStringLiteral("Parola ve Parola Tekrar uyuşmuyor."), EditPass2);
+    // A 7-Zip folder makes every zipping job zip through 7-Zip, which takes only printable ASCII as a password:
+    // set now, it would make those jobs fail at every run. The job editor refuses such a password to a job
+    // that zips through 7-Zip already.
+    if (AWrite && Trim(Ayar.StoredValue(QStringLiteral("SEVENZIPDIR")).toString()).isEmpty() &&
+        !Trim(EdtSevenZip->Text()).isEmpty()) {
+        const QStringList jobs = jobsWithoutSplitZipPassword();
+        refuse(!jobs.isEmpty(),
+               TK_YedeklemeF::SplitZipPasswordRefused() +
+                   QStringLiteral(" 7-Zip dizini belirtilirse şu yedeklemeler çalışamaz, önce zip parolalarını "
+                                  "değiştiriniz: ") +
+                   jobs.join(QStringLiteral(", ")),
+               EdtSevenZip);
+    }
     const auto set = [&Ayar](const char* Name, const QVariant& Value) {
         Ayar.SetStoredValue(QString::fromLatin1(Name), Value);
     };
@@ -421,6 +435,29 @@ void TK_PrgAyarF::StoreSettings(TQoStorage& Ayar, bool AWrite)
     const engine::LoginInfo info{CheckAdminHat1->Checked(), CheckAdminHat2->Checked(), pass.value_or(QString())};
     engine::StoreLoginInfo(Ayar, info); // saves the file
     FStoredAdminPass = info.ADMINPASS;
+}
+
+QStringList TK_PrgAyarF::jobsWithoutSplitZipPassword()
+{
+    QStringList names;
+    if (!D_Genel || !QoGenel)
+        return names;
+    // The jobs that zip (a chain never does) with a password.
+    const std::unique_ptr<TQoIBQuery> jobs = QoGenel->QueryCreateIB(
+        D_Genel->Yedek_DB,
+        QStringLiteral("SELECT ADI, ZIPPAROLA_ENC FROM YEDEK WHERE ZIP = 1 AND ZIPPAROLA_ENC <> '' AND "
+                       "NOT (TIPI IN (2, 3) AND NBACKUP = 1) ORDER BY ADI"),
+        true);
+    for (; !jobs->Eof(); jobs->Next()) {
+        try {
+            if (!TK_YedeklemeF::SplitZipPasswordUsable(
+                    DecryptFromBase64(jobs->FieldByName(QStringLiteral("ZIPPAROLA_ENC"))->AsString())))
+                names << jobs->FieldByName(QStringLiteral("ADI"))->AsString();
+        } catch (const ECryptoError&) {
+            // a password nobody can read fails the job with or without 7-Zip
+        }
+    }
+    return names;
 }
 
 std::unique_ptr<TQoStorage> TK_PrgAyarF::TestSettings()

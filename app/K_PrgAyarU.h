@@ -100,8 +100,13 @@ private:
     void LoadSettings();
     // Refuses "Parola ve Parola Tekrar uyuşmuyor." (focus EditPass2) when the password edits differ, then
     // puts the form's values into Ayar. With AWrite (Ayar is the live store) also LOGININFO, and the file
-    // is saved; without it only the values the notifications read (Ayar is a snapshot).
+    // is saved; without it only the values the notifications read (Ayar is a snapshot). With AWrite, a 7-Zip
+    // folder set where none was is refused (focus EdtSevenZip) while jobs would then zip through 7-Zip with a
+    // password it cannot take, naming them.
     void StoreSettings(TQoStorage& Ayar, bool AWrite);
+    // The names of the jobs that zip with a password 7-Zip cannot take (TK_YedeklemeF::SplitZipPasswordUsable),
+    // sorted.
+    static QStringList jobsWithoutSplitZipPassword();
     // A private snapshot of the live store holding the form's values (after the password check).
     std::unique_ptr<TQoStorage> TestSettings();
     // The two folder edits' button: picks a folder into the edit.

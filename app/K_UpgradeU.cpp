@@ -12,6 +12,7 @@
 #include "Genel.h"
 #include "IBCustomDataSet.h"
 #include "IBDatabase.h"
+#include "K_YedeklemeU.h"
 #include "MemoryDataSet.h"
 #include "QOFormHeader.h"
 #include "QoGenelU.h"
@@ -587,8 +588,14 @@ void TK_UpgradeF::appendJob(const UpgradeJob& Job)
     // as "_", or where a server or drive ignores letter case) would share that job's folder: such a job stays out,
     // and the closing message names it.
     QStringList refused = refusalsOf(Job);
+    // With a 7-Zip folder set every archive goes through 7-Zip, which takes only printable ASCII as a password.
+    const bool sevenZip = D_Genel && !Trim(D_Genel->SevenZipPath()).isEmpty();
+    const QString password = Job.Zip.value_or(0) == 1 ? Job.ZipParola.value_or(QString()) : QString();
+    const QString splitZipProblem = sevenZip && !TK_YedeklemeF::SplitZipPasswordUsable(password)
+                                        ? TK_YedeklemeF::SplitZipPasswordRefused()
+                                        : QString();
     for (const QString& problem : {TD_Genel::PeriodProblem(Job.YedeklemeAralik, Job.Peryot),
-                                   TD_Genel::JobNameProblem(Aktarim_Tr, Job.Adi, 0)})
+                                   TD_Genel::JobNameProblem(Aktarim_Tr, Job.Adi, 0), splitZipProblem})
         if (!problem.isEmpty())
             refused << Job.Adi + QStringLiteral(" : ") + problem;
     if (!refused.isEmpty()) {

@@ -522,6 +522,9 @@ public:
     // gives false at once, without a word.
     bool CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,
                             engine::SecondTargetReport Variant);
+    // Whether Target2Folder holds the copy of FileName that CopyToSecondTarget makes: a regular file of its name,
+    // its size and its first 64 kB (where a backup or a chain level names itself). Any thread.
+    static bool SecondTargetHolds(const QString& FileName, const QString& Target2Folder);
     // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
     // ZamanStr is the run's stamp; when empty, the stamp of the run folder the file lies in (RunStampOfFile), so
     // that every file of a run goes to that run's folder on the server.
@@ -573,7 +576,8 @@ public:
     // The directory job (TIPI 1).
     void DizinYedekle(const TDataSet& Row);
     // Collects the files of Param's folders through the filter and computes the digest Param asks for. A file
-    // that cannot be read for the digest raises EInOutError.
+    // that cannot be read for the digest raises EInOutError; names that are not UTF-8 of what the job would back
+    // up (GetFolderFileList) raise Exception naming all folders' such names.
     void DegisiklikKontrol(const TFileChangeParam& Param, TFileChangeResult& Result);
     // The files of every folder of DirList (";"-separated) in folder order; DirListStr receives for each
     // file the folder it was found in (CR LF separated).
@@ -581,12 +585,15 @@ public:
                                           bool SubDir, const QString& MaskNotText);
     // The full paths of one folder's files that pass the filter, sorted by path; empty when AFolder is no
     // folder. Regular files and symlinks to them, hidden ones too; symlinked folders are not entered: their
-    // paths go into FolderLinks when given, the folders below AFolder that hold nothing into EmptyFolders. A
-    // file that passes the filter, or a folder, whose name is not valid UTF-8 cannot be backed up: raises
-    // Exception naming them all.
+    // paths go into FolderLinks when given, links without a target that the filter takes into DanglingLinks,
+    // the folders below AFolder that hold nothing into EmptyFolders. A file that passes the filter, or (with
+    // SubDir) a folder holding such a file or an empty folder, whose name is not valid UTF-8 cannot be backed
+    // up: they go into Unreadable when given (as engine::ScanSource shows them), else raise Exception naming
+    // their count and as many as a history row holds.
     static void GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
                                   const QString& MaskNotText, QStringList* FolderLinks = nullptr,
-                                  QStringList* EmptyFolders = nullptr);
+                                  QStringList* EmptyFolders = nullptr, QStringList* DanglingLinks = nullptr,
+                                  QStringList* Unreadable = nullptr);
     // Stores the change-control digest of the job.
     void ChangeMD5Guncelle(const TDataSet& Row, const QString& Digest);
 
@@ -675,9 +682,11 @@ public:
     };
     // Runs Program (a path, or a name looked up on PATH) with Arguments in the folder WorkDir, no shell, with
     // Environment ("NAME=value") added to the inherited environment, standard input from /dev/null; waits
-    // without a time limit (a dump may take hours). Stop ends the program's whole process group. Never raises.
+    // without a time limit (a dump may take hours). Stop ends the program's whole process group. With
+    // OutputFile, the program's standard output is appended to that file and Output holds its standard error
+    // alone. Never raises.
     TKomutSonucu KomutCalistir(const QString& Program, const QStringList& Arguments, const QString& WorkDir,
-                               const QStringList& Environment = {});
+                               const QStringList& Environment = {}, const QString& OutputFile = {});
     // The start of a database kind's run at CurrentTime() (the run is begun with BeginJobRun): T, ADI, the
     // trimmed KAYNAK, the run folder F1 on the trimmed HEDEF and, when HEDEF2 is set, F2 on it.
     struct TDatabaseJobStart {
@@ -703,7 +712,10 @@ public:
     //             in information_schema.ROUTINES, those of them whose body the account may read, and how many
     //             of the account's grants let it see every routine of the database (0: it sees only those it
     //             defined or holds a right on, so others may exist);
-    //   Events:   succeeds when SHOW EVENTS does (the account may read every event of the database).
+    //   Events:   succeeds when SHOW EVENTS does (the account may read every event of the database);
+    //   BodiesRead: succeeds when MySqlRoutineBodiesReadSql does (the account reads the table that holds every
+    //             routine's body, by its own grant or a role's); counts as one more grant that shows every
+    //             routine. A right on that table other than reading it counts for nothing.
     // Options gets "--routines" unless a routine the account sees has a body it may not read (mysqldump would
     // stop there) and "--events" when SHOW EVENTS succeeded. Note names in Turkish what stays out of the dump
     // or may be missing from it, and why ("... yedeğe alınamadı: yetki yok."); empty when nothing does.
@@ -711,14 +723,16 @@ public:
         QStringList Options;
         QString Note;
     };
-    static TMySqlDumpExtras MySqlDumpExtras(const TKomutSonucu& Routines, const TKomutSonucu& Events);
+    static TMySqlDumpExtras MySqlDumpExtras(const TKomutSonucu& Routines, const TKomutSonucu& Events,
+                                            const TKomutSonucu& BodiesRead);
     // The statement whose answer MySqlDumpExtras reads as Routines, run in the job's database. It reads
     // information_schema alone (never mysql.proc, which newer servers lack). The grants that show every routine:
     // a global SELECT, EXECUTE, ALTER ROUTINE, SHOW CREATE ROUTINE or SHOW_ROUTINE; EXECUTE, ALTER ROUTINE or
-    // SHOW CREATE ROUTINE on this database; SELECT on mysql.proc or on all of mysql; and, whatever the grant
-    // (one of a role included), an information_schema.TABLES that shows the account mysql.proc, the table that
-    // holds every routine's body.
+    // SHOW CREATE ROUTINE on this database; SELECT on mysql.proc or on all of mysql.
     static QString MySqlRoutinesSql();
+    // The statement whose success MySqlDumpExtras reads as BodiesRead: a read of every column of mysql.proc that
+    // returns no row (it fails where the account may not read the whole table, and on servers without it).
+    static QString MySqlRoutineBodiesReadSql();
 
     // The Firebird job (TIPI 2): a services backup (.fbk) per database, or the nbackup chain (NBACKUP = 1).
     void FirebirdYedekle(const TDataSet& Row);

@@ -573,6 +573,16 @@ bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, 
     return false;
 }
 
+bool TD_Genel::SecondTargetHolds(const QString& FileName, const QString& Target2Folder)
+{
+    const QFileInfo original(FileName);
+    const QFileInfo copy(IncludeTrailingPathDelimiter(Target2Folder) + original.fileName());
+    if (!original.isFile() || !copy.isFile() || copy.isSymLink() || copy.size() != original.size())
+        return false;
+    QFile a(original.filePath()), b(copy.filePath());
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.read(65536) == b.read(65536);
+}
+
 // --- history, run time, queue --------------------------------------------------------------------------
 
 void TD_Genel::YedekLogEkle(const TDataSet& Row, const QString& Message, int LogTipi)

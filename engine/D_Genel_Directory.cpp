@@ -253,12 +253,25 @@ QString copyBase(const QString& Source)
     return IncludeTrailingPathDelimiter(QFileInfo(cleanFolder(Source)).path());
 }
 
+const QString kFindFailed = QStringLiteral("Dosya bulunma işleminde problem meydana geldi.");
+
+// The text of a run that fails on names that are not UTF-8 (shown as ScanSource shows them): their count and as
+// many as the history row holds after kFindFailed.
+QString unreadableNamesText(const QStringList& Names)
+{
+    return engine::HistoryTextWithNames(QStringLiteral(" Adı geçerli UTF-8 olmayan %1 dosya ve klasör yedeklenemez, "
+                                                       "adlarını değiştiriniz: ")
+                                            .arg(Names.size()),
+                                        Names, kFindFailed.size());
+}
+
 } // namespace
 
 // --- collecting files and the change control -----------------------------------------------------------
 
 void TD_Genel::GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
-                                 const QString& MaskNotText, QStringList* FolderLinks, QStringList* EmptyFolders)
+                                 const QString& MaskNotText, QStringList* FolderLinks, QStringList* EmptyFolders,
+                                 QStringList* DanglingLinks, QStringList* Unreadable)
 {
     Files.clear();
     if (!QFileInfo(AFolder).isDir())
@@ -278,23 +291,22 @@ void TD_Genel::GetFolderFileList(const QString& AFolder, const QString& MaskText
     }
     std::sort(Files.begin(), Files.end(), [](const QString& a, const QString& b) { return codePointLess(a, b); });
 
-    // What the walk above cannot see: names that are not UTF-8 fail the run, links to folders are named.
-    const engine::SourceScan scan = engine::ScanSource(source, SubDir);
-    QStringList unreadable;
-    for (const engine::SourceScanEntry& entry : scan.Unreadable)
-        if (entry.IsFolder || filter.accepts(entry.Name, entry.Folder, source, entry.Folder + u'/' + entry.Name))
-            unreadable << entry.Shown + (entry.IsFolder ? QStringLiteral("/") : QString());
-    if (!unreadable.isEmpty()) {
-        std::sort(unreadable.begin(), unreadable.end());
-        throw Exception(QStringLiteral(" Adı geçerli UTF-8 olmayan dosya ve klasörler yedeklenemez, adlarını "
-                                       "değiştiriniz: ") +
-                        unreadable.join(QStringLiteral(", ")));
-    }
-    if (FolderLinks) {
-        QStringList links = scan.FolderLinks;
-        std::sort(links.begin(), links.end());
-        *FolderLinks += links;
-    }
+    // What the walk above cannot see: names that are not UTF-8 of what the job would back up fail the run,
+    // links to folders and links without a target are named.
+    engine::SourceScanRules rules;
+    rules.Takes = [&](const QString& Name, const QString& Folder) {
+        return filter.accepts(Name, Folder, source, Folder + u'/' + Name);
+    };
+    rules.KeepsEmptyFolders = true;
+    const engine::SourceScan scan = engine::ScanSource(source, SubDir, rules);
+    if (Unreadable)
+        *Unreadable += scan.Unreadable;
+    else if (!scan.Unreadable.isEmpty())
+        throw Exception(unreadableNamesText(scan.Unreadable));
+    if (FolderLinks)
+        *FolderLinks += scan.FolderLinks;
+    if (DanglingLinks)
+        *DanglingLinks += scan.DanglingLinks;
     if (EmptyFolders) {
         QStringList empty = scan.EmptyFolders;
         std::sort(empty.begin(), empty.end(), [](const QString& a, const QString& b) { return codePointLess(a, b); });
@@ -321,10 +333,12 @@ void TD_Genel::DegisiklikKontrol(const TFileChangeParam& Param, TFileChangeResul
 {
     Result = TFileChangeResult();
     const QStringList folders = Param.Dirs.isEmpty() ? listParts(Param.DirList) : Param.Dirs;
+    QStringList unreadable;
     for (const QString& folder : folders) {
         QStringList files;
         QStringList empty;
-        GetFolderFileList(folder, Param.MaskText, files, Param.SubDir, Param.MaskNotText, &Result.FolderLinks, &empty);
+        GetFolderFileList(folder, Param.MaskText, files, Param.SubDir, Param.MaskNotText, &Result.FolderLinks, &empty,
+                          &Result.DanglingLinks, &unreadable);
         Result.Files += files;
         for (qsizetype i = 0; i < files.size(); ++i)
             Result.Dirs << folder;
@@ -332,6 +346,8 @@ void TD_Genel::DegisiklikKontrol(const TFileChangeParam& Param, TFileChangeResul
         for (qsizetype i = 0; i < empty.size(); ++i)
             Result.EmptyFolderDirs << folder;
     }
+    if (!unreadable.isEmpty())
+        throw Exception(unreadableNamesText(unreadable));
     if (Result.Files.isEmpty())
         return;
     Result.FileListStr = Result.Files.join(QLatin1String("\r\n"));
@@ -433,13 +449,19 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
     try {
         DegisiklikKontrol(param, found);
     } catch (const std::exception& e) {
-        FailJob(Row, QStringLiteral("Dosya bulunma işleminde problem meydana geldi.") + ExceptionMessage(e));
+        FailJob(Row, kFindFailed + ExceptionMessage(e));
         return;
     }
 
     if (!found.FolderLinks.isEmpty())
-        YedekLogEkle(Row, QStringLiteral("Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: ") +
-                              found.FolderLinks.join(QStringLiteral(", ")), 1);
+        YedekLogEkle(Row,
+                     engine::HistoryTextWithNames(QStringLiteral("Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: "),
+                                                  found.FolderLinks),
+                     1);
+    if (!found.DanglingLinks.isEmpty())
+        YedekLogEkle(
+            Row, engine::HistoryTextWithNames(QStringLiteral("Hedefi bulunamayan bağlantılar yedeklenmedi: "), found.DanglingLinks),
+            1);
 
     const auto nothingToDo = [&](const QString& message) {
         YedekLogEkle(Row, message, 1);

@@ -104,6 +104,80 @@ QStringList nbackupEnvironment(const QString& UserName, const QString& Password)
     return {QStringLiteral("ISC_USER=") + UserName, QStringLiteral("ISC_PASSWORD=") + Password};
 }
 
+// One backup of a database's backup history (RDB$BACKUP_HISTORY): its order, its file as nbackup stored the name
+// (cut at 255 bytes) and its GUID ("{...}"). Id -1: the history holds no backup of that level.
+struct ChainHistoryEntry {
+    qint64 Id = -1;
+    QString File;
+    QString Guid;
+};
+
+// The 16 bytes of a backup GUID as nbackup and the engine write it into files: the text's eight groups of four
+// hexadecimal digits, each a 16-bit word stored low byte first. Empty when Text is no GUID.
+QByteArray guidBytes(const QString& Text)
+{
+    QString digits = Text;
+    digits.remove(u'{').remove(u'}').remove(u'-');
+    const QByteArray hex = QByteArray::fromHex(digits.toLatin1());
+    if (digits.size() != 32 || hex.size() != 16)
+        return QByteArray();
+    QByteArray bytes(16, '\0');
+    for (int i = 0; i < 16; i += 2) {
+        bytes[i] = hex[i + 1];
+        bytes[i + 1] = hex[i];
+    }
+    return bytes;
+}
+
+// Whether Folder holds a file, at any depth.
+bool holdsFiles(const QString& Folder)
+{
+    return QDirIterator(Folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories).hasNext();
+}
+
+// Whether File is the nbackup file of the history's backup Entry: by the GUID both carry (a level file, "NBAK",
+// at byte 8; a level 0, a copy of the database, among the entries of its header page), else by the name as
+// stored.
+bool isChainEntryFile(const QString& File, const ChainHistoryEntry& Entry)
+{
+    if (Entry.Id < 0)
+        return false;
+    const QByteArray guid = guidBytes(Entry.Guid);
+    if (guid.isEmpty())
+        return Entry.File == File;
+    QFile file(File);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(65536);
+    if (head.startsWith("NBAK"))
+        return head.mid(8, 16) == guid;
+    const int pageSize = head.size() >= 18 ? int(uchar(head[16])) | int(uchar(head[17])) << 8 : 0;
+    return head.left(pageSize >= 1024 ? pageSize : head.size()).contains(guid);
+}
+
+// The reason, for the history, why the chain cannot go on at the level whose file is File (Exists: it is
+// there), of which Newest is the history's newest backup; BelowKept: the level below it (if any) stays in the
+// chain. JobFolders is where the job's chains of every year begin.
+QString newChainReason(const QString& File, bool Exists, const ChainHistoryEntry& Newest, bool BelowKept,
+                       const QString& JobFolders)
+{
+    if (!Exists)
+        return QStringLiteral("zincirin dosyası yok: ") + File;
+    if (Newest.Id < 0)
+        return QStringLiteral("veritabanının yedek geçmişinde bu zincirin yedeği yok (veritabanı geri yüklenmiş "
+                              "ya da yeni).");
+    if (!BelowKept || isChainEntryFile(File, Newest))
+        return QStringLiteral("zincirin düzeyleri veritabanının yedek geçmişiyle uyuşmuyor.");
+    // A name cut at 255 bytes tells less: it belongs to the job when the job's folders start it.
+    const bool ours = Newest.File.startsWith(JobFolders) || JobFolders.startsWith(Newest.File);
+    if (!ours)
+        return QStringLiteral("veritabanı başka bir yedeklemeyle yedeklenmiş: ") + Newest.File;
+    if (Newest.File > File && !File.startsWith(Newest.File))
+        return QStringLiteral("bilgisayarın saati geri alınmış, zincirin en yeni yedeği: ") + Newest.File;
+    return QStringLiteral("veritabanı önceki bir noktaya geri yüklenmiş, yedek geçmişindeki en yeni yedek: ") +
+           Newest.File;
+}
+
 } // namespace
 
 // --- sources ----------------------------------------------------------------------------------------------
@@ -209,19 +283,26 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     bool multiple = false;
     const QStringList sources = FirebirdSources(kaynak, multiple);
     const bool fromFolder = multiple && QFileInfo(kaynak).isDir();
-    // A database or folder whose name is not UTF-8 is out of the walk's sight: the run fails naming it.
+    // A database, or a folder holding one, whose name is not UTF-8 is out of the walk's sight: the run fails
+    // naming it. Linked folders are not entered: the run names them.
     if (fromFolder) {
-        QStringList unreadable;
-        for (const engine::SourceScanEntry& entry : engine::ScanSource(kaynak, true).Unreadable)
-            if (entry.IsFolder || entry.Name.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive))
-                unreadable << entry.Shown + (entry.IsFolder ? QStringLiteral("/") : QString());
-        if (!unreadable.isEmpty()) {
-            std::sort(unreadable.begin(), unreadable.end());
-            FailJob(Row, QStringLiteral("Adı geçerli UTF-8 olmayan veritabanı ve klasörler yedeklenemez, adlarını "
-                                        "değiştiriniz: ") +
-                             unreadable.join(QStringLiteral(", ")));
+        engine::SourceScanRules rules;
+        rules.Takes = [](const QString& Name, const QString&) {
+            return Name.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive);
+        };
+        const engine::SourceScan scan = engine::ScanSource(kaynak, true, rules);
+        if (!scan.Unreadable.isEmpty()) {
+            FailJob(Row, engine::HistoryTextWithNames(QStringLiteral("Adı geçerli UTF-8 olmayan %1 veritabanı ve klasör "
+                                                                     "yedeklenemez, adlarını değiştiriniz: ")
+                                                          .arg(scan.Unreadable.size()),
+                                                      scan.Unreadable));
             return;
         }
+        if (!scan.FolderLinks.isEmpty())
+            YedekLogEkle(Row,
+                         engine::HistoryTextWithNames(
+                             QStringLiteral("Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: "), scan.FolderLinks),
+                         1);
     }
     // Nothing to back up is a failure, never an empty success.
     if (sources.isEmpty()) {
@@ -257,10 +338,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
             const QString database = FirebirdChainDatabase(source);
             // The newest entry of each level in the database's backup history: nbackup bases a level on the
             // newest entry one level below, whatever file the chain folder holds.
-            struct HistoryEntry {
-                qint64 Id = -1;
-                QString File;
-            } newest[3];
+            ChainHistoryEntry newest[3];
             QString dbPath;
             try {
                 const auto detach = qScopeGuard([this] {
@@ -276,9 +354,10 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 TempFb_DB->Params().Add(QStringLiteral("lc_ctype=WIN1254"));
                 TempFb_DB->Open();
                 TempFb_Q->Close();
-                // The file names as nbackup stored them (its own bytes, whatever the connection's character set).
+                // The file names as nbackup stored them (its own bytes, whatever the connection's character set;
+                // cut at 255 bytes), and each backup's GUID, which its file carries too.
                 TempFb_Q->SQL().SetText(QStringLiteral(
-                    "SELECT RDB$BACKUP_ID AS SIRA, RDB$BACKUP_LEVEL AS SEVIYE, "
+                    "SELECT RDB$BACKUP_ID AS SIRA, RDB$BACKUP_LEVEL AS SEVIYE, RDB$GUID AS GUID, "
                     "CAST(RDB$FILE_NAME AS VARCHAR(1024) CHARACTER SET OCTETS) AS DOSYA "
                     "FROM RDB$BACKUP_HISTORY ORDER BY RDB$BACKUP_ID"));
                 TempFb_Q->Open();
@@ -286,7 +365,8 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                     const int n = TempFb_Q->FieldByName(QStringLiteral("SEVIYE"))->AsInteger();
                     if (n >= 0 && n < 3)
                         newest[n] = {TempFb_Q->FieldByName(QStringLiteral("SIRA"))->AsLargeInt(),
-                                     QString::fromUtf8(TempFb_Q->FieldByName(QStringLiteral("DOSYA"))->Value().toByteArray())};
+                                     QString::fromUtf8(TempFb_Q->FieldByName(QStringLiteral("DOSYA"))->Value().toByteArray()),
+                                     TempFb_Q->FieldByName(QStringLiteral("GUID"))->AsString().trimmed()};
                     TempFb_Q->Next();
                 }
                 TempFb_Q->Close();
@@ -301,52 +381,92 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
             }
 
             const QString chain = u'/' + relative + base + u'_' + format("yyyy") + u'/' + format("mm") + u'/';
-            const QString month = IncludeTrailingPathDelimiter(Trim(JobText(Row, "HEDEF"))) + adi + u'_' + format("yyyy") + chain;
+            const QString jobFolders = IncludeTrailingPathDelimiter(Trim(JobText(Row, "HEDEF"))) + adi + u'_';
+            const QString month = jobFolders + format("yyyy") + chain;
             const QString month2 =
                 hedef2.isEmpty() ? QString() : IncludeTrailingPathDelimiter(hedef2) + adi + u'_' + format("yyyy") + chain;
             const char* const folderOfLevel[] = {nullptr, "dd", "hh"};
             const char* const stampOfLevel[] = {"yyyymm", "yyyymmdd", "yyyymmdd_hhnnss"};
-            QString folders[3], files[3];
+            QString folders[3], files[3], folders2[3];
             for (int n = 0; n < 3; ++n) {
-                folders[n] = (n == 0 ? month : folders[n - 1]) + (folderOfLevel[n] ? format(folderOfLevel[n]) + u'/' : QString());
+                const QString below = folderOfLevel[n] ? format(folderOfLevel[n]) + u'/' : QString();
+                folders[n] = (n == 0 ? month : folders[n - 1]) + below;
                 files[n] = folders[n] + base + u'_' + format(stampOfLevel[n]) + QStringLiteral(".nbk");
+                if (!month2.isEmpty())
+                    folders2[n] = (n == 0 ? month2 : folders2[n - 1]) + below;
             }
-            // A level of the folder stays in the chain only when its file is the history's newest entry of its
-            // level, made after the level below it. A file that is not (the database was restored to an earlier
-            // point or is new, another job backed it up, the clock went back) would make the next level one that
-            // nbackup cannot chain to this folder's files: such a month starts a new chain beside the old one.
+            // A level of the folder stays in the chain only when its file is the history's newest backup of its
+            // level (by the GUID both carry), made after the level below it. A file that is not (the database
+            // was restored to an earlier point or is new, another job backed it up, the clock went back) would
+            // make the next level one that nbackup cannot chain to this folder's files: such a month starts a
+            // new chain beside the old one, and the history says why.
             bool kept[3] = {false, false, false};
-            bool newChain = false;
-            for (int n = 0; n < 3; ++n) {
+            QString why;
+            for (int n = 0; n < 3 && why.isEmpty(); ++n) {
                 const bool exists = QFileInfo::exists(files[n]);
-                kept[n] = exists && newest[n].File == files[n] && (n == 0 || (kept[n - 1] && newest[n].Id > newest[n - 1].Id));
-                newChain = newChain || (exists && !kept[n]);
+                kept[n] = exists && isChainEntryFile(files[n], newest[n]) &&
+                          (n == 0 || (kept[n - 1] && newest[n].Id > newest[n - 1].Id));
                 // A month or day made anew over its old folder would give the old points below it a base
                 // that is not theirs.
-                newChain = newChain || (n < 2 && !kept[n] && QFileInfo::exists(folders[n]));
+                if ((exists && !kept[n]) || (n < 2 && !kept[n] && holdsFiles(folders[n])))
+                    why = newChainReason(files[n], exists, newest[n], n == 0 || kept[n - 1], jobFolders);
             }
-            if (newChain) {
-                const QString aside = ExcludeTrailingPathDelimiter(month) + u'_' + format("yyyymmddhhnnss");
-                if (!QDir().rename(ExcludeTrailingPathDelimiter(month), aside)) {
+            const QString aside = u'_' + format("yyyymmddhhnnss");
+            bool second = !month2.isEmpty();
+            if (!why.isEmpty()) {
+                const QString old = ExcludeTrailingPathDelimiter(month);
+                if (!QDir().rename(old, old + aside)) {
                     ReportError(Row, QStringLiteral("Yeni yedek zinciri başlatılamadı, önceki zincir klasörü taşınamadı: ") +
-                                         ExcludeTrailingPathDelimiter(month) + QStringLiteral(" -> ") + aside);
+                                         old + QStringLiteral(" -> ") + old + aside);
                     return;
                 }
-                if (!month2.isEmpty() && QFileInfo::exists(month2))
-                    QDir().rename(ExcludeTrailingPathDelimiter(month2),
-                                  ExcludeTrailingPathDelimiter(month2) + u'_' + format("yyyymmdd_hhnnss"));
+                YedekLogEkle(Row, QStringLiteral("Yeni yedek zinciri başlatıldı, önceki zincir ") + old + aside +
+                                      QStringLiteral(" klasörüne taşındı: ") + why, 1);
+                // The second target's chain goes aside under the same name: a point is found in both alike.
+                const QString old2 = ExcludeTrailingPathDelimiter(month2);
+                if (second && QFileInfo::exists(old2) && !QDir().rename(old2, old2 + aside)) {
+                    ReportError(Row, QStringLiteral("Hedef dizin 2 de yeni yedek zinciri başlatılamadı, önceki zincir "
+                                                    "klasörü taşınamadı: ") +
+                                         old2 + QStringLiteral(" -> ") + old2 + aside);
+                    second = false; // this chain's levels stay out of target 2 this run
+                }
                 std::fill(std::begin(kept), std::end(kept), false);
             }
 
-            QString level2 = month2;
+            // Before a level goes to target 2, the levels below it there must be the same backups as here: a
+            // missing one is copied again (a copy that failed earlier); a chain there of other backups is set
+            // aside as above and this one copied whole. A level whose base target 2 lacks never goes there.
+            const auto copyToSecond = [&](int Level) {
+                bool setAside = false;
+                for (int k = 0; k <= Level && second; ++k) {
+                    const QString there = folders2[k] + QFileInfo(files[k]).fileName();
+                    if (k < Level && SecondTargetHolds(files[k], folders2[k]))
+                        continue;
+                    if (k < Level && QFileInfo::exists(there) && !setAside) {
+                        const QString old2 = ExcludeTrailingPathDelimiter(month2);
+                        if (!QDir().rename(old2, old2 + aside)) {
+                            ReportError(Row, QStringLiteral("Hedef dizin 2 deki zincir klasörü taşınamadı: ") + old2 +
+                                                 QStringLiteral(" -> ") + old2 + aside);
+                            second = false;
+                            break;
+                        }
+                        YedekLogEkle(Row, QStringLiteral("Hedef dizin 2 de yeni yedek zinciri başlatıldı, oradaki zincir ") +
+                                              old2 + aside + QStringLiteral(" klasörüne taşındı: başka yedeklerin zinciri."),
+                                     1);
+                        setAside = true;
+                        k = -1; // copy the chain from its month level on
+                        continue;
+                    }
+                    second = CopyToSecondTarget(Row, files[k], folders2[k], engine::SecondTargetReport::Silent);
+                }
+            };
+
             for (int n = 0; n < 3; ++n) {
                 const QString& level = folders[n];
-                if (folderOfLevel[n] && !level2.isEmpty())
-                    level2 += format(folderOfLevel[n]) + u'/';
                 const QString& file = files[n];
                 if (kept[n])
                     continue; // this level is in the chain already
-                remembered.push_back({file, level2});
+                remembered.push_back({file, folders2[n]});
                 ProgressBildir({QStringLiteral("YEDEKLEMEADI="), QStringLiteral("KAYNAK=") + source,
                                 QStringLiteral("HEDEF=") + level, QStringLiteral("MESAJ="), QStringLiteral("BOYUT=")});
                 if (!CreateChainFolder(level)) {
@@ -377,8 +497,8 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                         return;
                     }
                     Pause(2000);
-                    if (!level2.isEmpty() && QFileInfo(file).isFile())
-                        CopyToSecondTarget(Row, file, level2, engine::SecondTargetReport::Silent);
+                    if (QFileInfo(file).isFile())
+                        copyToSecond(n);
                 } catch (const std::exception& e) {
                     ReportError(Row, kFirebirdFailed + DBErrorMessage(ExceptionMessage(e)));
                     return;

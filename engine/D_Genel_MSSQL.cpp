@@ -186,6 +186,9 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
         // The folders follow the base LSN as it stands now: pass 1 may have renewed it.
         QString folder = msSqlChainFolder(base, adi, Name, T, lsn);
         QString folder2 = base2.isEmpty() ? QString() : msSqlChainFolder(base2, adi, Name, T, lsn);
+        // The month's full backup, which the differentials of this base need beside them.
+        const QString monthly = folder + Name + u'_' + FormatDateTime(QStringLiteral("yyyymm"), T) + QStringLiteral(".mdb");
+        const QString monthly2 = folder2;
         QString file;
         if (differential) {
             folder += hour;
@@ -239,6 +242,11 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
         }
         made << file;
         Pause(500);
+        // A differential goes to target 2 only beside its full backup there: one whose copy failed at an earlier
+        // run is copied again first.
+        if (differential && !folder2.isEmpty() && !SecondTargetHolds(monthly, monthly2) &&
+            !CopyToSecondTarget(Row, monthly, monthly2, engine::SecondTargetReport::Silent))
+            continue;
         CopyToSecondTarget(Row, file, folder2, engine::SecondTargetReport::Silent);
     }
     hold.unlock();

@@ -23,6 +23,8 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 using engine::JobNumber;
 using engine::JobText;
@@ -37,8 +39,6 @@ QString decodeOutput(const QByteArray& Bytes)
     return utf8.hasError() ? rtl::fromCp1254(Bytes) : text;
 }
 
-// A finished dump: mysqldump writes "-- Dump completed" as its last line only when the whole database was
-// written (a dump cut short by an error lacks it).
 // The database's default character set and collation as a statement for the database the dump is loaded into
 // (named by the loader, never by the dump): "ALTER DATABASE CHARACTER SET x COLLATE y;". Empty when the answer
 // is not two plain names.
@@ -52,22 +52,33 @@ QString databaseDefaultsStatement(const TD_Genel::TKomutSonucu& Answer)
     return QStringLiteral("ALTER DATABASE CHARACTER SET %1 COLLATE %2;\n").arg(fields[0], fields[1]);
 }
 
-// Writes Text into the dump just before its closing "-- Dump completed" line, which stays its last.
-bool insertBeforeDumpEnd(const QString& Dump, const QString& Text)
+// Starts the dump file Dump with Head (replacing what stood there); mysqldump's dump is appended after it. The
+// system's error number, 0 on success.
+int writeDumpHead(const QString& Dump, const QString& Head)
 {
-    QFile file(Dump);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    const qint64 tailStart = std::max<qint64>(0, file.size() - 4096);
-    file.seek(tailStart);
-    const QByteArray tail = file.readAll();
-    const qsizetype at = tail.lastIndexOf("\n-- Dump completed");
-    if (at < 0)
-        return false;
-    const QByteArray end = tail.mid(at + 1);
-    return file.seek(tailStart + at + 1) && file.write(Text.toUtf8() + '\n' + end) >= 0 && file.flush();
+    const int fd = ::open(QFile::encodeName(Dump).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    const QByteArray bytes = Head.toUtf8();
+    qsizetype written = 0;
+    int error = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        written += n;
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
+// A finished dump: mysqldump writes "-- Dump completed" as its last line only when the whole database was
+// written (a dump cut short by an error lacks it).
 bool dumpCompleted(const QString& File)
 {
     QFile f(File);
@@ -132,7 +143,8 @@ QString refusalReason(const TD_Genel::TKomutSonucu& Result)
 // --- the command runner ----------------------------------------------------------------------------------
 
 TD_Genel::TKomutSonucu TD_Genel::KomutCalistir(const QString& Program, const QStringList& Arguments,
-                                              const QString& WorkDir, const QStringList& Environment)
+                                              const QString& WorkDir, const QStringList& Environment,
+                                              const QString& OutputFile)
 {
     TKomutSonucu result;
     const QString program = Program.contains(u'/') ? Program : QStandardPaths::findExecutable(Program);
@@ -145,6 +157,7 @@ TD_Genel::TKomutSonucu TD_Genel::KomutCalistir(const QString& Program, const QSt
     options.workingDirectory = WorkDir;
     options.environment = Environment;
     options.mergeChannels = true;
+    options.standardOutputFile = OutputFile;
     if (!runner.start(program, Arguments, options)) {
         result.Output = runner.errorString();
         return result;
@@ -205,9 +218,8 @@ QByteArray TD_Genel::MySqlOptionFileText(const QString& Password)
 QString TD_Genel::MySqlRoutinesSql()
 {
     // The account as information_schema names grantees: 'user'@'host' (a user name may hold "@", a host not).
-    // Beside the account's own grants, what it can actually read counts: information_schema lists the table of
-    // every routine's body (mysql.proc) only to an account that may read it, whether the right is its own or
-    // comes from a role.
+    // A right that comes from a role is not the account's own grant: MySqlDumpExtras counts what the account can
+    // actually read besides (a SELECT on mysql.proc that succeeds).
     return QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()), "
         "(SELECT COUNT(ROUTINE_DEFINITION) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()), "
@@ -217,14 +229,19 @@ QString TD_Genel::MySqlRoutinesSql()
         "((DATABASE() LIKE p.TABLE_SCHEMA AND p.PRIVILEGE_TYPE IN ('EXECUTE', 'ALTER ROUTINE', 'SHOW CREATE ROUTINE')) "
         "OR ('mysql' LIKE p.TABLE_SCHEMA AND p.PRIVILEGE_TYPE = 'SELECT'))) + "
         "(SELECT COUNT(*) FROM information_schema.TABLE_PRIVILEGES p WHERE p.GRANTEE = a.g AND "
-        "p.TABLE_SCHEMA = 'mysql' AND p.TABLE_NAME = 'proc' AND p.PRIVILEGE_TYPE = 'SELECT') + "
-        "(SELECT COUNT(*) FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = 'mysql' AND t.TABLE_NAME = 'proc') "
+        "p.TABLE_SCHEMA = 'mysql' AND p.TABLE_NAME = 'proc' AND p.PRIVILEGE_TYPE = 'SELECT') "
         "FROM (SELECT CONCAT('''', LEFT(CURRENT_USER(), CHAR_LENGTH(CURRENT_USER()) - "
         "CHAR_LENGTH(SUBSTRING_INDEX(CURRENT_USER(), '@', -1)) - 1), '''@''', "
         "SUBSTRING_INDEX(CURRENT_USER(), '@', -1), '''') AS g) a");
 }
 
-TD_Genel::TMySqlDumpExtras TD_Genel::MySqlDumpExtras(const TKomutSonucu& Routines, const TKomutSonucu& Events)
+QString TD_Genel::MySqlRoutineBodiesReadSql()
+{
+    return QStringLiteral("SELECT * FROM mysql.proc LIMIT 0");
+}
+
+TD_Genel::TMySqlDumpExtras TD_Genel::MySqlDumpExtras(const TKomutSonucu& Routines, const TKomutSonucu& Events,
+                                                     const TKomutSonucu& BodiesRead)
 {
     TMySqlDumpExtras extras;
     QString routinesLeftOut, routinesPartly; // the reasons
@@ -233,7 +250,10 @@ TD_Genel::TMySqlDumpExtras TD_Genel::MySqlDumpExtras(const TKomutSonucu& Routine
     bool numeric = succeeded(Routines) && counts.size() == 3;
     for (qsizetype i = 0; numeric && i < 3; ++i)
         numbers[i] = counts[i].toInt(&numeric);
-    const auto [seen, readable, allRoutinesGrants] = numbers;
+    const auto [seen, readable, grants] = numbers;
+    // Reading the table of every routine's body shows every routine, whether the right is the account's own or
+    // comes from a role.
+    const int allRoutinesGrants = grants + (succeeded(BodiesRead) ? 1 : 0);
     if (!numeric) {
         routinesLeftOut = refusalReason(Routines);
     } else if (readable < seen) {
@@ -323,26 +343,29 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
     };
     const TKomutSonucu routines = ask(MySqlRoutinesSql());
     const TKomutSonucu events = ask(QStringLiteral("SHOW EVENTS"));
-    const TMySqlDumpExtras extras = MySqlDumpExtras(routines, events);
+    const TMySqlDumpExtras extras = MySqlDumpExtras(routines, events, ask(MySqlRoutineBodiesReadSql()));
     const QString defaults = databaseDefaultsStatement(ask(QStringLiteral(
         "SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA "
         "WHERE SCHEMA_NAME = DATABASE()")));
 
+    // The database's defaults come first, before the first CREATE: loaded into a database made with other
+    // defaults, the dump then recreates every routine, trigger and event (which take the database's defaults
+    // as they are created) with the source's character set and collation. mysqldump's dump follows them.
+    NoteRunFile(dump);
+    if (const int error = writeDumpHead(dump, defaults); error != 0) {
+        optionFile.remove();
+        fail(QStringLiteral("Yedek dosyasına yazılamadı.") + engine::WriteFailureReason(dump, error));
+        return;
+    }
     // "--" ends the options: a database name that begins with "-" stays a database name. InnoDB tables are read
     // in one transaction, never under table locks: a consistent dump that blocks no writer, and a view whose
     // definer is gone cannot stop it.
-    const QStringList arguments = connection + extras.Options +
-                                  QStringList{QStringLiteral("--single-transaction"),
-                                              QStringLiteral("--result-file=") + dump, QStringLiteral("--"), kaynak};
-    NoteRunFile(dump);
-    const TKomutSonucu result = KomutCalistir(QStringLiteral("mysqldump"), arguments, workDir);
+    const QStringList arguments =
+        connection + extras.Options + QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--"), kaynak};
+    const TKomutSonucu result = KomutCalistir(QStringLiteral("mysqldump"), arguments, workDir, {}, dump);
     optionFile.remove();
     if (result.ExitCode != 0 || !dumpCompleted(dump)) {
         fail(dumpFailureText(result) + dumpWriteReason(result, dump));
-        return;
-    }
-    if (!defaults.isEmpty() && !insertBeforeDumpEnd(dump, defaults)) {
-        fail(QStringLiteral("Yedek dosyasına yazılamadı: ") + dump);
         return;
     }
     // The backup stands without what the account may not read; the history says what that is.

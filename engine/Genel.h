@@ -143,6 +143,8 @@ struct TFileChangeResult {
     QStringList Dirs;
     // Links to folders below the sources: not followed, so not backed up (the job names them in its history).
     QStringList FolderLinks;
+    // Links below the sources whose target is missing, with names the filter takes (named alike).
+    QStringList DanglingLinks;
     // Folders below the sources that hold nothing (kept by the backup as folders), and for each the source
     // folder it was found in.
     QStringList EmptyFolders;

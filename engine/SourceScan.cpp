@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <dirent.h>
+#include <functional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace engine {
 
@@ -35,9 +37,68 @@ QString shown(const QByteArray& Bytes)
     return text;
 }
 
+// Calls Visit with the name, the path and the entry's own status (links not followed) of each entry of Folder
+// but "." and "..", until Visit returns false. Whether Folder held any entry; false also when it cannot be read
+// (Readable tells which).
+bool forEachEntry(const QByteArray& Folder, bool& Readable,
+                  const std::function<bool(const QByteArray& Name, const QByteArray& Path, const struct stat& Own)>& Visit)
+{
+    DIR* dir = ::opendir(Folder.constData());
+    Readable = dir != nullptr;
+    if (!dir)
+        return false;
+    bool any = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        any = true;
+        const QByteArray path = Folder + '/' + name;
+        struct stat own {};
+        if (::lstat(path.constData(), &own) == 0 && !Visit(name, path, own))
+            break;
+    }
+    ::closedir(dir);
+    return any;
+}
+
+// The status of what Path names, links followed; false when nothing is there (a link without a target).
+bool statFollowing(const QByteArray& Path, const struct stat& Own, struct stat& Target)
+{
+    if (!S_ISLNK(Own.st_mode)) {
+        Target = Own;
+        return true;
+    }
+    return ::stat(Path.constData(), &Target) == 0;
+}
+
+// Whether the folder Path (its name not UTF-8, so never walked by the job's own walk) holds what the job backs
+// up: a file it takes, or an empty folder it keeps (Path itself included), at any depth. Links to folders are
+// not followed.
+bool holdsWhatJobTakes(const QByteArray& Path, const SourceScanRules& Rules)
+{
+    std::vector<QByteArray> pending{Path};
+    bool takes = false;
+    while (!pending.empty() && !takes) {
+        const QByteArray folder = pending.back();
+        pending.pop_back();
+        bool readable = false;
+        const bool any = forEachEntry(folder, readable, [&](const QByteArray& Name, const QByteArray& Entry, const struct stat& Own) {
+            struct stat target {};
+            if (S_ISDIR(Own.st_mode))
+                pending.push_back(Entry);
+            else if (statFollowing(Entry, Own, target) && S_ISREG(target.st_mode))
+                takes = Rules.Takes(QString::fromUtf8(Name), QString::fromUtf8(folder));
+            return !takes;
+        });
+        takes = takes || (readable && !any && Rules.KeepsEmptyFolders);
+    }
+    return takes;
+}
+
 } // namespace
 
-SourceScan ScanSource(const QString& Folder, bool SubDir)
+SourceScan ScanSource(const QString& Folder, bool SubDir, const SourceScanRules& Rules)
 {
     SourceScan scan;
     QByteArray root = QFile::encodeName(Folder);
@@ -47,39 +108,59 @@ SourceScan ScanSource(const QString& Folder, bool SubDir)
     while (!pending.empty()) {
         const QByteArray folder = pending.back();
         pending.pop_back();
-        DIR* dir = ::opendir(folder.constData());
-        if (!dir)
-            continue;
-        bool empty = true;
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name == "." || name == "..")
-                continue;
-            empty = false;
-            const QByteArray path = folder + '/' + name;
-            struct stat own {};
-            if (::lstat(path.constData(), &own) != 0)
-                continue;
+        const auto takes = [&](const QByteArray& Name) {
+            return Rules.Takes(QString::fromUtf8(Name), QString::fromUtf8(folder));
+        };
+        bool readable = false;
+        const bool any = forEachEntry(folder, readable, [&](const QByteArray& Name, const QByteArray& Path, const struct stat& Own) {
             struct stat target {};
-            const bool link = S_ISLNK(own.st_mode);
-            const bool isFolder = link ? ::stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode)
-                                       : S_ISDIR(own.st_mode);
-            if (!validUtf8(name)) {
-                scan.Unreadable.push_back({shown(path), QString::fromUtf8(name), QString::fromUtf8(folder), isFolder});
-                continue;
+            if (!statFollowing(Path, Own, target)) {
+                if (takes(Name))
+                    scan.DanglingLinks << shown(Path);
+            } else if (S_ISDIR(target.st_mode) && SubDir) {
+                if (S_ISLNK(Own.st_mode)) {
+                    scan.FolderLinks << shown(Path);
+                } else if (!validUtf8(Name)) {
+                    // The job's walk cannot enter it: it fails the job when it holds what the job backs up.
+                    if (holdsWhatJobTakes(Path, Rules))
+                        scan.Unreadable << shown(Path) + u'/';
+                } else {
+                    pending.push_back(Path);
+                }
+            } else if (S_ISREG(target.st_mode) && !validUtf8(Name) && takes(Name)) {
+                scan.Unreadable << shown(Path);
             }
-            if (!SubDir || !isFolder)
-                continue;
-            if (link)
-                scan.FolderLinks << shown(path);
-            else
-                pending.push_back(path);
-        }
-        ::closedir(dir);
-        if (empty && folder != root)
+            return true;
+        });
+        if (readable && !any && folder != root)
             scan.EmptyFolders << QFile::decodeName(folder);
     }
+    scan.Unreadable.sort();
+    scan.FolderLinks.sort();
+    scan.DanglingLinks.sort();
     return scan;
+}
+
+QString NamesThatFit(const QStringList& Names, qsizetype Room)
+{
+    const auto more = [](qsizetype Left) {
+        return Left == 0 ? QString() : QStringLiteral(" ve %1 tane daha").arg(Left);
+    };
+    // The most names whose list with the words for the rest fits (fewer left out make shorter words).
+    qsizetype best = 0, length = 0;
+    for (qsizetype k = 1; k <= Names.size(); ++k) {
+        length += (k > 1 ? 2 : 0) + Names.at(k - 1).size();
+        if (length + more(Names.size() - k).size() <= Room)
+            best = k;
+    }
+    if (best == 0 && !Names.isEmpty())
+        return QStringLiteral("%1 tane").arg(Names.size());
+    return QStringList(Names.mid(0, best)).join(QStringLiteral(", ")) + more(Names.size() - best);
+}
+
+QString HistoryTextWithNames(const QString& Lead, const QStringList& Names, qsizetype Before)
+{
+    return Lead + NamesThatFit(Names, HistoryRowRoom - Before - Lead.size());
 }
 
 } // namespace engine

@@ -1,33 +1,53 @@
 #pragma once
 // What a walk of a source folder by decoded names leaves out: entries whose names are not valid UTF-8 (this
-// platform's file names are bytes; such a name has no text that opens it again) and symbolic links to folders
-// (a walk never enters them: a link back up the tree would never end it). The backups name both rather than
-// leave them out without a word. Any thread.
+// platform's file names are bytes; such a name has no text that opens it again), symbolic links to folders
+// (a walk never enters them: a link back up the tree would never end it) and links whose target is missing.
+// The backups name them rather than leave them out without a word; a name that is not UTF-8 fails a job only
+// where the job would back up what it names. Any thread.
 
 #include <QString>
 #include <QStringList>
-#include <vector>
+#include <functional>
 
 namespace engine {
 
-struct SourceScanEntry {
-    QString Shown;  // the full path, each byte of a name that is not UTF-8 written as \xNN
-    QString Name;   // the entry's own name, decoded with U+FFFD for what is not UTF-8 (for name masks)
-    QString Folder; // the folder it lies in, decoded alike
-    bool IsFolder = false;
+// What a job backs up of a source folder.
+struct SourceScanRules {
+    // Whether the job backs up a file of this name lying in this folder (both decoded, U+FFFD for what is not
+    // UTF-8; Folder without a closing "/").
+    std::function<bool(const QString& Name, const QString& Folder)> Takes;
+    // The job keeps a folder that holds nothing at all, as a folder.
+    bool KeepsEmptyFolders = false;
 };
 
 struct SourceScan {
-    // Entries with a name that is not valid UTF-8; the walk does not enter such a folder.
-    std::vector<SourceScanEntry> Unreadable;
-    // Links to folders (their full paths), below Folder; not entered.
+    // Entries with a name that is not valid UTF-8 which name something the job backs up: a file it takes, or
+    // (with SubDir) a folder holding such a file or, when the job keeps them, an empty folder at any depth. Each
+    // as its full path with every byte of a name that is not UTF-8 written as \xNN, a folder with a closing
+    // "/"; sorted. The walk names the outermost such entry and does not go on below it.
+    QStringList Unreadable;
+    // Links to folders below Folder (their full paths, shown alike), with SubDir; not entered. Sorted.
     QStringList FolderLinks;
+    // Links whose target is missing, with a name the job takes (shown alike). Sorted.
+    QStringList DanglingLinks;
     // Folders below Folder that hold nothing at all (their full paths, without a closing "/"), with SubDir.
     QStringList EmptyFolders;
 };
 
 // Walks Folder (its sub-folders too when SubDir) by the bytes of its names, links not followed. Folders it
 // cannot read are passed over (the file walk reports those).
-SourceScan ScanSource(const QString& Folder, bool SubDir);
+SourceScan ScanSource(const QString& Folder, bool SubDir, const SourceScanRules& Rules);
+
+// Names for a history row that holds at most Room characters: as many of Names as fit whole, in order, joined
+// by ", ", then " ve <n> tane daha" for those left out; never a name cut short. At least the words for the
+// count when not even one name fits.
+QString NamesThatFit(const QStringList& Names, qsizetype Room);
+
+// The characters a history row holds (longer texts are cut).
+inline constexpr qsizetype HistoryRowRoom = 1000;
+
+// Lead followed by as many of Names as fit (NamesThatFit) in a history row that holds Before characters ahead
+// of Lead.
+QString HistoryTextWithNames(const QString& Lead, const QStringList& Names, qsizetype Before = 0);
 
 } // namespace engine

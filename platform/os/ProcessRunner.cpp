@@ -221,6 +221,16 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
         d->in.reset();
         return false;
     }
+    Fd outFile;
+    if (!options.standardOutputFile.isEmpty()) {
+        outFile = Fd(::open(QFile::encodeName(options.standardOutputFile).constData(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+        if (!outFile.valid()) {
+            d->error = options.standardOutputFile + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            d->in.reset();
+            return false;
+        }
+    }
 
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
@@ -231,11 +241,13 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
     }
     if (pid == 0)
         execChild(path.constData(), argv.data(), envp.data(),
-                  workingDirectory.isEmpty() ? nullptr : workingDirectory.constData(), childIn.get(), outWrite.get(),
+                  workingDirectory.isEmpty() ? nullptr : workingDirectory.constData(), childIn.get(),
+                  outFile.valid() ? outFile.get() : outWrite.get(),
                   options.mergeChannels ? outWrite.get() : errWrite.get(), failWrite.get(), options.endWithParent,
                   parent);
 
     childIn.reset();
+    outFile.reset();
     outWrite.reset();
     errWrite.reset();
     failWrite.reset();

@@ -11,7 +11,7 @@
 //   Options::workingDirectory names another), and none of the caller's open files but its three standard
 //   channels: standard input carries Options::standardInput and is then closed (/dev/null when that is
 //   empty); standard output and standard error are captured, apart or (Options::mergeChannels) together in
-//   the order the child wrote them;
+//   the order the child wrote them; with Options::standardOutputFile standard output goes to that file instead;
 // - with Options::endWithParent, is killed by the system when the thread that started it ends (the
 //   helper programs use it so that their 7-Zip or rclone child never outlives them, however they end).
 //
@@ -41,6 +41,10 @@ struct ProcessOptions {
     QStringList environment;
     // Standard error goes into standard output (standardError() stays empty).
     bool mergeChannels = false;
+    // When set, the child's standard output is appended to this file (made with mode 0666 less the umask when
+    // missing) and never captured: standardOutput() then holds only standard error, when merged. A file that
+    // cannot be opened fails start().
+    QString standardOutputFile;
 };
 
 class ProcessRunner {

@@ -12,6 +12,7 @@
 #include "CheckBox.h"
 #include "ComboBox.h"
 #include "ComboEdit.h"
+#include "Crypto.h"
 #include "D_Genel.h"
 #include "Edits.h"
 #include "FormOpeners.h"
@@ -21,6 +22,7 @@
 #include "PageControl.h"
 #include "QOFormHeader.h"
 #include "QoStorage.h"
+#include "RunWindowSupport.h"
 #include "SmtpTestServer.h"
 #include "TestCa.h"
 #include "TestSupport.h"
@@ -383,6 +385,64 @@ TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotification
         EXPECT_TRUE(form.CheckAdminHat2->Checked());
         settingsClick(form.sButton1);
     });
+}
+
+TEST_F(ProgramSettings, ASevenZipFolderIsRefusedWhileJobsWouldZipThroughItWithAPasswordItCannotTake)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // Zipping jobs with a password 7-Zip cannot take (not printable ASCII: a split job imported so is named too);
+    // and jobs that are no trouble: a printable password, no zip, a chain (never zipped).
+    const struct {
+        qint64 id;
+        const char* name;
+        QVariantMap values;
+    } jobs[] = {
+        {1, "Türkçe Parola", {{"ZIP", 1}, {"ZIPPAROLA_ENC", EncryptToBase64("şifre")}}},
+        {2, "Ascii Parola", {{"ZIP", 1}, {"ZIPPAROLA_ENC", EncryptToBase64("Sifre 1!~")}}},
+        {3, "Zipsiz", {{"ZIP", 0}, {"ZIPPAROLA_ENC", EncryptToBase64("şifre")}}},
+        {4, "Parçalı Eski", {{"ZIP", 1}, {"ZIP_PARCAMB", 10}, {"ZIPPAROLA_ENC", EncryptToBase64("parola\t")}}},
+        {5, "Zincir", {{"TIPI", 2}, {"NBACKUP", 1}, {"ZIP", 1}, {"ZIPPAROLA_ENC", EncryptToBase64("ğ")}}},
+        {6, "Sekmeli", {{"TIPI", 4}, {"ZIP", 1}, {"ZIPPAROLA_ENC", EncryptToBase64("a\tb")}}},
+    };
+    for (const auto& j : jobs) {
+        QVariantMap row = j.values;
+        row.insert({{"BLKODU", j.id}, {"ADI", QString::fromUtf8(j.name)}, {"KAYNAK", "/kaynak"}, {"HEDEF", "/hedef"}});
+        if (!row.contains("TIPI"))
+            row["TIPI"] = 1;
+        f.insertRow("YEDEK", row);
+    }
+    const QString refused = "Zip parolası yalnızca ASCII karakterlerden oluşabilir. 7-Zip dizini belirtilirse şu "
+                            "yedeklemeler çalışamaz, önce zip parolalarını değiştiriniz: Parçalı Eski, Sekmeli, Türkçe Parola";
+    withForm([&](TK_PrgAyarF& form) {
+        form.EdtSevenZip->SetText(" /usr/bin/ ");
+        settingsClick(form.sButton2);
+        EXPECT_EQ(lastMessage(), refused);
+        EXPECT_EQ(form.focusWidget(), form.EdtSevenZip->focusProxy() ? form.EdtSevenZip->focusProxy() : form.EdtSevenZip);
+        EXPECT_FALSE(K_PrgAyarF.isNull()) << "the form stays open";
+        // Left empty, the rest is saved.
+        form.EdtSevenZip->SetText(" ");
+        form.EditPRLN->SetText("ali");
+        settingsClick(form.sButton2);
+    });
+    EXPECT_EQ(fileValue("PRLNUSERS"), "ali");
+    EXPECT_EQ(fileValue("SEVENZIPDIR").trimmed(), "");
+    EXPECT_EQ(f.dialogs.texts().count(refused), 1);
+
+    // Once the passwords are printable, the folder is saved; a folder set already is never refused again.
+    testing_support::execCommitted(f, "UPDATE YEDEK SET ZIPPAROLA_ENC = '" + EncryptToBase64("sifre") +
+                                          "' WHERE BLKODU IN (1, 4, 6)");
+    withForm([&](TK_PrgAyarF& form) {
+        form.EdtSevenZip->SetText("/usr/bin/");
+        settingsClick(form.sButton2);
+    });
+    EXPECT_EQ(fileValue("SEVENZIPDIR"), "/usr/bin/");
+    testing_support::execCommitted(f, "UPDATE YEDEK SET ZIPPAROLA_ENC = '" + EncryptToBase64("şifre") + "' WHERE BLKODU = 1");
+    withForm([&](TK_PrgAyarF& form) {
+        form.EditPRLN->SetText("veli");
+        settingsClick(form.sButton2);
+    });
+    EXPECT_EQ(fileValue("PRLNUSERS"), "veli");
+    EXPECT_EQ(f.dialogs.texts().count(refused), 1);
 }
 
 TEST_F(ProgramSettings, UnknownUnitsBrokenLoginDataAndAnUndecipherablePasswordAreHandledAsStored)

@@ -586,6 +586,20 @@ TEST(Upgrade, AJobWithAPeriodTheEditorRefusesStaysOut)
     EXPECT_EQ(storedNames(u.f), QStringList({"Dakikalik10", "Gunluk1", "Saatlik1"}));
 }
 
+TEST(Upgrade, WithASevenZipFolderAZipJobWhosePasswordSevenZipCannotTakeStaysOut)
+{
+    UpgradeFixture u;
+    ASSERT_TRUE(u.started);
+    D_Genel->FsAyar->SetStoredValue("SEVENZIPDIR", "/usr/bin/");
+    writeDefinition(u.old.file("Turkce.nyd"), {"ZIP_YEDEKLE=True", "ZIP_PAROLA1=şifre"}, TEncoding::UTF8);
+    writeDefinition(u.old.file("Ascii.nyd"), {"ZIP_YEDEKLE=True", "ZIP_PAROLA1=Sifre 1!"});
+    writeDefinition(u.old.file("Zipsiz.nyd"), {"ZIP_YEDEKLE=False", "ZIP_PAROLA1=şifre"}, TEncoding::UTF8);
+
+    EXPECT_EQ(refusalsOfOneImport(u, 2),
+              QStringList({"Turkce : Zip parolası yalnızca ASCII karakterlerden oluşabilir."}));
+    EXPECT_EQ(storedNames(u.f), QStringList({"Ascii", "Zipsiz"}));
+}
+
 TEST(Upgrade, AJobWhoseNameMeetsAnothersWhereBlanksBecomeUnderscoresStaysOut)
 {
     UpgradeFixture u;

@@ -9,6 +9,7 @@
 #include "FirebirdFixture.h"
 #include "Genel.h"
 #include "QoStorage.h"
+#include "SourceScan.h"
 #include "ZipWriter.h"
 
 #include <QCryptographicHash>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -681,16 +683,17 @@ TEST_F(DirectoryBackup, NamesThatAreNotUtf8FailEveryModeNamingThemAndLinkedFolde
         addJob(values, id);
         run(id);
         EXPECT_EQ(history(id),
-                  DirectoryHistory({{2, "Dosya bulunma işleminde problem meydana geldi. Adı geçerli UTF-8 olmayan dosya "
-                                        "ve klasörler yedeklenemez, adlarını değiştiriniz: " + shown}}))
+                  DirectoryHistory({{2, "Dosya bulunma işleminde problem meydana geldi. Adı geçerli UTF-8 olmayan 2 "
+                                        "dosya ve klasör yedeklenemez, adlarını değiştiriniz: " + shown}}))
             << m.mode;
         EXPECT_TRUE(emptyFolder(target(1))) << m.mode;
     }
-    // A mask that leaves the file out leaves only the folder to name.
-    addJob({{"ADI", "Eski maske"}, {"KAYNAK", source("eski")}, {"ALTDIZIN", 1}, {"DOSYALAR", "*.doc"}}, ++id);
+    // An exclusion that leaves the file out leaves only the folder (whose file the job takes) to name.
+    addJob({{"ADI", "Eski maske"}, {"KAYNAK", source("eski")}, {"ALTDIZIN", 1}, {"HARIC_DOSYA", "?ube.txt"}}, ++id);
     run(id);
     ASSERT_EQ(history(id).size(), 1);
-    EXPECT_TRUE(history(id)[0].message.endsWith(": " + source("eski") + "/eski_kl\\xE2s\\xF6r/"))
+    EXPECT_TRUE(history(id)[0].message.endsWith(" 1 dosya ve klasör yedeklenemez, adlarını değiştiriniz: " +
+                                                source("eski") + "/eski_kl\\xE2s\\xF6r/"))
         << history(id)[0].message.toStdString();
 
     // A link to a folder inside the source is not followed: the run names it and backs up the rest.
@@ -720,6 +723,118 @@ TEST_F(DirectoryBackup, NamesThatAreNotUtf8FailEveryModeNamingThemAndLinkedFolde
             EXPECT_FALSE(QFileInfo::exists(run + "bagli/kisayol"));
         }
     }
+}
+
+TEST_F(DirectoryBackup, ANameThatIsNotUtf8FailsOnlyAJobThatWouldBackUpWhatItNamesAndLinksWithoutTargetAreNamed)
+{
+    // Each case: a source of its own holding "b.txt" and the entries below (bytes; a closing "/" makes a
+    // folder, "@target" a symbolic link), the job's settings, and the name the run fails on (empty: the run
+    // backs up b.txt) or the information row before its completion.
+    const struct {
+        const char* what;
+        QList<QByteArray> entries;
+        QVariantMap job;
+        QString failsOn = {};
+        QString row = {};
+    } cases[] = {
+        {"a folder of a job without sub-folders", {"kl\xe2s\xf6r/a.txt"}, {{"ALTDIZIN", 0}}},
+        {"a folder under a path exclusion", {"cache/\xfe/a.txt", "cache/\xfe/ic/b.txt"}, {{"HARIC_DOSYA", "cache/*"}}},
+        {"a folder holding only files the masks leave out", {"\xfe/a.log", "\xfe/alt/b.log"}, {{"DOSYALAR", "*.txt"}}},
+        {"a file the masks leave out", {"\xfe.log"}, {{"DOSYALAR", "*.txt"}}},
+        {"a link to a folder", {"alt/a.txt", "\xfe@alt"}, {},
+         {}, "Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: <k>/\\xFE"},
+        {"a link without a target", {"yok.txt@hic", "yok.log@hic"}, {{"DOSYALAR", "*.txt"}},
+         {}, "Hedefi bulunamayan bağlantılar yedeklenmedi: <k>/yok.txt"},
+        {"a folder holding a file deep below", {"alt/\xfe/ic/a.txt"}, {}, "<k>/alt/\\xFE/"},
+        {"an empty folder, which the backup keeps", {"\xfe/"}, {}, "<k>/\\xFE/"},
+        {"a file of a job without sub-folders", {"\xfe.txt", "alt/\xfd.txt"}, {{"ALTDIZIN", 0}}, "<k>/\\xFE.txt"},
+    };
+    std::vector<QByteArray> made;
+    const auto removeByBytes = qScopeGuard([&] {
+        for (const QByteArray& folder : made)
+            std::filesystem::remove_all(folder.toStdString());
+    });
+    qint64 id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString kaynak = source(QStringLiteral("k%1").arg(++id));
+        put(kaynak + "/b.txt", "b");
+        const QByteArray root = QFile::encodeName(kaynak);
+        made.push_back(root);
+        for (const QByteArray& entry : c.entries) {
+            const qsizetype at = entry.indexOf('@');
+            const QByteArray path = root + '/' + (at < 0 ? entry : entry.left(at));
+            std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path());
+            if (at >= 0) {
+                ASSERT_EQ(::symlink(entry.mid(at + 1).constData(), path.constData()), 0);
+            } else if (!entry.endsWith('/')) {
+                ASSERT_EQ(::close(::open(path.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+            }
+        }
+        QVariantMap job{{"ADI", QStringLiteral("Karisik %1").arg(id)}, {"KAYNAK", kaynak}, {"ALTDIZIN", 1}};
+        for (auto it = c.job.begin(); it != c.job.end(); ++it)
+            job[it.key()] = it.value();
+        addJob(job, id);
+        run(id);
+        const QString failsOn = QString(c.failsOn).replace("<k>", kaynak);
+        if (!failsOn.isEmpty()) {
+            EXPECT_EQ(history(id), DirectoryHistory({{2, "Dosya bulunma işleminde problem meydana geldi. Adı geçerli UTF-8 "
+                                                         "olmayan 1 dosya ve klasör yedeklenemez, adlarını değiştiriniz: " +
+                                                             failsOn}}));
+            continue;
+        }
+        DirectoryHistory expected;
+        if (!c.row.isEmpty())
+            expected << HistoryRow{1, QString(c.row).replace("<k>", kaynak)};
+        expected << HistoryRow{1, kDirectoryDone};
+        EXPECT_EQ(history(id), expected);
+        EXPECT_EQ(readBytes(runFolder(1, job["ADI"].toString()) + QStringLiteral("k%1/b.txt").arg(id)), "b");
+    }
+
+    // Many such names: their count, and as many whole names as the row holds.
+    const QString kaynak = source("cok");
+    put(kaynak + "/b.txt", "b");
+    made.push_back(QFile::encodeName(kaynak));
+    QStringList shown;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray name = "uzun_bir_dosya_ad\xfd_" + QByteArray::number(100 + i) + ".txt";
+        ASSERT_EQ(::close(::open((QFile::encodeName(kaynak) + '/' + name).constData(), O_CREAT | O_WRONLY, 0644)), 0);
+        shown << kaynak + "/uzun_bir_dosya_ad\\xFD_" + QString::number(100 + i) + ".txt";
+    }
+    addJob({{"ADI", "Cok"}, {"KAYNAK", kaynak}}, ++id);
+    run(id);
+    const DirectoryHistory rows = history(id);
+    ASSERT_EQ(rows.size(), 1);
+    const QString lead = "Dosya bulunma işleminde problem meydana geldi. Adı geçerli UTF-8 olmayan 40 dosya ve klasör "
+                         "yedeklenemez, adlarını değiştiriniz: ";
+    ASSERT_TRUE(rows[0].message.startsWith(lead)) << rows[0].message.toStdString();
+    EXPECT_LE(rows[0].message.size(), 1000);
+    const qsizetype more = rows[0].message.lastIndexOf(" ve ");
+    ASSERT_GT(more, 0);
+    const QStringList listed = rows[0].message.mid(lead.size(), more - lead.size()).split(", ");
+    EXPECT_EQ(listed, shown.mid(0, listed.size())) << "whole names, in order";
+    EXPECT_EQ(rows[0].message.mid(more), QStringLiteral(" ve %1 tane daha").arg(40 - listed.size()));
+    EXPECT_GT(rows[0].message.size() + shown.value(listed.size()).size(), 1000 - 20) << "as many as fit";
+}
+
+TEST(HistoryNames, AsManyWholeNamesAsFitThenHowManyAreLeftOut)
+{
+    const QStringList names{"/veri/birinci", "/veri/ikinci", "/veri/ucuncu", "/veri/dorduncu"}; // 57 characters joined
+    const struct {
+        qsizetype room;
+        QString text;
+    } cases[] = {
+        {100, "/veri/birinci, /veri/ikinci, /veri/ucuncu, /veri/dorduncu"},
+        {57, "/veri/birinci, /veri/ikinci, /veri/ucuncu, /veri/dorduncu"},
+        {56, "/veri/birinci, /veri/ikinci, /veri/ucuncu ve 1 tane daha"},
+        {45, "/veri/birinci, /veri/ikinci ve 2 tane daha"},
+        {28, "/veri/birinci ve 3 tane daha"},
+        {27, "4 tane"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::NamesThatFit(names, c.room), c.text) << c.room;
+    EXPECT_EQ(engine::NamesThatFit({}, 10), "");
+    EXPECT_EQ(engine::HistoryTextWithNames("Adlar: ", names, 1000 - 7 - 28), "Adlar: /veri/birinci ve 3 tane daha");
 }
 
 TEST_F(DirectoryBackup, EmptyFoldersAreKeptInTheZipTheSplitArchiveAndTheCopy)

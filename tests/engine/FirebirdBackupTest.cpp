@@ -19,6 +19,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 
@@ -269,29 +270,52 @@ TEST_F(FirebirdBackup, AFolderWithoutADatabaseFailsTheJobNamingItAndLeavesNoRunF
     EXPECT_EQ(queue(), QStringList());
 }
 
-TEST_F(FirebirdBackup, ADatabaseOrFolderNamedInBytesThatAreNotUtf8FailsTheFolderJobNamingIt)
+TEST_F(FirebirdBackup, ADatabaseOrAFolderOfDatabasesNamedInBytesThatAreNotUtf8FailsTheFolderJobNamingIt)
 {
     database(source("a.fdb"), 1);
-    // cp1254 bytes of an old disk: "şube.fdb", and a folder "klasör" holding a database.
-    const QByteArray file = QFile::encodeName(source()) + "/\xfe" "ube.fdb";
-    const QByteArray folder = QFile::encodeName(source()) + "/kl\xe2s\xf6r";
-    ASSERT_TRUE(QFile::copy(source("a.fdb"), source("kopya")));
-    ASSERT_EQ(::rename(QFile::encodeName(source("kopya")).constData(), file.constData()), 0);
-    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    // cp1254 bytes of an old disk: "şube.fdb", a folder "klasör" holding a database below, and folders that hold
+    // no database (notes, nothing).
+    const QByteArray root = QFile::encodeName(source());
+    const QByteArray file = root + "/\xfe" "ube.fdb";
+    const QByteArray folder = root + "/kl\xe2s\xf6r";
+    const QByteArray notes = root + "/notlar\xfe";
+    const QByteArray empty = root + "/bo\xfe";
     const auto removeByBytes = qScopeGuard([&] {
-        ::unlink(file.constData());
-        ::rmdir(folder.constData());
+        for (const QByteArray& f : {file, folder, notes, empty})
+            std::filesystem::remove_all(f.toStdString());
     });
+    for (const QByteArray& f : {folder, folder + "/ic", notes, empty})
+        ASSERT_EQ(::mkdir(f.constData(), 0755), 0);
+    const std::string a = QFile::encodeName(source("a.fdb")).toStdString();
+    ASSERT_TRUE(std::filesystem::copy_file(a, file.toStdString()));
+    ASSERT_TRUE(std::filesystem::copy_file(a, (folder + "/ic/b.fdb").toStdString()));
+    ASSERT_TRUE(std::filesystem::copy_file(a, (notes + "/notlar.txt").toStdString()));
+    // A linked folder of databases is not entered: the run names it.
+    database(dir.file("disari/c.fdb"), 1);
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.file("disari")).constData(), (root + "/bagli").constData()), 0);
+
     addFirebirdJob({{"KAYNAK", source()}}, 1);
     addFirebirdJob({{"ADI", "Zincir"}, {"KAYNAK", source()}, {"NBACKUP", 1}}, 2);
     for (qint64 id = 1; id <= 2; ++id) {
         run(id);
-        EXPECT_EQ(history(id), FirebirdHistory({{2, "Adı geçerli UTF-8 olmayan veritabanı ve klasörler yedeklenemez, "
+        EXPECT_EQ(history(id), FirebirdHistory({{2, "Adı geçerli UTF-8 olmayan 2 veritabanı ve klasör yedeklenemez, "
                                                     "adlarını değiştiriniz: " +
                                                         source() + "/\\xFEube.fdb, " + source() + "/kl\\xE2s\\xF6r/"}}))
             << id;
     }
     EXPECT_EQ(QDir(target(1)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    // Without the two, the folders that hold no database stand in nobody's way.
+    std::filesystem::remove(file.toStdString());
+    std::filesystem::remove_all(folder.toStdString());
+    const FirebirdHistory linked{{1, "Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: " + source() + "/bagli"},
+                                 {1, kFirebirdDone}};
+    for (qint64 id = 1; id <= 2; ++id) {
+        const qsizetype before = history(id).size();
+        run(id);
+        EXPECT_EQ(history(id).mid(before), linked) << id;
+    }
+    EXPECT_EQ(filesBelow(runFolder(1, "Yedek 1")), QStringList{"a.fbk"});
 }
 
 TEST_F(FirebirdBackup, TheEnginesStopEndsARunningBackupWithoutItsFileAndWithoutACompletion)
@@ -389,13 +413,53 @@ protected:
         const QString ym = QString::fromLatin1(YearMonth);
         return target(Number) + "/Zincir_" + ym.left(4) + "/ERP_" + ym.left(4) + "/" + ym.mid(4) + "/";
     }
-    // Runs the job at the given time and returns its history rows of that run.
-    FirebirdHistory runAt(int Year, int Month, int Day, int Hour, int Minute, int Second)
+    // Runs job Id at the given time and returns its history rows of that run.
+    FirebirdHistory runAt(int Year, int Month, int Day, int Hour, int Minute, int Second, qint64 Id = 1)
     {
-        const qsizetype before = history().size();
+        const qsizetype before = history(Id).size();
         now = EncodeDateTime(Year, Month, Day, Hour, Minute, Second, 0);
-        run();
-        return history().mid(before);
+        run(Id);
+        return history(Id).mid(before);
+    }
+    // The files of the latest point of the chain in Month (with its closing "/"), as the restore tool takes them:
+    // the month's level 0, the last day's level 1, the last run's level 2 of that day's last hour.
+    static QStringList latestPoint(const QString& Month)
+    {
+        QStringList files;
+        QString folder = Month;
+        for (int level = 0; level < 3; ++level) {
+            const QStringList levelFiles = QDir(folder).entryList({"*.nbk"}, QDir::Files, QDir::Name);
+            if (levelFiles.isEmpty())
+                return files;
+            files << folder + levelFiles.last();
+            const QStringList below = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+            if (below.isEmpty())
+                return files;
+            folder += below.last() + "/";
+        }
+        return files;
+    }
+    // Restores Files with the real nbackup into a new database and returns its rows as rowCount gives them
+    // ("" when the restore failed, with nbackup's words in the test's output).
+    QString restoredRows(const QStringList& Files)
+    {
+        const QString restored = dir.file(QStringLiteral("geri%1.fdb").arg(++restores));
+        int code = -1;
+        const QString output = runProgram("nbackup", QStringList{"-R", restored} + Files, &code);
+        EXPECT_EQ(code, 0) << output.toStdString() << Files.join(" ").toStdString();
+        return code == 0 ? rowCount(restored).toString() : QString();
+    }
+    int restores = 0;
+    // Replaces the database by a copy that gbak backed up and restored: its backup history is empty.
+    void replaceByGbakCopy()
+    {
+        const QString fbk = dir.file("erp.fbk");
+        int code = -1;
+        runProgram("gbak", {"-b", "-user", "SYSDBA", "-pas", "x", db, fbk}, &code);
+        ASSERT_EQ(code, 0);
+        ASSERT_TRUE(QFile::remove(db));
+        runProgram("gbak", {"-c", "-user", "SYSDBA", "-pas", "x", fbk, db}, &code);
+        ASSERT_EQ(code, 0);
     }
     QString db;
 };
@@ -437,26 +501,137 @@ TEST_F(FirebirdChain, WritesTheLevelsADayAndAMonthNeedAndRestoresTheLatestRowsWi
     EXPECT_EQ(rowCount(restored).toString(), "6/Şirket 6");
 }
 
-TEST_F(FirebirdChain, ADatabaseWithoutHistoryStartsANewMonthBesideTheOldOneInBothTargets)
+TEST_F(FirebirdChain, ADatabaseWithoutHistoryStartsANewMonthBesideTheOldOneInBothTargetsNamedAlikeAndSaysWhy)
 {
     runAt(2025, 3, 5, 14, 5, 9);
     // A copy restored by gbak has an empty backup history.
-    const QString fbk = dir.file("erp.fbk");
-    int code = -1;
-    runProgram("gbak", {"-b", "-user", "SYSDBA", "-pas", "x", db, fbk}, &code);
-    ASSERT_EQ(code, 0);
-    QFile::remove(db);
-    runProgram("gbak", {"-c", "-user", "SYSDBA", "-pas", "x", fbk, db}, &code);
-    ASSERT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(replaceByGbakCopy());
 
-    EXPECT_EQ(runAt(2025, 3, 5, 16, 0, 1), FirebirdHistory({{1, kFirebirdDone}}));
     const QString old1 = ExcludeTrailingPathDelimiter(month(1, "202503")) + "_20250305160001";
-    const QString old2 = ExcludeTrailingPathDelimiter(month(2, "202503")) + "_20250305_160001";
+    const QString old2 = ExcludeTrailingPathDelimiter(month(2, "202503")) + "_20250305160001";
+    EXPECT_EQ(runAt(2025, 3, 5, 16, 0, 1),
+              FirebirdHistory({{1, "Yeni yedek zinciri başlatıldı, önceki zincir " + old1 +
+                                       " klasörüne taşındı: veritabanının yedek geçmişinde bu zincirin yedeği yok "
+                                       "(veritabanı geri yüklenmiş ya da yeni)."},
+                               {1, kFirebirdDone}}));
     EXPECT_EQ(filesBelow(old1), QStringList({"05/14/ERP_20250305_140509.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"}));
     EXPECT_EQ(filesBelow(old2), filesBelow(old1));
     const QStringList fresh{"05/16/ERP_20250305_160001.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"};
     EXPECT_EQ(filesBelow(month(1, "202503")), fresh);
     EXPECT_EQ(filesBelow(month(2, "202503")), fresh);
+}
+
+TEST_F(FirebirdChain, PathsLongerThanTheHistoryKeepsGoOnInOneChain)
+{
+    // Targets whose chain files' paths are longer than the 255 bytes the database's backup history keeps of a name.
+    const QString deep = QString(120, QChar(u'ğ'));
+    const QString t1 = target(1) + "/" + deep, t2 = target(2) + "/" + deep;
+    addFirebirdJob({{"ADI", "Uzun"}, {"KAYNAK", db}, {"NBACKUP", 1}, {"HEDEF", t1}, {"HEDEF2", t2}}, 2);
+    const QString month1 = t1 + "/Uzun_2025/ERP_2025/03/", month2 = t2 + "/Uzun_2025/ERP_2025/03/";
+    ASSERT_GT(QFile::encodeName(month1 + "ERP_202503.nbk").size(), 255 + 20);
+
+    EXPECT_EQ(runAt(2025, 3, 5, 14, 5, 9, 2), FirebirdHistory({{1, kFirebirdDone}}));
+    addRows(db, 2, 2);
+    EXPECT_EQ(runAt(2025, 3, 5, 14, 20, 0, 2), FirebirdHistory({{1, kFirebirdDone}}));
+    addRows(db, 3, 4);
+    EXPECT_EQ(runAt(2025, 3, 6, 9, 0, 0, 2), FirebirdHistory({{1, kFirebirdDone}}));
+    const QStringList chain{"05/14/ERP_20250305_140509.nbk", "05/14/ERP_20250305_142000.nbk", "05/ERP_20250305.nbk",
+                            "06/09/ERP_20250306_090000.nbk", "06/ERP_20250306.nbk", "ERP_202503.nbk"};
+    EXPECT_EQ(filesBelow(month1), chain);
+    EXPECT_EQ(filesBelow(month2), chain);
+    for (const QString& t : {t1, t2})
+        EXPECT_EQ(QDir(t + "/Uzun_2025/ERP_2025").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"03"})
+            << "no chain set aside";
+    EXPECT_EQ(restoredRows(latestPoint(month2)), "4/Şirket 4");
+}
+
+TEST_F(FirebirdChain, ANewChainStartsWhenTheDatabasesHistoryDoesNotGoOnAndTheHistoryRowSaysWhy)
+{
+    const QString started = "Yeni yedek zinciri başlatıldı, önceki zincir ";
+    const auto aside = [this](const char* Stamp) {
+        return ExcludeTrailingPathDelimiter(month(1, "202503")) + "_" + QString::fromLatin1(Stamp);
+    };
+    runAt(2025, 3, 5, 14, 5, 9);
+    addRows(db, 2, 2);
+    runAt(2025, 3, 6, 9, 0, 0);
+
+    // The clock set back a day: the day's level the folder holds is not the history's newest.
+    addRows(db, 3, 3);
+    EXPECT_EQ(runAt(2025, 3, 5, 18, 0, 0),
+              FirebirdHistory({{1, started + aside("20250305180000") +
+                                       " klasörüne taşındı: bilgisayarın saati geri alınmış, zincirin en yeni yedeği: " +
+                                       month(1, "202503") + "06/ERP_20250306.nbk"},
+                               {1, kFirebirdDone}}));
+
+    // The database restored to an earlier point of the chain.
+    addRows(db, 4, 4);
+    runAt(2025, 3, 6, 9, 30, 0);
+    const QStringList earlier{month(1, "202503") + "ERP_202503.nbk", month(1, "202503") + "05/ERP_20250305.nbk",
+                              month(1, "202503") + "05/18/ERP_20250305_180000.nbk"};
+    const QString point = dir.file("nokta.fdb");
+    int code = -1;
+    runProgram("nbackup", QStringList{"-R", point} + earlier, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(QFile::remove(db));
+    ASSERT_TRUE(QFile::rename(point, db));
+    EXPECT_EQ(runAt(2025, 3, 6, 10, 0, 0),
+              FirebirdHistory({{1, started + aside("20250306100000") +
+                                       " klasörüne taşındı: veritabanı önceki bir noktaya geri yüklenmiş, yedek "
+                                       "geçmişindeki en yeni yedek: " +
+                                       month(1, "202503") + "05/ERP_20250305.nbk"},
+                               {1, kFirebirdDone}}));
+
+    // Another job backed the database up.
+    addFirebirdJob({{"ADI", "Diger"}, {"KAYNAK", db}, {"NBACKUP", 1}}, 2);
+    EXPECT_EQ(runAt(2025, 3, 6, 11, 0, 0, 2), FirebirdHistory({{1, kFirebirdDone}}));
+    addRows(db, 5, 6);
+    EXPECT_EQ(runAt(2025, 3, 6, 12, 0, 0),
+              FirebirdHistory({{1, started + aside("20250306120000") +
+                                       " klasörüne taşındı: veritabanı başka bir yedeklemeyle yedeklenmiş: " + target(1) +
+                                       "/Diger_2025/ERP_2025/03/ERP_202503.nbk"},
+                               {1, kFirebirdDone}}));
+
+    // Each chain set aside under one name in both targets, whole; the latest point restores from either.
+    const QStringList set = QDir(target(1) + "/Zincir_2025/ERP_2025").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(set, QStringList({"03", "03_20250305180000", "03_20250306100000", "03_20250306120000"}));
+    EXPECT_EQ(QDir(target(2) + "/Zincir_2025/ERP_2025").entryList(QDir::Dirs | QDir::NoDotAndDotDot), set);
+    for (const QString& folder : set)
+        EXPECT_EQ(filesBelow(target(2) + "/Zincir_2025/ERP_2025/" + folder),
+                  filesBelow(target(1) + "/Zincir_2025/ERP_2025/" + folder))
+            << folder.toStdString();
+    // Row 4 went with the restore.
+    EXPECT_EQ(restoredRows(latestPoint(month(1, "202503"))), "5/Şirket 6");
+    EXPECT_EQ(restoredRows(latestPoint(month(2, "202503"))), "5/Şirket 6");
+}
+
+TEST_F(FirebirdChain, ASecondTargetWhoseChainCouldNotBeSetAsideGetsTheNewChainWholeAtTheNextRun)
+{
+    runAt(2025, 3, 5, 14, 5, 9);
+    const QStringList old = filesBelow(month(2, "202503"));
+    // A copy restored by gbak has an empty backup history; target 2's name for the chain set aside is taken.
+    ASSERT_NO_FATAL_FAILURE(replaceByGbakCopy());
+    const QString blocked = ExcludeTrailingPathDelimiter(month(2, "202503")) + "_20250305160001";
+    put(blocked + "/baska.txt", "başka");
+
+    const FirebirdHistory rows = runAt(2025, 3, 5, 16, 0, 1);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].message.startsWith("Yeni yedek zinciri başlatıldı")) << rows[0].message.toStdString();
+    EXPECT_EQ(rows[1], (HistoryRow{2, "Hedef dizin 2 de yeni yedek zinciri başlatılamadı, önceki zincir klasörü "
+                                      "taşınamadı: " +
+                                          ExcludeTrailingPathDelimiter(month(2, "202503")) + " -> " + blocked}));
+    EXPECT_EQ(rows[2], (HistoryRow{1, kFirebirdDone}));
+    EXPECT_EQ(filesBelow(month(2, "202503")), old) << "nothing of the new chain beside the old one";
+
+    addRows(db, 2, 3);
+    const QString aside2 = ExcludeTrailingPathDelimiter(month(2, "202503")) + "_20250305170000";
+    EXPECT_EQ(runAt(2025, 3, 5, 17, 0, 0),
+              FirebirdHistory({{1, "Hedef dizin 2 de yeni yedek zinciri başlatıldı, oradaki zincir " + aside2 +
+                                       " klasörüne taşındı: başka yedeklerin zinciri."},
+                               {1, kFirebirdDone}}));
+    EXPECT_EQ(filesBelow(aside2), old);
+    EXPECT_EQ(filesBelow(month(2, "202503")),
+              QStringList({"05/17/ERP_20250305_170000.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"}));
+    EXPECT_EQ(restoredRows(latestPoint(month(2, "202503"))), "3/Şirket 3");
 }
 
 TEST_F(FirebirdChain, ALockedDatabaseIsUnlockedWithItsChangesMergedBeforeTheBackup)

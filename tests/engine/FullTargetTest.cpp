@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <memory>
+#include <sys/statvfs.h>
 
 using testing_support::BackupJobFixture;
 
@@ -66,6 +67,68 @@ QO_TEST_CHILD(RunJobOnSmallSecondTarget)
     left.sort();
     testing_support::writeBytes(args.at(6), left.join(u'\n').toUtf8());
     return 0;
+}
+
+// Adds rows First..Last of 400 characters to the table CARI of the database File.
+void addChainRows(const QString& File, int First, int Last)
+{
+    testing_support::FirebirdConnection c(File);
+    for (int i = First; i <= Last; ++i)
+        c.exec(QStringLiteral("INSERT INTO CARI VALUES (%1, '%2')").arg(i).arg(QString(400, QChar(u'a' + i % 26))));
+}
+
+// Runs the nbackup chain job args[2] (local database args[1], program folder args[0]) with a tmpfs of 64 MB over
+// its second target args[3], source database args[4]: on 2024-05-17 14:30, then on 05-18 at 09:00 with rows
+// added and target 2 filled to a few kilobytes, at 10:00 and 11:00 with room again and rows added before each.
+// Copies what target 2 holds to args[5] (the tmpfs goes with the child).
+QO_TEST_CHILD(RunChainOnFillingSecondTarget)
+{
+    const QString target2 = args.at(3), database = args.at(4);
+    testing_support::mountSmallFileSystem(target2, 64 * 1024 * 1024);
+    qo::setExecutablePath(args.at(0));
+    testing_support::RecordingApplicationView view;
+    TD_Genel module;
+    testing_support::startChildModule(module, view, 0, args.at(1));
+    double now = 0;
+    module.CurrentTime = [&now] { return now; };
+    TQoIBQuery& jobs = *module.YedekKontrol_Q;
+    const auto runAt = [&](int Day, int Hour) {
+        now = EncodeDateTime(2024, 5, Day, Hour, Hour == 14 ? 30 : 0, 0, 0);
+        jobs.Close();
+        jobs.Open();
+        if (!jobs.Locate(QStringLiteral("BLKODU"), args.at(2).toLongLong()))
+            return false;
+        module.Yedekle(jobs);
+        return true;
+    };
+    const QString filler = target2 + QStringLiteral("/.dolgu");
+    if (!runAt(17, 14))
+        return 2;
+    addChainRows(database, 101, 2100); // a day level of some megabytes
+    struct statvfs room {};
+    if (::statvfs(QFile::encodeName(target2).constData(), &room) != 0)
+        return 3;
+    QFile fill(filler);
+    if (!fill.open(QIODevice::WriteOnly) || !fill.resize(qint64(room.f_bavail) * qint64(room.f_frsize) - 16 * 1024))
+        return 4;
+    // resize() leaves a hole that takes no room: write it.
+    const QByteArray block(1 << 20, 'x');
+    for (qint64 left = fill.size(); left > 0; left -= block.size())
+        fill.write(block.constData(), std::min<qint64>(left, block.size()));
+    fill.close();
+    if (!runAt(18, 9))
+        return 5;
+    QFile::remove(filler);
+    addChainRows(database, 2101, 2110);
+    if (!runAt(18, 10))
+        return 6;
+    addChainRows(database, 2111, 2120);
+    if (!runAt(18, 11))
+        return 7;
+    module.Stop();
+    QProcess copy;
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), target2 + QStringLiteral("/."), args.at(5)});
+    return copy.waitForFinished(60000) && copy.exitCode() == 0 ? 0 : 8;
 }
 
 const QString kFullDiskPassword = QStringLiteral("gizli");
@@ -221,6 +284,61 @@ TEST_F(FullTarget, ASecondTargetThatFillsKeepsItsOlderBackupAndNothingOfTheFaile
         EXPECT_TRUE(rows[1].message.startsWith("Hedef dizin 2 ye kopyalama yapılamadı.")) << rows[1].message.toStdString();
         EXPECT_TRUE(QFileInfo::exists(runFolder(1, c.job.value("ADI").toString()))) << "target 1 keeps the backup";
     }
+}
+
+TEST_F(FullTarget, AChainLevelThatCouldNotReachTheSecondTargetIsCopiedThereBeforeTheLevelsAboveIt)
+{
+    const QString database = dir.file("veritabani/erp.fdb");
+    QDir().mkpath(QFileInfo(database).path());
+    testing_support::createFirebirdDatabase(database, {"CREATE TABLE CARI (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(400))"});
+    addChainRows(database, 1, 100);
+    addJob({{"TIPI", 2}, {"ADI", "Zincir"}, {"KAYNAK", database}, {"NBACKUP", 1}, {"HEDEF2", target(2)},
+            {"DBUSERNAME", "SYSDBA"}, {"DBPASSWORD_ENC", EncryptToBase64(kFullDiskPassword)}});
+    QDir().mkpath(target(2));
+    const QString copied = dir.file("hedef2-kopya");
+    QDir().mkpath(copied);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    testing_support::startInOwnMountNamespace(child, QStringLiteral("RunChainOnFillingSecondTarget"),
+                                              {dir.file(QStringLiteral("program/zepralon")), file, "1", target(2),
+                                               database, copied},
+                                              dir.file(QStringLiteral("firebird-kilit")));
+    ASSERT_TRUE(child.waitForFinished(300000)) << "the child did not end";
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0);
+
+    const QString done = "Yedekleme işlemi tamamlandı.";
+    const QString month2 = copied + "/Zincir_2024/erp_2024/05/";
+    const QString day2 = month2 + "18/erp_20240518.nbk";
+    EXPECT_EQ(history(), QList<HistoryRow>({{1, done},
+                                            {2, "Hedef dizin 2 ye kopyalama yapılamadı. (" + target(2) +
+                                                    "/Zincir_2024/erp_2024/05/18/erp_20240518.nbk : "
+                                                    "diskte yeterli boş alan yok)"},
+                                            {1, done},
+                                            {1, done},
+                                            {1, done}}));
+    // Every point target 2 holds of that day restores with nbackup from the files there, as the restore tool takes
+    // them (the month's level, the day's, the hour's): the day level was copied again before the first hour
+    // level that builds on it.
+    EXPECT_EQ(QDir(month2 + "18").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"10", "11"}));
+    const struct {
+        const char* hour;
+        int rows;
+    } points[] = {{"11/erp_20240518_110000.nbk", 2120}, {"10/erp_20240518_100000.nbk", 2110}};
+    for (const auto& p : points) {
+        QStringList chain{month2 + "erp_202405.nbk"};
+        for (const QString& level : QDir(month2 + "18").entryList({"*.nbk"}, QDir::Files))
+            chain << month2 + "18/" + level;
+        chain << month2 + "18/" + p.hour;
+        const QString restored = dir.file(QStringLiteral("geri_%1.fdb").arg(p.rows));
+        int code = -1;
+        const QString output = runProgram("nbackup", QStringList{"-R", restored} + chain, &code);
+        ASSERT_EQ(code, 0) << output.toStdString();
+        testing_support::FirebirdConnection c(restored);
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM CARI").toInt(), p.rows) << p.hour;
+    }
+    EXPECT_EQ(testing_support::readBytes(day2),
+              testing_support::readBytes(target(1) + "/Zincir_2024/erp_2024/05/18/erp_20240518.nbk"));
 }
 
 TEST(WriteFailureReason, AFullDiskInTurkishAnyOtherErrorInTheSystemsWords)

@@ -86,6 +86,22 @@ protected:
         return QString::fromUtf8(client.readAllStandardOutput());
     }
 
+    // Loads Dump into Database as the README says (the client without a character set option, the dump on its
+    // standard input); the client's output.
+    static QString loadByHand(const QString& Database, const QString& Dump, int* ExitCode)
+    {
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MYSQL_PWD", MariaDbServer::rootPassword());
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::MergedChannels);
+        client.setStandardInputFile(Dump);
+        client.start("mariadb", {"--no-defaults", "-S", server->socketPath(), "-uroot", Database});
+        client.waitForFinished(60000);
+        *ExitCode = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+        return QString::fromUtf8(client.readAll());
+    }
+
     // A stand-in Program (mysqldump or the client mysql) in its own folder (put first on PATH) that records
     // the arguments of its last call, one a line, into the file "<Program>.args" beside it, then runs Command
     // with them.
@@ -154,6 +170,7 @@ TEST(MySqlJobSettings, WhatTheAccountMayReadDecidesTheDumpOptionsAndTheNote)
         Answer routines, events;
         QStringList options;
         QString note;
+        Answer bodiesRead = {}; // did not start: the account may not read the routines' table
     } cases[] = {
         {"reads everything", all, done, {"--routines", "--events"}, ""},
         {"reads everything of a database without routines", noneAll, done, {"--routines", "--events"}, ""},
@@ -171,10 +188,16 @@ TEST(MySqlJobSettings, WhatTheAccountMayReadDecidesTheDumpOptionsAndTheNote)
          "Yordamlar yedeğe alınamadı: beklenmedik"},
         {"an answer short of a count", {"2\t2\n", true, 0}, done, {"--events"}, "Yordamlar yedeğe alınamadı: 2\t2"},
         {"a silent failure", {"", true, 1}, done, {"--events"}, "Yordamlar yedeğe alınamadı: Çıkış kodu: 1"},
+        // Reading the table of every routine's body (through a role) shows every routine.
+        {"reads the routines' table, none there", noneSome, done, {"--routines", "--events"}, "", done},
+        {"reads the routines' table and its own routine", own, done, {"--routines", "--events"}, "", done},
+        {"the read of the routines' table refused", noneSome, done, {"--routines", "--events"},
+         "Yordamlar yedeğe alınamadı: yetki yok.",
+         {"ERROR 1142 (42000) at line 1: SELECT command denied to user 'u'@'h' for table `mysql`.`proc`\n", true, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TD_Genel::TMySqlDumpExtras extras = TD_Genel::MySqlDumpExtras(c.routines, c.events);
+        const TD_Genel::TMySqlDumpExtras extras = TD_Genel::MySqlDumpExtras(c.routines, c.events, c.bodiesRead);
         EXPECT_EQ(extras.Options, c.options);
         EXPECT_EQ(extras.Note, c.note);
     }
@@ -217,9 +240,7 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     const QStringList arguments = argumentsOf("mysqldump");
     ASSERT_FALSE(arguments.isEmpty());
     EXPECT_TRUE(arguments.first().startsWith("--defaults-extra-file=")) << arguments.first().toStdString();
-    EXPECT_EQ(arguments.mid(1),
-              connection + QStringList({"--routines", "--events", "--single-transaction", "--result-file=" + dump, "--",
-                                        "muhasebe"}));
+    EXPECT_EQ(arguments.mid(1), connection + QStringList({"--routines", "--events", "--single-transaction", "--", "muhasebe"}));
     EXPECT_FALSE(QFileInfo::exists(arguments.first().section(u'=', 1)));
     const QStringList client = argumentsOf("mysql");
     ASSERT_GT(client.size(), connection.size());
@@ -264,6 +285,7 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
     const QStringList always{"VIEW buyuk", "TRIGGER siparis_ai"};
     const QStringList routinesAndEvent{"PROCEDURE toplam", "FUNCTION kdv", "EVENT temizle", "PROCEDURE sayim"};
     const QString tablesOnly = "SELECT, SHOW VIEW, TRIGGER, LOCK TABLES ON uygulama.*";
+    const QString tablesAndEvents = "SELECT, SHOW VIEW, TRIGGER, LOCK TABLES, EVENT ON uygulama.*";
     const struct {
         const char* account;
         QString grants;       // "<rights> ON <what>" of GRANT statements, "|" between them
@@ -283,8 +305,17 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
         // Every right through a role, which its sessions take by default: it reads every routine.
         {"rolde", "yedekci", routinesAndEvent, "",
          "SET DEFAULT ROLE yedekci FOR 'rolde'@'127.0.0.1';"},
+        // A right on the routines' table other than reading it, of its own or through a role: mysqldump writes
+        // no routine, and the history says so.
+        {"ekleyen", tablesAndEvents + "|INSERT ON mysql.proc", {"EVENT temizle"}, "Yordamlar yedeğe alınamadı: yetki yok."},
+        {"rolle_ekleyen", tablesAndEvents + "|ekleyici", {"EVENT temizle"}, "Yordamlar yedeğe alınamadı: yetki yok.",
+         "SET DEFAULT ROLE ekleyici FOR 'rolle_ekleyen'@'127.0.0.1';"},
+        {"rolle_guncelleyen", tablesAndEvents + "|guncelleyici", {"EVENT temizle"},
+         "Yordamlar yedeğe alınamadı: yetki yok.", "SET DEFAULT ROLE guncelleyici FOR 'rolle_guncelleyen'@'127.0.0.1';"},
     };
-    ASSERT_TRUE(server->runSql("CREATE ROLE yedekci; GRANT SELECT, SHOW VIEW, TRIGGER, LOCK TABLES, EVENT ON *.* TO yedekci;"))
+    ASSERT_TRUE(server->runSql("CREATE ROLE yedekci; GRANT SELECT, SHOW VIEW, TRIGGER, LOCK TABLES, EVENT ON *.* TO yedekci;"
+                               "CREATE ROLE ekleyici; GRANT INSERT ON mysql.proc TO ekleyici;"
+                               "CREATE ROLE guncelleyici; GRANT UPDATE ON mysql.* TO guncelleyici;"))
         << server->errorText().toStdString();
 
     // The SHOW CREATE row of an object without its database's name (a view names it) and without the
@@ -396,7 +427,7 @@ TEST_F(MySqlBackup, AViewWhoseDefinerIsGoneDoesNotStopTheDumpAndALoadRecreatesTh
     EXPECT_EQ(history(), MySqlHistory({{1, kMySqlDone}})) << errorText().toStdString();
     const QString dump = runFolder(1, "Eski") + "eski.Sql";
     const QByteArray bytes = readBytes(dump);
-    EXPECT_TRUE(bytes.contains("\nALTER DATABASE CHARACTER SET latin5 COLLATE latin5_bin;\n"));
+    EXPECT_TRUE(bytes.startsWith("ALTER DATABASE CHARACTER SET latin5 COLLATE latin5_bin;\n")) << bytes.left(200).toStdString();
     EXPECT_TRUE(bytes.trimmed().split('\n').last().startsWith("-- Dump completed"));
 
     // Loaded into a database made without any defaults, as the README says.
@@ -406,6 +437,51 @@ TEST_F(MySqlBackup, AViewWhoseDefinerIsGoneDoesNotStopTheDumpAndALoadRecreatesTh
                   .trimmed(),
               "latin5\tlatin5_bin");
     EXPECT_EQ(query("SELECT ad FROM yeni.stok ORDER BY id").trimmed(), "Çivi\nŞerit");
+}
+
+TEST_F(MySqlBackup, ADumpLoadedIntoALatin1DatabaseRecreatesRoutinesTriggersAndEventsWithTheSourcesCharacterSet)
+{
+    // Routines, a trigger and an event whose parameters and variables take the database's default character set
+    // as they are created; a table and a trigger's log. The dump is loaded into a database made with latin1.
+    ASSERT_TRUE(server->runSql(
+        "CREATE DATABASE dunya CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci; USE dunya;"
+        "CREATE TABLE musteri (id INT AUTO_INCREMENT PRIMARY KEY, ad VARCHAR(50));"
+        "CREATE TABLE iz (id INT AUTO_INCREMENT PRIMARY KEY, ad VARCHAR(60));\n"
+        "DELIMITER ;;\n"
+        "CREATE FUNCTION selam(x VARCHAR(50)) RETURNS VARCHAR(60) DETERMINISTIC RETURN CONCAT('Merhaba ', x);;\n"
+        "CREATE PROCEDURE ekle(IN x VARCHAR(50)) BEGIN INSERT INTO musteri (ad) VALUES (x); END;;\n"
+        "CREATE TRIGGER musteri_ai AFTER INSERT ON musteri FOR EACH ROW BEGIN DECLARE v VARCHAR(60); "
+        "SET v = CONCAT('+', NEW.ad); INSERT INTO iz (ad) VALUES (v); END;;\n"
+        "CREATE EVENT temizle ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' DISABLE DO BEGIN "
+        "DECLARE v VARCHAR(10) DEFAULT 'ş'; DELETE FROM iz WHERE ad = v; END;;\n"
+        "DELIMITER ;\n"
+        "INSERT INTO musteri (ad) VALUES ('Şişli Ağaç');"
+        "GRANT SELECT, LOCK TABLES, SHOW VIEW, EVENT, TRIGGER ON dunya.* TO 'yedekci'@'127.0.0.1';"))
+        << server->errorText().toStdString();
+    addMySqlJob({{"ADI", "Dunya"}, {"KAYNAK", "dunya"}});
+    run();
+    ASSERT_EQ(history(), MySqlHistory({{1, kMySqlDone}})) << errorText().toStdString();
+    const QString dump = runFolder(1, "Dunya") + "dunya.Sql";
+
+    ASSERT_TRUE(server->runSql("CREATE DATABASE geri_dunya CHARACTER SET latin1")) << server->errorText().toStdString();
+    int code = -1;
+    const QString loaded = loadByHand("geri_dunya", dump, &code);
+    ASSERT_EQ(code, 0) << loaded.toStdString();
+
+    // Every object carries the source's collation, and Turkish text with an emoji passes through each.
+    const QString collations =
+        "SELECT GROUP_CONCAT(DISTINCT c) FROM ("
+        "SELECT DATABASE_COLLATION c FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = '%1' UNION ALL "
+        "SELECT DATABASE_COLLATION FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '%1' UNION ALL "
+        "SELECT DATABASE_COLLATION FROM information_schema.EVENTS WHERE EVENT_SCHEMA = '%1' UNION ALL "
+        "SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1') o";
+    EXPECT_EQ(query(collations.arg("dunya")).trimmed(), "utf8mb4_unicode_ci");
+    EXPECT_EQ(query(collations.arg("geri_dunya")).trimmed(), "utf8mb4_unicode_ci");
+    EXPECT_EQ(query("SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = 'geri_dunya'").trimmed(), "2");
+    EXPECT_EQ(query("SELECT geri_dunya.selam('Şişli Çağ 😀')").trimmed(), "Merhaba Şişli Çağ 😀");
+    EXPECT_TRUE(server->runSql("CALL geri_dunya.ekle('İğde ğ 😀')")) << server->errorText().toStdString();
+    EXPECT_TRUE(server->runSql("INSERT INTO geri_dunya.musteri (ad) VALUES ('Ölçü 🙂')")) << server->errorText().toStdString();
+    EXPECT_EQ(query("SELECT ad FROM geri_dunya.iz ORDER BY id").trimmed(), "+Şişli Ağaç\n+İğde ğ 😀\n+Ölçü 🙂");
 }
 
 TEST_F(MySqlBackup, DatabaseNamesThatBeginWithADashAreDumpedAsNames)

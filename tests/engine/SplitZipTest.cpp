@@ -159,7 +159,8 @@ TEST_F(SplitZip, NamesWithWildcardsBesideABrokenLinkAreArchivedLiterallyAndALine
     ASSERT_EQ(::symlink("yok", QFile::encodeName(source("y/kopuk")).constData()), 0);
     addJob({{"ADI", "Joker"}, {"KAYNAK", source("y")}, {"ZIP", 1}, {"ZIP_PARCAMB", 10}, {"HARIC_DOSYA", "axb.txt"}}, 1);
     run(1);
-    EXPECT_EQ(history(1), SplitZipHistory({{1, kSplitZipDone}}));
+    EXPECT_EQ(history(1), SplitZipHistory({{1, "Hedefi bulunamayan bağlantılar yedeklenmedi: " + source("y/kopuk")},
+                                           {1, kSplitZipDone}}));
     const QString listed = runProgram("unzip", {"-Z1", runFolder(1, "Joker") + "y.zip.001"});
     EXPECT_EQ(listed.split('\n', Qt::SkipEmptyParts),
               QStringList({source("y/a*b.txt").mid(1), source("y/s?.txt").mid(1)}));

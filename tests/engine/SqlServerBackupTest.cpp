@@ -204,6 +204,32 @@ TEST_F(SqlServerBackup, ChainFilesTheFullBackupUnderTheRealLsnAndAddsOneDifferen
     EXPECT_FALSE(errorPairSent());
 }
 
+TEST_F(SqlServerBackup, ADifferentialGoesToTheSecondTargetOnlyBesideItsFullBackupWhichIsCopiedAgainWhenItFailed)
+{
+    addSqlJob({{"NBACKUP", 1}, {"HEDEF2", target(2)}});
+    const QString monthly = "Muhasebe_202405.mdb";
+    // The month's full backup cannot reach target 2: a folder stands in its place there.
+    put(chain(2, kLsn1) + monthly + "/engel.txt", "engel");
+    server.LsnAnswers = {std::nullopt, kLsn1};
+    run();
+    const SqlServerHistory rows = history();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].type, 2);
+    EXPECT_TRUE(rows[0].message.startsWith("Hedef dizin 2 ye kopyalama yapılamadı.")) << rows[0].message.toStdString();
+    EXPECT_EQ(rows[1], (HistoryRow{1, kSqlServerDone}));
+    EXPECT_EQ(entries(chain(2, kLsn1)), QStringList{monthly}) << "no differential without its full backup";
+
+    // The way is free again: the next run's differential follows the full backup into target 2.
+    QDir(chain(2, kLsn1) + monthly).removeRecursively();
+    now = EncodeDateTime(2024, 5, 17, 15, 45, 10, 250);
+    server.LsnAnswers = {kLsn1};
+    run();
+    EXPECT_EQ(history().mid(2), SqlServerHistory({{1, kSqlServerDone}}));
+    EXPECT_EQ(entries(chain(2, kLsn1)), QStringList({"17_15", monthly}));
+    EXPECT_EQ(readBytes(chain(2, kLsn1) + monthly), readBytes(chain(1, kLsn1) + monthly));
+    EXPECT_EQ(entries(chain(2, kLsn1) + "17_15"), QStringList{"Muhasebe_20240517_154510.mdb"});
+}
+
 TEST_F(SqlServerBackup, AChainWhoseDatabaseNameIsNoFolderNameIsRefusedBeforeAnythingIsWritten)
 {
     const QString refused = QStringLiteral("Veritabanı adı klasör adı olarak kullanılamaz.");

@@ -206,6 +206,30 @@ TEST(ProcessRunner, RunsInTheGivenFolderWithAddedVariablesAndCanMergeItsChannels
     EXPECT_TRUE(elsewhere.errorString().contains("No such file")) << elsewhere.errorString().toStdString();
 }
 
+TEST(ProcessRunner, StandardOutputCanGoOnAFileWhileTheErrorsAreCaptured)
+{
+    TempDir dir;
+    const QString file = dir.file("cikti.txt");
+    testing_support::writeBytes(file, "önce\n");
+    ProcessRunner::Options options;
+    options.workingDirectory = dir.path();
+    options.mergeChannels = true;
+    options.standardOutputFile = file;
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.start(testing_support::childProgram(), testing_support::childArguments("showPlace", {"HOME"}), options))
+        << runner.errorString().toStdString();
+    EXPECT_EQ(runner.wait(15000), ProcessRunner::Outcome::Finished);
+    EXPECT_EQ(QString::fromUtf8(testing_support::readBytes(file)),
+              "önce\n" + QDir(dir.path()).canonicalPath() + "\nHOME=" + qEnvironmentVariable("HOME", "<none>") + "\n")
+        << "appended after what the file held";
+    EXPECT_EQ(runner.standardOutput(), "err\n");
+
+    ProcessRunner nowhere;
+    options.standardOutputFile = dir.file("yok/cikti.txt");
+    EXPECT_FALSE(nowhere.start(testing_support::childProgram(), testing_support::childArguments("showPlace", {}), options));
+    EXPECT_TRUE(nowhere.errorString().startsWith(options.standardOutputFile + ": ")) << nowhere.errorString().toStdString();
+}
+
 TEST(ProcessRunner, AProgramNameIsNeverLookedUpOnThePath)
 {
     ProcessRunner runner;
