@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
+#include <array>
 #include <numeric>
 
 namespace {
@@ -71,6 +72,85 @@ QFont listReportFont(int PointSize, QPaintDevice* Device)
     return font;
 }
 
+// A title broken at blanks into lines of at most Width; a word wider than that stands on a line of its own, cut
+// with an ellipsis. One empty line for an empty title.
+QStringList wrappedTitle(const QString& Title, const QFontMetrics& Metrics, int Width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : Title.simplified().split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && Metrics.horizontalAdvance(longer) > Width) {
+            lines << Metrics.elidedText(line, Qt::ElideRight, Width);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << Metrics.elidedText(line, Qt::ElideRight, Width);
+    return lines;
+}
+
+// Adds Amount (a negative one takes it away) to the widths in proportion to the shares, in whole pixels that sum
+// to Amount; a column without a share keeps its width.
+void shareOut(std::vector<int>& Widths, const std::vector<qint64>& Shares, qint64 Amount)
+{
+    const qint64 all = std::accumulate(Shares.begin(), Shares.end(), qint64(0));
+    if (all <= 0)
+        return;
+    qint64 given = 0, before = 0;
+    for (size_t c = 0; c < Widths.size(); ++c) {
+        if (Shares[c] <= 0)
+            continue;
+        before += Shares[c];
+        const qint64 target = Amount * before / all;
+        Widths[c] += int(target - given);
+        given = target;
+    }
+}
+
+// What a column's title asks on a page: the width of the whole title on one line, of its widest word, of its
+// first word (the title then wrapped), each with the cell's gap.
+enum TitleNeed { WholeTitle, WidestWord, FirstWord, TitleNeeds };
+
+using TitleNeedsOfColumns = std::vector<std::array<int, TitleNeeds>>;
+
+// Shares the room a page PageWidth wide leaves beside the columns First to Last - 1 among those short of the
+// need Need of their titles, in proportion to what each lacks (less than they lack together, or the need fits).
+void shareRoomForTitles(std::vector<int>& Widths, size_t First, size_t Last, int PageWidth,
+                        const TitleNeedsOfColumns& Needs, TitleNeed Need)
+{
+    qint64 used = 0;
+    std::vector<qint64> lacking(Widths.size(), 0);
+    for (size_t c = First; c < Last; ++c) {
+        used += Widths[c];
+        lacking[c] = std::max(0, Needs[c][Need] - Widths[c]);
+    }
+    if (used < PageWidth)
+        shareOut(Widths, lacking, PageWidth - used);
+}
+
+// Widens the columns First to Last - 1 for their titles without narrowing any, to the first kind of need that a
+// page PageWidth wide holds for them all, the room then left going to the columns short of the kind before;
+// false (and nothing changed) when the page holds none.
+bool widenToTitles(std::vector<int>& Widths, size_t First, size_t Last, int PageWidth,
+                   const TitleNeedsOfColumns& Needs)
+{
+    for (int need = WholeTitle; need < TitleNeeds; ++need) {
+        qint64 wanted = 0;
+        for (size_t c = First; c < Last; ++c)
+            wanted += std::max(Widths[c], Needs[c][size_t(need)]);
+        if (wanted <= PageWidth) {
+            for (size_t c = First; c < Last; ++c)
+                Widths[c] = std::max(Widths[c], Needs[c][size_t(need)]);
+            if (need > WholeTitle)
+                shareRoomForTitles(Widths, First, Last, PageWidth, Needs, TitleNeed(need - 1));
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TQRListReport TQRListReport::Build(TDataSet* DataSet, const QStringList& FieldNames, int CharWidth,
@@ -108,15 +188,18 @@ void TQRListReport::Print(QPrinter& Printer) const
     const double scale = Printer.logicalDpiX() / 96.0;
     const QFont font = listReportFont(FontSize, &Printer);
     const QFontMetrics metrics(font, &Printer);
+    QFont headerFont = font;
+    headerFont.setBold(true);
+    const QFontMetrics headerMetrics(headerFont, &Printer);
     const auto pageWidthOf = [&Printer](const QPageLayout& Layout) {
         return std::max(0, Layout.paintRectPixels(Printer.resolution()).width());
     };
-    ColumnLayout layout = LayOutColumns(metrics, scale, pageWidthOf(Printer.pageLayout()));
+    ColumnLayout layout = LayOutColumns(metrics, headerMetrics, scale, pageWidthOf(Printer.pageLayout()));
     if (!layout.OnePage() && Printer.pageLayout().orientation() == QPageLayout::Portrait) {
         QPageLayout landscape = Printer.pageLayout();
         landscape.setOrientation(QPageLayout::Landscape);
         Printer.setPageOrientation(QPageLayout::Landscape);
-        layout = LayOutColumns(metrics, scale, pageWidthOf(landscape));
+        layout = LayOutColumns(metrics, headerMetrics, scale, pageWidthOf(landscape));
     }
 
     QPainter painter(&Printer);
@@ -125,48 +208,59 @@ void TQRListReport::Print(QPrinter& Printer) const
     const QRect page(QPoint(0, 0), Printer.pageLayout().paintRectPixels(Printer.resolution()).size());
     QFont titleFont = listReportFont(FontSize + 4, &Printer);
     titleFont.setBold(true);
-    QFont headerFont = font;
-    headerFont.setBold(true);
     const int line = metrics.height();
     const int gap = std::max(1, int(2 * scale));
-    const QFontMetrics headerMetrics(headerFont, &Printer);
     const std::vector<int>& widths = layout.Widths;
-    auto drawRow = [&](const QStringList& Cells, int Y, const QFontMetrics& Metrics, bool Header, size_t First,
-                       size_t Last) {
+    const auto drawCell = [&](const QRect& Cell, const QString& Text, size_t Column) {
+        painter.save();
+        painter.setClipRect(Cell);
+        const int flags = int(Qt::TextSingleLine) | int(Qt::AlignVCenter) |
+                          int(Columns[Column].Number ? Qt::AlignRight : Qt::AlignLeft);
+        painter.drawText(Cell, flags, Text);
+        painter.restore();
+    };
+    const auto drawRow = [&](const QStringList& Cells, int Y, size_t First, size_t Last) {
         int x = 0;
         for (size_t c = First; c < Last; ++c) {
-            const int width = widths[c];
-            const QRect cell(x, Y, std::max(0, width - gap), line);
+            const QRect cell(x, Y, std::max(0, widths[c] - gap), line);
             // A number is shown whole or, wider than a page, as "###"; a text cut with an ellipsis.
             QString text = Cells.value(qsizetype(c));
-            if (Columns[c].Number && !Header) {
-                if (Metrics.horizontalAdvance(text) > cell.width())
-                    text = numberTooWide(Metrics, cell.width());
+            if (Columns[c].Number) {
+                if (metrics.horizontalAdvance(text) > cell.width())
+                    text = numberTooWide(metrics, cell.width());
             } else {
-                text = Metrics.elidedText(text, Qt::ElideRight, cell.width());
+                text = metrics.elidedText(text, Qt::ElideRight, cell.width());
             }
-            painter.save();
-            painter.setClipRect(cell);
-            const int flags = int(Qt::TextSingleLine) | int(Qt::AlignVCenter) |
-                              int(Columns[c].Number ? Qt::AlignRight : Qt::AlignLeft);
-            painter.drawText(cell, flags, text);
-            painter.restore();
-            x += width;
+            drawCell(cell, text, c);
+            x += widths[c];
         }
     };
-    QStringList captions;
-    for (const Column& c : Columns)
-        captions << c.Caption;
     const int titleHeight = QFontMetrics(titleFont, &Printer).height();
     for (size_t band = 0; band < layout.Bands.size(); ++band) {
         const size_t first = layout.Bands[band];
         const size_t last = band + 1 < layout.Bands.size() ? layout.Bands[band + 1] : Columns.size();
+        // The header row: every title wrapped in its column, the last lines of all of them on the header's last
+        // line, above the rule.
+        std::vector<QStringList> titles;
+        int titleLines = 1;
+        for (size_t c = first; c < last; ++c) {
+            titles.push_back(wrappedTitle(Columns[c].Caption, headerMetrics, std::max(0, widths[c] - gap)));
+            titleLines = std::max(titleLines, int(titles.back().size()));
+        }
         auto drawHeader = [&](int Y) {
             painter.setFont(headerFont);
-            drawRow(captions, Y, headerMetrics, true, first, last);
-            painter.drawLine(0, Y + line, page.width(), Y + line);
+            int x = 0;
+            for (size_t c = first; c < last; ++c) {
+                const QStringList& lines = titles[c - first];
+                const int top = Y + (titleLines - int(lines.size())) * line;
+                for (int i = 0; i < int(lines.size()); ++i)
+                    drawCell(QRect(x, top + i * line, std::max(0, widths[c] - gap), line), lines[i], c);
+                x += widths[c];
+            }
+            const int bottom = Y + titleLines * line;
+            painter.drawLine(0, bottom, page.width(), bottom);
             painter.setFont(font);
-            return Y + line + gap;
+            return bottom + gap;
         };
         if (band > 0)
             Printer.newPage();
@@ -178,7 +272,7 @@ void TQRListReport::Print(QPrinter& Printer) const
                 Printer.newPage();
                 y = drawHeader(0);
             }
-            drawRow(row, y, metrics, false, first, last);
+            drawRow(row, y, first, last);
             y += line;
         }
     }
@@ -200,7 +294,8 @@ QByteArray TQRListReport::Csv() const
     return out.toUtf8();
 }
 
-TQRListReport::ColumnLayout TQRListReport::LayOutColumns(const QFontMetrics& Metrics, double Scale,
+TQRListReport::ColumnLayout TQRListReport::LayOutColumns(const QFontMetrics& Metrics,
+                                                         const QFontMetrics& TitleMetrics, double Scale,
                                                          int PageWidth) const
 {
     const int gap = std::max(1, int(2 * Scale));
@@ -208,38 +303,53 @@ TQRListReport::ColumnLayout TQRListReport::LayOutColumns(const QFontMetrics& Met
     ColumnLayout layout;
     layout.Bands = {0};
     std::vector<int>& widths = layout.Widths;
+    TitleNeedsOfColumns needs;
+    const auto withGap = [gap](int Width) { return Width > 0 ? Width + gap + 1 : 0; };
     for (size_t c = 0; c < Columns.size(); ++c) {
         int width = int(Columns[c].Width * Scale);
         if (Columns[c].Number)
             for (const QStringList& row : Rows)
                 width = std::max(width, Metrics.horizontalAdvance(row.value(qsizetype(c))) + gap + 1);
         widths.push_back(width);
+        const QStringList words = Columns[c].Caption.simplified().split(u' ', Qt::SkipEmptyParts);
+        int widestWord = 0;
+        for (const QString& word : words)
+            widestWord = std::max(widestWord, TitleMetrics.horizontalAdvance(word));
+        needs.push_back({withGap(TitleMetrics.horizontalAdvance(words.join(u' '))), withGap(widestWord),
+                         withGap(words.isEmpty() ? 0 : TitleMetrics.horizontalAdvance(words.first()))});
     }
-    const int total = std::accumulate(widths.begin(), widths.end(), 0);
-    if (total <= PageWidth)
+    const auto sum = [](const std::vector<int>& Widths) {
+        return std::accumulate(Widths.begin(), Widths.end(), qint64(0));
+    };
+    // The page holds the columns as they are: the titles take the room it leaves.
+    if (sum(widths) <= PageWidth) {
+        if (!widenToTitles(widths, 0, Columns.size(), PageWidth, needs))
+            shareRoomForTitles(widths, 0, Columns.size(), PageWidth, needs, FirstWord);
         return layout;
-    // The text columns give up what is missing, each in proportion to what it can give above three
-    // characters and an ellipsis.
+    }
+    // The text columns give up what is missing, each in proportion to what it can give above three characters
+    // and an ellipsis: first as far as every title keeps its widest word, else its first word, else down to
+    // those three characters.
     const int narrowest = Metrics.horizontalAdvance(QStringLiteral("WWW") + QChar(0x2026)) + gap;
-    qint64 canGive = 0;
-    for (size_t c = 0; c < Columns.size(); ++c)
-        if (!Columns[c].Number)
-            canGive += std::max(0, widths[c] - narrowest);
-    const qint64 missing = total - PageWidth;
-    if (missing <= canGive) {
-        qint64 given = 0, before = 0;
+    for (const int need : {int(WidestWord), int(FirstWord), int(TitleNeeds)}) {
+        std::vector<int> wanted = widths;
+        std::vector<qint64> canGive(Columns.size(), 0);
+        qint64 least = 0;
         for (size_t c = 0; c < Columns.size(); ++c) {
-            if (Columns[c].Number)
-                continue;
-            before += std::max(0, widths[c] - narrowest);
-            const qint64 target = missing * before / canGive;
-            widths[c] -= int(target - given);
-            given = target;
+            const int title = need < TitleNeeds ? needs[c][size_t(need)] : 0;
+            wanted[c] = std::max(widths[c], title);
+            const int floor = Columns[c].Number ? wanted[c] : std::max(std::min(widths[c], narrowest), title);
+            canGive[c] = wanted[c] - floor;
+            least += floor;
         }
+        if (least > PageWidth)
+            continue;
+        shareOut(wanted, canGive, PageWidth - sum(wanted));
+        widths = wanted;
         return layout;
     }
     // Too wide even so: every column keeps its width (none wider than the page) and the columns run on over
-    // further pages, as many on each as it holds.
+    // further pages, as many on each as it holds; on each page the titles take the room left.
     int x = 0;
     for (size_t c = 0; c < Columns.size(); ++c) {
         widths[c] = std::min(widths[c], PageWidth);
@@ -248,6 +358,12 @@ TQRListReport::ColumnLayout TQRListReport::LayOutColumns(const QFontMetrics& Met
             x = 0;
         }
         x += widths[c];
+    }
+    for (size_t band = 0; band < layout.Bands.size(); ++band) {
+        const size_t first = layout.Bands[band];
+        const size_t last = band + 1 < layout.Bands.size() ? layout.Bands[band + 1] : Columns.size();
+        if (!widenToTitles(widths, first, last, PageWidth, needs))
+            shareRoomForTitles(widths, first, last, PageWidth, needs, FirstWord);
     }
     return layout;
 }

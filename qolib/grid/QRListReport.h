@@ -34,8 +34,9 @@ struct TQRListReport {
     static TQRListReport Build(TDataSet* DataSet, const QStringList& FieldNames, int CharWidth, const QString& Title);
 
     // Draws the pages on Printer (set up as A4 portrait): the title on the first page, the header row on
-    // every page, then the lines. Every chosen column shows: when the columns are wider than the page, text
-    // columns give up width first (see LayOutColumns), then a portrait page turns to landscape, and columns
+    // every page (the column titles, wrapped where a column is narrower than its title), then the lines. Every
+    // chosen column shows: when the columns are wider than the page, text columns give up width first (see
+    // LayOutColumns), then a portrait page turns to landscape, and columns
     // that still find no room continue on further pages (all the lines of the first columns, then all the
     // lines of the next ones, each such run of pages beginning with the title). A number never loses digits:
     // its column widens to its widest value, and only a number wider than a whole page shows "###" (its cell
@@ -50,10 +51,15 @@ struct TQRListReport {
         bool OnePage() const { return Bands.size() <= 1; }
     };
     // The columns' layout: the given widths (Scale printer pixels to a screen pixel), number columns widened
-    // to their widest value measured by Metrics. Wider than PageWidth, text columns give up width down to
-    // three characters and an ellipsis; when that is still too wide, every column keeps its width (none
-    // wider than the page) and the columns are cut into runs that each fit the page.
-    ColumnLayout LayOutColumns(const QFontMetrics& Metrics, double Scale, int PageWidth) const;
+    // to their widest value measured by Metrics. When PageWidth holds them, each column widens to its title
+    // measured by TitleMetrics, else to its title's widest word, else to its first word (the title wrapped): the
+    // first of these the page holds for every column, the room left going to the columns short of the one
+    // before. Wider than PageWidth, text columns give up width: as far as every title keeps its widest word,
+    // else its first word, else down to three characters and an ellipsis; when that is still too wide, every
+    // column keeps its width (none wider than the page) and the columns are cut into runs that each fit the
+    // page, the titles on each taking the room it leaves.
+    ColumnLayout LayOutColumns(const QFontMetrics& Metrics, const QFontMetrics& TitleMetrics, double Scale,
+                               int PageWidth) const;
     // The header row and the lines, "," between cells and CR LF after each line (UTF-8): a cell holding ",",
     // a quote or a line break is quoted with inner quotes doubled; a text cell beginning with "=", "+", "-"
     // or "@" gets a leading apostrophe, so that a spreadsheet evaluates nothing.

@@ -239,9 +239,10 @@ bool TBIFFStream::ReadBIFFRecord()
 {
     FRecordOffset = (FBlockNum < 0 ? 0 : FBlockNum * kBlockSize) + (FBlockInProcess ? FOffsetInBlock : 0);
     FTruncated = false;
-    quint8 header[4];
+    quint8 header[4] = {};
     if (!ReadPart(header, 2, true)) {
-        FTruncated = FPartRead > 0;
+        // The zero padding after the last record may leave a single byte before the stream's end.
+        FTruncated = FPartRead > 0 && header[0] != 0;
         return false;
     }
     const quint16 number = qFromLittleEndian<quint16>(header);
@@ -323,7 +324,7 @@ void TBIFFStream::FlushBlock()
 void TBIFFStream::WriteBIFFRecord()
 {
     const QByteArray& body = FBIFFRecord.Data.Data();
-    quint8 header[4];
+    quint8 header[4] = {};
     qToLittleEndian(quint16(FBIFFRecord.RecNum), header);
     qToLittleEndian(quint16(body.size()), header + 2);
     WritePart(header, 4, true);

@@ -105,7 +105,8 @@ public:
     qint64 Position() const;
     // Where the record last read begins (reading).
     qint64 RecordOffset() const { return FRecordOffset; }
-    // True when the last ReadBIFFRecord failed because the stream ended inside a record.
+    // True when the last ReadBIFFRecord failed because the stream ended inside a record (a single zero byte
+    // after the last record is padding, not a record cut short).
     bool Truncated() const { return FTruncated; }
 
 private:

@@ -58,6 +58,10 @@ constexpr int kMsoObjectPicture = 8;
 constexpr int kMsoObjectComment = 25;
 constexpr int kMsoIdsPerCluster = 1024;
 constexpr int kMsoTxoRunSize = 8;
+// The text box record counts a comment's characters (kXLSMaxCommentText) and its run bytes in 16 bits each.
+constexpr int kMsoMaxTxoRunBytes = 0xFFFF - 0xFFFF % kMsoTxoRunSize;
+// A NOTE record holds 13 bytes besides its author's characters.
+constexpr int kMsoMaxNoteAuthor = (kMsoMaxBiffBody - 13) / 2;
 
 // Little-endian bytes with the drawing records' header and anchor.
 class MsoBytes : public TLittleEndianBytes<MsoBytes> {
@@ -190,16 +194,28 @@ T readMso(TEasyStream& S)
     return qFromLittleEndian<T>(x);
 }
 
-// The text box runs as written: at least the run at 0 and the closing run for a text, none without text.
+// The text box runs as written: at least the run at 0 and the closing run for a text, none without text. Runs
+// beyond the text (a text cut to what the record holds) are left out, and so are those the record has no room
+// for: the text from the first of them on has font 0.
 QByteArray txoRuns(const QString& AText, const QByteArray& ARuns)
 {
     if (AText.isEmpty())
         return QByteArray();
     MsoBytes closing;
     closing.w(quint16(AText.size())).w(0).d(0);
-    QByteArray runs = ARuns.left(ARuns.size() - ARuns.size() % kMsoTxoRunSize);
+    QByteArray runs;
+    for (qint64 at = 0; at + kMsoTxoRunSize <= ARuns.size(); at += kMsoTxoRunSize)
+        if (qFromLittleEndian<quint16>(ARuns.constData() + at) <= AText.size())
+            runs.append(ARuns.constData() + at, kMsoTxoRunSize);
     if (runs.isEmpty() || qFromLittleEndian<quint16>(runs.constData()) != 0)
         runs.prepend(QByteArray(kMsoTxoRunSize, '\0'));
+    constexpr int kept = kMsoMaxTxoRunBytes - 2 * kMsoTxoRunSize;
+    if (runs.size() > kept + kMsoTxoRunSize) {
+        MsoBytes plain;
+        plain.w(qFromLittleEndian<quint16>(runs.constData() + kept)).w(0).d(0);
+        runs.truncate(kept);
+        runs.append(plain.data());
+    }
     if (runs.size() < 2 * kMsoTxoRunSize || runs.right(kMsoTxoRunSize) != closing.data())
         runs.append(closing.data());
     return runs;
@@ -581,15 +597,20 @@ void TMSOData::WriteMSODataSheet(TEasyStream& AStream, int ASheetIndex)
         obj.w(0x000D).w(22).bytes(QByteArray(noteId, 16)).w(0).d(0x10).w(0).w(0);
         appendMsoBiffRecord(out, rmOBJ, obj.data());
         drawingRecord(MsoBytes().header(0, 0, ftClientTextbox, 0));
-        const QByteArray runs = txoRuns(comment->Text, comment->RichFormat);
+        // A longer text is cut to what the text box record counts.
+        const QString text = XLSTextCut(comment->Text, kXLSMaxCommentText);
+        const QByteArray runs = txoRuns(text, comment->RichFormat);
         MsoBytes txo;
-        txo.w(0x0212).w(0).zeros(6).w(quint16(comment->Text.size())).w(quint16(runs.size())).zeros(4);
+        txo.w(0x0212).w(0).zeros(6).w(quint16(text.size())).w(quint16(runs.size())).zeros(4);
         appendMsoBiffRecord(out, rmTXO, txo.data());
-        // The text goes on in CONTINUE records, each starting with the high-byte flag; the runs follow.
-        const QByteArray chars = WideToBytes(comment->Text);
-        const int charsPerRecord = (kMsoMaxBiffBody - 1) / 2;
-        for (qint64 at = 0; at < chars.size(); at += qint64(charsPerRecord) * 2)
-            appendMsoBiffRecord(out, rmCONTINUE, '\x01' + chars.mid(at, qint64(charsPerRecord) * 2));
+        // The text goes on in CONTINUE records, each starting with the high-byte flag and none ending between
+        // the two halves of a pair; the runs follow.
+        const QByteArray chars = WideToBytes(text);
+        const int count = int(text.size());
+        for (int at = 0, n = 0; at < count; at += n) {
+            n = XLSCharsThatFit(chars, qint64(at) * 2, 2, count - at, (kMsoMaxBiffBody - 1) / 2);
+            appendMsoBiffRecord(out, rmCONTINUE, '\x01' + chars.mid(qint64(at) * 2, qint64(n) * 2));
+        }
         const int runBytesPerRecord = kMsoMaxBiffBody - kMsoMaxBiffBody % kMsoTxoRunSize;
         for (qint64 at = 0; at < runs.size(); at += runBytesPerRecord)
             appendMsoBiffRecord(out, rmCONTINUE, runs.mid(at, runBytesPerRecord));
@@ -597,14 +618,15 @@ void TMSOData::WriteMSODataSheet(TEasyStream& AStream, int ASheetIndex)
     qToLittleEndian(quint32(drawingBytes - 8), out.data() + lengthsAt + 4);
     qToLittleEndian(quint32(drawingBytes - 8 - 16 - 8), out.data() + lengthsAt + 8 + 16 + 4);
     for (const TMSOShapeComment* comment : comments) {
+        const QString author = XLSTextCut(comment->Author, kMsoMaxNoteAuthor);
         MsoBytes note;
         note.w(quint16(comment->LinkedToRow))
             .w(quint16(comment->LinkedToColumn))
             .w(0)
             .w(quint16(comment->ObjectID))
-            .w(quint16(comment->Author.size()))
+            .w(quint16(author.size()))
             .b(1)
-            .bytes(WideToBytes(comment->Author))
+            .bytes(WideToBytes(author))
             .b(0);
         appendMsoBiffRecord(out, rmNOTE, note.data());
     }

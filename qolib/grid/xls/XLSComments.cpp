@@ -314,6 +314,15 @@ QString ShiftRichFormat(const QString& ARichFormat, int AOffset)
     return out;
 }
 
+QString RichFormatWithin(const QString& ARichFormat, int ALength)
+{
+    QString out;
+    for (const TRichSegment& s : splitRichFormat(ARichFormat))
+        if (s.A <= ALength)
+            out += QStringLiteral("%1-%2(").arg(s.A).arg(qMin(s.B, ALength)) + s.Properties;
+    return out;
+}
+
 int RichTextWidthPx(const QString& AText, int ARotationDegrees, const QString& ARichFormat,
                     TVirtualFontTable& AFontTable, int ABaseFontIndex)
 {

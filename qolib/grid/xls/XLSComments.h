@@ -96,6 +96,9 @@ QByteArray RichFormatToSSTRuns(const QString& ARichFormat, int ABaseFontIndex, T
 QByteArray RichFormatToTXORuns(const QString& ARichFormat, int ABaseFontIndex, TVirtualFontTable& AFontTable);
 // Every segment's positions moved by AOffset.
 QString ShiftRichFormat(const QString& ARichFormat, int AOffset);
+// The segments of a text cut to its first ALength characters: those that begin within them, each ending at the
+// last of them at the latest.
+QString RichFormatWithin(const QString& ARichFormat, int ALength);
 // The width in pixels of a text with its rich format for fitting a column (at least 12; 0 for an empty text).
 int RichTextWidthPx(const QString& AText, int ARotationDegrees, const QString& ARichFormat,
                     TVirtualFontTable& AFontTable, int ABaseFontIndex);

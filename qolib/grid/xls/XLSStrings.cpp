@@ -107,11 +107,18 @@ int XLSCharsThatFit(const QByteArray& Chars, qint64 At, int CharSize, int Count,
     return n;
 }
 
+QString XLSTextCut(const QString& Text, int MaxChars)
+{
+    if (Text.size() <= MaxChars)
+        return Text;
+    if (MaxChars <= 0)
+        return QString();
+    return Text.left(Text.at(MaxChars - 1).isHighSurrogate() ? MaxChars - 1 : MaxChars);
+}
+
 QString XLSCellText(const QString& Text)
 {
-    if (Text.size() <= kXLSMaxCellText)
-        return Text;
-    return Text.left(Text.at(kXLSMaxCellText - 1).isHighSurrogate() ? kXLSMaxCellText - 1 : kXLSMaxCellText);
+    return XLSTextCut(Text, kXLSMaxCellText);
 }
 
 QByteArray WideToBytes(const QString& S)

@@ -23,11 +23,15 @@ bool IsLowByteOnly(const QByteArray& Image);
 QByteArray AnsiToBiffString(const QByteArray& S);
 // The most characters (UTF-16 units) the text of a cell holds in a file.
 inline constexpr int kXLSMaxCellText = 32767;
+// The most characters of a cell comment's text in a file (its text box record counts them in 16 bits).
+inline constexpr int kXLSMaxCommentText = 65535;
 // How many of the Count characters (CharSize bytes each, 2 for UTF-16LE) that begin at At in Chars a cell's
 // text keeps, or a piece of a record holds when it has room for Fit characters: at most that many, and never
 // ending between the two halves of a character beyond the BMP (the piece or the text then ends one earlier).
 int XLSCharsThatFit(const QByteArray& Chars, qint64 At, int CharSize, int Count, int Fit);
-// Text cut to kXLSMaxCellText characters as XLSCharsThatFit cuts it.
+// Text cut to MaxChars characters as XLSCharsThatFit cuts it (never between the two halves of a pair).
+QString XLSTextCut(const QString& Text, int MaxChars);
+// Text cut to the kXLSMaxCellText characters a cell holds, as XLSTextCut cuts it.
 QString XLSCellText(const QString& Text);
 // The UTF-16LE bytes of S (empty for an empty S).
 QByteArray WideToBytes(const QString& S);

@@ -17,6 +17,23 @@ bool isForbiddenSheetNameChar(QChar ch)
     return forbidden.contains(ch) || ch == QChar(0) || ch == QChar(3);
 }
 
+// The case-blind form of a name by the plain rules other spreadsheet programs compare sheet names by: each
+// character folded on its own ("I" to "i", "ı" and "İ" kept), a letter whose capital is longer to that capital
+// folded ("ß" and "ẞ" to "ss", "ﬁ" to "fi").
+QString plainCaseFold(const QString& AName)
+{
+    QString folded;
+    for (qsizetype i = 0; i < AName.size();) {
+        const bool pair = AName[i].isHighSurrogate() && i + 1 < AName.size() && AName[i + 1].isLowSurrogate();
+        const qsizetype units = pair ? 2 : 1;
+        const QString one = AName.mid(i, units).toCaseFolded();
+        const QString capital = one.toUpper();
+        folded += capital.size() > one.size() ? capital.toCaseFolded() : one;
+        i += units;
+    }
+    return folded;
+}
+
 } // namespace
 
 // --- TPageSetup ---
@@ -286,9 +303,11 @@ TXLSErrorCode TSheets::CheckSheetName(const QString& Name) const
     for (const QChar ch : Name)
         if (isForbiddenSheetNameChar(ch))
             return EXLS_BADSHEETNAME;
-    // Letter case goes by the Turkish rules the formulas find sheets by ("ılık" is "ILIK", "iğne" is not "IĞNE").
+    // A name equal to another but for letter case is refused, by the Turkish rules the formulas find sheets by
+    // ("ılık" is "ILIK") and by the plain rules of other spreadsheet programs ("Kis" is "KIS", "iğne" is "IĞNE").
+    const QString folded = plainCaseFold(Name);
     for (const auto& sheet : FSheets)
-        if (AnsiSameText(sheet->Name(), Name))
+        if (AnsiSameText(sheet->Name(), Name) || plainCaseFold(sheet->Name()) == folded)
             return EXLS_BADSHEETNAME;
     return EXLS_NOERROR;
 }

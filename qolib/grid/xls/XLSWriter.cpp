@@ -520,15 +520,18 @@ private:
                 WalkColumnsPx(sheet, startColumn, 15, a.ColumnFrom, a.ColumnFromAddition);
                 WalkRowsPx(sheet, a.RowFrom, comment->HeightPx() + 10, a.RowTo, a.RowToAddition);
                 WalkColumnsPx(sheet, a.ColumnFrom, comment->WidthPx() + 15, a.ColumnTo, a.ColumnToAddition);
+                // A longer text is cut to what a comment holds, its formatting with it.
+                const QString text = XLSTextCut(comment->Text(), kXLSMaxCommentText);
                 QByteArray runs;
-                if (!comment->Text().isEmpty()) {
-                    runs = RichFormatToTXORuns(comment->RichFormat(), 0, *FWbk->FontTable());
+                if (!text.isEmpty()) {
+                    runs = RichFormatToTXORuns(RichFormatWithin(comment->RichFormat(), int(text.size())), 0,
+                                               *FWbk->FontTable());
                     BiffBody closing;
-                    closing.w(quint16(comment->Text().size())).w(0).d(0);
+                    closing.w(quint16(text.size())).w(0).d(0);
                     if (runs.size() >= 8 && runs.right(8) != closing.data())
                         runs += closing.data();
                 }
-                FMSOData->AddShapeComment(sheet->Index(), row, column, comment->Text(), comment->Author(), runs,
+                FMSOData->AddShapeComment(sheet->Index(), row, column, text, comment->Author(), runs,
                                           a.ColumnFrom, a.ColumnFromAddition, a.RowFrom, a.RowFromAddition,
                                           a.ColumnTo, a.ColumnToAddition, a.RowTo, a.RowToAddition);
             }

@@ -30,11 +30,14 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -508,6 +511,152 @@ TEST(SelectedOutput, EveryChosenColumnShowsOnAPageTooNarrowForThem)
             preview->SetReport(&wide);
             EXPECT_EQ(preview->Preview->pageCount(), pages);
             EXPECT_EQ(preview->Preview->orientation(), QPageLayout::Landscape);
+        }
+    }
+}
+
+namespace {
+
+// A word pdftotext -bbox found on a page: its text and box (points, from the page's top left).
+struct PdfWord {
+    QString Text;
+    double Left, Top, Right, Bottom;
+    int Page;
+};
+
+QList<PdfWord> pdfWords(const QString& Pdf)
+{
+    bool ok = false;
+    const QString html = QString::fromUtf8(xls_readers::runReader(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Pdf, QStringLiteral("-")}, 30000, ok));
+    EXPECT_TRUE(ok) << "pdftotext read no " << Pdf.toStdString();
+    QList<PdfWord> words;
+    int page = -1;
+    static const QRegularExpression tag(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0) == QLatin1String("<page ")) {
+            ++page;
+            continue;
+        }
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&amp;"), QLatin1String("&")).replace(QLatin1String("&lt;"), QLatin1String("<"));
+        words.push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                         m.captured(4).toDouble(), page});
+    }
+    return words;
+}
+
+} // namespace
+
+// A column is at least as wide as its title while the page has room, else as its widest or its first word with
+// the title wrapped, the page staying portrait: four number columns show their titles whole on one line; twelve
+// narrow ones with long Turkish titles (where the titles were bare ellipses) show every title's first word whole
+// and the rest wrapped, each title above its own column; beside a long description, which gives up width, six
+// show every word of their titles.
+TEST(SelectedOutput, ColumnTitlesStandWholeOrWrappedAboveTheirColumnsWhileThePageHasRoom)
+{
+    testing_support::pinTurkishFormatSettings();
+    testing_support::TempDir dir;
+    const QStringList titles{
+        QStringLiteral("Yedeklenen Dosya Sayısı"),  QStringLiteral("Sıkıştırılmış Arşiv Boyutu"),
+        QStringLiteral("Gönderilen Parça Adedi"),   QStringLiteral("Başarısız Deneme Toplamı"),
+        QStringLiteral("Silinen Eski Yedekler"),    QStringLiteral("Atlanan Kilitli Dosyalar"),
+        QStringLiteral("Süren Dakika Ortalaması"),  QStringLiteral("Gönderim Hızı Kilobayt"),
+        QStringLiteral("Doğrulanan Kayıt Miktarı"), QStringLiteral("Değişen Klasör Sayımı"),
+        QStringLiteral("Bekleyen Kuyruk Uzunluğu"), QStringLiteral("Uyarı Bildirim Adetleri"),
+    };
+    // Every title whole on one line, else wrapped with every word whole, or with its first word whole.
+    enum TitlesShown { OneLine, WholeWords, FirstWords };
+    const struct {
+        const char* Name;
+        int Numbers;          // number columns, 4 characters wide, values 111, 222, ...
+        bool Description;     // then a text column of 200 characters holding a longer text
+        TitlesShown Titles;
+    } cases[] = {
+        {"four number columns", 4, false, OneLine},
+        {"twelve number columns", 12, false, FirstWords},
+        {"six number columns and a description", 6, true, WholeWords},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TJvMemoryData table;
+        QStringList names, expected;
+        for (int i = 0; i < c.Numbers + (c.Description ? 1 : 0); ++i) {
+            const bool text = i == c.Numbers;
+            names << QStringLiteral("F%1").arg(i + 1);
+            const QByteArray name = names.last().toLatin1();
+            TField* field = text ? static_cast<TField*>(addPersistentField<TStringField>(table, name.constData(), 250))
+                                 : addPersistentField<TSmallintField>(table, name.constData());
+            field->SetDisplayLabel(text ? QStringLiteral("Açıklama Metni") : titles[i]);
+            field->SetDisplayWidth(text ? 200 : 4);
+            expected << field->DisplayLabel();
+        }
+        table.Open();
+        table.Append();
+        for (int i = 0; i < c.Numbers; ++i)
+            table.FieldByName(names[i])->SetAsInteger(111 * (i + 1));
+        if (c.Description)
+            table.FieldByName(names.last())->SetAsString(QStringLiteral("Uzun ") + QString(240, u'a'));
+        table.Post();
+        const TQRListReport report = TQRListReport::Build(&table, names, 7, QStringLiteral("Liste"));
+        const QString pdf = dir.file(QStringLiteral("basliklar.pdf"));
+        report.SaveToFile(pdf);
+        EXPECT_EQ(pdfPages(pdf), std::make_pair(1, false)) << "one portrait page";
+
+        // The columns by their values (numbers stand at their cells' right edges): column i ends where its value
+        // ends and begins where column i - 1 ends; the description's column begins after the last number's.
+        const QList<PdfWord> words = pdfWords(pdf);
+        QList<double> rights;
+        double valuesTop = 0;
+        for (int i = 0; i < c.Numbers; ++i)
+            for (const PdfWord& w : words)
+                if (w.Text == QString::number(111 * (i + 1))) {
+                    rights << w.Right;
+                    valuesTop = w.Top;
+                }
+        ASSERT_EQ(rights.size(), c.Numbers);
+        const auto columnOf = [&](const PdfWord& W) {
+            for (int i = 0; i < c.Numbers; ++i)
+                if (W.Left >= (i > 0 ? rights[i - 1] : 0) && W.Right <= rights[i] + 0.5)
+                    return i;
+            return c.Description && W.Left >= rights.last() ? c.Numbers : -1;
+        };
+        // The words between the report's title and the values, by column, line by line.
+        std::map<int, QList<PdfWord>> header;
+        QSet<double> lineTops;
+        for (const PdfWord& w : words) {
+            if (w.Text == QLatin1String("Liste") || w.Top >= valuesTop - 0.5)
+                continue;
+            const int column = columnOf(w);
+            EXPECT_GE(column, 0) << "a title word between columns: " << w.Text.toStdString();
+            header[column] << w;
+            lineTops << w.Top;
+        }
+        EXPECT_EQ(lineTops.size() == 1, c.Titles == OneLine) << "lines of the header: " << lineTops.size();
+        for (int i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(expected[i].toStdString());
+            QList<PdfWord> shown = header[i];
+            std::sort(shown.begin(), shown.end(), [](const PdfWord& A, const PdfWord& B) {
+                return A.Top != B.Top ? A.Top < B.Top : A.Left < B.Left;
+            });
+            const QStringList titleWords = expected[i].split(u' ');
+            ASSERT_EQ(shown.size(), titleWords.size());
+            EXPECT_EQ(shown[0].Text, titleWords[0]) << "the first word whole";
+            for (int k = 0; k < titleWords.size(); ++k) {
+                if (c.Titles != FirstWords || !shown[k].Text.endsWith(QChar(0x2026)))
+                    EXPECT_EQ(shown[k].Text, titleWords[k]);
+                else
+                    EXPECT_TRUE(shown[k].Text.size() > 2 && titleWords[k].startsWith(shown[k].Text.chopped(1)))
+                        << shown[k].Text.toStdString();
+            }
+        }
+        if (c.Description) {
+            const auto cut =
+                std::find_if(words.begin(), words.end(), [](const PdfWord& W) { return W.Text.startsWith(u'a'); });
+            ASSERT_NE(cut, words.end());
+            EXPECT_TRUE(cut->Text.endsWith(QChar(0x2026))) << "the description gives up width";
         }
     }
 }

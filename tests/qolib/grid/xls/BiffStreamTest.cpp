@@ -143,13 +143,30 @@ TEST(BiffStream, EncryptedRecordsKeepHeadersAndTheFormatsPlainPartsReadable)
 
 TEST(BiffStream, StreamEndingInsideARecordIsReportedAsTruncated)
 {
-    QByteArray bytes = writeRecords({{0x0809, numberedBytes(16, 1)}, {0x0203, numberedBytes(14, 2)}}, -1, {});
-    bytes.truncate(20 + 4 + 10);
-    TCFileStream source(QByteArrayLiteral("Workbook"));
-    source.SetData(bytes);
-    TBIFFStream biff(&source);
-    ASSERT_TRUE(biff.ReadBIFFRecord());
-    EXPECT_FALSE(biff.Truncated());
-    EXPECT_FALSE(biff.ReadBIFFRecord());
-    EXPECT_TRUE(biff.Truncated());
+    // After the first record (20 bytes): part of the second, or the zero padding of a stream, which may leave a
+    // single byte before the stream's end.
+    const QByteArray records = writeRecords({{0x0809, numberedBytes(16, 1)}, {0x0203, numberedBytes(14, 2)}}, -1, {});
+    const struct {
+        const char* Tail;
+        QByteArray Bytes;
+        bool Truncated;
+    } cases[] = {
+        {"part of a record", records.left(20 + 4 + 10), true},
+        {"a lone byte of a record number", records.left(20 + 1), true},
+        {"a record header", records.left(20 + 4), true},
+        {"one zero byte", records.left(20) + QByteArray(1, '\0'), false},
+        {"two zero bytes", records.left(20) + QByteArray(2, '\0'), false},
+        {"three zero bytes", records.left(20) + QByteArray(3, '\0'), false},
+        {"nothing", records.left(20), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Tail);
+        TCFileStream source(QByteArrayLiteral("Workbook"));
+        source.SetData(c.Bytes);
+        TBIFFStream biff(&source);
+        ASSERT_TRUE(biff.ReadBIFFRecord());
+        EXPECT_FALSE(biff.Truncated());
+        EXPECT_FALSE(biff.ReadBIFFRecord());
+        EXPECT_EQ(biff.Truncated(), c.Truncated);
+    }
 }

@@ -7,6 +7,7 @@
 #include "MSOData.h"
 #include "TestSupport.h"
 #include "XLSReader.h"
+#include "XLSStrings.h"
 #include "XLSWriter.h"
 #include "XlsTestSupport.h"
 #include "xls/XlsReaders.h"
@@ -692,6 +693,111 @@ TEST(XlsDrawing, DrawingRecordsInTheWorkbookStream)
     EXPECT_EQ(wordAt(anchors[0], 12), PxToColumnOffset(12, 64));
     EXPECT_EQ(wordAt(anchors[0], 14), 0);
     EXPECT_EQ(wordAt(anchors[0], 16), PxToRowOffset(8, 17));
+}
+
+// A comment longer than its text box record counts (65,535 UTF-16 units) is cut to that, never between the two
+// halves of a pair, its formatting with it; an author longer than a NOTE record holds likewise. The text's pieces
+// (4,111 units a CONTINUE record) never end inside a pair. Our reader and an office suite read every comment back.
+TEST(XlsDrawing, LongCommentsAreCutToWhatTheFileHoldsNeverInsideAPair)
+{
+    testing_support::TempDir dir;
+    const QString emoji = QStringLiteral("😀");
+    QString boldApart;
+    for (int k = 1; k <= 9000; ++k)
+        boldApart += QStringLiteral("%1-%1(style:b;);").arg(2 * k);
+    const struct {
+        QString Text;
+        QString RichFormat;
+        QString Author;
+        QString Kept;
+    } cases[] = {
+        {QString(65536, u'a'), {}, {}, QString(65535, u'a')},
+        {QString(70000, u'b'), QStringLiteral("1-5(style:b;);65530-65540(style:i;);69000-69010(style:u;);"), {},
+         QString(65535, u'b')},
+        // The 65,535th unit is the first half of a pair: the pair goes whole.
+        {QString(65534, u'c') + emoji + u'd', {}, {}, QString(65534, u'c')},
+        // The first piece ends where a pair begins; every piece of the second one does.
+        {QString(4110, u'e') + emoji + QString(100, u'f'), {}, {}, QString(4110, u'e') + emoji + QString(100, u'f')},
+        {emoji.repeated(6000), {}, QStringLiteral("Ayşe"), emoji.repeated(6000)},
+        {QString(65535, u'g'), {}, QString(4103, u'y') + emoji, QString(65535, u'g')},
+        {QStringLiteral("Kısa"), {}, QString(4104, u'z') + emoji + u'z', QStringLiteral("Kısa")},
+        // 9,000 bold characters apart: twice as many runs as a text box counts.
+        {QString(20000, u'h'), boldApart, {}, QString(20000, u'h')},
+    };
+    const QString keptAuthors[] = {{}, {}, {}, {}, QStringLiteral("Ayşe"), QString(4103, u'y') + emoji,
+                                   QString(4104, u'z'), {}};
+    TXLSFile file;
+    TCellComments* comments = file.Workbook()->Sheets()->Items(0)->CellComments();
+    for (int r = 0; r < int(std::size(cases)); ++r)
+        comments->Comment(r, 0)->Assign(cases[r].Text, cases[r].Author, cases[r].RichFormat, false);
+    const QString path = dir.file("long-comments.xls");
+    file.SaveAs(path);
+
+    // Each text box counts the characters it holds, and no piece of a text ends inside a pair.
+    const std::vector<StreamRecord> records = streamRecords(TXLSWriter(&file).BuildWorkbookStream());
+    QList<int> counted;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].Number != 0x01B6)
+            continue;
+        counted << wordAt(records[i].Body, 10);
+        int left = counted.last();
+        for (size_t k = i + 1; left > 0 && k < records.size() && records[k].Number == 0x003C; ++k) {
+            ASSERT_EQ(quint8(records[k].Body[0]), 1);
+            const QString piece = BytesToWide(records[k].Body.mid(1));
+            SCOPED_TRACE(QStringLiteral("comment %1 at %2").arg(counted.size() - 1).arg(counted.last() - left)
+                             .toStdString());
+            EXPECT_LE(piece.size(), 4111);
+            EXPECT_FALSE(piece.front().isLowSurrogate() || piece.back().isHighSurrogate());
+            left -= int(piece.size());
+        }
+        EXPECT_EQ(left, 0);
+    }
+    QList<int> kept;
+    for (const auto& c : cases)
+        kept << int(c.Kept.size());
+    EXPECT_EQ(counted, kept);
+
+    TXLSFile back;
+    back.OpenFile(path);
+    TCellComments* read = back.Workbook()->Sheets()->Items(0)->CellComments();
+    ASSERT_EQ(read->Count(), int(std::size(cases)));
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(read->Comment(r, 0)->Text() == cases[r].Kept) << read->Comment(r, 0)->Text().size();
+        EXPECT_TRUE(read->Comment(r, 0)->Author() == keptAuthors[r]) << read->Comment(r, 0)->Author().size();
+    }
+    // The formatting within the kept text stays; the segment over the cut ends with the text, the one beyond
+    // it is gone.
+    const QString rich = read->Comment(1, 0)->RichFormat();
+    EXPECT_TRUE(rich.startsWith(QStringLiteral("1-5("))) << rich.toStdString();
+    EXPECT_TRUE(rich.endsWith(QStringLiteral(");"))) << rich.toStdString();
+    EXPECT_TRUE(rich.contains(QStringLiteral(");65530-65535("))) << rich.toStdString();
+    EXPECT_FALSE(rich.contains(QStringLiteral("69000"))) << rich.toStdString();
+    // Of the runs apart, those that the text box holds stay; the text after them has the base font.
+    const QString apart = read->Comment(7, 0)->RichFormat();
+    EXPECT_TRUE(apart.contains(QStringLiteral(");2-2(style:b;"))) << apart.left(100).toStdString();
+    EXPECT_TRUE(apart.contains(QStringLiteral(");8188-8188(style:b;"))) << apart.right(300).toStdString();
+    EXPECT_FALSE(apart.contains(QStringLiteral(");8190-8190(style:b;"))) << apart.right(300).toStdString();
+    const QString last = apart.mid(apart.lastIndexOf(QStringLiteral(");"), apart.size() - 3) + 2);
+    EXPECT_TRUE(last.contains(QStringLiteral("-20000(")) && !last.contains(QStringLiteral("style:b")))
+        << last.toStdString();
+
+    // The office suite shows the same texts (a long one in paragraphs of its own; it takes no author).
+    const QStringList converted = xls_readers::officeConvert({path}, QStringLiteral("ods"), dir.path());
+    ASSERT_EQ(converted.size(), 1);
+    bool ok = false;
+    const QJsonObject ods = odsDrawings(converted[0], ok);
+    ASSERT_TRUE(ok);
+    const QJsonArray shown =
+        ods.value(QStringLiteral("sheets")).toArray()[0].toObject().value(QStringLiteral("comments")).toArray();
+    ASSERT_EQ(shown.size(), int(std::size(cases)));
+    for (const QJsonValue& v : shown) {
+        const int r = v.toObject().value(QStringLiteral("row")).toInt();
+        SCOPED_TRACE(r);
+        ASSERT_TRUE(r >= 0 && r < int(std::size(cases)));
+        const QString text = v.toObject().value(QStringLiteral("text")).toString().remove(u'\n');
+        EXPECT_TRUE(text == cases[r].Kept) << text.size();
+    }
 }
 
 TEST(XlsDrawing, OfficeSuiteFileWithPictureAndCommentReadsBackAndSurvivesASave)

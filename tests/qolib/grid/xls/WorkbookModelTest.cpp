@@ -1,12 +1,15 @@
 // The workbook model: file, workbook and sheets; the item store with cells, their values and formats; block
 // moves and copies; rows, columns and ranges.
 #include "XLSWorkbook.h"
+#include "TestSupport.h"
 #include "XlsTestSupport.h"
+#include "xls/XlsReaders.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QSet>
 #include <QTime>
 #include <functional>
@@ -136,6 +139,73 @@ TEST(XLSWorkbook, SheetNamesAreCheckedAndSheetsRenumbered)
     EXPECT_EQ(first->Index(), 0);
     sheets->DeleteByName("Absent");
     EXPECT_EQ(sheets->Count(), 1);
+}
+
+// A name equal to another but for letter case is refused, by the Turkish rules and by the plain ones (full case
+// folding: "ß" is "ss", "ı" and "İ" stay apart from "I" and "i"); an office suite takes the pairs of the plain
+// rules for one name and renames the second sheet of such a pair, and only those.
+TEST(XLSWorkbook, SheetNamesEqualButForLetterCaseByEitherRuleAreRefused)
+{
+    const struct {
+        const char* First;
+        const char* Second;
+        bool Refused;
+        bool OfficeRenames;
+    } pairs[] = {
+        {"Kis", "KIS", true, true},        {"kiş", "KIŞ", true, true},     {"iğne", "IĞNE", true, true},
+        {"Çay", "ÇAY", true, true},        {"Straße", "STRASSE", true, true}, {"Gelir", "gELİR", true, false},
+        {"ılık", "ILIK", true, false},     {"İzmir", "izmir", true, false}, {"Işık", "işik", false, false},
+        {"İlk", "Ilk", false, false},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.Second);
+        const QString first = QString::fromUtf8(p.First), second = QString::fromUtf8(p.Second);
+        const TXLSErrorCode expected = p.Refused ? EXLS_BADSHEETNAME : EXLS_NOERROR;
+        // Added, given to another sheet, or a copy's name.
+        const struct {
+            std::function<void(TSheets*)> Run;
+            bool AddsASheet;
+        } actions[] = {
+            {[&](TSheets* Sheets) { Sheets->Add(second); }, true},
+            {[&](TSheets* Sheets) { Sheets->Items(0)->SetName(second); }, false},
+            {[&](TSheets* Sheets) { Sheets->Copy(0, 2, second); }, true},
+        };
+        for (const auto& action : actions) {
+            TXLSFile file;
+            TSheets* sheets = file.Workbook()->Sheets();
+            sheets->Add(first);
+            EXPECT_EQ(sheets->CheckSheetName(second), expected);
+            EXPECT_EQ(modelErrorOf([&] { action.Run(sheets); }), expected);
+            EXPECT_EQ(sheets->Count(), action.AddsASheet && !p.Refused ? 3 : 2);
+            EXPECT_EQ(sheets->Items(1)->Name(), first);
+        }
+    }
+
+    // Every pair in one file (as a reader may find them), read by the office suite.
+    const testing_support::TempDir dir;
+    TXLSFile file;
+    TSheets* sheets = file.Workbook()->Sheets();
+    for (const auto& p : pairs) {
+        sheets->AddFromFile(QString::fromUtf8(p.First));
+        sheets->AddFromFile(QString::fromUtf8(p.Second));
+    }
+    for (int i = 0; i < sheets->Count(); ++i)
+        sheets->Items(i)->Cells()->Item(0, 0)->SetValue(i);
+    const QString path = dir.file(QStringLiteral("pairs.xls"));
+    file.SaveAs(path);
+    const QStringList converted = xls_readers::officeConvert({path}, QStringLiteral("ods"), dir.path());
+    ASSERT_EQ(converted.size(), 1);
+    bool ok = false;
+    const QJsonArray shown =
+        xls_readers::runScript("ods_drawings.py", converted[0], ok).value(QStringLiteral("sheets")).toArray();
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(shown.size(), sheets->Count());
+    const auto nameShown = [&](int Sheet) { return shown[Sheet].toObject().value(QStringLiteral("name")).toString(); };
+    for (int i = 0; i < int(std::size(pairs)); ++i) {
+        SCOPED_TRACE(pairs[i].Second);
+        EXPECT_EQ(nameShown(1 + 2 * i), QString::fromUtf8(pairs[i].First));
+        EXPECT_EQ(nameShown(2 + 2 * i) != QString::fromUtf8(pairs[i].Second), pairs[i].OfficeRenames);
+    }
 }
 
 TEST(XLSWorkbook, ClearLeavesNoSheetAndFileSettingsAreShared)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -297,6 +298,30 @@ TEST(XlsWriter, EmptyWorkbookGlobals)
     for (int breaks : {0x001B, 0x001A})
         EXPECT_EQ(withNumber(sheet, breaks).at(0).Body, QByteArray(2, '\0'));
     EXPECT_TRUE(book.Sheets()[0].toObject().value(QStringLiteral("sheet_selected")).toInt());
+}
+
+// The workbook stream is padded with zero bytes to a multiple of 512: wherever its records end, one byte before
+// the stream's end included, the reader reads the saved workbook back.
+TEST(XlsWriter, SavedWorkbooksReadBackWhereverTheirRecordsEnd)
+{
+    std::set<qint64> ends;
+    for (int length = 1; length <= 512; ++length) {
+        TXLSFile xls;
+        // A byte string is stored one byte a character.
+        xls.Workbook()->Sheets()->Items(0)->Cells()->Item(0, 0)->SetValue(QByteArray(length, 'x'));
+        ends.insert(TXLSWriter(&xls).BuildWorkbookStream().size() % 512);
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        xls.SaveToStream(out);
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        TXLSFile back;
+        back.OpenStream(&in);
+        ASSERT_EQ(back.Workbook()->Sheets()->Items(0)->Cells()->Item(0, 0)->Value().toString(), QString(length, u'x'))
+            << length;
+    }
+    EXPECT_EQ(ends.size(), 512u) << "the records end at every place of the last 512 bytes";
 }
 
 TEST(XlsWriter, SharedStringsSurviveRecordBoundaries)
