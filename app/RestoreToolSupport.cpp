@@ -427,6 +427,15 @@ void TRestoreToolForm::FirebirdRestored(const QString& Folder)
 
 namespace {
 
+// The job's login as a database's or a service's parameters.
+void addLogin(TStringList& Params, const QString& UserName, const QString& Password)
+{
+    if (!UserName.isEmpty())
+        Params.Add(QStringLiteral("user_name=") + UserName);
+    if (!Password.isEmpty())
+        Params.Add(QStringLiteral("password=") + Password);
+}
+
 QString processName(qint64 Pid)
 {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(Pid));
@@ -564,10 +573,7 @@ QStringList TRestoreToolForm::IndexFaults(const QString& Database, const JobLogi
     TIBDatabase database;
     database.SetDatabaseName(Database);
     database.SetLoginPrompt(false);
-    if (!Login.UserName.isEmpty())
-        database.Params().Add(QStringLiteral("user_name=") + Login.UserName);
-    if (!Login.Password.isEmpty())
-        database.Params().Add(QStringLiteral("password=") + Login.Password);
+    addLogin(database.Params(), Login.UserName, Login.Password);
     database.Params().Add(QStringLiteral("lc_ctype=UTF8"));
     TIBTransaction transaction;
     transaction.SetDefaultDatabase(&database);
@@ -626,10 +632,7 @@ bool TRestoreToolForm::PutRestoredInPlace(const QString& Temporary, const QStrin
         TIBValidationService validation;
         validation.SetDatabaseName(Temporary);
         validation.SetFull(true);
-        if (!Login.UserName.isEmpty())
-            validation.Params().Add(QStringLiteral("user_name=") + Login.UserName);
-        if (!Login.Password.isEmpty())
-            validation.Params().Add(QStringLiteral("password=") + Login.Password);
+        addLogin(validation.Params(), Login.UserName, Login.Password);
         validation.Attach();
         validation.ServiceStart();
         while (!validation.Eof()) {

@@ -73,6 +73,21 @@ protected:
         ASSERT_TRUE(runJob(2, EncodeDateTime(2025, 1, 2, 8, 5, 0, 0)));
     }
 
+    // Job Id (named Adi, Values over the job) backs up veri/File, a database whose table CARI holds Rows rows (and
+    // Statements run before they are added), at 2024-05-06 07:08.
+    void backUpLarge(qint64 Id, const QString& Adi, const QString& File, int Rows, const QVariantMap& Values = {},
+                     const QString& Statements = QString())
+    {
+        const QString database = root.file("veri/" + File);
+        makeCariDatabase(database, 0);
+        runIsql(database, Statements + QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE "
+                                                      "(i <= %1) DO BEGIN INSERT INTO CARI VALUES (:i, 'Şirket çğışöü ' || "
+                                                      ":i); i = i + 1; END END^\nCOMMIT^\n")
+                                           .arg(Rows));
+        addFirebirdJob(Id, Adi, database, hedef, Values);
+        ASSERT_TRUE(runJob(Id, EncodeDateTime(2024, 5, 6, 7, 8, 0, 0)));
+    }
+
     // The program's executable as the children of the tests take it.
     QString programFile() const { return f.programFolder() + "zepralon-yedekleme"; }
 
@@ -140,12 +155,7 @@ QO_TEST_CHILD(restoreFirebirdBackupOnSmallDisk)
 
 TEST_F(FullRestore, ATargetAnotherProgramHoldsOpenIsRefusedAndACutRestoreLeavesTheOldDatabase)
 {
-    const QString big = root.file("veri/BUYUK.fdb");
-    makeCariDatabase(big, 0);
-    runIsql(big, "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 150000) DO BEGIN "
-                 "INSERT INTO CARI VALUES (:i, 'Şirket çğışöü ' || :i); i = i + 1; END END^\nCOMMIT^\n");
-    addFirebirdJob(3, "Buyuk", big, hedef);
-    ASSERT_TRUE(runJob(3, EncodeDateTime(2024, 5, 6, 7, 8, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(backUpLarge(3, "Buyuk", "BUYUK.fdb", 150000));
     const QString fbk = hedef + "/Buyuk_2024_05_06_07_08/BUYUK.fbk";
     ASSERT_TRUE(QFileInfo(fbk).isFile());
     const QString geri = root.file("geri");
@@ -652,13 +662,7 @@ QStringList entriesOf(const QString& Folder)
 
 TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheServicesWords)
 {
-    const QString big = root.file("veri/ELLIBIN.fdb");
-    makeCariDatabase(big, 0);
-    runIsql(big, "CREATE INDEX CARI_AD ON CARI (AD);\nSET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
-                 "WHILE (i <= 50000) DO BEGIN INSERT INTO CARI VALUES (:i, 'Şirket çğışöü ' || :i); i = i + 1; END "
-                 "END^\nCOMMIT^\n");
-    addFirebirdJob(3, "Ellibin", big, hedef);
-    ASSERT_TRUE(runJob(3, EncodeDateTime(2024, 5, 6, 7, 8, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(backUpLarge(3, "Ellibin", "ELLIBIN.fdb", 50000, {}, "CREATE INDEX CARI_AD ON CARI (AD);\n"));
     const QByteArray whole = readBytes(hedef + "/Ellibin_2024_05_06_07_08/ELLIBIN.fbk");
     ASSERT_GT(whole.size(), 1000000);
     const QString geri = root.file("geri");
@@ -687,14 +691,10 @@ TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheSer
         QDir().mkpath(QFileInfo(damaged).path());
         writeBytes(damaged, c.damage(whole));
         form->FileEditKaynak->SetText(damaged);
-        AnswerBook book;
-        book.answers[kRestoreAsk] = qo::IDYES;
-        book.answers[kRestoreReplace] = qo::IDYES;
-        restoreInto(*form, geri, "arsiv");
-        ASSERT_EQ(book.texts.size(), 3) << c.name << ": " << book.texts.join(" | ").toStdString();
-        EXPECT_EQ(book.texts.mid(0, 2), QStringList({kRestoreAsk, kRestoreReplace})) << c.name;
-        EXPECT_TRUE(book.texts[2].startsWith(kRestoreFailed + "\r\n" + c.reason))
-            << c.name << ": " << book.texts[2].toStdString();
+        const QStringList texts = restoreAnsweringYes(*form, geri, "arsiv");
+        ASSERT_EQ(texts.size(), 3) << c.name << ": " << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.mid(0, 2), QStringList({kRestoreAsk, kRestoreReplace})) << c.name;
+        EXPECT_TRUE(texts[2].startsWith(kRestoreFailed + "\r\n" + c.reason)) << c.name << ": " << texts[2].toStdString();
         ASSERT_EQ(rowCount(target), 5) << c.name;
         EXPECT_EQ(cariRows(target), old) << c.name;
         EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"}) << c.name;
@@ -704,11 +704,7 @@ TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheSer
     // The whole backup replaces it, with its keys and indexes active.
     RecordingOpener opener;
     form->FileEditKaynak->SetText(hedef + "/Ellibin_2024_05_06_07_08/ELLIBIN.fbk");
-    AnswerBook book;
-    book.answers[kRestoreAsk] = qo::IDYES;
-    book.answers[kRestoreReplace] = qo::IDYES;
-    restoreInto(*form, geri, "arsiv");
-    EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreReplace, kRestoreDone}));
+    EXPECT_EQ(restoreAnsweringYes(*form, geri, "arsiv"), QStringList({kRestoreAsk, kRestoreReplace, kRestoreDone}));
     EXPECT_EQ(rowCount(target), 50000);
     EXPECT_EQ(FirebirdConnection(target)
                   .scalar("SELECT LIST(TRIM(RDB$INDEX_NAME)) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'CARI' AND "
@@ -812,13 +808,7 @@ TEST_F(FullRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNot
     form->RgpType->SetItemIndex(1);
     form->FileEditKaynak->SetText(fbk);
     RecordingOpener opener;
-    {
-        AnswerBook book;
-        book.answers[kRestoreAsk] = qo::IDYES;
-        book.answers[kRestoreReplace] = qo::IDYES;
-        restoreInto(*form, geri, "baglanti");
-        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreReplace, kRestoreDone}));
-    }
+    EXPECT_EQ(restoreAnsweringYes(*form, geri, "baglanti"), QStringList({kRestoreAsk, kRestoreReplace, kRestoreDone}));
     EXPECT_EQ(QFileInfo(geri + "/baglanti.fdb").symLinkTarget(), gercek + "/arsiv.fdb");
     EXPECT_EQ(cariRows(gercek + "/arsiv.fdb").size(), 3);
     EXPECT_EQ(entriesOf(gercek), QStringList{"arsiv.fdb"});
@@ -836,12 +826,7 @@ TEST_F(FullRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNot
 TEST_F(FullRestore, AKilledRestoreOfAZipLeavesItsUnpackedBackupOnlyUntilTheNextRestoreOrStart)
 {
     ASSERT_NO_FATAL_FAILURE(backUp());
-    const QString big = root.file("veri/BUYUK.fdb");
-    makeCariDatabase(big, 0);
-    runIsql(big, "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 150000) DO BEGIN "
-                 "INSERT INTO CARI VALUES (:i, 'Şirket çğışöü ' || :i); i = i + 1; END END^\nCOMMIT^\n");
-    addFirebirdJob(3, "Buyuk", big, hedef, {{"ZIP", 1}});
-    ASSERT_TRUE(runJob(3, EncodeDateTime(2024, 5, 6, 7, 8, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(backUpLarge(3, "Buyuk", "BUYUK.fdb", 150000, {{"ZIP", 1}}));
     const QString zip = hedef + "/Buyuk_2024_05_06_07_08/BUYUK.fdb.zip";
     ASSERT_TRUE(QFileInfo(zip).isFile());
     const QString geri = root.file("geri");

@@ -511,13 +511,7 @@ TEST_F(ChainRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNo
     auto form = tool(year);
     ASSERT_TRUE(choosePoint(*form, point));
     RecordingOpener opener;
-    {
-        AnswerBook book;
-        book.answers[kNbackupRestoreAsk] = qo::IDYES;
-        book.answers[kNbackupRestoreReplace] = qo::IDYES;
-        restoreInto(*form, geri, "baglanti");
-        EXPECT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreReplace, kNbackupRestoreDone}));
-    }
+    EXPECT_EQ(restoreAnsweringYes(*form, geri, "baglanti"), QStringList({kNbackupRestoreAsk, kNbackupRestoreReplace, kNbackupRestoreDone}));
     EXPECT_EQ(QFileInfo(geri + "/baglanti.fdb").symLinkTarget(), gercek + "/arsiv.fdb");
     EXPECT_EQ(cariRows(gercek + "/arsiv.fdb").size(), 3);
     EXPECT_EQ(QDir(gercek).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"arsiv.fdb"});

@@ -100,6 +100,15 @@ void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& N
     Form.ButtonGeriYukle->click();
 }
 
+QStringList restoreAnsweringYes(TRestoreToolForm& Form, const QString& Folder, const QString& Name)
+{
+    AnswerBook book;
+    book.answers[QStringLiteral("Geri yükleme yapılsın mı?")] = qo::IDYES;
+    book.answers[QStringLiteral("Hedef dosya mevcut silinsin mi?")] = qo::IDYES;
+    restoreInto(Form, Folder, Name);
+    return book.texts;
+}
+
 HeldByIsql::HeldByIsql(const QString& Database, const QString& Account, const QString& LockFolder)
 {
     FIsql.setProcessChannelMode(QProcess::MergedChannels);

@@ -69,6 +69,9 @@ QByteArray shownMessages(const QStringList& Texts);
 QStringList shownMessages(const QByteArray& Written);
 // Fills the target folder and name and clicks "Geri Yükle".
 void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
+// restoreInto with both questions ("Geri yükleme yapılsın mı?", "Hedef dosya mevcut silinsin mi?") answered
+// yes; the messages shown.
+QStringList restoreAnsweringYes(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
 
 // isql-fb attached to a database, as another program holds it, until the object goes. With Account it runs as
 // that account (started through setpriv; the test runs as root) with its engine's lock files in LockFolder.
