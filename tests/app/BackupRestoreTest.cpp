@@ -662,7 +662,8 @@ QStringList entriesOf(const QString& Folder)
 
 TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheServicesWords)
 {
-    ASSERT_NO_FATAL_FAILURE(backUpLarge(3, "Ellibin", "ELLIBIN.fdb", 50000, {}, "CREATE INDEX CARI_AD ON CARI (AD);\n"));
+    ASSERT_NO_FATAL_FAILURE(backUpLarge(3, "Ellibin", "ELLIBIN.fdb", 50000, {},
+                                        "CREATE INDEX CARI_AD ON CARI (AD);\nCREATE INDEX \"CARİ_ŞÇ\" ON CARI (AD, ID);\n"));
     const QByteArray whole = readBytes(hedef + "/Ellibin_2024_05_06_07_08/ELLIBIN.fbk");
     ASSERT_GT(whole.size(), 1000000);
     const QString geri = root.file("geri");
@@ -712,7 +713,7 @@ TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheSer
                   .toString()
                   .split(',')
                   .size(),
-              2);
+              3);
 }
 
 // The indexes and keys of a restored database, looked at on a real database (a restore that ends well leaves none
