@@ -18,6 +18,7 @@
 #include "K_NBackupRestoreU.h"
 #include "QoFiltreEdit.h"
 #include "QoGenelU.h"
+#include "RestoreWorkFiles.h"
 #include "SysUtils.h"
 
 #include <QApplication>
@@ -29,14 +30,14 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <optional>
+#include <QSet>
+#include <algorithm>
+#include <iterator>
 
 QPointer<TK_BackupRestore> K_BackupRestore;
 
 namespace {
 
-// The five numbers of a stamp "yyyy_mm_dd_hh_nn" (the separators are not looked at); false when one of
-// them is no number.
 // A Firebird job's archive: a zip, or the first part of a split one.
 bool isArchive(const QString& Name)
 {
@@ -56,6 +57,21 @@ QString sevenZip()
     return found.isEmpty() ? QStringLiteral("/usr/bin/7zz") : found;
 }
 
+// The length of the folder part ("a/b/") that every path of Paths begins with.
+qsizetype commonFolderLength(const QStringList& Paths)
+{
+    if (Paths.isEmpty())
+        return 0;
+    const QString& first = Paths.first();
+    qsizetype length = first.lastIndexOf(u'/') + 1;
+    for (const QString& path : Paths)
+        while (length > 0 && !(path.size() > length && QStringView(path).left(length) == QStringView(first).left(length)))
+            length = length < 2 ? 0 : first.lastIndexOf(u'/', length - 2) + 1;
+    return length;
+}
+
+// The five numbers of a stamp "yyyy_mm_dd_hh_nn" (the separators are not looked at); false when one of
+// them is no number.
 bool stampNumbers(const QString& Stamp)
 {
     const int starts[] = {0, 5, 8, 11, 14};
@@ -124,6 +140,7 @@ TK_BackupRestore::TK_BackupRestore(QObject* AOwner) : TRestoreToolForm(AOwner, Q
     LblStatus = new QLabel(PageFirebird);
     LblStatus->setObjectName(QStringLiteral("LblStatus"));
     AddRow(QString(), LblStatus);
+    AddRow(QString(), LblCheckNote);
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -282,8 +299,15 @@ void TK_BackupRestore::DosyaComboDoldur(const QString& Root, TQoFiltreLangCombo*
     EndFill(Combo);
 }
 
-void TK_BackupRestore::YedekDosyaAra(const QString& Folder, TQoFiltreLangCombo* Combo, const QString& Stamp)
+void TK_BackupRestore::YedekDosyaAra(const QString& Folder, TQoFiltreLangCombo* Combo, const QString& Stamp,
+                                     const QString& Run)
 {
+    // The run's folder is the one whose name ends in the stamp. A folder job keeps the backup of a database of a
+    // sub-folder in the same sub-folder of it: such a backup is offered by its path below the run's folder, so
+    // that databases of one name in different sub-folders can be told apart.
+    const QString run =
+        !Run.isEmpty() ? Run
+                       : (!Stamp.isEmpty() && QFileInfo(Folder).fileName().right(16) == Stamp ? Folder : QString());
     const QString extension = GType == QLatin1String("2")   ? QStringLiteral(".fbk")
                               : GType == QLatin1String("3") ? QStringLiteral(".mdb")
                                                             : QString();
@@ -292,24 +316,28 @@ void TK_BackupRestore::YedekDosyaAra(const QString& Folder, TQoFiltreLangCombo* 
     for (const QFileInfo& entry : entries) {
         if (entry.isDir()) {
             if (!entry.isSymLink()) // a link back up the tree would never end the walk
-                YedekDosyaAra(entry.filePath(), Combo, Stamp);
+                YedekDosyaAra(entry.filePath(), Combo, Stamp, run);
             continue;
         }
         const QString name = entry.fileName();
         const qsizetype dot = name.lastIndexOf(u'.');
-        if (extension.isEmpty() || dot < 0 || Stamp.isEmpty() || QFileInfo(Folder).fileName().right(16) != Stamp)
+        if (extension.isEmpty() || dot < 0 || run.isEmpty())
             continue;
-        // A zipped Firebird run: each backup in its archive, unpacked at the restore.
+        const QString shown = QDir(run).relativeFilePath(entry.filePath());
+        // A zipped Firebird run: each backup in its archive, by its path below the folder all of them lie in
+        // there (the archive holds them under their full paths); unpacked at the restore.
         if (GType == QLatin1String("2") && isArchive(name)) {
-            for (const QString& archived : ArchivedBackups(entry.filePath())) {
-                Combo->Items().Add(name + QStringLiteral(" : ") + QFileInfo(archived).fileName());
-                Combo->Values().Add(entry.filePath() + kEntryMark + archived);
+            const QStringList archived = ArchivedBackups(entry.filePath());
+            const qsizetype common = commonFolderLength(archived);
+            for (const QString& backup : archived) {
+                Combo->Items().Add(shown + QStringLiteral(" : ") + backup.mid(common));
+                Combo->Values().Add(entry.filePath() + kEntryMark + backup);
             }
             continue;
         }
         if (name.mid(dot) != extension)
             continue;
-        Combo->Items().Add(name);
+        Combo->Items().Add(shown);
         Combo->Values().Add(entry.filePath());
     }
 }
@@ -419,14 +447,25 @@ QStringList TK_BackupRestore::ArchivedBackups(const QString& Archive)
 QString TK_BackupRestore::UnpackBackup(const QString& Archive, const QString& Entry, const QString& Folder,
                                        const QString& Password, QString& Error)
 {
+    // An archive chosen by its path must hold one backup: two of one name in different folders would be
+    // unpacked over each other.
+    QString entry = Entry;
+    if (entry.isEmpty()) {
+        const QStringList archived = ArchivedBackups(Archive);
+        if (archived.size() > 1) {
+            Error = QStringLiteral("Arşivde birden çok yedek var: ") + archived.join(QStringLiteral(", "));
+            return QString();
+        }
+        entry = archived.value(0);
+    }
     os::ProcessRunner unpack;
     os::ProcessOptions options;
     options.mergeChannels = true;
     options.standardInput = Password.toUtf8() + '\n'; // 7-Zip asks for it here, never on its command line
     QStringList arguments{QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-o") + Folder};
-    if (Entry.isEmpty())
-        arguments << QStringLiteral("-r"); // "*.fbk" at any depth: the entries carry their folders
-    arguments << QStringLiteral("--") << Archive << (Entry.isEmpty() ? QStringLiteral("*.fbk") : Entry);
+    if (entry.isEmpty())
+        arguments << QStringLiteral("-r"); // "*.fbk" at any depth: 7-Zip then says what it found instead
+    arguments << QStringLiteral("--") << Archive << (entry.isEmpty() ? QStringLiteral("*.fbk") : entry);
     if (!unpack.start(sevenZip(), arguments, options)) {
         Error = unpack.errorString();
         return QString();
@@ -467,21 +506,19 @@ void TK_BackupRestore::FirebirdRestore(const QString& Chosen)
     bool restored = false;
     {
         Busy busy(*this);
-        const QString temporary = TemporaryTarget(target);
-        // An archive is unpacked first, into a folder beside the target that goes with the restore.
-        std::optional<QTemporaryDir> unpacked;
+        // The new database and an archive's unpacked backup lie beside the target until the restore ends.
+        RestoreWorkFiles work(target);
         try {
             const JobLogin login = ReadJobLogin();
             if (!archive.isEmpty()) {
-                unpacked.emplace(QFileInfo(target).path() + QStringLiteral("/.geriyukleme-XXXXXX"));
-                backup = unpacked->isValid() ? UnpackBackup(archive, entry, unpacked->path(), login.ZipPassword, failure)
-                                             : QString();
+                const QString folder = work.UnpackFolder();
+                backup = folder.isEmpty() ? QString() : UnpackBackup(archive, entry, folder, login.ZipPassword, failure);
                 if (backup.isEmpty())
                     throw Exception(Tr(QStringLiteral("Arşiv açılamadı:")) + QStringLiteral(" ") + archive +
                                     QStringLiteral("\r\n") + failure);
             }
             IBRestoreService1->DatabaseName().Clear();
-            IBRestoreService1->DatabaseName().Add(temporary);
+            IBRestoreService1->DatabaseName().Add(work.Database());
             IBRestoreService1->BackupFile().Clear();
             IBRestoreService1->BackupFile().Add(backup);
             IBRestoreService1->SetOptions(TIBRestoreService::CreateNewDB);
@@ -490,24 +527,98 @@ void TK_BackupRestore::FirebirdRestore(const QString& Chosen)
             IBRestoreService1->Params().Add(QStringLiteral("password=") + login.Password);
             IBRestoreService1->Attach();
             IBRestoreService1->ServiceStart();
+            QStringList output;
             while (!IBRestoreService1->Eof()) {
                 const QString line = IBRestoreService1->GetNextLine();
-                if (!IBRestoreService1->Eof())
+                if (!IBRestoreService1->Eof()) {
+                    output << line;
                     LblStatus->setText(line);
+                }
                 QApplication::processEvents();
             }
             IBRestoreService1->Detach();
-            restored = PutRestoredInPlace(temporary, target, login, failure);
+            IndexReport indexes;
+            restored = RestoreOutputComplete(output, failure, indexes) &&
+                       PutRestoredInPlace(work.Database(), target, login, failure, indexes);
         } catch (const std::exception& e) {
             IBRestoreService1->Detach();
-            QFile::remove(temporary);
             failure = ExceptionMessage(e);
         }
     }
     if (restored)
         FirebirdRestored(DirectoryEditHedef->Text());
     else
-        Info(Tr(QStringLiteral("Geri yükleme işleminde hata oluştu")) + QStringLiteral("\r\n") + failure);
+        Info(Tr(QStringLiteral("Geri yükleme işleminde hata oluştu")) + QStringLiteral("\r\n") +
+             WithDiskFull(failure, target));
+}
+
+bool TK_BackupRestore::RestoreOutputComplete(const QStringList& Lines, QString& Reason, IndexReport& Indexes)
+{
+    static const QLatin1String prefix("gbak:");
+    // The restore's own words for a damaged or cut backup and for what it could not finish. A backup whose data
+    // went wrong may still end as a complete restore does, having skipped records to find its way again.
+    static const QLatin1String damage[] = {
+        QLatin1String("error"),          QLatin1String("warning"),       QLatin1String("do not recognize"),
+        QLatin1String("do not understand"), QLatin1String("adjusting an invalid"), QLatin1String("skipped"),
+        QLatin1String("cannot"),         QLatin1String("could not"),     QLatin1String("database is not online"),
+        QLatin1String("run gfix"),       QLatin1String("bad "),          QLatin1String("expected"),
+        QLatin1String("unexpected"),     QLatin1String("backup incomplete")};
+    static const QLatin1String restoringIndex("restoring index "), activatingIndex("activating and creating deferred index "),
+        tableData("restoring data for table "), finishing("finishing, closing, and going home"),
+        adjusting("adjusting");
+    QStringList faults;
+    QSet<QString> tables;
+    qsizetype finished = -1;
+    QString last;
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        const QString text = Lines.at(i).trimmed();
+        if (text.isEmpty())
+            continue;
+        last = text;
+        // Every line of a restore that goes well is the restore's own ("gbak:"); the others are the volume
+        // prompt of a backup that ended too early and the errors that end it.
+        if (!text.startsWith(prefix)) {
+            faults << text;
+            continue;
+        }
+        const QString message = text.mid(prefix.size()).trimmed();
+        if (std::any_of(std::begin(damage), std::end(damage),
+                        [&](QLatin1String Words) { return message.startsWith(Words, Qt::CaseInsensitive); })) {
+            faults << text;
+        } else if (message.startsWith(restoringIndex)) {
+            Indexes.Restored << message.mid(restoringIndex.size()).trimmed();
+        } else if (message.startsWith(activatingIndex)) {
+            Indexes.Activated << message.mid(activatingIndex.size()).trimmed();
+        } else if (message.startsWith(tableData)) {
+            // A table's data begun a second time: the restore lost its place in the backup and found it again.
+            const QString table = message.mid(tableData.size()).trimmed();
+            if (tables.contains(table))
+                faults << text;
+            tables.insert(table);
+        } else if (message == finishing) {
+            finished = i;
+        } else if (finished >= 0 && !message.startsWith(adjusting)) {
+            finished = -1; // the restore went on after its last step
+        }
+    }
+    if (!faults.isEmpty()) {
+        // The errors first: the user reads why, not the prompt around it.
+        QStringList errors = faults.filter(QStringLiteral("ERROR"));
+        if (errors.isEmpty())
+            errors = faults;
+        Reason = Tr(QStringLiteral("Geri yükleme hizmeti yedeği eksiksiz okuyamadı:")) + QStringLiteral("\r\n") +
+                 errors.mid(0, 5).join(QStringLiteral("\r\n"));
+        return false;
+    }
+    if (finished < 0) {
+        // An embedded engine's restore that reaches the end of a cut backup asks for its next part on the
+        // program's console, not in its output, and stops there without an error.
+        Reason = Tr(QStringLiteral("Geri yükleme hizmeti yedeğin sonuna varmadan durdu (yedek dosyası eksik olabilir); "
+                                   "son satırı:")) +
+                 QStringLiteral("\r\n") + last;
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- the job editor's restore command

@@ -43,7 +43,8 @@ public:
     // Fills one moment list from the stamped sub-folders of Root: the level Combo stands for, of the
     // folders whose higher levels give Prefix; each value once, in the file system's order.
     void ZamanComboDoldur(const QString& Root, TQoFiltreLangCombo* Combo, const QString& Prefix);
-    // Fills Combo with the backup files of the run Stamp below Root (name shown, full path as value).
+    // Fills Combo with the backup files of the run Stamp below Root (the path below the run's folder shown, the
+    // full path as value).
     void DosyaComboDoldur(const QString& Root, TQoFiltreLangCombo* Combo, const QString& Stamp);
     // The chosen moment into LblInfo and the chosen file's size into LblSizeSaat.
     void BilgiYaz();
@@ -54,9 +55,15 @@ public:
     // 7-Zip; the unpacked file's path, or an empty text with the reason in Error.
     static QString UnpackBackup(const QString& Archive, const QString& Entry, const QString& Folder,
                                 const QString& Password, QString& Error);
+    // Whether the restore service's verbose output Lines tell a complete restore: every line the restore's own
+    // ("gbak:"), none of its words for a damaged or cut backup or an unfinished step, and the end a complete
+    // restore has. False with the service's own words in Reason. Indexes receives the indexes the output names.
+    static bool RestoreOutputComplete(const QStringList& Lines, QString& Reason, IndexReport& Indexes);
 
 private:
-    void YedekDosyaAra(const QString& Folder, TQoFiltreLangCombo* Combo, const QString& Stamp);
+    // The walk below Folder; Run is the run's folder once the walk is inside one.
+    void YedekDosyaAra(const QString& Folder, TQoFiltreLangCombo* Combo, const QString& Stamp,
+                       const QString& Run = QString());
     // The prefix of the chosen levels above Combo ("" when a level is not chosen), and whether all are.
     QString ChosenStamp(int Levels, bool& Complete) const;
     bool Validate();

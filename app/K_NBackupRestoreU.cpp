@@ -8,6 +8,7 @@
 #include "Genel.h"
 #include "PageControl.h"
 #include "ProcessRunner.h"
+#include "RestoreWorkFiles.h"
 #include "QoFiltreEdit.h"
 #include "SysUtils.h"
 
@@ -48,6 +49,7 @@ TK_NBackupRestore::TK_NBackupRestore(QObject* AOwner) : TRestoreToolForm(AOwner,
     AddRow(QStringLiteral("Hedef Dizin"), DirectoryEditHedef);
     AddRow(QStringLiteral("Veritabanı Adı"), EditHedefAdi);
     AddRow(QString(), LblInfo);
+    AddRow(QString(), LblCheckNote);
 
     OnShow = [this](QObject* Sender) { FormShow(Sender); };
     DirectoryEditKaynak->OnChange = [this](QObject* Sender) { DirectoryEditKaynakChange(Sender); };
@@ -312,14 +314,15 @@ void TK_NBackupRestore::FirebirdRestore()
     QString failure;
     {
         Busy busy(*this);
-        const QString temporary = TemporaryTarget(target);
-        restored = NBackupCalistir(tool, temporary, monthFile, dayFile, hourFile, failure) &&
-                   PutRestoredInPlace(temporary, target, login, failure);
+        RestoreWorkFiles work(target);
+        restored = NBackupCalistir(tool, work.Database(), monthFile, dayFile, hourFile, failure) &&
+                   PutRestoredInPlace(work.Database(), target, login, failure);
     }
     if (restored)
         FirebirdRestored(folder);
     else
-        Info(Tr(QStringLiteral("Geri yükleme işleminde hata oluştu")) + QStringLiteral("\r\n") + failure);
+        Info(Tr(QStringLiteral("Geri yükleme işleminde hata oluştu")) + QStringLiteral("\r\n") +
+             WithDiskFull(failure, target));
 }
 
 bool TK_NBackupRestore::NBackupCalistir(const QString& NBackupPath, const QString& Target, const QString& Month,

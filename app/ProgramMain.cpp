@@ -10,6 +10,7 @@
 #include "IBDatabase.h"
 #include "MessageBox.h"
 #include "ProgramIdentity.h"
+#include "RestoreWorkFiles.h"
 #include "QOAbout.h"
 #include "QoControlsClasses.h"
 #include "QoGenelClasses.h"
@@ -132,6 +133,8 @@ void StartProgram(const QStringList& Arguments)
     // Before anything uses the data folder: a start-up killed during the dated copy left the database with
     // its plain passwords there.
     TAnaF::RemoveDatedCopyLeftovers(qo::DataDizini());
+    // A restore killed before it ended left its new database, or an archive's backup unpacked in clear.
+    RestoreWorkFiles::RemoveLeftovers(qo::DataDizini());
     gArguments = Arguments;
     FirstActivate = true;
     installQtTranslation();

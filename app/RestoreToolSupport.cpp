@@ -13,6 +13,7 @@
 #include "Field.h"
 #include "Genel.h"
 #include "IBDatabase.h"
+#include "IBSQL.h"
 #include "IBServices.h"
 #include "PageControl.h"
 #include "QOFormHeader.h"
@@ -21,6 +22,7 @@
 #include "QoIBQuery.h"
 #include "SqlServerGateway.h"
 #include "SysUtils.h"
+#include "WriteFailure.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -36,8 +38,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 // ---------------------------------------------------------------- TsRadioGroup
 
@@ -145,6 +151,11 @@ TRestoreToolForm::TRestoreToolForm(QObject* AOwner, const QString& Title) : TFor
     LblInfo = new QLabel(PageFirebird);
     LblInfo->setObjectName(QStringLiteral("LblInfo"));
     LblInfo->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+    LblCheckNote = new QLabel(Tr(QStringLiteral("Geri yüklenen veritabanı yerine konmadan önce tam olarak doğrulanır; "
+                                                "doğrulama, yapısı sağlam bir kaydın içinde değişmiş bir değeri göremez.")),
+                              PageFirebird);
+    LblCheckNote->setObjectName(QStringLiteral("LblCheckNote"));
+    LblCheckNote->setWordWrap(true);
 
     ActionList1 = new TActionList(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
@@ -202,6 +213,7 @@ void TRestoreToolForm::ArrangeForSqlServer()
     if (QLabel* label = LabelOf(DirectoryEditHedef))
         label->setVisible(false);
     DirectoryEditHedef->setVisible(false);
+    LblCheckNote->setVisible(false); // the server checks what it restores
     EditHedefAdi->SetText(GKaynak);
     PageFirebird->SetCaption(Tr(QStringLiteral("MSSQL Server")));
 }
@@ -284,6 +296,17 @@ bool TRestoreToolForm::FirebirdTarget(QString& Target) const
                         target.fileName().compare(own.fileName(), Qt::CaseInsensitive) == 0));
     if (same)
         return FieldMessage(QStringLiteral("Veritabanı Adı"));
+    // A link: the database it points to is the one replaced (renaming over the link would leave that database
+    // as it was, under the path other programs open it by).
+    if (target.isSymLink()) {
+        const QString real = target.canonicalFilePath();
+        if (real.isEmpty()) {
+            Info(Tr(QStringLiteral("Hedef dosya bir bağlantı ve gösterdiği dosya yok, geri yükleme yapılmadı.")) +
+                 QStringLiteral(" [%1 -> %2]").arg(Target, target.symLinkTarget()));
+            return false;
+        }
+        Target = real;
+    }
     return true;
 }
 
@@ -402,20 +425,91 @@ void TRestoreToolForm::FirebirdRestored(const QString& Folder)
     qo::ShellExec(Trim(Folder), QString());
 }
 
-QString TRestoreToolForm::TemporaryTarget(const QString& Target)
+namespace {
+
+// The job's login as a database's or a service's parameters.
+void addLogin(TStringList& Params, const QString& UserName, const QString& Password)
 {
-    const QFileInfo target(Target);
-    const QString temporary =
-        IncludeTrailingPathDelimiter(target.path()) + u'.' + target.fileName() + QStringLiteral(".geriyukleme");
-    QFile::remove(temporary);
-    return temporary;
+    if (!UserName.isEmpty())
+        Params.Add(QStringLiteral("user_name=") + UserName);
+    if (!Password.isEmpty())
+        Params.Add(QStringLiteral("password=") + Password);
 }
+
+QString processName(qint64 Pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(Pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+}
+
+QString holderText(const QString& Name, qint64 Pid)
+{
+    return QStringLiteral("%1 (%2)").arg(Name).arg(Pid);
+}
+
+// The processes /proc/locks shows holding (or waiting for) a lock on the file Device:Inode, as "name (pid)".
+// Readable by every account; a lock of a process outside this process's view shows no process id.
+QStringList lockHolders(dev_t Device, ino_t Inode, const QString& Unseen)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    QStringList holders;
+    if (!locks.open(QIODevice::ReadOnly))
+        return holders;
+    // "1: FLOCK  ADVISORY  WRITE 4242 fe:00:10953922 0 EOF" (a waiter has "->" before its kind)
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        for (qsizetype i = 1; i < fields.size(); ++i) {
+            const QList<QByteArray> id = fields.at(i).split(':');
+            if (id.size() != 3)
+                continue;
+            bool ok[3] = {};
+            const uint majorNumber = id.at(0).toUInt(&ok[0], 16), minorNumber = id.at(1).toUInt(&ok[1], 16);
+            const qulonglong inode = id.at(2).toULongLong(&ok[2]);
+            if (!ok[0] || !ok[1] || !ok[2] || majorNumber != major(Device) || minorNumber != minor(Device) ||
+                inode != qulonglong(Inode))
+                continue;
+            const qint64 pid = fields.at(i - 1).toLongLong();
+            const QString name = pid > 0 ? processName(pid) : QString();
+            holders << (name.isEmpty() ? Unseen : holderText(name, pid));
+        }
+    }
+    return holders;
+}
+
+// An exclusive lock on a file, tried without waiting: the lock the engine takes on a database file it opens. While
+// it is held no engine opens the file; it cannot be had while any engine has the file open, whichever account
+// runs it. Closing the descriptor lets it go.
+int tryExclusiveLock(const QString& Path, int& Error)
+{
+    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        Error = errno;
+        return -1;
+    }
+    int result = 0;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        Error = 0;
+        return fd;
+    }
+    Error = errno;
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
 
 QString TRestoreToolForm::FileHolder(const QString& Path)
 {
     struct stat target {};
     if (::stat(QFile::encodeName(Path).constData(), &target) != 0 || !S_ISREG(target.st_mode))
         return QString();
+    const QStringList locked =
+        lockHolders(target.st_dev, target.st_ino, Tr(QStringLiteral("adı görülemeyen bir program")));
+    if (!locked.isEmpty())
+        return locked.first();
     const qint64 self = QCoreApplication::applicationPid();
     const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& process : processes) {
@@ -428,12 +522,8 @@ QString TRestoreToolForm::FileHolder(const QString& Path)
             struct stat open {};
             if (::stat(QFile::encodeName(fds + u'/' + fd).constData(), &open) != 0)
                 continue;
-            if (open.st_dev == target.st_dev && open.st_ino == target.st_ino) {
-                QFile comm(QStringLiteral("/proc/") + process + QStringLiteral("/comm"));
-                const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed()
-                                                                     : QString();
-                return QStringLiteral("%1 (%2)").arg(name).arg(pid);
-            }
+            if (open.st_dev == target.st_dev && open.st_ino == target.st_ino)
+                return holderText(processName(pid), pid);
         }
     }
     return QString();
@@ -445,27 +535,104 @@ QString TRestoreToolForm::HeldMessage(const QString& Holder, const QString& Targ
            QStringLiteral(" [%1: %2]").arg(Holder, Target);
 }
 
+QString TRestoreToolForm::TargetRefusal(const QString& Target, int* HeldLock)
+{
+    if (HeldLock)
+        *HeldLock = -1;
+    struct stat st {};
+    if (::stat(QFile::encodeName(Target).constData(), &st) != 0)
+        return QString(); // nothing to replace
+    if (const QString holder = FileHolder(Target); !holder.isEmpty())
+        return HeldMessage(holder, Target);
+    // A lock that no process shown here holds (an engine in another process namespace), or one taken just now.
+    int error = 0;
+    const int lock = tryExclusiveLock(Target, error);
+    if (lock < 0 && (error == EWOULDBLOCK || error == EAGAIN))
+        return HeldMessage(Tr(QStringLiteral("adı görülemeyen bir program")), Target);
+    if (lock < 0)
+        return Tr(QStringLiteral("Hedef dosya denetlenemedi, geri yükleme yapılmadı.")) +
+               QStringLiteral(" [%1: %2]").arg(QString::fromLocal8Bit(std::strerror(error)), Target);
+    if (HeldLock)
+        *HeldLock = lock;
+    else
+        ::close(lock);
+    return QString();
+}
+
 bool TRestoreToolForm::TargetFree(const QString& Target)
 {
-    const QString holder = FileHolder(Target);
-    if (holder.isEmpty())
+    const QString refusal = TargetRefusal(Target);
+    if (refusal.isEmpty())
         return true;
-    Info(HeldMessage(holder, Target));
+    Info(refusal);
     return false;
 }
 
+QStringList TRestoreToolForm::IndexFaults(const QString& Database, const JobLogin& Login, const IndexReport& Indexes)
+{
+    TIBDatabase database;
+    database.SetDatabaseName(Database);
+    database.SetLoginPrompt(false);
+    addLogin(database.Params(), Login.UserName, Login.Password);
+    database.Params().Add(QStringLiteral("lc_ctype=UTF8"));
+    TIBTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    database.SetDefaultTransaction(&transaction);
+    database.Open();
+    const auto close = qScopeGuard([&] {
+        if (transaction.InTransaction())
+            transaction.Rollback();
+        database.Close();
+    });
+    transaction.StartTransaction();
+    TIBSQL query;
+    query.SetDatabase(&database);
+    query.SetTransaction(&transaction);
+    QStringList faults;
+    query.SQL().SetText(QStringLiteral("SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE"));
+    query.ExecQuery();
+    if (!query.Eof() && query.Fields(0).AsInteger() != 0)
+        faults << Tr(QStringLiteral("Veritabanı çevrim içi değil (kapatma kipi %1).")).arg(query.Fields(0).AsInteger());
+    query.Close();
+    // Every index with its state (0 active; 1 inactive; 3 a foreign key the restore could not activate).
+    QMap<QString, int> states;
+    query.SQL().SetText(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME), COALESCE(RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES"));
+    for (query.ExecQuery(); !query.Eof(); query.Next())
+        states.insert(query.Fields(0).AsString(), query.Fields(1).AsInteger());
+    query.Close();
+    const auto check = [&](const QString& Index, const QString& Owner) {
+        if (!states.contains(Index))
+            faults << Tr(QStringLiteral("%1 indeksi yok.")).arg(Owner.isEmpty() ? Index : Owner + u'/' + Index);
+        else if (states.value(Index) != 0)
+            faults << Tr(QStringLiteral("%1 indeksi etkin değil.")).arg(Owner.isEmpty() ? Index : Owner + u'/' + Index);
+    };
+    query.SQL().SetText(QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME), TRIM(COALESCE(RDB$INDEX_NAME, '')) FROM "
+                                       "RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', "
+                                       "'UNIQUE', 'FOREIGN KEY') ORDER BY 1"));
+    for (query.ExecQuery(); !query.Eof(); query.Next())
+        check(query.Fields(1).AsString(), query.Fields(0).AsString());
+    query.Close();
+    for (const QString& index : Indexes.Restored)
+        if (!states.contains(index))
+            check(index, QString());
+    for (const QString& index : Indexes.Activated)
+        check(index, QString());
+    faults.removeDuplicates();
+    return faults;
+}
+
 bool TRestoreToolForm::PutRestoredInPlace(const QString& Temporary, const QString& Target, const JobLogin& Login,
-                                          QString& Reason)
+                                          QString& Reason, const IndexReport& Indexes)
 {
     const auto removeTemporary = qScopeGuard([&] { QFile::remove(Temporary); });
     QStringList faults;
     try {
+        // The temporary database is this restore's alone: the offline validation, which reads every record of
+        // every table (the system tables' too), may run on it.
         TIBValidationService validation;
         validation.SetDatabaseName(Temporary);
-        if (!Login.UserName.isEmpty())
-            validation.Params().Add(QStringLiteral("user_name=") + Login.UserName);
-        if (!Login.Password.isEmpty())
-            validation.Params().Add(QStringLiteral("password=") + Login.Password);
+        validation.SetFull(true);
+        addLogin(validation.Params(), Login.UserName, Login.Password);
         validation.Attach();
         validation.ServiceStart();
         while (!validation.Eof()) {
@@ -474,16 +641,24 @@ bool TRestoreToolForm::PutRestoredInPlace(const QString& Temporary, const QStrin
                 faults << line;
         }
         validation.Detach();
+        if (faults.isEmpty())
+            faults = IndexFaults(Temporary, Login, Indexes);
     } catch (const std::exception& e) {
-        faults << ExceptionMessage(e);
+        faults << ExceptionMessage(e).trimmed();
     }
     if (!faults.isEmpty()) {
         Reason = Tr(QStringLiteral("Geri yüklenen veritabanı doğrulanamadı:")) + QStringLiteral("\r\n") +
                  faults.mid(0, 5).join(QStringLiteral("\r\n"));
         return false;
     }
-    if (const QString holder = FileHolder(Target); !holder.isEmpty()) {
-        Reason = HeldMessage(holder, Target);
+    // The target's lock is held from the last look at it to the rename: no engine opens the old database between.
+    int lock = -1;
+    const auto unlock = qScopeGuard([&] {
+        if (lock >= 0)
+            ::close(lock);
+    });
+    if (const QString refusal = TargetRefusal(Target, &lock); !refusal.isEmpty()) {
+        Reason = refusal;
         return false;
     }
     // One rename: the target is the old database or the new one, never a part of either.
@@ -492,6 +667,11 @@ bool TRestoreToolForm::PutRestoredInPlace(const QString& Temporary, const QStrin
         return false;
     }
     return true;
+}
+
+QString TRestoreToolForm::WithDiskFull(const QString& Text, const QString& Path)
+{
+    return Text + engine::DiskFullReason(Path, Text);
 }
 
 TRestoreToolForm::Busy::Busy(TRestoreToolForm& Form) : FForm(Form)

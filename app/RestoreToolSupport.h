@@ -75,11 +75,17 @@ public:
     TRestoreDirectoryEdit* DirectoryEditHedef;
     TCustomEdit* EditHedefAdi;
     QLabel* LblInfo;
+    QLabel* LblCheckNote; // what the check of a restored Firebird database cannot see
     TsBitBtn* ButtonGeriYukle;
     TActionList* ActionList1;
     QAction* Yukle;
     // The labels of the rows, by their field's caption.
     QLabel* LabelOf(QWidget* Control) const;
+
+    // The indexes a restore service's output names: every index of the backup, and those it activated.
+    struct IndexReport {
+        QStringList Restored, Activated;
+    };
 
     // The validation message for a missing or invalid field: "Eksik/Geçersiz bilgi girişi : " + the
     // translated field name. Always false (the command ends).
@@ -109,7 +115,9 @@ protected:
     static bool Ask(const QString& Text);
 
     // The Firebird target file (the folder's trimmed text + the bare name + ".fdb") after the checks that
-    // come before any question: false, after the message, when it is the program's own database.
+    // come before any question: false, after the message, when it is the program's own database. A target that
+    // is a symbolic link is followed: Target becomes the real file's path, so the restore replaces the database
+    // the link points to and the link stays; a link that points nowhere is refused, naming where it points.
     bool FirebirdTarget(QString& Target) const;
     // The job's login, read through the backup worker's connection and released at once.
     struct JobLogin {
@@ -129,21 +137,30 @@ protected:
     // After a successful Firebird restore: "Geri yükleme tamamlandı" and the folder opened on the desktop.
     void FirebirdRestored(const QString& Folder);
 
-    // A restore never writes into its target: it writes the file TemporaryTarget(Target) beside it and puts
-    // that in place only when it is complete and checked, so a failed or cut restore leaves the old database.
-    // The temporary file's path; a left-over of an earlier cut restore there is removed.
-    static QString TemporaryTarget(const QString& Target);
-    // Another process that has the file Path open, as "name (pid)"; empty when none or when Path is no file.
-    // This process is not counted. Linux /proc: processes of other users may not be visible.
+    // A process that holds the file Path, as "name (pid)"; empty when none is seen or when Path is no file.
+    // First a lock on the file, which /proc/locks shows whatever account holds it (an embedded engine and a
+    // server lock every database file they have open); then the open files of the processes this account may
+    // look at (this process's own are not counted).
     static QString FileHolder(const QString& Path);
-    // The refusal when FileHolder(Target) names a process: the message, and false. True when no process holds it.
+    // Why Target may not be replaced now, as the message to show: a process holds it (FileHolder), or a lock
+    // that no process the system shows holds, or the file cannot be opened to try its lock. Empty when it is
+    // free (or does not exist); then, when HeldLock is given, the descriptor of an exclusive lock on Target is
+    // left there (-1 without one) to be closed after Target was replaced: no engine opens it meanwhile.
+    static QString TargetRefusal(const QString& Target, int* HeldLock = nullptr);
+    // The refusal of TargetRefusal shown: false. True when Target is free.
     static bool TargetFree(const QString& Target);
     static QString HeldMessage(const QString& Holder, const QString& Target);
-    // Checks the restored database Temporary (attached and validated by the engine with Login), refuses a target
-    // another process opened meanwhile, and renames Temporary over Target in one step. False with the reason in
-    // Reason (Temporary removed); the old Target is untouched then.
+    // What is wrong with the indexes and keys of the database file Database (attached with Login): an index of
+    // Indexes.Restored that is missing, one of Indexes.Activated, a primary key's, a unique constraint's or a
+    // foreign key's index that is missing or inactive, or the database not online. Empty when nothing is.
+    static QStringList IndexFaults(const QString& Database, const JobLogin& Login, const IndexReport& Indexes);
+    // Checks the restored database Temporary (the engine's full offline validation with Login, then
+    // IndexFaults), refuses a target another process opened meanwhile, and renames Temporary over Target in one
+    // step. False with the reason in Reason (Temporary removed); the old Target is untouched then.
     static bool PutRestoredInPlace(const QString& Temporary, const QString& Target, const JobLogin& Login,
-                                   QString& Reason);
+                                   QString& Reason, const IndexReport& Indexes = {});
+    // Text, a failure's words, with " (<Path> : diskte yeterli boş alan yok)" when they say the disk is full.
+    static QString WithDiskFull(const QString& Text, const QString& Path);
 
     // The wait state of a restore ("Geri yükleme yapılıyor..."); it ends when the object goes.
     class Busy {

@@ -264,6 +264,12 @@ QByteArray TIBValidationService::buildRequest() const
     if (FDatabaseName.trimmed().isEmpty())
         throw EIBClientError(QStringLiteral("The validation needs a database name"));
     ParamBlock spb;
+    if (FFull) {
+        spb.addByte(isc_action_svc_repair);
+        spb.addString2(isc_spb_dbname, db::fb::encodePath(FDatabaseName.trimmed()));
+        spb.addInt4(isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full);
+        return spb.bytes();
+    }
     spb.addByte(isc_action_svc_validate);
     spb.addString2(isc_spb_dbname, db::fb::encodePath(FDatabaseName.trimmed()));
     return spb.bytes();

@@ -157,9 +157,13 @@ private:
     int FPageBuffers = 0;
 };
 
-// Validates DatabaseName online (the engine's own check of pages, records and indexes, reading only): the
-// output lines say what it found, a line with "Error" or "ERRORS found" for each fault. A database that cannot
-// be attached at all raises with the engine's text at the first GetNextLine.
+// Validates DatabaseName online (the engine's own check of pages, records and indexes of the user's tables,
+// reading only): the output lines say what it found, a line with "Error" or "ERRORS found" for each fault. A
+// database that cannot be attached at all raises with the engine's text at the first GetNextLine.
+// With Full set it runs the offline validation instead, as "gfix -v -full" does: every page and every record,
+// the system tables' included; the database must have no other attachment meanwhile, and the faults found
+// raise at GetNextLine with the engine's summary ("Number of record level errors : 1", or the consistency
+// check a damaged record sets off).
 class TIBValidationService : public TIBControlAndQueryService {
     Q_OBJECT
 
@@ -167,12 +171,15 @@ public:
     using TIBControlAndQueryService::TIBControlAndQueryService;
     QString DatabaseName() const { return FDatabaseName; }
     void SetDatabaseName(const QString& Value) { FDatabaseName = Value; }
+    bool Full() const { return FFull; }
+    void SetFull(bool Value) { FFull = Value; }
 
 protected:
     QByteArray buildRequest() const override;
 
 private:
     QString FDatabaseName;
+    bool FFull = false;
 };
 
 struct TVersionInfo {

@@ -10,6 +10,7 @@
 #include "D_Genel.h"
 #include "DataSet.h"
 #include "Edits.h"
+#include "ExecutablePath.h"
 #include "FakeSqlServerGateway.h"
 #include "FirebirdFixture.h"
 #include "FormOpeners.h"
@@ -22,6 +23,8 @@
 #include "QOFormHeader.h"
 #include "QoFiltreEdit.h"
 #include "QoIBQuery.h"
+#include "RestoreWorkFiles.h"
+#include "SmallFileSystem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,8 +34,10 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -68,6 +73,24 @@ protected:
         ASSERT_TRUE(runJob(2, EncodeDateTime(2025, 1, 2, 8, 5, 0, 0)));
     }
 
+    // Job Id (named Adi, Values over the job) backs up veri/File, a database whose table CARI holds Rows rows (and
+    // Statements run before they are added), at 2024-05-06 07:08.
+    void backUpLarge(qint64 Id, const QString& Adi, const QString& File, int Rows, const QVariantMap& Values = {},
+                     const QString& Statements = QString())
+    {
+        const QString database = root.file("veri/" + File);
+        makeCariDatabase(database, 0);
+        runIsql(database, Statements + QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE "
+                                                      "(i <= %1) DO BEGIN INSERT INTO CARI VALUES (:i, 'Şirket çğışöü ' || "
+                                                      ":i); i = i + 1; END END^\nCOMMIT^\n")
+                                           .arg(Rows));
+        addFirebirdJob(Id, Adi, database, hedef, Values);
+        ASSERT_TRUE(runJob(Id, EncodeDateTime(2024, 5, 6, 7, 8, 0, 0)));
+    }
+
+    // The program's executable as the children of the tests take it.
+    QString programFile() const { return f.programFolder() + "zepralon-yedekleme"; }
+
     std::unique_ptr<TK_BackupRestore> tool(const QString& Type = "2", const QString& Root = QString())
     {
         return showTool<TK_BackupRestore>(Root.isNull() ? hedef : Root, Type);
@@ -97,10 +120,12 @@ std::array<qint64, 4> fileIdentity(const QString& Path)
 
 } // namespace
 
-// A restore by path as the tool runs it in a process of its own: backup, target folder, target name; every
-// question answered yes.
-QO_TEST_CHILD(restoreFirebirdBackup)
+// A restore by path as the tool runs it in a process of its own: backup, target folder, target name, the
+// program's executable path (its data folder keeps the restore's list of what it makes), and optionally a file
+// that receives the messages shown (shownMessages); every question answered yes.
+int restoreByPath(const QStringList& args)
 {
+    qo::setExecutablePath(args.value(3));
     AnswerBook book;
     book.answers[kRestoreAsk] = qo::IDYES;
     book.answers[kRestoreReplace] = qo::IDYES;
@@ -110,17 +135,27 @@ QO_TEST_CHILD(restoreFirebirdBackup)
     form->RgpType->SetItemIndex(1);
     form->FileEditKaynak->SetText(args.value(0));
     restoreInto(*form, args.value(1), args.value(2));
+    if (!args.value(4).isEmpty())
+        writeBytes(args.value(4), shownMessages(book.texts));
     return book.texts.value(2) == kRestoreDone ? 0 : 1;
+}
+
+QO_TEST_CHILD(restoreFirebirdBackup)
+{
+    return restoreByPath(args);
+}
+
+// The same with a tmpfs of args[5] bytes laid over the target folder first (the child runs in a mount namespace
+// of its own).
+QO_TEST_CHILD(restoreFirebirdBackupOnSmallDisk)
+{
+    testing_support::mountSmallFileSystem(args.value(1), args.value(5).toLongLong());
+    return restoreByPath(args);
 }
 
 TEST_F(FullRestore, ATargetAnotherProgramHoldsOpenIsRefusedAndACutRestoreLeavesTheOldDatabase)
 {
-    const QString big = root.file("veri/BUYUK.fdb");
-    makeCariDatabase(big, 0);
-    runIsql(big, "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 150000) DO BEGIN "
-                 "INSERT INTO CARI VALUES (:i, 'Şirket çğışöü ' || :i); i = i + 1; END END^\nCOMMIT^\n");
-    addFirebirdJob(3, "Buyuk", big, hedef);
-    ASSERT_TRUE(runJob(3, EncodeDateTime(2024, 5, 6, 7, 8, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(backUpLarge(3, "Buyuk", "BUYUK.fdb", 150000));
     const QString fbk = hedef + "/Buyuk_2024_05_06_07_08/BUYUK.fbk";
     ASSERT_TRUE(QFileInfo(fbk).isFile());
     const QString geri = root.file("geri");
@@ -148,7 +183,7 @@ TEST_F(FullRestore, ATargetAnotherProgramHoldsOpenIsRefusedAndACutRestoreLeavesT
     // The program killed while the restore runs: the target is still the old database.
     const auto before = fileIdentity(target);
     QProcess child;
-    child.start(childProgram(), childArguments("restoreFirebirdBackup", {fbk, geri, "arsiv"}));
+    child.start(childProgram(), childArguments("restoreFirebirdBackup", {fbk, geri, "arsiv", programFile()}));
     ASSERT_TRUE(child.waitForStarted(10000));
     const auto started = [&] {
         if (fileIdentity(target) != before)
@@ -392,7 +427,8 @@ TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
     ASSERT_TRUE(chooseMoment(*form, {"2024", "03"}));
     EXPECT_EQ(sortedItemsOf(form->ComboGun), QStringList({"05", "06"}));
     ASSERT_TRUE(chooseMoment(*form, {"2024", "03", "05", "14", "30"}));
-    EXPECT_EQ(itemsOf(form->ComboSaatDosya), QStringList{"ERP.fbk"});
+    // A backup in a sub-folder of the run (a folder job's database of that sub-folder) by its path below the run.
+    EXPECT_EQ(sortedItemsOf(form->ComboSaatDosya), QStringList({"ERP.fbk", "alt/ALT.fbk"}));
     ASSERT_TRUE(chooseMoment(*form, {"2024", "03", "06", "10", "00"}));
     EXPECT_TRUE(itemsOf(form->ComboSaatDosya).isEmpty());
 
@@ -578,4 +614,330 @@ TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGat
         form->ButtonGeriYukle->click();
         EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreFailed + "\r\nThe media set has 2 media families"}));
     }
+}
+
+// --- a restore that did not read the whole backup, a target held by another account, a link, what an archive leaves -
+
+namespace {
+
+const QString kIncomplete = QStringLiteral("Geri yükleme hizmeti yedeği eksiksiz okuyamadı:");
+const QString kStopped =
+    QStringLiteral("Geri yükleme hizmeti yedeğin sonuna varmadan durdu (yedek dosyası eksik olabilir); son satırı:");
+
+// Each record of a backup begins with the length of its data, written twice (as stored and for transport): the
+// first record from 40 % of the file on, with one byte of its second length changed. The restore then reads the
+// records after it out of step and finds its way again further on, having lost those between.
+QByteArray changeARecordsLength(QByteArray Backup)
+{
+    for (qsizetype i = Backup.size() * 2 / 5; i + 14 < Backup.size(); ++i)
+        if (Backup[i] == 0x06 && Backup[i + 1] == 0x01 && Backup[i + 2] == 0x04 && Backup[i + 7] == 0x11 &&
+            Backup[i + 8] == 0x04 && Backup[i + 13] == 0x02) {
+            Backup[i + 9] = char(Backup[i + 9] ^ 0x5a);
+            return Backup;
+        }
+    ADD_FAILURE() << "no record found from 40 % of the backup on";
+    return Backup;
+}
+
+// The backup without its last records: the definitions of the keys, which a restore puts in place after the rows
+// (what follows them in the file is what the last block held before, never read).
+QByteArray cutTheKeys(const QByteArray& Backup)
+{
+    const qsizetype keys = Backup.lastIndexOf("PRIMARY KEY");
+    EXPECT_GT(keys, Backup.size() * 9 / 10);
+    return Backup.left(keys);
+}
+
+int rowCount(const QString& Database)
+{
+    return FirebirdConnection(Database).scalar("SELECT COUNT(*) FROM CARI").toInt();
+}
+
+QStringList entriesOf(const QString& Folder)
+{
+    return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheServicesWords)
+{
+    ASSERT_NO_FATAL_FAILURE(backUpLarge(3, "Ellibin", "ELLIBIN.fdb", 50000, {},
+                                        "CREATE INDEX CARI_AD ON CARI (AD);\nCREATE INDEX \"CARİ_ŞÇ\" ON CARI (AD, ID);\n"));
+    const QByteArray whole = readBytes(hedef + "/Ellibin_2024_05_06_07_08/ELLIBIN.fbk");
+    ASSERT_GT(whole.size(), 1000000);
+    const QString geri = root.file("geri");
+    const QString target = geri + "/arsiv.fdb";
+    makeCariDatabase(target, 5);
+    const QStringList old = cariRows(target);
+
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> damage;
+        QString reason; // what the user reads after the failure's title
+    } cases[] = {
+        {"cut to a half", [](const QByteArray& b) { return b.left(b.size() / 2); }, kStopped + "\r\ngbak:"},
+        {"cut to 15 %", [](const QByteArray& b) { return b.left(b.size() * 15 / 100); }, kStopped + "\r\ngbak:"},
+        {"cut to 3 %", [](const QByteArray& b) { return b.left(b.size() * 3 / 100); }, kStopped + "\r\ngbak:"},
+        // every row comes back, the primary key does not
+        {"cut in its last records", cutTheKeys, kStopped + "\r\ngbak:"},
+        // the restore ends as a complete one does, with rows missing
+        {"one changed byte", changeARecordsLength, kIncomplete + "\r\ngbak:adjusting an invalid decompression length"},
+    };
+    auto form = tool();
+    form->RgpType->SetItemIndex(1);
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString damaged = root.file(QStringLiteral("bozuk/%1.fbk").arg(++n));
+        QDir().mkpath(QFileInfo(damaged).path());
+        writeBytes(damaged, c.damage(whole));
+        form->FileEditKaynak->SetText(damaged);
+        const QStringList texts = restoreAnsweringYes(*form, geri, "arsiv");
+        ASSERT_EQ(texts.size(), 3) << c.name << ": " << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.mid(0, 2), QStringList({kRestoreAsk, kRestoreReplace})) << c.name;
+        EXPECT_TRUE(texts[2].startsWith(kRestoreFailed + "\r\n" + c.reason)) << c.name << ": " << texts[2].toStdString();
+        ASSERT_EQ(rowCount(target), 5) << c.name;
+        EXPECT_EQ(cariRows(target), old) << c.name;
+        EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"}) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(RestoreWorkFiles::ListFile(f.dataFolder())));
+
+    // The whole backup replaces it, with its keys and indexes active.
+    RecordingOpener opener;
+    form->FileEditKaynak->SetText(hedef + "/Ellibin_2024_05_06_07_08/ELLIBIN.fbk");
+    EXPECT_EQ(restoreAnsweringYes(*form, geri, "arsiv"), QStringList({kRestoreAsk, kRestoreReplace, kRestoreDone}));
+    EXPECT_EQ(rowCount(target), 50000);
+    EXPECT_EQ(FirebirdConnection(target)
+                  .scalar("SELECT LIST(TRIM(RDB$INDEX_NAME)) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'CARI' AND "
+                          "COALESCE(RDB$INDEX_INACTIVE, 0) = 0")
+                  .toString()
+                  .split(',')
+                  .size(),
+              3);
+}
+
+// The indexes and keys of a restored database, looked at on a real database (a restore that ends well leaves none
+// of these; a backup whose end is lost leaves its indexes inactive).
+TEST_F(FullRestore, TheCheckOfARestoredDatabaseNamesMissingAndInactiveIndexesAndAnOfflineDatabase)
+{
+    struct Check : TRestoreToolForm {
+        using TRestoreToolForm::IndexFaults;
+        using TRestoreToolForm::JobLogin;
+    };
+    const QString database = root.file("denetim/denetim.fdb");
+    QDir().mkpath(root.file("denetim"));
+    createFirebirdDatabase(database, {"CREATE TABLE ANA (ID INTEGER NOT NULL PRIMARY KEY, KOD VARCHAR(10) UNIQUE)",
+                                      "CREATE TABLE ALT (ID INTEGER NOT NULL PRIMARY KEY, ANA INTEGER REFERENCES ANA (ID))",
+                                      "CREATE INDEX ANA_KOD ON ANA (KOD)", "CREATE INDEX ALT_PASIF ON ALT (ANA, ID)",
+                                      "ALTER INDEX ALT_PASIF INACTIVE"});
+    Check::JobLogin login;
+    login.UserName = "SYSDBA";
+    login.Password = "masterkey";
+    // An index left inactive on purpose is no fault, unless the restore said it activated it.
+    EXPECT_EQ(Check::IndexFaults(database, login, {{"ANA_KOD", "ALT_PASIF"}, {"ANA_KOD"}}), QStringList());
+    EXPECT_EQ(Check::IndexFaults(database, login, {{"ANA_KOD", "YOK_INDEKS"}, {"ALT_PASIF"}}),
+              QStringList({"YOK_INDEKS indeksi yok.", "ALT_PASIF indeksi etkin değil."}));
+    QProcess gfix;
+    gfix.start("gfix", {"-shut", "single", "-force", "0", "-user", "SYSDBA", database});
+    ASSERT_TRUE(gfix.waitForFinished(30000));
+    ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAll().toStdString();
+    EXPECT_EQ(Check::IndexFaults(database, login, {}), QStringList{"Veritabanı çevrim içi değil (kapatma kipi 2)."});
+}
+
+TEST_F(FullRestore, ATargetAProgramOfAnotherAccountHoldsIsRefusedByARestoreThatCannotLookAtItsFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "starting a program as another account needs root";
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString fbk = hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk";
+    const QString geri = root.file("geri");
+    const QString target = geri + "/arsiv.fdb";
+    makeCariDatabase(target, 5);
+    // The firebird account (as a server runs) reaches the target and keeps its engine's locks in a folder of its own.
+    const passwd* firebird = ::getpwnam("firebird");
+    ASSERT_NE(firebird, nullptr);
+    const QString lockFolder = root.file("firebird-kilit");
+    QDir().mkpath(lockFolder);
+    for (const QString& folder : {root.path(), geri})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
+    for (const QString& path : {lockFolder, target})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), firebird->pw_uid, firebird->pw_gid), 0);
+    {
+        HeldByIsql isql(target, "firebird", lockFolder);
+        ASSERT_TRUE(isql.attached());
+        // The restore runs in a child that may not read that account's open files, or that sees no process
+        // outside its own process namespace: the engine's lock on the file tells.
+        const struct {
+            const char* name;
+            QStringList wrapper;
+            QString holder;
+        } checkers[] = {
+            {"without the right to look into other accounts' processes",
+             {"setpriv", "--bounding-set=-sys_ptrace", "--inh-caps=-sys_ptrace"},
+             QStringLiteral("isql-fb (%1)").arg(isql.pid())},
+            {"in a process namespace of its own", {"unshare", "--pid", "--fork", "--mount-proc"},
+             "adı görülemeyen bir program"},
+        };
+        for (const auto& checker : checkers) {
+            const QString texts = root.file("mesajlar.txt");
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(checker.wrapper.first(), checker.wrapper.mid(1) + QStringList{childProgram()} +
+                                                     childArguments("restoreFirebirdBackup",
+                                                                    {fbk, geri, "arsiv", programFile(), texts}));
+            ASSERT_TRUE(child.waitForFinished(120000)) << checker.name;
+            EXPECT_EQ(shownMessages(readBytes(texts)),
+                      QStringList({kRestoreAsk, "Hedef dosya başka bir program tarafından kullanılıyor, geri yükleme "
+                                                "yapılmadı. [" + checker.holder + ": " + target + "]"}))
+                << checker.name;
+        }
+    }
+    EXPECT_EQ(cariRows(target).size(), 5);
+    EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"});
+}
+
+TEST_F(FullRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNothingIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString fbk = hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk";
+    const QString geri = root.file("geri"), gercek = root.file("gercek");
+    makeCariDatabase(gercek + "/arsiv.fdb", 5);
+    QDir().mkpath(geri);
+    ASSERT_TRUE(QFile::link("../gercek/arsiv.fdb", geri + "/baglanti.fdb"));
+    ASSERT_TRUE(QFile::link("../gercek/yok.fdb", geri + "/kayip.fdb"));
+    auto form = tool();
+    form->RgpType->SetItemIndex(1);
+    form->FileEditKaynak->SetText(fbk);
+    RecordingOpener opener;
+    EXPECT_EQ(restoreAnsweringYes(*form, geri, "baglanti"), QStringList({kRestoreAsk, kRestoreReplace, kRestoreDone}));
+    EXPECT_EQ(QFileInfo(geri + "/baglanti.fdb").symLinkTarget(), gercek + "/arsiv.fdb");
+    EXPECT_EQ(cariRows(gercek + "/arsiv.fdb").size(), 3);
+    EXPECT_EQ(entriesOf(gercek), QStringList{"arsiv.fdb"});
+    {
+        AnswerBook book;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        restoreInto(*form, geri, "kayip");
+        EXPECT_EQ(book.texts, QStringList{"Hedef dosya bir bağlantı ve gösterdiği dosya yok, geri yükleme yapılmadı. [" +
+                                          geri + "/kayip.fdb -> " + gercek + "/yok.fdb]"});
+    }
+    EXPECT_EQ(entriesOf(geri), QStringList({"baglanti.fdb", "kayip.fdb"}));
+    EXPECT_EQ(entriesOf(gercek), QStringList{"arsiv.fdb"});
+}
+
+TEST_F(FullRestore, AKilledRestoreOfAZipLeavesItsUnpackedBackupOnlyUntilTheNextRestoreOrStart)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    ASSERT_NO_FATAL_FAILURE(backUpLarge(3, "Buyuk", "BUYUK.fdb", 150000, {{"ZIP", 1}}));
+    const QString zip = hedef + "/Buyuk_2024_05_06_07_08/BUYUK.fdb.zip";
+    ASSERT_TRUE(QFileInfo(zip).isFile());
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+    const QString unpacked = geri + "/.arsiv.fdb.geriyukleme-arsiv";
+    const QString list = RestoreWorkFiles::ListFile(f.dataFolder());
+    // The restore killed while the service reads the unpacked backup.
+    const auto killRestore = [&] {
+        QProcess child;
+        child.start(childProgram(), childArguments("restoreFirebirdBackup", {zip, geri, "arsiv", programFile()}));
+        ASSERT_TRUE(child.waitForStarted(10000));
+        EXPECT_TRUE(processEventsUntil(
+            [&] { return QFileInfo(geri + "/.arsiv.fdb.geriyukleme").size() > 0 || child.state() == QProcess::NotRunning; },
+            60000));
+        ASSERT_EQ(child.state(), QProcess::Running) << "the restore ended before it could be cut";
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+        EXPECT_EQ(entriesOf(unpacked), QStringList{"BUYUK.fbk"});
+        EXPECT_EQ(fileMode(unpacked), 0700);
+        EXPECT_TRUE(QString::fromUtf8(readBytes(list)).contains(unpacked));
+    };
+    ASSERT_NO_FATAL_FAILURE(killRestore());
+    // The next restore into the target clears it, and leaves nothing of its own.
+    {
+        RecordingOpener opener;
+        auto form = tool();
+        form->RgpType->SetItemIndex(1);
+        form->FileEditKaynak->SetText(hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk");
+        AnswerBook book;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        restoreInto(*form, geri, "arsiv");
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
+    }
+    EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"});
+    EXPECT_FALSE(QFileInfo::exists(list));
+    // The start of the program clears what the list names.
+    QFile::remove(geri + "/arsiv.fdb");
+    ASSERT_NO_FATAL_FAILURE(killRestore());
+    RestoreWorkFiles::RemoveLeftovers(f.dataFolder());
+    EXPECT_EQ(entriesOf(geri), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(list));
+}
+
+TEST_F(FullRestore, DatabasesOfOneNameInAFolderJobsSubFoldersAreOfferedByTheirSubFolder)
+{
+    const QString klasor = root.file("klasor");
+    makeCariDatabase(klasor + "/ERP.FDB", 2);
+    makeCariDatabase(klasor + "/alt/ERP.FDB", 4);
+    addFirebirdJob(3, "Klasor", klasor, hedef);
+    addFirebirdJob(4, "Zipli", klasor, hedef, {{"ZIP", 1}});
+    ASSERT_TRUE(runJob(3, EncodeDateTime(2024, 6, 1, 10, 0, 0, 0)));
+    ASSERT_TRUE(runJob(4, EncodeDateTime(2024, 6, 1, 11, 0, 0, 0)));
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+    RecordingOpener opener;
+    const struct {
+        QStringList moment;
+        QStringList items; // sorted
+        QString item;
+        int rows;
+    } cases[] = {
+        {{"2024", "06", "01", "10", "00"}, {"ERP.fbk", "alt/ERP.fbk"}, "alt/ERP.fbk", 4},
+        {{"2024", "06", "01", "10", "00"}, {"ERP.fbk", "alt/ERP.fbk"}, "ERP.fbk", 2},
+        {{"2024", "06", "01", "11", "00"}, {"klasor.zip : ERP.fbk", "klasor.zip : alt/ERP.fbk"}, "klasor.zip : alt/ERP.fbk", 4},
+        {{"2024", "06", "01", "11", "00"}, {"klasor.zip : ERP.fbk", "klasor.zip : alt/ERP.fbk"}, "klasor.zip : ERP.fbk", 2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto form = tool();
+        form->GYedekBLKodu = "4";
+        ASSERT_TRUE(chooseMoment(*form, c.moment));
+        EXPECT_EQ(sortedItemsOf(form->ComboSaatDosya), c.items);
+        ASSERT_TRUE(choose(form->ComboSaatDosya, c.item));
+        AnswerBook book;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        const QString name = QStringLiteral("geri%1").arg(++n);
+        restoreInto(*form, geri, name);
+        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone})) << c.item.toStdString();
+        EXPECT_EQ(cariRows(geri + "/" + name + ".fdb").size(), c.rows) << c.item.toStdString();
+    }
+    // The archive chosen by its path holds two backups: it names both and restores neither.
+    auto form = tool();
+    form->RgpType->SetItemIndex(1);
+    form->FileEditKaynak->SetText(hedef + "/Zipli_2024_06_01_11_00/klasor.zip");
+    AnswerBook book;
+    book.answers[kRestoreAsk] = qo::IDYES;
+    restoreInto(*form, geri, "yoldan");
+    ASSERT_EQ(book.texts.size(), 2);
+    EXPECT_TRUE(book.texts[1].contains("Arşivde birden çok yedek var: ")) << book.texts[1].toStdString();
+    EXPECT_TRUE(book.texts[1].contains("/alt/ERP.fbk")) << book.texts[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(geri + "/yoldan.fdb"));
+}
+
+TEST_F(FullRestore, ARestoreOntoAFullDiskSaysTheDiskIsFull)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+    const QString texts = root.file("mesajlar.txt");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    testing_support::startInOwnMountNamespace(child, "restoreFirebirdBackupOnSmallDisk",
+                                              {hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk", geri, "arsiv",
+                                               programFile(), texts, "65536"},
+                                              root.file("firebird-kilit"));
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
+    const QStringList shown = shownMessages(readBytes(texts));
+    ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown[0], kRestoreAsk);
+    EXPECT_TRUE(shown[1].startsWith(kRestoreFailed + "\r\n")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].endsWith(" (" + geri + "/arsiv.fdb : diskte yeterli boş alan yok)")) << shown[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(RestoreWorkFiles::ListFile(f.dataFolder())));
 }

@@ -17,13 +17,16 @@
 #include "QOFormHeader.h"
 #include "QoFiltreEdit.h"
 #include "QoIBQuery.h"
+#include "SmallFileSystem.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QtEndian>
 
 using namespace testing_support;
 
@@ -49,6 +52,46 @@ void copyTree(const QString& From, const QString& To)
         else
             QFile::copy(path, copy);
     }
+}
+
+// Chooses the folders and the file of a point; false when a level did not offer its item.
+bool choosePoint(TK_NBackupRestore& Form, const QStringList& Point)
+{
+    TQoFiltreLangCombo* levels[] = {Form.ComboYil, Form.ComboAy, Form.ComboGun, Form.ComboSaat, Form.ComboSaatDosya};
+    TQoFiltreLangCombo** level = levels;
+    for (const QString& item : Point) {
+        if (*level == Form.ComboSaat && Form.ComboSaat->isHidden())
+            ++level;
+        if (!choose(*level++, item))
+            return false;
+    }
+    return true;
+}
+
+// Makes the first record of the system table RDB$RELATIONS unreadable in a database file or a level-0 nbackup
+// file (the database's pages as they are): its data, run-length coded after the record's 13-byte header, then
+// unpacks far past the record's length. The pages and the record's place stay sound.
+void damageFirstRelationsRecord(const QString& File)
+{
+    QByteArray bytes = readBytes(File);
+    ASSERT_GT(bytes.size(), 1024);
+    const int pageSize = qFromLittleEndian<quint16>(bytes.constData() + 16); // the header page's page size
+    ASSERT_GE(pageSize, 1024);
+    for (qsizetype page = 0; page + pageSize <= bytes.size(); page += pageSize) {
+        const char* p = bytes.constData() + page;
+        // a data page (type 5), the first one (sequence 0) of relation 6
+        if (p[0] != 5 || qFromLittleEndian<quint32>(p + 16) != 0 || qFromLittleEndian<quint16>(p + 20) != 6)
+            continue;
+        const quint16 offset = qFromLittleEndian<quint16>(p + 24), length = qFromLittleEndian<quint16>(p + 26);
+        ASSERT_LE(page + offset + length, page + pageSize);
+        for (int i = 13; i + 1 < length; i += 2) {
+            bytes[page + offset + i] = char(0x80); // the next byte 128 times
+            bytes[page + offset + i + 1] = 'A';
+        }
+        writeBytes(File, bytes);
+        return;
+    }
+    FAIL() << "no data page of RDB$RELATIONS in " << File.toStdString();
 }
 
 class ChainRestore : public RestoreToolTest {
@@ -77,20 +120,6 @@ protected:
     std::unique_ptr<TK_NBackupRestore> tool(const QString& Root, const QString& Type = "2")
     {
         return showTool<TK_NBackupRestore>(Root, Type);
-    }
-
-    // Chooses the folders and the file of a point; false when a level did not offer its item.
-    static bool choosePoint(TK_NBackupRestore& Form, const QStringList& Point)
-    {
-        TQoFiltreLangCombo* levels[] = {Form.ComboYil, Form.ComboAy, Form.ComboGun, Form.ComboSaat, Form.ComboSaatDosya};
-        TQoFiltreLangCombo** level = levels;
-        for (const QString& item : Point) {
-            if (*level == Form.ComboSaat && Form.ComboSaat->isHidden())
-                ++level;
-            if (!choose(*level++, item))
-                return false;
-        }
-        return true;
     }
 
     // Runs job Id at the moment At and notes the rows its point must give back.
@@ -164,6 +193,9 @@ TEST_F(ChainRestore, TheJobEditorsCommandOpensTheYearFolderAndNbackupRestoresThe
             EXPECT_EQ(itemsOf(form->ComboYil), QStringList{"ERP_2024"});
             ASSERT_TRUE(choosePoint(*form, point));
             EXPECT_EQ(form->LblInfo->text(), "05.03.2024 14:05:09");
+            // What the check of the restored database cannot see, said on the form.
+            EXPECT_TRUE(form->LblCheckNote->isVisible());
+            EXPECT_TRUE(form->LblCheckNote->text().contains("değişmiş bir değeri göremez"));
             for (QLabel* size : {form->LblSizeAy, form->LblSizeGun, form->LblSizeSaat})
                 EXPECT_TRUE(size->text().endsWith(" MB")) << size->objectName().toStdString();
             // Another month choice empties the lower levels and their sizes.
@@ -220,6 +252,10 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
          },
          [&](const QString&) { return geri; },
          [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); }},
+        // The online validation reads the user's tables only: the full one finds it.
+        {"level 0 with its first RDB$RELATIONS record damaged",
+         [&](const QString& Copy) { damageFirstRelationsRecord(Copy + level0); }, [&](const QString&) { return geri; },
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); }},
         {"missing level 1", [&](const QString& Copy) { QFile::remove(Copy + level1); },
          [&](const QString&) { return geri; },
          [&](const QString& Copy) { return QStringList{"Günlük yedek bulunamadı. [" + Copy + level1 + "]"}; }},
@@ -233,7 +269,7 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
     for (const auto& c : cases) {
         const QString copy = root.file(QStringLiteral("kopya%1").arg(++n));
         copyTree(year, copy);
-        c.damage(copy);
+        ASSERT_NO_FATAL_FAILURE(c.damage(copy)) << c.name;
         auto form = tool(copy);
         ASSERT_TRUE(choosePoint(*form, point)) << c.name;
         AnswerBook book;
@@ -316,6 +352,7 @@ TEST_F(ChainRestore, ASqlServerChainRestoresTheMonthsFullBackupThenTheDifferenti
     auto form = tool(root.file("mssql/Zincir_2024"), "3");
     EXPECT_TRUE(form->ComboSaat->isHidden());
     EXPECT_TRUE(form->DirectoryEditHedef->isHidden());
+    EXPECT_TRUE(form->LblCheckNote->isHidden());
     EXPECT_EQ(form->LabelOf(form->ComboGun)->text(), "Gün-Saat");
     EXPECT_EQ(form->EditHedefAdi->Text(), "Muhasebe");
     ASSERT_TRUE(choosePoint(*form, {"Muhasebe_2024", "03_LSN42000000012300001", "05_14"}));
@@ -441,17 +478,88 @@ TEST_F(ChainRestore, ATargetAnotherProgramHoldsOpenIsRefusedAndStaysWhole)
 TEST_F(ChainRestore, AFolderJobsChainsOfDatabasesInSubFoldersAreOfferedAndRestore)
 {
     makeCariDatabase(root.file("veri/alt/STOK.fdb"), 2);
+    makeCariDatabase(root.file("veri/alt/ERP.fdb"), 4); // the name of the database above it
     addFirebirdJob(2, "Klasor", root.file("veri"), hedef, {{"NBACKUP", 1}});
     ASSERT_TRUE(runJob(2, EncodeDateTime(2024, 3, 5, 14, 5, 9, 0)));
 
-    auto form = tool(hedef + "/Klasor_2024");
-    EXPECT_EQ(itemsOf(form->ComboYil), QStringList({"ERP_2024", "alt/STOK_2024"}));
-    ASSERT_TRUE(choosePoint(*form, {"alt/STOK_2024", "03", "05", "14", "140509"}));
-    EXPECT_EQ(form->LblInfo->text(), "05.03.2024 14:05:09");
     RecordingOpener opener;
+    const struct {
+        const char* chain;
+        int rows;
+    } chains[] = {{"alt/STOK_2024", 2}, {"alt/ERP_2024", 4}, {"ERP_2024", 3}};
+    for (const auto& c : chains) {
+        auto form = tool(hedef + "/Klasor_2024");
+        EXPECT_EQ(itemsOf(form->ComboYil), QStringList({"ERP_2024", "alt/ERP_2024", "alt/STOK_2024"}));
+        ASSERT_TRUE(choosePoint(*form, {c.chain, "03", "05", "14", "140509"})) << c.chain;
+        EXPECT_EQ(form->LblInfo->text(), "05.03.2024 14:05:09");
+        AnswerBook book;
+        book.answers[kNbackupRestoreAsk] = qo::IDYES;
+        const QString name = QString::fromUtf8(c.chain).replace('/', '_');
+        restoreInto(*form, geri, name);
+        EXPECT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreDone})) << c.chain;
+        EXPECT_EQ(cariRows(geri + "/" + name + ".fdb").size(), c.rows) << c.chain;
+    }
+}
+
+TEST_F(ChainRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNothingIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString gercek = root.file("gercek");
+    makeCariDatabase(gercek + "/arsiv.fdb", 5);
+    ASSERT_TRUE(QFile::link("../gercek/arsiv.fdb", geri + "/baglanti.fdb"));
+    ASSERT_TRUE(QFile::link(gercek + "/yok.fdb", geri + "/kayip.fdb"));
+    auto form = tool(year);
+    ASSERT_TRUE(choosePoint(*form, point));
+    RecordingOpener opener;
+    EXPECT_EQ(restoreAnsweringYes(*form, geri, "baglanti"), QStringList({kNbackupRestoreAsk, kNbackupRestoreReplace, kNbackupRestoreDone}));
+    EXPECT_EQ(QFileInfo(geri + "/baglanti.fdb").symLinkTarget(), gercek + "/arsiv.fdb");
+    EXPECT_EQ(cariRows(gercek + "/arsiv.fdb").size(), 3);
+    EXPECT_EQ(QDir(gercek).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"arsiv.fdb"});
+    {
+        AnswerBook book;
+        book.answers[kNbackupRestoreAsk] = qo::IDYES;
+        restoreInto(*form, geri, "kayip");
+        EXPECT_EQ(book.texts, QStringList{"Hedef dosya bir bağlantı ve gösterdiği dosya yok, geri yükleme yapılmadı. [" +
+                                          geri + "/kayip.fdb -> " + gercek + "/yok.fdb]"});
+    }
+    EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"baglanti.fdb", "kayip.fdb"}));
+}
+
+// The chain restore of job 1's first point (chain folder args[0]) into the folder args[1], over which a tmpfs of
+// args[2] bytes lies, by the program started in this child; the messages shown go to args[3] (each ended by
+// the record separator U+001E).
+QO_TEST_CHILD(restoreChainOnSmallDisk)
+{
+    testing_support::mountSmallFileSystem(args.at(1), args.at(2).toLongLong());
+    ApplicationFixture f;
+    f.copyDatabase();
+    if (!f.start() || !f.jobListOpen())
+        return 2;
+    f.insertRow(QStringLiteral("YEDEK"), firebirdJobRow(1, "Zincir", QString(), QString(), {{"NBACKUP", 1}}));
     AnswerBook book;
     book.answers[kNbackupRestoreAsk] = qo::IDYES;
-    restoreInto(*form, geri, "stok");
-    EXPECT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreDone}));
-    EXPECT_EQ(cariRows(geri + "/stok.fdb").size(), 2);
+    auto form = showTool<TK_NBackupRestore>(args.at(0), QStringLiteral("2"));
+    if (!choosePoint(*form, {"ERP_2024", "03", "05", "14", "140509"}))
+        return 3;
+    restoreInto(*form, args.at(1), QStringLiteral("arsiv"));
+    writeBytes(args.at(3), shownMessages(book.texts));
+    return 0;
+}
+
+TEST_F(ChainRestore, ARestoreOntoAFullDiskSaysTheDiskIsFull)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString texts = root.file("mesajlar.txt");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    testing_support::startInOwnMountNamespace(child, "restoreChainOnSmallDisk", {year, geri, "65536", texts},
+                                              root.file("firebird-kilit"));
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
+    ASSERT_EQ(child.exitCode(), 0);
+    const QStringList shown = shownMessages(readBytes(texts));
+    ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown[0], kNbackupRestoreAsk);
+    EXPECT_TRUE(shown[1].startsWith(kNbackupRestoreFailed + "\r\n")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].endsWith(" (" + geri + "/arsiv.fdb : diskte yeterli boş alan yok)")) << shown[1].toStdString();
 }

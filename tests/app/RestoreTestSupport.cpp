@@ -78,6 +78,21 @@ void addCariRows(const QString& Path, int First, int Last)
         c.exec(QStringLiteral("INSERT INTO CARI VALUES (%1, 'Şirket çğışöü %1')").arg(i));
 }
 
+QByteArray shownMessages(const QStringList& Texts)
+{
+    QByteArray written;
+    for (const QString& text : Texts)
+        written += text.toUtf8() + '\x1e';
+    return written;
+}
+
+QStringList shownMessages(const QByteArray& Written)
+{
+    QStringList texts = QString::fromUtf8(Written).split(QChar(0x1e));
+    texts.removeLast(); // after the last separator
+    return texts;
+}
+
 void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name)
 {
     Form.DirectoryEditHedef->SetText(Folder);
@@ -85,10 +100,30 @@ void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& N
     Form.ButtonGeriYukle->click();
 }
 
-HeldByIsql::HeldByIsql(const QString& Database)
+QStringList restoreAnsweringYes(TRestoreToolForm& Form, const QString& Folder, const QString& Name)
+{
+    AnswerBook book;
+    book.answers[QStringLiteral("Geri yükleme yapılsın mı?")] = qo::IDYES;
+    book.answers[QStringLiteral("Hedef dosya mevcut silinsin mi?")] = qo::IDYES;
+    restoreInto(Form, Folder, Name);
+    return book.texts;
+}
+
+HeldByIsql::HeldByIsql(const QString& Database, const QString& Account, const QString& LockFolder)
 {
     FIsql.setProcessChannelMode(QProcess::MergedChannels);
-    FIsql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), Database});
+    const QStringList isql{QStringLiteral("isql-fb"), QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                           Database};
+    if (Account.isEmpty()) {
+        FIsql.start(isql.first(), isql.mid(1));
+    } else {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FIREBIRD_LOCK"), LockFolder);
+        FIsql.setProcessEnvironment(environment);
+        FIsql.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=") + Account, QStringLiteral("--regid=") + Account,
+                                                           QStringLiteral("--clear-groups")} +
+                                                   isql);
+    }
     if (!FIsql.waitForStarted(10000))
         return;
     // isql-fb keeps its output until it ends when it writes into a pipe: its open files tell it attached.
@@ -132,8 +167,8 @@ void RestoreToolTest::SetUp()
     f.copyDatabase();
 }
 
-void RestoreToolTest::addFirebirdJob(qint64 Id, const QString& Adi, const QString& Kaynak, const QString& Hedef,
-                                     const QVariantMap& Values)
+QVariantMap firebirdJobRow(qint64 Id, const QString& Adi, const QString& Kaynak, const QString& Hedef,
+                           const QVariantMap& Values)
 {
     QVariantMap row{{"BLKODU", Id},
                     {"ADI", Adi},
@@ -152,7 +187,13 @@ void RestoreToolTest::addFirebirdJob(qint64 Id, const QString& Adi, const QStrin
                     {"DBPASSWORD_ENC", EncryptToBase64("masterkey")}};
     for (auto it = Values.begin(); it != Values.end(); ++it)
         row[it.key()] = it.value();
-    f.insertRow(QStringLiteral("YEDEK"), row);
+    return row;
+}
+
+void RestoreToolTest::addFirebirdJob(qint64 Id, const QString& Adi, const QString& Kaynak, const QString& Hedef,
+                                     const QVariantMap& Values)
+{
+    f.insertRow(QStringLiteral("YEDEK"), firebirdJobRow(Id, Adi, Kaynak, Hedef, Values));
 }
 
 void RestoreToolTest::startProgram()

@@ -61,13 +61,23 @@ std::unique_ptr<TTool> showTool(const QString& Root, const QString& Type)
     form->Show();
     return form;
 }
+// The row of a Firebird job (BLKODU Id, login SYSDBA) of name Adi from Kaynak into Hedef, Values over it.
+QVariantMap firebirdJobRow(qint64 Id, const QString& Adi, const QString& Kaynak, const QString& Hedef,
+                           const QVariantMap& Values = {});
+// The messages a child shows, as it writes them for the test (each ended by the record separator U+001E) and back.
+QByteArray shownMessages(const QStringList& Texts);
+QStringList shownMessages(const QByteArray& Written);
 // Fills the target folder and name and clicks "Geri Yükle".
 void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
+// restoreInto with both questions ("Geri yükleme yapılsın mı?", "Hedef dosya mevcut silinsin mi?") answered
+// yes; the messages shown.
+QStringList restoreAnsweringYes(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
 
-// isql-fb attached to a database, as another program holds it, until the object goes.
+// isql-fb attached to a database, as another program holds it, until the object goes. With Account it runs as
+// that account (started through setpriv; the test runs as root) with its engine's lock files in LockFolder.
 class HeldByIsql {
 public:
-    explicit HeldByIsql(const QString& Database);
+    explicit HeldByIsql(const QString& Database, const QString& Account = QString(), const QString& LockFolder = QString());
     ~HeldByIsql();
     HeldByIsql(const HeldByIsql&) = delete;
     HeldByIsql& operator=(const HeldByIsql&) = delete;

@@ -1,10 +1,12 @@
 // The built program as a process: start-up with and without its database, one instance per user, the
-// restart hand-over, and the orderly end on SIGTERM, after which the database holds the updated schema.
+// restart hand-over, the orderly end on SIGTERM, after which the database holds the updated schema, and what
+// the start clears.
 
 #include "ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -265,4 +267,28 @@ TEST(ProgramStart, AStartOnAnotherUsersFoldersEndsWithTheReasonInsteadOfAnAbort)
         ProgramRun run(folder, {QStringLiteral("-startup")}, QProcessEnvironment(), withoutOverride);
         expectStartRefused(run, {folder.path() + QString::fromUtf8(c.named)});
     }
+}
+
+TEST(ProgramStart, TheStartRemovesWhatAKilledRestoreLeftBesideItsTargetAndNothingElse)
+{
+    ProgramFolder folder;
+    testing_support::TempDir targets;
+    // A restore into targets/arsiv.fdb killed while it ran: its new database and an archive's backup unpacked in
+    // clear, both named in the data folder's list of what restores made.
+    const QString database = targets.file(".arsiv.fdb.geriyukleme");
+    const QString unpacked = targets.file(".arsiv.fdb.geriyukleme-arsiv");
+    testing_support::writeBytes(database, "yarım veritabanı");
+    QDir().mkpath(unpacked);
+    testing_support::writeBytes(unpacked + "/ERP.fbk", "açık yedek");
+    // A list line naming what no restore makes is not followed.
+    const QString old = targets.file("arsiv.fdb");
+    testing_support::writeBytes(old, "eski veritabanı");
+    testing_support::writeBytes(folder.path() + "/Settings/geriyukleme.lst",
+                                QFile::encodeName(database + '\n' + unpacked + '\n' + old + '\n'));
+    ProgramRun run(folder);
+    ASSERT_TRUE(run.waitUntilIdle(folder.database())) << qPrintable(run.standardError());
+    EXPECT_EQ(QDir(targets.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"arsiv.fdb"});
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + "/Settings/geriyukleme.lst"));
+    terminateInOrder(run);
 }
