@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 
 #include <QObject>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -1009,10 +1010,11 @@ Flow Interpreter::execOther(const Stmt* s)
     case StmtKind::Case: {
         const auto* c = s->as<CaseStmt>();
         const qint64 v = evalInt(c->selector);
-        for (const CaseBranch& b : c->branches)
-            for (const CaseLabel& l : b.labels)
-                if (v >= l.low && v <= l.high)
-                    return exec(b.body);
+        // the last label that starts at or before the selector is the only one that may hold it
+        const auto after = std::upper_bound(c->dispatch.begin(), c->dispatch.end(), v,
+                                            [](qint64 x, const CaseRange& r) { return x < r.low; });
+        if (after != c->dispatch.begin() && v <= std::prev(after)->high)
+            return exec(std::prev(after)->body);
         return c->elseStmt ? exec(c->elseStmt) : Flow::Normal;
     }
     case StmtKind::Repeat: {

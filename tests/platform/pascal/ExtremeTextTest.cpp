@@ -239,17 +239,18 @@ TEST(LongChains, ChainsGiveTheRecursivePathsResultsInEveryDomain)
 constexpr qint64 kFoldBudget = 768ll << 20;
 constexpr qint64 kGrowBudget = 256ll << 20;
 
-// Runs the named child of this test binary with its memory bounded; its standard output, once it ended with 0.
-QStringList boundedChildOutput(const char* name, qint64 budget)
+// Runs the named child of this test binary with its memory bounded; its standard output, once it ended with 0
+// within the given seconds.
+QStringList boundedChildOutput(const char* name, qint64 budget, int seconds = 120)
 {
     QProcess child;
     child.setProcessEnvironment(testing_support::boundedMemoryEnvironment(budget));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(testing_support::childProgram(), testing_support::childArguments(QString::fromLatin1(name)));
-    if (!child.waitForFinished(120000)) {
+    if (!child.waitForFinished(seconds * 1000)) {
         child.kill();
         child.waitForFinished(5000);
-        ADD_FAILURE() << name << " did not end within two minutes";
+        ADD_FAILURE() << name << " did not end within " << seconds << " s";
         return {};
     }
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << name;
@@ -371,6 +372,86 @@ TEST(DeepValues, AChainOfVariantArraysIsFreedWhereverItEnds)
     EXPECT_EQ(boundedChildOutput("releaseDeepValues", kDeepValuesBudget),
               QStringList({QStringLiteral("300000 299998"), QStringLiteral("300000"), QStringLiteral("300000"),
                            QStringLiteral("compiled ran: ")}));
+}
+
+// ------------------------------------------------------------------------------------------------ long case statements
+
+// What the children of the case statements may allocate: a compile of 800,000 labels takes some 700 MB.
+constexpr qint64 kCaseBudget = 1536ll << 20;
+// How long each child may take: some seconds here, far more on a slow machine or under the sanitizers, where a
+// walk over the labels takes minutes.
+constexpr int kCaseSeconds = 60;
+
+// A case statement of a hundred thousand labels, singles and ranges, run three million times with selectors
+// that visit every value of 0 .. 2 * kCaseLabels - 1: label i is 2i for an even i and the range 2i..2i+1 for an
+// odd one; its body adds i mod 97, the else part subtracts 1.
+constexpr int kCaseLabels = 100000;
+constexpr qint64 kCaseRuns = 3000000;
+constexpr qint64 kCaseSpread = 7919; // a prime: no common factor with 2 * kCaseLabels
+
+QString longCaseProgram()
+{
+    QString text = QStringLiteral("var K, S: Int64;\nbegin\n  S := 0;\n  for K := 0 to %1 do\n    case (K * %2) mod %3 of\n")
+                       .arg(kCaseRuns - 1)
+                       .arg(kCaseSpread)
+                       .arg(2 * kCaseLabels);
+    for (int i = 0; i < kCaseLabels; ++i)
+        text += i % 2 == 0 ? QStringLiteral("      %1: S := S + %2;\n").arg(2 * i).arg(i % 97)
+                           : QStringLiteral("      %1..%2: S := S + %3;\n").arg(2 * i).arg(2 * i + 1).arg(i % 97);
+    return text + QStringLiteral("    else S := S - 1;\n    end;\n  Print(IntToStr(S));\nend.\n");
+}
+
+// What longCaseProgram prints.
+qint64 longCaseSum()
+{
+    qint64 sum = 0;
+    for (qint64 k = 0; k < kCaseRuns; ++k) {
+        const qint64 v = (k * kCaseSpread) % (2 * kCaseLabels);
+        const qint64 i = v / 2;
+        sum += v % 2 == 0 || i % 2 == 1 ? i % 97 : -1;
+    }
+    return sum;
+}
+
+QO_TEST_CHILD(runLongCaseStatement)
+{
+    testing_support::limitMemory(kCaseBudget);
+    return printRun(run(longCaseProgram()));
+}
+
+// Each run of a case statement finds its branch by a look-up: three million runs of a hundred thousand labels
+// take a second or two, where a walk over the labels takes minutes.
+TEST(LongCaseStatements, FindTheirBranchByALookUp)
+{
+    EXPECT_EQ(boundedChildOutput("runLongCaseStatement", kCaseBudget, kCaseSeconds),
+              QStringList({QString::number(longCaseSum()), QStringLiteral("compiled ran: ")}));
+}
+
+// 800,000 labels of one branch, the last of them repeating one in the middle.
+constexpr int kDuplicateLabels = 800000;
+
+QO_TEST_CHILD(compileDuplicateCaseLabel)
+{
+    testing_support::limitMemory(kCaseBudget);
+    QStringList labels;
+    for (int i = 0; i < kDuplicateLabels; ++i)
+        labels << QString::number(i);
+    const QString line = QStringLiteral("    ") + labels.join(QStringLiteral(", ")) + QStringLiteral(", ");
+    const Compiled c = compile(QStringLiteral("var I: Integer;\nbegin\n  case I of\n") + line +
+                               QString::number(kDuplicateLabels / 2) + QStringLiteral(": ;\n  end;\nend.\n"));
+    for (const Message& m : c.errors())
+        std::cout << m.text.toStdString() << " " << m.row << ":" << m.col << "\n";
+    std::cout << "column " << line.size() + 1 << std::endl;
+    return 0;
+}
+
+// Each label is checked against the others by a look-up among those before it, not a walk over them: the
+// repeated label is found in seconds, where a walk takes minutes.
+TEST(LongCaseStatements, FindARepeatedLabelByALookUp)
+{
+    const QStringList out = boundedChildOutput("compileDuplicateCaseLabel", kCaseBudget, kCaseSeconds);
+    ASSERT_EQ(out.size(), 2) << out.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(out[0], QStringLiteral("Duplicate case label 4:") + out[1].section(QLatin1Char(' '), 1));
 }
 
 } // namespace
