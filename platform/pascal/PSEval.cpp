@@ -334,6 +334,19 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
         const auto* ix = e->as<IndexExpr>();
         Value& base = lvalue(ix->base, keep);
         const qint64 index = evalInt(ix->index);
+        if (ix->base->type->kind == TypeKind::Variant) {
+            if (!(base.vt & kVarArray))
+                raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
+            // a Variant array is a value: one that another value shares is copied before it changes (its items'
+            // arrays stay shared until they change in turn)
+            if (base.p && base.p.use_count() > 1) {
+                const auto* shared = static_cast<const ArrayBox*>(base.p.get());
+                auto own = std::make_shared<ArrayBox>();
+                own->items = shared->items;
+                own->low = shared->low;
+                base.p = std::move(own);
+            }
+        }
         auto* box = static_cast<ArrayBox*>(base.p.get());
         const qint64 at = box ? index - lowOf(ix, *box) : -1;
         if (!box || at < 0 || at >= qint64(box->items.size()))

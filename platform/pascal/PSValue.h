@@ -8,7 +8,9 @@
 //
 // Value semantics: strings are QString (implicitly shared); records and static arrays are copied by
 // copyValue() where the dialect copies (assignment, value parameters); dynamic arrays, objects and method
-// values are shared references; sets are never changed in place (a change makes a new box).
+// values are shared references; sets are never changed in place (a change makes a new box); a Variant array is
+// a value whose box its copies share until one of them changes an item (the write copies the box first when
+// another value holds it too).
 
 #include <QPointer>
 #include <QString>
