@@ -11,9 +11,16 @@ void releaseWithoutRecursion(std::vector<Value>& values)
 {
     std::vector<std::shared_ptr<Box>> pending;
     const auto take = [&pending](std::vector<Value>& from) {
-        for (Value& v : from)
-            if (v.p && v.p.use_count() == 1 && v.p->values())
+        for (Value& v : from) {
+            if (!v.p || !v.p->values())
+                continue;
+            // a box held elsewhere too loses this holder now, so that its last holder, wherever that is, frees
+            // it here or in a loop of its own (not inside the destructor of the box that held it)
+            if (v.p.use_count() == 1)
                 pending.push_back(std::move(v.p));
+            else
+                v.p.reset();
+        }
     };
     take(values);
     while (!pending.empty()) {

@@ -35,9 +35,12 @@ struct Box {
     virtual std::vector<Value>* values() { return nullptr; }
 };
 
-// Frees the boxes that only these values hold without recursion, each after the boxes it alone holds were taken
-// from it: a chain of arrays or records as deep as memory holds (a Variant array in a Variant array, a hundred
-// thousand times) does not take the stack with it. The values stay, their boxes of that kind gone.
+// Lets go of the record and array boxes these values hold without recursion: a box they alone hold is freed
+// after the boxes inside it were let go of the same way, and a box held elsewhere too just loses this holder, so
+// that whichever holder comes last frees it in a loop of this kind. A chain of arrays as deep as memory holds (a
+// Variant array in a Variant array, a hundred thousand times, each level held twice or shared with other
+// values) does not take the stack with it. The values stay, their boxes of that kind gone. Values are used by
+// one thread at a time.
 void releaseWithoutRecursion(std::vector<Value>& values);
 
 // Variant type codes.
