@@ -399,7 +399,7 @@ Value Interpreter::readPointer(const Variable* v)
     else if (b.s)
         r.s = *b.s;
     else if (b.v)
-        r = variantFromQVariant(*b.v);
+        r = fromQVariant(*b.v, v->type);
     else
         return globals[size_t(v->slot)];
     return r;
@@ -425,7 +425,7 @@ bool Interpreter::writePointer(const Variable* var, const Value& v)
     else if (b.s)
         *b.s = v.s;
     else if (b.v)
-        *b.v = variantToQVariant(v);
+        *b.v = toQVariant(v, var->type);
     else
         return false;
     return true;
@@ -1307,10 +1307,10 @@ Value Interpreter::evalConstructor(const ConstructorCallExpr* e)
         const QString fmt = eval(e->args[0]).s;
         const Value list = eval(e->args[1]);
         QVariantList values;
-        if (const auto* box = static_cast<const ArrayBox*>(list.p.get()))
-            for (const Value& item : box->items)
-                values.push_back(variantToQVariant(item));
         try {
+            if (const auto* box = static_cast<const ArrayBox*>(list.p.get()))
+                for (const Value& item : box->items)
+                    values.push_back(variantToQVariant(item));
             obj->message = Format(fmt, values);
         } catch (const Exception& ex) {
             raiseCpp(ex);

@@ -576,8 +576,13 @@ Value Interpreter::convert(const Value& v, const Type* from, const Type* to)
 QVariant Interpreter::toQVariant(const Value& v, const Type* t)
 {
     const TypeKind k = t->kind;
-    if (k == TypeKind::Variant)
-        return variantToQVariant(v);
+    if (k == TypeKind::Variant) {
+        try {
+            return variantToQVariant(v);
+        } catch (const Exception& e) {
+            raiseCpp(e);
+        }
+    }
     if (k == TypeKind::Boolean)
         return QVariant(v.i != 0);
     if (k == TypeKind::Char)
@@ -601,7 +606,12 @@ QVariant Interpreter::toQVariant(const Value& v, const Type* t)
 
 Value Interpreter::fromQVariant(const QVariant& q, const Type* t)
 {
-    Value v = variantFromQVariant(q);
+    Value v;
+    try {
+        v = variantFromQVariant(q);
+    } catch (const Exception& e) {
+        raiseCpp(e);
+    }
     if (t->kind == TypeKind::Variant)
         return v;
     if (t->kind == TypeKind::Class) {

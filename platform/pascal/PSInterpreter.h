@@ -263,6 +263,8 @@ public:
     qint64 variantToInt(const Value& v, const char* target = "Integer");
     bool variantToBool(const Value& v);
     Value variantBinary(BinaryOp op, const Value& a, const Value& b);
+    // A value of type t to and from the host; a failed conversion (a Variant array nested too deeply, a value
+    // that is not of type t) raises the script's exception.
     QVariant toQVariant(const Value& v, const Type* t);
     Value fromQVariant(const QVariant& q, const Type* t);
 

@@ -138,7 +138,14 @@ struct MethodBox : Box {
     std::function<QVariant(const QVariantList&)> host;
 };
 
-// The dialect's Variant conversions (raise EVariantTypeCastError for what cannot be converted).
+// How deep a Variant array may nest to cross to or from the host as lists in lists: far beyond what scripts
+// build, and within what host code that walks or frees such a list by recursion may take.
+constexpr int kMaxHostVariantNesting = 1000;
+
+// The dialect's Variant conversions to and from the host: a Variant array is a QVariantList of its items and
+// back. Neither recurses, and an array that several values share is converted once (its list shared in turn),
+// so a chain of arrays each held twice converts in time linear in its length. An array nested deeper than
+// kMaxHostVariantNesting raises EVariantError.
 QVariant variantToQVariant(const Value& v);
 Value variantFromQVariant(const QVariant& v);
 

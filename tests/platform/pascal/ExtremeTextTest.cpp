@@ -4,6 +4,7 @@
 
 #include "PascalTestSupport.h"
 #include "PSCompilerCore.h"
+#include "PSExec.h"
 
 #include "TestSupport.h"
 
@@ -241,12 +242,12 @@ constexpr qint64 kGrowBudget = 256ll << 20;
 
 // Runs the named child of this test binary with its memory bounded; its standard output, once it ended with 0
 // within the given seconds.
-QStringList boundedChildOutput(const char* name, qint64 budget, int seconds = 120)
+QStringList boundedChildOutput(const char* name, qint64 budget, int seconds = 120, const QStringList& args = {})
 {
     QProcess child;
     child.setProcessEnvironment(testing_support::boundedMemoryEnvironment(budget));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(testing_support::childProgram(), testing_support::childArguments(QString::fromLatin1(name)));
+    child.start(testing_support::childProgram(), testing_support::childArguments(QString::fromLatin1(name), args));
     if (!child.waitForFinished(seconds * 1000)) {
         child.kill();
         child.waitForFinished(5000);
@@ -372,6 +373,104 @@ TEST(DeepValues, AChainOfVariantArraysIsFreedWhereverItEnds)
     EXPECT_EQ(boundedChildOutput("releaseDeepValues", kDeepValuesBudget),
               QStringList({QStringLiteral("300000 299998"), QStringLiteral("300000"), QStringLiteral("300000"),
                            QStringLiteral("compiled ran: ")}));
+}
+
+// The corpus program of deep Variant arrays with its depth constants (given after the program's name) raised
+// to 300,000 levels.
+QO_TEST_CHILD(runDeepCorpusProgram)
+{
+    testing_support::limitMemory(kDeepValuesBudget);
+    QString text = readTestFile(QStringLiteral("corpus/") + args.value(0));
+    for (const QString& name : args.mid(1)) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^\\s*") + name + QStringLiteral(" = (\\d+);"), QRegularExpression::MultilineOption)
+                .match(text);
+        if (!m.hasMatch()) {
+            std::cout << "no constant " << name.toStdString() << std::endl;
+            return 1;
+        }
+        text.replace(m.capturedStart(1), m.capturedLength(1), QStringLiteral("300000"));
+    }
+    return printRun(run(text));
+}
+
+// Free Pascal copies a Variant array on every assignment and frees it by recursion, so it judges the corpus
+// program of deep Variant arrays at a few hundred levels; 300,000 levels deep, shared at every level, the
+// engine prints what Free Pascal printed, and a crash ends the child only.
+TEST(DeepValues, TheDeepCorpusProgramPrintsTheOraclesOutputAtThreeHundredThousandLevels)
+{
+    QString expected = readTestFile(QStringLiteral("corpus/deep_variants.out"));
+    ASSERT_FALSE(expected.isEmpty());
+    expected.chop(1);
+    EXPECT_EQ(boundedChildOutput("runDeepCorpusProgram", kDeepValuesBudget, 120,
+                                 {QStringLiteral("deep_variants.pas"), QStringLiteral("Pairs"), QStringLiteral("Levels")}),
+              expected.split(QLatin1Char('\n')) + QStringList({QStringLiteral("compiled ran: ")}));
+}
+
+QO_TEST_CHILD(handDeepVariantsToTheHost)
+{
+    testing_support::limitMemory(kDeepValuesBudget);
+    QVariant hostVariant;
+    const QString failed = QStringLiteral(" except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n");
+    TPSScript script;
+    printRun(runWith(script,
+        QStringLiteral("var V, R, W, Deep: Variant; I: Integer;\n"
+                       "function Chain(N: Integer): Variant; var I: Integer;\n"
+                       "begin Result := 0; for I := 1 to N do Result := VarArrayOf([Result, I]); end;\n"
+                       "function Innermost(const A: Variant; N: Integer): string; var I: Integer; X: Variant;\n"
+                       "begin X := A; for I := 1 to N do X := X[0]; Result := VarToStr(X); end;\n"
+                       "begin\n"
+                       "  V := Chain(300000);\n"
+                       "  try R := Same(V); Print('passed');") + failed +
+        QStringLiteral("  try Wrap(V); Print('passed');") + failed +
+        QStringLiteral("  try HostV := V; Print('passed');") + failed +
+        QStringLiteral("  V := Chain(1000);\n"
+                       "  R := Same(V); HostV := V; W := HostV;\n"
+                       "  Print(Innermost(R, 1000) + ' ' + VarToStr(R[1]) + ' ' + Innermost(W, 1000));\n"
+                       "  try Wrap(V); Print('passed');") + failed +
+        QStringLiteral("  try R := Same(Chain(1001)); Print('passed');") + failed +
+        QStringLiteral("  V := 0;\n"
+                       "  for I := 1 to 60 do V := VarArrayOf([V, V]);\n"
+                       "  R := Same(V);\n"
+                       "  W := R; for I := 1 to 58 do W := W[1]; W[0][0] := 'changed';\n"
+                       "  Print(Innermost(R, 60) + ' ' + VarToStr(W[0][0]) + VarToStr(W[1][0]) + ' ' + Innermost(V, 60));\n"
+                       "  Deep := Chain(300000);\n"
+                       "end.\n"),
+        [](TPSPascalCompiler* x) {
+            x->AddFunction(QStringLiteral("function Same(V: Variant): Variant;"));
+            x->AddFunction(QStringLiteral("procedure Wrap(var V: Variant);"));
+            x->AddRegisteredVariable(QStringLiteral("HostV"), QStringLiteral("Variant"), true);
+        },
+        [&hostVariant](TPSScript& script) {
+            TPSExec* e = script.Exec();
+            e->RegisterFunction(QStringLiteral("Same"), [](TPSHostCall& c) { c.SetVariant(c.AsVariant(0)); });
+            e->RegisterFunction(QStringLiteral("Wrap"), [](TPSHostCall& c) { c.SetVariantAt(0, QVariantList({c.AsVariant(0)})); });
+            e->SetPointerToData(QStringLiteral("HostV"), hostVariant, TPSExec::FindBaseType(16));
+        }));
+    // the host reads what the script left: the chain of pairs whole, the deep chain refused
+    QVariant v = script.Exec()->GetVariable(QStringLiteral("V"));
+    for (int i = 0; i < 60 && v.typeId() == QMetaType::QVariantList; ++i)
+        v = v.toList().value(1);
+    std::cout << "V " << v.toString().toStdString() << std::endl;
+    try {
+        script.Exec()->GetVariable(QStringLiteral("Deep"));
+        std::cout << "Deep read" << std::endl;
+    } catch (const Exception& e) {
+        std::cout << "Deep " << e.ClassName() << ": " << e.Message().toStdString() << std::endl;
+    }
+    return 0;
+}
+
+// A Variant array crosses to host routines, var arguments and host memory and back as lists in lists without
+// recursion: one nested 1000 levels deep crosses and comes back whole; one nested deeper, either way, raises
+// EVariantError that the script catches (and the host's read of a script variable, EPSScriptError). An array shared at every level crosses once per level (a chain of
+// 60 levels holds 2^60 paths) and comes back a value of its own. A crash ends the child only.
+TEST(DeepValues, VariantArraysCrossToTheHostAndBackUpToTheirNestingLimit)
+{
+    const QString tooDeep = QStringLiteral("EVariantError: Variant array nested too deeply: at most 1000 levels");
+    EXPECT_EQ(boundedChildOutput("handDeepVariantsToTheHost", kDeepValuesBudget),
+              QStringList({tooDeep, tooDeep, tooDeep, QStringLiteral("0 1000 0"), tooDeep, tooDeep, QStringLiteral("0 changed0 0"),
+                           QStringLiteral("compiled ran: "), QStringLiteral("V 0"), QStringLiteral("Deep ") + tooDeep}));
 }
 
 // ------------------------------------------------------------------------------------------------ long case statements
