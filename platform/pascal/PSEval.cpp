@@ -506,9 +506,9 @@ Value Interpreter::eval(const Expr* e)
                 return Value::ofInt(quint8(firstByte(rtl::toCp1254(QString(c)))));
             return Value::ofInt(c.unicode());
         }
-        const auto* box = static_cast<const ArrayBox*>(base.p.get());
         if (bk == TypeKind::Variant && !(base.vt & kVarArray))
             raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
+        const auto* box = static_cast<const ArrayBox*>(base.p.get());
         const qint64 at = box ? index - lowOf(ix, *box) : -1;
         if (!box || at < 0 || at >= qint64(box->items.size()))
             raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
