@@ -240,10 +240,19 @@ TEST(LongChains, ChainsGiveTheRecursivePathsResultsInEveryDomain)
 constexpr qint64 kFoldBudget = 768ll << 20;
 constexpr qint64 kGrowBudget = 256ll << 20;
 
+// The sanitizer lane's libraries run two to five times as slowly as the plain lane's: its children get three
+// times as long.
+#if defined(QO_SANITIZED)
+constexpr int kSlowdown = 3;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 // Runs the named child of this test binary with its memory bounded; its standard output, once it ended with 0
-// within the given seconds.
+// within the given seconds (of the plain lane).
 QStringList boundedChildOutput(const char* name, qint64 budget, int seconds = 120, const QStringList& args = {})
 {
+    seconds *= kSlowdown;
     QProcess child;
     child.setProcessEnvironment(testing_support::boundedMemoryEnvironment(budget));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -477,15 +486,15 @@ TEST(DeepValues, VariantArraysCrossToTheHostAndBackUpToTheirNestingLimit)
 
 // What the children of the case statements may allocate: a compile of 800,000 labels takes some 700 MB.
 constexpr qint64 kCaseBudget = 1536ll << 20;
-// How long each child may take: some seconds here, far more on a slow machine or under the sanitizers, where a
-// walk over the labels takes minutes.
-constexpr int kCaseSeconds = 60;
+// How long each child may take (three times as long in the sanitizer lane): some seconds here, ten times as
+// long on a slow, loaded machine, where a walk over the labels takes minutes.
+constexpr int kCaseSeconds = 90;
 
-// A case statement of a hundred thousand labels, singles and ranges, run three million times with selectors
+// A case statement of a hundred thousand labels, singles and ranges, run six million times with selectors
 // that visit every value of 0 .. 2 * kCaseLabels - 1: label i is 2i for an even i and the range 2i..2i+1 for an
 // odd one; its body adds i mod 97, the else part subtracts 1.
 constexpr int kCaseLabels = 100000;
-constexpr qint64 kCaseRuns = 3000000;
+constexpr qint64 kCaseRuns = 6000000;
 constexpr qint64 kCaseSpread = 7919; // a prime: no common factor with 2 * kCaseLabels
 
 QString longCaseProgram()
@@ -518,8 +527,8 @@ QO_TEST_CHILD(runLongCaseStatement)
     return printRun(run(longCaseProgram()));
 }
 
-// Each run of a case statement finds its branch by a look-up: three million runs of a hundred thousand labels
-// take a second or two, where a walk over the labels takes minutes.
+// Each run of a case statement finds its branch by a look-up: six million runs of a hundred thousand labels
+// take some seconds, where a walk over the labels takes several minutes.
 TEST(LongCaseStatements, FindTheirBranchByALookUp)
 {
     EXPECT_EQ(boundedChildOutput("runLongCaseStatement", kCaseBudget, kCaseSeconds),
