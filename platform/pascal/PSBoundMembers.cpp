@@ -94,19 +94,26 @@ QVariant Interpreter::callBinding(const Type* cls, const QString& member, const 
     } restore{*this, pos, current, frame};
     try {
         fn(call);
+        for (size_t i = 0; i < params.size() && qsizetype(i) < args.size(); ++i)
+            if (byReference(params[i]))
+                args[qsizetype(i)] = toQVariant(call.FArgs[i], params[i].type);
     } catch (const binding::ArgumentMismatch& ex) {
         throw EInvalidCast(QStringLiteral("%1.%2: %3").arg(cls->name, member, ex.text));
+    } catch (const ScriptRaise& e) {
+        // the script's exception (a conversion that failed) as the host's
+        throw EPSScriptError(e.object->name(), e.object->message);
     }
-    for (size_t i = 0; i < params.size() && qsizetype(i) < args.size(); ++i)
-        if (byReference(params[i]))
-            args[qsizetype(i)] = toQVariant(call.FArgs[i], params[i].type);
     if (!resultType)
         return {};
     if (isFloat(resultType->kind))
         call.FResult.f = roundFloatTo(call.FResult.f, resultType->kind);
     else if (isOrdinal(resultType->kind))
         call.FResult.i = wrapToKind(call.FResult.i, resultType->kind);
-    return toQVariant(call.FResult, resultType);
+    try {
+        return toQVariant(call.FResult, resultType);
+    } catch (const ScriptRaise& e) {
+        throw EPSScriptError(e.object->name(), e.object->message);
+    }
 }
 
 QVariant Interpreter::readBound(QObject* obj, const Type* cls, const Property* p, const QVariantList& index)

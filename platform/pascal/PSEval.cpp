@@ -335,6 +335,19 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
         const auto* ix = e->as<IndexExpr>();
         Value& base = lvalue(ix->base, keep);
         const qint64 index = evalInt(ix->index);
+        if (ix->base->type->kind == TypeKind::Variant) {
+            if (!(base.vt & kVarArray))
+                raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
+            // a Variant array is a value: one that another value shares is copied before it changes (its items'
+            // arrays stay shared until they change in turn)
+            if (base.p && base.p.use_count() > 1) {
+                const auto* shared = static_cast<const ArrayBox*>(base.p.get());
+                auto own = std::make_shared<ArrayBox>();
+                own->items = shared->items;
+                own->low = shared->low;
+                base.p = std::move(own);
+            }
+        }
         auto* box = static_cast<ArrayBox*>(base.p.get());
         const qint64 at = box ? index - lowOf(ix, *box) : -1;
         if (!box || at < 0 || at >= qint64(box->items.size()))
@@ -387,7 +400,7 @@ Value Interpreter::readPointer(const Variable* v)
     else if (b.s)
         r.s = *b.s;
     else if (b.v)
-        r = variantFromQVariant(*b.v);
+        r = fromQVariant(*b.v, v->type);
     else
         return globals[size_t(v->slot)];
     return r;
@@ -413,7 +426,7 @@ bool Interpreter::writePointer(const Variable* var, const Value& v)
     else if (b.s)
         *b.s = v.s;
     else if (b.v)
-        *b.v = variantToQVariant(v);
+        *b.v = toQVariant(v, var->type);
     else
         return false;
     return true;
@@ -494,9 +507,9 @@ Value Interpreter::eval(const Expr* e)
                 return Value::ofInt(quint8(firstByte(rtl::toCp1254(QString(c)))));
             return Value::ofInt(c.unicode());
         }
-        const auto* box = static_cast<const ArrayBox*>(base.p.get());
         if (bk == TypeKind::Variant && !(base.vt & kVarArray))
             raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
+        const auto* box = static_cast<const ArrayBox*>(base.p.get());
         const qint64 at = box ? index - lowOf(ix, *box) : -1;
         if (!box || at < 0 || at >= qint64(box->items.size()))
             raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
@@ -1309,10 +1322,10 @@ Value Interpreter::evalConstructor(const ConstructorCallExpr* e)
         const QString fmt = eval(e->args[0]).s;
         const Value list = eval(e->args[1]);
         QVariantList values;
-        if (const auto* box = static_cast<const ArrayBox*>(list.p.get()))
-            for (const Value& item : box->items)
-                values.push_back(formatArgument(item));
         try {
+            if (const auto* box = static_cast<const ArrayBox*>(list.p.get()))
+                for (const Value& item : box->items)
+                    values.push_back(formatArgument(item));
             obj->message = Format(fmt, values);
         } catch (const Exception& ex) {
             raiseCpp(ex);

@@ -5,15 +5,24 @@
 
 #include <QDateTime>
 
+#include <unordered_map>
+
 namespace pascal {
 
 void releaseWithoutRecursion(std::vector<Value>& values)
 {
     std::vector<std::shared_ptr<Box>> pending;
     const auto take = [&pending](std::vector<Value>& from) {
-        for (Value& v : from)
-            if (v.p && v.p.use_count() == 1 && v.p->values())
+        for (Value& v : from) {
+            if (!v.p || !v.p->values())
+                continue;
+            // a box held elsewhere too loses this holder now, so that its last holder, wherever that is, frees
+            // it here or in a loop of its own (not inside the destructor of the box that held it)
+            if (v.p.use_count() == 1)
                 pending.push_back(std::move(v.p));
+            else
+                v.p.reset();
+        }
     };
     take(values);
     while (!pending.empty()) {
@@ -24,7 +33,15 @@ void releaseWithoutRecursion(std::vector<Value>& values)
     }
 }
 
-QVariant variantToQVariant(const Value& v)
+namespace {
+
+[[noreturn]] void nestedTooDeeply()
+{
+    throw EVariantError(QStringLiteral("Variant array nested too deeply: at most %1 levels").arg(kMaxHostVariantNesting));
+}
+
+// A Variant that holds no array.
+QVariant scalarToQVariant(const Value& v)
 {
     switch (v.vt) {
     case kVarEmpty:
@@ -40,18 +57,17 @@ QVariant variantToQVariant(const Value& v)
         auto obj = std::static_pointer_cast<ObjectBox>(v.p);
         return QVariant::fromValue<QObject*>(obj && !obj->freed ? obj->host.data() : nullptr);
     }
-    default:
-        if ((v.vt & kVarArray) && v.p) {
-            QVariantList list;
-            for (const Value& item : static_cast<const ArrayBox*>(v.p.get())->items)
-                list.push_back(variantToQVariant(item));
-            return list;
-        }
-        return {};
+    default: return {};
     }
 }
 
-Value variantFromQVariant(const QVariant& q)
+bool holdsArray(const Value& v)
+{
+    return (v.vt & kVarArray) && v.p;
+}
+
+// A QVariant that holds no list.
+Value scalarFromQVariant(const QVariant& q)
 {
     Value v;
     if (!q.isValid()) {
@@ -72,14 +88,6 @@ Value variantFromQVariant(const QVariant& q)
         v.vt = kVarInt64; v.i = q.toLongLong(); break;
     case QMetaType::Float: v.vt = kVarSingle; v.f = q.toFloat(); break;
     case QMetaType::Double: v.vt = kVarDouble; v.f = q.toDouble(); break;
-    case QMetaType::QVariantList: {
-        auto box = std::make_shared<ArrayBox>();
-        for (const QVariant& item : q.toList())
-            box->items.push_back(variantFromQVariant(item));
-        v.vt = kVarArray | kVarVariant;
-        v.p = std::move(box);
-        break;
-    }
     case QMetaType::QObjectStar: {
         auto obj = std::make_shared<ObjectBox>();
         obj->host = q.value<QObject*>();
@@ -92,6 +100,115 @@ Value variantFromQVariant(const QVariant& q)
     default: v.vt = kVarUString; v.s = q.toString(); break;
     }
     return v;
+}
+
+size_t arrayLength(const Value& array)
+{
+    return static_cast<const ArrayBox*>(array.p.get())->items.size();
+}
+
+// The list a QVariant holds, without a copy; null for any other QVariant.
+const QVariantList* listOf(const QVariant& q)
+{
+    return q.typeId() == QMetaType::QVariantList ? static_cast<const QVariantList*>(q.constData()) : nullptr;
+}
+
+} // namespace
+
+QVariant variantToQVariant(const Value& v)
+{
+    if (!holdsArray(v))
+        return scalarToQVariant(v);
+    // depth first over a stack of the arrays entered; an array that several values hold is converted once
+    struct Level {
+        const ArrayBox* box;
+        size_t next = 0;
+        QVariantList list;
+    };
+    std::vector<Level> levels;
+    std::unordered_map<const Box*, QVariant> shared;
+    const auto enter = [&levels](const Value& array) {
+        if (levels.size() >= size_t(kMaxHostVariantNesting))
+            nestedTooDeeply();
+        const auto* box = static_cast<const ArrayBox*>(array.p.get());
+        levels.push_back({box, 0, {}});
+        levels.back().list.reserve(qsizetype(box->items.size()));
+    };
+    enter(v);
+    for (;;) {
+        Level& top = levels.back();
+        if (top.next < top.box->items.size()) {
+            const Value& item = top.box->items[top.next++];
+            if (!holdsArray(item)) {
+                top.list.push_back(scalarToQVariant(item));
+            } else if (const auto found = shared.find(item.p.get()); found != shared.end()) {
+                top.list.push_back(found->second);
+            } else {
+                enter(item);
+            }
+            continue;
+        }
+        QVariant done(std::move(top.list));
+        const ArrayBox* box = top.box;
+        levels.pop_back();
+        if (levels.empty())
+            return done;
+        // held by more than the item that led here: met again elsewhere
+        if (levels.back().box->items[levels.back().next - 1].p.use_count() > 1)
+            shared.emplace(box, done);
+        levels.back().list.push_back(std::move(done));
+    }
+}
+
+Value variantFromQVariant(const QVariant& q)
+{
+    if (!listOf(q))
+        return scalarFromQVariant(q);
+    // as variantToQVariant, back: a list whose items several lists share (the same data) becomes one array
+    struct Level {
+        const QVariantList* list;
+        qsizetype next = 0;
+        std::shared_ptr<ArrayBox> box;
+    };
+    std::vector<Level> levels;
+    std::unordered_map<const QVariant*, Value> shared;
+    const auto arrayOf = [](std::shared_ptr<ArrayBox> box) {
+        Value v;
+        v.vt = kVarArray | kVarVariant;
+        v.p = std::move(box);
+        return v;
+    };
+    const auto enter = [&levels](const QVariantList* list) {
+        if (levels.size() >= size_t(kMaxHostVariantNesting))
+            nestedTooDeeply();
+        levels.push_back({list, 0, std::make_shared<ArrayBox>()});
+        levels.back().box->items.reserve(size_t(list->size()));
+    };
+    enter(listOf(q));
+    for (;;) {
+        Level& top = levels.back();
+        if (top.next < top.list->size()) {
+            const QVariant& item = top.list->at(top.next++);
+            const QVariantList* list = listOf(item);
+            if (!list) {
+                top.box->items.push_back(scalarFromQVariant(item));
+            } else if (const auto found = shared.find(list->constData());
+                       found != shared.end() && arrayLength(found->second) == size_t(list->size())) {
+                top.box->items.push_back(found->second);
+            } else {
+                enter(list);
+            }
+            continue;
+        }
+        Value done = arrayOf(std::move(top.box));
+        const QVariantList* list = top.list;
+        levels.pop_back();
+        if (levels.empty())
+            return done;
+        if (!list->isEmpty())
+            shared.emplace(list->constData(), done);
+        levels.back().box->items.push_back(std::move(done));
+    }
 }
 
 } // namespace pascal
@@ -122,7 +239,7 @@ QObject* TPSHostCall::Object(int Index) const
 
 void TPSHostCall::SetVariant(const QVariant& V)
 {
-    if (FResultType && FResultType->kind != pascal::TypeKind::Variant && FExec && FExec->FInterp)
+    if (FResultType && FExec && FExec->FInterp)
         FResult = FExec->FInterp->fromQVariant(V, FResultType);
     else
         FResult = pascal::variantFromQVariant(V);
@@ -136,7 +253,7 @@ void TPSHostCall::SetVariantAt(int Index, const QVariant& V)
     }
     const pascal::Type* t = ArgType(Index);
     Value& target = Arg(Index);
-    if (t && t->kind != pascal::TypeKind::Variant && FExec && FExec->FInterp)
+    if (t && FExec && FExec->FInterp)
         target = FExec->FInterp->fromQVariant(V, t);
     else
         target = pascal::variantFromQVariant(V);
@@ -417,8 +534,12 @@ QVariant TPSExec::GetVariable(const QString& VarName) const
     const pascal::Variable* v = globalNamed(FProgram, VarName);
     if (!v || !FInterp)
         return {};
-    const pascal::Value value = v->pointerBound ? FInterp->readPointer(v) : FInterp->globals[size_t(v->slot)];
-    return FInterp->toQVariant(value, v->type);
+    try {
+        const pascal::Value value = v->pointerBound ? FInterp->readPointer(v) : FInterp->globals[size_t(v->slot)];
+        return FInterp->toQVariant(value, v->type);
+    } catch (const pascal::ScriptRaise& e) {
+        throw EPSScriptError(e.object->name(), e.object->message);
+    }
 }
 
 TPSBaseType TPSExec::FindBaseType(int BaseTypeCode)

@@ -81,7 +81,8 @@ public:
     QString String(int Index) const { return Arg(Index).s; }
     bool Bool(int Index) const { return Arg(Index).i != 0; }
     // The argument as a QVariant (any kind the host can read: numbers, strings, Booleans, Variants, objects as
-    // QObject*).
+    // QObject*; a Variant array as a QVariantList). A Variant array nested deeper than pascal::kMaxHostVariantNesting
+    // raises EVariantError in the script, as do SetVariant and SetVariantAt for such a list.
     QVariant AsVariant(int Index) const;
     QObject* Object(int Index) const;
     // The result: set through the setter of its kind (the declaration's result type decides how it is read).
@@ -218,7 +219,8 @@ public:
     bool SetInt(const QString& VarName, qint32 Value);
     bool SetInt64(const QString& VarName, qint64 Value);
     bool SetExtended(const QString& VarName, long double Value);
-    // The value of a global variable as a QVariant (invalid for an unknown name).
+    // The value of a global variable as a QVariant (invalid for an unknown name). Throws EPSScriptError
+    // (EVariantError) for a Variant array nested deeper than pascal::kMaxHostVariantNesting.
     QVariant GetVariable(const QString& VarName) const;
     // The engine's base type of a code as hosts give it (bit 7 ignored); btUnknown for another code.
     static TPSBaseType FindBaseType(int BaseTypeCode);

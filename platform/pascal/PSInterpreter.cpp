@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 
 #include <QObject>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -628,8 +629,13 @@ Value Interpreter::convert(const Value& v, const Type* from, const Type* to)
 QVariant Interpreter::toQVariant(const Value& v, const Type* t)
 {
     const TypeKind k = t->kind;
-    if (k == TypeKind::Variant)
-        return variantToQVariant(v);
+    if (k == TypeKind::Variant) {
+        try {
+            return variantToQVariant(v);
+        } catch (const Exception& e) {
+            raiseCpp(e);
+        }
+    }
     if (k == TypeKind::Boolean)
         return QVariant(v.i != 0);
     if (k == TypeKind::Char)
@@ -653,7 +659,12 @@ QVariant Interpreter::toQVariant(const Value& v, const Type* t)
 
 Value Interpreter::fromQVariant(const QVariant& q, const Type* t)
 {
-    Value v = variantFromQVariant(q);
+    Value v;
+    try {
+        v = variantFromQVariant(q);
+    } catch (const Exception& e) {
+        raiseCpp(e);
+    }
     if (t->kind == TypeKind::Variant)
         return v;
     if (t->kind == TypeKind::Class) {
@@ -1085,10 +1096,11 @@ Flow Interpreter::execOther(const Stmt* s)
     case StmtKind::Case: {
         const auto* c = s->as<CaseStmt>();
         const qint64 v = evalInt(c->selector);
-        for (const CaseBranch& b : c->branches)
-            for (const CaseLabel& l : b.labels)
-                if (v >= l.low && v <= l.high)
-                    return exec(b.body);
+        // the last label that starts at or before the selector is the only one that may hold it
+        const auto after = std::upper_bound(c->dispatch.begin(), c->dispatch.end(), v,
+                                            [](qint64 x, const CaseRange& r) { return x < r.low; });
+        if (after != c->dispatch.begin() && v <= std::prev(after)->high)
+            return exec(std::prev(after)->body);
         return c->elseStmt ? exec(c->elseStmt) : Flow::Normal;
     }
     case StmtKind::Repeat: {

@@ -274,6 +274,8 @@ public:
     // outside Currency's range, EZeroDivide (EInvalidOp for 0 / 0) for a zero divisor.
     qint64 currencyOperation(BinaryOp op, const CurrencyOperand& x, const CurrencyOperand& y);
     Value variantBinary(BinaryOp op, const Value& a, const Value& b);
+    // A value of type t to and from the host; a failed conversion (a Variant array nested too deeply, a value
+    // that is not of type t) raises the script's exception.
     QVariant toQVariant(const Value& v, const Type* t);
     Value fromQVariant(const QVariant& q, const Type* t);
 

@@ -312,6 +312,10 @@ Stmt* Compiler::parseCase()
         s->elseStmt = otherwise;
     }
     expect(Tok::KwEnd);
+    for (const CaseBranch& branch : s->branches)
+        for (const CaseLabel& l : branch.labels)
+            s->dispatch.push_back({l.low, l.high, branch.body});
+    std::sort(s->dispatch.begin(), s->dispatch.end(), [](const CaseRange& a, const CaseRange& b) { return a.low < b.low; });
     return s;
 }
 

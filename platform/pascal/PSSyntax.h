@@ -502,11 +502,21 @@ struct CaseBranch {
     Stmt* body = nullptr;
 };
 
+// A label of a case statement with the body of its branch.
+struct CaseRange {
+    qint64 low = 0;
+    qint64 high = 0;
+    const Stmt* body = nullptr;
+};
+
 struct CaseStmt : Stmt {
     CaseStmt() : Stmt(StmtKind::Case) {}
     Expr* selector = nullptr; // an ordinal
     std::vector<CaseBranch> branches;
     Stmt* elseStmt = nullptr; // null when there is no else
+    // The labels of all branches by their low end (they do not overlap): a run finds the selector's branch by
+    // a binary search, whatever the number of labels.
+    std::vector<CaseRange> dispatch;
 };
 
 // for variable := from to|downto to do body. from and to have the variable's type and are evaluated once,

@@ -8,7 +8,9 @@
 //
 // Value semantics: strings are QString (implicitly shared); records and static arrays are copied by
 // copyValue() where the dialect copies (assignment, value parameters); dynamic arrays, objects and method
-// values are shared references; sets are never changed in place (a change makes a new box).
+// values are shared references; sets are never changed in place (a change makes a new box); a Variant array is
+// a value whose box its copies share until one of them changes an item (the write copies the box first when
+// another value holds it too).
 
 #include <QPointer>
 #include <QString>
@@ -33,9 +35,12 @@ struct Box {
     virtual std::vector<Value>* values() { return nullptr; }
 };
 
-// Frees the boxes that only these values hold without recursion, each after the boxes it alone holds were taken
-// from it: a chain of arrays or records as deep as memory holds (a Variant array in a Variant array, a hundred
-// thousand times) does not take the stack with it. The values stay, their boxes of that kind gone.
+// Lets go of the record and array boxes these values hold without recursion: a box they alone hold is freed
+// after the boxes inside it were let go of the same way, and a box held elsewhere too just loses this holder, so
+// that whichever holder comes last frees it in a loop of this kind. A chain of arrays as deep as memory holds (a
+// Variant array in a Variant array, a hundred thousand times, each level held twice or shared with other
+// values) does not take the stack with it. The values stay, their boxes of that kind gone. Values are used by
+// one thread at a time.
 void releaseWithoutRecursion(std::vector<Value>& values);
 
 // Variant type codes.
@@ -133,7 +138,14 @@ struct MethodBox : Box {
     std::function<QVariant(const QVariantList&)> host;
 };
 
-// The dialect's Variant conversions (raise EVariantTypeCastError for what cannot be converted).
+// How deep a Variant array may nest to cross to or from the host as lists in lists: far beyond what scripts
+// build, and within what host code that walks or frees such a list by recursion may take.
+constexpr int kMaxHostVariantNesting = 1000;
+
+// The dialect's Variant conversions to and from the host: a Variant array is a QVariantList of its items and
+// back. Neither recurses, and an array that several values share is converted once (its list shared in turn),
+// so a chain of arrays each held twice converts in time linear in its length. An array nested deeper than
+// kMaxHostVariantNesting raises EVariantError.
 QVariant variantToQVariant(const Value& v);
 Value variantFromQVariant(const QVariant& v);
 

@@ -4,6 +4,7 @@
 
 #include "PascalTestSupport.h"
 #include "PSCompilerCore.h"
+#include "PSExec.h"
 
 #include "TestSupport.h"
 
@@ -239,17 +240,27 @@ TEST(LongChains, ChainsGiveTheRecursivePathsResultsInEveryDomain)
 constexpr qint64 kFoldBudget = 768ll << 20;
 constexpr qint64 kGrowBudget = 256ll << 20;
 
-// Runs the named child of this test binary with its memory bounded; its standard output, once it ended with 0.
-QStringList boundedChildOutput(const char* name, qint64 budget)
+// The sanitizer lane's libraries run two to five times as slowly as the plain lane's: its children get three
+// times as long.
+#if defined(QO_SANITIZED)
+constexpr int kSlowdown = 3;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
+// Runs the named child of this test binary with its memory bounded; its standard output, once it ended with 0
+// within the given seconds (of the plain lane).
+QStringList boundedChildOutput(const char* name, qint64 budget, int seconds = 120, const QStringList& args = {})
 {
+    seconds *= kSlowdown;
     QProcess child;
     child.setProcessEnvironment(testing_support::boundedMemoryEnvironment(budget));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(testing_support::childProgram(), testing_support::childArguments(QString::fromLatin1(name)));
-    if (!child.waitForFinished(120000)) {
+    child.start(testing_support::childProgram(), testing_support::childArguments(QString::fromLatin1(name), args));
+    if (!child.waitForFinished(seconds * 1000)) {
         child.kill();
         child.waitForFinished(5000);
-        ADD_FAILURE() << name << " did not end within two minutes";
+        ADD_FAILURE() << name << " did not end within " << seconds << " s";
         return {};
     }
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << name;
@@ -371,6 +382,184 @@ TEST(DeepValues, AChainOfVariantArraysIsFreedWhereverItEnds)
     EXPECT_EQ(boundedChildOutput("releaseDeepValues", kDeepValuesBudget),
               QStringList({QStringLiteral("300000 299998"), QStringLiteral("300000"), QStringLiteral("300000"),
                            QStringLiteral("compiled ran: ")}));
+}
+
+// The corpus program of deep Variant arrays with its depth constants (given after the program's name) raised
+// to 300,000 levels.
+QO_TEST_CHILD(runDeepCorpusProgram)
+{
+    testing_support::limitMemory(kDeepValuesBudget);
+    QString text = readTestFile(QStringLiteral("corpus/") + args.value(0));
+    for (const QString& name : args.mid(1)) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^\\s*") + name + QStringLiteral(" = (\\d+);"), QRegularExpression::MultilineOption)
+                .match(text);
+        if (!m.hasMatch()) {
+            std::cout << "no constant " << name.toStdString() << std::endl;
+            return 1;
+        }
+        text.replace(m.capturedStart(1), m.capturedLength(1), QStringLiteral("300000"));
+    }
+    return printRun(run(text));
+}
+
+// Free Pascal copies a Variant array on every assignment and frees it by recursion, so it judges the corpus
+// program of deep Variant arrays at a few hundred levels; 300,000 levels deep, shared at every level, the
+// engine prints what Free Pascal printed, and a crash ends the child only.
+TEST(DeepValues, TheDeepCorpusProgramPrintsTheOraclesOutputAtThreeHundredThousandLevels)
+{
+    QString expected = readTestFile(QStringLiteral("corpus/deep_variants.out"));
+    ASSERT_FALSE(expected.isEmpty());
+    expected.chop(1);
+    EXPECT_EQ(boundedChildOutput("runDeepCorpusProgram", kDeepValuesBudget, 120,
+                                 {QStringLiteral("deep_variants.pas"), QStringLiteral("Pairs"), QStringLiteral("Levels")}),
+              expected.split(QLatin1Char('\n')) + QStringList({QStringLiteral("compiled ran: ")}));
+}
+
+QO_TEST_CHILD(handDeepVariantsToTheHost)
+{
+    testing_support::limitMemory(kDeepValuesBudget);
+    QVariant hostVariant;
+    const QString failed = QStringLiteral(" except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n");
+    TPSScript script;
+    printRun(runWith(script,
+        QStringLiteral("var V, R, W, Deep: Variant; I: Integer;\n"
+                       "function Chain(N: Integer): Variant; var I: Integer;\n"
+                       "begin Result := 0; for I := 1 to N do Result := VarArrayOf([Result, I]); end;\n"
+                       "function Innermost(const A: Variant; N: Integer): string; var I: Integer; X: Variant;\n"
+                       "begin X := A; for I := 1 to N do X := X[0]; Result := VarToStr(X); end;\n"
+                       "begin\n"
+                       "  V := Chain(300000);\n"
+                       "  try R := Same(V); Print('passed');") + failed +
+        QStringLiteral("  try Wrap(V); Print('passed');") + failed +
+        QStringLiteral("  try HostV := V; Print('passed');") + failed +
+        QStringLiteral("  V := Chain(1000);\n"
+                       "  R := Same(V); HostV := V; W := HostV;\n"
+                       "  Print(Innermost(R, 1000) + ' ' + VarToStr(R[1]) + ' ' + Innermost(W, 1000));\n"
+                       "  try Wrap(V); Print('passed');") + failed +
+        QStringLiteral("  try R := Same(Chain(1001)); Print('passed');") + failed +
+        QStringLiteral("  V := 0;\n"
+                       "  for I := 1 to 60 do V := VarArrayOf([V, V]);\n"
+                       "  R := Same(V);\n"
+                       "  W := R; for I := 1 to 58 do W := W[1]; W[0][0] := 'changed';\n"
+                       "  Print(Innermost(R, 60) + ' ' + VarToStr(W[0][0]) + VarToStr(W[1][0]) + ' ' + Innermost(V, 60));\n"
+                       "  Deep := Chain(300000);\n"
+                       "end.\n"),
+        [](TPSPascalCompiler* x) {
+            x->AddFunction(QStringLiteral("function Same(V: Variant): Variant;"));
+            x->AddFunction(QStringLiteral("procedure Wrap(var V: Variant);"));
+            x->AddRegisteredVariable(QStringLiteral("HostV"), QStringLiteral("Variant"), true);
+        },
+        [&hostVariant](TPSScript& script) {
+            TPSExec* e = script.Exec();
+            e->RegisterFunction(QStringLiteral("Same"), [](TPSHostCall& c) { c.SetVariant(c.AsVariant(0)); });
+            e->RegisterFunction(QStringLiteral("Wrap"), [](TPSHostCall& c) { c.SetVariantAt(0, QVariantList({c.AsVariant(0)})); });
+            e->SetPointerToData(QStringLiteral("HostV"), hostVariant, TPSExec::FindBaseType(16));
+        }));
+    // the host reads what the script left: the chain of pairs whole, the deep chain refused
+    QVariant v = script.Exec()->GetVariable(QStringLiteral("V"));
+    for (int i = 0; i < 60 && v.typeId() == QMetaType::QVariantList; ++i)
+        v = v.toList().value(1);
+    std::cout << "V " << v.toString().toStdString() << std::endl;
+    try {
+        script.Exec()->GetVariable(QStringLiteral("Deep"));
+        std::cout << "Deep read" << std::endl;
+    } catch (const Exception& e) {
+        std::cout << "Deep " << e.ClassName() << ": " << e.Message().toStdString() << std::endl;
+    }
+    return 0;
+}
+
+// A Variant array crosses to host routines, var arguments and host memory and back as lists in lists without
+// recursion: one nested 1000 levels deep crosses and comes back whole; one nested deeper, either way, raises
+// EVariantError that the script catches (and the host's read of a script variable, EPSScriptError). An array shared at every level crosses once per level (a chain of
+// 60 levels holds 2^60 paths) and comes back a value of its own. A crash ends the child only.
+TEST(DeepValues, VariantArraysCrossToTheHostAndBackUpToTheirNestingLimit)
+{
+    const QString tooDeep = QStringLiteral("EVariantError: Variant array nested too deeply: at most 1000 levels");
+    EXPECT_EQ(boundedChildOutput("handDeepVariantsToTheHost", kDeepValuesBudget),
+              QStringList({tooDeep, tooDeep, tooDeep, QStringLiteral("0 1000 0"), tooDeep, tooDeep, QStringLiteral("0 changed0 0"),
+                           QStringLiteral("compiled ran: "), QStringLiteral("V 0"), QStringLiteral("Deep ") + tooDeep}));
+}
+
+// ------------------------------------------------------------------------------------------------ long case statements
+
+// What the children of the case statements may allocate: a compile of 800,000 labels takes some 700 MB.
+constexpr qint64 kCaseBudget = 1536ll << 20;
+// How long each child may take (three times as long in the sanitizer lane): some seconds here, ten times as
+// long on a slow, loaded machine, where a walk over the labels takes minutes.
+constexpr int kCaseSeconds = 90;
+
+// A case statement of a hundred thousand labels, singles and ranges, run six million times with selectors
+// that visit every value of 0 .. 2 * kCaseLabels - 1: label i is 2i for an even i and the range 2i..2i+1 for an
+// odd one; its body adds i mod 97, the else part subtracts 1.
+constexpr int kCaseLabels = 100000;
+constexpr qint64 kCaseRuns = 6000000;
+constexpr qint64 kCaseSpread = 7919; // a prime: no common factor with 2 * kCaseLabels
+
+QString longCaseProgram()
+{
+    QString text = QStringLiteral("var K, S: Int64;\nbegin\n  S := 0;\n  for K := 0 to %1 do\n    case (K * %2) mod %3 of\n")
+                       .arg(kCaseRuns - 1)
+                       .arg(kCaseSpread)
+                       .arg(2 * kCaseLabels);
+    for (int i = 0; i < kCaseLabels; ++i)
+        text += i % 2 == 0 ? QStringLiteral("      %1: S := S + %2;\n").arg(2 * i).arg(i % 97)
+                           : QStringLiteral("      %1..%2: S := S + %3;\n").arg(2 * i).arg(2 * i + 1).arg(i % 97);
+    return text + QStringLiteral("    else S := S - 1;\n    end;\n  Print(IntToStr(S));\nend.\n");
+}
+
+// What longCaseProgram prints.
+qint64 longCaseSum()
+{
+    qint64 sum = 0;
+    for (qint64 k = 0; k < kCaseRuns; ++k) {
+        const qint64 v = (k * kCaseSpread) % (2 * kCaseLabels);
+        const qint64 i = v / 2;
+        sum += v % 2 == 0 || i % 2 == 1 ? i % 97 : -1;
+    }
+    return sum;
+}
+
+QO_TEST_CHILD(runLongCaseStatement)
+{
+    testing_support::limitMemory(kCaseBudget);
+    return printRun(run(longCaseProgram()));
+}
+
+// Each run of a case statement finds its branch by a look-up: six million runs of a hundred thousand labels
+// take some seconds, where a walk over the labels takes several minutes.
+TEST(LongCaseStatements, FindTheirBranchByALookUp)
+{
+    EXPECT_EQ(boundedChildOutput("runLongCaseStatement", kCaseBudget, kCaseSeconds),
+              QStringList({QString::number(longCaseSum()), QStringLiteral("compiled ran: ")}));
+}
+
+// 800,000 labels of one branch, the last of them repeating one in the middle.
+constexpr int kDuplicateLabels = 800000;
+
+QO_TEST_CHILD(compileDuplicateCaseLabel)
+{
+    testing_support::limitMemory(kCaseBudget);
+    QStringList labels;
+    for (int i = 0; i < kDuplicateLabels; ++i)
+        labels << QString::number(i);
+    const QString line = QStringLiteral("    ") + labels.join(QStringLiteral(", ")) + QStringLiteral(", ");
+    const Compiled c = compile(QStringLiteral("var I: Integer;\nbegin\n  case I of\n") + line +
+                               QString::number(kDuplicateLabels / 2) + QStringLiteral(": ;\n  end;\nend.\n"));
+    for (const Message& m : c.errors())
+        std::cout << m.text.toStdString() << " " << m.row << ":" << m.col << "\n";
+    std::cout << "column " << line.size() + 1 << std::endl;
+    return 0;
+}
+
+// Each label is checked against the others by a look-up among those before it, not a walk over them: the
+// repeated label is found in seconds, where a walk takes minutes.
+TEST(LongCaseStatements, FindARepeatedLabelByALookUp)
+{
+    const QStringList out = boundedChildOutput("compileDuplicateCaseLabel", kCaseBudget, kCaseSeconds);
+    ASSERT_EQ(out.size(), 2) << out.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(out[0], QStringLiteral("Duplicate case label 4:") + out[1].section(QLatin1Char(' '), 1));
 }
 
 } // namespace

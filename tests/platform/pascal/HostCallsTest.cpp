@@ -415,4 +415,26 @@ TEST(HostCalls, HostVariablesTakeTheirValuesByName)
     EXPECT_EQ(r.output, QStringList({QStringLiteral("text -5 5000000000 2.5")}));
 }
 
+// A Variant the host filled with an object holds no array: reading or writing an item of it raises.
+TEST(HostCalls, AVariantHoldingAHostObjectHasNoItems)
+{
+    QObject object;
+    const ScriptRun r = run(QStringLiteral("var V: Variant;\n"
+                                           "begin\n"
+                                           "  V := AnObject;\n"
+                                           "  try V[0] := 1; except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n"
+                                           "  try V := V[0]; except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n"
+                                           "  Print(IntToStr(VarType(V)));\n"
+                                           "end.\n"),
+                            [](TPSPascalCompiler* x) { x->AddFunction(QStringLiteral("function AnObject: Variant;")); },
+                            [&object](TPSScript& script) {
+                                script.Exec()->RegisterFunction(QStringLiteral("AnObject"), [&object](TPSHostCall& c) {
+                                    c.SetVariant(QVariant::fromValue<QObject*>(&object));
+                                });
+                            });
+    EXPECT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("EVariantError: Variant is not an array"),
+                                     QStringLiteral("EVariantError: Variant is not an array"), QStringLiteral("13")}));
+}
+
 } // namespace

@@ -141,6 +141,14 @@ const OutputCase kSemantics[] = {
      " C := 0.00005 * 2; Print(FormatFloat('0.0000', C) + '|' + FormatFloat('0.000;;''zero''', C));",
      "922337203685477.5807|922,337,203,685,477.581|9.223372036854775807E+0014|922337203685477.5810|922,337,203,685,477.5807 ¤|"
      "-922337203685477.5808|(922337203685477.5808)|-922337203685478|2.68|-2.68|2.68|0.0001|zero"},
+    // labels in any order, negative, at the ends of Int64 and as ranges; a value between them takes the else part
+    {"CaseFindsTheLabelHoldingTheSelector",
+     "var K: Int64; function Pick(X: Int64): string;"
+     " begin case X of 5..9: Result := 'a'; -3, 100: Result := 'b'; Low(Int64)..-10: Result := 'c';"
+     " High(Int64): Result := 'd'; 0: Result := 'e'; else Result := '-'; end; end;",
+     "Print(Pick(Low(Int64)) + Pick(-11) + Pick(-10) + Pick(-9) + Pick(-3) + Pick(0) + Pick(4) + Pick(5) + Pick(9) +"
+     " Pick(10) + Pick(100) + Pick(High(Int64) - 1) + Pick(High(Int64)));",
+     "ccc-be-aa-b-d"},
     {"SingleRoundsToItsPrecision", "var s: Single; d: Double;", "s := 0.1; d := s; Print(BoolToStr(d = 0.1, True));", "False"},
     {"StringsAreValues", "var a, b: string;", "a := 'abc'; b := a; b[1] := 'x'; Print(a + ' ' + b);", "abc xbc"},
     {"AnsiStringLosesWhatTheCodePageLacks", "var a: AnsiString; s: string;",

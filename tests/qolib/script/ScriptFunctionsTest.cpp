@@ -40,10 +40,12 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QPointer>
+#include <QProcess>
 #include <QSysInfo>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace testing_support;
 
@@ -1176,6 +1178,56 @@ TEST_F(ScriptFunctions, ObjectsMadeForTheScriptAreFreedByItsFree)
     ASSERT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList({QStringLiteral("clone freed"), QStringLiteral("query freed"), QStringLiteral("list freed"),
                                      QStringLiteral("borrowed kept")}));
+}
+
+// The fixture's run in a child of the test binary.
+class LibraryInAChild : public ScriptFunctions {
+public:
+    void TestBody() override {}
+    using ScriptFunctions::run;
+};
+
+QO_TEST_CHILD(handDeepVariantsToTheLibrary)
+{
+    LibraryInAChild library;
+    const LibraryRun r = library.run(QStringLiteral(
+        "var V, R: Variant; I: Integer;\n"
+        "begin\n"
+        "  V := 0;\n"
+        "  for I := 1 to 300000 do V := VarArrayOf([V, V]);\n"
+        "  try R := QoIfThenV(True, V, 0); Print('passed');\n"
+        "  except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n"
+        "  V := 0;\n"
+        "  for I := 1 to 40 do V := VarArrayOf([V, V]);\n"
+        "  R := QoIfThenV(True, V, 0);\n"
+        "  for I := 1 to 40 do R := R[1];\n"
+        "  Print(VarToStr(R) + ' ' + VarToStr(QoIfThenV(False, V, 'no')));\n"
+        "end.\n"));
+    for (const QString& line : r.output)
+        std::cout << line.toStdString() << "\n";
+    std::cout << (r.ran ? "ran" : "failed") << ": " << r.error.toStdString() << std::endl;
+    return 0;
+}
+
+// QoIfThenV takes and gives a Variant: an array 300,000 levels deep, each level holding the one below twice,
+// raises EVariantError that the script catches (the way to the host stops at 1000 levels, not at the end of the
+// stack), and one of 40 levels (2^40 paths) crosses once per level and comes back whole. A crash ends the
+// child only.
+TEST(ScriptFunctionsDeepVariants, QoIfThenVTakesAVariantArrayOrRefusesOneTooDeep)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(childProgram(), childArguments(QStringLiteral("handDeepVariantsToTheLibrary")));
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        FAIL() << "the child did not end within two minutes";
+    }
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              QStringList({QStringLiteral("EVariantError: Variant array nested too deeply: at most 1000 levels"),
+                           QStringLiteral("0 no"), QStringLiteral("ran: ")}));
 }
 
 TEST_F(ScriptFunctions, TheTickCountWrapsAndPropertiesAreReachedByPublishedName)
