@@ -273,7 +273,9 @@ public:
     // waiting. Success deletes the row and, with FTPGONDER_SIL = 1, the local file (and its folder once that
     // is empty); a failure marks the row failed (IPTAL = 1, FTPERROR = its first 250 characters) with the
     // error pair and, outside a manual run, the notification; a deleted job or an FTP server without its
-    // data deletes the row; a stored password that cannot be deciphered fails the row. Raises only for errors
+    // data deletes the row; a stored password that cannot be deciphered fails the row. The row's file name is
+    // read as StoredFileName keeps it (engine/QueuedFileName.h). A file that reaches its stamp folder, or finds a
+    // file of its name there already, is no longer owed to the server (BEKLEYENYUKLEME). Raises only for errors
     // of the local database (D_Genel_Upload.cpp).
     void FtpUpload(qint64 Id);
 
@@ -302,10 +304,11 @@ public:
     using TServerFileLister = std::function<std::optional<QStringList>(const QString& Folder)>;
     // YedekSilListesi over those of Folders (the sub-folders of job Row's folder on its server) that hold a
     // complete backup: every stamp folder is listed through ListFiles and counts only when HoldsCompleteBackup
-    // (RemoteLeftovers.h) over its files and the job's files still in the upload queue for it; a folder with an
-    // upload temporary, a file of its run still queued, or a split archive with a part missing is no backup. A
-    // folder that cannot be listed chooses nothing. Reads the queue on the worker's connection; nothing is listed
-    // without a server rule. Stamp folders ahead of the present stay, and one history row (type 1) names them.
+    // (RemoteLeftovers.h) over its files and the job's files its run still owes the server (OwedFilesByStamp);
+    // a folder with an upload temporary, a file of its run not delivered, or a split archive with a part missing
+    // is no backup. A folder that cannot be listed chooses nothing. Reads the queue on the worker's connection;
+    // nothing is listed without a server rule. Stamp folders ahead of the present stay, and one history row (type
+    // 1) names them.
     QStringList ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders, const TServerFileLister& ListFiles);
     // How long FtpDelete waits for the cloud helper's "AUTODELETE" (ms; tests shorten it); then the
     // helper's process group is ended.
@@ -329,9 +332,10 @@ private:
     void YedekSilEkle(const QString& Klasor, const QDateTime& Zaman);
     QStringList YedekSilIsaretle(int Rule, int X, QStringList& Ahead);
     void FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server);
-    // The names of job Row's files in the upload queue (waiting, failed or cancelled) by the stamp of their run
-    // (UploadStampOf; files without one are left out).
-    QHash<QString, QStringList> QueuedFilesByStamp(const TDataSet& Row);
+    // The names of the files that job Row's runs owe its server, by the stamp of their run: those in the upload
+    // queue (waiting, failed or cancelled; UploadStampOf, files without a stamp are left out) and those recorded
+    // in BEKLEYENYUKLEME, whose rows outlive a queue row the user deleted.
+    QHash<QString, QStringList> OwedFilesByStamp(const TDataSet& Row);
 
 public:
     // --- administrator password gate ---
@@ -519,8 +523,13 @@ public:
                             engine::SecondTargetReport Variant);
     // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
     // ZamanStr is the run's stamp; when empty, the stamp of the run folder the file lies in (RunStampOfFile), so
-    // that every file of a run goes to that run's folder on the server.
+    // that every file of a run goes to that run's folder on the server. The file is first recorded as owed to the
+    // server (BEKLEYENYUKLEME, when it has a stamp), then queued; a name the database cannot hold is kept as
+    // StoredFileName (engine/QueuedFileName.h) in both.
     void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
+    // FtpQueueEkle for the files of one run: every file is recorded as owed before the first is queued, so that
+    // a queue that fails half way leaves the run's server folder counting as incomplete.
+    void FtpQueueFiles(const TDataSet& Dataset, const QStringList& Files, const QString& ZamanStr);
 
     // ======== the upload queue and the FTP transfer (D_Genel_Upload.cpp, D_Genel_Ftp.cpp)
     // Frees IdFtpClient (closing its session) and makes a new one. The worker's thread.
@@ -554,6 +563,8 @@ private:
     void FtpQueueSil(qint64 Id);
     // After a successful upload: the local file (and its folder once empty) when the job asks for it.
     void FtpUploadedFileSil(const TUploadRow& Row);
+    // The row's file stands under its name in its stamp folder: the file is no longer owed to the server.
+    void UploadLanded(const TUploadRow& Row);
     // Walks IdFtpClient from the root into the folders Segments, one below the other, making the missing
     // ones; the empty text when it stands in the last, else the failure message.
     QString FtpDizinOlustur(const QStringList& Segments);

@@ -17,6 +17,7 @@
 #include "QoGenelNumbers.h"
 #include "QoGenelSql.h"
 #include "QoStorage.h"
+#include "QueuedFileName.h"
 #include "RemoteLeftovers.h"
 #include "RunJournal.h"
 #include "RunRemoval.h"
@@ -611,17 +612,33 @@ void TD_Genel::SonYedeklemeZamaniGuncelle(const TDataSet& Row)
 
 void TD_Genel::FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr)
 {
+    FtpQueueFiles(Dataset, {FileName}, ZamanStr);
+}
+
+void TD_Genel::FtpQueueFiles(const TDataSet& Dataset, const QStringList& Files, const QString& ZamanStr)
+{
     const TField* server = Dataset.FieldByName(QStringLiteral("YEDEKSUNUCUBLKODU"));
     if (server->IsNull() || server->AsLargeInt() == 0)
         return;
-    insertOnWorkerConnection(
-        ThreadYedek_DB, ThreadYedek_Tr,
-        QStringLiteral("insert into FTPQUEUE    (BACKUPFILENAME, BLKODU, BLYEDEKKODU, FTPERROR, IPTAL, ZAMAN, "
-                       "PARSEZIP_ZAMANSTR)  values    (:PBACKUPFILENAME, GEN_ID(FTPQUEUE_GEN,1), :PBLYEDEKKODU, "
-                       ":PFTPERROR, 0, CURRENT_TIMESTAMP, :PPARSEZIP_ZAMANSTR)"),
-        {{QStringLiteral("PBACKUPFILENAME"), FileName},
-         {QStringLiteral("PBLYEDEKKODU"), jobKey(Dataset)},
-         {QStringLiteral("PFTPERROR"), QStringLiteral("")},
-         {QStringLiteral("PPARSEZIP_ZAMANSTR"),
-          ZamanStr.isEmpty() ? engine::RunStampOfFile(FileName, backupText(Dataset, "ADI")) : ZamanStr}});
+    const auto stampOf = [&](const QString& FileName) {
+        return ZamanStr.isEmpty() ? engine::RunStampOfFile(FileName, backupText(Dataset, "ADI")) : ZamanStr;
+    };
+    // What the run owes its server first: a queue that fails half way still leaves the run's folder incomplete.
+    for (const QString& file : Files)
+        if (const QString stamp = stampOf(file); !stamp.isEmpty())
+            insertOnWorkerConnection(ThreadYedek_DB, ThreadYedek_Tr,
+                                     QStringLiteral("INSERT INTO BEKLEYENYUKLEME (BLKODU, YEDEKBLKODU, ZAMANSTR, DOSYAADI) "
+                                                    "VALUES (GEN_ID(BEKLEYENYUKLEME_GEN,1), :P1, :P2, :P3)"),
+                                     {{QStringLiteral("P1"), jobKey(Dataset)}, {QStringLiteral("P2"), stamp},
+                                      {QStringLiteral("P3"), engine::StoredFileName(QFileInfo(file).fileName())}});
+    for (const QString& file : Files)
+        insertOnWorkerConnection(
+            ThreadYedek_DB, ThreadYedek_Tr,
+            QStringLiteral("insert into FTPQUEUE    (BACKUPFILENAME, BLKODU, BLYEDEKKODU, FTPERROR, IPTAL, ZAMAN, "
+                           "PARSEZIP_ZAMANSTR)  values    (:PBACKUPFILENAME, GEN_ID(FTPQUEUE_GEN,1), :PBLYEDEKKODU, "
+                           ":PFTPERROR, 0, CURRENT_TIMESTAMP, :PPARSEZIP_ZAMANSTR)"),
+            {{QStringLiteral("PBACKUPFILENAME"), engine::StoredFileName(file)},
+             {QStringLiteral("PBLYEDEKKODU"), jobKey(Dataset)},
+             {QStringLiteral("PFTPERROR"), QStringLiteral("")},
+             {QStringLiteral("PPARSEZIP_ZAMANSTR"), stampOf(file)}});
 }

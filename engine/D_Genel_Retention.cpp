@@ -18,6 +18,7 @@
 #include "QoGenelSql.h"
 #include "QoGenelSystem.h"
 #include "QoIBQuery.h"
+#include "QueuedFileName.h"
 #include "RemoteLeftovers.h"
 #include "RetentionRules.h"
 #include "SysUtils.h"
@@ -185,22 +186,31 @@ QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDat
     return chosen;
 }
 
-QHash<QString, QStringList> TD_Genel::QueuedFilesByStamp(const TDataSet& Row)
+QHash<QString, QStringList> TD_Genel::OwedFilesByStamp(const TDataSet& Row)
 {
     QHash<QString, QStringList> files;
+    const QString key = QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt());
     db::FirebirdGuard guard(*ThreadYedek_DB);
     TQoIBQuery queue;
     queue.SetUniDirectional(true);
     queue.SetDatabase(ThreadYedek_DB);
     queue.SetTransaction(ThreadYedek_Tr);
-    qo::SQLCalistirIB2(&queue, QStringLiteral("SELECT BACKUPFILENAME, PARSEZIP_ZAMANSTR FROM FTPQUEUE WHERE BLYEDEKKODU=") +
-                                   QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()));
+    qo::SQLCalistirIB2(&queue, QStringLiteral("SELECT BACKUPFILENAME, PARSEZIP_ZAMANSTR FROM FTPQUEUE WHERE BLYEDEKKODU=") + key);
     const QString adi = JobText(Row, "ADI");
     for (; !queue.Eof(); queue.Next()) {
-        const QString file = JobText(queue, "BACKUPFILENAME");
+        const QString file = engine::RealFileName(JobText(queue, "BACKUPFILENAME"));
         const QString stamp = UploadStampOf(JobText(queue, "PARSEZIP_ZAMANSTR"), file, adi);
         if (!stamp.isEmpty())
             files[stamp] << QFileInfo(file).fileName();
+    }
+    queue.Close();
+    // What the user gave up in the queue is still owed.
+    qo::SQLCalistirIB2(&queue, QStringLiteral("SELECT ZAMANSTR, DOSYAADI FROM BEKLEYENYUKLEME WHERE YEDEKBLKODU=") + key);
+    for (; !queue.Eof(); queue.Next()) {
+        const QString name = engine::RealFileName(JobText(queue, "DOSYAADI"));
+        QStringList& owed = files[JobText(queue, "ZAMANSTR")];
+        if (!owed.contains(name))
+            owed << name;
     }
     queue.Close();
     return files;
@@ -211,7 +221,7 @@ QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringLi
 {
     if (JobNumber(Row, "SUNUCUYEDEKSIL") <= 0 || !retention::RetentionKind(JobNumber(Row, "YEDEKLEME_ARALIK")))
         return {};
-    const QHash<QString, QStringList> queued = QueuedFilesByStamp(Row);
+    const QHash<QString, QStringList> owed = OwedFilesByStamp(Row);
     QStringList backups;
     for (const QString& folder : Folders) {
         // What is no stamp YedekSilListesi passes over by itself.
@@ -219,7 +229,7 @@ QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringLi
             const std::optional<QStringList> files = ListFiles(folder);
             if (!files)
                 return {};
-            if (!engine::HoldsCompleteBackup(*files, queued.value(folder)))
+            if (!engine::HoldsCompleteBackup(*files, owed.value(folder)))
                 continue;
         }
         backups << folder;
@@ -262,9 +272,9 @@ void TD_Genel::FtpDelete(const TDataSet& Row)
                                QStringLiteral("DEL_BACKUPTIME_TYPE=") + numberText(Row, "YEDEKLEME_ARALIK"),
                                QStringLiteral("DEL_PROCESS_TYPE=") + numberText(Row, "SUNUCUYEDEKSIL"),
                                QStringLiteral("DEL_PROCESS_DAY=") + numberText(Row, "SUNUCUYEDEKSIL_GUN")};
-        // A drive shows a file only once its upload is complete: the helper learns from the queue which parts of
-        // a split archive are still to come, so that a folder missing them is not counted as a backup.
-        if (const QString queued = engine::QueuedFilesText(QueuedFilesByStamp(Row)); !queued.isEmpty())
+        // A drive shows a file only once its upload is complete: the helper learns which files runs still owe
+        // it, so that a folder missing them is not counted as a backup.
+        if (const QString queued = engine::QueuedFilesText(OwedFilesByStamp(Row)); !queued.isEmpty())
             parameters << QStringLiteral("DEL_QUEUED=") + queued;
         FendraluCommand(QStringLiteral("AUTODELETE"), tip, server.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(),
                         parameters, AutoDeleteTimeoutMs.load());

@@ -33,8 +33,8 @@ bool HoldsOnlyRemoteTemporaries(const QStringList& Files, const QStringList& Fol
 
 // Whether a stamp folder whose files are Files holds a complete backup, one that the server's retention may
 // count: every file its run sent is there under its real name. It holds none when it has no file under a real
-// name, when any file lies in an upload temporary, when any file is among Queued (the names of the files of
-// its run still in the upload queue: waiting, failed or cancelled), or when a split archive there has a gap (a
+// name, when any file lies in an upload temporary, when Queued names any file (the files its run still owes
+// the server: in the upload queue, waiting, failed or cancelled, or given up), or when a split archive there has a gap (a
 // split archive's parts are named "<archive>.001", ".002", ... with three digits or more, and are whole when
 // numbered from 001 without a gap).
 bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued = {});
@@ -44,8 +44,8 @@ bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued = {
 // + "_" + stamp. Empty when no folder on its path is so named.
 QString RunStampOfFile(const QString& FileName, const QString& Adi);
 
-// The names of the files still in the upload queue, per stamp folder, as one line of text for the cloud helper
-// (a JSON object of stamp -> names); "" when there are none.
+// The names of the files that runs still owe the server, per stamp folder, as one line of text for the cloud
+// helper (a JSON object of stamp -> names); "" when there are none.
 QString QueuedFilesText(const QHash<QString, QStringList>& ByStamp);
 // The names QueuedFilesText wrote; nothing for text that is not such an object.
 std::optional<QHash<QString, QStringList>> QueuedFilesFromText(const QString& Text);

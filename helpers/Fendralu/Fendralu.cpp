@@ -195,7 +195,7 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
         return helpers::CommandResult::success();
     if (!hasSection(config, cloudId))
         return helpers::CommandResult::failure(kNotAuthorised);
-    // The parts of split archives still to be uploaded; text that cannot be read deletes nothing.
+    // The files that runs still owe the drive; text that cannot be read deletes nothing.
     QHash<QString, QStringList> queued;
     if (const QString text = parameters.value(QStringLiteral("DEL_QUEUED")); !text.isEmpty()) {
         const std::optional<QHash<QString, QStringList>> read = engine::QueuedFilesFromText(text);

@@ -16,6 +16,7 @@
 #include "NextCloudAPI.h"
 #include "RetentionRules.h"
 #include "QoGenelSystem.h"
+#include "QueuedFileName.h"
 #include "RemoteLeftovers.h"
 #include "WebDavTestServer.h"
 
@@ -53,6 +54,14 @@ QString named(const QString& Stamp)
 QStringList foldersOf(const QString& Folder)
 {
     QStringList names = QDir(Folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
+    names.sort();
+    return names;
+}
+
+// The files directly in Folder, sorted by code points.
+QStringList stampFolderFiles(const QString& Folder)
+{
+    QStringList names = QDir(Folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
     names.sort();
     return names;
 }
@@ -758,6 +767,18 @@ constexpr char kApacheName[] = "Apache";
 template <typename Kind>
 class CompleteBackupRetention : public Retention {
 protected:
+    // The kind's server running, taking what the test put there as its own, and its row kRetentionServer.
+    ::testing::AssertionResult serverInPlace()
+    {
+        if (!kind.server.isRunning())
+            return ::testing::AssertionFailure() << kind.server.errorText().toStdString();
+        if (!kind.served())
+            return ::testing::AssertionFailure() << "the server does not take the test's files";
+        QVariantMap row = kind.serverRow();
+        row.insert("BLKODU", kRetentionServer);
+        testing_support::insertRow(this->file, QStringLiteral("YEDEKSUNUCU"), row);
+        return ::testing::AssertionSuccess();
+    }
     void TearDown() override
     {
         if (this->HasFailure())
@@ -796,6 +817,7 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
         QList<Folder> folders;
         QStringList queued;    // "stamp|file" of the job's queue rows
         QStringList remaining; // the stamp folders afterwards, sorted
+        QStringList owed = {}; // "stamp|name" of the files its runs owe the server, their queue rows given up
     };
     const QString d16 = stamp(16, 9), d16b = stamp(16, 10), d17 = stamp(17, 9), d18 = stamp(18, 9);
     const QString h7 = stamp(17, 7), h8 = stamp(17, 8), h11 = stamp(17, 11);
@@ -820,7 +842,12 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
          {{d17, {"cari.fbk", "stok.fbk"}}, {d18, {"cari.fbk"}}}, {"|/yerel/Is 10_" + d18 + "/stok.fbk"}, {d17, d18}},
         {"whole split archives count, whatever another run still queues", 1, 1, {{d17, {"a.zip.001", "a.zip.002"}}, {d18, {"a.zip.001", "a.zip.002"}}},
          {d16 + "|/yerel/Is_9/a.zip.002"}, {d18}},
+        {"a split archive whose last part was given up", 1, 1, {{d17, {"a.zip.001", "a.zip.002"}}, {d18, {"a.zip.001", "a.zip.002"}}},
+         {}, {d17, d18}, {d18 + "|a.zip.003"}},
+        {"a database named in another script, given up", 1, 1, {{d17, {"cari.fbk", "Склад.fbk"}}, {d18, {"cari.fbk"}}},
+         {}, {d17, d18}, {d18 + "|Склад.fbk"}},
     };
+
     // A clock after every stamp: none lies ahead of it.
     this->now = EncodeDateTime(2024, 5, 19, 12, 0, 0, 0);
     QVariantMap serverRow = kind.serverRow();
@@ -839,6 +866,11 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
                                        {{"BLKODU", (i + 1) * 100 + q}, {"BLYEDEKKODU", i + 1},
                                         {"BACKUPFILENAME", c.queued[q].section(u'|', 1)},
                                         {"PARSEZIP_ZAMANSTR", c.queued[q].section(u'|', 0, 0)}, {"IPTAL", 1}});
+        for (qsizetype q = 0; q < c.owed.size(); ++q)
+            testing_support::insertRow(this->file, QStringLiteral("BEKLEYENYUKLEME"),
+                                       {{"BLKODU", (i + 1) * 100 + q}, {"YEDEKBLKODU", i + 1},
+                                        {"ZAMANSTR", c.owed[q].section(u'|', 0, 0)},
+                                        {"DOSYAADI", engine::StoredFileName(c.owed[q].section(u'|', 1))}});
         this->addRetentionJob(i + 1, {{"ADI", adi}, {"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", c.rule},
                                       {"SUNUCUYEDEKSIL_GUN", c.x}});
     }
@@ -853,6 +885,110 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
         EXPECT_EQ(foldersOf(kind.jobFolder(QStringLiteral("Is %1").arg(i + 1))), expected);
     }
     EXPECT_TRUE(this->view.received().isEmpty()) << "retention reports nothing";
+}
+
+namespace {
+
+// Job Id, "Is <Id>", on the server kRetentionServer keeping the newest backup there, with Values over it.
+QVariantMap serverJob(qint64 Id, const QVariantMap& Values)
+{
+    QVariantMap row{{"ADI", QStringLiteral("Is %1").arg(Id)}, {"YEDEKLEME_ARALIK", 5}, {"YEDEKSUNUCUBLKODU", kRetentionServer},
+                    {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}, {"FTPGONDER_SIL", 0}, {"NBACKUP", 0}};
+    for (auto it = Values.begin(); it != Values.end(); ++it)
+        row[it.key()] = it.value();
+    return row;
+}
+
+// A Firebird job over the databases of Folder, one .fbk each, without zip.
+QVariantMap firebirdFolderJob(const QString& Folder)
+{
+    return {{"TIPI", 2}, {"KAYNAK", Folder + u'/'}, {"ZIP", 0}, {"DBUSERNAME", QStringLiteral("SYSDBA")},
+            {"DBPASSWORD_ENC", EncryptToBase64(QStringLiteral("gizli parola"))}};
+}
+
+} // namespace
+
+// Day 17 sends both databases; on day 18 one file cannot reach the server (its local file is gone, so the retry
+// can never succeed), and the user gives its row up in the upload history. Day 18's folder lacks a database of its
+// run: it never counts, and day 17's, the only complete backup there, stays.
+TYPED_TEST(CompleteBackupRetention, AFolderMissingAFileOfItsRunNeverCountsWhateverBecomesOfTheQueueRows)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(this->serverInPlace());
+    QDir().mkpath(this->source(QStringLiteral("db")));
+    for (const char* name : {"cari.fdb", "stok.fdb"})
+        testing_support::createFirebirdDatabase(this->source(QStringLiteral("db/") + QLatin1String(name)),
+                                                {"CREATE TABLE T (I INTEGER)"});
+    const struct {
+        const char* what;
+        const char* given; // how the user gives the failed row up: as the upload history's buttons do
+    } cases[] = {{"\"Kayıt silinsin mi?\"", "DELETE FROM FTPQUEUE WHERE BLKODU=%1"},
+                 {"\"Tüm kayıtlar silinsin mi?\"", "DELETE FROM FTPQUEUE"}};
+    for (qint64 id = 1; id <= 2; ++id)
+        this->addJob(serverJob(id, firebirdFolderJob(this->source(QStringLiteral("db")))), id);
+    const QString d17 = QStringLiteral("2024_05_17_10_00"), d18 = QStringLiteral("2024_05_18_10_00");
+    for (qint64 id = 1; id <= 2; ++id) {
+        SCOPED_TRACE(cases[id - 1].what);
+        const QString adi = QStringLiteral("Is %1").arg(id);
+        const QString folder = kind.jobFolder(adi);
+        this->now = EncodeDateTime(2024, 5, 17, 10, 0, 0, 0);
+        this->run(id);
+        this->uploadAndKeepServer(id);
+        ASSERT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"cari.fbk", "stok.fbk"}));
+
+        this->now = EncodeDateTime(2024, 5, 18, 10, 0, 0, 0);
+        this->run(id);
+        ASSERT_TRUE(QFile::remove(this->runFolder(1, adi) + QStringLiteral("stok.fbk")));
+        this->uploadAndKeepServer(id);
+        ASSERT_EQ(foldersOf(folder), QStringList({d17, d18})) << "while the failed row stands";
+        {
+            testing_support::FirebirdConnection c(this->file);
+            const qint64 failed = c.scalar(QStringLiteral("SELECT BLKODU FROM FTPQUEUE WHERE IPTAL=1")).toLongLong();
+            ASSERT_GT(failed, 0);
+            c.exec(QString::fromUtf8(cases[id - 1].given).arg(failed));
+        }
+        ASSERT_EQ(this->queue(), QStringList());
+
+        this->uploadAndKeepServer(id);
+        EXPECT_EQ(foldersOf(folder), QStringList({d17, d18}));
+        EXPECT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"cari.fbk", "stok.fbk"}));
+        EXPECT_EQ(stampFolderFiles(folder + u'/' + d18), QStringList{"cari.fbk"});
+    }
+}
+
+// A Firebird folder job finds databases whose names the local database cannot hold (its text is Windows-1254):
+// every file of the run is queued and sent under its own name, and the folder then counts as the complete backup
+// it is. (The other kinds name their files after texts the job editor stored: those the database holds.)
+TYPED_TEST(CompleteBackupRetention, EveryFileOfARunReachesTheServerWhateverScriptItsNameIsWrittenIn)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(this->serverInPlace());
+    // The last one's path, as the queue keeps it, is longer than the 200 characters the queue once held.
+    const QString longName = QStringLiteral("Бухгалтерия_предприятия_основная");
+    for (const QString& name : {QStringLiteral("a.fdb"), QStringLiteral("Склад.fdb"), QStringLiteral("z.fdb"),
+                                QStringLiteral("Депо/b.fdb"), longName + QStringLiteral(".fdb")}) {
+        QDir().mkpath(QFileInfo(this->source(QStringLiteral("db/") + name)).path());
+        testing_support::createFirebirdDatabase(this->source(QStringLiteral("db/") + name), {"CREATE TABLE T (I INTEGER)"});
+    }
+    this->addJob(serverJob(1, firebirdFolderJob(this->source(QStringLiteral("db")))), 1);
+    const QString folder = kind.jobFolder(QStringLiteral("Is 1"));
+
+    for (const int day : {17, 18}) {
+        SCOPED_TRACE(day);
+        this->now = EncodeDateTime(2024, 5, day, 10, 0, 0, 0);
+        const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), this->now);
+        this->run(1);
+        EXPECT_EQ(this->history(1).last(), (BackupJobFixture::HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
+        EXPECT_EQ(this->waitingUploads().size(), 5);
+        EXPECT_GT(engine::StoredFileName(this->runFolder(1, QStringLiteral("Is 1")) + longName + QStringLiteral(".fbk")).size(), 200);
+        this->uploadAndKeepServer(1);
+        EXPECT_EQ(this->queue(), QStringList());
+        // The run's folder holds every file; the day before's, complete too, went for the newer complete one.
+        EXPECT_EQ(foldersOf(folder), QStringList{stamp});
+        EXPECT_EQ(stampFolderFiles(folder + u'/' + stamp),
+                  QStringList({"a.fbk", "b.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Склад.fbk"}));
+    }
+    EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
 }
 
 TEST(CompleteBackup, AFolderCountsWhenItHoldsARealFileAndEverySplitArchiveWhole)

@@ -18,6 +18,7 @@
 #include "LocalDatabaseFixture.h"
 #include "QoGenelSystem.h"
 #include "QoStorage.h"
+#include "QueuedFileName.h"
 #include "UThreadStringList.h"
 #include "RecordingApplicationView.h"
 #include "RemoteLeftovers.h"
@@ -826,6 +827,32 @@ TEST_F(PacedUploadQueue, TheTransfersPercentageRisesTo100WithTheBytesSent)
     messages.removeDuplicates();
     EXPECT_GE(messages.size(), 3) << messages.join(" | ").toStdString();
     EXPECT_EQ(view.Progress().Progress_Mesaj(), sending + FormatByteSize(size));
+}
+
+TEST(QueuedFileName, ANameTheDatabaseCannotHoldIsKeptInAFormItHoldsAndReadBackExactly)
+{
+    const struct {
+        QString name;
+        QString stored; // empty: kept as it is
+    } cases[] = {
+        {"/yedek/İş_2024_05_17_14_30/ŞÇĞÜÖı.fbk", ""},
+        {"/yedek/100% dolu.zip", ""},
+        {"/yedek/Склад.fbk", "%/yedek/%D0%A1%D0%BA%D0%BB%D0%B0%D0%B4.fbk"},
+        {"/yedek/%41 Склад%.fbk", "%/yedek/%2541 %D0%A1%D0%BA%D0%BB%D0%B0%D0%B4%25.fbk"},
+        {"%alt/a.fbk", "%%25alt/a.fbk"}, // a name beginning with the mark is always escaped
+        {QString::fromUtf8("/yedek/\xF0\x9F\x98\x80.zip"), "%/yedek/%F0%9F%98%80.zip"},
+        {QStringLiteral("/yedek/") + QChar(0xD800) + QStringLiteral(".zip"), "%/yedek/%ED%A0%80.zip"}, // a lone surrogate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString stored = engine::StoredFileName(c.name);
+        EXPECT_EQ(stored, c.stored.isEmpty() ? c.name : c.stored);
+        EXPECT_TRUE(rtl::isCp1254(stored));
+        EXPECT_EQ(engine::RealFileName(stored), c.name);
+    }
+    // Rows of older versions, and a mark without hex digits after it, read as they stand.
+    EXPECT_EQ(engine::RealFileName("/yedek/a%2.zip"), "/yedek/a%2.zip");
+    EXPECT_EQ(engine::RealFileName("%/yedek/a%2.zip"), "/yedek/a%2.zip");
 }
 
 TEST(FtpTransferEvents, WorkSendsTheRoundedPercentageOfTheTotalAndTheBytesDone)
