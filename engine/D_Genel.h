@@ -275,8 +275,9 @@ public:
     // error pair and, outside a manual run, the notification; a deleted job or an FTP server without its
     // data deletes the row; a stored password that cannot be deciphered fails the row. The row's file name is
     // read as StoredFileName keeps it (engine/QueuedFileName.h). A file that reaches its stamp folder, or finds a
-    // file of its name there already, is no longer owed to the server (BEKLEYENYUKLEME). Raises only for errors
-    // of the local database (D_Genel_Upload.cpp).
+    // file of its name there already, is no longer owed to the server (BEKLEYENYUKLEME); a file of its name and
+    // size there fails the row with RemoteAlreadyThereText. Raises only for errors of the local database
+    // (D_Genel_Upload.cpp).
     void FtpUpload(qint64 Id);
 
     // ======== retention (D_Genel_Retention.cpp; the worker's thread; nothing is reported but backups stamped

@@ -235,8 +235,9 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     const QString name = QFileInfo(Row.FileName).fileName();
     const QString temporary = engine::RemoteTemporaryName(name);
     const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
-    // A file of that name in the stamp folder is another run's backup (two runs in one minute): it is never
-    // replaced. Looked at before the transfer and again right before the rename.
+    // A file of that name in the stamp folder is never replaced: another run's backup (two runs in one minute), or
+    // this one's, sent by an attempt that ended before its row went. Looked at before the transfer and again right
+    // before the rename.
     const auto remoteNameTaken = [&] {
         net::FtpListing listing;
         const net::FtpResult listed = IdFtpClient->list(listing);
@@ -246,8 +247,10 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
         }
         if (!listing.files.contains(name) && !listing.others.contains(name))
             return false;
+        qint64 remote = -1;
+        const bool same = IdFtpClient->size(name, remote).ok && remote == QFileInfo(Row.FileName).size();
         UploadLanded(Row);
-        FtpUploadFailed(Row, failed + engine::RemoteNameTakenText(), true);
+        FtpUploadFailed(Row, failed + (same ? engine::RemoteAlreadyThereText() : engine::RemoteNameTakenText()), true);
         return true;
     };
     if (remoteNameTaken())
@@ -308,7 +311,7 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
         return;
     }
     // A file of its name stands in the stamp folder already: the folder is not short of it.
-    if (result.Message == engine::RemoteNameTakenText())
+    if (result.Message == engine::RemoteNameTakenText() || result.Message == engine::RemoteAlreadyThereText())
         UploadLanded(Row);
     if (Cancelled() || result.Cancelled)
         FtpUploadFailed(Row, failed + kUploadCancelled, false);

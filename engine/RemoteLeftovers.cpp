@@ -17,6 +17,11 @@ QString RemoteNameTakenText()
     return QStringLiteral("Sunucuda aynı adlı bir dosya var; başka bir yedeğin üzerine yazılmadı.");
 }
 
+QString RemoteAlreadyThereText()
+{
+    return QStringLiteral("Dosya sunucuda zaten var (aynı ad ve boyutta); yeniden gönderilmedi.");
+}
+
 QString RemoteTemporaryName(const QString& Name)
 {
     return Name + QLatin1String(RemoteTemporarySuffix);

@@ -17,6 +17,9 @@ inline constexpr const char* RemoteTemporarySuffix = ".qoyukleme";
 // Why an upload stopped short of its rename: a file of the archive's name stands in the stamp folder, another
 // run's backup, which an upload never replaces.
 QString RemoteNameTakenText();
+// Why an upload stopped short: a file of the archive's name and size stands in the stamp folder, most likely
+// this file itself, sent by an earlier attempt that ended before its queue row went.
+QString RemoteAlreadyThereText();
 
 // Name with RemoteTemporarySuffix.
 QString RemoteTemporaryName(const QString& Name);

@@ -128,19 +128,26 @@ helpers::CommandResult upload(const QString& rclone, const QString& config, cons
         return helpers::CommandResult::failure(kFileNotFound + file);
 
     removeEmptyStampFolders(rclone, config, cloudId, parameters.value(QStringLiteral("BACKUPNAME")));
-    // A file of that name in the folder is another run's backup (two runs in one minute): never replaced.
+    // A file of that name in the folder is never replaced: another run's backup (two runs in one minute), or this
+    // one, sent by an attempt that ended before its queue row went. Each line: the size, ";", the name.
     const QString target = remoteFile(cloudId, parameters.value(QStringLiteral("BACKUPNAME")), file);
     const qsizetype slash = std::max(target.lastIndexOf(u'/'), target.indexOf(u':'));
+    const qint64 size = info.size();
     const RcloneCall present = callRclone(rclone, config,
-                                          {QStringLiteral("lsf"), QStringLiteral("--files-only"), QStringLiteral("--"),
+                                          {QStringLiteral("lsf"), QStringLiteral("--files-only"), QStringLiteral("--format"),
+                                           QStringLiteral("sp"), QStringLiteral("--"),
                                            target.left(slash + (target.at(slash) == u':' ? 1 : 0))});
     if (present.exitCode != kRcloneDirectoryNotFound) {
         if (present.failure)
             return *present.failure;
-        if (QString::fromUtf8(present.output).split(u'\n').contains(target.mid(slash + 1)))
-            return helpers::CommandResult::failure(engine::RemoteNameTakenText());
+        for (const QString& line : QString::fromUtf8(present.output).split(u'\n')) {
+            const qsizetype separator = line.indexOf(u';');
+            if (separator > 0 && line.mid(separator + 1) == target.mid(slash + 1))
+                return helpers::CommandResult::failure(line.left(separator).toLongLong() == size
+                                                           ? engine::RemoteAlreadyThereText()
+                                                           : engine::RemoteNameTakenText());
+        }
     }
-    const qint64 size = info.size();
     qint64 shown = 0;
     qsizetype seen = 0;
     helpers::writeProgressFile(progressFile, size, 0);

@@ -774,6 +774,48 @@ TEST_F(UploadQueue, TwoRunsInOneMinuteNeverReplaceEachOthersFileOnTheServer)
     EXPECT_EQ(readBytes(local), "ikinci") << "a file that did not go up stays";
 }
 
+// An attempt that ended after the rename, before its row went (the program killed by an update), leaves its file on
+// the server and its row waiting: the retry says the file is there already; another file of that name stays
+// another run's. Either way the file is never replaced, the local file stays, and the run no longer owes the server
+// that name (its folder holds a file of it).
+TEST_F(UploadQueue, ARetriedRowWhoseFileIsOnTheServerAlreadySaysSo)
+{
+    ASSERT_SERVER();
+    addServer();
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    job(1);
+    connected = true;
+    const struct {
+        const char* what;
+        QByteArray there;
+        QString reason;
+    } cases[] = {{"the same file", "gönderildi", engine::RemoteAlreadyThereText()},
+                 {"another run's", "başka bir yedek", engine::RemoteNameTakenText()}};
+    int minute = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = EncodeDateTime(2024, 5, 17, 14, minute++, 0, 0);
+        const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), now);
+        const QString local = put(runFolder(1, QStringLiteral("Yedek 1")) + QStringLiteral("Склад.fbk"), "gönderildi");
+        const QString remote = server.root(machine + QStringLiteral("/Yedek 1/") + stamp + QStringLiteral("/Склад.fbk"));
+        put(remote, c.there);
+        module->FtpQueueEkle(job(1), local, QString());
+        const QList<qint64> rows = waitingUploads();
+        ASSERT_EQ(rows.size(), 1);
+
+        upload(rows.first());
+
+        const QueueRow row = queueRow(rows.first());
+        EXPECT_EQ(row.iptal, 1);
+        // The error keeps '?' for what the database cannot hold, as a history line does.
+        EXPECT_EQ(row.error, rtl::fromCp1254(rtl::toCp1254(QStringLiteral("Ftp sunucusuna ") + local +
+                                                           QStringLiteral(" dosyası gönderilemedi. ") + c.reason)));
+        EXPECT_EQ(readBytes(remote), c.there);
+        EXPECT_TRUE(QFile::exists(local));
+        EXPECT_EQ(testing_support::FirebirdConnection(file).scalar("SELECT COUNT(*) FROM BEKLEYENYUKLEME").toInt(), 0);
+    }
+}
+
 namespace {
 
 // The server takes 4 MB a second: what the socket buffers cannot hold (some MB on loopback) is paced by the
@@ -960,6 +1002,32 @@ TEST_F(CloudUploadQueue, TheHelperPlacesTheFileUnderTheJobAndStampAndTheQuotaIsA
     EXPECT_TRUE(QFileInfo::exists(chained));
 }
 
+// The retry of a row whose file the drive holds already says so; another run's file of that name stays another
+// run's.
+TEST_F(CloudUploadQueue, ARetriedRowWhoseFileIsOnTheDriveAlreadySaysSo)
+{
+    addCloudServer();
+    addUploadJob();
+    job(1);
+    connected = true;
+    const QString local = put(target(1) + QStringLiteral("/Yedek 1_") + kUploadStamp + QStringLiteral("/x.zip"), "gönderildi");
+    const QString there = drive(QStringLiteral("Yedek 1/") + kUploadStamp + QStringLiteral("/x.zip"));
+    for (const QByteArray& bytes : {QByteArray("gönderildi"), QByteArray("başkası")}) {
+        put(there, bytes);
+        module->FtpQueueEkle(job(1), local, QString());
+        const QList<qint64> rows = waitingUploads();
+        ASSERT_EQ(rows.size(), 1);
+        upload(rows.first());
+        const QueueRow row = queueRow(rows.first());
+        EXPECT_EQ(row.iptal, 1);
+        EXPECT_EQ(row.error, QStringLiteral("Bulut sunucusuna ") + local + QStringLiteral(" dosyası gönderilemedi. ") +
+                                 (bytes == "gönderildi" ? engine::RemoteAlreadyThereText() : engine::RemoteNameTakenText()));
+        EXPECT_EQ(readBytes(there), bytes);
+        EXPECT_EQ(testing_support::FirebirdConnection(file).scalar("SELECT COUNT(*) FROM BEKLEYENYUKLEME").toInt(), 0);
+        testing_support::FirebirdConnection(file).exec("DELETE FROM FTPQUEUE");
+    }
+}
+
 TEST_F(CloudUploadQueue, AFailingHelperRecordsItsMessageAndACancelRecordsTheCancel)
 {
     const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
@@ -1023,6 +1091,7 @@ protected:
     void uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root,
                                    const std::function<void()>& HandOver = {});
     void secondRunOfTheMinuteKeepsTheFirstsFile(const QString& Address, const std::function<QString(const QString&)>& Root);
+    void retriedRowFindsItsFileThere(const QString& Address, const std::function<QString(const QString&)>& Root);
     QString failedText(const QString& Local, const QString& Reason) const
     {
         return QStringLiteral("Bulut sunucusuna ") + Local + QStringLiteral(" dosyası gönderilemedi. ") + Reason;
@@ -1104,6 +1173,48 @@ void WebDavUploadQueue::secondRunOfTheMinuteKeepsTheFirstsFile(const QString& Ad
     EXPECT_EQ(row.iptal, 1);
     EXPECT_EQ(row.error, failedText(local, engine::RemoteNameTakenText()));
     EXPECT_EQ(readBytes(local), "ikinci");
+}
+
+// An attempt that ended after the move, before its row went: the retry of the row says the file is there already,
+// and the run no longer owes the server that name.
+void WebDavUploadQueue::retriedRowFindsItsFileThere(const QString& Address, const std::function<QString(const QString&)>& Root)
+{
+    addWebDavServer(Address.chopped(1));
+    addUploadJob();
+    job(1);
+    connected = true;
+    const QString local = put(target(1) + QStringLiteral("/Yedek 1_") + kUploadStamp + QStringLiteral("/x.zip"), "gönderildi");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        module->FtpQueueEkle(job(1), local, QString());
+        const QList<qint64> rows = waitingUploads();
+        ASSERT_EQ(rows.size(), 1);
+        upload(rows.first());
+        if (attempt == 0) {
+            ASSERT_FALSE(queueRow(rows.first()).exists) << shownError().toStdString();
+            continue;
+        }
+        const QueueRow row = queueRow(rows.first());
+        EXPECT_EQ(row.iptal, 1);
+        EXPECT_EQ(row.error, failedText(local, engine::RemoteAlreadyThereText()));
+    }
+    EXPECT_EQ(filesBelow(Root(QStringLiteral("Yedek_1/") + kUploadStamp)), QStringList{"x.zip"});
+    EXPECT_EQ(testing_support::FirebirdConnection(file).scalar("SELECT COUNT(*) FROM BEKLEYENYUKLEME").toInt(), 0);
+}
+
+TEST_F(WebDavUploadQueue, ARetriedRowWhoseFileIsOnRcloneAlreadySaysSo)
+{
+    WebDavTestServer server(kUploadUser, kUploadPassword);
+    ASSERT_DAV(server);
+    retriedRowFindsItsFileThere(server.address(), [&](const QString& Path) { return server.root(Path); });
+}
+
+TEST_F(WebDavUploadQueue, ARetriedRowWhoseFileIsOnApacheAlreadySaysSo)
+{
+    ApacheWebDavServer server(kUploadUser, kUploadPassword);
+    ASSERT_DAV(server);
+    retriedRowFindsItsFileThere(server.address(), [&](const QString& Path) { return server.root(Path); });
+    if (HasFailure())
+        ADD_FAILURE() << server.log().toStdString();
 }
 
 TEST_F(WebDavUploadQueue, TwoRunsInOneMinuteNeverReplaceEachOthersFileOnRclone)
