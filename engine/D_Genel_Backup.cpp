@@ -19,6 +19,7 @@
 #include "QoStorage.h"
 #include "QueuedFileName.h"
 #include "RemoteLeftovers.h"
+#include "RetentionRules.h"
 #include "RunJournal.h"
 #include "RunRemoval.h"
 #include "SysUtils.h"
@@ -42,6 +43,7 @@ namespace engine {
 // cleaned (no closing "/").
 struct JobRun {
     TDateTime Time = 0;
+    QDateTime Instant; // the real instant (UTC) of Time
     bool Completed = false;
     QList<RunRecord> Records;
     QHash<QString, qsizetype> Folders; // the Folder records by path
@@ -178,6 +180,35 @@ void TD_Genel::Yedekle(const TDataSet& Dataset)
         // A failure to write this row passes on to the caller.
         ReportError(Dataset, QStringLiteral("Yedekleme işleminde problem meydana geldi. ") + ExceptionMessage(e));
     }
+    // Before retention looks at the run's folders.
+    try {
+        KeepRunInstant(Dataset);
+    } catch (const std::exception& e) {
+        DebugLog(QStringLiteral("Yedekleme : ") + ExceptionMessage(e));
+    }
+}
+
+void TD_Genel::KeepRunInstant(const TDataSet& Row)
+{
+    // Only a run that holds its folder: one that found another run's folder there ("Hedef dizin mevcut.") or
+    // removed its own tells nothing of the folder's instant.
+    if (!FJobRun || FJobRun->Time == 0 || (RunFoldersOf(1).isEmpty() && RunFoldersOf(2).isEmpty()))
+        return;
+    const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), FJobRun->Time);
+    const std::optional<QDateTime> time = retention::StampTime(stamp);
+    if (!time || !retention::StampMisplacesRun(*time, FJobRun->Instant))
+        return;
+    // One instant per stamp: a run of the same stamp again (its folder overwritten) replaces it.
+    db::FirebirdGuard guard(*ThreadYedek_DB);
+    if (!ThreadYedek_Tr->Active())
+        ThreadYedek_Tr->StartTransaction();
+    qo::SQLCalistirIB3(ThreadYedek_Tr, QStringLiteral("DELETE FROM CALISMAZAMANI WHERE YEDEKBLKODU=? AND ZAMANSTR=?"),
+                       QVariantList{jobKey(Row), stamp}, QVariant(), true);
+    insertOnWorkerConnection(ThreadYedek_DB, ThreadYedek_Tr,
+                             QStringLiteral("INSERT INTO CALISMAZAMANI (BLKODU, YEDEKBLKODU, ZAMANSTR, UTCSANIYE) "
+                                            "VALUES (GEN_ID(CALISMAZAMANI_GEN,1), :P1, :P2, :P3)"),
+                             {{QStringLiteral("P1"), jobKey(Row)}, {QStringLiteral("P2"), stamp},
+                              {QStringLiteral("P3"), FJobRun->Instant.toSecsSinceEpoch()}});
 }
 
 QString TD_Genel::RunJournalFile()
@@ -196,6 +227,21 @@ void TD_Genel::BeginJobRun(TDateTime T)
 {
     FJobRun = std::make_shared<engine::JobRun>();
     FJobRun->Time = T;
+    if (T != 0)
+        FJobRun->Instant = PresentInstant();
+}
+
+QDateTime TD_Genel::PresentInstant() const
+{
+    const TDateTime now = CurrentTime();
+    const QDateTime wall(DateTimeToQDate(now), DateTimeToQTime(now), Qt::UTC);
+    if (CurrentInstant) {
+        const QDateTime instant = CurrentInstant().toUTC();
+        const QDateTime local = instant.toLocalTime();
+        if (std::abs(QDateTime(local.date(), local.time(), Qt::UTC).secsTo(wall)) <= 120)
+            return instant;
+    }
+    return retention::StampInstant(wall);
 }
 
 TDateTime TD_Genel::JobRunTime() const

@@ -87,36 +87,27 @@ void TD_Genel::YedekSilEkle(const QString& Klasor, const QDateTime& Zaman)
     table.Post();
 }
 
-QStringList TD_Genel::YedekSilIsaretle(int Rule, int X, QStringList& Ahead)
+QStringList TD_Genel::YedekSilIsaretle(int Rule, int X, QStringList& Ahead, const QHash<QString, QDateTime>& Instants)
 {
     TJvMemoryData& table = *JvMemoryYedekSil;
     table.SortOnFields(QStringLiteral("ZAMAN"));
-    const TDateTime now = CurrentTime();
-    const QDateTime present = retention::StampPresent(DateTimeToQDate(now), DateTimeToQTime(now));
-    // The times come again from the stamps that end every KLASOR, exactly as they were read; a stamp ahead of
-    // the present takes no part.
-    QList<QDateTime> times;
-    QList<bool> counted;
+    // The times come again from the stamps that end every KLASOR, exactly as they were read; each counts at the
+    // real instant of its run.
+    QList<retention::TimedBackup> backups;
     for (table.First(); !table.Eof(); table.Next()) {
         const QString folder = table.FieldByName(QStringLiteral("KLASOR"))->AsString();
-        const QDateTime time = *retention::StampTime(QStringView(folder).right(retention::kStampLength));
-        counted << !retention::StampAhead(time, present);
-        if (counted.last())
-            times << time;
-        else
-            Ahead << folder;
+        const QString stamp = folder.right(retention::kStampLength);
+        const QDateTime time = *retention::StampTime(stamp);
+        backups.append({folder, time, Instants.value(stamp, retention::StampInstant(time))});
     }
-    const QList<bool> marked = retention::MarkByRule(Rule, X, times);
-    QStringList chosen;
-    qsizetype i = 0, t = 0;
-    for (table.First(); !table.Eof(); table.Next(), ++i) {
-        if (!counted[i] || !marked[t++])
-            continue;
-        table.Edit();
-        table.FieldByName(QStringLiteral("SIL"))->SetAsBoolean(true);
-        table.Post();
-        chosen << table.FieldByName(QStringLiteral("KLASOR"))->AsString();
-    }
+    const QStringList chosen = retention::ChooseByRule(backups, Rule, X, PresentInstant(), &Ahead);
+    const QSet<QString> marked(chosen.cbegin(), chosen.cend());
+    for (table.First(); !table.Eof(); table.Next())
+        if (marked.contains(table.FieldByName(QStringLiteral("KLASOR"))->AsString())) {
+            table.Edit();
+            table.FieldByName(QStringLiteral("SIL"))->SetAsBoolean(true);
+            table.Post();
+        }
     return chosen;
 }
 
@@ -147,7 +138,7 @@ void TD_Genel::YedekSilKontrol(const TDataSet& Row, bool AHedef2)
     }
 
     QStringList ahead;
-    const QStringList chosen = YedekSilIsaretle(rule, JobNumber(Row, "YEDEKSIL_GUN"), ahead);
+    const QStringList chosen = YedekSilIsaretle(rule, JobNumber(Row, "YEDEKSIL_GUN"), ahead, RunInstantsOf(Row));
     // The folder of the run that just ended stays whatever the rule says (the clock may have gone back).
     QSet<QString> justMade;
     for (const QString& folder : RunFoldersOf(AHedef2 ? 2 : 1))
@@ -180,7 +171,7 @@ QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDat
             YedekSilEkle(name, *time);
     }
     QStringList ahead;
-    const QStringList chosen = YedekSilIsaretle(rule, JobNumber(Dataset, "SUNUCUYEDEKSIL_GUN"), ahead);
+    const QStringList chosen = YedekSilIsaretle(rule, JobNumber(Dataset, "SUNUCUYEDEKSIL_GUN"), ahead, RunInstantsOf(Dataset));
     if (Ahead)
         *Ahead = ahead;
     return chosen;
@@ -216,6 +207,23 @@ QHash<QString, QStringList> TD_Genel::OwedFilesByStamp(const TDataSet& Row)
     return files;
 }
 
+QHash<QString, QDateTime> TD_Genel::RunInstantsOf(const TDataSet& Row)
+{
+    QHash<QString, QDateTime> instants;
+    db::FirebirdGuard guard(*ThreadYedek_DB);
+    TQoIBQuery runs;
+    runs.SetUniDirectional(true);
+    runs.SetDatabase(ThreadYedek_DB);
+    runs.SetTransaction(ThreadYedek_Tr);
+    qo::SQLCalistirIB2(&runs, QStringLiteral("SELECT ZAMANSTR, UTCSANIYE FROM CALISMAZAMANI WHERE YEDEKBLKODU=") +
+                                  QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()));
+    for (; !runs.Eof(); runs.Next())
+        instants.insert(JobText(runs, "ZAMANSTR"),
+                        QDateTime::fromSecsSinceEpoch(runs.FieldByName(QStringLiteral("UTCSANIYE"))->AsLargeInt(), Qt::UTC));
+    runs.Close();
+    return instants;
+}
+
 QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders,
                                             const TServerFileLister& ListFiles)
 {
@@ -235,10 +243,18 @@ QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringLi
         backups << folder;
     }
     QStringList ahead;
-    const QStringList chosen = YedekSilListesi(backups, Row, &ahead);
+    QStringList chosen = YedekSilListesi(backups, Row, &ahead);
+    // A folder this run uploaded to stays whatever the rule says (the clock may have gone back).
+    const QString job = QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()) + u'\n';
+    chosen.removeIf([&](const QString& Folder) { return FUploadedFolders.contains(job + Folder); });
     if (!ahead.isEmpty())
         YedekLogEkle(Row, kServerAheadKept + ahead.join(QStringLiteral(", ")), 1);
     return chosen;
+}
+
+void TD_Genel::BeginRunPass()
+{
+    FUploadedFolders.clear();
 }
 
 void TD_Genel::FtpDelete(const TDataSet& Row)
@@ -273,9 +289,21 @@ void TD_Genel::FtpDelete(const TDataSet& Row)
                                QStringLiteral("DEL_PROCESS_TYPE=") + numberText(Row, "SUNUCUYEDEKSIL"),
                                QStringLiteral("DEL_PROCESS_DAY=") + numberText(Row, "SUNUCUYEDEKSIL_GUN")};
         // A drive shows a file only once its upload is complete: the helper learns which files runs still owe
-        // it, so that a folder missing them is not counted as a backup.
+        // it, so that a folder missing them is not counted as a backup; which runs their stamps misplace; and
+        // which folders this run uploaded to, which stay.
         if (const QString queued = engine::QueuedFilesText(OwedFilesByStamp(Row)); !queued.isEmpty())
             parameters << QStringLiteral("DEL_QUEUED=") + queued;
+        if (const QString instants = engine::RunInstantsText(RunInstantsOf(Row)); !instants.isEmpty())
+            parameters << QStringLiteral("DEL_INSTANTS=") + instants;
+        QStringList keep;
+        const QString job = QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()) + u'\n';
+        for (const QString& folder : std::as_const(FUploadedFolders))
+            if (folder.startsWith(job))
+                keep << folder.mid(job.size());
+        if (!keep.isEmpty()) {
+            keep.sort();
+            parameters << QStringLiteral("DEL_KEEP=") + keep.join(u',');
+        }
         FendraluCommand(QStringLiteral("AUTODELETE"), tip, server.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(),
                         parameters, AutoDeleteTimeoutMs.load());
     } else if (tip == QLatin1String("WEBDAV")) {

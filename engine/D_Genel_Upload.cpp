@@ -249,7 +249,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
             return false;
         qint64 remote = -1;
         const bool same = IdFtpClient->size(name, remote).ok && remote == QFileInfo(Row.FileName).size();
-        UploadLanded(Row);
+        UploadLanded(Row, false);
         FtpUploadFailed(Row, failed + (same ? engine::RemoteAlreadyThereText() : engine::RemoteNameTakenText()), true);
         return true;
     };
@@ -266,7 +266,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
             return;
         }
         FtpQueueSil(Row.Id);
-        UploadLanded(Row);
+        UploadLanded(Row, true);
         FtpUploadedFileSil(Row);
         IdFtpClient->disconnect();
         return;
@@ -304,7 +304,7 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
     if (result.Result) {
         ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
         FtpQueueSil(Row.Id);
-        UploadLanded(Row);
+        UploadLanded(Row, true);
         FtpUploadedFileSil(Row);
         RequestsDiskStatus->Add(Row.ServerKey + QStringLiteral(",-1"));
         PostToMainForm(WM_DISKSTATUSREQUEST);
@@ -312,7 +312,7 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
     }
     // A file of its name stands in the stamp folder already: the folder is not short of it.
     if (result.Message == engine::RemoteNameTakenText() || result.Message == engine::RemoteAlreadyThereText())
-        UploadLanded(Row);
+        UploadLanded(Row, false);
     if (Cancelled() || result.Cancelled)
         FtpUploadFailed(Row, failed + kUploadCancelled, false);
     else
@@ -345,8 +345,10 @@ void TD_Genel::FtpQueueSil(qint64 Id)
                        QVariant(), true);
 }
 
-void TD_Genel::UploadLanded(const TUploadRow& Row)
+void TD_Genel::UploadLanded(const TUploadRow& Row, bool Sent)
 {
+    if (Sent)
+        FUploadedFolders.insert(QString::number(Row.Job) + u'\n' + Row.Stamp);
     db::FirebirdGuard guard(*ThreadYedek_DB);
     if (!ThreadYedek_Tr->Active())
         ThreadYedek_Tr->StartTransaction();

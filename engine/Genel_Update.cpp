@@ -203,6 +203,14 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder)
                        "ZAMANSTR VARCHAR(25), DOSYAADI VARCHAR(1000));"),
         QStringLiteral("CREATE GENERATOR BEKLEYENYUKLEME_GEN;"),
     });
+    // The real instant of a run whose stamp reads as another time, in seconds since 1970-01-01 00:00 UTC: the
+    // second pass of the hour that a fall-back change repeats. Retention orders that run's backups by it.
+    Holder.Add(QStringLiteral("CALISMAZAMANI"), {
+        QStringLiteral("SELECT FIRST 1 BLKODU FROM CALISMAZAMANI"),
+        QStringLiteral("CREATE TABLE CALISMAZAMANI (BLKODU BIGINT NOT NULL PRIMARY KEY, YEDEKBLKODU BIGINT, "
+                       "ZAMANSTR VARCHAR(25), UTCSANIYE BIGINT);"),
+        QStringLiteral("CREATE GENERATOR CALISMAZAMANI_GEN;"),
+    });
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 // renamed when complete; what a cut transfer left there (a temporary file in a stamp folder of the job) is
 // recognised by these rules and removed at the next attempt. Pure functions; any thread.
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -52,5 +53,11 @@ QString RunStampOfFile(const QString& FileName, const QString& Adi);
 QString QueuedFilesText(const QHash<QString, QStringList>& ByStamp);
 // The names QueuedFilesText wrote; nothing for text that is not such an object.
 std::optional<QHash<QString, QStringList>> QueuedFilesFromText(const QString& Text);
+
+// The real instants kept for runs whose stamps misplace them, by stamp, as one line for the cloud helper: "stamp="
+// and the seconds since 1970-01-01 00:00 UTC, joined by ","; "" when there are none.
+QString RunInstantsText(const QHash<QString, QDateTime>& Instants);
+// The instants RunInstantsText wrote; nothing for text that is not such a line.
+std::optional<QHash<QString, QDateTime>> RunInstantsFromText(const QString& Text);
 
 } // namespace engine

@@ -202,7 +202,8 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
         return helpers::CommandResult::success();
     if (!hasSection(config, cloudId))
         return helpers::CommandResult::failure(kNotAuthorised);
-    // The files that runs still owe the drive; text that cannot be read deletes nothing.
+    // The files that runs still owe the drive, and the real instants of runs that their stamps misplace; text
+    // that cannot be read deletes nothing.
     QHash<QString, QStringList> queued;
     if (const QString text = parameters.value(QStringLiteral("DEL_QUEUED")); !text.isEmpty()) {
         const std::optional<QHash<QString, QStringList>> read = engine::QueuedFilesFromText(text);
@@ -210,6 +211,10 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
             return helpers::CommandResult::failure(kUnreadableQueue);
         queued = *read;
     }
+    const std::optional<QHash<QString, QDateTime>> instants =
+        engine::RunInstantsFromText(parameters.value(QStringLiteral("DEL_INSTANTS")));
+    if (!instants)
+        return helpers::CommandResult::failure(kUnreadableQueue);
     const QString jobFolder = cloudId + u':' + folder;
     const RcloneCall listed =
         callRclone(rclone, config,
@@ -222,10 +227,11 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
     const std::optional<QStringList> names = countedFolders(listed.output, queued);
     if (!names)
         return helpers::CommandResult::failure(rcloneFailed(0, QString::fromUtf8(listed.output.trimmed())));
-    // A folder stamped ahead of this machine's clock is left alone and never counts as the newest.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QStringList chosen = retention::ServerFoldersToDelete(*names, kind, rule, parameterNumber(parameters, "DEL_PROCESS_DAY"),
-                                                                retention::StampPresent(now.date(), now.time()));
+    // A folder stamped ahead of this machine's clock is left alone and never counts as the newest; the folders
+    // that uploads of the engine's run went to (DEL_KEEP) stay.
+    const QStringList chosen = retention::ServerFoldersToDelete(
+        *names, kind, rule, parameterNumber(parameters, "DEL_PROCESS_DAY"), QDateTime::currentDateTimeUtc(), *instants,
+        parameters.value(QStringLiteral("DEL_KEEP")).split(u',', Qt::SkipEmptyParts));
     for (const QString& name : chosen) {
         const RcloneCall purged = callRclone(rclone, config, {QStringLiteral("purge"), QStringLiteral("--"), jobFolder + u'/' + name});
         if (purged.failure)

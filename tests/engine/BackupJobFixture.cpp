@@ -152,6 +152,7 @@ QList<qint64> BackupJobFixture::waitingUploads()
 void BackupJobFixture::uploadAndKeepServer(qint64 Id)
 {
     job(Id); // the module connected
+    module->BeginRunPass();
     for (const qint64 key : waitingUploads())
         module->FtpUpload(key);
     module->FtpDelete(job(Id));

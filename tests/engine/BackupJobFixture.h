@@ -51,7 +51,7 @@ protected:
     // The keys of the waiting queue rows (IPTAL 0), oldest first.
     QList<qint64> waitingUploads();
     // What the worker does after the jobs of a run: every waiting row uploaded, then server retention for job
-    // Id.
+    // Id (the run begun with BeginRunPass).
     void uploadAndKeepServer(qint64 Id);
     // The program started again: a new data module with the same seams, connected at the next job().
     void restartModule();

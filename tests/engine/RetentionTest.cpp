@@ -21,10 +21,12 @@
 #include "WebDavTestServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 #include <type_traits>
@@ -56,6 +58,24 @@ QStringList foldersOf(const QString& Folder)
     QStringList names = QDir(Folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
     names.sort();
     return names;
+}
+
+// Runs the test Test of this program in a child process in the time zone Zone with the variable Variable set to
+// Value (the test's own part runs there), and expects it to pass.
+void passesInTimeZone(const char* Zone, const char* Test, const char* Variable, const char* Value)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QString::fromLatin1(Zone));
+    environment.insert(QString::fromLatin1(Variable), QString::fromLatin1(Value));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(testing_support::childProgram(), {QStringLiteral("--gtest_filter=") + QLatin1String(Test)});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 // The files directly in Folder, sorted by code points.
@@ -301,8 +321,7 @@ TEST_F(RetentionAfterRuns, TheBackupJustMadeStaysAndBackupsStampedAheadAreLeftAl
                 // What stood ahead of the clock stays, named in the history after the run's own row.
                 QStringList ahead;
                 for (const QString& name : foldersOf(targetOf(id)))
-                    if (retention::StampAhead(*retention::StampTime(name.right(16)),
-                                              retention::StampPresent(DateTimeToQDate(now), DateTimeToQTime(now))))
+                    if (retention::StampAhead(*retention::StampTime(name.right(16)), *retention::StampTime(FormatDateTime("yyyy_mm_dd_hh_nn", now))))
                         ahead << QFileInfo(targetOf(id)).canonicalFilePath() + u'/' + name;
                 const QList<HistoryRow> rows = history(id);
                 ASSERT_GE(rows.size(), 2);
@@ -328,8 +347,8 @@ TEST_F(RetentionAfterRuns, TheBackupJustMadeStaysAndBackupsStampedAheadAreLeftAl
 }
 
 // The hour that the fall-back change repeats, in a child process of the test program in the time zone; the
-// child walks real instants ten minutes apart and reads the local clock at each.
-TEST_F(RetentionAfterRuns, TheFallBackHourKeepsTheBackupsJustMade)
+// child walks real instants ten minutes apart and reads the local clock at each, as the program reads both.
+TEST_F(RetentionAfterRuns, TheFallBackHourKeepsTheBackupsJustMadeAndTheNewestInRealTime)
 {
     const QByteArray start = qgetenv("QO_RETENTION_FALLBACK_UTC");
     if (start.isEmpty()) {
@@ -339,19 +358,8 @@ TEST_F(RetentionAfterRuns, TheFallBackHourKeepsTheBackupsJustMade)
         } zones[] = {{"Europe/Berlin", "2024-10-26T23:00:00Z"}, {"America/New_York", "2024-11-03T04:00:00Z"}};
         for (const auto& zone : zones) {
             SCOPED_TRACE(zone.zone);
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone.zone));
-            environment.insert(QStringLiteral("QO_RETENTION_FALLBACK_UTC"), QString::fromLatin1(zone.start));
-            QProcess child;
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(testing_support::childProgram(),
-                        {QStringLiteral("--gtest_filter=RetentionAfterRuns.TheFallBackHourKeepsTheBackupsJustMade")});
-            ASSERT_TRUE(child.waitForFinished(60000));
-            const QByteArray output = child.readAll();
-            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-            EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+            passesInTimeZone(zone.zone, "RetentionAfterRuns.TheFallBackHourKeepsTheBackupsJustMadeAndTheNewestInRealTime",
+                             "QO_RETENTION_FALLBACK_UTC", zone.start);
         }
         return;
     }
@@ -359,21 +367,32 @@ TEST_F(RetentionAfterRuns, TheFallBackHourKeepsTheBackupsJustMade)
     addJobWithRule(1, 1, 3, {{"HEDEFUZERINEYAZ", 1}});
     const QDateTime first = QDateTime::fromString(QString::fromLatin1(start), Qt::ISODate);
     ASSERT_TRUE(first.isValid());
+    QHash<QString, QDateTime> latest; // the folders made, by name, at the instant of their last run
     int repeated = 0;
     for (int i = 0; i < 24; ++i) {
-        const QDateTime local = first.addSecs(600 * i).toLocalTime();
+        const QDateTime instant = first.addSecs(600 * i);
+        const QDateTime local = instant.toLocalTime();
         const TDateTime reading = EncodeDateTime(local.date().year(), local.date().month(), local.date().day(),
                                                  local.time().hour(), local.time().minute(), 0, 0);
+        module->CurrentInstant = [instant] { return instant; };
         EXPECT_TRUE(runAt(1, reading)) << "the backup just made was deleted: " << local.toString(Qt::ISODate).toStdString();
-        if (history(1).last().message.startsWith(kAheadKept))
-            ++repeated;
+        const QString made = QFileInfo(folderAt(1, reading)).fileName();
+        repeated += latest.contains(made);
+        latest.insert(made, instant);
+        // The three newest in real time stay, whatever their stamps say; none counts as ahead of the clock.
+        QStringList newest = latest.keys();
+        std::sort(newest.begin(), newest.end(), [&](const QString& a, const QString& b) { return latest[a] > latest[b]; });
+        newest = newest.mid(0, 3);
+        newest.sort();
+        EXPECT_EQ(foldersOf(targetOf(1)), newest) << local.toString(Qt::ISODate).toStdString();
+        EXPECT_FALSE(history(1).last().message.startsWith(kAheadKept)) << local.toString(Qt::ISODate).toStdString();
     }
     EXPECT_GT(repeated, 0) << "the walk never reached the repeated hour: " << qgetenv("TZ").toStdString();
 }
 
 TEST(RetentionRules, TheCloudHelpersChoiceLeavesFoldersAheadOfItsClockAlone)
 {
-    const QDateTime present = retention::StampPresent(QDate(2024, 5, 17), QTime(14, 30, 59));
+    const QDateTime present = retention::StampInstant(QDateTime(QDate(2024, 5, 17), QTime(14, 30, 59), Qt::UTC));
     const QStringList names{stamp(1, 9), stamp(2, 9), stamp(3, 9), "2024_05_17_14_35", "2024_05_17_14_36", "2025_01_01_00_00"};
     // Keep 2: the newest that count are the 3rd and 14:35 (within the margin).
     EXPECT_EQ(retention::ServerFoldersToDelete(names, 5, 1, 2, present), QStringList({stamp(1, 9), stamp(2, 9)}));
@@ -474,6 +493,67 @@ TEST_F(FtpRetention, StampFoldersAheadOfTheClockStayAndAreNamedInTheHistory)
     EXPECT_FALSE(errorPairSent());
 }
 
+// A clock set back by four minutes (within the margin that clocks sharing a server may differ by): the folder
+// stamped before the change looks newer than the one just uploaded, which stays all the same.
+TEST_F(FtpRetention, TheFolderARunUploadedToStaysWhenAnotherLooksNewer)
+{
+    ASSERT_SERVER();
+    put(source(QStringLiteral("rapor.txt")));
+    put(jobFolder() + QStringLiteral("/2024_05_17_14_34/Job.zip"));
+    addServer();
+    addRetentionJob(1, {{"ZIP", 1}, {"HEDEF", target(1)}, {"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1},
+                        {"SUNUCUYEDEKSIL_GUN", 1}, {"YEDEKSIL", 0}});
+    run(1);
+    uploadAndKeepServer(1);
+    EXPECT_EQ(foldersOf(jobFolder()), QStringList({"2024_05_17_14_30", "2024_05_17_14_34"})) << server.log().toStdString();
+    EXPECT_EQ(stampFolderFiles(jobFolder() + QStringLiteral("/2024_05_17_14_30")), QStringList{"kaynak.zip"});
+
+    // The next run: the newest in real time stays alone.
+    now = EncodeDateTime(2024, 5, 17, 14, 40, 0, 0);
+    run(1);
+    uploadAndKeepServer(1);
+    EXPECT_EQ(foldersOf(jobFolder()), QStringList{"2024_05_17_14_40"}) << server.log().toStdString();
+}
+
+// An every-10-minutes zip job that deletes its archive once uploaded, the server keeping the newest backup, across
+// the hour that the fall-back change repeats (in a child process of the test program in the time zone, walking
+// real instants and reading the local clock at each): the backup just uploaded, the only copy there is, stays.
+TEST_F(FtpRetention, InTheFallBackHourTheBackupJustUploadedStaysAsTheNewestInRealTime)
+{
+    if (qgetenv("QO_SERVER_FALLBACK") != "1") {
+        passesInTimeZone("Europe/Berlin", "FtpRetention.InTheFallBackHourTheBackupJustUploadedStaysAsTheNewestInRealTime",
+                         "QO_SERVER_FALLBACK", "1");
+        return;
+    }
+    ASSERT_SERVER();
+    put(source(QStringLiteral("rapor.txt")));
+    addServer();
+    addRetentionJob(1, {{"ZIP", 1}, {"HEDEF", target(1)}, {"FTPGONDER_SIL", 1}, {"YEDEKSUNUCUBLKODU", kRetentionServer},
+                        {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}, {"YEDEKSIL", 0}});
+    // 02:03 to 02:53 summer time, then 02:00 to 03:00 winter time (27.10.2024, Berlin).
+    QList<QDateTime> instants;
+    for (int i = 0; i < 6; ++i)
+        instants << QDateTime(QDate(2024, 10, 27), QTime(0, 3 + 10 * i), Qt::UTC);
+    for (int i = 0; i <= 6; ++i)
+        instants << QDateTime(QDate(2024, 10, 27), QTime(1 + i / 6, (10 * i) % 60), Qt::UTC);
+    for (const QDateTime& instant : std::as_const(instants)) {
+        const QDateTime local = instant.toLocalTime();
+        SCOPED_TRACE(local.toString(Qt::ISODateWithMs).toStdString() + " " + local.timeZoneAbbreviation().toStdString());
+        now = EncodeDateTime(local.date().year(), local.date().month(), local.date().day(), local.time().hour(),
+                             local.time().minute(), 0, 0);
+        module->CurrentInstant = [instant] { return instant; };
+        run(1);
+        const QString stamp = local.toString(QStringLiteral("yyyy_MM_dd_HH_mm"));
+        ASSERT_TRUE(QFileInfo::exists(runFolder(1, QStringLiteral("Job")) + QStringLiteral("kaynak.zip")));
+        uploadAndKeepServer(1);
+        EXPECT_FALSE(QFileInfo::exists(runFolder(1, QStringLiteral("Job")))) << "the archive was deleted here once sent";
+        EXPECT_EQ(foldersOf(jobFolder()), QStringList{stamp}) << server.log().toStdString();
+        EXPECT_EQ(stampFolderFiles(jobFolder() + u'/' + stamp), QStringList{"kaynak.zip"});
+    }
+    for (const HistoryRow& row : history(1))
+        EXPECT_EQ(row, (HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
+}
+
 TEST_F(FtpRetention, AServerKeepingTheTargetsPathAndAnUnreachableOneAreLeftAlone)
 {
     ASSERT_SERVER();
@@ -527,6 +607,17 @@ protected:
             testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), {{"BLKODU", key}, {"TIP", QStringLiteral("ONEDRIVE")}});
     }
     QString helper() const { return dir.file(QStringLiteral("program/Fendralu/qofendralu")); }
+    // The real helper in place, its drive an rclone "alias" over a folder of the test; the folder.
+    QString realHelperDrive()
+    {
+        testing_support::placeHelper(helper(), QString::fromUtf8(QO_FENDRALU_PROGRAM));
+        const QString drive = dir.file(QStringLiteral("sürücü"));
+        const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
+        QDir().mkpath(settings);
+        writeBytes(settings + QStringLiteral("/rclone.conf"),
+                   QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kRetentionServer).arg(drive).toUtf8());
+        return drive;
+    }
 };
 
 } // namespace
@@ -553,12 +644,7 @@ TEST_F(CloudRetention, TheHelperGetsTheJobsFourLinesInOrderWithAnEmptyDayForANul
 
 TEST_F(CloudRetention, TheRealHelperLeavesTheThreeNewestOfSevenAndAJobNotUploadedYetIsNoFailure)
 {
-    testing_support::placeHelper(helper(), QString::fromUtf8(QO_FENDRALU_PROGRAM));
-    const QString drive = dir.file(QStringLiteral("sürücü"));
-    const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
-    QDir().mkpath(settings);
-    writeBytes(settings + QStringLiteral("/rclone.conf"),
-               QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kRetentionServer).arg(drive).toUtf8());
+    const QString drive = realHelperDrive();
     QStringList stamps;
     for (int day = 1; day <= 7; ++day) {
         stamps << stamp(day, 9);
@@ -574,6 +660,38 @@ TEST_F(CloudRetention, TheRealHelperLeavesTheThreeNewestOfSevenAndAJobNotUploade
                                            {QStringLiteral("DEL_BACKUP_NAME=Yok"), QStringLiteral("DEL_BACKUPTIME_TYPE=1"),
                                             QStringLiteral("DEL_PROCESS_TYPE=1"), QStringLiteral("DEL_PROCESS_DAY=1")});
     EXPECT_TRUE(answer.contains(QStringLiteral("RESULT=OK"))) << answer.toStdString();
+}
+
+// The real helper spares the folder that an upload of the run went to, though another looks newer, and takes a
+// run at the instant kept for it where its stamp misplaces it.
+TEST_F(CloudRetention, TheRealHelperSparesTheFolderUploadedInThisRunAndOrdersByTheKeptInstants)
+{
+    const QString drive = realHelperDrive();
+    const QVariantMap keepNewest{{"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1},
+                                 {"NBACKUP", 0}, {"FTPGONDER_SIL", 0}};
+    QVariantMap second = keepNewest;
+    second.insert("ADI", QStringLiteral("İkinci"));
+    addRetentionJob(1, keepNewest);
+    addRetentionJob(2, second);
+
+    // Job 1: a folder stamped four minutes on stands there; this run's upload goes to 14:30 (the clock was set back).
+    put(drive + QStringLiteral("/Job/2024_05_17_14_34/a.zip"));
+    const QString local = put(target(1) + QStringLiteral("/Job_2024_05_17_14_30/a.zip"));
+    module->FtpQueueEkle(job(1), local, QString());
+    uploadAndKeepServer(1);
+    EXPECT_EQ(foldersOf(drive + QStringLiteral("/Job")), QStringList({"2024_05_17_14_30", "2024_05_17_14_34"}));
+    module->BeginRunPass(); // the next run uploads nothing there
+    module->FtpDelete(job(1));
+    EXPECT_EQ(foldersOf(drive + QStringLiteral("/Job")), QStringList({"2024_05_17_14_34"}));
+
+    // Job 2: the run stamped 14:30 came an hour after the one stamped 14:35 (the clock went back an hour).
+    put(drive + QStringLiteral("/İkinci/2024_05_17_14_30/a.zip"));
+    put(drive + QStringLiteral("/İkinci/2024_05_17_14_35/a.zip"));
+    testing_support::insertRow(file, QStringLiteral("CALISMAZAMANI"),
+                               {{"BLKODU", 1}, {"YEDEKBLKODU", 2}, {"ZAMANSTR", QStringLiteral("2024_05_17_14_30")},
+                                {"UTCSANIYE", QDateTime(QDate(2024, 5, 17), QTime(15, 30), Qt::UTC).toSecsSinceEpoch()}});
+    module->FtpDelete(job(2));
+    EXPECT_EQ(foldersOf(drive + QStringLiteral("/İkinci")), QStringList({"2024_05_17_14_30"}));
 }
 
 TEST_F(CloudRetention, AHelperThatHangsIsEndedWithItsGroupAfterTheTimeOut)
@@ -847,7 +965,6 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
         {"a database named in another script, given up", 1, 1, {{d17, {"cari.fbk", "Склад.fbk"}}, {d18, {"cari.fbk"}}},
          {}, {d17, d18}, {d18 + "|Склад.fbk"}},
     };
-
     // A clock after every stamp: none lies ahead of it.
     this->now = EncodeDateTime(2024, 5, 19, 12, 0, 0, 0);
     QVariantMap serverRow = kind.serverRow();

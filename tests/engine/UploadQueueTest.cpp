@@ -734,16 +734,21 @@ TEST_F(UploadQueue, AFailedUploadSentAgainLaterGoesToItsRunsFolderAndRetentionKe
     EXPECT_EQ(readBytes(jobFolder + monday + QStringLiteral("/stok.fbk")), "stok pazartesi");
 
     // Thursday's run goes up whole; on Friday the user sends Wednesday's stok.fbk again: it joins Wednesday's folder,
-    // and the newest backup, Thursday's, stays.
+    // which that run's retention leaves alone (its upload went there); the next run keeps the newest backup alone,
+    // Thursday's.
     const QStringList third = runFiles(thursday, "perşembe");
     enqueue(31, third[0], thursday);
     enqueue(32, third[1], thursday);
     upload(31);
     upload(32);
     QDir().rmdir(jobFolder + wednesday + QStringLiteral("/stok.fbk"));
+    module->BeginRunPass();
     upload(22);
     EXPECT_FALSE(queueRow(22).exists) << queueRow(22).error.toStdString();
     EXPECT_EQ(readBytes(jobFolder + wednesday + QStringLiteral("/stok.fbk")), "stok çarşamba");
+    module->FtpDelete(job(1));
+    EXPECT_EQ(serverFolders(), QStringList({wednesday, thursday}));
+    module->BeginRunPass();
     module->FtpDelete(job(1));
     EXPECT_EQ(serverFolders(), QStringList{thursday});
     EXPECT_EQ(QDir(jobFolder + thursday).entryList(QDir::Files, QDir::Name), QStringList({"cari.fbk", "stok.fbk"}));
