@@ -299,9 +299,10 @@ public:
     // (the trimmed HEDEF) or, when AHedef2, the second (HEDEF2 when it is not blank) that are named ADI + "_" +
     // a stamp, hold a file and are chosen by the rule YEDEKSIL with YEDEKSIL_GUN (RetentionRules.h). The folder
     // of the run that just ended (RunFoldersOf) never goes; folders stamped ahead of the present (StampAhead)
-    // take no part and stay, and one history row (type 1) names them. A folder counts at its run's real instant
-    // (RunInstantsOf), so that "the newest" is the newest in real time across a fall-back change. Symlinks are
-    // neither taken nor followed; a folder that cannot be deleted stays.
+    // take no part and stay, named in a history row (type 1) when they are others than the last such row named
+    // (ReportAheadBackups). A folder counts at its run's real instant (RunInstantsOf), so that "the newest" is
+    // the newest in real time across a fall-back change. Symlinks are neither taken nor followed; a folder that
+    // cannot be deleted stays.
     void YedekSilKontrol(const TDataSet& Row, bool AHedef2);
     // Reads the server row of YEDEKSUNUCUBLKODU: "FTP" deletes the stamp folders below the job's folder that
     // ServerBackupsToDelete chooses (never on a server with FTP_KLASORAYNI 1; the first failing step ends it),
@@ -323,7 +324,8 @@ public:
     // a folder with an upload temporary, a file of its run not delivered, or a split archive with a part missing
     // is no backup. A folder that an upload of this run went to (BeginRunPass) is never chosen. A folder that
     // cannot be listed chooses nothing. Reads the queue on the worker's connection; nothing is listed without a
-    // server rule. Stamp folders ahead of the present stay, and one history row (type 1) names them.
+    // server rule. Stamp folders ahead of the present stay, named in a history row (type 1) when they are others
+    // than the last such row named.
     QStringList ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders, const TServerFileLister& ListFiles);
     // How long FtpDelete waits for the cloud helper's "AUTODELETE" (ms; tests shorten it); then the
     // helper's process group is ended.
@@ -354,6 +356,14 @@ private:
     QHash<QString, QStringList> OwedFilesByStamp(const TDataSet& Row);
     // The real instants (UTC) kept for job Row's runs whose stamps misplace them (CALISMAZAMANI), by stamp.
     QHash<QString, QDateTime> RunInstantsOf(const TDataSet& Row);
+    // Names the backups of job Row at Place that retention left alone for lying ahead of the present (Ahead,
+    // folder names as listed; Bytes their size, -1 when unknown) in one history row (type 1): Head, Place, their
+    // count, size, first and last; only when Ahead holds one that the last such row of the job at Place did not
+    // name (this run's memory, else the newest such row in the history), so that a set that stays, or only
+    // shrinks as the clock catches up, is named once.
+    void ReportAheadBackups(const TDataSet& Row, const QString& Head, const QString& Place, QStringList Ahead,
+                            const std::function<qint64()>& Bytes);
+    QHash<QString, QStringList> FAheadReported; // job key, Head and Place -> the folders ahead that were named
     QSet<QString> FUploadedFolders;              // job key + "\n" + stamp: server folders this run uploaded to
 
 public:

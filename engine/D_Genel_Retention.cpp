@@ -7,6 +7,7 @@
 #include "Crypto.h"
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "Encoding.h"
 #include "Exceptions.h"
 #include "Field.h"
 #include "FtpClient.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -48,6 +50,16 @@ QString numberText(const TDataSet& Row, const char* Name)
 {
     const TField* field = Row.FieldByName(QString::fromLatin1(Name));
     return field->IsNull() ? QString() : QString::number(field->AsLargeInt());
+}
+
+// The bytes of the files below Folder (symlinks are not followed).
+qint64 folderBytes(const QString& Folder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(Folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        bytes += QFileInfo(it.next()).size();
+    return bytes;
 }
 
 bool isRealFolder(const QString& Path)
@@ -152,8 +164,15 @@ void TD_Genel::YedekSilKontrol(const TDataSet& Row, bool AHedef2)
         std::error_code error;
         std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
     }
-    if (!ahead.isEmpty())
-        YedekLogEkle(Row, kAheadKept + ahead.join(QStringLiteral(", ")), 1);
+    QStringList aheadNames;
+    for (const QString& path : std::as_const(ahead))
+        aheadNames << QFileInfo(path).fileName();
+    ReportAheadBackups(Row, kAheadKept, root + QStringLiteral(" içinde "), aheadNames, [&] {
+        qint64 bytes = 0;
+        for (const QString& path : std::as_const(ahead))
+            bytes += folderBytes(path);
+        return bytes;
+    });
 }
 
 QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset, QStringList* Ahead)
@@ -224,6 +243,46 @@ QHash<QString, QDateTime> TD_Genel::RunInstantsOf(const TDataSet& Row)
     return instants;
 }
 
+void TD_Genel::ReportAheadBackups(const TDataSet& Row, const QString& Head, const QString& Place, QStringList Ahead,
+                                  const std::function<qint64()>& Bytes)
+{
+    const qint64 job = Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt();
+    const QString key = QString::number(job) + u'\n' + Head + Place;
+    if (Ahead.isEmpty()) {
+        FAheadReported.remove(key);
+        return;
+    }
+    Ahead.sort();
+    const auto reported = FAheadReported.constFind(key);
+    if (reported != FAheadReported.constEnd() &&
+        std::all_of(Ahead.cbegin(), Ahead.cend(), [&](const QString& name) { return reported->contains(name); }))
+        return; // the same backups, or some of them that the clock has not reached yet
+    const qint64 bytes = Bytes ? Bytes() : -1;
+    QString text = Head + Place + QString::number(Ahead.size()) + QStringLiteral(" yedek");
+    if (bytes >= 0)
+        text += QStringLiteral(" (") + (bytes < 1024 ? QStringLiteral("%1 Bytes").arg(bytes) : FormatByteSize(bytes)) + u')';
+    text += Ahead.size() == 1 ? QStringLiteral(": ") + Ahead.first()
+                              : QStringLiteral(", ilki ") + Ahead.first() + QStringLiteral(", sonuncusu ") + Ahead.last();
+    // The history keeps what the database holds ('?' for the rest), cut as WriteHistory cuts it.
+    const auto storable = [](const QString& Text) { return rtl::fromCp1254(rtl::toCp1254(Text)); };
+    if (reported == FAheadReported.constEnd()) {
+        // The first look of this program's run: the newest such row the history holds may name these already.
+        db::FirebirdGuard guard(*ThreadYedek_DB);
+        if (!ThreadYedek_Tr->Active())
+            ThreadYedek_Tr->StartTransaction();
+        const QVariant last = qo::SQLCalistirIB3(
+            ThreadYedek_Tr,
+            QStringLiteral("SELECT FIRST 1 MESAJ FROM YEDEKLOG WHERE YEDEKBLKODU=? AND MESAJ STARTING WITH ? ORDER BY BLKODU DESC"),
+            QVariantList{job, storable(Head + Place)}, QVariant(), false);
+        if (last.toString() == storable(text.left(1000))) {
+            FAheadReported.insert(key, Ahead);
+            return;
+        }
+    }
+    YedekLogEkle(Row, text, 1);
+    FAheadReported.insert(key, Ahead);
+}
+
 QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders,
                                             const TServerFileLister& ListFiles)
 {
@@ -247,8 +306,7 @@ QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringLi
     // A folder this run uploaded to stays whatever the rule says (the clock may have gone back).
     const QString job = QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()) + u'\n';
     chosen.removeIf([&](const QString& Folder) { return FUploadedFolders.contains(job + Folder); });
-    if (!ahead.isEmpty())
-        YedekLogEkle(Row, kServerAheadKept + ahead.join(QStringLiteral(", ")), 1);
+    ReportAheadBackups(Row, kServerAheadKept, QString(), ahead, {});
     return chosen;
 }
 

@@ -249,6 +249,23 @@ TDateTime at(int Y, int Mo, int D, int H, int Mi)
     return EncodeDateTime(Y, Mo, D, H, Mi, 0, 0);
 }
 
+// The history's row on the folders Names (sorted) of the target Target left alone for lying ahead: their count,
+// size, first and last.
+QString aheadText(const QString& Target, const QStringList& Names)
+{
+    const QString root = QFileInfo(Target).canonicalFilePath();
+    qint64 bytes = 0;
+    for (const QString& name : Names) {
+        QDirIterator it(root + u'/' + name, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            bytes += QFileInfo(it.next()).size();
+    }
+    return kAheadKept + root +
+           QStringLiteral(" içinde %1 yedek (%2)").arg(Names.size()).arg(bytes < 1024 ? QStringLiteral("%1 Bytes").arg(bytes) : FormatByteSize(bytes)) +
+           (Names.size() == 1 ? QStringLiteral(": ") + Names.first()
+                              : QStringLiteral(", ilki ") + Names.first() + QStringLiteral(", sonuncusu ") + Names.last());
+}
+
 // Count readings ten minutes apart from From.
 QList<TDateTime> everyTenMinutes(TDateTime From, int Count)
 {
@@ -316,21 +333,27 @@ TEST_F(RetentionAfterRuns, TheBackupJustMadeStaysAndBackupsStampedAheadAreLeftAl
             for (TDateTime reading : before)
                 ASSERT_TRUE(runAt(id, reading));
             const QStringList kept = foldersOf(targetOf(id));
+            QStringList named; // the folders ahead that the history named last
             for (TDateTime reading : clock.readings) {
                 EXPECT_TRUE(runAt(id, reading)) << "the backup just made was deleted: " << FormatDateTime("yyyy_mm_dd_hh_nn", reading).toStdString();
-                // What stood ahead of the clock stays, named in the history after the run's own row.
+                // What stood ahead of the clock stays, named in the history after the run's own row when the history
+                // has not named it yet.
                 QStringList ahead;
                 for (const QString& name : foldersOf(targetOf(id)))
                     if (retention::StampAhead(*retention::StampTime(name.right(16)), *retention::StampTime(FormatDateTime("yyyy_mm_dd_hh_nn", now))))
-                        ahead << QFileInfo(targetOf(id)).canonicalFilePath() + u'/' + name;
+                        ahead << name;
                 const QList<HistoryRow> rows = history(id);
                 ASSERT_GE(rows.size(), 2);
-                if (ahead.isEmpty()) {
+                const bool news = std::any_of(ahead.cbegin(), ahead.cend(), [&](const QString& name) { return !named.contains(name); });
+                if (!news) {
                     EXPECT_EQ(rows.last(), (HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
                 } else {
-                    EXPECT_EQ(rows.last(), (HistoryRow{1, kAheadKept + ahead.join(QStringLiteral(", "))}));
+                    EXPECT_EQ(rows.last(), (HistoryRow{1, aheadText(targetOf(id), ahead)}));
                     EXPECT_EQ(rows[rows.size() - 2], (HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
+                    named = ahead;
                 }
+                if (ahead.isEmpty())
+                    named.clear();
             }
             // The backups of before the jump stay while they lie ahead, and the rule goes on among the new ones.
             const QStringList after = foldersOf(targetOf(id));
@@ -344,6 +367,55 @@ TEST_F(RetentionAfterRuns, TheBackupJustMadeStaysAndBackupsStampedAheadAreLeftAl
                     << "keep 3 goes on among the backups made since";
             }
         }
+}
+
+// A week's runs made while the clock was a year ahead lie ahead of it for a year once it is right again: the
+// history names them once, with their count, size, first and last, not at every pass and never cut in a path.
+TEST_F(RetentionAfterRuns, BackupsAheadOfTheClockAreNamedOnceWhileTheyStayTheSame)
+{
+    addJobWithRule(1, 1, 3);
+    const QList<TDateTime> ahead = everyTenMinutes(at(2025, 5, 17, 13, 0), 30);
+    for (TDateTime reading : ahead)
+        ASSERT_TRUE(runAt(1, reading));
+    // The rest of the week ahead, made under another copy of the job.
+    for (int i = 1; i <= 20; ++i)
+        putBackup(targetOf(1), QFileInfo(folderAt(1, IncHour(ahead.last(), 8 * i))).fileName());
+    const auto aheadNow = [this] {
+        QStringList names;
+        for (const QString& name : foldersOf(targetOf(1)))
+            if (retention::StampAhead(*retention::StampTime(name.right(16)), *retention::StampTime(FormatDateTime("yyyy_mm_dd_hh_nn", now))))
+                names << name;
+        return names;
+    };
+    const auto aheadRows = [this] {
+        QStringList rows;
+        for (const HistoryRow& row : history(1))
+            if (row.message.startsWith(kAheadKept))
+                rows << row.message;
+        return rows;
+    };
+
+    const QList<TDateTime> right = everyTenMinutes(at(2024, 5, 17, 13, 0), 6);
+    ASSERT_TRUE(runAt(1, right.first()));
+    const QStringList named = aheadNow();
+    ASSERT_EQ(named.size(), 23);
+    for (TDateTime reading : right.mid(1))
+        ASSERT_TRUE(runAt(1, reading));
+    EXPECT_EQ(aheadRows(), QStringList{aheadText(targetOf(1), named)});
+    EXPECT_LT(aheadRows().value(0).size(), 1000);
+
+    // The program started again: the history names them already.
+    restartModule();
+    ASSERT_TRUE(runAt(1, IncMinute(right.last(), 10)));
+    EXPECT_EQ(aheadRows().size(), 1);
+
+    // A run while the clock is ahead again: what lies ahead once the clock is right is named again, all of it.
+    ASSERT_TRUE(runAt(1, IncMinute(ahead.last(), 10)));
+    ASSERT_TRUE(runAt(1, IncMinute(right.last(), 20)));
+    const QStringList rows = aheadRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.last(), aheadText(targetOf(1), aheadNow()));
+    EXPECT_NE(aheadNow(), named);
 }
 
 // The hour that the fall-back change repeats, in a child process of the test program in the time zone; the
@@ -483,13 +555,14 @@ TEST_F(FtpRetention, StampFoldersAheadOfTheClockStayAndAreNamedInTheHistory)
     addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
 
     module->FtpDelete(job(1));
+    module->FtpDelete(job(1)); // the same folders ahead: named once
 
     EXPECT_EQ(foldersOf(jobFolder()), QStringList({"2024_05_01_09_0", stamps[5], stamps[6], "2024_05_17_14_34",
                                                    "2024_05_17_14_36", "2025_05_17_13_00", "notlar"}))
         << server.log().toStdString();
     EXPECT_EQ(history(1), QList<HistoryRow>({{1, QStringLiteral("Sunucuda tarihi ileride görünen yedekler silinmedi ve en son "
                                                                  "yedek sayılmadı (bilgisayarın saati değiştirilmiş olabilir) : "
-                                                                 "2024_05_17_14_36, 2025_05_17_13_00")}}));
+                                                                 "2 yedek, ilki 2024_05_17_14_36, sonuncusu 2025_05_17_13_00")}}));
     EXPECT_FALSE(errorPairSent());
 }
 
