@@ -13,6 +13,7 @@
 #include "QoGenelSql.h"
 #include "QoGenelU.h"
 #include "QoIBQuery.h"
+#include "QueuedFileName.h"
 
 #include <QAction>
 
@@ -62,6 +63,10 @@ TF_FtpLogF::TF_FtpLogF(QObject* AOwner) : TForm(AOwner)
 
     TDataSet& q = *FtpQueue_Q;
     engine::CreateQueueFields(q);
+    // A name the database could not hold is kept in another form: the list shows the file's own name.
+    q.FieldByName(QStringLiteral("BACKUPFILENAME"))->OnGetText = [](TField* Sender, QString& Text, bool) {
+        Text = engine::RealFileName(Sender->AsString());
+    };
     app::AddHistoryField(q, new TStringField(), "ADI", "YEDEK", 50);
     app::AddHistoryField(q, new TSmallintField(), "TIPI", "YEDEK", 0);
     app::AddHistoryField(q, new TStringField(), "SUNUCUTANIMI", "YEDEKSUNUCU", 100);

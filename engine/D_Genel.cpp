@@ -142,6 +142,7 @@ TD_Genel::TD_Genel(QObject* AOwner) : QObject(AOwner)
 {
     setObjectName(QStringLiteral("D_Genel"));
     CurrentTime = engine::SystemClock();
+    CurrentInstant = [] { return QDateTime::currentDateTimeUtc(); };
     Pause = [this](int Ms) { FStop.Sleep(Ms); }; // returns at once once the engine stops
     FreeBytes = [](const QString& Path) { return os::freeBytes(Path); };
 

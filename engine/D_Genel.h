@@ -16,8 +16,10 @@
 #include "SqlServerGateway.h"
 #include "WorkMode.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -254,6 +256,14 @@ public:
     // clock, whose readings carry their offset from UTC (engine::SystemClock); a test's clock of bare local
     // date-times makes the due test compare local date-times alone.
     engine::Clock CurrentTime;
+    // The real present (UTC) that goes with CurrentTime, whose wall time a fall-back change shows twice.
+    // Default: the system clock.
+    std::function<QDateTime()> CurrentInstant;
+    // The present as a real instant (UTC): CurrentTime()'s reading when it carries its offset from UTC; else
+    // CurrentInstant() when it shows CurrentTime()'s wall time here (within two minutes: one clock read twice),
+    // else CurrentTime() read in the local time zone (retention::StampInstant), as when a test sets the wall clock
+    // alone. Any thread.
+    QDateTime PresentInstant() const;
     // Every wait of the engine, in milliseconds, on the calling thread. Default: a sleep that Stop ends.
     std::function<void(int Ms)> Pause;
     // The free bytes of the file system that holds Path (the nearest existing ancestor of a path that does
@@ -272,13 +282,20 @@ public:
     // Sends the error notification of an automatic run (messenger, SMS, mail) when the throttle allows;
     // stores the time only when a channel delivered. Never raises (failures go to the debug channel).
     void HataBildirimGonder(const QString& Mesaj);
+    // The start of a worker's run: the server folders that the uploads of the run before went to are forgotten
+    // (server retention never deletes a folder uploaded to in its own run). The worker calls it first; tests
+    // call it between the runs they play. The worker's thread.
+    void BeginRunPass();
     // Uploads one row of the upload queue (FTPQUEUE.BLKODU = Id) to its job's server by the server's kind:
     // "FTP" through IdFtpClient, "WEBDAV" and the cloud kinds through CloudUpload; any other kind leaves the row
     // waiting. Success deletes the row and, with FTPGONDER_SIL = 1, the local file (and its folder once that
     // is empty); a failure marks the row failed (IPTAL = 1, FTPERROR = its first 250 characters) with the
     // error pair and, outside a manual run, the notification; a deleted job or an FTP server without its
-    // data deletes the row; a stored password that cannot be deciphered fails the row. Raises only for errors
-    // of the local database (D_Genel_Upload.cpp).
+    // data deletes the row; a stored password that cannot be deciphered fails the row. The row's file name is
+    // read as StoredFileName keeps it (engine/QueuedFileName.h). A file that reaches its stamp folder, or finds a
+    // file of its name there already, is no longer owed to the server (BEKLEYENYUKLEME); a file of its name and
+    // size there fails the row with RemoteAlreadyThereText. Raises only for errors of the local database
+    // (D_Genel_Upload.cpp).
     void FtpUpload(qint64 Id);
 
     // ======== retention (D_Genel_Retention.cpp; the worker's thread; nothing is reported but backups stamped
@@ -286,9 +303,11 @@ public:
     // With YEDEKLEME_ARALIK 1 to 6 and YEDEKSIL above 0: deletes the folders directly under the first target
     // (the trimmed HEDEF) or, when AHedef2, the second (HEDEF2 when it is not blank) that are named ADI + "_" +
     // a stamp, hold a file and are chosen by the rule YEDEKSIL with YEDEKSIL_GUN (RetentionRules.h). The folder
-    // of the run that just ended (RunFoldersOf) never goes; folders stamped ahead of CurrentTime() (StampAhead)
-    // take no part and stay, and one history row (type 1) names them. Symlinks are neither taken nor followed; a
-    // folder that cannot be deleted stays.
+    // of the run that just ended (RunFoldersOf) never goes; folders stamped ahead of the present (StampAhead)
+    // take no part and stay, named in a history row (type 1) when they are others than the last such row named
+    // (ReportAheadBackups). A folder counts at its run's real instant (RunInstantsOf), so that "the newest" is
+    // the newest in real time across a fall-back change. Symlinks are neither taken nor followed; a folder that
+    // cannot be deleted stays.
     void YedekSilKontrol(const TDataSet& Row, bool AHedef2);
     // Reads the server row of YEDEKSUNUCUBLKODU: "FTP" deletes the stamp folders below the job's folder that
     // ServerBackupsToDelete chooses (never on a server with FTP_KLASORAYNI 1; the first failing step ends it),
@@ -298,18 +317,20 @@ public:
     void FtpDelete(const TDataSet& Row);
     // The names of AFolderList (folder names on the job's server) that the server rule SUNUCUYEDEKSIL with
     // SUNUCUYEDEKSIL_GUN deletes, oldest first: only names of exactly 16 characters whose stamp reads, for
-    // YEDEKLEME_ARALIK 1 to 6. Names stamped ahead of CurrentTime() take no part; Ahead, when given, gets them.
-    // Uses JvMemoryYedekSil.
+    // YEDEKLEME_ARALIK 1 to 6. Each counts at its run's real instant (RunInstantsOf); names ahead of the present
+    // take no part; Ahead, when given, gets them. Uses JvMemoryYedekSil.
     QStringList YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset, QStringList* Ahead = nullptr);
     // The folder listing of a server: the names of the files in a stamp folder, no value when it could not be
     // listed.
     using TServerFileLister = std::function<std::optional<QStringList>(const QString& Folder)>;
     // YedekSilListesi over those of Folders (the sub-folders of job Row's folder on its server) that hold a
     // complete backup: every stamp folder is listed through ListFiles and counts only when HoldsCompleteBackup
-    // (RemoteLeftovers.h) over its files and the job's files still in the upload queue for it; a folder with an
-    // upload temporary, a file of its run still queued, or a split archive with a part missing is no backup. A
-    // folder that cannot be listed chooses nothing. Reads the queue on the worker's connection; nothing is listed
-    // without a server rule. Stamp folders ahead of the present stay, and one history row (type 1) names them.
+    // (RemoteLeftovers.h) over its files and the job's files its run still owes the server (OwedFilesByStamp);
+    // a folder with an upload temporary, a file of its run not delivered, or a split archive with a part missing
+    // is no backup. A folder that an upload of this run went to (BeginRunPass) is never chosen. A folder that
+    // cannot be listed chooses nothing. Reads the queue on the worker's connection; nothing is listed without a
+    // server rule. Stamp folders ahead of the present stay, named in a history row (type 1) when they are others
+    // than the last such row named.
     QStringList ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders, const TServerFileLister& ListFiles);
     // How long FtpDelete waits for the cloud helper's "AUTODELETE" (ms; tests shorten it); then the
     // helper's process group is ended.
@@ -327,15 +348,28 @@ public:
 
 private:
     // The working table JvMemoryYedekSil (open from the start; closed, it raises): emptied; one row per backup, KLASOR ending
-    // in its stamp; sorted by ZAMAN and marked by Rule with X, giving the KLASOR of the marked rows (rows stamped
-    // ahead of CurrentTime() are never marked and do not count: their KLASOR go to Ahead).
+    // in its stamp; sorted by ZAMAN and marked by Rule with X, each row at the real instant of its run (Instants by
+    // stamp, else retention::StampInstant), giving the KLASOR of the marked rows (rows ahead of the present are
+    // never marked and do not count: their KLASOR go to Ahead).
     void YedekSilBaslat();
     void YedekSilEkle(const QString& Klasor, const QDateTime& Zaman);
-    QStringList YedekSilIsaretle(int Rule, int X, QStringList& Ahead);
+    QStringList YedekSilIsaretle(int Rule, int X, QStringList& Ahead, const QHash<QString, QDateTime>& Instants);
     void FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server);
-    // The names of job Row's files in the upload queue (waiting, failed or cancelled) by the stamp of their run
-    // (UploadStampOf; files without one are left out).
-    QHash<QString, QStringList> QueuedFilesByStamp(const TDataSet& Row);
+    // The names of the files that job Row's runs owe its server, by the stamp of their run: those in the upload
+    // queue (waiting, failed or cancelled; UploadStampOf, files without a stamp are left out) and those recorded
+    // in BEKLEYENYUKLEME, whose rows outlive a queue row the user deleted.
+    QHash<QString, QStringList> OwedFilesByStamp(const TDataSet& Row);
+    // The real instants (UTC) kept for job Row's runs whose stamps misplace them (CALISMAZAMANI), by stamp.
+    QHash<QString, QDateTime> RunInstantsOf(const TDataSet& Row);
+    // Names the backups of job Row at Place that retention left alone for lying ahead of the present (Ahead,
+    // folder names as listed; Bytes their size, -1 when unknown) in one history row (type 1): Head, Place, their
+    // count, size, first and last; only when Ahead holds one that the last such row of the job at Place did not
+    // name (this run's memory, else the newest such row in the history), so that a set that stays, or only
+    // shrinks as the clock catches up, is named once.
+    void ReportAheadBackups(const TDataSet& Row, const QString& Head, const QString& Place, QStringList Ahead,
+                            const std::function<qint64()>& Bytes);
+    QHash<QString, QStringList> FAheadReported; // job key, Head and Place -> the folders ahead that were named
+    QSet<QString> FUploadedFolders;              // job key + "\n" + stamp: server folders this run uploaded to
 
 public:
     // --- administrator password gate ---
@@ -527,8 +561,13 @@ public:
     static bool SecondTargetHolds(const QString& FileName, const QString& Target2Folder);
     // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
     // ZamanStr is the run's stamp; when empty, the stamp of the run folder the file lies in (RunStampOfFile), so
-    // that every file of a run goes to that run's folder on the server.
+    // that every file of a run goes to that run's folder on the server. The file is first recorded as owed to the
+    // server (BEKLEYENYUKLEME, when it has a stamp), then queued; a name the database cannot hold is kept as
+    // StoredFileName (engine/QueuedFileName.h) in both.
     void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
+    // FtpQueueEkle for the files of one run: every file is recorded as owed before the first is queued, so that
+    // a queue that fails half way leaves the run's server folder counting as incomplete.
+    void FtpQueueFiles(const TDataSet& Dataset, const QStringList& Files, const QString& ZamanStr);
 
     // ======== the upload queue and the FTP transfer (D_Genel_Upload.cpp, D_Genel_Ftp.cpp)
     // Frees IdFtpClient (closing its session) and makes a new one. The worker's thread.
@@ -562,6 +601,9 @@ private:
     void FtpQueueSil(qint64 Id);
     // After a successful upload: the local file (and its folder once empty) when the job asks for it.
     void FtpUploadedFileSil(const TUploadRow& Row);
+    // The row's file stands under its name in its stamp folder (Sent: this upload put it there, and the folder
+    // is one of this run's): the file is no longer owed to the server.
+    void UploadLanded(const TUploadRow& Row, bool Sent);
     // Walks IdFtpClient from the root into the folders Segments, one below the other, making the missing
     // ones; the empty text when it stands in the last, else the failure message.
     QString FtpDizinOlustur(const QStringList& Segments);
@@ -808,6 +850,8 @@ private:
     std::shared_ptr<archive::ZipWriter> FZipEngine;
     std::shared_ptr<engine::JobRun> FJobRun;
     std::unique_ptr<engine::RunJournalWriter> FRunJournal; // the journal of the job being run
+    // Keeps the real instant of the job's run that just ended (CALISMAZAMANI) when its stamp misplaces it.
+    void KeepRunInstant(const TDataSet& Row);
 
 private:
     engine::ProgressFields* progressFields() const;

@@ -17,7 +17,9 @@
 #include "QoGenelNumbers.h"
 #include "QoGenelSql.h"
 #include "QoStorage.h"
+#include "QueuedFileName.h"
 #include "RemoteLeftovers.h"
+#include "RetentionRules.h"
 #include "RunJournal.h"
 #include "RunRemoval.h"
 #include "SysUtils.h"
@@ -41,6 +43,7 @@ namespace engine {
 // cleaned (no closing "/").
 struct JobRun {
     TDateTime Time = 0;
+    QDateTime Instant; // the real instant (UTC) of Time
     bool Completed = false;
     QList<RunRecord> Records;
     QHash<QString, qsizetype> Folders; // the Folder records by path
@@ -177,6 +180,35 @@ void TD_Genel::Yedekle(const TDataSet& Dataset)
         // A failure to write this row passes on to the caller.
         ReportError(Dataset, QStringLiteral("Yedekleme işleminde problem meydana geldi. ") + ExceptionMessage(e));
     }
+    // Before retention looks at the run's folders.
+    try {
+        KeepRunInstant(Dataset);
+    } catch (const std::exception& e) {
+        DebugLog(QStringLiteral("Yedekleme : ") + ExceptionMessage(e));
+    }
+}
+
+void TD_Genel::KeepRunInstant(const TDataSet& Row)
+{
+    // Only a run that holds its folder: one that found another run's folder there ("Hedef dizin mevcut.") or
+    // removed its own tells nothing of the folder's instant.
+    if (!FJobRun || FJobRun->Time == 0 || (RunFoldersOf(1).isEmpty() && RunFoldersOf(2).isEmpty()))
+        return;
+    const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), FJobRun->Time);
+    const std::optional<QDateTime> time = retention::StampTime(stamp);
+    if (!time || !retention::StampMisplacesRun(*time, FJobRun->Instant))
+        return;
+    // One instant per stamp: a run of the same stamp again (its folder overwritten) replaces it.
+    db::FirebirdGuard guard(*ThreadYedek_DB);
+    if (!ThreadYedek_Tr->Active())
+        ThreadYedek_Tr->StartTransaction();
+    qo::SQLCalistirIB3(ThreadYedek_Tr, QStringLiteral("DELETE FROM CALISMAZAMANI WHERE YEDEKBLKODU=? AND ZAMANSTR=?"),
+                       QVariantList{jobKey(Row), stamp}, QVariant(), true);
+    insertOnWorkerConnection(ThreadYedek_DB, ThreadYedek_Tr,
+                             QStringLiteral("INSERT INTO CALISMAZAMANI (BLKODU, YEDEKBLKODU, ZAMANSTR, UTCSANIYE) "
+                                            "VALUES (GEN_ID(CALISMAZAMANI_GEN,1), :P1, :P2, :P3)"),
+                             {{QStringLiteral("P1"), jobKey(Row)}, {QStringLiteral("P2"), stamp},
+                              {QStringLiteral("P3"), FJobRun->Instant.toSecsSinceEpoch()}});
 }
 
 QString TD_Genel::RunJournalFile()
@@ -195,6 +227,24 @@ void TD_Genel::BeginJobRun(TDateTime T)
 {
     FJobRun = std::make_shared<engine::JobRun>();
     FJobRun->Time = T;
+    if (T != 0)
+        FJobRun->Instant = PresentInstant();
+}
+
+QDateTime TD_Genel::PresentInstant() const
+{
+    const engine::ClockReading reading = CurrentTime.Read();
+    const TDateTime now = reading.Local;
+    if (reading.UtcOffset) // the clock knows which pass of a repeated hour it reads
+        return QDateTime(DateTimeToQDate(now), DateTimeToQTime(now), Qt::OffsetFromUTC, *reading.UtcOffset).toUTC();
+    const QDateTime wall(DateTimeToQDate(now), DateTimeToQTime(now), Qt::UTC);
+    if (CurrentInstant) {
+        const QDateTime instant = CurrentInstant().toUTC();
+        const QDateTime local = instant.toLocalTime();
+        if (std::abs(QDateTime(local.date(), local.time(), Qt::UTC).secsTo(wall)) <= 120)
+            return instant;
+    }
+    return retention::StampInstant(wall);
 }
 
 TDateTime TD_Genel::JobRunTime() const
@@ -626,17 +676,33 @@ void TD_Genel::SonYedeklemeZamaniGuncelle(const TDataSet& Row)
 
 void TD_Genel::FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr)
 {
+    FtpQueueFiles(Dataset, {FileName}, ZamanStr);
+}
+
+void TD_Genel::FtpQueueFiles(const TDataSet& Dataset, const QStringList& Files, const QString& ZamanStr)
+{
     const TField* server = Dataset.FieldByName(QStringLiteral("YEDEKSUNUCUBLKODU"));
     if (server->IsNull() || server->AsLargeInt() == 0)
         return;
-    insertOnWorkerConnection(
-        ThreadYedek_DB, ThreadYedek_Tr,
-        QStringLiteral("insert into FTPQUEUE    (BACKUPFILENAME, BLKODU, BLYEDEKKODU, FTPERROR, IPTAL, ZAMAN, "
-                       "PARSEZIP_ZAMANSTR)  values    (:PBACKUPFILENAME, GEN_ID(FTPQUEUE_GEN,1), :PBLYEDEKKODU, "
-                       ":PFTPERROR, 0, CURRENT_TIMESTAMP, :PPARSEZIP_ZAMANSTR)"),
-        {{QStringLiteral("PBACKUPFILENAME"), FileName},
-         {QStringLiteral("PBLYEDEKKODU"), jobKey(Dataset)},
-         {QStringLiteral("PFTPERROR"), QStringLiteral("")},
-         {QStringLiteral("PPARSEZIP_ZAMANSTR"),
-          ZamanStr.isEmpty() ? engine::RunStampOfFile(FileName, backupText(Dataset, "ADI")) : ZamanStr}});
+    const auto stampOf = [&](const QString& FileName) {
+        return ZamanStr.isEmpty() ? engine::RunStampOfFile(FileName, backupText(Dataset, "ADI")) : ZamanStr;
+    };
+    // What the run owes its server first: a queue that fails half way still leaves the run's folder incomplete.
+    for (const QString& file : Files)
+        if (const QString stamp = stampOf(file); !stamp.isEmpty())
+            insertOnWorkerConnection(ThreadYedek_DB, ThreadYedek_Tr,
+                                     QStringLiteral("INSERT INTO BEKLEYENYUKLEME (BLKODU, YEDEKBLKODU, ZAMANSTR, DOSYAADI) "
+                                                    "VALUES (GEN_ID(BEKLEYENYUKLEME_GEN,1), :P1, :P2, :P3)"),
+                                     {{QStringLiteral("P1"), jobKey(Dataset)}, {QStringLiteral("P2"), stamp},
+                                      {QStringLiteral("P3"), engine::StoredFileName(QFileInfo(file).fileName())}});
+    for (const QString& file : Files)
+        insertOnWorkerConnection(
+            ThreadYedek_DB, ThreadYedek_Tr,
+            QStringLiteral("insert into FTPQUEUE    (BACKUPFILENAME, BLKODU, BLYEDEKKODU, FTPERROR, IPTAL, ZAMAN, "
+                           "PARSEZIP_ZAMANSTR)  values    (:PBACKUPFILENAME, GEN_ID(FTPQUEUE_GEN,1), :PBLYEDEKKODU, "
+                           ":PFTPERROR, 0, CURRENT_TIMESTAMP, :PPARSEZIP_ZAMANSTR)"),
+            {{QStringLiteral("PBACKUPFILENAME"), engine::StoredFileName(file)},
+             {QStringLiteral("PBLYEDEKKODU"), jobKey(Dataset)},
+             {QStringLiteral("PFTPERROR"), QStringLiteral("")},
+             {QStringLiteral("PPARSEZIP_ZAMANSTR"), stampOf(file)}});
 }

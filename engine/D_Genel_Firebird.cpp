@@ -630,9 +630,11 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 ProgressBildir({QStringLiteral("MESAJ=") + done2});
             }
         }
+        QStringList made;
         for (const QString& file : std::as_const(files))
             if (QFileInfo(file).isFile())
-                FtpQueueEkle(Row, file, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t));
+                made << file;
+        FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t));
         return;
     }
     const QString file = files.value(0);

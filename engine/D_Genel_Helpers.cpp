@@ -172,9 +172,10 @@ bool TD_Genel::ZipThroughHelper(const TDataSet& Row, const QString& ZipName, con
             ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.(Hedef 2)")});
         }
     }
-    const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), RunTime);
+    QStringList made;
     for (const QString& part : std::as_const(parts))
         if (QFileInfo(part).isFile())
-            FtpQueueEkle(Row, part, stamp);
+            made << part;
+    FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), RunTime));
     return true;
 }

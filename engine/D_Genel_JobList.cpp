@@ -215,7 +215,7 @@ void CreateQueueFields(TDataSet& DataSet)
         {"BLKODU", Kind::LargeInt, 0, "FTPQUEUE"},
         {"BLYEDEKKODU", Kind::LargeInt, 0, "FTPQUEUE"},
         {"ZAMAN", Kind::DateTime, 0, "FTPQUEUE"},
-        {"BACKUPFILENAME", Kind::Text, 200, "FTPQUEUE"},
+        {"BACKUPFILENAME", Kind::Text, 1000, "FTPQUEUE"},
         {"FTPERROR", Kind::Text, 250, "FTPQUEUE"},
         {"IPTAL", Kind::SmallInt, 0, "FTPQUEUE"},
     };

@@ -7,6 +7,7 @@
 #include "Crypto.h"
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "Encoding.h"
 #include "Exceptions.h"
 #include "Field.h"
 #include "FtpClient.h"
@@ -18,6 +19,7 @@
 #include "QoGenelSql.h"
 #include "QoGenelSystem.h"
 #include "QoIBQuery.h"
+#include "QueuedFileName.h"
 #include "RemoteLeftovers.h"
 #include "RetentionRules.h"
 #include "SysUtils.h"
@@ -28,6 +30,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -47,6 +50,16 @@ QString numberText(const TDataSet& Row, const char* Name)
 {
     const TField* field = Row.FieldByName(QString::fromLatin1(Name));
     return field->IsNull() ? QString() : QString::number(field->AsLargeInt());
+}
+
+// The bytes of the files below Folder (symlinks are not followed).
+qint64 folderBytes(const QString& Folder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(Folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        bytes += QFileInfo(it.next()).size();
+    return bytes;
 }
 
 bool isRealFolder(const QString& Path)
@@ -86,36 +99,27 @@ void TD_Genel::YedekSilEkle(const QString& Klasor, const QDateTime& Zaman)
     table.Post();
 }
 
-QStringList TD_Genel::YedekSilIsaretle(int Rule, int X, QStringList& Ahead)
+QStringList TD_Genel::YedekSilIsaretle(int Rule, int X, QStringList& Ahead, const QHash<QString, QDateTime>& Instants)
 {
     TJvMemoryData& table = *JvMemoryYedekSil;
     table.SortOnFields(QStringLiteral("ZAMAN"));
-    const TDateTime now = CurrentTime();
-    const QDateTime present = retention::StampPresent(DateTimeToQDate(now), DateTimeToQTime(now));
-    // The times come again from the stamps that end every KLASOR, exactly as they were read; a stamp ahead of
-    // the present takes no part.
-    QList<QDateTime> times;
-    QList<bool> counted;
+    // The times come again from the stamps that end every KLASOR, exactly as they were read; each counts at the
+    // real instant of its run.
+    QList<retention::TimedBackup> backups;
     for (table.First(); !table.Eof(); table.Next()) {
         const QString folder = table.FieldByName(QStringLiteral("KLASOR"))->AsString();
-        const QDateTime time = *retention::StampTime(QStringView(folder).right(retention::kStampLength));
-        counted << !retention::StampAhead(time, present);
-        if (counted.last())
-            times << time;
-        else
-            Ahead << folder;
+        const QString stamp = folder.right(retention::kStampLength);
+        const QDateTime time = *retention::StampTime(stamp);
+        backups.append({folder, time, Instants.value(stamp, retention::StampInstant(time))});
     }
-    const QList<bool> marked = retention::MarkByRule(Rule, X, times);
-    QStringList chosen;
-    qsizetype i = 0, t = 0;
-    for (table.First(); !table.Eof(); table.Next(), ++i) {
-        if (!counted[i] || !marked[t++])
-            continue;
-        table.Edit();
-        table.FieldByName(QStringLiteral("SIL"))->SetAsBoolean(true);
-        table.Post();
-        chosen << table.FieldByName(QStringLiteral("KLASOR"))->AsString();
-    }
+    const QStringList chosen = retention::ChooseByRule(backups, Rule, X, PresentInstant(), &Ahead);
+    const QSet<QString> marked(chosen.cbegin(), chosen.cend());
+    for (table.First(); !table.Eof(); table.Next())
+        if (marked.contains(table.FieldByName(QStringLiteral("KLASOR"))->AsString())) {
+            table.Edit();
+            table.FieldByName(QStringLiteral("SIL"))->SetAsBoolean(true);
+            table.Post();
+        }
     return chosen;
 }
 
@@ -146,7 +150,7 @@ void TD_Genel::YedekSilKontrol(const TDataSet& Row, bool AHedef2)
     }
 
     QStringList ahead;
-    const QStringList chosen = YedekSilIsaretle(rule, JobNumber(Row, "YEDEKSIL_GUN"), ahead);
+    const QStringList chosen = YedekSilIsaretle(rule, JobNumber(Row, "YEDEKSIL_GUN"), ahead, RunInstantsOf(Row));
     // The folder of the run that just ended stays whatever the rule says (the clock may have gone back).
     QSet<QString> justMade;
     for (const QString& folder : RunFoldersOf(AHedef2 ? 2 : 1))
@@ -160,8 +164,15 @@ void TD_Genel::YedekSilKontrol(const TDataSet& Row, bool AHedef2)
         std::error_code error;
         std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
     }
-    if (!ahead.isEmpty())
-        YedekLogEkle(Row, kAheadKept + ahead.join(QStringLiteral(", ")), 1);
+    QStringList aheadNames;
+    for (const QString& path : std::as_const(ahead))
+        aheadNames << QFileInfo(path).fileName();
+    ReportAheadBackups(Row, kAheadKept, root + QStringLiteral(" içinde "), aheadNames, [&] {
+        qint64 bytes = 0;
+        for (const QString& path : std::as_const(ahead))
+            bytes += folderBytes(path);
+        return bytes;
+    });
 }
 
 QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset, QStringList* Ahead)
@@ -179,31 +190,97 @@ QStringList TD_Genel::YedekSilListesi(const QStringList& AFolderList, const TDat
             YedekSilEkle(name, *time);
     }
     QStringList ahead;
-    const QStringList chosen = YedekSilIsaretle(rule, JobNumber(Dataset, "SUNUCUYEDEKSIL_GUN"), ahead);
+    const QStringList chosen = YedekSilIsaretle(rule, JobNumber(Dataset, "SUNUCUYEDEKSIL_GUN"), ahead, RunInstantsOf(Dataset));
     if (Ahead)
         *Ahead = ahead;
     return chosen;
 }
 
-QHash<QString, QStringList> TD_Genel::QueuedFilesByStamp(const TDataSet& Row)
+QHash<QString, QStringList> TD_Genel::OwedFilesByStamp(const TDataSet& Row)
 {
     QHash<QString, QStringList> files;
+    const QString key = QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt());
     db::FirebirdGuard guard(*ThreadYedek_DB);
     TQoIBQuery queue;
     queue.SetUniDirectional(true);
     queue.SetDatabase(ThreadYedek_DB);
     queue.SetTransaction(ThreadYedek_Tr);
-    qo::SQLCalistirIB2(&queue, QStringLiteral("SELECT BACKUPFILENAME, PARSEZIP_ZAMANSTR FROM FTPQUEUE WHERE BLYEDEKKODU=") +
-                                   QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()));
+    qo::SQLCalistirIB2(&queue, QStringLiteral("SELECT BACKUPFILENAME, PARSEZIP_ZAMANSTR FROM FTPQUEUE WHERE BLYEDEKKODU=") + key);
     const QString adi = JobText(Row, "ADI");
     for (; !queue.Eof(); queue.Next()) {
-        const QString file = JobText(queue, "BACKUPFILENAME");
+        const QString file = engine::RealFileName(JobText(queue, "BACKUPFILENAME"));
         const QString stamp = UploadStampOf(JobText(queue, "PARSEZIP_ZAMANSTR"), file, adi);
         if (!stamp.isEmpty())
             files[stamp] << QFileInfo(file).fileName();
     }
     queue.Close();
+    // What the user gave up in the queue is still owed.
+    qo::SQLCalistirIB2(&queue, QStringLiteral("SELECT ZAMANSTR, DOSYAADI FROM BEKLEYENYUKLEME WHERE YEDEKBLKODU=") + key);
+    for (; !queue.Eof(); queue.Next()) {
+        const QString name = engine::RealFileName(JobText(queue, "DOSYAADI"));
+        QStringList& owed = files[JobText(queue, "ZAMANSTR")];
+        if (!owed.contains(name))
+            owed << name;
+    }
+    queue.Close();
     return files;
+}
+
+QHash<QString, QDateTime> TD_Genel::RunInstantsOf(const TDataSet& Row)
+{
+    QHash<QString, QDateTime> instants;
+    db::FirebirdGuard guard(*ThreadYedek_DB);
+    TQoIBQuery runs;
+    runs.SetUniDirectional(true);
+    runs.SetDatabase(ThreadYedek_DB);
+    runs.SetTransaction(ThreadYedek_Tr);
+    qo::SQLCalistirIB2(&runs, QStringLiteral("SELECT ZAMANSTR, UTCSANIYE FROM CALISMAZAMANI WHERE YEDEKBLKODU=") +
+                                  QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()));
+    for (; !runs.Eof(); runs.Next())
+        instants.insert(JobText(runs, "ZAMANSTR"),
+                        QDateTime::fromSecsSinceEpoch(runs.FieldByName(QStringLiteral("UTCSANIYE"))->AsLargeInt(), Qt::UTC));
+    runs.Close();
+    return instants;
+}
+
+void TD_Genel::ReportAheadBackups(const TDataSet& Row, const QString& Head, const QString& Place, QStringList Ahead,
+                                  const std::function<qint64()>& Bytes)
+{
+    const qint64 job = Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt();
+    const QString key = QString::number(job) + u'\n' + Head + Place;
+    if (Ahead.isEmpty()) {
+        FAheadReported.remove(key);
+        return;
+    }
+    Ahead.sort();
+    const auto reported = FAheadReported.constFind(key);
+    if (reported != FAheadReported.constEnd() &&
+        std::all_of(Ahead.cbegin(), Ahead.cend(), [&](const QString& name) { return reported->contains(name); }))
+        return; // the same backups, or some of them that the clock has not reached yet
+    const qint64 bytes = Bytes ? Bytes() : -1;
+    QString text = Head + Place + QString::number(Ahead.size()) + QStringLiteral(" yedek");
+    if (bytes >= 0)
+        text += QStringLiteral(" (") + (bytes < 1024 ? QStringLiteral("%1 Bytes").arg(bytes) : FormatByteSize(bytes)) + u')';
+    text += Ahead.size() == 1 ? QStringLiteral(": ") + Ahead.first()
+                              : QStringLiteral(", ilki ") + Ahead.first() + QStringLiteral(", sonuncusu ") + Ahead.last();
+    // The history keeps what the database holds ('?' for the rest), cut as WriteHistory cuts it.
+    const auto storable = [](const QString& Text) { return rtl::fromCp1254(rtl::toCp1254(Text)); };
+    if (reported == FAheadReported.constEnd()) {
+        // The first look of this program's run: the newest such row the history holds may name these already.
+        db::FirebirdGuard guard(*ThreadYedek_DB);
+        if (!ThreadYedek_Tr->Active())
+            ThreadYedek_Tr->StartTransaction();
+        const QVariant last = qo::SQLCalistirIB3(
+            ThreadYedek_Tr,
+            QStringLiteral("SELECT FIRST 1 MESAJ FROM YEDEKLOG WHERE YEDEKBLKODU=? AND MESAJ STARTING WITH ? ORDER BY BLKODU DESC"),
+            QVariantList{job, storable(Head + Place)}, QVariant(), false);
+        if (last.toString() == storable(text.left(1000))) {
+            FAheadReported.insert(key, Ahead);
+            return;
+        }
+    }
+    YedekLogEkle(Row, text, 1);
+    FAheadReported.insert(key, Ahead);
 }
 
 QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders,
@@ -211,7 +288,7 @@ QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringLi
 {
     if (JobNumber(Row, "SUNUCUYEDEKSIL") <= 0 || !retention::RetentionKind(JobNumber(Row, "YEDEKLEME_ARALIK")))
         return {};
-    const QHash<QString, QStringList> queued = QueuedFilesByStamp(Row);
+    const QHash<QString, QStringList> owed = OwedFilesByStamp(Row);
     QStringList backups;
     for (const QString& folder : Folders) {
         // What is no stamp YedekSilListesi passes over by itself.
@@ -219,16 +296,23 @@ QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringLi
             const std::optional<QStringList> files = ListFiles(folder);
             if (!files)
                 return {};
-            if (!engine::HoldsCompleteBackup(*files, queued.value(folder)))
+            if (!engine::HoldsCompleteBackup(*files, owed.value(folder)))
                 continue;
         }
         backups << folder;
     }
     QStringList ahead;
-    const QStringList chosen = YedekSilListesi(backups, Row, &ahead);
-    if (!ahead.isEmpty())
-        YedekLogEkle(Row, kServerAheadKept + ahead.join(QStringLiteral(", ")), 1);
+    QStringList chosen = YedekSilListesi(backups, Row, &ahead);
+    // A folder this run uploaded to stays whatever the rule says (the clock may have gone back).
+    const QString job = QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()) + u'\n';
+    chosen.removeIf([&](const QString& Folder) { return FUploadedFolders.contains(job + Folder); });
+    ReportAheadBackups(Row, kServerAheadKept, QString(), ahead, {});
     return chosen;
+}
+
+void TD_Genel::BeginRunPass()
+{
+    FUploadedFolders.clear();
 }
 
 void TD_Genel::FtpDelete(const TDataSet& Row)
@@ -262,10 +346,22 @@ void TD_Genel::FtpDelete(const TDataSet& Row)
                                QStringLiteral("DEL_BACKUPTIME_TYPE=") + numberText(Row, "YEDEKLEME_ARALIK"),
                                QStringLiteral("DEL_PROCESS_TYPE=") + numberText(Row, "SUNUCUYEDEKSIL"),
                                QStringLiteral("DEL_PROCESS_DAY=") + numberText(Row, "SUNUCUYEDEKSIL_GUN")};
-        // A drive shows a file only once its upload is complete: the helper learns from the queue which parts of
-        // a split archive are still to come, so that a folder missing them is not counted as a backup.
-        if (const QString queued = engine::QueuedFilesText(QueuedFilesByStamp(Row)); !queued.isEmpty())
+        // A drive shows a file only once its upload is complete: the helper learns which files runs still owe
+        // it, so that a folder missing them is not counted as a backup; which runs their stamps misplace; and
+        // which folders this run uploaded to, which stay.
+        if (const QString queued = engine::QueuedFilesText(OwedFilesByStamp(Row)); !queued.isEmpty())
             parameters << QStringLiteral("DEL_QUEUED=") + queued;
+        if (const QString instants = engine::RunInstantsText(RunInstantsOf(Row)); !instants.isEmpty())
+            parameters << QStringLiteral("DEL_INSTANTS=") + instants;
+        QStringList keep;
+        const QString job = QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()) + u'\n';
+        for (const QString& folder : std::as_const(FUploadedFolders))
+            if (folder.startsWith(job))
+                keep << folder.mid(job.size());
+        if (!keep.isEmpty()) {
+            keep.sort();
+            parameters << QStringLiteral("DEL_KEEP=") + keep.join(u',');
+        }
         FendraluCommand(QStringLiteral("AUTODELETE"), tip, server.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(),
                         parameters, AutoDeleteTimeoutMs.load());
     } else if (tip == QLatin1String("WEBDAV")) {

@@ -14,6 +14,7 @@
 #include "QoGenelSql.h"
 #include "QoGenelSystem.h"
 #include "QoIBQuery.h"
+#include "QueuedFileName.h"
 #include "RemoteLeftovers.h"
 #include "UThreadStringList.h"
 
@@ -24,12 +25,13 @@
 // What an upload reads from its queue row, job row and server row.
 struct TD_Genel::TUploadRow {
     qint64 Id = 0; // FTPQUEUE.BLKODU
+    qint64 Job = 0; // FTPQUEUE.BLYEDEKKODU
     // The job (YEDEK) and the queue row.
     QString Adi;
     QString Hedef;
     bool NBackup = false;       // an incremental chain: its files go to their relative folder, without a stamp
     bool DeleteLocal = false;   // FTPGONDER_SIL = 1
-    QString FileName;           // BACKUPFILENAME
+    QString FileName;           // BACKUPFILENAME as the file is named (RealFileName)
     QString Stamp;              // UploadStampOf, else the upload's time "yyyy_mm_dd_hh_nn"
     // The server (YEDEKSUNUCU); Tip is empty when the row is gone.
     QString Tanim;              // SUNUCUTANIMI
@@ -109,7 +111,8 @@ void TD_Genel::FtpUpload(qint64 Id)
             row.Hedef = uploadText(*job, "HEDEF");
             row.NBackup = uploadNumber(*job, "NBACKUP") == 1;
             row.DeleteLocal = uploadNumber(*job, "FTPGONDER_SIL") == 1;
-            row.FileName = uploadText(*job, "BACKUPFILENAME");
+            row.Job = job->FieldByName(QStringLiteral("BLYEDEKKODU"))->AsLargeInt();
+            row.FileName = engine::RealFileName(uploadText(*job, "BACKUPFILENAME"));
             row.Stamp = uploadText(*job, "PARSEZIP_ZAMANSTR");
             const auto server = openWorkerQuery(ThreadYedek_DB, ThreadYedek_Tr,
                                                 QStringLiteral("SELECT * FROM YEDEKSUNUCU WHERE BLKODU=") +
@@ -232,17 +235,22 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     const QString name = QFileInfo(Row.FileName).fileName();
     const QString temporary = engine::RemoteTemporaryName(name);
     const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
-    // A file of that name in the stamp folder is another run's backup (two runs in one minute): it is never
-    // replaced. Looked at before the transfer and again right before the rename.
+    // A file of that name in the stamp folder is never replaced: another run's backup (two runs in one minute), or
+    // this one's, sent by an attempt that ended before its row went. Looked at before the transfer and again right
+    // before the rename.
     const auto remoteNameTaken = [&] {
         net::FtpListing listing;
         const net::FtpResult listed = IdFtpClient->list(listing);
-        if (!listed.ok)
+        if (!listed.ok) {
             FtpUploadFailed(Row, failed + listed.errorText, true);
-        else if (listing.files.contains(name) || listing.others.contains(name))
-            FtpUploadFailed(Row, failed + engine::RemoteNameTakenText(), true);
-        else
+            return true;
+        }
+        if (!listing.files.contains(name) && !listing.others.contains(name))
             return false;
+        qint64 remote = -1;
+        const bool same = IdFtpClient->size(name, remote).ok && remote == QFileInfo(Row.FileName).size();
+        UploadLanded(Row, false);
+        FtpUploadFailed(Row, failed + (same ? engine::RemoteAlreadyThereText() : engine::RemoteNameTakenText()), true);
         return true;
     };
     if (remoteNameTaken())
@@ -258,6 +266,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
             return;
         }
         FtpQueueSil(Row.Id);
+        UploadLanded(Row, true);
         FtpUploadedFileSil(Row);
         IdFtpClient->disconnect();
         return;
@@ -295,11 +304,15 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
     if (result.Result) {
         ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
         FtpQueueSil(Row.Id);
+        UploadLanded(Row, true);
         FtpUploadedFileSil(Row);
         RequestsDiskStatus->Add(Row.ServerKey + QStringLiteral(",-1"));
         PostToMainForm(WM_DISKSTATUSREQUEST);
         return;
     }
+    // A file of its name stands in the stamp folder already: the folder is not short of it.
+    if (result.Message == engine::RemoteNameTakenText() || result.Message == engine::RemoteAlreadyThereText())
+        UploadLanded(Row, false);
     if (Cancelled() || result.Cancelled)
         FtpUploadFailed(Row, failed + kUploadCancelled, false);
     else
@@ -329,6 +342,19 @@ void TD_Genel::FtpQueueSil(qint64 Id)
 {
     db::FirebirdGuard guard(*ThreadYedek_DB);
     qo::SQLCalistirIB3(ThreadYedek_Tr, QStringLiteral("DELETE FROM FTPQUEUE WHERE BLKODU=") + QString::number(Id),
+                       QVariant(), true);
+}
+
+void TD_Genel::UploadLanded(const TUploadRow& Row, bool Sent)
+{
+    if (Sent)
+        FUploadedFolders.insert(QString::number(Row.Job) + u'\n' + Row.Stamp);
+    db::FirebirdGuard guard(*ThreadYedek_DB);
+    if (!ThreadYedek_Tr->Active())
+        ThreadYedek_Tr->StartTransaction();
+    qo::SQLCalistirIB3(ThreadYedek_Tr,
+                       QStringLiteral("DELETE FROM BEKLEYENYUKLEME WHERE YEDEKBLKODU=? AND ZAMANSTR=? AND DOSYAADI=?"),
+                       QVariantList{Row.Job, Row.Stamp, engine::StoredFileName(QFileInfo(Row.FileName).fileName())},
                        QVariant(), true);
 }
 

@@ -162,6 +162,7 @@ void TD_Genel::JvThreadYedekExecute(TJvThread* Sender, const QVariant& Params)
 
 void TD_Genel::RunJobs(TJvThread* Sender, bool& JobListRead)
 {
+    BeginRunPass();
     // The jobs, read once and whole, here: the dataset would load the rows past its first packet only when a
     // pass below reaches them, after earlier jobs ran, and so a later job would be judged by what was saved
     // meanwhile. Every pass of the run (due check, backups, server retention) walks these rows, and their values

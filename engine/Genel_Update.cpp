@@ -197,6 +197,26 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder)
         QStringLiteral("SELECT FIRST 1 BLKODU FROM YEDEKLOG PLAN (YEDEKLOG ORDER YEDEKLOG_BLKODU_DESC) ORDER BY BLKODU DESC"),
         QStringLiteral("CREATE DESCENDING INDEX YEDEKLOG_BLKODU_DESC ON YEDEKLOG (BLKODU);"),
     });
+    // The upload queue keeps a name the database cannot hold in a longer form (engine/QueuedFileName.h): its file
+    // names get room for that (widening again is harmless, should a later statement fail). Then the files of a
+    // run that have not reached the job's server yet, one row each, kept apart from the upload queue: a server
+    // folder without one of them never counts as a complete backup, whatever the user does with the queue's rows.
+    // DOSYAADI is the file's name as the queue keeps names.
+    Holder.Add(QStringLiteral("BEKLEYENYUKLEME"), {
+        QStringLiteral("SELECT FIRST 1 BLKODU FROM BEKLEYENYUKLEME"),
+        QStringLiteral("ALTER TABLE FTPQUEUE ALTER COLUMN BACKUPFILENAME TYPE VARCHAR(1000);"),
+        QStringLiteral("CREATE TABLE BEKLEYENYUKLEME (BLKODU BIGINT NOT NULL PRIMARY KEY, YEDEKBLKODU BIGINT, "
+                       "ZAMANSTR VARCHAR(25), DOSYAADI VARCHAR(1000));"),
+        QStringLiteral("CREATE GENERATOR BEKLEYENYUKLEME_GEN;"),
+    });
+    // The real instant of a run whose stamp reads as another time, in seconds since 1970-01-01 00:00 UTC: the
+    // second pass of the hour that a fall-back change repeats. Retention orders that run's backups by it.
+    Holder.Add(QStringLiteral("CALISMAZAMANI"), {
+        QStringLiteral("SELECT FIRST 1 BLKODU FROM CALISMAZAMANI"),
+        QStringLiteral("CREATE TABLE CALISMAZAMANI (BLKODU BIGINT NOT NULL PRIMARY KEY, YEDEKBLKODU BIGINT, "
+                       "ZAMANSTR VARCHAR(25), UTCSANIYE BIGINT);"),
+        QStringLiteral("CREATE GENERATOR CALISMAZAMANI_GEN;"),
+    });
 }
 
 } // namespace engine

@@ -117,12 +117,14 @@ TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, cons
             Client.LastError =
                 QStringLiteral("Sunucudaki dosya boyutu (%1) yerel dosya boyutundan (%2) farklı.").arg(size).arg(local);
         } else {
-            // A file of that name is another run's backup (two runs in one minute): it is never replaced.
+            // A file of that name is never replaced: another run's backup (two runs in one minute), or this one,
+            // sent by an attempt that ended before its queue row went.
             result.Result = Client.moveFile(folder + temporary, folder + name, false);
-            if (!result.Result && !Client.CancelUploadSet() && Client.fileSize(folder + name) >= 0) {
-                Client.deleteFile(folder + temporary); // the bytes stay here, for a later attempt
-                Client.LastError = engine::RemoteNameTakenText();
-            }
+            if (!result.Result && !Client.CancelUploadSet())
+                if (const qint64 there = Client.fileSize(folder + name); there >= 0) {
+                    Client.deleteFile(folder + temporary); // the bytes stay here, for a later attempt
+                    Client.LastError = there == local ? engine::RemoteAlreadyThereText() : engine::RemoteNameTakenText();
+                }
         }
     }
     result.Message = Client.LastError;

@@ -17,6 +17,11 @@ QString RemoteNameTakenText()
     return QStringLiteral("Sunucuda aynı adlı bir dosya var; başka bir yedeğin üzerine yazılmadı.");
 }
 
+QString RemoteAlreadyThereText()
+{
+    return QStringLiteral("Dosya sunucuda zaten var (aynı ad ve boyutta); yeniden gönderilmedi.");
+}
+
 QString RemoteTemporaryName(const QString& Name)
 {
     return Name + QLatin1String(RemoteTemporarySuffix);
@@ -115,6 +120,29 @@ std::optional<QHash<QString, QStringList>> QueuedFilesFromText(const QString& Te
         }
     }
     return byStamp;
+}
+
+QString RunInstantsText(const QHash<QString, QDateTime>& Instants)
+{
+    QStringList items;
+    for (auto it = Instants.cbegin(); it != Instants.cend(); ++it)
+        items << it.key() + u'=' + QString::number(it.value().toSecsSinceEpoch());
+    items.sort();
+    return items.join(u',');
+}
+
+std::optional<QHash<QString, QDateTime>> RunInstantsFromText(const QString& Text)
+{
+    QHash<QString, QDateTime> instants;
+    for (const QString& item : Text.split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(u'=');
+        bool number = false;
+        const qint64 seconds = item.mid(equals + 1).toLongLong(&number);
+        if (equals <= 0 || !number)
+            return std::nullopt;
+        instants.insert(item.left(equals), QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+    }
+    return instants;
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 // renamed when complete; what a cut transfer left there (a temporary file in a stamp folder of the job) is
 // recognised by these rules and removed at the next attempt. Pure functions; any thread.
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,9 @@ inline constexpr const char* RemoteTemporarySuffix = ".qoyukleme";
 // Why an upload stopped short of its rename: a file of the archive's name stands in the stamp folder, another
 // run's backup, which an upload never replaces.
 QString RemoteNameTakenText();
+// Why an upload stopped short: a file of the archive's name and size stands in the stamp folder, most likely
+// this file itself, sent by an earlier attempt that ended before its queue row went.
+QString RemoteAlreadyThereText();
 
 // Name with RemoteTemporarySuffix.
 QString RemoteTemporaryName(const QString& Name);
@@ -33,8 +37,8 @@ bool HoldsOnlyRemoteTemporaries(const QStringList& Files, const QStringList& Fol
 
 // Whether a stamp folder whose files are Files holds a complete backup, one that the server's retention may
 // count: every file its run sent is there under its real name. It holds none when it has no file under a real
-// name, when any file lies in an upload temporary, when any file is among Queued (the names of the files of
-// its run still in the upload queue: waiting, failed or cancelled), or when a split archive there has a gap (a
+// name, when any file lies in an upload temporary, when Queued names any file (the files its run still owes
+// the server: in the upload queue, waiting, failed or cancelled, or given up), or when a split archive there has a gap (a
 // split archive's parts are named "<archive>.001", ".002", ... with three digits or more, and are whole when
 // numbered from 001 without a gap).
 bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued = {});
@@ -44,10 +48,16 @@ bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued = {
 // + "_" + stamp. Empty when no folder on its path is so named.
 QString RunStampOfFile(const QString& FileName, const QString& Adi);
 
-// The names of the files still in the upload queue, per stamp folder, as one line of text for the cloud helper
-// (a JSON object of stamp -> names); "" when there are none.
+// The names of the files that runs still owe the server, per stamp folder, as one line of text for the cloud
+// helper (a JSON object of stamp -> names); "" when there are none.
 QString QueuedFilesText(const QHash<QString, QStringList>& ByStamp);
 // The names QueuedFilesText wrote; nothing for text that is not such an object.
 std::optional<QHash<QString, QStringList>> QueuedFilesFromText(const QString& Text);
+
+// The real instants kept for runs whose stamps misplace them, by stamp, as one line for the cloud helper: "stamp="
+// and the seconds since 1970-01-01 00:00 UTC, joined by ","; "" when there are none.
+QString RunInstantsText(const QHash<QString, QDateTime>& Instants);
+// The instants RunInstantsText wrote; nothing for text that is not such a line.
+std::optional<QHash<QString, QDateTime>> RunInstantsFromText(const QString& Text);
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "RetentionRules.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 
 namespace retention {
@@ -72,29 +74,67 @@ QList<bool> MarkByRule(int Rule, int X, const QList<QDateTime>& Times)
     return marked;
 }
 
-QStringList ServerFoldersToDelete(const QStringList& Names, int Kind, int Rule, int X, const QDateTime& Present)
+QDateTime StampInstant(const QDateTime& Time)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime wall(Time.date(), Time.time(), Qt::UTC);
+    // The offsets in force within a day around the wall time (no zone changes its offset twice in that span):
+    // each one whose instant has that offset reads the wall time; the earliest such instant is taken.
+    const int before = zone.offsetFromUtc(wall.addSecs(-18 * 3600));
+    QList<int> offsets{before, zone.offsetFromUtc(wall), zone.offsetFromUtc(wall.addSecs(18 * 3600))};
+    std::optional<QDateTime> earliest;
+    for (const int offset : std::as_const(offsets)) {
+        const QDateTime instant = wall.addSecs(-offset);
+        if (zone.offsetFromUtc(instant) == offset && (!earliest || instant < *earliest))
+            earliest = instant;
+    }
+    // A wall time the clock skipped: as the clock before the change would have shown it.
+    return earliest ? *earliest : wall.addSecs(-before);
+}
+
+bool StampMisplacesRun(const QDateTime& Time, const QDateTime& Instant)
+{
+    const qint64 secs = StampInstant(Time).secsTo(Instant.toUTC());
+    return secs < 0 || secs >= 60;
+}
+
+QStringList ChooseByRule(const QList<TimedBackup>& Backups, int Rule, int X, const QDateTime& Present, QStringList* Ahead)
+{
+    QList<TimedBackup> counted;
+    for (const TimedBackup& backup : Backups) {
+        if (StampAhead(backup.instant, Present)) {
+            if (Ahead)
+                *Ahead << backup.name;
+        } else {
+            counted << backup;
+        }
+    }
+    std::stable_sort(counted.begin(), counted.end(),
+                     [](const TimedBackup& a, const TimedBackup& b) { return a.instant < b.instant; });
+    QList<QDateTime> times;
+    for (const TimedBackup& backup : std::as_const(counted))
+        times << backup.time;
+    const QList<bool> marked = MarkByRule(Rule, X, times);
+    QStringList chosen;
+    for (qsizetype i = 0; i < counted.size(); ++i)
+        if (marked[i])
+            chosen << counted[i].name;
+    return chosen;
+}
+
+QStringList ServerFoldersToDelete(const QStringList& Names, int Kind, int Rule, int X, const QDateTime& Present,
+                                  const QHash<QString, QDateTime>& Instants, const QStringList& Keep)
 {
     if (Rule <= 0 || !RetentionKind(Kind))
         return {};
-    struct Candidate {
-        QDateTime time;
-        QString name;
-    };
-    QList<Candidate> candidates;
+    QList<TimedBackup> backups;
     for (qsizetype i = Names.size() - 1; i >= 0; --i)
         if (Names[i].size() == kStampLength)
-            if (const std::optional<QDateTime> time = StampTime(Names[i]); time && !StampAhead(*time, Present))
-                candidates.append({*time, Names[i]});
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.time < b.time; });
-    QList<QDateTime> times;
-    for (const Candidate& c : candidates)
-        times << c.time;
-    const QList<bool> marked = MarkByRule(Rule, X, times);
-    QStringList chosen;
-    for (qsizetype i = 0; i < candidates.size(); ++i)
-        if (marked[i])
-            chosen << candidates[i].name;
+            if (const std::optional<QDateTime> time = StampTime(Names[i]))
+                backups.append({Names[i], *time, Instants.value(Names[i], StampInstant(*time))});
+    QStringList chosen = ChooseByRule(backups, Rule, X, Present);
+    for (const QString& name : Keep)
+        chosen.removeAll(name);
     return chosen;
 }
 

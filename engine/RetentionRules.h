@@ -12,6 +12,7 @@
 // For rules 2 to 4 a negative X counts as 0; a rule outside 0 to 4 deletes nothing.
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QStringView>
@@ -32,14 +33,19 @@ std::optional<QDateTime> StampTime(QStringView Stamp);
 // little.
 inline constexpr qint64 kAheadMarginSecs = 5 * 60;
 
-// The present as StampTime gives times: Date and Time (local wall time) with the time spec UTC.
-inline QDateTime StampPresent(const QDate& Date, const QTime& Time)
-{
-    return QDateTime(Date, Time, Qt::UTC);
-}
+// The real instant (UTC) that Time, as StampTime gives it, reads as in this machine's time zone (the TZ
+// variable's, else the system's): a wall time that the fall-back change shows twice reads as its first (summer
+// time) occurrence, one that the spring-forward change skips as the clock before the change would show it.
+QDateTime StampInstant(const QDateTime& Time);
 
-// A backup stamped more than the margin after Present (both as StampTime gives them): made while the clock was
-// ahead, or before it was set back. Retention never counts such a backup as the newest and never deletes it.
+// Whether the stamp Time places its run, made at the real instant Instant, at another minute than the run's
+// own (StampInstant): so do the runs of the second pass of the hour that a fall-back change repeats. Retention
+// orders such a run by the instant kept for it, never by its stamp.
+bool StampMisplacesRun(const QDateTime& Time, const QDateTime& Instant);
+
+// A backup made more than the margin after Present: made while the clock was ahead, or before it was set back.
+// Retention never counts such a backup as the newest and never deletes it. Time and Present are both real
+// instants, or both as StampTime gives them.
 inline bool StampAhead(const QDateTime& Time, const QDateTime& Present)
 {
     return Present.secsTo(Time) > kAheadMarginSecs;
@@ -55,9 +61,26 @@ inline bool RetentionKind(int Kind)
 // holds one flag per time, true for a backup to delete. The last (newest) is never marked.
 QList<bool> MarkByRule(int Rule, int X, const QList<QDateTime>& Times);
 
-// The folders of a job on a server that its server rule deletes: of Names, those exactly 16 characters long
-// whose stamp reads and does not lie ahead of Present (StampAhead), taken from the last to the first and sorted
-// by time (stable), when Kind is 1 to 6 and Rule above 0; the chosen ones oldest first.
-QStringList ServerFoldersToDelete(const QStringList& Names, int Kind, int Rule, int X, const QDateTime& Present);
+// A backup as the rules see it: its name (a folder's path or name), the time its stamp reads (StampTime) and the
+// real instant of its run (StampInstant of the time, unless the run's own instant was kept).
+struct TimedBackup {
+    QString name;
+    QDateTime time;
+    QDateTime instant;
+};
+
+// The names of Backups (in any order) that Rule with X deletes, oldest first. A backup whose instant lies ahead
+// of Present (the real present, StampAhead) takes no part: it is never counted nor chosen, and its name goes to
+// Ahead (in the order given). The others are taken in the order of their instants (equal ones in the order
+// given), so that "the newest" is the newest in real time, and marked by MarkByRule over their stamps' times.
+QStringList ChooseByRule(const QList<TimedBackup>& Backups, int Rule, int X, const QDateTime& Present,
+                         QStringList* Ahead = nullptr);
+
+// The folders of a job on a server that its server rule deletes, when Kind is 1 to 6 and Rule above 0: of
+// Names, those exactly 16 characters long whose stamp reads, taken from the last to the first, each at the
+// instant kept for its stamp in Instants or else StampInstant; chosen by ChooseByRule against Present (the
+// real present); none of Keep (the folders uploaded in this run) is chosen. Oldest first.
+QStringList ServerFoldersToDelete(const QStringList& Names, int Kind, int Rule, int X, const QDateTime& Present,
+                                  const QHash<QString, QDateTime>& Instants = {}, const QStringList& Keep = {});
 
 } // namespace retention

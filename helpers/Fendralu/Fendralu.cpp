@@ -128,19 +128,26 @@ helpers::CommandResult upload(const QString& rclone, const QString& config, cons
         return helpers::CommandResult::failure(kFileNotFound + file);
 
     removeEmptyStampFolders(rclone, config, cloudId, parameters.value(QStringLiteral("BACKUPNAME")));
-    // A file of that name in the folder is another run's backup (two runs in one minute): never replaced.
+    // A file of that name in the folder is never replaced: another run's backup (two runs in one minute), or this
+    // one, sent by an attempt that ended before its queue row went. Each line: the size, ";", the name.
     const QString target = remoteFile(cloudId, parameters.value(QStringLiteral("BACKUPNAME")), file);
     const qsizetype slash = std::max(target.lastIndexOf(u'/'), target.indexOf(u':'));
+    const qint64 size = info.size();
     const RcloneCall present = callRclone(rclone, config,
-                                          {QStringLiteral("lsf"), QStringLiteral("--files-only"), QStringLiteral("--"),
+                                          {QStringLiteral("lsf"), QStringLiteral("--files-only"), QStringLiteral("--format"),
+                                           QStringLiteral("sp"), QStringLiteral("--"),
                                            target.left(slash + (target.at(slash) == u':' ? 1 : 0))});
     if (present.exitCode != kRcloneDirectoryNotFound) {
         if (present.failure)
             return *present.failure;
-        if (QString::fromUtf8(present.output).split(u'\n').contains(target.mid(slash + 1)))
-            return helpers::CommandResult::failure(engine::RemoteNameTakenText());
+        for (const QString& line : QString::fromUtf8(present.output).split(u'\n')) {
+            const qsizetype separator = line.indexOf(u';');
+            if (separator > 0 && line.mid(separator + 1) == target.mid(slash + 1))
+                return helpers::CommandResult::failure(line.left(separator).toLongLong() == size
+                                                           ? engine::RemoteAlreadyThereText()
+                                                           : engine::RemoteNameTakenText());
+        }
     }
-    const qint64 size = info.size();
     qint64 shown = 0;
     qsizetype seen = 0;
     helpers::writeProgressFile(progressFile, size, 0);
@@ -195,7 +202,8 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
         return helpers::CommandResult::success();
     if (!hasSection(config, cloudId))
         return helpers::CommandResult::failure(kNotAuthorised);
-    // The parts of split archives still to be uploaded; text that cannot be read deletes nothing.
+    // The files that runs still owe the drive, and the real instants of runs that their stamps misplace; text
+    // that cannot be read deletes nothing.
     QHash<QString, QStringList> queued;
     if (const QString text = parameters.value(QStringLiteral("DEL_QUEUED")); !text.isEmpty()) {
         const std::optional<QHash<QString, QStringList>> read = engine::QueuedFilesFromText(text);
@@ -203,6 +211,10 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
             return helpers::CommandResult::failure(kUnreadableQueue);
         queued = *read;
     }
+    const std::optional<QHash<QString, QDateTime>> instants =
+        engine::RunInstantsFromText(parameters.value(QStringLiteral("DEL_INSTANTS")));
+    if (!instants)
+        return helpers::CommandResult::failure(kUnreadableQueue);
     const QString jobFolder = cloudId + u':' + folder;
     const RcloneCall listed =
         callRclone(rclone, config,
@@ -215,10 +227,11 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
     const std::optional<QStringList> names = countedFolders(listed.output, queued);
     if (!names)
         return helpers::CommandResult::failure(rcloneFailed(0, QString::fromUtf8(listed.output.trimmed())));
-    // A folder stamped ahead of this machine's clock is left alone and never counts as the newest.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QStringList chosen = retention::ServerFoldersToDelete(*names, kind, rule, parameterNumber(parameters, "DEL_PROCESS_DAY"),
-                                                                retention::StampPresent(now.date(), now.time()));
+    // A folder stamped ahead of this machine's clock is left alone and never counts as the newest; the folders
+    // that uploads of the engine's run went to (DEL_KEEP) stay.
+    const QStringList chosen = retention::ServerFoldersToDelete(
+        *names, kind, rule, parameterNumber(parameters, "DEL_PROCESS_DAY"), QDateTime::currentDateTimeUtc(), *instants,
+        parameters.value(QStringLiteral("DEL_KEEP")).split(u',', Qt::SkipEmptyParts));
     for (const QString& name : chosen) {
         const RcloneCall purged = callRclone(rclone, config, {QStringLiteral("purge"), QStringLiteral("--"), jobFolder + u'/' + name});
         if (purged.failure)

@@ -67,7 +67,11 @@ QString errorLine(const QByteArray& errorOutput);
 // The program's command (LOGIN, LOGOUT, UPLOAD, QUOTA, AUTODELETE), or the failure for an unknown one.
 // AUTODELETE applies the server rule DEL_PROCESS_TYPE with DEL_PROCESS_DAY (empty: 0) for the schedule kind
 // DEL_BACKUPTIME_TYPE to the stamp folders in the job's folder DEL_BACKUP_NAME, as UPLOAD puts them, and
-// purges the chosen ones; a job folder that does not exist yet is no failure.
+// purges the chosen ones; a job folder that does not exist yet is no failure. DEL_QUEUED names the files that
+// runs still owe the drive (engine::QueuedFilesText), DEL_INSTANTS the real instants of runs that their stamps
+// misplace (engine::RunInstantsText), DEL_KEEP the stamp folders that uploads of the engine's run went to,
+// joined by ",": those are never purged. UPLOAD refuses a file whose name stands in its folder already, with
+// engine::RemoteAlreadyThereText when that file has its size, else engine::RemoteNameTakenText.
 // rclone is the program to run (tests keep the fixed path).
 helpers::CommandResult runCommand(const helpers::ProtocolValues& parameters, const QString& parameterFile,
                                   const QString& rclone = kRcloneProgram);

@@ -15,6 +15,7 @@
 #include "QOFormHeader.h"
 #include "QORXDBGrid.h"
 #include "QoIBQuery.h"
+#include "QueuedFileName.h"
 #include "RunWindowSupport.h"
 #include "ScopedDialogSeam.h"
 
@@ -78,12 +79,13 @@ protected:
     {
         testing_support::insertDirectoryJob(f, Id, root.file("kaynak"), root.file("hedef"), Values);
     }
-    void addQueueRow(qint64 Key, qint64 Job, int MinutesAgo, const QString& Error)
+    void addQueueRow(qint64 Key, qint64 Job, int MinutesAgo, const QString& Error, const QString& FileName = {})
     {
         f.insertRow(QStringLiteral("FTPQUEUE"), {{"BLKODU", Key},
                                                  {"BLYEDEKKODU", Job},
                                                  {"ZAMAN", QDateTime::currentDateTime().addSecs(-60 * MinutesAgo)},
-                                                 {"BACKUPFILENAME", QStringLiteral("/yedek/%1.zip").arg(Key)},
+                                                 {"BACKUPFILENAME", FileName.isEmpty() ? QStringLiteral("/yedek/%1.zip").arg(Key)
+                                                                                       : engine::StoredFileName(FileName)},
                                                  {"FTPERROR", Error},
                                                  {"IPTAL", 1}});
     }
@@ -251,10 +253,12 @@ TEST_F(HistoryForms, TheUploadHistoryListsDeletesAndRefreshesOnTheSelectedRow)
 
     // The refresh keeps the selected row while it exists.
     ASSERT_TRUE(form->FtpQueue_Q->Locate("BLKODU", 21));
-    addQueueRow(24, 3, 1, QStringLiteral("yeni"));
+    addQueueRow(24, 3, 1, QStringLiteral("yeni"), QStringLiteral("/yedek/Склад.fbk"));
     PostMessage(form->Handle(), WM_REFRESHFTPLOG);
     ASSERT_TRUE(processEventsUntil([&] { return ApplicationFixture::rowCount(grid) == 3; }, 5000));
     EXPECT_EQ(form->FtpQueue_Q->FieldByName("BLKODU")->AsLargeInt(), 21);
+    // A name the database holds in another form is shown as the file is named.
+    EXPECT_EQ(row(grid, 0).value(4), QStringLiteral("/yedek/Склад.fbk"));
 
     // Deleting the selected row asks first.
     historyFormsClick(form->ButtonFtpSil);

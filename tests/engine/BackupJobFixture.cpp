@@ -22,6 +22,13 @@ BackupJobFixture::BackupJobFixture() : file(updatedCopy(dir))
     // The program folder: the helper programs and the data folder with their private folders live there.
     qo::setExecutablePath(dir.file(QStringLiteral("program/zepralon")));
     QDir().mkpath(source());
+    restartModule();
+}
+
+void BackupJobFixture::restartModule()
+{
+    module.reset();
+    FConnected = false;
     module = std::make_unique<TD_Genel>();
     module->SetApplicationView(&view);
     module->CurrentTime = [this]() { return now; };
@@ -127,6 +134,28 @@ QStringList BackupJobFixture::queue()
                     .join(u'|');
     }
     return rows;
+}
+
+QList<qint64> BackupJobFixture::waitingUploads()
+{
+    FirebirdConnection c(file);
+    TIBSQL sql;
+    sql.SetDatabase(c.database.get());
+    sql.SetTransaction(c.transaction.get());
+    sql.SQL().SetText(QStringLiteral("SELECT BLKODU FROM FTPQUEUE WHERE IPTAL=0 ORDER BY BLKODU"));
+    QList<qint64> keys;
+    for (sql.ExecQuery(); !sql.Eof(); sql.Next())
+        keys << sql.Value(0).toLongLong();
+    return keys;
+}
+
+void BackupJobFixture::uploadAndKeepServer(qint64 Id)
+{
+    job(Id); // the module connected
+    module->BeginRunPass();
+    for (const qint64 key : waitingUploads())
+        module->FtpUpload(key);
+    module->FtpDelete(job(Id));
 }
 
 QString BackupJobFixture::source(const QString& Name) const

@@ -48,6 +48,13 @@ protected:
     QVariant jobValue(const QString& Column, qint64 Id = 1);
     // The queue rows as "BACKUPFILENAME|PARSEZIP_ZAMANSTR|BLYEDEKKODU|IPTAL" ("<null>" for a null stamp).
     QStringList queue();
+    // The keys of the waiting queue rows (IPTAL 0), oldest first.
+    QList<qint64> waitingUploads();
+    // What the worker does after the jobs of a run: every waiting row uploaded, then server retention for job
+    // Id (the run begun with BeginRunPass).
+    void uploadAndKeepServer(qint64 Id);
+    // The program started again: a new data module with the same seams, connected at the next job().
+    void restartModule();
 
     // Folders of the test: the sources live under source(), the targets are target(1) and target(2).
     QString source(const QString& Name = QString()) const;

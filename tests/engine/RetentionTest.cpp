@@ -16,14 +16,17 @@
 #include "NextCloudAPI.h"
 #include "RetentionRules.h"
 #include "QoGenelSystem.h"
+#include "QueuedFileName.h"
 #include "RemoteLeftovers.h"
 #include "WebDavTestServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 #include <type_traits>
@@ -53,6 +56,32 @@ QString named(const QString& Stamp)
 QStringList foldersOf(const QString& Folder)
 {
     QStringList names = QDir(Folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
+    names.sort();
+    return names;
+}
+
+// Runs the test Test of this program in a child process in the time zone Zone with the variable Variable set to
+// Value (the test's own part runs there), and expects it to pass.
+void passesInTimeZone(const char* Zone, const char* Test, const char* Variable, const char* Value)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QString::fromLatin1(Zone));
+    environment.insert(QString::fromLatin1(Variable), QString::fromLatin1(Value));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(testing_support::childProgram(), {QStringLiteral("--gtest_filter=") + QLatin1String(Test)});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// The files directly in Folder, sorted by code points.
+QStringList stampFolderFiles(const QString& Folder)
+{
+    QStringList names = QDir(Folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
     names.sort();
     return names;
 }
@@ -220,6 +249,23 @@ TDateTime at(int Y, int Mo, int D, int H, int Mi)
     return EncodeDateTime(Y, Mo, D, H, Mi, 0, 0);
 }
 
+// The history's row on the folders Names (sorted) of the target Target left alone for lying ahead: their count,
+// size, first and last.
+QString aheadText(const QString& Target, const QStringList& Names)
+{
+    const QString root = QFileInfo(Target).canonicalFilePath();
+    qint64 bytes = 0;
+    for (const QString& name : Names) {
+        QDirIterator it(root + u'/' + name, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            bytes += QFileInfo(it.next()).size();
+    }
+    return kAheadKept + root +
+           QStringLiteral(" içinde %1 yedek (%2)").arg(Names.size()).arg(bytes < 1024 ? QStringLiteral("%1 Bytes").arg(bytes) : FormatByteSize(bytes)) +
+           (Names.size() == 1 ? QStringLiteral(": ") + Names.first()
+                              : QStringLiteral(", ilki ") + Names.first() + QStringLiteral(", sonuncusu ") + Names.last());
+}
+
 // Count readings ten minutes apart from From.
 QList<TDateTime> everyTenMinutes(TDateTime From, int Count)
 {
@@ -287,22 +333,27 @@ TEST_F(RetentionAfterRuns, TheBackupJustMadeStaysAndBackupsStampedAheadAreLeftAl
             for (TDateTime reading : before)
                 ASSERT_TRUE(runAt(id, reading));
             const QStringList kept = foldersOf(targetOf(id));
+            QStringList named; // the folders ahead that the history named last
             for (TDateTime reading : clock.readings) {
                 EXPECT_TRUE(runAt(id, reading)) << "the backup just made was deleted: " << FormatDateTime("yyyy_mm_dd_hh_nn", reading).toStdString();
-                // What stood ahead of the clock stays, named in the history after the run's own row.
+                // What stood ahead of the clock stays, named in the history after the run's own row when the history
+                // has not named it yet.
                 QStringList ahead;
                 for (const QString& name : foldersOf(targetOf(id)))
-                    if (retention::StampAhead(*retention::StampTime(name.right(16)),
-                                              retention::StampPresent(DateTimeToQDate(now), DateTimeToQTime(now))))
-                        ahead << QFileInfo(targetOf(id)).canonicalFilePath() + u'/' + name;
+                    if (retention::StampAhead(*retention::StampTime(name.right(16)), *retention::StampTime(FormatDateTime("yyyy_mm_dd_hh_nn", now))))
+                        ahead << name;
                 const QList<HistoryRow> rows = history(id);
                 ASSERT_GE(rows.size(), 2);
-                if (ahead.isEmpty()) {
+                const bool news = std::any_of(ahead.cbegin(), ahead.cend(), [&](const QString& name) { return !named.contains(name); });
+                if (!news) {
                     EXPECT_EQ(rows.last(), (HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
                 } else {
-                    EXPECT_EQ(rows.last(), (HistoryRow{1, kAheadKept + ahead.join(QStringLiteral(", "))}));
+                    EXPECT_EQ(rows.last(), (HistoryRow{1, aheadText(targetOf(id), ahead)}));
                     EXPECT_EQ(rows[rows.size() - 2], (HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
+                    named = ahead;
                 }
+                if (ahead.isEmpty())
+                    named.clear();
             }
             // The backups of before the jump stay while they lie ahead, and the rule goes on among the new ones.
             const QStringList after = foldersOf(targetOf(id));
@@ -318,9 +369,58 @@ TEST_F(RetentionAfterRuns, TheBackupJustMadeStaysAndBackupsStampedAheadAreLeftAl
         }
 }
 
+// A week's runs made while the clock was a year ahead lie ahead of it for a year once it is right again: the
+// history names them once, with their count, size, first and last, not at every pass and never cut in a path.
+TEST_F(RetentionAfterRuns, BackupsAheadOfTheClockAreNamedOnceWhileTheyStayTheSame)
+{
+    addJobWithRule(1, 1, 3);
+    const QList<TDateTime> ahead = everyTenMinutes(at(2025, 5, 17, 13, 0), 30);
+    for (TDateTime reading : ahead)
+        ASSERT_TRUE(runAt(1, reading));
+    // The rest of the week ahead, made under another copy of the job.
+    for (int i = 1; i <= 20; ++i)
+        putBackup(targetOf(1), QFileInfo(folderAt(1, IncHour(ahead.last(), 8 * i))).fileName());
+    const auto aheadNow = [this] {
+        QStringList names;
+        for (const QString& name : foldersOf(targetOf(1)))
+            if (retention::StampAhead(*retention::StampTime(name.right(16)), *retention::StampTime(FormatDateTime("yyyy_mm_dd_hh_nn", now))))
+                names << name;
+        return names;
+    };
+    const auto aheadRows = [this] {
+        QStringList rows;
+        for (const HistoryRow& row : history(1))
+            if (row.message.startsWith(kAheadKept))
+                rows << row.message;
+        return rows;
+    };
+
+    const QList<TDateTime> right = everyTenMinutes(at(2024, 5, 17, 13, 0), 6);
+    ASSERT_TRUE(runAt(1, right.first()));
+    const QStringList named = aheadNow();
+    ASSERT_EQ(named.size(), 23);
+    for (TDateTime reading : right.mid(1))
+        ASSERT_TRUE(runAt(1, reading));
+    EXPECT_EQ(aheadRows(), QStringList{aheadText(targetOf(1), named)});
+    EXPECT_LT(aheadRows().value(0).size(), 1000);
+
+    // The program started again: the history names them already.
+    restartModule();
+    ASSERT_TRUE(runAt(1, IncMinute(right.last(), 10)));
+    EXPECT_EQ(aheadRows().size(), 1);
+
+    // A run while the clock is ahead again: what lies ahead once the clock is right is named again, all of it.
+    ASSERT_TRUE(runAt(1, IncMinute(ahead.last(), 10)));
+    ASSERT_TRUE(runAt(1, IncMinute(right.last(), 20)));
+    const QStringList rows = aheadRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.last(), aheadText(targetOf(1), aheadNow()));
+    EXPECT_NE(aheadNow(), named);
+}
+
 // The hour that the fall-back change repeats, in a child process of the test program in the time zone; the
-// child walks real instants ten minutes apart and reads the local clock at each.
-TEST_F(RetentionAfterRuns, TheFallBackHourKeepsTheBackupsJustMade)
+// child walks real instants ten minutes apart and reads the local clock at each, as the program reads both.
+TEST_F(RetentionAfterRuns, TheFallBackHourKeepsTheBackupsJustMadeAndTheNewestInRealTime)
 {
     const QByteArray start = qgetenv("QO_RETENTION_FALLBACK_UTC");
     if (start.isEmpty()) {
@@ -330,19 +430,8 @@ TEST_F(RetentionAfterRuns, TheFallBackHourKeepsTheBackupsJustMade)
         } zones[] = {{"Europe/Berlin", "2024-10-26T23:00:00Z"}, {"America/New_York", "2024-11-03T04:00:00Z"}};
         for (const auto& zone : zones) {
             SCOPED_TRACE(zone.zone);
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone.zone));
-            environment.insert(QStringLiteral("QO_RETENTION_FALLBACK_UTC"), QString::fromLatin1(zone.start));
-            QProcess child;
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(testing_support::childProgram(),
-                        {QStringLiteral("--gtest_filter=RetentionAfterRuns.TheFallBackHourKeepsTheBackupsJustMade")});
-            ASSERT_TRUE(child.waitForFinished(60000));
-            const QByteArray output = child.readAll();
-            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-            EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+            passesInTimeZone(zone.zone, "RetentionAfterRuns.TheFallBackHourKeepsTheBackupsJustMadeAndTheNewestInRealTime",
+                             "QO_RETENTION_FALLBACK_UTC", zone.start);
         }
         return;
     }
@@ -350,21 +439,32 @@ TEST_F(RetentionAfterRuns, TheFallBackHourKeepsTheBackupsJustMade)
     addJobWithRule(1, 1, 3, {{"HEDEFUZERINEYAZ", 1}});
     const QDateTime first = QDateTime::fromString(QString::fromLatin1(start), Qt::ISODate);
     ASSERT_TRUE(first.isValid());
+    QHash<QString, QDateTime> latest; // the folders made, by name, at the instant of their last run
     int repeated = 0;
     for (int i = 0; i < 24; ++i) {
-        const QDateTime local = first.addSecs(600 * i).toLocalTime();
+        const QDateTime instant = first.addSecs(600 * i);
+        const QDateTime local = instant.toLocalTime();
         const TDateTime reading = EncodeDateTime(local.date().year(), local.date().month(), local.date().day(),
                                                  local.time().hour(), local.time().minute(), 0, 0);
+        module->CurrentInstant = [instant] { return instant; };
         EXPECT_TRUE(runAt(1, reading)) << "the backup just made was deleted: " << local.toString(Qt::ISODate).toStdString();
-        if (history(1).last().message.startsWith(kAheadKept))
-            ++repeated;
+        const QString made = QFileInfo(folderAt(1, reading)).fileName();
+        repeated += latest.contains(made);
+        latest.insert(made, instant);
+        // The three newest in real time stay, whatever their stamps say; none counts as ahead of the clock.
+        QStringList newest = latest.keys();
+        std::sort(newest.begin(), newest.end(), [&](const QString& a, const QString& b) { return latest[a] > latest[b]; });
+        newest = newest.mid(0, 3);
+        newest.sort();
+        EXPECT_EQ(foldersOf(targetOf(1)), newest) << local.toString(Qt::ISODate).toStdString();
+        EXPECT_FALSE(history(1).last().message.startsWith(kAheadKept)) << local.toString(Qt::ISODate).toStdString();
     }
     EXPECT_GT(repeated, 0) << "the walk never reached the repeated hour: " << qgetenv("TZ").toStdString();
 }
 
 TEST(RetentionRules, TheCloudHelpersChoiceLeavesFoldersAheadOfItsClockAlone)
 {
-    const QDateTime present = retention::StampPresent(QDate(2024, 5, 17), QTime(14, 30, 59));
+    const QDateTime present = retention::StampInstant(QDateTime(QDate(2024, 5, 17), QTime(14, 30, 59), Qt::UTC));
     const QStringList names{stamp(1, 9), stamp(2, 9), stamp(3, 9), "2024_05_17_14_35", "2024_05_17_14_36", "2025_01_01_00_00"};
     // Keep 2: the newest that count are the 3rd and 14:35 (within the margin).
     EXPECT_EQ(retention::ServerFoldersToDelete(names, 5, 1, 2, present), QStringList({stamp(1, 9), stamp(2, 9)}));
@@ -455,14 +555,76 @@ TEST_F(FtpRetention, StampFoldersAheadOfTheClockStayAndAreNamedInTheHistory)
     addRetentionJob(1, {{"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
 
     module->FtpDelete(job(1));
+    module->FtpDelete(job(1)); // the same folders ahead: named once
 
     EXPECT_EQ(foldersOf(jobFolder()), QStringList({"2024_05_01_09_0", stamps[5], stamps[6], "2024_05_17_14_34",
                                                    "2024_05_17_14_36", "2025_05_17_13_00", "notlar"}))
         << server.log().toStdString();
     EXPECT_EQ(history(1), QList<HistoryRow>({{1, QStringLiteral("Sunucuda tarihi ileride görünen yedekler silinmedi ve en son "
                                                                  "yedek sayılmadı (bilgisayarın saati değiştirilmiş olabilir) : "
-                                                                 "2024_05_17_14_36, 2025_05_17_13_00")}}));
+                                                                 "2 yedek, ilki 2024_05_17_14_36, sonuncusu 2025_05_17_13_00")}}));
     EXPECT_FALSE(errorPairSent());
+}
+
+// A clock set back by four minutes (within the margin that clocks sharing a server may differ by): the folder
+// stamped before the change looks newer than the one just uploaded, which stays all the same.
+TEST_F(FtpRetention, TheFolderARunUploadedToStaysWhenAnotherLooksNewer)
+{
+    ASSERT_SERVER();
+    put(source(QStringLiteral("rapor.txt")));
+    put(jobFolder() + QStringLiteral("/2024_05_17_14_34/Job.zip"));
+    addServer();
+    addRetentionJob(1, {{"ZIP", 1}, {"HEDEF", target(1)}, {"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1},
+                        {"SUNUCUYEDEKSIL_GUN", 1}, {"YEDEKSIL", 0}});
+    run(1);
+    uploadAndKeepServer(1);
+    EXPECT_EQ(foldersOf(jobFolder()), QStringList({"2024_05_17_14_30", "2024_05_17_14_34"})) << server.log().toStdString();
+    EXPECT_EQ(stampFolderFiles(jobFolder() + QStringLiteral("/2024_05_17_14_30")), QStringList{"kaynak.zip"});
+
+    // The next run: the newest in real time stays alone.
+    now = EncodeDateTime(2024, 5, 17, 14, 40, 0, 0);
+    run(1);
+    uploadAndKeepServer(1);
+    EXPECT_EQ(foldersOf(jobFolder()), QStringList{"2024_05_17_14_40"}) << server.log().toStdString();
+}
+
+// An every-10-minutes zip job that deletes its archive once uploaded, the server keeping the newest backup, across
+// the hour that the fall-back change repeats (in a child process of the test program in the time zone, walking
+// real instants and reading the local clock at each): the backup just uploaded, the only copy there is, stays.
+TEST_F(FtpRetention, InTheFallBackHourTheBackupJustUploadedStaysAsTheNewestInRealTime)
+{
+    if (qgetenv("QO_SERVER_FALLBACK") != "1") {
+        passesInTimeZone("Europe/Berlin", "FtpRetention.InTheFallBackHourTheBackupJustUploadedStaysAsTheNewestInRealTime",
+                         "QO_SERVER_FALLBACK", "1");
+        return;
+    }
+    ASSERT_SERVER();
+    put(source(QStringLiteral("rapor.txt")));
+    addServer();
+    addRetentionJob(1, {{"ZIP", 1}, {"HEDEF", target(1)}, {"FTPGONDER_SIL", 1}, {"YEDEKSUNUCUBLKODU", kRetentionServer},
+                        {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}, {"YEDEKSIL", 0}});
+    // 02:03 to 02:53 summer time, then 02:00 to 03:00 winter time (27.10.2024, Berlin).
+    QList<QDateTime> instants;
+    for (int i = 0; i < 6; ++i)
+        instants << QDateTime(QDate(2024, 10, 27), QTime(0, 3 + 10 * i), Qt::UTC);
+    for (int i = 0; i <= 6; ++i)
+        instants << QDateTime(QDate(2024, 10, 27), QTime(1 + i / 6, (10 * i) % 60), Qt::UTC);
+    for (const QDateTime& instant : std::as_const(instants)) {
+        const QDateTime local = instant.toLocalTime();
+        SCOPED_TRACE(local.toString(Qt::ISODateWithMs).toStdString() + " " + local.timeZoneAbbreviation().toStdString());
+        now = EncodeDateTime(local.date().year(), local.date().month(), local.date().day(), local.time().hour(),
+                             local.time().minute(), 0, 0);
+        module->CurrentInstant = [instant] { return instant; };
+        run(1);
+        const QString stamp = local.toString(QStringLiteral("yyyy_MM_dd_HH_mm"));
+        ASSERT_TRUE(QFileInfo::exists(runFolder(1, QStringLiteral("Job")) + QStringLiteral("kaynak.zip")));
+        uploadAndKeepServer(1);
+        EXPECT_FALSE(QFileInfo::exists(runFolder(1, QStringLiteral("Job")))) << "the archive was deleted here once sent";
+        EXPECT_EQ(foldersOf(jobFolder()), QStringList{stamp}) << server.log().toStdString();
+        EXPECT_EQ(stampFolderFiles(jobFolder() + u'/' + stamp), QStringList{"kaynak.zip"});
+    }
+    for (const HistoryRow& row : history(1))
+        EXPECT_EQ(row, (HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
 }
 
 TEST_F(FtpRetention, AServerKeepingTheTargetsPathAndAnUnreachableOneAreLeftAlone)
@@ -518,6 +680,17 @@ protected:
             testing_support::insertRow(file, QStringLiteral("YEDEKSUNUCU"), {{"BLKODU", key}, {"TIP", QStringLiteral("ONEDRIVE")}});
     }
     QString helper() const { return dir.file(QStringLiteral("program/Fendralu/qofendralu")); }
+    // The real helper in place, its drive an rclone "alias" over a folder of the test; the folder.
+    QString realHelperDrive()
+    {
+        testing_support::placeHelper(helper(), QString::fromUtf8(QO_FENDRALU_PROGRAM));
+        const QString drive = dir.file(QStringLiteral("sürücü"));
+        const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
+        QDir().mkpath(settings);
+        writeBytes(settings + QStringLiteral("/rclone.conf"),
+                   QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kRetentionServer).arg(drive).toUtf8());
+        return drive;
+    }
 };
 
 } // namespace
@@ -544,12 +717,7 @@ TEST_F(CloudRetention, TheHelperGetsTheJobsFourLinesInOrderWithAnEmptyDayForANul
 
 TEST_F(CloudRetention, TheRealHelperLeavesTheThreeNewestOfSevenAndAJobNotUploadedYetIsNoFailure)
 {
-    testing_support::placeHelper(helper(), QString::fromUtf8(QO_FENDRALU_PROGRAM));
-    const QString drive = dir.file(QStringLiteral("sürücü"));
-    const QString settings = dir.file(QStringLiteral("program/Settings/Fendralu"));
-    QDir().mkpath(settings);
-    writeBytes(settings + QStringLiteral("/rclone.conf"),
-               QStringLiteral("[%1]\ntype = alias\nremote = %2\n").arg(kRetentionServer).arg(drive).toUtf8());
+    const QString drive = realHelperDrive();
     QStringList stamps;
     for (int day = 1; day <= 7; ++day) {
         stamps << stamp(day, 9);
@@ -565,6 +733,38 @@ TEST_F(CloudRetention, TheRealHelperLeavesTheThreeNewestOfSevenAndAJobNotUploade
                                            {QStringLiteral("DEL_BACKUP_NAME=Yok"), QStringLiteral("DEL_BACKUPTIME_TYPE=1"),
                                             QStringLiteral("DEL_PROCESS_TYPE=1"), QStringLiteral("DEL_PROCESS_DAY=1")});
     EXPECT_TRUE(answer.contains(QStringLiteral("RESULT=OK"))) << answer.toStdString();
+}
+
+// The real helper spares the folder that an upload of the run went to, though another looks newer, and takes a
+// run at the instant kept for it where its stamp misplaces it.
+TEST_F(CloudRetention, TheRealHelperSparesTheFolderUploadedInThisRunAndOrdersByTheKeptInstants)
+{
+    const QString drive = realHelperDrive();
+    const QVariantMap keepNewest{{"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1},
+                                 {"NBACKUP", 0}, {"FTPGONDER_SIL", 0}};
+    QVariantMap second = keepNewest;
+    second.insert("ADI", QStringLiteral("İkinci"));
+    addRetentionJob(1, keepNewest);
+    addRetentionJob(2, second);
+
+    // Job 1: a folder stamped four minutes on stands there; this run's upload goes to 14:30 (the clock was set back).
+    put(drive + QStringLiteral("/Job/2024_05_17_14_34/a.zip"));
+    const QString local = put(target(1) + QStringLiteral("/Job_2024_05_17_14_30/a.zip"));
+    module->FtpQueueEkle(job(1), local, QString());
+    uploadAndKeepServer(1);
+    EXPECT_EQ(foldersOf(drive + QStringLiteral("/Job")), QStringList({"2024_05_17_14_30", "2024_05_17_14_34"}));
+    module->BeginRunPass(); // the next run uploads nothing there
+    module->FtpDelete(job(1));
+    EXPECT_EQ(foldersOf(drive + QStringLiteral("/Job")), QStringList({"2024_05_17_14_34"}));
+
+    // Job 2: the run stamped 14:30 came an hour after the one stamped 14:35 (the clock went back an hour).
+    put(drive + QStringLiteral("/İkinci/2024_05_17_14_30/a.zip"));
+    put(drive + QStringLiteral("/İkinci/2024_05_17_14_35/a.zip"));
+    testing_support::insertRow(file, QStringLiteral("CALISMAZAMANI"),
+                               {{"BLKODU", 1}, {"YEDEKBLKODU", 2}, {"ZAMANSTR", QStringLiteral("2024_05_17_14_30")},
+                                {"UTCSANIYE", QDateTime(QDate(2024, 5, 17), QTime(15, 30), Qt::UTC).toSecsSinceEpoch()}});
+    module->FtpDelete(job(2));
+    EXPECT_EQ(foldersOf(drive + QStringLiteral("/İkinci")), QStringList({"2024_05_17_14_30"}));
 }
 
 TEST_F(CloudRetention, AHelperThatHangsIsEndedWithItsGroupAfterTheTimeOut)
@@ -758,6 +958,18 @@ constexpr char kApacheName[] = "Apache";
 template <typename Kind>
 class CompleteBackupRetention : public Retention {
 protected:
+    // The kind's server running, taking what the test put there as its own, and its row kRetentionServer.
+    ::testing::AssertionResult serverInPlace()
+    {
+        if (!kind.server.isRunning())
+            return ::testing::AssertionFailure() << kind.server.errorText().toStdString();
+        if (!kind.served())
+            return ::testing::AssertionFailure() << "the server does not take the test's files";
+        QVariantMap row = kind.serverRow();
+        row.insert("BLKODU", kRetentionServer);
+        testing_support::insertRow(this->file, QStringLiteral("YEDEKSUNUCU"), row);
+        return ::testing::AssertionSuccess();
+    }
     void TearDown() override
     {
         if (this->HasFailure())
@@ -796,6 +1008,7 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
         QList<Folder> folders;
         QStringList queued;    // "stamp|file" of the job's queue rows
         QStringList remaining; // the stamp folders afterwards, sorted
+        QStringList owed = {}; // "stamp|name" of the files its runs owe the server, their queue rows given up
     };
     const QString d16 = stamp(16, 9), d16b = stamp(16, 10), d17 = stamp(17, 9), d18 = stamp(18, 9);
     const QString h7 = stamp(17, 7), h8 = stamp(17, 8), h11 = stamp(17, 11);
@@ -820,6 +1033,10 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
          {{d17, {"cari.fbk", "stok.fbk"}}, {d18, {"cari.fbk"}}}, {"|/yerel/Is 10_" + d18 + "/stok.fbk"}, {d17, d18}},
         {"whole split archives count, whatever another run still queues", 1, 1, {{d17, {"a.zip.001", "a.zip.002"}}, {d18, {"a.zip.001", "a.zip.002"}}},
          {d16 + "|/yerel/Is_9/a.zip.002"}, {d18}},
+        {"a split archive whose last part was given up", 1, 1, {{d17, {"a.zip.001", "a.zip.002"}}, {d18, {"a.zip.001", "a.zip.002"}}},
+         {}, {d17, d18}, {d18 + "|a.zip.003"}},
+        {"a database named in another script, given up", 1, 1, {{d17, {"cari.fbk", "Склад.fbk"}}, {d18, {"cari.fbk"}}},
+         {}, {d17, d18}, {d18 + "|Склад.fbk"}},
     };
     // A clock after every stamp: none lies ahead of it.
     this->now = EncodeDateTime(2024, 5, 19, 12, 0, 0, 0);
@@ -839,6 +1056,11 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
                                        {{"BLKODU", (i + 1) * 100 + q}, {"BLYEDEKKODU", i + 1},
                                         {"BACKUPFILENAME", c.queued[q].section(u'|', 1)},
                                         {"PARSEZIP_ZAMANSTR", c.queued[q].section(u'|', 0, 0)}, {"IPTAL", 1}});
+        for (qsizetype q = 0; q < c.owed.size(); ++q)
+            testing_support::insertRow(this->file, QStringLiteral("BEKLEYENYUKLEME"),
+                                       {{"BLKODU", (i + 1) * 100 + q}, {"YEDEKBLKODU", i + 1},
+                                        {"ZAMANSTR", c.owed[q].section(u'|', 0, 0)},
+                                        {"DOSYAADI", engine::StoredFileName(c.owed[q].section(u'|', 1))}});
         this->addRetentionJob(i + 1, {{"ADI", adi}, {"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", c.rule},
                                       {"SUNUCUYEDEKSIL_GUN", c.x}});
     }
@@ -853,6 +1075,110 @@ TYPED_TEST(CompleteBackupRetention, EachRuleCountsOnlyStampFoldersHoldingAComple
         EXPECT_EQ(foldersOf(kind.jobFolder(QStringLiteral("Is %1").arg(i + 1))), expected);
     }
     EXPECT_TRUE(this->view.received().isEmpty()) << "retention reports nothing";
+}
+
+namespace {
+
+// Job Id, "Is <Id>", on the server kRetentionServer keeping the newest backup there, with Values over it.
+QVariantMap serverJob(qint64 Id, const QVariantMap& Values)
+{
+    QVariantMap row{{"ADI", QStringLiteral("Is %1").arg(Id)}, {"YEDEKLEME_ARALIK", 5}, {"YEDEKSUNUCUBLKODU", kRetentionServer},
+                    {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 1}, {"FTPGONDER_SIL", 0}, {"NBACKUP", 0}};
+    for (auto it = Values.begin(); it != Values.end(); ++it)
+        row[it.key()] = it.value();
+    return row;
+}
+
+// A Firebird job over the databases of Folder, one .fbk each, without zip.
+QVariantMap firebirdFolderJob(const QString& Folder)
+{
+    return {{"TIPI", 2}, {"KAYNAK", Folder + u'/'}, {"ZIP", 0}, {"DBUSERNAME", QStringLiteral("SYSDBA")},
+            {"DBPASSWORD_ENC", EncryptToBase64(QStringLiteral("gizli parola"))}};
+}
+
+} // namespace
+
+// Day 17 sends both databases; on day 18 one file cannot reach the server (its local file is gone, so the retry
+// can never succeed), and the user gives its row up in the upload history. Day 18's folder lacks a database of its
+// run: it never counts, and day 17's, the only complete backup there, stays.
+TYPED_TEST(CompleteBackupRetention, AFolderMissingAFileOfItsRunNeverCountsWhateverBecomesOfTheQueueRows)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(this->serverInPlace());
+    QDir().mkpath(this->source(QStringLiteral("db")));
+    for (const char* name : {"cari.fdb", "stok.fdb"})
+        testing_support::createFirebirdDatabase(this->source(QStringLiteral("db/") + QLatin1String(name)),
+                                                {"CREATE TABLE T (I INTEGER)"});
+    const struct {
+        const char* what;
+        const char* given; // how the user gives the failed row up: as the upload history's buttons do
+    } cases[] = {{"\"Kayıt silinsin mi?\"", "DELETE FROM FTPQUEUE WHERE BLKODU=%1"},
+                 {"\"Tüm kayıtlar silinsin mi?\"", "DELETE FROM FTPQUEUE"}};
+    for (qint64 id = 1; id <= 2; ++id)
+        this->addJob(serverJob(id, firebirdFolderJob(this->source(QStringLiteral("db")))), id);
+    const QString d17 = QStringLiteral("2024_05_17_10_00"), d18 = QStringLiteral("2024_05_18_10_00");
+    for (qint64 id = 1; id <= 2; ++id) {
+        SCOPED_TRACE(cases[id - 1].what);
+        const QString adi = QStringLiteral("Is %1").arg(id);
+        const QString folder = kind.jobFolder(adi);
+        this->now = EncodeDateTime(2024, 5, 17, 10, 0, 0, 0);
+        this->run(id);
+        this->uploadAndKeepServer(id);
+        ASSERT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"cari.fbk", "stok.fbk"}));
+
+        this->now = EncodeDateTime(2024, 5, 18, 10, 0, 0, 0);
+        this->run(id);
+        ASSERT_TRUE(QFile::remove(this->runFolder(1, adi) + QStringLiteral("stok.fbk")));
+        this->uploadAndKeepServer(id);
+        ASSERT_EQ(foldersOf(folder), QStringList({d17, d18})) << "while the failed row stands";
+        {
+            testing_support::FirebirdConnection c(this->file);
+            const qint64 failed = c.scalar(QStringLiteral("SELECT BLKODU FROM FTPQUEUE WHERE IPTAL=1")).toLongLong();
+            ASSERT_GT(failed, 0);
+            c.exec(QString::fromUtf8(cases[id - 1].given).arg(failed));
+        }
+        ASSERT_EQ(this->queue(), QStringList());
+
+        this->uploadAndKeepServer(id);
+        EXPECT_EQ(foldersOf(folder), QStringList({d17, d18}));
+        EXPECT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"cari.fbk", "stok.fbk"}));
+        EXPECT_EQ(stampFolderFiles(folder + u'/' + d18), QStringList{"cari.fbk"});
+    }
+}
+
+// A Firebird folder job finds databases whose names the local database cannot hold (its text is Windows-1254):
+// every file of the run is queued and sent under its own name, and the folder then counts as the complete backup
+// it is. (The other kinds name their files after texts the job editor stored: those the database holds.)
+TYPED_TEST(CompleteBackupRetention, EveryFileOfARunReachesTheServerWhateverScriptItsNameIsWrittenIn)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(this->serverInPlace());
+    // The last one's path, as the queue keeps it, is longer than the 200 characters the queue once held.
+    const QString longName = QStringLiteral("Бухгалтерия_предприятия_основная");
+    for (const QString& name : {QStringLiteral("a.fdb"), QStringLiteral("Склад.fdb"), QStringLiteral("z.fdb"),
+                                QStringLiteral("Депо/b.fdb"), longName + QStringLiteral(".fdb")}) {
+        QDir().mkpath(QFileInfo(this->source(QStringLiteral("db/") + name)).path());
+        testing_support::createFirebirdDatabase(this->source(QStringLiteral("db/") + name), {"CREATE TABLE T (I INTEGER)"});
+    }
+    this->addJob(serverJob(1, firebirdFolderJob(this->source(QStringLiteral("db")))), 1);
+    const QString folder = kind.jobFolder(QStringLiteral("Is 1"));
+
+    for (const int day : {17, 18}) {
+        SCOPED_TRACE(day);
+        this->now = EncodeDateTime(2024, 5, day, 10, 0, 0, 0);
+        const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), this->now);
+        this->run(1);
+        EXPECT_EQ(this->history(1).last(), (BackupJobFixture::HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
+        EXPECT_EQ(this->waitingUploads().size(), 5);
+        EXPECT_GT(engine::StoredFileName(this->runFolder(1, QStringLiteral("Is 1")) + longName + QStringLiteral(".fbk")).size(), 200);
+        this->uploadAndKeepServer(1);
+        EXPECT_EQ(this->queue(), QStringList());
+        // The run's folder holds every file; the day before's, complete too, went for the newer complete one.
+        EXPECT_EQ(foldersOf(folder), QStringList{stamp});
+        EXPECT_EQ(stampFolderFiles(folder + u'/' + stamp),
+                  QStringList({"a.fbk", "b.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Склад.fbk"}));
+    }
+    EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
 }
 
 TEST(CompleteBackup, AFolderCountsWhenItHoldsARealFileAndEverySplitArchiveWhole)

@@ -18,6 +18,7 @@
 #include "LocalDatabaseFixture.h"
 #include "QoGenelSystem.h"
 #include "QoStorage.h"
+#include "QueuedFileName.h"
 #include "UThreadStringList.h"
 #include "RecordingApplicationView.h"
 #include "RemoteLeftovers.h"
@@ -733,16 +734,21 @@ TEST_F(UploadQueue, AFailedUploadSentAgainLaterGoesToItsRunsFolderAndRetentionKe
     EXPECT_EQ(readBytes(jobFolder + monday + QStringLiteral("/stok.fbk")), "stok pazartesi");
 
     // Thursday's run goes up whole; on Friday the user sends Wednesday's stok.fbk again: it joins Wednesday's folder,
-    // and the newest backup, Thursday's, stays.
+    // which that run's retention leaves alone (its upload went there); the next run keeps the newest backup alone,
+    // Thursday's.
     const QStringList third = runFiles(thursday, "perşembe");
     enqueue(31, third[0], thursday);
     enqueue(32, third[1], thursday);
     upload(31);
     upload(32);
     QDir().rmdir(jobFolder + wednesday + QStringLiteral("/stok.fbk"));
+    module->BeginRunPass();
     upload(22);
     EXPECT_FALSE(queueRow(22).exists) << queueRow(22).error.toStdString();
     EXPECT_EQ(readBytes(jobFolder + wednesday + QStringLiteral("/stok.fbk")), "stok çarşamba");
+    module->FtpDelete(job(1));
+    EXPECT_EQ(serverFolders(), QStringList({wednesday, thursday}));
+    module->BeginRunPass();
     module->FtpDelete(job(1));
     EXPECT_EQ(serverFolders(), QStringList{thursday});
     EXPECT_EQ(QDir(jobFolder + thursday).entryList(QDir::Files, QDir::Name), QStringList({"cari.fbk", "stok.fbk"}));
@@ -771,6 +777,48 @@ TEST_F(UploadQueue, TwoRunsInOneMinuteNeverReplaceEachOthersFileOnTheServer)
                              engine::RemoteNameTakenText());
     EXPECT_EQ(shownError(), row.error);
     EXPECT_EQ(readBytes(local), "ikinci") << "a file that did not go up stays";
+}
+
+// An attempt that ended after the rename, before its row went (the program killed by an update), leaves its file on
+// the server and its row waiting: the retry says the file is there already; another file of that name stays
+// another run's. Either way the file is never replaced, the local file stays, and the run no longer owes the server
+// that name (its folder holds a file of it).
+TEST_F(UploadQueue, ARetriedRowWhoseFileIsOnTheServerAlreadySaysSo)
+{
+    ASSERT_SERVER();
+    addServer();
+    addUploadJob({{"FTPGONDER_SIL", 1}});
+    job(1);
+    connected = true;
+    const struct {
+        const char* what;
+        QByteArray there;
+        QString reason;
+    } cases[] = {{"the same file", "gönderildi", engine::RemoteAlreadyThereText()},
+                 {"another run's", "başka bir yedek", engine::RemoteNameTakenText()}};
+    int minute = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = EncodeDateTime(2024, 5, 17, 14, minute++, 0, 0);
+        const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), now);
+        const QString local = put(runFolder(1, QStringLiteral("Yedek 1")) + QStringLiteral("Склад.fbk"), "gönderildi");
+        const QString remote = server.root(machine + QStringLiteral("/Yedek 1/") + stamp + QStringLiteral("/Склад.fbk"));
+        put(remote, c.there);
+        module->FtpQueueEkle(job(1), local, QString());
+        const QList<qint64> rows = waitingUploads();
+        ASSERT_EQ(rows.size(), 1);
+
+        upload(rows.first());
+
+        const QueueRow row = queueRow(rows.first());
+        EXPECT_EQ(row.iptal, 1);
+        // The error keeps '?' for what the database cannot hold, as a history line does.
+        EXPECT_EQ(row.error, rtl::fromCp1254(rtl::toCp1254(QStringLiteral("Ftp sunucusuna ") + local +
+                                                           QStringLiteral(" dosyası gönderilemedi. ") + c.reason)));
+        EXPECT_EQ(readBytes(remote), c.there);
+        EXPECT_TRUE(QFile::exists(local));
+        EXPECT_EQ(testing_support::FirebirdConnection(file).scalar("SELECT COUNT(*) FROM BEKLEYENYUKLEME").toInt(), 0);
+    }
 }
 
 namespace {
@@ -826,6 +874,32 @@ TEST_F(PacedUploadQueue, TheTransfersPercentageRisesTo100WithTheBytesSent)
     messages.removeDuplicates();
     EXPECT_GE(messages.size(), 3) << messages.join(" | ").toStdString();
     EXPECT_EQ(view.Progress().Progress_Mesaj(), sending + FormatByteSize(size));
+}
+
+TEST(QueuedFileName, ANameTheDatabaseCannotHoldIsKeptInAFormItHoldsAndReadBackExactly)
+{
+    const struct {
+        QString name;
+        QString stored; // empty: kept as it is
+    } cases[] = {
+        {"/yedek/İş_2024_05_17_14_30/ŞÇĞÜÖı.fbk", ""},
+        {"/yedek/100% dolu.zip", ""},
+        {"/yedek/Склад.fbk", "%/yedek/%D0%A1%D0%BA%D0%BB%D0%B0%D0%B4.fbk"},
+        {"/yedek/%41 Склад%.fbk", "%/yedek/%2541 %D0%A1%D0%BA%D0%BB%D0%B0%D0%B4%25.fbk"},
+        {"%alt/a.fbk", "%%25alt/a.fbk"}, // a name beginning with the mark is always escaped
+        {QString::fromUtf8("/yedek/\xF0\x9F\x98\x80.zip"), "%/yedek/%F0%9F%98%80.zip"},
+        {QStringLiteral("/yedek/") + QChar(0xD800) + QStringLiteral(".zip"), "%/yedek/%ED%A0%80.zip"}, // a lone surrogate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString stored = engine::StoredFileName(c.name);
+        EXPECT_EQ(stored, c.stored.isEmpty() ? c.name : c.stored);
+        EXPECT_TRUE(rtl::isCp1254(stored));
+        EXPECT_EQ(engine::RealFileName(stored), c.name);
+    }
+    // Rows of older versions, and a mark without hex digits after it, read as they stand.
+    EXPECT_EQ(engine::RealFileName("/yedek/a%2.zip"), "/yedek/a%2.zip");
+    EXPECT_EQ(engine::RealFileName("%/yedek/a%2.zip"), "/yedek/a%2.zip");
 }
 
 TEST(FtpTransferEvents, WorkSendsTheRoundedPercentageOfTheTotalAndTheBytesDone)
@@ -933,6 +1007,32 @@ TEST_F(CloudUploadQueue, TheHelperPlacesTheFileUnderTheJobAndStampAndTheQuotaIsA
     EXPECT_TRUE(QFileInfo::exists(chained));
 }
 
+// The retry of a row whose file the drive holds already says so; another run's file of that name stays another
+// run's.
+TEST_F(CloudUploadQueue, ARetriedRowWhoseFileIsOnTheDriveAlreadySaysSo)
+{
+    addCloudServer();
+    addUploadJob();
+    job(1);
+    connected = true;
+    const QString local = put(target(1) + QStringLiteral("/Yedek 1_") + kUploadStamp + QStringLiteral("/x.zip"), "gönderildi");
+    const QString there = drive(QStringLiteral("Yedek 1/") + kUploadStamp + QStringLiteral("/x.zip"));
+    for (const QByteArray& bytes : {QByteArray("gönderildi"), QByteArray("başkası")}) {
+        put(there, bytes);
+        module->FtpQueueEkle(job(1), local, QString());
+        const QList<qint64> rows = waitingUploads();
+        ASSERT_EQ(rows.size(), 1);
+        upload(rows.first());
+        const QueueRow row = queueRow(rows.first());
+        EXPECT_EQ(row.iptal, 1);
+        EXPECT_EQ(row.error, QStringLiteral("Bulut sunucusuna ") + local + QStringLiteral(" dosyası gönderilemedi. ") +
+                                 (bytes == "gönderildi" ? engine::RemoteAlreadyThereText() : engine::RemoteNameTakenText()));
+        EXPECT_EQ(readBytes(there), bytes);
+        EXPECT_EQ(testing_support::FirebirdConnection(file).scalar("SELECT COUNT(*) FROM BEKLEYENYUKLEME").toInt(), 0);
+        testing_support::FirebirdConnection(file).exec("DELETE FROM FTPQUEUE");
+    }
+}
+
 TEST_F(CloudUploadQueue, AFailingHelperRecordsItsMessageAndACancelRecordsTheCancel)
 {
     const QString local = put(target(1) + QStringLiteral("/x.zip"), "x");
@@ -996,6 +1096,7 @@ protected:
     void uploadUnderTheJobAndStamp(const QString& Address, const std::function<QString(const QString&)>& Root,
                                    const std::function<void()>& HandOver = {});
     void secondRunOfTheMinuteKeepsTheFirstsFile(const QString& Address, const std::function<QString(const QString&)>& Root);
+    void retriedRowFindsItsFileThere(const QString& Address, const std::function<QString(const QString&)>& Root);
     QString failedText(const QString& Local, const QString& Reason) const
     {
         return QStringLiteral("Bulut sunucusuna ") + Local + QStringLiteral(" dosyası gönderilemedi. ") + Reason;
@@ -1077,6 +1178,48 @@ void WebDavUploadQueue::secondRunOfTheMinuteKeepsTheFirstsFile(const QString& Ad
     EXPECT_EQ(row.iptal, 1);
     EXPECT_EQ(row.error, failedText(local, engine::RemoteNameTakenText()));
     EXPECT_EQ(readBytes(local), "ikinci");
+}
+
+// An attempt that ended after the move, before its row went: the retry of the row says the file is there already,
+// and the run no longer owes the server that name.
+void WebDavUploadQueue::retriedRowFindsItsFileThere(const QString& Address, const std::function<QString(const QString&)>& Root)
+{
+    addWebDavServer(Address.chopped(1));
+    addUploadJob();
+    job(1);
+    connected = true;
+    const QString local = put(target(1) + QStringLiteral("/Yedek 1_") + kUploadStamp + QStringLiteral("/x.zip"), "gönderildi");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        module->FtpQueueEkle(job(1), local, QString());
+        const QList<qint64> rows = waitingUploads();
+        ASSERT_EQ(rows.size(), 1);
+        upload(rows.first());
+        if (attempt == 0) {
+            ASSERT_FALSE(queueRow(rows.first()).exists) << shownError().toStdString();
+            continue;
+        }
+        const QueueRow row = queueRow(rows.first());
+        EXPECT_EQ(row.iptal, 1);
+        EXPECT_EQ(row.error, failedText(local, engine::RemoteAlreadyThereText()));
+    }
+    EXPECT_EQ(filesBelow(Root(QStringLiteral("Yedek_1/") + kUploadStamp)), QStringList{"x.zip"});
+    EXPECT_EQ(testing_support::FirebirdConnection(file).scalar("SELECT COUNT(*) FROM BEKLEYENYUKLEME").toInt(), 0);
+}
+
+TEST_F(WebDavUploadQueue, ARetriedRowWhoseFileIsOnRcloneAlreadySaysSo)
+{
+    WebDavTestServer server(kUploadUser, kUploadPassword);
+    ASSERT_DAV(server);
+    retriedRowFindsItsFileThere(server.address(), [&](const QString& Path) { return server.root(Path); });
+}
+
+TEST_F(WebDavUploadQueue, ARetriedRowWhoseFileIsOnApacheAlreadySaysSo)
+{
+    ApacheWebDavServer server(kUploadUser, kUploadPassword);
+    ASSERT_DAV(server);
+    retriedRowFindsItsFileThere(server.address(), [&](const QString& Path) { return server.root(Path); });
+    if (HasFailure())
+        ADD_FAILURE() << server.log().toStdString();
 }
 
 TEST_F(WebDavUploadQueue, TwoRunsInOneMinuteNeverReplaceEachOthersFileOnRclone)
