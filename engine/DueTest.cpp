@@ -126,6 +126,22 @@ CountedSpan countedSpan(const engine::DueTestRow& row, const engine::ClockReadin
     return span;
 }
 
+// A run now would take a stamp (its folder's name, to the minute) at or before the last run's, although it comes
+// after it in real time: the second pass of an hour a fall-back repeats (or a machine moved west). Hours and
+// minutes then wait until the clock passes the last run's stamp, so that no run meets another's folder (and
+// fails, or replaces it). A last run that lies ahead in real time too (a clock set back by hand) does not hold a
+// job back: it counts as the present.
+bool stampWouldRepeat(const engine::DueTestRow& row, const engine::ClockReading& reading)
+{
+    if (!reading.UtcOffset || row.SONYEDEKLEMEZAMANI <= 0)
+        return false;
+    const qint64 nowLocal = msOf(reading.Local);
+    if (lastRunInstant(row) > nowLocal - qint64(*reading.UtcOffset) * kMsPerSecond)
+        return false;
+    constexpr qint64 kMsPerMinute = 60 * kMsPerSecond;
+    return floorDiv(nowLocal, kMsPerMinute) <= floorDiv(msOf(row.SONYEDEKLEMEZAMANI), kMsPerMinute);
+}
+
 // The job's time of day in milliseconds after midnight.
 qint64 timeOfDayMs(const engine::DueTestRow& row)
 {
@@ -204,12 +220,13 @@ bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& Curr
 {
     if (Row.OTOMATIK_YEDEK == 0)
         return false;
-    const CountedSpan span = countedSpan(Row, CurrentTime.Read());
+    const engine::ClockReading reading = CurrentTime.Read();
+    const CountedSpan span = countedSpan(Row, reading);
     const TDateTime now = span.now, last = span.last;
     if (Row.SONYEDEKLEMEZAMANI <= 0 && Row.YEDEKLEME_ARALIK >= 2 && Row.YEDEKLEME_ARALIK <= 4)
         return firstRunDue(Row, now);
     switch (Row.YEDEKLEME_ARALIK) {
-    case 1: return span.elapsedMs / (3600 * kMsPerSecond) >= Row.PERYOT;
+    case 1: return span.elapsedMs / (3600 * kMsPerSecond) >= Row.PERYOT && !stampWouldRepeat(Row, reading);
     case 2: return everyDaysDue(Row, last, now, Row.PERYOT);
     case 3:
         if (Row.GUN_NO >= 1 && Row.GUN_NO <= 7)
@@ -223,7 +240,7 @@ bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& Curr
             return wantedDayDue(Row, last, now, wanted, 32);
         }
         return everyDaysDue(Row, last, now, 30);
-    case 5: return span.elapsedMs / (60 * kMsPerSecond) >= Row.PERYOT;
+    case 5: return span.elapsedMs / (60 * kMsPerSecond) >= Row.PERYOT && !stampWouldRepeat(Row, reading);
     case 6: return cronDue(Row, last, now);
     default: return false;
     }

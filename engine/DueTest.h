@@ -99,7 +99,9 @@ bool ManuelYedekKontrol(const engine::DueTestRow& Row);
 // added in the morning for the evening waits for the evening). A cron text that cannot be
 // read, an empty or blank one too, makes the job never due.
 // When the clock's reading carries its offset, readings are compared as the instants they are: hours and
-// minutes count real time, and a moment of the hour a fall-back repeats is reached once, in its first pass (a
+// minutes count real time, but wait while a run would take a stamp (to the minute) no later than the last run's
+// (the second pass of a repeated hour), so that no two runs share a folder; a moment of the hour a fall-back
+// repeats is reached once, in its first pass (a
 // reading of the second pass counts as the end of that hour, and so does a last run made in it); a moment the
 // spring-forward skips is reached when the clock jumps past it. Never throws for the row's values; any thread.
 bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& CurrentTime = engine::SystemClock());

@@ -796,6 +796,7 @@ struct ScheduledJob {
     int gunNo = 0;
     QString cron;
     QList<QDateTime> expected; // the scheduled moments of the night, as instants
+    int period = 0;            // hours and minutes: their period in seconds (their runs follow the timer's phase)
 };
 
 QDateTime utcAt(const char* Iso)
@@ -834,7 +835,11 @@ TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
         {5, 4, QTime(h, 30), day.day(), {}, {firstPass(30)}},
         {6, 6, {}, 0, QStringLiteral("30 %1 * * *").arg(h), {firstPass(30)}},
         {7, 6, {}, 0, everyTwenty, {firstPass(0), firstPass(20), firstPass(40)}},
+        {8, 5, {}, 0, {}, {}, 600},
+        {9, 1, {}, 0, {}, {}, 3600},
     };
+    // Hours and minutes run at a few phases only: they back up at most ticks of the night.
+    const QList<int> intervalPhases{0, 150, 299};
     qo::resetQoGenelVarsayilanForTest();
     TQoGenelCmp general;
     QDir().mkpath(dir.file("kaynak"));
@@ -843,7 +848,7 @@ TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
         insertDirectoryJob(j.id, {{"ADI", QStringLiteral("Gece%1").arg(j.id)},
                                   {"OTOMATIK_YEDEK", 1},
                                   {"YEDEKLEME_ARALIK", j.kind},
-                                  {"PERYOT", 1},
+                                  {"PERYOT", j.kind == 5 ? j.period / 60 : 1},
                                   {"YEDEKLEME_SAATI", j.time.isValid() ? QVariant(j.time) : QVariant()},
                                   {"GUN_NO", j.gunNo},
                                   {"CRONTIME", j.cron}});
@@ -863,10 +868,11 @@ TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
         for (const ScheduledJob& j : jobs) {
             const QTime at = j.time.isValid() ? j.time : QTime(h, 40);
             const QDate ran = j.kind == 3 ? day.addDays(-7) : j.kind == 4 ? day.addMonths(-1) : day.addDays(-1);
-            ASSERT_TRUE(sql(QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI='%1', SONYEDEKLEMEZAMANI_UTCFARKI=NULL "
-                                           "WHERE BLKODU=%2 RETURNING BLKODU")
+            ASSERT_TRUE(sql(QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI='%1', SONYEDEKLEMEZAMANI_UTCFARKI=NULL, "
+                                           "OTOMATIK_YEDEK=%3 WHERE BLKODU=%2 RETURNING BLKODU")
                                 .arg(QDateTime(ran, at.addSecs(30)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                .arg(j.id))
+                                .arg(j.id)
+                                .arg(j.period == 0 || intervalPhases.contains(phase) ? 1 : 0))
                             .isValid());
             QDir(dir.file(QStringLiteral("hedef%1").arg(j.id))).removeRecursively();
         }
@@ -888,6 +894,22 @@ TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
             for (const QString& run : runs)
                 if (run.section(u' ', 0, 0).toLongLong() == j.id)
                     ran << QDateTime::fromMSecsSinceEpoch(run.section(u' ', 1, 1).toLongLong(), Qt::UTC);
+            if (j.period > 0) {
+                if (!intervalPhases.contains(phase))
+                    continue;
+                // One period between runs, but once the repeated hour and the tick that passes the last run's
+                // stamp: no run meets another's folder, and every run is done.
+                ASSERT_GE(ran.size(), (from.secsTo(to) - 3600 - 300) / j.period);
+                for (qsizetype i = 1; i < ran.size(); ++i) {
+                    const qint64 gap = ran[i - 1].secsTo(ran[i]);
+                    EXPECT_TRUE(gap == j.period || gap == 3600 + 300) << ran[i].toString(Qt::ISODate).toStdString();
+                }
+                const QString history = QStringLiteral("SELECT LIST(MESAJ, '|') FROM YEDEKLOG WHERE YEDEKBLKODU=%1").arg(j.id);
+                EXPECT_EQ(sql(history).toString().split(u'|'), QStringList(ran.size(), QStringLiteral("Yedekleme işlemi tamamlandı.")));
+                EXPECT_EQ(QDir(dir.file(QStringLiteral("hedef%1").arg(j.id))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                          ran.size());
+                continue;
+            }
             ASSERT_EQ(ran.size(), j.expected.size()) << (ran.isEmpty() ? std::string() : ran.last().toString(Qt::ISODate).toStdString());
             for (qsizetype i = 0; i < ran.size(); ++i) {
                 const qint64 late = j.expected[i].secsTo(ran[i]);

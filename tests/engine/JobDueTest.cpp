@@ -455,8 +455,9 @@ TEST(DueTest, OnADaylightSavingNightEachScheduledMomentRunsOnceAtEveryTimerPhase
     EXPECT_GT(checked, 0) << "no night of " << zone.toStdString();
 }
 
-// Hours and minutes count real time through the hour a fall-back repeats; a clock set back by hand, or put a
-// year ahead and corrected, never stops a job whose clock knows its offset either.
+// Hours and minutes count real time through the hour a fall-back repeats, but wait while a run would take a stamp
+// (its folder's name) that the last run took in the first pass; a clock set back by hand, or put a year ahead
+// and corrected, never stops a job whose clock knows its offset either.
 TEST(DueTest, RealTimeSpansHoldAcrossTheFallBackAndAClockSetBackByHand)
 {
     const QByteArray zone = testing_support::childTimeZone();
@@ -473,9 +474,23 @@ TEST(DueTest, RealTimeSpansHoldAcrossTheFallBackAndAClockSetBackByHand)
             s.row = row;
             for (QDateTime t = from.addSecs(phase); t < to; t = t.addSecs(kTimerSecs))
                 s.tick(t);
-            ASSERT_EQ(s.runs.size(), from.secsTo(to) / period);
-            for (qsizetype i = 1; i < s.runs.size(); ++i)
-                EXPECT_EQ(s.runs[i - 1].secsTo(s.runs[i]), period) << instantText(s.runs[i]);
+            ASSERT_FALSE(s.runs.isEmpty());
+            EXPECT_EQ(from.secsTo(s.runs.first()), phase);
+            EXPECT_LE(s.runs.last().secsTo(to), period);
+            // One period, but once: the hour the clock repeats and the tick that passes the last stamp.
+            qsizetype longer = 0;
+            for (qsizetype i = 1; i < s.runs.size(); ++i) {
+                const qint64 gap = s.runs[i - 1].secsTo(s.runs[i]);
+                if (gap != period) {
+                    ++longer;
+                    EXPECT_EQ(gap, 3600 + kTimerSecs) << instantText(s.runs[i]);
+                }
+                // No two runs share a stamp: each run's local minute comes after the one before.
+                EXPECT_LT(s.runs[i - 1].toLocalTime().toString(QStringLiteral("yyyyMMddHHmm")),
+                          s.runs[i].toLocalTime().toString(QStringLiteral("yyyyMMddHHmm")))
+                    << instantText(s.runs[i]);
+            }
+            EXPECT_EQ(longer, 1);
         }
 
     // The clock jumps at the real time JumpAt to the reading To (and back to the real time at CorrectAt).
@@ -504,7 +519,8 @@ TEST(DueTest, RealTimeSpansHoldAcrossTheFallBackAndAClockSetBackByHand)
         {"weekly on Sunday at 02:30", job(Weekly, 0, 7, jobDueAt(2024, 10, 20, 2, 30), EncodeTime(2, 30, 0, 0)),
          7 * 86400 + kTwoHours + kTimerSecs},
         {"cron at 02:30", cronJob("30 2 * * *", jobDueAt(2024, 10, 26, 2, 30)), 86400 + kTwoHours + kTimerSecs},
-        {"every 10 minutes", job(Minutes, 10, 0, jobDueAt(2024, 10, 26, 13, 55)), 2 * 600 + kTimerSecs},
+        // the hour the clock repeats, which a clock set back into it repeats again
+        {"every 10 minutes", job(Minutes, 10, 0, jobDueAt(2024, 10, 26, 13, 55)), 600 + 3600 + kTimerSecs},
     };
     const QDateTime end = start.addDays(21);
     for (const Jump& jump : jumps)
