@@ -521,7 +521,8 @@ public:
     // a picture or a PDF: a TImage or TQRImage gets GraphicFromStream's picture (none for a PDF), a TImage32 its
     // bitmap through TempFileDizini/"imgtemp" + the extension, a TBlobField the bytes. With Open the document
     // is written (mode 0600) as TempFileDizini + the file-name part of FileName alone and opened by the
-    // desktop; with SaveAfterLoad its default application is started and awaited (events dispatched, the main
+    // desktop (EInOutError "... belgesini açabilecek bir uygulama bulunamadı." when its opener answers that it
+    // found none); with SaveAfterLoad its default application is started and awaited (events dispatched, the main
     // form disabled meanwhile) and the file stored back into the row. ShellCommand is not used. Errors pass on.
     void GDBFileLoad(const QString& FileName, QObject* Image, TBlobField* Field, bool SaveAfterLoad, bool Open,
                      const QString& ShellCommand);

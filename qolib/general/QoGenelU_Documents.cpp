@@ -315,7 +315,7 @@ void TQoGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, TBlobFiel
     if (!Open)
         return;
     if (!SaveAfterLoad) {
-        if (!qo::ShellExec(target, QString()))
+        if (!qo::OpenWithDesktopChecked(target))
             throw noApplicationFor(*this, target);
         return;
     }

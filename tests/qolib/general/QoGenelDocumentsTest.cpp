@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFile>
 #include <QImageWriter>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -634,4 +636,55 @@ TEST(GenelDocuments, CustomFieldsAddFieldsAndGridColumnsOnce)
     g.SetDBIsUnicode(false);
     for (const auto& c : cases)
         EXPECT_EQ(query->FieldByName(c.name)->DataType(), c.queryType == ftString ? ftWideString : c.queryType) << c.name;
+}
+
+TEST(GenelDocuments, OpeningWithoutStoringBackTellsWhenTheDesktopFindsNoApplication)
+{
+    ScopedProgramFolder program;
+    TempDir dir;
+    TQoGenelCmp g;
+    DocumentTable t(true);
+    writeBytes(dir.file("not.qzxqv"), "ilk");
+    g.GDBAddEditFile(dir.file("not.qzxqv"), "3", t.blob(), true, 0, true, "", 0, true);
+    QDir().mkpath(dir.file("bin"));
+    ScopedEnv path("PATH", QFile::encodeName(dir.file("bin")) + ":" + qgetenv("PATH"));
+    const QString opened = dir.file("opened.txt"), pidFile = dir.file("opener.pid");
+    const QByteArray record = "echo \"$1\" > '" + QFile::encodeName(opened) + "'\n";
+    // The desktop's opener (a stand-in) finds no application and fails; opens the document and ends; or runs
+    // the application itself and goes on with it long after its answer was awaited.
+    const struct {
+        const char* name;
+        QByteArray script;
+        bool told;
+    } cases[] = {
+        {"no application", "exit 3\n", true},
+        {"opened", record, false},
+        {"running the application", "echo $$ > '" + QFile::encodeName(pidFile) + "'\nsleep 6\n" + record, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeScript(dir.file("bin/xdg-open"), c.script);
+        try {
+            g.GDBFileLoad("not.qzxqv", nullptr, t.blob(), false, true, "open");
+            EXPECT_FALSE(c.told) << "no word of the failure";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(c.told) << e.Message().toStdString();
+            EXPECT_EQ(e.Message(), "\"not.qzxqv\" belgesini açabilecek bir uygulama bulunamadı.");
+        }
+        if (c.told)
+            continue;
+        const bool running = QFileInfo::exists(pidFile);
+        EXPECT_NE(QFileInfo::exists(opened), running) << "the application was awaited";
+        EXPECT_EQ(QString::fromUtf8(takeFile(opened)).trimmed(), g.TempFileDizini() + "not.qzxqv");
+        if (!running)
+            continue;
+        // The opener outlived the call: it is collected when it ends, never left as a zombie.
+        const qint64 pid = readBytes(pidFile).trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        QElapsedTimer clock;
+        clock.start();
+        while (::kill(pid_t(pid), 0) == 0 && clock.elapsed() < 10000)
+            QThread::msleep(10);
+        EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the opener was never collected";
+    }
 }
