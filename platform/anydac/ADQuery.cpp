@@ -685,9 +685,35 @@ bool TADQuery::applyHandled(PendingUpdate& u, bool writeBack, bool raise)
     }
 }
 
+QString TADQuery::UnstorableCharacter(const TField* Field, QStringView Text) const
+{
+    if (!FConnection || !FConnection->Connected())
+        return QString();
+    QString table, column;
+    if (Field && Field->FieldKind() == fkData && Field->FieldNo() >= 1 && Field->FieldNo() <= FColumns.size()) {
+        const db::ColumnInfo& c = FColumns[Field->FieldNo() - 1];
+        table = c.BaseTable;
+        column = c.BaseColumn.isEmpty() ? c.Name : c.BaseColumn;
+    }
+    db::ADConnectionGuard guard(*FConnection);
+    return FConnection->Driver().unstorableCharacter(Text, table, table.isEmpty() ? QString() : column);
+}
+
+void TADQuery::checkStorable(const PendingUpdate& Update) const
+{
+    for (const UpdateColumn& col : Update.Columns) {
+        const bool written = col.InUpdate && (Update.Request == arInsert || col.Changed);
+        if (!written || !col.Field || col.Value.typeId() != QMetaType::QString)
+            continue;
+        if (const QString lacking = UnstorableCharacter(col.Field, col.Value.toString()); !lacking.isEmpty())
+            throw EDatabaseError(db::UnstorableFieldText(col.Field->DisplayName(), lacking));
+    }
+}
+
 void TADQuery::InternalPost()
 {
     PendingUpdate u = describeUpdate(State() == dsInsert ? arInsert : arUpdate);
+    checkStorable(u);
     if (FCachedUpdates) {
         for (UpdateColumn& col : u.Columns)
             col.Field = nullptr;

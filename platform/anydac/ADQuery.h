@@ -146,6 +146,11 @@ public:
     void SetIndexName(const QString& Value);
 
     bool CanModify() const override { return !FUpdateOptions.ReadOnly; }
+    // What the connection's driver cannot get into the field's column whole (db::SqlConnection::
+    // unstorableCharacter); nothing while the query has no open connection. Post refuses such a value
+    // (EDatabaseError, db::UnstorableFieldText with the field's DisplayName) before anything is written or
+    // queued as a cached update.
+    QString UnstorableCharacter(const TField* Field, QStringView Text) const override;
 
     // --- events (besides the dataset's) ---
     TDataSetNotifyEvent BeforeExecute, AfterExecute;
@@ -201,6 +206,8 @@ private:
     // Loads the rows (in the active index's order).
     void addRows(std::vector<QVariantList>& Rows);
     PendingUpdate describeUpdate(TADUpdateRequest Request);
+    // Raises the refusal of the first new text value of Update that its column would not get whole.
+    void checkStorable(const PendingUpdate& Update) const;
     void applyUpdate(PendingUpdate& Update, bool writeBack);
     // applyUpdate through OnUpdateError; false (Error set) when the change stays unwritten. With raise,
     // the error is raised instead.

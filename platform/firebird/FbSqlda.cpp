@@ -4,6 +4,7 @@
 #include "IBDatabase.h"
 #include "IBError.h"
 #include "SysUtils.h"
+#include "ValueConvert.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -110,11 +111,11 @@ TDateTime timeToDateTime(const QTime& t)
     return double(t.msecsSinceStartOfDay()) / MSecsPerDay;
 }
 
-// Digits after the decimal separator ('.' or ','), at most 18.
+// Digits after the decimal point of a plain decimal text ("-1234.5"), at most 18.
 int fractionDigits(const QString& s)
 {
-    const qsizetype sep = std::max(s.lastIndexOf(u'.'), s.lastIndexOf(u','));
-    return sep < 0 ? 0 : int(std::min<qsizetype>(s.trimmed().size() - sep - 1, 18));
+    const qsizetype point = s.indexOf(u'.');
+    return point < 0 ? 0 : int(std::min<qsizetype>(s.size() - point - 1, 18));
 }
 
 void setText(XSQLVAR& var, QByteArray& storage, const QByteArray& bytes, int charset)
@@ -146,26 +147,29 @@ void setTimestamp(XSQLVAR& var, QByteArray& storage, const QDateTime& value)
     setNative(var, storage, SQL_TIMESTAMP, ts);
 }
 
-// A text value for an exact or floating target: parsed here with either decimal separator (the server
-// knows only '.'); when it is no number the server gets the text and reports the error itself.
+// A text value for an exact or floating target, read as a numeric field reads a text: written with the
+// format settings' separators (db::localDecimalText, so "1.234" is a thousand under the Turkish settings
+// and "1,5" is one and a half), and for a floating target also as a float field reads it (an exponent). A
+// text that is no number by those rules is refused (the server would read it by rules of its own).
 bool bindNumberText(XSQLVAR& var, QByteArray& storage, const QString& text, int target)
 {
-    if (isExactNumber(target)) {
-        const int scale = std::max(fractionDigits(text), int(-var.sqlscale));
-        if (auto b = TBcd::FromString(text, std::min(scale, 18))) {
-            setNative(var, storage, SQL_INT64, ISC_INT64(b->Unscaled), -b->Scale);
-            return true;
-        }
+    const bool floating = target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT;
+    if (!isExactNumber(target) && !floating)
         return false;
+    const std::optional<QString> plain = db::localDecimalText(text);
+    if (floating) {
+        double d = 0;
+        if (plain ? !TryStrToFloat(*plain, d, TFormatSettings::Invariant()) : !TryStrToFloat(text, d))
+            throw EIBClientError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        setNative(var, storage, SQL_DOUBLE, d);
+        return true;
     }
-    if (target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT) {
-        bool ok = false;
-        const double d = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
-        if (ok)
-            setNative(var, storage, SQL_DOUBLE, d);
-        return ok;
-    }
-    return false;
+    const int scale = plain ? std::max(fractionDigits(*plain), int(-var.sqlscale)) : 0;
+    const std::optional<TBcd> b = plain ? TBcd::FromString(*plain, std::min(scale, 18)) : std::nullopt;
+    if (!b)
+        throw EIBClientError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    setNative(var, storage, SQL_INT64, ISC_INT64(b->Unscaled), -b->Scale);
+    return true;
 }
 
 } // namespace
@@ -193,7 +197,7 @@ void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& v
     switch (value.typeId()) {
     case QMetaType::QString: {
         const QString s = value.toString();
-        if (!isText(target) && bindNumberText(var, storage, s, target))
+        if (bindNumberText(var, storage, s, target))
             return;
         setText(var, storage, db->EncodeText(s), textCharset);
         return;

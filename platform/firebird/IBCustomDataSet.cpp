@@ -523,8 +523,12 @@ void TIBCustomDataSet::runGiven(Statement Kind, const TStringList& Text)
 
 QString TIBCustomDataSet::UnstorableCharacter(const TField* Field, QStringView Text) const
 {
-    Q_UNUSED(Field);
-    return FDatabase ? FDatabase->UnstorableCharacter(Text) : QString();
+    if (!FDatabase)
+        return QString();
+    const FbColumn* c = Field && Field->FieldKind() == fkData ? columnOf(Field) : nullptr;
+    if (!c || c->Relation.isEmpty())
+        return FDatabase->UnstorableCharacter(Text);
+    return FDatabase->UnstorableCharacter(Text, c->Relation, c->Name);
 }
 
 void TIBCustomDataSet::checkStorable(const TField* Field, const QVariant& Value) const

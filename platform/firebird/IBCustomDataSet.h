@@ -127,9 +127,9 @@ public:
     Q_INVOKABLE void ExecSQL();
     qint64 RowsAffected() const { return FRowsAffected; }
     TIBGeneratorField& GeneratorField() { return FGeneratorField; }
-    // What the connection's character set cannot carry (TIBDatabase::UnstorableCharacter); nothing without a
-    // database. A post refuses such a field value (EIBClientError, db::UnstorableFieldText with the field's
-    // DisplayName) before anything is written.
+    // What the connection's character set cannot carry, or the field's column cannot hold
+    // (TIBDatabase::UnstorableCharacter); nothing without a database. A post refuses such a field value
+    // (EIBClientError, db::UnstorableFieldText with the field's DisplayName) before anything is written.
     QString UnstorableCharacter(const TField* Field, QStringView Text) const override;
 
 protected:

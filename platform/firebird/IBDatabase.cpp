@@ -18,6 +18,11 @@ using db::fb::paramNumber;
 using db::fb::splitParam;
 using db::fb::dbHandle;
 
+// Character set ids of the system tables (RDB$CHARACTER_SETS).
+constexpr int kCharSetNone = 0;
+constexpr int kCharSetOctets = 1;
+constexpr int kCharSetWin1254 = 55;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -154,6 +159,7 @@ void TIBDatabase::Close()
     isc_db_handle handle = FHandle;
     isc_detach_database(&st, &handle); // a lost connection cannot be detached more than this
     FHandle = 0;
+    FColumnCharSets.clear();
 }
 
 QString TIBDatabase::DecodeText(QByteArrayView bytes) const
@@ -168,7 +174,50 @@ QByteArray TIBDatabase::EncodeText(QStringView text) const
 
 QString TIBDatabase::UnstorableCharacter(QStringView text) const
 {
-    return FUtf8 ? QString() : rtl::firstNonCp1254(text);
+    return FUtf8 ? rtl::firstLoneSurrogate(text) : rtl::firstNonCp1254(text);
+}
+
+QString TIBDatabase::UnstorableCharacter(QStringView text, const QString& Relation, const QString& Column)
+{
+    if (QString lacking = UnstorableCharacter(text); !lacking.isEmpty())
+        return lacking;
+    // What the connection carries but the column may not hold: on WIN1254 only the undefined bytes remain.
+    QString undefined = rtl::firstNonCp1254(text, true);
+    if (undefined.isEmpty() || Relation.isEmpty())
+        return QString();
+    const int charset = ColumnCharacterSet(Relation, Column);
+    if (FUtf8)
+        return charset == kCharSetWin1254 ? undefined : QString();
+    const bool holds = charset < 0 || charset == kCharSetNone || charset == kCharSetOctets || charset == kCharSetWin1254;
+    return holds ? QString() : undefined;
+}
+
+int TIBDatabase::ColumnCharacterSet(const QString& Relation, const QString& Column)
+{
+    QMutexLocker guard(&FLock);
+    if (!FHandle || Relation.isEmpty())
+        return -1;
+    auto table = FColumnCharSets.find(Relation);
+    if (table == FColumnCharSets.end()) {
+        QHash<QString, int> columns;
+        TIBTransaction look;
+        look.SetDefaultDatabase(this);
+        look.Params().SetText(QStringLiteral("read\nread_committed\nrec_version\nnowait"));
+        look.StartTransaction();
+        TIBSQL q;
+        q.SetDatabase(this);
+        q.SetTransaction(&look);
+        q.SQL().SetText(QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_SET_ID FROM RDB$RELATION_FIELDS RF "
+                                       "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                       "WHERE RF.RDB$RELATION_NAME = :RELATION"));
+        q.ParamByName(QStringLiteral("RELATION")).SetAsString(Relation);
+        for (q.ExecQuery(); !q.Eof(); q.Next())
+            columns.insert(q.Fields(0).AsString(), q.Fields(1).IsNull() ? -1 : q.Fields(1).AsInteger());
+        q.Close();
+        look.Commit();
+        table = FColumnCharSets.insert(Relation, columns);
+    }
+    return table->value(Column, -1);
 }
 
 void TIBDatabase::RegisterTransaction(TIBTransaction* t)

@@ -12,6 +12,7 @@
 #include "Classes.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -28,7 +29,9 @@ class TIBSQL;
 // user_name, password, lc_ctype, sql_role_name, num_buffers, connect_timeout (an "isc_dpb_" prefix is
 // allowed). Without lc_ctype the connection uses WIN1254. Text is converted with the Windows-1254 codec
 // of the runtime layer (lc_ctype UTF8 uses UTF-8); a statement text, a parameter or a dataset's field holding
-// a character outside Windows-1254 is refused (EIBClientError naming it) before anything reaches the server.
+// a character outside Windows-1254 (on a UTF8 connection: a lone surrogate) is refused (EIBClientError naming
+// it) before anything reaches the server, and so is a dataset's field value that its column cannot hold
+// (see UnstorableCharacter).
 class TIBDatabase : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE SetDatabaseName)
@@ -72,9 +75,21 @@ public:
     // Text to and from the connection's character set.
     QString DecodeText(QByteArrayView bytes) const;
     QByteArray EncodeText(QStringView text) const;
-    // The first character of text that the connection's character set cannot carry (Windows-1254 lacks it),
-    // or an empty string. EncodeText would turn it into '?': the statements refuse such text instead.
+    // The first character of text that the connection's character set cannot carry (Windows-1254 lacks it;
+    // on a UTF8 connection a lone surrogate), or an empty string. EncodeText would turn it into '?': the
+    // statements refuse such text instead.
     QString UnstorableCharacter(QStringView text) const;
+    // The same for text bound for the column Column of the table Relation, which also refuses what the
+    // column's character set cannot hold: through a WIN1254 connection, the code points of the bytes
+    // Windows-1254 leaves undefined (the engine makes them NUL) into a column of another character set than
+    // WIN1254, NONE and OCTETS; through a UTF8 connection, what Windows-1254 lacks into a WIN1254 column.
+    // Asks the server for the column's character set (ColumnCharacterSet) only when text holds such a
+    // character. Raises EIBError when that look-up fails.
+    QString UnstorableCharacter(QStringView text, const QString& Relation, const QString& Column);
+    // The character set id (RDB$CHARACTER_SET_ID) of a column of a table or view; -1 for an unknown table or
+    // column, or when not connected. Read from the system tables once per table in a read-only transaction
+    // of its own, and kept until the connection closes. Raises EIBError when the look-up fails.
+    int ColumnCharacterSet(const QString& Relation, const QString& Column);
     // Bytes per character of the connection's character set (1 for WIN1254, 4 for UTF8).
     int BytesPerChar() const { return FUtf8 ? 4 : 1; }
     // Text comes as UTF-8 (lc_ctype UTF8), else as Windows-1254 bytes.
@@ -95,6 +110,7 @@ private:
     QMutex FListLock; // guards the two lists below
     QList<TIBTransaction*> FTransactions;
     QList<TIBSQL*> FStatements;
+    QHash<QString, QHash<QString, int>> FColumnCharSets; // per table, its columns' character sets (FLock)
 };
 
 // A transaction on its DefaultDatabase. Params are the transaction's options, one per line:

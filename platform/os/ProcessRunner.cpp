@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -204,7 +206,9 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
     envp.push_back(nullptr);
     const QByteArray workingDirectory = QFile::encodeName(options.workingDirectory);
 
-    Fd childIn, outRead, outWrite, errRead, errWrite, failRead, failWrite;
+    Fd childIn, outRead, outWrite, errRead, errWrite, failRead, failWrite, nowhere;
+    if (options.discardOutput)
+        nowhere = Fd(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     if (options.standardInput.isEmpty()) {
         childIn = Fd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     } else {
@@ -216,7 +220,8 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
             ::shutdown(pair[0], SHUT_RD);
         }
     }
-    if (!childIn.valid() || !makePipe(outRead, outWrite) || !makePipe(errRead, errWrite) || !makePipe(failRead, failWrite)) {
+    const bool pipes = options.discardOutput ? nowhere.valid() : makePipe(outRead, outWrite) && makePipe(errRead, errWrite);
+    if (!childIn.valid() || !pipes || !makePipe(failRead, failWrite)) {
         d->error = QString::fromLocal8Bit(std::strerror(errno));
         d->in.reset();
         return false;
@@ -239,13 +244,15 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
         d->in.reset();
         return false;
     }
-    if (pid == 0)
+    if (pid == 0) {
+        const int outFd = options.discardOutput ? nowhere.get() : outWrite.get();
+        const int errFd = options.discardOutput ? nowhere.get() : options.mergeChannels ? outWrite.get() : errWrite.get();
         execChild(path.constData(), argv.data(), envp.data(),
                   workingDirectory.isEmpty() ? nullptr : workingDirectory.constData(), childIn.get(),
-                  outFile.valid() ? outFile.get() : outWrite.get(),
-                  options.mergeChannels ? outWrite.get() : errWrite.get(), failWrite.get(), options.endWithParent,
-                  parent);
+                  outFile.valid() ? outFile.get() : outFd, errFd, failWrite.get(), options.endWithParent, parent);
+    }
 
+    nowhere.reset();
     childIn.reset();
     outFile.reset();
     outWrite.reset();
@@ -265,8 +272,10 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
 
     d->out = std::move(outRead);
     d->err = std::move(errRead);
-    setNonBlocking(d->out.get());
-    setNonBlocking(d->err.get());
+    if (d->out.valid())
+        setNonBlocking(d->out.get());
+    if (d->err.valid())
+        setNonBlocking(d->err.get());
     if (d->in.valid())
         setNonBlocking(d->in.get());
     d->pendingInput = options.standardInput;
@@ -304,8 +313,19 @@ QByteArray readAvailable(Fd& fd, QByteArray& buffer)
 
 ProcessRunner::Outcome ProcessRunner::wait(int timeoutMs)
 {
+    waitLoop(timeoutMs, true);
+    return d->outcome;
+}
+
+bool ProcessRunner::waitFor(int timeoutMs)
+{
+    return waitLoop(std::max(timeoutMs, 0), false);
+}
+
+bool ProcessRunner::waitLoop(int timeoutMs, bool endOnTimeout)
+{
     if (!running())
-        return d->outcome;
+        return true;
 
     QEventLoop loop; // gives a thread without an event dispatcher one, so its posted events are served
     QTimer round;
@@ -346,6 +366,8 @@ ProcessRunner::Outcome ProcessRunner::wait(int timeoutMs)
         if (OnWaitRound)
             OnWaitRound();
         if (!timedOut && timeoutMs >= 0 && clock.elapsed() >= timeoutMs) {
+            if (!endOnTimeout)
+                return false;
             std::lock_guard guard(d->lock);
             d->killGroupLocked();
             timedOut = true;
@@ -366,7 +388,26 @@ ProcessRunner::Outcome ProcessRunner::wait(int timeoutMs)
     d->in.reset();
     d->out.reset(); // children of the child may hold the other ends: nothing more is read
     d->err.reset();
-    return d->outcome;
+    return true;
+}
+
+void ProcessRunner::release()
+{
+    pid_t pid = 0;
+    {
+        std::lock_guard guard(d->lock);
+        pid = d->pid;
+        d->pid = 0;
+    }
+    if (pid <= 0)
+        return;
+    d->in.reset();
+    d->out.reset();
+    d->err.reset();
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 void ProcessRunner::end()

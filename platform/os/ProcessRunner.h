@@ -11,7 +11,8 @@
 //   Options::workingDirectory names another), and none of the caller's open files but its three standard
 //   channels: standard input carries Options::standardInput and is then closed (/dev/null when that is
 //   empty); standard output and standard error are captured, apart or (Options::mergeChannels) together in
-//   the order the child wrote them; with Options::standardOutputFile standard output goes to that file instead;
+//   the order the child wrote them, or (Options::discardOutput) both go to /dev/null; with
+//   Options::standardOutputFile standard output goes to that file instead;
 // - with Options::endWithParent, is killed by the system when the thread that started it ends (the
 //   helper programs use it so that their 7-Zip or rclone child never outlives them, however they end).
 //
@@ -45,6 +46,9 @@ struct ProcessOptions {
     // missing) and never captured: standardOutput() then holds only standard error, when merged. A file that
     // cannot be opened fails start().
     QString standardOutputFile;
+    // Standard output and standard error go to /dev/null and nothing is captured: for a child whose own
+    // children may outlive the wait (once the runner stops reading, a pipe would end them at their next write).
+    bool discardOutput = false;
 };
 
 class ProcessRunner {
@@ -75,6 +79,15 @@ public:
     // output was read. Returns at once when no child was started or it was already collected.
     Outcome wait(int timeoutMs = -1);
 
+    // Waits as wait() does, at most timeoutMs, without ending the child: true when it ended (collected; outcome()
+    // and exitCode() tell how), false while it still runs.
+    bool waitFor(int timeoutMs);
+
+    // Lets a running child go on by itself: the runner never ends it (nor its group), not even when destroyed,
+    // and a thread of its own collects it when it ends. Nothing more is read from it; running() is false
+    // afterwards. Does nothing when no child runs. Owner's thread.
+    void release();
+
     // Ends the child's whole process group (SIGKILL). Safe from any thread; does nothing when no child was
     // started or the child was already collected. The waiting thread then returns Outcome::Ended.
     void end();
@@ -98,6 +111,10 @@ public:
     std::function<void()> OnWaitRound;
 
 private:
+    // The loop of wait() and waitFor(): true once the child was collected; false when timeoutMs passed and
+    // endOnTimeout is false (the child still runs).
+    bool waitLoop(int timeoutMs, bool endOnTimeout);
+
     struct State;
     std::unique_ptr<State> d;
 };

@@ -3,6 +3,7 @@
 
 #include "Shell.h"
 
+#include "ProcessRunner.h"
 #include "SysUtils.h"
 
 #include <QElapsedTimer>
@@ -55,6 +56,23 @@ namespace qo {
 bool OpenWithDesktop(const QString& Target)
 {
     return shellOpenWithDesktop(Target);
+}
+
+bool OpenWithDesktopChecked(const QString& Target, int AnswerMs)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    os::ProcessRunner runner;
+    os::ProcessOptions options;
+    options.discardOutput = true;
+    if (!runner.start(opener, {Target}, options))
+        return false;
+    if (!runner.waitFor(AnswerMs)) {
+        runner.release();
+        return true;
+    }
+    return runner.outcome() == os::ProcessRunner::Outcome::Finished && runner.exitCode() == 0;
 }
 
 bool ShellCommand(const QString& FileName, const QString& Params, QString& Program, QStringList& Arguments)

@@ -18,6 +18,11 @@ bool ShellCommand(const QString& FileName, const QString& Params, QString& Progr
 // Hands a document, folder or address to the desktop's opener (xdg-open); not awaited. False when the opener
 // could not be started.
 bool OpenWithDesktop(const QString& Target);
+// Hands Target to the desktop's opener as OpenWithDesktop does and waits up to AnswerMs for its answer while
+// the calling thread's events are served: false when the opener is missing, cannot start or ends with a
+// failure within that time (it found no application); true when it ends well, or still runs then (it runs the
+// application itself: it goes on alone and is collected when it ends). Its output is discarded.
+bool OpenWithDesktopChecked(const QString& Target, int AnswerMs = 3000);
 // Hands FileName to the spooler of PrinterName (the default printer when empty) through lp.
 // 0 on success; else ENOENT for a missing file or a missing lp, or lp's non-zero exit status.
 int SpoolFile(const QString& FileName, const QString& PrinterName);

@@ -144,14 +144,27 @@ bool isCp1254(QStringView text)
     return true;
 }
 
-QString firstNonCp1254(QStringView text)
+QString firstNonCp1254(QStringView text, bool definedOnly)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (unicodeToByte(c) >= 0)
+        const bool undefined = c >= 0x80 && c <= 0x9F && kHigh80[c - 0x80] == 0;
+        if (unicodeToByte(c) >= 0 && !(definedOnly && undefined))
             continue;
         const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());
         return text.mid(i, pair ? 2 : 1).toString();
+    }
+    return QString();
+}
+
+QString firstLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return QString(c);
     }
     return QString();
 }

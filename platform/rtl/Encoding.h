@@ -26,7 +26,11 @@ QByteArray toCp1254(QStringView text);
 bool isCp1254(QStringView text);
 // The first character of text that Windows-1254 lacks (a surrogate pair whole), or an empty string when the
 // code page holds all of text: the checked path for writers that must refuse such text rather than store '?'.
-QString firstNonCp1254(QStringView text);
+// With definedOnly, the code points of the bytes the code page leaves undefined (U+0081, U+008D, U+008E,
+// U+008F, U+0090, U+009D, U+009E), which the codec carries as those bytes, count as lacking too.
+QString firstNonCp1254(QStringView text, bool definedOnly = false);
+// The first surrogate of text that is not half of a pair (no character of any encoding), or an empty string.
+QString firstLoneSurrogate(QStringView text);
 
 // Windows code pages by number: 1254 converts with the codec above; 874, 932, 936, 949, 950, 1250-1253 and
 // 1255-1258 with the system's converters (glibc iconv "CP<n>"); 65001 is UTF-8. The conversions never throw:

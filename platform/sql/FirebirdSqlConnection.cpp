@@ -220,6 +220,15 @@ protected:
             throw EInvalidOperation(QStringLiteral("The statement is not prepared"));
         endCursor(true);
         FRowsAffected = -1;
+        // A text the connection cannot carry is refused by the parameter's name before the work starts.
+        for (int i = 0; i < int(FParams.size()); ++i) {
+            const QVariant& value = FParams[size_t(i)].Value;
+            if (value.typeId() != QMetaType::QString)
+                continue;
+            if (const QString lacking = FFb.Db->UnstorableCharacter(value.toString()); !lacking.isEmpty())
+                throw EFirebirdError(QStringLiteral("\"%1\" parametresindeki ").arg(FParamNames.value(i)) +
+                                     UnstorableCharacterText(lacking));
+        }
         translated([&] { FFb.beginWork(); });
         try {
             FSql->Prepare();
@@ -444,6 +453,15 @@ QStringList FirebirdSqlConnection::primaryKeyColumns(const QString& table)
         for (const QVariantList& row : st->fetchAll())
             out << row.value(0).toString();
     return out;
+}
+
+QString FirebirdSqlConnection::unstorableCharacter(QStringView Text, const QString& Table, const QString& Column)
+{
+    FirebirdLock lock(FCore->Mutex);
+    FirebirdCore& c = firebirdCore(FCore);
+    if (!c.isOpen())
+        return SqlConnection::unstorableCharacter(Text, Table, Column);
+    return translated([&] { return Table.isEmpty() ? c.Db->UnstorableCharacter(Text) : c.Db->UnstorableCharacter(Text, Table, Column); });
 }
 
 void FirebirdSqlConnection::doStartTransaction()

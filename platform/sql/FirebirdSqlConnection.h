@@ -39,6 +39,9 @@ public:
     std::unique_ptr<SqlStatement> createStatement() override;
     // From the system tables.
     QStringList primaryKeyColumns(const QString& table) override;
+    // What the connection's character set cannot carry or the column cannot hold
+    // (TIBDatabase::UnstorableCharacter); a lone surrogate while not open.
+    QString unstorableCharacter(QStringView Text, const QString& Table = {}, const QString& Column = {}) override;
 
     // A Firebird transaction keeps its cursors across commitRetaining and rollbackRetaining.
     bool retainingKeepsCursors() const override { return true; }

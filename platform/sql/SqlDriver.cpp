@@ -1,6 +1,7 @@
 #include "SqlDriver.h"
 
 #include "Bcd.h"
+#include "Encoding.h"
 #include "SqlParams.h"
 
 #include <QDate>
@@ -188,6 +189,11 @@ void SqlConnection::setIsolationLevel(IsolationLevel)
 QStringList SqlConnection::primaryKeyColumns(const QString&)
 {
     return {};
+}
+
+QString SqlConnection::unstorableCharacter(QStringView Text, const QString&, const QString&)
+{
+    return rtl::firstLoneSurrogate(Text);
 }
 
 bool SqlConnection::inTransaction() const

@@ -186,6 +186,12 @@ public:
     // error on a closed connection or a failed catalog query.
     virtual QStringList primaryKeyColumns(const QString& table);
 
+    // The first character of Text that would not reach the column Column of Table whole (Table and Column
+    // empty when the target is not known), or an empty string: writers refuse such a text, naming the
+    // field, rather than have it stored altered. By default a lone surrogate, which no text encoding
+    // carries. Never throws for the text itself (a driver that asks the server may raise its error).
+    virtual QString unstorableCharacter(QStringView Text, const QString& Table = {}, const QString& Column = {});
+
     // A new statement on this connection (the connection need not be open yet). The caller owns it.
     virtual std::unique_ptr<SqlStatement> createStatement() = 0;
 

@@ -276,6 +276,15 @@ void TsDBDateEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 
 void TsDBDateEdit::KeyPress(QChar& Key)
 {
+    if (Key == QChar(27)) { // Esc: back to the field's value, a refused date included
+        if (FDataLink.IsModified()) {
+            FDataLink.Reset();
+            FKeyDegisti = false;
+            selectAll();
+            Key = QChar();
+        }
+        return;
+    }
     if (ui::KeyChangesText(Key) && !FDataLink.Edit()) {
         Key = QChar();
         return;

@@ -82,6 +82,7 @@ private:
 // state first (a key that cannot is dropped); the field is written when the edit is left and before the
 // record is posted, NULL for a blank edit; a text that holds no date is refused there (CheckedDate raises,
 // the field and the text stay as they were, and a post does not go ahead); a NULL field shows the empty edit.
+// Esc after typing shows the field's value again (the typed or refused text is dropped), as the text edits do.
 class TsDBDateEdit : public ui::TDBControl<TsCustomDateEdit> {
     Q_OBJECT
     Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource)

@@ -521,8 +521,12 @@ public:
     // a picture or a PDF: a TImage or TQRImage gets GraphicFromStream's picture (none for a PDF), a TImage32 its
     // bitmap through TempFileDizini/"imgtemp" + the extension, a TBlobField the bytes. With Open the document
     // is written (mode 0600) as TempFileDizini + the file-name part of FileName alone and opened by the
-    // desktop; with SaveAfterLoad its default application is started and awaited (events dispatched, the main
-    // form disabled meanwhile) and the file stored back into the row. ShellCommand is not used. Errors pass on.
+    // desktop (EInOutError "... belgesini açabilecek bir uygulama bulunamadı." when its opener answers that it
+    // found none); with SaveAfterLoad its default application is started and awaited (events dispatched, the
+    // main form disabled meanwhile) and the file stored back into the row. An application that ends well within
+    // a few seconds has handed the document to another window: the wait window stays until the user ends it,
+    // and the file is stored only when it changed, the user told either way. ShellCommand is not used. Errors
+    // pass on.
     void GDBFileLoad(const QString& FileName, QObject* Image, TBlobField* Field, bool SaveAfterLoad, bool Open,
                      const QString& ShellCommand);
     // Writes the current row's document to SaveFileName (mode 0600), or to the file a save dialog offers under

@@ -11,6 +11,7 @@
 #include "XMLDoc.h"
 
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 #include <QXmlStreamWriter>
 
 #include <map>
@@ -135,6 +136,24 @@ TFieldClass fieldClassByIndex(int Index)
     return classes[Index];
 }
 
+// Where a piece of at most Limit UTF-16 units (Limit < Text's size) cut from the start of Text ends: between
+// two letters as the user sees them, so a surrogate pair, a letter with its combining marks and an emoji
+// sequence stay whole. A single letter longer than Limit is cut between its code points (a pair still whole,
+// even when the pair alone is longer).
+qsizetype pieceEnd(const QString& Text, qsizetype Limit)
+{
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, Text);
+    letters.setPosition(Limit);
+    if (!letters.isAtBoundary())
+        letters.toPreviousBoundary();
+    if (letters.position() > 0)
+        return letters.position();
+    qsizetype end = Limit;
+    if (Text.at(end - 1).isHighSurrogate() && Text.at(end).isLowSurrogate())
+        --end;
+    return end > 0 ? end : 2;
+}
+
 void removeAllFields(TDataSet* DataSet)
 {
     while (DataSet->FieldCount() > 0)
@@ -164,15 +183,17 @@ void StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AV
         aDs->FieldByName(aFieldName)->SetAsString(Value);
         aDs->Post();
     };
-    // A word longer than a line (or than the field) goes on in further records rather than being cut.
+    // A word longer than a line (or than the field) goes on in further records rather than being cut; a
+    // piece ends between letters (pieceEnd).
     int limit = MaxSize;
     if (qobject_cast<const TStringField*>(field) && field->Size() > 0 && (limit <= 0 || field->Size() < limit))
         limit = field->Size();
     for (const QString& line : lines) {
         QString rest = line.trimmed();
         while (limit > 0 && rest.size() > limit) {
-            append(rest.left(limit));
-            rest = rest.mid(limit).trimmed();
+            const qsizetype end = pieceEnd(rest, limit);
+            append(rest.left(end));
+            rest = rest.mid(end).trimmed();
         }
         append(rest);
     }

@@ -3,6 +3,7 @@
 #include "QoGenelU.h"
 
 #include "AtomicFile.h"
+#include "Buttons.h"
 #include "DataSet.h"
 #include "DialogParent.h"
 #include "Exceptions.h"
@@ -21,6 +22,8 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -156,44 +159,78 @@ EInOutError noApplicationFor(const TQoGenelCmp& Genel, const QString& FileName)
                               {QFileInfo(FileName).fileName()}));
 }
 
+// An application that ends sooner than this after it started is taken to have handed the document to another
+// window (an instance already running, a terminal emulator's server, a program that forks) rather than to
+// have been used and closed.
+constexpr int kHandOverMs = 5000;
+
+// How the wait for the document's application ended.
+struct DocumentWait {
+    os::ProcessRunner::Outcome Outcome = os::ProcessRunner::Outcome::NotStarted;
+    // The application ended well within kHandOverMs and the window stayed until the user ended the wait.
+    bool HandedOver = false;
+};
+
 // Waits for Runner's child while a small window over the program says what it waits for. Pressing the window's
 // button, Esc or closing the window ends the wait and the application with it (an application that never
-// ends, such as a terminal program started without a terminal, cannot hold the program). The outcome of the
-// wait.
-os::ProcessRunner::Outcome waitWithWindow(const TQoGenelCmp& Genel, os::ProcessRunner& Runner, const QString& FileName)
+// ends, such as a terminal program started without a terminal, cannot hold the program). When the application
+// ends well at once, the window stays and says so until the user ends the wait (the document is still open
+// elsewhere).
+DocumentWait waitWithWindow(const TQoGenelCmp& Genel, os::ProcessRunner& Runner, const QString& FileName)
 {
     QDialog window(qo::dialogParent());
     window.setObjectName(QStringLiteral("DocumentWaitWindow"));
     window.setWindowTitle(Genel._(QStringLiteral("Belge açık")));
     window.setWindowModality(Qt::ApplicationModal);
+    const QString name = QFileInfo(FileName).fileName();
     const QString message = Genel._(QStringLiteral("\"%s\" belgesi açık. Uygulamayı kapattığınızda belgenin "
                                                    "kaydettiğiniz hâli saklanır.\nBeklemeyi bitirirseniz uygulama kapatılır."));
-    auto* text = new QLabel(Format(message, {QFileInfo(FileName).fileName()}), &window);
+    auto* text = new QLabel(Format(message, {name}), &window);
+    text->setObjectName(QStringLiteral("WaitMessage"));
     text->setWordWrap(true);
-    auto* stop = new QPushButton(Genel._(QStringLiteral("Beklemeyi Bitir")), &window);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* stop = new TButton(&window);
+    stop->setText(Genel._(QStringLiteral("Beklemeyi Bitir")));
     stop->setObjectName(QStringLiteral("StopWaitingButton"));
-    stop->setAutoDefault(false);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(text);
     layout->addWidget(stop, 0, Qt::AlignRight);
+    layout->addStretch(1); // enlarged, the window keeps its text and button together
     QObject::connect(stop, &QPushButton::clicked, &window, &QDialog::reject);
     QObject::connect(&window, &QDialog::finished, &window, [&Runner] { Runner.end(); });
     window.setEnabled(true); // also over the main form, which is disabled meanwhile
     window.show();
-    const os::ProcessRunner::Outcome outcome = Runner.wait();
+    QElapsedTimer clock;
+    clock.start();
+    DocumentWait result;
+    result.Outcome = Runner.wait();
+    if (result.Outcome == os::ProcessRunner::Outcome::Finished && Runner.exitCode() == 0 && clock.elapsed() < kHandOverMs) {
+        result.HandedOver = true;
+        text->setText(Format(Genel._(QStringLiteral("Uygulama \"%s\" belgesini başka bir pencereye verip hemen kapandı; "
+                                                   "belge orada açık olabilir.\nBelgeyle işiniz bitince \"Beklemeyi "
+                                                   "Bitir\" düğmesine basın: belge değiştiyse saklanır.")),
+                             {name}));
+        window.adjustSize();
+        QEventLoop untilEnded;
+        QObject::connect(&window, &QDialog::finished, &untilEnded, &QEventLoop::quit);
+        if (window.isVisible())
+            untilEnded.exec();
+    }
     QObject::disconnect(&window, &QDialog::finished, nullptr, nullptr);
     window.hide();
-    return outcome;
+    return result;
 }
 
 // Starts the file's default application with the file and waits for it while events are dispatched: the
 // program its desktop entry's Exec line names, with the arguments the line gives and the file in place of
 // its field code (the file itself is never run, whatever the line's first word is), in the desktop's terminal
 // emulator when the entry asks for a terminal. Without a default application, or when the program named
-// cannot be found, xdg-open is awaited instead. The user can always end the wait (waitWithWindow). Raises
-// EInOutError, which the user reads, when nothing opens the file: no usable entry and no xdg-open, only
-// entries that would read the file's name as code, or xdg-open failing.
-void openAndWait(const TQoGenelCmp& Genel, const QString& FileName)
+// cannot be found, xdg-open is awaited instead. The application's output is not read (what it leaves running
+// must not end when it writes). The user can always end the wait (waitWithWindow). Raises EInOutError, which
+// the user reads, when nothing opens the file: no usable entry and no xdg-open, only entries that would read
+// the file's name as code, or xdg-open failing. True when the application handed the document over
+// (DocumentWait::HandedOver).
+bool openAndWait(const TQoGenelCmp& Genel, const QString& FileName)
 {
     bool refused = false;
     const QString entry = qo::DefaultAppEntry(QFileInfo(FileName).suffix().prepend(u'.'), &refused);
@@ -211,11 +248,14 @@ void openAndWait(const TQoGenelCmp& Genel, const QString& FileName)
     if (program.isEmpty())
         throw noApplicationFor(Genel, FileName);
     os::ProcessRunner runner;
-    if (!runner.start(program, command))
+    os::ProcessOptions options;
+    options.discardOutput = true;
+    if (!runner.start(program, command, options))
         throw EInOutError(runner.errorString());
-    const os::ProcessRunner::Outcome outcome = waitWithWindow(Genel, runner, FileName);
-    if (desktopOpener && outcome == os::ProcessRunner::Outcome::Finished && runner.exitCode() != 0)
+    const DocumentWait wait = waitWithWindow(Genel, runner, FileName);
+    if (desktopOpener && wait.Outcome == os::ProcessRunner::Outcome::Finished && runner.exitCode() != 0)
         throw noApplicationFor(Genel, FileName);
+    return wait.HandedOver;
 }
 
 } // namespace
@@ -315,15 +355,16 @@ void TQoGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, TBlobFiel
     if (!Open)
         return;
     if (!SaveAfterLoad) {
-        if (!qo::ShellExec(target, QString()))
+        if (!qo::OpenWithDesktopChecked(target))
             throw noApplicationFor(*this, target);
         return;
     }
     QWidget* mainForm = ui::MainForm();
     if (mainForm)
         mainForm->setEnabled(false);
+    bool handedOver = false;
     try {
-        openAndWait(*this, target);
+        handedOver = openAndWait(*this, target);
     } catch (...) {
         if (mainForm)
             mainForm->setEnabled(true);
@@ -331,7 +372,15 @@ void TQoGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, TBlobFiel
     }
     if (mainForm)
         mainForm->setEnabled(true);
+    // An application that handed the document over: stored only when its file changed, and the user is told.
+    const QString name = QFileInfo(target).fileName();
+    if (handedOver && readWholeFile(target) == content) {
+        MesajBilgi(Format(_(QStringLiteral("\"%s\" belgesi değişmedi; saklanacak bir değişiklik yok.")), {name}), 1);
+        return;
+    }
     GDBAddEditFile(target, QString(), Field, false, 0, true, QString(), 0, true);
+    if (handedOver)
+        MesajBilgi(Format(_(QStringLiteral("\"%s\" belgesindeki değişiklikler saklandı.")), {name}), 1);
 }
 
 void TQoGenelCmp::GDBFileSaveAs(const QString& FileName, TBlobField* Field, const QString& SaveFileName)

@@ -354,6 +354,57 @@ void serverDialog(qint64 Key, const Visitor& Visit, const QString& Name)
                  Name);
 }
 
+// Opens a stored document, saved back afterwards, with an application that the desktop's opener (a stand-in on
+// a private PATH, over a desktop without defaults) runs until the wait is ended, or, HandedOver, that hands
+// the document to another window and ends at once; visits the wait window in that state.
+void documentWait(const Visitor& Visit, const QString& Name, bool HandedOver)
+{
+    testing_support::TempDir dir;
+    QDir().mkpath(dir.file(QStringLiteral("bin")));
+    QDir().mkpath(dir.file(QStringLiteral("config")));
+    QDir().mkpath(dir.file(QStringLiteral("data")));
+    QDir().mkpath(dir.file(QStringLiteral("system")));
+    const QString opener = dir.file(QStringLiteral("bin/xdg-open"));
+    testing_support::writeBytes(opener, HandedOver ? "#!/bin/sh\nexit 0\n" : "#!/bin/sh\nexec sleep 60\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    testing_support::ScopedEnv path("PATH", QFile::encodeName(dir.file(QStringLiteral("bin"))) + ':' + qgetenv("PATH"));
+    testing_support::ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(dir.file(QStringLiteral("config"))));
+    testing_support::ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(dir.file(QStringLiteral("data"))));
+    testing_support::ScopedEnv dirs("XDG_DATA_DIRS", QFile::encodeName(dir.file(QStringLiteral("system"))));
+    testing_support::ScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
+
+    TJvMemoryData table;
+    table.FieldDefs().Add(QStringLiteral("DOSYA"), ftBlob);
+    table.FieldDefs().Add(QStringLiteral("DOSYAADI"), ftString, 100);
+    table.Open();
+    auto* blob = qobject_cast<TBlobField*>(table.FieldByName(QStringLiteral("DOSYA")));
+    ASSERT_TRUE(blob);
+    const QString document = text(u"Muhasebe Bölümü – 2024 Yılı Yedekleme Planı ve Görev Dağılımı.qzxqv");
+    testing_support::writeBytes(dir.file(document), "Yedekleme planı");
+    QoGenel->GDBAddEditFile(dir.file(document), QString(), blob, true, 0, true, QString(), 0, false);
+
+    ScopedDialogSeam told; // what follows the wait
+    QWidget* outer = QApplication::activeModalWidget();
+    bool seen = false;
+    testing_support::ModalFormWatch watch(
+        [outer, HandedOver]() -> QWidget* {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == outer || modal->objectName() != QLatin1String("DocumentWaitWindow"))
+                return nullptr;
+            auto* message = modal->findChild<QLabel*>(QStringLiteral("WaitMessage"));
+            const bool handedOver = message && message->text().contains(QStringLiteral("\"Beklemeyi Bitir\" düğmesine basın"));
+            return handedOver == HandedOver ? modal : nullptr;
+        },
+        [&](QWidget* Window) {
+            seen = true;
+            Visit(Window, Name);
+            closeWindow(Window);
+        },
+        20000);
+    QoGenel->GDBFileLoad(document, nullptr, blob, true, true, QStringLiteral("open"));
+    EXPECT_TRUE(seen) << Name.toStdString() << " did not open";
+}
+
 QString demoRoot;
 
 QString folder(const QString& Relative)
@@ -881,6 +932,10 @@ std::vector<TourForm> makeForms()
              ASSERT_TRUE(tour.openSearch());
              Visit(&tour.host, QStringLiteral("smart-tabs-search"));
          }},
+        {"document-wait", {"WaitMessage", "StopWaitingButton"},
+         [](const Visitor& Visit) { documentWait(Visit, QStringLiteral("document-wait"), false); }},
+        {"document-wait-handed-over", {"WaitMessage", "StopWaitingButton"},
+         [](const Visitor& Visit) { documentWait(Visit, QStringLiteral("document-wait-handed-over"), true); }},
         {"smart-tabs-results", {"PanelPopupAramaSonuc", "JvImageListBox1"},
          [](const Visitor& Visit) {
              SmartTabsTour tour;

@@ -3,6 +3,7 @@
 #include "FirebirdAllTypes.h"
 #include "FirebirdTestBase.h"
 #include "IBError.h"
+#include "IBQuery.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -153,6 +154,67 @@ TEST_F(FirebirdTest, ParametersAreFoundByNameOutsideLiterals)
     EXPECT_EQ(block->ParamCount(), 0);
     block->ExecQuery();
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID >= 10")), QVariant(3));
+}
+
+TEST_F(FirebirdTest, ANumberTextReadsAlikeAsAParameterAndAsAField)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N NUMERIC(15,2), D DOUBLE PRECISION)")});
+    const TFormatSettings saved = FormatSettings;
+    // nullptr: no number under those settings, refused on both roads.
+    const struct {
+        TFormatSettings settings;
+        const char* text;
+        const char* number; // as the server writes the NUMERIC(15,2) value
+        double value;       // in the DOUBLE PRECISION column
+    } cases[] = {
+        {TFormatSettings::Turkish(), "1.234", "1234.00", 1234},
+        {TFormatSettings::Turkish(), "-1.234,5", "-1234.50", -1234.5},
+        {TFormatSettings::Turkish(), "+1.234.567,891", "1234567.89", 1234567.891},
+        {TFormatSettings::Turkish(), " 12,5 ", "12.50", 12.5},
+        {TFormatSettings::Turkish(), "+,5", "0.50", 0.5},
+        {TFormatSettings::Turkish(), "12.5", nullptr, 0},
+        {TFormatSettings::Turkish(), "1,234.5", nullptr, 0},
+        {TFormatSettings::Turkish(), "1.23", nullptr, 0},
+        {TFormatSettings::Turkish(), "abc", nullptr, 0},
+        {TFormatSettings::Invariant(), "1.234", "1.23", 1.234},
+        {TFormatSettings::Invariant(), "-1,234.5", "-1234.50", -1234.5},
+        {TFormatSettings::Invariant(), "+1,234", "1234.00", 1234},
+        {TFormatSettings::Invariant(), "1,5", nullptr, 0},
+        {TFormatSettings::Invariant(), "-1.234,5", nullptr, 0},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FormatSettings = c.settings;
+        const QString text = QString::fromUtf8(c.text);
+        // The parameter road: each column kind gets the text.
+        auto insert = statement(QStringLiteral("INSERT INTO T (ID, N, D) VALUES (:ID, :N, :D)"));
+        insert->ParamByName("ID").SetAsInteger(++id);
+        insert->ParamByName("N").SetAsString(text);
+        insert->ParamByName("D").SetAsString(text);
+        // The field road: a numeric field of a dataset on the same table.
+        TIBQuery table;
+        table.SetDatabase(conn->database.get());
+        table.SQL().SetText(QStringLiteral("SELECT ID, N, D FROM T WHERE ID = %1").arg(-id));
+        table.Open();
+        table.Append();
+        table.FieldByName("ID")->SetAsInteger(-id);
+        if (!c.number) {
+            EXPECT_THROW(insert->ExecQuery(), EIBClientError);
+            EXPECT_THROW(table.FieldByName("N")->SetAsString(text), EDatabaseError);
+            table.Cancel();
+            EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = %1").arg(id)), QVariant(0));
+            continue;
+        }
+        insert->ExecQuery();
+        table.FieldByName("N")->SetAsString(text);
+        table.Post();
+        const QString read = QStringLiteral("SELECT CAST(N AS VARCHAR(30)) FROM T WHERE ID = %1");
+        EXPECT_EQ(conn->scalar(read.arg(id)).toString(), QString::fromLatin1(c.number));
+        EXPECT_EQ(conn->scalar(read.arg(-id)).toString(), QString::fromLatin1(c.number));
+        EXPECT_DOUBLE_EQ(conn->scalar(QStringLiteral("SELECT D FROM T WHERE ID = %1").arg(id)).toDouble(), c.value);
+    }
+    FormatSettings = saved;
 }
 
 TEST_F(FirebirdTest, ServerErrorsCarryTheServersText)

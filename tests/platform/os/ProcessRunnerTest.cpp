@@ -312,3 +312,58 @@ TEST(ProcessRunner, TheWaitServesTheWaitingThreadsOwnEvents)
         EXPECT_TRUE(served) << "QThread: " << useQThread;
     }
 }
+
+TEST(ProcessRunner, WithDiscardedOutputWhatTheChildLeavesRunningWritesOnAfterTheWait)
+{
+    // The child leaves a process behind that writes to both channels after the child ended, then marks a file;
+    // captured channels are closed after the wait, and that write would end it.
+    for (const bool discard : {true, false}) {
+        SCOPED_TRACE(discard);
+        TempDir dir;
+        const QString marker = dir.file("written");
+        ProcessRunner runner;
+        ProcessRunner::Options options;
+        options.discardOutput = discard;
+        ASSERT_TRUE(runner.start("/bin/sh", {"-c", "(sleep 0.5; echo out; echo err >&2; echo done > \"$0\") &", marker}, options));
+        EXPECT_EQ(runner.wait(20000), ProcessRunner::Outcome::Finished);
+        EXPECT_EQ(runner.exitCode(), 0);
+        EXPECT_EQ(testing_support::waitForFile(marker, 5000), discard);
+        EXPECT_TRUE(runner.standardOutput().isEmpty());
+    }
+}
+
+TEST(ProcessRunner, WaitForLeavesAChildRunningAndReleaseLetsItGoOnAndBeCollected)
+{
+    TempDir dir;
+    // A child that ends within the time is collected as by wait().
+    {
+        ProcessRunner quick;
+        ASSERT_TRUE(quick.start("/bin/sh", {"-c", "exit 3"}));
+        EXPECT_TRUE(quick.waitFor(20000));
+        EXPECT_EQ(quick.outcome(), ProcessRunner::Outcome::Finished);
+        EXPECT_EQ(quick.exitCode(), 3);
+    }
+    // One that still runs stays running; released, it outlives the runner and is collected when it ends.
+    const QString marker = dir.file("ended");
+    qint64 pid = 0;
+    {
+        ProcessRunner runner;
+        ASSERT_TRUE(runner.start("/bin/sh", {"-c", "sleep 1; echo done > \"$0\"", marker}));
+        pid = runner.processId();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(runner.waitFor(100));
+        EXPECT_LT(clock.elapsed(), 900);
+        EXPECT_TRUE(runner.running());
+        runner.release();
+        EXPECT_FALSE(runner.running());
+        EXPECT_EQ(runner.processId(), 0);
+        runner.end(); // a released child is out of the runner's reach
+    }
+    EXPECT_TRUE(testing_support::waitForFile(marker, 10000)) << "the released child was ended";
+    QElapsedTimer clock;
+    clock.start();
+    while (::kill(pid_t(pid), 0) == 0 && clock.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the released child was never collected";
+}

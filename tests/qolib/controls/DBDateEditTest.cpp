@@ -106,3 +106,45 @@ TEST_F(DBDateEdit, EnterReadsAShortYearAndATextWithoutADateIsRefusedNotStoredAsN
     EXPECT_EQ(stored(QStringLiteral("SELECT CAST(TARIH AS VARCHAR(10)) FROM T WHERE ID = 2")).toString(), "1850-07-05");
     EXPECT_EQ(reported.take(), QStringList());
 }
+
+TEST_F(DBDateEdit, EscShowsTheFieldsValueAgainForATypedAndForARefusedDate)
+{
+    testing_support::ReportedErrors reported;
+    auto* edit = showDateEdit(QStringLiteral("WHERE ID = 1"));
+    // Row 1 holds 2 January 2023, row 2 NULL; each typed text is dropped by Esc, before or after leaving.
+    const struct {
+        int row;
+        const char* typed;
+        bool leaveFirst; // the edit is left (the date written or refused) before Esc
+        const char* refusal;
+    } cases[] = {
+        {1, "05072024", false, nullptr}, {1, "3102", false, nullptr}, {1, "3102", true, "'31.02.' is not a valid date"},
+        {1, "5", false, nullptr},        {2, "05072024", false, nullptr}, {2, "0513", true, "'05.13.' is not a valid date"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        query->First();
+        query->MoveBy(c.row - 1);
+        const QString shown = edit->displayText();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        ASSERT_NE(edit->displayText(), shown);
+        if (c.leaveFirst) {
+            other->setFocus();
+            EXPECT_EQ(reported.take(), QStringList{QString::fromLatin1(c.refusal)});
+            edit->setFocus();
+        }
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_EQ(edit->displayText(), shown);
+        EXPECT_EQ(edit->selectedText(), shown);
+        other->setFocus();
+        EXPECT_EQ(reported.take(), QStringList());
+        query->Post();
+        const QVariant stored = this->stored(QStringLiteral("SELECT CAST(TARIH AS VARCHAR(10)) FROM T WHERE ID = %1").arg(c.row));
+        if (c.row == 1)
+            EXPECT_EQ(stored.toString(), "2023-01-02");
+        else
+            EXPECT_TRUE(stored.isNull());
+    }
+}

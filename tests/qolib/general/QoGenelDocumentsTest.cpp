@@ -17,20 +17,24 @@
 #include <QBuffer>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFile>
 #include <QImageWriter>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 using testing_support::readBytes;
 using testing_support::TempDir;
@@ -108,6 +112,62 @@ QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
+
+// What the wait window says when the application handed the document over and ended at once.
+QString handedOverText(const QString& Name)
+{
+    return QStringLiteral("Uygulama \"%1\" belgesini başka bir pencereye verip hemen kapandı; belge orada açık "
+                          "olabilir.\nBelgeyle işiniz bitince \"Beklemeyi Bitir\" düğmesine basın: belge değiştiyse "
+                          "saklanır.")
+        .arg(Name);
+}
+
+// The user at the wait window of an application that handed the document over and ended: presses "Beklemeyi
+// Bitir" once the window says so and Ready (when given) holds. A wait window still open after 20 s is closed,
+// so that a test fails instead of hanging. The message that follows is answered through the dialog seam.
+class HandOverUser {
+public:
+    explicit HandOverUser(std::function<bool()> Ready = {}) : FReady(std::move(Ready))
+    {
+        FClock.start();
+        FPoll.setInterval(50);
+        QObject::connect(&FPoll, &QTimer::timeout, [this] { look(); });
+        FPoll.start();
+    }
+
+    QString said;  // the window's text when it said that the application handed the document over
+    bool pressed = false;
+    bool closedLate = false;
+    ScopedDialogSeam seam;
+
+private:
+    void look()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("DocumentWaitWindow") || !w->isVisible())
+                continue;
+            if (FClock.elapsed() > 20000) {
+                closedLate = true;
+                w->close();
+                return;
+            }
+            auto* text = w->findChild<QLabel*>(QStringLiteral("WaitMessage"));
+            auto* stop = w->findChild<QPushButton*>(QStringLiteral("StopWaitingButton"));
+            if (!text || !stop || !text->text().contains(QStringLiteral("\"Beklemeyi Bitir\" düğmesine basın")))
+                continue;
+            said = text->text();
+            if (FReady && !FReady())
+                continue;
+            pressed = true;
+            stop->click();
+            return;
+        }
+    }
+
+    std::function<bool()> FReady;
+    QElapsedTimer FClock;
+    QTimer FPoll;
+};
 
 } // namespace
 
@@ -346,7 +406,10 @@ TEST(GenelDocuments, SaveAfterLoadWaitsForTheApplicationAndStoresTheEditedFile)
                                   {{"qo-test-editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec="
                                                                   + QFile::encodeName(dir.file("editor")) + " %f\n"}});
 
+    // It ends at once: the user ends the wait the window keeps, and the edited file is stored.
+    HandOverUser user;
     g.GDBFileLoad("not.txt", nullptr, t.blob(), true, true, "open");
+    EXPECT_TRUE(user.pressed);
     EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), "ilk ve sonra");
     EXPECT_EQ(t.seen("SELECT COUNT(*) FROM DOSYA").toInt(), 1);
 }
@@ -389,7 +452,9 @@ TEST(GenelDocuments, SaveAfterLoadStartsTheProgramTheExecLineNamesAndNeverRunsTh
         ScopedDesktopDefaults desktop(dir.file(QStringLiteral("desktop-%1").arg(++round)), "text/plain=qo-test-opener.desktop\n",
                                       {{"qo-test-opener.desktop", "[Desktop Entry]\nType=Application\nName=Açıcı\nExec=" + c.exec + "\n"}});
 
+        HandOverUser user; // each ends at once
         g.GDBFileLoad("not.txt", nullptr, t.blob(), true, true, "open");
+        EXPECT_TRUE(user.pressed);
         QStringList expected = c.arguments;
         expected.replaceInStrings("<document>", g.TempFileDizini() + "not.txt");
         EXPECT_EQ(QString::fromUtf8(takeFile(QFile::decodeName(record))).split(u'\n', Qt::SkipEmptyParts), expected);
@@ -436,7 +501,9 @@ TEST(GenelDocuments, OpeningNeverReadsTheDocumentsNameAsCode)
             ScopedDesktopDefaults desktop(dir.file(QStringLiteral("desktop-%1").arg(++round)),
                                           "text/plain=qo-test-shell.desktop;qo-test-editor.desktop\n",
                                           {{"qo-test-shell.desktop", shellEntry}, {"qo-test-editor.desktop", editorEntry}});
+            HandOverUser user; // the editor ends at once
             g.GDBFileLoad(stored, nullptr, t.blob(), true, true, "open");
+            EXPECT_TRUE(user.pressed);
             EXPECT_EQ(QString::fromUtf8(takeWritten(QFile::decodeName(record))).split(u'\n', Qt::SkipEmptyParts),
                       QStringList{g.TempFileDizini() + stored});
             EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), "ilk ve sonra");
@@ -476,7 +543,9 @@ TEST(GenelDocuments, ATerminalApplicationRunsInTheDesktopsTerminalEmulator)
     ScopedDesktopDefaults desktop(dir.file("desktop"), "text/plain=qo-test-vi.desktop\n",
                                   {{"qo-test-vi.desktop", "[Desktop Entry]\nType=Application\nName=Vi\nTerminal=true\nExec=qo-test-vi %f\n"}});
 
+    HandOverUser user; // the terminal ends at once
     g.GDBFileLoad("not.txt", nullptr, t.blob(), true, true, "open");
+    EXPECT_TRUE(user.pressed);
     EXPECT_EQ(QString::fromUtf8(takeWritten(QFile::decodeName(record))).split(u'\n', Qt::SkipEmptyParts),
               (QStringList{"-e", "qo-test-vi", g.TempFileDizini() + "not.txt"}));
     EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), "ilk ve sonra");
@@ -634,4 +703,118 @@ TEST(GenelDocuments, CustomFieldsAddFieldsAndGridColumnsOnce)
     g.SetDBIsUnicode(false);
     for (const auto& c : cases)
         EXPECT_EQ(query->FieldByName(c.name)->DataType(), c.queryType == ftString ? ftWideString : c.queryType) << c.name;
+}
+
+TEST(GenelDocuments, AnApplicationThatHandsTheDocumentOverKeepsTheWaitUntilTheUserEndsIt)
+{
+    ScopedProgramFolder program;
+    TempDir dir;
+    TQoGenelCmp g;
+    TForm main;
+    ui::SetMainForm(&main);
+    main.show();
+    // The stand-in hands the document to a process of its own and ends at once; a second later that process
+    // writes to both channels (as an application already running does), edits the document or not, and marks
+    // that it is done.
+    const QByteArray done = QFile::encodeName(dir.file("done"));
+    const struct {
+        const char* name;
+        bool opener; // the desktop's opener rather than the application a desktop entry names
+        bool edits;
+    } cases[] = {
+        {"an entry's application that edits", false, true},
+        {"an entry's application that does not edit", false, false},
+        {"the desktop's opener, whose application edits", true, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QFile::decodeName(done));
+        DocumentTable t(true);
+        writeBytes(dir.file("kaynak.txt"), "ilk");
+        g.GDBAddEditFile(dir.file("kaynak.txt"), "3", t.blob(), true, 0, true, "", 0, true);
+        const QString bin = dir.file(QStringLiteral("bin-%1").arg(++round));
+        QDir().mkpath(bin);
+        writeScript(bin + (c.opener ? "/xdg-open" : "/qo-test-editor"),
+                    "(sleep 1; echo yazdı; echo uyarı >&2; " + QByteArray(c.edits ? "printf ' ve sonra' >> \"$1\"; " : "") +
+                        "echo > '" + done + "') &\n");
+        ScopedEnv path("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
+        ScopedDesktopDefaults desktop(dir.file(QStringLiteral("desktop-%1").arg(round)),
+                                      c.opener ? "" : "text/plain=qo-test-editor.desktop\n",
+                                      {{"qo-test-editor.desktop",
+                                        "[Desktop Entry]\nType=Application\nName=Editor\nExec=qo-test-editor %f\n"}});
+        bool mainFormDisabled = false;
+        HandOverUser user([&] {
+            mainFormDisabled = !main.isEnabled();
+            return QFileInfo::exists(QFile::decodeName(done));
+        });
+
+        g.GDBFileLoad("not.txt", nullptr, t.blob(), true, true, "open");
+        EXPECT_TRUE(user.pressed) << "the wait ended without the user";
+        EXPECT_FALSE(user.closedLate);
+        EXPECT_EQ(user.said, handedOverText("not.txt"));
+        EXPECT_TRUE(mainFormDisabled);
+        EXPECT_TRUE(main.isEnabled());
+        if (c.edits) {
+            EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), "ilk ve sonra");
+            EXPECT_EQ(t.seen("SELECT DOSYAADI FROM DOSYA").toString(), "not.txt");
+            EXPECT_EQ(user.seam.texts(), QStringList{"\"not.txt\" belgesindeki değişiklikler saklandı."});
+        } else {
+            EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), "ilk");
+            EXPECT_EQ(t.seen("SELECT DOSYAADI FROM DOSYA").toString(), "kaynak.txt") << "stored again";
+            EXPECT_EQ(user.seam.texts(), QStringList{"\"not.txt\" belgesi değişmedi; saklanacak bir değişiklik yok."});
+        }
+    }
+    ui::SetMainForm(nullptr);
+}
+
+TEST(GenelDocuments, OpeningWithoutStoringBackTellsWhenTheDesktopFindsNoApplication)
+{
+    ScopedProgramFolder program;
+    TempDir dir;
+    TQoGenelCmp g;
+    DocumentTable t(true);
+    writeBytes(dir.file("not.qzxqv"), "ilk");
+    g.GDBAddEditFile(dir.file("not.qzxqv"), "3", t.blob(), true, 0, true, "", 0, true);
+    QDir().mkpath(dir.file("bin"));
+    ScopedEnv path("PATH", QFile::encodeName(dir.file("bin")) + ":" + qgetenv("PATH"));
+    const QString opened = dir.file("opened.txt"), pidFile = dir.file("opener.pid");
+    const QByteArray record = "echo \"$1\" > '" + QFile::encodeName(opened) + "'\n";
+    // The desktop's opener (a stand-in) finds no application and fails; opens the document and ends; or runs
+    // the application itself and goes on with it long after its answer was awaited.
+    const struct {
+        const char* name;
+        QByteArray script;
+        bool told;
+    } cases[] = {
+        {"no application", "exit 3\n", true},
+        {"opened", record, false},
+        {"running the application", "echo $$ > '" + QFile::encodeName(pidFile) + "'\nsleep 6\n" + record, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeScript(dir.file("bin/xdg-open"), c.script);
+        try {
+            g.GDBFileLoad("not.qzxqv", nullptr, t.blob(), false, true, "open");
+            EXPECT_FALSE(c.told) << "no word of the failure";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(c.told) << e.Message().toStdString();
+            EXPECT_EQ(e.Message(), "\"not.qzxqv\" belgesini açabilecek bir uygulama bulunamadı.");
+        }
+        if (c.told)
+            continue;
+        const bool running = QFileInfo::exists(pidFile);
+        EXPECT_NE(QFileInfo::exists(opened), running) << "the application was awaited";
+        EXPECT_EQ(QString::fromUtf8(takeFile(opened)).trimmed(), g.TempFileDizini() + "not.qzxqv");
+        if (!running)
+            continue;
+        // The opener outlived the call: it is collected when it ends, never left as a zombie.
+        const qint64 pid = readBytes(pidFile).trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        QElapsedTimer clock;
+        clock.start();
+        while (::kill(pid_t(pid), 0) == 0 && clock.elapsed() < 10000)
+            QThread::msleep(10);
+        EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the opener was never collected";
+    }
 }

@@ -4,9 +4,14 @@
 
 #include "SpreadsheetImport.h"
 
+#include "ADConnection.h"
+#include "ADQuery.h"
 #include "Bcd.h"
 #include "FieldKinds.h"
+#include "FirebirdFixture.h"
 #include "FormatSettings.h"
+#include "IBDatabase.h"
+#include "IBQuery.h"
 #include "QoExcel.h"
 #include "TestSupport.h"
 
@@ -208,4 +213,50 @@ TEST(SpreadsheetImportCell, TextNumbersFollowTheProgramsSeparators)
                   c.invariant ? std::optional<QString>(QString::fromLatin1(*c.invariant)) : std::nullopt);
     }
     FormatSettings = saved;
+}
+
+TEST(SpreadsheetImportCell, ACellItsColumnWouldNotGetWholeIsFoundBeforeWritingOnEveryKindOfDataset)
+{
+    testing_support::TempDir dir;
+    const QString file = dir.file(QStringLiteral("t.fdb"));
+    testing_support::createFirebirdDatabase(
+        file, {QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, W VARCHAR(20), U VARCHAR(20) CHARACTER SET UTF8)")});
+    // The Firebird query and the AnyDAC-style query, each through a WIN1254 and a UTF8 connection.
+    const QString select = QStringLiteral("SELECT ID, W, U FROM T");
+    const struct {
+        const char* charset;
+        const char* column;
+        const char16_t* shown;
+        const char16_t* lacking; // nullptr: the cell fits
+    } cases[] = {
+        {"WIN1254", "W", u"1.234,50 ₺", u"₺"},  {"WIN1254", "U", u"yedek\u0081", u"\u0081"},
+        {"WIN1254", "U", u"ağı", nullptr},      {"UTF8", "U", u"a\xD83D" u"b", u"\xD83D"},
+        {"UTF8", "W", u"a😀b", u"😀"},            {"UTF8", "U", u"a😀b\u0081", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString charset = QLatin1String(c.charset);
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(charset, QLatin1String(c.column), QString::fromUtf16(c.shown)).toStdString());
+        testing_support::FirebirdConnection ib(file, charset);
+        TIBQuery ibQuery;
+        ibQuery.SetDatabase(ib.database.get());
+        ibQuery.SQL().SetText(select);
+        ibQuery.Open();
+        TADConnection ad;
+        ad.Params().SetText(QStringLiteral("DriverID=IB\nDatabase=%1\nUser_Name=SYSDBA\nPassword=masterkey\nCharacterSet=%2")
+                                .arg(file, charset));
+        TADQuery adQuery;
+        adQuery.SetConnection(&ad);
+        adQuery.SQL().SetText(select);
+        adQuery.Open();
+        for (TDataSet* data : {static_cast<TDataSet*>(&ibQuery), static_cast<TDataSet*>(&adQuery)}) {
+            const QString shown = QString::fromUtf16(c.shown);
+            const ImportedCell cell = ImportCellFor(text(""), shown, data->FieldByName(QLatin1String(c.column)));
+            if (!c.lacking) {
+                EXPECT_EQ(outcome(cell), u'\'' + shown + u'\'') << data->metaObject()->className();
+                continue;
+            }
+            EXPECT_EQ(outcome(cell), QStringLiteral("mismatch")) << data->metaObject()->className();
+            EXPECT_EQ(cell.Lacking, QString::fromUtf16(c.lacking)) << data->metaObject()->className();
+        }
+    }
 }
