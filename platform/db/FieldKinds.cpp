@@ -90,8 +90,11 @@ TStringField::TStringField(QObject* AOwner) : TField(AOwner)
 QVariant TStringField::Normalize(const QVariant& Value) const
 {
     QString s = isText(Value) ? Value.toString() : db::valueToText(Value);
-    if (Size() > 0 && s.size() > Size())
-        s.truncate(Size());
+    if (Size() > 0 && s.size() > Size()) {
+        // Never half a letter: a cut between the halves of a surrogate pair leaves the pair out.
+        const bool splitsPair = s.at(Size() - 1).isHighSurrogate() && s.at(Size()).isLowSurrogate();
+        s.truncate(splitsPair ? Size() - 1 : Size());
+    }
     return s;
 }
 

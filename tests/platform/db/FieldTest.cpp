@@ -310,3 +310,28 @@ TEST(Field, NamesAndTypesKeepTheRuntimeOrder)
     EXPECT_NE(qobject_cast<TStringField*>(t->FieldByName("AD")), nullptr);
     EXPECT_NE(qobject_cast<TBooleanField*>(t->FieldByName("AKTIF")), nullptr);
 }
+
+// A text longer than a string field is cut to its size, never between the halves of a surrogate pair.
+TEST(Field, AStringFieldCutsALongTextNeverInsideAPair)
+{
+    const struct {
+        QString text;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("abcdefgh"), QStringLiteral("abcde")},
+        {QStringLiteral("abcd😀fg"), QStringLiteral("abcd")},   // the pair's first half would be the fifth unit
+        {QStringLiteral("abc😀fgh"), QStringLiteral("abc😀")},  // the pair fits whole
+        {QStringLiteral("ab😀"), QStringLiteral("ab😀")},       // shorter than the field
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        FieldTable t;
+        auto* s = t.add<TStringField>("S", 5);
+        auto* w = t.add<TWideStringField>("W", 5);
+        t.open();
+        s->SetAsString(c.text);
+        w->SetAsString(c.text);
+        EXPECT_EQ(s->AsString(), c.kept);
+        EXPECT_EQ(w->AsString(), c.kept);
+    }
+}
