@@ -235,6 +235,21 @@ void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& v
     setText(var, storage, db->EncodeText(variantToString(value)), textCharset);
 }
 
+namespace {
+
+// The most bytes a character of the Firebird character set Id takes (its number in RDB$CHARACTER_SETS).
+int bytesPerCharacter(int id)
+{
+    switch (id) {
+    case 3: return 3;                                   // UNICODE_FSS
+    case 4: case 69: return 4;                          // UTF8, GB18030
+    case 5: case 6: case 44: case 56: case 57: case 67: case 68: return 2; // the double-byte East Asian sets
+    default: return 1;                                  // NONE, OCTETS, ASCII and the single-byte sets
+    }
+}
+
+} // namespace
+
 FbColumn describeColumn(const XSQLVAR& v, TIBDatabase* db)
 {
     const int type = v.sqltype & ~1;
@@ -251,7 +266,9 @@ FbColumn describeColumn(const XSQLVAR& v, TIBDatabase* db)
     c.Nullable = (v.sqltype & 1) != 0;
     if (isText(type)) {
         c.CharSet = v.sqlsubtype & 0xFF;
-        c.Size = c.CharSet == 1 ? v.sqllen : v.sqllen / db->BytesPerChar();
+        // Described in its own set when that holds bytes (NONE, OCTETS) or the connection's is NONE, else in
+        // the connection's: the set it is described in tells its bytes per character.
+        c.Size = v.sqllen / bytesPerCharacter(c.CharSet);
     } else if (c.Type == FbType::TextBlob) {
         c.CharSet = v.sqlscale;
     }

@@ -476,3 +476,33 @@ TEST_F(FirebirdTest, TextTheCodePageLacksIsRefusedBeforeAnythingIsStored)
     query->Post();
     EXPECT_EQ(stored(), before + QStringLiteral(";2=Çağrı “ölçü” …/ĞÜŞİÖÇ ığüşöç"));
 }
+
+// A text column's field holds as many characters as the column: a column of bytes (NONE, OCTETS) is described in
+// bytes on any connection, a column of characters in the connection's bytes per character. A text of the
+// column's length comes back whole.
+TEST_F(FirebirdTest, TextFieldsHoldAsManyCharactersAsTheirColumnsOnEveryConnection)
+{
+    create({"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N VARCHAR(10) CHARACTER SET NONE, "
+            "U VARCHAR(10) CHARACTER SET UTF8, W VARCHAR(10) CHARACTER SET WIN1254, "
+            "CN CHAR(10) CHARACTER SET NONE)"});
+    conn.reset();
+    int id = 0;
+    for (const QString charset : {QStringLiteral("WIN1254"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+        SCOPED_TRACE(charset.toStdString());
+        FirebirdConnection c(path, charset);
+        auto q = queryOn(c, QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(++id));
+        q->Open();
+        for (const char* column : {"N", "U", "W", "CN"})
+            EXPECT_EQ(q->FieldByName(column)->Size(), 10) << column;
+        q->Insert();
+        q->FieldByName("ID")->SetAsInteger(id);
+        for (const char* column : {"N", "U", "W", "CN"})
+            q->FieldByName(column)->SetAsString(QStringLiteral("abcdefghij"));
+        q->Post();
+        c.transaction->Commit();
+        auto back = queryOn(c, QStringLiteral("SELECT N, U, W, CN FROM T WHERE ID = %1").arg(id));
+        back->Open();
+        for (const char* column : {"N", "U", "W", "CN"})
+            EXPECT_EQ(back->FieldByName(column)->AsString(), QStringLiteral("abcdefghij")) << column;
+    }
+}
