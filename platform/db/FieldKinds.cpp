@@ -91,9 +91,11 @@ QVariant TStringField::Normalize(const QVariant& Value) const
 {
     QString s = isText(Value) ? Value.toString() : db::valueToText(Value);
     if (Size() > 0 && s.size() > Size()) {
-        // Never half a letter: a cut between the halves of a surrogate pair leaves the pair out.
-        const bool splitsPair = s.at(Size() - 1).isHighSurrogate() && s.at(Size()).isLowSurrogate();
-        s.truncate(splitsPair ? Size() - 1 : Size());
+        // The size counts characters as the database does (a surrogate pair is one): the cut never halves one.
+        qsizetype units = 0;
+        for (int characters = 0; characters < Size() && units < s.size(); ++characters)
+            units += s.at(units).isHighSurrogate() && units + 1 < s.size() && s.at(units + 1).isLowSurrogate() ? 2 : 1;
+        s.truncate(units);
     }
     return s;
 }

@@ -311,17 +311,19 @@ TEST(Field, NamesAndTypesKeepTheRuntimeOrder)
     EXPECT_NE(qobject_cast<TBooleanField*>(t->FieldByName("AKTIF")), nullptr);
 }
 
-// A text longer than a string field is cut to its size, never between the halves of a surrogate pair.
-TEST(Field, AStringFieldCutsALongTextNeverInsideAPair)
+// A text longer than a string field is cut to its size in characters, as the database counts them (a surrogate
+// pair is one), never between the halves of a pair.
+TEST(Field, AStringFieldCutsALongTextToItsSizeInCharacters)
 {
     const struct {
         QString text;
         QString kept;
     } cases[] = {
         {QStringLiteral("abcdefgh"), QStringLiteral("abcde")},
-        {QStringLiteral("abcd😀fg"), QStringLiteral("abcd")},   // the pair's first half would be the fifth unit
-        {QStringLiteral("abc😀fgh"), QStringLiteral("abc😀")},  // the pair fits whole
-        {QStringLiteral("ab😀"), QStringLiteral("ab😀")},       // shorter than the field
+        {QStringLiteral("abcd😀fg"), QStringLiteral("abcd😀")},
+        {QStringLiteral("😀😀😀😀😀😀"), QStringLiteral("😀😀😀😀😀")}, // ten units, five characters
+        {QStringLiteral("ab😀"), QStringLiteral("ab😀")},
+        {QStringLiteral("abcd\xD83Dxyz"), QStringLiteral("abcd\xD83D")}, // a lone half counts as one
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

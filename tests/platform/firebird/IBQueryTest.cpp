@@ -505,4 +505,15 @@ TEST_F(FirebirdTest, TextFieldsHoldAsManyCharactersAsTheirColumnsOnEveryConnecti
         for (const char* column : {"N", "U", "W", "CN"})
             EXPECT_EQ(back->FieldByName(column)->AsString(), QStringLiteral("abcdefghij")) << column;
     }
+    // Ten characters beyond the first plane fill a UTF8 column of ten (twenty UTF-16 units).
+    FirebirdConnection c(path, QStringLiteral("UTF8"));
+    auto q = queryOn(c, QStringLiteral("SELECT ID, U FROM T WHERE ID = 2"));
+    q->Open();
+    q->Edit();
+    const QString emoji = QString(QStringLiteral("😀")).repeated(10);
+    q->FieldByName("U")->SetAsString(emoji);
+    q->Post();
+    c.transaction->Commit();
+    c.transaction->StartTransaction();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT U FROM T WHERE ID = 2")).toString(), emoji);
 }
