@@ -37,18 +37,27 @@ public:
     ScopedDesktopDefaults(const QString& root, const QByteArray& defaults, const QList<QPair<QString, QByteArray>>& entries)
         : FConfig("XDG_CONFIG_HOME", QFile::encodeName(root + "/config")),
           FData("XDG_DATA_HOME", QFile::encodeName(root + "/data")),
-          FDirs("XDG_DATA_DIRS", QFile::encodeName(root + "/system")), FDesktop("XDG_CURRENT_DESKTOP", QByteArray())
+          FDirs("XDG_DATA_DIRS", QFile::encodeName(systemData())), FDesktop("XDG_CURRENT_DESKTOP", QByteArray())
     {
         QDir().mkpath(root + "/config");
         QDir().mkpath(root + "/data/applications");
-        QDir().mkpath(root + "/system");
-        QFile::link("/usr/share/mime", root + "/system/mime");
         testing_support::writeBytes(root + "/config/mimeapps.list", "[Default Applications]\n" + defaults);
         for (const auto& [name, body] : entries)
             testing_support::writeBytes(root + "/data/applications/" + name, body);
     }
 
 private:
+    // The system's data folders as the tests see them: the machine's file types alone, and none of its
+    // applications. One folder for the whole test process: the process's file-type database reads its folders
+    // again only some seconds after it last did, and must not be left with one a test has removed.
+    static QString systemData()
+    {
+        const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/qo-system-data";
+        QDir().mkpath(folder);
+        QFile::link("/usr/share/mime", folder + "/mime");
+        return folder;
+    }
+
     ScopedEnv FConfig, FData, FDirs, FDesktop;
 };
 
