@@ -20,12 +20,12 @@ constexpr double kInt64Bound = 9.2e18;
 
 ImportedCell assign(const QVariant& Value)
 {
-    return {ImportedCell::Assign, Value};
+    return {ImportedCell::Assign, Value, {}};
 }
 
 ImportedCell mismatch()
 {
-    return {ImportedCell::Mismatch, {}};
+    return {ImportedCell::Mismatch, {}, {}};
 }
 
 bool blankText(const TQoExcelCell& Cell)

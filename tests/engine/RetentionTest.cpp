@@ -357,9 +357,10 @@ TEST_F(RetentionAfterRuns, TheBackupJustMadeStaysAndBackupsStampedAheadAreLeftAl
             }
             // The backups of before the jump stay while they lie ahead, and the rule goes on among the new ones.
             const QStringList after = foldersOf(targetOf(id));
-            if (clock.readings.first() < before.first())
+            if (clock.readings.first() < before.first()) {
                 for (const QString& name : kept)
                     EXPECT_TRUE(after.contains(name)) << name.toStdString();
+            }
             if (rule.first == 1) {
                 const QString newest = QFileInfo(folderAt(id, clock.readings.last())).fileName();
                 EXPECT_TRUE(after.contains(newest));

@@ -487,7 +487,7 @@ TEST_F(FirebirdTest, TextFieldsHoldAsManyCharactersAsTheirColumnsOnEveryConnecti
             "CN CHAR(10) CHARACTER SET NONE)"});
     conn.reset();
     int id = 0;
-    for (const QString charset : {QStringLiteral("WIN1254"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+    for (const QString& charset : {QStringLiteral("WIN1254"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
         SCOPED_TRACE(charset.toStdString());
         FirebirdConnection c(path, charset);
         auto q = queryOn(c, QStringLiteral("SELECT * FROM T WHERE ID = %1").arg(++id));
