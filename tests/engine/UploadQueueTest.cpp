@@ -823,8 +823,9 @@ TEST_F(UploadQueue, ARetriedRowWhoseFileIsOnTheServerAlreadySaysSo)
 
 namespace {
 
-// The server takes 4 MB a second: what the socket buffers cannot hold (some MB on loopback) is paced by the
-// server for a second or two, long enough to watch the percentage rise.
+// The server takes 4 MB a second, 64 kB at a time: after what the client's send buffer holds (up to 4 MB on
+// loopback) the count of bytes sent rises steadily for some seconds, whatever else the machine is doing, long
+// enough to watch the percentage rise.
 class PacedUploadQueue : public UploadQueue {
 protected:
     PacedUploadQueue() : UploadQueue(paced()) {}
@@ -832,6 +833,7 @@ protected:
     {
         FtpTestServerOptions options;
         options.bytesPerSecond = 4000000;
+        options.steady = true;
         return options;
     }
 };
