@@ -325,26 +325,60 @@ TEST(DueTest, AMonthlyJobOnADaySomeMonthsLackRunsItsFallbackOnceWhateverTheTimer
 namespace {
 
 // The worker's handling of one job over real instants, each read in the process's time zone with its offset,
-// as the machine's clock gives it; the run and the correction of a last run ahead store the reading with its
-// offset, as the worker does.
+// as the machine's clock gives it (or as Clock shows it); a run takes RunSecs and stores the reading of its end
+// and the stamp it took at its start, and the correction of a last run ahead stores the reading, with their
+// offsets, as the worker does.
 struct RealTimeSimulation {
     DueTestRow row;
-    QList<QDateTime> runs; // the instants of the runs
+    QList<QDateTime> runs; // the real instants at which the runs started
+    QStringList stamps;    // the stamp each run took, as its folders are named
+    int runSecs = 0;
+    std::function<QDateTime(const QDateTime& Real)> clock; // what the machine's clock shows; none: the real time
+    std::function<void(const QDateTime& Real)> beforeReading; // puts the machine in the zone it has at Real
 
-    void tick(const QDateTime& Instant)
+    engine::ClockReading read(const QDateTime& Real) const
     {
-        const engine::ClockReading reading = engine::ReadingOf(Instant);
+        if (beforeReading)
+            beforeReading(Real);
+        return engine::ReadingOf(clock ? clock(Real) : Real);
+    }
+
+    // The timer's tick at Real; returns the real instant at which the run ended (Real when none ran).
+    QDateTime tick(const QDateTime& Real)
+    {
+        const engine::ClockReading reading = read(Real);
         if (YedekZamaniKontrol(row, [reading] { return reading; })) {
-            runs << Instant;
+            runs << Real;
+            stamps << FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), reading.Local);
+            const QDateTime end = Real.addSecs(runSecs);
+            store(read(end));
+            row.SONYEDEKLEMEDAMGASI = reading.Local;
+            row.SONYEDEKLEMEDAMGASI_UTCFARKI = reading.UtcOffset;
+            return end;
+        }
+        if (engine::LastRunIsAhead(row, reading))
             store(reading);
-        } else if (engine::LastRunIsAhead(row, reading)) {
-            store(reading);
+        return Real;
+    }
+    // The timer over the real time from From to To: it fires at From, and five minutes after each run ended (the
+    // main form arms it again then).
+    void night(const QDateTime& From, const QDateTime& To)
+    {
+        for (QDateTime t = From; t < To; t = tick(t).addSecs(kTimerSecs)) {
         }
     }
     void store(const engine::ClockReading& Reading)
     {
         row.SONYEDEKLEMEZAMANI = Reading.Local;
         row.SONYEDEKLEMEZAMANI_UTCFARKI = Reading.UtcOffset;
+    }
+    // The first stamp taken twice, or that comes before one taken earlier; empty when every stamp is new.
+    QString repeatedStamp() const
+    {
+        for (qsizetype i = 1; i < stamps.size(); ++i)
+            if (stamps[i] <= stamps[i - 1])
+                return stamps[i] + QStringLiteral(" after ") + stamps[i - 1];
+        return QString();
     }
 };
 
@@ -523,24 +557,113 @@ TEST(DueTest, RealTimeSpansHoldAcrossTheFallBackAndAClockSetBackByHand)
         {"every 10 minutes", job(Minutes, 10, 0, jobDueAt(2024, 10, 26, 13, 55)), 600 + 3600 + kTimerSecs},
     };
     const QDateTime end = start.addDays(21);
-    for (const Jump& jump : jumps)
-        for (const Schedule& schedule : schedules) {
-            SCOPED_TRACE(std::string(jump.what) + ", " + schedule.what);
-            RealTimeSimulation s;
-            s.row = schedule.row;
-            QList<QDateTime> real; // of each run
-            for (QDateTime t = start; t < end; t = t.addSecs(kTimerSecs)) {
-                const bool jumped = t >= jump.at && (!jump.correctAt.isValid() || t < jump.correctAt);
-                const qsizetype before = s.runs.size();
-                s.tick(jumped ? jump.to.addSecs(jump.at.secsTo(t)) : t);
-                if (s.runs.size() > before)
-                    real << t;
+    // Runs that take no time, and runs of five minutes and of an hour, during which the clock jumps.
+    for (const int runSecs : {0, 300, 3600})
+        for (const Jump& jump : jumps)
+            for (const Schedule& schedule : schedules) {
+                SCOPED_TRACE(std::string(jump.what) + ", " + schedule.what + ", runs of " + std::to_string(runSecs) + " s");
+                RealTimeSimulation s;
+                s.row = schedule.row;
+                s.runSecs = runSecs;
+                s.clock = [&jump](const QDateTime& Real) {
+                    const bool jumped = Real >= jump.at && (!jump.correctAt.isValid() || Real < jump.correctAt);
+                    return jumped ? jump.to.addSecs(jump.at.secsTo(Real)) : Real;
+                };
+                s.night(start, end);
+                const QList<QDateTime>& real = s.runs;
+                ASSERT_FALSE(real.isEmpty());
+                qint64 longest = start.secsTo(real.first());
+                for (qsizetype i = 1; i < real.size(); ++i)
+                    longest = std::max(longest, real[i - 1].secsTo(real[i]));
+                longest = std::max(longest, real.last().secsTo(end));
+                EXPECT_LE(longest, schedule.longestGapSecs + 2 * runSecs);
             }
-            ASSERT_FALSE(real.isEmpty());
-            qint64 longest = start.secsTo(real.first());
-            for (qsizetype i = 1; i < real.size(); ++i)
-                longest = std::max(longest, real[i - 1].secsTo(real[i]));
-            longest = std::max(longest, real.last().secsTo(end));
-            EXPECT_LE(longest, schedule.longestGapSecs);
-        }
+}
+
+namespace {
+
+// An hour, day, weekly, monthly or cron job that last ran at Last (its end and its stamp, with its offset).
+DueTestRow ranAt(DueTestRow Row, const QDateTime& Last)
+{
+    const engine::ClockReading reading = engine::ReadingOf(Last);
+    Row.SONYEDEKLEMEZAMANI = Row.SONYEDEKLEMEDAMGASI = reading.Local;
+    Row.SONYEDEKLEMEZAMANI_UTCFARKI = Row.SONYEDEKLEMEDAMGASI_UTCFARKI = reading.UtcOffset;
+    return Row;
+}
+
+} // namespace
+
+// A run that starts before a fall-back and ends after it stores a last run at a wall time before its own stamp:
+// no later run may take that stamp again, nor any before it (the stamps of a job only grow), whatever the run's
+// length and the timer's phase, and the job goes on once the clock passes it; each daily moment runs once.
+TEST(DueTest, NoRunTakesAStampAnEarlierRunTookWhenRunsCrossTheFallBack)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones({"Europe/Berlin", "America/New_York", "Australia/Lord_Howe"});
+        return;
+    }
+    struct Night {
+        const char* zone;
+        QDateTime from, to; // the real time the timer runs over: the evening before to the morning after
+        int hour;           // the local hour the clock repeats (its first part, for a half hour)
+        QDate day;          // the day of the change
+    };
+    const QList<Night> nights{
+        {"Europe/Berlin", utc("2024-10-26T19:00:00Z"), utc("2024-10-27T05:00:00Z"), 2, QDate(2024, 10, 27)},
+        {"America/New_York", utc("2024-11-03T01:00:00Z"), utc("2024-11-03T11:00:00Z"), 1, QDate(2024, 11, 3)},
+        {"Australia/Lord_Howe", utc("2024-04-06T10:00:00Z"), utc("2024-04-06T20:00:00Z"), 1, QDate(2024, 4, 7)},
+    };
+    const auto night = std::find_if(nights.cbegin(), nights.cend(), [&](const Night& n) { return zone == n.zone; });
+    ASSERT_NE(night, nights.cend());
+    const TDateTime day = jobDueAt(night->day.year(), night->day.month(), night->day.day());
+    const TDateTime time = EncodeTime(night->hour, 45, 0, 0); // in the repeated part of Lord Howe's hour too
+    const QDateTime before = night->from.addSecs(-3600);    // every job ran last an hour before the evening
+    struct Schedule {
+        const char* what;
+        DueTestRow row;
+        int period;  // seconds: runs last 0, 1, 5 minutes, this and twice this
+        int moments; // daily, weekly and monthly jobs: the moments of the night
+    };
+    const QList<Schedule> schedules{
+        {"every 5 minutes", job(Minutes, 5, 0, 0), 300, 0},
+        {"every 10 minutes", job(Minutes, 10, 0, 0), 600, 0},
+        {"every 15 minutes", job(Minutes, 15, 0, 0), 900, 0},
+        {"every 30 minutes", job(Minutes, 30, 0, 0), 1800, 0},
+        {"hourly", job(Hours, 1, 0, 0), 3600, 0},
+        {"daily in the repeated hour", job(Days, 1, 0, 0, time), 3600, 1},
+        {"weekly in the repeated hour", job(Weekly, 0, DayOfTheWeek(day), 0, time), 3600, 1},
+        {"monthly in the repeated hour", job(Monthly, 0, DayOf(day), 0, time), 3600, 1},
+        {"cron every 20 minutes", cronJob(QStringLiteral("*/20 * * * *"), 0), 1200, 0},
+    };
+    for (const Schedule& schedule : schedules)
+        for (const int runSecs : {0, 60, 300, schedule.period, 2 * schedule.period})
+            for (int phase = 0; phase < kTimerSecs; phase += 10) {
+                SCOPED_TRACE(QStringLiteral("%1, runs of %2 s, timer phase %3 s").arg(QString::fromLatin1(schedule.what)).arg(runSecs).arg(phase).toStdString());
+                RealTimeSimulation s;
+                DueTestRow row = schedule.row;
+                const int aralik = row.YEDEKLEME_ARALIK;
+                if (schedule.moments > 0) // the day before, the week before, the month before
+                    row = ranAt(row, QDateTime(aralik == Days     ? night->day.addDays(-1)
+                                               : aralik == Weekly ? night->day.addDays(-7)
+                                                                  : night->day.addMonths(-1),
+                                               QTime(night->hour, 45, 30)));
+                else
+                    row = ranAt(row, before);
+                s.row = row;
+                s.runSecs = runSecs;
+                s.night(night->from.addSecs(phase), night->to);
+                EXPECT_EQ(s.repeatedStamp(), QString());
+                if (schedule.moments > 0) {
+                    EXPECT_EQ(s.runs.size(), schedule.moments);
+                    continue;
+                }
+                // It goes on: the clock passes a stamp of the repeated hour's first pass within the hour and a
+                // period (and a tick) after the run's end.
+                ASSERT_FALSE(s.runs.isEmpty());
+                for (qsizetype i = 1; i < s.runs.size(); ++i)
+                    EXPECT_LE(s.runs[i - 1].addSecs(runSecs).secsTo(s.runs[i]), schedule.period + 3600 + kTimerSecs)
+                        << instantText(s.runs[i]);
+                EXPECT_LE(s.runs.last().addSecs(runSecs).secsTo(night->to), schedule.period + 3600 + kTimerSecs);
+            }
 }
