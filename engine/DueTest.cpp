@@ -143,6 +143,9 @@ CountedSpan countedSpan(const engine::DueTestRow& row, const engine::ClockReadin
         } else {
             // As the clock shows that instant now (the same reading, unless the machine moved to another zone).
             lastLocal = countedLocal(lastInstant + qint64(offsetAt(lastInstant)) * kMsPerSecond, lastInstant);
+            // A machine moved west since (a server put on UTC) shows it earlier than the clock read it then: the
+            // moments up to what the run's own clock read, its end and the stamp it took, were served all the same.
+            lastLocal = std::max({lastLocal, msOf(row.SONYEDEKLEMEZAMANI), lastStamp(row).local});
         }
     }
     span.now = double(countedLocal(nowLocal, nowInstant)) / double(kMsPerDay);

@@ -109,7 +109,9 @@ bool ManuelYedekKontrol(const engine::DueTestRow& Row);
 // spring-forward skips is reached when the clock jumps past it. No job is due while a run would take a stamp (to
 // the minute) no later than the one the last run took at its start (SONYEDEKLEMEDAMGASI), so that no run meets
 // another's folders: in the second pass of a repeated hour, after a run that crossed the change, after the
-// machine's zone moved west. Never throws for the row's values; any thread.
+// machine's zone moved west. Nor is a moment served again that the last run's own clock had passed (its stamp
+// or its end as it read them), whatever zone the machine is in now. Never throws for the row's values; any
+// thread.
 bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& CurrentTime = engine::SystemClock());
 
 // Appends up to AMaxSample run times of ACronText following AStartDTime to AList, each as text in the

@@ -228,10 +228,13 @@ protected:
 
     // The backup timer and the worker over the night's clock from From to To: the timer fires at From, and five
     // minutes after each run ended (the main form's answer to WM_BACKUPRUNDONE arms it again, here at once).
-    // The log holds each job's run as "<id> <clock at its start, ms since 1970>".
-    void timerNight(const QDateTime& From, const QDateTime& To)
+    // The log holds each job's run as "<id> <clock at its start, ms since 1970>". BeforeTick runs before each
+    // tick with the clock's instant.
+    void timerNight(const QDateTime& From, const QDateTime& To, const std::function<void(const QDateTime&)>& BeforeTick = {})
     {
         for (clockMs = From.toMSecsSinceEpoch(); clockMs.load() < To.toMSecsSinceEpoch(); clockMs += 300000) {
+            if (BeforeTick)
+                BeforeTick(QDateTime::fromMSecsSinceEpoch(clockMs.load(), Qt::UTC));
             const qsizetype before = view.received().size();
             module.TimerYedekleme->SetInterval(1);
             module.TimerYedekleme->SetEnabled(true);
@@ -1188,4 +1191,63 @@ TEST_F(BackupRun, NoJobTakesAStampTwiceWhateverTheZoneTheRunLengthAndTheTimersPh
         for (qsizetype i = 1; i < ran.size(); ++i)
             EXPECT_LE(ran[i - 1].addSecs(runSecs).secsTo(ran[i]), job.period + 3600 + 300) << stamps[i].toStdString();
     }
+}
+
+// The backup timer and the worker on the night the machine is put on UTC from Istanbul (three hours west), after
+// the day's 23:00 runs: a daily, weekly or cron job does not serve 23:00 again when the clock shows it a second
+// time (its stamp would be that of the run before, and the run would meet its folder), and hours and minutes wait
+// until the clock passes the last stamp.
+TEST_F(BackupRun, AfterTheMachineIsPutOnUtcFromIstanbulNoJobServesAMomentAgain)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones({"Europe/Istanbul"});
+        return;
+    }
+    const struct {
+        int kind;
+        int peryot;
+        int gunNo;
+        const char* cron;
+        int runs; // in the night; hours and minutes: none
+    } jobs[] = {{2, 1, 0, "", 1}, {3, 0, 5, "", 1}, {6, 0, 0, "0 23 * * *", 1}, {5, 10, 0, "", 0}};
+    qo::resetQoGenelVarsayilanForTest();
+    TQoGenelCmp general;
+    QDir().mkpath(dir.file("kaynak"));
+    testing_support::writeBytes(dir.file("kaynak/rapor.txt"), "rapor");
+    qint64 id = 0;
+    for (const auto& j : jobs) {
+        ++id;
+        // Ran last the day (the week) before at 23:00 Istanbul time, as an older version stored it.
+        insertDirectoryJob(id, {{"ADI", QStringLiteral("Bolge%1").arg(id)},
+                                {"OTOMATIK_YEDEK", 1},
+                                {"YEDEKLEME_ARALIK", j.kind},
+                                {"PERYOT", j.peryot},
+                                {"YEDEKLEME_SAATI", QTime(23, 0)},
+                                {"GUN_NO", j.gunNo},
+                                {"CRONTIME", QString::fromLatin1(j.cron)},
+                                {"SONYEDEKLEMEZAMANI", QDateTime(QDate(2024, 3, 1).addDays(j.kind == 3 ? -7 : -1), QTime(23, 0, 30))}});
+    }
+    connect();
+    useTheNightClock([](qint64) { return 60; });
+    const QDateTime moved = utcAt("2024-03-01T20:30:00Z"); // 23:30 in Istanbul, 20:30 on UTC
+    timerNight(utcAt("2024-03-01T19:00:00Z"), utcAt("2024-03-02T01:00:00Z"), [&](const QDateTime& Now) {
+        if (Now >= moved)
+            testing_support::useTimeZone("UTC");
+    });
+    id = 0;
+    for (const auto& j : jobs) {
+        ++id;
+        SCOPED_TRACE(id);
+        const QList<QDateTime> ran = runsOf(id);
+        QStringList stamps;
+        for (const QDateTime& start : ran)
+            stamps << start.toString(Qt::ISODate);
+        if (j.runs > 0)
+            EXPECT_EQ(ran.size(), j.runs) << stamps.join(u' ').toStdString();
+        else
+            EXPECT_GE(ran.size(), 10) << stamps.join(u' ').toStdString();
+        expectEachRunCompleteInAFolderOfItsOwn(id, ran.size());
+    }
+    testing_support::useTimeZone(zone);
 }

@@ -667,3 +667,91 @@ TEST(DueTest, NoRunTakesAStampAnEarlierRunTookWhenRunsCrossTheFallBack)
                 EXPECT_LE(s.runs.last().addSecs(runSecs).secsTo(night->to), schedule.period + 3600 + kTimerSecs);
             }
 }
+
+// After the machine's time zone is changed (a server put on UTC, or the other way), no stamp comes again, and
+// each day's moment of a daily, weekly, monthly or cron job runs once: on the day the clock showed when it ran.
+// Also for a run in progress while the zone changes, and for one that crosses a fall-back and a change of zone.
+TEST(DueTest, AMomentServedIsNeverServedAgainWhenTheMachinesTimeZoneChanges)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones({"Europe/Istanbul"});
+        return;
+    }
+    struct Move {
+        const char* what;
+        QByteArray from, to;
+        QDateTime at;         // the real instant of the change
+        QDateTime start, end; // the real time the timer runs over
+        QTime time;           // the daily jobs' time of day
+        QStringList days;     // the days whose moment a daily job serves (its stamps' dates)
+        QDate wanted;         // the day the weekly and the monthly job serve
+    };
+    const QList<Move> moves{
+        {"west: Istanbul to UTC", "Europe/Istanbul", "UTC", utc("2024-03-01T20:30:00Z"), utc("2024-02-29T12:00:00Z"),
+         utc("2024-03-04T00:00:00Z"), QTime(23, 0), {"2024_02_29", "2024_03_01", "2024_03_02", "2024_03_03"},
+         QDate(2024, 3, 1)},
+        {"east: UTC to Istanbul", "UTC", "Europe/Istanbul", utc("2024-03-01T20:30:00Z"), utc("2024-02-29T12:00:00Z"),
+         utc("2024-03-04T00:00:00Z"), QTime(23, 0), {"2024_02_29", "2024_03_01", "2024_03_02", "2024_03_03"},
+         QDate(2024, 3, 1)},
+        {"west in the repeated hour: Berlin to UTC at 02:30 winter time", "Europe/Berlin", "UTC",
+         utc("2024-10-27T01:30:00Z"), utc("2024-10-26T12:00:00Z"), utc("2024-10-28T12:00:00Z"), QTime(2, 30),
+         {"2024_10_27", "2024_10_28"}, QDate(2024, 10, 27)},
+    };
+    const auto local = [](const QDate& Day, const QTime& Time) {
+        return jobDueAt(Day.year(), Day.month(), Day.day(), Time.hour(), Time.minute(), Time.second());
+    };
+    for (const Move& move : moves) {
+        testing_support::useTimeZone(move.from);
+        // The daily jobs ran last for the day of the last moment before the start.
+        const QDateTime start = move.start.toLocalTime();
+        const QDate lastDay = start.date().addDays(start.time() < move.time ? -1 : 0);
+        const QTime ranAt = move.time.addSecs(30);
+        const TDateTime time = EncodeTime(move.time.hour(), move.time.minute(), 0, 0);
+        struct Schedule {
+            const char* what;
+            DueTestRow row;     // its last run: none for hours and minutes (they run at the first tick)
+            QStringList days;   // the days served; none: hours and minutes
+        };
+        const QStringList wanted{move.wanted.toString(QStringLiteral("yyyy_MM_dd"))};
+        const QList<Schedule> schedules{
+            {"daily", job(Days, 1, 0, local(lastDay, ranAt), time), move.days},
+            {"weekly", job(Weekly, 0, move.wanted.dayOfWeek(), local(move.wanted.addDays(-7), ranAt), time), wanted},
+            {"monthly", job(Monthly, 0, move.wanted.day(), local(move.wanted.addMonths(-1), ranAt), time), wanted},
+            {"cron daily", cronJob(QStringLiteral("%1 %2 * * *").arg(move.time.minute()).arg(move.time.hour()),
+                                   local(lastDay, ranAt)),
+             move.days},
+            {"cron every 10 minutes", cronJob(QStringLiteral("*/10 * * * *"), 0), {}},
+            {"every 10 minutes", job(Minutes, 10, 0, 0), {}},
+            {"hourly", job(Hours, 1, 0, 0), {}},
+        };
+        for (const Schedule& schedule : schedules)
+            for (const int runSecs : {0, 300, 3600})
+                for (int phase = 0; phase < kTimerSecs; phase += 30) {
+                    SCOPED_TRACE(QStringLiteral("%1, %2, runs of %3 s, timer phase %4 s")
+                                     .arg(QString::fromLatin1(move.what), QString::fromLatin1(schedule.what))
+                                     .arg(runSecs)
+                                     .arg(phase)
+                                     .toStdString());
+                    RealTimeSimulation s;
+                    s.row = schedule.row;
+                    if (s.row.YEDEKLEME_ARALIK == Cron && schedule.days.isEmpty())
+                        s.row.SONYEDEKLEMEZAMANI = engine::ReadingOf(move.start.addSecs(-3600)).Local;
+                    s.runSecs = runSecs;
+                    s.beforeReading = [&move](const QDateTime& Real) { testing_support::useTimeZone(Real < move.at ? move.from : move.to); };
+                    s.night(move.start.addSecs(phase), move.end);
+                    EXPECT_EQ(s.repeatedStamp(), QString());
+                    if (!schedule.days.isEmpty()) {
+                        QStringList days;
+                        for (const QString& stamp : std::as_const(s.stamps))
+                            days << stamp.left(10);
+                        EXPECT_EQ(days, schedule.days) << s.stamps.join(u' ').toStdString();
+                        continue;
+                    }
+                    // It goes on once the clock passes its last stamp again.
+                    ASSERT_FALSE(s.runs.isEmpty());
+                    EXPECT_LE(s.runs.last().addSecs(runSecs).secsTo(move.end), 3600 + kTimerSecs);
+                }
+    }
+    testing_support::useTimeZone(zone);
+}
