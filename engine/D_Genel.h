@@ -264,6 +264,8 @@ public:
     // else CurrentTime() read in the local time zone (retention::StampInstant), as when a test sets the wall clock
     // alone. Any thread.
     QDateTime PresentInstant() const;
+    // The instant of a reading of CurrentTime, as PresentInstant finds it.
+    QDateTime InstantOf(const engine::ClockReading& Reading) const;
     // Every wait of the engine, in milliseconds, on the calling thread. Default: a sleep that Stop ends.
     std::function<void(int Ms)> Pause;
     // The free bytes of the file system that holds Path (the nearest existing ancestor of a path that does
@@ -458,6 +460,9 @@ public:
     // Starts the run of one job at T (every backup kind calls it first): the records of the previous job are
     // forgotten. JobRunTime is T (0 before any run).
     void BeginJobRun(TDateTime T);
+    // BeginJobRun at the present, read once from CurrentTime with its offset (the stamp the job's last run took,
+    // SonYedeklemeZamaniGuncelle); returns T.
+    TDateTime BeginJobRunNow();
     TDateTime JobRunTime() const;
     // The folders that the run that ended last (or runs now) recorded as folders in target Target (1 or 2):
     // its run folders and the folders it made; absolute, clean paths. Empty before any run.
@@ -535,7 +540,8 @@ public:
     // YedekLogEkle with the run's kind given: Manual sends no notification.
     void WriteHistory(const TDataSet& Row, const QString& Message, int LogTipi, bool Manual);
     // Stores CurrentTime() as the job's last run, with its offset from UTC when the clock knows it (null
-    // otherwise), and clears MANUELYEDEKAL.
+    // otherwise), and the run's time (JobRunTime, its stamp) with its offset as the run's stamp
+    // (SONYEDEKLEMEDAMGASI; null when the run has none), and clears MANUELYEDEKAL.
     void SonYedeklemeZamaniGuncelle(const TDataSet& Row);
     // Bytes to gigabytes and megabytes, rounded to two decimals; megabytes to bytes.
     static double GetByteToGB(qint64 AByte);

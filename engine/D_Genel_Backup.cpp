@@ -43,7 +43,8 @@ namespace engine {
 // cleaned (no closing "/").
 struct JobRun {
     TDateTime Time = 0;
-    QDateTime Instant; // the real instant (UTC) of Time
+    std::optional<int> TimeOffset; // Time's offset from UTC in seconds east, when the clock gave it
+    QDateTime Instant;             // the real instant (UTC) of Time
     bool Completed = false;
     QList<RunRecord> Records;
     QHash<QString, qsizetype> Folders; // the Folder records by path
@@ -231,9 +232,24 @@ void TD_Genel::BeginJobRun(TDateTime T)
         FJobRun->Instant = PresentInstant();
 }
 
+TDateTime TD_Genel::BeginJobRunNow()
+{
+    // One reading: the stamp, its offset and its instant are those of the same moment, also at a change.
+    const engine::ClockReading now = CurrentTime.Read();
+    FJobRun = std::make_shared<engine::JobRun>();
+    FJobRun->Time = now.Local;
+    FJobRun->TimeOffset = now.UtcOffset;
+    FJobRun->Instant = InstantOf(now);
+    return now.Local;
+}
+
 QDateTime TD_Genel::PresentInstant() const
 {
-    const engine::ClockReading reading = CurrentTime.Read();
+    return InstantOf(CurrentTime.Read());
+}
+
+QDateTime TD_Genel::InstantOf(const engine::ClockReading& reading) const
+{
     const TDateTime now = reading.Local;
     if (reading.UtcOffset) // the clock knows which pass of a repeated hour it reads
         return QDateTime(DateTimeToQDate(now), DateTimeToQTime(now), Qt::OffsetFromUTC, *reading.UtcOffset).toUTC();
@@ -664,13 +680,18 @@ void TD_Genel::WriteHistory(const TDataSet& Row, const QString& Message, int Log
 void TD_Genel::SonYedeklemeZamaniGuncelle(const TDataSet& Row)
 {
     // The program's clock, which the due test reads, not the database's; with its offset, so that a run in the
-    // hour a fall-back repeats is told from one an hour later.
+    // hour a fall-back repeats is told from one an hour later. Beside it the stamp the run took at its start: a
+    // run that crossed a change ends at a wall time before it, and no later run may take it again.
     const engine::ClockReading now = CurrentTime.Read();
+    const auto offset = [](const std::optional<int>& Offset) { return Offset ? QVariant(*Offset) : QVariant(); };
+    const bool stamped = FJobRun && FJobRun->Time != 0;
     qo::SQLCalistirIB3(ThreadYedek_Tr,
                        QStringLiteral("UPDATE YEDEK SET SONYEDEKLEMEZAMANI=?, SONYEDEKLEMEZAMANI_UTCFARKI=?, "
-                                      "MANUELYEDEKAL=0 WHERE BLKODU=?"),
-                       QVariantList{DateTimeToQDateTime(now.Local), now.UtcOffset ? QVariant(*now.UtcOffset) : QVariant(),
-                                    jobKey(Row)},
+                                      "SONYEDEKLEMEDAMGASI=?, SONYEDEKLEMEDAMGASI_UTCFARKI=?, MANUELYEDEKAL=0 "
+                                      "WHERE BLKODU=?"),
+                       QVariantList{DateTimeToQDateTime(now.Local), offset(now.UtcOffset),
+                                    stamped ? QVariant(DateTimeToQDateTime(FJobRun->Time)) : QVariant(),
+                                    stamped ? offset(FJobRun->TimeOffset) : QVariant(), jobKey(Row)},
                        QVariant(), true);
 }
 

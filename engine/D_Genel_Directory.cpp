@@ -385,8 +385,7 @@ bool DizinBekle(const QString& Folder, const std::function<void(int Ms)>& Pause)
 
 void TD_Genel::DizinYedekle(const TDataSet& Row)
 {
-    const TDateTime t = CurrentTime();
-    BeginJobRun(t);
+    const TDateTime t = BeginJobRunNow();
     const QString adi = directoryText(Row, "ADI");
     const QString kaynak = Trim(directoryText(Row, "KAYNAK"));
     const QString hedef2 = directoryText(Row, "HEDEF2");

@@ -171,6 +171,11 @@ DueTestRow DueTestRowOf(const TDataSet& Row)
     // A row of a list that does not read it (the job list) has no offset.
     if (const TField* offset = Row.FindField(QStringLiteral("SONYEDEKLEMEZAMANI_UTCFARKI")); offset && !offset->IsNull())
         row.SONYEDEKLEMEZAMANI_UTCFARKI = offset->AsInteger();
+    // Nor the stamp the last run took.
+    if (const TField* stamp = Row.FindField(QStringLiteral("SONYEDEKLEMEDAMGASI")); stamp && !stamp->IsNull())
+        row.SONYEDEKLEMEDAMGASI = stamp->AsDateTime();
+    if (const TField* offset = Row.FindField(QStringLiteral("SONYEDEKLEMEDAMGASI_UTCFARKI")); offset && !offset->IsNull())
+        row.SONYEDEKLEMEDAMGASI_UTCFARKI = offset->AsInteger();
     row.CRONTIME = Row.FieldByName(QStringLiteral("CRONTIME"))->AsString();
     row.MANUELYEDEKAL = Row.FieldByName(QStringLiteral("MANUELYEDEKAL"))->AsInteger();
     return row;
@@ -204,6 +209,8 @@ void CreateJobCheckFields(TDataSet& DataSet)
         {"ZIP_PARCAMB", Kind::Integer},
         {"CRONTIME", Kind::Text, 300},
         {"SONYEDEKLEMEZAMANI_UTCFARKI", Kind::Integer},
+        {"SONYEDEKLEMEDAMGASI", Kind::DateTime},
+        {"SONYEDEKLEMEDAMGASI_UTCFARKI", Kind::Integer},
     };
     for (const FieldSpec& spec : later)
         addField(DataSet, spec);

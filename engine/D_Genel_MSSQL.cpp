@@ -92,8 +92,7 @@ engine::SqlServerGateway& TD_Genel::SqlServerGateway()
 
 void TD_Genel::MSSQLYedekle(const TDataSet& Row)
 {
-    const TDateTime t = CurrentTime();
-    BeginJobRun(t);
+    const TDateTime t = BeginJobRunNow();
     const QString adi = msSqlText(Row, "ADI");
     const QString kaynak = msSqlText(Row, "KAYNAK");
     const QString hedef2 = msSqlText(Row, "HEDEF2");

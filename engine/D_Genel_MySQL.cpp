@@ -176,8 +176,7 @@ TD_Genel::TKomutSonucu TD_Genel::KomutCalistir(const QString& Program, const QSt
 TD_Genel::TDatabaseJobStart TD_Genel::BeginDatabaseJob(const TDataSet& Row)
 {
     TDatabaseJobStart job;
-    job.T = CurrentTime();
-    BeginJobRun(job.T);
+    job.T = BeginJobRunNow();
     job.Adi = JobText(Row, "ADI");
     job.Kaynak = Trim(JobText(Row, "KAYNAK"));
     job.Hedef2 = JobText(Row, "HEDEF2");

@@ -3,6 +3,7 @@
 #include "Classes.h"
 #include "maxCron.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <exception>
@@ -80,12 +81,37 @@ qint64 countedLocal(qint64 localMs, qint64 instantMs)
     return localMs < firstPassEnd ? firstPassEnd - 1 : localMs;
 }
 
+// A local date-time that a clock read, on the line of milliseconds, and its instant.
+struct Reading {
+    qint64 local = 0;
+    qint64 instant = 0;
+};
+
+// The reading Local with its offset as the clock gave it; without one, read by the time zone's rules.
+Reading readingOf(TDateTime local, const std::optional<int>& offset)
+{
+    const qint64 ms = msOf(local);
+    return {ms, offset ? ms - qint64(*offset) * kMsPerSecond : instantOfLocal(ms)};
+}
+
 // The instant of the row's last run (a job that ran).
 qint64 lastRunInstant(const engine::DueTestRow& row)
 {
-    const qint64 local = msOf(row.SONYEDEKLEMEZAMANI);
-    return row.SONYEDEKLEMEZAMANI_UTCFARKI ? local - qint64(*row.SONYEDEKLEMEZAMANI_UTCFARKI) * kMsPerSecond
-                                           : instantOfLocal(local);
+    return readingOf(row.SONYEDEKLEMEZAMANI, row.SONYEDEKLEMEZAMANI_UTCFARKI).instant;
+}
+
+// The stamp the row's last run took (a job that ran): its start as kept; for a row of an older version, the last
+// run itself, and so for a stamp after the last run (no start of the run that ended then: the last run was
+// stored without it since).
+Reading lastStamp(const engine::DueTestRow& row)
+{
+    const Reading last = readingOf(row.SONYEDEKLEMEZAMANI, row.SONYEDEKLEMEZAMANI_UTCFARKI);
+    if (row.SONYEDEKLEMEDAMGASI > 0) {
+        const Reading stamp = readingOf(row.SONYEDEKLEMEDAMGASI, row.SONYEDEKLEMEDAMGASI_UTCFARKI);
+        if (stamp.instant <= last.instant)
+            return stamp;
+    }
+    return last;
 }
 
 // The readings the due test compares: now and the last run as local date-times at which they count, and the real
@@ -112,13 +138,15 @@ CountedSpan countedSpan(const engine::DueTestRow& row, const engine::ClockReadin
     if (row.SONYEDEKLEMEZAMANI > 0) {
         lastInstant = lastRunInstant(row);
         if (lastInstant > nowInstant) {
-            lastLocal = nowLocal;
             lastInstant = nowInstant;
+            lastLocal = countedLocal(nowLocal, nowInstant);
         } else {
             // As the clock shows that instant now (the same reading, unless the machine moved to another zone).
-            lastLocal = lastInstant + qint64(offsetAt(lastInstant)) * kMsPerSecond;
+            lastLocal = countedLocal(lastInstant + qint64(offsetAt(lastInstant)) * kMsPerSecond, lastInstant);
+            // A machine moved west since (a server put on UTC) shows it earlier than the clock read it then: the
+            // moments up to what the run's own clock read, its end and the stamp it took, were served all the same.
+            lastLocal = std::max({lastLocal, msOf(row.SONYEDEKLEMEZAMANI), lastStamp(row).local});
         }
-        lastLocal = countedLocal(lastLocal, lastInstant);
     }
     span.now = double(countedLocal(nowLocal, nowInstant)) / double(kMsPerDay);
     span.last = double(lastLocal) / double(kMsPerDay);
@@ -126,20 +154,21 @@ CountedSpan countedSpan(const engine::DueTestRow& row, const engine::ClockReadin
     return span;
 }
 
-// A run now would take a stamp (its folder's name, to the minute) at or before the last run's, although it comes
-// after it in real time: the second pass of an hour a fall-back repeats (or a machine moved west). Hours and
-// minutes then wait until the clock passes the last run's stamp, so that no run meets another's folder (and
-// fails, or replaces it). A last run that lies ahead in real time too (a clock set back by hand) does not hold a
-// job back: it counts as the present.
+// A run now would take a stamp (its folders' name, to the minute) at or before the one the last run took at its
+// start, although it comes after it in real time: the second pass of an hour a fall-back repeats, after a run
+// that started before the change and ended after it, or on a machine moved west. The job then waits until the
+// clock passes that stamp, so that no run meets another's folder (and fails, or replaces it). A stamp that lies
+// ahead in real time too (a clock set back by hand) does not hold a job back: it counts as the present.
 bool stampWouldRepeat(const engine::DueTestRow& row, const engine::ClockReading& reading)
 {
     if (!reading.UtcOffset || row.SONYEDEKLEMEZAMANI <= 0)
         return false;
     const qint64 nowLocal = msOf(reading.Local);
-    if (lastRunInstant(row) > nowLocal - qint64(*reading.UtcOffset) * kMsPerSecond)
+    const Reading stamp = lastStamp(row);
+    if (stamp.instant > nowLocal - qint64(*reading.UtcOffset) * kMsPerSecond)
         return false;
     constexpr qint64 kMsPerMinute = 60 * kMsPerSecond;
-    return floorDiv(nowLocal, kMsPerMinute) <= floorDiv(msOf(row.SONYEDEKLEMEZAMANI), kMsPerMinute);
+    return floorDiv(nowLocal, kMsPerMinute) <= floorDiv(stamp.local, kMsPerMinute);
 }
 
 // The job's time of day in milliseconds after midnight.
@@ -221,12 +250,14 @@ bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& Curr
     if (Row.OTOMATIK_YEDEK == 0)
         return false;
     const engine::ClockReading reading = CurrentTime.Read();
+    if (stampWouldRepeat(Row, reading))
+        return false;
     const CountedSpan span = countedSpan(Row, reading);
     const TDateTime now = span.now, last = span.last;
     if (Row.SONYEDEKLEMEZAMANI <= 0 && Row.YEDEKLEME_ARALIK >= 2 && Row.YEDEKLEME_ARALIK <= 4)
         return firstRunDue(Row, now);
     switch (Row.YEDEKLEME_ARALIK) {
-    case 1: return span.elapsedMs / (3600 * kMsPerSecond) >= Row.PERYOT && !stampWouldRepeat(Row, reading);
+    case 1: return span.elapsedMs / (3600 * kMsPerSecond) >= Row.PERYOT;
     case 2: return everyDaysDue(Row, last, now, Row.PERYOT);
     case 3:
         if (Row.GUN_NO >= 1 && Row.GUN_NO <= 7)
@@ -240,7 +271,7 @@ bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& Curr
             return wantedDayDue(Row, last, now, wanted, 32);
         }
         return everyDaysDue(Row, last, now, 30);
-    case 5: return span.elapsedMs / (60 * kMsPerSecond) >= Row.PERYOT && !stampWouldRepeat(Row, reading);
+    case 5: return span.elapsedMs / (60 * kMsPerSecond) >= Row.PERYOT;
     case 6: return cronDue(Row, last, now);
     default: return false;
     }

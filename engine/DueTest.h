@@ -27,6 +27,11 @@ struct DueTestRow {
     // The last run's offset from UTC in seconds east, as the clock gave it; none for a row written before the
     // offset was kept (its local time is then read by the time zone's rules, a repeated hour's first pass).
     std::optional<int> SONYEDEKLEMEZAMANI_UTCFARKI;
+    // The local date-time the last run took its stamp from (the names of its folders, to the minute): its start,
+    // with its offset as the clock gave it. 0 for a row written before the stamp was kept: the last run stands
+    // for it.
+    TDateTime SONYEDEKLEMEDAMGASI = 0;
+    std::optional<int> SONYEDEKLEMEDAMGASI_UTCFARKI;
     QString CRONTIME;            // kind 6: the cron text
     int MANUELYEDEKAL = 0;       // 1: takes part in a run the user asked for
 };
@@ -99,11 +104,14 @@ bool ManuelYedekKontrol(const engine::DueTestRow& Row);
 // added in the morning for the evening waits for the evening). A cron text that cannot be
 // read, an empty or blank one too, makes the job never due.
 // When the clock's reading carries its offset, readings are compared as the instants they are: hours and
-// minutes count real time, but wait while a run would take a stamp (to the minute) no later than the last run's
-// (the second pass of a repeated hour), so that no two runs share a folder; a moment of the hour a fall-back
-// repeats is reached once, in its first pass (a
+// minutes count real time; a moment of the hour a fall-back repeats is reached once, in its first pass (a
 // reading of the second pass counts as the end of that hour, and so does a last run made in it); a moment the
-// spring-forward skips is reached when the clock jumps past it. Never throws for the row's values; any thread.
+// spring-forward skips is reached when the clock jumps past it. No job is due while a run would take a stamp (to
+// the minute) no later than the one the last run took at its start (SONYEDEKLEMEDAMGASI), so that no run meets
+// another's folders: in the second pass of a repeated hour, after a run that crossed the change, after the
+// machine's zone moved west. Nor is a moment served again that the last run's own clock had passed (its stamp
+// or its end as it read them), whatever zone the machine is in now. Never throws for the row's values; any
+// thread.
 bool YedekZamaniKontrol(const engine::DueTestRow& Row, const engine::Clock& CurrentTime = engine::SystemClock());
 
 // Appends up to AMaxSample run times of ACronText following AStartDTime to AList, each as text in the

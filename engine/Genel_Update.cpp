@@ -217,6 +217,14 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder)
                        "ZAMANSTR VARCHAR(25), UTCSANIYE BIGINT);"),
         QStringLiteral("CREATE GENERATOR CALISMAZAMANI_GEN;"),
     });
+    // The stamp the last run took at its start (the local date-time its folders are named after) with its offset
+    // from UTC: a run that crosses a fall-back or a move of the machine's zone ends at a wall time before it, and
+    // no later run may take it again. Null in rows of older versions: the last run stands for it.
+    Holder.Add(QStringLiteral("YEDEK_SONYEDEKLEMEDAMGASI"), {
+        QStringLiteral("SELECT SONYEDEKLEMEDAMGASI FROM YEDEK"),
+        QStringLiteral("ALTER TABLE YEDEK ADD SONYEDEKLEMEDAMGASI TIMESTAMP;"),
+        QStringLiteral("ALTER TABLE YEDEK ADD SONYEDEKLEMEDAMGASI_UTCFARKI INTEGER;"),
+    });
 }
 
 } // namespace engine

@@ -167,6 +167,7 @@ bool appCanRun(const QString& file)
 
 // The install of a package into a program folder, and the completion of one that was cut short (the process
 // killed, the power lost). Beside the program folder it keeps:
+//   "<folder>.update-unpacking" the package while it is unpacked; renamed to staging once it stands there whole;
 //   "<folder>.update-staging"  the package's files not moved into place yet;
 //   "<folder>.update-added"    an empty file for each package file that replaces nothing, made before anything
 //                              moves, so that undoing knows what to take away;
@@ -174,15 +175,17 @@ bool appCanRun(const QString& file)
 //                              replaced, until the end. Its existence says that moving may have begun.
 // The states they leave tell a later update what happened: staging and previous both stand: files were being
 // moved in, and the rest are moved in; previous alone: a roll-back was putting files back (it removes staging
-// first, whole), and it is finished; staging alone: nothing was moved, and it goes. The end of an install
-// removes previous first, whole, then the rest. A folder goes whole by a rename to "<folder>.update-discard",
-// which is then deleted.
+// first, whole), and it is finished; staging alone: nothing was moved when it still holds files, and it goes;
+// staging without files (and no previous): the install was finished, only its end was cut short. The end of an
+// install removes previous first, whole, then the marks, then staging (so that marks alone are what a finished
+// roll-back leaves). A folder goes whole by a rename to "<folder>.update-discard", which is then deleted.
 class PackageInstall {
 public:
     PackageInstall(const QString& AppFolder, const QString& ExeFile, bool IsSelf)
         : FApp(AppFolder), FExe(ExeFile), FOldExe(ExeFile + QStringLiteral(".old")), FIsSelf(IsSelf)
     {
         const QString base = ExcludeTrailingPathDelimiter(AppFolder);
+        FUnpacking = base + QStringLiteral(".update-unpacking");
         FStaging = base + QStringLiteral(".update-staging");
         FAdded = base + QStringLiteral(".update-added");
         FPrevious = base + QStringLiteral(".update-previous");
@@ -195,16 +198,23 @@ public:
     bool Recover(QString& Note, QString& Detail)
     {
         QDir(FDiscard).removeRecursively();
+        const bool unpacking = exists(FUnpacking);
+        QDir(FUnpacking).removeRecursively();
         // Something else under that name is nothing this install made: it is left alone, and so is the program.
         if (exists(FPrevious) && (!QFileInfo(FPrevious).isDir() || QFileInfo(FPrevious).isSymLink())) {
             Detail = QStringLiteral("Önceki bir güncellemenin yerine konamayan dosyaları duruyor: ") + FPrevious;
             return false;
         }
         if (!exists(FPrevious)) {
-            const bool left = exists(FStaging) || exists(FAdded);
+            // Staging stands only with the whole package in it: emptied, every file of it was moved in.
+            const bool finished = exists(FStaging) && StagedFiles().isEmpty();
+            const bool left = unpacking || exists(FStaging) || exists(FAdded);
             QDir(FStaging).removeRecursively();
             QDir(FAdded).removeRecursively();
-            if (left)
+            if (finished)
+                Note = QStringLiteral("Yarıda kalan güncelleme tamamlanmıştı; yeni sürüm yerinde, geride kalan geçici "
+                                      "dosyaları silindi.");
+            else if (left)
                 Note = QStringLiteral("Yarıda kalan güncellemenin açtığı dosyalar silindi; program değişmedi.");
             return true;
         }
@@ -236,23 +246,28 @@ public:
     {
         Refused = true;
         archive::ZipReader zip;
-        if (!zip.open(Package) || !zip.extract(FStaging)) {
-            QDir(FStaging).removeRecursively();
+        if (!zip.open(Package) || !zip.extract(FUnpacking)) {
+            QDir(FUnpacking).removeRecursively();
             return false;
         }
         // Without its executable, or with one that cannot be started, the update would leave the program unable to
         // start.
         const QString exeRelative = QDir(FApp).relativeFilePath(FExe);
-        const QString newExe = FStaging + u'/' + exeRelative;
+        const QString newExe = FUnpacking + u'/' + exeRelative;
         if (!QFileInfo(newExe).isFile() || QFileInfo(newExe).isSymLink())
             Detail = QStringLiteral("Pakette program dosyası yok: ") + exeRelative;
         else if (!appCanRun(newExe))
             Detail = QStringLiteral("Paketteki program dosyası çalıştırılamıyor: ") + exeRelative;
         if (!Detail.isEmpty()) {
-            QDir(FStaging).removeRecursively();
+            QDir(FUnpacking).removeRecursively();
             return false;
         }
         Refused = false;
+        if (!appRename(FUnpacking, FStaging)) {
+            QDir(FUnpacking).removeRecursively();
+            Detail = QStringLiteral("Güncelleme yapılamadı; önceki sürüm yerinde bırakıldı.");
+            return false;
+        }
         for (const QString& relative : StagedFiles())
             if (!exists(FApp + relative) && !MarkAdded(relative)) {
                 QDir(FStaging).removeRecursively();
@@ -331,11 +346,12 @@ private:
         }
         if (!appCanRun(FExe))
             return RollBack(QStringLiteral("Yeni program dosyası çalıştırılamıyor: ") + FExe + QStringLiteral(". "), Detail);
-        // Done once previous is gone: what stays of staging and the marks is only deleted later.
+        // Done once previous is gone: what stays of the marks and staging is only deleted later, staging last (it
+        // tells a later update that this one was finished).
         if (!Discard(FPrevious))
             return RollBack(QString(), Detail);
-        QDir(FStaging).removeRecursively();
         QDir(FAdded).removeRecursively();
+        QDir(FStaging).removeRecursively();
         return true;
     }
 
@@ -393,7 +409,7 @@ private:
         return lost;
     }
 
-    QString FApp, FExe, FOldExe, FStaging, FAdded, FPrevious, FDiscard;
+    QString FApp, FExe, FOldExe, FUnpacking, FStaging, FAdded, FPrevious, FDiscard;
     bool FIsSelf = false;
     bool FExeKept = false; // this install kept the running executable as ".old"
 };

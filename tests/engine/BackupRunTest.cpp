@@ -34,9 +34,13 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -206,11 +210,68 @@ protected:
         EXPECT_FALSE(module.JvThreadYedek->OneThreadIsRunning());
     }
 
+    // The clock of a night (useTheNightClock): the real instant the machine's clock shows, read in the process's
+    // time zone with its offset as the machine's clock is.
+    void useTheNightClock(const std::function<int(qint64 Id)>& RunSecs = {})
+    {
+        module.CurrentTime = [this] { return QDateTime::fromMSecsSinceEpoch(clockMs.load(), Qt::UTC); };
+        useTheModulesOwnSteps();
+        module.RunCalls.Yedekle = [this, RunSecs](const TDataSet& Row) {
+            log.add(QStringLiteral("%1 %2").arg(idOf(Row)).arg(clockMs.load()));
+            runLeftMs = RunSecs ? qint64(RunSecs(idOf(Row))) * 1000 : 0;
+            module.Yedekle(Row);
+            runLeftMs = 0;
+        };
+        // The run takes its time at its first wait, after it took its stamp and before it stores its end.
+        module.Pause = [this](int) { clockMs += runLeftMs.exchange(0); };
+    }
+
+    // The backup timer and the worker over the night's clock from From to To: the timer fires at From, and five
+    // minutes after each run ended (the main form's answer to WM_BACKUPRUNDONE arms it again, here at once).
+    // The log holds each job's run as "<id> <clock at its start, ms since 1970>". BeforeTick runs before each
+    // tick with the clock's instant.
+    void timerNight(const QDateTime& From, const QDateTime& To, const std::function<void(const QDateTime&)>& BeforeTick = {})
+    {
+        for (clockMs = From.toMSecsSinceEpoch(); clockMs.load() < To.toMSecsSinceEpoch(); clockMs += 300000) {
+            if (BeforeTick)
+                BeforeTick(QDateTime::fromMSecsSinceEpoch(clockMs.load(), Qt::UTC));
+            const qsizetype before = view.received().size();
+            module.TimerYedekleme->SetInterval(1);
+            module.TimerYedekleme->SetEnabled(true);
+            awaitRunDone(before);
+            module.BackupRunDone();
+        }
+    }
+
+    // A statement on the user interface's connection, committed; its first value.
+    QVariant sql(const QString& Statement) { return qo::SQLCalistirIB3(module.Yedek_Tr, Statement, QVariant(), true); }
+
+    // Each of directory job Id's Runs ran whole (its history holds its completion and nothing else) in a run folder
+    // of its own in "hedef<Id>": none met a folder of the same name.
+    void expectEachRunCompleteInAFolderOfItsOwn(qint64 Id, qsizetype Runs)
+    {
+        const QString history = sql(QStringLiteral("SELECT LIST(MESAJ, '|') FROM YEDEKLOG WHERE YEDEKBLKODU=%1").arg(Id)).toString();
+        EXPECT_EQ(history.split(u'|', Qt::SkipEmptyParts), QStringList(Runs, QStringLiteral("Yedekleme işlemi tamamlandı.")));
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("hedef%1").arg(Id))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), Runs);
+    }
+
+    // The starts of job Id's runs in the log of a night.
+    QList<QDateTime> runsOf(qint64 Id)
+    {
+        QList<QDateTime> ran;
+        for (const QString& run : log.events())
+            if (run.section(u' ', 0, 0).toLongLong() == Id)
+                ran << QDateTime::fromMSecsSinceEpoch(run.section(u' ', 1, 1).toLongLong(), Qt::UTC);
+        return ran;
+    }
+
     TempDir dir;
     QString file;
     RunLog log;
     RecordingApplicationView view;
     TD_Genel module;
+    std::atomic<qint64> clockMs{0};   // the night's clock
+    std::atomic<qint64> runLeftMs{0}; // what the run in progress has yet to take
 };
 
 const QStringList kEndMessages{"AnaF 1407", "AnaF 1408", "AnaF 1403"};
@@ -853,14 +914,7 @@ TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
                                   {"GUN_NO", j.gunNo},
                                   {"CRONTIME", j.cron}});
     connect();
-    std::atomic<qint64> clockMs{0};
-    module.CurrentTime = [&clockMs] { return QDateTime::fromMSecsSinceEpoch(clockMs.load(), Qt::UTC); };
-    useTheModulesOwnSteps();
-    module.RunCalls.Yedekle = [this, &clockMs](const TDataSet& Row) {
-        log.add(QStringLiteral("%1 %2").arg(idOf(Row)).arg(clockMs.load()));
-        module.Yedekle(Row);
-    };
-    const auto sql = [this](const QString& Statement) { return qo::SQLCalistirIB3(module.Yedek_Tr, Statement, QVariant(), true); };
+    useTheNightClock();
 
     for (int phase : {0, 1, 25, 50, 59, 60, 75, 100, 119, 125, 150, 175, 180, 200, 225, 239, 240, 250, 270, 275, 298, 299}) {
         SCOPED_TRACE(QStringLiteral("timer phase %1 s").arg(phase).toStdString());
@@ -878,22 +932,10 @@ TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
         }
         sql(QStringLiteral("DELETE FROM YEDEKLOG"));
         log.clear();
-        // The real timer fires the run; the main form's answer to WM_BACKUPRUNDONE re-arms it, here at once.
-        for (QDateTime t = from.addSecs(phase); t < to; t = t.addSecs(300)) {
-            clockMs = t.toMSecsSinceEpoch();
-            const qsizetype before = view.received().size();
-            module.TimerYedekleme->SetInterval(1);
-            module.TimerYedekleme->SetEnabled(true);
-            awaitRunDone(before);
-            module.BackupRunDone();
-        }
-        const QStringList runs = log.events();
+        timerNight(from.addSecs(phase), to);
         for (const ScheduledJob& j : jobs) {
             SCOPED_TRACE(QStringLiteral("job %1").arg(j.id).toStdString());
-            QList<QDateTime> ran;
-            for (const QString& run : runs)
-                if (run.section(u' ', 0, 0).toLongLong() == j.id)
-                    ran << QDateTime::fromMSecsSinceEpoch(run.section(u' ', 1, 1).toLongLong(), Qt::UTC);
+            const QList<QDateTime> ran = runsOf(j.id);
             if (j.period > 0) {
                 if (!intervalPhases.contains(phase))
                     continue;
@@ -904,10 +946,7 @@ TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
                     const qint64 gap = ran[i - 1].secsTo(ran[i]);
                     EXPECT_TRUE(gap == j.period || gap == 3600 + 300) << ran[i].toString(Qt::ISODate).toStdString();
                 }
-                const QString history = QStringLiteral("SELECT LIST(MESAJ, '|') FROM YEDEKLOG WHERE YEDEKBLKODU=%1").arg(j.id);
-                EXPECT_EQ(sql(history).toString().split(u'|'), QStringList(ran.size(), QStringLiteral("Yedekleme işlemi tamamlandı.")));
-                EXPECT_EQ(QDir(dir.file(QStringLiteral("hedef%1").arg(j.id))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
-                          ran.size());
+                expectEachRunCompleteInAFolderOfItsOwn(j.id, ran.size());
                 continue;
             }
             ASSERT_EQ(ran.size(), j.expected.size()) << (ran.isEmpty() ? std::string() : ran.last().toString(Qt::ISODate).toStdString());
@@ -915,10 +954,7 @@ TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
                 const qint64 late = j.expected[i].secsTo(ran[i]);
                 EXPECT_TRUE(late >= 0 && late < 300) << ran[i].toString(Qt::ISODate).toStdString();
             }
-            const QString history = QStringLiteral("SELECT LIST(MESAJ, '|') FROM YEDEKLOG WHERE YEDEKBLKODU=%1").arg(j.id);
-            EXPECT_EQ(sql(history).toString().split(u'|'), QStringList(j.expected.size(), QStringLiteral("Yedekleme işlemi tamamlandı.")));
-            EXPECT_EQ(QDir(dir.file(QStringLiteral("hedef%1").arg(j.id))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
-                      j.expected.size());
+            expectEachRunCompleteInAFolderOfItsOwn(j.id, j.expected.size());
         }
     }
 }
@@ -985,4 +1021,233 @@ TEST_F(BackupRun, ALastRunAheadOnlyOnTheWallClockOfARepeatedHourStaysAndOneAhead
     present = utcAt("2024-10-28T01:35:00Z");
     run();
     EXPECT_EQ(log.events().filter(QStringLiteral("yedekle")), QStringList({"yedekle 1", "yedekle 2", "yedekle 3", "yedekle 4"}));
+}
+
+namespace {
+
+// The nights of the clock sweep: the change of each zone's clock in both directions (the real instant of it).
+struct SweepNight {
+    const char* zone;
+    const char* what;
+    QDateTime change;
+};
+
+// A job of the sweep, and how long its runs take: 0 s, 1 minute, 5 minutes, its period and twice that (an hour
+// and two for daily jobs: runs that cross the change).
+struct SweepJob {
+    const char* what;
+    int kind;
+    int peryot;
+    QTime time;
+    QString cron;
+    int period; // seconds
+};
+
+// The cases of the sweep in a zone: each night, job, run length and timer phase of an hour, in steps of a minute.
+// QO_CLOCK_SWEEP=all takes every case; QO_CLOCK_SWEEP=<n> n cases chosen by a fixed seed of the zone's name;
+// otherwise, as CI runs it, four cases of four jobs so chosen, and in Berlin the fall-back night's runs of ten
+// minutes every ten minutes, one of which starts at 02:55 summer time and ends at 02:05 winter time.
+struct SweepCase {
+    int night, job, length, phaseMinutes;
+};
+
+QList<SweepCase> sweepCases(const QByteArray& Zone, int Nights, int Jobs)
+{
+    QList<SweepCase> all;
+    for (int night = 0; night < Nights; ++night)
+        for (int job = 0; job < Jobs; ++job)
+            for (int length = 0; length < 5; ++length)
+                for (int phase = 0; phase < 60; ++phase)
+                    all.append({night, job, length, phase});
+    const QByteArray wanted = qgetenv("QO_CLOCK_SWEEP");
+    if (wanted == "all")
+        return all;
+    std::uint32_t seed = 2166136261u; // FNV-1a of the zone's name: the same cases on every machine
+    for (const char c : Zone)
+        seed = (seed ^ std::uint8_t(c)) * 16777619u;
+    std::mt19937 random(seed);
+    bool counted = false;
+    const int count = wanted.toInt(&counted);
+    if (counted && count > 0) {
+        std::shuffle(all.begin(), all.end(), random);
+        return all.mid(0, count);
+    }
+    QList<int> jobs(Jobs);
+    std::iota(jobs.begin(), jobs.end(), 0);
+    std::shuffle(jobs.begin(), jobs.end(), random);
+    QList<SweepCase> chosen;
+    for (const int job : jobs.mid(0, 4))
+        chosen.append({int(random() % std::uint32_t(Nights)), job, int(random() % 5u), int(random() % 60u)});
+    if (Zone == "Europe/Berlin")
+        chosen.append({0, 0, 3, 15});
+    return chosen;
+}
+
+} // namespace
+
+// The clock sweep: the backup timer and the worker with the module's own directory backups over the night of each
+// change of the clock, in a child process in each zone (one changes by half an hour, two at midnight), with runs
+// that take time on the clock, at every phase of the timer in an hour: no job takes a stamp twice or meets a
+// folder of its own ("Hedef dizin mevcut."), each run completes, each daily moment runs once, and hours and
+// minutes go on. CI runs a fixed choice of cases (sweepCases).
+TEST_F(BackupRun, NoJobTakesAStampTwiceWhateverTheZoneTheRunLengthAndTheTimersPhase)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones(
+            {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "America/Havana", "Asia/Beirut"},
+            qEnvironmentVariableIsSet("QO_CLOCK_SWEEP") ? 24 * 3600 * 1000 : 600000);
+        return;
+    }
+    const QList<SweepNight> allNights{
+        {"Europe/Berlin", "fall-back", utcAt("2024-10-27T01:00:00Z")},
+        {"Europe/Berlin", "spring-forward", utcAt("2024-03-31T01:00:00Z")},
+        {"America/New_York", "fall-back", utcAt("2024-11-03T06:00:00Z")},
+        {"America/New_York", "spring-forward", utcAt("2024-03-10T07:00:00Z")},
+        {"Australia/Lord_Howe", "fall-back by half an hour", utcAt("2024-04-06T15:00:00Z")},
+        {"Australia/Lord_Howe", "spring-forward by half an hour", utcAt("2024-10-05T15:30:00Z")},
+        {"America/Havana", "fall-back at 01:00", utcAt("2024-11-03T05:00:00Z")},
+        {"America/Havana", "spring-forward at midnight", utcAt("2024-03-10T05:00:00Z")},
+        {"Asia/Beirut", "fall-back at midnight", utcAt("2024-10-26T21:00:00Z")},
+        {"Asia/Beirut", "spring-forward at midnight", utcAt("2024-03-30T22:00:00Z")},
+    };
+    QList<SweepNight> nights;
+    for (const SweepNight& night : allNights)
+        if (zone == night.zone)
+            nights << night;
+    ASSERT_EQ(nights.size(), 2);
+    const QList<SweepJob> jobs{
+        {"every 10 minutes", 5, 10, {}, {}, 600},
+        {"every 15 minutes", 5, 15, {}, {}, 900},
+        {"every 30 minutes", 5, 30, {}, {}, 1800},
+        {"hourly", 1, 1, {}, {}, 3600},
+        {"daily at 00:30", 2, 1, QTime(0, 30), {}, 3600},
+        {"daily at 02:30", 2, 1, QTime(2, 30), {}, 3600},
+        {"cron at 10 and 40", 6, 0, {}, QStringLiteral("10,40 * * * *"), 1800},
+    };
+    qo::resetQoGenelVarsayilanForTest();
+    TQoGenelCmp general;
+    QDir().mkpath(dir.file("kaynak"));
+    testing_support::writeBytes(dir.file("kaynak/rapor.txt"), "rapor");
+    for (qsizetype i = 0; i < jobs.size(); ++i)
+        insertDirectoryJob(i + 1, {{"ADI", QStringLiteral("Saat%1").arg(i + 1)},
+                                   {"OTOMATIK_YEDEK", 0},
+                                   {"YEDEKLEME_ARALIK", jobs[i].kind},
+                                   {"PERYOT", jobs[i].peryot},
+                                   {"YEDEKLEME_SAATI", jobs[i].time.isValid() ? QVariant(jobs[i].time) : QVariant()},
+                                   {"CRONTIME", jobs[i].cron}});
+    connect();
+    int runSecs = 0;
+    useTheNightClock([&runSecs](qint64) { return runSecs; });
+
+    const QList<SweepCase> cases = sweepCases(zone, int(nights.size()), int(jobs.size()));
+    for (const SweepCase& c : cases) {
+        const SweepNight& night = nights[c.night];
+        const SweepJob& job = jobs[c.job];
+        const qint64 id = c.job + 1;
+        const bool daily = job.kind == 2;
+        runSecs = QList<int>{0, 60, 300, job.period, 2 * job.period}[c.length];
+        SCOPED_TRACE(QStringLiteral("%1 %2, %3, runs of %4 s, the timer from %5 minutes into the night")
+                         .arg(QString::fromLatin1(night.zone), QString::fromLatin1(night.what), QString::fromLatin1(job.what))
+                         .arg(runSecs)
+                         .arg(c.phaseMinutes)
+                         .toStdString());
+        // From three hours before the change to four after it; the job alone, that ran last an hour before the
+        // night (hours and minutes) or the day before at its time (an older version's row, without offset or stamp).
+        const QDateTime from = night.change.addSecs(-3 * 3600), to = night.change.addSecs(4 * 3600);
+        const QDateTime last = daily ? QDateTime(from.toLocalTime().date().addDays(from.toLocalTime().time() < job.time ? -1 : 0),
+                                                 job.time.addSecs(30))
+                                     : from.addSecs(-3600).toLocalTime();
+        sql(QStringLiteral("UPDATE YEDEK SET OTOMATIK_YEDEK=0"));
+        ASSERT_TRUE(sql(QStringLiteral("UPDATE YEDEK SET OTOMATIK_YEDEK=1, SONYEDEKLEMEZAMANI='%1', "
+                                       "SONYEDEKLEMEZAMANI_UTCFARKI=NULL, SONYEDEKLEMEDAMGASI=NULL, "
+                                       "SONYEDEKLEMEDAMGASI_UTCFARKI=NULL WHERE BLKODU=%2 RETURNING BLKODU")
+                            .arg(last.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                            .arg(id))
+                        .isValid());
+        sql(QStringLiteral("DELETE FROM YEDEKLOG"));
+        sql(QStringLiteral("DELETE FROM CALISMAZAMANI"));
+        const QString target = dir.file(QStringLiteral("hedef%1").arg(id));
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        log.clear();
+
+        timerNight(from.addSecs(60 * c.phaseMinutes), to);
+
+        const QList<QDateTime> ran = runsOf(id);
+        QStringList stamps;
+        for (const QDateTime& start : ran)
+            stamps << FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), engine::ReadingOf(start).Local);
+        for (qsizetype i = 1; i < stamps.size(); ++i)
+            EXPECT_LT(stamps[i - 1], stamps[i]) << "a stamp again, or one before an earlier one";
+        expectEachRunCompleteInAFolderOfItsOwn(id, ran.size());
+        if (daily) {
+            EXPECT_EQ(ran.size(), 1) << stamps.join(u' ').toStdString();
+            continue;
+        }
+        // Hours and minutes go on: a period after a run's end, or once the clock passes a stamp of a repeated
+        // hour's first pass (and the tick after it).
+        ASSERT_FALSE(ran.isEmpty());
+        for (qsizetype i = 1; i < ran.size(); ++i)
+            EXPECT_LE(ran[i - 1].addSecs(runSecs).secsTo(ran[i]), job.period + 3600 + 300) << stamps[i].toStdString();
+    }
+}
+
+// The backup timer and the worker on the night the machine is put on UTC from Istanbul (three hours west), after
+// the day's 23:00 runs: a daily, weekly or cron job does not serve 23:00 again when the clock shows it a second
+// time (its stamp would be that of the run before, and the run would meet its folder), and hours and minutes wait
+// until the clock passes the last stamp.
+TEST_F(BackupRun, AfterTheMachineIsPutOnUtcFromIstanbulNoJobServesAMomentAgain)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones({"Europe/Istanbul"});
+        return;
+    }
+    const struct {
+        int kind;
+        int peryot;
+        int gunNo;
+        const char* cron;
+        int runs; // in the night; hours and minutes: none
+    } jobs[] = {{2, 1, 0, "", 1}, {3, 0, 5, "", 1}, {6, 0, 0, "0 23 * * *", 1}, {5, 10, 0, "", 0}};
+    qo::resetQoGenelVarsayilanForTest();
+    TQoGenelCmp general;
+    QDir().mkpath(dir.file("kaynak"));
+    testing_support::writeBytes(dir.file("kaynak/rapor.txt"), "rapor");
+    qint64 id = 0;
+    for (const auto& j : jobs) {
+        ++id;
+        // Ran last the day (the week) before at 23:00 Istanbul time, as an older version stored it.
+        insertDirectoryJob(id, {{"ADI", QStringLiteral("Bolge%1").arg(id)},
+                                {"OTOMATIK_YEDEK", 1},
+                                {"YEDEKLEME_ARALIK", j.kind},
+                                {"PERYOT", j.peryot},
+                                {"YEDEKLEME_SAATI", QTime(23, 0)},
+                                {"GUN_NO", j.gunNo},
+                                {"CRONTIME", QString::fromLatin1(j.cron)},
+                                {"SONYEDEKLEMEZAMANI", QDateTime(QDate(2024, 3, 1).addDays(j.kind == 3 ? -7 : -1), QTime(23, 0, 30))}});
+    }
+    connect();
+    useTheNightClock([](qint64) { return 60; });
+    const QDateTime moved = utcAt("2024-03-01T20:30:00Z"); // 23:30 in Istanbul, 20:30 on UTC
+    timerNight(utcAt("2024-03-01T19:00:00Z"), utcAt("2024-03-02T01:00:00Z"), [&](const QDateTime& Now) {
+        if (Now >= moved)
+            testing_support::useTimeZone("UTC");
+    });
+    id = 0;
+    for (const auto& j : jobs) {
+        ++id;
+        SCOPED_TRACE(id);
+        const QList<QDateTime> ran = runsOf(id);
+        QStringList stamps;
+        for (const QDateTime& start : ran)
+            stamps << start.toString(Qt::ISODate);
+        if (j.runs > 0)
+            EXPECT_EQ(ran.size(), j.runs) << stamps.join(u' ').toStdString();
+        else
+            EXPECT_GE(ran.size(), 10) << stamps.join(u' ').toStdString();
+        expectEachRunCompleteInAFolderOfItsOwn(id, ran.size());
+    }
+    testing_support::useTimeZone(zone);
 }

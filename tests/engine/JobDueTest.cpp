@@ -325,26 +325,60 @@ TEST(DueTest, AMonthlyJobOnADaySomeMonthsLackRunsItsFallbackOnceWhateverTheTimer
 namespace {
 
 // The worker's handling of one job over real instants, each read in the process's time zone with its offset,
-// as the machine's clock gives it; the run and the correction of a last run ahead store the reading with its
-// offset, as the worker does.
+// as the machine's clock gives it (or as Clock shows it); a run takes RunSecs and stores the reading of its end
+// and the stamp it took at its start, and the correction of a last run ahead stores the reading, with their
+// offsets, as the worker does.
 struct RealTimeSimulation {
     DueTestRow row;
-    QList<QDateTime> runs; // the instants of the runs
+    QList<QDateTime> runs; // the real instants at which the runs started
+    QStringList stamps;    // the stamp each run took, as its folders are named
+    int runSecs = 0;
+    std::function<QDateTime(const QDateTime& Real)> clock; // what the machine's clock shows; none: the real time
+    std::function<void(const QDateTime& Real)> beforeReading; // puts the machine in the zone it has at Real
 
-    void tick(const QDateTime& Instant)
+    engine::ClockReading read(const QDateTime& Real) const
     {
-        const engine::ClockReading reading = engine::ReadingOf(Instant);
+        if (beforeReading)
+            beforeReading(Real);
+        return engine::ReadingOf(clock ? clock(Real) : Real);
+    }
+
+    // The timer's tick at Real; returns the real instant at which the run ended (Real when none ran).
+    QDateTime tick(const QDateTime& Real)
+    {
+        const engine::ClockReading reading = read(Real);
         if (YedekZamaniKontrol(row, [reading] { return reading; })) {
-            runs << Instant;
+            runs << Real;
+            stamps << FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), reading.Local);
+            const QDateTime end = Real.addSecs(runSecs);
+            store(read(end));
+            row.SONYEDEKLEMEDAMGASI = reading.Local;
+            row.SONYEDEKLEMEDAMGASI_UTCFARKI = reading.UtcOffset;
+            return end;
+        }
+        if (engine::LastRunIsAhead(row, reading))
             store(reading);
-        } else if (engine::LastRunIsAhead(row, reading)) {
-            store(reading);
+        return Real;
+    }
+    // The timer over the real time from From to To: it fires at From, and five minutes after each run ended (the
+    // main form arms it again then).
+    void night(const QDateTime& From, const QDateTime& To)
+    {
+        for (QDateTime t = From; t < To; t = tick(t).addSecs(kTimerSecs)) {
         }
     }
     void store(const engine::ClockReading& Reading)
     {
         row.SONYEDEKLEMEZAMANI = Reading.Local;
         row.SONYEDEKLEMEZAMANI_UTCFARKI = Reading.UtcOffset;
+    }
+    // The first stamp taken twice, or that comes before one taken earlier; empty when every stamp is new.
+    QString repeatedStamp() const
+    {
+        for (qsizetype i = 1; i < stamps.size(); ++i)
+            if (stamps[i] <= stamps[i - 1])
+                return stamps[i] + QStringLiteral(" after ") + stamps[i - 1];
+        return QString();
     }
 };
 
@@ -523,24 +557,201 @@ TEST(DueTest, RealTimeSpansHoldAcrossTheFallBackAndAClockSetBackByHand)
         {"every 10 minutes", job(Minutes, 10, 0, jobDueAt(2024, 10, 26, 13, 55)), 600 + 3600 + kTimerSecs},
     };
     const QDateTime end = start.addDays(21);
-    for (const Jump& jump : jumps)
-        for (const Schedule& schedule : schedules) {
-            SCOPED_TRACE(std::string(jump.what) + ", " + schedule.what);
-            RealTimeSimulation s;
-            s.row = schedule.row;
-            QList<QDateTime> real; // of each run
-            for (QDateTime t = start; t < end; t = t.addSecs(kTimerSecs)) {
-                const bool jumped = t >= jump.at && (!jump.correctAt.isValid() || t < jump.correctAt);
-                const qsizetype before = s.runs.size();
-                s.tick(jumped ? jump.to.addSecs(jump.at.secsTo(t)) : t);
-                if (s.runs.size() > before)
-                    real << t;
+    // Runs that take no time, and runs of five minutes and of an hour, during which the clock jumps.
+    for (const int runSecs : {0, 300, 3600})
+        for (const Jump& jump : jumps)
+            for (const Schedule& schedule : schedules) {
+                SCOPED_TRACE(std::string(jump.what) + ", " + schedule.what + ", runs of " + std::to_string(runSecs) + " s");
+                RealTimeSimulation s;
+                s.row = schedule.row;
+                s.runSecs = runSecs;
+                s.clock = [&jump](const QDateTime& Real) {
+                    const bool jumped = Real >= jump.at && (!jump.correctAt.isValid() || Real < jump.correctAt);
+                    return jumped ? jump.to.addSecs(jump.at.secsTo(Real)) : Real;
+                };
+                s.night(start, end);
+                const QList<QDateTime>& real = s.runs;
+                ASSERT_FALSE(real.isEmpty());
+                qint64 longest = start.secsTo(real.first());
+                for (qsizetype i = 1; i < real.size(); ++i)
+                    longest = std::max(longest, real[i - 1].secsTo(real[i]));
+                longest = std::max(longest, real.last().secsTo(end));
+                EXPECT_LE(longest, schedule.longestGapSecs + 2 * runSecs);
             }
-            ASSERT_FALSE(real.isEmpty());
-            qint64 longest = start.secsTo(real.first());
-            for (qsizetype i = 1; i < real.size(); ++i)
-                longest = std::max(longest, real[i - 1].secsTo(real[i]));
-            longest = std::max(longest, real.last().secsTo(end));
-            EXPECT_LE(longest, schedule.longestGapSecs);
-        }
+}
+
+namespace {
+
+// An hour, day, weekly, monthly or cron job that last ran at Last (its end and its stamp, with its offset).
+DueTestRow ranAt(DueTestRow Row, const QDateTime& Last)
+{
+    const engine::ClockReading reading = engine::ReadingOf(Last);
+    Row.SONYEDEKLEMEZAMANI = Row.SONYEDEKLEMEDAMGASI = reading.Local;
+    Row.SONYEDEKLEMEZAMANI_UTCFARKI = Row.SONYEDEKLEMEDAMGASI_UTCFARKI = reading.UtcOffset;
+    return Row;
+}
+
+} // namespace
+
+// A run that starts before a fall-back and ends after it stores a last run at a wall time before its own stamp:
+// no later run may take that stamp again, nor any before it (the stamps of a job only grow), whatever the run's
+// length and the timer's phase, and the job goes on once the clock passes it; each daily moment runs once.
+TEST(DueTest, NoRunTakesAStampAnEarlierRunTookWhenRunsCrossTheFallBack)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones({"Europe/Berlin", "America/New_York", "Australia/Lord_Howe"});
+        return;
+    }
+    struct Night {
+        const char* zone;
+        QDateTime from, to; // the real time the timer runs over: the evening before to the morning after
+        int hour;           // the local hour the clock repeats (its first part, for a half hour)
+        QDate day;          // the day of the change
+    };
+    const QList<Night> nights{
+        {"Europe/Berlin", utc("2024-10-26T19:00:00Z"), utc("2024-10-27T05:00:00Z"), 2, QDate(2024, 10, 27)},
+        {"America/New_York", utc("2024-11-03T01:00:00Z"), utc("2024-11-03T11:00:00Z"), 1, QDate(2024, 11, 3)},
+        {"Australia/Lord_Howe", utc("2024-04-06T10:00:00Z"), utc("2024-04-06T20:00:00Z"), 1, QDate(2024, 4, 7)},
+    };
+    const auto night = std::find_if(nights.cbegin(), nights.cend(), [&](const Night& n) { return zone == n.zone; });
+    ASSERT_NE(night, nights.cend());
+    const TDateTime day = jobDueAt(night->day.year(), night->day.month(), night->day.day());
+    const TDateTime time = EncodeTime(night->hour, 45, 0, 0); // in the repeated part of Lord Howe's hour too
+    const QDateTime before = night->from.addSecs(-3600);    // every job ran last an hour before the evening
+    struct Schedule {
+        const char* what;
+        DueTestRow row;
+        int period;  // seconds: runs last 0, 1, 5 minutes, this and twice this
+        int moments; // daily, weekly and monthly jobs: the moments of the night
+    };
+    const QList<Schedule> schedules{
+        {"every 5 minutes", job(Minutes, 5, 0, 0), 300, 0},
+        {"every 10 minutes", job(Minutes, 10, 0, 0), 600, 0},
+        {"every 15 minutes", job(Minutes, 15, 0, 0), 900, 0},
+        {"every 30 minutes", job(Minutes, 30, 0, 0), 1800, 0},
+        {"hourly", job(Hours, 1, 0, 0), 3600, 0},
+        {"daily in the repeated hour", job(Days, 1, 0, 0, time), 3600, 1},
+        {"weekly in the repeated hour", job(Weekly, 0, DayOfTheWeek(day), 0, time), 3600, 1},
+        {"monthly in the repeated hour", job(Monthly, 0, DayOf(day), 0, time), 3600, 1},
+        {"cron every 20 minutes", cronJob(QStringLiteral("*/20 * * * *"), 0), 1200, 0},
+    };
+    for (const Schedule& schedule : schedules)
+        for (const int runSecs : {0, 60, 300, schedule.period, 2 * schedule.period})
+            for (int phase = 0; phase < kTimerSecs; phase += 10) {
+                SCOPED_TRACE(QStringLiteral("%1, runs of %2 s, timer phase %3 s").arg(QString::fromLatin1(schedule.what)).arg(runSecs).arg(phase).toStdString());
+                RealTimeSimulation s;
+                DueTestRow row = schedule.row;
+                const int aralik = row.YEDEKLEME_ARALIK;
+                if (schedule.moments > 0) // the day before, the week before, the month before
+                    row = ranAt(row, QDateTime(aralik == Days     ? night->day.addDays(-1)
+                                               : aralik == Weekly ? night->day.addDays(-7)
+                                                                  : night->day.addMonths(-1),
+                                               QTime(night->hour, 45, 30)));
+                else
+                    row = ranAt(row, before);
+                s.row = row;
+                s.runSecs = runSecs;
+                s.night(night->from.addSecs(phase), night->to);
+                EXPECT_EQ(s.repeatedStamp(), QString());
+                if (schedule.moments > 0) {
+                    EXPECT_EQ(s.runs.size(), schedule.moments);
+                    continue;
+                }
+                // It goes on: the clock passes a stamp of the repeated hour's first pass within the hour and a
+                // period (and a tick) after the run's end.
+                ASSERT_FALSE(s.runs.isEmpty());
+                for (qsizetype i = 1; i < s.runs.size(); ++i)
+                    EXPECT_LE(s.runs[i - 1].addSecs(runSecs).secsTo(s.runs[i]), schedule.period + 3600 + kTimerSecs)
+                        << instantText(s.runs[i]);
+                EXPECT_LE(s.runs.last().addSecs(runSecs).secsTo(night->to), schedule.period + 3600 + kTimerSecs);
+            }
+}
+
+// After the machine's time zone is changed (a server put on UTC, or the other way), no stamp comes again, and
+// each day's moment of a daily, weekly, monthly or cron job runs once: on the day the clock showed when it ran.
+// Also for a run in progress while the zone changes, and for one that crosses a fall-back and a change of zone.
+TEST(DueTest, AMomentServedIsNeverServedAgainWhenTheMachinesTimeZoneChanges)
+{
+    const QByteArray zone = testing_support::childTimeZone();
+    if (zone.isEmpty()) {
+        testing_support::runCurrentTestInTimeZones({"Europe/Istanbul"});
+        return;
+    }
+    struct Move {
+        const char* what;
+        QByteArray from, to;
+        QDateTime at;         // the real instant of the change
+        QDateTime start, end; // the real time the timer runs over
+        QTime time;           // the daily jobs' time of day
+        QStringList days;     // the days whose moment a daily job serves (its stamps' dates)
+        QDate wanted;         // the day the weekly and the monthly job serve
+    };
+    const QList<Move> moves{
+        {"west: Istanbul to UTC", "Europe/Istanbul", "UTC", utc("2024-03-01T20:30:00Z"), utc("2024-02-29T12:00:00Z"),
+         utc("2024-03-04T00:00:00Z"), QTime(23, 0), {"2024_02_29", "2024_03_01", "2024_03_02", "2024_03_03"},
+         QDate(2024, 3, 1)},
+        {"east: UTC to Istanbul", "UTC", "Europe/Istanbul", utc("2024-03-01T20:30:00Z"), utc("2024-02-29T12:00:00Z"),
+         utc("2024-03-04T00:00:00Z"), QTime(23, 0), {"2024_02_29", "2024_03_01", "2024_03_02", "2024_03_03"},
+         QDate(2024, 3, 1)},
+        {"west in the repeated hour: Berlin to UTC at 02:30 winter time", "Europe/Berlin", "UTC",
+         utc("2024-10-27T01:30:00Z"), utc("2024-10-26T12:00:00Z"), utc("2024-10-28T12:00:00Z"), QTime(2, 30),
+         {"2024_10_27", "2024_10_28"}, QDate(2024, 10, 27)},
+    };
+    const auto local = [](const QDate& Day, const QTime& Time) {
+        return jobDueAt(Day.year(), Day.month(), Day.day(), Time.hour(), Time.minute(), Time.second());
+    };
+    for (const Move& move : moves) {
+        testing_support::useTimeZone(move.from);
+        // The daily jobs ran last for the day of the last moment before the start.
+        const QDateTime start = move.start.toLocalTime();
+        const QDate lastDay = start.date().addDays(start.time() < move.time ? -1 : 0);
+        const QTime ranAt = move.time.addSecs(30);
+        const TDateTime time = EncodeTime(move.time.hour(), move.time.minute(), 0, 0);
+        struct Schedule {
+            const char* what;
+            DueTestRow row;     // its last run: none for hours and minutes (they run at the first tick)
+            QStringList days;   // the days served; none: hours and minutes
+        };
+        const QStringList wanted{move.wanted.toString(QStringLiteral("yyyy_MM_dd"))};
+        const QList<Schedule> schedules{
+            {"daily", job(Days, 1, 0, local(lastDay, ranAt), time), move.days},
+            {"weekly", job(Weekly, 0, move.wanted.dayOfWeek(), local(move.wanted.addDays(-7), ranAt), time), wanted},
+            {"monthly", job(Monthly, 0, move.wanted.day(), local(move.wanted.addMonths(-1), ranAt), time), wanted},
+            {"cron daily", cronJob(QStringLiteral("%1 %2 * * *").arg(move.time.minute()).arg(move.time.hour()),
+                                   local(lastDay, ranAt)),
+             move.days},
+            {"cron every 10 minutes", cronJob(QStringLiteral("*/10 * * * *"), 0), {}},
+            {"every 10 minutes", job(Minutes, 10, 0, 0), {}},
+            {"hourly", job(Hours, 1, 0, 0), {}},
+        };
+        for (const Schedule& schedule : schedules)
+            for (const int runSecs : {0, 300, 3600})
+                for (int phase = 0; phase < kTimerSecs; phase += 30) {
+                    SCOPED_TRACE(QStringLiteral("%1, %2, runs of %3 s, timer phase %4 s")
+                                     .arg(QString::fromLatin1(move.what), QString::fromLatin1(schedule.what))
+                                     .arg(runSecs)
+                                     .arg(phase)
+                                     .toStdString());
+                    RealTimeSimulation s;
+                    s.row = schedule.row;
+                    if (s.row.YEDEKLEME_ARALIK == Cron && schedule.days.isEmpty())
+                        s.row.SONYEDEKLEMEZAMANI = engine::ReadingOf(move.start.addSecs(-3600)).Local;
+                    s.runSecs = runSecs;
+                    s.beforeReading = [&move](const QDateTime& Real) { testing_support::useTimeZone(Real < move.at ? move.from : move.to); };
+                    s.night(move.start.addSecs(phase), move.end);
+                    EXPECT_EQ(s.repeatedStamp(), QString());
+                    if (!schedule.days.isEmpty()) {
+                        QStringList days;
+                        for (const QString& stamp : std::as_const(s.stamps))
+                            days << stamp.left(10);
+                        EXPECT_EQ(days, schedule.days) << s.stamps.join(u' ').toStdString();
+                        continue;
+                    }
+                    // It goes on once the clock passes its last stamp again.
+                    ASSERT_FALSE(s.runs.isEmpty());
+                    EXPECT_LE(s.runs.last().addSecs(runSecs).secsTo(move.end), 3600 + kTimerSecs);
+                }
+    }
+    testing_support::useTimeZone(zone);
 }

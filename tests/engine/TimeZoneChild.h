@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,14 @@ namespace testing_support {
 inline QByteArray childTimeZone()
 {
     return qgetenv("QO_TEST_TIME_ZONE");
+}
+
+// Puts the process in the time zone Zone, as when the machine's zone is changed while the program runs (the C
+// library's rules, and Qt's local time, follow TZ once it is read again). For such a child only.
+inline void useTimeZone(const QByteArray& Zone)
+{
+    qputenv("TZ", Zone);
+    tzset();
 }
 
 // Runs the current test once in a child for each zone (TZ set to it), all at once, and expects each child to pass

@@ -674,9 +674,20 @@ TEST_F(AppUpdate, AnUpdateKilledAtAnyRenameIsFinishedOrUndoneByTheNextUpdate)
                 ASSERT_TRUE(killedUpdate(stop, when, run.failingMoveIn, what + " (child).log"))
                     << "the update ended before the rename";
                 EXPECT_TRUE(runnable(folder + "kontrolpaneli"));
+                const QMap<QString, QByteArray> killed = programFiles();
                 // The next update is killed at its first rename as well: finishing or undoing is cut short too.
                 EXPECT_TRUE(killedUpdate(1, "after", 0, what + " (second child).log"));
                 EXPECT_TRUE(runnable(folder + "kontrolpaneli"));
+                // It said what the killed one had done: nothing, or the whole install (its last rename ends it).
+                const QString note = rtl::fromCp1254(readBytes(dir.file(what + " (second child).log"))); // the log's encoding
+                if (note.contains(QString::fromUtf8("program değişmedi")))
+                    EXPECT_EQ(killed, oldVersion) << note.toStdString();
+                if (note.contains(QString::fromUtf8("tamamlanmıştı")))
+                    EXPECT_EQ(killed, newVersion) << note.toStdString();
+                if (run.failingMoveIn == 0 && stop == run.renames && QByteArray(when) == "after")
+                    EXPECT_TRUE(note.contains(QString::fromUtf8("Yarıda kalan güncelleme tamamlanmıştı; yeni sürüm "
+                                                                "yerinde, geride kalan geçici dosyaları silindi.")))
+                        << note.toStdString();
 
                 // The next update, with nothing newer known: one version whole, nothing beside the program.
                 qo::releaseAppInfoList();
@@ -703,17 +714,23 @@ TEST_F(AppUpdate, AnUpdateKilledAtAnyRenameIsFinishedOrUndoneByTheNextUpdate)
     EXPECT_FALSE(finished.isEmpty());
     EXPECT_FALSE(undone.isEmpty());
 
-    // Killed while the package was being unpacked: part of it stands in the staging folder, nothing was moved.
-    afresh();
-    placePackage();
-    writeAppTestFile(root() + "KontrolPaneli.update-staging/data/b.txt", "yeni b");
-    log->use(dir.file("unpacking.log"));
-    EXPECT_EQ(panel->Update(), 1);
-    EXPECT_TRUE(logText().contains(QString::fromUtf8("Yarıda kalan güncellemenin açtığı dosyalar silindi; program değişmedi.")))
-        << logText().toStdString();
-    EXPECT_EQ(programFiles(), oldVersion);
-    EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"KontrolPaneli"});
-    AppInfoList()->AddVersions("JQT", "26.03.01", "https://127.0.0.1:9/jqt.zip");
-    EXPECT_EQ(panel->Update(), 1);
-    EXPECT_EQ(programFiles(), newVersion);
+    // Killed while the package was being unpacked (part of it stands in the unpacking folder), or once it stood whole
+    // in staging, while the new files were marked: nothing was moved.
+    for (const char* left : {"KontrolPaneli.update-unpacking/data/b.txt", "KontrolPaneli.update-staging/data/b.txt"}) {
+        SCOPED_TRACE(left);
+        afresh();
+        placePackage();
+        writeAppTestFile(root() + left, "yeni b");
+        if (QByteArray(left).contains("staging"))
+            writeAppTestFile(root() + "KontrolPaneli.update-added/data/b.txt", "");
+        log->use(dir.file(QStringLiteral("unpacking %1.log").arg(QFileInfo(QFileInfo(left).path()).path())));
+        EXPECT_EQ(panel->Update(), 1);
+        EXPECT_TRUE(logText().contains(QString::fromUtf8("Yarıda kalan güncellemenin açtığı dosyalar silindi; program değişmedi.")))
+            << logText().toStdString();
+        EXPECT_EQ(programFiles(), oldVersion);
+        EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"KontrolPaneli"});
+        AppInfoList()->AddVersions("JQT", "26.03.01", "https://127.0.0.1:9/jqt.zip");
+        EXPECT_EQ(panel->Update(), 1);
+        EXPECT_EQ(programFiles(), newVersion);
+    }
 }
