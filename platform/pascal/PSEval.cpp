@@ -318,7 +318,7 @@ long double Interpreter::evalFloatGeneric(const Expr* e)
 
 // ------------------------------------------------------------------------------------------------- places
 
-Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
+Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep, ArgumentHold* hold)
 {
     switch (e->kind) {
     case ExprKind::Variable:
@@ -333,20 +333,17 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
     }
     case ExprKind::Index: {
         const auto* ix = e->as<IndexExpr>();
-        Value& base = lvalue(ix->base, keep);
+        Value& base = lvalue(ix->base, keep, hold);
         const qint64 index = evalInt(ix->index);
         if (ix->base->type->kind == TypeKind::Variant) {
             if (!(base.vt & kVarArray))
                 raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
             // a Variant array is a value: one that another value shares is copied before it changes (its items'
-            // arrays stay shared until they change in turn)
-            if (base.p && base.p.use_count() > 1) {
-                const auto* shared = static_cast<const ArrayBox*>(base.p.get());
-                auto own = std::make_shared<ArrayBox>();
-                own->items = shared->items;
-                own->low = shared->low;
-                base.p = std::move(own);
-            }
+            // arrays stay shared until they change in turn); the var and out arguments that hold it share nothing
+            if (sharedVariantArray(base.p))
+                base.p = copyOfVariantArray(base.p.get());
+            if (hold && base.p)
+                hold->hold(base.p);
         }
         auto* box = static_cast<ArrayBox*>(base.p.get());
         const qint64 at = box ? index - lowOf(ix, *box) : -1;
@@ -377,6 +374,18 @@ Value& Interpreter::placeOf(const Expr* e, std::shared_ptr<Box>& keep, PointerAr
         }
     }
     return lvalue(e, keep);
+}
+
+Value& Interpreter::argumentPlace(const Expr* e, std::shared_ptr<Box>& keep, PointerArgs& sync)
+{
+    if (e->kind != ExprKind::Index || e->as<IndexExpr>()->base->type->kind != TypeKind::Variant)
+        return placeOf(e, keep, sync);
+    // the hold lasts as long as the argument: Swap(A[0], A[1]) writes both items of A's one array
+    auto hold = std::make_shared<ArgumentHold>();
+    std::shared_ptr<Box> box;
+    Value& place = lvalue(e, box, hold.get());
+    keep = std::move(hold);
+    return place;
 }
 
 Value Interpreter::readPointer(const Variable* v)
@@ -1013,7 +1022,7 @@ void Interpreter::fillArgs(const Signature& sig, const std::vector<Expr*>& args,
         const TypeKind k = p.type->kind;
         if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
             std::shared_ptr<Box> keep;
-            Value& place = placeOf(args[i], keep, sync);
+            Value& place = argumentPlace(args[i], keep, sync);
             out[i].ref = &place;
             out[i].p = std::move(keep);
         } else if (isOrdinal(k)) {

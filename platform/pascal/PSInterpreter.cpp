@@ -293,8 +293,29 @@ Value Interpreter::copyValue(const Value& v, const Type* t) const
         r.p = std::move(box);
         return r;
     }
+    if (t->kind == TypeKind::Variant && argumentHeldArray(v))
+        return copyOfHeldArray(v);
     Value r = v;
     r.ref = nullptr;
+    return r;
+}
+
+Value Interpreter::copyOfHeldArray(const Value& v)
+{
+    // the held arrays are those on the way to the items that arguments stand for: this one and some of those
+    // inside it, each copied here (the others stay shared until they change)
+    Value r = v;
+    r.ref = nullptr;
+    std::vector<Value*> pending{&r};
+    while (!pending.empty()) {
+        Value& at = *pending.back();
+        pending.pop_back();
+        std::shared_ptr<ArrayBox> own = copyOfVariantArray(at.p.get());
+        for (Value& item : own->items)
+            if (argumentHeldArray(item))
+                pending.push_back(&item);
+        at.p = std::move(own);
+    }
     return r;
 }
 

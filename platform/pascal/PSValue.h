@@ -10,7 +10,9 @@
 // copyValue() where the dialect copies (assignment, value parameters); dynamic arrays, objects and method
 // values are shared references; sets are never changed in place (a change makes a new box); a Variant array is
 // a value whose box its copies share until one of them changes an item (the write copies the box first when
-// another value holds it too).
+// another value holds it too). A var or out argument that stands for an item of a Variant array holds the
+// arrays on the way to it for the call without sharing them: writes through it and to the array's other items
+// land in the one array, and a value copied from a held array gets a box of its own at once.
 
 #include <QPointer>
 #include <QString>
@@ -109,9 +111,35 @@ struct ArrayBox : Box {
     std::vector<Value> items;
     qint64 low = 0;
     bool byValue = false; // a static array: copied on assignment
+    // A Variant array's: how many var or out arguments of the calls under way hold it (they stand for an item
+    // of it or of an array inside it). They keep the box alive but are no values sharing it.
+    int argumentHolds = 0;
     ~ArrayBox() override { releaseWithoutRecursion(items); }
     std::vector<Value>* values() override { return &items; }
 };
+
+// A box of its own with the items (their arrays still shared) and the low bound of a Variant array.
+inline std::shared_ptr<ArrayBox> copyOfVariantArray(const Box* box)
+{
+    const auto* from = static_cast<const ArrayBox*>(box);
+    auto own = std::make_shared<ArrayBox>();
+    own->items = from->items;
+    own->low = from->low;
+    return own;
+}
+
+// Whether a value besides its owner shares a Variant array's box (the holds of var and out arguments not
+// counted): a write to an item then copies the box first.
+inline bool sharedVariantArray(const std::shared_ptr<Box>& owner)
+{
+    return owner && owner.use_count() - static_cast<const ArrayBox*>(owner.get())->argumentHolds > 1;
+}
+
+// Whether v is a Variant array that a var or out argument holds.
+inline bool argumentHeldArray(const Value& v)
+{
+    return (v.vt & kVarArray) && v.p && static_cast<const ArrayBox*>(v.p.get())->argumentHolds > 0;
+}
 
 struct SetBox : Box {
     std::bitset<256> bits;

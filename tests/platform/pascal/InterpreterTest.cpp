@@ -180,6 +180,46 @@ const OutputCase kSemantics[] = {
     {"VariantArrays", "var v: Variant;",
      "v := VarArrayOf([1, 'a', 2.5]); Print(IntToStr(VarArrayHighBound(v, 1)) + ' ' + VarToStr(v[1]) + ' ' + IntToStr(VarType(v) and varArray));",
      "2 a 8192"},
+    // var and out arguments that stand for items of one Variant array write into that array, each of them and
+    // the callee's own writes to it (Free Pascal passes a temporary for each item and leaves the array as it was)
+    {"VarItemsOfOneVariantArrayAllLand",
+     "var A: Variant; I, J: Integer;"
+     " function S(const V: Variant): string; var K: Integer; begin Result := ''; for K := 0 to VarArrayHighBound(V, 1) do"
+     " if VarIsArray(V[K]) then Result := Result + '[' + S(V[K]) + ']' else Result := Result + VarToStr(V[K]) + ' '; end;"
+     " procedure Swap(var X, Y: Variant); var T: Variant; begin T := X; X := Y; Y := T; end;"
+     " procedure SetBoth(var X, Y: Variant); begin X := 'x'; Y := 'y'; end;"
+     " procedure Both(out X, Y: Variant); begin X := 'o'; Y := 'p'; end;"
+     " procedure AlsoTheArray(var X: Variant); begin A[1] := 'array'; X := 'item'; end;"
+     " procedure Down(var X: Variant; N: Integer); begin if N > 0 then Down(X[0], N - 1) else X := 'down'; end;",
+     "A := VarArrayOf([1, 2, 3]); Swap(A[0], A[1]); Print(S(A));"
+     " A := VarArrayOf([1, 2, 3]); SetBoth(A[0], A[2]); Both(A[1], A[0]); Print(S(A));"
+     " A := VarArrayOf([1, 2, 3]); AlsoTheArray(A[0]); Swap(A[2], A[2]); Print(S(A));"
+     " A := VarArrayOf([5, 3, 9, 1, 7]); for I := 0 to 3 do for J := 0 to 3 - I do if A[J] > A[J + 1] then Swap(A[J], A[J + 1]);"
+     " Print(S(A));"
+     " A := VarArrayOf([VarArrayOf([1, 2]), 3]); Swap(A[0][0], A[0][1]); Swap(A[0][1], A[1]); Print(S(A));"
+     " A := VarArrayOf([VarArrayOf([VarArrayOf([1, 2]), 3]), 4]); Down(A[0], 2); Print(S(A));",
+     "2 1 3 |p o y |item array 3 |1 3 5 7 9 |[2 3 ]1 |[[down 2 ]3 ]4 "},
+    // ... while every copy of the array keeps its value: one made before the call, in the callee (also of a record
+    // holding the array, or as a value parameter) or of an array inside it; a const parameter is the array itself
+    {"VarItemsLeaveCopiesOfTheArrayAlone",
+     "type TR = record V: Variant; end; var A, B, C: Variant; R, Q: TR; D: array of Variant;"
+     " function S(const V: Variant): string; var K: Integer; begin Result := ''; for K := 0 to VarArrayHighBound(V, 1) do"
+     " if VarIsArray(V[K]) then Result := Result + '[' + S(V[K]) + ']' else Result := Result + VarToStr(V[K]) + ' '; end;"
+     " procedure Swap(var X, Y: Variant); var T: Variant; begin T := X; X := Y; Y := T; end;"
+     " procedure Copies(var X: Variant); begin B := A; Q := R; C := A[1]; X := 'x'; end;"
+     " procedure Given(var X: Variant; V: Variant); begin X := 'x'; V[1] := 'v'; Print(S(V)); end;"
+     " procedure Seen(var X: Variant; const V: Variant); begin X := 'x'; Print(S(V)); end;"
+     " procedure Inner(var X: Variant); begin Swap(X[0], X[1]); B := A; X[0] := 'n'; end;"
+     " procedure Fails(var X, Y: Variant); begin X := 'f'; raise Exception.Create('no'); end;",
+     "A := VarArrayOf([1, 2, 3]); B := A; Swap(A[0], A[1]); Print(S(A) + '| ' + S(B));"
+     " A := VarArrayOf([1, VarArrayOf([2]), 3]); R.V := A; Copies(A[1][0]); Print(S(A) + '| ' + S(B) + '| ' + S(C) + '| ' + S(Q.V));"
+     " Copies(R.V[2]); Print(S(R.V) + '| ' + S(Q.V));"
+     " A := VarArrayOf([1, 2]); Given(A[0], A); Seen(A[1], A); Print(S(A));"
+     " A := VarArrayOf([VarArrayOf([1, 2]), 3]); Inner(A[0]); Print(S(A) + '| ' + S(B));"
+     " SetLength(D, 2); D[0] := VarArrayOf([1, 2]); D[1] := D[0]; Swap(D[0][0], D[0][1]); Print(S(D[0]) + '| ' + S(D[1]));"
+     " A := VarArrayOf([1, 2]); try Fails(A[0], A[1]); except end; B := A; A[0] := 'later'; Print(S(A) + '| ' + S(B));",
+     "2 1 3 | 1 2 3 |1 [x ]3 | 1 [2 ]3 | 2 | 1 [2 ]3 |1 [2 ]x | 1 [2 ]3 |1 v |x x |x x |[n 1 ]3 | [2 1 ]3 |"
+     "2 1 | 1 2 |later 2 | f 2 "},
     {"TurkishCaseMapping", "", "Print(AnsiUpperCase('iı') + AnsiLowerCase('İI') + UpperCase('iı'));", "İIiıIı"},
     // a letter's case is one letter: a position found in the mapped text is the same place in the text
     {"CaseMappingKeepsPositions", "var S: string; P: Integer;",
