@@ -318,7 +318,7 @@ long double Interpreter::evalFloatGeneric(const Expr* e)
 
 // ------------------------------------------------------------------------------------------------- places
 
-Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep, ArgumentHold* hold)
+Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
 {
     switch (e->kind) {
     case ExprKind::Variable:
@@ -333,18 +333,10 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep, ArgumentHo
     }
     case ExprKind::Index: {
         const auto* ix = e->as<IndexExpr>();
-        Value& base = lvalue(ix->base, keep, hold);
+        if (ix->base->type->kind == TypeKind::Variant)
+            return variantItem(ix, keep, nullptr);
+        Value& base = lvalue(ix->base, keep);
         const qint64 index = evalInt(ix->index);
-        if (ix->base->type->kind == TypeKind::Variant) {
-            if (!(base.vt & kVarArray))
-                raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
-            // a Variant array is a value: one that another value shares is copied before it changes (its items'
-            // arrays stay shared until they change in turn); the var and out arguments that hold it share nothing
-            if (sharedVariantArray(base.p))
-                base.p = copyOfVariantArray(base.p.get());
-            if (hold && base.p)
-                hold->hold(base.p);
-        }
         auto* box = static_cast<ArrayBox*>(base.p.get());
         const qint64 at = box ? index - lowOf(ix, *box) : -1;
         if (!box || at < 0 || at >= qint64(box->items.size()))
@@ -359,6 +351,38 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep, ArgumentHo
         return scratch;
     }
     }
+}
+
+Value& Interpreter::variantItem(const IndexExpr* ix, std::shared_ptr<Box>& keep, ArgumentHold* hold)
+{
+    // the items from the innermost (A[I][J][K]: K, J, I) to the place that holds the outermost array
+    QVarLengthArray<const IndexExpr*, 4> items;
+    for (const Expr* at = ix; at->kind == ExprKind::Index && at->as<IndexExpr>()->base->type->kind == TypeKind::Variant;
+         at = items.back()->base)
+        items.push_back(at->as<IndexExpr>());
+    Value* v = &lvalue(items.back()->base, keep);
+    // every index is read before an array on the way is taken: a function an index calls may copy the array
+    // (B := A), which then must not see the write
+    QVarLengthArray<qint64, 4> indices(items.size());
+    for (qsizetype k = items.size(); k-- > 0;)
+        indices[k] = evalInt(items[k]->index);
+    for (qsizetype k = items.size(); k-- > 0;) {
+        if (!(v->vt & kVarArray))
+            raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
+        // a Variant array is a value: one that another value shares is copied before it changes (its items'
+        // arrays stay shared until they change in turn); the var and out arguments that hold it share nothing
+        if (sharedVariantArray(v->p))
+            v->p = copyOfVariantArray(v->p.get());
+        if (hold && v->p)
+            hold->hold(v->p);
+        auto* box = static_cast<ArrayBox*>(v->p.get());
+        const qint64 at = box ? indices[k] - lowOf(items[k], *box) : -1;
+        if (!box || at < 0 || at >= qint64(box->items.size()))
+            raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
+        keep = v->p;
+        v = &box->items[size_t(at)];
+    }
+    return *v;
 }
 
 Value& Interpreter::placeOf(const Expr* e, std::shared_ptr<Box>& keep, PointerArgs& sync)
@@ -383,7 +407,7 @@ Value& Interpreter::argumentPlace(const Expr* e, std::shared_ptr<Box>& keep, Poi
     // the hold lasts as long as the argument: Swap(A[0], A[1]) writes both items of A's one array
     auto hold = std::make_shared<ArgumentHold>();
     std::shared_ptr<Box> box;
-    Value& place = lvalue(e, box, hold.get());
+    Value& place = variantItem(e->as<IndexExpr>(), box, hold.get());
     keep = std::move(hold);
     return place;
 }

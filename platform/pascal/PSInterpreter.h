@@ -330,8 +330,10 @@ public:
         return evalFloat(e);
     }
     // The place an expression names, to be written (a Variant array on the way that another value shares is
-    // copied first); keep holds the box the place is in. With hold, the Variant arrays on the way are held by it.
-    Value& lvalue(const Expr* e, std::shared_ptr<Box>& keep, ArgumentHold* hold = nullptr);
+    // copied first); keep holds the box the place is in.
+    Value& lvalue(const Expr* e, std::shared_ptr<Box>& keep);
+    // lvalue of an item of a Variant array (A[I][J]); with hold, the Variant arrays on the way are held by it.
+    Value& variantItem(const IndexExpr* ix, std::shared_ptr<Box>& keep, ArgumentHold* hold);
     void assign(const Expr* target, Value v);
     // The place of a var argument or an intrinsic's target: lvalue, except that a pointer-bound variable gives
     // a copy of its host memory, written back when sync ends.

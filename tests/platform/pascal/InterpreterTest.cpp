@@ -220,6 +220,21 @@ const OutputCase kSemantics[] = {
      " A := VarArrayOf([1, 2]); try Fails(A[0], A[1]); except end; B := A; A[0] := 'later'; Print(S(A) + '| ' + S(B));",
      "2 1 3 | 1 2 3 |1 [x ]3 | 1 [2 ]3 | 2 | 1 [2 ]3 |1 [2 ]x | 1 [2 ]3 |1 v |x x |x x |[n 1 ]3 | [2 1 ]3 |"
      "2 1 | 1 2 |later 2 | f 2 "},
+    // the indices of a nested item are all read before the arrays on the way are taken: a function an index calls
+    // may copy the array, which keeps its value, or replace it, and the write goes to the array there is then
+    {"NestedItemIndicesAreReadBeforeTheArrays",
+     "var A, B: Variant;"
+     " function S(const V: Variant): string; var K: Integer; begin Result := ''; for K := 0 to VarArrayHighBound(V, 1) do"
+     " if VarIsArray(V[K]) then Result := Result + '[' + S(V[K]) + ']' else Result := Result + VarToStr(V[K]) + ' '; end;"
+     " procedure SetBoth(var X, Y: Variant); begin X := 'x'; Y := 'y'; end;"
+     " function Copied: Integer; begin B := A; Result := 1; end;"
+     " function Replaced: Integer; begin A := VarArrayOf([VarArrayOf([7, 8])]); Result := 1; end;"
+     " function Scalar: Integer; begin A := 0; Result := 0; end;",
+     "A := VarArrayOf([VarArrayOf([1, 2]), 3]); A[0][Copied] := 'x'; Print(S(A) + '| ' + S(B));"
+     " A := VarArrayOf([VarArrayOf([1, 2]), 3]); SetBoth(A[0][Copied], A[Copied]); Print(S(A) + '| ' + S(B));"
+     " A := VarArrayOf([VarArrayOf([1, 2])]); A[0][Replaced] := 'z'; Print(S(A));"
+     " A := VarArrayOf([VarArrayOf([1, 2])]); try A[0][Scalar] := 'z'; except on E: Exception do Print(E.ClassName); end;",
+     "[1 x ]3 | [1 2 ]3 |[1 x ]y | [1 2 ]3 |[7 z ]|EVariantError"},
     {"TurkishCaseMapping", "", "Print(AnsiUpperCase('iı') + AnsiLowerCase('İI') + UpperCase('iı'));", "İIiıIı"},
     // a letter's case is one letter: a position found in the mapped text is the same place in the text
     {"CaseMappingKeepsPositions", "var S: string; P: Integer;",
