@@ -117,16 +117,19 @@ ValReading valInteger(const QString& s, TypeKind k, qint64 low, qint64 high)
         if (value > quint64(high))
             return r;
         v = qint64(value);
+    } else if (negative) {
+        // the magnitude, then its sign: '-$80' is a ShortInt's least, '-$81' lies below it
+        if (value > quint64(1) << 63)
+            return r;
+        v = qint64(0 - value);
     } else if (base == 10) {
-        v = negative ? qint64(0 - value) : qint64(value);
+        v = qint64(value);
     } else {
         // the bits of the variable's width, read as its signed number
         const int width = signedWidth(k);
         if (width < 64 && value >> width)
             return r;
         v = width < 64 && value >> (width - 1) ? qint64(value) - (qint64(1) << width) : qint64(value);
-        if (negative)
-            v = qint64(0 - quint64(v));
     }
     if (v < low || v > high)
         return r;

@@ -101,6 +101,16 @@ const OutputCase kSemantics[] = {
      "R('0.00015'); R('.5'); R('0.000049999'); R('-0.00005'); R('922337203685477.5807'); R('922337203685477.58075');"
      " R('-922337203685477.58085'); R('1e20'); R('1.5e+');",
      "0.0002 0|0.5 0|0 0|0 0|922337203685477.5807 0|0 21|-922337203685477.5808 0|0 4|0 6"},
+    // Val refuses with ERangeError a number that does not fit the variable, also where Free Pascal keeps a wrapped
+    // one: a minus before more than 2^63 in hexadecimal (9223372036854775807 and 1 below) and hexadecimal digits
+    // beyond a signed variable's width (0 and -1 below)
+    {"ValRefusesWhatItCannotHold",
+     "procedure R(const S: string; Wide: Boolean); var I: ShortInt; K: Int64; Code: Integer;"
+     " begin try if Wide then begin Val(S, K, Code); Print(IntToStr(K)); end else begin Val(S, I, Code); Print(IntToStr(I)); end;"
+     " except on E: Exception do Print(E.ClassName); end; end;",
+     "R('-$8000000000000001', True); R('-$FFFFFFFFFFFFFFFF', True); R('-$8000000000000000', True); R('$FFFFFFFFFFFFFFFF', True);"
+     " R('$100', False); R('$1FF', False); R('-$80', False);",
+     "ERangeError|ERangeError|-9223372036854775808|-1|ERangeError|ERangeError|-128"},
     // an amount meets an Int64 as the number it is, also at the head of a long chain of operators (Free Pascal's
     // Currency * Int64 stores 0 for 2 * 922337203685477 and raises EInvalidOp for 1.5 * 3)
     {"CurrencyMeetsInt64Exactly", "var C: Currency; K: Int64;",

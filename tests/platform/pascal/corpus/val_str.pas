@@ -13,6 +13,7 @@ var
   W: Word;
   L: Cardinal;
   SI: ShortInt;
+  SM: SmallInt;
   R: TSmall;
   E: Extended;
   D: Double;
@@ -31,6 +32,7 @@ begin
     else if Kind = 'word' then begin W := 7; Val(Text, W, Code); Value := IntToStr(W); end
     else if Kind = 'cardinal' then begin L := 7; Val(Text, L, Code); Value := IntToStr(L); end
     else if Kind = 'shortint' then begin SI := 7; Val(Text, SI, Code); Value := IntToStr(SI); end
+    else if Kind = 'smallint' then begin SM := 7; Val(Text, SM, Code); Value := IntToStr(SM); end
     else if Kind = 'small' then begin R := 7; Val(Text, R, Code); Value := IntToStr(R); end
     else if Kind = 'extended' then begin E := -1; Val(Text, E, Code); Value := FloatToStr(E); end
     else begin D := -1; Val(Text, D, Code); Value := FloatToStr(D); end;
@@ -103,6 +105,25 @@ begin
   ReadNumber('shortint', '-129');
   ReadNumber('shortint', '$FF');
   ReadNumber('shortint', '$80');
+  ReadNumber('shortint', '-$80');
+  ReadNumber('shortint', '-$81');
+  ReadNumber('shortint', '-$7F');
+  ReadNumber('shortint', '-$FF');
+  ReadNumber('shortint', '-%10000000');
+  ReadNumber('shortint', '-%11111111');
+  ReadNumber('shortint', '-&200');
+  ReadNumber('shortint', '-&201');
+  ReadNumber('shortint', '-0x80');
+  ReadNumber('shortint', '-$100');
+  ReadNumber('smallint', '-$8000');
+  ReadNumber('smallint', '-$8001');
+  ReadNumber('smallint', '-$FFFF');
+  ReadNumber('smallint', '$FFFF');
+  ReadNumber('integer', '-$80000000');
+  ReadNumber('integer', '-$80000001');
+  ReadNumber('integer', '-$FFFFFFFF');
+  ReadNumber('integer', '-$7FFFFFFF');
+  ReadNumber('int64', '-$7FFFFFFFFFFFFFFF');
   ReadNumber('small', '5');
   ReadNumber('small', '11');
   ReadNumber('small', '0');
