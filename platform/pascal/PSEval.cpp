@@ -872,8 +872,9 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         return Value::ofInt(high ? n - 1 : 0);
     }
     case Intrinsic::Copy: {
+        // a dynamic array alone is copied whole (a string always comes with its start)
         const Value v = eval(a[0]);
-        const qint64 index = evalInt(a[1]);
+        const qint64 index = a.size() > 1 ? evalInt(a[1]) : 0;
         const qint64 count = a.size() > 2 ? evalInt(a[2]) : std::numeric_limits<qint32>::max();
         if (isStringKind(kindOf(0)) || isCharKind(kindOf(0))) {
             const QString s = isCharKind(kindOf(0)) ? convert(v, a[0]->type, e->type).s : v.s;
