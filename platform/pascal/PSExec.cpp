@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace pascal {
@@ -119,14 +120,20 @@ QVariant variantToQVariant(const Value& v)
 {
     if (!holdsArray(v))
         return scalarToQVariant(v);
-    // depth first over a stack of the arrays entered; an array that several values hold is converted once
+    // depth first over a stack of the arrays entered; an array that several values hold is converted once, and
+    // where it is met again its list brings its own depth (levels, itself included)
     struct Level {
         const ArrayBox* box;
         size_t next = 0;
         QVariantList list;
+        int depth = 1;
+    };
+    struct Converted {
+        QVariant list;
+        int depth;
     };
     std::vector<Level> levels;
-    std::unordered_map<const Box*, QVariant> shared;
+    std::unordered_map<const Box*, Converted> shared;
     const auto enter = [&levels](const Value& array) {
         if (levels.size() >= size_t(kMaxHostVariantNesting))
             nestedTooDeeply();
@@ -142,7 +149,10 @@ QVariant variantToQVariant(const Value& v)
             if (!holdsArray(item)) {
                 top.list.push_back(scalarToQVariant(item));
             } else if (const auto found = shared.find(item.p.get()); found != shared.end()) {
-                top.list.push_back(found->second);
+                if (levels.size() + size_t(found->second.depth) > size_t(kMaxHostVariantNesting))
+                    nestedTooDeeply();
+                top.list.push_back(found->second.list);
+                top.depth = std::max(top.depth, found->second.depth + 1);
             } else {
                 enter(item);
             }
@@ -150,13 +160,15 @@ QVariant variantToQVariant(const Value& v)
         }
         QVariant done(std::move(top.list));
         const ArrayBox* box = top.box;
+        const int depth = top.depth;
         levels.pop_back();
         if (levels.empty())
             return done;
         // held by more than the item that led here: met again elsewhere
         if (levels.back().box->items[levels.back().next - 1].p.use_count() > 1)
-            shared.emplace(box, done);
+            shared.emplace(box, Converted{done, depth});
         levels.back().list.push_back(std::move(done));
+        levels.back().depth = std::max(levels.back().depth, depth + 1);
     }
 }
 
@@ -164,14 +176,20 @@ Value variantFromQVariant(const QVariant& q)
 {
     if (!listOf(q))
         return scalarFromQVariant(q);
-    // as variantToQVariant, back: a list whose items several lists share (the same data) becomes one array
+    // as variantToQVariant, back: a list whose items several lists share (the same data) becomes one array,
+    // which brings its own depth where it is met again
     struct Level {
         const QVariantList* list;
         qsizetype next = 0;
         std::shared_ptr<ArrayBox> box;
+        int depth = 1;
+    };
+    struct Converted {
+        Value array;
+        int depth;
     };
     std::vector<Level> levels;
-    std::unordered_map<const QVariant*, Value> shared;
+    std::unordered_map<const QVariant*, Converted> shared;
     const auto arrayOf = [](std::shared_ptr<ArrayBox> box) {
         Value v;
         v.vt = kVarArray | kVarVariant;
@@ -193,8 +211,11 @@ Value variantFromQVariant(const QVariant& q)
             if (!list) {
                 top.box->items.push_back(scalarFromQVariant(item));
             } else if (const auto found = shared.find(list->constData());
-                       found != shared.end() && arrayLength(found->second) == size_t(list->size())) {
-                top.box->items.push_back(found->second);
+                       found != shared.end() && arrayLength(found->second.array) == size_t(list->size())) {
+                if (levels.size() + size_t(found->second.depth) > size_t(kMaxHostVariantNesting))
+                    nestedTooDeeply();
+                top.box->items.push_back(found->second.array);
+                top.depth = std::max(top.depth, found->second.depth + 1);
             } else {
                 enter(list);
             }
@@ -202,12 +223,14 @@ Value variantFromQVariant(const QVariant& q)
         }
         Value done = arrayOf(std::move(top.box));
         const QVariantList* list = top.list;
+        const int depth = top.depth;
         levels.pop_back();
         if (levels.empty())
             return done;
         if (!list->isEmpty())
-            shared.emplace(list->constData(), done);
+            shared.emplace(list->constData(), Converted{done, depth});
         levels.back().box->items.push_back(std::move(done));
+        levels.back().depth = std::max(levels.back().depth, depth + 1);
     }
 }
 

@@ -173,7 +173,7 @@ constexpr int kMaxHostVariantNesting = 1000;
 // The dialect's Variant conversions to and from the host: a Variant array is a QVariantList of its items and
 // back. Neither recurses, and an array that several values share is converted once (its list shared in turn),
 // so a chain of arrays each held twice converts in time linear in its length. An array nested deeper than
-// kMaxHostVariantNesting raises EVariantError.
+// kMaxHostVariantNesting raises EVariantError, the levels of an array met again counted each time.
 QVariant variantToQVariant(const Value& v);
 Value variantFromQVariant(const QVariant& v);
 

@@ -1191,10 +1191,14 @@ QO_TEST_CHILD(handDeepVariantsToTheLibrary)
 {
     LibraryInAChild library;
     const LibraryRun r = library.run(QStringLiteral(
-        "var V, R: Variant; I: Integer;\n"
+        "var V, R, C: Variant; I, J: Integer;\n"
         "begin\n"
         "  V := 0;\n"
         "  for I := 1 to 300000 do V := VarArrayOf([V, V]);\n"
+        "  try R := QoIfThenV(True, V, 0); Print('passed');\n"
+        "  except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n"
+        "  V := VarArrayCreate([0, 399], varVariant); C := 0;\n"
+        "  for J := 0 to 399 do begin for I := 1 to 900 do C := VarArrayOf([C, I]); V[J] := C; end;\n"
         "  try R := QoIfThenV(True, V, 0); Print('passed');\n"
         "  except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n"
         "  V := 0;\n"
@@ -1211,8 +1215,8 @@ QO_TEST_CHILD(handDeepVariantsToTheLibrary)
 
 // QoIfThenV takes and gives a Variant: an array 300,000 levels deep, each level holding the one below twice,
 // raises EVariantError that the script catches (the way to the host stops at 1000 levels, not at the end of the
-// stack), and one of 40 levels (2^40 paths) crosses once per level and comes back whole. A crash ends the
-// child only.
+// stack), so does an array of 400 chains of 900 levels, each ending in the one before; one of 40 levels (2^40
+// paths) crosses once per level and comes back whole. A crash ends the child only.
 TEST(ScriptFunctionsDeepVariants, QoIfThenVTakesAVariantArrayOrRefusesOneTooDeep)
 {
     QProcess child;
@@ -1227,6 +1231,7 @@ TEST(ScriptFunctionsDeepVariants, QoIfThenVTakesAVariantArrayOrRefusesOneTooDeep
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               QStringList({QStringLiteral("EVariantError: Variant array nested too deeply: at most 1000 levels"),
+                           QStringLiteral("EVariantError: Variant array nested too deeply: at most 1000 levels"),
                            QStringLiteral("0 no"), QStringLiteral("ran: ")}));
 }
 
