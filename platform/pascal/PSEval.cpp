@@ -1133,6 +1133,12 @@ Value Interpreter::callHost(const QString& className, const QString& member, con
     call.FMember = member;
     if (resultType)
         call.FResult = defaultValue(resultType);
+    // the floats the host reads without a conversion count among the numbers it was given
+    HostAmounts amounts;
+    for (size_t i = 0; i < sig.params.size() && i < call.FArgs.size(); ++i)
+        if (isFloat(sig.params[i].type->kind))
+            amounts.noteFloat(double(call.Arg(int(i)).f));
+    const HostAmountsScope scope(*this, &amounts);
     const SourcePos* here = pos;
     const Routine* routineHere = current;
     Value* frameHere = frame;

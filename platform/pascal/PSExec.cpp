@@ -42,7 +42,7 @@ namespace {
 }
 
 // A Variant that holds no array.
-QVariant scalarToQVariant(const Value& v)
+QVariant scalarToQVariant(const Value& v, HostAmounts* amounts)
 {
     switch (v.vt) {
     case kVarEmpty:
@@ -51,8 +51,11 @@ QVariant scalarToQVariant(const Value& v)
     case kVarSmallint: case kVarInteger: case kVarShortInt: case kVarByte: case kVarWord:
         return QVariant(int(v.i));
     case kVarLongWord: case kVarInt64: return QVariant(qlonglong(v.i));
-    case kVarSingle: case kVarDouble: case kVarDate: return QVariant(double(v.f));
-    case kVarCurrency: return QVariant(double(v.i) / 10000.0);
+    case kVarSingle: case kVarDouble: case kVarDate:
+        if (amounts)
+            amounts->noteFloat(double(v.f));
+        return QVariant(double(v.f));
+    case kVarCurrency: return amountToQVariant(v.i, amounts);
     case kVarOleStr: case kVarString: case kVarUString: return QVariant(v.s);
     case kVarUnknown: {
         auto obj = std::static_pointer_cast<ObjectBox>(v.p);
@@ -68,7 +71,7 @@ bool holdsArray(const Value& v)
 }
 
 // A QVariant that holds no list.
-Value scalarFromQVariant(const QVariant& q)
+Value scalarFromQVariant(const QVariant& q, const HostAmounts* amounts)
 {
     Value v;
     if (!q.isValid()) {
@@ -88,7 +91,15 @@ Value scalarFromQVariant(const QVariant& q)
     case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
         v.vt = kVarInt64; v.i = q.toLongLong(); break;
     case QMetaType::Float: v.vt = kVarSingle; v.f = q.toFloat(); break;
-    case QMetaType::Double: v.vt = kVarDouble; v.f = q.toDouble(); break;
+    case QMetaType::Double:
+        if (const std::optional<qint64> amount = amounts ? amounts->amountOf(q.toDouble()) : std::nullopt) {
+            v.vt = kVarCurrency;
+            v.i = *amount;
+        } else {
+            v.vt = kVarDouble;
+            v.f = q.toDouble();
+        }
+        break;
     case QMetaType::QObjectStar: {
         auto obj = std::make_shared<ObjectBox>();
         obj->host = q.value<QObject*>();
@@ -116,10 +127,38 @@ const QVariantList* listOf(const QVariant& q)
 
 } // namespace
 
-QVariant variantToQVariant(const Value& v)
+void HostAmounts::noteAmount(qint64 amount, double seen)
+{
+    const auto [at, added] = FSeen.try_emplace(seen, Seen{amount, false});
+    if (!added && at->second.amount != amount)
+        at->second.ambiguous = true;
+}
+
+void HostAmounts::noteFloat(double seen)
+{
+    FSeen[seen].ambiguous = true;
+}
+
+std::optional<qint64> HostAmounts::amountOf(double seen) const
+{
+    const auto at = FSeen.find(seen);
+    if (at == FSeen.end() || at->second.ambiguous)
+        return std::nullopt;
+    return at->second.amount;
+}
+
+QVariant amountToQVariant(qint64 amount, HostAmounts* amounts)
+{
+    const double seen = double(amount) / 10000.0;
+    if (amounts)
+        amounts->noteAmount(amount, seen);
+    return QVariant(seen);
+}
+
+QVariant variantToQVariant(const Value& v, HostAmounts* amounts)
 {
     if (!holdsArray(v))
-        return scalarToQVariant(v);
+        return scalarToQVariant(v, amounts);
     // depth first over a stack of the arrays entered; an array that several values hold is converted once, and
     // where it is met again its list brings its own depth (levels, itself included)
     struct Level {
@@ -147,7 +186,7 @@ QVariant variantToQVariant(const Value& v)
         if (top.next < top.box->items.size()) {
             const Value& item = top.box->items[top.next++];
             if (!holdsArray(item)) {
-                top.list.push_back(scalarToQVariant(item));
+                top.list.push_back(scalarToQVariant(item, amounts));
             } else if (const auto found = shared.find(item.p.get()); found != shared.end()) {
                 if (levels.size() + size_t(found->second.depth) > size_t(kMaxHostVariantNesting))
                     nestedTooDeeply();
@@ -172,10 +211,10 @@ QVariant variantToQVariant(const Value& v)
     }
 }
 
-Value variantFromQVariant(const QVariant& q)
+Value variantFromQVariant(const QVariant& q, const HostAmounts* amounts)
 {
     if (!listOf(q))
-        return scalarFromQVariant(q);
+        return scalarFromQVariant(q, amounts);
     // as variantToQVariant, back: a list whose items several lists share (the same data) becomes one array,
     // which brings its own depth where it is met again
     struct Level {
@@ -209,7 +248,7 @@ Value variantFromQVariant(const QVariant& q)
             const QVariant& item = top.list->at(top.next++);
             const QVariantList* list = listOf(item);
             if (!list) {
-                top.box->items.push_back(scalarFromQVariant(item));
+                top.box->items.push_back(scalarFromQVariant(item, amounts));
             } else if (const auto found = shared.find(list->constData());
                        found != shared.end() && arrayLength(found->second.array) == size_t(list->size())) {
                 if (levels.size() + size_t(found->second.depth) > size_t(kMaxHostVariantNesting))

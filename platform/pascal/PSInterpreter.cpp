@@ -652,7 +652,7 @@ QVariant Interpreter::toQVariant(const Value& v, const Type* t)
     const TypeKind k = t->kind;
     if (k == TypeKind::Variant) {
         try {
-            return variantToQVariant(v);
+            return variantToQVariant(v, hostAmounts);
         } catch (const Exception& e) {
             raiseCpp(e);
         }
@@ -666,9 +666,12 @@ QVariant Interpreter::toQVariant(const Value& v, const Type* t)
     if (isOrdinal(k))
         return QVariant(int(v.i));
     if (k == TypeKind::Currency)
-        return QVariant(double(v.i) / 10000.0);
-    if (isFloat(k))
+        return amountToQVariant(v.i, hostAmounts);
+    if (isFloat(k)) {
+        if (hostAmounts)
+            hostAmounts->noteFloat(double(v.f));
         return QVariant(double(v.f));
+    }
     if (isStringKind(k))
         return QVariant(v.s);
     if (k == TypeKind::Class) {
@@ -682,7 +685,7 @@ Value Interpreter::fromQVariant(const QVariant& q, const Type* t)
 {
     Value v;
     try {
-        v = variantFromQVariant(q);
+        v = variantFromQVariant(q, hostAmounts);
     } catch (const Exception& e) {
         raiseCpp(e);
     }
@@ -902,6 +905,7 @@ void Interpreter::initLocals(const Routine* r, Value* f)
 
 Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
 {
+    const HostAmountsScope outsideHostCalls(*this, nullptr);
     FrameLease lease{frames, std::max(r->frame.size(), args.size())};
     for (size_t i = 0; i < args.size(); ++i)
         lease.f[i] = std::move(args[i]);
@@ -923,6 +927,7 @@ void Interpreter::runMain()
 QVariant Interpreter::callFromHost(const Routine* r, const QVariantList& args, QVariantList* writeBack)
 {
     enterThread();
+    const HostAmountsScope outsideHostCalls(*this, nullptr);
     const Signature& sig = r->signature;
     if (args.size() > qsizetype(sig.params.size()) || args.size() < sig.requiredCount())
         throw EInvalidArgument(QStringLiteral("Wrong number of arguments for '%1'").arg(r->name));

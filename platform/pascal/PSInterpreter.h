@@ -16,6 +16,7 @@
 #include <new>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pascal {
@@ -195,6 +196,21 @@ public:
     const SourcePos* pos = nullptr;
     const Routine* current = nullptr;
     int running = 0;
+    // The amounts the host call under way was given (see HostAmounts); null outside host calls and while the
+    // host runs script code again.
+    HostAmounts* hostAmounts = nullptr;
+    // Gives hostAmounts another value for a scope.
+    struct HostAmountsScope {
+        Interpreter& ip;
+        HostAmounts* outer;
+        HostAmountsScope(Interpreter& interpreter, HostAmounts* amounts)
+            : ip(interpreter), outer(std::exchange(interpreter.hostAmounts, amounts))
+        {
+        }
+        HostAmountsScope(const HostAmountsScope&) = delete;
+        HostAmountsScope& operator=(const HostAmountsScope&) = delete;
+        ~HostAmountsScope() { ip.hostAmounts = outer; }
+    };
     std::vector<std::shared_ptr<ObjectBox>> handling;
 
     // --- running ---

@@ -20,6 +20,8 @@
 #include <bitset>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QObject;
@@ -174,7 +176,28 @@ constexpr int kMaxHostVariantNesting = 1000;
 // back. Neither recurses, and an array that several values share is converted once (its list shared in turn),
 // so a chain of arrays each held twice converts in time linear in its length. An array nested deeper than
 // kMaxHostVariantNesting raises EVariantError, the levels of an array met again counted each time.
-QVariant variantToQVariant(const Value& v);
-Value variantFromQVariant(const QVariant& v);
+//
+// A Currency amount reaches the host as the double nearest to it, the number host code reads. The doubles one host
+// call was given are noted (HostAmounts), and a double the call gives back that it was given as one amount only,
+// never as a float, is that amount again, a Currency: a routine that hands one of its Variants back keeps the
+// amount exact.
+class HostAmounts {
+public:
+    void noteAmount(qint64 amount, double seen);
+    void noteFloat(double seen);
+    // The amount behind a double the host gives back; none when no amount gave it, or something else did too.
+    std::optional<qint64> amountOf(double seen) const;
+
+private:
+    struct Seen {
+        qint64 amount = 0;
+        bool ambiguous = false;
+    };
+    std::unordered_map<double, Seen> FSeen;
+};
+// A Currency amount for the host, noted in amounts when given.
+QVariant amountToQVariant(qint64 amount, HostAmounts* amounts);
+QVariant variantToQVariant(const Value& v, HostAmounts* amounts = nullptr);
+Value variantFromQVariant(const QVariant& v, const HostAmounts* amounts = nullptr);
 
 } // namespace pascal

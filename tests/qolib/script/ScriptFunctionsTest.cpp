@@ -1180,6 +1180,22 @@ TEST_F(ScriptFunctions, ObjectsMadeForTheScriptAreFreedByItsFree)
                                      QStringLiteral("borrowed kept")}));
 }
 
+// QoIfThenV hands a Currency amount back as the amount: exact in all its digits and a Currency, so that a million
+// amounts added through it make the exact sum.
+TEST_F(ScriptFunctions, QoIfThenVGivesBackAnAmountExactly)
+{
+    const LibraryRun r = run(QStringLiteral("var V, S: Variant; C: Currency; I: Integer;\n"
+                                            "begin\n"
+                                            "  C := 123456789012345.6789; V := QoIfThenV(True, C, 0);\n"
+                                            "  Print(VarToStr(V) + ' ' + IntToStr(VarType(V)));\n"
+                                            "  C := 19.99; V := C; S := 0;\n"
+                                            "  for I := 1 to 1000000 do S := S + QoIfThenV(I > 0, V, 0);\n"
+                                            "  Print(VarToStr(S) + ' ' + IntToStr(VarType(S)));\n"
+                                            "end.\n"));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("123456789012345.6789 6"), QStringLiteral("19990000 6")}));
+}
+
 // The fixture's run in a child of the test binary.
 class LibraryInAChild : public ScriptFunctions {
 public:
