@@ -151,6 +151,13 @@ const OutputCase kSemantics[] = {
      " C := 0.00005 * 2; Print(FormatFloat('0.0000', C) + '|' + FormatFloat('0.000;;''zero''', C));",
      "922337203685477.5807|922,337,203,685,477.581|9.223372036854775807E+0014|922337203685477.5810|922,337,203,685,477.5807 ¤|"
      "-922337203685477.5808|(922337203685477.5808)|-922337203685478|2.68|-2.68|2.68|0.0001|zero"},
+    // so do they when a Variant holds the amount; a Variant holding another number formats as before
+    {"CurrencyVariantsFormatAsAmounts", "var V: Variant; C: Currency;",
+     "C := 123456789012345.6789; V := C; Print(FormatFloat('0.0000', V) + ' ' + FloatToStrF(V, ffFixed, 19, 4));"
+     " C := -0.00005 * 2; V := C; Print(FormatFloat('0.0000', V) + ' ' + FloatToStrF(V, ffGeneral, 19, 0));"
+     " V := '2.5'; Print(FormatFloat('0.00', V) + ' ' + FloatToStrF(V, ffFixed, 15, 2));"
+     " V := 5; Print(FormatFloat('0.00', V)); V := Null; try Print(FormatFloat('0', V)); except on E: Exception do Print(E.ClassName); end;",
+     "123456789012345.6789 123456789012345.6789|-0.0001 -0.0001|2.50 2.50|5.00|EVariantTypeCastError"},
     // labels in any order, negative, at the ends of Int64 and as ranges; a value between them takes the else part
     {"CaseFindsTheLabelHoldingTheSelector",
      "var K: Int64; function Pick(X: Int64): string;"
