@@ -333,21 +333,10 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
     }
     case ExprKind::Index: {
         const auto* ix = e->as<IndexExpr>();
+        if (ix->base->type->kind == TypeKind::Variant)
+            return variantItem(ix, keep, nullptr);
         Value& base = lvalue(ix->base, keep);
         const qint64 index = evalInt(ix->index);
-        if (ix->base->type->kind == TypeKind::Variant) {
-            if (!(base.vt & kVarArray))
-                raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
-            // a Variant array is a value: one that another value shares is copied before it changes (its items'
-            // arrays stay shared until they change in turn)
-            if (base.p && base.p.use_count() > 1) {
-                const auto* shared = static_cast<const ArrayBox*>(base.p.get());
-                auto own = std::make_shared<ArrayBox>();
-                own->items = shared->items;
-                own->low = shared->low;
-                base.p = std::move(own);
-            }
-        }
         auto* box = static_cast<ArrayBox*>(base.p.get());
         const qint64 at = box ? index - lowOf(ix, *box) : -1;
         if (!box || at < 0 || at >= qint64(box->items.size()))
@@ -364,6 +353,38 @@ Value& Interpreter::lvalue(const Expr* e, std::shared_ptr<Box>& keep)
     }
 }
 
+Value& Interpreter::variantItem(const IndexExpr* ix, std::shared_ptr<Box>& keep, ArgumentHold* hold)
+{
+    // the items from the innermost (A[I][J][K]: K, J, I) to the place that holds the outermost array
+    QVarLengthArray<const IndexExpr*, 4> items;
+    for (const Expr* at = ix; at->kind == ExprKind::Index && at->as<IndexExpr>()->base->type->kind == TypeKind::Variant;
+         at = items.back()->base)
+        items.push_back(at->as<IndexExpr>());
+    Value* v = &lvalue(items.back()->base, keep);
+    // every index is read before an array on the way is taken: a function an index calls may copy the array
+    // (B := A), which then must not see the write
+    QVarLengthArray<qint64, 4> indices(items.size());
+    for (qsizetype k = items.size(); k-- > 0;)
+        indices[k] = evalInt(items[k]->index);
+    for (qsizetype k = items.size(); k-- > 0;) {
+        if (!(v->vt & kVarArray))
+            raise(QStringLiteral("EVariantError"), QStringLiteral("Variant is not an array"));
+        // a Variant array is a value: one that another value shares is copied before it changes (its items'
+        // arrays stay shared until they change in turn); the var and out arguments that hold it share nothing
+        if (sharedVariantArray(v->p))
+            v->p = copyOfVariantArray(v->p.get());
+        if (hold && v->p)
+            hold->hold(v->p);
+        auto* box = static_cast<ArrayBox*>(v->p.get());
+        const qint64 at = box ? indices[k] - lowOf(items[k], *box) : -1;
+        if (!box || at < 0 || at >= qint64(box->items.size()))
+            raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"));
+        keep = v->p;
+        v = &box->items[size_t(at)];
+    }
+    return *v;
+}
+
 Value& Interpreter::placeOf(const Expr* e, std::shared_ptr<Box>& keep, PointerArgs& sync)
 {
     if (e->kind == ExprKind::Variable) {
@@ -377,6 +398,18 @@ Value& Interpreter::placeOf(const Expr* e, std::shared_ptr<Box>& keep, PointerAr
         }
     }
     return lvalue(e, keep);
+}
+
+Value& Interpreter::argumentPlace(const Expr* e, std::shared_ptr<Box>& keep, PointerArgs& sync)
+{
+    if (e->kind != ExprKind::Index || e->as<IndexExpr>()->base->type->kind != TypeKind::Variant)
+        return placeOf(e, keep, sync);
+    // the hold lasts as long as the argument: Swap(A[0], A[1]) writes both items of A's one array
+    auto hold = std::make_shared<ArgumentHold>();
+    std::shared_ptr<Box> box;
+    Value& place = variantItem(e->as<IndexExpr>(), box, hold.get());
+    keep = std::move(hold);
+    return place;
 }
 
 Value Interpreter::readPointer(const Variable* v)
@@ -839,8 +872,9 @@ Value Interpreter::evalIntrinsic(const IntrinsicExpr* e)
         return Value::ofInt(high ? n - 1 : 0);
     }
     case Intrinsic::Copy: {
+        // a dynamic array alone is copied whole (a string always comes with its start)
         const Value v = eval(a[0]);
-        const qint64 index = evalInt(a[1]);
+        const qint64 index = a.size() > 1 ? evalInt(a[1]) : 0;
         const qint64 count = a.size() > 2 ? evalInt(a[2]) : std::numeric_limits<qint32>::max();
         if (isStringKind(kindOf(0)) || isCharKind(kindOf(0))) {
             const QString s = isCharKind(kindOf(0)) ? convert(v, a[0]->type, e->type).s : v.s;
@@ -1013,7 +1047,7 @@ void Interpreter::fillArgs(const Signature& sig, const std::vector<Expr*>& args,
         const TypeKind k = p.type->kind;
         if (p.mode == ParamMode::Var || p.mode == ParamMode::Out) {
             std::shared_ptr<Box> keep;
-            Value& place = placeOf(args[i], keep, sync);
+            Value& place = argumentPlace(args[i], keep, sync);
             out[i].ref = &place;
             out[i].p = std::move(keep);
         } else if (isOrdinal(k)) {
@@ -1099,6 +1133,12 @@ Value Interpreter::callHost(const QString& className, const QString& member, con
     call.FMember = member;
     if (resultType)
         call.FResult = defaultValue(resultType);
+    // the floats the host reads without a conversion count among the numbers it was given
+    HostAmounts amounts;
+    for (size_t i = 0; i < sig.params.size() && i < call.FArgs.size(); ++i)
+        if (isFloat(sig.params[i].type->kind))
+            amounts.noteFloat(double(call.Arg(int(i)).f));
+    const HostAmountsScope scope(*this, &amounts);
     const SourcePos* here = pos;
     const Routine* routineHere = current;
     Value* frameHere = frame;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace pascal {
@@ -41,7 +42,7 @@ namespace {
 }
 
 // A Variant that holds no array.
-QVariant scalarToQVariant(const Value& v)
+QVariant scalarToQVariant(const Value& v, HostAmounts* amounts)
 {
     switch (v.vt) {
     case kVarEmpty:
@@ -50,8 +51,11 @@ QVariant scalarToQVariant(const Value& v)
     case kVarSmallint: case kVarInteger: case kVarShortInt: case kVarByte: case kVarWord:
         return QVariant(int(v.i));
     case kVarLongWord: case kVarInt64: return QVariant(qlonglong(v.i));
-    case kVarSingle: case kVarDouble: case kVarDate: return QVariant(double(v.f));
-    case kVarCurrency: return QVariant(double(v.i) / 10000.0);
+    case kVarSingle: case kVarDouble: case kVarDate:
+        if (amounts)
+            amounts->noteFloat(double(v.f));
+        return QVariant(double(v.f));
+    case kVarCurrency: return amountToQVariant(v.i, amounts);
     case kVarOleStr: case kVarString: case kVarUString: return QVariant(v.s);
     case kVarUnknown: {
         auto obj = std::static_pointer_cast<ObjectBox>(v.p);
@@ -67,7 +71,7 @@ bool holdsArray(const Value& v)
 }
 
 // A QVariant that holds no list.
-Value scalarFromQVariant(const QVariant& q)
+Value scalarFromQVariant(const QVariant& q, const HostAmounts* amounts)
 {
     Value v;
     if (!q.isValid()) {
@@ -87,7 +91,15 @@ Value scalarFromQVariant(const QVariant& q)
     case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
         v.vt = kVarInt64; v.i = q.toLongLong(); break;
     case QMetaType::Float: v.vt = kVarSingle; v.f = q.toFloat(); break;
-    case QMetaType::Double: v.vt = kVarDouble; v.f = q.toDouble(); break;
+    case QMetaType::Double:
+        if (const std::optional<qint64> amount = amounts ? amounts->amountOf(q.toDouble()) : std::nullopt) {
+            v.vt = kVarCurrency;
+            v.i = *amount;
+        } else {
+            v.vt = kVarDouble;
+            v.f = q.toDouble();
+        }
+        break;
     case QMetaType::QObjectStar: {
         auto obj = std::make_shared<ObjectBox>();
         obj->host = q.value<QObject*>();
@@ -115,18 +127,52 @@ const QVariantList* listOf(const QVariant& q)
 
 } // namespace
 
-QVariant variantToQVariant(const Value& v)
+void HostAmounts::noteAmount(qint64 amount, double seen)
+{
+    const auto [at, added] = FSeen.try_emplace(seen, Seen{amount, false});
+    if (!added && at->second.amount != amount)
+        at->second.ambiguous = true;
+}
+
+void HostAmounts::noteFloat(double seen)
+{
+    FSeen[seen].ambiguous = true;
+}
+
+std::optional<qint64> HostAmounts::amountOf(double seen) const
+{
+    const auto at = FSeen.find(seen);
+    if (at == FSeen.end() || at->second.ambiguous)
+        return std::nullopt;
+    return at->second.amount;
+}
+
+QVariant amountToQVariant(qint64 amount, HostAmounts* amounts)
+{
+    const double seen = double(amount) / 10000.0;
+    if (amounts)
+        amounts->noteAmount(amount, seen);
+    return QVariant(seen);
+}
+
+QVariant variantToQVariant(const Value& v, HostAmounts* amounts)
 {
     if (!holdsArray(v))
-        return scalarToQVariant(v);
-    // depth first over a stack of the arrays entered; an array that several values hold is converted once
+        return scalarToQVariant(v, amounts);
+    // depth first over a stack of the arrays entered; an array that several values hold is converted once, and
+    // where it is met again its list brings its own depth (levels, itself included)
     struct Level {
         const ArrayBox* box;
         size_t next = 0;
         QVariantList list;
+        int depth = 1;
+    };
+    struct Converted {
+        QVariant list;
+        int depth;
     };
     std::vector<Level> levels;
-    std::unordered_map<const Box*, QVariant> shared;
+    std::unordered_map<const Box*, Converted> shared;
     const auto enter = [&levels](const Value& array) {
         if (levels.size() >= size_t(kMaxHostVariantNesting))
             nestedTooDeeply();
@@ -140,9 +186,12 @@ QVariant variantToQVariant(const Value& v)
         if (top.next < top.box->items.size()) {
             const Value& item = top.box->items[top.next++];
             if (!holdsArray(item)) {
-                top.list.push_back(scalarToQVariant(item));
+                top.list.push_back(scalarToQVariant(item, amounts));
             } else if (const auto found = shared.find(item.p.get()); found != shared.end()) {
-                top.list.push_back(found->second);
+                if (levels.size() + size_t(found->second.depth) > size_t(kMaxHostVariantNesting))
+                    nestedTooDeeply();
+                top.list.push_back(found->second.list);
+                top.depth = std::max(top.depth, found->second.depth + 1);
             } else {
                 enter(item);
             }
@@ -150,28 +199,36 @@ QVariant variantToQVariant(const Value& v)
         }
         QVariant done(std::move(top.list));
         const ArrayBox* box = top.box;
+        const int depth = top.depth;
         levels.pop_back();
         if (levels.empty())
             return done;
         // held by more than the item that led here: met again elsewhere
         if (levels.back().box->items[levels.back().next - 1].p.use_count() > 1)
-            shared.emplace(box, done);
+            shared.emplace(box, Converted{done, depth});
         levels.back().list.push_back(std::move(done));
+        levels.back().depth = std::max(levels.back().depth, depth + 1);
     }
 }
 
-Value variantFromQVariant(const QVariant& q)
+Value variantFromQVariant(const QVariant& q, const HostAmounts* amounts)
 {
     if (!listOf(q))
-        return scalarFromQVariant(q);
-    // as variantToQVariant, back: a list whose items several lists share (the same data) becomes one array
+        return scalarFromQVariant(q, amounts);
+    // as variantToQVariant, back: a list whose items several lists share (the same data) becomes one array,
+    // which brings its own depth where it is met again
     struct Level {
         const QVariantList* list;
         qsizetype next = 0;
         std::shared_ptr<ArrayBox> box;
+        int depth = 1;
+    };
+    struct Converted {
+        Value array;
+        int depth;
     };
     std::vector<Level> levels;
-    std::unordered_map<const QVariant*, Value> shared;
+    std::unordered_map<const QVariant*, Converted> shared;
     const auto arrayOf = [](std::shared_ptr<ArrayBox> box) {
         Value v;
         v.vt = kVarArray | kVarVariant;
@@ -191,10 +248,13 @@ Value variantFromQVariant(const QVariant& q)
             const QVariant& item = top.list->at(top.next++);
             const QVariantList* list = listOf(item);
             if (!list) {
-                top.box->items.push_back(scalarFromQVariant(item));
+                top.box->items.push_back(scalarFromQVariant(item, amounts));
             } else if (const auto found = shared.find(list->constData());
-                       found != shared.end() && arrayLength(found->second) == size_t(list->size())) {
-                top.box->items.push_back(found->second);
+                       found != shared.end() && arrayLength(found->second.array) == size_t(list->size())) {
+                if (levels.size() + size_t(found->second.depth) > size_t(kMaxHostVariantNesting))
+                    nestedTooDeeply();
+                top.box->items.push_back(found->second.array);
+                top.depth = std::max(top.depth, found->second.depth + 1);
             } else {
                 enter(list);
             }
@@ -202,12 +262,14 @@ Value variantFromQVariant(const QVariant& q)
         }
         Value done = arrayOf(std::move(top.box));
         const QVariantList* list = top.list;
+        const int depth = top.depth;
         levels.pop_back();
         if (levels.empty())
             return done;
         if (!list->isEmpty())
-            shared.emplace(list->constData(), done);
+            shared.emplace(list->constData(), Converted{done, depth});
         levels.back().box->items.push_back(std::move(done));
+        levels.back().depth = std::max(levels.back().depth, depth + 1);
     }
 }
 

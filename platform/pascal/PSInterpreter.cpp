@@ -293,8 +293,29 @@ Value Interpreter::copyValue(const Value& v, const Type* t) const
         r.p = std::move(box);
         return r;
     }
+    if (t->kind == TypeKind::Variant && argumentHeldArray(v))
+        return copyOfHeldArray(v);
     Value r = v;
     r.ref = nullptr;
+    return r;
+}
+
+Value Interpreter::copyOfHeldArray(const Value& v)
+{
+    // the held arrays are those on the way to the items that arguments stand for: this one and some of those
+    // inside it, each copied here (the others stay shared until they change)
+    Value r = v;
+    r.ref = nullptr;
+    std::vector<Value*> pending{&r};
+    while (!pending.empty()) {
+        Value& at = *pending.back();
+        pending.pop_back();
+        std::shared_ptr<ArrayBox> own = copyOfVariantArray(at.p.get());
+        for (Value& item : own->items)
+            if (argumentHeldArray(item))
+                pending.push_back(&item);
+        at.p = std::move(own);
+    }
     return r;
 }
 
@@ -631,7 +652,7 @@ QVariant Interpreter::toQVariant(const Value& v, const Type* t)
     const TypeKind k = t->kind;
     if (k == TypeKind::Variant) {
         try {
-            return variantToQVariant(v);
+            return variantToQVariant(v, hostAmounts);
         } catch (const Exception& e) {
             raiseCpp(e);
         }
@@ -645,9 +666,12 @@ QVariant Interpreter::toQVariant(const Value& v, const Type* t)
     if (isOrdinal(k))
         return QVariant(int(v.i));
     if (k == TypeKind::Currency)
-        return QVariant(double(v.i) / 10000.0);
-    if (isFloat(k))
+        return amountToQVariant(v.i, hostAmounts);
+    if (isFloat(k)) {
+        if (hostAmounts)
+            hostAmounts->noteFloat(double(v.f));
         return QVariant(double(v.f));
+    }
     if (isStringKind(k))
         return QVariant(v.s);
     if (k == TypeKind::Class) {
@@ -661,7 +685,7 @@ Value Interpreter::fromQVariant(const QVariant& q, const Type* t)
 {
     Value v;
     try {
-        v = variantFromQVariant(q);
+        v = variantFromQVariant(q, hostAmounts);
     } catch (const Exception& e) {
         raiseCpp(e);
     }
@@ -881,6 +905,7 @@ void Interpreter::initLocals(const Routine* r, Value* f)
 
 Value Interpreter::callRoutine(const Routine* r, std::vector<Value>& args)
 {
+    const HostAmountsScope outsideHostCalls(*this, nullptr);
     FrameLease lease{frames, std::max(r->frame.size(), args.size())};
     for (size_t i = 0; i < args.size(); ++i)
         lease.f[i] = std::move(args[i]);
@@ -902,6 +927,7 @@ void Interpreter::runMain()
 QVariant Interpreter::callFromHost(const Routine* r, const QVariantList& args, QVariantList* writeBack)
 {
     enterThread();
+    const HostAmountsScope outsideHostCalls(*this, nullptr);
     const Signature& sig = r->signature;
     if (args.size() > qsizetype(sig.params.size()) || args.size() < sig.requiredCount())
         throw EInvalidArgument(QStringLiteral("Wrong number of arguments for '%1'").arg(r->name));

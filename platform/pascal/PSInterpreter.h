@@ -11,10 +11,12 @@
 #include "PSSyntax.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <memory>
 #include <new>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pascal {
@@ -140,6 +142,26 @@ struct FrameLease {
     Value* f;
 };
 
+// What a var or out argument that stands for an item of a Variant array holds for its call: the Variant arrays on
+// the way to the item (A and A[0] for A[0][1]), each of which counts the hold as no sharer of it.
+struct ArgumentHold : Box {
+    ArgumentHold() = default;
+    ArgumentHold(const ArgumentHold&) = delete;
+    ArgumentHold& operator=(const ArgumentHold&) = delete;
+    ~ArgumentHold() override
+    {
+        for (const std::shared_ptr<ArrayBox>& array : arrays)
+            --array->argumentHolds;
+    }
+    void hold(const std::shared_ptr<Box>& array)
+    {
+        auto box = std::static_pointer_cast<ArrayBox>(array);
+        ++box->argumentHolds;
+        arrays.push_back(std::move(box));
+    }
+    QVarLengthArray<std::shared_ptr<ArrayBox>, 4> arrays;
+};
+
 // Pointer-bound variables passed as var arguments of one call: written back to host memory when the call ends
 // (also by an exception).
 struct PointerArgs {
@@ -174,6 +196,21 @@ public:
     const SourcePos* pos = nullptr;
     const Routine* current = nullptr;
     int running = 0;
+    // The amounts the host call under way was given (see HostAmounts); null outside host calls and while the
+    // host runs script code again.
+    HostAmounts* hostAmounts = nullptr;
+    // Gives hostAmounts another value for a scope.
+    struct HostAmountsScope {
+        Interpreter& ip;
+        HostAmounts* outer;
+        HostAmountsScope(Interpreter& interpreter, HostAmounts* amounts)
+            : ip(interpreter), outer(std::exchange(interpreter.hostAmounts, amounts))
+        {
+        }
+        HostAmountsScope(const HostAmountsScope&) = delete;
+        HostAmountsScope& operator=(const HostAmountsScope&) = delete;
+        ~HostAmountsScope() { ip.hostAmounts = outer; }
+    };
     std::vector<std::shared_ptr<ObjectBox>> handling;
 
     // --- running ---
@@ -257,6 +294,8 @@ public:
     // --- values ---
     Value defaultValue(const Type* t) const;
     Value copyValue(const Value& v, const Type* t) const;
+    // A Variant array that var or out arguments hold, for a value of its own: the held arrays in it copied.
+    static Value copyOfHeldArray(const Value& v);
     Value constValue(const ConstValue& c, const Type* t);
     Value convert(const Value& v, const Type* from, const Type* to);
     Value toVariant(const Value& v, const Type* from);
@@ -306,11 +345,17 @@ public:
             return e->as<ConstantExpr>()->asFloat;
         return evalFloat(e);
     }
+    // The place an expression names, to be written (a Variant array on the way that another value shares is
+    // copied first); keep holds the box the place is in.
     Value& lvalue(const Expr* e, std::shared_ptr<Box>& keep);
+    // lvalue of an item of a Variant array (A[I][J]); with hold, the Variant arrays on the way are held by it.
+    Value& variantItem(const IndexExpr* ix, std::shared_ptr<Box>& keep, ArgumentHold* hold);
     void assign(const Expr* target, Value v);
     // The place of a var argument or an intrinsic's target: lvalue, except that a pointer-bound variable gives
     // a copy of its host memory, written back when sync ends.
     Value& placeOf(const Expr* e, std::shared_ptr<Box>& keep, PointerArgs& sync);
+    // The place of a var or out argument: placeOf, and for an item of a Variant array keep is an ArgumentHold.
+    Value& argumentPlace(const Expr* e, std::shared_ptr<Box>& keep, PointerArgs& sync);
     Value readPointer(const Variable* v);
     // Writes a pointer variable's host memory; false when the variable is bound to none.
     bool writePointer(const Variable* v, const Value& value);

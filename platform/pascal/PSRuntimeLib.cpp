@@ -175,8 +175,17 @@ const LibraryEntry kLibrary[] = {
     {"FloatToStrF", [](I, A a, R r) {
          r.s = rtl::CurrencyToStrF(a[0].i, TFloatFormat(a[1].i), int(a[2].i), int(a[3].i));
      }},
+    // a Variant's amount as the Currency overload shows it, any other number as the Extended one
+    {"FloatToStrF", [](I ip, A a, R r) {
+         const TFloatFormat format = TFloatFormat(a[1].i);
+         r.s = a[0].vt == kVarCurrency ? rtl::CurrencyToStrF(a[0].i, format, int(a[2].i), int(a[3].i))
+                                       : rtl::ExtendedToStrF(ip.variantToFloat(a[0]), format, int(a[2].i), int(a[3].i));
+     }},
     {"FormatFloat", [](I, A a, R r) { r.s = rtl::FormatExtended(a[0].s, a[1].f); }},
     {"FormatFloat", [](I, A a, R r) { r.s = rtl::FormatCurrency(a[0].s, a[1].i); }},
+    {"FormatFloat", [](I ip, A a, R r) {
+         r.s = a[1].vt == kVarCurrency ? rtl::FormatCurrency(a[0].s, a[1].i) : rtl::FormatExtended(a[0].s, ip.variantToFloat(a[1]));
+     }},
     // text is read into an Extended at its full precision, a Double's out parameter from the text itself
     {"StrToFloat", [](I, A a, R r) { r.f = rtl::StrToExtended(a[0].s); }},
     {"StrToFloatDef", [](I, A a, R r) {

@@ -71,7 +71,8 @@ ValReading scanFloat(const QString& s)
 
 ValReading valInteger(const QString& s, TypeKind k, qint64 low, qint64 high)
 {
-    const qsizetype n = s.size();
+    // the number ends at a #0 (what follows it is not read)
+    const qsizetype n = s.contains(QChar(0)) ? s.indexOf(QChar(0)) : s.size();
     qsizetype i = 0;
     while (i < n && (s[i] == u' ' || s[i] == u'\t'))
         ++i;
@@ -79,8 +80,6 @@ ValReading valInteger(const QString& s, TypeKind k, qint64 low, qint64 high)
     if (i < n && (s[i] == u'+' || s[i] == u'-'))
         negative = s[i++] == u'-';
     const bool isSigned = signedWidth(k) > 0;
-    if (negative && !isSigned)
-        return invalidAt(i);
     int base = 10;
     if (i < n) {
         const QChar c = s[i];
@@ -97,6 +96,12 @@ ValReading valInteger(const QString& s, TypeKind k, qint64 low, qint64 high)
             base = 16;
             i += 2;
         }
+    }
+    if (negative && !isSigned) {
+        // at the first digit: past the base's prefix and the zeros before the text's last character
+        while (i + 1 < s.size() && s[i] == u'0')
+            ++i;
+        return invalidAt(i);
     }
     // a signed decimal number within Int64's range, every other one within 64 bits
     const quint64 limit = base != 10 || !isSigned ? ~quint64(0) : negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
@@ -117,16 +122,19 @@ ValReading valInteger(const QString& s, TypeKind k, qint64 low, qint64 high)
         if (value > quint64(high))
             return r;
         v = qint64(value);
+    } else if (negative) {
+        // the magnitude, then its sign: '-$80' is a ShortInt's least, '-$81' lies below it
+        if (value > quint64(1) << 63)
+            return r;
+        v = qint64(0 - value);
     } else if (base == 10) {
-        v = negative ? qint64(0 - value) : qint64(value);
+        v = qint64(value);
     } else {
         // the bits of the variable's width, read as its signed number
         const int width = signedWidth(k);
         if (width < 64 && value >> width)
             return r;
         v = width < 64 && value >> (width - 1) ? qint64(value) - (qint64(1) << width) : qint64(value);
-        if (negative)
-            v = qint64(0 - quint64(v));
     }
     if (v < low || v > high)
         return r;

@@ -23,10 +23,12 @@ struct ValReading {
 };
 
 // An integer for a variable of kind k with the bounds low..high (a subrange's): leading spaces and tabs, a sign,
-// decimal digits or "$", "x", "0x" (hexadecimal), "%" (binary), "&" (octal) and their digits. A signed variable
-// takes a hexadecimal, binary or octal number as the bits of its own width ("$FF" is -1 for a ShortInt). Digits
-// beyond 64 bits (beyond Int64's range for a signed decimal number) are Invalid at the digit that overflows; a
-// minus for an unsigned variable is Invalid at the character after it.
+// decimal digits or "$", "x", "0x" (hexadecimal), "%" (binary), "&" (octal) and their digits, up to the end of the
+// text or a #0. A signed variable takes a hexadecimal, binary or octal number without a minus as the bits of its
+// own width ("$FF" is -1 for a ShortInt); with a minus, every number is the negative of its digits' magnitude
+// ("-$81" is OutOfRange for a ShortInt). Digits beyond 64 bits (beyond Int64's range for a signed decimal number)
+// are Invalid at the digit that overflows; a minus for an unsigned variable is Invalid at the first digit (past
+// the prefix and leading zeros: "-$1" at 3).
 ValReading valInteger(const QString& text, TypeKind k, qint64 low, qint64 high);
 // A float: leading spaces, a sign, digits with at most one ".", an exponent "e"/"E" with an optional sign.
 // The value as a long double (infinite when it lies beyond an Extended's range).

@@ -10,7 +10,9 @@
 // copyValue() where the dialect copies (assignment, value parameters); dynamic arrays, objects and method
 // values are shared references; sets are never changed in place (a change makes a new box); a Variant array is
 // a value whose box its copies share until one of them changes an item (the write copies the box first when
-// another value holds it too).
+// another value holds it too). A var or out argument that stands for an item of a Variant array holds the
+// arrays on the way to it for the call without sharing them: writes through it and to the array's other items
+// land in the one array, and a value copied from a held array gets a box of its own at once.
 
 #include <QPointer>
 #include <QString>
@@ -18,6 +20,8 @@
 #include <bitset>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QObject;
@@ -109,9 +113,35 @@ struct ArrayBox : Box {
     std::vector<Value> items;
     qint64 low = 0;
     bool byValue = false; // a static array: copied on assignment
+    // A Variant array's: how many var or out arguments of the calls under way hold it (they stand for an item
+    // of it or of an array inside it). They keep the box alive but are no values sharing it.
+    int argumentHolds = 0;
     ~ArrayBox() override { releaseWithoutRecursion(items); }
     std::vector<Value>* values() override { return &items; }
 };
+
+// A box of its own with the items (their arrays still shared) and the low bound of a Variant array.
+inline std::shared_ptr<ArrayBox> copyOfVariantArray(const Box* box)
+{
+    const auto* from = static_cast<const ArrayBox*>(box);
+    auto own = std::make_shared<ArrayBox>();
+    own->items = from->items;
+    own->low = from->low;
+    return own;
+}
+
+// Whether a value besides its owner shares a Variant array's box (the holds of var and out arguments not
+// counted): a write to an item then copies the box first.
+inline bool sharedVariantArray(const std::shared_ptr<Box>& owner)
+{
+    return owner && owner.use_count() - static_cast<const ArrayBox*>(owner.get())->argumentHolds > 1;
+}
+
+// Whether v is a Variant array that a var or out argument holds.
+inline bool argumentHeldArray(const Value& v)
+{
+    return (v.vt & kVarArray) && v.p && static_cast<const ArrayBox*>(v.p.get())->argumentHolds > 0;
+}
 
 struct SetBox : Box {
     std::bitset<256> bits;
@@ -145,8 +175,29 @@ constexpr int kMaxHostVariantNesting = 1000;
 // The dialect's Variant conversions to and from the host: a Variant array is a QVariantList of its items and
 // back. Neither recurses, and an array that several values share is converted once (its list shared in turn),
 // so a chain of arrays each held twice converts in time linear in its length. An array nested deeper than
-// kMaxHostVariantNesting raises EVariantError.
-QVariant variantToQVariant(const Value& v);
-Value variantFromQVariant(const QVariant& v);
+// kMaxHostVariantNesting raises EVariantError, the levels of an array met again counted each time.
+//
+// A Currency amount reaches the host as the double nearest to it, the number host code reads. The doubles one host
+// call was given are noted (HostAmounts), and a double the call gives back that it was given as one amount only,
+// never as a float, is that amount again, a Currency: a routine that hands one of its Variants back keeps the
+// amount exact.
+class HostAmounts {
+public:
+    void noteAmount(qint64 amount, double seen);
+    void noteFloat(double seen);
+    // The amount behind a double the host gives back; none when no amount gave it, or something else did too.
+    std::optional<qint64> amountOf(double seen) const;
+
+private:
+    struct Seen {
+        qint64 amount = 0;
+        bool ambiguous = false;
+    };
+    std::unordered_map<double, Seen> FSeen;
+};
+// A Currency amount for the host, noted in amounts when given.
+QVariant amountToQVariant(qint64 amount, HostAmounts* amounts);
+QVariant variantToQVariant(const Value& v, HostAmounts* amounts = nullptr);
+Value variantFromQVariant(const QVariant& v, const HostAmounts* amounts = nullptr);
 
 } // namespace pascal

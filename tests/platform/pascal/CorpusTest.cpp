@@ -85,7 +85,7 @@ TEST(Corpus, EachProgramHoldsTheConstructsOfItsArea)
         {"arrays",
          {"array [ # .. # ] of", "array [ # .. # , # .. # ] of", "array [ ' .. ' ] of", "= array of ? ;",
           "array of const", ": array of ? )", "var ? : array of", "setlength (", "length (", "high (", "low (",
-          "copy (", "( [ # , # , # , # ] )", "( [ ] )", ": array [ # .. # ] of ? = (", "? [ ? ] [ ? ]",
+          "copy (", "copy ( ? ) ;", "( [ # , # , # , # ] )", "( [ ] )", ": array [ # .. # ] of ? = (", "? [ ? ] [ ? ]",
           "? := nil ;"}},
         {"variants",
          {": variant", "null", "unassigned", "vartype (", "varisnull (", "varisempty (", "vartostr (",

@@ -482,6 +482,66 @@ TEST(DeepValues, VariantArraysCrossToTheHostAndBackUpToTheirNestingLimit)
                            QStringLiteral("compiled ran: "), QStringLiteral("V 0"), QStringLiteral("Deep ") + tooDeep}));
 }
 
+// Chains of 900 levels, each ending in the one before, side by side in one array: each chain is converted once,
+// but the array is as deep as all of them.
+QO_TEST_CHILD(handChainsOfChainsToTheHost)
+{
+    testing_support::limitMemory(kDeepValuesBudget);
+    const QString failed = QStringLiteral(" except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n");
+    return printRun(run(
+        QStringLiteral("var C, T, R: Variant; S: string; J: Integer;\n"
+                       "function Extend(const Below: Variant; N: Integer): Variant; var I: Integer;\n"
+                       "begin Result := Below; for I := 1 to N do Result := VarArrayOf([Result, I]); end;\n"
+                       "function Chains(Count: Integer): Variant; var J: Integer; C: Variant;\n"
+                       "begin Result := VarArrayCreate([0, Count - 1], varVariant); C := 0;\n"
+                       "  for J := 0 to Count - 1 do begin C := Extend(C, 900); Result[J] := C; end; end;\n"
+                       "begin\n"
+                       "  C := Extend(0, 900);\n"
+                       "  R := Same(VarArrayOf([C, Extend(C, 99)])); Print(VarToStr(R[1][1]) + ' ' + VarToStr(R[0][1]));\n"
+                       "  try R := Same(VarArrayOf([C, Extend(C, 100)])); Print('passed');") + failed +
+        QStringLiteral("  try R := Same(Chains(2)); Print('passed');") + failed +
+        QStringLiteral("  T := Chains(400);\n"
+                       "  try R := Same(T); Print('passed');") + failed +
+        QStringLiteral("  try S := Format('%s', [T]); Print('passed');") + failed +
+        QStringLiteral("  try HostV := T; Print('passed');") + failed +
+        QStringLiteral("  R := Lists(900, 99); Print(VarToStr(R[1][1]) + ' ' + VarToStr(R[0][1]));\n"
+                       "  try R := Lists(900, 100); Print('passed');") + failed +
+        QStringLiteral("end.\n"),
+        [](TPSPascalCompiler* x) {
+            x->AddFunction(QStringLiteral("function Same(V: Variant): Variant;"));
+            x->AddFunction(QStringLiteral("function Lists(Below, Above: Integer): Variant;"));
+            x->AddRegisteredVariable(QStringLiteral("HostV"), QStringLiteral("Variant"), true);
+        },
+        [](TPSScript& script) {
+            TPSExec* e = script.Exec();
+            e->RegisterFunction(QStringLiteral("Same"), [](TPSHostCall& c) { c.SetVariant(c.AsVariant(0)); });
+            // a chain of Below levels, and one of Above levels ending in it, side by side
+            e->RegisterFunction(QStringLiteral("Lists"), [](TPSHostCall& c) {
+                const auto extend = [](QVariant list, qint64 levels) {
+                    for (qint64 i = 1; i <= levels; ++i)
+                        list = QVariantList({list, i});
+                    return list;
+                };
+                const QVariant below = extend(0, c.Int(0));
+                c.SetVariant(QVariantList({below, extend(below, c.Int(1))}));
+            });
+            static QVariant hostVariant;
+            e->SetPointerToData(QStringLiteral("HostV"), hostVariant, TPSExec::FindBaseType(16));
+        }));
+}
+
+// The limit of 1000 levels counts the levels of an array converted once and met again: an array of chains that
+// each end in the one before crosses when it is 1000 levels deep in all, and is refused with EVariantError beyond,
+// also 360,000 levels deep (to a host routine, Format and host memory) and from the host. A crash ends the child
+// only.
+TEST(DeepValues, ArraysMetAgainCountTheirOwnLevelsTowardsTheNestingLimit)
+{
+    const QString tooDeep = QStringLiteral("EVariantError: Variant array nested too deeply: at most 1000 levels");
+    EXPECT_EQ(boundedChildOutput("handChainsOfChainsToTheHost", kDeepValuesBudget),
+              QStringList({QStringLiteral("99 900"), tooDeep, tooDeep, tooDeep, tooDeep, tooDeep, QStringLiteral("99 900"), tooDeep,
+                           QStringLiteral("compiled ran: ")}));
+}
+
 // ------------------------------------------------------------------------------------------------ long case statements
 
 // What the children of the case statements may allocate: a compile of 800,000 labels takes some 700 MB.

@@ -374,23 +374,46 @@ TEST(HostCalls, ACppExceptionOfAHigherLibraryIsItsNearestClassTheScriptKnows)
     check({{[] { throw EUpperLockError(QStringLiteral("m")); }, "EUpperDatabaseError", "EUpperLockError"}});
 }
 
-// A Variant holding a Currency amount reaches a host routine as the number it holds.
-TEST(HostCalls, AVariantHoldingAnAmountReachesTheHostAsItsNumber)
+// A Variant holding a Currency amount reaches a host routine as the number it holds, a double; what the routine
+// gives back of the amounts it was given comes back as those amounts, exact and Currency, also in an array and a
+// hundred thousand times over. A double it was given as two amounts, or as an amount and a float, stays a double.
+TEST(HostCalls, AVariantHoldingAnAmountReachesTheHostAsItsNumberAndComesBackAsTheAmount)
 {
     QVariant received;
-    const ScriptRun r = run(QStringLiteral("var V: Variant; C: Currency;\n"
-                                           "begin C := -1234.5678; V := C; Print(VarToStr(Twice(V))); end.\n"),
-                            [](TPSPascalCompiler* x) { x->AddFunction(QStringLiteral("function Twice(V: Variant): Variant;")); },
+    const ScriptRun r = run(QStringLiteral("var V, W, S: Variant; C: Currency; D: Double; I: Integer;\n"
+                                           "begin\n"
+                                           "  C := -1234.5678; V := C; Print(VarToStr(Twice(V)));\n"
+                                           "  C := 123456789012345.6789; V := C; W := First(V, 0);\n"
+                                           "  Print(VarToStr(W) + ' ' + IntToStr(VarType(W)));\n"
+                                           "  W := First(VarArrayOf([V, 'x']), 0); Print(VarToStr(W[0]) + ' ' + IntToStr(VarType(W[0])));\n"
+                                           "  C := 19.99; V := C; S := 0;\n"
+                                           "  for I := 1 to 100000 do S := S + First(V, 0);\n"
+                                           "  Print(VarToStr(S) + ' ' + IntToStr(VarType(S)));\n"
+                                           "  C := 123456789012345.6789; V := C; C := 123456789012345.6790;\n"
+                                           "  W := First(V, C); Print(IntToStr(VarType(W)));\n"
+                                           "  C := 1.5; V := C; D := 1.5; W := First(V, D); Print(IntToStr(VarType(W)));\n"
+                                           "  W := First(V, VarArrayOf([D])); Print(IntToStr(VarType(W)));\n"
+                                           "end.\n"),
+                            [](TPSPascalCompiler* x) {
+                                x->AddFunction(QStringLiteral("function Twice(V: Variant): Variant;"));
+                                x->AddFunction(QStringLiteral("function First(V, Other: Variant): Variant;"));
+                            },
                             [&received](TPSScript& script) {
                                 script.Exec()->RegisterFunction(QStringLiteral("Twice"), [&received](TPSHostCall& c) {
                                     received = c.AsVariant(0);
                                     c.SetVariant(received.toDouble() * 2);
                                 });
+                                script.Exec()->RegisterFunction(QStringLiteral("First"), [](TPSHostCall& c) {
+                                    c.AsVariant(1);
+                                    c.SetVariant(c.AsVariant(0));
+                                });
                             });
     EXPECT_TRUE(r.ran) << r.error.toStdString();
     EXPECT_EQ(received.typeId(), QMetaType::Double);
     EXPECT_DOUBLE_EQ(received.toDouble(), -1234.5678);
-    EXPECT_EQ(r.output, QStringList({QStringLiteral("-2469.1356")}));
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("-2469.1356"), QStringLiteral("123456789012345.6789 6"),
+                                     QStringLiteral("123456789012345.6789 6"), QStringLiteral("1999000 6"), QStringLiteral("5"),
+                                     QStringLiteral("5"), QStringLiteral("5")}));
 }
 
 TEST(HostCalls, HostVariablesTakeTheirValuesByName)

@@ -101,6 +101,16 @@ const OutputCase kSemantics[] = {
      "R('0.00015'); R('.5'); R('0.000049999'); R('-0.00005'); R('922337203685477.5807'); R('922337203685477.58075');"
      " R('-922337203685477.58085'); R('1e20'); R('1.5e+');",
      "0.0002 0|0.5 0|0 0|0 0|922337203685477.5807 0|0 21|-922337203685477.5808 0|0 4|0 6"},
+    // Val refuses with ERangeError a number that does not fit the variable, also where Free Pascal keeps a wrapped
+    // one: a minus before more than 2^63 in hexadecimal (9223372036854775807 and 1 below) and hexadecimal digits
+    // beyond a signed variable's width (0 and -1 below)
+    {"ValRefusesWhatItCannotHold",
+     "procedure R(const S: string; Wide: Boolean); var I: ShortInt; K: Int64; Code: Integer;"
+     " begin try if Wide then begin Val(S, K, Code); Print(IntToStr(K)); end else begin Val(S, I, Code); Print(IntToStr(I)); end;"
+     " except on E: Exception do Print(E.ClassName); end; end;",
+     "R('-$8000000000000001', True); R('-$FFFFFFFFFFFFFFFF', True); R('-$8000000000000000', True); R('$FFFFFFFFFFFFFFFF', True);"
+     " R('$100', False); R('$1FF', False); R('-$80', False);",
+     "ERangeError|ERangeError|-9223372036854775808|-1|ERangeError|ERangeError|-128"},
     // an amount meets an Int64 as the number it is, also at the head of a long chain of operators (Free Pascal's
     // Currency * Int64 stores 0 for 2 * 922337203685477 and raises EInvalidOp for 1.5 * 3)
     {"CurrencyMeetsInt64Exactly", "var C: Currency; K: Int64;",
@@ -141,6 +151,13 @@ const OutputCase kSemantics[] = {
      " C := 0.00005 * 2; Print(FormatFloat('0.0000', C) + '|' + FormatFloat('0.000;;''zero''', C));",
      "922337203685477.5807|922,337,203,685,477.581|9.223372036854775807E+0014|922337203685477.5810|922,337,203,685,477.5807 ¤|"
      "-922337203685477.5808|(922337203685477.5808)|-922337203685478|2.68|-2.68|2.68|0.0001|zero"},
+    // so do they when a Variant holds the amount; a Variant holding another number formats as before
+    {"CurrencyVariantsFormatAsAmounts", "var V: Variant; C: Currency;",
+     "C := 123456789012345.6789; V := C; Print(FormatFloat('0.0000', V) + ' ' + FloatToStrF(V, ffFixed, 19, 4));"
+     " C := -0.00005 * 2; V := C; Print(FormatFloat('0.0000', V) + ' ' + FloatToStrF(V, ffGeneral, 19, 0));"
+     " V := '2.5'; Print(FormatFloat('0.00', V) + ' ' + FloatToStrF(V, ffFixed, 15, 2));"
+     " V := 5; Print(FormatFloat('0.00', V)); V := Null; try Print(FormatFloat('0', V)); except on E: Exception do Print(E.ClassName); end;",
+     "123456789012345.6789 123456789012345.6789|-0.0001 -0.0001|2.50 2.50|5.00|EVariantTypeCastError"},
     // labels in any order, negative, at the ends of Int64 and as ranges; a value between them takes the else part
     {"CaseFindsTheLabelHoldingTheSelector",
      "var K: Int64; function Pick(X: Int64): string;"
@@ -180,6 +197,61 @@ const OutputCase kSemantics[] = {
     {"VariantArrays", "var v: Variant;",
      "v := VarArrayOf([1, 'a', 2.5]); Print(IntToStr(VarArrayHighBound(v, 1)) + ' ' + VarToStr(v[1]) + ' ' + IntToStr(VarType(v) and varArray));",
      "2 a 8192"},
+    // var and out arguments that stand for items of one Variant array write into that array, each of them and
+    // the callee's own writes to it (Free Pascal passes a temporary for each item and leaves the array as it was)
+    {"VarItemsOfOneVariantArrayAllLand",
+     "var A: Variant; I, J: Integer;"
+     " function S(const V: Variant): string; var K: Integer; begin Result := ''; for K := 0 to VarArrayHighBound(V, 1) do"
+     " if VarIsArray(V[K]) then Result := Result + '[' + S(V[K]) + ']' else Result := Result + VarToStr(V[K]) + ' '; end;"
+     " procedure Swap(var X, Y: Variant); var T: Variant; begin T := X; X := Y; Y := T; end;"
+     " procedure SetBoth(var X, Y: Variant); begin X := 'x'; Y := 'y'; end;"
+     " procedure Both(out X, Y: Variant); begin X := 'o'; Y := 'p'; end;"
+     " procedure AlsoTheArray(var X: Variant); begin A[1] := 'array'; X := 'item'; end;"
+     " procedure Down(var X: Variant; N: Integer); begin if N > 0 then Down(X[0], N - 1) else X := 'down'; end;",
+     "A := VarArrayOf([1, 2, 3]); Swap(A[0], A[1]); Print(S(A));"
+     " A := VarArrayOf([1, 2, 3]); SetBoth(A[0], A[2]); Both(A[1], A[0]); Print(S(A));"
+     " A := VarArrayOf([1, 2, 3]); AlsoTheArray(A[0]); Swap(A[2], A[2]); Print(S(A));"
+     " A := VarArrayOf([5, 3, 9, 1, 7]); for I := 0 to 3 do for J := 0 to 3 - I do if A[J] > A[J + 1] then Swap(A[J], A[J + 1]);"
+     " Print(S(A));"
+     " A := VarArrayOf([VarArrayOf([1, 2]), 3]); Swap(A[0][0], A[0][1]); Swap(A[0][1], A[1]); Print(S(A));"
+     " A := VarArrayOf([VarArrayOf([VarArrayOf([1, 2]), 3]), 4]); Down(A[0], 2); Print(S(A));",
+     "2 1 3 |p o y |item array 3 |1 3 5 7 9 |[2 3 ]1 |[[down 2 ]3 ]4 "},
+    // ... while every copy of the array keeps its value: one made before the call, in the callee (also of a record
+    // holding the array, or as a value parameter) or of an array inside it; a const parameter is the array itself
+    {"VarItemsLeaveCopiesOfTheArrayAlone",
+     "type TR = record V: Variant; end; var A, B, C: Variant; R, Q: TR; D: array of Variant;"
+     " function S(const V: Variant): string; var K: Integer; begin Result := ''; for K := 0 to VarArrayHighBound(V, 1) do"
+     " if VarIsArray(V[K]) then Result := Result + '[' + S(V[K]) + ']' else Result := Result + VarToStr(V[K]) + ' '; end;"
+     " procedure Swap(var X, Y: Variant); var T: Variant; begin T := X; X := Y; Y := T; end;"
+     " procedure Copies(var X: Variant); begin B := A; Q := R; C := A[1]; X := 'x'; end;"
+     " procedure Given(var X: Variant; V: Variant); begin X := 'x'; V[1] := 'v'; Print(S(V)); end;"
+     " procedure Seen(var X: Variant; const V: Variant); begin X := 'x'; Print(S(V)); end;"
+     " procedure Inner(var X: Variant); begin Swap(X[0], X[1]); B := A; X[0] := 'n'; end;"
+     " procedure Fails(var X, Y: Variant); begin X := 'f'; raise Exception.Create('no'); end;",
+     "A := VarArrayOf([1, 2, 3]); B := A; Swap(A[0], A[1]); Print(S(A) + '| ' + S(B));"
+     " A := VarArrayOf([1, VarArrayOf([2]), 3]); R.V := A; Copies(A[1][0]); Print(S(A) + '| ' + S(B) + '| ' + S(C) + '| ' + S(Q.V));"
+     " Copies(R.V[2]); Print(S(R.V) + '| ' + S(Q.V));"
+     " A := VarArrayOf([1, 2]); Given(A[0], A); Seen(A[1], A); Print(S(A));"
+     " A := VarArrayOf([VarArrayOf([1, 2]), 3]); Inner(A[0]); Print(S(A) + '| ' + S(B));"
+     " SetLength(D, 2); D[0] := VarArrayOf([1, 2]); D[1] := D[0]; Swap(D[0][0], D[0][1]); Print(S(D[0]) + '| ' + S(D[1]));"
+     " A := VarArrayOf([1, 2]); try Fails(A[0], A[1]); except end; B := A; A[0] := 'later'; Print(S(A) + '| ' + S(B));",
+     "2 1 3 | 1 2 3 |1 [x ]3 | 1 [2 ]3 | 2 | 1 [2 ]3 |1 [2 ]x | 1 [2 ]3 |1 v |x x |x x |[n 1 ]3 | [2 1 ]3 |"
+     "2 1 | 1 2 |later 2 | f 2 "},
+    // the indices of a nested item are all read before the arrays on the way are taken: a function an index calls
+    // may copy the array, which keeps its value, or replace it, and the write goes to the array there is then
+    {"NestedItemIndicesAreReadBeforeTheArrays",
+     "var A, B: Variant;"
+     " function S(const V: Variant): string; var K: Integer; begin Result := ''; for K := 0 to VarArrayHighBound(V, 1) do"
+     " if VarIsArray(V[K]) then Result := Result + '[' + S(V[K]) + ']' else Result := Result + VarToStr(V[K]) + ' '; end;"
+     " procedure SetBoth(var X, Y: Variant); begin X := 'x'; Y := 'y'; end;"
+     " function Copied: Integer; begin B := A; Result := 1; end;"
+     " function Replaced: Integer; begin A := VarArrayOf([VarArrayOf([7, 8])]); Result := 1; end;"
+     " function Scalar: Integer; begin A := 0; Result := 0; end;",
+     "A := VarArrayOf([VarArrayOf([1, 2]), 3]); A[0][Copied] := 'x'; Print(S(A) + '| ' + S(B));"
+     " A := VarArrayOf([VarArrayOf([1, 2]), 3]); SetBoth(A[0][Copied], A[Copied]); Print(S(A) + '| ' + S(B));"
+     " A := VarArrayOf([VarArrayOf([1, 2])]); A[0][Replaced] := 'z'; Print(S(A));"
+     " A := VarArrayOf([VarArrayOf([1, 2])]); try A[0][Scalar] := 'z'; except on E: Exception do Print(E.ClassName); end;",
+     "[1 x ]3 | [1 2 ]3 |[1 x ]y | [1 2 ]3 |[7 z ]|EVariantError"},
     {"TurkishCaseMapping", "", "Print(AnsiUpperCase('iı') + AnsiLowerCase('İI') + UpperCase('iı'));", "İIiıIı"},
     // a letter's case is one letter: a position found in the mapped text is the same place in the text
     {"CaseMappingKeepsPositions", "var S: string; P: Integer;",

@@ -1180,6 +1180,22 @@ TEST_F(ScriptFunctions, ObjectsMadeForTheScriptAreFreedByItsFree)
                                      QStringLiteral("borrowed kept")}));
 }
 
+// QoIfThenV hands a Currency amount back as the amount: exact in all its digits and a Currency, so that a million
+// amounts added through it make the exact sum.
+TEST_F(ScriptFunctions, QoIfThenVGivesBackAnAmountExactly)
+{
+    const LibraryRun r = run(QStringLiteral("var V, S: Variant; C: Currency; I: Integer;\n"
+                                            "begin\n"
+                                            "  C := 123456789012345.6789; V := QoIfThenV(True, C, 0);\n"
+                                            "  Print(VarToStr(V) + ' ' + IntToStr(VarType(V)));\n"
+                                            "  C := 19.99; V := C; S := 0;\n"
+                                            "  for I := 1 to 1000000 do S := S + QoIfThenV(I > 0, V, 0);\n"
+                                            "  Print(VarToStr(S) + ' ' + IntToStr(VarType(S)));\n"
+                                            "end.\n"));
+    ASSERT_TRUE(r.ran) << r.error.toStdString();
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("123456789012345.6789 6"), QStringLiteral("19990000 6")}));
+}
+
 // The fixture's run in a child of the test binary.
 class LibraryInAChild : public ScriptFunctions {
 public:
@@ -1191,10 +1207,14 @@ QO_TEST_CHILD(handDeepVariantsToTheLibrary)
 {
     LibraryInAChild library;
     const LibraryRun r = library.run(QStringLiteral(
-        "var V, R: Variant; I: Integer;\n"
+        "var V, R, C: Variant; I, J: Integer;\n"
         "begin\n"
         "  V := 0;\n"
         "  for I := 1 to 300000 do V := VarArrayOf([V, V]);\n"
+        "  try R := QoIfThenV(True, V, 0); Print('passed');\n"
+        "  except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n"
+        "  V := VarArrayCreate([0, 399], varVariant); C := 0;\n"
+        "  for J := 0 to 399 do begin for I := 1 to 900 do C := VarArrayOf([C, I]); V[J] := C; end;\n"
         "  try R := QoIfThenV(True, V, 0); Print('passed');\n"
         "  except on E: Exception do Print(E.ClassName + ': ' + E.Message); end;\n"
         "  V := 0;\n"
@@ -1211,8 +1231,8 @@ QO_TEST_CHILD(handDeepVariantsToTheLibrary)
 
 // QoIfThenV takes and gives a Variant: an array 300,000 levels deep, each level holding the one below twice,
 // raises EVariantError that the script catches (the way to the host stops at 1000 levels, not at the end of the
-// stack), and one of 40 levels (2^40 paths) crosses once per level and comes back whole. A crash ends the
-// child only.
+// stack), so does an array of 400 chains of 900 levels, each ending in the one before; one of 40 levels (2^40
+// paths) crosses once per level and comes back whole. A crash ends the child only.
 TEST(ScriptFunctionsDeepVariants, QoIfThenVTakesAVariantArrayOrRefusesOneTooDeep)
 {
     QProcess child;
@@ -1227,6 +1247,7 @@ TEST(ScriptFunctionsDeepVariants, QoIfThenVTakesAVariantArrayOrRefusesOneTooDeep
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               QStringList({QStringLiteral("EVariantError: Variant array nested too deeply: at most 1000 levels"),
+                           QStringLiteral("EVariantError: Variant array nested too deeply: at most 1000 levels"),
                            QStringLiteral("0 no"), QStringLiteral("ran: ")}));
 }
 

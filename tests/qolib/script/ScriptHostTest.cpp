@@ -524,6 +524,34 @@ TEST_F(ScriptHost, ExecEventCallsProceduresFunctionsAndUnwrapsCarriers)
     EXPECT_EQ(hostGlobal(*host, "Calls").toString(), QStringLiteral("TButton %1 ").arg(number));
 }
 
+// A script sorts the host's list by swapping two items of its Variant array through var parameters: both writes
+// of every swap land, and the copy the script kept of the list keeps the host's order.
+TEST_F(ScriptHost, AScriptSortsAVariantArrayBySwappingItsItems)
+{
+    auto host = makeHost();
+    const TCompileResult r = host->Compile(QStringLiteral("var Kept: Variant;\n"
+                                                          "procedure Swap(var X, Y: Variant);\n"
+                                                          "var T: Variant;\n"
+                                                          "begin\n"
+                                                          "  T := X; X := Y; Y := T;\n"
+                                                          "end;\n"
+                                                          "function SortNames(Names: Variant): Variant;\n"
+                                                          "var I, J: Integer;\n"
+                                                          "begin\n"
+                                                          "  Kept := Names;\n"
+                                                          "  for I := VarArrayHighBound(Names, 1) - 1 downto 0 do\n"
+                                                          "    for J := 0 to I do\n"
+                                                          "      if Names[J] > Names[J + 1] then Swap(Names[J], Names[J + 1]);\n"
+                                                          "  Result := Names;\n"
+                                                          "end;\n"));
+    ASSERT_TRUE(r.Compile) << r.HataMsg.toStdString();
+    const QVariantList names{QStringLiteral("Zeynep"), QStringLiteral("Ali"), QStringLiteral("Mert"), QStringLiteral("Ayşe")};
+    const QVariant sorted = host->ExecEvent(nullptr, QStringLiteral("SortNames"), {QVariant(names)});
+    EXPECT_EQ(sorted.typeId(), QMetaType::QVariantList);
+    EXPECT_EQ(sorted.toStringList(), QStringList({QStringLiteral("Ali"), QStringLiteral("Ayşe"), QStringLiteral("Mert"), QStringLiteral("Zeynep")}));
+    EXPECT_EQ(hostGlobal(*host, "Kept").toStringList(), QVariant(names).toStringList());
+}
+
 TEST_F(ScriptHost, TimersRunTheirProcedureOnceFromTheMessageLoop)
 {
     auto host = makeHost();

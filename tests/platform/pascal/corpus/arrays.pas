@@ -55,6 +55,15 @@ begin
   Values[0] := 0;
 end;
 
+function Doubled(const Values: TInts): TInts;
+var
+  I: Integer;
+begin
+  Result := Copy(Values);
+  for I := 0 to High(Result) do
+    Result[I] := Result[I] * 2;
+end;
+
 function Squares(N: Integer): TInts;
 var
   K: Integer;
@@ -87,6 +96,11 @@ begin
   // a start before the first item counts from there; a count past the last item stops at it
   Print(IntToStr(Length(Copy(Dyn, -1, 3))) + ' ' + IntToStr(Copy(Dyn, -1, 3)[0]) + ' ' + IntToStr(Length(Copy(Dyn, -5, 3))) +
     ' ' + IntToStr(Length(Copy(Dyn, 2, 100))) + ' ' + IntToStr(Length(Copy(Dyn, 1, -1))));
+  // the array alone: all of it, an array of its own
+  Other := Copy(Dyn);
+  Other[0] := 5;
+  Print(IntToStr(Length(Other)) + ' ' + IntToStr(Dyn[0]) + ' ' + IntToStr(Sum(Other)) + ' ' + IntToStr(Sum(Doubled(Dyn))) +
+    ' ' + IntToStr(Length(Doubled(nil))));
 
   Print(IntToStr(Sum([1, 2, 3, 4])) + ' ' + IntToStr(Sum([])) + ' ' + IntToStr(Sum(Squares(5))));
   Print(Describe([1, 'two', 3.0, True, nil]));

@@ -1,7 +1,7 @@
 { Val and Str: Val reads a whole number within the variable's own range (ERangeError beyond it, never a wrapped
   value), takes "$", "x", "0x", "%" and "&" numbers, names in Code the first character that is no part of the
   number (the length plus one when the text ends too soon) and refuses blanks after it; an unsigned variable
-  takes no minus. A float's text has one decimal point and an optional exponent. Str writes what Val reads. }
+  takes no minus (Code names its first digit); an integer's text ends at a #0. A float's text has one decimal point and an optional exponent. Str writes what Val reads. }
 
 type
   TSmall = 1..10;
@@ -13,6 +13,7 @@ var
   W: Word;
   L: Cardinal;
   SI: ShortInt;
+  SM: SmallInt;
   R: TSmall;
   E: Extended;
   D: Double;
@@ -31,6 +32,7 @@ begin
     else if Kind = 'word' then begin W := 7; Val(Text, W, Code); Value := IntToStr(W); end
     else if Kind = 'cardinal' then begin L := 7; Val(Text, L, Code); Value := IntToStr(L); end
     else if Kind = 'shortint' then begin SI := 7; Val(Text, SI, Code); Value := IntToStr(SI); end
+    else if Kind = 'smallint' then begin SM := 7; Val(Text, SM, Code); Value := IntToStr(SM); end
     else if Kind = 'small' then begin R := 7; Val(Text, R, Code); Value := IntToStr(R); end
     else if Kind = 'extended' then begin E := -1; Val(Text, E, Code); Value := FloatToStr(E); end
     else begin D := -1; Val(Text, D, Code); Value := FloatToStr(D); end;
@@ -103,6 +105,34 @@ begin
   ReadNumber('shortint', '-129');
   ReadNumber('shortint', '$FF');
   ReadNumber('shortint', '$80');
+  ReadNumber('shortint', '-$80');
+  ReadNumber('shortint', '-$81');
+  ReadNumber('shortint', '-$7F');
+  ReadNumber('shortint', '-$FF');
+  ReadNumber('shortint', '-%10000000');
+  ReadNumber('shortint', '-%11111111');
+  ReadNumber('shortint', '-&200');
+  ReadNumber('shortint', '-&201');
+  ReadNumber('shortint', '-0x80');
+  ReadNumber('shortint', '-$100');
+  ReadNumber('smallint', '-$8000');
+  ReadNumber('smallint', '-$8001');
+  ReadNumber('smallint', '-$FFFF');
+  ReadNumber('smallint', '$FFFF');
+  ReadNumber('integer', '-$80000000');
+  ReadNumber('integer', '-$80000001');
+  ReadNumber('integer', '-$FFFFFFFF');
+  ReadNumber('integer', '-$7FFFFFFF');
+  ReadNumber('int64', '-$7FFFFFFFFFFFFFFF');
+  ReadNumber('byte', '-$1');
+  ReadNumber('byte', '-0x1');
+  ReadNumber('byte', '-%1');
+  ReadNumber('byte', '-$');
+  ReadNumber('byte', '-00');
+  ReadNumber('byte', '-001');
+  ReadNumber('cardinal', '-$1');
+  ReadNumber('cardinal', '-&0');
+  ReadNumber('word', '- 1');
   ReadNumber('small', '5');
   ReadNumber('small', '11');
   ReadNumber('small', '0');
@@ -131,6 +161,22 @@ begin
   ReadNumber('double', '1.5');
   ReadNumber('double', '1e308');
   ReadNumber('double', '1e400');
+
+  { the number ends at a #0 }
+  Val('12'#0, I, Code);
+  Print('#0: ' + IntToStr(I) + ' ' + IntToStr(Code));
+  Val('-34'#0'5', K, Code);
+  Print('#0: ' + IntToStr(K) + ' ' + IntToStr(Code));
+  Val('0'#0, B, Code);
+  Print('#0: ' + IntToStr(B) + ' ' + IntToStr(Code));
+  Val('$'#0, I, Code);
+  Print('#0: ' + IntToStr(Code));
+  Val(#0'1', I, Code);
+  Print('#0: ' + IntToStr(Code));
+  Val('-0'#0, B, Code);
+  Print('#0: ' + IntToStr(Code));
+  Val('1.5'#0, D, Code);
+  Print('#0: ' + IntToStr(Code));
 
   Str(-12, S);
   Val(S, I, Code);
