@@ -269,6 +269,85 @@ TEST(ProgramStart, AStartOnAnotherUsersFoldersEndsWithTheReasonInsteadOfAnAbort)
     }
 }
 
+// The lock folder the engine keeps its locks in is checked however it is named: by FIREBIRD_LOCK (which scripts/run
+// no longer sets), or as the program's own choice in /tmp when the session has no runtime folder of its own (su,
+// ssh without a login manager). Another account's folder, one anyone may write into and a link are refused, and
+// left as they were.
+TEST(ProgramStart, ALockFolderOfAnotherAccountIsRefusedHoweverItIsNamed)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the folders are given to another account";
+    const struct {
+        const char* what;
+        const char* lock;    // below the work folder; nothing: the program's own choice
+        const char* prepare; // shell commands in the program's private /tmp
+        QStringList texts;
+    } cases[] = {
+        {"named by FIREBIRD_LOCK, another account's that anyone may write into", "ortak/kilit", nullptr,
+         {QStringLiteral("nobody kullanıcısının")}},
+        {"named by FIREBIRD_LOCK, the user's that anyone may write into", "ortak/acik-kilit", nullptr,
+         {QStringLiteral("başka kullanıcıların da yazabildiği")}},
+        {"named by FIREBIRD_LOCK, a link to a private folder of the user's", "ortak/bag", nullptr,
+         {QStringLiteral("sembolik bir bağlantı")}},
+        {"the program's own choice without a runtime folder, made first by another account", nullptr,
+         "mkdir -m 0777 /tmp/firebird-0 && chown nobody /tmp/firebird-0",
+         {QStringLiteral("/tmp/firebird-0"), QStringLiteral("nobody kullanıcısının")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        QProcessEnvironment environment;
+        // The named folders lie in a folder that anyone may write into, as /tmp.
+        const QString work = folder.workFolder();
+        const QString shared = work + QStringLiteral("/ortak");
+        for (const char* name : {"kilit", "acik-kilit", "gercek"})
+            ASSERT_TRUE(QDir().mkpath(shared + u'/' + QString::fromLatin1(name)));
+        giveTo(shared, "root", 01777);
+        giveTo(shared + QStringLiteral("/kilit"), "nobody", 0777);
+        giveTo(shared + QStringLiteral("/acik-kilit"), "root", 0777);
+        giveTo(shared + QStringLiteral("/gercek"), "root", 0700);
+        ASSERT_TRUE(QFile::link(shared + QStringLiteral("/gercek"), shared + QStringLiteral("/bag")));
+        if (c.lock)
+            environment.insert(QStringLiteral("FIREBIRD_LOCK"), work + u'/' + QString::fromLatin1(c.lock));
+        else
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+        const QString lock = c.lock ? work + u'/' + QString::fromLatin1(c.lock) : QString();
+        struct stat before {};
+        if (c.lock)
+            before = statOf(lock);
+        ProgramRun run(folder, {QStringLiteral("-startup")}, environment,
+                       appbin_tests::privateTmpLauncher(work, QString::fromLatin1(c.prepare ? c.prepare : "")));
+        expectStartRefused(run, c.lock ? c.texts + QStringList{lock} : c.texts);
+        if (c.lock) {
+            const struct stat after = statOf(lock);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+    }
+}
+
+// Root whose runtime folder is a shared one (XDG_RUNTIME_DIR=/tmp, a common work-around) finds the engine's own
+// common folder "firebird" there, its account's: it neither takes nor uses it, but keeps its locks in a folder of
+// its own, and runs.
+TEST(ProgramStart, RootLeavesTheEnginesFolderInASharedRuntimeFolderAlone)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the folder is given to the engine's account";
+    ProgramFolder folder;
+    const QString shared = folder.workFolder() + QStringLiteral("/ortak");
+    const QString engines = shared + QStringLiteral("/firebird");
+    ASSERT_TRUE(QDir().mkpath(engines));
+    giveTo(shared, "root", 01777);
+    giveTo(engines, "firebird", 0770);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), shared);
+    ProgramRun run(folder, {QStringLiteral("-startup")}, environment,
+                   appbin_tests::privateTmpLauncher(folder.workFolder()));
+    ASSERT_TRUE(run.waitUntilIdle(folder.database())) << qPrintable(run.standardError());
+    const struct stat after = statOf(engines);
+    EXPECT_EQ(after.st_uid, accountId("firebird"));
+    EXPECT_EQ(after.st_mode & 07777, 0770u);
+    terminateInOrder(run);
+}
+
 TEST(ProgramStart, TheStartRemovesWhatAKilledRestoreLeftBesideItsTargetAndNothingElse)
 {
     ProgramFolder folder;
