@@ -214,7 +214,7 @@ const std::vector<Road>& roads()
     return all;
 }
 
-// A child process that meets one warning and ends as if nothing happened.
+// Meets one warning and goes on as if nothing happened (in a child process: ends with 0).
 int warnInAChild()
 {
     QObject parent;
@@ -237,12 +237,15 @@ QO_TEST_CHILD_BEFORE_APPLICATION(ThreadWarningBeforeTheApplication)
     return warnInAChild();
 }
 
-// Provokes every road when QO_THREAD_WARNING_PROBE is "roads", starts the two children above when it is "children";
-// does nothing otherwise (a plain run passes).
+// Provokes every road when QO_THREAD_WARNING_PROBE is "roads", starts the two children above when it is "children",
+// and meets a warning as the application ends, after the tests, when it is "after"; does nothing otherwise (a
+// plain run passes).
 TEST(ThreadWarningProbe, MeetsTheWarningsAskedFor)
 {
     const QByteArray probe = qgetenv(kProbeVariable);
-    if (probe == "roads") {
+    if (probe == "after") {
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { warnInAChild(); });
+    } else if (probe == "roads") {
         for (const Road& road : roads())
             road.provoke();
     } else if (probe == "children") {
@@ -276,6 +279,7 @@ TEST(ThreadWarningPolicy, EachThreadWarningOfQtFailsTheTestThatMeetsItAlsoInAChi
         EXPECT_TRUE(roadsOutput.contains(QStringLiteral("Qt warned: ") + QString::fromUtf8(road.text)))
             << qPrintable(roadsOutput);
     }
+    EXPECT_TRUE(run("after").contains(QStringLiteral("Qt warned of an object used across threads after the tests")));
     const QString childrenOutput = run("children");
     EXPECT_EQ(childrenOutput.count(
                   QStringLiteral("Qt warned in a child process: QObject::setParent: Cannot set parent, new parent is in a "
