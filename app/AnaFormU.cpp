@@ -14,6 +14,7 @@
 #include "ImageList.h"
 #include "JvMultiStringHolder.h"
 #include "K_AdminPassU.h"
+#include "MessageBox.h"
 #include "Panel.h"
 #include "ProgramIdentity.h"
 #include "ProgramMain.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -349,13 +351,22 @@ void TAnaF::WmStartup(TMessage& Message)
     QoGenel->ApplicationTerminate(1);
 }
 
-QString TAnaF::ConnectErrorMessage(const QString& M)
+QString TAnaF::ConnectErrorMessage(const QString& M, const QString& FileName)
 {
     if (M.contains(QLatin1String("Your user name and password")))
         return QStringLiteral("Kullanıcı adı veya şifreniz yanlış");
-    // Firebird 3 words a missing file 'I/O error during "open" operation for file "…"'.
-    if (M.contains(QLatin1String("I/O error for file")) || M.contains(QLatin1String("I/O error during \"open\" operation for file")))
-        return QStringLiteral("Veritabanı dosyası açılamadı.");
+    // Firebird 3 words a missing file 'I/O error during "open" operation for file "…"'; the system's reason
+    // ("Permission denied", "No such file or directory") is the message's last line.
+    if (M.contains(QLatin1String("I/O error for file")) || M.contains(QLatin1String("I/O error during \"open\" operation for file"))) {
+        QString text = QStringLiteral("Veritabanı dosyası açılamadı.");
+        const QStringList lines = M.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+        const QString reason = lines.size() > 1 ? lines.last().trimmed() : QString();
+        if (!FileName.isEmpty())
+            text += QStringLiteral("\r\n") + FileName + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+        else if (!reason.isEmpty())
+            text += QStringLiteral("\r\n") + reason;
+        return text;
+    }
     return QStringLiteral("Veritabanı bağlantısı kurulamadı.\r\nHata Mesajı : ") + M;
 }
 
@@ -364,6 +375,11 @@ void TAnaF::endWithMessage(const QString& Text, int ExitCode)
     // Once a signal asked for the end, a failure of the connection it interrupted is no news to anyone.
     if (app::EndRequestedBySignal())
         return;
+    app::WriteStartUpFailure(Text);
+    if (!qo::DialogsCanBeAnswered()) {
+        app::EndProgram(ExitCode);
+        return;
+    }
     QoGenel->MesajBilgi(Text, 1);
     if (app::EndRequestedBySignal())
         return;
@@ -398,7 +414,7 @@ void TAnaF::WmConnectDB(TMessage& Message)
             PostMessage(Handle(), WM_CONNECTDB);
             return;
         }
-        endWithMessage(ConnectErrorMessage(m), 1);
+        endWithMessage(ConnectErrorMessage(m, name), 1);
         return;
     }
     if (!D_Genel->Yedek_DB->Connected()) {

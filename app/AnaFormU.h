@@ -123,8 +123,9 @@ public:
     // The application-wide exception handler.
     void ApplicationException(QObject* Sender, const std::exception& E);
 
-    // The message the connection step shows for a connection error M.
-    static QString ConnectErrorMessage(const QString& M);
+    // The message the connection step shows for a connection error M while opening the database FileName. A file
+    // that cannot be opened is named, with the system's reason from M's last line when M has one.
+    static QString ConnectErrorMessage(const QString& M, const QString& FileName = QString());
     // The message the exception handler shows for M; CloseMainForm tells whether the main form closes.
     static QString ExceptionMessageOf(const QString& M, bool& CloseMainForm);
 
@@ -278,6 +279,8 @@ protected:
 
 private:
     void postStartupOnce();
+    // Shows Text and ends the program with ExitCode; where nobody could answer a box (no display), Text goes to
+    // standard error only and the program ends at once.
     void endWithMessage(const QString& Text, int ExitCode);
 
     engine::ProgressFields FProgress;

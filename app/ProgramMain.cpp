@@ -19,7 +19,6 @@
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -177,19 +176,34 @@ void FinishProgram()
     QoGenel = nullptr;
 }
 
-namespace {
-
-// Tells the user why the program cannot start: on standard error always, and in a message box where a display
-// shows one.
-void ReportStartUpFailure(const QString& Detail)
+void WriteStartUpFailure(const QString& Detail)
 {
-    const QString text = QStringLiteral("ZEPRALON Yedekleme başlatılamadı:\n") + Detail;
+    QString text = QStringLiteral("ZEPRALON Yedekleme başlatılamadı:\n") + Detail;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     std::fflush(stderr);
-    // Nobody could answer a box without a display.
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-        qo::messageBox(text, ApplicationTitle(), qo::MB_OK | qo::MB_ICONHAND);
+}
+
+namespace {
+
+// Tells the user why the program cannot start: on standard error always, and in a message box where someone can
+// answer one.
+void ReportStartUpFailure(const QString& Detail)
+{
+    WriteStartUpFailure(Detail);
+    if (qo::DialogsCanBeAnswered())
+        qo::messageBox(QStringLiteral("ZEPRALON Yedekleme başlatılamadı:\n") + Detail, ApplicationTitle(),
+                       qo::MB_OK | qo::MB_ICONHAND);
+}
+
+// Ends a start that cannot go on before the program's application exists: one is made to tell why, and 1 is the
+// exit code.
+int EndBeforeTheStart(int argc, char** argv, const QString& Detail)
+{
+    TApplication application(argc, argv);
+    QCoreApplication::setApplicationName(ApplicationTitle());
+    ReportStartUpFailure(Detail);
+    return 1;
 }
 
 } // namespace
@@ -204,17 +218,16 @@ int RunProgram(int argc, char** argv)
     } catch (const std::exception& e) {
         preparationError = ExceptionMessage(e);
     }
-    if (!preparationError.isEmpty()) {
-        TApplication application(argc, argv);
-        QCoreApplication::setApplicationName(ApplicationTitle());
-        ReportStartUpFailure(preparationError);
-        return 1;
-    }
+    if (!preparationError.isEmpty())
+        return EndBeforeTheStart(argc, argv, preparationError);
     db::setFirebirdTerminationHandler([] { RequestEndBySignal(); });
 
     os::SingleInstanceLock lock(QStringLiteral("QOKORVNS5"));
-    if (!os::acquireSingleInstance(lock))
+    if (!os::acquireSingleInstance(lock)) {
+        if (!lock.errorText().isEmpty())
+            return EndBeforeTheStart(argc, argv, lock.errorText());
         return 0; // another instance runs: end at once, without a word
+    }
 
     int exitCode = 0;
     {

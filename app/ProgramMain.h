@@ -10,9 +10,13 @@ namespace app {
 
 // The main block: prepares the Firebird client (a private lock folder, the program's own SIGTERM/SIGINT
 // handling), takes the single-instance lock "QOKORVNS5" (a second instance returns 0 at once, having made no
-// window), creates the application, starts the program (StartProgram), runs the event loop and ends in order
+// window; a lock file that cannot be opened ends the start with 1 and the reason), creates the application, starts the program (StartProgram), runs the event loop and ends in order
 // (FinishProgram, then the Firebird client's shutdown). Returns the process's exit code.
 int RunProgram(int argc, char** argv);
+
+// Writes why the program cannot start, or cannot go on with its start, on standard error (the log of a start in
+// the background), under "ZEPRALON Yedekleme başlatılamadı:". Any thread.
+void WriteStartUpFailure(const QString& Detail);
 
 // What the program registers before anything else at its start (StartProgram does it first): the e-document
 // service units' ports and types, with the SOAP layer. Once per process: later calls do nothing. User-interface

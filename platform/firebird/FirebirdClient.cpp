@@ -2,9 +2,9 @@
 
 #include "FbApi.h"
 #include "IBError.h"
+#include "PrivateFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QMetaObject>
 #include <QMutex>
@@ -19,7 +19,6 @@
 #include <optional>
 #include <pthread.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -150,51 +149,33 @@ std::optional<uid_t> engineAccount()
     return std::nullopt;
 }
 
-// A private folder for the engine's lock files: created 0700, or checked to be ours when it exists. The engine,
-// run as root, makes a folder that does not exist yet its own account's (0770); such a folder is taken back, so
-// that the folder is the program's whoever made it first. A folder of any other user is refused: someone else
-// could read or replace the locks.
-QString ensurePrivateFolder(const QString& path)
+// The engine's lock folder: the one FIREBIRD_LOCK names, else the program's own choice, a folder in the user's own
+// runtime folder (never a shared one such as /tmp, where "firebird" is the engine's common folder), else a per-user
+// folder in /tmp. Either is made private, or checked to be the user's alone (someone else could read or replace
+// the locks). The engine, run as root, makes a missing folder its own account's (0770); root takes such a folder
+// back where no other account could have made it. Raises EInOutError with the reason.
+QString prepareLockFolder()
 {
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throw EIBClientError(QStringLiteral("Cannot create the Firebird lock folder %1: %2")
-                                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw EIBClientError(QStringLiteral("The Firebird lock folder %1 is not a folder").arg(path));
-    if (st.st_uid != ::geteuid()) {
-        const bool engineMadeIt = ::geteuid() == 0 && engineAccount() == st.st_uid;
-        if (!engineMadeIt || ::chown(native.constData(), ::geteuid(), ::getegid()) != 0) {
-            const passwd* owner = ::getpwuid(st.st_uid);
-            throw EIBClientError(
-                QStringLiteral("The Firebird lock folder %1 belongs to the user %2, not to the user who runs the "
-                               "program; remove it, or start the program as %2")
-                    .arg(path, owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(st.st_uid)));
-        }
+    rtl::PrivateFolderRules rules;
+    rules.What = QStringLiteral("Firebird kilit klasörü");
+    rules.TakeBackFrom = engineAccount();
+    QString folder = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (folder.isEmpty()) {
+        rules.OwnName = true;
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && rtl::IsPrivateFolder(runtime))
+            folder = runtime + QStringLiteral("/firebird");
+        else
+            folder = QStringLiteral("/tmp/firebird-%1").arg(uint(::getuid()));
     }
-    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        throw EIBClientError(QStringLiteral("Cannot make the Firebird lock folder %1 private").arg(path));
-    return path;
+    rtl::EnsurePrivateFolder(folder, rules);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    return folder;
 }
 
 void prepareOnce()
 {
-    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        QString folder;
-        if (!runtime.isEmpty() && QDir(runtime).exists())
-            folder = runtime + QStringLiteral("/firebird");
-        else
-            folder = QStringLiteral("/tmp/firebird-%1").arg(uint(::getuid()));
-        ensurePrivateFolder(folder);
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
-    } else if (const QByteArray named = qgetenv("FIREBIRD_LOCK"); !named.isEmpty()) {
-        // A folder named by the caller is used as it is; one that does not exist yet is made ours here, before
-        // the engine, run as root, would make it its own account's.
-        ::mkdir(named.constData(), 0700);
-    }
-    lockFolder = qEnvironmentVariable("FIREBIRD_LOCK");
+    lockFolder = prepareLockFolder();
 
     // Both signals wait on this thread while the client library comes up (threads it starts meanwhile
     // inherit that); one that arrives now is taken by the program's own handler once they are let through.

@@ -23,12 +23,13 @@
 namespace db {
 
 // Runs once per process (later calls return at once); safe from any thread.
-//  - FIREBIRD_LOCK: when the variable is not set, points it at a private per-user folder
-//    ($XDG_RUNTIME_DIR/firebird, else /tmp/firebird-<uid>), created with mode 0700. Once root has used the
-//    engine, its default lock folder /tmp/firebird refuses every other user. A folder that the engine, run as
-//    root, made its own account's is taken back by root. Raises EIBClientError, naming the folder and its
-//    owner, when that folder exists but is not a real folder owned by this user (someone else could read the
-//    locks). A folder that FIREBIRD_LOCK names and that does not exist yet is created with mode 0700.
+//  - FIREBIRD_LOCK: when the variable is not set (or empty), points it at a private per-user folder
+//    ($XDG_RUNTIME_DIR/firebird when that runtime folder is the user's own and private, else /tmp/firebird-<uid>),
+//    created with mode 0700. Once root has used the engine, its default lock folder /tmp/firebird refuses every
+//    other user. A folder FIREBIRD_LOCK names is made (0700) when missing and checked as the program's own choice
+//    is, whoever set the variable (rtl::EnsurePrivateFolder): a real folder, not a link, of this user's that no
+//    other account may write into. Root takes back a folder the engine, run as root, made its own account's, when
+//    it lies in a private folder of root's. Raises EInOutError, naming the folder (and its owner), otherwise.
 //  - Brings the client library up (an attach that cannot succeed, which installs its signal handlers)
 //    with SIGTERM and SIGINT held back on the calling thread, then installs the program's handling of
 //    both (see takeOverTerminationSignals); a signal that arrived meanwhile is handled right after.

@@ -1,12 +1,17 @@
 #include "SingleInstance.h"
 
+#include "Exceptions.h"
+#include "PrivateFolder.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -32,10 +37,8 @@ QString safeName(const QString& name)
 QString lockFolder()
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists()) {
+    if (folder.isEmpty() || !rtl::IsPrivateFolder(folder))
         folder = QDir::tempPath() + QStringLiteral("/qo-") + QString::number(uint(::getuid()));
-        ::mkdir(QFile::encodeName(folder).constData(), 0700);
-    }
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
@@ -51,11 +54,28 @@ SingleInstanceLock::~SingleInstanceLock()
 
 bool SingleInstanceLock::attempt(bool wait)
 {
+    FErrorText.clear();
     if (FFd >= 0)
         return true;
+    const QString folder = QFileInfo(FFileName).path();
+    if (!rtl::IsPrivateFolder(folder)) {
+        // A folder of the program's own naming in the temporary folder, which any account could have made first.
+        rtl::PrivateFolderRules rules;
+        rules.What = QStringLiteral("Program kilit klasörü");
+        rules.OwnName = true;
+        try {
+            rtl::EnsurePrivateFolder(folder, rules);
+        } catch (const Exception& e) {
+            FErrorText = e.Message();
+            return false;
+        }
+    }
     const int fd = ::open(QFile::encodeName(FFileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        FErrorText = QStringLiteral("Program kilit dosyası %1 açılamadı: %2")
+                         .arg(FFileName, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
+    }
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
@@ -80,7 +100,7 @@ bool SingleInstanceLock::lock(int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     while (!attempt(false)) {
-        if (clock.elapsed() >= timeoutMs)
+        if (!FErrorText.isEmpty() || clock.elapsed() >= timeoutMs)
             return false;
         QThread::msleep(25);
     }

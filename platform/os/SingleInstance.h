@@ -1,9 +1,9 @@
 #pragma once
 // One running instance per user, and the hand-over by which a program restarts itself.
 //
-// The lock: an advisory lock (flock) on the file "<name>.lock" in the user's runtime folder
-// ($XDG_RUNTIME_DIR; without it a private folder "qo-<uid>" in the temporary folder). The program uses
-// the name "QOKORVNS5". The lock belongs to the open file, which is never inherited by child processes,
+// The lock: an advisory lock (flock) on the file "<name>.lock" in the user's runtime folder ($XDG_RUNTIME_DIR when it
+// is the user's own; else a private folder "qo-<uid>" in the temporary folder). The program uses the name
+// "QOKORVNS5". The lock belongs to the open file, which is never inherited by child processes,
 // so it is released when the holder unlocks, is destroyed or ends in any way (a crash included).
 //
 // The restart hand-over (contract):
@@ -30,24 +30,31 @@ public:
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
     // Takes the lock without waiting. True when this object holds it (also when it already did); false when
-    // another holder has it or the lock file cannot be opened.
+    // another holder has it or the lock file cannot be opened (errorText() then says why).
     bool tryLock();
-    // Waits up to timeoutMs for the lock (a negative time waits without limit). True when this object holds it.
+    // Waits up to timeoutMs for the lock (a negative time waits without limit); gives up at once when the lock file
+    // cannot be opened (errorText()). True when this object holds it.
     bool lock(int timeoutMs);
     // Releases the lock; nothing when it is not held.
     void unlock();
     bool isLocked() const { return FFd >= 0; }
     // The lock file's full name.
     QString fileName() const { return FFileName; }
+    // Why the last attempt failed, in Turkish, naming the folder or the file: it could not be opened, or its folder
+    // is not the user's own. Empty after a success and when another holder has the lock.
+    QString errorText() const { return FErrorText; }
 
 private:
     bool attempt(bool wait);
 
     QString FFileName;
+    QString FErrorText;
     int FFd = -1;
 };
 
-// The folder that holds the lock files (created with mode 0700 when missing), ending with "/".
+// The folder that holds the lock files, ending with "/": the runtime folder ($XDG_RUNTIME_DIR) when it is the user's
+// own and private, else "qo-<uid>" in the temporary folder, which taking a lock makes (mode 0700) or checks to be
+// the user's own (rtl::EnsurePrivateFolder).
 QString lockFolder();
 
 // Starts program detached, without arguments, with the hand-over hint in its environment.

@@ -71,6 +71,14 @@ DialogSeam setDialogSeam(DialogSeam Seam)
     return std::exchange(seam(), std::move(Seam));
 }
 
+bool DialogsCanBeAnswered()
+{
+    if (seam())
+        return true;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 int execDialog(QDialog& Dialog, const DialogRequest& Request, const std::function<int(int ExecResult)>& ResultOf)
 {
     if (const DialogSeam current = seam()) {

@@ -43,6 +43,11 @@ using DialogSeam = std::function<std::optional<int>(const DialogRequest& Request
 // Installs Seam (an empty one removes it); returns the previous one.
 DialogSeam setDialogSeam(DialogSeam Seam);
 
+// True when a modal dialog shown now can be answered: a seam answers it (tests), or the platform shows windows to
+// someone (neither the offscreen nor the minimal platform, where a dialog would wait for ever). User-interface
+// thread.
+bool DialogsCanBeAnswered();
+
 // Offers Request to the seam; unless it answers, runs Dialog modally and returns ResultOf(exec's result).
 int execDialog(QDialog& Dialog, const DialogRequest& Request, const std::function<int(int ExecResult)>& ResultOf);
 

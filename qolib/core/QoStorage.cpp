@@ -165,7 +165,7 @@ void TQoStorage::OpenIniFile()
     // A folder this user may not read (another user's copy) would pass for one without the file, and the stored
     // values would be lost at the next save.
     if (::access(QFile::encodeName(dir).constData(), R_OK | X_OK) != 0)
-        throw EFOpenError(QStringLiteral("Cannot open folder \"%1\". %2")
+        throw EFOpenError(QStringLiteral("Ayar klasörü \"%1\" açılamadı. %2")
                               .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
     FIniFile = std::make_unique<TMemIniFile>(FFileName, TEncoding::UTF8);
 }

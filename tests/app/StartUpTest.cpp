@@ -30,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 
 #include <unistd.h>
@@ -40,6 +42,13 @@ using testing_support::ApplicationFixture;
 namespace {
 
 const QString kMissingFile = QStringLiteral("Veritabanı dosyası açılamadı.");
+
+// The message for a database file that is not there: the file named, with the system's reason.
+QString missingFileMessage(const ApplicationFixture& f)
+{
+    return kMissingFile + QStringLiteral("\r\n") + f.databaseFile() + QStringLiteral(": ")
+           + QString::fromLocal8Bit(std::strerror(ENOENT));
+}
 
 void startUpAddJob(const ApplicationFixture& f, qint64 Id, const QString& Name, const QVariantMap& Values = {})
 {
@@ -210,7 +219,7 @@ TEST(StartUp, AMissingDatabaseWithoutStartupEndsAfterOneAttempt)
         SCOPED_TRACE(args.join(' ').toStdString());
         ApplicationFixture f;
         ASSERT_TRUE(f.start(args));
-        EXPECT_EQ(f.dialogs.texts(), QStringList{kMissingFile});
+        EXPECT_EQ(f.dialogs.texts(), QStringList{missingFileMessage(f)});
         EXPECT_EQ(f.retryPauses, 0);
         EXPECT_EQ(f.exitCode(), 1);
         EXPECT_FALSE(f.jobListOpen());
@@ -227,7 +236,7 @@ TEST(StartUp, StartupRetriesFifteenTimesBeforeItGivesUp)
     ASSERT_TRUE(f.start({"-startup"}));
     EXPECT_EQ(pauses, QList<int>(15, 1000));
     EXPECT_EQ(AnaF->TryCnt, 15);
-    EXPECT_EQ(f.dialogs.texts(), QStringList{kMissingFile});
+    EXPECT_EQ(f.dialogs.texts(), QStringList{missingFileMessage(f)});
     EXPECT_EQ(f.exitCode(), 1);
 }
 
@@ -265,11 +274,13 @@ TEST(StartUp, TheConnectionMessageFollowsTheErrorText)
     struct Case {
         QString error, message;
     };
+    const QString file = QStringLiteral("/x/KORVANIS.FDB");
     const Case cases[] = {
         {"Your user name and password are not defined.", "Kullanıcı adı veya şifreniz yanlış"},
-        {"I/O error for file \"/x/KORVANIS.FDB\"", kMissingFile},
-        {"I/O error during \"open\" operation for file \"/x/KORVANIS.FDB\"\nError while trying to open file",
-         kMissingFile},
+        {"I/O error for file \"/x/KORVANIS.FDB\"", kMissingFile + "\r\n/x/KORVANIS.FDB"},
+        {"I/O error during \"open\" operation for file \"/x/KORVANIS.FDB\"\r\nError while trying to open file\r\n"
+         "İzin reddedildi",
+         kMissingFile + "\r\n/x/KORVANIS.FDB: İzin reddedildi"},
         {"I/O error during \"lock\" operation for file \"/x/KORVANIS.FDB\"\nDatabase already opened with engine "
          "instance, incompatible with current",
          "Veritabanı bağlantısı kurulamadı.\r\nHata Mesajı : I/O error during \"lock\" operation for file "
@@ -279,8 +290,11 @@ TEST(StartUp, TheConnectionMessageFollowsTheErrorText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error.toStdString());
-        EXPECT_EQ(TAnaF::ConnectErrorMessage(c.error), c.message);
+        EXPECT_EQ(TAnaF::ConnectErrorMessage(c.error, file), c.message);
     }
+    // Without the file's name, the reason alone follows.
+    EXPECT_EQ(TAnaF::ConnectErrorMessage("I/O error for file \"/x/KORVANIS.FDB\"\r\nNo such file or directory"),
+              kMissingFile + "\r\nNo such file or directory");
 }
 
 TEST(StartUp, TheExceptionMessageFollowsTheErrorText)

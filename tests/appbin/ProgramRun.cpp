@@ -189,6 +189,27 @@ bool ProgramRun::waitForError(const QString& text, int ms)
     return standardError().contains(text);
 }
 
+QStringList privateTmpLauncher(const QString& Keep, const QString& Prepare)
+{
+    // A folder below /tmp is bound into the new /tmp at the same place before the new one covers the old.
+    const QString script = QStringLiteral(
+        "set -e\n"
+        "keep=$1; shift\n"
+        "mount --make-rprivate /\n"
+        "case $keep in\n"
+        "/tmp/*)\n"
+        "  new=$(mktemp -d \"$keep/tmp-XXXXXX\")\n"
+        "  mount -t tmpfs -o mode=1777 none \"$new\"\n"
+        "  mkdir -p \"$new/${keep#/tmp/}\"\n"
+        "  mount --bind \"$keep\" \"$new/${keep#/tmp/}\"\n"
+        "  mount --move \"$new\" /tmp ;;\n"
+        "*) mount -t tmpfs -o mode=1777 none /tmp ;;\n"
+        "esac\n")
+                           + Prepare + QStringLiteral("\nexec \"$@\"\n");
+    return {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--"), QStringLiteral("/bin/sh"),
+            QStringLiteral("-c"), script, QStringLiteral("private-tmp"), QFileInfo(Keep).canonicalFilePath()};
+}
+
 QString showTable(const QString& database, const QString& table)
 {
     return testing_support::runIsql(database, QStringLiteral("SHOW TABLE %1;\n").arg(table));

@@ -26,6 +26,8 @@ public:
     QString program() const;
     QString database() const { return path() + QStringLiteral("/Settings/KORVANIS.FDB"); }
     QString runtimeFolder() const { return FDir.file(QStringLiteral("runtime")); }
+    // The test's own folder that holds the program folder and the runtime folder.
+    QString workFolder() const { return FDir.path(); }
     // Puts a copy of the delivered database (without forced writes) into place as a whole: written under
     // another name, then renamed.
     void provideDatabase() const;
@@ -70,6 +72,13 @@ private:
     qint64 FPid = 0;
     bool FStarted = false;
 };
+
+// A launcher for ProgramRun that gives the program a /tmp of its own: an empty tmpfs (mode 1777) in a mount namespace
+// of its own (root only), so that what the program makes there (its lock folders when it has no runtime folder of
+// its own) vanishes with it and the real /tmp is never touched. The test's folder Keep stays visible at its path.
+// Prepare, fixed shell commands of the test, runs in that /tmp before the program starts (e.g. to make a folder
+// there as another account).
+QStringList privateTmpLauncher(const QString& Keep, const QString& Prepare = QString());
 
 // The column lines of table as isql-fb's SHOW TABLE prints them.
 QString showTable(const QString& database, const QString& table);

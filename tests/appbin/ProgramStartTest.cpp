@@ -5,11 +5,16 @@
 #include "ProgramRun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -172,16 +177,13 @@ TEST(ProgramStart, RestartedInstanceWaitsForTheLockAndRunsOnceTheOtherEnded)
     terminateInOrder(restarted);
 }
 
-TEST(ProgramStart, MissingDatabaseShowsTheMessageAndWaitsUntilSigterm)
+TEST(ProgramStart, MissingDatabaseWithoutADisplayEndsWithTheFileAndTheReason)
 {
+    // Nobody could answer the message box: the text goes to standard error and the program ends with 1.
     ProgramFolder folder(false);
     ProgramRun run(folder);
-    ASSERT_TRUE(run.waitForError(kNoDatabaseFile)) << qPrintable(run.standardError());
-    // The message box waits for an answer: nothing else happens.
-    EXPECT_FALSE(run.waitForEnd(1000));
-    EXPECT_EQ(run.standardError().count(kNoDatabaseFile), 1) << qPrintable(run.standardError());
-    EXPECT_FALSE(QFile::exists(folder.database()));
-    terminateInOrder(run);
+    expectStartRefused(run, {kNoDatabaseFile + QStringLiteral("\n") + folder.database() + QStringLiteral(": ")
+                             + QString::fromLocal8Bit(std::strerror(ENOENT))});
     EXPECT_FALSE(QFile::exists(folder.database()));
 }
 
@@ -266,6 +268,218 @@ TEST(ProgramStart, AStartOnAnotherUsersFoldersEndsWithTheReasonInsteadOfAnAbort)
         giveTo(ini, "nobody", c.folderMode);
         ProgramRun run(folder, {QStringLiteral("-startup")}, QProcessEnvironment(), withoutOverride);
         expectStartRefused(run, {folder.path() + QString::fromUtf8(c.named)});
+    }
+}
+
+// The lock folder the engine keeps its locks in is checked however it is named: by FIREBIRD_LOCK (which scripts/run
+// no longer sets), or as the program's own choice in /tmp when the session has no runtime folder of its own (su,
+// ssh without a login manager). Another account's folder, one anyone may write into and a link are refused, and
+// left as they were.
+TEST(ProgramStart, ALockFolderOfAnotherAccountIsRefusedHoweverItIsNamed)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the folders are given to another account";
+    const struct {
+        const char* what;
+        const char* lock;    // below the work folder; nothing: the program's own choice
+        const char* prepare; // shell commands in the program's private /tmp
+        QStringList texts;
+    } cases[] = {
+        {"named by FIREBIRD_LOCK, another account's that anyone may write into", "ortak/kilit", nullptr,
+         {QStringLiteral("nobody kullanıcısının")}},
+        {"named by FIREBIRD_LOCK, the user's that anyone may write into", "ortak/acik-kilit", nullptr,
+         {QStringLiteral("başka kullanıcıların da yazabildiği")}},
+        {"named by FIREBIRD_LOCK, a link to a private folder of the user's", "ortak/bag", nullptr,
+         {QStringLiteral("sembolik bir bağlantı")}},
+        {"the program's own choice without a runtime folder, made first by another account", nullptr,
+         "mkdir -m 0777 /tmp/firebird-0 && chown nobody /tmp/firebird-0",
+         {QStringLiteral("/tmp/firebird-0"), QStringLiteral("nobody kullanıcısının")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        QProcessEnvironment environment;
+        // The named folders lie in a folder that anyone may write into, as /tmp.
+        const QString work = folder.workFolder();
+        const QString shared = work + QStringLiteral("/ortak");
+        for (const char* name : {"kilit", "acik-kilit", "gercek"})
+            ASSERT_TRUE(QDir().mkpath(shared + u'/' + QString::fromLatin1(name)));
+        giveTo(shared, "root", 01777);
+        giveTo(shared + QStringLiteral("/kilit"), "nobody", 0777);
+        giveTo(shared + QStringLiteral("/acik-kilit"), "root", 0777);
+        giveTo(shared + QStringLiteral("/gercek"), "root", 0700);
+        ASSERT_TRUE(QFile::link(shared + QStringLiteral("/gercek"), shared + QStringLiteral("/bag")));
+        if (c.lock)
+            environment.insert(QStringLiteral("FIREBIRD_LOCK"), work + u'/' + QString::fromLatin1(c.lock));
+        else
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+        const QString lock = c.lock ? work + u'/' + QString::fromLatin1(c.lock) : QString();
+        struct stat before {};
+        if (c.lock)
+            before = statOf(lock);
+        ProgramRun run(folder, {QStringLiteral("-startup")}, environment,
+                       appbin_tests::privateTmpLauncher(work, QString::fromLatin1(c.prepare ? c.prepare : "")));
+        expectStartRefused(run, c.lock ? c.texts + QStringList{lock} : c.texts);
+        if (c.lock) {
+            const struct stat after = statOf(lock);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+    }
+}
+
+// Root whose runtime folder is a shared one (XDG_RUNTIME_DIR=/tmp, a common work-around) finds the engine's own
+// common folder "firebird" there, its account's: it neither takes nor uses it, but keeps its locks in a folder of
+// its own, and runs.
+TEST(ProgramStart, RootLeavesTheEnginesFolderInASharedRuntimeFolderAlone)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the folder is given to the engine's account";
+    ProgramFolder folder;
+    const QString shared = folder.workFolder() + QStringLiteral("/ortak");
+    const QString engines = shared + QStringLiteral("/firebird");
+    ASSERT_TRUE(QDir().mkpath(engines));
+    giveTo(shared, "root", 01777);
+    giveTo(engines, "firebird", 0770);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), shared);
+    ProgramRun run(folder, {QStringLiteral("-startup")}, environment,
+                   appbin_tests::privateTmpLauncher(folder.workFolder()));
+    ASSERT_TRUE(run.waitUntilIdle(folder.database())) << qPrintable(run.standardError());
+    const struct stat after = statOf(engines);
+    EXPECT_EQ(after.st_uid, accountId("firebird"));
+    EXPECT_EQ(after.st_mode & 07777, 0770u);
+    terminateInOrder(run);
+}
+
+// Started in the background (the offscreen platform, where nobody can answer a message box), a start that cannot
+// open what it needs ends within seconds with 1, the file and the reason on standard error (the log of
+// scripts/run --background), instead of waiting on a box. Root without the right to override file modes stands
+// for a user who is not root.
+TEST(ProgramStart, ABackgroundStartThatCannotOpenWhatItNeedsEndsWithTheReason)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the files are given to another account";
+    const QStringList withoutOverride = {QStringLiteral("setpriv"),
+                                         QStringLiteral("--inh-caps=-dac_override,-dac_read_search"),
+                                         QStringLiteral("--bounding-set=-dac_override,-dac_read_search")};
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    enum Launch { Plain, NoOverride, FullDisk };
+    const struct Case {
+        const char* what;
+        QStringList arguments;
+        Launch launch;
+        // Prepares the program folder and returns the variables to add.
+        std::function<QProcessEnvironment(const ProgramFolder&)> prepare;
+        // The texts standard error holds, given the program folder.
+        std::function<QStringList(const ProgramFolder&)> texts;
+    } cases[] = {
+        {"a database another account restored (0660)", {}, NoOverride,
+         [](const ProgramFolder& f) {
+             giveTo(f.database(), "nobody", 0660);
+             return QProcessEnvironment();
+         },
+         [&](const ProgramFolder& f) {
+             return QStringList{kNoDatabaseFile + QStringLiteral("\n") + f.database() + QStringLiteral(": ") + denied};
+         }},
+        {"FIREBIRD_LOCK naming a file", {QStringLiteral("-startup")}, Plain,
+         [](const ProgramFolder& f) {
+             testing_support::writeBytes(f.workFolder() + QStringLiteral("/kilit"), "dosya");
+             QProcessEnvironment e;
+             e.insert(QStringLiteral("FIREBIRD_LOCK"), f.workFolder() + QStringLiteral("/kilit"));
+             return e;
+         },
+         [](const ProgramFolder& f) {
+             return QStringList{f.workFolder() + QStringLiteral("/kilit bir klasör değil")};
+         }},
+        {"FIREBIRD_LOCK naming another account's folder", {QStringLiteral("-startup")}, Plain,
+         [](const ProgramFolder& f) {
+             QDir().mkpath(f.workFolder() + QStringLiteral("/kilit"));
+             giveTo(f.workFolder() + QStringLiteral("/kilit"), "nobody", 0700);
+             QProcessEnvironment e;
+             e.insert(QStringLiteral("FIREBIRD_LOCK"), f.workFolder() + QStringLiteral("/kilit"));
+             return e;
+         },
+         [](const ProgramFolder& f) {
+             return QStringList{f.workFolder() + QStringLiteral("/kilit programı çalıştıran kullanıcının değil, nobody "
+                                                                "kullanıcısının")};
+         }},
+        {"FIREBIRD_LOCK below a missing folder", {QStringLiteral("-startup")}, Plain,
+         [](const ProgramFolder& f) {
+             QProcessEnvironment e;
+             e.insert(QStringLiteral("FIREBIRD_LOCK"), f.workFolder() + QStringLiteral("/yok/kilit"));
+             return e;
+         },
+         [](const ProgramFolder& f) {
+             return QStringList{f.workFolder() + QStringLiteral("/yok/kilit oluşturulamadı: ") + f.workFolder()
+                                + QStringLiteral("/yok: ") + QString::fromLocal8Bit(std::strerror(ENOENT))};
+         }},
+        {"FIREBIRD_LOCK below a folder the user may not write into", {QStringLiteral("-startup")}, NoOverride,
+         [](const ProgramFolder& f) {
+             QDir().mkpath(f.workFolder() + QStringLiteral("/salt-okunur"));
+             giveTo(f.workFolder() + QStringLiteral("/salt-okunur"), "nobody", 0755);
+             QProcessEnvironment e;
+             e.insert(QStringLiteral("FIREBIRD_LOCK"), f.workFolder() + QStringLiteral("/salt-okunur/kilit"));
+             return e;
+         },
+         [&](const ProgramFolder& f) {
+             return QStringList{f.workFolder() + QStringLiteral("/salt-okunur/kilit oluşturulamadı: ") + denied};
+         }},
+        {"FIREBIRD_LOCK on a full disk", {QStringLiteral("-startup")}, FullDisk,
+         [](const ProgramFolder& f) {
+             QDir().mkpath(f.workFolder() + QStringLiteral("/dolu"));
+             QProcessEnvironment e;
+             e.insert(QStringLiteral("FIREBIRD_LOCK"), f.workFolder() + QStringLiteral("/dolu/kilit"));
+             return e;
+         },
+         [](const ProgramFolder& f) {
+             return QStringList{f.workFolder() + QStringLiteral("/dolu/kilit oluşturulamadı: ")
+                                + QString::fromLocal8Bit(std::strerror(ENOSPC))};
+         }},
+        {"the single-instance lock folder made first by another account", {QStringLiteral("-startup")}, Plain,
+         [](const ProgramFolder& f) {
+             // No runtime folder of the user's own: the lock goes to "qo-<uid>" in the temporary folder.
+             const QString temporary = f.workFolder() + QStringLiteral("/gecici");
+             QDir().mkpath(temporary + QStringLiteral("/qo-0"));
+             giveTo(temporary, "root", 01777);
+             giveTo(temporary + QStringLiteral("/qo-0"), "nobody", 0777);
+             QProcessEnvironment e;
+             e.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+             e.insert(QStringLiteral("TMPDIR"), temporary);
+             e.insert(QStringLiteral("FIREBIRD_LOCK"), f.runtimeFolder() + QStringLiteral("/firebird"));
+             return e;
+         },
+         [](const ProgramFolder& f) {
+             return QStringList{f.workFolder() + QStringLiteral("/gecici/qo-0 programı çalıştıran kullanıcının değil, "
+                                                                "nobody kullanıcısının")};
+         }},
+        {"a single-instance lock file the user may not open", {QStringLiteral("-startup")}, NoOverride,
+         [](const ProgramFolder& f) {
+             testing_support::writeBytes(f.runtimeFolder() + QStringLiteral("/QOKORVNS5.lock"), "");
+             giveTo(f.runtimeFolder() + QStringLiteral("/QOKORVNS5.lock"), "nobody", 0600);
+             return QProcessEnvironment();
+         },
+         [&](const ProgramFolder& f) {
+             return QStringList{QStringLiteral("Program kilit dosyası ") + f.runtimeFolder()
+                                + QStringLiteral("/QOKORVNS5.lock açılamadı: ") + denied};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        const QProcessEnvironment environment = c.prepare(folder);
+        QStringList launcher;
+        if (c.launch == NoOverride)
+            launcher = withoutOverride;
+        else if (c.launch == FullDisk)
+            // A tmpfs of one inode, its root's: no folder can be made in it.
+            launcher = {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--"),
+                        QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                        QStringLiteral("set -e; mount --make-rprivate /; mount -t tmpfs -o nr_inodes=1 none \"$1\"; "
+                                       "shift; exec \"$@\""),
+                        QStringLiteral("full-disk"), folder.workFolder() + QStringLiteral("/dolu")};
+        QElapsedTimer clock;
+        clock.start();
+        ProgramRun run(folder, c.arguments, environment, launcher);
+        expectStartRefused(run, c.texts(folder));
+        EXPECT_LT(clock.elapsed(), 10000);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "SingleInstance.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +98,44 @@ TEST(SingleInstanceLock, NamesCannotLeaveTheLockFolder)
 {
     os::SingleInstanceLock lock(QStringLiteral("../x/y z"));
     EXPECT_EQ(lock.fileName(), os::lockFolder() + QStringLiteral(".._x_y_z.lock"));
+}
+
+// Without a runtime folder of the user's own (none, or a shared one such as /tmp) the lock goes into "qo-<uid>" in
+// the temporary folder, where any account could have made that folder first: such a folder is refused, named in
+// errorText(), at once and without a file put into it.
+TEST(SingleInstanceLock, WithoutARuntimeFolderOfItsOwnTheLockFolderIsAPrivateOneOfTheUsers)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "a folder is given to another account";
+    testing_support::TempDir dir;
+    const QString shared = dir.file(QStringLiteral("ortak"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const testing_support::ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(shared));
+    const testing_support::ScopedEnv temporary("TMPDIR", QFile::encodeName(shared));
+    const QString folder = shared + QStringLiteral("/qo-") + QString::number(::getuid());
+    const QString name = uniqueLockName();
+    {
+        os::SingleInstanceLock lock(name);
+        EXPECT_EQ(lock.fileName(), folder + u'/' + name + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.tryLock()) << qPrintable(lock.errorText());
+        EXPECT_EQ(lock.errorText(), QString());
+        EXPECT_EQ(testing_support::fileMode(folder), 0700);
+    }
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    os::SingleInstanceLock lock(name);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(lock.lock(10000));
+    EXPECT_LT(clock.elapsed(), 2000) << "it waited for a lock it can never take";
+    EXPECT_TRUE(lock.errorText().startsWith(QStringLiteral("Program kilit klasörü ") + folder + u' '))
+        << qPrintable(lock.errorText());
+    EXPECT_TRUE(lock.errorText().contains(QStringLiteral("nobody kullanıcısının"))) << qPrintable(lock.errorText());
+    EXPECT_FALSE(QFile::exists(lock.fileName()));
 }
 
 TEST(SingleInstanceLock, AnotherProcessHoldsItUntilItEnds)
