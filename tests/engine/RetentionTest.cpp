@@ -580,7 +580,7 @@ TEST_F(FtpRetention, TheFolderARunUploadedToStaysWhenAnotherLooksNewer)
     run(1);
     uploadAndKeepServer(1);
     EXPECT_EQ(foldersOf(jobFolder()), QStringList({"2024_05_17_14_30", "2024_05_17_14_34"})) << server.log().toStdString();
-    EXPECT_EQ(stampFolderFiles(jobFolder() + QStringLiteral("/2024_05_17_14_30")), QStringList{"kaynak.zip"});
+    EXPECT_EQ(stampFolderFiles(jobFolder() + QStringLiteral("/2024_05_17_14_30")), QStringList({"SHA256SUMS", "kaynak.zip"}));
 
     // The next run: the newest in real time stays alone.
     now = EncodeDateTime(2024, 5, 17, 14, 40, 0, 0);
@@ -622,7 +622,7 @@ TEST_F(FtpRetention, InTheFallBackHourTheBackupJustUploadedStaysAsTheNewestInRea
         uploadAndKeepServer(1);
         EXPECT_FALSE(QFileInfo::exists(runFolder(1, QStringLiteral("Job")))) << "the archive was deleted here once sent";
         EXPECT_EQ(foldersOf(jobFolder()), QStringList{stamp}) << server.log().toStdString();
-        EXPECT_EQ(stampFolderFiles(jobFolder() + u'/' + stamp), QStringList{"kaynak.zip"});
+        EXPECT_EQ(stampFolderFiles(jobFolder() + u'/' + stamp), QStringList({"SHA256SUMS", "kaynak.zip"}));
     }
     for (const HistoryRow& row : history(1))
         EXPECT_EQ(row, (HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
@@ -1125,7 +1125,7 @@ TYPED_TEST(CompleteBackupRetention, AFolderMissingAFileOfItsRunNeverCountsWhatev
         this->now = EncodeDateTime(2024, 5, 17, 10, 0, 0, 0);
         this->run(id);
         this->uploadAndKeepServer(id);
-        ASSERT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"cari.fbk", "stok.fbk"}));
+        ASSERT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"SHA256SUMS", "cari.fbk", "stok.fbk"}));
 
         this->now = EncodeDateTime(2024, 5, 18, 10, 0, 0, 0);
         this->run(id);
@@ -1142,8 +1142,8 @@ TYPED_TEST(CompleteBackupRetention, AFolderMissingAFileOfItsRunNeverCountsWhatev
 
         this->uploadAndKeepServer(id);
         EXPECT_EQ(foldersOf(folder), QStringList({d17, d18}));
-        EXPECT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"cari.fbk", "stok.fbk"}));
-        EXPECT_EQ(stampFolderFiles(folder + u'/' + d18), QStringList{"cari.fbk"});
+        EXPECT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"SHA256SUMS", "cari.fbk", "stok.fbk"}));
+        EXPECT_EQ(stampFolderFiles(folder + u'/' + d18), QStringList({"SHA256SUMS", "cari.fbk"}));
     }
 }
 
@@ -1170,14 +1170,14 @@ TYPED_TEST(CompleteBackupRetention, EveryFileOfARunReachesTheServerWhateverScrip
         const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), this->now);
         this->run(1);
         EXPECT_EQ(this->history(1).last(), (BackupJobFixture::HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
-        EXPECT_EQ(this->waitingUploads().size(), 5);
+        EXPECT_EQ(this->waitingUploads().size(), 5 + 1); // and the digest list
         EXPECT_GT(engine::StoredFileName(this->runFolder(1, QStringLiteral("Is 1")) + longName + QStringLiteral(".fbk")).size(), 200);
         this->uploadAndKeepServer(1);
         EXPECT_EQ(this->queue(), QStringList());
         // The run's folder holds every file; the day before's, complete too, went for the newer complete one.
         EXPECT_EQ(foldersOf(folder), QStringList{stamp});
         EXPECT_EQ(stampFolderFiles(folder + u'/' + stamp),
-                  QStringList({"a.fbk", "b.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Склад.fbk"}));
+                  QStringList({"SHA256SUMS", "a.fbk", "b.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Склад.fbk"}));
     }
     EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
 }
