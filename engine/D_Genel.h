@@ -610,6 +610,9 @@ private:
     // set, and IPTAL = 1 with the first 250 characters of Message.
     void FtpUploadFailed(const TUploadRow& Row, const QString& Message, bool Show);
     void FtpQueueSil(qint64 Id);
+    // Whether the row's file replaces a file of its name on the server: a chain folder's digest list, to which
+    // every run of the chain adds its line.
+    static bool ReplacesOnServer(const TUploadRow& Row);
     // After a successful upload: the local file (and its folder once empty) when the job asks for it.
     void FtpUploadedFileSil(const TUploadRow& Row);
     // The row's file stands under its name in its stamp folder (Sent: this upload put it there, and the folder

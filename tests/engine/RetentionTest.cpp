@@ -1233,3 +1233,39 @@ TEST(WebDavAutoBackupDelete, AListingThatFailsGivesTheErrorResult)
 
 // This file's macros end here: in a unity build another source follows.
 #undef ASSERT_SERVER
+
+// An nbackup chain sends its folders' digest lists with its levels; a second run in the same hour adds its level's
+// line to the hour's list, and that list replaces the one on the server: no failed row, and the server's list names
+// both levels of the hour, as the local one does.
+TYPED_TEST(CompleteBackupRetention, AChainHoursDigestListOnTheServerGrowsWithEachRunOfTheHour)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(this->serverInPlace());
+    const QString db = this->source(QStringLiteral("ERP.fdb"));
+    QDir().mkpath(this->source());
+    testing_support::createFirebirdDatabase(db, {"CREATE TABLE T (I INTEGER)"});
+    QVariantMap job = firebirdFolderJob(db);
+    job.insert({{"KAYNAK", db}, {"NBACKUP", 1}, {"SUNUCUYEDEKSIL", 0}});
+    this->addJob(serverJob(1, job), 1);
+    const QString hour = QStringLiteral("Is 1_2025/ERP_2025/03/05/14");
+    for (const int minute : {5, 20}) {
+        SCOPED_TRACE(minute);
+        this->now = EncodeDateTime(2025, 3, 5, 14, minute, 9, 0);
+        {
+            testing_support::FirebirdConnection c(db);
+            c.exec(QStringLiteral("INSERT INTO T VALUES (%1)").arg(minute));
+        }
+        this->run(1);
+        this->uploadAndKeepServer(1);
+        EXPECT_EQ(this->queue(), QStringList());
+    }
+    const QString local = this->target(1) + u'/' + hour;
+    EXPECT_EQ(BackupJobFixture::digestListPaths(local),
+              QStringList({"ERP_20250305_140509.nbk", "ERP_20250305_142009.nbk"}));
+    ASSERT_TRUE(kind.served());
+    EXPECT_EQ(stampFolderFiles(kind.jobFolder(hour)),
+              QStringList({"ERP_20250305_140509.nbk", "ERP_20250305_142009.nbk", "SHA256SUMS"}));
+    EXPECT_EQ(readBytes(kind.jobFolder(hour) + QStringLiteral("/SHA256SUMS")), readBytes(local + QStringLiteral("/SHA256SUMS")));
+    EXPECT_TRUE(BackupJobFixture::digestListChecks(kind.jobFolder(hour)));
+    EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
+}
