@@ -856,6 +856,14 @@ private:
     void FailJob(const TDataSet& Row, const QString& Message, bool Pair = true);
     void ReportError(const TDataSet& Row, const QString& Message);
 
+    // Target 2's folder Folder cannot be made: the history row "Hedef dizin 2 oluşturulamadı." with the reason
+    // (FolderFailureReason) and the error pair, once a run; the run leaves target 2 as a failed copy does (what it
+    // made there removed, later copies refused without a word).
+    void SecondTargetNotMade(const TDataSet& Row, const QString& Folder);
+    // Why Folder cannot be made, as engine::WriteFailureReason words it: the first missing folder on its way is made
+    // once more for the system's error (and removed again should it succeed now); a file in Folder's place names
+    // "not a directory". Empty when no reason shows.
+    static QString FolderFailureReason(const QString& Folder);
     // Where the line of a copy to target 2 goes: the list folder there, the copy's path below it and its digest
     // (empty when FileName has none: a file made before digests were written).
     struct TDigestPlace {

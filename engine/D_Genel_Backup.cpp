@@ -620,9 +620,12 @@ bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, 
                                   engine::SecondTargetReport Variant)
 {
     // After a failed copy the run leaves target 2 alone: a part of a set there is no backup.
-    if (Target2Folder.isEmpty() || (FJobRun && FJobRun->SecondTargetFailed) || !QFileInfo(FileName).isFile() ||
-        !CreateRunFolder(Target2Folder, 2))
+    if (Target2Folder.isEmpty() || (FJobRun && FJobRun->SecondTargetFailed) || !QFileInfo(FileName).isFile())
         return false;
+    if (!CreateRunFolder(Target2Folder, 2)) {
+        SecondTargetNotMade(Row, Target2Folder);
+        return false;
+    }
     const QString destination = IncludeTrailingPathDelimiter(Target2Folder) + QFileInfo(FileName).fileName();
     NoteRunCopy(destination);
     const os::FileCopyResult copy = os::copyFile(FileName, destination);
@@ -656,6 +659,38 @@ bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, 
         FJobRun->SecondTargetFailed = true;
     RemoveRunRecordsWhere([](const engine::RunRecord& r) { return r.target == 2; });
     return false;
+}
+
+void TD_Genel::SecondTargetNotMade(const TDataSet& Row, const QString& Folder)
+{
+    if (FJobRun && FJobRun->SecondTargetFailed)
+        return; // said once a run
+    ReportError(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı.") + FolderFailureReason(Folder));
+    if (!FJobRun)
+        BeginJobRun(0);
+    FJobRun->SecondTargetFailed = true;
+    RemoveRunRecordsWhere([](const engine::RunRecord& r) { return r.target == 2; });
+}
+
+QString TD_Genel::FolderFailureReason(const QString& Folder)
+{
+    // The first folder on the way down that is missing, made once more for its error (mkpath tells none); one
+    // that can be made now is taken back.
+    QStringList missing;
+    for (QString p = cleanAbsolute(Folder); !existsNoFollow(p);) {
+        missing.prepend(p);
+        const QString parent = QFileInfo(p).path();
+        if (parent == p)
+            break;
+        p = parent;
+    }
+    if (missing.isEmpty())
+        return QFileInfo(Folder).isDir() ? QString() : engine::WriteFailureReason(cleanAbsolute(Folder), ENOTDIR);
+    const QByteArray path = QFile::encodeName(missing.first());
+    if (::mkdir(path.constData(), 0777) != 0)
+        return engine::WriteFailureReason(missing.first(), errno);
+    ::rmdir(path.constData());
+    return QString();
 }
 
 TD_Genel::TDigestPlace TD_Genel::SecondTargetDigestLine(const QString& FileName, const QString& Target2Folder) const

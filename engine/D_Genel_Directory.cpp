@@ -430,7 +430,7 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
         return;
     }
     if (!f2.isEmpty() && (!CreateRunFolder(f2, 2) || !DizinBekle(f2, Pause))) {
-        FailJob(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı."));
+        FailJob(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı.") + FolderFailureReason(f2));
         return;
     }
 
@@ -522,12 +522,12 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
 TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileChangeResult& Found,
                                               const QString& RunFolder, bool Second)
 {
-    const auto folderFailed = [&] {
+    const auto folderFailed = [&](const QString& Folder) {
         if (!Second) {
             FailJob(Row, QStringLiteral("Hedef dizin oluşturulamadı."));
             return CopyOutcome::JobEnded;
         }
-        ReportError(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı."));
+        ReportError(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı.") + FolderFailureReason(Folder));
         RemoveRunFolder(RunFolder);
         return CopyOutcome::SecondTargetFailed;
     };
@@ -548,7 +548,7 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
         // The files of one folder come one after another: its folder is made and awaited once.
         const QString folder = QFileInfo(destination).path();
         if (folder != lastFolder && (!CreateFolderInRun(folder) || !DizinBekle(folder, Pause)))
-            return folderFailed();
+            return folderFailed(folder);
         lastFolder = folder;
         NoteRunCopy(destination);
         const os::FileCopyResult copy = os::copyFile(file, destination);
@@ -577,7 +577,7 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
         if (!folder.startsWith(base))
             continue;
         if (!CreateFolderInRun(RunFolder + folder.mid(base.size())))
-            return folderFailed();
+            return folderFailed(RunFolder + folder.mid(base.size()));
     }
     return CopyOutcome::Done;
 }

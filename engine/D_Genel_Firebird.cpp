@@ -630,16 +630,24 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     };
     const QString done2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
     if (multiple) {
-        if (!lastFolder2.isEmpty() && CreateRunFolder(f2, 2) && CreateFolderInRun(lastFolder2)) {
-            announceSecond(lastFolder2);
-            bool copied = true;
-            for (qsizetype i = 0; i < files.size(); ++i) {
-                if (!QFileInfo(files.at(i)).isFile() || !CreateFolderInRun(folders2.at(i)))
+        // A folder of target 2 that cannot be made fails the copy there, as a copy that fails does.
+        if (!lastFolder2.isEmpty()) {
+            bool copied = CreateRunFolder(f2, 2) && CreateFolderInRun(lastFolder2);
+            if (copied)
+                announceSecond(lastFolder2);
+            else
+                SecondTargetNotMade(Row, lastFolder2);
+            for (qsizetype i = 0; i < files.size() && copied; ++i) {
+                if (!QFileInfo(files.at(i)).isFile())
                     continue;
+                if (!CreateFolderInRun(folders2.at(i))) {
+                    SecondTargetNotMade(Row, folders2.at(i));
+                    copied = false;
+                    continue;
+                }
                 ProgressBildir({QStringLiteral("KAYNAK=") + files.at(i)});
+                // A failure takes what the run made in target 2 with it.
                 copied = CopyToSecondTarget(Row, files.at(i), folders2.at(i), engine::SecondTargetReport::Silent);
-                if (!copied)
-                    break; // what the run made in target 2 is gone with the failure
             }
             if (copied) {
                 YedekLogEkle(Row, done2, 1);
@@ -654,7 +662,8 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
         return;
     }
     const QString file = files.value(0);
-    if (!f2.isEmpty() && QFileInfo(file).isFile() && CreateRunFolder(f2, 2)) {
+    // A target 2 that cannot be made is reported by the copy.
+    if (!f2.isEmpty() && QFileInfo(file).isFile()) {
         announceSecond(f2);
         CopyToSecondTarget(Row, file, f2, engine::SecondTargetReport::Announcing);
     }

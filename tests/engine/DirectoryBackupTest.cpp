@@ -399,7 +399,8 @@ TEST_F(DirectoryBackup, FailuresBeforeTheBackupWriteOneErrorRowAndLeaveNothingBe
         {{{"KAYNAK", source("var") + ";" + source("yok")}}, "Kaynak dizin bulunamadı."},
         {{{"HEDEF", fileInPlace}}, "Hedef dizin oluşturulamadı."},
         {{{"HEDEF", fileInPlace + "/alt"}}, "Hedef dizin oluşturulamadı."},
-        {{{"HEDEF2", fileInPlace}}, "Hedef dizin 2 oluşturulamadı."},
+        {{{"HEDEF2", fileInPlace}},
+         "Hedef dizin 2 oluşturulamadı. (" + fileInPlace + "/<ADI>_2024_05_17_14_30 : " + qt_error_string(ENOTDIR) + ")"},
         {{{"ADI", ""}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
         {{{"ADI", "."}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
         {{{"ADI", ".."}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
@@ -419,9 +420,10 @@ TEST_F(DirectoryBackup, FailuresBeforeTheBackupWriteOneErrorRowAndLeaveNothingBe
         addJob(job, ++id);
         clearErrorPair();
         run(id);
-        EXPECT_EQ(history(id), DirectoryHistory({{2, c.message}}));
+        const QString message = QString(c.message).replace("<ADI>", job["ADI"].toString());
+        EXPECT_EQ(history(id), DirectoryHistory({{2, message}}));
         EXPECT_TRUE(errorPairSent());
-        EXPECT_EQ(errorText(), c.message);
+        EXPECT_EQ(errorText(), message);
         EXPECT_TRUE(emptyFolder(target(1)));
         EXPECT_TRUE(emptyFolder(target(2)));
         EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI", id).isNull());
