@@ -169,6 +169,21 @@ QO_TEST_CHILD(RunChainOnFillingSecondTarget)
 
 const QString kFullDiskPassword = QStringLiteral("gizli");
 
+// The database "satis" on Server, one row of 60 kB in it.
+::testing::AssertionResult holdsSales(testing_support::MariaDbServer& Server)
+{
+    if (!Server.isRunning() || !Server.runSql("CREATE DATABASE satis; CREATE TABLE satis.fatura (metin TEXT);"
+                                              "INSERT INTO satis.fatura VALUES (REPEAT('x', 60000));"))
+        return ::testing::AssertionFailure() << Server.errorText().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// A Firebird job of the database Database, without zip.
+QVariantMap firebirdJob(const QString& Database)
+{
+    return {{"TIPI", 2}, {"KAYNAK", Database}, {"DBUSERNAME", "SYSDBA"}, {"DBPASSWORD_ENC", EncryptToBase64(kFullDiskPassword)}};
+}
+
 class FullTarget : public BackupJobFixture {
 protected:
     FullTarget()
@@ -212,12 +227,8 @@ TEST_F(FullTarget, EveryStepNamesTheFileItCouldNotWriteAndThatTheDiskIsFull)
     testing_support::createLargeFirebirdDatabase(database, 10); // some 80 kB of backup
     testing_support::placeHelper(dir.file("program/Mirtosel/qomirtosel"), QString::fromUtf8(QO_MIRTOSEL_PROGRAM));
     testing_support::MariaDbServer mariaDb;
-    ASSERT_TRUE(mariaDb.isRunning()) << mariaDb.errorText().toStdString();
-    ASSERT_TRUE(mariaDb.runSql("CREATE DATABASE satis; CREATE TABLE satis.fatura (metin TEXT);"
-                               "INSERT INTO satis.fatura VALUES (REPEAT('x', 60000));"))
-        << mariaDb.errorText().toStdString();
-    const QVariantMap firebird{{"TIPI", 2}, {"KAYNAK", database}, {"DBUSERNAME", "SYSDBA"},
-                               {"DBPASSWORD_ENC", EncryptToBase64(kFullDiskPassword)}};
+    ASSERT_TRUE(holdsSales(mariaDb));
+    const QVariantMap firebird = firebirdJob(database);
 
     struct Case {
         const char* what;
@@ -391,12 +402,8 @@ TEST_F(FullTarget, ASecondTargetThatCannotBeMadeOrWrittenGetsAnErrorRowNamingItF
     for (const char* folder : {"alt1", "alt2"})
         ASSERT_TRUE(QFile::copy(database, dir.file(QStringLiteral("veritabani/%1/ERP.fdb").arg(QLatin1String(folder)))));
     testing_support::MariaDbServer mariaDb;
-    ASSERT_TRUE(mariaDb.isRunning()) << mariaDb.errorText().toStdString();
-    ASSERT_TRUE(mariaDb.runSql("CREATE DATABASE satis; CREATE TABLE satis.fatura (metin TEXT);"
-                               "INSERT INTO satis.fatura VALUES (REPEAT('x', 60000));"))
-        << mariaDb.errorText().toStdString();
-    const QVariantMap firebird{{"TIPI", 2}, {"KAYNAK", database}, {"DBUSERNAME", "SYSDBA"},
-                               {"DBPASSWORD_ENC", EncryptToBase64(kFullDiskPassword)}};
+    ASSERT_TRUE(holdsSales(mariaDb));
+    const QVariantMap firebird = firebirdJob(database);
     const QVariantMap sqlServer{{"TIPI", 3}, {"KAYNAK", "Muhasebe"}, {"DBINSTANCE", "srv\\SQLEXPRESS"},
                                 {"DBUSERNAME", "sa"}, {"DBPASSWORD_ENC", EncryptToBase64("gizli")}};
     const auto with = [](QVariantMap Job, const QVariantMap& Values) {
