@@ -642,14 +642,14 @@ public:
     // The full paths of one folder's files that pass the filter, sorted by path; empty when AFolder is no
     // folder. Regular files and symlinks to them, hidden ones too; symlinked folders are not entered: their
     // paths go into FolderLinks when given, links without a target that the filter takes into DanglingLinks,
-    // the folders below AFolder that hold nothing into EmptyFolders. A file that passes the filter, or (with
-    // SubDir) a folder holding such a file or an empty folder, whose name is not valid UTF-8 cannot be backed
-    // up: they go into Unreadable when given (as engine::ScanSource shows them), else raise Exception naming
-    // their count and as many as a history row holds.
+    // the folders below AFolder that hold nothing into EmptyFolders, the folders it would walk that cannot be
+    // read into UnreadableFolders. A file that passes the filter, or (with SubDir) a folder holding such a file or
+    // an empty folder, whose name is not valid UTF-8 cannot be backed up: they go into Unreadable when given (as
+    // engine::ScanSource shows them), else raise Exception naming their count and as many as a history row holds.
     static void GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
                                   const QString& MaskNotText, QStringList* FolderLinks = nullptr,
                                   QStringList* EmptyFolders = nullptr, QStringList* DanglingLinks = nullptr,
-                                  QStringList* Unreadable = nullptr);
+                                  QStringList* Unreadable = nullptr, QStringList* UnreadableFolders = nullptr);
     // Stores the change-control digest of the job.
     void ChangeMD5Guncelle(const TDataSet& Row, const QString& Digest);
 

@@ -271,7 +271,7 @@ QString unreadableNamesText(const QStringList& Names)
 
 void TD_Genel::GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
                                  const QString& MaskNotText, QStringList* FolderLinks, QStringList* EmptyFolders,
-                                 QStringList* DanglingLinks, QStringList* Unreadable)
+                                 QStringList* DanglingLinks, QStringList* Unreadable, QStringList* UnreadableFolders)
 {
     Files.clear();
     if (!QFileInfo(AFolder).isDir())
@@ -307,6 +307,8 @@ void TD_Genel::GetFolderFileList(const QString& AFolder, const QString& MaskText
         *FolderLinks += scan.FolderLinks;
     if (DanglingLinks)
         *DanglingLinks += scan.DanglingLinks;
+    if (UnreadableFolders)
+        *UnreadableFolders += scan.UnreadableFolders;
     if (EmptyFolders) {
         QStringList empty = scan.EmptyFolders;
         std::sort(empty.begin(), empty.end(), [](const QString& a, const QString& b) { return codePointLess(a, b); });
@@ -338,7 +340,7 @@ void TD_Genel::DegisiklikKontrol(const TFileChangeParam& Param, TFileChangeResul
         QStringList files;
         QStringList empty;
         GetFolderFileList(folder, Param.MaskText, files, Param.SubDir, Param.MaskNotText, &Result.FolderLinks, &empty,
-                          &Result.DanglingLinks, &unreadable);
+                          &Result.DanglingLinks, &unreadable, &Result.UnreadableFolders);
         Result.Files += files;
         for (qsizetype i = 0; i < files.size(); ++i)
             Result.Dirs << folder;
@@ -462,6 +464,8 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
         YedekLogEkle(
             Row, engine::HistoryTextWithNames(QStringLiteral("Hedefi bulunamayan bağlantılar yedeklenmedi: "), found.DanglingLinks),
             1);
+    if (!found.UnreadableFolders.isEmpty())
+        YedekLogEkle(Row, engine::HistoryTextWithNames(engine::UnreadableFoldersText(), found.UnreadableFolders), 1);
 
     const auto nothingToDo = [&](const QString& message) {
         YedekLogEkle(Row, message, 1);

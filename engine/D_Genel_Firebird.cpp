@@ -284,7 +284,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     const QStringList sources = FirebirdSources(kaynak, multiple);
     const bool fromFolder = multiple && QFileInfo(kaynak).isDir();
     // A database, or a folder holding one, whose name is not UTF-8 is out of the walk's sight: the run fails
-    // naming it. Linked folders are not entered: the run names them.
+    // naming it. Linked folders are not entered, folders that cannot be read are not seen: the run names them.
     if (fromFolder) {
         engine::SourceScanRules rules;
         rules.Takes = [](const QString& Name, const QString&) {
@@ -303,6 +303,8 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                          engine::HistoryTextWithNames(
                              QStringLiteral("Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: "), scan.FolderLinks),
                          1);
+        if (!scan.UnreadableFolders.isEmpty())
+            YedekLogEkle(Row, engine::HistoryTextWithNames(engine::UnreadableFoldersText(), scan.UnreadableFolders), 1);
     }
     // Nothing to back up is a failure, never an empty success.
     if (sources.isEmpty()) {

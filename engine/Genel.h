@@ -147,6 +147,9 @@ struct TFileChangeResult {
     QStringList FolderLinks;
     // Links below the sources whose target is missing, with names the filter takes (named alike).
     QStringList DanglingLinks;
+    // Folders of the sources that cannot be read (engine::SourceScan::UnreadableFolders): what they hold is not
+    // backed up (named alike).
+    QStringList UnreadableFolders;
     // Folders below the sources that hold nothing (kept by the backup as folders), and for each the source
     // folder it was found in.
     QStringList EmptyFolders;

@@ -93,16 +93,7 @@ QO_TEST_CHILD(RunJobsOnFullSecondTarget)
     TD_Genel module;
     module.SetSqlServerGateway(&sqlServer);
     testing_support::startChildModule(module, view, args.at(2).toDouble(), args.at(1));
-    TQoIBQuery& jobs = *module.YedekKontrol_Q;
-    for (const QString& id : args.at(7).split(u',')) {
-        jobs.Close();
-        jobs.Open();
-        if (!jobs.Locate(QStringLiteral("BLKODU"), id.toLongLong()))
-            return 2;
-        module.Yedekle(jobs);
-    }
-    module.Stop();
-    return 0;
+    return testing_support::runJobsAndStop(module, args.at(7).split(u',')) ? 0 : 2;
 }
 
 // Adds rows First..Last of 400 characters to the table CARI of the database File.
