@@ -179,6 +179,7 @@ TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZip
 {
     database(source("a.fdb"), 2);
     database(source("alt/B.FDB"), 4);
+    database(source("alt 2/B.FDB"), 1); // one name in two sub-folders, one with a blank
     put(source("alt/notlar.txt"));
     addFirebirdJob({{"KAYNAK", source() + "/"}, {"HEDEF2", target(2)}, {"YEDEKSUNUCUBLKODU", 2}}, 1);
     addFirebirdJob({{"ADI", "Sıkıştır"}, {"KAYNAK", source()}, {"ZIP", 1}, {"HEDEF2", target(2)}}, 2);
@@ -187,15 +188,18 @@ TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZip
 
     const QString f1 = runFolder(1, "Yedek 1");
     EXPECT_EQ(history(1), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
-    EXPECT_EQ(filesBelow(f1), QStringList({"a.fbk", "alt/B.fbk"}));
-    EXPECT_EQ(filesBelow(runFolder(2, "Yedek 1")), QStringList({"a.fbk", "alt/B.fbk"}));
+    const QStringList backups{"a.fbk", "alt 2/B.fbk", "alt/B.fbk"};
+    EXPECT_EQ(filesBelow(f1), backups);
+    EXPECT_EQ(filesBelow(runFolder(2, "Yedek 1")), backups);
     // One digest list in the run folder names each backup by its path below it, in both targets.
     for (const int n : {1, 2}) {
-        EXPECT_EQ(digestListPaths(runFolder(n, "Yedek 1")), QStringList({"a.fbk", "alt/B.fbk"})) << n;
+        QStringList listed = digestListPaths(runFolder(n, "Yedek 1"));
+        listed.sort();
+        EXPECT_EQ(listed, backups) << n;
         EXPECT_EQ(digestListProblems(runFolder(n, "Yedek 1")), "") << n;
     }
-    EXPECT_EQ(queue(), QStringList({f1 + "a.fbk|2024_05_17_14_30|1|0", f1 + "alt/B.fbk|2024_05_17_14_30|1|0",
-                                    f1 + "SHA256SUMS|2024_05_17_14_30|1|0"}));
+    EXPECT_EQ(queue(), QStringList({f1 + "a.fbk|2024_05_17_14_30|1|0", f1 + "alt 2/B.fbk|2024_05_17_14_30|1|0",
+                                    f1 + "alt/B.fbk|2024_05_17_14_30|1|0", f1 + "SHA256SUMS|2024_05_17_14_30|1|0"}));
     EXPECT_EQ(rowCount(restore(f1 + "alt/B.fbk", "b.fdb")).toString(), "4/Şirket 4");
 
     EXPECT_EQ(history(2), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
@@ -208,7 +212,7 @@ TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZip
         EXPECT_EQ(digestListPaths(runFolder(n, "Sıkıştır")), QStringList{"kaynak.zip"}) << n;
     const QStringList entries =
         runProgram("unzip", {"-Z1", f1zip + "kaynak.zip"}).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.size(), 3);
 }
 
 TEST_F(FirebirdBackup, DatabasesOfOneFileNameInAListKeepABackupEachInBothTargetsAndTheQueue)

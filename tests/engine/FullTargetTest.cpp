@@ -377,6 +377,9 @@ TEST_F(FullTarget, AChainLevelThatCouldNotReachTheSecondTargetIsCopiedThereBefor
     }
     EXPECT_EQ(testing_support::readBytes(day2),
               testing_support::readBytes(target(1) + "/Zincir_2024/erp_2024/05/18/erp_20240518.nbk"));
+    // Target 2's lists name what it holds, the day level copied again with the line it was given when made.
+    EXPECT_EQ(digestListProblems(copied), "");
+    EXPECT_EQ(digestListPaths(month2 + "18"), QStringList{"erp_20240518.nbk"});
 }
 
 // Every job kind meets a second target it cannot use: one below a file, one on a disk without room for a folder,
