@@ -2,7 +2,8 @@
 // a Firebird job's full backup (the backup service of the embedded engine, through Yedekle with its history
 // rows and second target off) against `gbak -b -se service_mgr`, and a MySQL job against plain mysqldump
 // (with an option file, as the job hands the password over). The engine's waits are off. Prints every run,
-// the best of each side and their ratio. The target: each job within 10 % of its tool.
+// the best of each side and their ratio. The target: each job within 10 % of its tool. Then the digest the job
+// takes of its .fbk (included in its time) alone against sha256sum over the same file.
 //
 // Usage: bench_database_backup [rows (default 300000)] [runs per side (default 3)]
 // Each row is about 200 bytes. Everything is made in temporary folders and removed at the end; MariaDB runs
@@ -11,6 +12,7 @@
 #include "D_Genel.h"
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "DigestList.h"
 #include "FirebirdFixture.h"
 #include "LocalDatabaseFixture.h"
 #include "MariaDbServer.h"
@@ -152,6 +154,16 @@ int main(int argc, char** argv)
                 return timed([&] { runTool(QStringLiteral("gbak"), {"-b", "-se", "service_mgr", "-user", "SYSDBA", fdb, out}); });
             },
             runs);
+
+    // The digest each backup file now gets before the run counts as done (part of the job's time above), on its
+    // own against sha256sum over the same .fbk: what the digest adds to a run.
+    const QString fbk = TD_Genel::RunFolderPath(target, QStringLiteral("Bench1"), now) + QStringLiteral("ERP.fbk");
+    std::printf("digest of %.1f MB\n", QFileInfo(fbk).size() / 1048576.0);
+    compare("digest", [&](int) { return timed([&] {
+                if (engine::Sha256OfFile(fbk).Hex.isEmpty())
+                    fail(QStringLiteral("no digest of ") + fbk);
+            }); },
+            [&](int) { return timed([&] { runTool(QStringLiteral("sha256sum"), {fbk}); }); }, runs);
 
     const QString options = dir.file(QStringLiteral("bench.cnf"));
     testing_support::writeBytes(options, "[client]\npassword=\"\"\n");

@@ -271,7 +271,7 @@ QString unreadableNamesText(const QStringList& Names)
 
 void TD_Genel::GetFolderFileList(const QString& AFolder, const QString& MaskText, QStringList& Files, bool SubDir,
                                  const QString& MaskNotText, QStringList* FolderLinks, QStringList* EmptyFolders,
-                                 QStringList* DanglingLinks, QStringList* Unreadable)
+                                 QStringList* DanglingLinks, QStringList* Unreadable, QStringList* UnreadableFolders)
 {
     Files.clear();
     if (!QFileInfo(AFolder).isDir())
@@ -307,6 +307,8 @@ void TD_Genel::GetFolderFileList(const QString& AFolder, const QString& MaskText
         *FolderLinks += scan.FolderLinks;
     if (DanglingLinks)
         *DanglingLinks += scan.DanglingLinks;
+    if (UnreadableFolders)
+        *UnreadableFolders += scan.UnreadableFolders;
     if (EmptyFolders) {
         QStringList empty = scan.EmptyFolders;
         std::sort(empty.begin(), empty.end(), [](const QString& a, const QString& b) { return codePointLess(a, b); });
@@ -338,7 +340,7 @@ void TD_Genel::DegisiklikKontrol(const TFileChangeParam& Param, TFileChangeResul
         QStringList files;
         QStringList empty;
         GetFolderFileList(folder, Param.MaskText, files, Param.SubDir, Param.MaskNotText, &Result.FolderLinks, &empty,
-                          &Result.DanglingLinks, &unreadable);
+                          &Result.DanglingLinks, &unreadable, &Result.UnreadableFolders);
         Result.Files += files;
         for (qsizetype i = 0; i < files.size(); ++i)
             Result.Dirs << folder;
@@ -429,7 +431,7 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
         return;
     }
     if (!f2.isEmpty() && (!CreateRunFolder(f2, 2) || !DizinBekle(f2, Pause))) {
-        FailJob(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı."));
+        FailJob(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı.") + FolderFailureReason(f2));
         return;
     }
 
@@ -461,6 +463,8 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
         YedekLogEkle(
             Row, engine::HistoryTextWithNames(QStringLiteral("Hedefi bulunamayan bağlantılar yedeklenmedi: "), found.DanglingLinks),
             1);
+    if (!found.UnreadableFolders.isEmpty())
+        YedekLogEkle(Row, engine::HistoryTextWithNames(engine::UnreadableFoldersText(), found.UnreadableFolders), 1);
 
     const auto nothingToDo = [&](const QString& message) {
         YedekLogEkle(Row, message, 1);
@@ -521,12 +525,12 @@ void TD_Genel::DizinYedekle(const TDataSet& Row)
 TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileChangeResult& Found,
                                               const QString& RunFolder, bool Second)
 {
-    const auto folderFailed = [&] {
+    const auto folderFailed = [&](const QString& Folder) {
         if (!Second) {
             FailJob(Row, QStringLiteral("Hedef dizin oluşturulamadı."));
             return CopyOutcome::JobEnded;
         }
-        ReportError(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı."));
+        ReportError(Row, QStringLiteral("Hedef dizin 2 oluşturulamadı.") + FolderFailureReason(Folder));
         RemoveRunFolder(RunFolder);
         return CopyOutcome::SecondTargetFailed;
     };
@@ -547,7 +551,7 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
         // The files of one folder come one after another: its folder is made and awaited once.
         const QString folder = QFileInfo(destination).path();
         if (folder != lastFolder && (!CreateFolderInRun(folder) || !DizinBekle(folder, Pause)))
-            return folderFailed();
+            return folderFailed(folder);
         lastFolder = folder;
         NoteRunCopy(destination);
         const os::FileCopyResult copy = os::copyFile(file, destination);
@@ -576,7 +580,7 @@ TD_Genel::CopyOutcome TD_Genel::CopyFilesInto(const TDataSet& Row, const TFileCh
         if (!folder.startsWith(base))
             continue;
         if (!CreateFolderInRun(RunFolder + folder.mid(base.size())))
-            return folderFailed();
+            return folderFailed(RunFolder + folder.mid(base.size()));
     }
     return CopyOutcome::Done;
 }

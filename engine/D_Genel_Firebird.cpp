@@ -284,7 +284,7 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     const QStringList sources = FirebirdSources(kaynak, multiple);
     const bool fromFolder = multiple && QFileInfo(kaynak).isDir();
     // A database, or a folder holding one, whose name is not UTF-8 is out of the walk's sight: the run fails
-    // naming it. Linked folders are not entered: the run names them.
+    // naming it. Linked folders are not entered, folders that cannot be read are not seen: the run names them.
     if (fromFolder) {
         engine::SourceScanRules rules;
         rules.Takes = [](const QString& Name, const QString&) {
@@ -303,6 +303,8 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                          engine::HistoryTextWithNames(
                              QStringLiteral("Klasör bağlantıları izlenmez, içerikleri yedeklenmedi: "), scan.FolderLinks),
                          1);
+        if (!scan.UnreadableFolders.isEmpty())
+            YedekLogEkle(Row, engine::HistoryTextWithNames(engine::UnreadableFoldersText(), scan.UnreadableFolders), 1);
     }
     // Nothing to back up is a failure, never an empty success.
     if (sources.isEmpty()) {
@@ -496,6 +498,13 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                                                                          QStringLiteral(" [") + error + u']'});
                         return;
                     }
+                    // The level's line in its folder's digest list, or no level: a file without its line would
+                    // stand for this level in every later run, unprovable.
+                    if (const QString failed = WriteBackupDigest(file, level); !failed.isEmpty()) {
+                        QFile::remove(file);
+                        ReportError(Row, kFirebirdFailed + u' ' + failed);
+                        return;
+                    }
                     Pause(2000);
                     if (QFileInfo(file).isFile())
                         copyToSecond(n);
@@ -505,9 +514,11 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 }
             }
         }
+        QStringList made;
         for (const Remembered& r : std::as_const(remembered))
             if (QFileInfo(r.File).isFile())
-                FtpQueueEkle(Row, r.File, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t));
+                made << r.File;
+        FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t));
         YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
         ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
         SonYedeklemeZamaniGuncelle(Row);
@@ -589,6 +600,13 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                              (target.Remote ? QStringLiteral(" (uzak sunucu yedeği kendi diskine yazar)") : QString()));
             return;
         }
+        // A backup that stays unzipped gets its line in the run folder's digest list now, while it is fresh in
+        // memory; an archive gets its own.
+        if (JobNumber(Row, "ZIP") != 1)
+            if (const QString failed = WriteBackupDigest(file, f1); !failed.isEmpty()) {
+                FailJob(Row, kFirebirdFailed + u' ' + failed);
+                return;
+            }
     }
 
     const QString lastFolder2 = folders2.isEmpty() ? QString() : folders2.constLast();
@@ -614,16 +632,24 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     };
     const QString done2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
     if (multiple) {
-        if (!lastFolder2.isEmpty() && CreateRunFolder(f2, 2) && CreateFolderInRun(lastFolder2)) {
-            announceSecond(lastFolder2);
-            bool copied = true;
-            for (qsizetype i = 0; i < files.size(); ++i) {
-                if (!QFileInfo(files.at(i)).isFile() || !CreateFolderInRun(folders2.at(i)))
+        // A folder of target 2 that cannot be made fails the copy there, as a copy that fails does.
+        if (!lastFolder2.isEmpty()) {
+            bool copied = CreateRunFolder(f2, 2) && CreateFolderInRun(lastFolder2);
+            if (copied)
+                announceSecond(lastFolder2);
+            else
+                SecondTargetNotMade(Row, lastFolder2);
+            for (qsizetype i = 0; i < files.size() && copied; ++i) {
+                if (!QFileInfo(files.at(i)).isFile())
                     continue;
+                if (!CreateFolderInRun(folders2.at(i))) {
+                    SecondTargetNotMade(Row, folders2.at(i));
+                    copied = false;
+                    continue;
+                }
                 ProgressBildir({QStringLiteral("KAYNAK=") + files.at(i)});
+                // A failure takes what the run made in target 2 with it.
                 copied = CopyToSecondTarget(Row, files.at(i), folders2.at(i), engine::SecondTargetReport::Silent);
-                if (!copied)
-                    break; // what the run made in target 2 is gone with the failure
             }
             if (copied) {
                 YedekLogEkle(Row, done2, 1);
@@ -638,7 +664,8 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
         return;
     }
     const QString file = files.value(0);
-    if (!f2.isEmpty() && QFileInfo(file).isFile() && CreateRunFolder(f2, 2)) {
+    // A target 2 that cannot be made is reported by the copy.
+    if (!f2.isEmpty() && QFileInfo(file).isFile()) {
         announceSecond(f2);
         CopyToSecondTarget(Row, file, f2, engine::SecondTargetReport::Announcing);
     }

@@ -73,12 +73,14 @@ bool statFollowing(const QByteArray& Path, const struct stat& Own, struct stat& 
 }
 
 // Whether the folder Path (its name not UTF-8, so never walked by the job's own walk) holds what the job backs
-// up: a file it takes, or an empty folder it keeps (Path itself included), at any depth. Links to folders are
-// not followed.
-bool holdsWhatJobTakes(const QByteArray& Path, const SourceScanRules& Rules)
+// up: a file it takes, or an empty folder it keeps (Path itself included), at any depth; a folder in it that
+// cannot be read may, and counts as holding it. Links to folders are not followed. Readable tells whether Path
+// itself could be read (when not, it holds nothing that can be told).
+bool holdsWhatJobTakes(const QByteArray& Path, const SourceScanRules& Rules, bool& Readable)
 {
     std::vector<QByteArray> pending{Path};
     bool takes = false;
+    Readable = true;
     while (!pending.empty() && !takes) {
         const QByteArray folder = pending.back();
         pending.pop_back();
@@ -91,7 +93,11 @@ bool holdsWhatJobTakes(const QByteArray& Path, const SourceScanRules& Rules)
                 takes = Rules.Takes(QString::fromUtf8(Name), QString::fromUtf8(folder));
             return !takes;
         });
-        takes = takes || (readable && !any && Rules.KeepsEmptyFolders);
+        if (!readable && folder == Path) {
+            Readable = false;
+            return false;
+        }
+        takes = takes || !readable || (!any && Rules.KeepsEmptyFolders);
     }
     return takes;
 }
@@ -121,9 +127,13 @@ SourceScan ScanSource(const QString& Folder, bool SubDir, const SourceScanRules&
                 if (S_ISLNK(Own.st_mode)) {
                     scan.FolderLinks << shown(Path);
                 } else if (!validUtf8(Name)) {
-                    // The job's walk cannot enter it: it fails the job when it holds what the job backs up.
-                    if (holdsWhatJobTakes(Path, Rules))
+                    // The job's walk cannot enter it: it fails the job when it holds what the job backs up; one
+                    // that cannot be read is named as such.
+                    bool folderReadable = true;
+                    if (holdsWhatJobTakes(Path, Rules, folderReadable))
                         scan.Unreadable << shown(Path) + u'/';
+                    else if (!folderReadable)
+                        scan.UnreadableFolders << shown(Path) + u'/';
                 } else {
                     pending.push_back(Path);
                 }
@@ -134,11 +144,19 @@ SourceScan ScanSource(const QString& Folder, bool SubDir, const SourceScanRules&
         });
         if (readable && !any && folder != root)
             scan.EmptyFolders << QFile::decodeName(folder);
+        if (!readable)
+            scan.UnreadableFolders << shown(folder) + u'/';
     }
+    scan.UnreadableFolders.sort();
     scan.Unreadable.sort();
     scan.FolderLinks.sort();
     scan.DanglingLinks.sort();
     return scan;
+}
+
+QString UnreadableFoldersText()
+{
+    return QStringLiteral("Okunamayan klasörler yedeklenmedi: ");
 }
 
 QString NamesThatFit(const QStringList& Names, qsizetype Room)

@@ -1,7 +1,8 @@
 #pragma once
 // What a walk of a source folder by decoded names leaves out: entries whose names are not valid UTF-8 (this
 // platform's file names are bytes; such a name has no text that opens it again), symbolic links to folders
-// (a walk never enters them: a link back up the tree would never end it) and links whose target is missing.
+// (a walk never enters them: a link back up the tree would never end it), links whose target is missing and
+// folders that cannot be read.
 // The backups name them rather than leave them out without a word; a name that is not UTF-8 fails a job only
 // where the job would back up what it names. Any thread.
 
@@ -32,16 +33,22 @@ struct SourceScan {
     QStringList DanglingLinks;
     // Folders below Folder that hold nothing at all (their full paths, without a closing "/"), with SubDir.
     QStringList EmptyFolders;
+    // Folders the walk would enter that cannot be read (their entries cannot be listed: no right to, an I/O
+    // error): Folder itself, and with SubDir any below it, whatever their names (shown alike, with a closing
+    // "/"). What they hold is out of sight; the jobs name them. Sorted.
+    QStringList UnreadableFolders;
 };
 
-// Walks Folder (its sub-folders too when SubDir) by the bytes of its names, links not followed. Folders it
-// cannot read are passed over (the file walk reports those).
+// Walks Folder (its sub-folders too when SubDir) by the bytes of its names, links not followed.
 SourceScan ScanSource(const QString& Folder, bool SubDir, const SourceScanRules& Rules);
 
 // Names for a history row that holds at most Room characters: as many of Names as fit whole, in order, joined
 // by ", ", then " ve <n> tane daha" for those left out; never a name cut short. At least the words for the
 // count when not even one name fits.
 QString NamesThatFit(const QStringList& Names, qsizetype Room);
+
+// The words before the names of folders a job could not read in its history row.
+QString UnreadableFoldersText();
 
 // The characters a history row holds (longer texts are cut).
 inline constexpr qsizetype HistoryRowRoom = 1000;

@@ -5,9 +5,11 @@
 #include "BackupJobFixture.h"
 
 #include "Crypto.h"
+#include "ExecutablePath.h"
 #include "FakeHelper.h"
 #include "FirebirdFixture.h"
 #include "Genel.h"
+#include "LocalDatabaseFixture.h"
 #include "QoStorage.h"
 #include "SourceScan.h"
 #include "ZipWriter.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -29,6 +32,18 @@ using testing_support::readBytes;
 namespace {
 
 using DirectoryHistory = QList<BackupJobFixture::HistoryRow>;
+
+// Runs the jobs args[3] (keys joined by ",") one after another on the local database args[1] (program folder
+// args[0], clock args[2]); started without the rights that let root read every folder, so that folders whose
+// permission bits shut their owner out cannot be read, as for any other account.
+QO_TEST_CHILD(RunJobsAsAnOrdinaryReader)
+{
+    qo::setExecutablePath(args.at(0));
+    testing_support::RecordingApplicationView view;
+    TD_Genel module;
+    testing_support::startChildModule(module, view, args.at(2).toDouble(), args.at(1));
+    return testing_support::runJobsAndStop(module, args.at(3).split(u',')) ? 0 : 2;
+}
 
 const QString kDirectoryDone = QStringLiteral("Yedekleme işlemi tamamlandı.");
 const QString kDirectoryDone2 = QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)");
@@ -107,7 +122,13 @@ TEST_F(DirectoryBackup, TwoSourceZipJobHoldsExactlyTheFilteredFilesInBothTargets
     EXPECT_NE(unzipTest(archive, "yanlış"), 0);
     EXPECT_EQ(readBytes(runFolder(2, "Günlük Yedek") + "GUNLUK_YEDEK.zip"), readBytes(archive));
     EXPECT_EQ(history(1), DirectoryHistory({{1, kDirectoryDone}, {1, kDirectoryDone2}}));
-    EXPECT_EQ(queue(), QStringList{archive + "|2024_05_17_14_30|1|0"});
+    // The archive's digest list lies beside it in both targets, and goes to the server after it.
+    for (const int n : {1, 2}) {
+        EXPECT_EQ(digestListPaths(runFolder(n, "Günlük Yedek")), QStringList{"GUNLUK_YEDEK.zip"}) << n;
+        EXPECT_TRUE(digestListChecks(runFolder(n, "Günlük Yedek"))) << n;
+    }
+    EXPECT_EQ(queue(), QStringList({archive + "|2024_05_17_14_30|1|0",
+                                    runFolder(1, "Günlük Yedek") + "SHA256SUMS|2024_05_17_14_30|1|0"}));
     EXPECT_EQ(history(2), DirectoryHistory({{1, kDirectoryDone}, {1, kDirectoryDone2}}));
     EXPECT_TRUE(QFileInfo::exists(runFolder(1, "Haftalık") + "HAFTALIK.zip"));
 
@@ -329,7 +350,8 @@ TEST_F(DirectoryBackup, AFolderWhereTargetTwosArchiveGoesFailsOnlyTheSecondCopy)
     EXPECT_EQ(errorText(), refused);
     EXPECT_NE(view.Progress().Progress_Mesaj(), kDirectoryDone2);
     EXPECT_EQ(unzipTest(archive), 0);
-    EXPECT_EQ(queue(), QStringList{archive + "|2024_05_17_14_30|1|0"});
+    EXPECT_EQ(queue(), QStringList({archive + "|2024_05_17_14_30|1|0",
+                                    runFolder(1, "Yedek 1") + "SHA256SUMS|2024_05_17_14_30|1|0"}));
     // What stood in target 2 stays, and no temporary copy is left beside it.
     EXPECT_EQ(QDir(runFolder(2, "Yedek 1")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"kaynak.zip"});
@@ -392,7 +414,8 @@ TEST_F(DirectoryBackup, FailuresBeforeTheBackupWriteOneErrorRowAndLeaveNothingBe
         {{{"KAYNAK", source("var") + ";" + source("yok")}}, "Kaynak dizin bulunamadı."},
         {{{"HEDEF", fileInPlace}}, "Hedef dizin oluşturulamadı."},
         {{{"HEDEF", fileInPlace + "/alt"}}, "Hedef dizin oluşturulamadı."},
-        {{{"HEDEF2", fileInPlace}}, "Hedef dizin 2 oluşturulamadı."},
+        {{{"HEDEF2", fileInPlace}},
+         "Hedef dizin 2 oluşturulamadı. (" + fileInPlace + "/<ADI>_2024_05_17_14_30 : " + qt_error_string(ENOTDIR) + ")"},
         {{{"ADI", ""}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
         {{{"ADI", "."}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
         {{{"ADI", ".."}}, "Yedekleme adı klasör adı olarak kullanılamaz."},
@@ -412,9 +435,10 @@ TEST_F(DirectoryBackup, FailuresBeforeTheBackupWriteOneErrorRowAndLeaveNothingBe
         addJob(job, ++id);
         clearErrorPair();
         run(id);
-        EXPECT_EQ(history(id), DirectoryHistory({{2, c.message}}));
+        const QString message = QString(c.message).replace("<ADI>", job["ADI"].toString());
+        EXPECT_EQ(history(id), DirectoryHistory({{2, message}}));
         EXPECT_TRUE(errorPairSent());
-        EXPECT_EQ(errorText(), c.message);
+        EXPECT_EQ(errorText(), message);
         EXPECT_TRUE(emptyFolder(target(1)));
         EXPECT_TRUE(emptyFolder(target(2)));
         EXPECT_TRUE(jobValue("SONYEDEKLEMEZAMANI", id).isNull());
@@ -723,6 +747,76 @@ TEST_F(DirectoryBackup, NamesThatAreNotUtf8FailEveryModeNamingThemAndLinkedFolde
             EXPECT_FALSE(QFileInfo::exists(run + "bagli/kisayol"));
         }
     }
+}
+
+// Folders the walk cannot read, whatever their names (a plain one, one whose name is not UTF-8): the directory job
+// and the Firebird folder job name them in the history and back up the rest. A folder whose name is not UTF-8 that
+// can be read but holds one that cannot may hold what the job takes: it fails the job as a folder holding it does.
+TEST_F(DirectoryBackup, FoldersThatCannotBeReadAreNamedInTheHistoryWhateverTheirNames)
+{
+    module.reset(); // the child needs the local database to itself
+    const QString files = source("okunmaz"), databases = source("vt"), deeper = source("derin");
+    put(files + "/a.txt", "a");
+    put(files + "/kilitli/x.txt", "x");
+    put(deeper + "/c.txt", "c");
+    QDir().mkpath(databases + "/kilitli");
+    testing_support::createFirebirdDatabase(databases + "/a.fdb", {"CREATE TABLE T (I INTEGER)"});
+    QFile::copy(databases + "/a.fdb", databases + "/kilitli/b.fdb");
+    // Names in cp1254 bytes ("eski_klasör", "eski_ş"), and a readable one ("bş") holding a folder that cannot be read.
+    const QByteArray oldFiles = QFile::encodeName(files) + "/eski_kl\xe2s\xf6r", oldDatabases = QFile::encodeName(databases) + "/eski_\xfe",
+                     outer = QFile::encodeName(deeper) + "/b\xfe";
+    for (const QByteArray& folder : {oldFiles, oldDatabases, outer, outer + "/ic"})
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    for (const QByteArray& file : {oldFiles + "/ic.txt", oldDatabases + "/c.fdb", outer + "/ic/d.txt"})
+        ASSERT_EQ(::close(::open(file.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    const QList<QByteArray> shut{QFile::encodeName(files + "/kilitli"), oldFiles, QFile::encodeName(databases + "/kilitli"),
+                                 oldDatabases, outer + "/ic"};
+    for (const QByteArray& folder : shut)
+        ASSERT_EQ(::chmod(folder.constData(), 0), 0);
+    // The temporary folder's removal walks by decoded names: these go by their bytes.
+    const auto removeByBytes = qScopeGuard([&] {
+        for (const QByteArray& folder : shut)
+            ::chmod(folder.constData(), 0755);
+        for (const QByteArray& file : {oldFiles + "/ic.txt", oldDatabases + "/c.fdb", outer + "/ic/d.txt"})
+            ::unlink(file.constData());
+        for (const QByteArray& folder : {oldFiles, oldDatabases, outer + "/ic", outer})
+            ::rmdir(folder.constData());
+    });
+    addJob({{"ADI", "Zip"}, {"KAYNAK", files}, {"ZIP", 1}}, 1);
+    addJob({{"ADI", "Kopya"}, {"KAYNAK", files}}, 2);
+    addJob({{"ADI", "Veritabani"}, {"TIPI", 2}, {"KAYNAK", databases + "/"}, {"DBUSERNAME", "SYSDBA"},
+            {"DBPASSWORD_ENC", EncryptToBase64("gizli")}},
+           3);
+    addJob({{"ADI", "Derin"}, {"KAYNAK", deeper}, {"ZIP", 1}}, 4);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The engine's lock files of its own, and the engine's group: it hands its lock files to that group.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FIREBIRD_LOCK", dir.file("firebird-kilit"));
+    QDir().mkpath(dir.file("firebird-kilit"));
+    child.setProcessEnvironment(environment);
+    child.start("setpriv", QStringList{"--bounding-set=-dac_override,-dac_read_search", "--groups=root,firebird", "--",
+                                       testing_support::childProgram()} +
+                               testing_support::childArguments("RunJobsAsAnOrdinaryReader",
+                                                               {dir.file("program/zepralon"), file,
+                                                                QString::number(now, 'g', 17), "1,2,3,4"}));
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0);
+
+    const QString named = "Okunamayan klasörler yedeklenmedi: ";
+    const DirectoryHistory filesNamed{{1, named + files + "/eski_kl\\xE2s\\xF6r/, " + files + "/kilitli/"}, {1, kDirectoryDone}};
+    EXPECT_EQ(history(1), filesNamed);
+    EXPECT_EQ(entries(runFolder(1, "Zip") + "okunmaz.zip"), QStringList{entryName(files + "/a.txt")});
+    EXPECT_EQ(history(2), filesNamed);
+    EXPECT_EQ(readBytes(runFolder(1, "Kopya") + "okunmaz/a.txt"), "a");
+    EXPECT_EQ(history(3), DirectoryHistory({{1, named + databases + "/eski_\\xFE/, " + databases + "/kilitli/"},
+                                            {1, kDirectoryDone}}));
+    EXPECT_TRUE(QFileInfo::exists(runFolder(1, "Veritabani") + "a.fbk"));
+    EXPECT_EQ(history(4), DirectoryHistory({{2, "Dosya bulunma işleminde problem meydana geldi. Adı geçerli UTF-8 olmayan "
+                                                 "1 dosya ve klasör yedeklenemez, adlarını değiştiriniz: " +
+                                                     deeper + "/b\\xFE/"}}));
 }
 
 TEST_F(DirectoryBackup, ANameThatIsNotUtf8FailsOnlyAJobThatWouldBackUpWhatItNamesAndLinksWithoutTargetAreNamed)

@@ -7,6 +7,7 @@
 #include "Crypto.h"
 #include "ExecutablePath.h"
 #include "FakeHelper.h"
+#include "FakeSqlServerGateway.h"
 #include "FirebirdFixture.h"
 #include "LocalDatabaseFixture.h"
 #include "MariaDbServer.h"
@@ -67,6 +68,32 @@ QO_TEST_CHILD(RunJobOnSmallSecondTarget)
     left.sort();
     testing_support::writeBytes(args.at(6), left.join(u'\n').toUtf8());
     return 0;
+}
+
+// Runs the jobs args[7] (keys joined by ",") one after another on the local database args[1] (program folder args[0],
+// clock args[2]), SQL Server through the stand-in (no server runs here), with a tmpfs over the second target args[3]
+// of args[4] bytes (0: none) and args[5] files and folders (0: any number); args[6] "1" fills it to the last byte.
+QO_TEST_CHILD(RunJobsOnFullSecondTarget)
+{
+    const QString target2 = args.at(3);
+    if (args.at(4).toLongLong() > 0)
+        testing_support::mountSmallFileSystem(target2, args.at(4).toLongLong(), args.at(5).toLongLong());
+    if (args.at(6) == QLatin1String("1")) {
+        QFile fill(target2 + QStringLiteral("/.dolgu"));
+        if (!fill.open(QIODevice::WriteOnly))
+            return 3;
+        const QByteArray block(4096, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+    }
+    qo::setExecutablePath(args.at(0));
+    testing_support::RecordingApplicationView view;
+    testing_support::FakeSqlServerGateway sqlServer;
+    sqlServer.LsnAnswers = {std::nullopt, QStringLiteral("1234567890123456789012345")};
+    TD_Genel module;
+    module.SetSqlServerGateway(&sqlServer);
+    testing_support::startChildModule(module, view, args.at(2).toDouble(), args.at(1));
+    return testing_support::runJobsAndStop(module, args.at(7).split(u',')) ? 0 : 2;
 }
 
 // Adds rows First..Last of 400 characters to the table CARI of the database File.
@@ -133,6 +160,21 @@ QO_TEST_CHILD(RunChainOnFillingSecondTarget)
 
 const QString kFullDiskPassword = QStringLiteral("gizli");
 
+// The database "satis" on Server, one row of 60 kB in it.
+::testing::AssertionResult holdsSales(testing_support::MariaDbServer& Server)
+{
+    if (!Server.isRunning() || !Server.runSql("CREATE DATABASE satis; CREATE TABLE satis.fatura (metin TEXT);"
+                                              "INSERT INTO satis.fatura VALUES (REPEAT('x', 60000));"))
+        return ::testing::AssertionFailure() << Server.errorText().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// A Firebird job of the database Database, without zip.
+QVariantMap firebirdJob(const QString& Database)
+{
+    return {{"TIPI", 2}, {"KAYNAK", Database}, {"DBUSERNAME", "SYSDBA"}, {"DBPASSWORD_ENC", EncryptToBase64(kFullDiskPassword)}};
+}
+
 class FullTarget : public BackupJobFixture {
 protected:
     FullTarget()
@@ -176,12 +218,8 @@ TEST_F(FullTarget, EveryStepNamesTheFileItCouldNotWriteAndThatTheDiskIsFull)
     testing_support::createLargeFirebirdDatabase(database, 10); // some 80 kB of backup
     testing_support::placeHelper(dir.file("program/Mirtosel/qomirtosel"), QString::fromUtf8(QO_MIRTOSEL_PROGRAM));
     testing_support::MariaDbServer mariaDb;
-    ASSERT_TRUE(mariaDb.isRunning()) << mariaDb.errorText().toStdString();
-    ASSERT_TRUE(mariaDb.runSql("CREATE DATABASE satis; CREATE TABLE satis.fatura (metin TEXT);"
-                               "INSERT INTO satis.fatura VALUES (REPEAT('x', 60000));"))
-        << mariaDb.errorText().toStdString();
-    const QVariantMap firebird{{"TIPI", 2}, {"KAYNAK", database}, {"DBUSERNAME", "SYSDBA"},
-                               {"DBPASSWORD_ENC", EncryptToBase64(kFullDiskPassword)}};
+    ASSERT_TRUE(holdsSales(mariaDb));
+    const QVariantMap firebird = firebirdJob(database);
 
     struct Case {
         const char* what;
@@ -339,6 +377,119 @@ TEST_F(FullTarget, AChainLevelThatCouldNotReachTheSecondTargetIsCopiedThereBefor
     }
     EXPECT_EQ(testing_support::readBytes(day2),
               testing_support::readBytes(target(1) + "/Zincir_2024/erp_2024/05/18/erp_20240518.nbk"));
+    // Target 2's lists name what it holds, the day level copied again with the line it was given when made.
+    EXPECT_EQ(digestListProblems(copied), "");
+    EXPECT_EQ(digestListPaths(month2 + "18"), QStringList{"erp_20240518.nbk"});
+}
+
+// Every job kind meets a second target it cannot use: one below a file, one on a disk without room for a folder,
+// one on a full disk. Each writes one error row that names target 2 and why; the database kinds keep their backup
+// in target 1 with its digest list (a directory job whose target 2 cannot be made fails whole, as it always did).
+TEST_F(FullTarget, ASecondTargetThatCannotBeMadeOrWrittenGetsAnErrorRowNamingItForEveryJobKind)
+{
+    randomSource("a.bin", 64 * 1024);
+    const QString database = dir.file("veritabani/veri.fdb");
+    for (const char* folder : {"alt1", "alt2"})
+        QDir().mkpath(dir.file(QStringLiteral("veritabani/%1").arg(QLatin1String(folder))));
+    testing_support::createLargeFirebirdDatabase(database, 10);
+    // Two databases of one name in sub-folders of a folder source.
+    for (const char* folder : {"alt1", "alt2"})
+        ASSERT_TRUE(QFile::copy(database, dir.file(QStringLiteral("veritabani/%1/ERP.fdb").arg(QLatin1String(folder)))));
+    testing_support::MariaDbServer mariaDb;
+    ASSERT_TRUE(holdsSales(mariaDb));
+    const QVariantMap firebird = firebirdJob(database);
+    const QVariantMap sqlServer{{"TIPI", 3}, {"KAYNAK", "Muhasebe"}, {"DBINSTANCE", "srv\\SQLEXPRESS"},
+                                {"DBUSERNAME", "sa"}, {"DBPASSWORD_ENC", EncryptToBase64("gizli")}};
+    const auto with = [](QVariantMap Job, const QVariantMap& Values) {
+        Job.insert(Values);
+        return Job;
+    };
+    struct Kind {
+        QVariantMap job;
+        QString folder; // the folder its run makes in a target (the first one it makes in target 2)
+    };
+    const QList<Kind> kinds{
+        {{{"ADI", "Zip"}, {"ZIP", 1}}, "Zip_2024_05_17_14_30"},
+        {{{"ADI", "Kopya"}}, "Kopya_2024_05_17_14_30"},
+        {with(firebird, {{"ADI", "Firebird"}}), "Firebird_2024_05_17_14_30"},
+        {with(firebird, {{"ADI", "Klasor"}, {"KAYNAK", dir.file("veritabani") + "/"}}), "Klasor_2024_05_17_14_30"},
+        {with(firebird, {{"ADI", "Zincir"}, {"NBACKUP", 1}}), "Zincir_2024"},
+        {{{"ADI", "MySql"}, {"TIPI", 4}, {"KAYNAK", "satis"},
+          {"DBINSTANCE", QStringLiteral("127.0.0.1:%1").arg(mariaDb.port())}, {"DBUSERNAME", "root"},
+          {"DBPASSWORD_ENC", EncryptToBase64(testing_support::MariaDbServer::rootPassword())}},
+         "MySql_2024_05_17_14_30"},
+        {with(sqlServer, {{"ADI", "SqlServer"}, {"NBACKUP", 0}}), "SqlServer_2024_05_17_14_30"},
+        {with(sqlServer, {{"ADI", "SqlZincir"}, {"NBACKUP", 1}}), "SqlZincir_2024"},
+    };
+    const QString blocker = put(dir.file("engel"), "bir dosya");
+    const QString full = " : diskte yeterli boş alan yok)";
+    struct Way {
+        const char* what;
+        QString target2;
+        qint64 bytes, inodes; // 0 bytes: no tmpfs
+        bool fill;
+        QString message; // the error row: all of it, or (ending in "/") its beginning, the rest the path and why
+    };
+    const QList<Way> ways{
+        {"below a file", blocker + "/hedef2", 0, 0, false,
+         "Hedef dizin 2 oluşturulamadı. (" + blocker + "/hedef2 : " + qt_error_string(ENOTDIR) + ")"},
+        {"no room for a folder", target(2), 1024 * 1024, 1, false, "Hedef dizin 2 oluşturulamadı. (" + target(2) + "/"},
+        {"a full disk", target(2), 64 * 1024, 0, true, "Hedef dizin 2 ye kopyalama yapılamadı. (" + target(2) + "/"},
+    };
+    // The jobs of every way, a block of kinds each; the first two ways share a child (the file stands outside the
+    // tmpfs), the full disk has its own.
+    const auto target1Of = [&](qsizetype Way) { return target(1) + QStringLiteral("_%1").arg(Way); };
+    QStringList ids[2];
+    for (qsizetype w = 0; w < ways.size(); ++w)
+        for (qsizetype k = 0; k < kinds.size(); ++k) {
+            const qint64 id = w * kinds.size() + k + 1;
+            addJob(with(kinds[k].job, {{"HEDEF", target1Of(w)}, {"HEDEF2", ways[w].target2}}), id);
+            ids[ways[w].fill ? 1 : 0] << QString::number(id);
+        }
+    for (const Way& way : {ways[1], ways[2]}) {
+        QDir().mkpath(target(2));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        testing_support::startInOwnMountNamespace(
+            child, QStringLiteral("RunJobsOnFullSecondTarget"),
+            {dir.file(QStringLiteral("program/zepralon")), file, QString::number(now, 'g', 17), way.target2,
+             QString::number(way.bytes), QString::number(way.inodes), way.fill ? "1" : "0", ids[way.fill ? 1 : 0].join(u',')},
+            dir.file(QStringLiteral("firebird-kilit")));
+        ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(child.exitCode(), 0);
+    }
+
+    for (qsizetype w = 0; w < ways.size(); ++w) {
+        const Way& way = ways[w];
+        SCOPED_TRACE(way.what);
+        for (qsizetype k = 0; k < kinds.size(); ++k) {
+            const Kind& kind = kinds[k];
+            SCOPED_TRACE(kind.folder.toStdString());
+            const QList<HistoryRow> rows = history(w * kinds.size() + k + 1);
+            QStringList failures;
+            for (const HistoryRow& row : rows)
+                if (row.type == 2)
+                    failures << row.message;
+            if (failures.size() != 1) {
+                ADD_FAILURE() << "error rows: " << failures.join(" | ").toStdString();
+                continue;
+            }
+            if (!way.message.endsWith(u'/'))
+                EXPECT_EQ(failures[0], way.message);
+            else if (way.inodes > 0)
+                EXPECT_EQ(failures[0], way.message + kind.folder + full);
+            else
+                EXPECT_TRUE(failures[0].startsWith(way.message + kind.folder + "/") && failures[0].endsWith(full))
+                    << failures[0].toStdString();
+            const bool directory = kind.job.value("TIPI", 1).toInt() == 1;
+            const bool done = !directory || way.fill;
+            EXPECT_EQ(rows.contains(HistoryRow{1, "Yedekleme işlemi tamamlandı."}), done);
+            if (done && kind.folder != "Kopya_2024_05_17_14_30") {
+                EXPECT_EQ(digestListProblems(target1Of(w) + "/" + kind.folder), "");
+            }
+        }
+    }
 }
 
 TEST(WriteFailureReason, AFullDiskInTurkishAnyOtherErrorInTheSystemsWords)

@@ -65,11 +65,19 @@ void startChildModule(TD_Genel& Module, engine::IApplicationView& View, double N
 
 bool runJobAndStop(TD_Genel& Module, qint64 Id)
 {
+    return runJobsAndStop(Module, {QString::number(Id)});
+}
+
+bool runJobsAndStop(TD_Genel& Module, const QStringList& Ids)
+{
     TQoIBQuery& jobs = *Module.YedekKontrol_Q;
-    jobs.Open();
-    if (!jobs.Locate(QStringLiteral("BLKODU"), Id))
-        return false;
-    Module.Yedekle(jobs);
+    for (const QString& id : Ids) {
+        jobs.Close();
+        jobs.Open();
+        if (!jobs.Locate(QStringLiteral("BLKODU"), id.toLongLong()))
+            return false;
+        Module.Yedekle(jobs);
+    }
     Module.Stop();
     return true;
 }

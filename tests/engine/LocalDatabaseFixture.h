@@ -4,6 +4,7 @@
 #include "FirebirdFixture.h" // insertRow, copyWithoutForcedWrites
 
 #include <QString>
+#include <QStringList>
 
 class TD_Genel;
 class TJvMultiStringHolder;
@@ -31,5 +32,7 @@ void startChildModule(TD_Genel& Module, engine::IApplicationView& View, double N
 // Runs job Id of the module's (connected) job list through Yedekle, as the worker does, then stops the module;
 // false when there is no such job.
 bool runJobAndStop(TD_Genel& Module, qint64 Id);
+// The same for the jobs Ids (their keys as text), one after another, the job list read afresh for each.
+bool runJobsAndStop(TD_Genel& Module, const QStringList& Ids);
 
 } // namespace testing_support

@@ -9,6 +9,7 @@
 #include "ScopedPath.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -220,7 +221,12 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
     EXPECT_TRUE(readBytes(dump).trimmed().split('\n').last().startsWith("-- Dump completed"));
     EXPECT_EQ(readBytes(runFolder(2, "Yedek 1") + "muhasebe.Sql"), readBytes(dump));
-    EXPECT_EQ(queue(), QStringList{dump + "|2024_05_17_14_30|1|0"});
+    // The dump's line in the digest list beside it in both targets; the list goes to the server after it.
+    for (const int n : {1, 2}) {
+        EXPECT_EQ(digestListPaths(runFolder(n, "Yedek 1")), QStringList{"muhasebe.Sql"}) << n;
+        EXPECT_TRUE(digestListChecks(runFolder(n, "Yedek 1"))) << n;
+    }
+    EXPECT_EQ(queue(), QStringList({dump + "|2024_05_17_14_30|1|0", runFolder(1, "Yedek 1") + "SHA256SUMS|2024_05_17_14_30|1|0"}));
     EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
     EXPECT_EQ(view.Progress().Progress_Progress(), 100);
 
@@ -252,11 +258,14 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     EXPECT_EQ(filesHolding("a b;$(touch"), QStringList());
     EXPECT_FALSE(QFileInfo::exists("/tmp/qo-yok"));
 
-    // Zipped, only the archive stays, in both targets.
+    // Zipped, only the archive stays, with its digest list, in both targets.
     const QString folder = runFolder(1, "Sıkıştırılmış");
     EXPECT_EQ(history(2), MySqlHistory({{1, kMySqlDone}, {1, kMySqlDone2}}));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"muhasebe.zip"});
-    EXPECT_EQ(QDir(runFolder(2, "Sıkıştırılmış")).entryList(QDir::Files), QStringList{"muhasebe.zip"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"SHA256SUMS", "muhasebe.zip"}));
+    EXPECT_EQ(QDir(runFolder(2, "Sıkıştırılmış")).entryList(QDir::Files, QDir::Name),
+              QStringList({"SHA256SUMS", "muhasebe.zip"}));
+    EXPECT_EQ(digestListPaths(runFolder(2, "Sıkıştırılmış")), QStringList{"muhasebe.zip"});
+    EXPECT_TRUE(digestListChecks(runFolder(2, "Sıkıştırılmış")));
     const QString zipped = runProgram("unzip", {"-p", folder + "muhasebe.zip"});
     EXPECT_TRUE(zipped.contains("Şişli Ağaç İşleri"));
     EXPECT_TRUE(zipped.trimmed().split(u'\n').last().startsWith("-- Dump completed"));
@@ -358,7 +367,7 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
         expected << BackupJobFixture::HistoryRow{1, kMySqlDone};
         EXPECT_EQ(history(id), expected);
         const QString folder = runFolder(1, name);
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"uygulama.Sql"});
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"SHA256SUMS", "uygulama.Sql"}));
 
         const QString copy = QString("geri_%1").arg(c.account);
         ASSERT_TRUE(server->runSql("CREATE DATABASE " + copy + " CHARACTER SET utf8mb4; USE " + copy + "; SOURCE " +
@@ -482,6 +491,112 @@ TEST_F(MySqlBackup, ADumpLoadedIntoALatin1DatabaseRecreatesRoutinesTriggersAndEv
     EXPECT_TRUE(server->runSql("CALL geri_dunya.ekle('İğde ğ 😀')")) << server->errorText().toStdString();
     EXPECT_TRUE(server->runSql("INSERT INTO geri_dunya.musteri (ad) VALUES ('Ölçü 🙂')")) << server->errorText().toStdString();
     EXPECT_EQ(query("SELECT ad FROM geri_dunya.iz ORDER BY id").trimmed(), "+Şişli Ağaç\n+İğde ğ 😀\n+Ölçü 🙂");
+}
+
+// Routines, a trigger and an event made while the source's default was another character set: mysqldump switches
+// the database's default around them. The dump names no database: loaded beside its source on the same server the
+// source's default stays as it is (looked at while the load stands right after the first switch, and after it),
+// and loaded where the source is missing every routine is made. A procedure whose own body alters the source keeps
+// its text.
+TEST_F(MySqlBackup, ADumpNamesNoDatabaseSoItLoadsBesideItsSourceAndWhereTheSourceIsMissing)
+{
+    const QString name = "Kaynak `Ş` 1", quoted = "`Kaynak ``Ş`` 1`";
+    const QString defaults = "utf8mb4\tutf8mb4_turkish_ci";
+    ASSERT_TRUE(server->runSql(
+        "CREATE DATABASE " + quoted + " CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci; USE " + quoted + ";"
+        "CREATE TABLE t (id INT PRIMARY KEY, ad VARCHAR(20)); CREATE TABLE iz (ad VARCHAR(40));"
+        "ALTER DATABASE CHARACTER SET latin1 COLLATE latin1_swedish_ci;\n"
+        "DELIMITER ;;\n"
+        "CREATE PROCEDURE eski() SELECT 'eski';;\n"
+        "CREATE TRIGGER t_ai AFTER INSERT ON t FOR EACH ROW INSERT INTO iz VALUES (NEW.ad);;\n"
+        "CREATE EVENT temizle ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' DISABLE DO DELETE FROM iz;;\n"
+        "DELIMITER ;\n"
+        "ALTER DATABASE CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci;\n"
+        "DELIMITER ;;\n"
+        "CREATE FUNCTION yeni() RETURNS INT RETURN 7;;\n"
+        "CREATE PROCEDURE ayarla() BEGIN\nALTER DATABASE " + quoted + " CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci ;\nEND;;\n"
+        "DELIMITER ;\n"
+        "INSERT INTO t VALUES (1, 'Şişli');"))
+        << server->errorText().toStdString();
+    const QString sourceDefaults = "SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA "
+                                   "WHERE SCHEMA_NAME = '" + QString(name).replace("'", "''") + "'";
+    ASSERT_EQ(query(sourceDefaults).trimmed(), defaults);
+    addMySqlJob({{"ADI", "Adsiz"}, {"KAYNAK", name}, {"DBUSERNAME", "root"},
+                 {"DBPASSWORD_ENC", EncryptToBase64(MariaDbServer::rootPassword())}});
+    run();
+    ASSERT_EQ(history(), MySqlHistory({{1, kMySqlDone}})) << errorText().toStdString();
+    const QString dump = runFolder(1, "Adsiz") + name + ".Sql";
+    const QByteArray text = readBytes(dump);
+
+    // The only statement that names the source is the one in the procedure's own body; the switches are name-less.
+    const QList<QByteArray> lines = text.split('\n');
+    QList<QByteArray> switches;
+    for (const QByteArray& line : lines)
+        if (line.startsWith("ALTER DATABASE "))
+            switches << line;
+    EXPECT_EQ(text.count(quoted.toUtf8()), 1);
+    ASSERT_GE(switches.size(), 5) << text.toStdString(); // the dump's head, then a pair around each kind
+    for (const QByteArray& line : switches.mid(1))
+        EXPECT_TRUE(line.simplified().startsWith("ALTER DATABASE CHARACTER SET ") ||
+                    line == "ALTER DATABASE " + quoted.toUtf8() + " CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci ;")
+            << line.toStdString();
+    EXPECT_EQ(text.size(), QFileInfo(dump).size());
+    EXPECT_TRUE(digestListChecks(runFolder(1, "Adsiz"))) << "the digest is taken of the dump as it stays";
+
+    // Beside the source: the load held right after the first switch and its object, then the rest.
+    ASSERT_TRUE(server->runSql("CREATE DATABASE kopya CHARACTER SET utf8mb4")) << server->errorText().toStdString();
+    const qsizetype firstSwitch = text.indexOf("\nALTER DATABASE ", text.indexOf('\n'));
+    ASSERT_GT(firstSwitch, 0);
+    const qsizetype held = text.indexOf("\nDELIMITER ;\n", firstSwitch) + 14;
+    ASSERT_GT(held, firstSwitch);
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MYSQL_PWD", MariaDbServer::rootPassword());
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start("mariadb", {"--no-defaults", "-S", server->socketPath(), "-uroot", "kopya"});
+    ASSERT_TRUE(client.waitForStarted());
+    client.write(text.left(held));
+    const QString objects = "SELECT (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = 'kopya') + "
+                            "(SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = 'kopya') + "
+                            "(SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA = 'kopya')";
+    QElapsedTimer waited;
+    waited.start();
+    while (query(objects).trimmed() == "0" && waited.elapsed() < 10000)
+        client.waitForReadyRead(50);
+    ASSERT_NE(query(objects).trimmed(), "0") << QString::fromUtf8(client.readAll()).toStdString();
+    EXPECT_EQ(query(sourceDefaults).trimmed(), defaults) << "while the load stands after the first switch";
+    client.write(text.mid(held));
+    client.closeWriteChannel();
+    ASSERT_TRUE(client.waitForFinished(60000));
+    EXPECT_EQ(client.exitCode(), 0) << QString::fromUtf8(client.readAll()).toStdString();
+    EXPECT_EQ(query(sourceDefaults).trimmed(), defaults) << "after the load";
+    const QString made = "SELECT GROUP_CONCAT(n ORDER BY n) FROM ("
+                         "SELECT CONCAT(ROUTINE_NAME, ':', DATABASE_COLLATION) n FROM information_schema.ROUTINES "
+                         "WHERE ROUTINE_SCHEMA = '%1' UNION ALL "
+                         "SELECT CONCAT(TRIGGER_NAME, ':', DATABASE_COLLATION) FROM information_schema.TRIGGERS "
+                         "WHERE TRIGGER_SCHEMA = '%1' UNION ALL "
+                         "SELECT CONCAT(EVENT_NAME, ':', DATABASE_COLLATION) FROM information_schema.EVENTS "
+                         "WHERE EVENT_SCHEMA = '%1') o";
+    const auto madeIn = [&made](const QString& Database) {
+        QStringList objects = query(made.arg(Database)).trimmed().split(u',');
+        objects.sort();
+        return objects;
+    };
+    const QStringList every{"ayarla:utf8mb4_turkish_ci", "eski:latin1_swedish_ci", "t_ai:latin1_swedish_ci",
+                            "temizle:latin1_swedish_ci", "yeni:utf8mb4_turkish_ci"};
+    EXPECT_EQ(madeIn("kopya"), every);
+    EXPECT_TRUE(query("SHOW CREATE PROCEDURE kopya.ayarla").contains(quoted)) << "the body keeps its own text";
+
+    // A server without the source.
+    ASSERT_TRUE(server->runSql("DROP DATABASE " + quoted + "; CREATE DATABASE bos CHARACTER SET utf8mb4"))
+        << server->errorText().toStdString();
+    int code = -1;
+    const QString loaded = loadByHand("bos", dump, &code);
+    EXPECT_EQ(code, 0) << loaded.toStdString();
+    EXPECT_EQ(madeIn("bos"), every);
+    EXPECT_EQ(query("SELECT ad FROM bos.iz").trimmed(), "Şişli");
+    EXPECT_TRUE(server->runSql("DROP DATABASE kopya; DROP DATABASE bos")) << server->errorText().toStdString();
 }
 
 TEST_F(MySqlBackup, DatabaseNamesThatBeginWithADashAreDumpedAsNames)
