@@ -118,6 +118,53 @@ int fractionDigits(const QString& s)
     return point < 0 ? 0 : int(std::min<qsizetype>(s.size() - point - 1, 18));
 }
 
+// Character set ids (RDB$CHARACTER_SETS).
+constexpr int kCharSetOctets = 1;
+constexpr int kCharSetUnicodeFss = 3;
+constexpr int kCharSetUtf8 = 4;
+
+// The most bytes a character of the Firebird character set Id takes (its number in RDB$CHARACTER_SETS).
+int bytesPerCharacter(int id)
+{
+    switch (id) {
+    case kCharSetUnicodeFss: return 3;
+    case kCharSetUtf8: case 69: return 4;               // UTF8, GB18030
+    case 5: case 6: case 44: case 56: case 57: case 67: case 68: return 2; // the double-byte East Asian sets
+    default: return 1;                                  // NONE, OCTETS, ASCII and the single-byte sets
+    }
+}
+
+// Whether text described in Charset reaches the client as UTF-8: all text of a UTF8 connection, and on another
+// connection (which carries Windows-1254) a Unicode column, which a NONE connection describes in its own set.
+bool utf8Bytes(int charset, const TIBDatabase* db)
+{
+    return db->Utf8Text() || charset == kCharSetUtf8 || charset == kCharSetUnicodeFss;
+}
+
+QString decodeText(QByteArrayView bytes, int charset, const TIBDatabase* db)
+{
+    return utf8Bytes(charset, db) ? QString::fromUtf8(bytes) : db->DecodeText(bytes);
+}
+
+// The first Characters characters of UTF-8 bytes: a CHAR column's value comes padded to its bytes (a CHAR(10) of
+// UTF8 to 40), and keeps as many characters as the column holds.
+QByteArrayView utf8Characters(QByteArrayView bytes, int characters)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if ((uchar(bytes[i]) & 0xC0) != 0x80 && count++ == characters)
+            return bytes.first(i);
+    return bytes;
+}
+
+// A CHAR value's bytes, cut to the characters of its column (see utf8Characters).
+QByteArrayView charValue(const XSQLVAR& v, const char* p, const TIBDatabase* db)
+{
+    const int charset = v.sqlsubtype & 0xFF;
+    const QByteArrayView bytes(p, v.sqllen);
+    return utf8Bytes(charset, db) ? utf8Characters(bytes, v.sqllen / bytesPerCharacter(charset)) : bytes;
+}
+
 void setText(XSQLVAR& var, QByteArray& storage, const QByteArray& bytes, int charset)
 {
     if (bytes.size() > kMaxTextParam)
@@ -235,21 +282,6 @@ void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& v
     setText(var, storage, db->EncodeText(variantToString(value)), textCharset);
 }
 
-namespace {
-
-// The most bytes a character of the Firebird character set Id takes (its number in RDB$CHARACTER_SETS).
-int bytesPerCharacter(int id)
-{
-    switch (id) {
-    case 3: return 3;                                   // UNICODE_FSS
-    case 4: case 69: return 4;                          // UTF8, GB18030
-    case 5: case 6: case 44: case 56: case 57: case 67: case 68: return 2; // the double-byte East Asian sets
-    default: return 1;                                  // NONE, OCTETS, ASCII and the single-byte sets
-    }
-}
-
-} // namespace
-
 FbColumn describeColumn(const XSQLVAR& v, TIBDatabase* db)
 {
     const int type = v.sqltype & ~1;
@@ -316,19 +348,19 @@ QVariant readColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr)
     case SQL_DOUBLE:
     case SQL_D_FLOAT: return readAs<double>(p);
     case SQL_TEXT:
-        if ((v.sqlsubtype & 0xFF) == 1)
+        if ((v.sqlsubtype & 0xFF) == kCharSetOctets)
             return QByteArray(p, v.sqllen);
-        return db->DecodeText(QByteArrayView(p, v.sqllen));
+        return decodeText(charValue(v, p, db), v.sqlsubtype & 0xFF, db);
     case SQL_VARYING: {
         const int len = readAs<unsigned short>(p);
-        if ((v.sqlsubtype & 0xFF) == 1)
+        if ((v.sqlsubtype & 0xFF) == kCharSetOctets)
             return QByteArray(p + 2, len);
-        return db->DecodeText(QByteArrayView(p + 2, len));
+        return decodeText(QByteArrayView(p + 2, len), v.sqlsubtype & 0xFF, db);
     }
     case SQL_BLOB: {
         const QByteArray data = readBlob(db, tr, readAs<ISC_QUAD>(p));
         if (v.sqlsubtype == isc_blob_text)
-            return db->DecodeText(data);
+            return decodeText(data, v.sqlscale, db);
         return data;
     }
     case SQL_TYPE_DATE: return decodeDate(readAs<ISC_DATE>(p));
@@ -350,11 +382,11 @@ void packColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr, PackedRow
     }
     const char* p = v.sqldata;
     const int scale = -v.sqlscale;
-    auto text = [&](const char* bytes, qsizetype n) {
-        if (db->Utf8Text())
-            out.addUtf8Text(QByteArrayView(bytes, n));
+    auto text = [&](QByteArrayView bytes, int charset) {
+        if (utf8Bytes(charset, db))
+            out.addUtf8Text(bytes);
         else
-            out.addCp1254Text(QByteArrayView(bytes, n));
+            out.addCp1254Text(bytes);
     };
     switch (v.sqltype & ~1) {
     case SQL_SHORT: {
@@ -376,23 +408,23 @@ void packColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr, PackedRow
     case SQL_DOUBLE:
     case SQL_D_FLOAT: out.addDouble(readAs<double>(p)); return;
     case SQL_TEXT:
-        if ((v.sqlsubtype & 0xFF) == 1)
+        if ((v.sqlsubtype & 0xFF) == kCharSetOctets)
             out.addBytes(QByteArrayView(p, v.sqllen));
         else
-            text(p, v.sqllen);
+            text(charValue(v, p, db), v.sqlsubtype & 0xFF);
         return;
     case SQL_VARYING: {
         const int len = readAs<unsigned short>(p);
-        if ((v.sqlsubtype & 0xFF) == 1)
+        if ((v.sqlsubtype & 0xFF) == kCharSetOctets)
             out.addBytes(QByteArrayView(p + 2, len));
         else
-            text(p + 2, len);
+            text(QByteArrayView(p + 2, len), v.sqlsubtype & 0xFF);
         return;
     }
     case SQL_BLOB: {
         const QByteArray data = readBlob(db, tr, readAs<ISC_QUAD>(p));
         if (v.sqlsubtype == isc_blob_text)
-            text(data.constData(), data.size());
+            text(data, v.sqlscale);
         else
             out.addBytes(data);
         return;

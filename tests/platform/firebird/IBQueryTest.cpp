@@ -517,3 +517,29 @@ TEST_F(FirebirdTest, TextFieldsHoldAsManyCharactersAsTheirColumnsOnEveryConnecti
     c.transaction->StartTransaction();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT U FROM T WHERE ID = 2")).toString(), emoji);
 }
+
+// A CHAR value keeps its column's characters on every connection (the server pads a CHAR(10) of UTF8 to 40
+// bytes), and a look-up of its padded value finds it.
+TEST_F(FirebirdTest, ACharValueKeepsItsColumnsCharactersOnEveryConnection)
+{
+    create({"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, CU CHAR(10) CHARACTER SET UTF8, "
+            "CW CHAR(10) CHARACTER SET WIN1254)"});
+    conn->exec(QStringLiteral("INSERT INTO T (ID, CU, CW) VALUES (1, 'abc', 'abc')"));
+    conn->exec(QStringLiteral("INSERT INTO T (ID, CU, CW) VALUES (2, 'ğüş', 'ğüş')"));
+    conn->transaction->Commit();
+    conn.reset();
+    for (const QString& charset : {QStringLiteral("WIN1254"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+        SCOPED_TRACE(charset.toStdString());
+        FirebirdConnection c(path, charset);
+        auto q = queryOn(c, QStringLiteral("SELECT ID, CU, CW FROM T ORDER BY ID"));
+        q->Open();
+        for (const char* column : {"CU", "CW"}) {
+            EXPECT_EQ(q->FieldByName(column)->Size(), 10);
+            for (const QString& value : {QStringLiteral("abc       "), QStringLiteral("ğüş       ")}) {
+                EXPECT_TRUE(q->Locate(QLatin1String(column), value)) << column;
+                EXPECT_EQ(q->FieldByName(column)->AsString(), value) << column;
+            }
+        }
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT CU FROM T WHERE ID = 2")).toString(), QStringLiteral("ğüş       "));
+    }
+}
