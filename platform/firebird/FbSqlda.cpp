@@ -119,9 +119,18 @@ int fractionDigits(const QString& s)
 }
 
 // Character set ids (RDB$CHARACTER_SETS).
+constexpr int kCharSetNone = 0;
 constexpr int kCharSetOctets = 1;
 constexpr int kCharSetUnicodeFss = 3;
 constexpr int kCharSetUtf8 = 4;
+constexpr int kCharSetWin1254 = 55;
+
+// NONE and OCTETS hold bytes: the engine describes their columns in their own set on every connection and
+// converts nothing into or out of them.
+bool holdsBytes(int charset)
+{
+    return charset == kCharSetNone || charset == kCharSetOctets;
+}
 
 // The most bytes a character of the Firebird character set Id takes (its number in RDB$CHARACTER_SETS).
 int bytesPerCharacter(int id)
@@ -163,6 +172,14 @@ QByteArrayView charValue(const XSQLVAR& v, const char* p, const TIBDatabase* db)
     const int charset = v.sqlsubtype & 0xFF;
     const QByteArrayView bytes(p, v.sqllen);
     return utf8Bytes(charset, db) ? utf8Characters(bytes, v.sqllen / bytesPerCharacter(charset)) : bytes;
+}
+
+// The character set a text parameter described in Charset is sent in. The connection's codec gives the bytes:
+// on a connection that carries Windows-1254 a column of characters in another set (a UTF8 one as a NONE
+// connection describes it) gets WIN1254, and the engine converts the text into the column's set.
+int sentCharset(int charset, const TIBDatabase* db)
+{
+    return db->Utf8Text() || holdsBytes(charset) ? charset : kCharSetWin1254;
 }
 
 void setText(XSQLVAR& var, QByteArray& storage, const QByteArray& bytes, int charset)
@@ -232,15 +249,17 @@ void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& v
         return;
     }
     if (target == SQL_BLOB) {
-        // Sub-type and character set stay as described: the engine converts text blobs from the
-        // connection's character set into the column's by them.
+        // The sub-type stays as described, and a text blob's character set is the one its bytes are in: the
+        // engine converts text blobs from it into the column's.
         const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
                                                                           : db->EncodeText(variantToString(value));
         storage = bytesOf(writeBlob(db, tr, bytes));
         var.sqltype = SQL_BLOB | 1;
+        if (var.sqlsubtype == isc_blob_text && value.typeId() != QMetaType::QByteArray)
+            var.sqlscale = short(sentCharset(var.sqlscale, db));
         return;
     }
-    const int textCharset = isText(target) ? var.sqlsubtype : 0;
+    const int textCharset = isText(target) ? sentCharset(var.sqlsubtype & 0xFF, db) : 0;
     switch (value.typeId()) {
     case QMetaType::QString: {
         const QString s = value.toString();
@@ -249,7 +268,9 @@ void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& v
         setText(var, storage, db->EncodeText(s), textCharset);
         return;
     }
-    case QMetaType::QByteArray: setText(var, storage, value.toByteArray(), isText(target) ? textCharset : 1); return;
+    case QMetaType::QByteArray:
+        setText(var, storage, value.toByteArray(), isText(target) ? var.sqlsubtype & 0xFF : kCharSetOctets);
+        return;
     case QMetaType::Bool:
         if (target == SQL_BOOLEAN)
             setNative(var, storage, SQL_BOOLEAN, FB_BOOLEAN(value.toBool() ? FB_TRUE : FB_FALSE));

@@ -543,3 +543,42 @@ TEST_F(FirebirdTest, ACharValueKeepsItsColumnsCharactersOnEveryConnection)
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT CU FROM T WHERE ID = 2")).toString(), QStringLiteral("ğüş       "));
     }
 }
+
+// Through a NONE connection text reaches a Unicode column and text BLOB whole, by a post and by a parameter: the
+// connection carries Windows-1254, which the engine converts into the column's set, and what comes back in UTF-8
+// reads as such.
+TEST_F(FirebirdTest, TextReachesAUnicodeColumnWholeThroughANoneConnection)
+{
+    create({"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, U VARCHAR(10) CHARACTER SET UTF8, "
+            "B BLOB SUB_TYPE TEXT CHARACTER SET UTF8)"});
+    conn.reset();
+    const QString text = QStringLiteral("Çağrı “ö”");
+    {
+        FirebirdConnection c(path, QStringLiteral("NONE"));
+        auto q = queryOn(c, QStringLiteral("SELECT ID, U, B FROM T WHERE ID = 0"));
+        q->Open();
+        q->Append();
+        q->FieldByName("ID")->SetAsInteger(1);
+        q->FieldByName("U")->SetAsString(text);
+        q->FieldByName("B")->SetAsString(text);
+        q->Post();
+        TIBSQL insert;
+        insert.SetDatabase(c.database.get());
+        insert.SetTransaction(c.transaction.get());
+        insert.SQL().SetText(QStringLiteral("INSERT INTO T (ID, U, B) VALUES (2, :U, :U)"));
+        insert.ParamByName("U").SetAsString(text);
+        insert.ExecQuery();
+        c.transaction->Commit();
+    }
+    for (const QString& charset : {QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+        SCOPED_TRACE(charset.toStdString());
+        FirebirdConnection c(path, charset);
+        auto q = queryOn(c, QStringLiteral("SELECT U, B FROM T ORDER BY ID"));
+        q->Open();
+        ASSERT_EQ(q->RecordCount(), 2);
+        for (; !q->Eof(); q->Next()) {
+            EXPECT_EQ(q->FieldByName("U")->AsString(), text);
+            EXPECT_EQ(q->FieldByName("B")->AsString(), text);
+        }
+    }
+}
