@@ -1,5 +1,6 @@
 #include "FbSqlda.h"
 
+#include "DBTypes.h"
 #include "FbBlob.h"
 #include "IBDatabase.h"
 #include "IBError.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace db::fb {
 namespace {
@@ -182,6 +184,46 @@ int sentCharset(int charset, const TIBDatabase* db)
     return db->Utf8Text() || holdsBytes(charset) ? charset : kCharSetWin1254;
 }
 
+[[noreturn]] void refuse(const QString& Place, const QString& Why)
+{
+    throw EIBClientError(Place + u' ' + Why);
+}
+
+// A number text bound for an exact or floating target, read as the field of such a column reads it: a blank
+// text is NULL; SMALLINT, INTEGER and BIGINT take what TIntegerField and TLargeintField take (whole numbers,
+// within the column's range), NUMERIC and DECIMAL what TBCDField takes at the column's scale (the format
+// settings' separators, thousands too), FLOAT and DOUBLE PRECISION what TFloatField takes.
+QVariant numberValue(const QString& text, const XSQLVAR& var, const QString& place)
+{
+    if (Trim(text).isEmpty())
+        return QVariant();
+    const int target = var.sqltype & ~1;
+    if (target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT) {
+        double d = 0;
+        if (!db::tryToDouble(text, d))
+            refuse(place, QStringLiteral("\"%1\" bir sayı değil.").arg(text));
+        return d;
+    }
+    if (var.sqlscale < 0) {
+        TBcd b;
+        if (!db::tryToBcd(text, -var.sqlscale, b))
+            refuse(place, QStringLiteral("\"%1\" bir sayı değil.").arg(text));
+        return QVariant::fromValue(b);
+    }
+    qint64 v = 0;
+    if (!db::tryToInt64(text, v))
+        refuse(place, QStringLiteral("\"%1\" bir tam sayı değil.").arg(text));
+    const qint64 least = target == SQL_SHORT ? std::numeric_limits<qint16>::min()
+                         : target == SQL_LONG ? std::numeric_limits<qint32>::min()
+                                              : std::numeric_limits<qint64>::min();
+    const qint64 most = target == SQL_SHORT ? std::numeric_limits<qint16>::max()
+                        : target == SQL_LONG ? std::numeric_limits<qint32>::max()
+                                             : std::numeric_limits<qint64>::max();
+    if (v < least || v > most)
+        refuse(place, QStringLiteral("%1 değeri %2 ile %3 arasında olmalı.").arg(v).arg(least).arg(most));
+    return v;
+}
+
 void setText(XSQLVAR& var, QByteArray& storage, const QByteArray& bytes, int charset)
 {
     if (bytes.size() > kMaxTextParam)
@@ -211,32 +253,19 @@ void setTimestamp(XSQLVAR& var, QByteArray& storage, const QDateTime& value)
     setNative(var, storage, SQL_TIMESTAMP, ts);
 }
 
-// A text value for an exact or floating target, read as a numeric field reads a text: written with the
-// format settings' separators (db::localDecimalText, so "1.234" is a thousand under the Turkish settings
-// and "1,5" is one and a half), and for a floating target also as a float field reads it (an exponent). A
-// text that is no number by those rules is refused (the server would read it by rules of its own).
-bool bindNumberText(XSQLVAR& var, QByteArray& storage, const QString& text, int target)
-{
-    const bool floating = target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT;
-    if (!isExactNumber(target) && !floating)
-        return false;
-    const std::optional<QString> plain = db::localDecimalText(text);
-    if (floating) {
-        double d = 0;
-        if (plain ? !TryStrToFloat(*plain, d, TFormatSettings::Invariant()) : !TryStrToFloat(text, d))
-            throw EIBClientError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-        setNative(var, storage, SQL_DOUBLE, d);
-        return true;
-    }
-    const int scale = plain ? std::max(fractionDigits(*plain), int(-var.sqlscale)) : 0;
-    const std::optional<TBcd> b = plain ? TBcd::FromString(*plain, std::min(scale, 18)) : std::nullopt;
-    if (!b)
-        throw EIBClientError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    setNative(var, storage, SQL_INT64, ISC_INT64(b->Unscaled), -b->Scale);
-    return true;
-}
-
 } // namespace
+
+QVariant checkedValue(const XSQLVAR& var, const QVariant& value, TIBDatabase* db, const QString& place)
+{
+    const int target = var.sqltype & ~1;
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    if (const QString lacking = db->UnstorableCharacter(value.toString()); !lacking.isEmpty())
+        refuse(place, UnstorableCharacterText(lacking));
+    if (isExactNumber(target) || target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT)
+        return numberValue(value.toString(), var, place);
+    return value;
+}
 
 void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& value, TIBDatabase* db, TIBTransaction* tr)
 {
@@ -261,13 +290,7 @@ void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& v
     }
     const int textCharset = isText(target) ? sentCharset(var.sqlsubtype & 0xFF, db) : 0;
     switch (value.typeId()) {
-    case QMetaType::QString: {
-        const QString s = value.toString();
-        if (bindNumberText(var, storage, s, target))
-            return;
-        setText(var, storage, db->EncodeText(s), textCharset);
-        return;
-    }
+    case QMetaType::QString: setText(var, storage, db->EncodeText(value.toString()), textCharset); return;
     case QMetaType::QByteArray:
         setText(var, storage, value.toByteArray(), isText(target) ? var.sqlsubtype & 0xFF : kCharSetOctets);
         return;

@@ -375,26 +375,18 @@ void TIBSQL::ExecQuery()
     Close();
 
     const int inputs = d->in.count();
-    // Every text is checked before any value is bound (a blob parameter is written while binding): a character
-    // the connection's code page lacks would be stored as '?'.
-    for (int j = 0; j < inputs; ++j) {
-        const FbVar& param = *FParams[d->inputMap[j]];
-        if (param.FParamValue.typeId() != QMetaType::QString)
-            continue;
-        const QString lacking = db->UnstorableCharacter(param.FParamValue.toString());
-        if (lacking.isEmpty())
-            continue;
-        const QString where = param.FName.isEmpty() ? QStringLiteral("%1. parametredeki").arg(j + 1)
-                                                    : QStringLiteral("\"%1\" parametresindeki").arg(param.FName);
-        throw EIBClientError(where + QStringLiteral(" ") + db::UnstorableCharacterText(lacking));
-    }
+    // Every value is checked before any is bound (a blob parameter is written while binding): a character the
+    // connection's code page lacks would be stored as '?', a number text read by other rules than its field's.
+    std::vector<QVariant> values(inputs);
+    for (int j = 0; j < inputs; ++j)
+        values[j] = db::fb::checkedValue(d->inDescribed[j], FParams[d->inputMap[j]]->FParamValue, db, paramPlace(j));
     db::fb::BoundInput bound;
     bound.data.resize(inputs);
     bound.nulls.resize(inputs);
     for (int j = 0; j < inputs; ++j) {
         XSQLVAR& var = d->in.var(j);
         var = d->inDescribed[j];
-        db::fb::bindValue(var, bound.data[j], bound.nulls[j], FParams[d->inputMap[j]]->FParamValue, db, FTransaction);
+        db::fb::bindValue(var, bound.data[j], bound.nulls[j], values[j], db, FTransaction);
         var.sqldata = bound.data[j].data();
         var.sqlind = &bound.nulls[j];
     }
@@ -421,6 +413,16 @@ void TIBSQL::ExecQuery()
         isc_dsql_execute(&st, trHandle(FTransaction), d->stmt(), SQLDA_VERSION1, in);
         db::fb::check(st);
     }
+}
+
+QString TIBSQL::paramPlace(int J) const
+{
+    const QString& name = FParams[d->inputMap[J]]->FName;
+    if (!name.isEmpty())
+        return QStringLiteral("\"%1\" parametresindeki").arg(name);
+    if (J < FPositionalNames.size() && !FPositionalNames[J].isEmpty())
+        return QStringLiteral("\"%1\" parametresindeki").arg(FPositionalNames[J]);
+    return QStringLiteral("%1. parametredeki").arg(J + 1);
 }
 
 bool TIBSQL::Next()

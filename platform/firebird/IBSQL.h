@@ -215,6 +215,10 @@ public:
     db::FbVar& Params(int Index);
     // Raises EIBClientError "Parameter \"X\" not found".
     db::FbVar& ParamByName(const QString& Name);
+    // The names that refusals give the positional parameters ("?"), in their order: a caller that made them
+    // from named ones of its own (the AnyDAC-style driver) has them named as its user wrote them. Unnamed,
+    // a refusal counts them ("2. parametredeki").
+    void SetPositionalParamNames(const QStringList& Names) { FPositionalNames = Names; }
 
     // --- called by TIBDatabase and TIBTransaction ---
     void TransactionEnding();  // the transaction commits or rolls back: the cursor closes
@@ -229,6 +233,8 @@ private:
     void ensureParams();
     void checkCurrentText();
     QVariant columnValue(int index);
+    // The parameter behind input J as a refusal names it ("\"AD\" parametresindeki", "2. parametredeki").
+    QString paramPlace(int J) const;
     void setRowInvalid();
 
     // Tracked: a database destroyed before the statement (owners free children in creation order) leaves
@@ -243,6 +249,7 @@ private:
     bool FBof = false;
     int FRecordCount = 0;
     QList<db::FbColumn> FColumns;
+    QStringList FPositionalNames;
     std::vector<std::unique_ptr<db::FbVar>> FFields;
     std::vector<std::unique_ptr<db::FbVar>> FParams;
     std::unique_ptr<Impl> d;

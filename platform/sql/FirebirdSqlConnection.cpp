@@ -207,6 +207,7 @@ public:
         }
         FSql->SetParamCheck(!FPsql);
         FSql->SQL().SetText(FDriverSql);
+        FSql->SetPositionalParamNames(FParamNames);
     }
 
     bool hasOpenCursor() const override { return FCursor; }
