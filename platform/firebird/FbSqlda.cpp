@@ -264,6 +264,14 @@ QVariant checkedValue(const XSQLVAR& var, const QVariant& value, TIBDatabase* db
         refuse(place, UnstorableCharacterText(lacking));
     if (isExactNumber(target) || target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT)
         return numberValue(value.toString(), var, place);
+    // On a connection that carries Windows-1254 the engine makes the bytes it leaves undefined NUL in a column of
+    // characters, whatever its set: only NONE and OCTETS keep them.
+    const int charset = isText(target)                                          ? var.sqlsubtype & 0xFF
+                        : target == SQL_BLOB && var.sqlsubtype == isc_blob_text ? var.sqlscale
+                                                                                : kCharSetOctets;
+    if (!db->Utf8Text() && !holdsBytes(charset))
+        if (const QString undefined = rtl::firstNonCp1254(value.toString(), true); !undefined.isEmpty())
+            refuse(place, UnstorableCharacterText(undefined));
     return value;
 }
 

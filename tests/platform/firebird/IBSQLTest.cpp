@@ -355,3 +355,53 @@ TEST_F(FirebirdTest, CharacterOutsideWindows1254IsRefusedNotStoredAsQuestionMark
     EXPECT_THROW(conn->exec(QStringLiteral("INSERT INTO SEHIR (ID, AD) VALUES (2, 'c→d')")), EIBClientError);
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM SEHIR")).toInt(), 0);
 }
+
+// The seven bytes Windows-1254 leaves undefined (U+0081, U+008D, U+008E, U+008F, U+0090, U+009D, U+009E) do not
+// pass a WIN1254 or NONE connection into a column of characters: the engine makes them NUL in a UTF8 column or
+// text BLOB, and a UTF8 connection reads them from a WIN1254 column as NUL. Every parameter bound for such a
+// column refuses them, naming the parameter, as the field's post does, also where it only looks a value up; the
+// columns of bytes keep them.
+TEST_F(FirebirdTest, TheBytesWindows1254LeavesUndefinedPassOnlyIntoColumnsOfBytes)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, U VARCHAR(10) CHARACTER SET UTF8, "
+                           "W VARCHAR(10) CHARACTER SET WIN1254, N VARCHAR(10) CHARACTER SET NONE, "
+                           "O VARCHAR(10) CHARACTER SET OCTETS, TU BLOB SUB_TYPE TEXT CHARACTER SET UTF8)")});
+    conn.reset();
+    int id = 0;
+    for (const QString& charset : {QStringLiteral("WIN1254"), QStringLiteral("NONE")}) {
+        testing_support::FirebirdConnection c(path, charset);
+        for (const char16_t undefined : {u'\u0081', u'\u008D', u'\u008E', u'\u008F', u'\u0090', u'\u009D', u'\u009E'}) {
+            const QString text = QStringLiteral("a") + QChar(undefined) + QStringLiteral("b");
+            SCOPED_TRACE(QStringLiteral("%1 U+%2").arg(charset).arg(int(undefined), 4, 16).toStdString());
+            for (const char* column : {"U", "W", "TU", "N", "O"}) {
+                TIBSQL insert;
+                insert.SetDatabase(c.database.get());
+                insert.SetTransaction(c.transaction.get());
+                insert.SQL().SetText(QStringLiteral("INSERT INTO T (ID, %1) VALUES (%2, :%1)").arg(QLatin1String(column)).arg(++id));
+                insert.ParamByName(QLatin1String(column)).SetAsString(text);
+                if (*column == 'N' || *column == 'O') {
+                    insert.ExecQuery();
+                    continue;
+                }
+                try {
+                    insert.ExecQuery();
+                    ADD_FAILURE() << column << " stored";
+                } catch (const EIBClientError& e) {
+                    EXPECT_EQ(e.Message(), QStringLiteral("\"%1\" parametresindeki \"%2\" karakteri veritabanına kaydedilemez.")
+                                               .arg(QLatin1String(column), QString(QChar(undefined))));
+                }
+            }
+            TIBSQL lookUp;
+            lookUp.SetDatabase(c.database.get());
+            lookUp.SetTransaction(c.transaction.get());
+            lookUp.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM T WHERE U = ?"));
+            lookUp.Params(0).SetAsString(text);
+            EXPECT_THROW(lookUp.ExecQuery(), EIBClientError);
+        }
+        c.transaction->Commit();
+    }
+    testing_support::FirebirdConnection fresh(path);
+    EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE U IS NOT NULL OR W IS NOT NULL OR TU IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT LIST(N, '') FROM T WHERE N IS NOT NULL")).toString(),
+              QStringLiteral("a\u0081ba\u008Dba\u008Eba\u008Fba\u0090ba\u009Dba\u009Eb").repeated(2));
+}
