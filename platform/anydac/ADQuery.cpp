@@ -685,15 +685,21 @@ bool TADQuery::applyHandled(PendingUpdate& u, bool writeBack, bool raise)
     }
 }
 
+const db::ColumnInfo* TADQuery::columnOf(const TField* Field) const
+{
+    if (!Field || Field->FieldKind() != fkData || Field->FieldNo() < 1 || Field->FieldNo() > FColumns.size())
+        return nullptr;
+    return &FColumns[Field->FieldNo() - 1];
+}
+
 QString TADQuery::UnstorableCharacter(const TField* Field, QStringView Text) const
 {
     if (!FConnection || !FConnection->Connected())
         return QString();
     QString table, column;
-    if (Field && Field->FieldKind() == fkData && Field->FieldNo() >= 1 && Field->FieldNo() <= FColumns.size()) {
-        const db::ColumnInfo& c = FColumns[Field->FieldNo() - 1];
-        table = c.BaseTable;
-        column = c.BaseColumn.isEmpty() ? c.Name : c.BaseColumn;
+    if (const db::ColumnInfo* c = columnOf(Field)) {
+        table = c->BaseTable;
+        column = c->BaseColumn.isEmpty() ? c->Name : c->BaseColumn;
     }
     db::ADConnectionGuard guard(*FConnection);
     return FConnection->Driver().unstorableCharacter(Text, table, table.isEmpty() ? QString() : column);
@@ -703,10 +709,17 @@ void TADQuery::checkStorable(const PendingUpdate& Update) const
 {
     for (const UpdateColumn& col : Update.Columns) {
         const bool written = col.InUpdate && (Update.Request == arInsert || col.Changed);
-        if (!written || !col.Field || col.Value.typeId() != QMetaType::QString)
+        if (!written || !col.Field)
             continue;
-        if (const QString lacking = UnstorableCharacter(col.Field, col.Value.toString()); !lacking.isEmpty())
-            throw EDatabaseError(db::UnstorableFieldText(col.Field->DisplayName(), lacking));
+        if (col.Value.typeId() == QMetaType::QString)
+            if (const QString lacking = UnstorableCharacter(col.Field, col.Value.toString()); !lacking.isEmpty())
+                throw EDatabaseError(db::UnstorableFieldText(col.Field->DisplayName(), lacking));
+        const db::ColumnInfo* c = columnOf(col.Field);
+        if (!c || !FConnection || !FConnection->Connected())
+            continue;
+        db::ADConnectionGuard guard(*FConnection);
+        if (const QString tooLong = FConnection->Driver().lengthRefusal(col.Value, *c); !tooLong.isEmpty())
+            throw EDatabaseError(db::FieldRefusalText(col.Field->DisplayName(), tooLong));
     }
 }
 

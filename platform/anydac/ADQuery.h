@@ -149,7 +149,8 @@ public:
     // What the connection's driver cannot get into the field's column whole (db::SqlConnection::
     // unstorableCharacter); nothing while the query has no open connection. Post refuses such a value
     // (EDatabaseError, db::UnstorableFieldText with the field's DisplayName) before anything is written or
-    // queued as a cached update.
+    // queued as a cached update, and so a value longer than the driver says its column takes
+    // (db::SqlConnection::lengthRefusal).
     QString UnstorableCharacter(const TField* Field, QStringView Text) const override;
 
     // --- events (besides the dataset's) ---
@@ -200,6 +201,8 @@ private:
     bool execute(bool forOpen, std::unique_ptr<db::SqlStatement>* Fresh = nullptr);
     // Up to Count rows of the statement's result (Count < 0: all); More false once it ended.
     std::vector<QVariantList> readRows(db::SqlStatement& Statement, int Count, bool& More);
+    // The column behind a data field, or null.
+    const db::ColumnInfo* columnOf(const TField* Field) const;
     // The field definitions from FColumns (Rows tell the kinds of columns the driver cannot name).
     void describe(const std::vector<QVariantList>& Rows);
     const TADIndex* activeIndex() const;

@@ -184,6 +184,15 @@ int sentCharset(int charset, const TIBDatabase* db)
     return db->Utf8Text() || holdsBytes(charset) ? charset : kCharSetWin1254;
 }
 
+int codePoints(QStringView text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return n;
+}
+
 [[noreturn]] void refuse(const QString& Place, const QString& Why)
 {
     throw EIBClientError(Place + u' ' + Why);
@@ -258,20 +267,26 @@ void setTimestamp(XSQLVAR& var, QByteArray& storage, const QDateTime& value)
 QVariant checkedValue(const XSQLVAR& var, const QVariant& value, TIBDatabase* db, const QString& place)
 {
     const int target = var.sqltype & ~1;
-    if (value.typeId() != QMetaType::QString)
-        return value;
-    if (const QString lacking = db->UnstorableCharacter(value.toString()); !lacking.isEmpty())
-        refuse(place, UnstorableCharacterText(lacking));
-    if (isExactNumber(target) || target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT)
-        return numberValue(value.toString(), var, place);
-    // On a connection that carries Windows-1254 the engine makes the bytes it leaves undefined NUL in a column of
-    // characters, whatever its set: only NONE and OCTETS keep them.
-    const int charset = isText(target)                                          ? var.sqlsubtype & 0xFF
-                        : target == SQL_BLOB && var.sqlsubtype == isc_blob_text ? var.sqlscale
-                                                                                : kCharSetOctets;
-    if (!db->Utf8Text() && !holdsBytes(charset))
-        if (const QString undefined = rtl::firstNonCp1254(value.toString(), true); !undefined.isEmpty())
-            refuse(place, UnstorableCharacterText(undefined));
+    const bool text = value.typeId() == QMetaType::QString;
+    if (text) {
+        if (const QString lacking = db->UnstorableCharacter(value.toString()); !lacking.isEmpty())
+            refuse(place, UnstorableCharacterText(lacking));
+        if (isExactNumber(target) || target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT)
+            return numberValue(value.toString(), var, place);
+        // On a connection that carries Windows-1254 the engine makes the bytes it leaves undefined NUL in a
+        // column of characters, whatever its set: only NONE and OCTETS keep them.
+        const int charset = isText(target)                                          ? var.sqlsubtype & 0xFF
+                            : target == SQL_BLOB && var.sqlsubtype == isc_blob_text ? var.sqlscale
+                                                                                    : kCharSetOctets;
+        if (!db->Utf8Text() && !holdsBytes(charset))
+            if (const QString undefined = rtl::firstNonCp1254(value.toString(), true); !undefined.isEmpty())
+                refuse(place, UnstorableCharacterText(undefined));
+    }
+    if (isText(target) && (text || value.typeId() == QMetaType::QByteArray)) {
+        const QByteArray bytes = text ? db->EncodeText(value.toString()) : value.toByteArray();
+        if (const QString tooLong = textLengthRefusal(bytes, var.sqlsubtype & 0xFF, var.sqllen, db); !tooLong.isEmpty())
+            refuse(place, tooLong);
+    }
     return value;
 }
 
@@ -565,3 +580,19 @@ TBcd variantToBcd(const QVariant& v)
 }
 
 } // namespace db::fb
+
+namespace db {
+
+QString textLengthRefusal(QByteArrayView Bytes, int CharSet, int Length, const TIBDatabase* Db)
+{
+    const char pad = CharSet == fb::kCharSetOctets ? '\0' : ' ';
+    while (!Bytes.isEmpty() && Bytes.back() == pad)
+        Bytes.chop(1);
+    if (fb::holdsBytes(CharSet))
+        return Bytes.size() > Length ? TooLongText(int(Bytes.size()), Length, true) : QString();
+    const int most = Length / fb::bytesPerCharacter(CharSet);
+    const int characters = Db->Utf8Text() ? fb::codePoints(QString::fromUtf8(Bytes)) : int(Bytes.size());
+    return characters > most ? TooLongText(characters, most, false) : QString();
+}
+
+} // namespace db

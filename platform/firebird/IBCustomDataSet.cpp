@@ -533,10 +533,17 @@ QString TIBCustomDataSet::UnstorableCharacter(const TField* Field, QStringView T
 
 void TIBCustomDataSet::checkStorable(const TField* Field, const QVariant& Value) const
 {
-    if (Value.typeId() != QMetaType::QString)
+    const bool text = Value.typeId() == QMetaType::QString;
+    if (text)
+        if (const QString lacking = UnstorableCharacter(Field, Value.toString()); !lacking.isEmpty())
+            throw EIBClientError(db::UnstorableFieldText(Field->DisplayName(), lacking));
+    const FbColumn* c = FDatabase && Field->FieldKind() == fkData ? columnOf(Field) : nullptr;
+    const bool bounded = c && (c->Type == FbType::Char || c->Type == FbType::VarChar);
+    if (!bounded || (!text && Value.typeId() != QMetaType::QByteArray))
         return;
-    if (const QString lacking = UnstorableCharacter(Field, Value.toString()); !lacking.isEmpty())
-        throw EIBClientError(db::UnstorableFieldText(Field->DisplayName(), lacking));
+    const QByteArray bytes = text ? FDatabase->EncodeText(Value.toString()) : Value.toByteArray();
+    if (const QString tooLong = db::textLengthRefusal(bytes, c->CharSet, c->Length, FDatabase); !tooLong.isEmpty())
+        throw EIBClientError(db::FieldRefusalText(Field->DisplayName(), tooLong));
 }
 
 void TIBCustomDataSet::storeReturnedValues(TIBSQL& Query)

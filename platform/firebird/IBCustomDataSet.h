@@ -129,7 +129,9 @@ public:
     TIBGeneratorField& GeneratorField() { return FGeneratorField; }
     // What the connection's character set cannot carry, or the field's column cannot hold
     // (TIBDatabase::UnstorableCharacter); nothing without a database. A post refuses such a field value
-    // (EIBClientError, db::UnstorableFieldText with the field's DisplayName) before anything is written.
+    // (EIBClientError, db::UnstorableFieldText with the field's DisplayName) before anything is written, and
+    // so a value longer than its CHAR or VARCHAR column takes (db::TooLongText; a field of characters cuts its
+    // text to its size, but a column of bytes may take fewer bytes than the connection gives its text).
     QString UnstorableCharacter(const TField* Field, QStringView Text) const override;
 
 protected:
@@ -174,7 +176,8 @@ private:
     // A given statement: binds its named parameters from the record and runs it.
     void runGiven(Statement Kind, const TStringList& Text);
     void runGenerated(Statement Kind);
-    // Raises the refusal of a text value of Field that the connection would store with '?'.
+    // Raises the refusal of a value of Field that the connection would store with '?' or that its column
+    // cannot take whole.
     void checkStorable(const TField* Field, const QVariant& Value) const;
     void storeReturnedValues(TIBSQL& Query);
     void checkRowReached(TIBSQL& Query);

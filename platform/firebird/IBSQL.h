@@ -84,6 +84,12 @@ struct FbColumn {
     bool isBinaryText() const { return (Type == FbType::Char || Type == FbType::VarChar) && CharSet == 1; }
 };
 
+// Why the bytes of a value (as a statement binds it: text in Db's encoding) do not fit a CHAR or VARCHAR column
+// described in the character set CharSet with Length bytes (FbColumn's), the padding the server drops aside
+// (spaces; NUL bytes for OCTETS): counted in bytes for NONE and OCTETS, else in characters. The refusal's text
+// after the field or parameter it names ("metin veritabanına sığmıyor: ..."), or an empty string.
+QString textLengthRefusal(QByteArrayView Bytes, int CharSet, int Length, const TIBDatabase* Db);
+
 // A parameter of a statement, or a result column of its current row. Result columns are read-only
 // (setting one raises EIBClientError). The getters convert as the original client did: AsString of a
 // number or date uses the process-wide FormatSettings ("1234,56"), AsInteger truncates, a text that is no

@@ -196,6 +196,11 @@ QString SqlConnection::unstorableCharacter(QStringView Text, const QString&, con
     return rtl::firstLoneSurrogate(Text);
 }
 
+QString SqlConnection::lengthRefusal(const QVariant&, const ColumnInfo&)
+{
+    return QString();
+}
+
 bool SqlConnection::inTransaction() const
 {
     std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);

@@ -519,11 +519,12 @@ TEST_F(FirebirdTest, TextFieldsHoldAsManyCharactersAsTheirColumnsOnEveryConnecti
 }
 
 // A CHAR value keeps its column's characters on every connection (the server pads a CHAR(10) of UTF8 to 40
-// bytes), and a look-up of its padded value finds it.
+// bytes), and a look-up of its padded value finds it. A column of bytes on a UTF8 connection refuses more bytes
+// than it holds, naming the field or the parameter.
 TEST_F(FirebirdTest, ACharValueKeepsItsColumnsCharactersOnEveryConnection)
 {
     create({"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, CU CHAR(10) CHARACTER SET UTF8, "
-            "CW CHAR(10) CHARACTER SET WIN1254)"});
+            "CW CHAR(10) CHARACTER SET WIN1254, N VARCHAR(10) CHARACTER SET NONE)"});
     conn->exec(QStringLiteral("INSERT INTO T (ID, CU, CW) VALUES (1, 'abc', 'abc')"));
     conn->exec(QStringLiteral("INSERT INTO T (ID, CU, CW) VALUES (2, 'ğüş', 'ğüş')"));
     conn->transaction->Commit();
@@ -542,6 +543,36 @@ TEST_F(FirebirdTest, ACharValueKeepsItsColumnsCharactersOnEveryConnection)
         }
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT CU FROM T WHERE ID = 2")).toString(), QStringLiteral("ğüş       "));
     }
+
+    FirebirdConnection c(path, QStringLiteral("UTF8"));
+    auto q = queryOn(c, QStringLiteral("SELECT ID, N FROM T WHERE ID = 0"));
+    q->Open();
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(3);
+    q->FieldByName("N")->SetAsString(QStringLiteral("ğüşıöçĞÜŞİ"));
+    EXPECT_EQ(q->FieldByName("N")->AsString(), QStringLiteral("ğüşıöçĞÜŞİ")); // ten characters: the field takes them
+    const QString says = QStringLiteral(" metin veritabanına sığmıyor: 20 bayt, en çok 10 bayt olabilir.");
+    try {
+        q->Post();
+        ADD_FAILURE() << "posted";
+    } catch (const EIBClientError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("\"N\" alanındaki") + says);
+    }
+    q->Cancel();
+    auto insert = std::make_unique<TIBSQL>();
+    insert->SetDatabase(c.database.get());
+    insert->SetTransaction(c.transaction.get());
+    insert->SQL().SetText(QStringLiteral("INSERT INTO T (ID, N) VALUES (3, :N)"));
+    insert->ParamByName("N").SetAsString(QStringLiteral("ğüşıöçĞÜŞİ"));
+    try {
+        insert->ExecQuery();
+        ADD_FAILURE() << "stored";
+    } catch (const EIBClientError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("\"N\" parametresindeki") + says);
+    }
+    insert->ParamByName("N").SetAsString(QStringLiteral("ğüşıö"));
+    insert->ExecQuery();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT N FROM T WHERE ID = 3")).toString(), QStringLiteral("ğüşıö"));
 }
 
 // Through a NONE connection text reaches a Unicode column and text BLOB whole, by a post and by a parameter: the
