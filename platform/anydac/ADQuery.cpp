@@ -698,11 +698,38 @@ QString TADQuery::UnstorableCharacter(const TField* Field, QStringView Text) con
         return QString();
     QString table, column;
     if (const db::ColumnInfo* c = columnOf(Field)) {
+        if (c->Type == db::ColumnType::Blob)
+            return TDataSet::UnstorableCharacter(Field, Text);
         table = c->BaseTable;
         column = c->BaseColumn.isEmpty() ? c->Name : c->BaseColumn;
     }
     db::ADConnectionGuard guard(*FConnection);
     return FConnection->Driver().unstorableCharacter(Text, table, table.isEmpty() ? QString() : column);
+}
+
+QByteArray TADQuery::FieldTextBytes(const TField* Field, const QString& Text) const
+{
+    const db::ColumnInfo* c = columnOf(Field);
+    if (c && FConnection && FConnection->Connected()) {
+        db::ADConnectionGuard guard(*FConnection);
+        if (std::optional<QByteArray> bytes = FConnection->Driver().textAsBytes(Text, *c)) {
+            if (const QString lacking = UnstorableCharacter(Field, Text); !lacking.isEmpty())
+                throw EDatabaseError(db::UnstorableFieldText(Field->DisplayName(), lacking));
+            return *bytes;
+        }
+    }
+    return TDataSet::FieldTextBytes(Field, Text);
+}
+
+QString TADQuery::FieldBytesText(const TField* Field, const QByteArray& Bytes) const
+{
+    const db::ColumnInfo* c = columnOf(Field);
+    if (c && FConnection && FConnection->Connected()) {
+        db::ADConnectionGuard guard(*FConnection);
+        if (std::optional<QString> text = FConnection->Driver().bytesAsText(Bytes, *c))
+            return *text;
+    }
+    return TDataSet::FieldBytesText(Field, Bytes);
 }
 
 void TADQuery::checkStorable(const PendingUpdate& Update) const

@@ -150,8 +150,12 @@ public:
     // unstorableCharacter); nothing while the query has no open connection. Post refuses such a value
     // (EDatabaseError, db::UnstorableFieldText with the field's DisplayName) before anything is written or
     // queued as a cached update, and so a value longer than the driver says its column takes
-    // (db::SqlConnection::lengthRefusal).
+    // (db::SqlConnection::lengthRefusal). A field of a BLOB holds text as the base does.
     QString UnstorableCharacter(const TField* Field, QStringView Text) const override;
+    // A field of bytes stores text as the driver's parameter would (db::SqlConnection::textAsBytes), else as
+    // the base does; refused, naming the field, is text that the connection cannot carry (EDatabaseError).
+    QByteArray FieldTextBytes(const TField* Field, const QString& Text) const override;
+    QString FieldBytesText(const TField* Field, const QByteArray& Bytes) const override;
 
     // --- events (besides the dataset's) ---
     TDataSetNotifyEvent BeforeExecute, AfterExecute;

@@ -480,6 +480,25 @@ QString FirebirdSqlConnection::lengthRefusal(const QVariant& Value, const Column
     return textLengthRefusal(bytes, Column.CharSet, Column.Length, c.Db.get());
 }
 
+// The CHAR and VARCHAR columns of bytes (OCTETS) are the driver's Bytes columns.
+std::optional<QByteArray> FirebirdSqlConnection::textAsBytes(QStringView Text, const ColumnInfo& Column)
+{
+    FirebirdLock lock(FCore->Mutex);
+    FirebirdCore& c = firebirdCore(FCore);
+    if (!c.isOpen() || Column.Type != ColumnType::Bytes)
+        return std::nullopt;
+    return c.Db->EncodeText(Text);
+}
+
+std::optional<QString> FirebirdSqlConnection::bytesAsText(QByteArrayView Bytes, const ColumnInfo& Column)
+{
+    FirebirdLock lock(FCore->Mutex);
+    FirebirdCore& c = firebirdCore(FCore);
+    if (!c.isOpen() || Column.Type != ColumnType::Bytes)
+        return std::nullopt;
+    return c.Db->DecodeText(Bytes);
+}
+
 void FirebirdSqlConnection::doStartTransaction()
 {
     FirebirdCore& c = firebirdCore(FCore);

@@ -31,6 +31,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -197,6 +198,11 @@ public:
     // program's words after the field it names ("metin veritabanına sığmıyor: ..."), or an empty string. By
     // default nothing: the server judges.
     virtual QString lengthRefusal(const QVariant& Value, const ColumnInfo& Column);
+    // How a text given to a field of Column, a column of bytes, is stored, and how its bytes read as text: a
+    // driver that stores a text parameter for such a column in the connection's encoding gives it (Firebird's
+    // CHARACTER SET OCTETS); nullopt by default (the field keeps a byte per character).
+    virtual std::optional<QByteArray> textAsBytes(QStringView Text, const ColumnInfo& Column);
+    virtual std::optional<QString> bytesAsText(QByteArrayView Bytes, const ColumnInfo& Column);
 
     // A new statement on this connection (the connection need not be open yet). The caller owns it.
     virtual std::unique_ptr<SqlStatement> createStatement() = 0;
