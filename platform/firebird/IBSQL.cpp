@@ -2,6 +2,7 @@
 
 #include "FbApi.h"
 #include "DBTypes.h"
+#include "Encoding.h"
 #include "FbSqlda.h"
 #include "IBDatabase.h"
 #include "IBError.h"
@@ -392,26 +393,48 @@ void TIBSQL::ExecQuery()
     }
     XSQLDA* in = inputs ? d->in.get() : nullptr;
 
+    // Through a UTF8 connection a parameter bound for a WIN1254 column is described as UTF8: the engine refuses
+    // what that code page lacks. When one text parameter alone holds such a character, the refusal names it.
+    const auto checkExecuted = [&](Status& st) {
+        if (st.failed() && db::fb::statusHolds(st.v, isc_transliteration_failed)) {
+            QString place, lacking;
+            for (int j = 0; j < inputs; ++j) {
+                const QString found = values[j].typeId() == QMetaType::QString
+                                          ? rtl::firstNonCp1254(values[j].toString(), true) : QString();
+                if (found.isEmpty())
+                    continue;
+                if (!place.isEmpty()) {
+                    place.clear();
+                    break;
+                }
+                place = paramPlace(j);
+                lacking = found;
+            }
+            if (!place.isEmpty())
+                throw EIBClientError(place + u' ' + db::UnstorableCharacterText(lacking));
+        }
+        db::fb::check(st);
+    };
     Status st;
     const TIBSQLTypes type = statementType(d->stmtType);
     FRecordCount = 0;
     if (type == SQLSelect || type == SQLSelectForUpdate) {
         isc_dsql_execute(&st, trHandle(FTransaction), d->stmt(), SQLDA_VERSION1, in);
-        db::fb::check(st);
+        checkExecuted(st);
         FCursorOpen = true;
         FBof = true;
         if (FGoToFirst)
             Next();
     } else if (type == SQLExecProcedure && d->out.count() > 0) {
         isc_dsql_execute2(&st, trHandle(FTransaction), d->stmt(), SQLDA_VERSION1, in, d->out.get());
-        db::fb::check(st);
+        checkExecuted(st);
         std::fill(d->cached.begin(), d->cached.end(), 0);
         FRowValid = true;
         FBof = true;
         FRecordCount = 1;
     } else {
         isc_dsql_execute(&st, trHandle(FTransaction), d->stmt(), SQLDA_VERSION1, in);
-        db::fb::check(st);
+        checkExecuted(st);
     }
 }
 

@@ -405,3 +405,33 @@ TEST_F(FirebirdTest, TheBytesWindows1254LeavesUndefinedPassOnlyIntoColumnsOfByte
     EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT LIST(N, '') FROM T WHERE N IS NOT NULL")).toString(),
               QStringLiteral("a\u0081ba\u008Dba\u008Eba\u008Fba\u0090ba\u009Dba\u009Eb").repeated(2));
 }
+
+// Through a UTF8 connection a parameter bound for a WIN1254 column is described as UTF8, and the engine refuses
+// what that code page lacks: the refusal names the one text parameter holding such a character (with two, the
+// engine's own refusal stands).
+TEST_F(FirebirdTest, TheParameterTheEngineCannotConvertIsNamed)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, W VARCHAR(10) CHARACTER SET WIN1254, "
+                           "U VARCHAR(10) CHARACTER SET UTF8)")});
+    conn.reset();
+    testing_support::FirebirdConnection c(path, QStringLiteral("UTF8"));
+    TIBSQL insert;
+    insert.SetDatabase(c.database.get());
+    insert.SetTransaction(c.transaction.get());
+    insert.SQL().SetText(QStringLiteral("INSERT INTO T (ID, U, W) VALUES (1, :U, :W)"));
+    insert.ParamByName("U").SetAsString(QStringLiteral("ağ"));
+    for (const QString& lacking : {QStringLiteral("😀"), QStringLiteral("\u0090")}) {
+        insert.ParamByName("W").SetAsString(QStringLiteral("b") + lacking);
+        try {
+            insert.ExecQuery();
+            ADD_FAILURE() << "stored";
+        } catch (const EIBClientError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("\"W\" parametresindeki \"%1\" karakteri veritabanına kaydedilemez.").arg(lacking));
+        }
+    }
+    insert.ParamByName("U").SetAsString(QStringLiteral("a😀"));
+    EXPECT_THROW(insert.ExecQuery(), EIBInterBaseError);
+    insert.ParamByName("W").SetAsString(QStringLiteral("bğ"));
+    insert.ExecQuery();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT U || W FROM T WHERE ID = 1")).toString(), QStringLiteral("a😀bğ"));
+}
