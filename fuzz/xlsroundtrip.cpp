@@ -1,6 +1,7 @@
 // What the workbook writer saves, the reader reads: a workbook the reader opens is saved and read again. The
-// save may refuse with an error of the library (the workbook holds something a file cannot); a read of the saved
-// bytes that fails, or anything but such an error from the save, is a finding.
+// save may refuse only by the writer's own named refusals of what a workbook the reader opened may hold (no
+// sheet; a picture the drawing layer cannot write); any other error from the save, or a read of the saved bytes
+// that fails, is a finding.
 //
 // Input: an .xls file (a compound file, by its signature), else the bytes of its "Workbook" stream, put into a
 // sound compound file made in memory so that every input reaches the records. Read with the password "pw".
@@ -9,6 +10,7 @@
 
 #include "CFile.h"
 #include "Exceptions.h"
+#include "XLSBase.h"
 #include "XLSReader.h"
 #include "XLSWorkbook.h"
 
@@ -37,6 +39,15 @@ bool readWorkbook(TXLSFile& Xls, QByteArray Bytes, QString& Error)
     }
 }
 
+// The writer's own refusals of what a workbook the reader opened may hold: no sheet, and a picture the drawing
+// layer cannot write (a damaged drawing; a picture of another kind or a JPEG without a frame, MSOData.h).
+bool writersRefusal(const Exception& E)
+{
+    if (const auto* refusal = dynamic_cast<const EXLSError*>(&E))
+        return refusal->ErrorCode() == EXLS_NOSHEETS || refusal->ErrorCode() == EXLS_INVALIDDRAWING;
+    return E.Message() == QLatin1String("Unsupported image file format") || E.Message() == QLatin1String("Invalid JPEG file format");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -60,8 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         buffer.open(QIODevice::WriteOnly);
         try {
             xls.SaveToStream(buffer);
-        } catch (const Exception&) {
-            return 0;
+        } catch (const Exception& e) {
+            if (writersRefusal(e))
+                return 0;
+            std::fprintf(stderr, "xlsroundtrip: the writer cannot save a workbook the reader opened: %s\n",
+                         qPrintable(e.Message()));
+            std::abort();
         }
     }
     TXLSFile back;

@@ -1,5 +1,6 @@
 #include "SysUtils.h"
 
+#include "Characters.h"
 #include "Exceptions.h"
 
 #include <QDir>
@@ -159,7 +160,10 @@ QString StringOfChar(QChar C, int Count)
     return Count > 0 ? QString(Count, C) : QString();
 }
 
-QString WrapText(const QString& Line, const QString& BreakStr, const QString& BreakChars, int MaxCol)
+namespace {
+
+// WrapText's walk; with CountPairs a surrogate pair takes one column.
+QString wrapText(const QString& Line, const QString& BreakStr, const QString& BreakChars, int MaxCol, bool CountPairs)
 {
     const QString lineBreak = QStringLiteral("\r\n");
     const auto isQuote = [](QChar c) { return c == u'\'' || c == u'"'; };
@@ -193,7 +197,8 @@ QString WrapText(const QString& Line, const QString& BreakStr, const QString& Br
                 quote = c;
         }
         ++pos;
-        ++col;
+        if (!CountPairs || !c.isHighSurrogate() || pos >= lineLen || !Line[pos].isLowSurrogate())
+            ++col; // counting characters, the high half of a pair takes no column of its own
         if (!isQuote(quote) && (existingBreak || (col > MaxCol && breakPos >= linePos))) {
             result += Line.mid(linePos, breakPos - linePos + 1);
             // The next line starts after the break; what was read past it is read again.
@@ -212,6 +217,18 @@ QString WrapText(const QString& Line, const QString& BreakStr, const QString& Br
     }
     result += Line.mid(linePos);
     return result;
+}
+
+} // namespace
+
+QString WrapText(const QString& Line, const QString& BreakStr, const QString& BreakChars, int MaxCol)
+{
+    return wrapText(Line, BreakStr, BreakChars, MaxCol, false);
+}
+
+QString rtl::WrapTextInCharacters(const QString& Line, const QString& BreakStr, const QString& BreakChars, int MaxCol)
+{
+    return wrapText(Line, BreakStr, BreakChars, MaxCol, true);
 }
 
 // ---------------------------------------------------------------- integers

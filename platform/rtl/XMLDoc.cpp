@@ -434,8 +434,16 @@ struct XmlTreeBuilder {
 
 namespace {
 
-void writeText(QXmlStreamWriter& w, const QString& Text)
+// Text: KeepsWhiteSpace when the document keeps white-space-only text on reading.
+void writeText(QXmlStreamWriter& w, const QString& Text, bool KeepsWhiteSpace)
 {
+    // White space alone, written raw, would be dropped by a reader that does not keep it (a character reference
+    // is no white space to a reader): a document that does not keep it writes each character as a reference.
+    if (!KeepsWhiteSpace && !Text.isEmpty() && std::all_of(Text.begin(), Text.end(), isXmlSpace)) {
+        for (const QChar c : Text)
+            w.writeEntityReference(QStringLiteral("#%1").arg(c.unicode()));
+        return;
+    }
     // A carriage return written raw would come back as a line feed: it goes as a character reference.
     qsizetype from = 0;
     for (qsizetype p; (p = Text.indexOf(u'\r', from)) >= 0; from = p + 1) {
@@ -445,10 +453,10 @@ void writeText(QXmlStreamWriter& w, const QString& Text)
     w.writeCharacters(Text.mid(from));
 }
 
-void writeLeaf(QXmlStreamWriter& w, const TXMLNode& n)
+void writeLeaf(QXmlStreamWriter& w, const TXMLNode& n, bool KeepsWhiteSpace)
 {
     switch (n.NodeType()) {
-    case ntText: writeText(w, n.NodeValue()); break;
+    case ntText: writeText(w, n.NodeValue(), KeepsWhiteSpace); break;
     case ntCData: w.writeCDATA(parsedLineBreaks(n.NodeValue())); break;
     case ntComment: w.writeComment(parsedLineBreaks(n.NodeValue())); break;
     case ntProcessingInstr: w.writeProcessingInstruction(n.NodeName(), parsedLineBreaks(n.NodeValue())); break;
@@ -457,7 +465,7 @@ void writeLeaf(QXmlStreamWriter& w, const TXMLNode& n)
 }
 
 // Writes an element and everything below it, without recursion.
-void writeElement(QXmlStreamWriter& w, const TXMLNode& root)
+void writeElement(QXmlStreamWriter& w, const TXMLNode& root, bool KeepsWhiteSpace)
 {
     struct Frame {
         const TXMLNode* node;
@@ -482,7 +490,7 @@ void writeElement(QXmlStreamWriter& w, const TXMLNode& root)
         if (child->NodeType() == ntElement)
             open(child);
         else
-            writeLeaf(w, *child);
+            writeLeaf(w, *child, KeepsWhiteSpace);
     }
 }
 
@@ -549,9 +557,9 @@ QString TXMLDocument::XML() const
             w.writeCharacters(QStringLiteral("\n"));
         const TXMLNode* child = FNode->Child(i);
         if (child->NodeType() == ntElement)
-            writeElement(w, *child);
+            writeElement(w, *child, FPreserveWhiteSpace);
         else
-            writeLeaf(w, *child);
+            writeLeaf(w, *child, FPreserveWhiteSpace);
     }
     return out;
 }

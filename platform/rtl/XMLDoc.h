@@ -9,7 +9,9 @@
 // column and leaves the document as it was. Files and byte arrays: a byte-order mark decides the
 // encoding, else the XML declaration (UTF-8 when it names none), else Windows-1254.
 // Writing: the declaration (when the document has one) on a line of its own, always naming UTF-8; Text()
-// has CR LF between lines; files are UTF-8 without a byte-order mark, written atomically.
+// has CR LF between lines; files are UTF-8 without a byte-order mark, written atomically. A carriage return in
+// text goes as a character reference, and so does every character of a text of white space alone unless the
+// document keeps white space: what a document writes reads back into the same text.
 // Nodes belong to their document; a node pointer stays valid until the node is removed or the document
 // is cleared or loaded again. Neither class is safe for use from two threads at once. Deeply nested
 // documents are handled without recursion.

@@ -20,6 +20,7 @@ TsDBEdit::TsDBEdit(QWidget* AOwner) : TDBControl<TCustomEdit>(AOwner)
     FDataLink.OnEditingChange = [this](TFieldDataLink*) { EditingChange(); };
     FDataLink.OnUpdateData = [this](TFieldDataLink*) { UpdateData(); };
     connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+    SetMaxLengthInCharacters(true); // as the field counts its size
     EditingChange();
 }
 
@@ -66,14 +67,14 @@ void TsDBEdit::DataChange()
     const bool stringField = field && field->DataType() == ftString && field->Size() > 0;
     const int maxLength = stringField ? field->Size() : 0;
     if (MaxLength() != maxLength)
-        SetMaxLength(maxLength); // Qt drops the selection on every change of the limit
+        SetMaxLength(maxLength);
     const QString shown = !field ? QString()
                           : hasFocus() && FDataLink.CanModify() ? field->Text()
                                                                 : field->DisplayText();
     // The same text again would lose the caret and the selection (going into edit state shows the record).
     FShowing = true;
     if (text() != shown) {
-        setText(shown);
+        SetText(shown);
         if (!hasFocus())
             setCursorPosition(0); // a long value shows its start
     }

@@ -1,15 +1,19 @@
 #include "Edits.h"
 
 #include "Application.h"
+#include "Characters.h"
 #include "EditContextMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
+
+#include <limits>
 
 namespace {
 
@@ -17,6 +21,22 @@ bool isPasteKey(const QKeyEvent& Event)
 {
     return Event.matches(QKeySequence::Paste)
            || (Event.key() == Qt::Key_Insert && Event.modifiers() == Qt::ShiftModifier);
+}
+
+// Whether a line edit takes the key press's text as typed text (the test Qt's own line edit makes).
+bool typesText(const QKeyEvent& Event)
+{
+    const QString text = Event.text();
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.at(0);
+    if (first.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = Event.modifiers();
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse
+           || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
 QString clipboardText(QClipboard::Mode Mode = QClipboard::Clipboard)
@@ -47,6 +67,11 @@ TCustomEdit::TCustomEdit(QWidget* AOwner) : TKeyControl<QLineEdit>(AOwner)
                     OnChange(this);
             });
     });
+    // Qt's limit counts units: a text set from code past a limit in characters is cut to it here.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& Text) {
+        if (FMaxLengthInCharacters && FMaxLength > 0 && FEditMask.isEmpty() && limitLength(Text) > FMaxLength)
+            setText(within(Text, FMaxLength));
+    });
 }
 
 QString TCustomEdit::Text() const
@@ -66,7 +91,7 @@ QString TCustomEdit::Text() const
 
 void TCustomEdit::SetText(const QString& Value)
 {
-    setText(Value);
+    setText(FMaxLength > 0 && FEditMask.isEmpty() ? within(Value, FMaxLength) : Value);
 }
 
 void TCustomEdit::SetPasswordChar(QChar Value)
@@ -78,7 +103,48 @@ void TCustomEdit::SetPasswordChar(QChar Value)
 void TCustomEdit::SetMaxLength(int Value)
 {
     FMaxLength = std::max(Value, 0);
-    setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    applyMaxLength();
+}
+
+void TCustomEdit::SetMaxLengthInCharacters(bool Value)
+{
+    FMaxLengthInCharacters = Value;
+    applyMaxLength();
+}
+
+void TCustomEdit::applyMaxLength()
+{
+    const qint64 units = FMaxLength <= 0 ? 32767 : FMaxLengthInCharacters ? 2 * qint64(FMaxLength) : FMaxLength;
+    const int limit = int(std::min<qint64>(units, std::numeric_limits<int>::max()));
+    if (maxLength() != limit)
+        setMaxLength(limit); // Qt drops the selection on every change of its limit
+}
+
+qsizetype TCustomEdit::limitLength(QStringView Text) const
+{
+    return FMaxLengthInCharacters ? rtl::CharacterCount(Text) : Text.size();
+}
+
+QString TCustomEdit::within(const QString& Text, qsizetype Room) const
+{
+    if (Room <= 0)
+        return {};
+    if (FMaxLengthInCharacters)
+        return Text.left(rtl::CharactersUnits(Text, Room));
+    qsizetype units = std::min(Room, Text.size());
+    if (units < Text.size() && Text.at(units - 1).isHighSurrogate() && Text.at(units).isLowSurrogate())
+        --units;
+    return Text.left(units);
+}
+
+qsizetype TCustomEdit::room() const
+{
+    if (FMaxLength <= 0 || !FEditMask.isEmpty())
+        return -1;
+    QString kept = text();
+    if (hasSelectedText())
+        kept.remove(selectionStart(), selectionLength());
+    return std::max<qsizetype>(0, FMaxLength - limitLength(kept));
 }
 
 void TCustomEdit::SetEditMask(const QString& Value)
@@ -96,8 +162,10 @@ void TCustomEdit::SetColor(TColor Value)
 
 void TCustomEdit::PasteText(const QString& Text)
 {
-    if (!isReadOnly())
-        insert(Text);
+    if (isReadOnly())
+        return;
+    const qsizetype left = room();
+    insert(left < 0 ? Text : within(Text, left));
 }
 
 void TCustomEdit::PasteFromClipboard()
@@ -112,7 +180,28 @@ bool TCustomEdit::KeyPressed(QKeyEvent* Event)
         Event->accept();
         return true;
     }
+    // A typed character that does not fit is refused whole (Qt's limit would keep half of a pair).
+    if (!isReadOnly() && typesText(*Event)) {
+        const qsizetype left = room();
+        if (left >= 0 && limitLength(Event->text()) > left) {
+            Event->accept();
+            return true;
+        }
+    }
     return TKeyControl<QLineEdit>::KeyPressed(Event);
+}
+
+void TCustomEdit::inputMethodEvent(QInputMethodEvent* Event)
+{
+    const qsizetype left = isReadOnly() ? -1 : room();
+    if (left < 0 || limitLength(Event->commitString()) <= left) {
+        QLineEdit::inputMethodEvent(Event);
+        return;
+    }
+    QInputMethodEvent fitted(Event->preeditString(), Event->attributes());
+    fitted.setCommitString(within(Event->commitString(), left), Event->replacementStart(), Event->replacementLength());
+    QLineEdit::inputMethodEvent(&fitted);
+    Event->setAccepted(fitted.isAccepted());
 }
 
 void TCustomEdit::focusInEvent(QFocusEvent* Event)
@@ -215,6 +304,8 @@ void TCustomMemo::PasteText(const QString& Text)
                 high = middle - 1;
         }
         taken = low;
+        if (taken > 0 && Text.at(taken - 1).isHighSurrogate() && Text.at(taken).isLowSurrogate())
+            --taken; // never half of a pair
     }
     insertPlainText(Text.left(taken));
 }

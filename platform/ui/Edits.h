@@ -46,9 +46,14 @@ public:
     // first).
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool Value) { FAutoSelect = Value; }
-    // 0: no limit.
+    // The most UTF-16 units (or, with MaxLengthInCharacters, characters) typing, pasting, an input method and
+    // SetText leave in the edit; none of them ends the text between the halves of a surrogate pair. 0: no limit.
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int Value);
+    // MaxLength counts characters as a text field counts its size (a surrogate pair is one) rather than UTF-16
+    // units; a text set from code past it (QLineEdit::setText too) is then cut to it. False at first.
+    bool MaxLengthInCharacters() const { return FMaxLengthInCharacters; }
+    void SetMaxLengthInCharacters(bool Value);
     // A menu of the edit's own, shown instead of the program's edit menu; the edit does not own it.
     QMenu* PopupMenu() const { return FPopupMenu.data(); }
     void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
@@ -71,11 +76,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
 
 private:
+    // Text's length as MaxLength counts it.
+    qsizetype limitLength(QStringView Text) const;
+    // The longest beginning of Text within Room (as MaxLength counts), never ending inside a surrogate pair.
+    QString within(const QString& Text, qsizetype Room) const;
+    // What MaxLength leaves room for in place of the selection; -1 without a limit (or with an edit mask).
+    qsizetype room() const;
+    // Qt's own limit, in UTF-16 units: MaxLength, or twice it when it counts characters (ours then cuts).
+    void applyMaxLength();
+
     QChar FPasswordChar;
     bool FAutoSelect = true;
     int FMaxLength = 0;
+    bool FMaxLengthInCharacters = false;
     QPointer<QMenu> FPopupMenu;
     QString FEditMask;
     TEditMask FMask;

@@ -25,7 +25,7 @@ void PasteWithoutBreaks(TCustomEdit* Edit, const QString& Text)
         end = Edit->selectionEnd();
     }
     const QString head = RemoveLineBreaks(text.left(start) + Text);
-    Edit->setText(head + RemoveLineBreaks(text.mid(end)));
+    Edit->SetText(head + RemoveLineBreaks(text.mid(end))); // cut to MaxLength, never inside a pair
     Edit->setCursorPosition(std::min<int>(head.size(), Edit->text().size()));
 }
 

@@ -19,10 +19,11 @@ namespace qo {
 // Word-wraps AValue (WrapText with CR LF and the characters of aBreakChar) to lines of at most MaxSize
 // characters (0: the size of the field aFieldName) and appends each line, trimmed, as a posted record with
 // the line in aFieldName, first line first; an empty text adds none, and a line break at the end starts no
-// further record. CR LF, CR and LF all break lines; a word longer than a line (or than a string field's size)
-// continues in the next records, so no text is cut; such a piece ends between two letters (never inside a
-// surrogate pair, never before a combining mark of the letter before). The dataset's errors (no such field,
-// closed) pass on.
+// further record. Characters are counted as a text field counts its size (a surrogate pair is one). CR LF,
+// CR and LF all break lines; a word longer than a line (or than a string field's size) continues in the next
+// records, so no text is cut; such a piece ends between two letters (never inside a surrogate pair, never
+// before a combining mark of the letter before). Time grows with the text's length, not faster. The
+// dataset's errors (no such field, closed) pass on.
 void StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AValue, const QString& aBreakChar,
                      int MaxSize);
 // AText with every "[FIELD]" and "[#format;FIELD]" whose field ADataSet has replaced by the current

@@ -524,9 +524,9 @@ public:
     // desktop (EInOutError "... belgesini açabilecek bir uygulama bulunamadı." when its opener answers that it
     // found none); with SaveAfterLoad its default application is started and awaited (events dispatched, the
     // main form disabled meanwhile) and the file stored back into the row. An application that ends well within
-    // a few seconds has handed the document to another window: the wait window stays until the user ends it,
-    // and the file is stored only when it changed, the user told either way. ShellCommand is not used. Errors
-    // pass on.
+    // a few seconds, or later leaving the file unchanged, has handed the document over: the wait window stays until
+    // the user ends it, and the file is stored only when it changed, the user told either way; one that fails
+    // leaving it unchanged raises EInOutError naming the document. ShellCommand is not used. Errors pass on.
     void GDBFileLoad(const QString& FileName, QObject* Image, TBlobField* Field, bool SaveAfterLoad, bool Open,
                      const QString& ShellCommand);
     // Writes the current row's document to SaveFileName (mode 0600), or to the file a save dialog offers under

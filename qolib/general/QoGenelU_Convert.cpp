@@ -1,6 +1,7 @@
 #include "QoGenelConvert.h"
 #include "QoGenelU.h"
 
+#include "Characters.h"
 #include "Classes.h"
 #include "DataSet.h"
 #include "DataSetWalk.h"
@@ -136,22 +137,70 @@ TFieldClass fieldClassByIndex(int Index)
     return classes[Index];
 }
 
-// Where a piece of at most Limit UTF-16 units (Limit < Text's size) cut from the start of Text ends: between
-// two letters as the user sees them, so a surrogate pair, a letter with its combining marks and an emoji
-// sequence stay whole. A single letter longer than Limit is cut between its code points (a pair still whole,
-// even when the pair alone is longer).
-qsizetype pieceEnd(const QString& Text, qsizetype Limit)
+// The code point that starts at At (a unit of a broken pair stands for itself).
+char32_t codePointAt(const QString& Text, qsizetype At)
 {
-    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, Text);
-    letters.setPosition(Limit);
-    if (!letters.isAtBoundary())
-        letters.toPreviousBoundary();
-    if (letters.position() > 0)
-        return letters.position();
-    qsizetype end = Limit;
-    if (Text.at(end - 1).isHighSurrogate() && Text.at(end).isLowSurrogate())
-        --end;
-    return end > 0 ? end : 2;
+    return rtl::CharacterUnits(Text, At) == 2 ? QChar::surrogateToUcs4(Text.at(At), Text.at(At + 1))
+                                              : Text.at(At).unicode();
+}
+
+// The code point that ends at At (> 0).
+char32_t codePointBefore(const QString& Text, qsizetype At)
+{
+    return At >= 2 && Text.at(At - 1).isLowSurrogate() && Text.at(At - 2).isHighSurrogate()
+               ? QChar::surrogateToUcs4(Text.at(At - 2), Text.at(At - 1))
+               : Text.at(At - 1).unicode();
+}
+
+// Whether a letter can go on with CodePoint: a combining mark, a joiner or a skin tone never starts one.
+bool continuesLetter(char32_t CodePoint)
+{
+    const QChar::Category category = QChar::category(CodePoint);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+           || category == QChar::Mark_Enclosing || CodePoint == 0x200D
+           || (CodePoint >= 0x1F3FB && CodePoint <= 0x1F3FF);
+}
+
+// Hands Line to Append in pieces of at most Limit characters as a text field counts them (no limit below 1).
+// A piece ends between two letters as the user sees them, so that a letter with its combining marks and an
+// emoji sequence stay whole; a single letter longer than Limit is cut between its code points. A piece ends
+// only between code points, whatever the letter boundaries say: Qt 6.4's finder puts one inside a surrogate
+// pair, and between an emoji and its joiner, after Devanagari, Thai and other Indic text (never before a mark,
+// a joiner or a skin tone, nor after a joiner, is a cut made at one of its boundaries). The white space a cut
+// leaves at the start of the next piece is dropped. One walk over the line: a unit is looked at again only when
+// a piece gives back the letter it ended in.
+template <class Append>
+void cutLine(const QString& Line, int Limit, const Append& AppendPiece)
+{
+    const qsizetype size = Line.size();
+    if (Limit <= 0 || size <= Limit) {
+        AppendPiece(Line);
+        return;
+    }
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, Line);
+    const auto letterEndsAt = [&](qsizetype At) {
+        letters.setPosition(At);
+        return letters.isAtBoundary() && !continuesLetter(codePointAt(Line, At)) && codePointBefore(Line, At) != 0x200D;
+    };
+    qsizetype start = 0;
+    for (;;) {
+        // The end of Limit characters from start, and the last end of a letter on the way.
+        qsizetype at = start, letterEnd = -1;
+        for (int characters = 0; characters < Limit && at < size; ++characters) {
+            at += rtl::CharacterUnits(Line, at);
+            if (at < size && letterEndsAt(at))
+                letterEnd = at;
+        }
+        if (at >= size) {
+            AppendPiece(Line.mid(start));
+            return;
+        }
+        const qsizetype end = letterEnd > start ? letterEnd : at;
+        AppendPiece(Line.mid(start, end - start));
+        // The line is trimmed: something other than white space follows.
+        for (start = end; Line.at(start).isSpace(); ++start) {
+        }
+    }
 }
 
 void removeAllFields(TDataSet* DataSet)
@@ -173,7 +222,8 @@ void StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AV
     QString text = AValue;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    const QString wrapped = WrapText(text, QStringLiteral("\r\n"), aBreakChar, MaxSize);
+    // Sizes count characters as the text field does: a surrogate pair is one.
+    const QString wrapped = rtl::WrapTextInCharacters(text, QStringLiteral("\r\n"), aBreakChar, MaxSize);
     // As a string list reads a text: none for an empty one, and a final line break ends the last line.
     QStringList lines = wrapped.split(QStringLiteral("\r\n"));
     if (lines.last().isEmpty())
@@ -183,20 +233,12 @@ void StringToDataSet(TDataSet* aDs, const QString& aFieldName, const QString& AV
         aDs->FieldByName(aFieldName)->SetAsString(Value);
         aDs->Post();
     };
-    // A word longer than a line (or than the field) goes on in further records rather than being cut; a
-    // piece ends between letters (pieceEnd).
+    // A word longer than a line (or than the field) goes on in further records rather than being cut.
     int limit = MaxSize;
     if (qobject_cast<const TStringField*>(field) && field->Size() > 0 && (limit <= 0 || field->Size() < limit))
         limit = field->Size();
-    for (const QString& line : lines) {
-        QString rest = line.trimmed();
-        while (limit > 0 && rest.size() > limit) {
-            const qsizetype end = pieceEnd(rest, limit);
-            append(rest.left(end));
-            rest = rest.mid(end).trimmed();
-        }
-        append(rest);
-    }
+    for (const QString& line : lines)
+        cutLine(line.trimmed(), limit, append);
 }
 
 QString StringToDataSetReplace(const QString& AText, TDataSet* ADataSet)

@@ -5,6 +5,7 @@
 #include "AtomicFile.h"
 #include "Buttons.h"
 #include "DataSet.h"
+#include "DateUtils.h"
 #include "DialogParent.h"
 #include "Exceptions.h"
 #include "FieldKinds.h"
@@ -22,7 +23,6 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -32,6 +32,9 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+
+#include <cstdint>
+#include <functional>
 
 #include <zlib.h>
 
@@ -117,6 +120,13 @@ QByteArray readWholeFile(const QString& FileName)
     return file.readAll();
 }
 
+// Whether the file can be read and holds Content.
+bool fileHolds(const QString& FileName, const QByteArray& Content)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == Content;
+}
+
 TDataSet* blobDataSet(TBlobField* Field)
 {
     if (!Field || !Field->DataSet())
@@ -161,22 +171,25 @@ EInOutError noApplicationFor(const TQoGenelCmp& Genel, const QString& FileName)
 
 // An application that ends sooner than this after it started is taken to have handed the document to another
 // window (an instance already running, a terminal emulator's server, a program that forks) rather than to
-// have been used and closed.
-constexpr int kHandOverMs = 5000;
+// have been used and closed; so is one that ends later leaving the document as it was. Measured with the
+// monotonic tick (GetTickCount64), which tests may set.
+constexpr std::uint64_t kHandOverMs = 5000;
 
 // How the wait for the document's application ended.
 struct DocumentWait {
     os::ProcessRunner::Outcome Outcome = os::ProcessRunner::Outcome::NotStarted;
-    // The application ended well within kHandOverMs and the window stayed until the user ended the wait.
+    // The application ended well, within kHandOverMs or with the document unchanged, and the window stayed until
+    // the user ended the wait.
     bool HandedOver = false;
 };
 
 // Waits for Runner's child while a small window over the program says what it waits for. Pressing the window's
 // button, Esc or closing the window ends the wait and the application with it (an application that never
 // ends, such as a terminal program started without a terminal, cannot hold the program). When the application
-// ends well at once, the window stays and says so until the user ends the wait (the document is still open
-// elsewhere).
-DocumentWait waitWithWindow(const TQoGenelCmp& Genel, os::ProcessRunner& Runner, const QString& FileName)
+// ends well at once, or later while Unchanged says the document is as it was, the window stays and says so until
+// the user ends the wait, however long that takes (the document may still be open elsewhere).
+DocumentWait waitWithWindow(const TQoGenelCmp& Genel, os::ProcessRunner& Runner, const QString& FileName,
+                            const std::function<bool()>& Unchanged)
 {
     QDialog window(qo::dialogParent());
     window.setObjectName(QStringLiteral("DocumentWaitWindow"));
@@ -200,16 +213,19 @@ DocumentWait waitWithWindow(const TQoGenelCmp& Genel, os::ProcessRunner& Runner,
     QObject::connect(&window, &QDialog::finished, &window, [&Runner] { Runner.end(); });
     window.setEnabled(true); // also over the main form, which is disabled meanwhile
     window.show();
-    QElapsedTimer clock;
-    clock.start();
+    const std::uint64_t started = GetTickCount64();
     DocumentWait result;
     result.Outcome = Runner.wait();
-    if (result.Outcome == os::ProcessRunner::Outcome::Finished && Runner.exitCode() == 0 && clock.elapsed() < kHandOverMs) {
+    const bool atOnce = GetTickCount64() - started < kHandOverMs;
+    if (result.Outcome == os::ProcessRunner::Outcome::Finished && Runner.exitCode() == 0 && (atOnce || Unchanged())) {
         result.HandedOver = true;
-        text->setText(Format(Genel._(QStringLiteral("Uygulama \"%s\" belgesini başka bir pencereye verip hemen kapandı; "
-                                                   "belge orada açık olabilir.\nBelgeyle işiniz bitince \"Beklemeyi "
-                                                   "Bitir\" düğmesine basın: belge değiştiyse saklanır.")),
-                             {name}));
+        const QString said = atOnce ? QStringLiteral("Uygulama \"%s\" belgesini başka bir pencereye verip hemen kapandı; "
+                                                     "belge orada açık olabilir.\nBelgeyle işiniz bitince \"Beklemeyi "
+                                                     "Bitir\" düğmesine basın: belge değiştiyse saklanır.")
+                                    : QStringLiteral("Uygulama kapandı, ancak \"%s\" belgesi değişmedi; belge başka bir "
+                                                     "pencerede açık olabilir.\nBelgeyle işiniz bitince \"Beklemeyi "
+                                                     "Bitir\" düğmesine basın: belge değiştiyse saklanır.");
+        text->setText(Format(Genel._(said), {name}));
         window.adjustSize();
         QEventLoop untilEnded;
         QObject::connect(&window, &QDialog::finished, &untilEnded, &QEventLoop::quit);
@@ -228,9 +244,10 @@ DocumentWait waitWithWindow(const TQoGenelCmp& Genel, os::ProcessRunner& Runner,
 // cannot be found, xdg-open is awaited instead. The application's output is not read (what it leaves running
 // must not end when it writes). The user can always end the wait (waitWithWindow). Raises EInOutError, which
 // the user reads, when nothing opens the file: no usable entry and no xdg-open, only entries that would read
-// the file's name as code, or xdg-open failing. True when the application handed the document over
+// the file's name as code, or xdg-open failing; also when the application fails (ends with an error or by a
+// signal) leaving the document as it was (Unchanged). True when the application handed the document over
 // (DocumentWait::HandedOver).
-bool openAndWait(const TQoGenelCmp& Genel, const QString& FileName)
+bool openAndWait(const TQoGenelCmp& Genel, const QString& FileName, const std::function<bool()>& Unchanged)
 {
     bool refused = false;
     const QString entry = qo::DefaultAppEntry(QFileInfo(FileName).suffix().prepend(u'.'), &refused);
@@ -252,10 +269,21 @@ bool openAndWait(const TQoGenelCmp& Genel, const QString& FileName)
     options.discardOutput = true;
     if (!runner.start(program, command, options))
         throw EInOutError(runner.errorString());
-    const DocumentWait wait = waitWithWindow(Genel, runner, FileName);
-    if (desktopOpener && wait.Outcome == os::ProcessRunner::Outcome::Finished && runner.exitCode() != 0)
+    const DocumentWait wait = waitWithWindow(Genel, runner, FileName, Unchanged);
+    if (wait.Outcome != os::ProcessRunner::Outcome::Finished || runner.exitCode() == 0)
+        return wait.HandedOver;
+    if (desktopOpener)
         throw noApplicationFor(Genel, FileName);
-    return wait.HandedOver;
+    if (!Unchanged())
+        return false; // what the application saved before it failed is stored
+    const QString name = QFileInfo(FileName).fileName();
+    if (runner.exitCode() > 0)
+        throw EInOutError(Format(Genel._(QStringLiteral("\"%s\" belgesini açan uygulama hatayla kapandı (çıkış kodu "
+                                                       "%d); belge değişmedi.")),
+                                 {name, runner.exitCode()}));
+    throw EInOutError(Format(Genel._(QStringLiteral("\"%s\" belgesini açan uygulama beklenmedik biçimde kapandı; "
+                                                   "belge değişmedi.")),
+                             {name}));
 }
 
 } // namespace
@@ -364,7 +392,7 @@ void TQoGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, TBlobFiel
         mainForm->setEnabled(false);
     bool handedOver = false;
     try {
-        handedOver = openAndWait(*this, target);
+        handedOver = openAndWait(*this, target, [&] { return fileHolds(target, content); });
     } catch (...) {
         if (mainForm)
             mainForm->setEnabled(true);

@@ -69,6 +69,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
@@ -76,6 +77,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 using testing_support::ApplicationFixture;
@@ -356,9 +359,17 @@ void serverDialog(qint64 Key, const Visitor& Visit, const QString& Name)
 
 // Opens a stored document, saved back afterwards, with an application that the desktop's opener (a stand-in on
 // a private PATH, over a desktop without defaults) runs until the wait is ended, or, HandedOver, that hands
-// the document to another window and ends at once; visits the wait window in that state.
-void documentWait(const Visitor& Visit, const QString& Name, bool HandedOver)
+// the document to another window and ends at once (Late: ends after the hand-over time, the monotonic tick set
+// to run ten seconds at each reading, leaving the document unchanged); visits the wait window in that state.
+void documentWait(const Visitor& Visit, const QString& Name, bool HandedOver, bool Late = false)
 {
+    std::atomic<std::uint64_t> tick{0};
+    if (Late)
+        SetTickSource([&tick] { return tick += 10000; });
+    const auto restoreTick = qScopeGuard([Late] {
+        if (Late)
+            SetTickSource({});
+    });
     testing_support::TempDir dir;
     QDir().mkpath(dir.file(QStringLiteral("bin")));
     QDir().mkpath(dir.file(QStringLiteral("config")));
@@ -936,6 +947,8 @@ std::vector<TourForm> makeForms()
          [](const Visitor& Visit) { documentWait(Visit, QStringLiteral("document-wait"), false); }},
         {"document-wait-handed-over", {"WaitMessage", "StopWaitingButton"},
          [](const Visitor& Visit) { documentWait(Visit, QStringLiteral("document-wait-handed-over"), true); }},
+        {"document-wait-unchanged-late", {"WaitMessage", "StopWaitingButton"},
+         [](const Visitor& Visit) { documentWait(Visit, QStringLiteral("document-wait-unchanged-late"), true, true); }},
         {"smart-tabs-results", {"PanelPopupAramaSonuc", "JvImageListBox1"},
          [](const Visitor& Visit) {
              SmartTabsTour tour;

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,6 +27,9 @@ struct TCellsReservation {
 };
 
 namespace {
+
+// The error value #NUM!, read as NaN: the number the writer writes as that error.
+constexpr quint8 kNumErrorCode = 0x24;
 
 // Record numbers the reader handles.
 enum : quint16 {
@@ -509,6 +513,9 @@ private:
         Need(ReadXFRecord(FRec->Data.Data(), data));
         if (data.FontIndex > 3)
             --data.FontIndex;
+        // A font the table lacks is the default font (FONT records come before the formats that name them).
+        if (data.FontIndex >= FWbk->FontTable()->Count())
+            data.FontIndex = 0;
         data.FormatIndex = quint16(qMax(0, FWbk->FormatStrings()->IndexOfIfmt(data.FormatIndex)));
         *xfs->ClearBuffer() = data;
         xfs->SaveChangedBufferWithDuplicates();
@@ -759,6 +766,8 @@ private:
         const quint8 value = B(), error = B();
         if (error == 0 && value <= 1)
             SetCell(CellAt(row, col), value == 1, xf);
+        else if (error == 1 && value == kNumErrorCode)
+            SetCell(CellAt(row, col), std::numeric_limits<double>::quiet_NaN(), xf);
     }
 
     void BlankCell(quint16 ARow, quint16 ACol, quint16 AXF)
@@ -802,6 +811,10 @@ private:
                 FXFIndex = xf;
                 break;
             case 1: value = quint8(result[2]) == 1; break;
+            case 2:
+                if (quint8(result[2]) == kNumErrorCode)
+                    value = std::numeric_limits<double>::quiet_NaN();
+                break;
             default: break;
             }
         } else {

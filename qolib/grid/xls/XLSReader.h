@@ -2,7 +2,9 @@
 // The BIFF8 reader: an Excel 97-2003 file (a compound file whose stream "Workbook" holds the records) read
 // into a TXLSFile's workbook: sheets, cells with their values, formats and formulas, fonts, number formats,
 // the palette, page setup, window settings, rows and columns, merged cells, names, print areas and titles,
-// hyperlinks and validations. Files encrypted with the format's RC4 method open with their password.
+// hyperlinks and validations. Files encrypted with the format's RC4 method open with their password. A cell
+// (or a formula's cached result) holding the error #NUM! reads as NaN, the number the writer writes so; a cell
+// format naming a font the file lacks takes the default font.
 
 #include "XLSWorkbook.h"
 

@@ -73,6 +73,55 @@ TEST(XMLDocument, WhiteSpaceOnlyTextIsKeptOnlyWhenAsked)
     EXPECT_EQ(dropping.XML(), QString("<a>x <b/> y</a>"));
 }
 
+TEST(XMLDocument, WhiteSpaceGivenByCharacterReferencesReadsBackAfterWriting)
+{
+    // A reference is no white space to the reader: what it gives is kept even where white space is dropped,
+    // and what the document writes of it reads back the same, in text and in attributes, in both modes.
+    const struct {
+        const char* xml;
+        QString text; // of the element "a" (empty: the element has no text)
+        QString attribute;
+    } cases[] = {
+        {"<a>&#09;</a>", "\t", ""},
+        {"<a>&#10;</a>", "\n", ""},
+        {"<a>&#13;</a>", "\r", ""},
+        {"<a>&#32;</a>", " ", ""},
+        {"<a>&#x20;&#x9;</a>", " \t", ""},
+        {"<a>&#13;&#10;</a>", "\r\n", ""},
+        {"<a>&#32; </a>", "  ", ""},
+        {"<a>x&#9;</a>", "x\t", ""},
+        {"<a> <b/>&#9;</a>", "", ""},
+        {"<a b=\"&#9;&#10;&#13;&#32;\"/>", "", "\t\n\r "},
+        {"<a b=\" x&#9;\"> </a>", "", " x\t"},
+    };
+    for (const bool keeping : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.xml) + (keeping ? " kept" : " dropped"));
+            TXMLDocument doc;
+            doc.SetPreserveWhiteSpace(keeping);
+            doc.LoadFromXML(QString::fromUtf8(c.xml));
+            const TXMLNode* a = doc.DocumentElement();
+            if (!c.text.isEmpty())
+                EXPECT_EQ(a->Text(), c.text);
+            EXPECT_EQ(a->Attribute("b"), c.attribute);
+            TXMLDocument again;
+            again.SetPreserveWhiteSpace(keeping);
+            again.LoadFromBytes(doc.SaveToBytes());
+            EXPECT_EQ(again.Text(), doc.Text());
+            EXPECT_EQ(childNames(again.DocumentElement()), childNames(a));
+            EXPECT_EQ(again.DocumentElement()->Attribute("b"), c.attribute);
+            for (int i = 0; i < a->ChildCount(); ++i)
+                EXPECT_EQ(again.DocumentElement()->Child(i)->NodeValue(), a->Child(i)->NodeValue());
+        }
+    // Built by a program: a value of blanks alone reads back from what the document wrote.
+    TXMLDocument built;
+    built.CreateDocument("kök")->AddChild("alan")->SetText(" \t ");
+    TXMLDocument read;
+    read.LoadFromXML(built.XML());
+    EXPECT_EQ(read.DocumentElement()->FirstChild()->Text(), QString(" \t "));
+    EXPECT_EQ(built.XML(), QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kök><alan>&#32;&#9;&#32;</alan></kök>"));
+}
+
 TEST(XMLDocument, TextThatDoesNotParseRaisesAndChangesNothing)
 {
     struct Case {

@@ -213,6 +213,10 @@ TEST(Memos, TypingAndPastingStopWhereWhatTheMemoKeepsFillsMaxLength)
     plain.SetMaxLength(4);
     plain.PasteText(QStringLiteral("ab\ncdef"));
     EXPECT_EQ(plain.Text(), QStringLiteral("ab\nc"));
+    // A pair that does not fit whole stays out whole.
+    plain.clear();
+    plain.PasteText(QString::fromUtf16(u"abc😀"));
+    EXPECT_EQ(plain.Text(), QStringLiteral("abc"));
 }
 
 TEST(CheckBoxes, OnClickFollowsEveryChangeOfTheStateByCodeOrByTheUser)

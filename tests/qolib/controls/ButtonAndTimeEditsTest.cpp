@@ -192,6 +192,13 @@ TEST(BtnEdit, PastesWithoutLineBreaksWhereverThePasteComesFrom)
     edit->setReadOnly(true);
     edit->PasteText(QStringLiteral("zz"));
     EXPECT_EQ(edit->text(), QStringLiteral("birikiüç"));
+
+    // What goes past the edit's limit is cut off, never half of a pair.
+    edit->setReadOnly(false);
+    edit->SetMaxLength(5);
+    edit->SetText(QString());
+    edit->PasteText(QString::fromUtf16(u"ab\ncd😀"));
+    EXPECT_EQ(edit->text(), QStringLiteral("abcd"));
 }
 
 TEST(BtnEdit, EnterReachesTheKeyPressHandlerAndIsSwallowed)

@@ -3,6 +3,7 @@
 #include "GeneralTestSupport.h"
 #include "QoGenelU.h"
 
+#include "Characters.h"
 #include "Classes.h"
 #include "DateUtils.h"
 #include "FieldKinds.h"
@@ -195,12 +196,67 @@ TEST(GenelConvert, StringToDataSetEndsEachPieceOfALongWordBetweenLetters)
                 const QList<qsizetype> boundaries = letterBoundaries(text);
                 qsizetype at = 0;
                 for (const QString& piece : stored()) {
-                    EXPECT_LE(piece.size(), 5) << piece.toStdString();
+                    EXPECT_LE(rtl::CharacterCount(piece), 5) << piece.toStdString();
                     EXPECT_TRUE(boundaries.contains(at)) << "a piece starts inside a letter: " << piece.toStdString();
                     at += piece.size();
                 }
             }
     }
+}
+
+TEST(GenelConvert, StringToDataSetSizesPiecesInCharactersAndNeverSplitsAPair)
+{
+    using namespace Qt::StringLiterals;
+    TQoGenelCmp g;
+    // Sizes count characters as the field does (a pair is one): pieces of a word, and lines of words.
+    const struct {
+        const char16_t* text;
+        int size;
+        const char* breakChars;
+        QStringList records;
+    } cases[] = {
+        {u"😀😀😀😀😀", 5, " ", {u"😀😀😀😀😀"_s}},
+        {u"😀😀😀😀😀😀😀😀😀😀😀", 5, " ", {u"😀😀😀😀😀"_s, u"😀😀😀😀😀"_s, u"😀"_s}},
+        {u"😀😀😀 a", 6, " ", {u"😀😀😀 a"_s}},
+        {u"abcde", 5, " ", {"abcde"}},
+        {u"abcdef", 5, " ", {"abcde", "f"}},
+        {u"abcdefgh\r\n😀😀😀😀😀😀", 5, " ", {"abcde", "fgh", u"😀😀😀😀😀"_s, u"😀"_s}},
+        // A combining mark at the limit goes with its letter; a letter longer than the field is cut between
+        // its code points.
+        {u"abcde\u0301f", 5, " ", {"abcd", u"e\u0301f"_s}},
+        {u"abcd\u0301e", 5, " ", {u"abcd\u0301"_s, "e"}},
+        {u"a\u0301\u0301\u0301\u0301\u0301\u0301", 5, " ", {u"a\u0301\u0301\u0301\u0301"_s, u"\u0301\u0301"_s}},
+        {u"abcd🇹🇷", 5, " ", {"abcd", u"🇹🇷"_s}},
+        {u"👨\u200D👩\u200D👧\u200D👦", 5, " ", {u"👨\u200D👩\u200D👧"_s, u"\u200D👦"_s}},
+        // After Devanagari Qt's letter finder places a boundary inside a pair: no piece ends there.
+        {u"xक्ष👨\u200D👩x👨\u200D👩", 5, ",", {u"xक्ष"_s, u"👨\u200D👩x"_s, u"👨\u200D👩"_s}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        TQoMemoryData lines;
+        addField<TStringField>(lines, "SATIR", c.size);
+        lines.Open();
+        g.StringToDataSet(&lines, "SATIR", text, QString::fromLatin1(c.breakChars), 0);
+        EXPECT_EQ(column(lines, "SATIR"), c.records) << column(lines, "SATIR").join(u'|').toStdString();
+    }
+    // Words of letters of every kind, the among them, into fields of 1 to 12 characters: no record
+    // holds half of a pair, none is longer than the field, and nothing is lost but the blanks at the cuts.
+    const QString word = QString::fromUtf16(u"xक्ष👨\u200D👩x👨\u200D👩ไทย😀e\u0301🇹🇷ខ្មែរ👍🏽မြန်မာ");
+    for (const QString& text : {QString::fromUtf16(u"x क्ष 👨\u200D👩 x 👨\u200D👩"), word.repeated(700)})
+        for (int size = 1; size <= 12; ++size) {
+            SCOPED_TRACE(text.left(40).toStdString() + " into " + std::to_string(size));
+            TQoMemoryData lines;
+            addField<TStringField>(lines, "SATIR", size);
+            lines.Open();
+            g.StringToDataSet(&lines, "SATIR", text, " ", 0);
+            const QStringList records = column(lines, "SATIR");
+            for (const QString& record : records) {
+                ASSERT_TRUE(record.isValidUtf16()) << record.toStdString();
+                ASSERT_LE(rtl::CharacterCount(record), size) << record.toStdString();
+            }
+            EXPECT_EQ(records.join(QString()).remove(u' '), QString(text).remove(u' '));
+        }
 }
 
 TEST(GenelConvert, StringToDataSetReplaceFillsPlaceholdersFromTheCurrentRecord)

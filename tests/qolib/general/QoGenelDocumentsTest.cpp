@@ -5,6 +5,7 @@
 #include "GeneralTestSupport.h"
 #include "QoGenelU.h"
 
+#include "DateUtils.h"
 #include "Exceptions.h"
 #include "FieldKinds.h"
 #include "Forms.h"
@@ -33,7 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <functional>
 
 using testing_support::readBytes;
@@ -816,5 +819,84 @@ TEST(GenelDocuments, OpeningWithoutStoringBackTellsWhenTheDesktopFindsNoApplicat
         while (::kill(pid_t(pid), 0) == 0 && clock.elapsed() < 10000)
             QThread::msleep(10);
         EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the opener was never collected";
+    }
+}
+
+namespace {
+
+// The monotonic tick, for the life of the object, ten seconds on at each reading: whatever the machine's clock
+// says, every application ends long after it started.
+class LateClock {
+public:
+    LateClock() { SetTickSource([this] { return FTick += 10000; }); }
+    ~LateClock() { SetTickSource({}); }
+    LateClock(const LateClock&) = delete;
+    LateClock& operator=(const LateClock&) = delete;
+
+private:
+    std::atomic<std::uint64_t> FTick{0};
+};
+
+} // namespace
+
+TEST(GenelDocuments, AnApplicationEndingLaterKeepsTheWaitWhileTheDocumentIsUnchangedAndAFailureIsTold)
+{
+    ScopedProgramFolder program;
+    TempDir dir;
+    TQoGenelCmp g;
+    // Every application here ends after the time in which a hand-over is taken for granted.
+    LateClock late;
+    const QByteArray done = QFile::encodeName(dir.file("done"));
+    const QString lateText = QStringLiteral("Uygulama kapandı, ancak \"not.txt\" belgesi değişmedi; belge başka bir pencerede "
+                                            "açık olabilir.\nBelgeyle işiniz bitince \"Beklemeyi Bitir\" düğmesine basın: "
+                                            "belge değiştiyse saklanır.");
+    const struct {
+        const char* name;
+        QByteArray script; // the application; "$1" is the document
+        bool waited;       // the window stayed until the user ended the wait
+        QString stored;    // what the row holds afterwards
+        QString told;      // the message or the error's text
+    } cases[] = {
+        {"hands the document to a window that edits it a second later",
+         "(sleep 1; printf ' ve sonra' >> \"$1\"; echo > '" + done + "') &\n", true, "ilk ve sonra",
+         "\"not.txt\" belgesindeki değişiklikler saklandı."},
+        {"hands the document to a window that leaves it", "echo > '" + done + "'\n", true, "ilk",
+         "\"not.txt\" belgesi değişmedi; saklanacak bir değişiklik yok."},
+        {"was used, saved and closed", "printf ' ve sonra' >> \"$1\"\necho > '" + done + "'\n", false, "ilk ve sonra", ""},
+        {"fails at once", "echo > '" + done + "'\nexit 3\n", false, "ilk",
+         "\"not.txt\" belgesini açan uygulama hatayla kapandı (çıkış kodu 3); belge değişmedi."},
+        {"is killed", "echo > '" + done + "'\nkill -9 $$\n", false, "ilk",
+         "\"not.txt\" belgesini açan uygulama beklenmedik biçimde kapandı; belge değişmedi."},
+        {"saves and then fails", "printf ' ve sonra' >> \"$1\"\necho > '" + done + "'\nexit 3\n", false, "ilk ve sonra", ""},
+    };
+    DocumentTable t(true);
+    writeBytes(dir.file("kaynak.txt"), "ilk");
+    g.GDBAddEditFile(dir.file("kaynak.txt"), "3", t.blob(), true, 0, true, "", 0, true);
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QFile::decodeName(done));
+        g.GDBAddEditFile(dir.file("kaynak.txt"), "3", t.blob(), false, 0, true, "", 0, true); // the row holds "ilk" again
+        const QString editor = dir.file(QStringLiteral("editor-%1").arg(++round));
+        writeScript(editor, c.script);
+        ScopedDesktopDefaults desktop(dir.file(QStringLiteral("desktop-%1").arg(round)), "text/plain=qo-test-editor.desktop\n",
+                                      {{"qo-test-editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec="
+                                                                      + QFile::encodeName(editor) + " %f\n"}});
+        HandOverUser user([&] { return QFileInfo::exists(QFile::decodeName(done)); });
+        QString error;
+        try {
+            g.GDBFileLoad("not.txt", nullptr, t.blob(), true, true, "open");
+        } catch (const EInOutError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(user.pressed, c.waited);
+        EXPECT_FALSE(user.closedLate);
+        if (c.waited) {
+            EXPECT_EQ(user.said, lateText);
+        }
+        EXPECT_EQ(pythonInflate(t.seen("SELECT DOSYA FROM DOSYA").toByteArray(), dir.path()), c.stored.toUtf8());
+        const bool failed = c.told.contains(QStringLiteral("uygulama"));
+        EXPECT_EQ(error, failed ? c.told : QString());
+        EXPECT_EQ(user.seam.texts(), failed || c.told.isEmpty() ? QStringList() : QStringList{c.told});
     }
 }

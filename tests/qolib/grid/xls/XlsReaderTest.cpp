@@ -13,8 +13,10 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QtEndian>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -457,6 +459,67 @@ TEST(XlsReader, RareRecordsReadAsTheFormatMeansThem)
         EXPECT_EQ(ColumnWidthToBIFF(s->Columns()->Item(255)->Width()), 5120);
         EXPECT_EQ(ColumnWidthToBIFF(s->Columns()->Item(10)->Width()), 5120);
         EXPECT_EQ(s->Columns()->FindColumn(9), nullptr);
+    }
+}
+
+// What the reader opens the writer saves, and the reader reads back the same: a cell format naming a font the
+// file lacks (the cell's text formatted by runs of another font) takes the default font; the error #NUM! in a
+// cell or as a formula's cached result reads as NaN, which the writer writes as #NUM!, and a number cell holding
+// NaN goes the same way.
+TEST(XlsReader, WhatTheReaderOpensTheWriterSavesAndReadsBack)
+{
+    const LibraryStateScope state;
+    const auto font = [](quint16 AWeight) {
+        return RecordBody().w(200).w(0).w(0x7FFF).w(AWeight).w(0).b(0).b(0).b(0).b(0).b(5).b(0).bytes("Arial");
+    };
+    const auto xf = [](quint16 AFont) {
+        return RecordBody().w(AFont).w(0).w(0x0001).b(0x20).b(0).b(0).b(0).d(0).d(0).w(0x20C0);
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QByteArray numError = RecordBody().b(2).b(0).b(0x24).b(0).b(0).b(0).w(0xFFFF);
+    const QByteArray formula = RecordBody().bytes(numError).w(0).d(0).w(3).b(0x1E).w(5);
+    const std::vector<Rec> globals = {
+        {0x0031, font(400)},
+        {0x0031, font(700)},
+        {0x00E0, xf(0)},
+        {0x00E0, xf(54016)}, // font 54015 after the skipped number 4
+        // "abcdef", its first three characters in the bold font.
+        {0x00FC, RecordBody().d(1).d(1).w(6).b(0x08).w(2).bytes("abcdef").w(0).w(1).w(3).w(0)},
+    };
+    const std::vector<Rec> sheet = {
+        {0x00FD, cellRecord(0, 0, 1, RecordBody().d(0))},
+        {0x0203, cellRecord(1, 0, 1, RecordBody().f(nan))},
+        {0x0205, cellRecord(1, 1, 0, RecordBody().b(0x24).b(1))},
+        {0x0006, cellRecord(1, 2, 0, formula)},
+        {0x0203, cellRecord(1, 3, 0, RecordBody().f(2.5))},
+    };
+    TXLSFile xls;
+    openBytes(xls, compoundOf(oneSheetStream(globals, sheet)));
+    const auto expectCells = [](TXLSFile& AFile) {
+        TCells* c = AFile.Workbook()->Sheets()->Items(0)->Cells();
+        ASSERT_TRUE(c->FindCell(0, 0));
+        EXPECT_EQ(c->FindCell(0, 0)->Value(), QVariant(QStringLiteral("abcdef")));
+        EXPECT_TRUE(c->FindCell(0, 0)->RichFormat().contains(QStringLiteral("style:b;"))) << c->FindCell(0, 0)->RichFormat().toStdString();
+        EXPECT_EQ(c->FindCell(0, 0)->FontTableIndex(), 0) << "the font the file lacks is the default one";
+        for (int col = 0; col < 3; ++col) {
+            SCOPED_TRACE(col);
+            ASSERT_TRUE(c->FindCell(1, col));
+            EXPECT_EQ(c->FindCell(1, col)->Value().typeId(), QMetaType::Double);
+            EXPECT_TRUE(std::isnan(c->FindCell(1, col)->Value().toDouble()));
+        }
+        EXPECT_EQ(c->FindCell(1, 2)->Formula(), QStringLiteral("5"));
+        EXPECT_EQ(c->FindCell(1, 3)->Value(), QVariant(2.5));
+    };
+    expectCells(xls);
+    QByteArray saved;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        saved.clear();
+        QBuffer buffer(&saved);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_NO_THROW(xls.SaveToStream(buffer));
+        openBytes(xls, saved);
+        expectCells(xls);
     }
 }
 
