@@ -401,7 +401,7 @@ protected:
     static QString path() { return dir->file(QStringLiteral("roads.fdb")); }
 
     // Every text of the table (and the drawn ones) into every column, every number text into every number
-    // column, by every road; the edit takes no text longer than its field of ten in UTF-16 units.
+    // column, by every road.
     static std::vector<Write> writeAll(Set Charset, int& Id)
     {
         std::vector<Write> writes;
@@ -409,8 +409,6 @@ protected:
         const TFormatSettings saved = FormatSettings;
         auto writeEach = [&](const Column& c, const QString& label, const QString& text, auto expect) {
             for (const Road road : kRoads) {
-                if (road == Road::DataAwareEdit && text.size() > 10 && codePoints(text) != text.size())
-                    continue;
                 Write w{++Id, road, &c, label, text, expect(road), std::nullopt};
                 w.refusal = writers.write(road, QString::fromLatin1(c.name), w.id, text);
                 writes.push_back(std::move(w));
