@@ -685,28 +685,68 @@ bool TADQuery::applyHandled(PendingUpdate& u, bool writeBack, bool raise)
     }
 }
 
+const db::ColumnInfo* TADQuery::columnOf(const TField* Field) const
+{
+    if (!Field || Field->FieldKind() != fkData || Field->FieldNo() < 1 || Field->FieldNo() > FColumns.size())
+        return nullptr;
+    return &FColumns[Field->FieldNo() - 1];
+}
+
 QString TADQuery::UnstorableCharacter(const TField* Field, QStringView Text) const
 {
     if (!FConnection || !FConnection->Connected())
         return QString();
     QString table, column;
-    if (Field && Field->FieldKind() == fkData && Field->FieldNo() >= 1 && Field->FieldNo() <= FColumns.size()) {
-        const db::ColumnInfo& c = FColumns[Field->FieldNo() - 1];
-        table = c.BaseTable;
-        column = c.BaseColumn.isEmpty() ? c.Name : c.BaseColumn;
+    if (const db::ColumnInfo* c = columnOf(Field)) {
+        if (c->Type == db::ColumnType::Blob)
+            return TDataSet::UnstorableCharacter(Field, Text);
+        table = c->BaseTable;
+        column = c->BaseColumn.isEmpty() ? c->Name : c->BaseColumn;
     }
     db::ADConnectionGuard guard(*FConnection);
     return FConnection->Driver().unstorableCharacter(Text, table, table.isEmpty() ? QString() : column);
+}
+
+QByteArray TADQuery::FieldTextBytes(const TField* Field, const QString& Text) const
+{
+    const db::ColumnInfo* c = columnOf(Field);
+    if (c && FConnection && FConnection->Connected()) {
+        db::ADConnectionGuard guard(*FConnection);
+        if (std::optional<QByteArray> bytes = FConnection->Driver().textAsBytes(Text, *c)) {
+            if (const QString lacking = UnstorableCharacter(Field, Text); !lacking.isEmpty())
+                throw EDatabaseError(db::UnstorableFieldText(Field->DisplayName(), lacking));
+            return *bytes;
+        }
+    }
+    return TDataSet::FieldTextBytes(Field, Text);
+}
+
+QString TADQuery::FieldBytesText(const TField* Field, const QByteArray& Bytes) const
+{
+    const db::ColumnInfo* c = columnOf(Field);
+    if (c && FConnection && FConnection->Connected()) {
+        db::ADConnectionGuard guard(*FConnection);
+        if (std::optional<QString> text = FConnection->Driver().bytesAsText(Bytes, *c))
+            return *text;
+    }
+    return TDataSet::FieldBytesText(Field, Bytes);
 }
 
 void TADQuery::checkStorable(const PendingUpdate& Update) const
 {
     for (const UpdateColumn& col : Update.Columns) {
         const bool written = col.InUpdate && (Update.Request == arInsert || col.Changed);
-        if (!written || !col.Field || col.Value.typeId() != QMetaType::QString)
+        if (!written || !col.Field)
             continue;
-        if (const QString lacking = UnstorableCharacter(col.Field, col.Value.toString()); !lacking.isEmpty())
-            throw EDatabaseError(db::UnstorableFieldText(col.Field->DisplayName(), lacking));
+        if (col.Value.typeId() == QMetaType::QString)
+            if (const QString lacking = UnstorableCharacter(col.Field, col.Value.toString()); !lacking.isEmpty())
+                throw EDatabaseError(db::UnstorableFieldText(col.Field->DisplayName(), lacking));
+        const db::ColumnInfo* c = columnOf(col.Field);
+        if (!c || !FConnection || !FConnection->Connected())
+            continue;
+        db::ADConnectionGuard guard(*FConnection);
+        if (const QString tooLong = FConnection->Driver().lengthRefusal(col.Value, *c); !tooLong.isEmpty())
+            throw EDatabaseError(db::FieldRefusalText(col.Field->DisplayName(), tooLong));
     }
 }
 

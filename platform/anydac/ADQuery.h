@@ -149,8 +149,13 @@ public:
     // What the connection's driver cannot get into the field's column whole (db::SqlConnection::
     // unstorableCharacter); nothing while the query has no open connection. Post refuses such a value
     // (EDatabaseError, db::UnstorableFieldText with the field's DisplayName) before anything is written or
-    // queued as a cached update.
+    // queued as a cached update, and so a value longer than the driver says its column takes
+    // (db::SqlConnection::lengthRefusal). A field of a BLOB holds text as the base does.
     QString UnstorableCharacter(const TField* Field, QStringView Text) const override;
+    // A field of bytes stores text as the driver's parameter would (db::SqlConnection::textAsBytes), else as
+    // the base does; refused, naming the field, is text that the connection cannot carry (EDatabaseError).
+    QByteArray FieldTextBytes(const TField* Field, const QString& Text) const override;
+    QString FieldBytesText(const TField* Field, const QByteArray& Bytes) const override;
 
     // --- events (besides the dataset's) ---
     TDataSetNotifyEvent BeforeExecute, AfterExecute;
@@ -200,6 +205,8 @@ private:
     bool execute(bool forOpen, std::unique_ptr<db::SqlStatement>* Fresh = nullptr);
     // Up to Count rows of the statement's result (Count < 0: all); More false once it ended.
     std::vector<QVariantList> readRows(db::SqlStatement& Statement, int Count, bool& More);
+    // The column behind a data field, or null.
+    const db::ColumnInfo* columnOf(const TField* Field) const;
     // The field definitions from FColumns (Rows tell the kinds of columns the driver cannot name).
     void describe(const std::vector<QVariantList>& Rows);
     const TADIndex* activeIndex() const;

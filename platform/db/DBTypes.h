@@ -154,4 +154,9 @@ namespace db {
 QString UnstorableFieldText(const QString& Caption, const QString& Character);
 // Its last part alone: "\"₺\" karakteri veritabanına kaydedilemez."
 QString UnstorableCharacterText(const QString& Character);
+// A refusal's text after the field it names: "\"Açıklama\" alanındaki " + Refusal.
+QString FieldRefusalText(const QString& Caption, const QString& Refusal);
+// The refusal of a text longer than its column takes, counted in characters or (for a column of bytes) in
+// bytes: "metin veritabanına sığmıyor: 11 karakter, en çok 10 karakter olabilir."
+QString TooLongText(int Used, int Most, bool Bytes);
 } // namespace db

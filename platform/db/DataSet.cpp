@@ -170,9 +170,27 @@ TField* TDataSet::FieldByName(const QString& FieldName) const
 
 QString TDataSet::UnstorableCharacter(const TField* Field, QStringView Text) const
 {
-    Q_UNUSED(Field);
-    Q_UNUSED(Text);
+    if (!Field || db::valueClassOf(Field->DataType()) != db::ValueClass::Bytes)
+        return QString();
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        if (Text[i].unicode() > 0xFF) {
+            const bool pair = Text[i].isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate();
+            return Text.mid(i, pair ? 2 : 1).toString();
+        }
     return QString();
+}
+
+QByteArray TDataSet::FieldTextBytes(const TField* Field, const QString& Text) const
+{
+    if (const QString lacking = TDataSet::UnstorableCharacter(Field, Text); !lacking.isEmpty())
+        DatabaseError(db::UnstorableFieldText(Field->DisplayName(), lacking));
+    return Text.toLatin1();
+}
+
+QString TDataSet::FieldBytesText(const TField* Field, const QByteArray& Bytes) const
+{
+    Q_UNUSED(Field);
+    return QString::fromLatin1(Bytes);
 }
 
 TField* TDataSet::FindField(const QString& FieldName) const

@@ -149,8 +149,15 @@ public:
     // The first character of Text that Field cannot store (its database's code page lacks it; a surrogate
     // pair whole), or an empty string when Field stores all of Text. Writers that must not lose characters
     // ask before writing: such a text is refused on posting, never stored with '?'. The base (memory tables)
-    // stores every character.
+    // stores every character, in a binary field those up to U+00FF (see FieldTextBytes).
     virtual QString UnstorableCharacter(const TField* Field, QStringView Text) const;
+    // The bytes a binary field (TBytesField, TVarBytesField, TBlobField) stores for a text given to it, and the
+    // text it shows for its bytes. The base: a byte per character (Latin-1); a character beyond U+00FF is
+    // refused (EDatabaseError naming the field, as UnstorableCharacter finds it), never stored as '?'. A
+    // database's dataset gives a field of a text column of bytes (CHARACTER SET OCTETS) the encoding its
+    // connection gives the same text as a parameter.
+    virtual QByteArray FieldTextBytes(const TField* Field, const QString& Text) const;
+    virtual QString FieldBytesText(const TField* Field, const QByteArray& Bytes) const;
     // The fields named in a ";"-separated list, in that order; raises for a missing name.
     std::vector<TField*> GetFieldList(const QString& FieldNames) const;
     // NewField takes OldField's place in the field list (and its name when it has none); OldField is

@@ -1,5 +1,6 @@
 #include "FieldKinds.h"
 
+#include "DataSet.h"
 #include "SysUtils.h"
 #include "ValueConvert.h"
 
@@ -567,24 +568,29 @@ QVariant BinaryField::Normalize(const QVariant& Value) const
     if (Value.metaType().id() == QMetaType::QByteArray)
         return Value;
     if (isText(Value))
-        return Value.toString().toLatin1();
+        return textBytes(Value.toString());
     AccessError(QStringLiteral("Bytes"));
+}
+
+QByteArray BinaryField::textBytes(const QString& Text) const
+{
+    return DataSet() ? DataSet()->FieldTextBytes(this, Text) : Text.toLatin1();
 }
 
 QByteArray BinaryField::AsBytes() const
 {
     const QVariant& v = FieldData();
-    return isText(v) ? v.toString().toLatin1() : v.toByteArray();
+    return isText(v) ? textBytes(v.toString()) : v.toByteArray();
 }
 
 QString BinaryField::AsString() const
 {
-    return QString::fromLatin1(AsBytes());
+    return DataSet() ? DataSet()->FieldBytesText(this, AsBytes()) : QString::fromLatin1(AsBytes());
 }
 
 void BinaryField::SetAsString(const QString& Value)
 {
-    SetAsVariant(Value.toLatin1());
+    SetAsVariant(Value);
 }
 
 } // namespace db

@@ -380,6 +380,10 @@ public:
 protected:
     BinaryField(QObject* AOwner, TFieldType Type);
     QVariant Normalize(const QVariant& Value) const override;
+
+private:
+    // Text as this field stores it (TDataSet::FieldTextBytes).
+    QByteArray textBytes(const QString& Text) const;
 };
 } // namespace db
 

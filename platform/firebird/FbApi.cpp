@@ -43,6 +43,17 @@ QString statusText(const ISC_STATUS* status)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+bool statusHolds(const ISC_STATUS* status, ISC_STATUS code)
+{
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_gds && *p == code)
+            return true;
+        p += kind == isc_arg_cstring ? 2 : 1; // a counted string takes its length and its address
+    }
+    return false;
+}
+
 void raiseStatus(const ISC_STATUS* status)
 {
     const int sqlCode = int(isc_sqlcode(status));

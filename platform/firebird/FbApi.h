@@ -43,6 +43,8 @@ struct Status {
 QString statusText(const ISC_STATUS* status);
 // Raises EIBInterBaseError with the vector's texts, SQL code and first error code.
 [[noreturn]] void raiseStatus(const ISC_STATUS* status);
+// Whether the vector names the error Code (an isc_... number) anywhere, not only first.
+bool statusHolds(const ISC_STATUS* status, ISC_STATUS code);
 // Raises when the vector holds an error.
 inline void check(const Status& st)
 {

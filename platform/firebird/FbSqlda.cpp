@@ -1,5 +1,6 @@
 #include "FbSqlda.h"
 
+#include "DBTypes.h"
 #include "FbBlob.h"
 #include "IBDatabase.h"
 #include "IBError.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace db::fb {
 namespace {
@@ -118,6 +120,119 @@ int fractionDigits(const QString& s)
     return point < 0 ? 0 : int(std::min<qsizetype>(s.size() - point - 1, 18));
 }
 
+// Character set ids (RDB$CHARACTER_SETS).
+constexpr int kCharSetNone = 0;
+constexpr int kCharSetOctets = 1;
+constexpr int kCharSetUnicodeFss = 3;
+constexpr int kCharSetUtf8 = 4;
+constexpr int kCharSetWin1254 = 55;
+
+// NONE and OCTETS hold bytes: the engine describes their columns in their own set on every connection and
+// converts nothing into or out of them.
+bool holdsBytes(int charset)
+{
+    return charset == kCharSetNone || charset == kCharSetOctets;
+}
+
+// The most bytes a character of the Firebird character set Id takes (its number in RDB$CHARACTER_SETS).
+int bytesPerCharacter(int id)
+{
+    switch (id) {
+    case kCharSetUnicodeFss: return 3;
+    case kCharSetUtf8: case 69: return 4;               // UTF8, GB18030
+    case 5: case 6: case 44: case 56: case 57: case 67: case 68: return 2; // the double-byte East Asian sets
+    default: return 1;                                  // NONE, OCTETS, ASCII and the single-byte sets
+    }
+}
+
+// Whether text described in Charset reaches the client as UTF-8: all text of a UTF8 connection, and on another
+// connection (which carries Windows-1254) a Unicode column, which a NONE connection describes in its own set.
+bool utf8Bytes(int charset, const TIBDatabase* db)
+{
+    return db->Utf8Text() || charset == kCharSetUtf8 || charset == kCharSetUnicodeFss;
+}
+
+QString decodeText(QByteArrayView bytes, int charset, const TIBDatabase* db)
+{
+    return utf8Bytes(charset, db) ? QString::fromUtf8(bytes) : db->DecodeText(bytes);
+}
+
+// The first Characters characters of UTF-8 bytes: a CHAR column's value comes padded to its bytes (a CHAR(10) of
+// UTF8 to 40), and keeps as many characters as the column holds.
+QByteArrayView utf8Characters(QByteArrayView bytes, int characters)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if ((uchar(bytes[i]) & 0xC0) != 0x80 && count++ == characters)
+            return bytes.first(i);
+    return bytes;
+}
+
+// A CHAR value's bytes, cut to the characters of its column (see utf8Characters).
+QByteArrayView charValue(const XSQLVAR& v, const char* p, const TIBDatabase* db)
+{
+    const int charset = v.sqlsubtype & 0xFF;
+    const QByteArrayView bytes(p, v.sqllen);
+    return utf8Bytes(charset, db) ? utf8Characters(bytes, v.sqllen / bytesPerCharacter(charset)) : bytes;
+}
+
+// The character set a text parameter described in Charset is sent in. The connection's codec gives the bytes:
+// on a connection that carries Windows-1254 a column of characters in another set (a UTF8 one as a NONE
+// connection describes it) gets WIN1254, and the engine converts the text into the column's set.
+int sentCharset(int charset, const TIBDatabase* db)
+{
+    return db->Utf8Text() || holdsBytes(charset) ? charset : kCharSetWin1254;
+}
+
+int codePoints(QStringView text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return n;
+}
+
+[[noreturn]] void refuse(const QString& Place, const QString& Why)
+{
+    throw EIBClientError(Place + u' ' + Why);
+}
+
+// A number text bound for an exact or floating target, read as the field of such a column reads it: a blank
+// text is NULL; SMALLINT, INTEGER and BIGINT take what TIntegerField and TLargeintField take (whole numbers,
+// within the column's range), NUMERIC and DECIMAL what TBCDField takes at the column's scale (the format
+// settings' separators, thousands too), FLOAT and DOUBLE PRECISION what TFloatField takes.
+QVariant numberValue(const QString& text, const XSQLVAR& var, const QString& place)
+{
+    if (Trim(text).isEmpty())
+        return QVariant();
+    const int target = var.sqltype & ~1;
+    if (target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT) {
+        double d = 0;
+        if (!db::tryToDouble(text, d))
+            refuse(place, QStringLiteral("\"%1\" bir sayı değil.").arg(text));
+        return d;
+    }
+    if (var.sqlscale < 0) {
+        TBcd b;
+        if (!db::tryToBcd(text, -var.sqlscale, b))
+            refuse(place, QStringLiteral("\"%1\" bir sayı değil.").arg(text));
+        return QVariant::fromValue(b);
+    }
+    qint64 v = 0;
+    if (!db::tryToInt64(text, v))
+        refuse(place, QStringLiteral("\"%1\" bir tam sayı değil.").arg(text));
+    const qint64 least = target == SQL_SHORT ? std::numeric_limits<qint16>::min()
+                         : target == SQL_LONG ? std::numeric_limits<qint32>::min()
+                                              : std::numeric_limits<qint64>::min();
+    const qint64 most = target == SQL_SHORT ? std::numeric_limits<qint16>::max()
+                        : target == SQL_LONG ? std::numeric_limits<qint32>::max()
+                                             : std::numeric_limits<qint64>::max();
+    if (v < least || v > most)
+        refuse(place, QStringLiteral("%1 değeri %2 ile %3 arasında olmalı.").arg(v).arg(least).arg(most));
+    return v;
+}
+
 void setText(XSQLVAR& var, QByteArray& storage, const QByteArray& bytes, int charset)
 {
     if (bytes.size() > kMaxTextParam)
@@ -147,32 +262,33 @@ void setTimestamp(XSQLVAR& var, QByteArray& storage, const QDateTime& value)
     setNative(var, storage, SQL_TIMESTAMP, ts);
 }
 
-// A text value for an exact or floating target, read as a numeric field reads a text: written with the
-// format settings' separators (db::localDecimalText, so "1.234" is a thousand under the Turkish settings
-// and "1,5" is one and a half), and for a floating target also as a float field reads it (an exponent). A
-// text that is no number by those rules is refused (the server would read it by rules of its own).
-bool bindNumberText(XSQLVAR& var, QByteArray& storage, const QString& text, int target)
-{
-    const bool floating = target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT;
-    if (!isExactNumber(target) && !floating)
-        return false;
-    const std::optional<QString> plain = db::localDecimalText(text);
-    if (floating) {
-        double d = 0;
-        if (plain ? !TryStrToFloat(*plain, d, TFormatSettings::Invariant()) : !TryStrToFloat(text, d))
-            throw EIBClientError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-        setNative(var, storage, SQL_DOUBLE, d);
-        return true;
-    }
-    const int scale = plain ? std::max(fractionDigits(*plain), int(-var.sqlscale)) : 0;
-    const std::optional<TBcd> b = plain ? TBcd::FromString(*plain, std::min(scale, 18)) : std::nullopt;
-    if (!b)
-        throw EIBClientError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    setNative(var, storage, SQL_INT64, ISC_INT64(b->Unscaled), -b->Scale);
-    return true;
-}
-
 } // namespace
+
+QVariant checkedValue(const XSQLVAR& var, const QVariant& value, TIBDatabase* db, const QString& place)
+{
+    const int target = var.sqltype & ~1;
+    const bool text = value.typeId() == QMetaType::QString;
+    if (text) {
+        if (const QString lacking = db->UnstorableCharacter(value.toString()); !lacking.isEmpty())
+            refuse(place, UnstorableCharacterText(lacking));
+        if (isExactNumber(target) || target == SQL_FLOAT || target == SQL_DOUBLE || target == SQL_D_FLOAT)
+            return numberValue(value.toString(), var, place);
+        // On a connection that carries Windows-1254 the engine makes the bytes it leaves undefined NUL in a
+        // column of characters, whatever its set: only NONE and OCTETS keep them.
+        const int charset = isText(target)                                          ? var.sqlsubtype & 0xFF
+                            : target == SQL_BLOB && var.sqlsubtype == isc_blob_text ? var.sqlscale
+                                                                                    : kCharSetOctets;
+        if (!db->Utf8Text() && !holdsBytes(charset))
+            if (const QString undefined = rtl::firstNonCp1254(value.toString(), true); !undefined.isEmpty())
+                refuse(place, UnstorableCharacterText(undefined));
+    }
+    if (isText(target) && (text || value.typeId() == QMetaType::QByteArray)) {
+        const QByteArray bytes = text ? db->EncodeText(value.toString()) : value.toByteArray();
+        if (const QString tooLong = textLengthRefusal(bytes, var.sqlsubtype & 0xFF, var.sqllen, db); !tooLong.isEmpty())
+            refuse(place, tooLong);
+    }
+    return value;
+}
 
 void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& value, TIBDatabase* db, TIBTransaction* tr)
 {
@@ -185,24 +301,22 @@ void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& v
         return;
     }
     if (target == SQL_BLOB) {
-        // Sub-type and character set stay as described: the engine converts text blobs from the
-        // connection's character set into the column's by them.
+        // The sub-type stays as described, and a text blob's character set is the one its bytes are in: the
+        // engine converts text blobs from it into the column's.
         const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
                                                                           : db->EncodeText(variantToString(value));
         storage = bytesOf(writeBlob(db, tr, bytes));
         var.sqltype = SQL_BLOB | 1;
+        if (var.sqlsubtype == isc_blob_text && value.typeId() != QMetaType::QByteArray)
+            var.sqlscale = short(sentCharset(var.sqlscale, db));
         return;
     }
-    const int textCharset = isText(target) ? var.sqlsubtype : 0;
+    const int textCharset = isText(target) ? sentCharset(var.sqlsubtype & 0xFF, db) : 0;
     switch (value.typeId()) {
-    case QMetaType::QString: {
-        const QString s = value.toString();
-        if (bindNumberText(var, storage, s, target))
-            return;
-        setText(var, storage, db->EncodeText(s), textCharset);
+    case QMetaType::QString: setText(var, storage, db->EncodeText(value.toString()), textCharset); return;
+    case QMetaType::QByteArray:
+        setText(var, storage, value.toByteArray(), isText(target) ? var.sqlsubtype & 0xFF : kCharSetOctets);
         return;
-    }
-    case QMetaType::QByteArray: setText(var, storage, value.toByteArray(), isText(target) ? textCharset : 1); return;
     case QMetaType::Bool:
         if (target == SQL_BOOLEAN)
             setNative(var, storage, SQL_BOOLEAN, FB_BOOLEAN(value.toBool() ? FB_TRUE : FB_FALSE));
@@ -234,21 +348,6 @@ void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& v
     }
     setText(var, storage, db->EncodeText(variantToString(value)), textCharset);
 }
-
-namespace {
-
-// The most bytes a character of the Firebird character set Id takes (its number in RDB$CHARACTER_SETS).
-int bytesPerCharacter(int id)
-{
-    switch (id) {
-    case 3: return 3;                                   // UNICODE_FSS
-    case 4: case 69: return 4;                          // UTF8, GB18030
-    case 5: case 6: case 44: case 56: case 57: case 67: case 68: return 2; // the double-byte East Asian sets
-    default: return 1;                                  // NONE, OCTETS, ASCII and the single-byte sets
-    }
-}
-
-} // namespace
 
 FbColumn describeColumn(const XSQLVAR& v, TIBDatabase* db)
 {
@@ -316,19 +415,19 @@ QVariant readColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr)
     case SQL_DOUBLE:
     case SQL_D_FLOAT: return readAs<double>(p);
     case SQL_TEXT:
-        if ((v.sqlsubtype & 0xFF) == 1)
+        if ((v.sqlsubtype & 0xFF) == kCharSetOctets)
             return QByteArray(p, v.sqllen);
-        return db->DecodeText(QByteArrayView(p, v.sqllen));
+        return decodeText(charValue(v, p, db), v.sqlsubtype & 0xFF, db);
     case SQL_VARYING: {
         const int len = readAs<unsigned short>(p);
-        if ((v.sqlsubtype & 0xFF) == 1)
+        if ((v.sqlsubtype & 0xFF) == kCharSetOctets)
             return QByteArray(p + 2, len);
-        return db->DecodeText(QByteArrayView(p + 2, len));
+        return decodeText(QByteArrayView(p + 2, len), v.sqlsubtype & 0xFF, db);
     }
     case SQL_BLOB: {
         const QByteArray data = readBlob(db, tr, readAs<ISC_QUAD>(p));
         if (v.sqlsubtype == isc_blob_text)
-            return db->DecodeText(data);
+            return decodeText(data, v.sqlscale, db);
         return data;
     }
     case SQL_TYPE_DATE: return decodeDate(readAs<ISC_DATE>(p));
@@ -350,11 +449,11 @@ void packColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr, PackedRow
     }
     const char* p = v.sqldata;
     const int scale = -v.sqlscale;
-    auto text = [&](const char* bytes, qsizetype n) {
-        if (db->Utf8Text())
-            out.addUtf8Text(QByteArrayView(bytes, n));
+    auto text = [&](QByteArrayView bytes, int charset) {
+        if (utf8Bytes(charset, db))
+            out.addUtf8Text(bytes);
         else
-            out.addCp1254Text(QByteArrayView(bytes, n));
+            out.addCp1254Text(bytes);
     };
     switch (v.sqltype & ~1) {
     case SQL_SHORT: {
@@ -376,23 +475,23 @@ void packColumn(const XSQLVAR& v, TIBDatabase* db, TIBTransaction* tr, PackedRow
     case SQL_DOUBLE:
     case SQL_D_FLOAT: out.addDouble(readAs<double>(p)); return;
     case SQL_TEXT:
-        if ((v.sqlsubtype & 0xFF) == 1)
+        if ((v.sqlsubtype & 0xFF) == kCharSetOctets)
             out.addBytes(QByteArrayView(p, v.sqllen));
         else
-            text(p, v.sqllen);
+            text(charValue(v, p, db), v.sqlsubtype & 0xFF);
         return;
     case SQL_VARYING: {
         const int len = readAs<unsigned short>(p);
-        if ((v.sqlsubtype & 0xFF) == 1)
+        if ((v.sqlsubtype & 0xFF) == kCharSetOctets)
             out.addBytes(QByteArrayView(p + 2, len));
         else
-            text(p + 2, len);
+            text(QByteArrayView(p + 2, len), v.sqlsubtype & 0xFF);
         return;
     }
     case SQL_BLOB: {
         const QByteArray data = readBlob(db, tr, readAs<ISC_QUAD>(p));
         if (v.sqlsubtype == isc_blob_text)
-            text(data.constData(), data.size());
+            text(data, v.sqlscale);
         else
             out.addBytes(data);
         return;
@@ -481,3 +580,19 @@ TBcd variantToBcd(const QVariant& v)
 }
 
 } // namespace db::fb
+
+namespace db {
+
+QString textLengthRefusal(QByteArrayView Bytes, int CharSet, int Length, const TIBDatabase* Db)
+{
+    const char pad = CharSet == fb::kCharSetOctets ? '\0' : ' ';
+    while (!Bytes.isEmpty() && Bytes.back() == pad)
+        Bytes.chop(1);
+    if (fb::holdsBytes(CharSet))
+        return Bytes.size() > Length ? TooLongText(int(Bytes.size()), Length, true) : QString();
+    const int most = Length / fb::bytesPerCharacter(CharSet);
+    const int characters = Db->Utf8Text() ? fb::codePoints(QString::fromUtf8(Bytes)) : int(Bytes.size());
+    return characters > most ? TooLongText(characters, most, false) : QString();
+}
+
+} // namespace db

@@ -53,9 +53,17 @@ struct BoundInput {
     std::vector<short> nulls;
 };
 
+// The value to bind for a parameter that var (the server's description) describes, refusing first what it
+// cannot store, as the field of such a column refuses it: EIBClientError whose text starts with Place, the
+// parameter as its user knows it ("\"AD\" parametresindeki"). Refused are text with a character the connection
+// cannot carry, or (through a connection that carries Windows-1254) one of the bytes that code page leaves
+// undefined bound for a column of characters; text or bytes longer than a CHAR or VARCHAR target (see
+// db::textLengthRefusal); and a number text that the field of a number column would not read. A number text comes back
+// as the number it reads as (a blank one as NULL), any other value as it is.
+QVariant checkedValue(const XSQLVAR& var, const QVariant& value, TIBDatabase* db, const QString& Place);
 // Makes var (a copy of the server's description of a parameter) carry value, stored in storage and null;
 // the server converts where the target's type differs. Text and bytes into a BLOB are written as a new
-// blob in tr; text goes through db's codec.
+// blob in tr; text goes through db's codec. Bind what checkedValue gave.
 void bindValue(XSQLVAR& var, QByteArray& storage, short& null, const QVariant& value, TIBDatabase* db, TIBTransaction* tr);
 
 // The getters' conversions, the original client's rules (see FbVar): a null reads as "", 0 or 0.0; a text

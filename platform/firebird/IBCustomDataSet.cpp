@@ -526,17 +526,46 @@ QString TIBCustomDataSet::UnstorableCharacter(const TField* Field, QStringView T
     if (!FDatabase)
         return QString();
     const FbColumn* c = Field && Field->FieldKind() == fkData ? columnOf(Field) : nullptr;
+    if (c && c->Type == FbType::BinaryBlob)
+        return TDataSet::UnstorableCharacter(Field, Text);
     if (!c || c->Relation.isEmpty())
         return FDatabase->UnstorableCharacter(Text);
     return FDatabase->UnstorableCharacter(Text, c->Relation, c->Name);
 }
 
+const FbColumn* TIBCustomDataSet::bytesColumnOf(const TField* Field) const
+{
+    const FbColumn* c = FDatabase && Field && Field->FieldKind() == fkData ? columnOf(Field) : nullptr;
+    return c && c->isBinaryText() ? c : nullptr;
+}
+
+QByteArray TIBCustomDataSet::FieldTextBytes(const TField* Field, const QString& Text) const
+{
+    if (!bytesColumnOf(Field))
+        return TDataSet::FieldTextBytes(Field, Text);
+    if (const QString lacking = UnstorableCharacter(Field, Text); !lacking.isEmpty())
+        throw EIBClientError(db::UnstorableFieldText(Field->DisplayName(), lacking));
+    return FDatabase->EncodeText(Text);
+}
+
+QString TIBCustomDataSet::FieldBytesText(const TField* Field, const QByteArray& Bytes) const
+{
+    return bytesColumnOf(Field) ? FDatabase->DecodeText(Bytes) : TDataSet::FieldBytesText(Field, Bytes);
+}
+
 void TIBCustomDataSet::checkStorable(const TField* Field, const QVariant& Value) const
 {
-    if (Value.typeId() != QMetaType::QString)
+    const bool text = Value.typeId() == QMetaType::QString;
+    if (text)
+        if (const QString lacking = UnstorableCharacter(Field, Value.toString()); !lacking.isEmpty())
+            throw EIBClientError(db::UnstorableFieldText(Field->DisplayName(), lacking));
+    const FbColumn* c = FDatabase && Field->FieldKind() == fkData ? columnOf(Field) : nullptr;
+    const bool bounded = c && (c->Type == FbType::Char || c->Type == FbType::VarChar);
+    if (!bounded || (!text && Value.typeId() != QMetaType::QByteArray))
         return;
-    if (const QString lacking = UnstorableCharacter(Field, Value.toString()); !lacking.isEmpty())
-        throw EIBClientError(db::UnstorableFieldText(Field->DisplayName(), lacking));
+    const QByteArray bytes = text ? FDatabase->EncodeText(Value.toString()) : Value.toByteArray();
+    if (const QString tooLong = db::textLengthRefusal(bytes, c->CharSet, c->Length, FDatabase); !tooLong.isEmpty())
+        throw EIBClientError(db::FieldRefusalText(Field->DisplayName(), tooLong));
 }
 
 void TIBCustomDataSet::storeReturnedValues(TIBSQL& Query)

@@ -129,8 +129,15 @@ public:
     TIBGeneratorField& GeneratorField() { return FGeneratorField; }
     // What the connection's character set cannot carry, or the field's column cannot hold
     // (TIBDatabase::UnstorableCharacter); nothing without a database. A post refuses such a field value
-    // (EIBClientError, db::UnstorableFieldText with the field's DisplayName) before anything is written.
+    // (EIBClientError, db::UnstorableFieldText with the field's DisplayName) before anything is written, and
+    // so a value longer than its CHAR or VARCHAR column takes (db::TooLongText; a field of characters cuts
+    // its text to its size, but a column of bytes may take fewer bytes than the connection gives its text).
+    // A binary BLOB's field holds text as the base does.
     QString UnstorableCharacter(const TField* Field, QStringView Text) const override;
+    // A field of a CHAR or VARCHAR column of bytes (OCTETS) stores text in the connection's encoding, as its
+    // parameter does; refused, naming the field, is text that the connection cannot carry (EIBClientError).
+    QByteArray FieldTextBytes(const TField* Field, const QString& Text) const override;
+    QString FieldBytesText(const TField* Field, const QByteArray& Bytes) const override;
 
 protected:
     // The statement the dataset opens (TIBQuery's SQL, TIBDataSet's SelectSQL).
@@ -168,13 +175,16 @@ private:
     // (and closed). A failing fetch closes the cursor and raises. Caller holds the guard.
     bool loadRows(TIBSQL& Query, int Count);
     const db::FbColumn* columnOf(const TField* Field) const;
+    // The CHAR or VARCHAR column of bytes (OCTETS) behind a data field, or null.
+    const db::FbColumn* bytesColumnOf(const TField* Field) const;
     // The table generated statements write and its key fields (raises when there is no key).
     QString updateTable() const;
     std::vector<TField*> keyFields(bool Required);
     // A given statement: binds its named parameters from the record and runs it.
     void runGiven(Statement Kind, const TStringList& Text);
     void runGenerated(Statement Kind);
-    // Raises the refusal of a text value of Field that the connection would store with '?'.
+    // Raises the refusal of a value of Field that the connection would store with '?' or that its column
+    // cannot take whole.
     void checkStorable(const TField* Field, const QVariant& Value) const;
     void storeReturnedValues(TIBSQL& Query);
     void checkRowReached(TIBSQL& Query);

@@ -188,7 +188,10 @@ QString TIBDatabase::UnstorableCharacter(QStringView text, const QString& Relati
     const int charset = ColumnCharacterSet(Relation, Column);
     if (FUtf8)
         return charset == kCharSetWin1254 ? undefined : QString();
-    const bool holds = charset < 0 || charset == kCharSetNone || charset == kCharSetOctets || charset == kCharSetWin1254;
+    // Through Windows-1254 the engine makes them NUL in a column of characters, and a WIN1254 column that kept
+    // them would give NUL to a UTF8 connection: only the columns of bytes hold them. A parameter knows no more
+    // of its column than that, and refuses them alike.
+    const bool holds = charset == kCharSetNone || charset == kCharSetOctets;
     return holds ? QString() : undefined;
 }
 

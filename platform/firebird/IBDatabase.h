@@ -80,9 +80,10 @@ public:
     // statements refuse such text instead.
     QString UnstorableCharacter(QStringView text) const;
     // The same for text bound for the column Column of the table Relation, which also refuses what the
-    // column's character set cannot hold: through a WIN1254 connection, the code points of the bytes
-    // Windows-1254 leaves undefined (the engine makes them NUL) into a column of another character set than
-    // WIN1254, NONE and OCTETS; through a UTF8 connection, what Windows-1254 lacks into a WIN1254 column.
+    // column's character set cannot hold: through a WIN1254 or NONE connection, the code points of the bytes
+    // Windows-1254 leaves undefined into any column but one of bytes (NONE, OCTETS): the engine makes them NUL
+    // in another set, and a UTF8 connection reads them from a WIN1254 column as NUL; through a UTF8
+    // connection, what Windows-1254 lacks into a WIN1254 column.
     // Asks the server for the column's character set (ColumnCharacterSet) only when text holds such a
     // character. Raises EIBError when that look-up fails.
     QString UnstorableCharacter(QStringView text, const QString& Relation, const QString& Column);

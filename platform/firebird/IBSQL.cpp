@@ -2,6 +2,7 @@
 
 #include "FbApi.h"
 #include "DBTypes.h"
+#include "Encoding.h"
 #include "FbSqlda.h"
 #include "IBDatabase.h"
 #include "IBError.h"
@@ -375,52 +376,76 @@ void TIBSQL::ExecQuery()
     Close();
 
     const int inputs = d->in.count();
-    // Every text is checked before any value is bound (a blob parameter is written while binding): a character
-    // the connection's code page lacks would be stored as '?'.
-    for (int j = 0; j < inputs; ++j) {
-        const FbVar& param = *FParams[d->inputMap[j]];
-        if (param.FParamValue.typeId() != QMetaType::QString)
-            continue;
-        const QString lacking = db->UnstorableCharacter(param.FParamValue.toString());
-        if (lacking.isEmpty())
-            continue;
-        const QString where = param.FName.isEmpty() ? QStringLiteral("%1. parametredeki").arg(j + 1)
-                                                    : QStringLiteral("\"%1\" parametresindeki").arg(param.FName);
-        throw EIBClientError(where + QStringLiteral(" ") + db::UnstorableCharacterText(lacking));
-    }
+    // Every value is checked before any is bound (a blob parameter is written while binding): a character the
+    // connection's code page lacks would be stored as '?', a number text read by other rules than its field's.
+    std::vector<QVariant> values(inputs);
+    for (int j = 0; j < inputs; ++j)
+        values[j] = db::fb::checkedValue(d->inDescribed[j], FParams[d->inputMap[j]]->FParamValue, db, paramPlace(j));
     db::fb::BoundInput bound;
     bound.data.resize(inputs);
     bound.nulls.resize(inputs);
     for (int j = 0; j < inputs; ++j) {
         XSQLVAR& var = d->in.var(j);
         var = d->inDescribed[j];
-        db::fb::bindValue(var, bound.data[j], bound.nulls[j], FParams[d->inputMap[j]]->FParamValue, db, FTransaction);
+        db::fb::bindValue(var, bound.data[j], bound.nulls[j], values[j], db, FTransaction);
         var.sqldata = bound.data[j].data();
         var.sqlind = &bound.nulls[j];
     }
     XSQLDA* in = inputs ? d->in.get() : nullptr;
 
+    // Through a UTF8 connection a parameter bound for a WIN1254 column is described as UTF8: the engine refuses
+    // what that code page lacks. When one text parameter alone holds such a character, the refusal names it.
+    const auto checkExecuted = [&](Status& st) {
+        if (st.failed() && db::fb::statusHolds(st.v, isc_transliteration_failed)) {
+            QString place, lacking;
+            for (int j = 0; j < inputs; ++j) {
+                const QString found = values[j].typeId() == QMetaType::QString
+                                          ? rtl::firstNonCp1254(values[j].toString(), true) : QString();
+                if (found.isEmpty())
+                    continue;
+                if (!place.isEmpty()) {
+                    place.clear();
+                    break;
+                }
+                place = paramPlace(j);
+                lacking = found;
+            }
+            if (!place.isEmpty())
+                throw EIBClientError(place + u' ' + db::UnstorableCharacterText(lacking));
+        }
+        db::fb::check(st);
+    };
     Status st;
     const TIBSQLTypes type = statementType(d->stmtType);
     FRecordCount = 0;
     if (type == SQLSelect || type == SQLSelectForUpdate) {
         isc_dsql_execute(&st, trHandle(FTransaction), d->stmt(), SQLDA_VERSION1, in);
-        db::fb::check(st);
+        checkExecuted(st);
         FCursorOpen = true;
         FBof = true;
         if (FGoToFirst)
             Next();
     } else if (type == SQLExecProcedure && d->out.count() > 0) {
         isc_dsql_execute2(&st, trHandle(FTransaction), d->stmt(), SQLDA_VERSION1, in, d->out.get());
-        db::fb::check(st);
+        checkExecuted(st);
         std::fill(d->cached.begin(), d->cached.end(), 0);
         FRowValid = true;
         FBof = true;
         FRecordCount = 1;
     } else {
         isc_dsql_execute(&st, trHandle(FTransaction), d->stmt(), SQLDA_VERSION1, in);
-        db::fb::check(st);
+        checkExecuted(st);
     }
+}
+
+QString TIBSQL::paramPlace(int J) const
+{
+    const QString& name = FParams[d->inputMap[J]]->FName;
+    if (!name.isEmpty())
+        return QStringLiteral("\"%1\" parametresindeki").arg(name);
+    if (J < FPositionalNames.size() && !FPositionalNames[J].isEmpty())
+        return QStringLiteral("\"%1\" parametresindeki").arg(FPositionalNames[J]);
+    return QStringLiteral("%1. parametredeki").arg(J + 1);
 }
 
 bool TIBSQL::Next()

@@ -84,6 +84,12 @@ struct FbColumn {
     bool isBinaryText() const { return (Type == FbType::Char || Type == FbType::VarChar) && CharSet == 1; }
 };
 
+// Why the bytes of a value (as a statement binds it: text in Db's encoding) do not fit a CHAR or VARCHAR column
+// described in the character set CharSet with Length bytes (FbColumn's), the padding the server drops aside
+// (spaces; NUL bytes for OCTETS): counted in bytes for NONE and OCTETS, else in characters. The refusal's text
+// after the field or parameter it names ("metin veritabanına sığmıyor: ..."), or an empty string.
+QString textLengthRefusal(QByteArrayView Bytes, int CharSet, int Length, const TIBDatabase* Db);
+
 // A parameter of a statement, or a result column of its current row. Result columns are read-only
 // (setting one raises EIBClientError). The getters convert as the original client did: AsString of a
 // number or date uses the process-wide FormatSettings ("1234,56"), AsInteger truncates, a text that is no
@@ -215,6 +221,10 @@ public:
     db::FbVar& Params(int Index);
     // Raises EIBClientError "Parameter \"X\" not found".
     db::FbVar& ParamByName(const QString& Name);
+    // The names that refusals give the positional parameters ("?"), in their order: a caller that made them
+    // from named ones of its own (the AnyDAC-style driver) has them named as its user wrote them. Unnamed,
+    // a refusal counts them ("2. parametredeki").
+    void SetPositionalParamNames(const QStringList& Names) { FPositionalNames = Names; }
 
     // --- called by TIBDatabase and TIBTransaction ---
     void TransactionEnding();  // the transaction commits or rolls back: the cursor closes
@@ -229,6 +239,8 @@ private:
     void ensureParams();
     void checkCurrentText();
     QVariant columnValue(int index);
+    // The parameter behind input J as a refusal names it ("\"AD\" parametresindeki", "2. parametredeki").
+    QString paramPlace(int J) const;
     void setRowInvalid();
 
     // Tracked: a database destroyed before the statement (owners free children in creation order) leaves
@@ -243,6 +255,7 @@ private:
     bool FBof = false;
     int FRecordCount = 0;
     QList<db::FbColumn> FColumns;
+    QStringList FPositionalNames;
     std::vector<std::unique_ptr<db::FbVar>> FFields;
     std::vector<std::unique_ptr<db::FbVar>> FParams;
     std::unique_ptr<Impl> d;

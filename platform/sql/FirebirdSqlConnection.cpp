@@ -164,6 +164,10 @@ ColumnInfo columnInfo(const FbColumn& c)
     info.Scale = c.Scale;
     info.Size = c.Size > 0 ? c.Size : (info.Type == ColumnType::Bytes ? c.Length : 0);
     info.FixedLength = c.Type == FbType::Char;
+    if (c.Type == FbType::Char || c.Type == FbType::VarChar) {
+        info.Length = c.Length;
+        info.CharSet = c.CharSet;
+    }
     info.Nullable = c.Nullable ? Nullability::Nullable : Nullability::NotNull;
     return info;
 }
@@ -207,6 +211,7 @@ public:
         }
         FSql->SetParamCheck(!FPsql);
         FSql->SQL().SetText(FDriverSql);
+        FSql->SetPositionalParamNames(FParamNames);
     }
 
     bool hasOpenCursor() const override { return FCursor; }
@@ -462,6 +467,36 @@ QString FirebirdSqlConnection::unstorableCharacter(QStringView Text, const QStri
     if (!c.isOpen())
         return SqlConnection::unstorableCharacter(Text, Table, Column);
     return translated([&] { return Table.isEmpty() ? c.Db->UnstorableCharacter(Text) : c.Db->UnstorableCharacter(Text, Table, Column); });
+}
+
+QString FirebirdSqlConnection::lengthRefusal(const QVariant& Value, const ColumnInfo& Column)
+{
+    FirebirdLock lock(FCore->Mutex);
+    FirebirdCore& c = firebirdCore(FCore);
+    const bool text = Value.typeId() == QMetaType::QString;
+    if (!c.isOpen() || Column.Length <= 0 || (!text && Value.typeId() != QMetaType::QByteArray))
+        return QString();
+    const QByteArray bytes = text ? c.Db->EncodeText(Value.toString()) : Value.toByteArray();
+    return textLengthRefusal(bytes, Column.CharSet, Column.Length, c.Db.get());
+}
+
+// The CHAR and VARCHAR columns of bytes (OCTETS) are the driver's Bytes columns.
+std::optional<QByteArray> FirebirdSqlConnection::textAsBytes(QStringView Text, const ColumnInfo& Column)
+{
+    FirebirdLock lock(FCore->Mutex);
+    FirebirdCore& c = firebirdCore(FCore);
+    if (!c.isOpen() || Column.Type != ColumnType::Bytes)
+        return std::nullopt;
+    return c.Db->EncodeText(Text);
+}
+
+std::optional<QString> FirebirdSqlConnection::bytesAsText(QByteArrayView Bytes, const ColumnInfo& Column)
+{
+    FirebirdLock lock(FCore->Mutex);
+    FirebirdCore& c = firebirdCore(FCore);
+    if (!c.isOpen() || Column.Type != ColumnType::Bytes)
+        return std::nullopt;
+    return c.Db->DecodeText(Bytes);
 }
 
 void FirebirdSqlConnection::doStartTransaction()

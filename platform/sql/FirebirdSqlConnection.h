@@ -42,6 +42,11 @@ public:
     // What the connection's character set cannot carry or the column cannot hold
     // (TIBDatabase::UnstorableCharacter); a lone surrogate while not open.
     QString unstorableCharacter(QStringView Text, const QString& Table = {}, const QString& Column = {}) override;
+    // A text or bytes longer than a CHAR or VARCHAR column takes (db::textLengthRefusal); nothing while not open.
+    QString lengthRefusal(const QVariant& Value, const ColumnInfo& Column) override;
+    // The connection's encoding for a CHAR or VARCHAR column of bytes (OCTETS), as a parameter stores text.
+    std::optional<QByteArray> textAsBytes(QStringView Text, const ColumnInfo& Column) override;
+    std::optional<QString> bytesAsText(QByteArrayView Bytes, const ColumnInfo& Column) override;
 
     // A Firebird transaction keeps its cursors across commitRetaining and rollbackRetaining.
     bool retainingKeepsCursors() const override { return true; }

@@ -196,6 +196,21 @@ QString SqlConnection::unstorableCharacter(QStringView Text, const QString&, con
     return rtl::firstLoneSurrogate(Text);
 }
 
+QString SqlConnection::lengthRefusal(const QVariant&, const ColumnInfo&)
+{
+    return QString();
+}
+
+std::optional<QByteArray> SqlConnection::textAsBytes(QStringView, const ColumnInfo&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> SqlConnection::bytesAsText(QByteArrayView, const ColumnInfo&)
+{
+    return std::nullopt;
+}
+
 bool SqlConnection::inTransaction() const
 {
     std::lock_guard<std::recursive_mutex> lock(FCore->Mutex);

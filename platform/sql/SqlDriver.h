@@ -31,6 +31,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -105,6 +106,8 @@ struct ColumnInfo {
     QString TypeName;     // the driver's own type name ("VARCHAR", "INTEGER", ...)
     int NativeType = 0;   // ODBC: the SQL type code; SQLite: the first row's storage class (0 without rows)
     qint64 Size = 0;      // characters for text, bytes for binary, digits for numbers; 0 when unbounded
+    int Length = 0;       // Firebird CHAR/VARCHAR: the most bytes of a value as the connection exchanges it
+    int CharSet = -1;     // Firebird CHAR/VARCHAR: the character set the column is described in
     int Precision = 0;    // digits of exact numbers
     int Scale = 0;        // digits after the decimal point
     bool FixedLength = false;
@@ -191,6 +194,15 @@ public:
     // field, rather than have it stored altered. By default a lone surrogate, which no text encoding
     // carries. Never throws for the text itself (a driver that asks the server may raise its error).
     virtual QString unstorableCharacter(QStringView Text, const QString& Table = {}, const QString& Column = {});
+    // Why Value (a text, or bytes) is too long for the column the driver described as Column, in the
+    // program's words after the field it names ("metin veritabanına sığmıyor: ..."), or an empty string. By
+    // default nothing: the server judges.
+    virtual QString lengthRefusal(const QVariant& Value, const ColumnInfo& Column);
+    // How a text given to a field of Column, a column of bytes, is stored, and how its bytes read as text: a
+    // driver that stores a text parameter for such a column in the connection's encoding gives it (Firebird's
+    // CHARACTER SET OCTETS); nullopt by default (the field keeps a byte per character).
+    virtual std::optional<QByteArray> textAsBytes(QStringView Text, const ColumnInfo& Column);
+    virtual std::optional<QString> bytesAsText(QByteArrayView Bytes, const ColumnInfo& Column);
 
     // A new statement on this connection (the connection need not be open yet). The caller owns it.
     virtual std::unique_ptr<SqlStatement> createStatement() = 0;

@@ -102,12 +102,13 @@ void expectEachTextRefusedOrWhole(Road& Road, const std::vector<TextCase>& Cases
     }
 }
 
-// Through a WIN1254 connection: what the code page lacks, and into the UTF8 column the bytes it leaves undefined
-// (the engine would make them NUL); the WIN1254 columns keep those bytes.
+// Through a WIN1254 connection: what the code page lacks, and the bytes it leaves undefined into any column of
+// characters (the engine would make them NUL in the UTF8 column, and a UTF8 connection reads them from a WIN1254
+// column as NUL).
 const std::vector<TextCase> kWin1254Cases = {
     {"W", u"a₺b", u"₺"},           {"W", u"a😀b", u"😀"},          {"U", u"a\u0394b", u"\u0394"},
     {"U", u"yedek\u0081", u"\u0081"}, {"U", u"a\u008Db\u009E", u"\u008D"}, {"U", u"\u0090", u"\u0090"},
-    {"U", u"ağı€b", nullptr},       {"W", u"a\u0081b", nullptr},   {"K", u"a\u009Db", nullptr},
+    {"U", u"ağı€b", nullptr},       {"W", u"a\u0081b", u"\u0081"}, {"K", u"a\u009Db", u"\u009D"},
     {"U", u"a\u0080b", u"\u0080"},
 };
 

@@ -224,6 +224,25 @@ TEST(Field, BlobKindsShowTheirClassAndKeepTheirContent)
     EXPECT_EQ(b->DisplayText(), QString("(BLOB)"));
 }
 
+// A binary field of a memory table keeps a byte per character of a text it is given, and refuses a character
+// beyond U+00FF, naming the field, instead of storing '?'; UnstorableCharacter finds it beforehand.
+TEST(Field, ABinaryFieldRefusesTextItCannotHoldByteForCharacter)
+{
+    FieldTable t;
+    auto* bytes = t.add<TVarBytesField>("BAYTLAR", 10);
+    auto* blob = t.add<TBlobField>("RESIM");
+    t.open();
+    for (TField* f : {static_cast<TField*>(bytes), static_cast<TField*>(blob)}) {
+        f->SetAsString(QStringLiteral("çé\u00ff"));
+        EXPECT_EQ(f->AsBytes(), QByteArray("\xe7\xe9\xff"));
+        EXPECT_EQ(f->AsString(), QStringLiteral("çé\u00ff"));
+        EXPECT_EQ(t.table.UnstorableCharacter(f, QStringLiteral("ağ😀")), QStringLiteral("ğ"));
+        EXPECT_EQ(errorOf([&] { f->SetAsString(QStringLiteral("a😀")); }),
+                  QStringLiteral("\"%1\" alanındaki \"😀\" karakteri veritabanına kaydedilemez.").arg(f->FieldName()));
+        EXPECT_EQ(f->AsString(), QStringLiteral("çé\u00ff"));
+    }
+}
+
 TEST(Field, WritesNeedEditStateAndAWritableField)
 {
     FieldTable t;

@@ -1,6 +1,7 @@
 // The Firebird datasets (TIBQuery, TIBDataSet) on the embedded engine: field kinds, editing through
 // generated and given statements, the generator link, refreshing, commands and shared connections.
 
+#include "Encoding.h"
 #include "FieldKinds.h"
 #include "FirebirdAllTypes.h"
 #include "FirebirdTestBase.h"
@@ -516,4 +517,163 @@ TEST_F(FirebirdTest, TextFieldsHoldAsManyCharactersAsTheirColumnsOnEveryConnecti
     c.transaction->Commit();
     c.transaction->StartTransaction();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT U FROM T WHERE ID = 2")).toString(), emoji);
+}
+
+// Text given to the field of a column of bytes (OCTETS) is stored as its parameter stores it, in the connection's
+// encoding, and reads back as the same text; what the connection cannot carry is refused, naming the field.
+TEST_F(FirebirdTest, TextGivenToAFieldOfBytesIsStoredAsItsParameterStoresIt)
+{
+    create({"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, O VARCHAR(20) CHARACTER SET OCTETS, "
+            "CO CHAR(4) CHARACTER SET OCTETS)"});
+    conn.reset();
+    const QString text = QStringLiteral("ğüşıöçĞÜŞİ");
+    const QString refusal = QStringLiteral("\"Baytlar\" alanındaki \"😀\" karakteri veritabanına kaydedilemez.");
+    int id = 0;
+    for (const QString& charset : {QStringLiteral("WIN1254"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+        SCOPED_TRACE(charset.toStdString());
+        const QByteArray encoded = charset == u"UTF8" ? text.toUtf8() : rtl::toCp1254(text);
+        {
+            FirebirdConnection c(path, charset);
+            auto q = queryOn(c, QStringLiteral("SELECT ID, O, CO FROM T WHERE ID = 0"));
+            q->Open();
+            q->FieldByName("O")->SetDisplayLabel(QStringLiteral("Baytlar"));
+            q->Append();
+            q->FieldByName("ID")->SetAsInteger(++id);
+            q->FieldByName("O")->SetAsString(text);
+            EXPECT_EQ(q->FieldByName("O")->AsString(), text);
+            q->Post();
+            auto insert = std::make_unique<TIBSQL>();
+            insert->SetDatabase(c.database.get());
+            insert->SetTransaction(c.transaction.get());
+            insert->SQL().SetText(QStringLiteral("INSERT INTO T (ID, O) VALUES (:ID, :O)"));
+            insert->ParamByName("ID").SetAsInteger(-id);
+            insert->ParamByName("O").SetAsString(text);
+            insert->ExecQuery();
+            // What the connection cannot carry, and more bytes than the column takes.
+            q->Append();
+            q->FieldByName("ID")->SetAsInteger(100 + id);
+            if (charset != u"UTF8") {
+                try {
+                    q->FieldByName("O")->SetAsString(QStringLiteral("a😀b"));
+                    ADD_FAILURE() << "taken";
+                } catch (const EIBClientError& e) {
+                    EXPECT_EQ(e.Message(), refusal);
+                }
+            }
+            q->FieldByName("CO")->SetAsString(charset == u"UTF8" ? QStringLiteral("ğüş") : QStringLiteral("abcde"));
+            try {
+                q->Post();
+                ADD_FAILURE() << "posted";
+            } catch (const EIBClientError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("\"CO\" alanındaki metin veritabanına sığmıyor: %1 bayt, en çok 4 bayt olabilir.")
+                                           .arg(charset == u"UTF8" ? 6 : 5));
+            }
+            q->Cancel();
+            c.transaction->Commit();
+        }
+        FirebirdConnection fresh(path, charset);
+        auto back = queryOn(fresh, QStringLiteral("SELECT ID, O FROM T WHERE ID IN (%1, %2) ORDER BY ID").arg(-id).arg(id));
+        back->Open();
+        ASSERT_EQ(back->RecordCount(), 2);
+        for (; !back->Eof(); back->Next()) {
+            EXPECT_EQ(back->FieldByName("O")->AsBytes(), encoded);
+            EXPECT_EQ(back->FieldByName("O")->AsString(), text);
+        }
+    }
+}
+
+// A CHAR value keeps its column's characters on every connection (the server pads a CHAR(10) of UTF8 to 40
+// bytes), and a look-up of its padded value finds it. A column of bytes on a UTF8 connection refuses more bytes
+// than it holds, naming the field or the parameter.
+TEST_F(FirebirdTest, ACharValueKeepsItsColumnsCharactersOnEveryConnection)
+{
+    create({"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, CU CHAR(10) CHARACTER SET UTF8, "
+            "CW CHAR(10) CHARACTER SET WIN1254, N VARCHAR(10) CHARACTER SET NONE)"});
+    conn->exec(QStringLiteral("INSERT INTO T (ID, CU, CW) VALUES (1, 'abc', 'abc')"));
+    conn->exec(QStringLiteral("INSERT INTO T (ID, CU, CW) VALUES (2, 'ğüş', 'ğüş')"));
+    conn->transaction->Commit();
+    conn.reset();
+    for (const QString& charset : {QStringLiteral("WIN1254"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+        SCOPED_TRACE(charset.toStdString());
+        FirebirdConnection c(path, charset);
+        auto q = queryOn(c, QStringLiteral("SELECT ID, CU, CW FROM T ORDER BY ID"));
+        q->Open();
+        for (const char* column : {"CU", "CW"}) {
+            EXPECT_EQ(q->FieldByName(column)->Size(), 10);
+            for (const QString& value : {QStringLiteral("abc       "), QStringLiteral("ğüş       ")}) {
+                EXPECT_TRUE(q->Locate(QLatin1String(column), value)) << column;
+                EXPECT_EQ(q->FieldByName(column)->AsString(), value) << column;
+            }
+        }
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT CU FROM T WHERE ID = 2")).toString(), QStringLiteral("ğüş       "));
+    }
+
+    FirebirdConnection c(path, QStringLiteral("UTF8"));
+    auto q = queryOn(c, QStringLiteral("SELECT ID, N FROM T WHERE ID = 0"));
+    q->Open();
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(3);
+    q->FieldByName("N")->SetAsString(QStringLiteral("ğüşıöçĞÜŞİ"));
+    EXPECT_EQ(q->FieldByName("N")->AsString(), QStringLiteral("ğüşıöçĞÜŞİ")); // ten characters: the field takes them
+    const QString says = QStringLiteral(" metin veritabanına sığmıyor: 20 bayt, en çok 10 bayt olabilir.");
+    try {
+        q->Post();
+        ADD_FAILURE() << "posted";
+    } catch (const EIBClientError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("\"N\" alanındaki") + says);
+    }
+    q->Cancel();
+    auto insert = std::make_unique<TIBSQL>();
+    insert->SetDatabase(c.database.get());
+    insert->SetTransaction(c.transaction.get());
+    insert->SQL().SetText(QStringLiteral("INSERT INTO T (ID, N) VALUES (3, :N)"));
+    insert->ParamByName("N").SetAsString(QStringLiteral("ğüşıöçĞÜŞİ"));
+    try {
+        insert->ExecQuery();
+        ADD_FAILURE() << "stored";
+    } catch (const EIBClientError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("\"N\" parametresindeki") + says);
+    }
+    insert->ParamByName("N").SetAsString(QStringLiteral("ğüşıö"));
+    insert->ExecQuery();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT N FROM T WHERE ID = 3")).toString(), QStringLiteral("ğüşıö"));
+}
+
+// Through a NONE connection text reaches a Unicode column and text BLOB whole, by a post and by a parameter: the
+// connection carries Windows-1254, which the engine converts into the column's set, and what comes back in UTF-8
+// reads as such.
+TEST_F(FirebirdTest, TextReachesAUnicodeColumnWholeThroughANoneConnection)
+{
+    create({"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, U VARCHAR(10) CHARACTER SET UTF8, "
+            "B BLOB SUB_TYPE TEXT CHARACTER SET UTF8)"});
+    conn.reset();
+    const QString text = QStringLiteral("Çağrı “ö”");
+    {
+        FirebirdConnection c(path, QStringLiteral("NONE"));
+        auto q = queryOn(c, QStringLiteral("SELECT ID, U, B FROM T WHERE ID = 0"));
+        q->Open();
+        q->Append();
+        q->FieldByName("ID")->SetAsInteger(1);
+        q->FieldByName("U")->SetAsString(text);
+        q->FieldByName("B")->SetAsString(text);
+        q->Post();
+        TIBSQL insert;
+        insert.SetDatabase(c.database.get());
+        insert.SetTransaction(c.transaction.get());
+        insert.SQL().SetText(QStringLiteral("INSERT INTO T (ID, U, B) VALUES (2, :U, :U)"));
+        insert.ParamByName("U").SetAsString(text);
+        insert.ExecQuery();
+        c.transaction->Commit();
+    }
+    for (const QString& charset : {QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+        SCOPED_TRACE(charset.toStdString());
+        FirebirdConnection c(path, charset);
+        auto q = queryOn(c, QStringLiteral("SELECT U, B FROM T ORDER BY ID"));
+        q->Open();
+        ASSERT_EQ(q->RecordCount(), 2);
+        for (; !q->Eof(); q->Next()) {
+            EXPECT_EQ(q->FieldByName("U")->AsString(), text);
+            EXPECT_EQ(q->FieldByName("B")->AsString(), text);
+        }
+    }
 }

@@ -156,63 +156,94 @@ TEST_F(FirebirdTest, ParametersAreFoundByNameOutsideLiterals)
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID >= 10")), QVariant(3));
 }
 
+// A number text reads alike as a parameter and as the field of its column, under the settings' separators: the
+// integer kinds take whole numbers within their range, NUMERIC groups of thousands too, DOUBLE PRECISION no
+// groups; a blank text is NULL. What a field refuses, its parameter refuses, naming it.
 TEST_F(FirebirdTest, ANumberTextReadsAlikeAsAParameterAndAsAField)
 {
-    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N NUMERIC(15,2), D DOUBLE PRECISION)")});
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, SI SMALLINT, I INTEGER, BI BIGINT, "
+                           "N NUMERIC(15,2), D DOUBLE PRECISION)")});
     const TFormatSettings saved = FormatSettings;
-    // nullptr: no number under those settings, refused on both roads.
+    const char* const columns[] = {"SI", "I", "BI", "N", "D"};
+    // Per column as the server writes it, DOUBLE PRECISION with 15 digits ("-": refused, "": NULL).
     const struct {
         TFormatSettings settings;
         const char* text;
-        const char* number; // as the server writes the NUMERIC(15,2) value
-        double value;       // in the DOUBLE PRECISION column
+        const char* stored[5];
     } cases[] = {
-        {TFormatSettings::Turkish(), "1.234", "1234.00", 1234},
-        {TFormatSettings::Turkish(), "-1.234,5", "-1234.50", -1234.5},
-        {TFormatSettings::Turkish(), "+1.234.567,891", "1234567.89", 1234567.891},
-        {TFormatSettings::Turkish(), " 12,5 ", "12.50", 12.5},
-        {TFormatSettings::Turkish(), "+,5", "0.50", 0.5},
-        {TFormatSettings::Turkish(), "12.5", nullptr, 0},
-        {TFormatSettings::Turkish(), "1,234.5", nullptr, 0},
-        {TFormatSettings::Turkish(), "1.23", nullptr, 0},
-        {TFormatSettings::Turkish(), "abc", nullptr, 0},
-        {TFormatSettings::Invariant(), "1.234", "1.23", 1.234},
-        {TFormatSettings::Invariant(), "-1,234.5", "-1234.50", -1234.5},
-        {TFormatSettings::Invariant(), "+1,234", "1234.00", 1234},
-        {TFormatSettings::Invariant(), "1,5", nullptr, 0},
-        {TFormatSettings::Invariant(), "-1.234,5", nullptr, 0},
+        {TFormatSettings::Turkish(), "12", {"12", "12", "12", "12.00", "12"}},
+        {TFormatSettings::Turkish(), "1.234", {"-", "-", "-", "1234.00", "-"}},
+        {TFormatSettings::Turkish(), "-1.234,5", {"-", "-", "-", "-1234.50", "-"}},
+        {TFormatSettings::Turkish(), "+1.234.567,891", {"-", "-", "-", "1234567.89", "-"}},
+        {TFormatSettings::Turkish(), " 12,5 ", {"-", "-", "-", "12.50", "12.5"}},
+        {TFormatSettings::Turkish(), "1,234", {"-", "-", "-", "1.23", "1.234"}},
+        {TFormatSettings::Turkish(), ",5", {"-", "-", "-", "0.50", "0.5"}},
+        {TFormatSettings::Turkish(), "12.5", {"-", "-", "-", "-", "-"}},
+        {TFormatSettings::Turkish(), "1,234.5", {"-", "-", "-", "-", "-"}},
+        {TFormatSettings::Turkish(), "abc", {"-", "-", "-", "-", "-"}},
+        {TFormatSettings::Turkish(), "40000", {"-", "40000", "40000", "40000.00", "40000"}},
+        {TFormatSettings::Turkish(), "3000000000", {"-", "-", "3000000000", "3000000000.00", "3000000000"}},
+        {TFormatSettings::Turkish(), "1e3", {"-", "-", "-", "-", "1000"}},
+        {TFormatSettings::Turkish(), "", {"", "", "", "", ""}},
+        {TFormatSettings::Turkish(), "  ", {"", "", "", "", ""}},
+        {TFormatSettings::Invariant(), "12.5", {"-", "-", "-", "12.50", "12.5"}},
+        {TFormatSettings::Invariant(), "1.234", {"-", "-", "-", "1.23", "1.234"}},
+        {TFormatSettings::Invariant(), "-1,234.5", {"-", "-", "-", "-1234.50", "-"}},
+        {TFormatSettings::Invariant(), "+1,234", {"-", "-", "-", "1234.00", "-"}},
+        {TFormatSettings::Invariant(), "1,5", {"-", "-", "-", "-", "-"}},
+        {TFormatSettings::Invariant(), "", {"", "", "", "", ""}},
+    };
+    const auto storedText = [this](int Id, const char* Column) {
+        const QString column = QLatin1String(Column);
+        const QVariant v = conn->scalar(QStringLiteral("SELECT COALESCE(CAST(%1 AS VARCHAR(30)), 'NULL') FROM T WHERE ID = %2")
+                                            .arg(column)
+                                            .arg(Id));
+        if (v.isNull())
+            return QStringLiteral("-");
+        if (v.toString() == u"NULL")
+            return QString();
+        if (column != u"D")
+            return v.toString().trimmed();
+        return QString::number(conn->scalar(QStringLiteral("SELECT D FROM T WHERE ID = %1").arg(Id)).toDouble(), 'g', 15);
     };
     int id = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
         FormatSettings = c.settings;
         const QString text = QString::fromUtf8(c.text);
-        // The parameter road: each column kind gets the text.
-        auto insert = statement(QStringLiteral("INSERT INTO T (ID, N, D) VALUES (:ID, :N, :D)"));
-        insert->ParamByName("ID").SetAsInteger(++id);
-        insert->ParamByName("N").SetAsString(text);
-        insert->ParamByName("D").SetAsString(text);
-        // The field road: a numeric field of a dataset on the same table.
-        TIBQuery table;
-        table.SetDatabase(conn->database.get());
-        table.SQL().SetText(QStringLiteral("SELECT ID, N, D FROM T WHERE ID = %1").arg(-id));
-        table.Open();
-        table.Append();
-        table.FieldByName("ID")->SetAsInteger(-id);
-        if (!c.number) {
-            EXPECT_THROW(insert->ExecQuery(), EIBClientError);
-            EXPECT_THROW(table.FieldByName("N")->SetAsString(text), EDatabaseError);
-            table.Cancel();
-            EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = %1").arg(id)), QVariant(0));
-            continue;
+        for (int k = 0; k < 5; ++k) {
+            const QString column = QLatin1String(columns[k]);
+            SCOPED_TRACE((QStringLiteral("\"%1\" into %2").arg(text, column)).toStdString());
+            const QString expected = QString::fromLatin1(c.stored[k]);
+            // The parameter road.
+            auto insert = statement(QStringLiteral("INSERT INTO T (ID, %1) VALUES (:ID, :%1)").arg(column));
+            insert->ParamByName("ID").SetAsInteger(++id);
+            insert->ParamByName(column).SetAsString(text);
+            // The field road: a field of a dataset on the same table.
+            TIBQuery table;
+            table.SetDatabase(conn->database.get());
+            table.SQL().SetText(QStringLiteral("SELECT ID, %1 FROM T WHERE ID = 0").arg(column));
+            table.Open();
+            table.Append();
+            table.FieldByName("ID")->SetAsInteger(-id);
+            if (expected == u"-") {
+                try {
+                    insert->ExecQuery();
+                    ADD_FAILURE() << "the parameter was stored";
+                } catch (const EIBClientError& e) {
+                    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("\"%1\" parametresindeki ").arg(column)))
+                        << e.Message().toStdString();
+                }
+                EXPECT_THROW(table.FieldByName(column)->SetAsString(text), EDatabaseError);
+                table.Cancel();
+                EXPECT_EQ(storedText(id, columns[k]), u"-");
+                continue;
+            }
+            insert->ExecQuery();
+            table.FieldByName(column)->SetAsString(text);
+            table.Post();
+            EXPECT_EQ(storedText(id, columns[k]), expected) << "by the parameter";
+            EXPECT_EQ(storedText(-id, columns[k]), expected) << "by the field";
         }
-        insert->ExecQuery();
-        table.FieldByName("N")->SetAsString(text);
-        table.Post();
-        const QString read = QStringLiteral("SELECT CAST(N AS VARCHAR(30)) FROM T WHERE ID = %1");
-        EXPECT_EQ(conn->scalar(read.arg(id)).toString(), QString::fromLatin1(c.number));
-        EXPECT_EQ(conn->scalar(read.arg(-id)).toString(), QString::fromLatin1(c.number));
-        EXPECT_DOUBLE_EQ(conn->scalar(QStringLiteral("SELECT D FROM T WHERE ID = %1").arg(id)).toDouble(), c.value);
     }
     FormatSettings = saved;
 }
@@ -323,4 +354,84 @@ TEST_F(FirebirdTest, CharacterOutsideWindows1254IsRefusedNotStoredAsQuestionMark
     EXPECT_THROW(insert->ExecQuery(), EIBClientError);
     EXPECT_THROW(conn->exec(QStringLiteral("INSERT INTO SEHIR (ID, AD) VALUES (2, 'c→d')")), EIBClientError);
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM SEHIR")).toInt(), 0);
+}
+
+// The seven bytes Windows-1254 leaves undefined (U+0081, U+008D, U+008E, U+008F, U+0090, U+009D, U+009E) do not
+// pass a WIN1254 or NONE connection into a column of characters: the engine makes them NUL in a UTF8 column or
+// text BLOB, and a UTF8 connection reads them from a WIN1254 column as NUL. Every parameter bound for such a
+// column refuses them, naming the parameter, as the field's post does, also where it only looks a value up; the
+// columns of bytes keep them.
+TEST_F(FirebirdTest, TheBytesWindows1254LeavesUndefinedPassOnlyIntoColumnsOfBytes)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, U VARCHAR(10) CHARACTER SET UTF8, "
+                           "W VARCHAR(10) CHARACTER SET WIN1254, N VARCHAR(10) CHARACTER SET NONE, "
+                           "O VARCHAR(10) CHARACTER SET OCTETS, TU BLOB SUB_TYPE TEXT CHARACTER SET UTF8)")});
+    conn.reset();
+    int id = 0;
+    for (const QString& charset : {QStringLiteral("WIN1254"), QStringLiteral("NONE")}) {
+        testing_support::FirebirdConnection c(path, charset);
+        for (const char16_t undefined : {u'\u0081', u'\u008D', u'\u008E', u'\u008F', u'\u0090', u'\u009D', u'\u009E'}) {
+            const QString text = QStringLiteral("a") + QChar(undefined) + QStringLiteral("b");
+            SCOPED_TRACE(QStringLiteral("%1 U+%2").arg(charset).arg(int(undefined), 4, 16).toStdString());
+            for (const char* column : {"U", "W", "TU", "N", "O"}) {
+                TIBSQL insert;
+                insert.SetDatabase(c.database.get());
+                insert.SetTransaction(c.transaction.get());
+                insert.SQL().SetText(QStringLiteral("INSERT INTO T (ID, %1) VALUES (%2, :%1)").arg(QLatin1String(column)).arg(++id));
+                insert.ParamByName(QLatin1String(column)).SetAsString(text);
+                if (*column == 'N' || *column == 'O') {
+                    insert.ExecQuery();
+                    continue;
+                }
+                try {
+                    insert.ExecQuery();
+                    ADD_FAILURE() << column << " stored";
+                } catch (const EIBClientError& e) {
+                    EXPECT_EQ(e.Message(), QStringLiteral("\"%1\" parametresindeki \"%2\" karakteri veritabanına kaydedilemez.")
+                                               .arg(QLatin1String(column), QString(QChar(undefined))));
+                }
+            }
+            TIBSQL lookUp;
+            lookUp.SetDatabase(c.database.get());
+            lookUp.SetTransaction(c.transaction.get());
+            lookUp.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM T WHERE U = ?"));
+            lookUp.Params(0).SetAsString(text);
+            EXPECT_THROW(lookUp.ExecQuery(), EIBClientError);
+        }
+        c.transaction->Commit();
+    }
+    testing_support::FirebirdConnection fresh(path);
+    EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE U IS NOT NULL OR W IS NOT NULL OR TU IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT LIST(N, '') FROM T WHERE N IS NOT NULL")).toString(),
+              QStringLiteral("a\u0081ba\u008Dba\u008Eba\u008Fba\u0090ba\u009Dba\u009Eb").repeated(2));
+}
+
+// Through a UTF8 connection a parameter bound for a WIN1254 column is described as UTF8, and the engine refuses
+// what that code page lacks: the refusal names the one text parameter holding such a character (with two, the
+// engine's own refusal stands).
+TEST_F(FirebirdTest, TheParameterTheEngineCannotConvertIsNamed)
+{
+    create({QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, W VARCHAR(10) CHARACTER SET WIN1254, "
+                           "U VARCHAR(10) CHARACTER SET UTF8)")});
+    conn.reset();
+    testing_support::FirebirdConnection c(path, QStringLiteral("UTF8"));
+    TIBSQL insert;
+    insert.SetDatabase(c.database.get());
+    insert.SetTransaction(c.transaction.get());
+    insert.SQL().SetText(QStringLiteral("INSERT INTO T (ID, U, W) VALUES (1, :U, :W)"));
+    insert.ParamByName("U").SetAsString(QStringLiteral("ağ"));
+    for (const QString& lacking : {QStringLiteral("😀"), QStringLiteral("\u0090")}) {
+        insert.ParamByName("W").SetAsString(QStringLiteral("b") + lacking);
+        try {
+            insert.ExecQuery();
+            ADD_FAILURE() << "stored";
+        } catch (const EIBClientError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("\"W\" parametresindeki \"%1\" karakteri veritabanına kaydedilemez.").arg(lacking));
+        }
+    }
+    insert.ParamByName("U").SetAsString(QStringLiteral("a😀"));
+    EXPECT_THROW(insert.ExecQuery(), EIBInterBaseError);
+    insert.ParamByName("W").SetAsString(QStringLiteral("bğ"));
+    insert.ExecQuery();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT U || W FROM T WHERE ID = 1")).toString(), QStringLiteral("a😀bğ"));
 }
