@@ -320,8 +320,8 @@ public:
     // YEDEKLEME_ARALIK 1 to 6. Each counts at its run's real instant (RunInstantsOf); names ahead of the present
     // take no part; Ahead, when given, gets them. Uses JvMemoryYedekSil.
     QStringList YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset, QStringList* Ahead = nullptr);
-    // The folder listing of a server: the names of the files in a stamp folder, no value when it could not be
-    // listed.
+    // The folder listing of a server: the files at any depth in a stamp folder, as paths relative to it ("/"
+    // between segments), no value when it could not be listed.
     using TServerFileLister = std::function<std::optional<QStringList>(const QString& Folder)>;
     // YedekSilListesi over those of Folders (the sub-folders of job Row's folder on its server) that hold a
     // complete backup: every stamp folder is listed through ListFiles and counts only when HoldsCompleteBackup
@@ -355,7 +355,8 @@ private:
     void YedekSilEkle(const QString& Klasor, const QDateTime& Zaman);
     QStringList YedekSilIsaretle(int Rule, int X, QStringList& Ahead, const QHash<QString, QDateTime>& Instants);
     void FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server);
-    // The names of the files that job Row's runs owe its server, by the stamp of their run: those in the upload
+    // The files that job Row's runs owe its server (paths in their run, RemotePathInRun; older records name a
+    // file alone), by the stamp of their run: those in the upload
     // queue (waiting, failed or cancelled; UploadStampOf, files without a stamp are left out) and those recorded
     // in BEKLEYENYUKLEME, whose rows outlive a queue row the user deleted.
     QHash<QString, QStringList> OwedFilesByStamp(const TDataSet& Row);
@@ -562,8 +563,8 @@ public:
     // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
     // ZamanStr is the run's stamp; when empty, the stamp of the run folder the file lies in (RunStampOfFile), so
     // that every file of a run goes to that run's folder on the server. The file is first recorded as owed to the
-    // server (BEKLEYENYUKLEME, when it has a stamp), then queued; a name the database cannot hold is kept as
-    // StoredFileName (engine/QueuedFileName.h) in both.
+    // server (BEKLEYENYUKLEME, when it has a stamp, by its path in the run: RemotePathInRun), then queued; a name
+    // the database cannot hold is kept as StoredFileName (engine/QueuedFileName.h) in both.
     void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
     // FtpQueueEkle for the files of one run: every file is recorded as owed before the first is queued, so that
     // a queue that fails half way leaves the run's server folder counting as incomplete.
@@ -608,9 +609,28 @@ private:
     // ones; the empty text when it stands in the last, else the failure message.
     QString FtpDizinOlustur(const QStringList& Segments);
     // Standing in the stamp folder Current of an upload, goes up into the job's folder and removes every other
-    // stamp folder there that holds nothing but upload temporaries (engine/RemoteLeftovers.h), with them; a
-    // folder holding anything else stays. Failures are skipped. Leaves the client anywhere below the root.
+    // stamp folder there that holds nothing but upload temporaries at any depth (engine/RemoteLeftovers.h), with
+    // them; a folder holding anything else stays. Stops at a failure. Leaves the client anywhere below the root.
     void FtpRemoveLeftovers(const QString& Current);
+
+public:
+    // What lies at any depth below a folder of an FTP server: paths relative to it, "/" between segments.
+    struct TFtpTree {
+        QStringList Files;
+        QStringList Folders; // each before what it holds
+        QStringList Others;  // entries that are neither (links)
+    };
+    // The tree below the folder Name of IdFtpClient's current folder, entering only folders that their listing
+    // names as folders; the client stands where it stood again afterwards (checked by its path). No value when a
+    // folder cannot be entered, listed or left, or the tree is deeper than any path (the client may then stand
+    // anywhere).
+    std::optional<TFtpTree> FtpListTree(const QString& Name);
+    // Deletes every file and link below the folder Name of the current folder (a link, also one listed as a
+    // folder, goes itself, never what it leads to), its folders from the deepest up, and Name; the client stands
+    // where it stood. False at the first failure (the client may then stand anywhere).
+    bool FtpRemoveTree(const QString& Name);
+
+private:
 
     std::mutex FFtpClientLock; // guards replacing IdFtpClient against IdFtpClientAbort
 

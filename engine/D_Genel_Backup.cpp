@@ -694,7 +694,8 @@ void TD_Genel::FtpQueueFiles(const TDataSet& Dataset, const QStringList& Files, 
                                      QStringLiteral("INSERT INTO BEKLEYENYUKLEME (BLKODU, YEDEKBLKODU, ZAMANSTR, DOSYAADI) "
                                                     "VALUES (GEN_ID(BEKLEYENYUKLEME_GEN,1), :P1, :P2, :P3)"),
                                      {{QStringLiteral("P1"), jobKey(Dataset)}, {QStringLiteral("P2"), stamp},
-                                      {QStringLiteral("P3"), engine::StoredFileName(QFileInfo(file).fileName())}});
+                                      {QStringLiteral("P3"), engine::StoredFileName(engine::RemotePathInRun(
+                                                                 file, backupText(Dataset, "ADI"), stamp))}});
     for (const QString& file : Files)
         insertOnWorkerConnection(
             ThreadYedek_DB, ThreadYedek_Tr,

@@ -84,18 +84,83 @@ void TD_Genel::FtpRemoveLeftovers(const QString& Current)
     if (!client.cwd(QStringLiteral("..")).ok || !client.list(job).ok)
         return;
     for (const QString& folder : engine::RemoteStampFolders(job.folders, Current)) {
-        if (!client.cwd(folder).ok)
-            continue;
-        net::FtpListing inside;
-        bool removed = client.list(inside).ok && engine::HoldsOnlyRemoteTemporaries(inside.files, inside.folders, inside.others);
-        for (qsizetype i = 0; removed && i < inside.files.size(); ++i)
-            removed = client.dele(inside.files.at(i)).ok;
         // Lost in the server's folders, the upload walks again from the root.
-        if (!client.cwd(QStringLiteral("..")).ok)
+        const std::optional<TFtpTree> tree = FtpListTree(folder);
+        if (!tree)
             return;
-        if (removed && client.rmd(folder).ok)
-            DebugLog(QStringLiteral("Yedekleme : sunucuda yarıda kalan yükleme silindi : ") + folder);
+        if (!engine::HoldsOnlyRemoteTemporaries(tree->Files, {}, tree->Others))
+            continue;
+        if (!FtpRemoveTree(folder))
+            return;
+        DebugLog(QStringLiteral("Yedekleme : sunucuda yarıda kalan yükleme silindi : ") + folder);
     }
+}
+
+namespace {
+
+// The longest relative path a walk below a folder follows (a path holds at most 4096 bytes): deeper, the folders
+// lead into themselves (links on the server).
+constexpr qsizetype kDeepestFtpTree = 4096;
+
+QString withoutClosingSlash(const QString& Path)
+{
+    return Path.size() > 1 && Path.endsWith(u'/') ? Path.chopped(1) : Path;
+}
+
+// Whether the client stands in the folder Path.
+bool standsIn(net::FtpClient& Client, const QString& Path)
+{
+    QString current;
+    return Client.pwd(current).ok && !current.isEmpty() && withoutClosingSlash(current) == withoutClosingSlash(Path);
+}
+
+// Walks the folder Name of the client's current folder: notes what it holds into Tree (paths after Prefix), with
+// Remove deletes what it holds and itself; the client back where it stood. False at the first failure.
+bool walkFtpFolder(net::FtpClient& Client, const QString& Name, const QString& Prefix, TD_Genel::TFtpTree* Tree,
+                   bool Remove)
+{
+    QString start;
+    if (Prefix.size() > kDeepestFtpTree || !Client.pwd(start).ok || start.isEmpty())
+        return false;
+    start = withoutClosingSlash(start);
+    if (!Client.enterListedFolder(Name).ok || !standsIn(Client, (start == u'/' ? QString() : start) + u'/' + Name))
+        return false;
+    net::FtpListing listing;
+    if (!Client.list(listing).ok)
+        return false;
+    // A link goes as a file does, never what it leads to.
+    for (const QString& file : listing.files + listing.others) {
+        if (Tree)
+            (listing.files.contains(file) ? Tree->Files : Tree->Others) << Prefix + file;
+        if (Remove && !Client.dele(file).ok)
+            return false;
+    }
+    for (const QString& folder : std::as_const(listing.folders)) {
+        if (Tree)
+            Tree->Folders << Prefix + folder;
+        // Some servers list a link to a folder as a folder: DELE takes such a link (and no server deletes a
+        // folder by it), so that nothing is deleted outside the folder through it.
+        if (Remove && Client.dele(folder).ok)
+            continue;
+        if (!walkFtpFolder(Client, folder, Prefix + folder + u'/', Tree, Remove))
+            return false;
+    }
+    return Client.cwd(QStringLiteral("..")).ok && standsIn(Client, start) && (!Remove || Client.rmd(Name).ok);
+}
+
+} // namespace
+
+std::optional<TD_Genel::TFtpTree> TD_Genel::FtpListTree(const QString& Name)
+{
+    TFtpTree tree;
+    if (!walkFtpFolder(*IdFtpClient, Name, QString(), &tree, false))
+        return std::nullopt;
+    return tree;
+}
+
+bool TD_Genel::FtpRemoveTree(const QString& Name)
+{
+    return walkFtpFolder(*IdFtpClient, Name, QString(), nullptr, true);
 }
 
 TD_Genel::TFtpAddress TD_Genel::FtpAddressOf(const QString& Address)

@@ -211,7 +211,7 @@ QHash<QString, QStringList> TD_Genel::OwedFilesByStamp(const TDataSet& Row)
         const QString file = engine::RealFileName(JobText(queue, "BACKUPFILENAME"));
         const QString stamp = UploadStampOf(JobText(queue, "PARSEZIP_ZAMANSTR"), file, adi);
         if (!stamp.isEmpty())
-            files[stamp] << QFileInfo(file).fileName();
+            files[stamp] << engine::RemotePathInRun(file, adi, stamp);
     }
     queue.Close();
     // What the user gave up in the queue is still owed.
@@ -414,37 +414,23 @@ void TD_Genel::FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server)
         return currentEndsWith(adi);
     };
 
-    // A stamp folder's files; back in the job folder afterwards, or no value.
+    // A stamp folder's files at any depth (a run's files keep their folders there); back in the job folder
+    // afterwards, or no value.
     const auto listStampFolder = [&](const QString& Name) -> std::optional<QStringList> {
-        net::FtpListing stamp;
-        if (!client.enterListedFolder(Name).ok)
+        const std::optional<TFtpTree> tree = FtpListTree(Name);
+        if (!tree)
             return std::nullopt;
-        const bool listed = currentEndsWith(Name) && client.list(stamp).ok;
-        if (!client.cwd(QStringLiteral("..")).ok || !currentEndsWith(adi) || !listed)
-            return std::nullopt;
-        return stamp.files;
+        return tree->Files;
     };
 
     [&] {
         net::FtpListing listing;
         if (!enterJobFolder() || !client.list(listing).ok || listing.folders.isEmpty())
             return;
-        for (const QString& name : ServerBackupsToDelete(Row, listing.folders, listStampFolder)) {
-            if (client.enterListedFolder(name).ok && currentEndsWith(name)) {
-                net::FtpListing stamp;
-                if (!client.list(stamp).ok)
-                    return;
-                for (const QString& file : std::as_const(stamp.files))
-                    if (!client.dele(file).ok)
-                        return;
-            }
-            if (!client.cwd(QStringLiteral("/")).ok)
+        // A folder goes whole, or retention stops there.
+        for (const QString& name : ServerBackupsToDelete(Row, listing.folders, listStampFolder))
+            if (!FtpRemoveTree(name))
                 return;
-            if (!enterJobFolder())
-                continue;
-            if (!client.rmd(name).ok)
-                return;
-        }
     }();
     client.disconnect();
 }

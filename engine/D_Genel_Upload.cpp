@@ -33,6 +33,7 @@ struct TD_Genel::TUploadRow {
     bool DeleteLocal = false;   // FTPGONDER_SIL = 1
     QString FileName;           // BACKUPFILENAME as the file is named (RealFileName)
     QString Stamp;              // UploadStampOf, else the upload's time "yyyy_mm_dd_hh_nn"
+    QString RemotePath;         // the file's path below its stamp folder (RemotePathInRun); a chain's: its name
     // The server (YEDEKSUNUCU); Tip is empty when the row is gone.
     QString Tanim;              // SUNUCUTANIMI
     QString Tip;
@@ -147,6 +148,9 @@ void TD_Genel::FtpUpload(qint64 Id)
     row.Stamp = UploadStampOf(row.Stamp, row.FileName, row.Adi);
     if (row.Stamp.isEmpty())
         row.Stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), CurrentTime());
+    // Below it the file keeps its path in the run: two files of one name in a run never meet on the server.
+    row.RemotePath = row.NBackup ? QFileInfo(row.FileName).fileName()
+                                 : engine::RemotePathInRun(row.FileName, row.Adi, row.Stamp);
 
     if (row.Tip == QLatin1String("FTP"))
         FtpUploadToFtp(row);
@@ -185,11 +189,14 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
         folder = QString(Row.Hedef).remove(u':').replace(u'\\', u'/');
     else
         folder = Row.Adi;
-    QStringList segments = address.Folders;
-    segments << qo::GetMachine();
-    segments += folder.split(u'/', Qt::SkipEmptyParts);
+    QStringList stampSegments = address.Folders;
+    stampSegments << qo::GetMachine();
+    stampSegments += folder.split(u'/', Qt::SkipEmptyParts);
     if (!Row.NBackup)
-        segments << Row.Stamp;
+        stampSegments << Row.Stamp;
+    // The folders of the file's path in its run, below the stamp folder.
+    QStringList segments = stampSegments + Row.RemotePath.split(u'/', Qt::SkipEmptyParts);
+    segments.removeLast();
 
     const QString target = host + u':' + QString::number(Row.FtpPort);
     ProgressBildir(uploadLines(folder, Row.FileName, target) << QStringLiteral("CANCELTYPE=FTP"));
@@ -213,9 +220,9 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
                         true);
         return;
     }
-    QString walkError = FtpDizinOlustur(segments);
-    // What cut transfers of the job left (stamp folders holding nothing but our temporary files) goes first;
-    // then back into the folder of this upload.
+    // What cut transfers of the job left (stamp folders holding nothing but our temporary files) goes first,
+    // seen from the stamp folder; then into the folder of this upload.
+    QString walkError = FtpDizinOlustur(Row.NBackup ? segments : stampSegments);
     if (walkError.isEmpty() && !Row.NBackup) {
         FtpRemoveLeftovers(Row.Stamp);
         IdFtpClient->cwd(QStringLiteral("/"));
@@ -235,9 +242,9 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     const QString name = QFileInfo(Row.FileName).fileName();
     const QString temporary = engine::RemoteTemporaryName(name);
     const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
-    // A file of that name in the stamp folder is never replaced: another run's backup (two runs in one minute), or
-    // this one's, sent by an attempt that ended before its row went. Looked at before the transfer and again right
-    // before the rename.
+    // A file at its path below the stamp folder is never replaced: another run's backup (two runs in one minute),
+    // or this one's, sent by an attempt that ended before its row went. Looked at before the transfer and again
+    // right before the rename.
     const auto remoteNameTaken = [&] {
         net::FtpListing listing;
         const net::FtpResult listed = IdFtpClient->list(listing);
@@ -300,7 +307,7 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
             return;
         }
     }
-    const TCloudResult result = CloudUpload(Row.Tip, Row.ServerKey.toLongLong(), folder, wdv, Row.FileName);
+    const TCloudResult result = CloudUpload(Row.Tip, Row.ServerKey.toLongLong(), folder, wdv, Row.FileName, Row.RemotePath);
     if (result.Result) {
         ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
         FtpQueueSil(Row.Id);
@@ -310,7 +317,7 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
         PostToMainForm(WM_DISKSTATUSREQUEST);
         return;
     }
-    // A file of its name stands in the stamp folder already: the folder is not short of it.
+    // A file stands at its path in the stamp folder already: the folder is not short of it.
     if (result.Message == engine::RemoteNameTakenText() || result.Message == engine::RemoteAlreadyThereText())
         UploadLanded(Row, false);
     if (Cancelled() || result.Cancelled)
@@ -352,10 +359,20 @@ void TD_Genel::UploadLanded(const TUploadRow& Row, bool Sent)
     db::FirebirdGuard guard(*ThreadYedek_DB);
     if (!ThreadYedek_Tr->Active())
         ThreadYedek_Tr->StartTransaction();
-    qo::SQLCalistirIB3(ThreadYedek_Tr,
-                       QStringLiteral("DELETE FROM BEKLEYENYUKLEME WHERE YEDEKBLKODU=? AND ZAMANSTR=? AND DOSYAADI=?"),
-                       QVariantList{Row.Job, Row.Stamp, engine::StoredFileName(QFileInfo(Row.FileName).fileName())},
-                       QVariant(), true);
+    // The record of this file, by its path in the run; failing that, one recorded by its name alone (as earlier
+    // versions recorded every file): each landing file takes one record, never that of another file.
+    const QString name = QFileInfo(Row.FileName).fileName();
+    for (const QString& key : Row.RemotePath == name ? QStringList{name} : QStringList{Row.RemotePath, name}) {
+        const QVariant record = qo::SQLCalistirIB3(
+            ThreadYedek_Tr,
+            QStringLiteral("SELECT FIRST 1 BLKODU FROM BEKLEYENYUKLEME WHERE YEDEKBLKODU=? AND ZAMANSTR=? AND DOSYAADI=?"),
+            QVariantList{Row.Job, Row.Stamp, engine::StoredFileName(key)}, QVariant(), false);
+        if (record.isNull())
+            continue;
+        qo::SQLCalistirIB3(ThreadYedek_Tr, QStringLiteral("DELETE FROM BEKLEYENYUKLEME WHERE BLKODU=?"),
+                           QVariantList{record}, QVariant(), true);
+        return;
+    }
 }
 
 void TD_Genel::FtpUploadedFileSil(const TUploadRow& Row)

@@ -11,6 +11,8 @@
 namespace {
 
 const QString kUnknownQuota = QStringLiteral("Bilinmiyor.");
+// The longest relative path getFileTree follows (characters; a path holds at most 4096 bytes).
+constexpr qsizetype kDeepestTree = 4096;
 
 // A folder path without its closing separators, for comparing decoded paths.
 QString withoutClosingSlash(QString Path)
@@ -238,6 +240,29 @@ void TNextCloudAPI::getFileList(const QString& Folder)
         info.FileDate = response.davProperty(QStringLiteral("getlastmodified"));
         info.IsFolder = response.isCollection;
         FileDB.insert(info.FilePath, info);
+    }
+}
+
+void TNextCloudAPI::getFileTree(const QString& Folder, QStringList& Files, QStringList& Folders)
+{
+    Files.clear();
+    Folders.clear();
+    QStringList pending{QString()};
+    while (!pending.isEmpty()) {
+        const QString below = pending.takeFirst();
+        // Deeper than any path a file system holds: folders that lead into themselves (links on the server).
+        if (below.size() > kDeepestTree)
+            throw EWebDavError(QStringLiteral("the folder tree is deeper than a path can be: ") + below.left(200));
+        getFileList(below.isEmpty() ? Folder : Folder + u'/' + below);
+        const QString prefix = below.isEmpty() ? QString() : below + u'/';
+        QStringList inner;
+        for (const TFileInfo& entry : std::as_const(FileDB)) {
+            if (entry.FileName.isEmpty())
+                continue;
+            (entry.IsFolder ? inner : Files) << prefix + entry.FileName;
+        }
+        Folders += inner;
+        pending = inner + pending;
     }
 }
 

@@ -112,6 +112,10 @@ public:
     // Raises EWebDavError for a failed request and for a reply that is no multistatus (with the XML parser's
     // text); FileDB is then empty. LastError stays as it is.
     void getFileList(const QString& Folder);
+    // The files and folders at any depth below the folder Folder (getFileList of it and of each folder below),
+    // as paths relative to Folder with "/" between segments, in listing order, folders before what they hold.
+    // Raises as getFileList does; FileDB is left as the last listing filled it.
+    void getFileTree(const QString& Folder, QStringList& Files, QStringList& Folders);
 
     // Stops the transfer in progress at its next progress check and makes every later request fail at once.
     // Any thread; never blocks.

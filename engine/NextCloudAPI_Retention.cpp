@@ -27,17 +27,15 @@ void TNextCloudAPI::AutoBackupDelete(const TDataSet& Dataset, QString& AResult)
                 names << entry.FileName;
         if (!names.isEmpty() && !D_Genel)
             throw EWebDavError(QStringLiteral("no data module"));
-        // A stamp folder's files; no value when it cannot be listed.
+        // A stamp folder's files at any depth (a run's files keep their folders there); no value when it cannot
+        // be listed.
         const auto listFiles = [this, &folder](const QString& Name) -> std::optional<QStringList> {
+            QStringList files, folders;
             try {
-                getFileList(folder + u'/' + Name);
+                getFileTree(folder + u'/' + Name, files, folders);
             } catch (const EWebDavError&) {
                 return std::nullopt;
             }
-            QStringList files;
-            for (const TFileInfo& entry : std::as_const(FileDB))
-                if (!entry.IsFolder)
-                    files << entry.FileName;
             return files;
         };
         for (const QString& name :

@@ -2,6 +2,7 @@
 
 #include "RetentionRules.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -91,6 +92,22 @@ QString RunStampOfFile(const QString& FileName, const QString& Adi)
         if (const QString stamp = stampOf(folder); !stamp.isEmpty())
             return stamp;
     return {};
+}
+
+QString RemotePathInRun(const QString& FileName, const QString& Adi, const QString& Stamp)
+{
+    const QFileInfo file(QDir::cleanPath(FileName));
+    const QStringList folders = file.path().split(u'/', Qt::SkipEmptyParts);
+    qsizetype run = -1;
+    if (!Stamp.isEmpty()) {
+        run = folders.lastIndexOf(Adi + u'_' + Stamp);
+        for (qsizetype i = 0; run < 0 && i < folders.size(); ++i)
+            if (folders.at(i).size() > Stamp.size() + 1 && folders.at(i).endsWith(u'_' + Stamp))
+                run = i;
+    }
+    if (run < 0)
+        return file.fileName();
+    return (folders.mid(run + 1) << file.fileName()).join(u'/');
 }
 
 QString QueuedFilesText(const QHash<QString, QStringList>& ByStamp)

@@ -48,6 +48,14 @@ bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued = {
 // + "_" + stamp. Empty when no folder on its path is so named.
 QString RunStampOfFile(const QString& FileName, const QString& Adi);
 
+// Where a backup file of the run with the stamp Stamp lies below that run's folder on the server: its path below
+// its run folder here ("alt/ERP.fbk" for "/yedek/Is_2024_05_17_10_00/alt/ERP.fbk"), "/" between folders, so that
+// two files of one name in a run never meet there. The run folder is the innermost folder on the file's path named
+// Adi + "_" + Stamp, failing that the outermost one named something + "_" + Stamp; a file in no such folder (an
+// incremental chain's, or one queued from elsewhere) is its name alone. The path is cleaned first: no "." or ".."
+// segment is ever part of the result.
+QString RemotePathInRun(const QString& FileName, const QString& Adi, const QString& Stamp);
+
 // The names of the files that runs still owe the server, per stamp folder, as one line of text for the cloud
 // helper (a JSON object of stamp -> names); "" when there are none.
 QString QueuedFilesText(const QHash<QString, QStringList>& ByStamp);

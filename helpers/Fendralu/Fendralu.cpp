@@ -112,8 +112,9 @@ void removeEmptyStampFolders(const QString& rclone, const QString& config, const
                     QStringLiteral("--no-mimetype"), QStringLiteral("--"), jobFolder});
     if (listed.failure)
         return;
+    // rmdirs takes the folder with the empty folders below it, never a file.
     for (const QString& name : emptyStampFolders(listed.output, folder.mid(slash + 1)))
-        callRclone(rclone, config, {QStringLiteral("rmdir"), QStringLiteral("--"), jobFolder + u'/' + name});
+        callRclone(rclone, config, {QStringLiteral("rmdirs"), QStringLiteral("--"), jobFolder + u'/' + name});
 }
 
 helpers::CommandResult upload(const QString& rclone, const QString& config, const QString& cloudId,
@@ -130,7 +131,8 @@ helpers::CommandResult upload(const QString& rclone, const QString& config, cons
     removeEmptyStampFolders(rclone, config, cloudId, parameters.value(QStringLiteral("BACKUPNAME")));
     // A file of that name in the folder is never replaced: another run's backup (two runs in one minute), or this
     // one, sent by an attempt that ended before its queue row went. Each line: the size, ";", the name.
-    const QString target = remoteFile(cloudId, parameters.value(QStringLiteral("BACKUPNAME")), file);
+    const QString target = remoteFile(cloudId, parameters.value(QStringLiteral("BACKUPNAME")), file,
+                                      parameters.value(QStringLiteral("REMOTEFILENAME")));
     const qsizetype slash = std::max(target.lastIndexOf(u'/'), target.indexOf(u':'));
     const qint64 size = info.size();
     const RcloneCall present = callRclone(rclone, config,
@@ -259,7 +261,7 @@ std::optional<QStringList> countedFolders(const QByteArray& lsjsonRecursiveOutpu
     if (!document.isArray())
         return std::nullopt;
     QStringList folders;
-    QHash<QString, QStringList> files;
+    QHash<QString, QStringList> files; // at any depth below each folder, relative to it
     for (const QJsonValue& entry : document.array()) {
         const QString path = entry.toObject().value(QStringLiteral("Path")).toString();
         const bool isDir = entry.toObject().value(QStringLiteral("IsDir")).toBool();
@@ -267,7 +269,7 @@ std::optional<QStringList> countedFolders(const QByteArray& lsjsonRecursiveOutpu
         if (slash < 0) {
             if (isDir)
                 folders << path;
-        } else if (!isDir && path.indexOf(u'/', slash + 1) < 0) {
+        } else if (!isDir) {
             files[path.left(slash)] << path.mid(slash + 1);
         }
     }
@@ -285,18 +287,19 @@ QStringList emptyStampFolders(const QByteArray& lsjsonRecursiveOutput, const QSt
     if (!document.isArray())
         return {};
     QStringList topFolders;
-    QSet<QString> holdingSomething;
+    QSet<QString> holdingAFile;
     for (const QJsonValue& entry : document.array()) {
         const QString path = entry.toObject().value(QStringLiteral("Path")).toString();
+        const bool isDir = entry.toObject().value(QStringLiteral("IsDir")).toBool();
         const qsizetype slash = path.indexOf(u'/');
-        if (slash >= 0)
-            holdingSomething.insert(path.left(slash));
-        else if (entry.toObject().value(QStringLiteral("IsDir")).toBool())
+        if (slash >= 0 && !isDir)
+            holdingAFile.insert(path.left(slash));
+        else if (slash < 0 && isDir)
             topFolders << path;
     }
     QStringList empty;
     for (const QString& stamp : engine::RemoteStampFolders(topFolders, current))
-        if (!holdingSomething.contains(stamp))
+        if (!holdingAFile.contains(stamp))
             empty << stamp;
     return empty;
 }
@@ -339,10 +342,13 @@ bool hasSection(const QString& configFile, const QString& name)
     return false;
 }
 
-QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile)
+QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile, const QString& remoteName)
 {
     const QString folder = remoteFolder(backupName);
-    const QString name = QFileInfo(localFile).fileName();
+    QStringList below = remoteName.split(u'/', Qt::SkipEmptyParts);
+    // No segment leads out of the folder.
+    below.removeIf([](const QString& segment) { return segment == u'.' || segment == QLatin1String(".."); });
+    const QString name = below.isEmpty() ? QFileInfo(localFile).fileName() : below.join(u'/');
     return cloudId + u':' + (folder.isEmpty() ? name : folder + u'/' + name);
 }
 

@@ -650,23 +650,37 @@ TEST_F(FtpRetention, AServerKeepingTheTargetsPathAndAnUnreachableOneAreLeftAlone
     EXPECT_EQ(server.log().count(QStringLiteral("FTP session opened")), 0) << server.log().toStdString();
 }
 
-TEST_F(FtpRetention, AStampFolderHoldingASubFolderStopsRetentionAtItsRemoval)
+// A run's files keep their folders in its stamp folder: such a folder goes whole. A link in it goes itself, never
+// what it leads to, also where the server lists it as a folder (pyftpdlib's MLSD does). A stamp folder that cannot
+// be walked (a link out of the server's root, which it refuses to enter or delete) leaves retention choosing nothing.
+TEST_F(FtpRetention, AStampFolderGoesWithItsSubFoldersAndItsLinksButNeverWhatTheyLeadTo)
 {
     ASSERT_SERVER();
-    const QStringList stamps = putSevenStamps(jobFolder(QStringLiteral("Job A")));
-    put(jobFolder(QStringLiteral("Job A")) + u'/' + stamps[1] + QStringLiteral("/alt/c.zip"));
+    const QString folder = jobFolder(QStringLiteral("Job A"));
+    const QStringList stamps = putSevenStamps(folder);
+    put(folder + u'/' + stamps[1] + QStringLiteral("/alt/c.zip"));
+    put(folder + u'/' + stamps[1] + QStringLiteral("/alt/iç/d.zip"));
+    QDir().mkpath(folder + u'/' + stamps[1] + QStringLiteral("/boş"));
+    const QString elsewhere = put(server.root(QStringLiteral("başka/kalır.zip")));
+    ASSERT_TRUE(QFile::link(server.root(QStringLiteral("başka")), folder + u'/' + stamps[2] + QStringLiteral("/bağ")));
+    ASSERT_TRUE(QFile::link(elsewhere, folder + u'/' + stamps[2] + QStringLiteral("/dosya bağı")));
+    const QString outside = put(dir.file(QStringLiteral("sunucu dışı/kalır.zip")));
+    const QString outsideLink = folder + u'/' + stamps[3] + QStringLiteral("/dış bağ");
+    ASSERT_TRUE(QFile::link(QFileInfo(outside).path(), outsideLink));
     addServer();
     addRetentionJob(1, {{"ADI", QStringLiteral("Job A")}, {"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
+    const QStringList all = foldersOf(folder);
 
     module->FtpDelete(job(1));
+    EXPECT_EQ(foldersOf(folder), all) << server.log().toStdString();
+    EXPECT_EQ(readBytes(outside), "içerik");
 
-    const QString folder = jobFolder(QStringLiteral("Job A"));
-    EXPECT_EQ(foldersOf(folder), QStringList({"2024_05_01_09_0", stamps[1], stamps[2], stamps[3], stamps[4], stamps[5],
-                                              stamps[6], "notlar"}))
+    ASSERT_TRUE(QFile::remove(outsideLink));
+    module->FtpDelete(job(1));
+    EXPECT_EQ(foldersOf(folder), QStringList({"2024_05_01_09_0", stamps[4], stamps[5], stamps[6], "notlar"}))
         << server.log().toStdString();
-    EXPECT_EQ(foldersOf(folder + u'/' + stamps[1]), QStringList({"alt"}));
-    EXPECT_EQ(QDir(folder + u'/' + stamps[1]).entryList(QDir::Files), QStringList()) << "its files went first";
-    EXPECT_EQ(QDir(folder + u'/' + stamps[2]).entryList(QDir::Files).size(), 2) << "later folders stay whole";
+    EXPECT_EQ(readBytes(elsewhere), "içerik");
+    EXPECT_EQ(QDir(folder + u'/' + stamps[4]).entryList(QDir::Files).size(), 2) << "later folders stay whole";
 }
 
 namespace {
@@ -1174,12 +1188,54 @@ TYPED_TEST(CompleteBackupRetention, EveryFileOfARunReachesTheServerWhateverScrip
         EXPECT_GT(engine::StoredFileName(this->runFolder(1, QStringLiteral("Is 1")) + longName + QStringLiteral(".fbk")).size(), 200);
         this->uploadAndKeepServer(1);
         EXPECT_EQ(this->queue(), QStringList());
-        // The run's folder holds every file; the day before's, complete too, went for the newer complete one.
+        // The run's folder holds every file at its path in the run; the day before's, complete too, went for the
+        // newer complete one.
         EXPECT_EQ(foldersOf(folder), QStringList{stamp});
-        EXPECT_EQ(stampFolderFiles(folder + u'/' + stamp),
-                  QStringList({"a.fbk", "b.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Склад.fbk"}));
+        EXPECT_EQ(testing_support::filesBelow(folder + u'/' + stamp),
+                  QStringList({"a.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Депо/b.fbk", "Склад.fbk"}));
     }
     EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
+}
+
+// A Firebird folder job over two databases of one name and different contents in two folders of its source: each
+// reaches the server at its path in the run, beside the other, and none is said to be there already. Judged by
+// the server's files after the user gives up every failed row: each day's folder holds both databases, and the
+// rule keeping the newest backup leaves the newest day's alone.
+TYPED_TEST(CompleteBackupRetention, TwoDatabasesOfOneNameInARunBothReachTheServerAtTheirPaths)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(this->serverInPlace());
+    for (const int n : {1, 2}) {
+        const QString database = this->source(QStringLiteral("db/alt%1/ERP.fdb").arg(n));
+        QDir().mkpath(QFileInfo(database).path());
+        testing_support::createFirebirdDatabase(
+            database, {"CREATE TABLE T (I INTEGER)", QStringLiteral("INSERT INTO T VALUES (%1)").arg(n)});
+    }
+    this->addJob(serverJob(1, firebirdFolderJob(this->source(QStringLiteral("db")))), 1);
+    const QString folder = kind.jobFolder(QStringLiteral("Is 1"));
+
+    for (const int day : {17, 18}) {
+        SCOPED_TRACE(day);
+        this->now = EncodeDateTime(2024, 5, day, 10, 0, 0, 0);
+        const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), this->now);
+        this->run(1);
+        const QString run = this->runFolder(1, QStringLiteral("Is 1"));
+        const QByteArray first = readBytes(run + QStringLiteral("alt1/ERP.fbk"));
+        const QByteArray second = readBytes(run + QStringLiteral("alt2/ERP.fbk"));
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_NE(first, second);
+        this->uploadAndKeepServer(1);
+        // The user gives up every row that failed, and the worker's next pass keeps the server.
+        testing_support::FirebirdConnection(this->file).exec("DELETE FROM FTPQUEUE WHERE IPTAL=1");
+        this->uploadAndKeepServer(1);
+
+        EXPECT_EQ(foldersOf(folder), QStringList{stamp});
+        EXPECT_EQ(testing_support::filesBelow(folder + u'/' + stamp), QStringList({"alt1/ERP.fbk", "alt2/ERP.fbk"}));
+        EXPECT_EQ(readBytes(folder + u'/' + stamp + QStringLiteral("/alt1/ERP.fbk")), first);
+        EXPECT_EQ(readBytes(folder + u'/' + stamp + QStringLiteral("/alt2/ERP.fbk")), second);
+    }
+    EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
+    EXPECT_EQ(this->history(1).last(), (BackupJobFixture::HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
 }
 
 TEST(CompleteBackup, AFolderCountsWhenItHoldsARealFileAndEverySplitArchiveWhole)

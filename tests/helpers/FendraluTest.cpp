@@ -67,6 +67,11 @@ TEST(Fendralu, CloudTypesMapToRcloneBackendsAndUploadsToTheBackupFolder)
     EXPECT_EQ(fendralu::remoteFile("7", "İş A/2024_01_02_03_04", "/yedek/a b.zip.001"), "7:İş A/2024_01_02_03_04/a b.zip.001");
     EXPECT_EQ(fendralu::remoteFile("7", "/klasör/", "/yedek/x.zip"), "7:klasör/x.zip");
     EXPECT_EQ(fendralu::remoteFile("7", "", "/yedek/x.zip"), "7:x.zip");
+    // A file keeps its path below the folder (two files of one name in a run), and no segment leads out of it.
+    EXPECT_EQ(fendralu::remoteFile("7", "İş A/2024_01_02_03_04", "/yedek/İş A_2024_01_02_03_04/alt 1/ERP.fbk", "alt 1/ERP.fbk"),
+              "7:İş A/2024_01_02_03_04/alt 1/ERP.fbk");
+    EXPECT_EQ(fendralu::remoteFile("7", "İş A/2024_01_02_03_04", "/yedek/x.fbk", "../../x.fbk"), "7:İş A/2024_01_02_03_04/x.fbk");
+    EXPECT_EQ(fendralu::remoteFile("7", "İş A/2024_01_02_03_04", "/yedek/x.fbk", "/"), "7:İş A/2024_01_02_03_04/x.fbk");
     EXPECT_EQ(fendralu::configFile("/veri/Fendralu/params123"), "/veri/Fendralu/rclone.conf");
     for (const char* id : {"42", "a_b-1"})
         EXPECT_TRUE(fendralu::validCloudId(id)) << id;
@@ -136,6 +141,16 @@ TEST(Fendralu, AnUploadNeverReplacesAFileOfItsNameThatAnotherRunPutThere)
     EXPECT_TRUE(account.upload(other, "Yedek İşi/2024_05_07_07_08").ok());
     EXPECT_TRUE(account.upload(other, "").ok()) << "the drive's top";
     EXPECT_EQ(testing_support::readBytes(account.drive + "/Yedek İşi/2024_05_07_07_08/stok.fbk"), "stok");
+
+    // A file of that name at another path in the run goes there, its folders made; sent again, it is there already.
+    const auto atPath = [&](const QString& remoteName) {
+        return account.run("UPLOAD", {{"UPLOADFILENAME", file}, {"BACKUPNAME", "Yedek İşi/2024_05_06_07_08"},
+                                      {"PROGRESSFILENAME", account.privateFile("progressq1w2e3r4t5")}, {"REMOTEFILENAME", remoteName}});
+    };
+    EXPECT_TRUE(atPath("alt 1/iç/yedek.zip").ok());
+    EXPECT_EQ(testing_support::readBytes(account.drive + "/Yedek İşi/2024_05_06_07_08/alt 1/iç/yedek.zip"), "ikinci çalışma");
+    EXPECT_EQ(atPath("alt 1/iç/yedek.zip").desc(), "Dosya sunucuda zaten var (aynı ad ve boyutta); yeniden gönderilmedi.");
+    EXPECT_EQ(testing_support::readBytes(landed), "birinci çalışma");
 }
 
 TEST(Fendralu, QuotaAnswersTheDrivesTotalAndUsedBytes)
@@ -231,17 +246,19 @@ TEST(Fendralu, AnUploadRemovesTheJobsStampFoldersThatACutUploadLeftEmptyAndNothi
 {
     CloudAccount account;
     const QString job = account.drive + "/Yedek İşi/";
-    for (const char* folder : {"2024_05_01_10_00", "2024_05_02_10_00", "2024_05_03_10_00/alt", "2024_05_04_10_00",
-                               "notlar", "2024_05_31_10_000"})
+    for (const char* folder : {"2024_05_01_10_00", "2024_05_02_10_00", "2024_05_03_10_00/alt/iç", "2024_05_04_10_00",
+                               "2024_05_05_10_00/alt", "notlar", "2024_05_31_10_000"})
         QDir().mkpath(job + folder);
     testing_support::writeBytes(job + "2024_05_02_10_00/a.zip", "yedek");
+    testing_support::writeBytes(job + "2024_05_05_10_00/alt/b.fbk", "yedek");
     QDir().mkpath(account.drive + "/Başka İş/2024_05_01_10_00");
     const QString file = account.dir.file("yedek.zip");
     testing_support::writeBytes(file, "arşiv");
 
     const HelperRun run = account.upload(file);
     ASSERT_TRUE(run.ok()) << run.desc().toStdString();
-    EXPECT_EQ(foldersOf(job), QStringList({"2024_05_02_10_00", "2024_05_03_10_00", "2024_05_06_07_08",
+    // A folder holding empty folders alone is such a leftover too (a run's files keep their folders there).
+    EXPECT_EQ(foldersOf(job), QStringList({"2024_05_02_10_00", "2024_05_05_10_00", "2024_05_06_07_08",
                                            "2024_05_31_10_000", "notlar"}));
     EXPECT_EQ(testing_support::readBytes(job + "2024_05_06_07_08/yedek.zip"), "arşiv");
     EXPECT_EQ(foldersOf(account.drive + "/Başka İş"), QStringList({"2024_05_01_10_00"}));
