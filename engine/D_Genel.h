@@ -564,11 +564,14 @@ public:
     // ZamanStr is the run's stamp; when empty, the stamp of the run folder the file lies in (RunStampOfFile), so
     // that every file of a run goes to that run's folder on the server. The file is first recorded as owed to the
     // server (BEKLEYENYUKLEME, when it has a stamp, by its path in the run: RemotePathInRun), then queued; a name
-    // the database cannot hold is kept as StoredFileName (engine/QueuedFileName.h) in both.
-    void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
+    // the database cannot hold is kept as StoredFileName (engine/QueuedFileName.h) in both. True when the file was
+    // recorded and queued (or the job has no server); otherwise the failure is in a history row of type 2 with the
+    // error pair, and the run must not report success. Never raises for the database's refusal.
+    bool FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
     // FtpQueueEkle for the files of one run: every file is recorded as owed before the first is queued, so that
-    // a queue that fails half way leaves the run's server folder counting as incomplete.
-    void FtpQueueFiles(const TDataSet& Dataset, const QStringList& Files, const QString& ZamanStr);
+    // a queue that fails half way leaves the run's server folder counting as incomplete; every file is recorded
+    // and queued whatever became of another. True when all were; one history row names each file that was not.
+    bool FtpQueueFiles(const TDataSet& Dataset, const QStringList& Files, const QString& ZamanStr);
 
     // ======== the upload queue and the FTP transfer (D_Genel_Upload.cpp, D_Genel_Ftp.cpp)
     // Frees IdFtpClient (closing its session) and makes a new one. The worker's thread.

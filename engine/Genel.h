@@ -50,7 +50,9 @@ namespace engine {
 // Appends the scripts UPDATE_000 to UPDATE_014 (the main form's update holder) to Holder, and after them one
 // that gives YEDEKLOG a descending index on BLKODU (the backup history's order) and those that add the tables
 // BEKLEYENYUKLEME (the files a run still owes its server; with it FTPQUEUE.BACKUPFILENAME is widened to 1000
-// characters) and CALISMAZAMANI (the real instants of runs whose stamps misplace them), each with its generator.
+// characters) and CALISMAZAMANI (the real instants of runs whose stamps misplace them), each with its generator,
+// and FTPQUEUE_UZUNYOL, which widens BACKUPFILENAME and BEKLEYENYUKLEME.DOSYAADI to 12288 characters (with a
+// marker generator of its name).
 void AddUpdateScripts(TJvMultiStringHolder& Holder);
 } // namespace engine
 

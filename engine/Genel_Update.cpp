@@ -201,7 +201,7 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder)
     // names get room for that (widening again is harmless, should a later statement fail). Then the files of a
     // run that have not reached the job's server yet, one row each, kept apart from the upload queue: a server
     // folder without one of them never counts as a complete backup, whatever the user does with the queue's rows.
-    // DOSYAADI is the file's name as the queue keeps names.
+    // DOSYAADI is the file's path in its run (its name alone in older records) as the queue keeps names.
     Holder.Add(QStringLiteral("BEKLEYENYUKLEME"), {
         QStringLiteral("SELECT FIRST 1 BLKODU FROM BEKLEYENYUKLEME"),
         QStringLiteral("ALTER TABLE FTPQUEUE ALTER COLUMN BACKUPFILENAME TYPE VARCHAR(1000);"),
@@ -216,6 +216,15 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder)
         QStringLiteral("CREATE TABLE CALISMAZAMANI (BLKODU BIGINT NOT NULL PRIMARY KEY, YEDEKBLKODU BIGINT, "
                        "ZAMANSTR VARCHAR(25), UTCSANIYE BIGINT);"),
         QStringLiteral("CREATE GENERATOR CALISMAZAMANI_GEN;"),
+    });
+    // Room in the upload queue and in the records of what runs owe their servers for the path of any file a run
+    // makes: a path holds at most 4095 bytes, and the form the queue keeps names in (engine/QueuedFileName.h)
+    // writes at most three characters a byte and one mark.
+    Holder.Add(QStringLiteral("FTPQUEUE_UZUNYOL"), {
+        QStringLiteral("SELECT GEN_ID(FTPQUEUE_UZUNYOL,0) FROM RDB$DATABASE"),
+        QStringLiteral("ALTER TABLE FTPQUEUE ALTER COLUMN BACKUPFILENAME TYPE VARCHAR(12288);"),
+        QStringLiteral("ALTER TABLE BEKLEYENYUKLEME ALTER COLUMN DOSYAADI TYPE VARCHAR(12288);"),
+        QStringLiteral("CREATE GENERATOR FTPQUEUE_UZUNYOL;"),
     });
 }
 

@@ -24,7 +24,7 @@ const QStringList kFullSchema = {
     "BEKLEYENYUKLEME.BLKODU BIGINT NOT NULL",
     "BEKLEYENYUKLEME.YEDEKBLKODU BIGINT",
     "BEKLEYENYUKLEME.ZAMANSTR VARCHAR(25) WIN1254",
-    "BEKLEYENYUKLEME.DOSYAADI VARCHAR(1000) WIN1254",
+    "BEKLEYENYUKLEME.DOSYAADI VARCHAR(12288) WIN1254",
     "CALISMAZAMANI.BLKODU BIGINT NOT NULL",
     "CALISMAZAMANI.YEDEKBLKODU BIGINT",
     "CALISMAZAMANI.ZAMANSTR VARCHAR(25) WIN1254",
@@ -32,7 +32,7 @@ const QStringList kFullSchema = {
     "FTPQUEUE.BLKODU BIGINT NOT NULL",
     "FTPQUEUE.BLYEDEKKODU BIGINT",
     "FTPQUEUE.ZAMAN TIMESTAMP",
-    "FTPQUEUE.BACKUPFILENAME VARCHAR(1000) WIN1254",
+    "FTPQUEUE.BACKUPFILENAME VARCHAR(12288) WIN1254",
     "FTPQUEUE.FTPERROR VARCHAR(250) WIN1254",
     "FTPQUEUE.IPTAL SMALLINT",
     "FTPQUEUE.PARSEZIP_ZAMANSTR VARCHAR(25) WIN1254",
@@ -229,8 +229,9 @@ TEST(LocalDatabase, FirstConnectBringsTheDeliveredFileToTheFullSchemaWithoutAFai
                             "DBPASSWORD_ENC, CHANGE_MD5 FROM YEDEK"),
               QStringList({"Eski iş|0|0|0|0|0|0|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}));
     EXPECT_EQ(queryLines(c, "SELECT PARSEZIP_ZAMANSTR FROM FTPQUEUE"), QStringList({"<null>"}));
-    EXPECT_EQ(generatorsOf(c), QStringList({"BEKLEYENYUKLEME_GEN=0", "CALISMAZAMANI_GEN=0", "FTPQUEUE_GEN=1", "UPDATE_004=0",
-                                            "UPDATE_006=0", "UPDATE_013=0", "YEDEKLOG_GEN=0", "YEDEKSUNUCU_GEN=0", "YEDEK_GEN=1"}));
+    EXPECT_EQ(generatorsOf(c), QStringList({"BEKLEYENYUKLEME_GEN=0", "CALISMAZAMANI_GEN=0", "FTPQUEUE_GEN=1", "FTPQUEUE_UZUNYOL=0",
+                                            "UPDATE_004=0", "UPDATE_006=0", "UPDATE_013=0", "YEDEKLOG_GEN=0", "YEDEKSUNUCU_GEN=0",
+                                            "YEDEK_GEN=1"}));
     // The widened columns take what the narrow ones could not.
     const QString longSource(900, u'k');
     c.exec(QStringLiteral("UPDATE YEDEK SET KAYNAK = '%1', HARIC_DOSYA = '%2'").arg(longSource, QString(4000, u'h')));

@@ -1238,6 +1238,42 @@ TYPED_TEST(CompleteBackupRetention, TwoDatabasesOfOneNameInARunBothReachTheServe
     EXPECT_EQ(this->history(1).last(), (BackupJobFixture::HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
 }
 
+// A Firebird folder job whose first database in the walk lies 1,200 characters of Cyrillic folders deep (its path as
+// the queue keeps it runs past 7,000 characters): both databases are queued, the run says it is done only after
+// that, and each reaches the server at its path in the run, where the folder counts as the complete backup it is.
+TEST_F(FtpRetention, APathOfAnyLengthIsQueuedWithEveryFileOfItsRunAndReachesTheServer)
+{
+    ASSERT_SERVER();
+    QString deep;
+    for (int i = 0; i < 12; ++i)
+        deep += QString(99, QChar(0x0411 + i)) + u'/';
+    const QString first = deep + QStringLiteral("База.fdb"), second = QStringLiteral("Я.fdb");
+    ASSERT_GE(first.size(), 1200);
+    for (const QString& name : {first, second}) {
+        QDir().mkpath(QFileInfo(source(QStringLiteral("db/") + name)).path());
+        testing_support::createFirebirdDatabase(source(QStringLiteral("db/") + name), {"CREATE TABLE T (I INTEGER)"});
+    }
+    addServer();
+    addJob(serverJob(1, firebirdFolderJob(source(QStringLiteral("db")))), 1);
+
+    run(1);
+
+    const QString local = runFolder(1, QStringLiteral("Is 1")) + deep + QStringLiteral("База.fbk");
+    ASSERT_TRUE(QFileInfo::exists(local)) << history(1).last().message.toStdString();
+    EXPECT_GT(engine::StoredFileName(local).size(), 7000);
+    EXPECT_EQ(history(1), QList<HistoryRow>({{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}}));
+    EXPECT_EQ(waitingUploads().size(), 2);
+    uploadAndKeepServer(1);
+    EXPECT_EQ(queue(), QStringList());
+    const QString folder = jobFolder(QStringLiteral("Is 1"));
+    const QString made = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), now);
+    EXPECT_EQ(foldersOf(folder), QStringList{made});
+    EXPECT_EQ(testing_support::filesBelow(folder + u'/' + made), QStringList({deep + QStringLiteral("База.fbk"), QStringLiteral("Я.fbk")}))
+        << server.log().right(3000).toStdString();
+    EXPECT_EQ(readBytes(folder + u'/' + made + u'/' + deep + QStringLiteral("База.fbk")), readBytes(local));
+    EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
+}
+
 TEST(CompleteBackup, AFolderCountsWhenItHoldsARealFileAndEverySplitArchiveWhole)
 {
     struct Case {

@@ -830,7 +830,7 @@ TEST_F(UploadQueue, FilesOfOneNameInARunLandAtTheirPathsAndEachTakesItsOwnRecord
     const QString run = runFolder(1, QStringLiteral("Yedek 1"));
     const QStringList files{put(run + QStringLiteral("alt1/ERP.fbk"), "birinci"), put(run + QStringLiteral("alt2/ERP.fbk"), "ikinci!"),
                             put(run + QStringLiteral("ERP.fbk"), "üçüncü"), put(run + QStringLiteral("Alt1/erp.fbk"), "dördüncü")};
-    module->FtpQueueFiles(job(1), files, kUploadStamp);
+    ASSERT_TRUE(module->FtpQueueFiles(job(1), files, kUploadStamp));
     const auto owed = [&] {
         QStringList keys;
         testing_support::FirebirdConnection c(file);
@@ -876,6 +876,30 @@ TEST_F(UploadQueue, FilesOfOneNameInARunLandAtTheirPathsAndEachTakesItsOwnRecord
     upload(32);
     EXPECT_EQ(owed(), QStringList());
     EXPECT_EQ(readBytes(landed(QStringLiteral("alt2/y.zip"))), "y2");
+}
+
+// A file the queue cannot take (a path longer than any the system holds, as the queue would keep it) takes no other
+// file of its run with it: the others are recorded and queued, and the run learns that not every file is queued,
+// from the result and from a history row naming the file.
+TEST_F(UploadQueue, AFileTheQueueCannotTakeLeavesEveryOtherFileOfItsRunQueued)
+{
+    addServer();
+    addUploadJob();
+    const QString run = target(1) + QStringLiteral("/Yedek 1_") + kUploadStamp + u'/';
+    const QString tooLong = run + QString(5000, QChar(0x0416)) + QStringLiteral(".fbk");
+    const QStringList files{tooLong, run + QStringLiteral("a.fbk"), run + QStringLiteral("b.fbk")};
+
+    EXPECT_FALSE(module->FtpQueueFiles(job(1), files, kUploadStamp));
+
+    EXPECT_EQ(queue(), QStringList({run + QStringLiteral("a.fbk|") + kUploadStamp + QStringLiteral("|1|0"),
+                                    run + QStringLiteral("b.fbk|") + kUploadStamp + QStringLiteral("|1|0")}));
+    EXPECT_EQ(testing_support::FirebirdConnection(file).scalar("SELECT COUNT(*) FROM BEKLEYENYUKLEME").toInt(), 2);
+    const QList<HistoryRow> rows = history(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].type, 2);
+    EXPECT_TRUE(rows[0].message.startsWith(QStringLiteral("Sunucuya gönderilecek dosya kuyruğa eklenemedi: ") + run))
+        << rows[0].message.toStdString();
+    EXPECT_TRUE(errorPairSent());
 }
 
 namespace {
