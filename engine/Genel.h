@@ -41,7 +41,9 @@ constexpr UINT WM_PROGRESSRESET = 0x140E;     // main form: clear the cancel typ
 // applied. Otherwise lines 1.. run one by one as statements (a closing ";" is dropped; "***" commits
 // retaining); the first statement that fails ends its script, which is reported on the debug channel
 // (DebugLog), and the next script follows. Statements of a script that ran before its failing one stay
-// and are committed. Ends with a commit retaining. Never raises for a failing script; raises
+// and are committed. A script that needs more than statements (the records of what the queue's rows owe their
+// servers, once BEKLEYENYUKLEME is made) gets it after its last statement, failures reported alike.
+// Ends with a commit retaining. Never raises for a failing script; raises
 // EIBClientError when Database has no default transaction or is not connected.
 // The whole run holds the connection's guard. User-interface thread, before any worker starts.
 void UpdateDatabase(TIBDatabase& Database, const TJvMultiStringHolder& Holder);

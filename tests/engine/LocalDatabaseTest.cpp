@@ -7,6 +7,8 @@
 #include "IBSQL.h"
 #include "JvMultiStringHolder.h"
 #include "LocalDatabaseFixture.h"
+#include "QueuedFileName.h"
+#include "RemoteLeftovers.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +298,64 @@ TEST(LocalDatabase, FileInTheStateAfterUpdate006RunsOnlyTheLaterScripts)
               QStringList({"5|1|0|0|0"}));
     // The markers of UPDATE_004 and UPDATE_006 were probed (counted up), UPDATE_013 was created.
     EXPECT_EQ(generatorsOf(c).filter("UPDATE_"), QStringList({"UPDATE_004=1", "UPDATE_006=1", "UPDATE_013=0"}));
+}
+
+// A file of the version before the records of what runs owe their servers: when their table is made, each queue row
+// whose run folder is known gets its record, as a run queueing it now would make it; a row that never had a
+// folder, and one whose file is on the server already, owe nothing. The records are made once.
+TEST(LocalDatabase, TheQueueRowsOfAnEarlierVersionGetTheirRecordsWhenTheTableIsMade)
+{
+    TempDir dir;
+    const QString file = deliveredCopy(dir);
+    const TJvMultiStringHolder all = allScripts();
+    int before = 0;
+    while (all.Names(before) != QLatin1String("BEKLEYENYUKLEME"))
+        ++before;
+    connectAndUpdate(file, firstScripts(before));
+    const QString d17 = QStringLiteral("2024_05_17_10_00"), d18 = QStringLiteral("2024_05_18_10_00");
+    {
+        FirebirdConnection c(file);
+        c.exec("INSERT INTO YEDEK (BLKODU, ADI, TIPI, NBACKUP) VALUES (1, 'Is 1', 2, 0)");
+        c.exec("INSERT INTO YEDEK (BLKODU, ADI, TIPI, NBACKUP) VALUES (2, 'Is 2', 2, 1)");
+        const struct {
+            qint64 job;
+            QString file;
+            const char* stamp; // null: NULL
+            int iptal;
+            QString error;
+        } rows[] = {
+            {1, "/y/Is 1_" + d17 + "/alt1/ERP.fbk", "2024_05_17_10_00", 1, "Ftp sunucusuna bağlanılamadı."},
+            {1, "/y/Is 1_" + d17 + "/alt2/ERP.fbk", "2024_05_17_10_00", 0, ""},
+            {1, "/y/Is 1_" + d17 + "/a.zip", nullptr, 0, ""},
+            {1, engine::StoredFileName("/y/Is 1_" + d17 + "/Склад.fbk"), "", 0, ""},
+            {1, "/y/tek/x.zip", "", 1, "Bağlanılamadı."},
+            {1, "/y/Is 1_" + d18 + "/b.zip", "", 1,
+             "Ftp sunucusuna /y/Is 1_" + d18 + "/b.zip dosyası gönderilemedi. " + engine::RemoteAlreadyThereText()},
+            {2, "/y/Is 2_2024/05/17/x.nbk", "2024_05_17_10_00", 0, ""},
+            {3, "/y/Is 3_" + d17 + "/c.zip", "", 0, ""}, // its job is gone
+        };
+        qint64 key = 0;
+        for (const auto& r : rows)
+            c.exec(QStringLiteral("INSERT INTO FTPQUEUE (BLKODU, BLYEDEKKODU, BACKUPFILENAME, PARSEZIP_ZAMANSTR, IPTAL, FTPERROR) "
+                                  "VALUES (%1, %2, '%3', %4, %5, '%6')")
+                       .arg(++key)
+                       .arg(r.job)
+                       .arg(r.file, r.stamp ? u'\'' + QString::fromLatin1(r.stamp) + u'\'' : QStringLiteral("NULL"))
+                       .arg(r.iptal)
+                       .arg(r.error));
+    }
+
+    for (int connect = 1; connect <= 2; ++connect) {
+        SCOPED_TRACE(connect);
+        CapturedDebugChannel channel(false);
+        connectAndUpdate(file, all);
+        EXPECT_EQ(updateRecords(channel), QStringList());
+        FirebirdConnection c(file);
+        QStringList records = queryLines(c, "SELECT YEDEKBLKODU, ZAMANSTR, DOSYAADI FROM BEKLEYENYUKLEME");
+        records.sort();
+        EXPECT_EQ(records, QStringList({"1|" + d17 + "|" + engine::StoredFileName("Склад.fbk"), "1|" + d17 + "|a.zip",
+                                        "1|" + d17 + "|alt1/ERP.fbk", "1|" + d17 + "|alt2/ERP.fbk", "2|" + d17 + "|x.nbk"}));
+    }
 }
 
 TEST(LocalDatabase, StatementFailingInTheMiddleOfUpdate002LeavesTheTableAndIsNotRepeated)
