@@ -261,9 +261,10 @@ TCloudResult CloudLogout(const QString& CloudType, qint64 CloudId);
 // it with the progress lines of CstWorkBegin, CstWork and CstWorkEnd; Message is the client's LastError. The
 // engine's stop and an earlier cancel (TD_Genel::Cancelled) cancel it. RemotePath is where the file goes below
 // BackupName ("alt/ERP.fbk": its folders are made too); empty, or the file's name, puts it directly there. The
-// cloud helper learns a RemotePath other than the name through "REMOTEFILENAME=". The backup worker.
+// cloud helper learns a RemotePath other than the name through "REMOTEFILENAME=". A file at that path is never
+// replaced (RemoteNameTakenText, RemoteAlreadyThereText) unless Replace is set. The backup worker.
 TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                         const QString& FileName, const QString& RemotePath = QString());
+                         const QString& FileName, bool Replace = false, const QString& RemotePath = QString());
 // The account's total and used bytes (QUOTA and USED, 0 when missing or not a number; one that is there but
 // no number fails the answer). A WebDAV server is asked by a TNextCloudAPI of its own: the connection test's
 // message as for CloudUpload, else the client's quota with Result true exactly when its LastError is empty.
@@ -272,7 +273,7 @@ TCloudQuotaResult CloudQuota(const QString& Tip, qint64 CloudId, const TCloudWDV
 namespace engine {
 // The WebDAV branches of CloudUpload (with the slot's Client) and CloudQuota (Genel_WebDav.cpp).
 TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                          const QString& FileName, const QString& RemotePath = QString());
+                          const QString& FileName, bool Replace = false, const QString& RemotePath = QString());
 TCloudQuotaResult WebDavQuota(const TCloudWDVInfo& WDVInfo);
 } // namespace engine
 // Runs one split-zip command with the extra "KEY=VALUE" Lines, posting WM_CLOUDPROGRESS 1 before and 0 after;

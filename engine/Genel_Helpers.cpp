@@ -242,7 +242,7 @@ TCloudResult CloudLogout(const QString& CloudType, qint64 CloudId)
 }
 
 TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                         const QString& FileName, const QString& RemotePath)
+                         const QString& FileName, bool Replace, const QString& RemotePath)
 {
     const auto ended = qScopeGuard([] { postCloudProgress(0); });
     HelperFiles files(kCloudHelper);
@@ -258,11 +258,13 @@ TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& Back
     postCloudProgress(1);
 
     if (Tip == QLatin1String("WEBDAV"))
-        return engine::WebDavUpload(*client, BackupName, WDVInfo, FileName, RemotePath);
+        return engine::WebDavUpload(*client, BackupName, WDVInfo, FileName, Replace, RemotePath);
     QStringList lines{QStringLiteral("UPLOADFILENAME=") + FileName, QStringLiteral("BACKUPNAME=") + BackupName,
                       QStringLiteral("PROGRESSFILENAME=") + progress};
     if (!RemotePath.isEmpty() && RemotePath != QFileInfo(FileName).fileName())
         lines << QStringLiteral("REMOTEFILENAME=") + RemotePath;
+    if (Replace)
+        lines << QStringLiteral("REPLACE=1");
     return cloudResult(cloudCommand(files, QStringLiteral("UPLOAD"), Tip, CloudId, lines, -1, Cancel::ByProgressWindow));
 }
 

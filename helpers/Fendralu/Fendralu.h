@@ -74,7 +74,8 @@ QString errorLine(const QByteArray& errorOutput);
 // misplace (engine::RunInstantsText), DEL_KEEP the stamp folders that uploads of the engine's run went to,
 // joined by ",": those are never purged. UPLOAD puts UPLOADFILENAME at remoteFile (REMOTEFILENAME, when given, is
 // its path below BACKUPNAME) and refuses a file when one stands at that path already, with
-// engine::RemoteAlreadyThereText when that file has its size, else engine::RemoteNameTakenText.
+// engine::RemoteAlreadyThereText when that file has its size, else engine::RemoteNameTakenText; with REPLACE=1 it
+// replaces that file.
 // rclone is the program to run (tests keep the fixed path).
 helpers::CommandResult runCommand(const helpers::ProtocolValues& parameters, const QString& parameterFile,
                                   const QString& rclone = kRcloneProgram);
