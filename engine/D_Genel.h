@@ -320,18 +320,30 @@ public:
     // YEDEKLEME_ARALIK 1 to 6. Each counts at its run's real instant (RunInstantsOf); names ahead of the present
     // take no part; Ahead, when given, gets them. Uses JvMemoryYedekSil.
     QStringList YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset, QStringList* Ahead = nullptr);
-    // The folder listing of a server: the files at any depth in a stamp folder, as paths relative to it ("/"
-    // between segments), no value when it could not be listed.
-    using TServerFileLister = std::function<std::optional<QStringList>(const QString& Folder)>;
+    // A stamp folder on a server as its listing shows it.
+    struct TServerFolder {
+        QStringList Files;             // at any depth, as paths relative to it ("/" between segments)
+        QHash<QString, qint64> Sizes;  // of those files whose size the server tells
+        QByteArray DigestList;         // its SHA256SUMS when Files names one: empty when it could not be read
+    };
+    // The listing of a stamp folder of a server, no value when it could not be listed.
+    using TServerFileLister = std::function<std::optional<TServerFolder>(const QString& Folder)>;
+    // The largest digest list a server's stamp folder is read with (bytes); a larger one names nothing.
+    static constexpr qint64 kLargestDigestList = 16 * 1024 * 1024;
     // YedekSilListesi over those of Folders (the sub-folders of job Row's folder on its server) that hold a
     // complete backup: every stamp folder is listed through ListFiles and counts only when HoldsCompleteBackup
-    // (RemoteLeftovers.h) over its files and the job's files its run still owes the server (OwedFilesByStamp);
-    // a folder with an upload temporary, a file of its run not delivered, or a split archive with a part missing
-    // is no backup. A folder that an upload of this run went to (BeginRunPass) is never chosen. A folder that
-    // cannot be listed chooses nothing. Reads the queue on the worker's connection; nothing is listed without a
-    // server rule. Stamp folders ahead of the present stay, named in a history row (type 1) when they are others
-    // than the last such row named.
+    // (RemoteLeftovers.h) over its files and the job's files its run still owes the server (OwedFilesByStamp),
+    // and, when it holds its run's digest list (SHA256SUMS), when it holds every file the list names, of the size
+    // its run sent where the server tells sizes (HoldsListedFiles, SentFilesByStamp); a folder with an upload
+    // temporary, a file of its run not delivered or gone since, or a split archive with a part missing is no
+    // backup. A folder that an upload of this run went to (BeginRunPass) is never chosen. A folder that cannot be
+    // listed chooses nothing. The sizes kept for folders not among Folders are forgotten. Reads the queue on the
+    // worker's connection; nothing is listed without a server rule. Stamp folders ahead of the present stay, named
+    // in a history row (type 1) when they are others than the last such row named.
     QStringList ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders, const TServerFileLister& ListFiles);
+    // Forgets the sizes kept of what job Row's runs sent to the stamp folders Stamps (GONDERILENDOSYA): the
+    // folders are gone from the server. The worker's connection.
+    void ForgetSentFiles(const TDataSet& Row, const QStringList& Stamps);
     // How long FtpDelete waits for the cloud helper's "AUTODELETE" (ms; tests shorten it); then the
     // helper's process group is ended.
     static inline std::atomic<int> AutoDeleteTimeoutMs{600000};
@@ -362,6 +374,8 @@ private:
     QHash<QString, QStringList> OwedFilesByStamp(const TDataSet& Row);
     // The real instants (UTC) kept for job Row's runs whose stamps misplace them (CALISMAZAMANI), by stamp.
     QHash<QString, QDateTime> RunInstantsOf(const TDataSet& Row);
+    // The sizes of the files job Row's runs sent its server (GONDERILENDOSYA), by stamp and path in the run.
+    QHash<QString, QHash<QString, qint64>> SentFilesByStamp(const TDataSet& Row);
     // Names the backups of job Row at Place that retention left alone for lying ahead of the present (Ahead,
     // folder names as listed; Bytes their size, -1 when unknown) in one history row (type 1): Head, Place, their
     // count, size, first and last; only when Ahead holds one that the last such row of the job at Place did not
@@ -620,9 +634,10 @@ private:
     static bool ReplacesOnServer(const TUploadRow& Row);
     // After a successful upload: the local file (and its folder once empty) when the job asks for it.
     void FtpUploadedFileSil(const TUploadRow& Row);
-    // The row's file stands under its name in its stamp folder (Sent: this upload put it there, and the folder
-    // is one of this run's): the file is no longer owed to the server.
-    void UploadLanded(const TUploadRow& Row, bool Sent);
+    // The row's file stands at its path in its stamp folder (Sent: this upload put it there, and the folder is
+    // one of this run's): the file is no longer owed to the server. Whole: the file there has this file's size,
+    // which is kept as what the run sent (GONDERILENDOSYA; not for a chain's files, which no retention counts).
+    void UploadLanded(const TUploadRow& Row, bool Sent, bool Whole);
     // Walks IdFtpClient from the root into the folders Segments, one below the other, making the missing
     // ones; the empty text when it stands in the last, else the failure message.
     QString FtpDizinOlustur(const QStringList& Segments);
@@ -637,6 +652,7 @@ public:
         QStringList Files;
         QStringList Folders; // each before what it holds
         QStringList Others;  // entries that are neither (links)
+        QHash<QString, qint64> Sizes; // of the files whose listing line tells one
     };
     // The tree below the folder Name of IdFtpClient's current folder, entering only folders that their listing
     // names as folders; the client stands where it stood again afterwards (checked by its path). No value when a
@@ -647,6 +663,10 @@ public:
     // folder, goes itself, never what it leads to), its folders from the deepest up, and Name; the client stands
     // where it stood. False at the first failure (the client may then stand anywhere).
     bool FtpRemoveTree(const QString& Name);
+    // The file File of the folder Name of the current folder, read whole when it holds at most MaxBytes (else, or
+    // when it cannot be read, empty); the client stands where it stood. No value when the folder cannot be entered
+    // or left (the client may then stand anywhere).
+    std::optional<QByteArray> FtpReadFile(const QString& Name, const QString& File, qint64 MaxBytes);
 
 private:
 

@@ -114,16 +114,22 @@ bool standsIn(net::FtpClient& Client, const QString& Path)
     return Client.pwd(current).ok && !current.isEmpty() && withoutClosingSlash(current) == withoutClosingSlash(Path);
 }
 
+// Enters the listed folder Name from the current folder, checked by its path; Start gets the folder it left.
+bool enterChecked(net::FtpClient& Client, const QString& Name, QString& Start)
+{
+    if (!Client.pwd(Start).ok || Start.isEmpty())
+        return false;
+    Start = withoutClosingSlash(Start);
+    return Client.enterListedFolder(Name).ok && standsIn(Client, (Start == u'/' ? QString() : Start) + u'/' + Name);
+}
+
 // Walks the folder Name of the client's current folder: notes what it holds into Tree (paths after Prefix), with
 // Remove deletes what it holds and itself; the client back where it stood. False at the first failure.
 bool walkFtpFolder(net::FtpClient& Client, const QString& Name, const QString& Prefix, TD_Genel::TFtpTree* Tree,
                    bool Remove)
 {
     QString start;
-    if (Prefix.size() > kDeepestFtpTree || !Client.pwd(start).ok || start.isEmpty())
-        return false;
-    start = withoutClosingSlash(start);
-    if (!Client.enterListedFolder(Name).ok || !standsIn(Client, (start == u'/' ? QString() : start) + u'/' + Name))
+    if (Prefix.size() > kDeepestFtpTree || !enterChecked(Client, Name, start))
         return false;
     net::FtpListing listing;
     if (!Client.list(listing).ok)
@@ -132,6 +138,8 @@ bool walkFtpFolder(net::FtpClient& Client, const QString& Name, const QString& P
     for (const QString& file : listing.files + listing.others) {
         if (Tree)
             (listing.files.contains(file) ? Tree->Files : Tree->Others) << Prefix + file;
+        if (Tree && listing.sizes.contains(file))
+            Tree->Sizes.insert(Prefix + file, listing.sizes.value(file));
         if (Remove && !Client.dele(file).ok)
             return false;
     }
@@ -149,6 +157,19 @@ bool walkFtpFolder(net::FtpClient& Client, const QString& Name, const QString& P
 }
 
 } // namespace
+
+std::optional<QByteArray> TD_Genel::FtpReadFile(const QString& Name, const QString& File, qint64 MaxBytes)
+{
+    net::FtpClient& client = *IdFtpClient;
+    QString start;
+    if (!enterChecked(client, Name, start))
+        return std::nullopt;
+    QByteArray data;
+    client.download(File, data, MaxBytes);
+    if (!client.cwd(QStringLiteral("..")).ok || !standsIn(client, start))
+        return std::nullopt;
+    return data;
+}
 
 std::optional<TD_Genel::TFtpTree> TD_Genel::FtpListTree(const QString& Name)
 {

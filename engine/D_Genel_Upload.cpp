@@ -260,7 +260,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
             return false;
         qint64 remote = -1;
         const bool same = IdFtpClient->size(name, remote).ok && remote == QFileInfo(Row.FileName).size();
-        UploadLanded(Row, false);
+        UploadLanded(Row, false, same);
         FtpUploadFailed(Row, failed + (same ? engine::RemoteAlreadyThereText() : engine::RemoteNameTakenText()), true);
         return true;
     };
@@ -279,7 +279,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
             return;
         }
         FtpQueueSil(Row.Id);
-        UploadLanded(Row, true);
+        UploadLanded(Row, true, true);
         FtpUploadedFileSil(Row);
         IdFtpClient->disconnect();
         return;
@@ -318,7 +318,7 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
     if (result.Result) {
         ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
         FtpQueueSil(Row.Id);
-        UploadLanded(Row, true);
+        UploadLanded(Row, true, true);
         FtpUploadedFileSil(Row);
         RequestsDiskStatus->Add(Row.ServerKey + QStringLiteral(",-1"));
         PostToMainForm(WM_DISKSTATUSREQUEST);
@@ -326,7 +326,7 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
     }
     // A file stands at its path in the stamp folder already: the folder is not short of it.
     if (result.Message == engine::RemoteNameTakenText() || result.Message == engine::RemoteAlreadyThereText())
-        UploadLanded(Row, false);
+        UploadLanded(Row, false, result.Message == engine::RemoteAlreadyThereText());
     if (Cancelled() || result.Cancelled)
         FtpUploadFailed(Row, failed + kUploadCancelled, false);
     else
@@ -365,13 +365,24 @@ void TD_Genel::FtpQueueSil(qint64 Id)
                        QVariant(), true);
 }
 
-void TD_Genel::UploadLanded(const TUploadRow& Row, bool Sent)
+void TD_Genel::UploadLanded(const TUploadRow& Row, bool Sent, bool Whole)
 {
     if (Sent)
         FUploadedFolders.insert(QString::number(Row.Job) + u'\n' + Row.Stamp);
     db::FirebirdGuard guard(*ThreadYedek_DB);
     if (!ThreadYedek_Tr->Active())
         ThreadYedek_Tr->StartTransaction();
+    // What the run sent, by size: retention then sees the file cut or replaced there.
+    if (Whole && !Row.NBackup) {
+        const QVariantList key{Row.Job, Row.Stamp, engine::StoredFileName(Row.RemotePath)};
+        qo::SQLCalistirIB3(ThreadYedek_Tr,
+                           QStringLiteral("DELETE FROM GONDERILENDOSYA WHERE YEDEKBLKODU=? AND ZAMANSTR=? AND DOSYAADI=?"),
+                           key, QVariant(), true);
+        qo::SQLCalistirIB3(ThreadYedek_Tr,
+                           QStringLiteral("INSERT INTO GONDERILENDOSYA (BLKODU, YEDEKBLKODU, ZAMANSTR, DOSYAADI, BOYUT) "
+                                          "VALUES (GEN_ID(GONDERILENDOSYA_GEN,1), ?, ?, ?, ?)"),
+                           key + QVariantList{QFileInfo(Row.FileName).size()}, QVariant(), true);
+    }
     // The record of this file, by its path in the run; failing that, one recorded by its name alone (as earlier
     // versions recorded every file): each landing file takes one record, never that of another file.
     const QString name = QFileInfo(Row.FileName).fileName();

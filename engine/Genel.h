@@ -53,8 +53,8 @@ namespace engine {
 // that gives YEDEKLOG a descending index on BLKODU (the backup history's order) and those that add the tables
 // BEKLEYENYUKLEME (the files a run still owes its server; with it FTPQUEUE.BACKUPFILENAME is widened to 1000
 // characters) and CALISMAZAMANI (the real instants of runs whose stamps misplace them), each with its generator,
-// and FTPQUEUE_UZUNYOL, which widens BACKUPFILENAME and BEKLEYENYUKLEME.DOSYAADI to 12288 characters (with a
-// marker generator of its name).
+// FTPQUEUE_UZUNYOL, which widens BACKUPFILENAME and BEKLEYENYUKLEME.DOSYAADI to 12288 characters (with a marker
+// generator of its name), and GONDERILENDOSYA (the sizes of the files runs sent their servers) with its generator.
 void AddUpdateScripts(TJvMultiStringHolder& Holder);
 } // namespace engine
 

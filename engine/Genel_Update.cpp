@@ -286,6 +286,14 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder)
         QStringLiteral("ALTER TABLE BEKLEYENYUKLEME ALTER COLUMN DOSYAADI TYPE VARCHAR(12288);"),
         QStringLiteral("CREATE GENERATOR FTPQUEUE_UZUNYOL;"),
     });
+    // The sizes of the files runs sent their servers, one row a file (DOSYAADI its path in its run as the queue
+    // keeps names), kept while its stamp folder is there: server retention sees a file cut or gone since.
+    Holder.Add(QStringLiteral("GONDERILENDOSYA"), {
+        QStringLiteral("SELECT FIRST 1 BLKODU FROM GONDERILENDOSYA"),
+        QStringLiteral("CREATE TABLE GONDERILENDOSYA (BLKODU BIGINT NOT NULL PRIMARY KEY, YEDEKBLKODU BIGINT, "
+                       "ZAMANSTR VARCHAR(25), DOSYAADI VARCHAR(12288), BOYUT BIGINT);"),
+        QStringLiteral("CREATE GENERATOR GONDERILENDOSYA_GEN;"),
+    });
 }
 
 } // namespace engine

@@ -5,7 +5,9 @@
 #include "WebDavClient.h"
 #include "WebDavMultistatus.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUrl>
 
 namespace {
@@ -243,10 +245,13 @@ void TNextCloudAPI::getFileList(const QString& Folder)
     }
 }
 
-void TNextCloudAPI::getFileTree(const QString& Folder, QStringList& Files, QStringList& Folders)
+void TNextCloudAPI::getFileTree(const QString& Folder, QStringList& Files, QStringList& Folders,
+                                QHash<QString, qint64>* Sizes)
 {
     Files.clear();
     Folders.clear();
+    if (Sizes)
+        Sizes->clear();
     QStringList pending{QString()};
     while (!pending.isEmpty()) {
         const QString below = pending.takeFirst();
@@ -260,10 +265,32 @@ void TNextCloudAPI::getFileTree(const QString& Folder, QStringList& Files, QStri
             if (entry.FileName.isEmpty())
                 continue;
             (entry.IsFolder ? inner : Files) << prefix + entry.FileName;
+            bool number = false;
+            const qint64 size = entry.FileSize.trimmed().toLongLong(&number);
+            if (Sizes && !entry.IsFolder && number && size >= 0)
+                Sizes->insert(prefix + entry.FileName, size);
         }
         Folders += inner;
         pending = inner + pending;
     }
+}
+
+std::optional<QByteArray> TNextCloudAPI::readFile(const QString& FilePath, qint64 MaxBytes)
+{
+    QTemporaryFile local;
+    if (!local.open()) {
+        LastError = local.errorString();
+        return std::nullopt;
+    }
+    local.close();
+    if (!downloadFile(FilePath, local.fileName()))
+        return std::nullopt;
+    QFile read(local.fileName());
+    if (!read.open(QIODevice::ReadOnly) || read.size() > MaxBytes) {
+        LastError = read.errorString();
+        return std::nullopt;
+    }
+    return read.readAll();
 }
 
 QStringList TD_Genel::GetWebDavFolderPath(const QString& ADir)

@@ -43,6 +43,19 @@ bool HoldsOnlyRemoteTemporaries(const QStringList& Files, const QStringList& Fol
 // numbered from 001 without a gap).
 bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued = {});
 
+// Whether a stamp folder holding Files (paths below it; Sizes: the sizes the server tells of them) holds every file
+// its digest list names (Listed: the paths of the list's lines), each of the size its run sent (Sent, by path)
+// wherever both sizes are known: a file removed from the server, or cut there, after it arrived is seen. A list that
+// names nothing proves nothing: false.
+bool HoldsListedFiles(const QStringList& Files, const QHash<QString, qint64>& Sizes, const QStringList& Listed,
+                      const QHash<QString, qint64>& Sent);
+
+// The sizes of the files that runs sent the server, per stamp folder and path below it, as one line for the cloud
+// helper (a JSON object of stamp -> {path: size}); "" when there are none.
+QString SentFilesText(const QHash<QString, QHash<QString, qint64>>& ByStamp);
+// The sizes SentFilesText wrote; nothing for text that is not such an object.
+std::optional<QHash<QString, QHash<QString, qint64>>> SentFilesFromText(const QString& Text);
+
 // The stamp of the run that made a backup file: the stamp "yyyy_mm_dd_hh_nn" that ends the name of its run
 // folder (Adi + "_" + stamp) on the way from the file up; failing that, the outermost folder named something
 // + "_" + stamp. Empty when no folder on its path is so named.

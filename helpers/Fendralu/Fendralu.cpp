@@ -1,5 +1,6 @@
 #include "Fendralu.h"
 
+#include "DigestList.h"
 #include "ProcessRunner.h"
 #include "RemoteLeftovers.h"
 #include "RetentionRules.h"
@@ -219,6 +220,13 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
         engine::RunInstantsFromText(parameters.value(QStringLiteral("DEL_INSTANTS")));
     if (!instants)
         return helpers::CommandResult::failure(kUnreadableQueue);
+    QHash<QString, QHash<QString, qint64>> sent;
+    if (const QString text = parameters.value(QStringLiteral("DEL_SENT")); !text.isEmpty()) {
+        const std::optional<QHash<QString, QHash<QString, qint64>>> read = engine::SentFilesFromText(text);
+        if (!read)
+            return helpers::CommandResult::failure(kUnreadableQueue);
+        sent = *read;
+    }
     const QString jobFolder = cloudId + u':' + folder;
     const RcloneCall listed =
         callRclone(rclone, config,
@@ -228,7 +236,14 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
         return helpers::CommandResult::success(); // the job has uploaded nothing yet
     if (listed.failure)
         return *listed.failure;
-    const std::optional<QStringList> names = countedFolders(listed.output, queued);
+    // A stamp folder's digest list as the drive holds it; empty when it cannot be read (it then names nothing).
+    const auto digestList = [&](const QString& stamp) {
+        const RcloneCall read = callRclone(
+            rclone, config,
+            {QStringLiteral("cat"), QStringLiteral("--"), jobFolder + u'/' + stamp + u'/' + QString::fromUtf16(engine::DigestListName)});
+        return read.failure ? QByteArray() : read.output;
+    };
+    const std::optional<QStringList> names = countedFolders(listed.output, queued, sent, digestList);
     if (!names)
         return helpers::CommandResult::failure(rcloneFailed(0, QString::fromUtf8(listed.output.trimmed())));
     // A folder stamped ahead of this machine's clock is left alone and never counts as the newest; the folders
@@ -236,12 +251,17 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
     const QStringList chosen = retention::ServerFoldersToDelete(
         *names, kind, rule, parameterNumber(parameters, "DEL_PROCESS_DAY"), QDateTime::currentDateTimeUtc(), *instants,
         parameters.value(QStringLiteral("DEL_KEEP")).split(u',', Qt::SkipEmptyParts));
+    QStringList purged;
     for (const QString& name : chosen) {
-        const RcloneCall purged = callRclone(rclone, config, {QStringLiteral("purge"), QStringLiteral("--"), jobFolder + u'/' + name});
-        if (purged.failure)
-            return *purged.failure;
+        const RcloneCall purge = callRclone(rclone, config, {QStringLiteral("purge"), QStringLiteral("--"), jobFolder + u'/' + name});
+        if (purge.failure) {
+            helpers::CommandResult failed = *purge.failure;
+            failed.extra = {{QStringLiteral("PURGED"), purged.join(u',')}};
+            return failed;
+        }
+        purged << name;
     }
-    return helpers::CommandResult::success();
+    return helpers::CommandResult::success({}, {{QStringLiteral("PURGED"), purged.join(u',')}});
 }
 
 } // namespace
@@ -257,28 +277,44 @@ QString remoteFolder(const QString& backupName)
 }
 
 std::optional<QStringList> countedFolders(const QByteArray& lsjsonRecursiveOutput,
-                                          const QHash<QString, QStringList>& queued)
+                                          const QHash<QString, QStringList>& queued,
+                                          const QHash<QString, QHash<QString, qint64>>& sent,
+                                          const std::function<QByteArray(const QString& stamp)>& digestList)
 {
     const QJsonDocument document = QJsonDocument::fromJson(lsjsonRecursiveOutput);
     if (!document.isArray())
         return std::nullopt;
     QStringList folders;
     QHash<QString, QStringList> files; // at any depth below each folder, relative to it
+    QHash<QString, QHash<QString, qint64>> sizes;
     for (const QJsonValue& entry : document.array()) {
-        const QString path = entry.toObject().value(QStringLiteral("Path")).toString();
-        const bool isDir = entry.toObject().value(QStringLiteral("IsDir")).toBool();
+        const QJsonObject object = entry.toObject();
+        const QString path = object.value(QStringLiteral("Path")).toString();
+        const bool isDir = object.value(QStringLiteral("IsDir")).toBool();
         const qsizetype slash = path.indexOf(u'/');
         if (slash < 0) {
             if (isDir)
                 folders << path;
         } else if (!isDir) {
             files[path.left(slash)] << path.mid(slash + 1);
+            if (const QJsonValue size = object.value(QStringLiteral("Size")); size.isDouble() && size.toDouble() >= 0)
+                sizes[path.left(slash)].insert(path.mid(slash + 1), qint64(size.toDouble()));
         }
     }
+    const QString listName = QString::fromUtf16(engine::DigestListName);
+    // The paths a stamp folder's digest list names.
+    const auto listed = [&](const QString& stamp) {
+        QStringList paths;
+        for (const engine::DigestLine& line : engine::ParseDigestList(digestList ? digestList(stamp) : QByteArray()))
+            paths << line.Path;
+        return paths;
+    };
     QStringList counted;
     for (const QString& name : std::as_const(folders))
         if (name.size() != retention::kStampLength || !retention::StampTime(name) ||
-            engine::HoldsCompleteBackup(files.value(name), queued.value(name)))
+            (engine::HoldsCompleteBackup(files.value(name), queued.value(name)) &&
+             (!files.value(name).contains(listName) ||
+              engine::HoldsListedFiles(files.value(name), sizes.value(name), listed(name), sent.value(name)))))
             counted << name;
     return counted;
 }

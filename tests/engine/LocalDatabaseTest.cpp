@@ -38,6 +38,11 @@ const QStringList kFullSchema = {
     "FTPQUEUE.FTPERROR VARCHAR(250) WIN1254",
     "FTPQUEUE.IPTAL SMALLINT",
     "FTPQUEUE.PARSEZIP_ZAMANSTR VARCHAR(25) WIN1254",
+    "GONDERILENDOSYA.BLKODU BIGINT NOT NULL",
+    "GONDERILENDOSYA.YEDEKBLKODU BIGINT",
+    "GONDERILENDOSYA.ZAMANSTR VARCHAR(25) WIN1254",
+    "GONDERILENDOSYA.DOSYAADI VARCHAR(12288) WIN1254",
+    "GONDERILENDOSYA.BOYUT BIGINT",
     "YEDEK.BLKODU BIGINT NOT NULL",
     "YEDEK.ADI VARCHAR(50) WIN1254",
     "YEDEK.GRUBU VARCHAR(50) WIN1254",
@@ -143,7 +148,8 @@ QStringList schemaOf(FirebirdConnection& c)
         "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
         "     AND CO.RDB$COLLATION_ID = COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
-        "WHERE RF.RDB$RELATION_NAME IN ('YEDEK', 'YEDEKSUNUCU', 'FTPQUEUE', 'YEDEKLOG', 'BEKLEYENYUKLEME', 'CALISMAZAMANI') "
+        "WHERE RF.RDB$RELATION_NAME IN ('YEDEK', 'YEDEKSUNUCU', 'FTPQUEUE', 'YEDEKLOG', 'BEKLEYENYUKLEME', 'CALISMAZAMANI', "
+        "                               'GONDERILENDOSYA') "
         "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION"));
     QStringList schema;
     for (const QString& row : rows) {
@@ -232,7 +238,7 @@ TEST(LocalDatabase, FirstConnectBringsTheDeliveredFileToTheFullSchemaWithoutAFai
               QStringList({"Eski iş|0|0|0|0|0|0|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}));
     EXPECT_EQ(queryLines(c, "SELECT PARSEZIP_ZAMANSTR FROM FTPQUEUE"), QStringList({"<null>"}));
     EXPECT_EQ(generatorsOf(c), QStringList({"BEKLEYENYUKLEME_GEN=0", "CALISMAZAMANI_GEN=0", "FTPQUEUE_GEN=1", "FTPQUEUE_UZUNYOL=0",
-                                            "UPDATE_004=0", "UPDATE_006=0", "UPDATE_013=0", "YEDEKLOG_GEN=0", "YEDEKSUNUCU_GEN=0",
+                                            "GONDERILENDOSYA_GEN=0", "UPDATE_004=0", "UPDATE_006=0", "UPDATE_013=0", "YEDEKLOG_GEN=0", "YEDEKSUNUCU_GEN=0",
                                             "YEDEK_GEN=1"}));
     // The widened columns take what the narrow ones could not.
     const QString longSource(900, u'k');

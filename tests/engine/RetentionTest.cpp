@@ -967,6 +967,14 @@ struct CloudRetentionServer {
     }
 };
 
+// The cloud helper starts rclone a few times for every file it sends: on it the suite's longer cases run by hand
+// (QO_SERVER_SWEEP_LONG=1), a first one in every run.
+template <typename Kind>
+bool shortenedOn()
+{
+    return std::is_same_v<Kind, CloudRetentionServer> && qgetenv("QO_SERVER_SWEEP_LONG") != "1";
+}
+
 constexpr char kRcloneName[] = "Rclone";
 constexpr char kApacheName[] = "Apache";
 
@@ -1214,7 +1222,7 @@ TYPED_TEST(CompleteBackupRetention, TwoDatabasesOfOneNameInARunBothReachTheServe
     this->addJob(serverJob(1, firebirdFolderJob(this->source(QStringLiteral("db")))), 1);
     const QString folder = kind.jobFolder(QStringLiteral("Is 1"));
 
-    for (const int day : {17, 18}) {
+    for (const int day : shortenedOn<TypeParam>() ? QList<int>{17} : QList<int>{17, 18}) {
         SCOPED_TRACE(day);
         this->now = EncodeDateTime(2024, 5, day, 10, 0, 0, 0);
         const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), this->now);
@@ -1273,6 +1281,104 @@ TEST_F(FtpRetention, APathOfAnyLengthIsQueuedWithEveryFileOfItsRunAndReachesTheS
         << server.log().right(3000).toStdString();
     EXPECT_EQ(readBytes(folder + u'/' + made + u'/' + deep + QStringLiteral("База.fbk")), readBytes(local));
     EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
+}
+
+// A run's folder on the server holds the run's digest list: retention counts it only while it holds every file the
+// list names, of the size the run sent. Three jobs: days 17 and 18 go up whole, then a database of day 18 is removed
+// from the server, cut there, or removed with the list (as a folder of an older version, which has none, would
+// look). Keeping the newest backup, day 17's, the last complete one, stays beside the damaged one; without a list
+// the rule of today counts what is there.
+TYPED_TEST(CompleteBackupRetention, AFileGoneFromTheServerAfterItArrivedLeavesItsFolderUncounted)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(this->serverInPlace());
+    QDir().mkpath(this->source(QStringLiteral("db")));
+    testing_support::createFirebirdDatabase(this->source(QStringLiteral("db/ERP.fdb")), {"CREATE TABLE T (I INTEGER)"});
+    const QString d17 = QStringLiteral("2024_05_17_10_00"), d18 = QStringLiteral("2024_05_18_10_00");
+    const struct {
+        const char* what;
+        std::function<void(const QString& Folder)> damage; // on day 18's folder on the server
+        QStringList remaining;
+    } cases[] = {
+        {"the database removed", [](const QString& Folder) { QFile::remove(Folder + QStringLiteral("/ERP.fbk")); },
+         {d17, d18}},
+        {"the database cut", [](const QString& Folder) { QFile(Folder + QStringLiteral("/ERP.fbk")).resize(1000); },
+         {d17, d18}},
+        {"the database and the list removed",
+         [](const QString& Folder) {
+             QFile::remove(Folder + QStringLiteral("/ERP.fbk"));
+             QFile::remove(Folder + QStringLiteral("/SHA256SUMS"));
+             testing_support::writeBytes(Folder + QStringLiteral("/notlar.txt"), "kullanıcının");
+         },
+         {d18}},
+    };
+    // The two newest stay while the runs go up.
+    const qint64 jobs = shortenedOn<TypeParam>() ? 1 : 3;
+    for (qint64 id = 1; id <= jobs; ++id)
+        this->addJob(serverJob(id, firebirdFolderJob(this->source(QStringLiteral("db")))), id);
+    testing_support::FirebirdConnection(this->file).exec(QStringLiteral("UPDATE YEDEK SET SUNUCUYEDEKSIL_GUN=2"));
+    for (qint64 id = 1; id <= jobs; ++id) {
+        const auto& c = cases[id - 1];
+        SCOPED_TRACE(c.what);
+        const QString folder = kind.jobFolder(QStringLiteral("Is %1").arg(id));
+        for (const int day : {17, 18}) {
+            this->now = EncodeDateTime(2024, 5, day, 10, 0, 0, 0);
+            this->run(id);
+            this->uploadAndKeepServer(id);
+            ASSERT_EQ(this->queue(), QStringList());
+        }
+        ASSERT_EQ(testing_support::filesBelow(folder + u'/' + d18), QStringList({"ERP.fbk", "SHA256SUMS"}));
+        c.damage(folder + u'/' + d18);
+        ASSERT_TRUE(kind.served());
+        testing_support::FirebirdConnection(this->file).exec(
+            QStringLiteral("UPDATE YEDEK SET SUNUCUYEDEKSIL_GUN=1 WHERE BLKODU=%1").arg(id));
+
+        this->module->BeginRunPass();
+        this->module->FtpDelete(this->job(id));
+
+        EXPECT_EQ(foldersOf(folder), c.remaining);
+        // What was kept of a run's files goes with its folder.
+        testing_support::FirebirdConnection db(this->file);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM GONDERILENDOSYA WHERE YEDEKBLKODU=%1 AND ZAMANSTR='%2'")
+                                .arg(id)
+                                .arg(d17))
+                      .toInt(),
+                  c.remaining.contains(d17) ? 2 : 0);
+    }
+    EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
+}
+
+TEST(CompleteBackup, AFolderCountsWhenItHoldsEveryFileItsListNamesOfTheSizeItsRunSent)
+{
+    struct Case {
+        const char* what;
+        QStringList files;
+        QHash<QString, qint64> sizes;
+        QStringList listed;
+        QHash<QString, qint64> sent;
+        bool complete;
+    };
+    const QStringList both{"SHA256SUMS", "alt1/ERP.fbk", "alt2/ERP.fbk"};
+    const QStringList listed{"alt1/ERP.fbk", "alt2/ERP.fbk"};
+    const QHash<QString, qint64> sizes{{"alt1/ERP.fbk", 10}, {"alt2/ERP.fbk", 20}};
+    const Case cases[] = {
+        {"every file, the sizes sent", both, sizes, listed, sizes, true},
+        {"every file, no size told", both, {}, listed, sizes, true},
+        {"every file, no size kept", both, sizes, listed, {}, true},
+        {"one gone", {"SHA256SUMS", "alt1/ERP.fbk"}, sizes, listed, sizes, false},
+        {"the same name at another path", {"SHA256SUMS", "alt1/ERP.fbk", "ERP.fbk"}, sizes, listed, sizes, false},
+        {"one cut", both, {{"alt1/ERP.fbk", 10}, {"alt2/ERP.fbk", 19}}, listed, sizes, false},
+        {"a list naming nothing", both, sizes, {}, sizes, false},
+        {"more than the list names", both + QStringList{"notlar.txt"}, sizes, listed, sizes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(engine::HoldsListedFiles(c.files, c.sizes, c.listed, c.sent), c.complete);
+    }
+    const QHash<QString, QHash<QString, qint64>> sent{{"2024_05_17_10_00", sizes}, {"2024_05_18_10_00", {{"Склад.fbk", 5000000000}}}};
+    EXPECT_EQ(engine::SentFilesFromText(engine::SentFilesText(sent)), sent);
+    EXPECT_EQ(engine::SentFilesText({}), QString());
+    EXPECT_FALSE(engine::SentFilesFromText(QStringLiteral("{\"a\":[1]}")));
 }
 
 TEST(CompleteBackup, AFolderCountsWhenItHoldsARealFileAndEverySplitArchiveWhole)

@@ -270,6 +270,45 @@ TEST(Fendralu, AnUploadRemovesTheJobsStampFoldersThatACutUploadLeftEmptyAndNothi
     EXPECT_EQ(fendralu::emptyStampFolders("Failed to lsjson", "2024_05_06_07_08"), QStringList());
 }
 
+// The folders retention may count, from a recursive listing: a stamp folder's files at any depth, and, where it
+// holds its run's digest list, every file the list names, of the size its run sent.
+TEST(Fendralu, AStampFolderCountsWhenItHoldsEveryFileItsDigestListNamesOfTheSizeSent)
+{
+    const QByteArray listing = R"([
+        {"Path":"2024_05_01_10_00","IsDir":true},
+        {"Path":"2024_05_01_10_00/alt1","IsDir":true},
+        {"Path":"2024_05_01_10_00/alt1/ERP.fbk","Size":10,"IsDir":false},
+        {"Path":"2024_05_01_10_00/alt2/ERP.fbk","Size":20,"IsDir":false},
+        {"Path":"2024_05_01_10_00/SHA256SUMS","Size":150,"IsDir":false},
+        {"Path":"2024_05_02_10_00","IsDir":true},
+        {"Path":"2024_05_02_10_00/alt1/ERP.fbk","Size":10,"IsDir":false},
+        {"Path":"2024_05_02_10_00/SHA256SUMS","Size":150,"IsDir":false},
+        {"Path":"2024_05_03_10_00","IsDir":true},
+        {"Path":"2024_05_03_10_00/alt1/ERP.fbk","Size":10,"IsDir":false},
+        {"Path":"2024_05_03_10_00/alt2/ERP.fbk","Size":19,"IsDir":false},
+        {"Path":"2024_05_03_10_00/SHA256SUMS","Size":150,"IsDir":false},
+        {"Path":"2024_05_04_10_00","IsDir":true},
+        {"Path":"2024_05_04_10_00/alt/a.zip","Size":5,"IsDir":false},
+        {"Path":"notlar","IsDir":true}])";
+    const QByteArray list = QByteArray(64, 'a') + "  alt1/ERP.fbk\n" + QByteArray(64, 'b') + "  alt2/ERP.fbk\n";
+    const QHash<QString, qint64> sizes{{"alt1/ERP.fbk", 10}, {"alt2/ERP.fbk", 20}};
+    const QHash<QString, QHash<QString, qint64>> sent{
+        {"2024_05_01_10_00", sizes}, {"2024_05_02_10_00", sizes}, {"2024_05_03_10_00", sizes}};
+    QStringList read;
+    const auto digestList = [&](const QString& stamp) {
+        read << stamp;
+        return list;
+    };
+    EXPECT_EQ(fendralu::countedFolders(listing, {}, sent, digestList),
+              QStringList({"2024_05_01_10_00", "2024_05_04_10_00", "notlar"}));
+    EXPECT_EQ(read, QStringList({"2024_05_01_10_00", "2024_05_02_10_00", "2024_05_03_10_00"}));
+    // Without the sizes sent, a cut file is not seen; a list that cannot be read names nothing.
+    EXPECT_EQ(fendralu::countedFolders(listing, {}, {}, digestList),
+              QStringList({"2024_05_01_10_00", "2024_05_03_10_00", "2024_05_04_10_00", "notlar"}));
+    EXPECT_EQ(fendralu::countedFolders(listing, {}, sent, [](const QString&) { return QByteArray(); }),
+              QStringList({"2024_05_04_10_00", "notlar"}));
+}
+
 TEST(Fendralu, AutoDeletePurgesTheStampFoldersTheRuleChoosesAndNothingElse)
 {
     CloudAccount account;
@@ -281,6 +320,8 @@ TEST(Fendralu, AutoDeletePurgesTheStampFoldersTheRuleChoosesAndNothingElse)
     ASSERT_TRUE(run.ok()) << run.desc().toStdString();
     EXPECT_EQ(foldersOf(account.drive + "/Yedek İşi"),
               QStringList({"2024_05_01_10_0", "2024_05_01_10_000", stamps[4], stamps[5], stamps[6], "yedek_notlari_16"}));
+    ASSERT_TRUE(run.result);
+    EXPECT_EQ(run.result->value("PURGED"), stamps.mid(0, 4).join(u','));
 
     // Rule 2 with an empty day count (0): every day before the newest goes.
     const HelperRun byDate = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "/Yedek İşi/"},
@@ -314,17 +355,18 @@ TEST(Fendralu, AutoDeleteLeavesTheDriveAloneWithoutARuleOrKindAndAnswersOkForAJo
     }
     EXPECT_EQ(foldersOf(account.drive), QStringList({"Yedek İşi"}));
 
-    // What is still queued, when it cannot be read, deletes nothing.
-    for (const char* queued : {"[\"a.zip.002\"]", "{\"2024_05_06_07_08\": 3}", "yok"}) {
-        SCOPED_TRACE(queued);
-        const HelperRun unreadable = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "Yedek İşi"},
-                                                                {"DEL_BACKUPTIME_TYPE", "1"},
-                                                                {"DEL_PROCESS_TYPE", "1"},
-                                                                {"DEL_PROCESS_DAY", "1"},
-                                                                {"DEL_QUEUED", queued}});
-        EXPECT_EQ(unreadable.desc(), "Yükleme kuyruğu bilgisi okunamadı.");
-        EXPECT_EQ(foldersOf(account.drive + "/Yedek İşi"), before);
-    }
+    // What is still queued or was sent, when it cannot be read, deletes nothing.
+    for (const char* key : {"DEL_QUEUED", "DEL_SENT"})
+        for (const char* queued : {"[\"a.zip.002\"]", "{\"2024_05_06_07_08\": 3}", "yok"}) {
+            SCOPED_TRACE(std::string(key) + " " + queued);
+            const HelperRun unreadable = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "Yedek İşi"},
+                                                                    {"DEL_BACKUPTIME_TYPE", "1"},
+                                                                    {"DEL_PROCESS_TYPE", "1"},
+                                                                    {"DEL_PROCESS_DAY", "1"},
+                                                                    {key, queued}});
+            EXPECT_EQ(unreadable.desc(), "Yükleme kuyruğu bilgisi okunamadı.");
+            EXPECT_EQ(foldersOf(account.drive + "/Yedek İşi"), before);
+        }
 
     const HelperRun notAuthorised = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "Yedek İşi"},
                                                                {"DEL_BACKUPTIME_TYPE", "1"},
