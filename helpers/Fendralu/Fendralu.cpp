@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -237,11 +238,18 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
     if (listed.failure)
         return *listed.failure;
     // A stamp folder's digest list as the drive holds it; empty when it cannot be read (it then names nothing).
+    // The stamp folders' lists come down in one call (a drive answers each call slowly) into a folder of the
+    // helper's own, which goes afterwards; a list beyond 16 MiB (as the engine reads lists) stays there, naming
+    // nothing.
+    const QString listName = QString::fromUtf16(engine::DigestListName);
+    const QTemporaryDir lists(QFileInfo(config).absolutePath() + QStringLiteral("/listeler-XXXXXX"));
+    if (lists.isValid())
+        callRclone(rclone, config,
+                   {QStringLiteral("copy"), QStringLiteral("--include"), QStringLiteral("/*/") + listName,
+                    QStringLiteral("--max-size"), QStringLiteral("16M"), QStringLiteral("--"), jobFolder, lists.path()});
     const auto digestList = [&](const QString& stamp) {
-        const RcloneCall read = callRclone(
-            rclone, config,
-            {QStringLiteral("cat"), QStringLiteral("--"), jobFolder + u'/' + stamp + u'/' + QString::fromUtf16(engine::DigestListName)});
-        return read.failure ? QByteArray() : read.output;
+        QFile list(lists.path() + u'/' + stamp + u'/' + listName);
+        return lists.isValid() && list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
     };
     const std::optional<QStringList> names = countedFolders(listed.output, queued, sent, digestList);
     if (!names)
