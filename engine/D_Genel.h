@@ -636,7 +636,8 @@ private:
     void FtpUploadedFileSil(const TUploadRow& Row);
     // The row's file stands at its path in its stamp folder (Sent: this upload put it there, and the folder is
     // one of this run's): the file is no longer owed to the server. Whole: the file there has this file's size,
-    // which is kept as what the run sent (GONDERILENDOSYA; not for a chain's files, which no retention counts).
+    // which is kept as what the run sent (GONDERILENDOSYA) for a job whose server folders retention counts (not
+    // for a chain's files, which none counts).
     void UploadLanded(const TUploadRow& Row, bool Sent, bool Whole);
     // Walks IdFtpClient from the root into the folders Segments, one below the other, making the missing
     // ones; the empty text when it stands in the last, else the failure message.

@@ -32,6 +32,7 @@ struct TD_Genel::TUploadRow {
     QString Hedef;
     bool NBackup = false;       // an incremental chain: its files go to their relative folder, without a stamp
     bool DeleteLocal = false;   // FTPGONDER_SIL = 1
+    bool KeepsServer = false;   // SUNUCUYEDEKSIL > 0: server retention counts the job's folders
     QString FileName;           // BACKUPFILENAME as the file is named (RealFileName)
     QString Stamp;              // UploadStampOf, else the upload's time "yyyy_mm_dd_hh_nn"
     QString RemotePath;         // the file's path below its stamp folder (RemotePathInRun); a chain's: its name
@@ -113,6 +114,7 @@ void TD_Genel::FtpUpload(qint64 Id)
             row.Hedef = uploadText(*job, "HEDEF");
             row.NBackup = uploadNumber(*job, "NBACKUP") == 1;
             row.DeleteLocal = uploadNumber(*job, "FTPGONDER_SIL") == 1;
+            row.KeepsServer = uploadNumber(*job, "SUNUCUYEDEKSIL") > 0;
             row.Job = job->FieldByName(QStringLiteral("BLYEDEKKODU"))->AsLargeInt();
             row.FileName = engine::RealFileName(uploadText(*job, "BACKUPFILENAME"));
             row.Stamp = uploadText(*job, "PARSEZIP_ZAMANSTR");
@@ -372,8 +374,8 @@ void TD_Genel::UploadLanded(const TUploadRow& Row, bool Sent, bool Whole)
     db::FirebirdGuard guard(*ThreadYedek_DB);
     if (!ThreadYedek_Tr->Active())
         ThreadYedek_Tr->StartTransaction();
-    // What the run sent, by size: retention then sees the file cut or replaced there.
-    if (Whole && !Row.NBackup) {
+    // What the run sent, by size: server retention then sees the file cut or replaced there.
+    if (Whole && !Row.NBackup && Row.KeepsServer) {
         const QVariantList key{Row.Job, Row.Stamp, engine::StoredFileName(Row.RemotePath)};
         qo::SQLCalistirIB3(ThreadYedek_Tr,
                            QStringLiteral("DELETE FROM GONDERILENDOSYA WHERE YEDEKBLKODU=? AND ZAMANSTR=? AND DOSYAADI=?"),
