@@ -654,20 +654,19 @@ public:
         QStringList Folders; // each before what it holds
         QStringList Others;  // entries that are neither (links)
         QHash<QString, qint64> Sizes; // of the files whose listing line tells one
+        QString ReadName;             // a file directly in the folder to read whole ...
+        qint64 ReadLimit = 0;         // ... when it holds at most this many bytes
+        QByteArray Read;              // its bytes; empty when there is none, it is larger or it cannot be read
     };
     // The tree below the folder Name of IdFtpClient's current folder, entering only folders that their listing
-    // names as folders; the client stands where it stood again afterwards (checked by its path). No value when a
-    // folder cannot be entered, listed or left, or the tree is deeper than any path (the client may then stand
-    // anywhere).
-    std::optional<TFtpTree> FtpListTree(const QString& Name);
+    // names as folders, with the file ReadName directly in it read when it holds at most ReadLimit bytes; the
+    // client stands where it stood again afterwards (checked by its path). No value when a folder cannot be
+    // entered, listed or left, or the tree is deeper than any path (the client may then stand anywhere).
+    std::optional<TFtpTree> FtpListTree(const QString& Name, const QString& ReadName = QString(), qint64 ReadLimit = 0);
     // Deletes every file and link below the folder Name of the current folder (a link, also one listed as a
     // folder, goes itself, never what it leads to), its folders from the deepest up, and Name; the client stands
     // where it stood. False at the first failure (the client may then stand anywhere).
     bool FtpRemoveTree(const QString& Name);
-    // The file File of the folder Name of the current folder, read whole when it holds at most MaxBytes (else, or
-    // when it cannot be read, empty); the client stands where it stood. No value when the folder cannot be entered
-    // or left (the client may then stand anywhere).
-    std::optional<QByteArray> FtpReadFile(const QString& Name, const QString& File, qint64 MaxBytes);
 
 private:
 

@@ -114,26 +114,31 @@ bool standsIn(net::FtpClient& Client, const QString& Path)
     return Client.pwd(current).ok && !current.isEmpty() && withoutClosingSlash(current) == withoutClosingSlash(Path);
 }
 
-// Enters the listed folder Name from the current folder, checked by its path; Start gets the folder it left.
-bool enterChecked(net::FtpClient& Client, const QString& Name, QString& Start)
+// Enters the folder Name from the current folder, checked by its path; Start gets the folder it left. Listed: the
+// caller's listing names Name as a folder; otherwise the current folder is listed first.
+bool enterChecked(net::FtpClient& Client, const QString& Name, bool Listed, QString& Start)
 {
     if (!Client.pwd(Start).ok || Start.isEmpty())
         return false;
     Start = withoutClosingSlash(Start);
-    return Client.enterListedFolder(Name).ok && standsIn(Client, (Start == u'/' ? QString() : Start) + u'/' + Name);
+    return (Listed ? Client.cwd(Name) : Client.enterListedFolder(Name)).ok &&
+           standsIn(Client, (Start == u'/' ? QString() : Start) + u'/' + Name);
 }
 
-// Walks the folder Name of the client's current folder: notes what it holds into Tree (paths after Prefix), with
-// Remove deletes what it holds and itself; the client back where it stood. False at the first failure.
-bool walkFtpFolder(net::FtpClient& Client, const QString& Name, const QString& Prefix, TD_Genel::TFtpTree* Tree,
-                   bool Remove)
+// Walks the folder Name of the client's current folder (Listed as for enterChecked): notes what it holds into Tree
+// (paths after Prefix; at the top, the file Tree->ReadName read into Tree->Read), with Remove deletes what it holds
+// and itself; the client back where it stood. False at the first failure.
+bool walkFtpFolder(net::FtpClient& Client, const QString& Name, bool Listed, const QString& Prefix,
+                   TD_Genel::TFtpTree* Tree, bool Remove)
 {
     QString start;
-    if (Prefix.size() > kDeepestFtpTree || !enterChecked(Client, Name, start))
+    if (Prefix.size() > kDeepestFtpTree || !enterChecked(Client, Name, Listed, start))
         return false;
     net::FtpListing listing;
     if (!Client.list(listing).ok)
         return false;
+    if (Tree && Prefix.isEmpty() && !Tree->ReadName.isEmpty() && listing.files.contains(Tree->ReadName))
+        Client.download(Tree->ReadName, Tree->Read, Tree->ReadLimit);
     // A link goes as a file does, never what it leads to.
     for (const QString& file : listing.files + listing.others) {
         if (Tree)
@@ -150,7 +155,7 @@ bool walkFtpFolder(net::FtpClient& Client, const QString& Name, const QString& P
         // folder by it), so that nothing is deleted outside the folder through it.
         if (Remove && Client.dele(folder).ok)
             continue;
-        if (!walkFtpFolder(Client, folder, Prefix + folder + u'/', Tree, Remove))
+        if (!walkFtpFolder(Client, folder, true, Prefix + folder + u'/', Tree, Remove))
             return false;
     }
     return Client.cwd(QStringLiteral("..")).ok && standsIn(Client, start) && (!Remove || Client.rmd(Name).ok);
@@ -158,30 +163,19 @@ bool walkFtpFolder(net::FtpClient& Client, const QString& Name, const QString& P
 
 } // namespace
 
-std::optional<QByteArray> TD_Genel::FtpReadFile(const QString& Name, const QString& File, qint64 MaxBytes)
-{
-    net::FtpClient& client = *IdFtpClient;
-    QString start;
-    if (!enterChecked(client, Name, start))
-        return std::nullopt;
-    QByteArray data;
-    client.download(File, data, MaxBytes);
-    if (!client.cwd(QStringLiteral("..")).ok || !standsIn(client, start))
-        return std::nullopt;
-    return data;
-}
-
-std::optional<TD_Genel::TFtpTree> TD_Genel::FtpListTree(const QString& Name)
+std::optional<TD_Genel::TFtpTree> TD_Genel::FtpListTree(const QString& Name, const QString& ReadName, qint64 ReadLimit)
 {
     TFtpTree tree;
-    if (!walkFtpFolder(*IdFtpClient, Name, QString(), &tree, false))
+    tree.ReadName = ReadName;
+    tree.ReadLimit = ReadLimit;
+    if (!walkFtpFolder(*IdFtpClient, Name, false, QString(), &tree, false))
         return std::nullopt;
     return tree;
 }
 
 bool TD_Genel::FtpRemoveTree(const QString& Name)
 {
-    return walkFtpFolder(*IdFtpClient, Name, QString(), nullptr, true);
+    return walkFtpFolder(*IdFtpClient, Name, false, QString(), nullptr, true);
 }
 
 TD_Genel::TFtpAddress TD_Genel::FtpAddressOf(const QString& Address)

@@ -477,17 +477,11 @@ void TD_Genel::FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server)
     // A stamp folder's files at any depth (a run's files keep their folders there); back in the job folder
     // afterwards, or no value.
     const auto listStampFolder = [&](const QString& Name) -> std::optional<TServerFolder> {
-        const std::optional<TFtpTree> tree = FtpListTree(Name);
+        const std::optional<TFtpTree> tree =
+            FtpListTree(Name, QString::fromUtf16(engine::DigestListName), kLargestDigestList);
         if (!tree)
             return std::nullopt;
-        TServerFolder folder{tree->Files, tree->Sizes, {}};
-        if (const QString list = QString::fromUtf16(engine::DigestListName); folder.Files.contains(list)) {
-            const std::optional<QByteArray> read = FtpReadFile(Name, list, kLargestDigestList);
-            if (!read)
-                return std::nullopt;
-            folder.DigestList = *read;
-        }
-        return folder;
+        return TServerFolder{tree->Files, tree->Sizes, tree->Read};
     };
 
     [&] {
