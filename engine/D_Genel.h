@@ -322,18 +322,30 @@ public:
     // YEDEKLEME_ARALIK 1 to 6. Each counts at its run's real instant (RunInstantsOf); names ahead of the present
     // take no part; Ahead, when given, gets them. Uses JvMemoryYedekSil.
     QStringList YedekSilListesi(const QStringList& AFolderList, const TDataSet& Dataset, QStringList* Ahead = nullptr);
-    // The folder listing of a server: the names of the files in a stamp folder, no value when it could not be
-    // listed.
-    using TServerFileLister = std::function<std::optional<QStringList>(const QString& Folder)>;
+    // A stamp folder on a server as its listing shows it.
+    struct TServerFolder {
+        QStringList Files;             // at any depth, as paths relative to it ("/" between segments)
+        QHash<QString, qint64> Sizes;  // of those files whose size the server tells
+        QByteArray DigestList;         // its SHA256SUMS when Files names one: empty when it could not be read
+    };
+    // The listing of a stamp folder of a server, no value when it could not be listed.
+    using TServerFileLister = std::function<std::optional<TServerFolder>(const QString& Folder)>;
+    // The largest digest list a server's stamp folder is read with (bytes); a larger one names nothing.
+    static constexpr qint64 kLargestDigestList = 16 * 1024 * 1024;
     // YedekSilListesi over those of Folders (the sub-folders of job Row's folder on its server) that hold a
     // complete backup: every stamp folder is listed through ListFiles and counts only when HoldsCompleteBackup
-    // (RemoteLeftovers.h) over its files and the job's files its run still owes the server (OwedFilesByStamp);
-    // a folder with an upload temporary, a file of its run not delivered, or a split archive with a part missing
-    // is no backup. A folder that an upload of this run went to (BeginRunPass) is never chosen. A folder that
-    // cannot be listed chooses nothing. Reads the queue on the worker's connection; nothing is listed without a
-    // server rule. Stamp folders ahead of the present stay, named in a history row (type 1) when they are others
-    // than the last such row named.
+    // (RemoteLeftovers.h) over its files and the job's files its run still owes the server (OwedFilesByStamp),
+    // and, when it holds its run's digest list (SHA256SUMS), when it holds every file the list names, of the size
+    // its run sent where the server tells sizes (HoldsListedFiles, SentFilesByStamp); a folder with an upload
+    // temporary, a file of its run not delivered or gone since, or a split archive with a part missing is no
+    // backup. A folder that an upload of this run went to (BeginRunPass) is never chosen. A folder that cannot be
+    // listed chooses nothing. The sizes kept for folders not among Folders are forgotten. Reads the queue on the
+    // worker's connection; nothing is listed without a server rule. Stamp folders ahead of the present stay, named
+    // in a history row (type 1) when they are others than the last such row named.
     QStringList ServerBackupsToDelete(const TDataSet& Row, const QStringList& Folders, const TServerFileLister& ListFiles);
+    // Forgets the sizes kept of what job Row's runs sent to the stamp folders Stamps (GONDERILENDOSYA): the
+    // folders are gone from the server. The worker's connection.
+    void ForgetSentFiles(const TDataSet& Row, const QStringList& Stamps);
     // How long FtpDelete waits for the cloud helper's "AUTODELETE" (ms; tests shorten it); then the
     // helper's process group is ended.
     static inline std::atomic<int> AutoDeleteTimeoutMs{600000};
@@ -357,12 +369,15 @@ private:
     void YedekSilEkle(const QString& Klasor, const QDateTime& Zaman);
     QStringList YedekSilIsaretle(int Rule, int X, QStringList& Ahead, const QHash<QString, QDateTime>& Instants);
     void FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server);
-    // The names of the files that job Row's runs owe its server, by the stamp of their run: those in the upload
+    // The files that job Row's runs owe its server (paths in their run, RemotePathInRun; older records name a
+    // file alone), by the stamp of their run: those in the upload
     // queue (waiting, failed or cancelled; UploadStampOf, files without a stamp are left out) and those recorded
     // in BEKLEYENYUKLEME, whose rows outlive a queue row the user deleted.
     QHash<QString, QStringList> OwedFilesByStamp(const TDataSet& Row);
     // The real instants (UTC) kept for job Row's runs whose stamps misplace them (CALISMAZAMANI), by stamp.
     QHash<QString, QDateTime> RunInstantsOf(const TDataSet& Row);
+    // The sizes of the files job Row's runs sent its server (GONDERILENDOSYA), by stamp and path in the run.
+    QHash<QString, QHash<QString, qint64>> SentFilesByStamp(const TDataSet& Row);
     // Names the backups of job Row at Place that retention left alone for lying ahead of the present (Ahead,
     // folder names as listed; Bytes their size, -1 when unknown) in one history row (type 1): Head, Place, their
     // count, size, first and last; only when Ahead holds one that the last such row of the job at Place did not
@@ -578,13 +593,17 @@ public:
     // Queues a result file for upload to the job's server (nothing when YEDEKSUNUCUBLKODU is 0 or null);
     // ZamanStr is the run's stamp; when empty, the stamp of the run folder the file lies in (RunStampOfFile), so
     // that every file of a run goes to that run's folder on the server. The file is first recorded as owed to the
-    // server (BEKLEYENYUKLEME, when it has a stamp), then queued; a name the database cannot hold is kept as
-    // StoredFileName (engine/QueuedFileName.h) in both.
-    void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
+    // server (BEKLEYENYUKLEME, when it has a stamp, by its path in the run: RemotePathInRun), then queued; a name
+    // the database cannot hold is kept as StoredFileName (engine/QueuedFileName.h) in both. True when the file was
+    // recorded and queued (or the job has no server); otherwise the failure is in a history row of type 2 with the
+    // error pair, and the run must not report success. Never raises for the database's refusal.
+    bool FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
     // FtpQueueEkle for the files of one run: every file is recorded as owed before the first is queued, so that
-    // a queue that fails half way leaves the run's server folder counting as incomplete. The digest lists that name
-    // RunFiles (WithDigestLists) are queued after them as files of the run. FtpQueueEkle goes through here.
-    void FtpQueueFiles(const TDataSet& Dataset, const QStringList& RunFiles, const QString& ZamanStr);
+    // a queue that fails half way leaves the run's server folder counting as incomplete; every file is recorded
+    // and queued whatever became of another. The digest lists that name RunFiles (WithDigestLists) are queued after
+    // them as files of the run. True when all were; one history row names each file that was not. FtpQueueEkle
+    // goes through here.
+    bool FtpQueueFiles(const TDataSet& Dataset, const QStringList& RunFiles, const QString& ZamanStr);
 
     // ======== the upload queue and the FTP transfer (D_Genel_Upload.cpp, D_Genel_Ftp.cpp)
     // Frees IdFtpClient (closing its session) and makes a new one. The worker's thread.
@@ -621,16 +640,41 @@ private:
     static bool ReplacesOnServer(const TUploadRow& Row);
     // After a successful upload: the local file (and its folder once empty) when the job asks for it.
     void FtpUploadedFileSil(const TUploadRow& Row);
-    // The row's file stands under its name in its stamp folder (Sent: this upload put it there, and the folder
-    // is one of this run's): the file is no longer owed to the server.
-    void UploadLanded(const TUploadRow& Row, bool Sent);
+    // The row's file stands at its path in its stamp folder (Sent: this upload put it there, and the folder is
+    // one of this run's): the file is no longer owed to the server. Whole: the file there has this file's size,
+    // which is kept as what the run sent (GONDERILENDOSYA) for a job whose server folders retention counts (not
+    // for a chain's files, which none counts).
+    void UploadLanded(const TUploadRow& Row, bool Sent, bool Whole);
     // Walks IdFtpClient from the root into the folders Segments, one below the other, making the missing
     // ones; the empty text when it stands in the last, else the failure message.
     QString FtpDizinOlustur(const QStringList& Segments);
     // Standing in the stamp folder Current of an upload, goes up into the job's folder and removes every other
-    // stamp folder there that holds nothing but upload temporaries (engine/RemoteLeftovers.h), with them; a
-    // folder holding anything else stays. Failures are skipped. Leaves the client anywhere below the root.
+    // stamp folder there that holds nothing but upload temporaries at any depth (engine/RemoteLeftovers.h), with
+    // them; a folder holding anything else stays. Stops at a failure. Leaves the client anywhere below the root.
     void FtpRemoveLeftovers(const QString& Current);
+
+public:
+    // What lies at any depth below a folder of an FTP server: paths relative to it, "/" between segments.
+    struct TFtpTree {
+        QStringList Files;
+        QStringList Folders; // each before what it holds
+        QStringList Others;  // entries that are neither (links)
+        QHash<QString, qint64> Sizes; // of the files whose listing line tells one
+        QString ReadName;             // a file directly in the folder to read whole ...
+        qint64 ReadLimit = 0;         // ... when it holds at most this many bytes
+        QByteArray Read;              // its bytes; empty when there is none, it is larger or it cannot be read
+    };
+    // The tree below the folder Name of IdFtpClient's current folder, entering only folders that their listing
+    // names as folders, with the file ReadName directly in it read when it holds at most ReadLimit bytes; the
+    // client stands where it stood again afterwards (checked by its path). No value when a folder cannot be
+    // entered, listed or left, or the tree is deeper than any path (the client may then stand anywhere).
+    std::optional<TFtpTree> FtpListTree(const QString& Name, const QString& ReadName = QString(), qint64 ReadLimit = 0);
+    // Deletes every file and link below the folder Name of the current folder (a link, also one listed as a
+    // folder, goes itself, never what it leads to), its folders from the deepest up, and Name; the client stands
+    // where it stood. False at the first failure (the client may then stand anywhere).
+    bool FtpRemoveTree(const QString& Name);
+
+private:
 
     std::mutex FFtpClientLock; // guards replacing IdFtpClient against IdFtpClientAbort
 

@@ -824,37 +824,58 @@ void TD_Genel::SonYedeklemeZamaniGuncelle(const TDataSet& Row)
                        QVariant(), true);
 }
 
-void TD_Genel::FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr)
+bool TD_Genel::FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr)
 {
-    FtpQueueFiles(Dataset, {FileName}, ZamanStr);
+    return FtpQueueFiles(Dataset, {FileName}, ZamanStr);
 }
 
-void TD_Genel::FtpQueueFiles(const TDataSet& Dataset, const QStringList& RunFiles, const QString& ZamanStr)
+bool TD_Genel::FtpQueueFiles(const TDataSet& Dataset, const QStringList& RunFiles, const QString& ZamanStr)
 {
     // Each file's digest list goes with it: the server's folder holds what proves the files whole.
     const QStringList Files = WithDigestLists(RunFiles);
     const TField* server = Dataset.FieldByName(QStringLiteral("YEDEKSUNUCUBLKODU"));
     if (server->IsNull() || server->AsLargeInt() == 0)
-        return;
+        return true;
+    const QString adi = backupText(Dataset, "ADI");
     const auto stampOf = [&](const QString& FileName) {
-        return ZamanStr.isEmpty() ? engine::RunStampOfFile(FileName, backupText(Dataset, "ADI")) : ZamanStr;
+        return ZamanStr.isEmpty() ? engine::RunStampOfFile(FileName, adi) : ZamanStr;
+    };
+    // Each file on its own: a file the database refuses takes no other with it.
+    QStringList failures;
+    const auto attempt = [&](const QString& FileName, const std::function<void()>& Insert) {
+        try {
+            Insert();
+        } catch (const std::exception& e) {
+            const QString failure = FileName + QStringLiteral(" (") + ExceptionMessage(e) + u')';
+            if (!failures.contains(failure))
+                failures << failure;
+        }
     };
     // What the run owes its server first: a queue that fails half way still leaves the run's folder incomplete.
     for (const QString& file : Files)
         if (const QString stamp = stampOf(file); !stamp.isEmpty())
-            insertOnWorkerConnection(ThreadYedek_DB, ThreadYedek_Tr,
-                                     QStringLiteral("INSERT INTO BEKLEYENYUKLEME (BLKODU, YEDEKBLKODU, ZAMANSTR, DOSYAADI) "
-                                                    "VALUES (GEN_ID(BEKLEYENYUKLEME_GEN,1), :P1, :P2, :P3)"),
-                                     {{QStringLiteral("P1"), jobKey(Dataset)}, {QStringLiteral("P2"), stamp},
-                                      {QStringLiteral("P3"), engine::StoredFileName(QFileInfo(file).fileName())}});
+            attempt(file, [&] {
+                insertOnWorkerConnection(
+                    ThreadYedek_DB, ThreadYedek_Tr,
+                    QStringLiteral("INSERT INTO BEKLEYENYUKLEME (BLKODU, YEDEKBLKODU, ZAMANSTR, DOSYAADI) "
+                                   "VALUES (GEN_ID(BEKLEYENYUKLEME_GEN,1), :P1, :P2, :P3)"),
+                    {{QStringLiteral("P1"), jobKey(Dataset)}, {QStringLiteral("P2"), stamp},
+                     {QStringLiteral("P3"), engine::StoredFileName(engine::RemotePathInRun(file, adi, stamp))}});
+            });
     for (const QString& file : Files)
-        insertOnWorkerConnection(
-            ThreadYedek_DB, ThreadYedek_Tr,
-            QStringLiteral("insert into FTPQUEUE    (BACKUPFILENAME, BLKODU, BLYEDEKKODU, FTPERROR, IPTAL, ZAMAN, "
-                           "PARSEZIP_ZAMANSTR)  values    (:PBACKUPFILENAME, GEN_ID(FTPQUEUE_GEN,1), :PBLYEDEKKODU, "
-                           ":PFTPERROR, 0, CURRENT_TIMESTAMP, :PPARSEZIP_ZAMANSTR)"),
-            {{QStringLiteral("PBACKUPFILENAME"), engine::StoredFileName(file)},
-             {QStringLiteral("PBLYEDEKKODU"), jobKey(Dataset)},
-             {QStringLiteral("PFTPERROR"), QStringLiteral("")},
-             {QStringLiteral("PPARSEZIP_ZAMANSTR"), stampOf(file)}});
+        attempt(file, [&] {
+            insertOnWorkerConnection(
+                ThreadYedek_DB, ThreadYedek_Tr,
+                QStringLiteral("insert into FTPQUEUE    (BACKUPFILENAME, BLKODU, BLYEDEKKODU, FTPERROR, IPTAL, ZAMAN, "
+                               "PARSEZIP_ZAMANSTR)  values    (:PBACKUPFILENAME, GEN_ID(FTPQUEUE_GEN,1), :PBLYEDEKKODU, "
+                               ":PFTPERROR, 0, CURRENT_TIMESTAMP, :PPARSEZIP_ZAMANSTR)"),
+                {{QStringLiteral("PBACKUPFILENAME"), engine::StoredFileName(file)},
+                 {QStringLiteral("PBLYEDEKKODU"), jobKey(Dataset)},
+                 {QStringLiteral("PFTPERROR"), QStringLiteral("")},
+                 {QStringLiteral("PPARSEZIP_ZAMANSTR"), stampOf(file)}});
+        });
+    if (failures.isEmpty())
+        return true;
+    ReportError(Dataset, QStringLiteral("Sunucuya gönderilecek dosya kuyruğa eklenemedi: ") + failures.join(QStringLiteral(", ")));
+    return false;
 }

@@ -518,9 +518,11 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
         for (const Remembered& r : std::as_const(remembered))
             if (QFileInfo(r.File).isFile())
                 made << r.File;
-        FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t));
-        YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
-        ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+        // Done only once every level is queued for the server.
+        if (FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t))) {
+            YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
+            ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+        }
         SonYedeklemeZamaniGuncelle(Row);
         return;
     }
@@ -620,8 +622,16 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
     }
 
     MarkJobCompleted();
-    YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
-    ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+    // Done only once every file is queued for the server: several databases go with the run's stamp, one without.
+    QStringList made;
+    for (const QString& file : std::as_const(files))
+        if (QFileInfo(file).isFile())
+            made << file;
+    if (multiple ? FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t))
+                 : FtpQueueEkle(Row, files.value(0), QString())) {
+        YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
+        ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+    }
     SonYedeklemeZamaniGuncelle(Row);
     Pause(2000);
     // Structured bindings reach a lambda through init-captures (clang before 16 cannot capture them).
@@ -656,11 +666,6 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 ProgressBildir({QStringLiteral("MESAJ=") + done2});
             }
         }
-        QStringList made;
-        for (const QString& file : std::as_const(files))
-            if (QFileInfo(file).isFile())
-                made << file;
-        FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t));
         return;
     }
     const QString file = files.value(0);
@@ -669,5 +674,4 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
         announceSecond(f2);
         CopyToSecondTarget(Row, file, f2, engine::SecondTargetReport::Announcing);
     }
-    FtpQueueEkle(Row, file, QString());
 }

@@ -84,18 +84,98 @@ void TD_Genel::FtpRemoveLeftovers(const QString& Current)
     if (!client.cwd(QStringLiteral("..")).ok || !client.list(job).ok)
         return;
     for (const QString& folder : engine::RemoteStampFolders(job.folders, Current)) {
-        if (!client.cwd(folder).ok)
-            continue;
-        net::FtpListing inside;
-        bool removed = client.list(inside).ok && engine::HoldsOnlyRemoteTemporaries(inside.files, inside.folders, inside.others);
-        for (qsizetype i = 0; removed && i < inside.files.size(); ++i)
-            removed = client.dele(inside.files.at(i)).ok;
         // Lost in the server's folders, the upload walks again from the root.
-        if (!client.cwd(QStringLiteral("..")).ok)
+        const std::optional<TFtpTree> tree = FtpListTree(folder);
+        if (!tree)
             return;
-        if (removed && client.rmd(folder).ok)
-            DebugLog(QStringLiteral("Yedekleme : sunucuda yarıda kalan yükleme silindi : ") + folder);
+        if (!engine::HoldsOnlyRemoteTemporaries(tree->Files, {}, tree->Others))
+            continue;
+        if (!FtpRemoveTree(folder))
+            return;
+        DebugLog(QStringLiteral("Yedekleme : sunucuda yarıda kalan yükleme silindi : ") + folder);
     }
+}
+
+namespace {
+
+// The longest relative path a walk below a folder follows (a path holds at most 4096 bytes): deeper, the folders
+// lead into themselves (links on the server).
+constexpr qsizetype kDeepestFtpTree = 4096;
+
+QString withoutClosingSlash(const QString& Path)
+{
+    return Path.size() > 1 && Path.endsWith(u'/') ? Path.chopped(1) : Path;
+}
+
+// Whether the client stands in the folder Path.
+bool standsIn(net::FtpClient& Client, const QString& Path)
+{
+    QString current;
+    return Client.pwd(current).ok && !current.isEmpty() && withoutClosingSlash(current) == withoutClosingSlash(Path);
+}
+
+// Enters the folder Name from the current folder, checked by its path; Start gets the folder it left. Listed: the
+// caller's listing names Name as a folder; otherwise the current folder is listed first.
+bool enterChecked(net::FtpClient& Client, const QString& Name, bool Listed, QString& Start)
+{
+    if (!Client.pwd(Start).ok || Start.isEmpty())
+        return false;
+    Start = withoutClosingSlash(Start);
+    return (Listed ? Client.cwd(Name) : Client.enterListedFolder(Name)).ok &&
+           standsIn(Client, (Start == u'/' ? QString() : Start) + u'/' + Name);
+}
+
+// Walks the folder Name of the client's current folder (Listed as for enterChecked): notes what it holds into Tree
+// (paths after Prefix; at the top, the file Tree->ReadName read into Tree->Read), with Remove deletes what it holds
+// and itself; the client back where it stood. False at the first failure.
+bool walkFtpFolder(net::FtpClient& Client, const QString& Name, bool Listed, const QString& Prefix,
+                   TD_Genel::TFtpTree* Tree, bool Remove)
+{
+    QString start;
+    if (Prefix.size() > kDeepestFtpTree || !enterChecked(Client, Name, Listed, start))
+        return false;
+    net::FtpListing listing;
+    if (!Client.list(listing).ok)
+        return false;
+    if (Tree && Prefix.isEmpty() && !Tree->ReadName.isEmpty() && listing.files.contains(Tree->ReadName))
+        Client.download(Tree->ReadName, Tree->Read, Tree->ReadLimit);
+    // A link goes as a file does, never what it leads to.
+    for (const QString& file : listing.files + listing.others) {
+        if (Tree)
+            (listing.files.contains(file) ? Tree->Files : Tree->Others) << Prefix + file;
+        if (Tree && listing.sizes.contains(file))
+            Tree->Sizes.insert(Prefix + file, listing.sizes.value(file));
+        if (Remove && !Client.dele(file).ok)
+            return false;
+    }
+    for (const QString& folder : std::as_const(listing.folders)) {
+        if (Tree)
+            Tree->Folders << Prefix + folder;
+        // Some servers list a link to a folder as a folder: DELE takes such a link (and no server deletes a
+        // folder by it), so that nothing is deleted outside the folder through it.
+        if (Remove && Client.dele(folder).ok)
+            continue;
+        if (!walkFtpFolder(Client, folder, true, Prefix + folder + u'/', Tree, Remove))
+            return false;
+    }
+    return Client.cwd(QStringLiteral("..")).ok && standsIn(Client, start) && (!Remove || Client.rmd(Name).ok);
+}
+
+} // namespace
+
+std::optional<TD_Genel::TFtpTree> TD_Genel::FtpListTree(const QString& Name, const QString& ReadName, qint64 ReadLimit)
+{
+    TFtpTree tree;
+    tree.ReadName = ReadName;
+    tree.ReadLimit = ReadLimit;
+    if (!walkFtpFolder(*IdFtpClient, Name, false, QString(), &tree, false))
+        return std::nullopt;
+    return tree;
+}
+
+bool TD_Genel::FtpRemoveTree(const QString& Name)
+{
+    return walkFtpFolder(*IdFtpClient, Name, false, QString(), nullptr, true);
 }
 
 TD_Genel::TFtpAddress TD_Genel::FtpAddressOf(const QString& Address)

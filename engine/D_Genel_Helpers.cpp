@@ -157,13 +157,21 @@ bool TD_Genel::ZipThroughHelper(const TDataSet& Row, const QString& ZipName, con
         return false;
     }
 
-    YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
-    ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+    // A part the helper named that is not there is skipped for the queue and the copy. Done only once every
+    // part is queued for the server.
+    QStringList made;
+    for (const QString& part : std::as_const(parts))
+        if (QFileInfo(part).isFile())
+            made << part;
+    if (FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), RunTime))) {
+        YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
+        ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+    }
     SonYedeklemeZamaniGuncelle(Row);
     if (Digest)
         ChangeMD5Guncelle(Row, *Digest);
-    // A part the helper named that is not there is skipped for the copy and the queue. The set is reported
-    // copied once every part is; the first failure ends the copy (and takes what it made there).
+    // The set is reported copied once every part is; the first failure ends the copy (and takes what it made
+    // there).
     if (!Target2Folder.isEmpty()) {
         bool copied = false;
         for (const QString& part : std::as_const(parts)) {
@@ -178,10 +186,5 @@ bool TD_Genel::ZipThroughHelper(const TDataSet& Row, const QString& ZipName, con
             ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.(Hedef 2)")});
         }
     }
-    QStringList made;
-    for (const QString& part : std::as_const(parts))
-        if (QFileInfo(part).isFile())
-            made << part;
-    FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), RunTime));
     return true;
 }

@@ -146,11 +146,13 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
         return;
     }
     MarkJobCompleted();
-    YedekLogEkle(Row, kDone, 1);
-    ProgressBildir({QStringLiteral("MESAJ=") + kDone});
+    // Done only once the backup is queued for the server.
+    if (FtpQueueEkle(Row, backupFile, QString())) {
+        YedekLogEkle(Row, kDone, 1);
+        ProgressBildir({QStringLiteral("MESAJ=") + kDone});
+    }
     SonYedeklemeZamaniGuncelle(Row);
     CopyToSecondTarget(Row, backupFile, f2, engine::SecondTargetReport::Announcing);
-    FtpQueueEkle(Row, backupFile, QString());
 }
 
 void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QString& Name)
@@ -267,12 +269,11 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
     }
     hold.unlock();
 
-    YedekLogEkle(Row, kDone, 1);
-    ProgressBildir({QStringLiteral("MESAJ=") + kDone});
+    // Done only once every file is queued for the server.
+    made.removeIf([](const QString& File) { return !QFileInfo(File).isFile(); });
+    if (FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), T))) {
+        YedekLogEkle(Row, kDone, 1);
+        ProgressBildir({QStringLiteral("MESAJ=") + kDone});
+    }
     SonYedeklemeZamaniGuncelle(Row);
-    QStringList present;
-    for (const QString& file : std::as_const(made))
-        if (QFileInfo(file).isFile())
-            present << file;
-    FtpQueueFiles(Row, present, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), T));
 }

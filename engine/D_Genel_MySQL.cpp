@@ -471,10 +471,12 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
         return;
     }
     MarkJobCompleted();
-    YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
-    ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+    // Done only once the dump is queued for the server.
+    if (FtpQueueEkle(Row, dump, QString())) {
+        YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
+        ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+    }
     SonYedeklemeZamaniGuncelle(Row);
     CopyToSecondTarget(Row, dump, f2, engine::SecondTargetReport::Announcing);
     ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
-    FtpQueueEkle(Row, dump, QString());
 }

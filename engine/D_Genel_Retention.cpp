@@ -4,9 +4,11 @@
 
 #include "D_Genel.h"
 
+#include "Classes.h"
 #include "Crypto.h"
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "DigestList.h"
 #include "Encoding.h"
 #include "Exceptions.h"
 #include "Field.h"
@@ -66,6 +68,15 @@ bool isRealFolder(const QString& Path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The paths a digest list's lines name.
+QStringList listedPaths(const QByteArray& List)
+{
+    QStringList paths;
+    for (const engine::DigestLine& line : engine::ParseDigestList(List))
+        paths << line.Path;
+    return paths;
 }
 
 // A backup folder holds at least one entry that is no folder somewhere below it (symlinked folders are not
@@ -211,7 +222,7 @@ QHash<QString, QStringList> TD_Genel::OwedFilesByStamp(const TDataSet& Row)
         const QString file = engine::RealFileName(JobText(queue, "BACKUPFILENAME"));
         const QString stamp = UploadStampOf(JobText(queue, "PARSEZIP_ZAMANSTR"), file, adi);
         if (!stamp.isEmpty())
-            files[stamp] << QFileInfo(file).fileName();
+            files[stamp] << engine::RemotePathInRun(file, adi, stamp);
     }
     queue.Close();
     // What the user gave up in the queue is still owed.
@@ -224,6 +235,35 @@ QHash<QString, QStringList> TD_Genel::OwedFilesByStamp(const TDataSet& Row)
     }
     queue.Close();
     return files;
+}
+
+QHash<QString, QHash<QString, qint64>> TD_Genel::SentFilesByStamp(const TDataSet& Row)
+{
+    QHash<QString, QHash<QString, qint64>> sent;
+    db::FirebirdGuard guard(*ThreadYedek_DB);
+    TQoIBQuery files;
+    files.SetUniDirectional(true);
+    files.SetDatabase(ThreadYedek_DB);
+    files.SetTransaction(ThreadYedek_Tr);
+    qo::SQLCalistirIB2(&files, QStringLiteral("SELECT ZAMANSTR, DOSYAADI, BOYUT FROM GONDERILENDOSYA WHERE YEDEKBLKODU=") +
+                                   QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()));
+    for (; !files.Eof(); files.Next())
+        sent[JobText(files, "ZAMANSTR")].insert(engine::RealFileName(JobText(files, "DOSYAADI")),
+                                                files.FieldByName(QStringLiteral("BOYUT"))->AsLargeInt());
+    files.Close();
+    return sent;
+}
+
+void TD_Genel::ForgetSentFiles(const TDataSet& Row, const QStringList& Stamps)
+{
+    if (Stamps.isEmpty())
+        return;
+    db::FirebirdGuard guard(*ThreadYedek_DB);
+    if (!ThreadYedek_Tr->Active())
+        ThreadYedek_Tr->StartTransaction();
+    for (const QString& stamp : Stamps)
+        qo::SQLCalistirIB3(ThreadYedek_Tr, QStringLiteral("DELETE FROM GONDERILENDOSYA WHERE YEDEKBLKODU=? AND ZAMANSTR=?"),
+                           QVariantList{Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(), stamp}, QVariant(), true);
 }
 
 QHash<QString, QDateTime> TD_Genel::RunInstantsOf(const TDataSet& Row)
@@ -289,14 +329,27 @@ QStringList TD_Genel::ServerBackupsToDelete(const TDataSet& Row, const QStringLi
     if (JobNumber(Row, "SUNUCUYEDEKSIL") <= 0 || !retention::RetentionKind(JobNumber(Row, "YEDEKLEME_ARALIK")))
         return {};
     const QHash<QString, QStringList> owed = OwedFilesByStamp(Row);
+    const QHash<QString, QHash<QString, qint64>> sent = SentFilesByStamp(Row);
+    // What was kept of folders gone from the server goes too.
+    QStringList gone;
+    for (auto stamp = sent.cbegin(); stamp != sent.cend(); ++stamp)
+        if (!Folders.contains(stamp.key()))
+            gone << stamp.key();
+    ForgetSentFiles(Row, gone);
     QStringList backups;
     for (const QString& folder : Folders) {
         // What is no stamp YedekSilListesi passes over by itself.
         if (folder.size() == retention::kStampLength && retention::StampTime(folder)) {
-            const std::optional<QStringList> files = ListFiles(folder);
-            if (!files)
+            const std::optional<TServerFolder> listed = ListFiles(folder);
+            if (!listed)
                 return {};
-            if (!engine::HoldsCompleteBackup(*files, owed.value(folder)))
+            if (!engine::HoldsCompleteBackup(listed->Files, owed.value(folder)))
+                continue;
+            // The run's digest list names what the folder must hold: a file gone since it arrived is seen. A folder
+            // of an older version without a list counts by the rest alone.
+            if (listed->Files.contains(QString::fromUtf16(engine::DigestListName)) &&
+                !engine::HoldsListedFiles(listed->Files, listed->Sizes, listedPaths(listed->DigestList),
+                                          sent.value(folder)))
                 continue;
         }
         backups << folder;
@@ -353,6 +406,9 @@ void TD_Genel::FtpDelete(const TDataSet& Row)
             parameters << QStringLiteral("DEL_QUEUED=") + queued;
         if (const QString instants = engine::RunInstantsText(RunInstantsOf(Row)); !instants.isEmpty())
             parameters << QStringLiteral("DEL_INSTANTS=") + instants;
+        // What runs sent, by size: a folder whose digest list names a file gone or cut there is no backup.
+        if (const QString sent = engine::SentFilesText(SentFilesByStamp(Row)); !sent.isEmpty())
+            parameters << QStringLiteral("DEL_SENT=") + sent;
         QStringList keep;
         const QString job = QString::number(Row.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt()) + u'\n';
         for (const QString& folder : std::as_const(FUploadedFolders))
@@ -362,8 +418,12 @@ void TD_Genel::FtpDelete(const TDataSet& Row)
             keep.sort();
             parameters << QStringLiteral("DEL_KEEP=") + keep.join(u',');
         }
-        FendraluCommand(QStringLiteral("AUTODELETE"), tip, server.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(),
-                        parameters, AutoDeleteTimeoutMs.load());
+        TStringList answer;
+        answer.SetText(FendraluCommand(QStringLiteral("AUTODELETE"), tip,
+                                       server.FieldByName(QStringLiteral("BLKODU"))->AsLargeInt(), parameters,
+                                       AutoDeleteTimeoutMs.load()));
+        // The folders the helper purged (also before a failure).
+        ForgetSentFiles(Row, answer.Values(QStringLiteral("PURGED")).split(u',', Qt::SkipEmptyParts));
     } else if (tip == QLatin1String("WEBDAV")) {
         // The client stays in the shared slot until the next upload or retention replaces it.
         auto client = std::make_shared<TNextCloudAPI>();
@@ -414,36 +474,25 @@ void TD_Genel::FtpDeleteOnFtp(const TDataSet& Row, const TDataSet& Server)
         return currentEndsWith(adi);
     };
 
-    // A stamp folder's files; back in the job folder afterwards, or no value.
-    const auto listStampFolder = [&](const QString& Name) -> std::optional<QStringList> {
-        net::FtpListing stamp;
-        if (!client.enterListedFolder(Name).ok)
+    // A stamp folder's files at any depth (a run's files keep their folders there); back in the job folder
+    // afterwards, or no value.
+    const auto listStampFolder = [&](const QString& Name) -> std::optional<TServerFolder> {
+        const std::optional<TFtpTree> tree =
+            FtpListTree(Name, QString::fromUtf16(engine::DigestListName), kLargestDigestList);
+        if (!tree)
             return std::nullopt;
-        const bool listed = currentEndsWith(Name) && client.list(stamp).ok;
-        if (!client.cwd(QStringLiteral("..")).ok || !currentEndsWith(adi) || !listed)
-            return std::nullopt;
-        return stamp.files;
+        return TServerFolder{tree->Files, tree->Sizes, tree->Read};
     };
 
     [&] {
         net::FtpListing listing;
         if (!enterJobFolder() || !client.list(listing).ok || listing.folders.isEmpty())
             return;
+        // A folder goes whole, or retention stops there.
         for (const QString& name : ServerBackupsToDelete(Row, listing.folders, listStampFolder)) {
-            if (client.enterListedFolder(name).ok && currentEndsWith(name)) {
-                net::FtpListing stamp;
-                if (!client.list(stamp).ok)
-                    return;
-                for (const QString& file : std::as_const(stamp.files))
-                    if (!client.dele(file).ok)
-                        return;
-            }
-            if (!client.cwd(QStringLiteral("/")).ok)
+            if (!FtpRemoveTree(name))
                 return;
-            if (!enterJobFolder())
-                continue;
-            if (!client.rmd(name).ok)
-                return;
+            ForgetSentFiles(Row, {name});
         }
     }();
     client.disconnect();

@@ -32,8 +32,10 @@ struct TD_Genel::TUploadRow {
     QString Hedef;
     bool NBackup = false;       // an incremental chain: its files go to their relative folder, without a stamp
     bool DeleteLocal = false;   // FTPGONDER_SIL = 1
+    bool KeepsServer = false;   // SUNUCUYEDEKSIL > 0: server retention counts the job's folders
     QString FileName;           // BACKUPFILENAME as the file is named (RealFileName)
     QString Stamp;              // UploadStampOf, else the upload's time "yyyy_mm_dd_hh_nn"
+    QString RemotePath;         // the file's path below its stamp folder (RemotePathInRun); a chain's: its name
     // The server (YEDEKSUNUCU); Tip is empty when the row is gone.
     QString Tanim;              // SUNUCUTANIMI
     QString Tip;
@@ -112,6 +114,7 @@ void TD_Genel::FtpUpload(qint64 Id)
             row.Hedef = uploadText(*job, "HEDEF");
             row.NBackup = uploadNumber(*job, "NBACKUP") == 1;
             row.DeleteLocal = uploadNumber(*job, "FTPGONDER_SIL") == 1;
+            row.KeepsServer = uploadNumber(*job, "SUNUCUYEDEKSIL") > 0;
             row.Job = job->FieldByName(QStringLiteral("BLYEDEKKODU"))->AsLargeInt();
             row.FileName = engine::RealFileName(uploadText(*job, "BACKUPFILENAME"));
             row.Stamp = uploadText(*job, "PARSEZIP_ZAMANSTR");
@@ -148,6 +151,9 @@ void TD_Genel::FtpUpload(qint64 Id)
     row.Stamp = UploadStampOf(row.Stamp, row.FileName, row.Adi);
     if (row.Stamp.isEmpty())
         row.Stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), CurrentTime());
+    // Below it the file keeps its path in the run: two files of one name in a run never meet on the server.
+    row.RemotePath = row.NBackup ? QFileInfo(row.FileName).fileName()
+                                 : engine::RemotePathInRun(row.FileName, row.Adi, row.Stamp);
 
     if (row.Tip == QLatin1String("FTP"))
         FtpUploadToFtp(row);
@@ -186,11 +192,14 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
         folder = QString(Row.Hedef).remove(u':').replace(u'\\', u'/');
     else
         folder = Row.Adi;
-    QStringList segments = address.Folders;
-    segments << qo::GetMachine();
-    segments += folder.split(u'/', Qt::SkipEmptyParts);
+    QStringList stampSegments = address.Folders;
+    stampSegments << qo::GetMachine();
+    stampSegments += folder.split(u'/', Qt::SkipEmptyParts);
     if (!Row.NBackup)
-        segments << Row.Stamp;
+        stampSegments << Row.Stamp;
+    // The folders of the file's path in its run, below the stamp folder.
+    QStringList segments = stampSegments + Row.RemotePath.split(u'/', Qt::SkipEmptyParts);
+    segments.removeLast();
 
     const QString target = host + u':' + QString::number(Row.FtpPort);
     ProgressBildir(uploadLines(folder, Row.FileName, target) << QStringLiteral("CANCELTYPE=FTP"));
@@ -214,9 +223,9 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
                         true);
         return;
     }
-    QString walkError = FtpDizinOlustur(segments);
-    // What cut transfers of the job left (stamp folders holding nothing but our temporary files) goes first;
-    // then back into the folder of this upload.
+    // What cut transfers of the job left (stamp folders holding nothing but our temporary files) goes first,
+    // seen from the stamp folder; then into the folder of this upload.
+    QString walkError = FtpDizinOlustur(Row.NBackup ? segments : stampSegments);
     if (walkError.isEmpty() && !Row.NBackup) {
         FtpRemoveLeftovers(Row.Stamp);
         IdFtpClient->cwd(QStringLiteral("/"));
@@ -237,9 +246,9 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     const QString temporary = engine::RemoteTemporaryName(name);
     const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
     const bool replaces = ReplacesOnServer(Row);
-    // A file of that name in the stamp folder is never replaced: another run's backup (two runs in one minute), or
-    // this one's, sent by an attempt that ended before its row went. Looked at before the transfer and again right
-    // before the rename. A chain folder's digest list is the exception: it replaces the one there.
+    // A file at its path below the stamp folder is never replaced: another run's backup (two runs in one minute),
+    // or this one's, sent by an attempt that ended before its row went. Looked at before the transfer and again
+    // right before the rename. A chain folder's digest list is the exception: it replaces the one there.
     const auto remoteNameTaken = [&] {
         if (replaces)
             return false;
@@ -253,7 +262,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
             return false;
         qint64 remote = -1;
         const bool same = IdFtpClient->size(name, remote).ok && remote == QFileInfo(Row.FileName).size();
-        UploadLanded(Row, false);
+        UploadLanded(Row, false, same);
         FtpUploadFailed(Row, failed + (same ? engine::RemoteAlreadyThereText() : engine::RemoteNameTakenText()), true);
         return true;
     };
@@ -272,7 +281,7 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
             return;
         }
         FtpQueueSil(Row.Id);
-        UploadLanded(Row, true);
+        UploadLanded(Row, true, true);
         FtpUploadedFileSil(Row);
         IdFtpClient->disconnect();
         return;
@@ -306,20 +315,20 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
             return;
         }
     }
-    const TCloudResult result =
-        CloudUpload(Row.Tip, Row.ServerKey.toLongLong(), folder, wdv, Row.FileName, ReplacesOnServer(Row));
+    const TCloudResult result = CloudUpload(Row.Tip, Row.ServerKey.toLongLong(), folder, wdv, Row.FileName,
+                                            ReplacesOnServer(Row), Row.RemotePath);
     if (result.Result) {
         ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
         FtpQueueSil(Row.Id);
-        UploadLanded(Row, true);
+        UploadLanded(Row, true, true);
         FtpUploadedFileSil(Row);
         RequestsDiskStatus->Add(Row.ServerKey + QStringLiteral(",-1"));
         PostToMainForm(WM_DISKSTATUSREQUEST);
         return;
     }
-    // A file of its name stands in the stamp folder already: the folder is not short of it.
+    // A file stands at its path in the stamp folder already: the folder is not short of it.
     if (result.Message == engine::RemoteNameTakenText() || result.Message == engine::RemoteAlreadyThereText())
-        UploadLanded(Row, false);
+        UploadLanded(Row, false, result.Message == engine::RemoteAlreadyThereText());
     if (Cancelled() || result.Cancelled)
         FtpUploadFailed(Row, failed + kUploadCancelled, false);
     else
@@ -358,17 +367,38 @@ void TD_Genel::FtpQueueSil(qint64 Id)
                        QVariant(), true);
 }
 
-void TD_Genel::UploadLanded(const TUploadRow& Row, bool Sent)
+void TD_Genel::UploadLanded(const TUploadRow& Row, bool Sent, bool Whole)
 {
     if (Sent)
         FUploadedFolders.insert(QString::number(Row.Job) + u'\n' + Row.Stamp);
     db::FirebirdGuard guard(*ThreadYedek_DB);
     if (!ThreadYedek_Tr->Active())
         ThreadYedek_Tr->StartTransaction();
-    qo::SQLCalistirIB3(ThreadYedek_Tr,
-                       QStringLiteral("DELETE FROM BEKLEYENYUKLEME WHERE YEDEKBLKODU=? AND ZAMANSTR=? AND DOSYAADI=?"),
-                       QVariantList{Row.Job, Row.Stamp, engine::StoredFileName(QFileInfo(Row.FileName).fileName())},
-                       QVariant(), true);
+    // What the run sent, by size: server retention then sees the file cut or replaced there.
+    if (Whole && !Row.NBackup && Row.KeepsServer) {
+        const QVariantList key{Row.Job, Row.Stamp, engine::StoredFileName(Row.RemotePath)};
+        qo::SQLCalistirIB3(ThreadYedek_Tr,
+                           QStringLiteral("DELETE FROM GONDERILENDOSYA WHERE YEDEKBLKODU=? AND ZAMANSTR=? AND DOSYAADI=?"),
+                           key, QVariant(), true);
+        qo::SQLCalistirIB3(ThreadYedek_Tr,
+                           QStringLiteral("INSERT INTO GONDERILENDOSYA (BLKODU, YEDEKBLKODU, ZAMANSTR, DOSYAADI, BOYUT) "
+                                          "VALUES (GEN_ID(GONDERILENDOSYA_GEN,1), ?, ?, ?, ?)"),
+                           key + QVariantList{QFileInfo(Row.FileName).size()}, QVariant(), true);
+    }
+    // The record of this file, by its path in the run; failing that, one recorded by its name alone (as earlier
+    // versions recorded every file): each landing file takes one record, never that of another file.
+    const QString name = QFileInfo(Row.FileName).fileName();
+    for (const QString& key : Row.RemotePath == name ? QStringList{name} : QStringList{Row.RemotePath, name}) {
+        const QVariant record = qo::SQLCalistirIB3(
+            ThreadYedek_Tr,
+            QStringLiteral("SELECT FIRST 1 BLKODU FROM BEKLEYENYUKLEME WHERE YEDEKBLKODU=? AND ZAMANSTR=? AND DOSYAADI=?"),
+            QVariantList{Row.Job, Row.Stamp, engine::StoredFileName(key)}, QVariant(), false);
+        if (record.isNull())
+            continue;
+        qo::SQLCalistirIB3(ThreadYedek_Tr, QStringLiteral("DELETE FROM BEKLEYENYUKLEME WHERE BLKODU=?"),
+                           QVariantList{record}, QVariant(), true);
+        return;
+    }
 }
 
 void TD_Genel::FtpUploadedFileSil(const TUploadRow& Row)

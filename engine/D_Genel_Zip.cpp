@@ -144,12 +144,14 @@ bool TD_Genel::ZipWithEngine(const TDataSet& Row, const QString& ZipName, const 
         return false;
     }
 
-    YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
-    ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+    // Done only once the archive is queued for the server.
+    if (FtpQueueEkle(Row, ZipName, QString())) {
+        YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
+        ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
+    }
     SonYedeklemeZamaniGuncelle(Row);
     if (Digest)
         ChangeMD5Guncelle(Row, *Digest);
     CopyToSecondTarget(Row, ZipName, Target2Folder, engine::SecondTargetReport::Reporting);
-    FtpQueueEkle(Row, ZipName, QString());
     return true;
 }

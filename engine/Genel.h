@@ -41,7 +41,9 @@ constexpr UINT WM_PROGRESSRESET = 0x140E;     // main form: clear the cancel typ
 // applied. Otherwise lines 1.. run one by one as statements (a closing ";" is dropped; "***" commits
 // retaining); the first statement that fails ends its script, which is reported on the debug channel
 // (DebugLog), and the next script follows. Statements of a script that ran before its failing one stay
-// and are committed. Ends with a commit retaining. Never raises for a failing script; raises
+// and are committed. A script that needs more than statements (the records of what the queue's rows owe their
+// servers, once BEKLEYENYUKLEME is made) gets it after its last statement, failures reported alike.
+// Ends with a commit retaining. Never raises for a failing script; raises
 // EIBClientError when Database has no default transaction or is not connected.
 // The whole run holds the connection's guard. User-interface thread, before any worker starts.
 void UpdateDatabase(TIBDatabase& Database, const TJvMultiStringHolder& Holder);
@@ -50,7 +52,9 @@ namespace engine {
 // Appends the scripts UPDATE_000 to UPDATE_014 (the main form's update holder) to Holder, and after them one
 // that gives YEDEKLOG a descending index on BLKODU (the backup history's order) and those that add the tables
 // BEKLEYENYUKLEME (the files a run still owes its server; with it FTPQUEUE.BACKUPFILENAME is widened to 1000
-// characters) and CALISMAZAMANI (the real instants of runs whose stamps misplace them), each with its generator.
+// characters) and CALISMAZAMANI (the real instants of runs whose stamps misplace them), each with its generator,
+// FTPQUEUE_UZUNYOL, which widens BACKUPFILENAME and BEKLEYENYUKLEME.DOSYAADI to 12288 characters (with a marker
+// generator of its name), and GONDERILENDOSYA (the sizes of the files runs sent their servers) with its generator.
 void AddUpdateScripts(TJvMultiStringHolder& Holder);
 } // namespace engine
 
@@ -258,10 +262,12 @@ TCloudResult CloudLogout(const QString& CloudType, qint64 CloudId);
 // test (failing with "WebDAV bağlantısı kurulamadı. Sunucu adresini ve diğer bilgileri kontrol ediniz."),
 // BackupName with every blank turned into "_" is made folder by folder where missing, and the file goes into
 // it with the progress lines of CstWorkBegin, CstWork and CstWorkEnd; Message is the client's LastError. The
-// engine's stop and an earlier cancel (TD_Genel::Cancelled) cancel it. A file of its name in the folder is
-// never replaced (RemoteNameTakenText, RemoteAlreadyThereText) unless Replace is set. The backup worker.
+// engine's stop and an earlier cancel (TD_Genel::Cancelled) cancel it. RemotePath is where the file goes below
+// BackupName ("alt/ERP.fbk": its folders are made too); empty, or the file's name, puts it directly there. The
+// cloud helper learns a RemotePath other than the name through "REMOTEFILENAME=". A file at that path is never
+// replaced (RemoteNameTakenText, RemoteAlreadyThereText) unless Replace is set. The backup worker.
 TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                         const QString& FileName, bool Replace = false);
+                         const QString& FileName, bool Replace = false, const QString& RemotePath = QString());
 // The account's total and used bytes (QUOTA and USED, 0 when missing or not a number; one that is there but
 // no number fails the answer). A WebDAV server is asked by a TNextCloudAPI of its own: the connection test's
 // message as for CloudUpload, else the client's quota with Result true exactly when its LastError is empty.
@@ -270,7 +276,7 @@ TCloudQuotaResult CloudQuota(const QString& Tip, qint64 CloudId, const TCloudWDV
 namespace engine {
 // The WebDAV branches of CloudUpload (with the slot's Client) and CloudQuota (Genel_WebDav.cpp).
 TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                          const QString& FileName, bool Replace = false);
+                          const QString& FileName, bool Replace = false, const QString& RemotePath = QString());
 TCloudQuotaResult WebDavQuota(const TCloudWDVInfo& WDVInfo);
 } // namespace engine
 // Runs one split-zip command with the extra "KEY=VALUE" Lines, posting WM_CLOUDPROGRESS 1 before and 0 after;

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <mutex>
@@ -241,7 +242,7 @@ TCloudResult CloudLogout(const QString& CloudType, qint64 CloudId)
 }
 
 TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                         const QString& FileName, bool Replace)
+                         const QString& FileName, bool Replace, const QString& RemotePath)
 {
     const auto ended = qScopeGuard([] { postCloudProgress(0); });
     HelperFiles files(kCloudHelper);
@@ -257,9 +258,11 @@ TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& Back
     postCloudProgress(1);
 
     if (Tip == QLatin1String("WEBDAV"))
-        return engine::WebDavUpload(*client, BackupName, WDVInfo, FileName, Replace);
+        return engine::WebDavUpload(*client, BackupName, WDVInfo, FileName, Replace, RemotePath);
     QStringList lines{QStringLiteral("UPLOADFILENAME=") + FileName, QStringLiteral("BACKUPNAME=") + BackupName,
                       QStringLiteral("PROGRESSFILENAME=") + progress};
+    if (!RemotePath.isEmpty() && RemotePath != QFileInfo(FileName).fileName())
+        lines << QStringLiteral("REMOTEFILENAME=") + RemotePath;
     if (Replace)
         lines << QStringLiteral("REPLACE=1");
     return cloudResult(cloudCommand(files, QStringLiteral("UPLOAD"), Tip, CloudId, lines, -1, Cancel::ByProgressWindow));

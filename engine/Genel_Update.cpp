@@ -6,6 +6,8 @@
 #include "IBError.h"
 #include "IBSQL.h"
 #include "JvMultiStringHolder.h"
+#include "QueuedFileName.h"
+#include "RemoteLeftovers.h"
 #include "SysUtils.h"
 
 #include <exception>
@@ -34,8 +36,8 @@ bool probeOpens(TIBSQL& Probe, const QString& Sql)
     }
 }
 
-// Runs the statements of one script; the first failing one ends it and is reported.
-void runScript(TIBSQL& Statement, TIBTransaction& Transaction, const QString& Name, const TStringList& Lines)
+// Runs the statements of one script; the first failing one ends it and is reported (false).
+bool runScript(TIBSQL& Statement, TIBTransaction& Transaction, const QString& Name, const TStringList& Lines)
 {
     for (int i = 1; i < Lines.Count(); ++i) {
         const QString sql = statementText(Lines[i]);
@@ -51,8 +53,64 @@ void runScript(TIBSQL& Statement, TIBTransaction& Transaction, const QString& Na
             Statement.ExecQuery();
         } catch (const std::exception& e) {
             DebugLog(QStringLiteral("UpdateDatabase : %1 : %2 : %3").arg(Name, sql, QString::fromUtf8(e.what())));
-            return;
+            return false;
         }
+    }
+    return true;
+}
+
+// The files that the queue's rows owe the job's server, recorded as the run that queues them records them
+// (TD_Genel::FtpQueueFiles), for rows queued before the table of such records was made: a row the user deletes
+// later still leaves its run's folder on the server incomplete. A row without a stamp of its own or of its run
+// folder has no folder yet; one whose error says its file is on the server owes nothing.
+void recordOwedFilesOfQueue(TIBDatabase& Database, TIBTransaction& Transaction)
+{
+    struct Owed {
+        QVariant Job;
+        QString Stamp;
+        QString Path;
+    };
+    QList<Owed> owed;
+    TIBSQL rows;
+    rows.SetDatabase(&Database);
+    rows.SetTransaction(&Transaction);
+    rows.SQL().SetText(QStringLiteral("SELECT Q.BLYEDEKKODU, Q.BACKUPFILENAME, Q.PARSEZIP_ZAMANSTR, Q.FTPERROR, Y.ADI "
+                                      "FROM FTPQUEUE Q JOIN YEDEK Y ON Y.BLKODU=Q.BLYEDEKKODU"));
+    for (rows.ExecQuery(); !rows.Eof(); rows.Next()) {
+        if (rows.Value(3).toString().contains(engine::RemoteAlreadyThereText()))
+            continue;
+        const QString file = engine::RealFileName(rows.Value(1).toString());
+        const QString adi = rows.Value(4).toString();
+        const QString own = rows.Value(2).toString();
+        const QString stamp = own.isEmpty() ? engine::RunStampOfFile(file, adi) : own;
+        if (!stamp.isEmpty())
+            owed.append({rows.Value(0), stamp, engine::RemotePathInRun(file, adi, stamp)});
+    }
+    rows.Close();
+    TIBSQL insert;
+    insert.SetDatabase(&Database);
+    insert.SetTransaction(&Transaction);
+    insert.SQL().SetText(QStringLiteral("INSERT INTO BEKLEYENYUKLEME (BLKODU, YEDEKBLKODU, ZAMANSTR, DOSYAADI) "
+                                        "VALUES (GEN_ID(BEKLEYENYUKLEME_GEN,1), :P1, :P2, :P3)"));
+    for (const Owed& o : std::as_const(owed)) {
+        insert.ParamByName(QStringLiteral("P1")).SetValue(o.Job);
+        insert.ParamByName(QStringLiteral("P2")).SetValue(o.Stamp);
+        insert.ParamByName(QStringLiteral("P3")).SetValue(engine::StoredFileName(o.Path));
+        insert.ExecQuery();
+        insert.Close();
+    }
+}
+
+// What a script needs beyond its statements, once they all ran. Failures are reported as a statement's are.
+void followScript(TIBDatabase& Database, TIBTransaction& Transaction, const QString& Name)
+{
+    try {
+        if (Name == QLatin1String("BEKLEYENYUKLEME")) {
+            Transaction.CommitRetaining(); // the new table, before rows go into it
+            recordOwedFilesOfQueue(Database, Transaction);
+        }
+    } catch (const std::exception& e) {
+        DebugLog(QStringLiteral("UpdateDatabase : %1 : %2").arg(Name, QString::fromUtf8(e.what())));
     }
 }
 
@@ -81,7 +139,8 @@ void UpdateDatabase(TIBDatabase& Database, const TJvMultiStringHolder& Holder)
         const TStringList& lines = Holder.Strings(i);
         if (lines.IsEmpty() || probeOpens(probe, lines[0]))
             continue;
-        runScript(statement, *transaction, Holder.Names(i), lines);
+        if (runScript(statement, *transaction, Holder.Names(i), lines))
+            followScript(Database, *transaction, Holder.Names(i));
     }
     probe.Close();
     statement.Close();
@@ -201,7 +260,8 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder)
     // names get room for that (widening again is harmless, should a later statement fail). Then the files of a
     // run that have not reached the job's server yet, one row each, kept apart from the upload queue: a server
     // folder without one of them never counts as a complete backup, whatever the user does with the queue's rows.
-    // DOSYAADI is the file's name as the queue keeps names.
+    // DOSYAADI is the file's path in its run (its name alone in older records) as the queue keeps names. The
+    // rows the queue holds then get their records (followScript).
     Holder.Add(QStringLiteral("BEKLEYENYUKLEME"), {
         QStringLiteral("SELECT FIRST 1 BLKODU FROM BEKLEYENYUKLEME"),
         QStringLiteral("ALTER TABLE FTPQUEUE ALTER COLUMN BACKUPFILENAME TYPE VARCHAR(1000);"),
@@ -224,6 +284,23 @@ void AddUpdateScripts(TJvMultiStringHolder& Holder)
         QStringLiteral("SELECT SONYEDEKLEMEDAMGASI FROM YEDEK"),
         QStringLiteral("ALTER TABLE YEDEK ADD SONYEDEKLEMEDAMGASI TIMESTAMP;"),
         QStringLiteral("ALTER TABLE YEDEK ADD SONYEDEKLEMEDAMGASI_UTCFARKI INTEGER;"),
+    });
+    // Room in the upload queue and in the records of what runs owe their servers for the path of any file a run
+    // makes: a path holds at most 4095 bytes, and the form the queue keeps names in (engine/QueuedFileName.h)
+    // writes at most three characters a byte and one mark.
+    Holder.Add(QStringLiteral("FTPQUEUE_UZUNYOL"), {
+        QStringLiteral("SELECT GEN_ID(FTPQUEUE_UZUNYOL,0) FROM RDB$DATABASE"),
+        QStringLiteral("ALTER TABLE FTPQUEUE ALTER COLUMN BACKUPFILENAME TYPE VARCHAR(12288);"),
+        QStringLiteral("ALTER TABLE BEKLEYENYUKLEME ALTER COLUMN DOSYAADI TYPE VARCHAR(12288);"),
+        QStringLiteral("CREATE GENERATOR FTPQUEUE_UZUNYOL;"),
+    });
+    // The sizes of the files runs sent their servers, one row a file (DOSYAADI its path in its run as the queue
+    // keeps names), kept while its stamp folder is there: server retention sees a file cut or gone since.
+    Holder.Add(QStringLiteral("GONDERILENDOSYA"), {
+        QStringLiteral("SELECT FIRST 1 BLKODU FROM GONDERILENDOSYA"),
+        QStringLiteral("CREATE TABLE GONDERILENDOSYA (BLKODU BIGINT NOT NULL PRIMARY KEY, YEDEKBLKODU BIGINT, "
+                       "ZAMANSTR VARCHAR(25), DOSYAADI VARCHAR(12288), BOYUT BIGINT);"),
+        QStringLiteral("CREATE GENERATOR GONDERILENDOSYA_GEN;"),
     });
 }
 

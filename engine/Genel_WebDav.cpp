@@ -39,8 +39,9 @@ private:
     std::optional<engine::RunStop::Scope> FScope;
 };
 
-// Removes the stamp folders of JobFolder other than Current that hold nothing but upload temporaries. A job
-// folder that cannot be listed (not there yet) has none; failures are skipped.
+// Removes the stamp folders of JobFolder other than Current that hold nothing but upload temporaries, at any
+// depth (a run's files keep their folders there). A job folder that cannot be listed (not there yet) has none;
+// failures are skipped.
 void removeWebDavLeftovers(TNextCloudAPI& Client, const QString& JobFolder, const QString& Current)
 {
     try {
@@ -51,11 +52,9 @@ void removeWebDavLeftovers(TNextCloudAPI& Client, const QString& JobFolder, cons
                 folders << entry.FileName;
         for (const QString& stamp : engine::RemoteStampFolders(folders, Current)) {
             const QString path = JobFolder + u'/' + stamp;
-            Client.getFileList(path);
             QStringList files, inner;
-            for (const TFileInfo& entry : std::as_const(Client.FileDB))
-                (entry.IsFolder ? inner : files) << entry.FileName;
-            if (engine::HoldsOnlyRemoteTemporaries(files, inner) && Client.deleteFile(path + u'/'))
+            Client.getFileTree(path, files, inner);
+            if (engine::HoldsOnlyRemoteTemporaries(files, {}) && Client.deleteFile(path + u'/'))
                 DebugLog(QStringLiteral("Yedekleme : sunucuda yarıda kalan yükleme silindi : ") + path);
         }
     } catch (const std::exception&) {
@@ -68,7 +67,7 @@ void removeWebDavLeftovers(TNextCloudAPI& Client, const QString& JobFolder, cons
 namespace engine {
 
 TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                          const QString& FileName, bool Replace)
+                          const QString& FileName, bool Replace, const QString& RemotePath)
 {
     TCloudResult result;
     const StopCancels stop(Client);
@@ -91,6 +90,16 @@ TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, cons
             const QString current = parts.takeLast();
             removeWebDavLeftovers(Client, parts.join(u'/'), current);
         }
+    }
+    // Below it the file keeps the folders of its path, named as they are.
+    QStringList below = RemotePath.split(u'/', Qt::SkipEmptyParts);
+    const QString name = below.isEmpty() ? QFileInfo(FileName).fileName() : below.takeLast();
+    for (const QString& part : std::as_const(below)) {
+        folder = folder.isEmpty() ? part : folder + u'/' + part;
+        if (!Client.getDirExists(folder))
+            Client.createFolder(folder);
+    }
+    if (!folder.isEmpty()) {
         folder.replace(u'/', u'\\');
         folder += u'\\';
     }
@@ -102,7 +111,6 @@ TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, cons
     }
     // The bytes go to a temporary name that takes the archive's name only when the server holds them all: a cut
     // transfer never leaves a half archive under its real name.
-    const QString name = QFileInfo(FileName).fileName();
     const QString temporary = engine::RemoteTemporaryName(name);
     result.Result = Client.uploadFile(FileName, folder, temporary);
     // Only a remote file of the local file's size, as the server tells it, takes the real name.

@@ -5,12 +5,16 @@
 #include "WebDavClient.h"
 #include "WebDavMultistatus.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUrl>
 
 namespace {
 
 const QString kUnknownQuota = QStringLiteral("Bilinmiyor.");
+// The longest relative path getFileTree follows (characters; a path holds at most 4096 bytes).
+constexpr qsizetype kDeepestTree = 4096;
 
 // A folder path without its closing separators, for comparing decoded paths.
 QString withoutClosingSlash(QString Path)
@@ -239,6 +243,54 @@ void TNextCloudAPI::getFileList(const QString& Folder)
         info.IsFolder = response.isCollection;
         FileDB.insert(info.FilePath, info);
     }
+}
+
+void TNextCloudAPI::getFileTree(const QString& Folder, QStringList& Files, QStringList& Folders,
+                                QHash<QString, qint64>* Sizes)
+{
+    Files.clear();
+    Folders.clear();
+    if (Sizes)
+        Sizes->clear();
+    QStringList pending{QString()};
+    while (!pending.isEmpty()) {
+        const QString below = pending.takeFirst();
+        // Deeper than any path a file system holds: folders that lead into themselves (links on the server).
+        if (below.size() > kDeepestTree)
+            throw EWebDavError(QStringLiteral("the folder tree is deeper than a path can be: ") + below.left(200));
+        getFileList(below.isEmpty() ? Folder : Folder + u'/' + below);
+        const QString prefix = below.isEmpty() ? QString() : below + u'/';
+        QStringList inner;
+        for (const TFileInfo& entry : std::as_const(FileDB)) {
+            if (entry.FileName.isEmpty())
+                continue;
+            (entry.IsFolder ? inner : Files) << prefix + entry.FileName;
+            bool number = false;
+            const qint64 size = entry.FileSize.trimmed().toLongLong(&number);
+            if (Sizes && !entry.IsFolder && number && size >= 0)
+                Sizes->insert(prefix + entry.FileName, size);
+        }
+        Folders += inner;
+        pending = inner + pending;
+    }
+}
+
+std::optional<QByteArray> TNextCloudAPI::readFile(const QString& FilePath, qint64 MaxBytes)
+{
+    QTemporaryFile local;
+    if (!local.open()) {
+        LastError = local.errorString();
+        return std::nullopt;
+    }
+    local.close();
+    if (!downloadFile(FilePath, local.fileName()))
+        return std::nullopt;
+    QFile read(local.fileName());
+    if (!read.open(QIODevice::ReadOnly) || read.size() > MaxBytes) {
+        LastError = read.errorString();
+        return std::nullopt;
+    }
+    return read.readAll();
 }
 
 QStringList TD_Genel::GetWebDavFolderPath(const QString& ADir)

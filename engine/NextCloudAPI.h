@@ -14,6 +14,7 @@
 #include "Exceptions.h"
 #include "WorkMode.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class TDataSet;
 
@@ -112,6 +114,14 @@ public:
     // Raises EWebDavError for a failed request and for a reply that is no multistatus (with the XML parser's
     // text); FileDB is then empty. LastError stays as it is.
     void getFileList(const QString& Folder);
+    // The files and folders at any depth below the folder Folder (getFileList of it and of each folder below),
+    // as paths relative to Folder with "/" between segments, in listing order, folders before what they hold;
+    // Sizes, when given, gets the files' sizes where the server tells them. Raises as getFileList does; FileDB is
+    // left as the last listing filled it.
+    void getFileTree(const QString& Folder, QStringList& Files, QStringList& Folders, QHash<QString, qint64>* Sizes = nullptr);
+    // The file FilePath read whole through a temporary file of its own (removed again): no value when it cannot
+    // be read (LastError then says why) or holds more than MaxBytes.
+    std::optional<QByteArray> readFile(const QString& FilePath, qint64 MaxBytes);
 
     // Stops the transfer in progress at its next progress check and makes every later request fail at once.
     // Any thread; never blocks.

@@ -4,6 +4,7 @@
 
 #include "D_Genel.h"
 #include "DataSet.h"
+#include "DigestList.h"
 #include "JobRow.h"
 #include "SysUtils.h"
 
@@ -27,25 +28,29 @@ void TNextCloudAPI::AutoBackupDelete(const TDataSet& Dataset, QString& AResult)
                 names << entry.FileName;
         if (!names.isEmpty() && !D_Genel)
             throw EWebDavError(QStringLiteral("no data module"));
-        // A stamp folder's files; no value when it cannot be listed.
-        const auto listFiles = [this, &folder](const QString& Name) -> std::optional<QStringList> {
+        // A stamp folder's files at any depth (a run's files keep their folders there) with the sizes the server
+        // tells, and its digest list (empty when it cannot be read); no value when it cannot be listed.
+        const auto listFiles = [this, &folder](const QString& Name) -> std::optional<TD_Genel::TServerFolder> {
+            TD_Genel::TServerFolder listed;
+            QStringList folders;
             try {
-                getFileList(folder + u'/' + Name);
+                getFileTree(folder + u'/' + Name, listed.Files, folders, &listed.Sizes);
             } catch (const EWebDavError&) {
                 return std::nullopt;
             }
-            QStringList files;
-            for (const TFileInfo& entry : std::as_const(FileDB))
-                if (!entry.IsFolder)
-                    files << entry.FileName;
-            return files;
+            if (const QString list = QString::fromUtf16(engine::DigestListName); listed.Files.contains(list))
+                listed.DigestList =
+                    readFile(folder + u'/' + Name + u'/' + list, TD_Genel::kLargestDigestList).value_or(QByteArray());
+            return listed;
         };
         for (const QString& name :
-             names.isEmpty() ? QStringList() : D_Genel->ServerBackupsToDelete(Dataset, names, listFiles))
+             names.isEmpty() ? QStringList() : D_Genel->ServerBackupsToDelete(Dataset, names, listFiles)) {
             if (!deleteFile(folder + u'/' + name + u'/')) {
                 result(false, LastError);
                 return;
             }
+            D_Genel->ForgetSentFiles(Dataset, {name});
+        }
         result(true, QString());
     } catch (const std::exception& e) {
         result(false, ExceptionMessage(e));

@@ -2,6 +2,7 @@
 
 #include "RetentionRules.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -72,6 +73,57 @@ bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued)
     return true;
 }
 
+bool HoldsListedFiles(const QStringList& Files, const QHash<QString, qint64>& Sizes, const QStringList& Listed,
+                      const QHash<QString, qint64>& Sent)
+{
+    if (Listed.isEmpty())
+        return false;
+    const QSet<QString> present(Files.cbegin(), Files.cend());
+    for (const QString& path : Listed) {
+        if (!present.contains(path))
+            return false;
+        const auto there = Sizes.constFind(path);
+        const auto sent = Sent.constFind(path);
+        if (there != Sizes.constEnd() && sent != Sent.constEnd() && *there != *sent)
+            return false;
+    }
+    return true;
+}
+
+QString SentFilesText(const QHash<QString, QHash<QString, qint64>>& ByStamp)
+{
+    if (ByStamp.isEmpty())
+        return {};
+    QJsonObject object;
+    for (auto stamp = ByStamp.cbegin(); stamp != ByStamp.cend(); ++stamp) {
+        QJsonObject files;
+        for (auto file = stamp.value().cbegin(); file != stamp.value().cend(); ++file)
+            files.insert(file.key(), double(file.value()));
+        object.insert(stamp.key(), files);
+    }
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QHash<QString, QHash<QString, qint64>>> SentFilesFromText(const QString& Text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(Text.toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    QHash<QString, QHash<QString, qint64>> byStamp;
+    const QJsonObject object = document.object();
+    for (auto stamp = object.constBegin(); stamp != object.constEnd(); ++stamp) {
+        if (!stamp.value().isObject())
+            return std::nullopt;
+        const QJsonObject files = stamp.value().toObject();
+        for (auto file = files.constBegin(); file != files.constEnd(); ++file) {
+            if (!file.value().isDouble())
+                return std::nullopt;
+            byStamp[stamp.key()].insert(file.key(), qint64(file.value().toDouble()));
+        }
+    }
+    return byStamp;
+}
+
 QString RunStampOfFile(const QString& FileName, const QString& Adi)
 {
     const QStringList folders = QFileInfo(FileName).path().split(u'/', Qt::SkipEmptyParts);
@@ -91,6 +143,22 @@ QString RunStampOfFile(const QString& FileName, const QString& Adi)
         if (const QString stamp = stampOf(folder); !stamp.isEmpty())
             return stamp;
     return {};
+}
+
+QString RemotePathInRun(const QString& FileName, const QString& Adi, const QString& Stamp)
+{
+    const QFileInfo file(QDir::cleanPath(FileName));
+    const QStringList folders = file.path().split(u'/', Qt::SkipEmptyParts);
+    qsizetype run = -1;
+    if (!Stamp.isEmpty()) {
+        run = folders.lastIndexOf(Adi + u'_' + Stamp);
+        for (qsizetype i = 0; run < 0 && i < folders.size(); ++i)
+            if (folders.at(i).size() > Stamp.size() + 1 && folders.at(i).endsWith(u'_' + Stamp))
+                run = i;
+    }
+    if (run < 0)
+        return file.fileName();
+    return (folders.mid(run + 1) << file.fileName()).join(u'/');
 }
 
 QString QueuedFilesText(const QHash<QString, QStringList>& ByStamp)

@@ -43,10 +43,31 @@ bool HoldsOnlyRemoteTemporaries(const QStringList& Files, const QStringList& Fol
 // numbered from 001 without a gap).
 bool HoldsCompleteBackup(const QStringList& Files, const QStringList& Queued = {});
 
+// Whether a stamp folder holding Files (paths below it; Sizes: the sizes the server tells of them) holds every file
+// its digest list names (Listed: the paths of the list's lines), each of the size its run sent (Sent, by path)
+// wherever both sizes are known: a file removed from the server, or cut there, after it arrived is seen. A list that
+// names nothing proves nothing: false.
+bool HoldsListedFiles(const QStringList& Files, const QHash<QString, qint64>& Sizes, const QStringList& Listed,
+                      const QHash<QString, qint64>& Sent);
+
+// The sizes of the files that runs sent the server, per stamp folder and path below it, as one line for the cloud
+// helper (a JSON object of stamp -> {path: size}); "" when there are none.
+QString SentFilesText(const QHash<QString, QHash<QString, qint64>>& ByStamp);
+// The sizes SentFilesText wrote; nothing for text that is not such an object.
+std::optional<QHash<QString, QHash<QString, qint64>>> SentFilesFromText(const QString& Text);
+
 // The stamp of the run that made a backup file: the stamp "yyyy_mm_dd_hh_nn" that ends the name of its run
 // folder (Adi + "_" + stamp) on the way from the file up; failing that, the outermost folder named something
 // + "_" + stamp. Empty when no folder on its path is so named.
 QString RunStampOfFile(const QString& FileName, const QString& Adi);
+
+// Where a backup file of the run with the stamp Stamp lies below that run's folder on the server: its path below
+// its run folder here ("alt/ERP.fbk" for "/yedek/Is_2024_05_17_10_00/alt/ERP.fbk"), "/" between folders, so that
+// two files of one name in a run never meet there. The run folder is the innermost folder on the file's path named
+// Adi + "_" + Stamp, failing that the outermost one named something + "_" + Stamp; a file in no such folder (an
+// incremental chain's, or one queued from elsewhere) is its name alone. The path is cleaned first: no "." or ".."
+// segment is ever part of the result.
+QString RemotePathInRun(const QString& FileName, const QString& Adi, const QString& Stamp);
 
 // The names of the files that runs still owe the server, per stamp folder, as one line of text for the cloud
 // helper (a JSON object of stamp -> names); "" when there are none.

@@ -1,5 +1,6 @@
 #include "Fendralu.h"
 
+#include "DigestList.h"
 #include "ProcessRunner.h"
 #include "RemoteLeftovers.h"
 #include "RetentionRules.h"
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -112,8 +114,9 @@ void removeEmptyStampFolders(const QString& rclone, const QString& config, const
                     QStringLiteral("--no-mimetype"), QStringLiteral("--"), jobFolder});
     if (listed.failure)
         return;
+    // rmdirs takes the folder with the empty folders below it, never a file.
     for (const QString& name : emptyStampFolders(listed.output, folder.mid(slash + 1)))
-        callRclone(rclone, config, {QStringLiteral("rmdir"), QStringLiteral("--"), jobFolder + u'/' + name});
+        callRclone(rclone, config, {QStringLiteral("rmdirs"), QStringLiteral("--"), jobFolder + u'/' + name});
 }
 
 helpers::CommandResult upload(const QString& rclone, const QString& config, const QString& cloudId,
@@ -130,7 +133,8 @@ helpers::CommandResult upload(const QString& rclone, const QString& config, cons
     removeEmptyStampFolders(rclone, config, cloudId, parameters.value(QStringLiteral("BACKUPNAME")));
     // A file of that name in the folder is never replaced: another run's backup (two runs in one minute), or this
     // one, sent by an attempt that ended before its queue row went. Each line: the size, ";", the name.
-    const QString target = remoteFile(cloudId, parameters.value(QStringLiteral("BACKUPNAME")), file);
+    const QString target = remoteFile(cloudId, parameters.value(QStringLiteral("BACKUPNAME")), file,
+                                      parameters.value(QStringLiteral("REMOTEFILENAME")));
     const qsizetype slash = std::max(target.lastIndexOf(u'/'), target.indexOf(u':'));
     const qint64 size = info.size();
     const RcloneCall present = callRclone(rclone, config,
@@ -217,6 +221,13 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
         engine::RunInstantsFromText(parameters.value(QStringLiteral("DEL_INSTANTS")));
     if (!instants)
         return helpers::CommandResult::failure(kUnreadableQueue);
+    QHash<QString, QHash<QString, qint64>> sent;
+    if (const QString text = parameters.value(QStringLiteral("DEL_SENT")); !text.isEmpty()) {
+        const std::optional<QHash<QString, QHash<QString, qint64>>> read = engine::SentFilesFromText(text);
+        if (!read)
+            return helpers::CommandResult::failure(kUnreadableQueue);
+        sent = *read;
+    }
     const QString jobFolder = cloudId + u':' + folder;
     const RcloneCall listed =
         callRclone(rclone, config,
@@ -226,7 +237,21 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
         return helpers::CommandResult::success(); // the job has uploaded nothing yet
     if (listed.failure)
         return *listed.failure;
-    const std::optional<QStringList> names = countedFolders(listed.output, queued);
+    // A stamp folder's digest list as the drive holds it; empty when it cannot be read (it then names nothing).
+    // The stamp folders' lists come down in one call (a drive answers each call slowly) into a folder of the
+    // helper's own, which goes afterwards; a list beyond 16 MiB (as the engine reads lists) stays there, naming
+    // nothing.
+    const QString listName = QString::fromUtf16(engine::DigestListName);
+    const QTemporaryDir lists(QFileInfo(config).absolutePath() + QStringLiteral("/listeler-XXXXXX"));
+    if (lists.isValid())
+        callRclone(rclone, config,
+                   {QStringLiteral("copy"), QStringLiteral("--include"), QStringLiteral("/*/") + listName,
+                    QStringLiteral("--max-size"), QStringLiteral("16M"), QStringLiteral("--"), jobFolder, lists.path()});
+    const auto digestList = [&](const QString& stamp) {
+        QFile list(lists.path() + u'/' + stamp + u'/' + listName);
+        return lists.isValid() && list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+    };
+    const std::optional<QStringList> names = countedFolders(listed.output, queued, sent, digestList);
     if (!names)
         return helpers::CommandResult::failure(rcloneFailed(0, QString::fromUtf8(listed.output.trimmed())));
     // A folder stamped ahead of this machine's clock is left alone and never counts as the newest; the folders
@@ -234,12 +259,17 @@ helpers::CommandResult autoDelete(const QString& rclone, const QString& config, 
     const QStringList chosen = retention::ServerFoldersToDelete(
         *names, kind, rule, parameterNumber(parameters, "DEL_PROCESS_DAY"), QDateTime::currentDateTimeUtc(), *instants,
         parameters.value(QStringLiteral("DEL_KEEP")).split(u',', Qt::SkipEmptyParts));
+    QStringList purged;
     for (const QString& name : chosen) {
-        const RcloneCall purged = callRclone(rclone, config, {QStringLiteral("purge"), QStringLiteral("--"), jobFolder + u'/' + name});
-        if (purged.failure)
-            return *purged.failure;
+        const RcloneCall purge = callRclone(rclone, config, {QStringLiteral("purge"), QStringLiteral("--"), jobFolder + u'/' + name});
+        if (purge.failure) {
+            helpers::CommandResult failed = *purge.failure;
+            failed.extra = {{QStringLiteral("PURGED"), purged.join(u',')}};
+            return failed;
+        }
+        purged << name;
     }
-    return helpers::CommandResult::success();
+    return helpers::CommandResult::success({}, {{QStringLiteral("PURGED"), purged.join(u',')}});
 }
 
 } // namespace
@@ -255,28 +285,44 @@ QString remoteFolder(const QString& backupName)
 }
 
 std::optional<QStringList> countedFolders(const QByteArray& lsjsonRecursiveOutput,
-                                          const QHash<QString, QStringList>& queued)
+                                          const QHash<QString, QStringList>& queued,
+                                          const QHash<QString, QHash<QString, qint64>>& sent,
+                                          const std::function<QByteArray(const QString& stamp)>& digestList)
 {
     const QJsonDocument document = QJsonDocument::fromJson(lsjsonRecursiveOutput);
     if (!document.isArray())
         return std::nullopt;
     QStringList folders;
-    QHash<QString, QStringList> files;
+    QHash<QString, QStringList> files; // at any depth below each folder, relative to it
+    QHash<QString, QHash<QString, qint64>> sizes;
     for (const QJsonValue& entry : document.array()) {
-        const QString path = entry.toObject().value(QStringLiteral("Path")).toString();
-        const bool isDir = entry.toObject().value(QStringLiteral("IsDir")).toBool();
+        const QJsonObject object = entry.toObject();
+        const QString path = object.value(QStringLiteral("Path")).toString();
+        const bool isDir = object.value(QStringLiteral("IsDir")).toBool();
         const qsizetype slash = path.indexOf(u'/');
         if (slash < 0) {
             if (isDir)
                 folders << path;
-        } else if (!isDir && path.indexOf(u'/', slash + 1) < 0) {
+        } else if (!isDir) {
             files[path.left(slash)] << path.mid(slash + 1);
+            if (const QJsonValue size = object.value(QStringLiteral("Size")); size.isDouble() && size.toDouble() >= 0)
+                sizes[path.left(slash)].insert(path.mid(slash + 1), qint64(size.toDouble()));
         }
     }
+    const QString listName = QString::fromUtf16(engine::DigestListName);
+    // The paths a stamp folder's digest list names.
+    const auto listed = [&](const QString& stamp) {
+        QStringList paths;
+        for (const engine::DigestLine& line : engine::ParseDigestList(digestList ? digestList(stamp) : QByteArray()))
+            paths << line.Path;
+        return paths;
+    };
     QStringList counted;
     for (const QString& name : std::as_const(folders))
         if (name.size() != retention::kStampLength || !retention::StampTime(name) ||
-            engine::HoldsCompleteBackup(files.value(name), queued.value(name)))
+            (engine::HoldsCompleteBackup(files.value(name), queued.value(name)) &&
+             (!files.value(name).contains(listName) ||
+              engine::HoldsListedFiles(files.value(name), sizes.value(name), listed(name), sent.value(name)))))
             counted << name;
     return counted;
 }
@@ -287,18 +333,19 @@ QStringList emptyStampFolders(const QByteArray& lsjsonRecursiveOutput, const QSt
     if (!document.isArray())
         return {};
     QStringList topFolders;
-    QSet<QString> holdingSomething;
+    QSet<QString> holdingAFile;
     for (const QJsonValue& entry : document.array()) {
         const QString path = entry.toObject().value(QStringLiteral("Path")).toString();
+        const bool isDir = entry.toObject().value(QStringLiteral("IsDir")).toBool();
         const qsizetype slash = path.indexOf(u'/');
-        if (slash >= 0)
-            holdingSomething.insert(path.left(slash));
-        else if (entry.toObject().value(QStringLiteral("IsDir")).toBool())
+        if (slash >= 0 && !isDir)
+            holdingAFile.insert(path.left(slash));
+        else if (slash < 0 && isDir)
             topFolders << path;
     }
     QStringList empty;
     for (const QString& stamp : engine::RemoteStampFolders(topFolders, current))
-        if (!holdingSomething.contains(stamp))
+        if (!holdingAFile.contains(stamp))
             empty << stamp;
     return empty;
 }
@@ -341,10 +388,13 @@ bool hasSection(const QString& configFile, const QString& name)
     return false;
 }
 
-QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile)
+QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile, const QString& remoteName)
 {
     const QString folder = remoteFolder(backupName);
-    const QString name = QFileInfo(localFile).fileName();
+    QStringList below = remoteName.split(u'/', Qt::SkipEmptyParts);
+    // No segment leads out of the folder.
+    below.removeIf([](const QString& segment) { return segment == u'.' || segment == QLatin1String(".."); });
+    const QString name = below.isEmpty() ? QFileInfo(localFile).fileName() : below.join(u'/');
     return cloudId + u':' + (folder.isEmpty() ? name : folder + u'/' + name);
 }
 

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace fendralu {
@@ -42,18 +43,25 @@ bool hasSection(const QString& configFile, const QString& name);
 // A remote folder without "/" at either end.
 QString remoteFolder(const QString& backupName);
 // The stamp folders ("yyyy_mm_dd_hh_nn") at the top of the output of "rclone lsjson -R" over a job's folder that
-// hold nothing, other than current (the stamp of the upload at hand), in listing order; none when the output
-// is no JSON array. Folders that are no stamps are never named.
+// hold no file at any depth (empty folders at most), other than current (the stamp of the upload at hand), in
+// listing order; none when the output is no JSON array. Folders that are no stamps are never named.
 QStringList emptyStampFolders(const QByteArray& lsjsonRecursiveOutput, const QString& current);
 // The folders at the top of the output of "rclone lsjson -R" over a job's folder that retention may count, in
-// listing order: a stamp folder only when the files directly in it hold a complete backup (a real file, every
-// split archive whole, none of its parts among queued, the files per stamp still in the upload queue); folders
-// that are no stamps pass as they are. None when the output is no JSON array.
+// listing order: a stamp folder only when the files at any depth in it (paths relative to it) hold a complete
+// backup (a real file, every split archive whole, none of its parts among queued, the files per stamp still in
+// the upload queue) and, when it holds a digest list (SHA256SUMS), every file the list names, of the size sent
+// says its run sent where both sizes are known (engine::HoldsListedFiles); digestList gives a stamp folder's list
+// (empty when it cannot be read). Folders that are no stamps pass as they are. None when the output is no JSON
+// array.
 std::optional<QStringList> countedFolders(const QByteArray& lsjsonRecursiveOutput,
-                                          const QHash<QString, QStringList>& queued);
-// Where UPLOAD puts a file: "<CLOUDID>:<BACKUPNAME>/<file name>" ("/" at either end of BACKUPNAME dropped;
-// "<CLOUDID>:<file name>" without one).
-QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile);
+                                          const QHash<QString, QStringList>& queued,
+                                          const QHash<QString, QHash<QString, qint64>>& sent = {},
+                                          const std::function<QByteArray(const QString& stamp)>& digestList = {});
+// Where UPLOAD puts a file: "<CLOUDID>:<BACKUPNAME>/<REMOTEFILENAME>" ("/" at either end of BACKUPNAME dropped;
+// "<CLOUDID>:<REMOTEFILENAME>" without one). REMOTEFILENAME is the file's path below BACKUPNAME ("alt/ERP.fbk",
+// its folders made by the upload; "." and ".." segments dropped); without one, the file's name.
+QString remoteFile(const QString& cloudId, const QString& backupName, const QString& localFile,
+                   const QString& remoteName = QString());
 // The bytes transferred so far in rclone's last statistics line (JSON log on standard error); no value when
 // the output holds none yet.
 std::optional<qint64> transferredBytes(const QByteArray& errorOutput);
@@ -69,8 +77,10 @@ QString errorLine(const QByteArray& errorOutput);
 // DEL_BACKUPTIME_TYPE to the stamp folders in the job's folder DEL_BACKUP_NAME, as UPLOAD puts them, and
 // purges the chosen ones; a job folder that does not exist yet is no failure. DEL_QUEUED names the files that
 // runs still owe the drive (engine::QueuedFilesText), DEL_INSTANTS the real instants of runs that their stamps
-// misplace (engine::RunInstantsText), DEL_KEEP the stamp folders that uploads of the engine's run went to,
-// joined by ",": those are never purged. UPLOAD refuses a file whose name stands in its folder already, with
+// misplace (engine::RunInstantsText), DEL_SENT the sizes of the files runs sent (engine::SentFilesText), DEL_KEEP
+// the stamp folders that uploads of the engine's run went to, joined by ",": those are never purged. Its answer
+// names the folders it purged in PURGED (joined by ","), also after a failure. UPLOAD puts UPLOADFILENAME at remoteFile (REMOTEFILENAME, when given, is
+// its path below BACKUPNAME) and refuses a file when one stands at that path already, with
 // engine::RemoteAlreadyThereText when that file has its size, else engine::RemoteNameTakenText; with REPLACE=1 it
 // replaces that file.
 // rclone is the program to run (tests keep the fixed path).

@@ -51,6 +51,8 @@ struct FtpClient::Plan {
     QList<QByteArray> commands; // sent first, in order
     QByteArray listCommand;     // MLSD or LIST of the current folder
     QByteArray uploadUrl;       // an upload to this URL (file name relative to the current folder)
+    QByteArray downloadUrl;     // a download from this URL (as uploadUrl), into the session's data
+    qint64 maxBytes = -1;       // a download beyond this many bytes fails
     QIODevice* source = nullptr;
     qint64 count = 0;
     bool append = false;
@@ -67,6 +69,7 @@ struct FtpClient::Session {
     QByteArray pending;
     int pendingCode = 0;
     QByteArray data;
+    qint64 dataLimit = -1; // more data than this ends the transfer (a download's limit)
 
     // The server's replies arrive here line by line (libcurl passes every control-connection line as a header).
     static size_t header(char* buffer, size_t size, size_t count, void* self)
@@ -99,7 +102,10 @@ struct FtpClient::Session {
 
     static size_t write(char* buffer, size_t size, size_t count, void* self)
     {
-        static_cast<Session*>(self)->data.append(buffer, qsizetype(size * count));
+        auto* s = static_cast<Session*>(self);
+        if (s->dataLimit >= 0 && s->data.size() + qint64(size * count) > s->dataLimit)
+            return 0; // libcurl ends the transfer with a write error
+        s->data.append(buffer, qsizetype(size * count));
         return size * count;
     }
 };
@@ -215,10 +221,14 @@ FtpResult FtpClient::perform(const Plan& plan)
     for (const QByteArray& line : plan.commands)
         quote.append('*' + line);
     const bool upload = !plan.uploadUrl.isEmpty();
+    const bool download = !plan.downloadUrl.isEmpty();
     curl_easy_setopt(h, CURLOPT_QUOTE, quote.get());
-    curl_easy_setopt(h, CURLOPT_URL, upload ? plan.uploadUrl.constData() : s.baseUrl.constData());
+    curl_easy_setopt(h, CURLOPT_URL,
+                     upload ? plan.uploadUrl.constData() : download ? plan.downloadUrl.constData() : s.baseUrl.constData());
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, plan.listCommand.isEmpty() ? nullptr : plan.listCommand.constData());
-    curl_easy_setopt(h, CURLOPT_NOBODY, long(!upload && plan.listCommand.isEmpty()));
+    curl_easy_setopt(h, CURLOPT_NOBODY, long(!upload && !download && plan.listCommand.isEmpty()));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(download ? plan.maxBytes : 0));
+    s.dataLimit = download ? plan.maxBytes : -1;
     curl_easy_setopt(h, CURLOPT_UPLOAD, long(upload));
     curl_easy_setopt(h, CURLOPT_APPEND, long(plan.append));
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload ? plan.count : -1));
@@ -348,6 +358,22 @@ FtpResult FtpClient::list(FtpListing& listing)
     FtpResult r = run(plan);
     if (r.ok)
         listing = parseListListing(FSession->data);
+    return r;
+}
+
+FtpResult FtpClient::download(const QString& remoteName, QByteArray& data, qint64 maxBytes)
+{
+    data.clear();
+    if (holdsLineBreak(remoteName))
+        return refuse(QStringLiteral("an FTP file name cannot hold a line break"));
+    Plan plan;
+    plan.downloadUrl = FSession ? FSession->baseUrl + percentEncodedPath(remoteName) : QByteArray();
+    plan.maxBytes = std::max<qint64>(maxBytes, 0);
+    FtpResult r = run(plan);
+    if (r.ok)
+        data = FSession->data;
+    else if (r.curlCode == CURLE_WRITE_ERROR || r.curlCode == CURLE_FILESIZE_EXCEEDED)
+        r.errorText = QStringLiteral("the file %1 is larger than %2 bytes").arg(remoteName).arg(maxBytes);
     return r;
 }
 

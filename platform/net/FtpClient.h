@@ -112,6 +112,9 @@ public:
     // the server does not tell is overwritten whole. After a successful transfer SIZE is asked again. The
     // events fire for the bytes this transfer sends. Throws only what an event handler threw.
     FtpUploadResult upload(const QString& localFile, const QString& remoteName, const TransferEvents& events = {});
+    // Downloads the file remoteName of the current folder into data (emptied first), in binary mode. A file of more
+    // than maxBytes bytes fails the result (data then holds nothing): for small files read whole.
+    FtpResult download(const QString& remoteName, QByteArray& data, qint64 maxBytes);
 
     // Stops the operation in progress at its next progress check (within about a second, also while waiting
     // for the server) and makes every later operation of this client fail at once with aborted set. Safe from

@@ -3,6 +3,7 @@
 // (Unix "ls -l" and the DOS/IIS form).
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 
 namespace net {
@@ -12,6 +13,8 @@ struct FtpListing {
     QStringList files;   // in the server's order
     // What neither: symbolic links in a LIST, MLSD types other than file and dir, lines that fit no form.
     QStringList others;
+    // The sizes in bytes of those files whose listing line tells one (MLSD's "size" fact, a LIST line's size).
+    QHash<QString, qint64> sizes;
 };
 
 // Reads an MLSD reply (RFC 3659: "fact=value;...; name" per line, the name being everything after the first

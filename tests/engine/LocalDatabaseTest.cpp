@@ -7,6 +7,8 @@
 #include "IBSQL.h"
 #include "JvMultiStringHolder.h"
 #include "LocalDatabaseFixture.h"
+#include "QueuedFileName.h"
+#include "RemoteLeftovers.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,7 @@ const QStringList kFullSchema = {
     "BEKLEYENYUKLEME.BLKODU BIGINT NOT NULL",
     "BEKLEYENYUKLEME.YEDEKBLKODU BIGINT",
     "BEKLEYENYUKLEME.ZAMANSTR VARCHAR(25) WIN1254",
-    "BEKLEYENYUKLEME.DOSYAADI VARCHAR(1000) WIN1254",
+    "BEKLEYENYUKLEME.DOSYAADI VARCHAR(12288) WIN1254",
     "CALISMAZAMANI.BLKODU BIGINT NOT NULL",
     "CALISMAZAMANI.YEDEKBLKODU BIGINT",
     "CALISMAZAMANI.ZAMANSTR VARCHAR(25) WIN1254",
@@ -32,10 +34,15 @@ const QStringList kFullSchema = {
     "FTPQUEUE.BLKODU BIGINT NOT NULL",
     "FTPQUEUE.BLYEDEKKODU BIGINT",
     "FTPQUEUE.ZAMAN TIMESTAMP",
-    "FTPQUEUE.BACKUPFILENAME VARCHAR(1000) WIN1254",
+    "FTPQUEUE.BACKUPFILENAME VARCHAR(12288) WIN1254",
     "FTPQUEUE.FTPERROR VARCHAR(250) WIN1254",
     "FTPQUEUE.IPTAL SMALLINT",
     "FTPQUEUE.PARSEZIP_ZAMANSTR VARCHAR(25) WIN1254",
+    "GONDERILENDOSYA.BLKODU BIGINT NOT NULL",
+    "GONDERILENDOSYA.YEDEKBLKODU BIGINT",
+    "GONDERILENDOSYA.ZAMANSTR VARCHAR(25) WIN1254",
+    "GONDERILENDOSYA.DOSYAADI VARCHAR(12288) WIN1254",
+    "GONDERILENDOSYA.BOYUT BIGINT",
     "YEDEK.BLKODU BIGINT NOT NULL",
     "YEDEK.ADI VARCHAR(50) WIN1254",
     "YEDEK.GRUBU VARCHAR(50) WIN1254",
@@ -143,7 +150,8 @@ QStringList schemaOf(FirebirdConnection& c)
         "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
         "     AND CO.RDB$COLLATION_ID = COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
-        "WHERE RF.RDB$RELATION_NAME IN ('YEDEK', 'YEDEKSUNUCU', 'FTPQUEUE', 'YEDEKLOG', 'BEKLEYENYUKLEME', 'CALISMAZAMANI') "
+        "WHERE RF.RDB$RELATION_NAME IN ('YEDEK', 'YEDEKSUNUCU', 'FTPQUEUE', 'YEDEKLOG', 'BEKLEYENYUKLEME', 'CALISMAZAMANI', "
+        "                               'GONDERILENDOSYA') "
         "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION"));
     QStringList schema;
     for (const QString& row : rows) {
@@ -231,8 +239,9 @@ TEST(LocalDatabase, FirstConnectBringsTheDeliveredFileToTheFullSchemaWithoutAFai
                             "DBPASSWORD_ENC, CHANGE_MD5 FROM YEDEK"),
               QStringList({"Eski iş|0|0|0|0|0|0|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}));
     EXPECT_EQ(queryLines(c, "SELECT PARSEZIP_ZAMANSTR FROM FTPQUEUE"), QStringList({"<null>"}));
-    EXPECT_EQ(generatorsOf(c), QStringList({"BEKLEYENYUKLEME_GEN=0", "CALISMAZAMANI_GEN=0", "FTPQUEUE_GEN=1", "UPDATE_004=0",
-                                            "UPDATE_006=0", "UPDATE_013=0", "YEDEKLOG_GEN=0", "YEDEKSUNUCU_GEN=0", "YEDEK_GEN=1"}));
+    EXPECT_EQ(generatorsOf(c), QStringList({"BEKLEYENYUKLEME_GEN=0", "CALISMAZAMANI_GEN=0", "FTPQUEUE_GEN=1", "FTPQUEUE_UZUNYOL=0",
+                                            "GONDERILENDOSYA_GEN=0", "UPDATE_004=0", "UPDATE_006=0", "UPDATE_013=0", "YEDEKLOG_GEN=0", "YEDEKSUNUCU_GEN=0",
+                                            "YEDEK_GEN=1"}));
     // The widened columns take what the narrow ones could not.
     const QString longSource(900, u'k');
     c.exec(QStringLiteral("UPDATE YEDEK SET KAYNAK = '%1', HARIC_DOSYA = '%2'").arg(longSource, QString(4000, u'h')));
@@ -297,6 +306,64 @@ TEST(LocalDatabase, FileInTheStateAfterUpdate006RunsOnlyTheLaterScripts)
               QStringList({"5|1|0|0|0"}));
     // The markers of UPDATE_004 and UPDATE_006 were probed (counted up), UPDATE_013 was created.
     EXPECT_EQ(generatorsOf(c).filter("UPDATE_"), QStringList({"UPDATE_004=1", "UPDATE_006=1", "UPDATE_013=0"}));
+}
+
+// A file of the version before the records of what runs owe their servers: when their table is made, each queue row
+// whose run folder is known gets its record, as a run queueing it now would make it; a row that never had a
+// folder, and one whose file is on the server already, owe nothing. The records are made once.
+TEST(LocalDatabase, TheQueueRowsOfAnEarlierVersionGetTheirRecordsWhenTheTableIsMade)
+{
+    TempDir dir;
+    const QString file = deliveredCopy(dir);
+    const TJvMultiStringHolder all = allScripts();
+    int before = 0;
+    while (all.Names(before) != QLatin1String("BEKLEYENYUKLEME"))
+        ++before;
+    connectAndUpdate(file, firstScripts(before));
+    const QString d17 = QStringLiteral("2024_05_17_10_00"), d18 = QStringLiteral("2024_05_18_10_00");
+    {
+        FirebirdConnection c(file);
+        c.exec("INSERT INTO YEDEK (BLKODU, ADI, TIPI, NBACKUP) VALUES (1, 'Is 1', 2, 0)");
+        c.exec("INSERT INTO YEDEK (BLKODU, ADI, TIPI, NBACKUP) VALUES (2, 'Is 2', 2, 1)");
+        const struct {
+            qint64 job;
+            QString file;
+            const char* stamp; // null: NULL
+            int iptal;
+            QString error;
+        } rows[] = {
+            {1, "/y/Is 1_" + d17 + "/alt1/ERP.fbk", "2024_05_17_10_00", 1, "Ftp sunucusuna bağlanılamadı."},
+            {1, "/y/Is 1_" + d17 + "/alt2/ERP.fbk", "2024_05_17_10_00", 0, ""},
+            {1, "/y/Is 1_" + d17 + "/a.zip", nullptr, 0, ""},
+            {1, engine::StoredFileName("/y/Is 1_" + d17 + "/Склад.fbk"), "", 0, ""},
+            {1, "/y/tek/x.zip", "", 1, "Bağlanılamadı."},
+            {1, "/y/Is 1_" + d18 + "/b.zip", "", 1,
+             "Ftp sunucusuna /y/Is 1_" + d18 + "/b.zip dosyası gönderilemedi. " + engine::RemoteAlreadyThereText()},
+            {2, "/y/Is 2_2024/05/17/x.nbk", "2024_05_17_10_00", 0, ""},
+            {3, "/y/Is 3_" + d17 + "/c.zip", "", 0, ""}, // its job is gone
+        };
+        qint64 key = 0;
+        for (const auto& r : rows)
+            c.exec(QStringLiteral("INSERT INTO FTPQUEUE (BLKODU, BLYEDEKKODU, BACKUPFILENAME, PARSEZIP_ZAMANSTR, IPTAL, FTPERROR) "
+                                  "VALUES (%1, %2, '%3', %4, %5, '%6')")
+                       .arg(++key)
+                       .arg(r.job)
+                       .arg(r.file, r.stamp ? u'\'' + QString::fromLatin1(r.stamp) + u'\'' : QStringLiteral("NULL"))
+                       .arg(r.iptal)
+                       .arg(r.error));
+    }
+
+    for (int connect = 1; connect <= 2; ++connect) {
+        SCOPED_TRACE(connect);
+        CapturedDebugChannel channel(false);
+        connectAndUpdate(file, all);
+        EXPECT_EQ(updateRecords(channel), QStringList());
+        FirebirdConnection c(file);
+        QStringList records = queryLines(c, "SELECT YEDEKBLKODU, ZAMANSTR, DOSYAADI FROM BEKLEYENYUKLEME");
+        records.sort();
+        EXPECT_EQ(records, QStringList({"1|" + d17 + "|" + engine::StoredFileName("Склад.fbk"), "1|" + d17 + "|a.zip",
+                                        "1|" + d17 + "|alt1/ERP.fbk", "1|" + d17 + "|alt2/ERP.fbk", "2|" + d17 + "|x.nbk"}));
+    }
 }
 
 TEST(LocalDatabase, StatementFailingInTheMiddleOfUpdate002LeavesTheTableAndIsNotRepeated)

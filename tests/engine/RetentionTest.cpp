@@ -650,23 +650,37 @@ TEST_F(FtpRetention, AServerKeepingTheTargetsPathAndAnUnreachableOneAreLeftAlone
     EXPECT_EQ(server.log().count(QStringLiteral("FTP session opened")), 0) << server.log().toStdString();
 }
 
-TEST_F(FtpRetention, AStampFolderHoldingASubFolderStopsRetentionAtItsRemoval)
+// A run's files keep their folders in its stamp folder: such a folder goes whole. A link in it goes itself, never
+// what it leads to, also where the server lists it as a folder (pyftpdlib's MLSD does). A stamp folder that cannot
+// be walked (a link out of the server's root, which it refuses to enter or delete) leaves retention choosing nothing.
+TEST_F(FtpRetention, AStampFolderGoesWithItsSubFoldersAndItsLinksButNeverWhatTheyLeadTo)
 {
     ASSERT_SERVER();
-    const QStringList stamps = putSevenStamps(jobFolder(QStringLiteral("Job A")));
-    put(jobFolder(QStringLiteral("Job A")) + u'/' + stamps[1] + QStringLiteral("/alt/c.zip"));
+    const QString folder = jobFolder(QStringLiteral("Job A"));
+    const QStringList stamps = putSevenStamps(folder);
+    put(folder + u'/' + stamps[1] + QStringLiteral("/alt/c.zip"));
+    put(folder + u'/' + stamps[1] + QStringLiteral("/alt/iç/d.zip"));
+    QDir().mkpath(folder + u'/' + stamps[1] + QStringLiteral("/boş"));
+    const QString elsewhere = put(server.root(QStringLiteral("başka/kalır.zip")));
+    ASSERT_TRUE(QFile::link(server.root(QStringLiteral("başka")), folder + u'/' + stamps[2] + QStringLiteral("/bağ")));
+    ASSERT_TRUE(QFile::link(elsewhere, folder + u'/' + stamps[2] + QStringLiteral("/dosya bağı")));
+    const QString outside = put(dir.file(QStringLiteral("sunucu dışı/kalır.zip")));
+    const QString outsideLink = folder + u'/' + stamps[3] + QStringLiteral("/dış bağ");
+    ASSERT_TRUE(QFile::link(QFileInfo(outside).path(), outsideLink));
     addServer();
     addRetentionJob(1, {{"ADI", QStringLiteral("Job A")}, {"YEDEKSUNUCUBLKODU", kRetentionServer}, {"SUNUCUYEDEKSIL", 1}, {"SUNUCUYEDEKSIL_GUN", 3}});
+    const QStringList all = foldersOf(folder);
 
     module->FtpDelete(job(1));
+    EXPECT_EQ(foldersOf(folder), all) << server.log().toStdString();
+    EXPECT_EQ(readBytes(outside), "içerik");
 
-    const QString folder = jobFolder(QStringLiteral("Job A"));
-    EXPECT_EQ(foldersOf(folder), QStringList({"2024_05_01_09_0", stamps[1], stamps[2], stamps[3], stamps[4], stamps[5],
-                                              stamps[6], "notlar"}))
+    ASSERT_TRUE(QFile::remove(outsideLink));
+    module->FtpDelete(job(1));
+    EXPECT_EQ(foldersOf(folder), QStringList({"2024_05_01_09_0", stamps[4], stamps[5], stamps[6], "notlar"}))
         << server.log().toStdString();
-    EXPECT_EQ(foldersOf(folder + u'/' + stamps[1]), QStringList({"alt"}));
-    EXPECT_EQ(QDir(folder + u'/' + stamps[1]).entryList(QDir::Files), QStringList()) << "its files went first";
-    EXPECT_EQ(QDir(folder + u'/' + stamps[2]).entryList(QDir::Files).size(), 2) << "later folders stay whole";
+    EXPECT_EQ(readBytes(elsewhere), "içerik");
+    EXPECT_EQ(QDir(folder + u'/' + stamps[4]).entryList(QDir::Files).size(), 2) << "later folders stay whole";
 }
 
 namespace {
@@ -953,6 +967,14 @@ struct CloudRetentionServer {
     }
 };
 
+// The cloud helper starts rclone a few times for every file it sends: on it the suite's longer cases run by hand
+// (QO_SERVER_SWEEP_LONG=1), a first one in every run.
+template <typename Kind>
+bool shortenedOn()
+{
+    return std::is_same_v<Kind, CloudRetentionServer> && qgetenv("QO_SERVER_SWEEP_LONG") != "1";
+}
+
 constexpr char kRcloneName[] = "Rclone";
 constexpr char kApacheName[] = "Apache";
 
@@ -1174,12 +1196,189 @@ TYPED_TEST(CompleteBackupRetention, EveryFileOfARunReachesTheServerWhateverScrip
         EXPECT_GT(engine::StoredFileName(this->runFolder(1, QStringLiteral("Is 1")) + longName + QStringLiteral(".fbk")).size(), 200);
         this->uploadAndKeepServer(1);
         EXPECT_EQ(this->queue(), QStringList());
-        // The run's folder holds every file; the day before's, complete too, went for the newer complete one.
+        // The run's folder holds every file at its path in the run; the day before's, complete too, went for the
+        // newer complete one.
         EXPECT_EQ(foldersOf(folder), QStringList{stamp});
-        EXPECT_EQ(stampFolderFiles(folder + u'/' + stamp),
-                  QStringList({"SHA256SUMS", "a.fbk", "b.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Склад.fbk"}));
+        EXPECT_EQ(testing_support::filesBelow(folder + u'/' + stamp),
+                  QStringList({"SHA256SUMS", "a.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Депо/b.fbk", "Склад.fbk"}));
     }
     EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
+}
+
+// A Firebird folder job over two databases of one name and different contents in two folders of its source: each
+// reaches the server at its path in the run, beside the other, and none is said to be there already. Judged by
+// the server's files after the user gives up every failed row: each day's folder holds both databases, and the
+// rule keeping the newest backup leaves the newest day's alone.
+TYPED_TEST(CompleteBackupRetention, TwoDatabasesOfOneNameInARunBothReachTheServerAtTheirPaths)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(this->serverInPlace());
+    for (const int n : {1, 2}) {
+        const QString database = this->source(QStringLiteral("db/alt%1/ERP.fdb").arg(n));
+        QDir().mkpath(QFileInfo(database).path());
+        testing_support::createFirebirdDatabase(
+            database, {"CREATE TABLE T (I INTEGER)", QStringLiteral("INSERT INTO T VALUES (%1)").arg(n)});
+    }
+    this->addJob(serverJob(1, firebirdFolderJob(this->source(QStringLiteral("db")))), 1);
+    const QString folder = kind.jobFolder(QStringLiteral("Is 1"));
+
+    for (const int day : shortenedOn<TypeParam>() ? QList<int>{17} : QList<int>{17, 18}) {
+        SCOPED_TRACE(day);
+        this->now = EncodeDateTime(2024, 5, day, 10, 0, 0, 0);
+        const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), this->now);
+        this->run(1);
+        const QString run = this->runFolder(1, QStringLiteral("Is 1"));
+        const QByteArray first = readBytes(run + QStringLiteral("alt1/ERP.fbk"));
+        const QByteArray second = readBytes(run + QStringLiteral("alt2/ERP.fbk"));
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_NE(first, second);
+        this->uploadAndKeepServer(1);
+        // The user gives up every row that failed, and the worker's next pass keeps the server.
+        testing_support::FirebirdConnection(this->file).exec("DELETE FROM FTPQUEUE WHERE IPTAL=1");
+        this->uploadAndKeepServer(1);
+
+        EXPECT_EQ(foldersOf(folder), QStringList{stamp});
+        EXPECT_EQ(testing_support::filesBelow(folder + u'/' + stamp), QStringList({"SHA256SUMS", "alt1/ERP.fbk", "alt2/ERP.fbk"}));
+        EXPECT_EQ(readBytes(folder + u'/' + stamp + QStringLiteral("/alt1/ERP.fbk")), first);
+        EXPECT_EQ(readBytes(folder + u'/' + stamp + QStringLiteral("/alt2/ERP.fbk")), second);
+    }
+    EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
+    EXPECT_EQ(this->history(1).last(), (BackupJobFixture::HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
+}
+
+// A Firebird folder job whose first database in the walk lies 1,200 characters of Cyrillic folders deep (its path as
+// the queue keeps it runs past 7,000 characters): both databases are queued, the run says it is done only after
+// that, and each reaches the server at its path in the run, where the folder counts as the complete backup it is.
+TEST_F(FtpRetention, APathOfAnyLengthIsQueuedWithEveryFileOfItsRunAndReachesTheServer)
+{
+    ASSERT_SERVER();
+    QString deep;
+    for (int i = 0; i < 12; ++i)
+        deep += QString(99, QChar(0x0411 + i)) + u'/';
+    const QString first = deep + QStringLiteral("База.fdb"), second = QStringLiteral("Я.fdb");
+    ASSERT_GE(first.size(), 1200);
+    for (const QString& name : {first, second}) {
+        QDir().mkpath(QFileInfo(source(QStringLiteral("db/") + name)).path());
+        testing_support::createFirebirdDatabase(source(QStringLiteral("db/") + name), {"CREATE TABLE T (I INTEGER)"});
+    }
+    addServer();
+    addJob(serverJob(1, firebirdFolderJob(source(QStringLiteral("db")))), 1);
+
+    run(1);
+
+    const QString local = runFolder(1, QStringLiteral("Is 1")) + deep + QStringLiteral("База.fbk");
+    ASSERT_TRUE(QFileInfo::exists(local)) << history(1).last().message.toStdString();
+    EXPECT_GT(engine::StoredFileName(local).size(), 7000);
+    EXPECT_EQ(history(1), QList<HistoryRow>({{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}}));
+    EXPECT_EQ(waitingUploads().size(), 2 + 1); // and the digest list
+    uploadAndKeepServer(1);
+    EXPECT_EQ(queue(), QStringList());
+    const QString folder = jobFolder(QStringLiteral("Is 1"));
+    const QString made = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), now);
+    EXPECT_EQ(foldersOf(folder), QStringList{made});
+    EXPECT_EQ(testing_support::filesBelow(folder + u'/' + made),
+              QStringList({QStringLiteral("SHA256SUMS"), deep + QStringLiteral("База.fbk"), QStringLiteral("Я.fbk")}))
+        << server.log().right(3000).toStdString();
+    EXPECT_EQ(readBytes(folder + u'/' + made + u'/' + deep + QStringLiteral("База.fbk")), readBytes(local));
+    EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
+}
+
+// A run's folder on the server holds the run's digest list: retention counts it only while it holds every file the
+// list names, of the size the run sent. Three jobs: days 17 and 18 go up whole, then a database of day 18 is removed
+// from the server, cut there, or removed with the list (as a folder of an older version, which has none, would
+// look). Keeping the newest backup, day 17's, the last complete one, stays beside the damaged one; without a list
+// the rule of today counts what is there.
+TYPED_TEST(CompleteBackupRetention, AFileGoneFromTheServerAfterItArrivedLeavesItsFolderUncounted)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(this->serverInPlace());
+    QDir().mkpath(this->source(QStringLiteral("db")));
+    testing_support::createFirebirdDatabase(this->source(QStringLiteral("db/ERP.fdb")), {"CREATE TABLE T (I INTEGER)"});
+    const QString d17 = QStringLiteral("2024_05_17_10_00"), d18 = QStringLiteral("2024_05_18_10_00");
+    const struct {
+        const char* what;
+        std::function<void(const QString& Folder)> damage; // on day 18's folder on the server
+        QStringList remaining;
+    } cases[] = {
+        {"the database removed", [](const QString& Folder) { QFile::remove(Folder + QStringLiteral("/ERP.fbk")); },
+         {d17, d18}},
+        {"the database cut", [](const QString& Folder) { QFile(Folder + QStringLiteral("/ERP.fbk")).resize(1000); },
+         {d17, d18}},
+        {"the database and the list removed",
+         [](const QString& Folder) {
+             QFile::remove(Folder + QStringLiteral("/ERP.fbk"));
+             QFile::remove(Folder + QStringLiteral("/SHA256SUMS"));
+             testing_support::writeBytes(Folder + QStringLiteral("/notlar.txt"), "kullanıcının");
+         },
+         {d18}},
+    };
+    // The two newest stay while the runs go up.
+    const qint64 jobs = shortenedOn<TypeParam>() ? 1 : 3;
+    for (qint64 id = 1; id <= jobs; ++id)
+        this->addJob(serverJob(id, firebirdFolderJob(this->source(QStringLiteral("db")))), id);
+    testing_support::FirebirdConnection(this->file).exec(QStringLiteral("UPDATE YEDEK SET SUNUCUYEDEKSIL_GUN=2"));
+    for (qint64 id = 1; id <= jobs; ++id) {
+        const auto& c = cases[id - 1];
+        SCOPED_TRACE(c.what);
+        const QString folder = kind.jobFolder(QStringLiteral("Is %1").arg(id));
+        for (const int day : {17, 18}) {
+            this->now = EncodeDateTime(2024, 5, day, 10, 0, 0, 0);
+            this->run(id);
+            this->uploadAndKeepServer(id);
+            ASSERT_EQ(this->queue(), QStringList());
+        }
+        ASSERT_EQ(testing_support::filesBelow(folder + u'/' + d18), QStringList({"ERP.fbk", "SHA256SUMS"}));
+        c.damage(folder + u'/' + d18);
+        ASSERT_TRUE(kind.served());
+        testing_support::FirebirdConnection(this->file).exec(
+            QStringLiteral("UPDATE YEDEK SET SUNUCUYEDEKSIL_GUN=1 WHERE BLKODU=%1").arg(id));
+
+        this->module->BeginRunPass();
+        this->module->FtpDelete(this->job(id));
+
+        EXPECT_EQ(foldersOf(folder), c.remaining);
+        // What was kept of a run's files goes with its folder.
+        testing_support::FirebirdConnection db(this->file);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM GONDERILENDOSYA WHERE YEDEKBLKODU=%1 AND ZAMANSTR='%2'")
+                                .arg(id)
+                                .arg(d17))
+                      .toInt(),
+                  c.remaining.contains(d17) ? 2 : 0);
+    }
+    EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
+}
+
+TEST(CompleteBackup, AFolderCountsWhenItHoldsEveryFileItsListNamesOfTheSizeItsRunSent)
+{
+    struct Case {
+        const char* what;
+        QStringList files;
+        QHash<QString, qint64> sizes;
+        QStringList listed;
+        QHash<QString, qint64> sent;
+        bool complete;
+    };
+    const QStringList both{"SHA256SUMS", "alt1/ERP.fbk", "alt2/ERP.fbk"};
+    const QStringList listed{"alt1/ERP.fbk", "alt2/ERP.fbk"};
+    const QHash<QString, qint64> sizes{{"alt1/ERP.fbk", 10}, {"alt2/ERP.fbk", 20}};
+    const Case cases[] = {
+        {"every file, the sizes sent", both, sizes, listed, sizes, true},
+        {"every file, no size told", both, {}, listed, sizes, true},
+        {"every file, no size kept", both, sizes, listed, {}, true},
+        {"one gone", {"SHA256SUMS", "alt1/ERP.fbk"}, sizes, listed, sizes, false},
+        {"the same name at another path", {"SHA256SUMS", "alt1/ERP.fbk", "ERP.fbk"}, sizes, listed, sizes, false},
+        {"one cut", both, {{"alt1/ERP.fbk", 10}, {"alt2/ERP.fbk", 19}}, listed, sizes, false},
+        {"a list naming nothing", both, sizes, {}, sizes, false},
+        {"more than the list names", both + QStringList{"notlar.txt"}, sizes, listed, sizes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(engine::HoldsListedFiles(c.files, c.sizes, c.listed, c.sent), c.complete);
+    }
+    const QHash<QString, QHash<QString, qint64>> sent{{"2024_05_17_10_00", sizes}, {"2024_05_18_10_00", {{"Склад.fbk", 5000000000}}}};
+    EXPECT_EQ(engine::SentFilesFromText(engine::SentFilesText(sent)), sent);
+    EXPECT_EQ(engine::SentFilesText({}), QString());
+    EXPECT_FALSE(engine::SentFilesFromText(QStringLiteral("{\"a\":[1]}")));
 }
 
 TEST(CompleteBackup, AFolderCountsWhenItHoldsARealFileAndEverySplitArchiveWhole)

@@ -43,6 +43,7 @@ using testing_support::FtpTestServer;
 using testing_support::FtpTestServerOptions;
 using testing_support::WebDavTestServer;
 using testing_support::ApacheWebDavServer;
+using testing_support::filesBelow;
 using testing_support::readBytes;
 using testing_support::writeBytes;
 
@@ -612,17 +613,6 @@ QO_TEST_CHILD(UploadInChild)
     return 0;
 }
 
-// Every file below Folder, relative to it, sorted.
-QStringList filesBelow(const QString& Folder)
-{
-    QStringList found;
-    QDirIterator it(Folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(Folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
 } // namespace
 
 TEST_F(ThrottledUploadQueue, AnUploadKilledMidwayLeavesOnlyItsTemporaryNameWhichTheNextAttemptRemoves)
@@ -630,20 +620,24 @@ TEST_F(ThrottledUploadQueue, AnUploadKilledMidwayLeavesOnlyItsTemporaryNameWhich
     ASSERT_SERVER();
     // 5 s at the server's pace.
     const QByteArray bytes = uploadRandomBytes(1000000, 8);
-    const QString local = put(target(1) + QStringLiteral("/Yedek 1_2024_05_17_14_30/buyuk.zip"), bytes);
+    // A database of a folder job: it keeps its folder in the run.
+    const QString local = put(target(1) + QStringLiteral("/Yedek 1_2024_05_17_14_30/alt/buyuk.fbk"), bytes);
     addServer();
     addUploadJob();
     enqueue(11, local);
-    // What the user keeps in a stamp folder stays, temporary names beside it too; a folder that holds nothing
-    // but an earlier cut transfer's name goes.
+    // What the user keeps in a stamp folder stays, temporary names beside it too, at any depth; a folder that holds
+    // nothing but earlier cut transfers' names, at any depth, goes.
     const QString job = server.root(machine + QStringLiteral("/Yedek 1/"));
     put(job + QStringLiteral("2024_05_01_10_00/benim.txt"), "kullanıcının");
     put(job + QStringLiteral("2024_05_01_10_00/eski.zip") + engine::RemoteTemporarySuffix, "yarım");
     put(job + QStringLiteral("2024_05_02_10_00/eski.zip") + engine::RemoteTemporarySuffix, "yarım");
+    put(job + QStringLiteral("2024_05_03_10_00/alt/iç/eski.fbk") + engine::RemoteTemporarySuffix, "yarım");
+    QDir().mkpath(job + QStringLiteral("2024_05_03_10_00/boş"));
+    put(job + QStringLiteral("2024_05_04_10_00/alt/benim.txt"), "kullanıcının");
     put(job + QStringLiteral("notlar/x.zip") + engine::RemoteTemporarySuffix, "başka klasör");
 
     // The first attempt, in a child killed with SIGKILL once part of the file has arrived.
-    const QString partial = job + kUploadStamp + QStringLiteral("/buyuk.zip") + engine::RemoteTemporarySuffix;
+    const QString partial = job + kUploadStamp + QStringLiteral("/alt/buyuk.fbk") + engine::RemoteTemporarySuffix;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(testing_support::childProgram(),
@@ -655,8 +649,8 @@ TEST_F(ThrottledUploadQueue, AnUploadKilledMidwayLeavesOnlyItsTemporaryNameWhich
     child.waitForFinished(5000);
     ASSERT_TRUE(arrived) << server.log().toStdString();
     EXPECT_LT(QFileInfo(partial).size(), bytes.size());
-    EXPECT_EQ(filesBelow(server.root()).filter(QStringLiteral("buyuk.zip")),
-              QStringList{machine + QStringLiteral("/Yedek 1/") + kUploadStamp + QStringLiteral("/buyuk.zip") +
+    EXPECT_EQ(filesBelow(server.root()).filter(QStringLiteral("buyuk.fbk")),
+              QStringList{machine + QStringLiteral("/Yedek 1/") + kUploadStamp + QStringLiteral("/alt/buyuk.fbk") +
                           engine::RemoteTemporarySuffix});
     EXPECT_TRUE(queueRow(11).exists);
 
@@ -668,11 +662,12 @@ TEST_F(ThrottledUploadQueue, AnUploadKilledMidwayLeavesOnlyItsTemporaryNameWhich
     const QString stamp = kUploadStamp;
     EXPECT_EQ(filesBelow(job), QStringList({QStringLiteral("2024_05_01_10_00/benim.txt"),
                                             QStringLiteral("2024_05_01_10_00/eski.zip") + engine::RemoteTemporarySuffix,
-                                            stamp + QStringLiteral("/buyuk.zip"),
+                                            QStringLiteral("2024_05_04_10_00/alt/benim.txt"),
+                                            stamp + QStringLiteral("/alt/buyuk.fbk"),
                                             QStringLiteral("notlar/x.zip") + engine::RemoteTemporarySuffix}));
     EXPECT_EQ(QDir(job).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-              QStringList({"2024_05_01_10_00", stamp, "notlar"}));
-    EXPECT_EQ(md5(readBytes(job + stamp + QStringLiteral("/buyuk.zip"))), md5(bytes));
+              QStringList({"2024_05_01_10_00", "2024_05_04_10_00", stamp, "notlar"}));
+    EXPECT_EQ(md5(readBytes(job + stamp + QStringLiteral("/alt/buyuk.fbk"))), md5(bytes));
 }
 
 TEST_F(UploadQueue, AServerThatRefusesTheRenameFailsTheUploadWithItsAnswer)
@@ -821,6 +816,92 @@ TEST_F(UploadQueue, ARetriedRowWhoseFileIsOnTheServerAlreadySaysSo)
     }
 }
 
+// Files of one name in one run (databases of one name in two folders of a Firebird folder job, of one size) keep
+// their paths below the run's folder on the server: each lands, each takes its own record of what the run owes,
+// and a retry, after a restart, finds only its own file there. Records that older versions kept by the name alone
+// are taken one per landing file.
+TEST_F(UploadQueue, FilesOfOneNameInARunLandAtTheirPathsAndEachTakesItsOwnRecord)
+{
+    ASSERT_SERVER();
+    addServer();
+    addUploadJob();
+    job(1);
+    connected = true;
+    const QString run = runFolder(1, QStringLiteral("Yedek 1"));
+    const QStringList files{put(run + QStringLiteral("alt1/ERP.fbk"), "birinci"), put(run + QStringLiteral("alt2/ERP.fbk"), "ikinci!"),
+                            put(run + QStringLiteral("ERP.fbk"), "üçüncü"), put(run + QStringLiteral("Alt1/erp.fbk"), "dördüncü")};
+    ASSERT_TRUE(module->FtpQueueFiles(job(1), files, kUploadStamp));
+    const auto owed = [&] {
+        QStringList keys;
+        testing_support::FirebirdConnection c(file);
+        for (const QString& key : {QStringLiteral("alt1/ERP.fbk"), QStringLiteral("alt2/ERP.fbk"), QStringLiteral("ERP.fbk"),
+                                   QStringLiteral("Alt1/erp.fbk"), QStringLiteral("y.zip")})
+            if (const int n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM BEKLEYENYUKLEME WHERE DOSYAADI='%1'").arg(key)).toInt())
+                keys << QStringLiteral("%1x%2").arg(n).arg(key);
+        return keys;
+    };
+    EXPECT_EQ(owed(), QStringList({"1xalt1/ERP.fbk", "1xalt2/ERP.fbk", "1xERP.fbk", "1xAlt1/erp.fbk"}));
+
+    for (const qint64 row : waitingUploads()) {
+        upload(row);
+        EXPECT_FALSE(queueRow(row).exists) << queueRow(row).error.toStdString();
+    }
+    EXPECT_EQ(readBytes(landed(QStringLiteral("alt1/ERP.fbk"))), "birinci");
+    EXPECT_EQ(readBytes(landed(QStringLiteral("alt2/ERP.fbk"))), "ikinci!");
+    EXPECT_EQ(readBytes(landed(QStringLiteral("ERP.fbk"))), "üçüncü");
+    EXPECT_EQ(readBytes(landed(QStringLiteral("Alt1/erp.fbk"))), "dördüncü");
+    EXPECT_EQ(owed(), QStringList());
+    EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
+
+    // The program started again: the second file's row sent again finds it there, and only it.
+    restartModule();
+    module->FtpQueueEkle(job(1), files[1], kUploadStamp);
+    ASSERT_EQ(waitingUploads().size(), 1);
+    upload(waitingUploads().first());
+    const qint64 failed = testing_support::FirebirdConnection(file).scalar("SELECT BLKODU FROM FTPQUEUE").toLongLong();
+    EXPECT_EQ(queueRow(failed).error, QStringLiteral("Ftp sunucusuna ") + files[1] + QStringLiteral(" dosyası gönderilemedi. ") +
+                                          engine::RemoteAlreadyThereText());
+    EXPECT_EQ(owed(), QStringList());
+    testing_support::FirebirdConnection(file).exec("DELETE FROM FTPQUEUE");
+
+    // Two rows and two records of an older version, by the name alone: each landing takes one.
+    const QStringList older{put(run + QStringLiteral("alt1/y.zip"), "y1"), put(run + QStringLiteral("alt2/y.zip"), "y2")};
+    for (qint64 key : {31, 32}) {
+        testing_support::insertRow(file, QStringLiteral("BEKLEYENYUKLEME"),
+                                   {{"BLKODU", key}, {"YEDEKBLKODU", 1}, {"ZAMANSTR", kUploadStamp}, {"DOSYAADI", QStringLiteral("y.zip")}});
+        enqueue(key, older[key - 31], kUploadStamp);
+    }
+    upload(31);
+    EXPECT_EQ(owed(), QStringList{"1xy.zip"});
+    upload(32);
+    EXPECT_EQ(owed(), QStringList());
+    EXPECT_EQ(readBytes(landed(QStringLiteral("alt2/y.zip"))), "y2");
+}
+
+// A file the queue cannot take (a path longer than any the system holds, as the queue would keep it) takes no other
+// file of its run with it: the others are recorded and queued, and the run learns that not every file is queued,
+// from the result and from a history row naming the file.
+TEST_F(UploadQueue, AFileTheQueueCannotTakeLeavesEveryOtherFileOfItsRunQueued)
+{
+    addServer();
+    addUploadJob();
+    const QString run = target(1) + QStringLiteral("/Yedek 1_") + kUploadStamp + u'/';
+    const QString tooLong = run + QString(5000, QChar(0x0416)) + QStringLiteral(".fbk");
+    const QStringList files{tooLong, run + QStringLiteral("a.fbk"), run + QStringLiteral("b.fbk")};
+
+    EXPECT_FALSE(module->FtpQueueFiles(job(1), files, kUploadStamp));
+
+    EXPECT_EQ(queue(), QStringList({run + QStringLiteral("a.fbk|") + kUploadStamp + QStringLiteral("|1|0"),
+                                    run + QStringLiteral("b.fbk|") + kUploadStamp + QStringLiteral("|1|0")}));
+    EXPECT_EQ(testing_support::FirebirdConnection(file).scalar("SELECT COUNT(*) FROM BEKLEYENYUKLEME").toInt(), 2);
+    const QList<HistoryRow> rows = history(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].type, 2);
+    EXPECT_TRUE(rows[0].message.startsWith(QStringLiteral("Sunucuya gönderilecek dosya kuyruğa eklenemedi: ") + run))
+        << rows[0].message.toStdString();
+    EXPECT_TRUE(errorPairSent());
+}
+
 namespace {
 
 // The server takes 4 MB a second, 64 kB at a time: after what the client's send buffer holds (up to 4 MB on
@@ -902,6 +983,32 @@ TEST(QueuedFileName, ANameTheDatabaseCannotHoldIsKeptInAFormItHoldsAndReadBackEx
     // Rows of older versions, and a mark without hex digits after it, read as they stand.
     EXPECT_EQ(engine::RealFileName("/yedek/a%2.zip"), "/yedek/a%2.zip");
     EXPECT_EQ(engine::RealFileName("%/yedek/a%2.zip"), "/yedek/a%2.zip");
+}
+
+TEST(RemotePathInRun, AFileKeepsItsPathBelowItsRunFolder)
+{
+    const QString s = QStringLiteral("2024_05_17_10_00");
+    const struct {
+        const char* what;
+        QString file;
+        QString adi;
+        QString expected;
+    } cases[] = {
+        {"a database in a folder of the source", "/y/Is 1_" + s + "/alt1/ERP.fbk", "Is 1", "alt1/ERP.fbk"},
+        {"an archive in the run folder", "/y/Is 1_" + s + "/a.zip.001", "Is 1", "a.zip.001"},
+        {"deeper, in any script", "/y/Is 1_" + s + "/Депо/Склад/b.fbk", "Is 1", "Депо/Склад/b.fbk"},
+        {"the job renamed since", "/y/Eski_" + s + "/alt/x.fbk", "Yeni", "alt/x.fbk"},
+        {"no run folder on its path", "/y/tek/x.zip", "Is 1", "x.zip"},
+        {"a chain's level", "/y/Is 1_2024/05/17/x.nbk", "Is 1", "x.nbk"},
+        {"another run's stamp", "/y/Is 1_2024_05_18_10_00/alt/x.fbk", "Is 1", "x.fbk"},
+        {"dots never lead out", "/y/Is 1_" + s + "/alt/../../Is 1_" + s + "/./b/x.fbk", "Is 1", "b/x.fbk"},
+        {"empty segments", "/y//Is 1_" + s + "//alt//x.fbk", "Is 1", "alt/x.fbk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(engine::RemotePathInRun(c.file, c.adi, s), c.expected);
+    }
+    EXPECT_EQ(engine::RemotePathInRun("/y/Is 1_" + s + "/alt/x.fbk", "Is 1", QString()), "x.fbk");
 }
 
 TEST(FtpTransferEvents, WorkSendsTheRoundedPercentageOfTheTotalAndTheBytesDone)
@@ -1124,6 +1231,9 @@ void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const 
     put(Root(QStringLiteral("Yedek_Şirket/2024_05_01_10_00/") + temporary), "yarım");
     put(Root(QStringLiteral("Yedek_Şirket/2024_05_01_11_00/") + temporary), "yarım");
     put(Root(QStringLiteral("Yedek_Şirket/2024_05_01_11_00/benim.txt")), "kullanıcının");
+    // At any depth (a run's files keep their folders there) alike.
+    put(Root(QStringLiteral("Yedek_Şirket/2024_05_01_12_00/alt/iç/") + temporary), "yarım");
+    put(Root(QStringLiteral("Yedek_Şirket/2024_05_01_13_00/alt/benim.txt")), "kullanıcının");
     if (HandOver)
         HandOver();
 
@@ -1134,8 +1244,9 @@ void WebDavUploadQueue::uploadUnderTheJobAndStamp(const QString& Address, const 
     EXPECT_EQ(md5(readBytes(Root(remote))), md5(data));
     EXPECT_EQ(filesBelow(Root(QStringLiteral("Yedek_Şirket"))),
               QStringList({QStringLiteral("2024_05_01_11_00/benim.txt"), QStringLiteral("2024_05_01_11_00/") + temporary,
-                           kUploadStamp + QStringLiteral("/x y.zip")}));
+                           QStringLiteral("2024_05_01_13_00/alt/benim.txt"), kUploadStamp + QStringLiteral("/x y.zip")}));
     EXPECT_FALSE(QFileInfo::exists(Root(QStringLiteral("Yedek_Şirket/2024_05_01_10_00"))));
+    EXPECT_FALSE(QFileInfo::exists(Root(QStringLiteral("Yedek_Şirket/2024_05_01_12_00"))));
     EXPECT_FALSE(QFileInfo::exists(local));
     engine::ProgressFields& p = view.Progress();
     EXPECT_EQ(p.Progress_CancelType(), QStringLiteral("WEBDAV"));

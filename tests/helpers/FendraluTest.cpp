@@ -67,6 +67,11 @@ TEST(Fendralu, CloudTypesMapToRcloneBackendsAndUploadsToTheBackupFolder)
     EXPECT_EQ(fendralu::remoteFile("7", "İş A/2024_01_02_03_04", "/yedek/a b.zip.001"), "7:İş A/2024_01_02_03_04/a b.zip.001");
     EXPECT_EQ(fendralu::remoteFile("7", "/klasör/", "/yedek/x.zip"), "7:klasör/x.zip");
     EXPECT_EQ(fendralu::remoteFile("7", "", "/yedek/x.zip"), "7:x.zip");
+    // A file keeps its path below the folder (two files of one name in a run), and no segment leads out of it.
+    EXPECT_EQ(fendralu::remoteFile("7", "İş A/2024_01_02_03_04", "/yedek/İş A_2024_01_02_03_04/alt 1/ERP.fbk", "alt 1/ERP.fbk"),
+              "7:İş A/2024_01_02_03_04/alt 1/ERP.fbk");
+    EXPECT_EQ(fendralu::remoteFile("7", "İş A/2024_01_02_03_04", "/yedek/x.fbk", "../../x.fbk"), "7:İş A/2024_01_02_03_04/x.fbk");
+    EXPECT_EQ(fendralu::remoteFile("7", "İş A/2024_01_02_03_04", "/yedek/x.fbk", "/"), "7:İş A/2024_01_02_03_04/x.fbk");
     EXPECT_EQ(fendralu::configFile("/veri/Fendralu/params123"), "/veri/Fendralu/rclone.conf");
     for (const char* id : {"42", "a_b-1"})
         EXPECT_TRUE(fendralu::validCloudId(id)) << id;
@@ -136,6 +141,16 @@ TEST(Fendralu, AnUploadNeverReplacesAFileOfItsNameThatAnotherRunPutThere)
     EXPECT_TRUE(account.upload(other, "Yedek İşi/2024_05_07_07_08").ok());
     EXPECT_TRUE(account.upload(other, "").ok()) << "the drive's top";
     EXPECT_EQ(testing_support::readBytes(account.drive + "/Yedek İşi/2024_05_07_07_08/stok.fbk"), "stok");
+
+    // A file of that name at another path in the run goes there, its folders made; sent again, it is there already.
+    const auto atPath = [&](const QString& remoteName) {
+        return account.run("UPLOAD", {{"UPLOADFILENAME", file}, {"BACKUPNAME", "Yedek İşi/2024_05_06_07_08"},
+                                      {"PROGRESSFILENAME", account.privateFile("progressq1w2e3r4t5")}, {"REMOTEFILENAME", remoteName}});
+    };
+    EXPECT_TRUE(atPath("alt 1/iç/yedek.zip").ok());
+    EXPECT_EQ(testing_support::readBytes(account.drive + "/Yedek İşi/2024_05_06_07_08/alt 1/iç/yedek.zip"), "ikinci çalışma");
+    EXPECT_EQ(atPath("alt 1/iç/yedek.zip").desc(), "Dosya sunucuda zaten var (aynı ad ve boyutta); yeniden gönderilmedi.");
+    EXPECT_EQ(testing_support::readBytes(landed), "birinci çalışma");
 }
 
 TEST(Fendralu, QuotaAnswersTheDrivesTotalAndUsedBytes)
@@ -231,17 +246,19 @@ TEST(Fendralu, AnUploadRemovesTheJobsStampFoldersThatACutUploadLeftEmptyAndNothi
 {
     CloudAccount account;
     const QString job = account.drive + "/Yedek İşi/";
-    for (const char* folder : {"2024_05_01_10_00", "2024_05_02_10_00", "2024_05_03_10_00/alt", "2024_05_04_10_00",
-                               "notlar", "2024_05_31_10_000"})
+    for (const char* folder : {"2024_05_01_10_00", "2024_05_02_10_00", "2024_05_03_10_00/alt/iç", "2024_05_04_10_00",
+                               "2024_05_05_10_00/alt", "notlar", "2024_05_31_10_000"})
         QDir().mkpath(job + folder);
     testing_support::writeBytes(job + "2024_05_02_10_00/a.zip", "yedek");
+    testing_support::writeBytes(job + "2024_05_05_10_00/alt/b.fbk", "yedek");
     QDir().mkpath(account.drive + "/Başka İş/2024_05_01_10_00");
     const QString file = account.dir.file("yedek.zip");
     testing_support::writeBytes(file, "arşiv");
 
     const HelperRun run = account.upload(file);
     ASSERT_TRUE(run.ok()) << run.desc().toStdString();
-    EXPECT_EQ(foldersOf(job), QStringList({"2024_05_02_10_00", "2024_05_03_10_00", "2024_05_06_07_08",
+    // A folder holding empty folders alone is such a leftover too (a run's files keep their folders there).
+    EXPECT_EQ(foldersOf(job), QStringList({"2024_05_02_10_00", "2024_05_05_10_00", "2024_05_06_07_08",
                                            "2024_05_31_10_000", "notlar"}));
     EXPECT_EQ(testing_support::readBytes(job + "2024_05_06_07_08/yedek.zip"), "arşiv");
     EXPECT_EQ(foldersOf(account.drive + "/Başka İş"), QStringList({"2024_05_01_10_00"}));
@@ -251,6 +268,45 @@ TEST(Fendralu, AnUploadRemovesTheJobsStampFoldersThatACutUploadLeftEmptyAndNothi
                                    {"Path":"2024_05_01_10_00","Name":"2024_05_01_10_00","IsDir":true}])";
     EXPECT_EQ(fendralu::emptyStampFolders(listing, "2024_05_06_07_08"), QStringList({"2024_05_01_10_00"}));
     EXPECT_EQ(fendralu::emptyStampFolders("Failed to lsjson", "2024_05_06_07_08"), QStringList());
+}
+
+// The folders retention may count, from a recursive listing: a stamp folder's files at any depth, and, where it
+// holds its run's digest list, every file the list names, of the size its run sent.
+TEST(Fendralu, AStampFolderCountsWhenItHoldsEveryFileItsDigestListNamesOfTheSizeSent)
+{
+    const QByteArray listing = R"([
+        {"Path":"2024_05_01_10_00","IsDir":true},
+        {"Path":"2024_05_01_10_00/alt1","IsDir":true},
+        {"Path":"2024_05_01_10_00/alt1/ERP.fbk","Size":10,"IsDir":false},
+        {"Path":"2024_05_01_10_00/alt2/ERP.fbk","Size":20,"IsDir":false},
+        {"Path":"2024_05_01_10_00/SHA256SUMS","Size":150,"IsDir":false},
+        {"Path":"2024_05_02_10_00","IsDir":true},
+        {"Path":"2024_05_02_10_00/alt1/ERP.fbk","Size":10,"IsDir":false},
+        {"Path":"2024_05_02_10_00/SHA256SUMS","Size":150,"IsDir":false},
+        {"Path":"2024_05_03_10_00","IsDir":true},
+        {"Path":"2024_05_03_10_00/alt1/ERP.fbk","Size":10,"IsDir":false},
+        {"Path":"2024_05_03_10_00/alt2/ERP.fbk","Size":19,"IsDir":false},
+        {"Path":"2024_05_03_10_00/SHA256SUMS","Size":150,"IsDir":false},
+        {"Path":"2024_05_04_10_00","IsDir":true},
+        {"Path":"2024_05_04_10_00/alt/a.zip","Size":5,"IsDir":false},
+        {"Path":"notlar","IsDir":true}])";
+    const QByteArray list = QByteArray(64, 'a') + "  alt1/ERP.fbk\n" + QByteArray(64, 'b') + "  alt2/ERP.fbk\n";
+    const QHash<QString, qint64> sizes{{"alt1/ERP.fbk", 10}, {"alt2/ERP.fbk", 20}};
+    const QHash<QString, QHash<QString, qint64>> sent{
+        {"2024_05_01_10_00", sizes}, {"2024_05_02_10_00", sizes}, {"2024_05_03_10_00", sizes}};
+    QStringList read;
+    const auto digestList = [&](const QString& stamp) {
+        read << stamp;
+        return list;
+    };
+    EXPECT_EQ(fendralu::countedFolders(listing, {}, sent, digestList),
+              QStringList({"2024_05_01_10_00", "2024_05_04_10_00", "notlar"}));
+    EXPECT_EQ(read, QStringList({"2024_05_01_10_00", "2024_05_02_10_00", "2024_05_03_10_00"}));
+    // Without the sizes sent, a cut file is not seen; a list that cannot be read names nothing.
+    EXPECT_EQ(fendralu::countedFolders(listing, {}, {}, digestList),
+              QStringList({"2024_05_01_10_00", "2024_05_03_10_00", "2024_05_04_10_00", "notlar"}));
+    EXPECT_EQ(fendralu::countedFolders(listing, {}, sent, [](const QString&) { return QByteArray(); }),
+              QStringList({"2024_05_04_10_00", "notlar"}));
 }
 
 TEST(Fendralu, AutoDeletePurgesTheStampFoldersTheRuleChoosesAndNothingElse)
@@ -264,6 +320,8 @@ TEST(Fendralu, AutoDeletePurgesTheStampFoldersTheRuleChoosesAndNothingElse)
     ASSERT_TRUE(run.ok()) << run.desc().toStdString();
     EXPECT_EQ(foldersOf(account.drive + "/Yedek İşi"),
               QStringList({"2024_05_01_10_0", "2024_05_01_10_000", stamps[4], stamps[5], stamps[6], "yedek_notlari_16"}));
+    ASSERT_TRUE(run.result);
+    EXPECT_EQ(run.result->value("PURGED"), stamps.mid(0, 4).join(u','));
 
     // Rule 2 with an empty day count (0): every day before the newest goes.
     const HelperRun byDate = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "/Yedek İşi/"},
@@ -297,17 +355,18 @@ TEST(Fendralu, AutoDeleteLeavesTheDriveAloneWithoutARuleOrKindAndAnswersOkForAJo
     }
     EXPECT_EQ(foldersOf(account.drive), QStringList({"Yedek İşi"}));
 
-    // What is still queued, when it cannot be read, deletes nothing.
-    for (const char* queued : {"[\"a.zip.002\"]", "{\"2024_05_06_07_08\": 3}", "yok"}) {
-        SCOPED_TRACE(queued);
-        const HelperRun unreadable = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "Yedek İşi"},
-                                                                {"DEL_BACKUPTIME_TYPE", "1"},
-                                                                {"DEL_PROCESS_TYPE", "1"},
-                                                                {"DEL_PROCESS_DAY", "1"},
-                                                                {"DEL_QUEUED", queued}});
-        EXPECT_EQ(unreadable.desc(), "Yükleme kuyruğu bilgisi okunamadı.");
-        EXPECT_EQ(foldersOf(account.drive + "/Yedek İşi"), before);
-    }
+    // What is still queued or was sent, when it cannot be read, deletes nothing.
+    for (const char* key : {"DEL_QUEUED", "DEL_SENT"})
+        for (const char* queued : {"[\"a.zip.002\"]", "{\"2024_05_06_07_08\": 3}", "yok"}) {
+            SCOPED_TRACE(std::string(key) + " " + queued);
+            const HelperRun unreadable = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "Yedek İşi"},
+                                                                    {"DEL_BACKUPTIME_TYPE", "1"},
+                                                                    {"DEL_PROCESS_TYPE", "1"},
+                                                                    {"DEL_PROCESS_DAY", "1"},
+                                                                    {key, queued}});
+            EXPECT_EQ(unreadable.desc(), "Yükleme kuyruğu bilgisi okunamadı.");
+            EXPECT_EQ(foldersOf(account.drive + "/Yedek İşi"), before);
+        }
 
     const HelperRun notAuthorised = account.run("AUTODELETE", {{"DEL_BACKUP_NAME", "Yedek İşi"},
                                                                {"DEL_BACKUPTIME_TYPE", "1"},

@@ -87,7 +87,38 @@ TEST_P(FtpListingModes, ListsFoldersAndFilesApartWithBlanksIntact)
         // pyftpdlib's MLSD reports a link by its target's kind, its LIST as a link.
         EXPECT_EQ(sorted(files + (GetParam() ? QStringList{QStringLiteral("link")} : QStringList{})),
                   sorted(listing.files));
+        // Each file's size as its line tells it.
+        for (const QString& f : files)
+            EXPECT_EQ(listing.sizes.value(f, -1), 4) << f.toStdString();
     }
+}
+
+// A small file comes back whole into memory; one beyond the limit gives nothing and fails, and the session
+// goes on.
+TEST_P(FtpListingModes, ASmallFileIsDownloadedWholeAndALargerOneIsRefused)
+{
+    FtpTestServerOptions options;
+    options.mlsd = GetParam();
+    FtpTestServer server(kFtpUser, kFtpPassword, options);
+    ASSERT_SERVER(server);
+    ASSERT_TRUE(QDir().mkpath(server.root(QStringLiteral("İş 1"))));
+    const QByteArray list = randomBytes(70000, 3);
+    writeBytes(server.root(QStringLiteral("İş 1/SHA 256 SUMS")), list);
+
+    net::FtpClient client;
+    ASSERT_OK(client.connect(ftpServerFor(server)));
+    ASSERT_OK(client.enterListedFolder(QStringLiteral("İş 1")));
+    QByteArray data = "eski";
+    ASSERT_OK(client.download(QStringLiteral("SHA 256 SUMS"), data, 70000));
+    EXPECT_EQ(md5(data), md5(list));
+    const net::FtpResult tooLarge = client.download(QStringLiteral("SHA 256 SUMS"), data, 69999);
+    EXPECT_FALSE(tooLarge.ok);
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_FALSE(client.download(QStringLiteral("yok"), data, 100).ok);
+    net::FtpListing listing;
+    ASSERT_OK(client.list(listing));
+    EXPECT_EQ(listing.files, QStringList{QStringLiteral("SHA 256 SUMS")});
+    EXPECT_EQ(listing.sizes.value(QStringLiteral("SHA 256 SUMS")), 70000);
 }
 
 INSTANTIATE_TEST_SUITE_P(MlsdOrList, FtpListingModes, testing::Bool(),
@@ -399,6 +430,7 @@ TEST(FtpListing, ReadsUnixAndDosListings)
               l.folders);
     EXPECT_EQ((QStringList{QStringLiteral("x y.zip "), QStringLiteral("dos file.zip")}), l.files);
     EXPECT_EQ((QStringList{QStringLiteral("link"), QStringLiteral("something else")}), l.others);
+    EXPECT_EQ((QHash<QString, qint64>{{QStringLiteral("x y.zip "), 3}, {QStringLiteral("dos file.zip"), 1024}}), l.sizes);
 
     const QByteArray mlsd = "type=cdir;modify=20261214135631; .\r\n"
                             "Type=DIR;modify=20261214135631; a;b c\r\n"
@@ -408,6 +440,9 @@ TEST(FtpListing, ReadsUnixAndDosListings)
     EXPECT_EQ(QStringList{QStringLiteral("a;b c")}, m.folders);
     EXPECT_EQ(QStringList{QStringLiteral("x  y.zip")}, m.files);
     EXPECT_EQ(QStringList{QStringLiteral("link")}, m.others);
+    EXPECT_EQ((QHash<QString, qint64>{{QStringLiteral("x  y.zip"), 3}}), m.sizes);
+    // A size that is no number is no size.
+    EXPECT_TRUE(net::parseMlsdListing("type=file;size=x; a\r\ntype=file;size=-1; b\r\n").sizes.isEmpty());
 }
 
 // This file's macros end here: in a unity build another source follows.
