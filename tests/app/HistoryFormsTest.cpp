@@ -310,7 +310,8 @@ TEST_F(HistoryForms, AFailedUploadIsListedAndItsRetryRunsAtOnceAndLeavesTheList)
     gate.release();
     runByHand(1);
     ASSERT_TRUE(testing_support::runOver());
-    ASSERT_EQ(scalar("SELECT COUNT(*) FROM FTPQUEUE WHERE IPTAL=1").toInt(), 1);
+    // The archive and, after it, the run's digest list.
+    ASSERT_EQ(scalar("SELECT COUNT(*) FROM FTPQUEUE WHERE IPTAL=1").toInt(), 2);
 
     testing_support::FtpTestServer server(kUser, kPassword);
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
@@ -325,16 +326,20 @@ TEST_F(HistoryForms, AFailedUploadIsListedAndItsRetryRunsAtOnceAndLeavesTheList)
             if (!form || !form->isVisible())
                 return false;
             const TJvDBGrid& grid = *form->QORXDBGrid1;
-            if (stage == 0) {
-                if (ApplicationFixture::rowCount(grid) != 1)
+            // Each retry sends the current row; the list is reopened by the end of its run.
+            if (stage < 2) {
+                if (ApplicationFixture::rowCount(grid) != 2 - stage)
                     return false;
-                listed = row(grid, 0);
-                dialogsBeforeRetry = f.dialogs.texts().size();
+                if (stage == 0) {
+                    for (int r = 0; r < 2; ++r)
+                        if (row(grid, r).value(4).endsWith(QStringLiteral("/kaynak.zip")))
+                            listed = row(grid, r);
+                    dialogsBeforeRetry = f.dialogs.texts().size();
+                }
                 QMetaObject::invokeMethod(form->ButtonFtpTekrarDene, "click", Qt::QueuedConnection);
-                stage = 1;
+                ++stage;
                 return false;
             }
-            // The list is reopened only by the end of the run.
             if (ApplicationFixture::rowCount(grid) != 0)
                 return false;
             dialogsAfterRun = f.dialogs.texts().size();
@@ -358,5 +363,6 @@ TEST_F(HistoryForms, AFailedUploadIsListedAndItsRetryRunsAtOnceAndLeavesTheList)
     QStringList uploaded;
     for (QDirIterator it(server.root(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         uploaded << QFileInfo(it.next()).fileName();
-    EXPECT_EQ(uploaded, QStringList{"kaynak.zip"}) << server.log().toStdString();
+    uploaded.sort();
+    EXPECT_EQ(uploaded, (QStringList{"SHA256SUMS", "kaynak.zip"})) << server.log().toStdString();
 }

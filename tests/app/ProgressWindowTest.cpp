@@ -684,8 +684,9 @@ TEST_F(ProgressWindow, CancellingAnFtpUploadEndsItAsCancelled)
         << c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().toStdString();
 }
 
-// A cloud helper whose uploads hang (at most a minute), as an upload to a slow drive does, after announcing
-// themselves in the file named by the first argument; every other command fails at once.
+// A cloud helper whose first upload hangs (at most a minute), as an upload to a slow drive does, after announcing
+// itself in the file named by the first argument; every other command, and every later upload of the run (its
+// digest list), fails at once.
 QO_TEST_CHILD_BEFORE_APPLICATION(HangingCloudHelper)
 {
     std::ifstream parameters(args.value(1).toStdString());
@@ -693,7 +694,7 @@ QO_TEST_CHILD_BEFORE_APPLICATION(HangingCloudHelper)
     bool upload = false;
     while (std::getline(parameters, line))
         upload = upload || line.find("COMMAND=UPLOAD") != std::string::npos;
-    if (!upload)
+    if (!upload || std::ifstream(args.value(0).toStdString()).good())
         return 1;
     std::ofstream(args.value(0).toStdString()) << "started";
     std::this_thread::sleep_for(std::chrono::seconds(60));
@@ -725,7 +726,8 @@ TEST_F(ProgressWindow, CancellingACloudUploadEndsItsHelperButNoOtherProcessOfTha
     ASSERT_TRUE(processEventsUntil([&] { return probe->done() && testing_support::runOver(100) && !ProgressFormF; },
                                    90000));
     auto c = f.connect();
-    EXPECT_TRUE(c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().endsWith(kProgressCancelled))
-        << c->scalar("SELECT FTPERROR FROM FTPQUEUE").toString().toStdString();
+    const QString archiveError =
+        c->scalar("SELECT FTPERROR FROM FTPQUEUE WHERE BACKUPFILENAME NOT LIKE '%SHA256SUMS'").toString();
+    EXPECT_TRUE(archiveError.endsWith(kProgressCancelled)) << archiveError.toStdString();
     EXPECT_EQ(unrelated.state(), QProcess::Running);
 }
