@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
@@ -714,6 +715,53 @@ TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheSer
                   .split(',')
                   .size(),
               3);
+}
+
+// A restore started from a terminal: the embedded restore asks the terminal for the next part of a backup that
+// ends too early. The restore runs in a child whose terminal is a pseudo-terminal (script), with that terminal's
+// input held open; it must refuse the cut backup at once.
+QO_TEST_CHILD(restoreFirebirdBackupOnTerminal)
+{
+    // Without a terminal the case proves nothing.
+    const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+    if (terminal < 0 || !::isatty(STDIN_FILENO))
+        return 4;
+    ::close(terminal);
+    ::alarm(20); // a restore that waits on the terminal ends here
+    return restoreByPath(args);
+}
+
+TEST_F(FullRestore, ARestoreStartedFromATerminalRefusesACutBackupAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QByteArray whole = readBytes(hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk");
+    const QString cut = root.file("kesik/ERP.fbk");
+    QDir().mkpath(root.file("kesik"));
+    writeBytes(cut, whole.left(whole.size() / 2));
+    const QString geri = root.file("geri");
+    const QString target = geri + "/arsiv.fdb";
+    makeCariDatabase(target, 5);
+    const QString texts = root.file("mesajlar.txt");
+    const QString command = writeArgumentPassingChildScript(root.file("terminalde.sh"), "restoreFirebirdBackupOnTerminal",
+                                                            {cut, geri, "arsiv", programFile(), texts});
+    QProcess terminal;
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    // script gives the child a terminal of its own and hands it what comes on its own input, held open here.
+    terminal.start("script", {"-qefc", "'" + command + "'", "/dev/null"});
+    ASSERT_TRUE(terminal.waitForStarted(10000));
+    const bool ended = terminal.waitForFinished(45000);
+    if (!ended) {
+        terminal.kill();
+        terminal.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "the restore waited";
+    EXPECT_EQ(terminal.exitCode(), 1) << terminal.readAll().toStdString();
+    const QStringList shown = shownMessages(readBytes(texts));
+    ASSERT_EQ(shown.size(), 3) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.mid(0, 2), QStringList({kRestoreAsk, kRestoreReplace}));
+    EXPECT_TRUE(shown[2].startsWith(kRestoreFailed + "\r\n" + kStopped)) << shown[2].toStdString();
+    EXPECT_EQ(cariRows(target).size(), 5);
+    EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"});
 }
 
 // The indexes and keys of a restored database, looked at on a real database (a restore that ends well leaves none
