@@ -154,6 +154,9 @@ protected:
     // Indexes.Restored that is missing, one of Indexes.Activated, a primary key's, a unique constraint's or a
     // foreign key's index that is missing or inactive, or the database not online. Empty when nothing is.
     static QStringList IndexFaults(const QString& Database, const JobLogin& Login, const IndexReport& Indexes);
+    // The names of objects, columns, parameters and grantees of the database file Database (attached with Login)
+    // that hold a line feed, without their padding. Raises with the engine's text when it cannot be read.
+    static QStringList NamesWithLineBreaks(const QString& Database, const JobLogin& Login);
     // Checks the restored database Temporary (the engine's full offline validation with Login, then
     // IndexFaults), refuses a target another process opened meanwhile, and renames Temporary over Target in one
     // step. False with the reason in Reason (Temporary removed); the old Target is untouched then.

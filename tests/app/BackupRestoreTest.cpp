@@ -717,6 +717,75 @@ TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheSer
               3);
 }
 
+// Sound backups whose restore prints what could be misread as a restore that did not end: a read-only database
+// (the restore makes it read-only again after its end) and names that hold line breaks (their further lines do not
+// begin as the restore's own lines do).
+TEST_F(FullRestore, SoundBackupsOfAReadOnlyDatabaseAndOfNamesHoldingLineBreaksRestoreWhole)
+{
+    const QString table = "\"SATIR\nLI TABLO\"";
+    const struct {
+        const char* name;
+        QString script; // run by isql-fb on the new database
+        bool readOnly;
+        QString checks; // queries (isql-fb) the restored database must answer as the source
+    } cases[] = {
+        {"SALTOKUNUR",
+         "CREATE TABLE CARI (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(60));\nCREATE INDEX CARI_AD ON CARI (AD);\n"
+         "INSERT INTO CARI VALUES (1, 'Şirket çğışöü');\n",
+         true,
+         "SELECT ID, AD FROM CARI;\nSELECT MON$READ_ONLY FROM MON$DATABASE;\n"},
+        {"SATIRLI",
+         "CREATE TABLE " + table + " (\"KO\nD\" INTEGER NOT NULL PRIMARY KEY, \"A\nD\" VARCHAR(20), NOTU BLOB SUB_TYPE TEXT);\n"
+         "CREATE INDEX \"IX\nAD\nİKİ ÜÇ\" ON " + table + " (\"A\nD\");\n"
+         "CREATE TABLE \"ERROR: backup incomplete\" (\"gbak:ERROR\" INTEGER);\n"
+         "CREATE ROLE \"OKU\nYAN\";\nGRANT SELECT ON " + table + " TO ROLE \"OKU\nYAN\";\n"
+         "CREATE GENERATOR \"SAYA\nC\";\nCREATE EXCEPTION \"HATA\nSI\" 'olmadı';\nSET TERM ^ ;\n"
+         "CREATE PROCEDURE \"SAY\nAN\" (EN_AZ INTEGER) RETURNS (N INTEGER) AS BEGIN SELECT COUNT(*) FROM " + table +
+             " WHERE \"KO\nD\" >= :EN_AZ INTO :N; SUSPEND; END^\n"
+         "CREATE TRIGGER \"TETIK\nLEYICI\" FOR " + table + " BEFORE INSERT AS BEGIN NEW.\"A\nD\" = UPPER(NEW.\"A\nD\"); END^\n"
+         "SET TERM ; ^\nINSERT INTO " + table + " VALUES (1, 'bir', 'not');\nINSERT INTO " + table + " VALUES (2, 'iki', NULL);\n"
+         "INSERT INTO \"ERROR: backup incomplete\" VALUES (7);\n",
+         false,
+         "SELECT \"KO\nD\", \"A\nD\", CAST(NOTU AS VARCHAR(20)) FROM " + table + " ORDER BY 1;\nSELECT N FROM \"SAY\nAN\"(2);\n"
+         "SELECT RDB$INDEX_NAME, COALESCE(RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES WHERE RDB$RELATION_NAME STARTING WITH 'SATIR' ORDER BY 1;\n"
+         "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'TETIK';\n"
+         "SELECT RDB$USER, RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES WHERE RDB$USER STARTING WITH 'OKU';\n"
+         "SELECT GEN_ID(\"SAYA\nC\", 0) FROM RDB$DATABASE;\nSELECT * FROM \"ERROR: backup incomplete\";\n"},
+    };
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+    RecordingOpener opener;
+    qint64 id = 10;
+    for (const auto& c : cases) {
+        const QString source = root.file(QStringLiteral("veri/%1.fdb").arg(c.name));
+        createFirebirdDatabase(source);
+        int exitCode = -1;
+        const QString isql = runIsql(source, c.script + "COMMIT;\n", &exitCode);
+        ASSERT_EQ(exitCode, 0) << c.name << ": " << isql.toStdString();
+        if (c.readOnly) {
+            QProcess gfix;
+            gfix.start("gfix", {"-mode", "read_only", "-user", "SYSDBA", source});
+            ASSERT_TRUE(gfix.waitForFinished(30000));
+            ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAll().toStdString();
+        }
+        addFirebirdJob(++id, c.name, source, hedef);
+        ASSERT_TRUE(runJob(id, EncodeDateTime(2024, 7, 1, 9, int(id), 0, 0))) << c.name;
+        const QString fbk = hedef + QStringLiteral("/%1_2024_07_01_09_%2/%1.fbk").arg(c.name).arg(id);
+        ASSERT_TRUE(QFileInfo(fbk).isFile()) << fbk.toStdString();
+
+        auto form = tool();
+        form->RgpType->SetItemIndex(1);
+        form->FileEditKaynak->SetText(fbk);
+        const QStringList texts = restoreAnsweringYes(*form, geri, c.name);
+        EXPECT_EQ(texts.value(texts.size() - 1), kRestoreDone) << c.name << ": " << texts.join(" | ").toStdString();
+        const QString restored = geri + "/" + c.name + ".fdb";
+        ASSERT_TRUE(QFileInfo(restored).isFile()) << c.name;
+        const QString expected = runIsql(source, c.checks);
+        EXPECT_FALSE(expected.contains("Statement failed")) << expected.toStdString();
+        EXPECT_EQ(runIsql(restored, c.checks), expected) << c.name;
+    }
+}
+
 // A restore started from a terminal: the embedded restore asks the terminal for the next part of a backup that
 // ends too early. The restore runs in a child whose terminal is a pseudo-terminal (script), with that terminal's
 // input held open; it must refuse the cut backup at once.
