@@ -305,7 +305,16 @@ bool TRestoreToolForm::FirebirdTarget(QString& Target) const
                  QStringLiteral(" [%1 -> %2]").arg(Target, target.symLinkTarget()));
             return false;
         }
+        // A link to a folder: nothing could replace it.
+        if (QFileInfo(real).isDir()) {
+            Info(Tr(QStringLiteral("Hedef dosya bir klasörü gösteren bir bağlantı, geri yükleme yapılmadı.")) +
+                 QStringLiteral(" [%1 -> %2]").arg(Target, real));
+            return false;
+        }
         Target = real;
+    } else if (target.isDir()) {
+        Info(Tr(QStringLiteral("Hedef dosya bir klasör, geri yükleme yapılmadı.")) + QStringLiteral(" [%1]").arg(Target));
+        return false;
     }
     return true;
 }

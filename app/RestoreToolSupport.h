@@ -117,7 +117,8 @@ protected:
     // The Firebird target file (the folder's trimmed text + the bare name + ".fdb") after the checks that
     // come before any question: false, after the message, when it is the program's own database. A target that
     // is a symbolic link is followed: Target becomes the real file's path, so the restore replaces the database
-    // the link points to and the link stays; a link that points nowhere is refused, naming where it points.
+    // the link points to and the link stays; a link that points nowhere is refused, naming where it points. A
+    // folder, or a link to one, is refused.
     bool FirebirdTarget(QString& Target) const;
     // The job's login, read through the backup worker's connection and released at once.
     struct JobLogin {

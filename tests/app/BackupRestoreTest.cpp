@@ -913,7 +913,7 @@ TEST_F(FullRestore, ATargetAProgramOfAnotherAccountHoldsIsRefusedByARestoreThatC
     EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"});
 }
 
-TEST_F(FullRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNothingIsRefused)
+TEST_F(FullRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNothingOrAFolderIsRefused)
 {
     ASSERT_NO_FATAL_FAILURE(backUp());
     const QString fbk = hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk";
@@ -930,15 +930,10 @@ TEST_F(FullRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNot
     EXPECT_EQ(QFileInfo(geri + "/baglanti.fdb").symLinkTarget(), gercek + "/arsiv.fdb");
     EXPECT_EQ(cariRows(gercek + "/arsiv.fdb").size(), 3);
     EXPECT_EQ(entriesOf(gercek), QStringList{"arsiv.fdb"});
-    {
-        AnswerBook book;
-        book.answers[kRestoreAsk] = qo::IDYES;
-        restoreInto(*form, geri, "kayip");
-        EXPECT_EQ(book.texts, QStringList{"Hedef dosya bir bağlantı ve gösterdiği dosya yok, geri yükleme yapılmadı. [" +
-                                          geri + "/kayip.fdb -> " + gercek + "/yok.fdb]"});
-    }
-    EXPECT_EQ(entriesOf(geri), QStringList({"baglanti.fdb", "kayip.fdb"}));
-    EXPECT_EQ(entriesOf(gercek), QStringList{"arsiv.fdb"});
+    ASSERT_NO_FATAL_FAILURE(expectUnreplaceableTargetsRefused(*form, geri, gercek));
+    EXPECT_EQ(entriesOf(geri), QStringList({"baglanti.fdb", "dizin.fdb", "kayip.fdb", "klasorbag.fdb"}));
+    EXPECT_EQ(entriesOf(gercek), QStringList({"arsiv.fdb", "klasor.fdb"}));
+    EXPECT_TRUE(entriesOf(gercek + "/klasor.fdb").isEmpty());
 }
 
 TEST_F(FullRestore, AKilledRestoreOfAZipLeavesItsUnpackedBackupOnlyUntilTheNextRestoreOrStart)

@@ -501,7 +501,7 @@ TEST_F(ChainRestore, AFolderJobsChainsOfDatabasesInSubFoldersAreOfferedAndRestor
     }
 }
 
-TEST_F(ChainRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNothingIsRefused)
+TEST_F(ChainRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNothingOrAFolderIsRefused)
 {
     ASSERT_NO_FATAL_FAILURE(backUp());
     const QString gercek = root.file("gercek");
@@ -515,15 +515,10 @@ TEST_F(ChainRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNo
     EXPECT_EQ(QFileInfo(geri + "/baglanti.fdb").symLinkTarget(), gercek + "/arsiv.fdb");
     EXPECT_EQ(cariRows(gercek + "/arsiv.fdb").size(), 3);
     EXPECT_EQ(QDir(gercek).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"arsiv.fdb"});
-    {
-        AnswerBook book;
-        book.answers[kNbackupRestoreAsk] = qo::IDYES;
-        restoreInto(*form, geri, "kayip");
-        EXPECT_EQ(book.texts, QStringList{"Hedef dosya bir bağlantı ve gösterdiği dosya yok, geri yükleme yapılmadı. [" +
-                                          geri + "/kayip.fdb -> " + gercek + "/yok.fdb]"});
-    }
+    ASSERT_NO_FATAL_FAILURE(expectUnreplaceableTargetsRefused(*form, geri, gercek));
     EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList({"baglanti.fdb", "kayip.fdb"}));
+              QStringList({"baglanti.fdb", "dizin.fdb", "kayip.fdb", "klasorbag.fdb"}));
+    EXPECT_TRUE(QDir(gercek + "/klasor.fdb").isEmpty());
 }
 
 // The chain restore of job 1's first point (chain folder args[0]) into the folder args[1], over which a tmpfs of

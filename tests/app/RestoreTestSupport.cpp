@@ -109,6 +109,29 @@ QStringList restoreAnsweringYes(TRestoreToolForm& Form, const QString& Folder, c
     return book.texts;
 }
 
+void expectUnreplaceableTargetsRefused(TRestoreToolForm& Form, const QString& Folder, const QString& Real)
+{
+    QDir().mkpath(Real + QStringLiteral("/klasor.fdb"));
+    QDir().mkpath(Folder + QStringLiteral("/dizin.fdb"));
+    ASSERT_TRUE(QFile::link(Real + QStringLiteral("/klasor.fdb"), Folder + QStringLiteral("/klasorbag.fdb")));
+    const struct {
+        const char* name;
+        QString refusal;
+    } refused[] = {
+        {"kayip", QStringLiteral("Hedef dosya bir bağlantı ve gösterdiği dosya yok, geri yükleme yapılmadı. [%1/kayip.fdb -> "
+                                 "%2/yok.fdb]")
+                      .arg(Folder, Real)},
+        {"klasorbag", QStringLiteral("Hedef dosya bir klasörü gösteren bir bağlantı, geri yükleme yapılmadı. [%1/klasorbag.fdb "
+                                     "-> %2/klasor.fdb]")
+                          .arg(Folder, Real)},
+        {"dizin", QStringLiteral("Hedef dosya bir klasör, geri yükleme yapılmadı. [%1/dizin.fdb]").arg(Folder)},
+    };
+    for (const auto& r : refused) {
+        const QStringList texts = restoreAnsweringYes(Form, Folder, QString::fromUtf8(r.name));
+        EXPECT_EQ(texts, QStringList{r.refusal}) << r.name;
+    }
+}
+
 HeldByIsql::HeldByIsql(const QString& Database, const QString& Account, const QString& LockFolder)
 {
     FIsql.setProcessChannelMode(QProcess::MergedChannels);

@@ -73,6 +73,11 @@ void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& N
 // yes; the messages shown.
 QStringList restoreAnsweringYes(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
 
+// Restores with Form into Folder under the names of targets nothing can replace, every question answered yes: a
+// link to nothing ("kayip", made by the caller, pointing at Real + "/yok.fdb"), a link to the folder Real +
+// "/klasor.fdb" ("klasorbag") and a folder ("dizin"), both made here. Each is refused, naming it, before any question.
+void expectUnreplaceableTargetsRefused(TRestoreToolForm& Form, const QString& Folder, const QString& Real);
+
 // isql-fb attached to a database, as another program holds it, until the object goes. With Account it runs as
 // that account (started through setpriv; the test runs as root) with its engine's lock files in LockFolder.
 class HeldByIsql {
