@@ -550,12 +550,22 @@ public:
     static QString NBackupPath(const QString& AIp, const QString& AUserName, const QString& AUserPass);
     // Copies a result file into the second run folder (created when missing; nothing happens when
     // Target2Folder is empty, the file is missing or the folder cannot be made). Returns true when the copy
-    // is in place. Failure: the history row "Hedef dizin 2 ye kopyalama yapılamadı." and the error pair in
+    // is in place, with its line in target 2's digest list where the file has one (SecondTargetDigestLine). Failure
+    // (of the copy or of that list): the history row "Hedef dizin 2 ye kopyalama yapılamadı." and the error pair in
     // every variant; the first target's result stands, and everything this run made in target 2 (its run folder
     // there, the files copied before) is removed. After such a failure every later copy of the run to target 2
     // gives false at once, without a word.
     bool CopyToSecondTarget(const TDataSet& Row, const QString& FileName, const QString& Target2Folder,
                             engine::SecondTargetReport Variant);
+    // Puts the SHA-256 of File, a backup file this run has just made, into the digest list (SHA256SUMS,
+    // engine/DigestList.h) of ListFolder, File's path below it; the run keeps it for the copy to target 2 (whose
+    // list gets the same line where the copy lands) and for the queue (WithDigestLists). Empty on success, else
+    // the history's words: "Yedek dosyasının özeti (SHA256SUMS) yazılamadı." and why. The list and its temporary
+    // files are noted as the run's where it makes them.
+    QString WriteBackupDigest(const QString& File, const QString& ListFolder);
+    // Files, then each digest list of target 1 that names one of them (recorded by WriteBackupDigest in this run),
+    // once.
+    QStringList WithDigestLists(const QStringList& Files) const;
     // Whether Target2Folder holds the copy of FileName that CopyToSecondTarget makes: a regular file of its name,
     // its size and its first 64 kB (where a backup or a chain level names itself). Any thread.
     static bool SecondTargetHolds(const QString& FileName, const QString& Target2Folder);
@@ -566,8 +576,9 @@ public:
     // StoredFileName (engine/QueuedFileName.h) in both.
     void FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, const QString& ZamanStr);
     // FtpQueueEkle for the files of one run: every file is recorded as owed before the first is queued, so that
-    // a queue that fails half way leaves the run's server folder counting as incomplete.
-    void FtpQueueFiles(const TDataSet& Dataset, const QStringList& Files, const QString& ZamanStr);
+    // a queue that fails half way leaves the run's server folder counting as incomplete. The digest lists that name
+    // RunFiles (WithDigestLists) are queued after them as files of the run. FtpQueueEkle goes through here.
+    void FtpQueueFiles(const TDataSet& Dataset, const QStringList& RunFiles, const QString& ZamanStr);
 
     // ======== the upload queue and the FTP transfer (D_Genel_Upload.cpp, D_Genel_Ftp.cpp)
     // Frees IdFtpClient (closing its session) and makes a new one. The worker's thread.
@@ -599,6 +610,9 @@ private:
     // set, and IPTAL = 1 with the first 250 characters of Message.
     void FtpUploadFailed(const TUploadRow& Row, const QString& Message, bool Show);
     void FtpQueueSil(qint64 Id);
+    // Whether the row's file replaces a file of its name on the server: a chain folder's digest list, to which
+    // every run of the chain adds its line.
+    static bool ReplacesOnServer(const TUploadRow& Row);
     // After a successful upload: the local file (and its folder once empty) when the job asks for it.
     void FtpUploadedFileSil(const TUploadRow& Row);
     // The row's file stands under its name in its stamp folder (Sent: this upload put it there, and the folder
@@ -842,6 +856,16 @@ private:
     void FailJob(const TDataSet& Row, const QString& Message, bool Pair = true);
     void ReportError(const TDataSet& Row, const QString& Message);
 
+    // Where the line of a copy to target 2 goes: the list folder there, the copy's path below it and its digest
+    // (empty when FileName has none: a file made before digests were written).
+    struct TDigestPlace {
+        QString Folder;
+        QString Relative;
+        QString Hex;
+    };
+    TDigestPlace SecondTargetDigestLine(const QString& FileName, const QString& Target2Folder) const;
+    // engine::PutDigestLine into ListFolder, the list and its temporary files noted as the run's first.
+    int PutRunDigestLine(const QString& ListFolder, const QString& Relative, const QString& Hex);
     // Records a thing of the run: the journal first, then memory (see CreateRunFolder).
     void NoteRunRecord(const engine::RunRecord& Record);
     // Records the first missing folder on the way to Path as made by the run.

@@ -5,6 +5,7 @@
 
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "DigestList.h"
 #include "Encoding.h"
 #include "Exceptions.h"
 #include "Field.h"
@@ -31,6 +32,8 @@
 #include <QHash>
 #include <QSet>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +54,15 @@ struct JobRun {
     QSet<QString> PrefixedFolders;     // folder + "\n" + prefix of the Prefixed records
     QStringList Roots;                 // the canonical folders the run folders were made in
     bool SecondTargetFailed = false;   // a copy to target 2 failed: what the run made there is gone
+    // The digests of the files the run made in target 1, by their path: the folder whose list names the file,
+    // the file's path below it, the digest; and those lists in the order they were first written.
+    struct Digest {
+        QString ListFolder;
+        QString Relative;
+        QString Hex;
+    };
+    QHash<QString, Digest> Digests;
+    QStringList DigestLists;
 
     // The nearest Folder record that holds Path (or is it); null when none does.
     const RunRecord* holding(const QString& Path) const
@@ -107,6 +119,15 @@ QString cleanAbsolute(const QString& Path)
 QString backupCanonicalParent(const QString& Path)
 {
     return QFileInfo(QFileInfo(Path).path()).canonicalFilePath();
+}
+
+// The digest Run recorded for File (any form of its path); null when none.
+const engine::JobRun::Digest* digestOf(const std::shared_ptr<engine::JobRun>& Run, const QString& File)
+{
+    if (!Run)
+        return nullptr;
+    const auto it = Run->Digests.constFind(cleanAbsolute(File));
+    return it == Run->Digests.constEnd() ? nullptr : &*it;
 }
 
 bool existsNoFollow(const QString& Path)
@@ -605,22 +626,95 @@ bool TD_Genel::CopyToSecondTarget(const TDataSet& Row, const QString& FileName, 
     const QString destination = IncludeTrailingPathDelimiter(Target2Folder) + QFileInfo(FileName).fileName();
     NoteRunCopy(destination);
     const os::FileCopyResult copy = os::copyFile(FileName, destination);
+    QString failedPath = destination;
+    int failedError = copy.systemError;
+    QString failedText = copy.errorText;
     if (copy.outcome == os::FileCopyResult::Copied) {
+        // The copy's line goes into the list of target 2 as the file's line went into target 1's.
+        failedPath.clear();
+        if (const auto [folder, relative, hex] = SecondTargetDigestLine(FileName, Target2Folder); !hex.isEmpty()) {
+            failedError = PutRunDigestLine(folder, relative, hex);
+            if (failedError != 0) {
+                failedPath = folder + u'/' + QString::fromUtf16(engine::DigestListName);
+                failedText = QString::fromLocal8Bit(std::strerror(failedError));
+            }
+        }
+    }
+    if (failedPath.isEmpty()) {
         if (Variant != engine::SecondTargetReport::Silent) {
             YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı.(Hedef 2)"), 1);
             ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.(Hedef 2)")});
         }
         return true;
     }
-    DebugLog(QStringLiteral("Yedekleme : %1 -> %2 : %3").arg(FileName, destination, copy.errorText));
+    DebugLog(QStringLiteral("Yedekleme : %1 -> %2 : %3").arg(FileName, failedPath, failedText));
     ReportError(Row, QStringLiteral("Hedef dizin 2 ye kopyalama yapılamadı.") +
-                         engine::WriteFailureReason(destination, copy.systemError));
+                         engine::WriteFailureReason(failedPath, failedError));
     // Whatever the run made in target 2 goes (the run folder there with the files copied before): an incomplete
     // set would count as the newest backup there and cost the older complete ones.
     if (FJobRun)
         FJobRun->SecondTargetFailed = true;
     RemoveRunRecordsWhere([](const engine::RunRecord& r) { return r.target == 2; });
     return false;
+}
+
+TD_Genel::TDigestPlace TD_Genel::SecondTargetDigestLine(const QString& FileName, const QString& Target2Folder) const
+{
+    const QString name = QFileInfo(FileName).fileName();
+    QString folder = cleanAbsolute(Target2Folder);
+    const engine::JobRun::Digest* it = digestOf(FJobRun, FileName);
+    if (!it) {
+        // A file of an earlier run (a chain's lower level copied again): the line its own folder's list gives it.
+        return {folder, name, engine::DigestInList(QFileInfo(FileName).path(), name)};
+    }
+    // The copy lies as far below target 2's list folder as the file lies below its own.
+    const QString below = QFileInfo(it->Relative).path();
+    if (below != QLatin1String(".")) {
+        if (!folder.endsWith(u'/' + below))
+            return {folder, name, it->Hex};
+        folder.chop(below.size() + 1);
+    }
+    return {folder, it->Relative, it->Hex};
+}
+
+int TD_Genel::PutRunDigestLine(const QString& ListFolder, const QString& Relative, const QString& Hex)
+{
+    const QString folder = cleanAbsolute(ListFolder);
+    // The list, when this run makes it, and its temporary files are the run's.
+    NoteRunFile(folder + u'/' + QString::fromUtf16(engine::DigestListName));
+    NoteRunFiles(folder, QLatin1String(engine::DigestListTemporaryPrefix), true);
+    return engine::PutDigestLine(folder, Relative, Hex);
+}
+
+QString TD_Genel::WriteBackupDigest(const QString& File, const QString& ListFolder)
+{
+    if (!FJobRun)
+        BeginJobRun(0);
+    const QString path = cleanAbsolute(File);
+    const QString folder = cleanAbsolute(ListFolder);
+    const QString relative = path.startsWith(folder + u'/') ? path.mid(folder.size() + 1) : QFileInfo(path).fileName();
+    const QString failed = QStringLiteral("Yedek dosyasının özeti (SHA256SUMS) yazılamadı.");
+    const engine::FileDigest digest = engine::Sha256OfFile(path, [this] { return Stopping(); });
+    if (digest.Hex.isEmpty())
+        return failed + engine::WriteFailureReason(path, digest.Error);
+    if (const int error = PutRunDigestLine(folder, relative, digest.Hex); error != 0)
+        return failed + engine::WriteFailureReason(folder + u'/' + QString::fromUtf16(engine::DigestListName), error);
+    FJobRun->Digests.insert(path, {folder, relative, digest.Hex});
+    const QString list = folder + u'/' + QString::fromUtf16(engine::DigestListName);
+    if (!FJobRun->DigestLists.contains(list))
+        FJobRun->DigestLists << list;
+    return QString();
+}
+
+QStringList TD_Genel::WithDigestLists(const QStringList& Files) const
+{
+    QStringList lists;
+    for (const QString& file : Files)
+        if (const engine::JobRun::Digest* digest = digestOf(FJobRun, file))
+            if (const QString list = digest->ListFolder + u'/' + QString::fromUtf16(engine::DigestListName);
+                !lists.contains(list) && !Files.contains(list))
+                lists << list;
+    return Files + lists;
 }
 
 bool TD_Genel::SecondTargetHolds(const QString& FileName, const QString& Target2Folder)
@@ -679,8 +773,10 @@ void TD_Genel::FtpQueueEkle(const TDataSet& Dataset, const QString& FileName, co
     FtpQueueFiles(Dataset, {FileName}, ZamanStr);
 }
 
-void TD_Genel::FtpQueueFiles(const TDataSet& Dataset, const QStringList& Files, const QString& ZamanStr)
+void TD_Genel::FtpQueueFiles(const TDataSet& Dataset, const QStringList& RunFiles, const QString& ZamanStr)
 {
+    // Each file's digest list goes with it: the server's folder holds what proves the files whole.
+    const QStringList Files = WithDigestLists(RunFiles);
     const TField* server = Dataset.FieldByName(QStringLiteral("YEDEKSUNUCUBLKODU"));
     if (server->IsNull() || server->AsLargeInt() == 0)
         return;

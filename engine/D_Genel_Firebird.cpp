@@ -496,6 +496,13 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                                                                          QStringLiteral(" [") + error + u']'});
                         return;
                     }
+                    // The level's line in its folder's digest list, or no level: a file without its line would
+                    // stand for this level in every later run, unprovable.
+                    if (const QString failed = WriteBackupDigest(file, level); !failed.isEmpty()) {
+                        QFile::remove(file);
+                        ReportError(Row, kFirebirdFailed + u' ' + failed);
+                        return;
+                    }
                     Pause(2000);
                     if (QFileInfo(file).isFile())
                         copyToSecond(n);
@@ -505,9 +512,11 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                 }
             }
         }
+        QStringList made;
         for (const Remembered& r : std::as_const(remembered))
             if (QFileInfo(r.File).isFile())
-                FtpQueueEkle(Row, r.File, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t));
+                made << r.File;
+        FtpQueueFiles(Row, made, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), t));
         YedekLogEkle(Row, QStringLiteral("Yedekleme işlemi tamamlandı."), 1);
         ProgressBildir({QStringLiteral("MESAJ=Yedekleme işlemi tamamlandı.")});
         SonYedeklemeZamaniGuncelle(Row);
@@ -589,6 +598,13 @@ void TD_Genel::FirebirdYedekle(const TDataSet& Row)
                              (target.Remote ? QStringLiteral(" (uzak sunucu yedeği kendi diskine yazar)") : QString()));
             return;
         }
+        // A backup that stays unzipped gets its line in the run folder's digest list now, while it is fresh in
+        // memory; an archive gets its own.
+        if (JobNumber(Row, "ZIP") != 1)
+            if (const QString failed = WriteBackupDigest(file, f1); !failed.isEmpty()) {
+                FailJob(Row, kFirebirdFailed + u' ' + failed);
+                return;
+            }
     }
 
     const QString lastFolder2 = folders2.isEmpty() ? QString() : folders2.constLast();

@@ -130,6 +130,12 @@ bool TD_Genel::ZipThroughHelper(const TDataSet& Row, const QString& ZipName, con
         if (result.Result) {
             for (const QString& part : result.Message.split(QStringLiteral("|_|"), Qt::SkipEmptyParts))
                 parts << part;
+            // Each part's line in the run folder's digest list before anything counts the set done.
+            for (const QString& part : std::as_const(parts))
+                if (failure.isEmpty() && QFileInfo(part).isFile())
+                    failure = WriteBackupDigest(part, QFileInfo(ZipName).path());
+        }
+        if (result.Result && failure.isEmpty()) {
             MarkJobCompleted();
             if (!Digest)
                 for (const QString& f : Files)

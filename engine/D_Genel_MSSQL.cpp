@@ -132,6 +132,10 @@ void TD_Genel::MSSQLYedekle(const TDataSet& Row)
     } catch (const std::exception& e) {
         failure = kFailed + DBErrorMessage(ExceptionMessage(e));
     }
+    // A backup that stays unzipped gets its line in the run folder's digest list (an archive gets its own).
+    if (failure.isEmpty() && msSqlNumber(Row, "ZIP") != 1)
+        if (const QString failed = WriteBackupDigest(backupFile, f1); !failed.isEmpty())
+            failure = kFailed + u' ' + failed;
     if (!failure.isEmpty()) {
         FailJob(Row, failure);
         return;
@@ -214,6 +218,12 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
             if (differential) {
                 NoteRunFile(file);
                 server.Execute(backupStatement(kaynak, file, compress, true));
+                // A differential without its line in the hour's digest list is none.
+                if (const QString failed = WriteBackupDigest(file, folder); !failed.isEmpty()) {
+                    QFile::remove(file);
+                    fail(kFailed + u' ' + failed);
+                    return;
+                }
             } else {
                 NoteRunFile(temporary);
                 server.Execute(backupStatement(kaynak, temporary, compress, false));
@@ -231,6 +241,13 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
                                                ? QString::fromLocal8Bit(std::strerror(ENOENT))
                                                : copy.errorText;
                     fail(kFailed + u' ' + temporary + QStringLiteral(" -> ") + file + QStringLiteral(" : ") + reason);
+                    return;
+                }
+                // The month's full backup without its line in the month's digest list is none: it goes, and the
+                // temporary file stays, as when the copy fails.
+                if (const QString failed = WriteBackupDigest(file, folder); !failed.isEmpty()) {
+                    QFile::remove(file);
+                    fail(kFailed + u' ' + failed);
                     return;
                 }
                 Pause(500);
@@ -254,8 +271,9 @@ void TD_Genel::MSSQLZincirYedekle(const TDataSet& Row, TDateTime T, const QStrin
     YedekLogEkle(Row, kDone, 1);
     ProgressBildir({QStringLiteral("MESAJ=") + kDone});
     SonYedeklemeZamaniGuncelle(Row);
-    const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), T);
+    QStringList present;
     for (const QString& file : std::as_const(made))
         if (QFileInfo(file).isFile())
-            FtpQueueEkle(Row, file, stamp);
+            present << file;
+    FtpQueueFiles(Row, present, FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), T));
 }

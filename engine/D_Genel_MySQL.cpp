@@ -368,6 +368,12 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
         fail(dumpFailureText(result) + dumpWriteReason(result, dump));
         return;
     }
+    // A dump that stays unzipped gets its line in the run folder's digest list (an archive gets its own).
+    if (JobNumber(Row, "ZIP") != 1)
+        if (const QString failed = WriteBackupDigest(dump, f1); !failed.isEmpty()) {
+            fail(u' ' + failed);
+            return;
+        }
     // The backup stands without what the account may not read; the history says what that is.
     if (!extras.Note.isEmpty())
         YedekLogEkle(Row, extras.Note, 1);

@@ -5,6 +5,7 @@
 #include "Crypto.h"
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "DigestList.h"
 #include "Exceptions.h"
 #include "Field.h"
 #include "FtpClient.h"
@@ -235,10 +236,13 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     const QString name = QFileInfo(Row.FileName).fileName();
     const QString temporary = engine::RemoteTemporaryName(name);
     const QString failed = QStringLiteral("Ftp sunucusuna ") + Row.FileName + QStringLiteral(" dosyası gönderilemedi. ");
+    const bool replaces = ReplacesOnServer(Row);
     // A file of that name in the stamp folder is never replaced: another run's backup (two runs in one minute), or
     // this one's, sent by an attempt that ended before its row went. Looked at before the transfer and again right
-    // before the rename.
+    // before the rename. A chain folder's digest list is the exception: it replaces the one there.
     const auto remoteNameTaken = [&] {
+        if (replaces)
+            return false;
         net::FtpListing listing;
         const net::FtpResult listed = IdFtpClient->list(listing);
         if (!listed.ok) {
@@ -260,6 +264,8 @@ void TD_Genel::FtpUploadToFtp(const TUploadRow& Row)
     if (sent.remoteComplete()) {
         if (remoteNameTaken())
             return;
+        if (replaces)
+            IdFtpClient->dele(name); // none there yet: the rename alone
         const net::FtpResult renamed = IdFtpClient->rename(temporary, name);
         if (!renamed.ok) {
             FtpUploadFailed(Row, failed + renamed.errorText, true);
@@ -300,7 +306,8 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
             return;
         }
     }
-    const TCloudResult result = CloudUpload(Row.Tip, Row.ServerKey.toLongLong(), folder, wdv, Row.FileName);
+    const TCloudResult result =
+        CloudUpload(Row.Tip, Row.ServerKey.toLongLong(), folder, wdv, Row.FileName, ReplacesOnServer(Row));
     if (result.Result) {
         ProgressBildir({QStringLiteral("PROGRESSMAX=100"), QStringLiteral("PROGRESS=100")});
         FtpQueueSil(Row.Id);
@@ -317,6 +324,12 @@ void TD_Genel::FtpUploadToCloud(const TUploadRow& Row)
         FtpUploadFailed(Row, failed + kUploadCancelled, false);
     else
         FtpUploadFailed(Row, failed + result.Message, true);
+}
+
+bool TD_Genel::ReplacesOnServer(const TUploadRow& Row)
+{
+    // A chain's folder keeps its digest list across runs: each run adds its level's line, and sends it again.
+    return Row.NBackup && QFileInfo(Row.FileName).fileName() == QString::fromUtf16(engine::DigestListName);
 }
 
 QString TD_Genel::UploadStampOf(const QString& RowStamp, const QString& FileName, const QString& Adi)

@@ -114,7 +114,10 @@ bool TD_Genel::ZipWithEngine(const TDataSet& Row, const QString& ZipName, const 
         NoteRunFiles(QFileInfo(ZipName).path(), QFileInfo(ZipName).fileName() + QLatin1String(archive::ZipWriter::TemporaryInfix),
                      true);
         written = ZipMaster1->write(ZipName);
-        if (written) {
+        // The archive's line in the run folder's digest list before anything counts it done.
+        if (written)
+            failure = WriteBackupDigest(ZipName, QFileInfo(ZipName).path());
+        if (written && failure.isEmpty()) {
             MarkJobCompleted();
             if (!Digest)
                 for (const QString& f : ZipMaster1->files())

@@ -255,9 +255,10 @@ TCloudResult CloudLogout(const QString& CloudType, qint64 CloudId);
 // test (failing with "WebDAV bağlantısı kurulamadı. Sunucu adresini ve diğer bilgileri kontrol ediniz."),
 // BackupName with every blank turned into "_" is made folder by folder where missing, and the file goes into
 // it with the progress lines of CstWorkBegin, CstWork and CstWorkEnd; Message is the client's LastError. The
-// engine's stop and an earlier cancel (TD_Genel::Cancelled) cancel it. The backup worker.
+// engine's stop and an earlier cancel (TD_Genel::Cancelled) cancel it. A file of its name in the folder is
+// never replaced (RemoteNameTakenText, RemoteAlreadyThereText) unless Replace is set. The backup worker.
 TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                         const QString& FileName);
+                         const QString& FileName, bool Replace = false);
 // The account's total and used bytes (QUOTA and USED, 0 when missing or not a number; one that is there but
 // no number fails the answer). A WebDAV server is asked by a TNextCloudAPI of its own: the connection test's
 // message as for CloudUpload, else the client's quota with Result true exactly when its LastError is empty.
@@ -266,7 +267,7 @@ TCloudQuotaResult CloudQuota(const QString& Tip, qint64 CloudId, const TCloudWDV
 namespace engine {
 // The WebDAV branches of CloudUpload (with the slot's Client) and CloudQuota (Genel_WebDav.cpp).
 TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                          const QString& FileName);
+                          const QString& FileName, bool Replace = false);
 TCloudQuotaResult WebDavQuota(const TCloudWDVInfo& WDVInfo);
 } // namespace engine
 // Runs one split-zip command with the extra "KEY=VALUE" Lines, posting WM_CLOUDPROGRESS 1 before and 0 after;

@@ -241,7 +241,7 @@ TCloudResult CloudLogout(const QString& CloudType, qint64 CloudId)
 }
 
 TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                         const QString& FileName)
+                         const QString& FileName, bool Replace)
 {
     const auto ended = qScopeGuard([] { postCloudProgress(0); });
     HelperFiles files(kCloudHelper);
@@ -257,11 +257,12 @@ TCloudResult CloudUpload(const QString& Tip, qint64 CloudId, const QString& Back
     postCloudProgress(1);
 
     if (Tip == QLatin1String("WEBDAV"))
-        return engine::WebDavUpload(*client, BackupName, WDVInfo, FileName);
-    return cloudResult(cloudCommand(files, QStringLiteral("UPLOAD"), Tip, CloudId,
-                                    {QStringLiteral("UPLOADFILENAME=") + FileName, QStringLiteral("BACKUPNAME=") + BackupName,
-                                     QStringLiteral("PROGRESSFILENAME=") + progress},
-                                    -1, Cancel::ByProgressWindow));
+        return engine::WebDavUpload(*client, BackupName, WDVInfo, FileName, Replace);
+    QStringList lines{QStringLiteral("UPLOADFILENAME=") + FileName, QStringLiteral("BACKUPNAME=") + BackupName,
+                      QStringLiteral("PROGRESSFILENAME=") + progress};
+    if (Replace)
+        lines << QStringLiteral("REPLACE=1");
+    return cloudResult(cloudCommand(files, QStringLiteral("UPLOAD"), Tip, CloudId, lines, -1, Cancel::ByProgressWindow));
 }
 
 TCloudQuotaResult CloudQuota(const QString& Tip, qint64 CloudId, const TCloudWDVInfo& WDVInfo)

@@ -68,7 +68,7 @@ void removeWebDavLeftovers(TNextCloudAPI& Client, const QString& JobFolder, cons
 namespace engine {
 
 TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, const TCloudWDVInfo& WDVInfo,
-                          const QString& FileName)
+                          const QString& FileName, bool Replace)
 {
     TCloudResult result;
     const StopCancels stop(Client);
@@ -118,8 +118,8 @@ TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, cons
                 QStringLiteral("Sunucudaki dosya boyutu (%1) yerel dosya boyutundan (%2) farklı.").arg(size).arg(local);
         } else {
             // A file of that name is never replaced: another run's backup (two runs in one minute), or this one,
-            // sent by an attempt that ended before its queue row went.
-            result.Result = Client.moveFile(folder + temporary, folder + name, false);
+            // sent by an attempt that ended before its queue row went; unless the caller replaces it.
+            result.Result = Client.moveFile(folder + temporary, folder + name, Replace);
             if (!result.Result && !Client.CancelUploadSet())
                 if (const qint64 there = Client.fileSize(folder + name); there >= 0) {
                     Client.deleteFile(folder + temporary); // the bytes stay here, for a later attempt

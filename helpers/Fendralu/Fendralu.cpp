@@ -137,7 +137,9 @@ helpers::CommandResult upload(const QString& rclone, const QString& config, cons
                                           {QStringLiteral("lsf"), QStringLiteral("--files-only"), QStringLiteral("--format"),
                                            QStringLiteral("sp"), QStringLiteral("--"),
                                            target.left(slash + (target.at(slash) == u':' ? 1 : 0))});
-    if (present.exitCode != kRcloneDirectoryNotFound) {
+    // REPLACE=1: the file replaces one of its name there (a chain folder's digest list, which grows).
+    const bool replace = parameters.value(QStringLiteral("REPLACE")) == QLatin1String("1");
+    if (!replace && present.exitCode != kRcloneDirectoryNotFound) {
         if (present.failure)
             return *present.failure;
         for (const QString& line : QString::fromUtf8(present.output).split(u'\n')) {

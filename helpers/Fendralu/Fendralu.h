@@ -71,7 +71,8 @@ QString errorLine(const QByteArray& errorOutput);
 // runs still owe the drive (engine::QueuedFilesText), DEL_INSTANTS the real instants of runs that their stamps
 // misplace (engine::RunInstantsText), DEL_KEEP the stamp folders that uploads of the engine's run went to,
 // joined by ",": those are never purged. UPLOAD refuses a file whose name stands in its folder already, with
-// engine::RemoteAlreadyThereText when that file has its size, else engine::RemoteNameTakenText.
+// engine::RemoteAlreadyThereText when that file has its size, else engine::RemoteNameTakenText; with REPLACE=1 it
+// replaces that file.
 // rclone is the program to run (tests keep the fixed path).
 helpers::CommandResult runCommand(const helpers::ProtocolValues& parameters, const QString& parameterFile,
                                   const QString& rclone = kRcloneProgram);

@@ -101,6 +101,37 @@ QByteArray md5(const QByteArray& Data)
     return digest(Data, EVP_md5());
 }
 
+struct Sha256Stream::Context {
+    struct Deleter {
+        void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+    };
+    std::unique_ptr<EVP_MD_CTX, Deleter> ctx{EVP_MD_CTX_new()};
+    bool ok = false;
+    void start() { ok = ctx && EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) == 1; }
+};
+
+Sha256Stream::Sha256Stream() : FContext(std::make_unique<Context>())
+{
+    FContext->start();
+}
+
+Sha256Stream::~Sha256Stream() = default;
+
+void Sha256Stream::add(const char* Data, qint64 Size)
+{
+    if (FContext->ok && Size > 0)
+        FContext->ok = EVP_DigestUpdate(FContext->ctx.get(), Data, size_t(Size)) == 1;
+}
+
+QByteArray Sha256Stream::result()
+{
+    QByteArray out(32, Qt::Uninitialized);
+    unsigned int length = 0;
+    const bool ok = FContext->ok && EVP_DigestFinal_ex(FContext->ctx.get(), bytes(out), &length) == 1 && length == 32;
+    FContext->start();
+    return ok ? out : QByteArray();
+}
+
 std::optional<QByteArray> randomBytes(int Count)
 {
     if (Count < 0)

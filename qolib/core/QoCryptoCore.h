@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace qo::crypto {
@@ -13,6 +14,24 @@ namespace qo::crypto {
 // The SHA-256 (32 bytes) and MD5 (16 bytes) digests of Data.
 QByteArray sha256(const QByteArray& Data);
 QByteArray md5(const QByteArray& Data);
+
+// SHA-256 over data given in pieces (a file streamed through a buffer). One object per stream; not shared
+// between threads.
+class Sha256Stream {
+public:
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(const Sha256Stream&) = delete;
+    Sha256Stream& operator=(const Sha256Stream&) = delete;
+    void add(const char* Data, qint64 Size);
+    // The 32 bytes of the digest of everything added; the stream starts anew afterwards. Empty when the
+    // library failed.
+    QByteArray result();
+
+private:
+    struct Context;
+    std::unique_ptr<Context> FContext;
+};
 
 // Count bytes from the cryptographic random generator; nothing when it cannot deliver them.
 std::optional<QByteArray> randomBytes(int Count);

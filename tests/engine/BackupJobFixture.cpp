@@ -1,6 +1,7 @@
 #include "BackupJobFixture.h"
 
 #include "Crypto.h"
+#include "DigestList.h"
 #include "ExecutablePath.h"
 #include "FirebirdFixture.h"
 #include "IBDatabase.h"
@@ -9,6 +10,7 @@
 #include "QoIBQuery.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <stdexcept>
@@ -178,6 +180,52 @@ QString BackupJobFixture::put(const QString& Path, const QByteArray& Bytes)
     QDir().mkpath(QFileInfo(Path).path());
     writeBytes(Path, Bytes);
     return Path;
+}
+
+QStringList BackupJobFixture::digestListPaths(const QString& Folder)
+{
+    QStringList paths;
+    for (const engine::DigestLine& line : engine::ParseDigestList(readBytes(Folder + QStringLiteral("/SHA256SUMS"))))
+        paths << line.Path;
+    return paths;
+}
+
+bool BackupJobFixture::digestListChecks(const QString& Folder, QString* Output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(Folder);
+    p.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("--strict"), QStringLiteral("SHA256SUMS")});
+    const bool ran = p.waitForFinished(60000);
+    if (Output)
+        *Output = QString::fromUtf8(p.readAll());
+    return ran && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && !digestListPaths(Folder).isEmpty();
+}
+
+QString BackupJobFixture::digestListProblems(const QString& Root)
+{
+    const QString root = QDir::cleanPath(Root);
+    QStringList problems;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() == QLatin1String("SHA256SUMS")) {
+            QString said;
+            if (!digestListChecks(it.fileInfo().path(), &said))
+                problems << path + QStringLiteral(": ") + said.trimmed();
+            continue;
+        }
+        bool named = false;
+        for (QString folder = it.fileInfo().path(); !named; folder = QFileInfo(folder).path()) {
+            named = digestListPaths(folder).contains(QDir(folder).relativeFilePath(path));
+            if (folder.size() <= root.size())
+                break;
+        }
+        if (!named)
+            problems << path + QStringLiteral(": no line");
+    }
+    problems.sort();
+    return problems.join(u'\n');
 }
 
 QString BackupJobFixture::runProgram(const QString& Program, const QStringList& Arguments, int* ExitCode)

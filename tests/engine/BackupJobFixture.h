@@ -63,6 +63,15 @@ protected:
     QString runFolder(int Number, const QString& Adi) const;
     // Writes a file (its folders made), returns its path.
     QString put(const QString& Path, const QByteArray& Bytes = "içerik");
+    // The paths the digest list (SHA256SUMS) of Folder names, in its order; none without a list.
+    static QStringList digestListPaths(const QString& Folder);
+    // Whether `sha256sum -c --strict SHA256SUMS` run in Folder passes (a list there naming at least one file);
+    // Output gets what it said.
+    static bool digestListChecks(const QString& Folder, QString* Output = nullptr);
+    // What is wrong with the digest lists below Root: a list that `sha256sum -c` fails, a file (other than a list)
+    // that no list in its folder or a folder above it (up to Root) names by its path below that folder. Empty when
+    // nothing is.
+    static QString digestListProblems(const QString& Root);
     // The program's own output, "" when it could not run.
     static QString runProgram(const QString& Program, const QStringList& Arguments, int* ExitCode = nullptr);
 

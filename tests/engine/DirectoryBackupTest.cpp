@@ -107,7 +107,13 @@ TEST_F(DirectoryBackup, TwoSourceZipJobHoldsExactlyTheFilteredFilesInBothTargets
     EXPECT_NE(unzipTest(archive, "yanlış"), 0);
     EXPECT_EQ(readBytes(runFolder(2, "Günlük Yedek") + "GUNLUK_YEDEK.zip"), readBytes(archive));
     EXPECT_EQ(history(1), DirectoryHistory({{1, kDirectoryDone}, {1, kDirectoryDone2}}));
-    EXPECT_EQ(queue(), QStringList{archive + "|2024_05_17_14_30|1|0"});
+    // The archive's digest list lies beside it in both targets, and goes to the server after it.
+    for (const int n : {1, 2}) {
+        EXPECT_EQ(digestListPaths(runFolder(n, "Günlük Yedek")), QStringList{"GUNLUK_YEDEK.zip"}) << n;
+        EXPECT_TRUE(digestListChecks(runFolder(n, "Günlük Yedek"))) << n;
+    }
+    EXPECT_EQ(queue(), QStringList({archive + "|2024_05_17_14_30|1|0",
+                                    runFolder(1, "Günlük Yedek") + "SHA256SUMS|2024_05_17_14_30|1|0"}));
     EXPECT_EQ(history(2), DirectoryHistory({{1, kDirectoryDone}, {1, kDirectoryDone2}}));
     EXPECT_TRUE(QFileInfo::exists(runFolder(1, "Haftalık") + "HAFTALIK.zip"));
 
@@ -329,7 +335,8 @@ TEST_F(DirectoryBackup, AFolderWhereTargetTwosArchiveGoesFailsOnlyTheSecondCopy)
     EXPECT_EQ(errorText(), refused);
     EXPECT_NE(view.Progress().Progress_Mesaj(), kDirectoryDone2);
     EXPECT_EQ(unzipTest(archive), 0);
-    EXPECT_EQ(queue(), QStringList{archive + "|2024_05_17_14_30|1|0"});
+    EXPECT_EQ(queue(), QStringList({archive + "|2024_05_17_14_30|1|0",
+                                    runFolder(1, "Yedek 1") + "SHA256SUMS|2024_05_17_14_30|1|0"}));
     // What stood in target 2 stays, and no temporary copy is left beside it.
     EXPECT_EQ(QDir(runFolder(2, "Yedek 1")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"kaynak.zip"});

@@ -76,13 +76,14 @@ protected:
         EXPECT_EQ(code, 0) << output.toStdString();
         return restored;
     }
-    // The files below Folder, relative to it, sorted.
+    // The files below Folder but the digest lists, relative to it, sorted.
     static QStringList filesBelow(const QString& Folder)
     {
         QStringList found;
         QDirIterator it(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
-            found << QDir(Folder).relativeFilePath(it.next());
+            if (const QString path = it.next(); it.fileName() != QLatin1String("SHA256SUMS"))
+                found << QDir(Folder).relativeFilePath(path);
         found.sort();
         return found;
     }
@@ -146,7 +147,13 @@ TEST_F(FirebirdBackup, AFullBackupRestoresWithGbakAndIsCopiedAndQueued)
     EXPECT_EQ(history(), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
     EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
     EXPECT_EQ(readBytes(runFolder(2, "Yedek 1") + "ERP.fbk"), readBytes(fbk));
-    EXPECT_EQ(queue(), QStringList{fbk + "|2024_05_17_14_30|1|0"});
+    // Its line in the digest list beside it in both targets; the list goes to the server after it.
+    for (const int n : {1, 2}) {
+        EXPECT_EQ(digestListPaths(runFolder(n, "Yedek 1")), QStringList{"ERP.fbk"}) << n;
+        EXPECT_TRUE(digestListChecks(runFolder(n, "Yedek 1"))) << n;
+    }
+    EXPECT_EQ(queue(), QStringList({fbk + "|2024_05_17_14_30|1|0",
+                                    runFolder(1, "Yedek 1") + "SHA256SUMS|2024_05_17_14_30|1|0"}));
     EXPECT_TRUE(pauses.contains(2000));
     EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
     EXPECT_EQ(rowCount(restore(fbk, "geri.fdb")), rowCount(db));
@@ -182,7 +189,13 @@ TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZip
     EXPECT_EQ(history(1), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
     EXPECT_EQ(filesBelow(f1), QStringList({"a.fbk", "alt/B.fbk"}));
     EXPECT_EQ(filesBelow(runFolder(2, "Yedek 1")), QStringList({"a.fbk", "alt/B.fbk"}));
-    EXPECT_EQ(queue(), QStringList({f1 + "a.fbk|2024_05_17_14_30|1|0", f1 + "alt/B.fbk|2024_05_17_14_30|1|0"}));
+    // One digest list in the run folder names each backup by its path below it, in both targets.
+    for (const int n : {1, 2}) {
+        EXPECT_EQ(digestListPaths(runFolder(n, "Yedek 1")), QStringList({"a.fbk", "alt/B.fbk"})) << n;
+        EXPECT_EQ(digestListProblems(runFolder(n, "Yedek 1")), "") << n;
+    }
+    EXPECT_EQ(queue(), QStringList({f1 + "a.fbk|2024_05_17_14_30|1|0", f1 + "alt/B.fbk|2024_05_17_14_30|1|0",
+                                    f1 + "SHA256SUMS|2024_05_17_14_30|1|0"}));
     EXPECT_EQ(rowCount(restore(f1 + "alt/B.fbk", "b.fdb")).toString(), "4/Şirket 4");
 
     EXPECT_EQ(history(2), FirebirdHistory({{1, kFirebirdDone}, {1, kFirebirdDone2}}));
@@ -191,6 +204,8 @@ TEST_F(FirebirdBackup, AFolderSourceBacksUpEachDatabaseInItsRelativeFolderAndZip
     // The archive's copy goes into the run folder of the second target, as a single database's does.
     EXPECT_EQ(filesBelow(runFolder(2, "Sıkıştır")), QStringList{"kaynak.zip"});
     EXPECT_EQ(readBytes(runFolder(2, "Sıkıştır") + "kaynak.zip"), readBytes(f1zip + "kaynak.zip"));
+    for (const int n : {1, 2})
+        EXPECT_EQ(digestListPaths(runFolder(n, "Sıkıştır")), QStringList{"kaynak.zip"}) << n;
     const QStringList entries =
         runProgram("unzip", {"-Z1", f1zip + "kaynak.zip"}).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(entries.size(), 2);
@@ -213,7 +228,12 @@ TEST_F(FirebirdBackup, DatabasesOfOneFileNameInAListKeepABackupEachInBothTargets
     EXPECT_EQ(rowCount(restore(f1 + names[1], "iki.fdb")).toString(), "5/Şirket 5");
     for (const QString& name : names)
         EXPECT_EQ(readBytes(f2 + name), readBytes(f1 + name)) << name.toStdString();
-    EXPECT_EQ(queue(), QStringList({f1 + names[0] + "|2024_05_17_14_30|1|0", f1 + names[1] + "|2024_05_17_14_30|1|0"}));
+    for (const QString& folder : {f1, f2}) {
+        EXPECT_EQ(digestListPaths(folder), names);
+        EXPECT_EQ(digestListProblems(folder), "");
+    }
+    EXPECT_EQ(queue(), QStringList({f1 + names[0] + "|2024_05_17_14_30|1|0", f1 + names[1] + "|2024_05_17_14_30|1|0",
+                                    f1 + "SHA256SUMS|2024_05_17_14_30|1|0"}));
 }
 
 TEST_F(FirebirdBackup, DatabasesOfOneFileNameButForLetterCaseKeepABackupEachInTheZip)
@@ -471,8 +491,16 @@ TEST_F(FirebirdChain, WritesTheLevelsADayAndAMonthNeedAndRestoresTheLatestRowsWi
     const QStringList first{"05/14/ERP_20250305_140509.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"};
     EXPECT_EQ(filesBelow(month(1, "202503")), first);
     EXPECT_EQ(filesBelow(month(2, "202503")), first);
+    // Each level's line in the digest list of its own folder, in both targets; the lists follow the levels into the
+    // queue.
+    for (const int n : {1, 2}) {
+        EXPECT_EQ(digestListPaths(month(n, "202503")), QStringList{"ERP_202503.nbk"}) << n;
+        EXPECT_EQ(digestListPaths(month(n, "202503") + "05"), QStringList{"ERP_20250305.nbk"}) << n;
+        EXPECT_EQ(digestListProblems(month(n, "202503")), "") << n;
+    }
     QStringList queued;
-    for (const char* f : {"ERP_202503.nbk", "05/ERP_20250305.nbk", "05/14/ERP_20250305_140509.nbk"})
+    for (const char* f : {"ERP_202503.nbk", "05/ERP_20250305.nbk", "05/14/ERP_20250305_140509.nbk", "SHA256SUMS",
+                          "05/SHA256SUMS", "05/14/SHA256SUMS"})
         queued << month(1, "202503") + f + "|2025_03_05_14_05|1|0";
     EXPECT_EQ(queue(), queued);
     EXPECT_EQ(pauses.count(2000), 3);
@@ -485,12 +513,19 @@ TEST_F(FirebirdChain, WritesTheLevelsADayAndAMonthNeedAndRestoresTheLatestRowsWi
               QStringList({"05/14/ERP_20250305_140509.nbk", "05/14/ERP_20250305_142000.nbk", "05/ERP_20250305.nbk",
                            "06/09/ERP_20250306_090000.nbk", "06/ERP_20250306.nbk", "ERP_202503.nbk"}));
     EXPECT_EQ(filesBelow(month(2, "202503")), filesBelow(month(1, "202503")));
+    // The hour's list holds both runs of the hour.
+    for (const int n : {1, 2}) {
+        EXPECT_EQ(digestListPaths(month(n, "202503") + "05/14"),
+                  QStringList({"ERP_20250305_140509.nbk", "ERP_20250305_142000.nbk"}))
+            << n;
+        EXPECT_EQ(digestListProblems(month(n, "202503")), "") << n;
+    }
 
     addRows(db, 4, 6);
     EXPECT_EQ(runAt(2025, 4, 1, 8, 30, 0), FirebirdHistory({{1, kFirebirdDone}}));
     const QStringList april{"01/08/ERP_20250401_083000.nbk", "01/ERP_20250401.nbk", "ERP_202504.nbk"};
     EXPECT_EQ(filesBelow(month(1, "202504")), april);
-    EXPECT_EQ(queue().size(), 3 + 1 + 2 + 3);
+    EXPECT_EQ(queue().size(), 2 * (3 + 1 + 2 + 3));
 
     const QString restored = dir.file("geri.fdb");
     int code = -1;
@@ -519,6 +554,8 @@ TEST_F(FirebirdChain, ADatabaseWithoutHistoryStartsANewMonthBesideTheOldOneInBot
     const QStringList fresh{"05/16/ERP_20250305_160001.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"};
     EXPECT_EQ(filesBelow(month(1, "202503")), fresh);
     EXPECT_EQ(filesBelow(month(2, "202503")), fresh);
+    for (const QString& folder : {old1, old2, month(1, "202503"), month(2, "202503")})
+        EXPECT_EQ(digestListProblems(folder), "");
 }
 
 TEST_F(FirebirdChain, PathsLongerThanTheHistoryKeepsGoOnInOneChain)
@@ -631,6 +668,9 @@ TEST_F(FirebirdChain, ASecondTargetWhoseChainCouldNotBeSetAsideGetsTheNewChainWh
     EXPECT_EQ(filesBelow(aside2), old);
     EXPECT_EQ(filesBelow(month(2, "202503")),
               QStringList({"05/17/ERP_20250305_170000.nbk", "05/ERP_20250305.nbk", "ERP_202503.nbk"}));
+    // The lower levels copied at this run carry the lines they were given when they were made.
+    EXPECT_EQ(digestListProblems(month(2, "202503")), "");
+    EXPECT_EQ(digestListPaths(month(2, "202503")), QStringList{"ERP_202503.nbk"});
     EXPECT_EQ(restoredRows(latestPoint(month(2, "202503"))), "3/Şirket 3");
 }
 
@@ -697,7 +737,8 @@ TEST_F(FirebirdBackup, AChainOfTwoDatabasesOfOneFileNameKeepsAChainEach)
               QStringList({"ERP_2025/03/05/14/ERP_20250305_140509.nbk", "ERP_2025/03/05/ERP_20250305.nbk",
                            "ERP_2025/03/ERP_202503.nbk", "ERP_b_2025/03/05/14/ERP_b_20250305_140509.nbk",
                            "ERP_b_2025/03/05/ERP_b_20250305.nbk", "ERP_b_2025/03/ERP_b_202503.nbk"}));
-    EXPECT_EQ(queue().size(), 6);
+    EXPECT_EQ(queue().size(), 12); // a digest list beside each level
+    EXPECT_EQ(digestListProblems(year), "");
     const struct {
         const char* base;
         const char* rows;

@@ -220,7 +220,12 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     EXPECT_FALSE(errorPairSent()) << errorText().toStdString();
     EXPECT_TRUE(readBytes(dump).trimmed().split('\n').last().startsWith("-- Dump completed"));
     EXPECT_EQ(readBytes(runFolder(2, "Yedek 1") + "muhasebe.Sql"), readBytes(dump));
-    EXPECT_EQ(queue(), QStringList{dump + "|2024_05_17_14_30|1|0"});
+    // The dump's line in the digest list beside it in both targets; the list goes to the server after it.
+    for (const int n : {1, 2}) {
+        EXPECT_EQ(digestListPaths(runFolder(n, "Yedek 1")), QStringList{"muhasebe.Sql"}) << n;
+        EXPECT_TRUE(digestListChecks(runFolder(n, "Yedek 1"))) << n;
+    }
+    EXPECT_EQ(queue(), QStringList({dump + "|2024_05_17_14_30|1|0", runFolder(1, "Yedek 1") + "SHA256SUMS|2024_05_17_14_30|1|0"}));
     EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
     EXPECT_EQ(view.Progress().Progress_Progress(), 100);
 
@@ -252,11 +257,14 @@ TEST_F(MySqlBackup, DumpReloadsWithEqualChecksumsZipsToTheArchiveAloneAndThePass
     EXPECT_EQ(filesHolding("a b;$(touch"), QStringList());
     EXPECT_FALSE(QFileInfo::exists("/tmp/qo-yok"));
 
-    // Zipped, only the archive stays, in both targets.
+    // Zipped, only the archive stays, with its digest list, in both targets.
     const QString folder = runFolder(1, "Sıkıştırılmış");
     EXPECT_EQ(history(2), MySqlHistory({{1, kMySqlDone}, {1, kMySqlDone2}}));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"muhasebe.zip"});
-    EXPECT_EQ(QDir(runFolder(2, "Sıkıştırılmış")).entryList(QDir::Files), QStringList{"muhasebe.zip"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"SHA256SUMS", "muhasebe.zip"}));
+    EXPECT_EQ(QDir(runFolder(2, "Sıkıştırılmış")).entryList(QDir::Files, QDir::Name),
+              QStringList({"SHA256SUMS", "muhasebe.zip"}));
+    EXPECT_EQ(digestListPaths(runFolder(2, "Sıkıştırılmış")), QStringList{"muhasebe.zip"});
+    EXPECT_TRUE(digestListChecks(runFolder(2, "Sıkıştırılmış")));
     const QString zipped = runProgram("unzip", {"-p", folder + "muhasebe.zip"});
     EXPECT_TRUE(zipped.contains("Şişli Ağaç İşleri"));
     EXPECT_TRUE(zipped.trimmed().split(u'\n').last().startsWith("-- Dump completed"));
@@ -358,7 +366,7 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
         expected << BackupJobFixture::HistoryRow{1, kMySqlDone};
         EXPECT_EQ(history(id), expected);
         const QString folder = runFolder(1, name);
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"uygulama.Sql"});
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"SHA256SUMS", "uygulama.Sql"}));
 
         const QString copy = QString("geri_%1").arg(c.account);
         ASSERT_TRUE(server->runSql("CREATE DATABASE " + copy + " CHARACTER SET utf8mb4; USE " + copy + "; SOURCE " +

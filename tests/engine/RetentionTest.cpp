@@ -580,7 +580,7 @@ TEST_F(FtpRetention, TheFolderARunUploadedToStaysWhenAnotherLooksNewer)
     run(1);
     uploadAndKeepServer(1);
     EXPECT_EQ(foldersOf(jobFolder()), QStringList({"2024_05_17_14_30", "2024_05_17_14_34"})) << server.log().toStdString();
-    EXPECT_EQ(stampFolderFiles(jobFolder() + QStringLiteral("/2024_05_17_14_30")), QStringList{"kaynak.zip"});
+    EXPECT_EQ(stampFolderFiles(jobFolder() + QStringLiteral("/2024_05_17_14_30")), QStringList({"SHA256SUMS", "kaynak.zip"}));
 
     // The next run: the newest in real time stays alone.
     now = EncodeDateTime(2024, 5, 17, 14, 40, 0, 0);
@@ -622,7 +622,7 @@ TEST_F(FtpRetention, InTheFallBackHourTheBackupJustUploadedStaysAsTheNewestInRea
         uploadAndKeepServer(1);
         EXPECT_FALSE(QFileInfo::exists(runFolder(1, QStringLiteral("Job")))) << "the archive was deleted here once sent";
         EXPECT_EQ(foldersOf(jobFolder()), QStringList{stamp}) << server.log().toStdString();
-        EXPECT_EQ(stampFolderFiles(jobFolder() + u'/' + stamp), QStringList{"kaynak.zip"});
+        EXPECT_EQ(stampFolderFiles(jobFolder() + u'/' + stamp), QStringList({"SHA256SUMS", "kaynak.zip"}));
     }
     for (const HistoryRow& row : history(1))
         EXPECT_EQ(row, (HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
@@ -1125,7 +1125,7 @@ TYPED_TEST(CompleteBackupRetention, AFolderMissingAFileOfItsRunNeverCountsWhatev
         this->now = EncodeDateTime(2024, 5, 17, 10, 0, 0, 0);
         this->run(id);
         this->uploadAndKeepServer(id);
-        ASSERT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"cari.fbk", "stok.fbk"}));
+        ASSERT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"SHA256SUMS", "cari.fbk", "stok.fbk"}));
 
         this->now = EncodeDateTime(2024, 5, 18, 10, 0, 0, 0);
         this->run(id);
@@ -1142,8 +1142,8 @@ TYPED_TEST(CompleteBackupRetention, AFolderMissingAFileOfItsRunNeverCountsWhatev
 
         this->uploadAndKeepServer(id);
         EXPECT_EQ(foldersOf(folder), QStringList({d17, d18}));
-        EXPECT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"cari.fbk", "stok.fbk"}));
-        EXPECT_EQ(stampFolderFiles(folder + u'/' + d18), QStringList{"cari.fbk"});
+        EXPECT_EQ(stampFolderFiles(folder + u'/' + d17), QStringList({"SHA256SUMS", "cari.fbk", "stok.fbk"}));
+        EXPECT_EQ(stampFolderFiles(folder + u'/' + d18), QStringList({"SHA256SUMS", "cari.fbk"}));
     }
 }
 
@@ -1170,14 +1170,14 @@ TYPED_TEST(CompleteBackupRetention, EveryFileOfARunReachesTheServerWhateverScrip
         const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), this->now);
         this->run(1);
         EXPECT_EQ(this->history(1).last(), (BackupJobFixture::HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
-        EXPECT_EQ(this->waitingUploads().size(), 5);
+        EXPECT_EQ(this->waitingUploads().size(), 5 + 1); // and the digest list
         EXPECT_GT(engine::StoredFileName(this->runFolder(1, QStringLiteral("Is 1")) + longName + QStringLiteral(".fbk")).size(), 200);
         this->uploadAndKeepServer(1);
         EXPECT_EQ(this->queue(), QStringList());
         // The run's folder holds every file; the day before's, complete too, went for the newer complete one.
         EXPECT_EQ(foldersOf(folder), QStringList{stamp});
         EXPECT_EQ(stampFolderFiles(folder + u'/' + stamp),
-                  QStringList({"a.fbk", "b.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Склад.fbk"}));
+                  QStringList({"SHA256SUMS", "a.fbk", "b.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Склад.fbk"}));
     }
     EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
 }
@@ -1233,3 +1233,39 @@ TEST(WebDavAutoBackupDelete, AListingThatFailsGivesTheErrorResult)
 
 // This file's macros end here: in a unity build another source follows.
 #undef ASSERT_SERVER
+
+// An nbackup chain sends its folders' digest lists with its levels; a second run in the same hour adds its level's
+// line to the hour's list, and that list replaces the one on the server: no failed row, and the server's list names
+// both levels of the hour, as the local one does.
+TYPED_TEST(CompleteBackupRetention, AChainHoursDigestListOnTheServerGrowsWithEachRunOfTheHour)
+{
+    auto& kind = this->kind;
+    ASSERT_TRUE(this->serverInPlace());
+    const QString db = this->source(QStringLiteral("ERP.fdb"));
+    QDir().mkpath(this->source());
+    testing_support::createFirebirdDatabase(db, {"CREATE TABLE T (I INTEGER)"});
+    QVariantMap job = firebirdFolderJob(db);
+    job.insert({{"KAYNAK", db}, {"NBACKUP", 1}, {"SUNUCUYEDEKSIL", 0}});
+    this->addJob(serverJob(1, job), 1);
+    const QString hour = QStringLiteral("Is 1_2025/ERP_2025/03/05/14");
+    for (const int minute : {5, 20}) {
+        SCOPED_TRACE(minute);
+        this->now = EncodeDateTime(2025, 3, 5, 14, minute, 9, 0);
+        {
+            testing_support::FirebirdConnection c(db);
+            c.exec(QStringLiteral("INSERT INTO T VALUES (%1)").arg(minute));
+        }
+        this->run(1);
+        this->uploadAndKeepServer(1);
+        EXPECT_EQ(this->queue(), QStringList());
+    }
+    const QString local = this->target(1) + u'/' + hour;
+    EXPECT_EQ(BackupJobFixture::digestListPaths(local),
+              QStringList({"ERP_20250305_140509.nbk", "ERP_20250305_142009.nbk"}));
+    ASSERT_TRUE(kind.served());
+    EXPECT_EQ(stampFolderFiles(kind.jobFolder(hour)),
+              QStringList({"ERP_20250305_140509.nbk", "ERP_20250305_142009.nbk", "SHA256SUMS"}));
+    EXPECT_EQ(readBytes(kind.jobFolder(hour) + QStringLiteral("/SHA256SUMS")), readBytes(local + QStringLiteral("/SHA256SUMS")));
+    EXPECT_TRUE(BackupJobFixture::digestListChecks(kind.jobFolder(hour)));
+    EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
+}

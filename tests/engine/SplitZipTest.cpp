@@ -37,7 +37,13 @@ protected:
     {
         return QDir(dir.file("program/Settings/Mirtosel")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
-    static QStringList filesIn(const QString& Folder) { return QDir(Folder).entryList(QDir::Files, QDir::Name); }
+    // The files of Folder but its digest list.
+    static QStringList filesIn(const QString& Folder)
+    {
+        QStringList files = QDir(Folder).entryList(QDir::Files, QDir::Name);
+        files.removeAll(QStringLiteral("SHA256SUMS"));
+        return files;
+    }
     static bool emptyFolder(const QString& Folder)
     {
         return QDir(Folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -103,12 +109,17 @@ TEST_F(SplitZip, TenMegabytePartsArePasswordProtectedCopiedToTargetTwoAndQueuedW
     EXPECT_EQ(history(), SplitZipHistory({{1, kSplitZipDone}, {1, kSplitZipDone2}})) << "the set is reported copied once";
     EXPECT_EQ(filesIn(runFolder(1, "Yedek 1")), parts);
     EXPECT_EQ(filesIn(runFolder(2, "Yedek 1")), parts);
+    // Each part's line in the run folder's digest list, in both targets.
+    for (const int n : {1, 2}) {
+        EXPECT_EQ(digestListPaths(runFolder(n, "Yedek 1")), parts) << n;
+        EXPECT_TRUE(digestListChecks(runFolder(n, "Yedek 1"))) << n;
+    }
     int code = -1;
     const QString tested = runProgram("7zz", {"t", "-p" + QString::fromLatin1(password), archive + ".001"}, &code);
     EXPECT_EQ(code, 0) << tested.toStdString();
     EXPECT_TRUE(tested.contains("Everything is Ok")) << tested.toStdString();
     QStringList queued;
-    for (const QString& part : parts)
+    for (const QString& part : parts + QStringList{"SHA256SUMS"})
         queued << runFolder(1, "Yedek 1") + part + "|" + kSplitZipStamp + "|1|0";
     EXPECT_EQ(queue(), queued);
     EXPECT_TRUE(sevenZipSeen);
@@ -138,7 +149,9 @@ TEST_F(SplitZip, ASevenZipFolderWithoutPartSizeGivesOnePlainArchiveAndNineMegaby
     // Entry names are the files' absolute paths without the leading "/", as the in-process zip writes them.
     EXPECT_EQ(listed.split('\n', Qt::SkipEmptyParts),
               QStringList({source("a.txt").mid(1), source("alt/b.txt").mid(1)}));
-    EXPECT_EQ(queue(), QStringList{archive + "|" + kSplitZipStamp + "|1|0"});
+    EXPECT_EQ(queue(), QStringList({archive + "|" + kSplitZipStamp + "|1|0",
+                                    runFolder(1, "Yedek 1") + "SHA256SUMS|" + kSplitZipStamp + "|1|0"}));
+    EXPECT_EQ(digestListPaths(runFolder(1, "Yedek 1")), QStringList{"kaynak.zip"});
     EXPECT_EQ(cloudProgressMessages(), QList<WPARAM>({1, 0}));
 
     module->FsAyar->SetStoredValue("SEVENZIPDIR", "");
@@ -275,6 +288,7 @@ TEST_F(SplitZip, ADatabaseKindsSingleFileIsSentWithoutLineEndAndPartsThatDoNotEx
     EXPECT_EQ(history(), SplitZipHistory({{1, kSplitZipDone}, {1, kSplitZipDone2}}));
     EXPECT_FALSE(QFile::exists(raw)) << "the archive replaces the raw backup";
     EXPECT_EQ(filesIn(run2), QStringList{"ERP.zip.001"});
-    EXPECT_EQ(queue(), QStringList{part1 + "|2024_05_17_09_05|1|0"});
+    EXPECT_EQ(digestListPaths(run2), QStringList{"ERP.zip.001"});
+    EXPECT_EQ(queue(), QStringList({part1 + "|2024_05_17_09_05|1|0", run1 + "SHA256SUMS|2024_05_17_09_05|1|0"}));
     EXPECT_EQ(leftInPrivateFolder(), QStringList());
 }

@@ -33,10 +33,12 @@ const QString kLsn1 = QStringLiteral("1234567890123456789012345");
 const QString kLsn2 = QStringLiteral("9876543210987654321098765");
 const QString kLsn3 = QStringLiteral("5555555555555555555555555");
 
-// The names in a folder, sorted; none for a missing folder.
+// The names in a folder but its digest list, sorted; none for a missing folder.
 QStringList entries(const QString& Folder)
 {
-    return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names = QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(QStringLiteral("SHA256SUMS"));
+    return names;
 }
 
 class SqlServerBackup : public BackupJobFixture {
@@ -168,13 +170,19 @@ TEST_F(SqlServerBackup, ChainFilesTheFullBackupUnderTheRealLsnAndAddsOneDifferen
         EXPECT_EQ(entries(target(n) + "/Yedek 1_2024/Muhasebe_2024"), QStringList{"05_LSN" + kLsn1});
         EXPECT_EQ(entries(chain(n, kLsn1)), QStringList({"17_14", monthly}));
         EXPECT_EQ(entries(chain(n, kLsn1) + "17_14"), QStringList{"Muhasebe_20240517_143000.mdb"});
+        // The month's full backup in the month's digest list, the differential in its hour's.
+        EXPECT_EQ(digestListPaths(chain(n, kLsn1)), QStringList{monthly});
+        EXPECT_EQ(digestListPaths(chain(n, kLsn1) + "17_14"), QStringList{"Muhasebe_20240517_143000.mdb"});
+        EXPECT_EQ(digestListProblems(chain(n, kLsn1)), "");
     }
     EXPECT_EQ(readBytes(chain(2, kLsn1) + monthly), readBytes(chain(1, kLsn1) + monthly));
     EXPECT_TRUE(readBytes(chain(1, kLsn1) + monthly).contains("Gcc_143000000.mdb"))
         << "the month's file is the copy of the temporary backup";
     EXPECT_EQ(history(), SqlServerHistory({{1, kSqlServerDone}}));
     EXPECT_EQ(queue(), QStringList({chain(1, kLsn1) + monthly + "|" + stamp1 + "|1|0",
-                                    chain(1, kLsn1) + diff1 + "|" + stamp1 + "|1|0"}));
+                                    chain(1, kLsn1) + diff1 + "|" + stamp1 + "|1|0",
+                                    chain(1, kLsn1) + "SHA256SUMS|" + stamp1 + "|1|0",
+                                    chain(1, kLsn1) + "17_14/SHA256SUMS|" + stamp1 + "|1|0"}));
     EXPECT_EQ(pauses.count(500), 3); // after copying the temporary file, after each pass
     EXPECT_FALSE(jobValue("SONYEDEKLEMEZAMANI").isNull());
 
@@ -188,8 +196,8 @@ TEST_F(SqlServerBackup, ChainFilesTheFullBackupUnderTheRealLsnAndAddsOneDifferen
               QStringList({lsnQuery(), "BACKUP DATABASE [Muhasebe] TO DISK=N'" + chain(1, kLsn1) + diff2 +
                                            "' WITH DIFFERENTIAL"}));
     EXPECT_TRUE(QFileInfo(chain(2, kLsn1) + diff2).isFile());
-    EXPECT_EQ(queue().size(), 3);
-    EXPECT_EQ(queue().last(), chain(1, kLsn1) + diff2 + "|2024_05_17_15_45|1|0");
+    EXPECT_EQ(queue().mid(4), QStringList({chain(1, kLsn1) + diff2 + "|2024_05_17_15_45|1|0",
+                                           chain(1, kLsn1) + "17_15/SHA256SUMS|2024_05_17_15_45|1|0"}));
 
     // Somebody else's full backup moved the base: a new month folder beside the old one.
     now = EncodeDateTime(2024, 5, 18, 9, 5, 0, 7);
@@ -198,6 +206,8 @@ TEST_F(SqlServerBackup, ChainFilesTheFullBackupUnderTheRealLsnAndAddsOneDifferen
     EXPECT_EQ(entries(target(1) + "/Yedek 1_2024/Muhasebe_2024"), QStringList({"05_LSN" + kLsn1, "05_LSN" + kLsn3}));
     EXPECT_EQ(entries(chain(1, kLsn3)), QStringList({"18_09", monthly}));
     EXPECT_EQ(entries(chain(2, kLsn3)), QStringList({"18_09", monthly}));
+    for (int n : {1, 2})
+        EXPECT_EQ(digestListProblems(target(n)), "") << n;
     EXPECT_EQ(entries(target(1)), QStringList{"Yedek 1_2024"}) << "every temporary file is gone";
     EXPECT_EQ(history(), SqlServerHistory({{1, kSqlServerDone}, {1, kSqlServerDone}, {1, kSqlServerDone}}));
     EXPECT_EQ(server.UnguardedCalls, 0);
@@ -228,6 +238,9 @@ TEST_F(SqlServerBackup, ADifferentialGoesToTheSecondTargetOnlyBesideItsFullBacku
     EXPECT_EQ(entries(chain(2, kLsn1)), QStringList({"17_15", monthly}));
     EXPECT_EQ(readBytes(chain(2, kLsn1) + monthly), readBytes(chain(1, kLsn1) + monthly));
     EXPECT_EQ(entries(chain(2, kLsn1) + "17_15"), QStringList{"Muhasebe_20240517_154510.mdb"});
+    // The full backup copied again carries the line it was given when it was made.
+    EXPECT_EQ(digestListPaths(chain(2, kLsn1)), QStringList{monthly});
+    EXPECT_EQ(digestListProblems(target(2)), "");
 }
 
 TEST_F(SqlServerBackup, AChainWhoseDatabaseNameIsNoFolderNameIsRefusedBeforeAnythingIsWritten)
@@ -356,7 +369,12 @@ TEST_F(SqlServerBackup, FullJobZipsToOnlyTheArchiveOrCopiesToTheSecondTargetAndQ
     EXPECT_EQ(entries(runFolder(1, "Duz")), QStringList{"Muhasebe.mdb"});
     EXPECT_EQ(readBytes(runFolder(2, "Duz") + "Muhasebe.mdb"), readBytes(file));
     EXPECT_EQ(history(2), SqlServerHistory({{1, kSqlServerDone}, {1, kSqlServerDone2}}));
-    EXPECT_EQ(queue(), QStringList({runFolder(1, "Zipli") + "Muhasebe.zip|2024_05_17_14_30|1|0", file + "|2024_05_17_14_30|2|0"}));
+    for (const QString& folder : {runFolder(1, "Zipli"), runFolder(1, "Duz"), runFolder(2, "Duz")})
+        EXPECT_TRUE(digestListChecks(folder)) << folder.toStdString();
+    EXPECT_EQ(digestListPaths(runFolder(2, "Duz")), QStringList{"Muhasebe.mdb"});
+    EXPECT_EQ(queue(), QStringList({runFolder(1, "Zipli") + "Muhasebe.zip|2024_05_17_14_30|1|0",
+                                    runFolder(1, "Zipli") + "SHA256SUMS|2024_05_17_14_30|1|0", file + "|2024_05_17_14_30|2|0",
+                                    runFolder(1, "Duz") + "SHA256SUMS|2024_05_17_14_30|2|0"}));
     EXPECT_FALSE(errorPairSent());
 }
 
