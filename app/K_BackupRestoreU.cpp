@@ -3,6 +3,7 @@
 
 #include "AnaFormU.h"
 #include "Application.h"
+#include "BackupDigestCheck.h"
 #include "D_Genel.h"
 #include "DataSet.h"
 #include "DateUtils.h"
@@ -420,7 +421,7 @@ void TK_BackupRestore::YukleExecute(QObject*)
             Info(QStringLiteral("Yedek bulunamadı. [%1]").arg(backup));
             return;
         }
-        if (Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
+        if (BackupProven({backup}) && Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
             SqlServerRestore(name, backup, backup);
     }
 }
@@ -494,6 +495,9 @@ void TK_BackupRestore::FirebirdRestore(const QString& Chosen)
         Info(QStringLiteral("Yedek bulunamadı. [%1]").arg(backup));
         return;
     }
+    // The files the run wrote: the backup, or the archive (each part of a split one).
+    if (!BackupProven(archive.isEmpty() ? QStringList{backup} : app::SplitArchiveParts(archive)))
+        return;
     if (!Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
         return;
     const bool replace = QFileInfo::exists(target);

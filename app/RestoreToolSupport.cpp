@@ -4,6 +4,7 @@
 #include "AnaFormU.h"
 #include "Application.h"
 #include "BackgroundWork.h"
+#include "BackupDigestCheck.h"
 #include "Buttons.h"
 #include "Crypto.h"
 #include "D_Genel.h"
@@ -151,8 +152,10 @@ TRestoreToolForm::TRestoreToolForm(QObject* AOwner, const QString& Title) : TFor
     LblInfo = new QLabel(PageFirebird);
     LblInfo->setObjectName(QStringLiteral("LblInfo"));
     LblInfo->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
-    LblCheckNote = new QLabel(Tr(QStringLiteral("Geri yüklenen veritabanı yerine konmadan önce tam olarak doğrulanır; "
-                                                "doğrulama, yapısı sağlam bir kaydın içinde değişmiş bir değeri göremez.")),
+    LblCheckNote = new QLabel(Tr(QStringLiteral("Yedek önce yanındaki SHA256SUMS dosyasıyla karşılaştırılır; geri yüklenen "
+                                                "veritabanı yerine konmadan önce tam olarak doğrulanır. SHA256SUMS dosyası "
+                                                "olmayan bir yedekte doğrulama, yapısı sağlam bir kaydın içinde değişmiş "
+                                                "bir değeri göremez.")),
                               PageFirebird);
     LblCheckNote->setObjectName(QStringLiteral("LblCheckNote"));
     LblCheckNote->setWordWrap(true);
@@ -732,10 +735,46 @@ QString TRestoreToolForm::WithDiskFull(const QString& Text, const QString& Path)
     return Text + engine::DiskFullReason(Path, Text);
 }
 
-TRestoreToolForm::Busy::Busy(TRestoreToolForm& Form) : FForm(Form)
+bool TRestoreToolForm::BackupProven(const QStringList& Files)
+{
+    app::BackupDigestCheck check;
+    {
+        Busy busy(*this, QStringLiteral("Yedek doğrulanıyor..."));
+        ui::RunInBackground(this, [&] { check = app::CheckBackupDigests(Files); });
+    }
+    using Fault = app::BackupDigestCheck::Fault;
+    const auto refuse = [&](const char* Sentence, const QString& Detail) {
+        Info(Tr(QString::fromUtf8(Sentence)) + QStringLiteral(" [%1]").arg(Detail));
+        return false;
+    };
+    switch (check.Problem) {
+    case Fault::Mismatch:
+        return refuse("Yedek dosyası SHA256SUMS dosyasındaki özetine uymuyor (bozulmuş ya da değiştirilmiş), geri "
+                      "yükleme yapılmadı.",
+                      check.Path);
+    case Fault::NoLine:
+        return refuse("Yedek dosyası, yedeklemenin yanına yazdığı SHA256SUMS dosyasında geçmiyor, geri yükleme yapılmadı.",
+                      check.Path);
+    case Fault::MissingPart:
+        return refuse("Arşivin SHA256SUMS dosyasında adı geçen bir parçası yok, geri yükleme yapılmadı.", check.Path);
+    case Fault::ListUnreadable:
+        return refuse("SHA256SUMS dosyası okunamadı, geri yükleme yapılmadı.", check.Reason + QStringLiteral(": ") + check.Path);
+    case Fault::FileUnreadable:
+        return refuse("Yedek dosyası okunamadı, geri yükleme yapılmadı.", check.Reason + QStringLiteral(": ") + check.Path);
+    case Fault::None:
+        break;
+    }
+    if (!check.Unproven.isEmpty())
+        Info(Tr(QStringLiteral("Yedeğin yanında SHA256SUMS dosyası yok; yedeğin eksiksiz ve değişmemiş olduğu "
+                               "kanıtlanamadı.")) +
+             QStringLiteral(" [%1]").arg(check.Unproven.join(QStringLiteral(", "))));
+    return true;
+}
+
+TRestoreToolForm::Busy::Busy(TRestoreToolForm& Form, const QString& Text) : FForm(Form)
 {
     if (QoGenel)
-        QoGenel->FFormFiltreBasla(&FForm, FForm.ActionList1, QStringLiteral("Geri yükleme yapılıyor..."));
+        QoGenel->FFormFiltreBasla(&FForm, FForm.ActionList1, Text);
 }
 
 TRestoreToolForm::Busy::~Busy()

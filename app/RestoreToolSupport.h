@@ -75,7 +75,7 @@ public:
     TRestoreDirectoryEdit* DirectoryEditHedef;
     TCustomEdit* EditHedefAdi;
     QLabel* LblInfo;
-    QLabel* LblCheckNote; // what the check of a restored Firebird database cannot see
+    QLabel* LblCheckNote; // what the checks of a Firebird backup and of its restored database see
     TsBitBtn* ButtonGeriYukle;
     TActionList* ActionList1;
     QAction* Yukle;
@@ -166,10 +166,17 @@ protected:
     // Text, a failure's words, with " (<Path> : diskte yeterli boş alan yok)" when they say the disk is full.
     static QString WithDiskFull(const QString& Text, const QString& Path);
 
-    // The wait state of a restore ("Geri yükleme yapılıyor..."); it ends when the object goes.
+    // Whether the backup's files (Files: the backup, each part of a split archive, each level of a chain) may be
+    // restored, after their check against the SHA256SUMS lists beside them (CheckBackupDigests), made in the wait
+    // state with the user interface served. False, after the message naming the file, when a file does not match
+    // its line, its list names it nowhere, a part its list names is missing, or a file or list cannot be read. True
+    // otherwise; first the user reads that nothing proves the files without any list beside them whole.
+    bool BackupProven(const QStringList& Files);
+
+    // The wait state of a restore ("Geri yükleme yapılıyor...", or Text); it ends when the object goes.
     class Busy {
     public:
-        explicit Busy(TRestoreToolForm& Form);
+        explicit Busy(TRestoreToolForm& Form, const QString& Text = QStringLiteral("Geri yükleme yapılıyor..."));
         ~Busy();
         Busy(const Busy&) = delete;
         Busy& operator=(const Busy&) = delete;

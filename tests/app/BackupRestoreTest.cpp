@@ -262,6 +262,19 @@ TEST_F(FullRestore, ZippedAndSplitFirebirdBackupsAreOfferedAndUnpackedForTheRest
     // Nothing unpacked stays beside the targets.
     EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"parcadan.fdb", "yoldan.fdb", "zipten.fdb"}));
+
+    // An archive or a part changed after the run is refused by name before anything is unpacked.
+    for (const QString& archive : {hedef + "/Zipli_2024_06_01_10_00/ERP.FDB.zip", hedef + "/Parcali_2024_06_01_11_00/STOK.FDB.zip.001"}) {
+        QByteArray bytes = readBytes(archive);
+        bytes[bytes.size() / 3] = char(bytes[bytes.size() / 3] ^ 1);
+        writeBytes(archive, bytes);
+        form->FileEditKaynak->SetText(archive);
+        const QStringList texts = restoreAnsweringYes(*form, geri, "yoldan");
+        EXPECT_EQ(texts, QStringList{mismatchRefusal(archive)});
+    }
+    EXPECT_EQ(cariRows(geri + "/yoldan.fdb").size(), 3);
+    EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"parcadan.fdb", "yoldan.fdb", "zipten.fdb"}));
 }
 
 TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChosenOne)
@@ -441,8 +454,10 @@ TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
         AnswerBook book;
         book.answers[kRestoreAsk] = qo::IDYES;
         restoreInto(*form, root.file("yok/klasor"), "arsiv");
-        ASSERT_EQ(book.texts.size(), 2);
-        EXPECT_EQ(book.texts.first(), kRestoreAsk);
+        // A copy without the run's SHA256SUMS: nothing proves it whole, and the user reads so.
+        ASSERT_EQ(book.texts.size(), 3);
+        EXPECT_EQ(book.texts.mid(0, 2),
+                  QStringList({unprovenNotice({shapes + "/B_2024-03-06-10-00/ERP.fbk"}), kRestoreAsk}));
         EXPECT_TRUE(book.texts.last().startsWith(kRestoreFailed + "\r\n")) << book.texts.last().toStdString();
         EXPECT_GT(book.texts.last().size(), kRestoreFailed.size() + 2);
     }
@@ -452,7 +467,8 @@ TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
         AnswerBook book;
         book.answers[kRestoreAsk] = qo::IDYES;
         restoreInto(*form, geri, "a.b.gdb");
-        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
+        EXPECT_EQ(book.texts,
+                  QStringList({unprovenNotice({shapes + "/B_2024-03-06-10-00/ERP.fbk"}), kRestoreAsk, kRestoreDone}));
     }
     EXPECT_EQ(cariRows(geri + "/a.b.fdb").size(), 3);
 }
@@ -541,6 +557,7 @@ TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGat
     QDir().mkpath(kitap);
     const QString mdb = kitap + "/Muhasebe.mdb";
     writeBytes(mdb, "yedek");
+    ASSERT_NO_FATAL_FAILURE(writeDigestList(kitap, {"Muhasebe.mdb"}));
     {
         auto c = f.connect();
         c->exec("UPDATE YEDEK SET TIPI=3, KAYNAK='Muhasebe', DBINSTANCE='SRV\\SQL', DBKIMLIKDOGRULAMASI=0 WHERE BLKODU=1");
@@ -615,6 +632,16 @@ TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGat
         form->ButtonGeriYukle->click();
         EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreFailed + "\r\nThe media set has 2 media families"}));
     }
+    // A backup that no longer matches its line reaches no server.
+    writeBytes(mdb, "yedeK");
+    server.Statements.clear();
+    {
+        AnswerBook book;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        form->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList{mismatchRefusal(mdb)});
+    }
+    EXPECT_TRUE(server.Statements.isEmpty());
 }
 
 // --- a restore that did not read the whole backup, a target held by another account, a link, what an archive leaves -
@@ -693,10 +720,11 @@ TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheSer
         QDir().mkpath(QFileInfo(damaged).path());
         writeBytes(damaged, c.damage(whole));
         form->FileEditKaynak->SetText(damaged);
+        // Copies without the run's SHA256SUMS: the restore service's own words refuse them.
         const QStringList texts = restoreAnsweringYes(*form, geri, "arsiv");
-        ASSERT_EQ(texts.size(), 3) << c.name << ": " << texts.join(" | ").toStdString();
-        EXPECT_EQ(texts.mid(0, 2), QStringList({kRestoreAsk, kRestoreReplace})) << c.name;
-        EXPECT_TRUE(texts[2].startsWith(kRestoreFailed + "\r\n" + c.reason)) << c.name << ": " << texts[2].toStdString();
+        ASSERT_EQ(texts.size(), 4) << c.name << ": " << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.mid(0, 3), QStringList({unprovenNotice({damaged}), kRestoreAsk, kRestoreReplace})) << c.name;
+        EXPECT_TRUE(texts[3].startsWith(kRestoreFailed + "\r\n" + c.reason)) << c.name << ": " << texts[3].toStdString();
         ASSERT_EQ(rowCount(target), 5) << c.name;
         EXPECT_EQ(cariRows(target), old) << c.name;
         EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"}) << c.name;
@@ -826,9 +854,9 @@ TEST_F(FullRestore, ARestoreStartedFromATerminalRefusesACutBackupAtOnce)
     ASSERT_TRUE(ended) << "the restore waited";
     EXPECT_EQ(terminal.exitCode(), 1) << terminal.readAll().toStdString();
     const QStringList shown = shownMessages(readBytes(texts));
-    ASSERT_EQ(shown.size(), 3) << shown.join(" | ").toStdString();
-    EXPECT_EQ(shown.mid(0, 2), QStringList({kRestoreAsk, kRestoreReplace}));
-    EXPECT_TRUE(shown[2].startsWith(kRestoreFailed + "\r\n" + kStopped)) << shown[2].toStdString();
+    ASSERT_EQ(shown.size(), 4) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.mid(0, 3), QStringList({unprovenNotice({cut}), kRestoreAsk, kRestoreReplace}));
+    EXPECT_TRUE(shown[3].startsWith(kRestoreFailed + "\r\n" + kStopped)) << shown[3].toStdString();
     EXPECT_EQ(cariRows(target).size(), 5);
     EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"});
 }

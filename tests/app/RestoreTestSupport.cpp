@@ -4,6 +4,7 @@
 #include "Buttons.h"
 #include "Crypto.h"
 #include "D_Genel.h"
+#include "DigestList.h"
 #include "Edits.h"
 #include "FirebirdFixture.h"
 #include "Genel.h"
@@ -91,6 +92,35 @@ QStringList shownMessages(const QByteArray& Written)
     QStringList texts = QString::fromUtf8(Written).split(QChar(0x1e));
     texts.removeLast(); // after the last separator
     return texts;
+}
+
+QString unprovenNotice(const QStringList& Files)
+{
+    return QStringLiteral("Yedeğin yanında SHA256SUMS dosyası yok; yedeğin eksiksiz ve değişmemiş olduğu kanıtlanamadı. [%1]")
+        .arg(Files.join(QStringLiteral(", ")));
+}
+
+QString mismatchRefusal(const QString& File)
+{
+    return QStringLiteral("Yedek dosyası SHA256SUMS dosyasındaki özetine uymuyor (bozulmuş ya da değiştirilmiş), geri "
+                          "yükleme yapılmadı. [%1]")
+        .arg(File);
+}
+
+QString unlistedRefusal(const QString& File)
+{
+    return QStringLiteral("Yedek dosyası, yedeklemenin yanına yazdığı SHA256SUMS dosyasında geçmiyor, geri yükleme "
+                          "yapılmadı. [%1]")
+        .arg(File);
+}
+
+void writeDigestList(const QString& Folder, const QStringList& Paths)
+{
+    for (const QString& path : Paths) {
+        const engine::FileDigest digest = engine::Sha256OfFile(Folder + u'/' + path);
+        ASSERT_EQ(digest.Error, 0) << path.toStdString();
+        ASSERT_EQ(engine::PutDigestLine(Folder, path, digest.Hex), 0) << path.toStdString();
+    }
 }
 
 void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name)

@@ -67,6 +67,15 @@ QVariantMap firebirdJobRow(qint64 Id, const QString& Adi, const QString& Kaynak,
 // The messages a child shows, as it writes them for the test (each ended by the record separator U+001E) and back.
 QByteArray shownMessages(const QStringList& Texts);
 QStringList shownMessages(const QByteArray& Written);
+// What a restore tool tells before its question when nothing proves the files whole (no SHA256SUMS beside them).
+QString unprovenNotice(const QStringList& Files);
+// The refusals of a backup file File that does not match its line in the SHA256SUMS beside it, or that the list
+// there does not name.
+QString mismatchRefusal(const QString& File);
+QString unlistedRefusal(const QString& File);
+// Writes the lines of the files Paths (below Folder) into Folder's SHA256SUMS as a run does.
+void writeDigestList(const QString& Folder, const QStringList& Paths);
+
 // Fills the target folder and name and clicks "Geri Yükle".
 void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
 // restoreInto with both questions ("Geri yükleme yapılsın mı?", "Hedef dosya mevcut silinsin mi?") answered
