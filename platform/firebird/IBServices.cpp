@@ -41,18 +41,19 @@ QString takeString(const char*& p, const char* end)
 }
 
 // The embedded engine runs a service's action in this process, and its restore asks for the next part of a
-// backup that ends too early on the process's terminal: on standard input when that is one, else on the
-// controlling terminal (/dev/tty). With neither it ends at once with its error. So the process gives up its
-// controlling terminal (a session leader's hang-up signal, which the terminal's other processes get too, ignored
-// meanwhile) and reads standard input from /dev/null instead of a terminal.
-void leaveTerminal()
+// backup that ends too early on the process's console: it reads the answer from standard input when that is a
+// terminal, else from the controlling terminal (/dev/tty) when there is one, else from standard input whatever it
+// is (a pipe nobody writes into never answers). With nothing to read it ends at once with its error. So standard
+// input comes from /dev/null, and the process gives up its controlling terminal (a session leader's hang-up signal,
+// which the terminal's other processes get too, ignored meanwhile).
+void detachConsole()
 {
-    if (::isatty(STDIN_FILENO)) {
-        const int nowhere = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (nowhere >= 0) {
-            ::dup2(nowhere, STDIN_FILENO);
-            ::close(nowhere);
-        }
+    const int nowhere = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nowhere > STDIN_FILENO) {
+        ::dup2(nowhere, STDIN_FILENO);
+        ::close(nowhere);
+    } else if (nowhere == STDIN_FILENO) {
+        ::fcntl(STDIN_FILENO, F_SETFD, 0); // standard input was closed: it stays open for the programs started
     }
     const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0)
@@ -180,7 +181,7 @@ void TIBControlAndQueryService::ServiceStart()
 {
     Attach();
     if (Embedded())
-        leaveTerminal();
+        detachConsole();
     startService(buildRequest());
     FEof = false;
 }

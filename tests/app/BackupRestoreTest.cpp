@@ -814,21 +814,24 @@ TEST_F(FullRestore, SoundBackupsOfAReadOnlyDatabaseAndOfNamesHoldingLineBreaksRe
     }
 }
 
-// A restore started from a terminal: the embedded restore asks the terminal for the next part of a backup that
-// ends too early. The restore runs in a child whose terminal is a pseudo-terminal (script), with that terminal's
-// input held open; it must refuse the cut backup at once.
-QO_TEST_CHILD(restoreFirebirdBackupOnTerminal)
+// A restore started from a terminal, or with a pipe nobody writes into as its standard input: the embedded restore
+// asks its console for the next part of a backup that ends too early (standard input, or the terminal). The restore
+// runs in a child whose console is so (args[5]: "terminal" or "pipe"); it must refuse the cut backup at once.
+QO_TEST_CHILD(restoreFirebirdBackupOnConsole)
 {
-    // Without a terminal the case proves nothing.
+    // Without such a console the case proves nothing.
     const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY);
-    if (terminal < 0 || !::isatty(STDIN_FILENO))
+    struct stat input {};
+    const bool pipe = ::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode);
+    if (args.value(5) == "terminal" ? terminal < 0 || !::isatty(STDIN_FILENO) : terminal >= 0 || !pipe)
         return 4;
-    ::close(terminal);
-    ::alarm(20); // a restore that waits on the terminal ends here
+    if (terminal >= 0)
+        ::close(terminal);
+    ::alarm(20); // a restore that waits for an answer ends here
     return restoreByPath(args);
 }
 
-TEST_F(FullRestore, ARestoreStartedFromATerminalRefusesACutBackupAtOnce)
+TEST_F(FullRestore, ARestoreStartedFromATerminalOrAPipeRefusesACutBackupAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(backUp());
     const QByteArray whole = readBytes(hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk");
@@ -839,26 +842,33 @@ TEST_F(FullRestore, ARestoreStartedFromATerminalRefusesACutBackupAtOnce)
     const QString target = geri + "/arsiv.fdb";
     makeCariDatabase(target, 5);
     const QString texts = root.file("mesajlar.txt");
-    const QString command = writeArgumentPassingChildScript(root.file("terminalde.sh"), "restoreFirebirdBackupOnTerminal",
-                                                            {cut, geri, "arsiv", programFile(), texts});
-    QProcess terminal;
-    terminal.setProcessChannelMode(QProcess::MergedChannels);
-    // script gives the child a terminal of its own and hands it what comes on its own input, held open here.
-    terminal.start("script", {"-qefc", "'" + command + "'", "/dev/null"});
-    ASSERT_TRUE(terminal.waitForStarted(10000));
-    const bool ended = terminal.waitForFinished(45000);
-    if (!ended) {
-        terminal.kill();
-        terminal.waitForFinished(5000);
+    for (const char* console : {"terminal", "pipe"}) {
+        QFile::remove(texts);
+        const QString command = writeArgumentPassingChildScript(root.file("konsolda.sh"), "restoreFirebirdBackupOnConsole",
+                                                                {cut, geri, "arsiv", programFile(), texts, console});
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        // script gives the child a terminal of its own and hands it what comes on its own input; setsid a session
+        // without one, the pipe on its input held open here.
+        if (QByteArray(console) == "terminal")
+            child.start("script", {"-qefc", "'" + command + "'", "/dev/null"});
+        else
+            child.start("setsid", {"-w", command});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        const bool ended = child.waitForFinished(45000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished(5000);
+        }
+        ASSERT_TRUE(ended) << console << ": the restore waited";
+        EXPECT_EQ(child.exitCode(), 1) << console << ": " << child.readAll().toStdString();
+        const QStringList shown = shownMessages(readBytes(texts));
+        ASSERT_EQ(shown.size(), 4) << console << ": " << shown.join(" | ").toStdString();
+        EXPECT_EQ(shown.mid(0, 3), QStringList({unprovenNotice({cut}), kRestoreAsk, kRestoreReplace})) << console;
+        EXPECT_TRUE(shown[3].startsWith(kRestoreFailed + "\r\n" + kStopped)) << console << ": " << shown[3].toStdString();
+        EXPECT_EQ(cariRows(target).size(), 5) << console;
+        EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"}) << console;
     }
-    ASSERT_TRUE(ended) << "the restore waited";
-    EXPECT_EQ(terminal.exitCode(), 1) << terminal.readAll().toStdString();
-    const QStringList shown = shownMessages(readBytes(texts));
-    ASSERT_EQ(shown.size(), 4) << shown.join(" | ").toStdString();
-    EXPECT_EQ(shown.mid(0, 3), QStringList({unprovenNotice({cut}), kRestoreAsk, kRestoreReplace}));
-    EXPECT_TRUE(shown[3].startsWith(kRestoreFailed + "\r\n" + kStopped)) << shown[3].toStdString();
-    EXPECT_EQ(cariRows(target).size(), 5);
-    EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"});
 }
 
 // The indexes and keys of a restored database, looked at on a real database (a restore that ends well leaves none
