@@ -3,6 +3,7 @@
 
 #include "AnaFormU.h"
 #include "Application.h"
+#include "BackupDigestCheck.h"
 #include "D_Genel.h"
 #include "DataSet.h"
 #include "DateUtils.h"
@@ -420,7 +421,7 @@ void TK_BackupRestore::YukleExecute(QObject*)
             Info(QStringLiteral("Yedek bulunamadı. [%1]").arg(backup));
             return;
         }
-        if (Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
+        if (BackupProven({backup}) && Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
             SqlServerRestore(name, backup, backup);
     }
 }
@@ -494,6 +495,9 @@ void TK_BackupRestore::FirebirdRestore(const QString& Chosen)
         Info(QStringLiteral("Yedek bulunamadı. [%1]").arg(backup));
         return;
     }
+    // The files the run wrote: the backup, or the archive (each part of a split one).
+    if (!BackupProven(archive.isEmpty() ? QStringList{backup} : app::SplitArchiveParts(archive)))
+        return;
     if (!Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
         return;
     const bool replace = QFileInfo::exists(target);
@@ -537,8 +541,20 @@ void TK_BackupRestore::FirebirdRestore(const QString& Chosen)
                 QApplication::processEvents();
             }
             IBRestoreService1->Detach();
+            // A line that is not the restore's own may go on with a name that holds a line break: the names
+            // the new database has tell.
+            QStringList names;
+            if (std::any_of(output.cbegin(), output.cend(), [](const QString& Line) {
+                    return !Line.trimmed().isEmpty() && !Line.trimmed().startsWith(QLatin1String("gbak:"));
+                })) {
+                try {
+                    names = NamesWithLineBreaks(work.Database(), login);
+                } catch (const std::exception&) {
+                    // a database that cannot be read: those lines stay what they look like
+                }
+            }
             IndexReport indexes;
-            restored = RestoreOutputComplete(output, failure, indexes) &&
+            restored = RestoreOutputComplete(output, failure, indexes, names) &&
                        PutRestoredInPlace(work.Database(), target, login, failure, indexes);
         } catch (const std::exception& e) {
             IBRestoreService1->Detach();
@@ -552,7 +568,56 @@ void TK_BackupRestore::FirebirdRestore(const QString& Chosen)
              WithDiskFull(failure, target));
 }
 
-bool TK_BackupRestore::RestoreOutputComplete(const QStringList& Lines, QString& Reason, IndexReport& Indexes)
+namespace {
+
+// Text with the blanks at the end of each of its lines taken away: the service sends a line without them.
+QString withoutLineEndBlanks(const QString& Text)
+{
+    QStringList lines = Text.split(u'\n');
+    for (QString& line : lines) {
+        qsizetype end = line.size();
+        while (end > 0 && line.at(end - 1).isSpace())
+            --end;
+        line.truncate(end);
+    }
+    return lines.join(u'\n');
+}
+
+// Whether Line, which follows Previous, goes on with a name of Names that Previous began: Previous ends with the
+// name's lines before one of its line feeds, and Line is the name's next line, or begins with its last one.
+bool continuesName(const QString& Previous, const QString& Line, const QStringList& Names)
+{
+    const QString before = withoutLineEndBlanks(Previous);
+    const QString line = withoutLineEndBlanks(Line);
+    for (const QString& name : Names) {
+        const QStringList parts = withoutLineEndBlanks(name).split(u'\n');
+        for (qsizetype next = 1; next < parts.size(); ++next) {
+            const bool last = next == parts.size() - 1;
+            if ((last ? line.startsWith(parts.at(next)) : line == parts.at(next)) &&
+                before.endsWith(parts.mid(0, next).join(u'\n')))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList TK_BackupRestore::JoinNameLines(const QStringList& Lines, const QStringList& Names)
+{
+    QStringList joined;
+    for (const QString& line : Lines) {
+        if (!Names.isEmpty() && !joined.isEmpty() && !line.trimmed().startsWith(QLatin1String("gbak:")) &&
+            joined.last().trimmed().startsWith(QLatin1String("gbak:")) && continuesName(joined.last(), line, Names))
+            joined.last() += u'\n' + line;
+        else
+            joined << line;
+    }
+    return joined;
+}
+
+bool TK_BackupRestore::RestoreOutputComplete(const QStringList& Lines, QString& Reason, IndexReport& Indexes,
+                                             const QStringList& Names)
 {
     static const QLatin1String prefix("gbak:");
     // The restore's own words for a damaged or cut backup and for what it could not finish. A backup whose data
@@ -564,19 +629,19 @@ bool TK_BackupRestore::RestoreOutputComplete(const QStringList& Lines, QString& 
         QLatin1String("run gfix"),       QLatin1String("bad "),          QLatin1String("expected"),
         QLatin1String("unexpected"),     QLatin1String("backup incomplete")};
     static const QLatin1String restoringIndex("restoring index "), activatingIndex("activating and creating deferred index "),
-        tableData("restoring data for table "), finishing("finishing, closing, and going home"),
-        adjusting("adjusting");
+        tableData("restoring data for table "), finishing("finishing, closing, and going home");
     QStringList faults;
     QSet<QString> tables;
-    qsizetype finished = -1;
+    bool finished = false;
     QString last;
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        const QString text = Lines.at(i).trimmed();
+    for (const QString& line : JoinNameLines(Lines, Names)) {
+        const QString text = withoutLineEndBlanks(line).trimmed();
         if (text.isEmpty())
             continue;
         last = text;
-        // Every line of a restore that goes well is the restore's own ("gbak:"); the others are the volume
-        // prompt of a backup that ended too early and the errors that end it.
+        // Every line of a restore that goes well is the restore's own ("gbak:"), with the lines of a name that
+        // holds a line break joined to it; the others are the volume prompt of a backup that ended too early and
+        // the errors that end it.
         if (!text.startsWith(prefix)) {
             faults << text;
             continue;
@@ -596,9 +661,8 @@ bool TK_BackupRestore::RestoreOutputComplete(const QStringList& Lines, QString& 
                 faults << text;
             tables.insert(table);
         } else if (message == finishing) {
-            finished = i;
-        } else if (finished >= 0 && !message.startsWith(adjusting)) {
-            finished = -1; // the restore went on after its last step
+            // What it prints after this are its closing steps (the flags, read-only access again).
+            finished = true;
         }
     }
     if (!faults.isEmpty()) {
@@ -610,7 +674,7 @@ bool TK_BackupRestore::RestoreOutputComplete(const QStringList& Lines, QString& 
                  errors.mid(0, 5).join(QStringLiteral("\r\n"));
         return false;
     }
-    if (finished < 0) {
+    if (!finished) {
         // An embedded engine's restore that reaches the end of a cut backup asks for its next part on the
         // program's console, not in its output, and stops there without an error.
         Reason = Tr(QStringLiteral("Geri yükleme hizmeti yedeğin sonuna varmadan durdu (yedek dosyası eksik olabilir); "

@@ -56,9 +56,16 @@ public:
     static QString UnpackBackup(const QString& Archive, const QString& Entry, const QString& Folder,
                                 const QString& Password, QString& Error);
     // Whether the restore service's verbose output Lines tell a complete restore: every line the restore's own
-    // ("gbak:"), none of its words for a damaged or cut backup or an unfinished step, and the end a complete
-    // restore has. False with the service's own words in Reason. Indexes receives the indexes the output names.
-    static bool RestoreOutputComplete(const QStringList& Lines, QString& Reason, IndexReport& Indexes);
+    // ("gbak:"), none of its words for a damaged or cut backup or an unfinished step, and its end ("finishing,
+    // closing, and going home", after which only its closing steps come). Names are the names of the restored
+    // database that hold a line feed (NamesWithLineBreaks): the lines such a name goes on in count as its own
+    // line's (JoinNameLines). False with the service's own words in Reason. Indexes receives the indexes the
+    // output names.
+    static bool RestoreOutputComplete(const QStringList& Lines, QString& Reason, IndexReport& Indexes,
+                                      const QStringList& Names = {});
+    // Lines with each line that goes on with a name of Names joined to the restore's line the name began on (by
+    // a line feed); the others as they are.
+    static QStringList JoinNameLines(const QStringList& Lines, const QStringList& Names);
 
 private:
     // The walk below Folder; Run is the run's folder once the walk is inside one.

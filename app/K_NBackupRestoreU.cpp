@@ -302,6 +302,8 @@ void TK_NBackupRestore::FirebirdRestore()
         Info(QStringLiteral("nbackup.exe bulunamadı"));
         return;
     }
+    if (!BackupProven({monthFile, dayFile, hourFile}))
+        return;
     if (!Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
         return;
     if (QFileInfo::exists(target)) {
@@ -362,6 +364,6 @@ void TK_NBackupRestore::SqlServerChainRestore()
         Info(QStringLiteral("Saatlik yedek bulunamadı. [%1]").arg(differential));
         return;
     }
-    if (Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
+    if (BackupProven({full, differential}) && Ask(QStringLiteral("Geri yükleme yapılsın mı?")))
         SqlServerRestore(name, full, differential);
 }

@@ -446,7 +446,7 @@ QStringList TK_PrgAyarF::jobsWithoutSplitZipPassword()
     const std::unique_ptr<TQoIBQuery> jobs = QoGenel->QueryCreateIB(
         D_Genel->Yedek_DB,
         QStringLiteral("SELECT ADI, ZIPPAROLA_ENC FROM YEDEK WHERE ZIP = 1 AND ZIPPAROLA_ENC <> '' AND "
-                       "NOT (TIPI IN (2, 3) AND NBACKUP = 1) ORDER BY ADI"),
+                       "NOT (TIPI IN (2, 3) AND COALESCE(NBACKUP, 0) = 1) ORDER BY ADI"),
         true);
     for (; !jobs->Eof(); jobs->Next()) {
         try {

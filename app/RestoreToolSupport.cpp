@@ -4,6 +4,7 @@
 #include "AnaFormU.h"
 #include "Application.h"
 #include "BackgroundWork.h"
+#include "BackupDigestCheck.h"
 #include "Buttons.h"
 #include "Crypto.h"
 #include "D_Genel.h"
@@ -151,8 +152,10 @@ TRestoreToolForm::TRestoreToolForm(QObject* AOwner, const QString& Title) : TFor
     LblInfo = new QLabel(PageFirebird);
     LblInfo->setObjectName(QStringLiteral("LblInfo"));
     LblInfo->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
-    LblCheckNote = new QLabel(Tr(QStringLiteral("Geri yüklenen veritabanı yerine konmadan önce tam olarak doğrulanır; "
-                                                "doğrulama, yapısı sağlam bir kaydın içinde değişmiş bir değeri göremez.")),
+    LblCheckNote = new QLabel(Tr(QStringLiteral("Yedek önce yanındaki SHA256SUMS dosyasıyla karşılaştırılır; geri yüklenen "
+                                                "veritabanı yerine konmadan önce tam olarak doğrulanır. SHA256SUMS dosyası "
+                                                "olmayan bir yedekte doğrulama, yapısı sağlam bir kaydın içinde değişmiş "
+                                                "bir değeri göremez.")),
                               PageFirebird);
     LblCheckNote->setObjectName(QStringLiteral("LblCheckNote"));
     LblCheckNote->setWordWrap(true);
@@ -305,7 +308,16 @@ bool TRestoreToolForm::FirebirdTarget(QString& Target) const
                  QStringLiteral(" [%1 -> %2]").arg(Target, target.symLinkTarget()));
             return false;
         }
+        // A link to a folder: nothing could replace it.
+        if (QFileInfo(real).isDir()) {
+            Info(Tr(QStringLiteral("Hedef dosya bir klasörü gösteren bir bağlantı, geri yükleme yapılmadı.")) +
+                 QStringLiteral(" [%1 -> %2]").arg(Target, real));
+            return false;
+        }
         Target = real;
+    } else if (target.isDir()) {
+        Info(Tr(QStringLiteral("Hedef dosya bir klasör, geri yükleme yapılmadı.")) + QStringLiteral(" [%1]").arg(Target));
+        return false;
     }
     return true;
 }
@@ -568,26 +580,50 @@ bool TRestoreToolForm::TargetFree(const QString& Target)
     return false;
 }
 
+namespace {
+
+// An attachment that reads a restored database with the job's login (a read-only transaction: a read-only
+// database takes no other), let go when the object goes.
+class RestoredDatabaseReader {
+public:
+    RestoredDatabaseReader(const QString& Database, const QString& UserName, const QString& Password)
+    {
+        FDatabase.SetDatabaseName(Database);
+        FDatabase.SetLoginPrompt(false);
+        addLogin(FDatabase.Params(), UserName, Password);
+        FDatabase.Params().Add(QStringLiteral("lc_ctype=UTF8"));
+        FTransaction.SetDefaultDatabase(&FDatabase);
+        FTransaction.Params().SetText(QStringLiteral("read\nconcurrency\nnowait"));
+        FDatabase.SetDefaultTransaction(&FTransaction);
+        FDatabase.Open();
+        FTransaction.StartTransaction();
+        query.SetDatabase(&FDatabase);
+        query.SetTransaction(&FTransaction);
+    }
+    ~RestoredDatabaseReader()
+    {
+        query.Close();
+        if (FTransaction.InTransaction())
+            FTransaction.Rollback();
+        FDatabase.Close();
+    }
+    RestoredDatabaseReader(const RestoredDatabaseReader&) = delete;
+    RestoredDatabaseReader& operator=(const RestoredDatabaseReader&) = delete;
+
+private:
+    TIBDatabase FDatabase;
+    TIBTransaction FTransaction;
+
+public:
+    TIBSQL query;
+};
+
+} // namespace
+
 QStringList TRestoreToolForm::IndexFaults(const QString& Database, const JobLogin& Login, const IndexReport& Indexes)
 {
-    TIBDatabase database;
-    database.SetDatabaseName(Database);
-    database.SetLoginPrompt(false);
-    addLogin(database.Params(), Login.UserName, Login.Password);
-    database.Params().Add(QStringLiteral("lc_ctype=UTF8"));
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(&database);
-    database.SetDefaultTransaction(&transaction);
-    database.Open();
-    const auto close = qScopeGuard([&] {
-        if (transaction.InTransaction())
-            transaction.Rollback();
-        database.Close();
-    });
-    transaction.StartTransaction();
-    TIBSQL query;
-    query.SetDatabase(&database);
-    query.SetTransaction(&transaction);
+    RestoredDatabaseReader reader(Database, Login.UserName, Login.Password);
+    TIBSQL& query = reader.query;
     QStringList faults;
     query.SQL().SetText(QStringLiteral("SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE"));
     query.ExecQuery();
@@ -619,6 +655,31 @@ QStringList TRestoreToolForm::IndexFaults(const QString& Database, const JobLogi
         check(index, QString());
     faults.removeDuplicates();
     return faults;
+}
+
+QStringList TRestoreToolForm::NamesWithLineBreaks(const QString& Database, const JobLogin& Login)
+{
+    // The names the restore service's lines name objects by, in the tables that hold them.
+    static const char* const columns[][2] = {
+        {"RDB$RELATIONS", "RDB$RELATION_NAME"},          {"RDB$RELATION_FIELDS", "RDB$FIELD_NAME"},
+        {"RDB$FIELDS", "RDB$FIELD_NAME"},                {"RDB$INDICES", "RDB$INDEX_NAME"},
+        {"RDB$TRIGGERS", "RDB$TRIGGER_NAME"},            {"RDB$PROCEDURES", "RDB$PROCEDURE_NAME"},
+        {"RDB$PROCEDURE_PARAMETERS", "RDB$PARAMETER_NAME"}, {"RDB$FUNCTIONS", "RDB$FUNCTION_NAME"},
+        {"RDB$FUNCTION_ARGUMENTS", "RDB$ARGUMENT_NAME"}, {"RDB$GENERATORS", "RDB$GENERATOR_NAME"},
+        {"RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME"},        {"RDB$ROLES", "RDB$ROLE_NAME"},
+        {"RDB$USER_PRIVILEGES", "RDB$USER"},             {"RDB$COLLATIONS", "RDB$COLLATION_NAME"},
+        {"RDB$PACKAGES", "RDB$PACKAGE_NAME"},            {"RDB$FILTERS", "RDB$FUNCTION_NAME"},
+        {"RDB$RELATION_CONSTRAINTS", "RDB$CONSTRAINT_NAME"}, {"RDB$AUTH_MAPPING", "RDB$MAP_NAME"}};
+    QStringList parts;
+    for (const auto& [table, column] : columns)
+        parts << QStringLiteral("SELECT DISTINCT TRIM(TRAILING FROM %2) FROM %1 WHERE POSITION(ASCII_CHAR(10) IN %2) > 0")
+                     .arg(QLatin1String(table), QLatin1String(column));
+    RestoredDatabaseReader reader(Database, Login.UserName, Login.Password);
+    QStringList names;
+    reader.query.SQL().SetText(parts.join(QStringLiteral(" UNION ")));
+    for (reader.query.ExecQuery(); !reader.query.Eof(); reader.query.Next())
+        names << reader.query.Fields(0).AsString();
+    return names;
 }
 
 bool TRestoreToolForm::PutRestoredInPlace(const QString& Temporary, const QString& Target, const JobLogin& Login,
@@ -674,10 +735,46 @@ QString TRestoreToolForm::WithDiskFull(const QString& Text, const QString& Path)
     return Text + engine::DiskFullReason(Path, Text);
 }
 
-TRestoreToolForm::Busy::Busy(TRestoreToolForm& Form) : FForm(Form)
+bool TRestoreToolForm::BackupProven(const QStringList& Files)
+{
+    app::BackupDigestCheck check;
+    {
+        Busy busy(*this, QStringLiteral("Yedek doğrulanıyor..."));
+        ui::RunInBackground(this, [&] { check = app::CheckBackupDigests(Files); });
+    }
+    using Fault = app::BackupDigestCheck::Fault;
+    const auto refuse = [&](const char* Sentence, const QString& Detail) {
+        Info(Tr(QString::fromUtf8(Sentence)) + QStringLiteral(" [%1]").arg(Detail));
+        return false;
+    };
+    switch (check.Problem) {
+    case Fault::Mismatch:
+        return refuse("Yedek dosyası SHA256SUMS dosyasındaki özetine uymuyor (bozulmuş ya da değiştirilmiş), geri "
+                      "yükleme yapılmadı.",
+                      check.Path);
+    case Fault::NoLine:
+        return refuse("Yedek dosyası, yedeklemenin yanına yazdığı SHA256SUMS dosyasında geçmiyor, geri yükleme yapılmadı.",
+                      check.Path);
+    case Fault::MissingPart:
+        return refuse("Arşivin SHA256SUMS dosyasında adı geçen bir parçası yok, geri yükleme yapılmadı.", check.Path);
+    case Fault::ListUnreadable:
+        return refuse("SHA256SUMS dosyası okunamadı, geri yükleme yapılmadı.", check.Reason + QStringLiteral(": ") + check.Path);
+    case Fault::FileUnreadable:
+        return refuse("Yedek dosyası okunamadı, geri yükleme yapılmadı.", check.Reason + QStringLiteral(": ") + check.Path);
+    case Fault::None:
+        break;
+    }
+    if (!check.Unproven.isEmpty())
+        Info(Tr(QStringLiteral("Yedeğin yanında SHA256SUMS dosyası yok; yedeğin eksiksiz ve değişmemiş olduğu "
+                               "kanıtlanamadı.")) +
+             QStringLiteral(" [%1]").arg(check.Unproven.join(QStringLiteral(", "))));
+    return true;
+}
+
+TRestoreToolForm::Busy::Busy(TRestoreToolForm& Form, const QString& Text) : FForm(Form)
 {
     if (QoGenel)
-        QoGenel->FFormFiltreBasla(&FForm, FForm.ActionList1, QStringLiteral("Geri yükleme yapılıyor..."));
+        QoGenel->FFormFiltreBasla(&FForm, FForm.ActionList1, Text);
 }
 
 TRestoreToolForm::Busy::~Busy()

@@ -75,7 +75,7 @@ public:
     TRestoreDirectoryEdit* DirectoryEditHedef;
     TCustomEdit* EditHedefAdi;
     QLabel* LblInfo;
-    QLabel* LblCheckNote; // what the check of a restored Firebird database cannot see
+    QLabel* LblCheckNote; // what the checks of a Firebird backup and of its restored database see
     TsBitBtn* ButtonGeriYukle;
     TActionList* ActionList1;
     QAction* Yukle;
@@ -117,7 +117,8 @@ protected:
     // The Firebird target file (the folder's trimmed text + the bare name + ".fdb") after the checks that
     // come before any question: false, after the message, when it is the program's own database. A target that
     // is a symbolic link is followed: Target becomes the real file's path, so the restore replaces the database
-    // the link points to and the link stays; a link that points nowhere is refused, naming where it points.
+    // the link points to and the link stays; a link that points nowhere is refused, naming where it points. A
+    // folder, or a link to one, is refused.
     bool FirebirdTarget(QString& Target) const;
     // The job's login, read through the backup worker's connection and released at once.
     struct JobLogin {
@@ -154,6 +155,9 @@ protected:
     // Indexes.Restored that is missing, one of Indexes.Activated, a primary key's, a unique constraint's or a
     // foreign key's index that is missing or inactive, or the database not online. Empty when nothing is.
     static QStringList IndexFaults(const QString& Database, const JobLogin& Login, const IndexReport& Indexes);
+    // The names of objects, columns, parameters and grantees of the database file Database (attached with Login)
+    // that hold a line feed, without their padding. Raises with the engine's text when it cannot be read.
+    static QStringList NamesWithLineBreaks(const QString& Database, const JobLogin& Login);
     // Checks the restored database Temporary (the engine's full offline validation with Login, then
     // IndexFaults), refuses a target another process opened meanwhile, and renames Temporary over Target in one
     // step. False with the reason in Reason (Temporary removed); the old Target is untouched then.
@@ -162,10 +166,17 @@ protected:
     // Text, a failure's words, with " (<Path> : diskte yeterli boş alan yok)" when they say the disk is full.
     static QString WithDiskFull(const QString& Text, const QString& Path);
 
-    // The wait state of a restore ("Geri yükleme yapılıyor..."); it ends when the object goes.
+    // Whether the backup's files (Files: the backup, each part of a split archive, each level of a chain) may be
+    // restored, after their check against the SHA256SUMS lists beside them (CheckBackupDigests), made in the wait
+    // state with the user interface served. False, after the message naming the file, when a file does not match
+    // its line, its list names it nowhere, a part its list names is missing, or a file or list cannot be read. True
+    // otherwise; first the user reads that nothing proves the files without any list beside them whole.
+    bool BackupProven(const QStringList& Files);
+
+    // The wait state of a restore ("Geri yükleme yapılıyor...", or Text); it ends when the object goes.
     class Busy {
     public:
-        explicit Busy(TRestoreToolForm& Form);
+        explicit Busy(TRestoreToolForm& Form, const QString& Text = QStringLiteral("Geri yükleme yapılıyor..."));
         ~Busy();
         Busy(const Busy&) = delete;
         Busy& operator=(const Busy&) = delete;

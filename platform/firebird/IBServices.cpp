@@ -11,6 +11,11 @@
 #include <QStringDecoder>
 #include <QUuid>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using db::fb::ParamBlock;
 using db::fb::Status;
 
@@ -33,6 +38,33 @@ QString takeString(const char*& p, const char* end)
     const char* text = p + 3;
     p = std::min(text + len, end);
     return decodeOutput(QByteArrayView(text, p - text));
+}
+
+// The embedded engine runs a service's action in this process, and its restore asks for the next part of a
+// backup that ends too early on the process's console: it reads the answer from standard input when that is a
+// terminal, else from the controlling terminal (/dev/tty) when there is one, else from standard input whatever it
+// is (a pipe nobody writes into never answers). With nothing to read it ends at once with its error. So standard
+// input comes from /dev/null, and the process gives up its controlling terminal (a session leader's hang-up signal,
+// which the terminal's other processes get too, ignored meanwhile).
+void detachConsole()
+{
+    const int nowhere = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nowhere > STDIN_FILENO) {
+        ::dup2(nowhere, STDIN_FILENO);
+        ::close(nowhere);
+    } else if (nowhere == STDIN_FILENO) {
+        ::fcntl(STDIN_FILENO, F_SETFD, 0); // standard input was closed: it stays open for the programs started
+    }
+    const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0)
+        return; // the process has none
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGHUP, &ignore, &previous);
+    ::ioctl(terminal, TIOCNOTTY);
+    ::sigaction(SIGHUP, &previous, nullptr);
+    ::close(terminal);
 }
 
 } // namespace
@@ -77,7 +109,7 @@ void TIBCustomService::Attach()
             throw EIBClientError(QStringLiteral("Unknown service parameter \"%1\"").arg(FParams[i]));
     }
     const QString server = FServerName.trimmed();
-    const bool local = server.isEmpty() || FProtocol == Local;
+    const bool local = Embedded();
     if (local && !FAttachmentMark.isEmpty()) {
         // The embedded engine hands the address path on to the attachments the service makes (one address
         // record whose endpoint is the mark). An attach over the network fails with one.
@@ -108,6 +140,11 @@ void TIBCustomService::Detach()
     isc_svc_handle handle = FHandle;
     isc_service_detach(&st, &handle);
     FHandle = 0;
+}
+
+bool TIBCustomService::Embedded() const
+{
+    return FServerName.trimmed().isEmpty() || FProtocol == Local;
 }
 
 void TIBCustomService::checkActive() const
@@ -143,6 +180,8 @@ QByteArray TIBCustomService::query(const QByteArray& items, int bufferSize)
 void TIBControlAndQueryService::ServiceStart()
 {
     Attach();
+    if (Embedded())
+        detachConsole();
     startService(buildRequest());
     FEof = false;
 }

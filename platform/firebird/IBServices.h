@@ -46,6 +46,8 @@ protected:
     // given at Attach; empty: none.
     void SetAttachmentMark(const QByteArray& Value) { FAttachmentMark = Value; }
     const QByteArray& AttachmentMark() const { return FAttachmentMark; }
+    // The service runs in this process's embedded engine (no server named, or the protocol Local).
+    bool Embedded() const;
     void checkActive() const;
     // Sends a service request (a service parameter block); raises with the server's text.
     void startService(const QByteArray& request);
@@ -72,6 +74,10 @@ public:
     void SetVerbose(bool Value) { FVerbose = Value; }
 
     // Starts the action (attached first). Raises with the server's text when the server refuses it.
+    // An action of the embedded engine runs in this process, and the engine asks the console what it cannot
+    // read in the backup (the next part of one that ends too early): before it starts, the process gives up
+    // its controlling terminal for good and its standard input is replaced by /dev/null, so that such an
+    // action ends with its error at once instead of waiting for an answer.
     void ServiceStart();
     // The next line of the running action's output, as soon as the server has it (blocks until then);
     // an empty text and Eof() once the action has ended. An error of the action (a missing database,

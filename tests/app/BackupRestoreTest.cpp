@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
@@ -261,6 +262,19 @@ TEST_F(FullRestore, ZippedAndSplitFirebirdBackupsAreOfferedAndUnpackedForTheRest
     // Nothing unpacked stays beside the targets.
     EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"parcadan.fdb", "yoldan.fdb", "zipten.fdb"}));
+
+    // An archive or a part changed after the run is refused by name before anything is unpacked.
+    for (const QString& archive : {hedef + "/Zipli_2024_06_01_10_00/ERP.FDB.zip", hedef + "/Parcali_2024_06_01_11_00/STOK.FDB.zip.001"}) {
+        QByteArray bytes = readBytes(archive);
+        bytes[bytes.size() / 3] = char(bytes[bytes.size() / 3] ^ 1);
+        writeBytes(archive, bytes);
+        form->FileEditKaynak->SetText(archive);
+        const QStringList texts = restoreAnsweringYes(*form, geri, "yoldan");
+        EXPECT_EQ(texts, QStringList{mismatchRefusal(archive)});
+    }
+    EXPECT_EQ(cariRows(geri + "/yoldan.fdb").size(), 3);
+    EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"parcadan.fdb", "yoldan.fdb", "zipten.fdb"}));
 }
 
 TEST_F(FullRestore, TheJobEditorsCommandOpensTheRunsOfEveryJobAndRestoresTheChosenOne)
@@ -440,8 +454,10 @@ TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
         AnswerBook book;
         book.answers[kRestoreAsk] = qo::IDYES;
         restoreInto(*form, root.file("yok/klasor"), "arsiv");
-        ASSERT_EQ(book.texts.size(), 2);
-        EXPECT_EQ(book.texts.first(), kRestoreAsk);
+        // A copy without the run's SHA256SUMS: nothing proves it whole, and the user reads so.
+        ASSERT_EQ(book.texts.size(), 3);
+        EXPECT_EQ(book.texts.mid(0, 2),
+                  QStringList({unprovenNotice({shapes + "/B_2024-03-06-10-00/ERP.fbk"}), kRestoreAsk}));
         EXPECT_TRUE(book.texts.last().startsWith(kRestoreFailed + "\r\n")) << book.texts.last().toStdString();
         EXPECT_GT(book.texts.last().size(), kRestoreFailed.size() + 2);
     }
@@ -451,7 +467,8 @@ TEST_F(FullRestore, OnlyExactRunFoldersYieldFilesAndAPathRestoresItsFile)
         AnswerBook book;
         book.answers[kRestoreAsk] = qo::IDYES;
         restoreInto(*form, geri, "a.b.gdb");
-        EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreDone}));
+        EXPECT_EQ(book.texts,
+                  QStringList({unprovenNotice({shapes + "/B_2024-03-06-10-00/ERP.fbk"}), kRestoreAsk, kRestoreDone}));
     }
     EXPECT_EQ(cariRows(geri + "/a.b.fdb").size(), 3);
 }
@@ -540,6 +557,7 @@ TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGat
     QDir().mkpath(kitap);
     const QString mdb = kitap + "/Muhasebe.mdb";
     writeBytes(mdb, "yedek");
+    ASSERT_NO_FATAL_FAILURE(writeDigestList(kitap, {"Muhasebe.mdb"}));
     {
         auto c = f.connect();
         c->exec("UPDATE YEDEK SET TIPI=3, KAYNAK='Muhasebe', DBINSTANCE='SRV\\SQL', DBKIMLIKDOGRULAMASI=0 WHERE BLKODU=1");
@@ -614,6 +632,16 @@ TEST_F(FullRestore, SqlServerStatementsFollowTheBackupsFileList_FakeSqlServerGat
         form->ButtonGeriYukle->click();
         EXPECT_EQ(book.texts, QStringList({kRestoreAsk, kRestoreFailed + "\r\nThe media set has 2 media families"}));
     }
+    // A backup that no longer matches its line reaches no server.
+    writeBytes(mdb, "yedeK");
+    server.Statements.clear();
+    {
+        AnswerBook book;
+        book.answers[kRestoreAsk] = qo::IDYES;
+        form->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList{mismatchRefusal(mdb)});
+    }
+    EXPECT_TRUE(server.Statements.isEmpty());
 }
 
 // --- a restore that did not read the whole backup, a target held by another account, a link, what an archive leaves -
@@ -692,10 +720,11 @@ TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheSer
         QDir().mkpath(QFileInfo(damaged).path());
         writeBytes(damaged, c.damage(whole));
         form->FileEditKaynak->SetText(damaged);
+        // Copies without the run's SHA256SUMS: the restore service's own words refuse them.
         const QStringList texts = restoreAnsweringYes(*form, geri, "arsiv");
-        ASSERT_EQ(texts.size(), 3) << c.name << ": " << texts.join(" | ").toStdString();
-        EXPECT_EQ(texts.mid(0, 2), QStringList({kRestoreAsk, kRestoreReplace})) << c.name;
-        EXPECT_TRUE(texts[2].startsWith(kRestoreFailed + "\r\n" + c.reason)) << c.name << ": " << texts[2].toStdString();
+        ASSERT_EQ(texts.size(), 4) << c.name << ": " << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.mid(0, 3), QStringList({unprovenNotice({damaged}), kRestoreAsk, kRestoreReplace})) << c.name;
+        EXPECT_TRUE(texts[3].startsWith(kRestoreFailed + "\r\n" + c.reason)) << c.name << ": " << texts[3].toStdString();
         ASSERT_EQ(rowCount(target), 5) << c.name;
         EXPECT_EQ(cariRows(target), old) << c.name;
         EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"}) << c.name;
@@ -714,6 +743,132 @@ TEST_F(FullRestore, ABackupCutOrChangedLeavesTheOldDatabaseAndTheUserReadsTheSer
                   .split(',')
                   .size(),
               3);
+}
+
+// Sound backups whose restore prints what could be misread as a restore that did not end: a read-only database
+// (the restore makes it read-only again after its end) and names that hold line breaks (their further lines do not
+// begin as the restore's own lines do).
+TEST_F(FullRestore, SoundBackupsOfAReadOnlyDatabaseAndOfNamesHoldingLineBreaksRestoreWhole)
+{
+    const QString table = "\"SATIR\nLI TABLO\"";
+    const struct {
+        const char* name;
+        QString script; // run by isql-fb on the new database
+        bool readOnly;
+        QString checks; // queries (isql-fb) the restored database must answer as the source
+    } cases[] = {
+        {"SALTOKUNUR",
+         "CREATE TABLE CARI (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(60));\nCREATE INDEX CARI_AD ON CARI (AD);\n"
+         "INSERT INTO CARI VALUES (1, 'Şirket çğışöü');\n",
+         true,
+         "SELECT ID, AD FROM CARI;\nSELECT MON$READ_ONLY FROM MON$DATABASE;\n"},
+        {"SATIRLI",
+         "CREATE TABLE " + table + " (\"KO\nD\" INTEGER NOT NULL PRIMARY KEY, \"A\nD\" VARCHAR(20), NOTU BLOB SUB_TYPE TEXT);\n"
+         "CREATE INDEX \"IX\nAD\nİKİ ÜÇ\" ON " + table + " (\"A\nD\");\n"
+         "CREATE TABLE \"ERROR: backup incomplete\" (\"gbak:ERROR\" INTEGER);\n"
+         "CREATE ROLE \"OKU\nYAN\";\nGRANT SELECT ON " + table + " TO ROLE \"OKU\nYAN\";\n"
+         "CREATE GENERATOR \"SAYA\nC\";\nCREATE EXCEPTION \"HATA\nSI\" 'olmadı';\nSET TERM ^ ;\n"
+         "CREATE PROCEDURE \"SAY\nAN\" (EN_AZ INTEGER) RETURNS (N INTEGER) AS BEGIN SELECT COUNT(*) FROM " + table +
+             " WHERE \"KO\nD\" >= :EN_AZ INTO :N; SUSPEND; END^\n"
+         "CREATE TRIGGER \"TETIK\nLEYICI\" FOR " + table + " BEFORE INSERT AS BEGIN NEW.\"A\nD\" = UPPER(NEW.\"A\nD\"); END^\n"
+         "SET TERM ; ^\nINSERT INTO " + table + " VALUES (1, 'bir', 'not');\nINSERT INTO " + table + " VALUES (2, 'iki', NULL);\n"
+         "INSERT INTO \"ERROR: backup incomplete\" VALUES (7);\n",
+         false,
+         "SELECT \"KO\nD\", \"A\nD\", CAST(NOTU AS VARCHAR(20)) FROM " + table + " ORDER BY 1;\nSELECT N FROM \"SAY\nAN\"(2);\n"
+         "SELECT RDB$INDEX_NAME, COALESCE(RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES WHERE RDB$RELATION_NAME STARTING WITH 'SATIR' ORDER BY 1;\n"
+         "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'TETIK';\n"
+         "SELECT RDB$USER, RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES WHERE RDB$USER STARTING WITH 'OKU';\n"
+         "SELECT GEN_ID(\"SAYA\nC\", 0) FROM RDB$DATABASE;\nSELECT * FROM \"ERROR: backup incomplete\";\n"},
+    };
+    const QString geri = root.file("geri");
+    QDir().mkpath(geri);
+    RecordingOpener opener;
+    qint64 id = 10;
+    for (const auto& c : cases) {
+        const QString source = root.file(QStringLiteral("veri/%1.fdb").arg(c.name));
+        createFirebirdDatabase(source);
+        int exitCode = -1;
+        const QString isql = runIsql(source, c.script + "COMMIT;\n", &exitCode);
+        ASSERT_EQ(exitCode, 0) << c.name << ": " << isql.toStdString();
+        if (c.readOnly) {
+            QProcess gfix;
+            gfix.start("gfix", {"-mode", "read_only", "-user", "SYSDBA", source});
+            ASSERT_TRUE(gfix.waitForFinished(30000));
+            ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAll().toStdString();
+        }
+        addFirebirdJob(++id, c.name, source, hedef);
+        ASSERT_TRUE(runJob(id, EncodeDateTime(2024, 7, 1, 9, int(id), 0, 0))) << c.name;
+        const QString fbk = hedef + QStringLiteral("/%1_2024_07_01_09_%2/%1.fbk").arg(c.name).arg(id);
+        ASSERT_TRUE(QFileInfo(fbk).isFile()) << fbk.toStdString();
+
+        auto form = tool();
+        form->RgpType->SetItemIndex(1);
+        form->FileEditKaynak->SetText(fbk);
+        const QStringList texts = restoreAnsweringYes(*form, geri, c.name);
+        EXPECT_EQ(texts.value(texts.size() - 1), kRestoreDone) << c.name << ": " << texts.join(" | ").toStdString();
+        const QString restored = geri + "/" + c.name + ".fdb";
+        ASSERT_TRUE(QFileInfo(restored).isFile()) << c.name;
+        const QString expected = runIsql(source, c.checks);
+        EXPECT_FALSE(expected.contains("Statement failed")) << expected.toStdString();
+        EXPECT_EQ(runIsql(restored, c.checks), expected) << c.name;
+    }
+}
+
+// A restore started from a terminal, or with a pipe nobody writes into as its standard input: the embedded restore
+// asks its console for the next part of a backup that ends too early (standard input, or the terminal). The restore
+// runs in a child whose console is so (args[5]: "terminal" or "pipe"); it must refuse the cut backup at once.
+QO_TEST_CHILD(restoreFirebirdBackupOnConsole)
+{
+    // Without such a console the case proves nothing.
+    const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+    struct stat input {};
+    const bool pipe = ::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode);
+    if (args.value(5) == "terminal" ? terminal < 0 || !::isatty(STDIN_FILENO) : terminal >= 0 || !pipe)
+        return 4;
+    if (terminal >= 0)
+        ::close(terminal);
+    ::alarm(20); // a restore that waits for an answer ends here
+    return restoreByPath(args);
+}
+
+TEST_F(FullRestore, ARestoreStartedFromATerminalOrAPipeRefusesACutBackupAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QByteArray whole = readBytes(hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk");
+    const QString cut = root.file("kesik/ERP.fbk");
+    QDir().mkpath(root.file("kesik"));
+    writeBytes(cut, whole.left(whole.size() / 2));
+    const QString geri = root.file("geri");
+    const QString target = geri + "/arsiv.fdb";
+    makeCariDatabase(target, 5);
+    const QString texts = root.file("mesajlar.txt");
+    for (const char* console : {"terminal", "pipe"}) {
+        QFile::remove(texts);
+        const QString command = writeArgumentPassingChildScript(root.file("konsolda.sh"), "restoreFirebirdBackupOnConsole",
+                                                                {cut, geri, "arsiv", programFile(), texts, console});
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        // script gives the child a terminal of its own and hands it what comes on its own input; setsid a session
+        // without one, the pipe on its input held open here.
+        if (QByteArray(console) == "terminal")
+            child.start("script", {"-qefc", "'" + command + "'", "/dev/null"});
+        else
+            child.start("setsid", {"-w", command});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        const bool ended = child.waitForFinished(45000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished(5000);
+        }
+        ASSERT_TRUE(ended) << console << ": the restore waited";
+        EXPECT_EQ(child.exitCode(), 1) << console << ": " << child.readAll().toStdString();
+        const QStringList shown = shownMessages(readBytes(texts));
+        ASSERT_EQ(shown.size(), 4) << console << ": " << shown.join(" | ").toStdString();
+        EXPECT_EQ(shown.mid(0, 3), QStringList({unprovenNotice({cut}), kRestoreAsk, kRestoreReplace})) << console;
+        EXPECT_TRUE(shown[3].startsWith(kRestoreFailed + "\r\n" + kStopped)) << console << ": " << shown[3].toStdString();
+        EXPECT_EQ(cariRows(target).size(), 5) << console;
+        EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"}) << console;
+    }
 }
 
 // The indexes and keys of a restored database, looked at on a real database (a restore that ends well leaves none
@@ -796,7 +951,7 @@ TEST_F(FullRestore, ATargetAProgramOfAnotherAccountHoldsIsRefusedByARestoreThatC
     EXPECT_EQ(entriesOf(geri), QStringList{"arsiv.fdb"});
 }
 
-TEST_F(FullRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNothingIsRefused)
+TEST_F(FullRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNothingOrAFolderIsRefused)
 {
     ASSERT_NO_FATAL_FAILURE(backUp());
     const QString fbk = hedef + "/Muhasebe_2024_03_05_14_30/ERP.fbk";
@@ -813,15 +968,10 @@ TEST_F(FullRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNot
     EXPECT_EQ(QFileInfo(geri + "/baglanti.fdb").symLinkTarget(), gercek + "/arsiv.fdb");
     EXPECT_EQ(cariRows(gercek + "/arsiv.fdb").size(), 3);
     EXPECT_EQ(entriesOf(gercek), QStringList{"arsiv.fdb"});
-    {
-        AnswerBook book;
-        book.answers[kRestoreAsk] = qo::IDYES;
-        restoreInto(*form, geri, "kayip");
-        EXPECT_EQ(book.texts, QStringList{"Hedef dosya bir bağlantı ve gösterdiği dosya yok, geri yükleme yapılmadı. [" +
-                                          geri + "/kayip.fdb -> " + gercek + "/yok.fdb]"});
-    }
-    EXPECT_EQ(entriesOf(geri), QStringList({"baglanti.fdb", "kayip.fdb"}));
-    EXPECT_EQ(entriesOf(gercek), QStringList{"arsiv.fdb"});
+    ASSERT_NO_FATAL_FAILURE(expectUnreplaceableTargetsRefused(*form, geri, gercek));
+    EXPECT_EQ(entriesOf(geri), QStringList({"baglanti.fdb", "dizin.fdb", "kayip.fdb", "klasorbag.fdb"}));
+    EXPECT_EQ(entriesOf(gercek), QStringList({"arsiv.fdb", "klasor.fdb"}));
+    EXPECT_TRUE(entriesOf(gercek + "/klasor.fdb").isEmpty());
 }
 
 TEST_F(FullRestore, AKilledRestoreOfAZipLeavesItsUnpackedBackupOnlyUntilTheNextRestoreOrStart)

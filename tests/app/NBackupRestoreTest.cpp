@@ -193,8 +193,9 @@ TEST_F(ChainRestore, TheJobEditorsCommandOpensTheYearFolderAndNbackupRestoresThe
             EXPECT_EQ(itemsOf(form->ComboYil), QStringList{"ERP_2024"});
             ASSERT_TRUE(choosePoint(*form, point));
             EXPECT_EQ(form->LblInfo->text(), "05.03.2024 14:05:09");
-            // What the check of the restored database cannot see, said on the form.
+            // What the checks of the backup and of the restored database see, said on the form.
             EXPECT_TRUE(form->LblCheckNote->isVisible());
+            EXPECT_TRUE(form->LblCheckNote->text().contains("SHA256SUMS dosyasıyla karşılaştırılır"));
             EXPECT_TRUE(form->LblCheckNote->text().contains("değişmiş bir değeri göremez"));
             for (QLabel* size : {form->LblSizeAy, form->LblSizeGun, form->LblSizeSaat})
                 EXPECT_TRUE(size->text().endsWith(" MB")) << size->objectName().toStdString();
@@ -225,15 +226,18 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
     ASSERT_NO_FATAL_FAILURE(backUp());
     const QString level0 = "/ERP_2024/03/ERP_202403.nbk", level1 = "/ERP_2024/03/05/ERP_20240305.nbk",
                   level2 = "/ERP_2024/03/05/14/ERP_20240305_140509.nbk";
+    // A damaged level is refused by its line in the SHA256SUMS beside it; without the lists nbackup and the check of
+    // the database it leaves find it (expected then), after the user read that nothing proves the chain whole.
     const struct {
         const char* name;
         std::function<void(const QString& Copy)> damage;
         std::function<QString(const QString& Copy)> folder;
         std::function<QStringList(const QString& Copy)> expected;
+        QString damaged; // the level changed
     } cases[] = {
         {"damaged level 2", [&](const QString& Copy) { writeBytes(Copy + level2, QByteArray(4096, 'x')); },
          [&](const QString&) { return geri; },
-         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n"}); }},
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n"}); }, level2},
         // nbackup merges both of these without a word; the database it leaves is not whole.
         {"level 0 cut at a page boundary",
          [&](const QString& Copy) {
@@ -241,7 +245,8 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
              ASSERT_TRUE(file.resize(file.size() / 2 / 16384 * 16384));
          },
          [&](const QString&) { return geri; },
-         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); }},
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); },
+         level0},
         {"level 0 with changed pages",
          [&](const QString& Copy) {
              QByteArray bytes = readBytes(Copy + level0);
@@ -251,34 +256,48 @@ TEST_F(ChainRestore, BrokenOrMissingChainFilesAndTargetsAreReportedAndLeaveNoTar
              writeBytes(Copy + level0, bytes);
          },
          [&](const QString&) { return geri; },
-         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); }},
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); },
+         level0},
         // The online validation reads the user's tables only: the full one finds it.
         {"level 0 with its first RDB$RELATIONS record damaged",
          [&](const QString& Copy) { damageFirstRelationsRecord(Copy + level0); }, [&](const QString&) { return geri; },
-         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); }},
+         [](const QString&) { return QStringList({kNbackupRestoreAsk, kNbackupRestoreFailed + "\r\n" + kNotWhole}); },
+         level0},
         {"missing level 1", [&](const QString& Copy) { QFile::remove(Copy + level1); },
          [&](const QString&) { return geri; },
-         [&](const QString& Copy) { return QStringList{"Günlük yedek bulunamadı. [" + Copy + level1 + "]"}; }},
+         [&](const QString& Copy) { return QStringList{"Günlük yedek bulunamadı. [" + Copy + level1 + "]"}; }, {}},
         {"missing level 0", [&](const QString& Copy) { QFile::remove(Copy + level0); },
          [&](const QString&) { return geri; },
-         [&](const QString& Copy) { return QStringList{"Aylık yedek bulunamadı. [" + Copy + level0 + "]"}; }},
+         [&](const QString& Copy) { return QStringList{"Aylık yedek bulunamadı. [" + Copy + level0 + "]"}; }, {}},
         {"missing target folder", [](const QString&) {}, [&](const QString&) { return root.file("yok"); },
-         [&](const QString&) { return QStringList{"Hedef dizin bulunamadı. [" + root.file("yok") + "]"}; }},
+         [&](const QString&) { return QStringList{"Hedef dizin bulunamadı. [" + root.file("yok") + "]"}; }, {}},
     };
     int n = 0;
-    for (const auto& c : cases) {
-        const QString copy = root.file(QStringLiteral("kopya%1").arg(++n));
-        copyTree(year, copy);
-        ASSERT_NO_FATAL_FAILURE(c.damage(copy)) << c.name;
-        auto form = tool(copy);
-        ASSERT_TRUE(choosePoint(*form, point)) << c.name;
-        AnswerBook book;
-        book.answers[kNbackupRestoreAsk] = qo::IDYES;
-        restoreInto(*form, c.folder(copy), "arsiv");
-        expectTextsStartWith(book.texts, c.expected(copy), c.name);
-        EXPECT_FALSE(QFileInfo::exists(geri + "/arsiv.fdb")) << c.name;
-        EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << c.name;
-    }
+    for (const auto& c : cases)
+        for (const bool lists : {true, false}) {
+            if (!lists && c.damaged.isEmpty())
+                continue;
+            const QString copy = root.file(QStringLiteral("kopya%1").arg(++n));
+            copyTree(year, copy);
+            ASSERT_NO_FATAL_FAILURE(c.damage(copy)) << c.name;
+            QStringList expected = c.expected(copy);
+            if (!c.damaged.isEmpty() && lists) {
+                expected = {mismatchRefusal(copy + c.damaged)};
+            } else if (!lists) {
+                QDirIterator it(copy, {"SHA256SUMS"}, QDir::Files, QDirIterator::Subdirectories);
+                while (it.hasNext())
+                    ASSERT_TRUE(QFile::remove(it.next()));
+                expected.prepend(unprovenNotice({copy + level0, copy + level1, copy + level2}));
+            }
+            auto form = tool(copy);
+            ASSERT_TRUE(choosePoint(*form, point)) << c.name;
+            AnswerBook book;
+            book.answers[kNbackupRestoreAsk] = qo::IDYES;
+            restoreInto(*form, c.folder(copy), "arsiv");
+            expectTextsStartWith(book.texts, expected, c.name);
+            EXPECT_FALSE(QFileInfo::exists(geri + "/arsiv.fdb")) << c.name;
+            EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << c.name;
+        }
 
     // An existing target answered no stays as it was.
     writeBytes(geri + "/arsiv.fdb", "önceki");
@@ -347,6 +366,8 @@ TEST_F(ChainRestore, ASqlServerChainRestoresTheMonthsFullBackupThenTheDifferenti
     writeBytes(month + "/Muhasebe_202403.mdb", "tam");
     writeBytes(month + "/05_14/Muhasebe_20240305_140509.mdb", "fark");
     writeBytes(month + "/05_14/notlar.txt", "x");
+    ASSERT_NO_FATAL_FAILURE(writeDigestList(month, {"Muhasebe_202403.mdb"}));
+    ASSERT_NO_FATAL_FAILURE(writeDigestList(month + "/05_14", {"Muhasebe_20240305_140509.mdb"}));
     server.FileListRows = {{"Muhasebe", "D:\\SQL\\Muhasebe.mdf", "D"}, {"Muhasebe_log", "D:\\SQL\\Muhasebe_log.ldf", "L"}};
 
     auto form = tool(root.file("mssql/Zincir_2024"), "3");
@@ -378,6 +399,17 @@ TEST_F(ChainRestore, ASqlServerChainRestoresTheMonthsFullBackupThenTheDifferenti
     ASSERT_EQ(server.Connects.size(), 1);
     EXPECT_EQ(server.Connects.first().value(4), "OSAuthent=Yes");
     EXPECT_EQ(server.UnguardedCalls, 0);
+
+    // A differential its hour folder's list does not name is refused before any statement.
+    writeBytes(month + "/05_14/SHA256SUMS", "");
+    server.Statements.clear();
+    {
+        AnswerBook book;
+        book.answers[kNbackupRestoreAsk] = qo::IDYES;
+        form->ButtonGeriYukle->click();
+        EXPECT_EQ(book.texts, QStringList{unlistedRefusal(month + "/05_14/Muhasebe_20240305_140509.mdb")});
+    }
+    EXPECT_TRUE(server.Statements.isEmpty());
 
     // A missing full backup is named before any question.
     QFile::remove(month + "/Muhasebe_202403.mdb");
@@ -448,6 +480,46 @@ TEST_F(ChainRestore, EveryPointRestoresAfterTheClockWentBackADay)
     EXPECT_EQ(restoreEveryPoint(year), expected);
 }
 
+// A chain copied to target 2, of a job and a database whose names hold blanks and Turkish letters: each level is
+// proven by the list of its own folder there, and a level changed there is refused by name before any question.
+TEST_F(ChainRestore, AChainInTheSecondTargetIsCheckedLevelByLevelAgainstItsOwnLists)
+{
+    const QString kaynak = root.file("veri/Kasa Ödeme.fdb");
+    makeCariDatabase(kaynak, 4);
+    const QString ikinci = root.file("ikinci hedef");
+    QDir().mkpath(ikinci);
+    addFirebirdJob(2, "Şube Zincir", kaynak, hedef, {{"NBACKUP", 1}, {"HEDEF2", ikinci}});
+    ASSERT_TRUE(runJob(2, EncodeDateTime(2024, 3, 5, 14, 5, 9, 0)));
+    const QString chain = ikinci + "/Şube Zincir_2024";
+    const QString day = chain + "/Kasa Ödeme_2024/03/05/Kasa Ödeme_20240305.nbk";
+    ASSERT_TRUE(QFileInfo(day).isFile());
+    for (const char* level : {"/Kasa Ödeme_2024/03", "/Kasa Ödeme_2024/03/05", "/Kasa Ödeme_2024/03/05/14"})
+        EXPECT_TRUE(QFileInfo(chain + level + "/SHA256SUMS").isFile()) << level;
+    const QStringList kasa{"Kasa Ödeme_2024", "03", "05", "14", "140509"};
+    {
+        auto form = tool(chain);
+        ASSERT_TRUE(choosePoint(*form, kasa));
+        RecordingOpener opener;
+        AnswerBook book;
+        book.answers[kNbackupRestoreAsk] = qo::IDYES;
+        restoreInto(*form, geri, "ikinciden");
+        EXPECT_EQ(book.texts, QStringList({kNbackupRestoreAsk, kNbackupRestoreDone}));
+    }
+    EXPECT_EQ(cariRows(geri + "/ikinciden.fdb").size(), 4);
+
+    QByteArray bytes = readBytes(day);
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+    writeBytes(day, bytes);
+    auto form = tool(chain);
+    ASSERT_TRUE(choosePoint(*form, kasa));
+    AnswerBook book;
+    book.answers[kNbackupRestoreAsk] = qo::IDYES;
+    book.answers[kNbackupRestoreReplace] = qo::IDYES;
+    restoreInto(*form, geri, "ikinciden");
+    EXPECT_EQ(book.texts, QStringList{mismatchRefusal(day)});
+    EXPECT_EQ(cariRows(geri + "/ikinciden.fdb").size(), 4);
+}
+
 // --- the target: never written into, never replaced under another program --------------------------------------
 
 TEST_F(ChainRestore, ATargetAnotherProgramHoldsOpenIsRefusedAndStaysWhole)
@@ -501,7 +573,7 @@ TEST_F(ChainRestore, AFolderJobsChainsOfDatabasesInSubFoldersAreOfferedAndRestor
     }
 }
 
-TEST_F(ChainRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNothingIsRefused)
+TEST_F(ChainRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNothingOrAFolderIsRefused)
 {
     ASSERT_NO_FATAL_FAILURE(backUp());
     const QString gercek = root.file("gercek");
@@ -515,15 +587,10 @@ TEST_F(ChainRestore, ATargetThatIsALinkReplacesTheDatabaseItPointsToAndALinkToNo
     EXPECT_EQ(QFileInfo(geri + "/baglanti.fdb").symLinkTarget(), gercek + "/arsiv.fdb");
     EXPECT_EQ(cariRows(gercek + "/arsiv.fdb").size(), 3);
     EXPECT_EQ(QDir(gercek).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"arsiv.fdb"});
-    {
-        AnswerBook book;
-        book.answers[kNbackupRestoreAsk] = qo::IDYES;
-        restoreInto(*form, geri, "kayip");
-        EXPECT_EQ(book.texts, QStringList{"Hedef dosya bir bağlantı ve gösterdiği dosya yok, geri yükleme yapılmadı. [" +
-                                          geri + "/kayip.fdb -> " + gercek + "/yok.fdb]"});
-    }
+    ASSERT_NO_FATAL_FAILURE(expectUnreplaceableTargetsRefused(*form, geri, gercek));
     EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList({"baglanti.fdb", "kayip.fdb"}));
+              QStringList({"baglanti.fdb", "dizin.fdb", "kayip.fdb", "klasorbag.fdb"}));
+    EXPECT_TRUE(QDir(gercek + "/klasor.fdb").isEmpty());
 }
 
 // The chain restore of job 1's first point (chain folder args[0]) into the folder args[1], over which a tmpfs of

@@ -390,8 +390,9 @@ TEST_F(ProgramSettings, KaydetWritesEveryKeyAndTheEnginesNextFailureNotification
 TEST_F(ProgramSettings, ASevenZipFolderIsRefusedWhileJobsWouldZipThroughItWithAPasswordItCannotTake)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    // Zipping jobs with a password 7-Zip cannot take (not printable ASCII: a split job imported so is named too);
-    // and jobs that are no trouble: a printable password, no zip, a chain (never zipped).
+    // Zipping jobs with a password 7-Zip cannot take (not printable ASCII: a split job imported so is named too, and
+    // a Firebird job whose chain column was never set); and jobs that are no trouble: a printable password, no zip,
+    // a chain (never zipped).
     const struct {
         qint64 id;
         const char* name;
@@ -403,6 +404,7 @@ TEST_F(ProgramSettings, ASevenZipFolderIsRefusedWhileJobsWouldZipThroughItWithAP
         {4, "Parçalı Eski", {{"ZIP", 1}, {"ZIP_PARCAMB", 10}, {"ZIPPAROLA_ENC", EncryptToBase64("parola\t")}}},
         {5, "Zincir", {{"TIPI", 2}, {"NBACKUP", 1}, {"ZIP", 1}, {"ZIPPAROLA_ENC", EncryptToBase64("ğ")}}},
         {6, "Sekmeli", {{"TIPI", 4}, {"ZIP", 1}, {"ZIPPAROLA_ENC", EncryptToBase64("a\tb")}}},
+        {7, "Firebird Eski", {{"TIPI", 2}, {"NBACKUP", QVariant()}, {"ZIP", 1}, {"ZIPPAROLA_ENC", EncryptToBase64("ö")}}},
     };
     for (const auto& j : jobs) {
         QVariantMap row = j.values;
@@ -412,7 +414,8 @@ TEST_F(ProgramSettings, ASevenZipFolderIsRefusedWhileJobsWouldZipThroughItWithAP
         f.insertRow("YEDEK", row);
     }
     const QString refused = "Zip parolası yalnızca ASCII karakterlerden oluşabilir. 7-Zip dizini belirtilirse şu "
-                            "yedeklemeler çalışamaz, önce zip parolalarını değiştiriniz: Parçalı Eski, Sekmeli, Türkçe Parola";
+                            "yedeklemeler çalışamaz, önce zip parolalarını değiştiriniz: Firebird Eski, Parçalı Eski, Sekmeli, "
+                            "Türkçe Parola";
     withForm([&](TK_PrgAyarF& form) {
         form.EdtSevenZip->SetText(" /usr/bin/ ");
         settingsClick(form.sButton2);
@@ -430,7 +433,7 @@ TEST_F(ProgramSettings, ASevenZipFolderIsRefusedWhileJobsWouldZipThroughItWithAP
 
     // Once the passwords are printable, the folder is saved; a folder set already is never refused again.
     testing_support::execCommitted(f, "UPDATE YEDEK SET ZIPPAROLA_ENC = '" + EncryptToBase64("sifre") +
-                                          "' WHERE BLKODU IN (1, 4, 6)");
+                                          "' WHERE BLKODU IN (1, 4, 6, 7)");
     withForm([&](TK_PrgAyarF& form) {
         form.EdtSevenZip->SetText("/usr/bin/");
         settingsClick(form.sButton2);

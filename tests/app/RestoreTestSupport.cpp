@@ -4,6 +4,7 @@
 #include "Buttons.h"
 #include "Crypto.h"
 #include "D_Genel.h"
+#include "DigestList.h"
 #include "Edits.h"
 #include "FirebirdFixture.h"
 #include "Genel.h"
@@ -93,6 +94,35 @@ QStringList shownMessages(const QByteArray& Written)
     return texts;
 }
 
+QString unprovenNotice(const QStringList& Files)
+{
+    return QStringLiteral("Yedeğin yanında SHA256SUMS dosyası yok; yedeğin eksiksiz ve değişmemiş olduğu kanıtlanamadı. [%1]")
+        .arg(Files.join(QStringLiteral(", ")));
+}
+
+QString mismatchRefusal(const QString& File)
+{
+    return QStringLiteral("Yedek dosyası SHA256SUMS dosyasındaki özetine uymuyor (bozulmuş ya da değiştirilmiş), geri "
+                          "yükleme yapılmadı. [%1]")
+        .arg(File);
+}
+
+QString unlistedRefusal(const QString& File)
+{
+    return QStringLiteral("Yedek dosyası, yedeklemenin yanına yazdığı SHA256SUMS dosyasında geçmiyor, geri yükleme "
+                          "yapılmadı. [%1]")
+        .arg(File);
+}
+
+void writeDigestList(const QString& Folder, const QStringList& Paths)
+{
+    for (const QString& path : Paths) {
+        const engine::FileDigest digest = engine::Sha256OfFile(Folder + u'/' + path);
+        ASSERT_EQ(digest.Error, 0) << path.toStdString();
+        ASSERT_EQ(engine::PutDigestLine(Folder, path, digest.Hex), 0) << path.toStdString();
+    }
+}
+
 void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name)
 {
     Form.DirectoryEditHedef->SetText(Folder);
@@ -107,6 +137,29 @@ QStringList restoreAnsweringYes(TRestoreToolForm& Form, const QString& Folder, c
     book.answers[QStringLiteral("Hedef dosya mevcut silinsin mi?")] = qo::IDYES;
     restoreInto(Form, Folder, Name);
     return book.texts;
+}
+
+void expectUnreplaceableTargetsRefused(TRestoreToolForm& Form, const QString& Folder, const QString& Real)
+{
+    QDir().mkpath(Real + QStringLiteral("/klasor.fdb"));
+    QDir().mkpath(Folder + QStringLiteral("/dizin.fdb"));
+    ASSERT_TRUE(QFile::link(Real + QStringLiteral("/klasor.fdb"), Folder + QStringLiteral("/klasorbag.fdb")));
+    const struct {
+        const char* name;
+        QString refusal;
+    } refused[] = {
+        {"kayip", QStringLiteral("Hedef dosya bir bağlantı ve gösterdiği dosya yok, geri yükleme yapılmadı. [%1/kayip.fdb -> "
+                                 "%2/yok.fdb]")
+                      .arg(Folder, Real)},
+        {"klasorbag", QStringLiteral("Hedef dosya bir klasörü gösteren bir bağlantı, geri yükleme yapılmadı. [%1/klasorbag.fdb "
+                                     "-> %2/klasor.fdb]")
+                          .arg(Folder, Real)},
+        {"dizin", QStringLiteral("Hedef dosya bir klasör, geri yükleme yapılmadı. [%1/dizin.fdb]").arg(Folder)},
+    };
+    for (const auto& r : refused) {
+        const QStringList texts = restoreAnsweringYes(Form, Folder, QString::fromUtf8(r.name));
+        EXPECT_EQ(texts, QStringList{r.refusal}) << r.name;
+    }
 }
 
 HeldByIsql::HeldByIsql(const QString& Database, const QString& Account, const QString& LockFolder)

@@ -67,11 +67,25 @@ QVariantMap firebirdJobRow(qint64 Id, const QString& Adi, const QString& Kaynak,
 // The messages a child shows, as it writes them for the test (each ended by the record separator U+001E) and back.
 QByteArray shownMessages(const QStringList& Texts);
 QStringList shownMessages(const QByteArray& Written);
+// What a restore tool tells before its question when nothing proves the files whole (no SHA256SUMS beside them).
+QString unprovenNotice(const QStringList& Files);
+// The refusals of a backup file File that does not match its line in the SHA256SUMS beside it, or that the list
+// there does not name.
+QString mismatchRefusal(const QString& File);
+QString unlistedRefusal(const QString& File);
+// Writes the lines of the files Paths (below Folder) into Folder's SHA256SUMS as a run does.
+void writeDigestList(const QString& Folder, const QStringList& Paths);
+
 // Fills the target folder and name and clicks "Geri Yükle".
 void restoreInto(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
 // restoreInto with both questions ("Geri yükleme yapılsın mı?", "Hedef dosya mevcut silinsin mi?") answered
 // yes; the messages shown.
 QStringList restoreAnsweringYes(TRestoreToolForm& Form, const QString& Folder, const QString& Name);
+
+// Restores with Form into Folder under the names of targets nothing can replace, every question answered yes: a
+// link to nothing ("kayip", made by the caller, pointing at Real + "/yok.fdb"), a link to the folder Real +
+// "/klasor.fdb" ("klasorbag") and a folder ("dizin"), both made here. Each is refused, naming it, before any question.
+void expectUnreplaceableTargetsRefused(TRestoreToolForm& Form, const QString& Folder, const QString& Real);
 
 // isql-fb attached to a database, as another program holds it, until the object goes. With Account it runs as
 // that account (started through setpriv; the test runs as root) with its engine's lock files in LockFolder.
