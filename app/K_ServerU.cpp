@@ -629,11 +629,19 @@ void TK_ServerF::Server_DsAfterInsert(TDataSet* DataSet)
 void TK_ServerF::Server_DsBeforePost(TDataSet* DataSet)
 {
     const bool inserting = DataSet->State() == dsInsert;
-    for (auto [plain, ciphered] : {std::pair{"FTP_SIFRE", "FTP_SIFRE_ENC"}, std::pair{"WDV_SIFRE", "WDV_SIFRE_ENC"}}) {
-        TField* field = DataSet->FieldByName(QString::fromLatin1(plain));
-        if (inserting || field->AsString() != field->OldValue().toString())
-            DataSet->FieldByName(QString::fromLatin1(ciphered))->SetAsString(EncryptToBase64(field->AsString()));
-    }
+    const auto typed = [&](const char* Plain) {
+        const TField* field = DataSet->FieldByName(QString::fromLatin1(Plain));
+        return inserting || field->AsString() != field->OldValue().toString();
+    };
+    const std::pair<const char*, const char*> passwords[] = {{"FTP_SIFRE", "FTP_SIFRE_ENC"}, {"WDV_SIFRE", "WDV_SIFRE_ENC"}};
+    // Both are checked before either is enciphered: a refusal leaves the record as typed.
+    for (auto [plain, ciphered] : passwords)
+        if (typed(plain))
+            app::RefuseUnstorablePassword(*DataSet, *PanelSunucu, QString::fromLatin1(plain), QString::fromLatin1(ciphered));
+    for (auto [plain, ciphered] : passwords)
+        if (typed(plain))
+            DataSet->FieldByName(QString::fromLatin1(ciphered))
+                ->SetAsString(EncryptToBase64(DataSet->FieldByName(QString::fromLatin1(plain))->AsString()));
     if (DataSet->FieldByName(QStringLiteral("TIP"))->AsString() == QLatin1String("WEBDAV"))
         DataSet->FieldByName(QStringLiteral("FTP_SUNUCUADRESI"))
             ->SetAsString(DataSet->FieldByName(QStringLiteral("WDV_SUNUCUADRESI"))->AsString());

@@ -3,6 +3,7 @@
 
 #include "AnaFormU.h"
 #include "Application.h"
+#include "Characters.h"
 #include "ComboEdit.h"
 #include "Crypto.h"
 #include "D_Genel.h"
@@ -18,6 +19,7 @@
 #include "QoGenelU.h"
 #include "QoMessageBox.h"
 #include "SysUtils.h"
+#include "UnstorableText.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -562,10 +564,10 @@ QStringList TK_UpgradeF::refusalsOf(const UpgradeJob& Job) const
             continue;
         const QString stored = text.Password ? EncryptToBase64(*text.Value) : *text.Value;
         const QString caption = QString::fromUtf8(text.Caption);
-        if (size > 0 && stored.size() > size)
-            refused << QStringLiteral("%1 : \"%2\" alanı en fazla %3 karakter olabilir.")
-                           .arg(Job.Adi, caption)
-                           .arg(text.Password ? LongestStorablePassword(size) : size);
+        // Counted as the column counts: a surrogate pair is one character.
+        if (size > 0 && rtl::CharacterCount(stored) > size)
+            refused << Job.Adi + QStringLiteral(" : ") +
+                           app::TooLongFieldText(caption, text.Password ? StorablePasswordCharacters(*text.Value, size) : size);
         else if (const QString lacking = Yedek_Ds->UnstorableCharacter(field, stored); !lacking.isEmpty())
             refused << Job.Adi + QStringLiteral(" : ") + db::UnstorableFieldText(caption, lacking);
     }

@@ -1140,6 +1140,8 @@ void TK_YedeklemeF::Yedek_DsBeforePost(TDataSet* DataSet)
     // the password and digest step runs only for a record that every check lets through. The typed passwords
     // are stored enciphered.
     app::RefuseUnstorableText(*Yedek_Ds, *this, {QStringLiteral("DBPASSWORD"), QStringLiteral("ZIPPAROLA")});
+    if (TypedPasswordChanged())
+        app::RefuseUnstorablePassword(*Yedek_Ds, *this, QStringLiteral("DBPASSWORD"), QStringLiteral("DBPASSWORD_ENC"));
     CheckBeforeSave();
     MovePasswordAndClearDigest();
 }

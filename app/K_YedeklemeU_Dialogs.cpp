@@ -5,6 +5,7 @@
 #include "AnaFormU.h"
 #include "Application.h"
 #include "Buttons.h"
+#include "Characters.h"
 #include "Crypto.h"
 #include "D_Genel.h"
 #include "DBControls.h"
@@ -16,6 +17,7 @@
 #include "QoDBComboBox.h"
 #include "QoGenelU.h"
 #include "QoQuickHelpBtnU.h"
+#include "UnstorableText.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -116,8 +118,8 @@ void TK_YedeklemeF::ButtonZipSifreOKClick(QObject* Sender)
     TField* cipherField = Yedek_Ds->FieldByName(QStringLiteral("ZIPPAROLA_ENC"));
     const QString cipher = EncryptToBase64(password);
     if (cipherField->Size() > 0 && cipher.size() > cipherField->Size()) {
-        const QString text = QStringLiteral("\"Zip Şifresi\" alanı en fazla %1 karakter olabilir.");
-        QoGenel->MesajBilgi(text.arg(longestZipPassword()), 1, EditZipSifre1);
+        const int most = StorablePasswordCharacters(password, cipherField->Size());
+        QoGenel->MesajBilgi(app::TooLongFieldText(QStringLiteral("Zip Şifresi"), most), 1, EditZipSifre1);
         Abort();
     }
     editRecord();
@@ -164,10 +166,10 @@ void TK_YedeklemeF::editRecord()
 
 bool TK_YedeklemeF::fitsColumn(TField* Field, const QString& Value, const QString& Caption, QWidget* Control)
 {
-    if (Field->Size() <= 0 || Value.size() <= Field->Size())
+    // Counted as the column counts: a surrogate pair is one character.
+    if (Field->Size() <= 0 || rtl::CharacterCount(Value) <= Field->Size())
         return true;
-    const QString text = QStringLiteral("\"%1\" alanı en fazla %2 karakter olabilir.");
-    QoGenel->MesajBilgi(text.arg(Caption).arg(Field->Size()), 1, Control);
+    QoGenel->MesajBilgi(app::TooLongFieldText(Caption, Field->Size()), 1, Control);
     return false;
 }
 

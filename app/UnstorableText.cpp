@@ -1,6 +1,7 @@
 #include "UnstorableText.h"
 
 #include "AnaFormU.h"
+#include "Crypto.h"
 #include "DBTypes.h"
 #include "DataSet.h"
 #include "Field.h"
@@ -45,6 +46,14 @@ QString captionOf(QWidget* Control)
     return beside ? beside->text() : QString();
 }
 
+// The name the user knows Field by on Form: the label of its control, else its display name.
+QString fieldCaption(QWidget* Control, const TField& Field)
+{
+    QString caption = captionOf(Control);
+    caption.remove(u'&');
+    return caption.isEmpty() ? Field.DisplayName() : caption;
+}
+
 } // namespace
 
 void RefuseUnstorableText(TDataSet& DataSet, QWidget& Form, const QStringList& Skip)
@@ -59,12 +68,25 @@ void RefuseUnstorableText(TDataSet& DataSet, QWidget& Form, const QStringList& S
         if (lacking.isEmpty())
             continue;
         QWidget* control = controlOf(Form, *field);
-        QString caption = captionOf(control);
-        caption.remove(u'&');
-        if (caption.isEmpty())
-            caption = field->DisplayName();
-        QoGenel->MesajBilgiExit(true, db::UnstorableFieldText(caption, lacking), 1, control);
+        QoGenel->MesajBilgiExit(true, db::UnstorableFieldText(fieldCaption(control, *field), lacking), 1, control);
     }
+}
+
+QString TooLongFieldText(const QString& Caption, int Most)
+{
+    return QStringLiteral("\"%1\" alanı en fazla %2 karakter olabilir.").arg(Caption).arg(Most);
+}
+
+void RefuseUnstorablePassword(TDataSet& DataSet, QWidget& Form, const QString& Plain, const QString& Cipher)
+{
+    const TField* plain = DataSet.FieldByName(Plain);
+    const QString password = plain->AsString();
+    const int size = DataSet.FieldByName(Cipher)->Size();
+    if (size <= 0 || EncryptToBase64(password).size() <= size)
+        return;
+    QWidget* control = controlOf(Form, *plain);
+    QoGenel->MesajBilgiExit(true, TooLongFieldText(fieldCaption(control, *plain), StorablePasswordCharacters(password, size)),
+                            1, control);
 }
 
 } // namespace app

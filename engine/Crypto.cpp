@@ -1,5 +1,6 @@
 #include "Crypto.h"
 
+#include "Characters.h"
 #include "QoCryptoCore.h"
 
 namespace {
@@ -38,4 +39,18 @@ int LongestStorablePassword(int Size)
     while (Size > 0 && EncryptToBase64(QString(longest + 1, u'x')).size() <= Size)
         ++longest;
     return longest;
+}
+
+int StorablePasswordCharacters(const QString& Password, int Size)
+{
+    // The stored text's length follows the password's UTF-16 units alone.
+    const qsizetype units = LongestStorablePassword(Size);
+    int characters = 0;
+    for (qsizetype at = 0; at < Password.size(); ++characters) {
+        const qsizetype next = at + rtl::CharacterUnits(Password, at);
+        if (next > units)
+            break;
+        at = next;
+    }
+    return characters;
 }

@@ -17,3 +17,7 @@ QString DecryptFromBase64(const QString& Text);
 // The longest password whose stored text fits a column of Size characters (the stored text's length follows the
 // password's length alone); 0 for a Size below 1.
 int LongestStorablePassword(int Size);
+// The characters of Password's longest beginning whose stored text fits a column of Size characters, counted as a
+// text field counts them (a surrogate pair is one, never halved): all of Password's characters when its own stored
+// text fits. A character outside the first plane takes two of the cipher's UTF-16 units, so fewer of them fit.
+int StorablePasswordCharacters(const QString& Password, int Size);

@@ -320,6 +320,54 @@ TEST_F(JobEditorChecks, ARefusedSaveKeepsTheTypedPassword)
     EXPECT_EQ(column(f, key, "ACIKLAMA").toString(), "düzeltildi");
 }
 
+// The database password is stored only as its cipher, in a column of 200: fifty Turkish letters fit, fifty emoji
+// (two UTF-16 units each) do not. A password whose cipher would not fit is refused at its edit with what fits,
+// never stored cut (a cut cipher could never be read again); the longest that fits comes back exactly.
+TEST_F(JobEditorChecks, APasswordWhoseCipherWouldNotFitIsRefusedAndTheLongestThatFitsComesBack)
+{
+    const QString emoji = QStringLiteral("😀");
+    const struct {
+        const char* what;
+        QString password;
+        QString refusal; // empty: saved
+    } cases[] = {
+        {"fifty Turkish letters", QStringLiteral("ğüşıöçĞÜŞİ").repeated(5), {}},
+        {"35 emoji", emoji.repeated(35), {}},
+        {"36 emoji", emoji.repeated(36), QStringLiteral("\"Parola\" alanı en fazla 35 karakter olabilir.")},
+        {"14 letters and 36 emoji", QStringLiteral("İşçi parolası ") + emoji.repeated(36),
+         QStringLiteral("\"Parola\" alanı en fazla 42 karakter olabilir.")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Parola %1").arg(++n);
+        qint64 key = 0;
+        withEditor(newJob(2), [&](TK_YedeklemeF& e) {
+            fillValidJob(e, 2, name, root.path());
+            setField(e, "DBPASSWORD", "");
+            e.QoDBBtnEditFbPassword->setFocus();
+            e.QoDBBtnEditFbPassword->insert(c.password);
+            e.Yedek_Ds->UpdateRecord();
+            ASSERT_EQ(e.Yedek_Ds->FieldByName("DBPASSWORD")->AsString(), c.password);
+            const QStringList texts = checksSave(e);
+            if (c.refusal.isEmpty()) {
+                EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
+                key = e.Yedek_Ds->FieldByName("BLKODU")->AsLargeInt();
+                return;
+            }
+            EXPECT_EQ(texts, QStringList{c.refusal});
+            EXPECT_EQ(e.Yedek_Ds->State(), dsInsert);
+            EXPECT_EQ(e.focusWidget(), e.QoDBBtnEditFbPassword);
+            EXPECT_EQ(e.Yedek_Ds->FieldByName("DBPASSWORD")->AsString(), c.password);
+            e.Yedek_Ds->Cancel();
+        });
+        EXPECT_EQ(rows(name), c.refusal.isEmpty() ? 1 : 0);
+        if (key > 0) {
+            EXPECT_EQ(DecryptFromBase64(column(f, key, "DBPASSWORD_ENC").toString()), c.password);
+        }
+    }
+}
+
 TEST_F(JobEditorChecks, ASaveLeavesTheLastRunAndTheManualRunFlagAsTheRunsLeftThem)
 {
     addJob(f, 901, 1, {{"HEDEF", root.path()}, {"SONYEDEKLEMEZAMANI", QDateTime(QDate(2026, 1, 2), QTime(3, 4))}});

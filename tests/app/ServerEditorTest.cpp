@@ -156,6 +156,16 @@ protected:
         return QString();
     }
 
+    // save() inside a panel dialog: any other error is given as "error: <text>" too, so that the dialog still closes.
+    QString saveInDialog()
+    {
+        try {
+            return save();
+        } catch (const std::exception& e) {
+            return QStringLiteral("error: ") + QString::fromUtf8(e.what());
+        }
+    }
+
     void set(const char* Field, const QVariant& Value)
     {
         form->Server_Ds->FieldByName(QString::fromLatin1(Field))->SetAsVariant(Value);
@@ -366,14 +376,7 @@ TEST_F(ServerEditor, TextTheDatabaseCannotHoldIsRefusedAtItsField)
                       for (auto it = values.begin(); it != values.end(); ++it)
                           set(it.key().toLatin1().constData(), it.value());
                       set(c.Field, QString::fromUtf8(c.Value));
-                      // Any other error is caught here too, so that the dialog still closes.
-                      QString refusal;
-                      try {
-                          refusal = save();
-                      } catch (const std::exception& e) {
-                          refusal = QStringLiteral("error: ") + QString::fromUtf8(e.what());
-                      }
-                      EXPECT_EQ(refusal, c.Refusal);
+                      EXPECT_EQ(saveInDialog(), c.Refusal);
                       EXPECT_EQ(focused(), form->*c.Focus);
                       EXPECT_EQ(form->Server_Ds->State(), dsInsert);
                       EXPECT_EQ(form->Server_Ds->FieldByName(QString::fromLatin1(c.Field))->AsString(),
@@ -385,6 +388,75 @@ TEST_F(ServerEditor, TextTheDatabaseCannotHoldIsRefusedAtItsField)
     const qint64 key = addServer("FTP", {{"SUNUCUTANIMI", "F"}, {"FTP_SUNUCUADRESI", "h"}, {"FTP_KULLANICI", "u"},
                                          {"FTP_SIFRE", "şifre 😀 Ж"}});
     EXPECT_EQ(DecryptFromBase64(column(key, "FTP_SIFRE_ENC").toString()), "şifre 😀 Ж");
+}
+
+// A password is stored only as its cipher, which takes more room than the password: one whose cipher would not
+// fit its column of 200 is refused at its field, naming the characters that fit, and the one stored before stays
+// (a cipher cut to its column could never be read again). The longest that fits comes back exactly.
+TEST_F(ServerEditor, APasswordWhoseCipherWouldNotFitIsRefusedAndTheLongestThatFitsComesBack)
+{
+    const QString letters = QStringLiteral("ğüşıöçĞÜŞİ");
+    const QString emoji = QStringLiteral("😀");
+    const QString turkish71 = letters.repeated(8).left(71);
+    const struct {
+        const char* Kind;
+        const char* Field;
+        QString Password;
+        QString Refusal; // empty: stored
+        TsDBEdit* TK_ServerF::*Edit;
+    } cases[] = {
+        {"FTP", "FTP_SIFRE", turkish71, {}, &TK_ServerF::DbEditFTP_SIFRE},
+        {"FTP", "FTP_SIFRE", turkish71 + u'ş', "\"Şifre\" alanı en fazla 71 karakter olabilir.", &TK_ServerF::DbEditFTP_SIFRE},
+        {"WEBDAV", "WDV_SIFRE", emoji.repeated(35), {}, &TK_ServerF::DbEditWDV_SIFRE},
+        {"WEBDAV", "WDV_SIFRE", emoji.repeated(36), "\"Şifre\" alanı en fazla 35 karakter olabilir.", &TK_ServerF::DbEditWDV_SIFRE},
+        {"FTP", "FTP_SIFRE", u'İ' + emoji.repeated(35), {}, &TK_ServerF::DbEditFTP_SIFRE},
+        {"FTP", "FTP_SIFRE", QString(100, u'ç'), "\"Şifre\" alanı en fazla 71 karakter olabilir.", &TK_ServerF::DbEditFTP_SIFRE},
+    };
+    const QVariantMap valid[] = {{{"SUNUCUTANIMI", "F"}, {"FTP_SUNUCUADRESI", "h"}, {"FTP_KULLANICI", "u"}},
+                                 {{"SUNUCUTANIMI", "D"}, {"WDV_SUNUCUADRESI", "http://h/"}, {"WDV_KULLANICI", "u"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Password.toStdString());
+        const bool ftp = QByteArray(c.Kind) == "FTP";
+        const QString cipherColumn = QString::fromLatin1(c.Field) + QStringLiteral("_ENC");
+        QVariantMap first = valid[ftp ? 0 : 1];
+        first[QString::fromLatin1(c.Field)] = QStringLiteral("önceki");
+        const qint64 key = addServer(c.Kind, first);
+        ASSERT_GT(key, 0);
+        // Typed on a new server and on one stored before.
+        for (const bool adding : {true, false}) {
+            SCOPED_TRACE(adding ? "adding" : "editing");
+            const qint64 before = f.connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEKSUNUCU")).toLongLong();
+            const auto fill = [&] {
+                if (adding) {
+                    setKind(c.Kind);
+                    const QVariantMap& values = valid[ftp ? 0 : 1];
+                    for (auto it = values.begin(); it != values.end(); ++it)
+                        set(it.key().toLatin1().constData(), it.value());
+                }
+                set(c.Field, c.Password);
+                EXPECT_EQ(saveInDialog(), c.Refusal);
+                if (c.Refusal.isEmpty())
+                    return;
+                EXPECT_EQ(focused(), form->*c.Edit);
+                EXPECT_EQ(form->Server_Ds->State(), adding ? dsInsert : dsEdit);
+                EXPECT_EQ(form->Server_Ds->FieldByName(QString::fromLatin1(c.Field))->AsString(), c.Password);
+            };
+            if (adding)
+                withPanel([&] { form->ButtonEkleClick(form->ButtonEkle); }, fill);
+            else
+                editServer(key, fill);
+            const qint64 after = f.connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM YEDEKSUNUCU")).toLongLong();
+            const qint64 saved = adding ? f.connect()->scalar(QStringLiteral("SELECT MAX(BLKODU) FROM YEDEKSUNUCU")).toLongLong() : key;
+            if (c.Refusal.isEmpty()) {
+                EXPECT_EQ(after, before + (adding ? 1 : 0));
+                EXPECT_EQ(DecryptFromBase64(column(saved, cipherColumn).toString()), c.Password);
+            } else {
+                EXPECT_EQ(after, before);
+                EXPECT_EQ(DecryptFromBase64(column(key, cipherColumn).toString()), QStringLiteral("önceki"));
+            }
+            EXPECT_EQ(column(saved, QString::fromLatin1(c.Field)).toString(), QString());
+        }
+    }
 }
 
 TEST_F(ServerEditor, TheWebDavTestReachesTheServerWithTheTypedValues)

@@ -449,17 +449,26 @@ TEST(Upgrade, AJobWithACharacterTheDatabaseCannotHoldStaysOutAndTheMessageNamesJ
     writeDefinition(u.old.file(QStringLiteral("yedek 😀 tamam.nyd")), {"AKTIF=True"}, TEncoding::UTF8);
     writeDefinition(u.old.file("Böcek.nyd"), {"ACIKLAMA=Жук и ёж"}, TEncoding::UTF8);
     writeDefinition(u.old.file("Kur.fyd"), {"HEDEF_DIZIN=/yedek/1.234,50 ₺/"}, TEncoding::UTF8);
-    writeDefinition(u.old.file("Temiz.nyd"), {"ACIKLAMA=Şişli “ölçü” …"}, TEncoding::UTF8);
+    // Sixty emoji are sixty characters, within the column's hundred: what keeps them out is the emoji. A password
+    // is stored as its cipher, where an emoji takes the room of two Turkish letters: 35 fit, not 36.
+    const QString emoji = QStringLiteral("😀");
+    writeDefinition(u.old.file("Uzun.nyd"), {"ACIKLAMA=" + emoji.repeated(60)}, TEncoding::UTF8);
+    writeDefinition(u.old.file("Emoji.nyd"), {"ZIP_PAROLA1=" + emoji.repeated(36)}, TEncoding::UTF8);
+    writeDefinition(u.old.file("Temiz.nyd"), {"ACIKLAMA=Şişli “ölçü” …", "ZIP_PAROLA1=" + emoji.repeated(35)},
+                    TEncoding::UTF8);
 
     importOnce(0, u.old.path());
 
     EXPECT_EQ(u.refusedOfOneImported(),
               QStringList({"Böcek : \"Açıklama\" alanındaki \"Ж\" karakteri veritabanına kaydedilemez.",
+                           "Emoji : \"Zip Şifresi\" alanı en fazla 35 karakter olabilir.",
                            "Kur : \"Hedef Dizin\" alanındaki \"₺\" karakteri veritabanına kaydedilemez.",
+                           "Uzun : \"Açıklama\" alanındaki \"😀\" karakteri veritabanına kaydedilemez.",
                            "yedek 😀 tamam : \"Yedekleme Adı\" alanındaki \"😀\" karakteri veritabanına kaydedilemez."}));
     const QList<QVariantMap> jobs = storedJobs(u.f);
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs[0].value("ACIKLAMA").toString(), "Şişli “ölçü” …");
+    EXPECT_EQ(DecryptFromBase64(jobs[0].value("ZIPPAROLA_ENC").toString()), emoji.repeated(35));
 
     // Version 4 alike.
     u.answers.requests.clear();

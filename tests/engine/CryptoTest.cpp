@@ -71,6 +71,33 @@ TEST(Crypto, LengthsFollowTheBlocks)
     EXPECT_EQ(DecryptFromBase64(""), QString());
 }
 
+// What the editors tell of a password whose stored text would not fit its column of 200: the characters of its
+// longest beginning that fits, each of the first plane one UTF-16 unit of the 71 that fit, any other two.
+TEST(Crypto, TheStorableBeginningOfAPasswordCountsItsCharacters)
+{
+    const QString emoji = QString::fromUtf8("😀");
+    const struct {
+        const char* what;
+        QString password;
+        int characters;
+    } cases[] = {
+        {"71 Turkish letters fit", QString(71, u'ş'), 71},
+        {"72 Turkish letters", QString(72, u'ğ'), 71},
+        {"35 emoji fit", emoji.repeated(35), 35},
+        {"36 emoji", emoji.repeated(36), 35},
+        {"a letter and 35 emoji fit", u'ı' + emoji.repeated(35), 36},
+        {"two letters and 35 emoji: the pair at unit 71 is not halved", QStringLiteral("İş") + emoji.repeated(35), 36},
+        {"empty", QString(), 0},
+    };
+    EXPECT_EQ(LongestStorablePassword(200), 71);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StorablePasswordCharacters(c.password, 200), c.characters);
+        const bool fits = EncryptToBase64(c.password).size() <= 200;
+        EXPECT_EQ(fits, c.characters == c.password.size() - c.password.count(emoji));
+    }
+}
+
 TEST(Crypto, ABadStoredTextRaises)
 {
     const QString texts[] = {
