@@ -434,29 +434,10 @@ struct XmlTreeBuilder {
 
 namespace {
 
-// Text: KeepsWhiteSpace when the document keeps white-space-only text on reading.
-void writeText(QXmlStreamWriter& w, const QString& Text, bool KeepsWhiteSpace)
-{
-    // White space alone, written raw, would be dropped by a reader that does not keep it (a character reference
-    // is no white space to a reader): a document that does not keep it writes each character as a reference.
-    if (!KeepsWhiteSpace && !Text.isEmpty() && std::all_of(Text.begin(), Text.end(), isXmlSpace)) {
-        for (const QChar c : Text)
-            w.writeEntityReference(QStringLiteral("#%1").arg(c.unicode()));
-        return;
-    }
-    // A carriage return written raw would come back as a line feed: it goes as a character reference.
-    qsizetype from = 0;
-    for (qsizetype p; (p = Text.indexOf(u'\r', from)) >= 0; from = p + 1) {
-        w.writeCharacters(Text.mid(from, p - from));
-        w.writeEntityReference(QStringLiteral("#13"));
-    }
-    w.writeCharacters(Text.mid(from));
-}
-
 void writeLeaf(QXmlStreamWriter& w, const TXMLNode& n, bool KeepsWhiteSpace)
 {
     switch (n.NodeType()) {
-    case ntText: writeText(w, n.NodeValue(), KeepsWhiteSpace); break;
+    case ntText: rtl::writeXmlText(w, n.NodeValue(), KeepsWhiteSpace); break;
     case ntCData: w.writeCDATA(parsedLineBreaks(n.NodeValue())); break;
     case ntComment: w.writeComment(parsedLineBreaks(n.NodeValue())); break;
     case ntProcessingInstr: w.writeProcessingInstruction(n.NodeName(), parsedLineBreaks(n.NodeValue())); break;
@@ -614,6 +595,23 @@ void TXMLDocument::SetDeclaration(const QString& Version, const QString& StandAl
 // --- encodings ---
 
 namespace rtl {
+
+void writeXmlText(QXmlStreamWriter& Writer, const QString& Text, bool KeepsWhiteSpace)
+{
+    // White space alone, written raw, would be dropped by a reader that does not keep it (a character reference
+    // is no white space to a reader).
+    if (!KeepsWhiteSpace && !Text.isEmpty() && std::all_of(Text.begin(), Text.end(), isXmlSpace)) {
+        for (const QChar c : Text)
+            Writer.writeEntityReference(QStringLiteral("#%1").arg(c.unicode()));
+        return;
+    }
+    qsizetype from = 0;
+    for (qsizetype p; (p = Text.indexOf(u'\r', from)) >= 0; from = p + 1) {
+        Writer.writeCharacters(Text.mid(from, p - from));
+        Writer.writeEntityReference(QStringLiteral("#13"));
+    }
+    Writer.writeCharacters(Text.mid(from));
+}
 
 QString decodeXmlBytes(const QByteArray& Bytes)
 {

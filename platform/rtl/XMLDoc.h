@@ -25,6 +25,7 @@
 #include <vector>
 
 class QIODevice;
+class QXmlStreamWriter;
 
 // An error of the document: a name that is no XML name, text that cannot stand where it is put.
 QO_DECLARE_EXCEPTION(EXMLDocError, Exception)
@@ -190,4 +191,8 @@ bool isXmlName(const QString& Name);
 // The index of the first character of Text that XML 1.0 cannot carry (a control character other than tab,
 // line feed and carriage return, U+FFFE, U+FFFF, a surrogate without its partner); -1 when there is none.
 qsizetype firstNonXmlChar(const QString& Text);
+// Writes Text as character data that a reader gives back as it was: a carriage return (which a reader would read
+// as a line feed) as a character reference, and every character of a text of white space alone as one unless
+// the reader keeps such text (KeepsWhiteSpace). Text holds no character XML cannot carry (firstNonXmlChar).
+void writeXmlText(QXmlStreamWriter& Writer, const QString& Text, bool KeepsWhiteSpace);
 } // namespace rtl

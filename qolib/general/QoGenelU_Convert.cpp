@@ -96,12 +96,16 @@ QString indentedXml(const TXMLNode* Root)
             continue;
         }
         const TXMLNode* child = node->Child(next++);
+        // Text as the document writes it: a carriage return and white space alone as character references, so
+        // that a reader gives back every value as it was.
         if (child->NodeType() != ntElement) {
-            w.writeCharacters(child->NodeValue());
+            rtl::writeXmlText(w, child->NodeValue(), false);
             continue;
         }
         if (child->ChildCount() == 0 || (child->ChildCount() == 1 && child->FirstChild()->NodeType() == ntText)) {
-            w.writeTextElement(child->NodeName(), child->ChildCount() ? child->FirstChild()->NodeValue() : QString());
+            w.writeStartElement(child->NodeName());
+            rtl::writeXmlText(w, child->ChildCount() ? child->FirstChild()->NodeValue() : QString(), false);
+            w.writeEndElement();
             continue;
         }
         w.writeStartElement(child->NodeName());

@@ -15,6 +15,7 @@
 #include "XMLDoc.h"
 
 #include <QTextBoundaryFinder>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +369,60 @@ TEST(GenelConvert, DataSetToXmlLeavesTheListForEmptyDatasetsAndBadNames)
     EXPECT_TRUE(bad.ControlsDisabled());
     bad.EnableControls();
     EXPECT_FALSE(bad.ControlsDisabled());
+}
+
+// What DataSetToXml writes reads back into the same texts: through the XML document (which drops text of white
+// space alone) and through a plain stream reader.
+// A character XML cannot carry is refused as the document refuses it, leaving the list as it was.
+TEST(GenelConvert, DataSetToXmlTextsReadBackAsTheyWere)
+{
+    const QString texts[] = {
+        " ", "   ", "\t", "\r", "\n", "\r\n", " \t\r\n ", " a ", "\ta\t", "a\rb", "a\r\nb", "a\n\nb", "\r\rson",
+        "  baş ve son  ", "ğüşıöç İĞÜŞÖÇ", "😀 👨‍👩‍👧 क्ष", "<&>\"'", "]]>", "a &#13; b", "",
+    };
+    TQoGenelCmp g;
+    TQoMemoryData table;
+    addField<TIntegerField>(table, "NO");
+    addField<TStringField>(table, "METIN", 40);
+    table.Open();
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        table.Append();
+        table.FieldByName("NO")->SetAsInteger(i);
+        table.FieldByName("METIN")->SetAsString(texts[i]);
+        table.Post();
+    }
+    TStringList xml;
+    ASSERT_TRUE(g.DataSetToXml(&table, &xml, TQoGenelCmp::dbtFirebird));
+
+    TXMLDocument document;
+    document.LoadFromXML(xml.Text());
+    const TXMLNode* items = document.DocumentElement();
+    ASSERT_EQ(items->ChildCount(), int(std::size(texts)));
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        EXPECT_EQ(items->Child(i)->FindChild("METIN")->Text(), texts[i]) << "document, text " << i;
+
+    QXmlStreamReader reader(xml.Text());
+    int read = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("METIN")) {
+            EXPECT_EQ(reader.readElementText(), texts[read]) << "stream reader, text " << read;
+            ++read;
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(read, int(std::size(texts)));
+
+    for (const QString bad : {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QString(QChar(1)), QString(QChar(0xFFFE))}) {
+        table.Append();
+        table.FieldByName("METIN")->SetAsString(bad);
+        table.Post();
+        TStringList kept;
+        kept.Add("eski");
+        EXPECT_THROW(g.DataSetToXml(&table, &kept, TQoGenelCmp::dbtFirebird), EXMLDocError);
+        EXPECT_EQ(kept.ToStringList(), QStringList({"eski"}));
+        table.Last();
+        table.Delete();
+    }
 }
 
 TEST(GenelConvert, CreateXMLToDataSetBuildsOneStringFieldPerElement)
