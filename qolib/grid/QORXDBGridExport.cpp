@@ -421,7 +421,8 @@ QString xmlElementName(const QString& Name)
     return out.isEmpty() ? QStringLiteral("_") : out;
 }
 
-// A cell text as CDATA content: characters XML forbids as U+FFFD, "]]>" split over two sections.
+// A cell text as CDATA content: characters XML forbids as U+FFFD, "]]>" split over two sections, and a carriage
+// return (which a reader would read as a line feed, inside a section too) as a character reference between two.
 QString xmlCData(const QString& Text)
 {
     QString out;
@@ -433,6 +434,7 @@ QString xmlCData(const QString& Text)
             out += QChar(0xFFFD);
     }
     out.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    out.replace(u'\r', QLatin1String("]]>&#13;<![CDATA["));
     return out;
 }
 

@@ -428,7 +428,8 @@ TEST(GridExport, TheXmlFileIsWellFormedForAnyCellAndFieldName)
     g.field<TStringField>("NOT", 40);
     g.showGrid({{"NO", "", true}, {"KAYIT TARIHI", "", true}, {"NOT", "", true}});
     const QList<QStringList> rows{{QStringLiteral("1"), QStringLiteral("a]]>b"), QStringLiteral("x\x01y")},
-                                  {QStringLiteral("2"), QStringLiteral("<b>&amp;</b>"), QStringLiteral("ş\tğ")}};
+                                  {QStringLiteral("2"), QStringLiteral("<b>&amp;</b>"), QStringLiteral("ş\tğ")},
+                                  {QStringLiteral("3"), QStringLiteral("a\rb\r\nc\r"), QStringLiteral(" \r\n ")}};
     for (const QStringList& r : rows)
         g.add({{"NO", r[0].toInt()}, {"KAYIT TARIHI", r[1]}, {"NOT", r[2]}});
     const QString base = g.dir.file(QStringLiteral("Temp"));
