@@ -442,6 +442,10 @@ TEST_F(JobEditorDialogs, AZipPasswordWhoseCipherWouldNotFitItsColumnIsRefused)
             {
                 ScopedDialogSeam seam;
                 clickNamed(e.PanelzipSifre, "ButtonZipSifreOK");
+                // An emoji takes two of the cipher's UTF-16 units: 35 fit.
+                for (TCustomEdit* edit : {e.EditZipSifre1, e.EditZipSifre2})
+                    edit->setText(QStringLiteral("😀").repeated(36));
+                clickNamed(e.PanelzipSifre, "ButtonZipSifreOK");
                 refused = seam.texts();
             }
             EXPECT_TRUE(e.PanelzipSifre->window()->isVisible());
@@ -452,7 +456,8 @@ TEST_F(JobEditorDialogs, AZipPasswordWhoseCipherWouldNotFitItsColumnIsRefused)
         });
         e.ButtonZipSifre->click();
         EXPECT_TRUE(dialog.answered());
-        EXPECT_EQ(refused, QStringList{QStringLiteral("\"Zip Şifresi\" alanı en fazla 71 karakter olabilir.")});
+        EXPECT_EQ(refused, QStringList({QStringLiteral("\"Zip Şifresi\" alanı en fazla 71 karakter olabilir."),
+                                        QStringLiteral("\"Zip Şifresi\" alanı en fazla 35 karakter olabilir.")}));
         EXPECT_EQ(DecryptFromBase64(e.Yedek_Ds->FieldByName("ZIPPAROLA_ENC")->AsString()), longest);
         EXPECT_TRUE(dialogsSave(e).isEmpty());
     });
