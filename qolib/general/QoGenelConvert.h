@@ -34,8 +34,10 @@ QString StringToDataSetReplace(const QString& AText, TDataSet* ADataSet);
 // after the field), its text by the field's kind (numbers and dates as SQL literals of DatabaseType and
 // DBDateType). False, AXmlList unchanged, for a closed or empty dataset; else AXmlList holds the document's
 // lines and the result is true. The dataset is back on its first record with its controls enabled (and
-// its grids' picked rows kept) either way; a field name that is no XML name raises EXMLDocError and leaves
-// AXmlList unchanged.
+// its grids' picked rows kept) either way; a field name that is no XML name, or a value holding a character XML
+// cannot carry (NUL, other control characters), raises EXMLDocError and leaves AXmlList unchanged. Values are
+// written as the XML document writes text (a carriage return, and white space alone, as character references):
+// a reader gives each back as it was.
 bool DataSetToXml(TDataSet* ADataSet, TStringList* AXmlList, TDatabaseType DatabaseType, TFiltreDateType DBDateType);
 // Builds DataSet from XMLName's document (read into XMLDoc): the document element, or its child
 // ParentNodeName, must be named ParentNodeName; its child NodeName lists the records, whose child

@@ -238,7 +238,8 @@ public:
     // cell. Any other DosyaDurum raises: the automation sheet needs an office program that is not here.
     // MMSize has no effect.
     Q_INVOKABLE void ExcelAktar(const QString& DosyaAdi, double MMSize, int DosyaDurum, const QString& ExcelSifreStr);
-    // DosyaAdi + ".xml" (UTF-8 with BOM: ROWS, one ROW per record, one element per column), then opened.
+    // DosyaAdi + ".xml" (UTF-8 with BOM: ROWS, one ROW per record, one element per column, its cell text in
+    // CDATA with a carriage return as a character reference between two sections), then opened.
     Q_INVOKABLE void ExportToXML(const QString& DosyaAdi);
     // DosyaAdi + ".html" (UTF-8 with BOM: one table), then opened.
     Q_INVOKABLE void HTMLAktar(const QString& DosyaAdi);
