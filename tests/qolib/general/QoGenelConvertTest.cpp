@@ -412,7 +412,7 @@ TEST(GenelConvert, DataSetToXmlTextsReadBackAsTheyWere)
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     EXPECT_EQ(read, int(std::size(texts)));
 
-    for (const QString bad : {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QString(QChar(1)), QString(QChar(0xFFFE))}) {
+    for (const QString& bad : {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QString(QChar(1)), QString(QChar(0xFFFE))}) {
         table.Append();
         table.FieldByName("METIN")->SetAsString(bad);
         table.Post();
