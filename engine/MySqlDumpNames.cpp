@@ -308,7 +308,8 @@ private:
                     kind = Kind::Other;
                 } else if (kind == Kind::Alter && words == 3) {
                     const size_t after = skipBlanks(end);
-                    if (value == FName && (!bare || FNameBare) && (after >= FSize || FText[after] != '.'))
+                    // mysqldump quotes the name: a bare word there is the statement's own ("CHARACTER SET").
+                    if (value == FName && !bare && (after >= FSize || FText[after] != '.'))
                         mentions.push_back({p, end - p, true});
                     kind = Kind::Other;
                 } else if (kind == Kind::Create && value == FName && (!bare || FNameBare)) {
@@ -385,7 +386,8 @@ int UnnameDumpDatabase(const QString& Dump, const QString& Database)
         return error;
     }
     const size_t size = size_t(st.st_size);
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    // Mapped with its page tables filled at once: a dump is read through end to end.
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (mapped == MAP_FAILED) {
         const int error = errno;
         ::close(fd);

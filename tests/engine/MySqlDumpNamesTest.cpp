@@ -89,6 +89,13 @@ TEST(MySqlDumpNames, QualifiersOfTheSourceBecomeBlanksInItsObjectsAndNothingElse
         {"a name with a backtick, a blank and Turkish letters, blanks around its dot", "Kay `ş` 1",
          "CREATE VIEW v AS SELECT * FROM `Kay ``ş`` 1` . `t` JOIN `Kay ``ş`` 1`.u JOIN `Kay ``ş`` 2`.w;\n",
          "CREATE VIEW v AS SELECT * FROM ~~~~~~~~~~~~~~~~ `t` JOIN ~~~~~~~~~~~~~~~u JOIN `Kay ``ş`` 2`.w;\n"},
+        {"a database named as a word of the statement", "CHARACTER",
+         "ALTER DATABASE CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;\n"
+         "ALTER DATABASE `CHARACTER` CHARACTER SET latin1 COLLATE latin1_bin ;\n"
+         "CREATE VIEW v AS SELECT CHARACTER.t.c, `CHARACTER`.f(1);\n",
+         "ALTER DATABASE CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;\n"
+         "ALTER DATABASE ~~~~~~~~~~~ CHARACTER SET latin1 COLLATE latin1_bin ;\n"
+         "CREATE VIEW v AS SELECT ~~~~~~~~~~t.c, ~~~~~~~~~~~~f(1);\n"},
         {"a name of digits is no number", "1", "CREATE VIEW v AS SELECT 1.5 AS x, `1`.t.c, 1.t FROM `1`.t;\n",
          "CREATE VIEW v AS SELECT 1.5 AS x, ~~~~t.c, 1.t FROM ~~~~t;\n"},
     };
