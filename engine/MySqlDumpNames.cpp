@@ -145,9 +145,12 @@ private:
     }
 
     // The end of the quoted text that opens at P with its quote Q ('', "" or `` inside; a backslash escapes the
-    // next character in strings unless the mode says otherwise).
-    size_t quotedEnd(size_t P, char Q, bool Escapes)
+    // next character in strings unless the mode says otherwise); the dump's end when it is not closed (Closed
+    // false).
+    size_t quotedEnd(size_t P, char Q, bool Escapes, bool* Closed = nullptr)
     {
+        if (Closed)
+            *Closed = false;
         for (size_t from = P + 1;;) {
             const size_t quote = next(Q, from);
             if (Escapes) {
@@ -162,6 +165,8 @@ private:
                 from = quote + 2;
                 continue;
             }
+            if (Closed)
+                *Closed = true;
             return quote + 1;
         }
     }
@@ -215,10 +220,12 @@ private:
             return P;
         const char c = FText[P];
         if (c == '`' || (c == '"' && FRules.DoubleQuotedNames)) {
-            const size_t end = quotedEnd(P, c, false);
+            bool closed = false;
+            const size_t end = quotedEnd(P, c, false, &closed);
             if (Value) {
                 const char pair[2] = {c, c};
-                *Value = QByteArray(FText + P + 1, qsizetype(end - P - 2)).replace(QByteArray(pair, 2), QByteArray(1, c));
+                *Value = QByteArray(FText + P + 1, qsizetype(end - P - (closed ? 2 : 1)))
+                             .replace(QByteArray(pair, 2), QByteArray(1, c));
             }
             return end;
         }
@@ -257,6 +264,8 @@ private:
             const ssize_t n = ::pwrite(FFd, blanks.constData() + written, M.Length - written, off_t(M.At + written));
             if (n < 0 && errno != EINTR)
                 FError = errno;
+            else if (n == 0)
+                FError = EIO;
             else if (n > 0)
                 written += size_t(n);
         }

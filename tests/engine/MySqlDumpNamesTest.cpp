@@ -96,6 +96,9 @@ TEST(MySqlDumpNames, QualifiersOfTheSourceBecomeBlanksInItsObjectsAndNothingElse
          "ALTER DATABASE CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;\n"
          "ALTER DATABASE ~~~~~~~~~~~ CHARACTER SET latin1 COLLATE latin1_bin ;\n"
          "CREATE VIEW v AS SELECT ~~~~~~~~~~t.c, ~~~~~~~~~~~~f(1);\n"},
+        {"a dump that ends inside a name", "src", "CREATE VIEW v AS SELECT `src`.t, `sr",
+         "CREATE VIEW v AS SELECT ~~~~~~t, `sr"},
+        {"a dump that ends on a quote", "src", "CREATE VIEW v AS SELECT `src`.t, `", "CREATE VIEW v AS SELECT ~~~~~~t, `"},
         {"a name of digits is no number", "1", "CREATE VIEW v AS SELECT 1.5 AS x, `1`.t.c, 1.t FROM `1`.t;\n",
          "CREATE VIEW v AS SELECT 1.5 AS x, ~~~~t.c, 1.t FROM ~~~~t;\n"},
     };
