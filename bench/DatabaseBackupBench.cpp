@@ -3,7 +3,8 @@
 // rows and second target off) against `gbak -b -se service_mgr`, and a MySQL job against plain mysqldump
 // (with an option file, as the job hands the password over). The engine's waits are off. Prints every run,
 // the best of each side and their ratio. The target: each job within 10 % of its tool. Then the digest the job
-// takes of its .fbk (included in its time) alone against sha256sum over the same file.
+// takes of its .fbk (included in its time) alone against sha256sum over the same file, and the pass that takes the
+// database's name out of the MySQL job's dump (included in its time) alone against cp of the same file.
 //
 // Usage: bench_database_backup [rows (default 300000)] [runs per side (default 3)]
 // Each row is about 200 bytes. Everything is made in temporary folders and removed at the end; MariaDB runs
@@ -16,6 +17,7 @@
 #include "FirebirdFixture.h"
 #include "LocalDatabaseFixture.h"
 #include "MariaDbServer.h"
+#include "MySqlDumpNames.h"
 #include "QoIBQuery.h"
 #include "TestSupport.h"
 
@@ -176,6 +178,17 @@ int main(int argc, char** argv)
                                                           "muhasebe"});
                 });
             },
+            runs);
+
+    // The pass that takes the database's name out of the job's dump (part of the job's time above), on its own
+    // against a plain copy of the same file: what it adds to a run.
+    const QString dump = TD_Genel::RunFolderPath(target, QStringLiteral("Bench2"), now) + QStringLiteral("muhasebe.Sql");
+    std::printf("name pass over a dump of %.1f MB\n", QFileInfo(dump).size() / 1048576.0);
+    compare("unname", [&](int) { return timed([&] {
+                if (engine::UnnameDumpDatabase(dump, QStringLiteral("muhasebe")) != 0)
+                    fail(QStringLiteral("the name pass failed on ") + dump);
+            }); },
+            [&](int) { return timed([&] { runTool(QStringLiteral("cp"), {dump, dir.file(QStringLiteral("kopya.sql"))}); }); },
             runs);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "Encoding.h"
 #include "Genel.h"
 #include "JobRow.h"
+#include "MySqlDumpNames.h"
 #include "ProcessRunner.h"
 #include "SysUtils.h"
 #include "WriteFailure.h"
@@ -22,11 +23,9 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,83 +77,6 @@ int writeDumpHead(const QString& Dump, const QString& Head)
     if (fd < 0)
         return errno;
     int error = writeAllAt(fd, Head.toUtf8(), 0);
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
-}
-
-// mysqldump writes "ALTER DATABASE `<source>` CHARACTER SET <cs> COLLATE <collation> <delimiter>" statements around the
-// routines, triggers and events made under another default of the database, and back after them. Loaded into
-// another database they would change the source's default while the load runs (on the same server) or stop the load
-// (where the source is missing). In each such statement of the dump's own (a line of that form that starts a
-// statement: the line before it ends with the delimiter in force, as the client's DELIMITER lines set it; a line of
-// a routine's body is inside its CREATE statement) the quoted name is overwritten with blanks, in place: the
-// statement then acts on the database the dump is loaded into, and the file keeps its length (a dump may be
-// gigabytes; it is read once, through the page cache). 0, or the system's error number.
-int unnameDatabaseSwitches(const QString& Dump, const QString& Database)
-{
-    const int fd = ::open(QFile::encodeName(Dump).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size == 0) {
-        const int error = st.st_size == 0 ? 0 : errno;
-        ::close(fd);
-        return error;
-    }
-    const size_t size = size_t(st.st_size);
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) {
-        const int error = errno;
-        ::close(fd);
-        return error;
-    }
-    ::madvise(mapped, size, MADV_SEQUENTIAL);
-    const char* const text = static_cast<const char*>(mapped);
-    const QByteArray quoted = '`' + Database.toUtf8().replace('`', "``") + '`';
-    const QByteArray alter = "\nALTER DATABASE " + quoted + " CHARACTER SET ";
-    const QByteArray toBlock = "\nDELIMITER ;;\n", toPlain = "\nDELIMITER ;\n";
-    // The next place of Needle from Pos on (size when there is none).
-    const auto next = [&](const QByteArray& Needle, size_t Pos) {
-        const void* found = Pos < size ? ::memmem(text + Pos, size - Pos, Needle.constData(), size_t(Needle.size())) : nullptr;
-        return found ? size_t(static_cast<const char*>(found) - text) : size;
-    };
-    const auto literalAt = [&](size_t& At, const char* Literal, size_t Length) {
-        if (At + Length > size || std::memcmp(text + At, Literal, Length) != 0)
-            return false;
-        At += Length;
-        return true;
-    };
-    const auto wordAt = [&](size_t& At) {
-        const size_t start = At;
-        while (At < size && (std::isalnum(uchar(text[At])) || text[At] == '_'))
-            ++At;
-        return At > start;
-    };
-    const QByteArray blanks(quoted.size(), ' ');
-    int error = 0;
-    const char* delimiter = ";";
-    size_t atAlter = next(alter, 0), atBlock = next(toBlock, 0), atPlain = next(toPlain, 0);
-    while (error == 0 && atAlter < size) {
-        if (std::min(atBlock, atPlain) < atAlter) {
-            if (atBlock < atPlain) {
-                delimiter = ";;";
-                atBlock = next(toBlock, atBlock + 1);
-            } else {
-                delimiter = ";";
-                atPlain = next(toPlain, atPlain + 1);
-            }
-            continue;
-        }
-        const size_t length = std::strlen(delimiter);
-        size_t at = atAlter + size_t(alter.size());
-        const bool startsStatement = atAlter >= length && std::memcmp(text + atAlter - length, delimiter, length) == 0;
-        if (startsStatement && wordAt(at) && literalAt(at, " COLLATE ", 9) && wordAt(at) && literalAt(at, " ", 1) &&
-            literalAt(at, delimiter, length) && (at == size || text[at] == '\n'))
-            error = writeAllAt(fd, blanks, off_t(atAlter + std::strlen("\nALTER DATABASE ")));
-        atAlter = next(alter, atAlter + 1);
-    }
-    ::munmap(mapped, size);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     return error;
@@ -451,7 +373,7 @@ void TD_Genel::MySQLYedekle(const TDataSet& Row)
         return;
     }
     // The dump names no database: it loads into any.
-    if (const int error = unnameDatabaseSwitches(dump, kaynak); error != 0) {
+    if (const int error = engine::UnnameDumpDatabase(dump, kaynak); error != 0) {
         fail(QStringLiteral("Yedek dosyasına yazılamadı.") + engine::WriteFailureReason(dump, error));
         return;
     }

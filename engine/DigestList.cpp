@@ -103,8 +103,10 @@ QByteArray DigestLineText(const QString& Path, const QString& Hex)
 std::optional<DigestLine> ParseDigestLine(const QByteArray& Line)
 {
     QByteArray line = Line;
-    if (line.endsWith('\r') && !line.startsWith('\\'))
-        line.chop(1); // a list that went through a tool writing CR LF
+    // A list that went through a tool writing CR LF, as sha256sum -c reads it: an escaped line too (its name's own
+    // carriage returns are written "\r").
+    if (line.endsWith('\r'))
+        line.chop(1);
     const bool escaped = line.startsWith('\\');
     const qsizetype start = escaped ? 1 : 0;
     if (line.size() < start + kDigestHexLength + 2)

@@ -29,8 +29,8 @@ struct DigestLine {
 // The line for Path and Hex, ended by "\n", in the form described above (Path as UTF-8).
 QByteArray DigestLineText(const QString& Path, const QString& Hex);
 // A line of a list (without its line end) read back: sha256sum's text or binary form ("*" before the path),
-// escaped or not; nothing for a line that is neither (blank, a comment, a damaged line). Hex comes back in
-// lower case.
+// escaped or not, a closing carriage return (CR LF line ends) left out; nothing for a line that is neither
+// (blank, a comment, a damaged line). Hex comes back in lower case.
 std::optional<DigestLine> ParseDigestLine(const QByteArray& Line);
 // Every line of Text that ParseDigestLine reads, in order.
 QList<DigestLine> ParseDigestList(const QByteArray& Text);

@@ -78,31 +78,29 @@ TCloudResult WebDavUpload(TNextCloudAPI& Client, const QString& BackupName, cons
         result.Cancelled = Client.CancelUploadSet();
         return result;
     }
+    // Every path below is "/"-separated: a "\" in a file's or folder's name (a database in such a folder of a
+    // folder job) stays a character of the name.
+    Client.setSlashSeparatesOnly();
+    QString folder;
+    const auto enter = [&](const QString& Part) {
+        folder = folder.isEmpty() ? Part : folder + u'/' + Part;
+        if (!Client.getDirExists(folder))
+            Client.createFolder(folder);
+    };
     // The job's folder is named as retention and the job editor's name check name it.
-    QString folder = TNextCloudAPI::JobFolderOf(BackupName);
-    if (!folder.isEmpty()) {
-        for (const QString& path : TD_Genel::GetWebDavFolderPath(folder))
-            if (!Client.getDirExists(path))
-                Client.createFolder(path);
-        // A stamp folder's job folder: what cut transfers of the job left there goes first.
-        QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
-        if (parts.size() >= 2 && !engine::RemoteStampFolders({parts.last()}, QString()).isEmpty()) {
-            const QString current = parts.takeLast();
-            removeWebDavLeftovers(Client, parts.join(u'/'), current);
-        }
-    }
+    const QStringList parts = TNextCloudAPI::JobFolderOf(BackupName).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& part : parts)
+        enter(part);
+    // A stamp folder's job folder: what cut transfers of the job left there goes first.
+    if (parts.size() >= 2 && !engine::RemoteStampFolders({parts.last()}, QString()).isEmpty())
+        removeWebDavLeftovers(Client, parts.mid(0, parts.size() - 1).join(u'/'), parts.last());
     // Below it the file keeps the folders of its path, named as they are.
     QStringList below = RemotePath.split(u'/', Qt::SkipEmptyParts);
     const QString name = below.isEmpty() ? QFileInfo(FileName).fileName() : below.takeLast();
-    for (const QString& part : std::as_const(below)) {
-        folder = folder.isEmpty() ? part : folder + u'/' + part;
-        if (!Client.getDirExists(folder))
-            Client.createFolder(folder);
-    }
-    if (!folder.isEmpty()) {
-        folder.replace(u'/', u'\\');
-        folder += u'\\';
-    }
+    for (const QString& part : std::as_const(below))
+        enter(part);
+    if (!folder.isEmpty())
+        folder += u'/';
     if (D_Genel) {
         TD_Genel* module = D_Genel;
         Client.WorkBeginEvt = [module](QObject* S, TWorkMode M, qint64 N) { module->CstWorkBegin(S, M, N); };

@@ -72,9 +72,9 @@ QByteArray TNextCloudAPI::urlOf(const QString& Path, bool AsFolder) const
     if (!FClient)
         return {};
     QString path = Path;
-    if (AsFolder && !path.isEmpty() && !path.endsWith(u'/') && !path.endsWith(u'\\'))
+    if (AsFolder && !path.isEmpty() && !path.endsWith(u'/') && (FSlashOnly || !path.endsWith(u'\\')))
         path += u'/';
-    return FClient->urlOf(path);
+    return FClient->urlOf(path, !FSlashOnly);
 }
 
 bool TNextCloudAPI::finish(const net::WebDavResult& Result, bool SetLastError)
@@ -127,7 +127,8 @@ bool TNextCloudAPI::uploadFile(const QString& SourcePath, const QString& DestPat
         return false;
     }
     QString folder = DestPath;
-    folder.replace(u'\\', u'/');
+    if (!FSlashOnly)
+        folder.replace(u'\\', u'/');
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
     net::TransferEvents events;

@@ -3,10 +3,11 @@
 // account's quota), on the WebDAV verbs of platform/net.
 //
 // A client is made for one use: set UserName, Password and Server (ending with "/"), call setConfig, then the
-// requests. Paths below Server are given with "/" or "\" between their segments; every segment is
-// percent-encoded as UTF-8 on the wire. TLS exactly when Server's scheme is https (in any letter case), with
-// the peer verified against the system's store plus the CA file of the settings (TD_Genel::TlsCaBundle); a
-// refused certificate's reason goes to the debug channel. Redirects are not followed.
+// requests. Paths below Server are given with "/" or "\" between their segments ("/" alone after
+// setSlashSeparatesOnly); every segment is percent-encoded as UTF-8 on the wire. TLS exactly when Server's scheme
+// is https (in any letter case), with the peer verified against the system's store plus the CA file of the
+// settings (TD_Genel::TlsCaBundle); a refused certificate's reason goes to the debug channel. Redirects are not
+// followed.
 //
 // Threads: one thread at a time uses a client (its work events run on it); setCancelUpload alone may be called
 // from any other thread while the client exists.
@@ -82,6 +83,9 @@ public:
     // setting them and before any request (a request before it fails). Basic authentication, user name and
     // password as UTF-8; a cancel that came before stays in force.
     void setConfig();
+    // From now on paths separate their folders with "/" alone: a "\" is a character of a name (a file or folder
+    // name here may hold one). Before, "/" and "\" both separate.
+    void setSlashSeparatesOnly() { FSlashOnly = true; }
 
     // True when a PROPFIND (depth 1) of Folder succeeds and its reply does not say "Username or password was
     // incorrect"; false otherwise, leaving LastError as it is. The empty Folder is the base address.
@@ -147,4 +151,5 @@ private:
     std::unique_ptr<net::WebDavClient> FClient;
     std::mutex FClientLock; // guards replacing FClient against setCancelUpload
     std::atomic<bool> FCancel{false};
+    bool FSlashOnly = false;
 };

@@ -20,6 +20,8 @@ void TNextCloudAPI::AutoBackupDelete(const TDataSet& Dataset, QString& AResult)
                                                            QStringLiteral("\r\n"), Desc);
     };
     try {
+        // The stamp folders' files keep their names, a "\" too.
+        setSlashSeparatesOnly();
         const QString folder = JobFolderOf(engine::JobText(Dataset, "ADI"));
         getFileList(folder);
         QStringList names;

@@ -112,14 +112,15 @@ WebDavClient::WebDavClient(const WebDavAccount& account) : FBaseUrl(encodedBase(
 
 WebDavClient::~WebDavClient() = default;
 
-QByteArray WebDavClient::urlOf(const QString& path) const
+QByteArray WebDavClient::urlOf(const QString& path, bool backslashSeparates) const
 {
     if (FBaseUrl.isEmpty())
         return {};
     qsizetype start = 0;
-    while (start < path.size() && (path[start] == QLatin1Char('/') || path[start] == QLatin1Char('\\')))
+    while (start < path.size() &&
+           (path[start] == QLatin1Char('/') || (backslashSeparates && path[start] == QLatin1Char('\\'))))
         ++start;
-    return FBaseUrl + percentEncodedPath(path.mid(start), true);
+    return FBaseUrl + percentEncodedPath(path.mid(start), backslashSeparates);
 }
 
 QByteArray WebDavClient::urlOfHref(const QString& href) const

@@ -62,10 +62,11 @@ public:
     // The encoded base address (ending with "/"); empty when the account's address cannot be used (every
     // request then fails with CURLE_URL_MALFORMAT).
     const QByteArray& baseUrl() const { return FBaseUrl; }
-    // The URL of path below the base address: segments separated by "/" or "\", each percent-encoded as UTF-8;
-    // leading separators are dropped, a closing one is kept (folders: MKCOL, PROPFIND or DELETE of a folder
-    // should name it with its closing "/"). An empty path gives the base address.
-    QByteArray urlOf(const QString& path) const;
+    // The URL of path below the base address: segments separated by "/" or "\" ("/" alone without
+    // backslashSeparates: a "\" is then a character of a name), each percent-encoded as UTF-8; leading separators
+    // are dropped, a closing one is kept (folders: MKCOL, PROPFIND or DELETE of a folder should name it with its
+    // closing "/"). An empty path gives the base address.
+    QByteArray urlOf(const QString& path, bool backslashSeparates = true) const;
     // The URL an href of a reply names (an absolute path or a full URL, already encoded), on the base address.
     QByteArray urlOfHref(const QString& href) const;
 

@@ -63,7 +63,7 @@ TEST(BackupDigests, FilesMatchingTheListOfTheFolderTheirRunWroteThemIntoAreProve
     } proven[] = {
         {"a run's awkward names",
          "Muhasebe Şube 1_2024_03_05_14_30",
-         {"ERP ödeme.fbk", "ters\\bölü.fbk", "satır\nsonu.fbk", "  başta boşluk.fbk", "yıldız*.mdb"},
+         {"ERP ödeme.fbk", "ters\\bölü.fbk", "satır\nsonu.fbk", "dön\rüş.fbk", "  başta boşluk.fbk", "yıldız*.mdb"},
          {},
          false},
         {"a folder job's sub-folders, named from the run folder", "Klasor_2024_06_01_10_00", {"alt/ERP.fbk", "alt/iç içe/ERP.fbk"}, {}, false},
@@ -71,6 +71,9 @@ TEST(BackupDigests, FilesMatchingTheListOfTheFolderTheirRunWroteThemIntoAreProve
         {"a chain's hour level", "Zincir_2024/ERP_2024/03/05/14", {"ERP_20240305_140509.nbk"}, {}, false},
         {"binary-mode lines", "Ikili_2024_01_01_00_00", {"ERP.fbk"}, {"-b"}, false},
         {"lines of ./ paths ending in CR LF", "Dos_2024_01_01_00_00", {"./ERP.fbk"}, {}, true},
+        // sha256sum -c reads such a list as it reads its own.
+        {"escaped lines ending in CR LF", "Dos_2024_01_01_00_01", {"ters\\bölü.fbk", "satır\nsonu.fbk", "dön\rüş.fbk"}, {},
+         true},
     };
     for (const auto& p : proven) {
         const QString folder = dir.file(p.list);
@@ -79,6 +82,11 @@ TEST(BackupDigests, FilesMatchingTheListOfTheFolderTheirRunWroteThemIntoAreProve
         if (p.crlf) {
             QByteArray list = testing_support::readBytes(folder + "/SHA256SUMS");
             writeBytes(folder + "/SHA256SUMS", list.replace("\n", "\r\n"));
+            QProcess sha256sum;
+            sha256sum.setWorkingDirectory(folder);
+            sha256sum.start("sha256sum", {"-c", "--strict", "SHA256SUMS"});
+            ASSERT_TRUE(sha256sum.waitForFinished(60000));
+            EXPECT_EQ(sha256sum.exitCode(), 0) << p.name;
         }
         const app::BackupDigestCheck check = app::CheckBackupDigests(under(folder, p.files));
         EXPECT_EQ(check.Problem, Fault::None) << p.name << ": " << check.Path.toStdString();

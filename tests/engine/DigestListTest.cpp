@@ -68,6 +68,16 @@ TEST(DigestList, LinesOfAwkwardNamesAreSha256sumsOwnAndReadBack)
     EXPECT_EQ(engine::DigestInList(dir.path(), "alt2/ERP.fbk"), engine::Sha256OfFile(dir.file("alt2/ERP.fbk")).Hex);
     EXPECT_EQ(engine::DigestInList(dir.path(), "ERP"), QString());
 
+    // A later run's line replaces each one in place, also in a list whose lines have come to end in CR LF.
+    writeBytes(dir.file("SHA256SUMS"), readBytes(dir.file("SHA256SUMS")).replace("\n", "\r\n"));
+    const QString later(64, u'a');
+    for (const QString& name : names)
+        ASSERT_EQ(engine::PutDigestLine(dir.path(), name, later), 0) << name.toStdString();
+    const QList<engine::DigestLine> replaced = engine::ParseDigestList(readBytes(dir.file("SHA256SUMS")));
+    EXPECT_EQ(replaced.size(), names.size());
+    for (const engine::DigestLine& line : replaced)
+        EXPECT_EQ(line.Hex, later) << line.Path.toStdString();
+
     // What is not a line of sha256sum's is not read as one.
     for (const char* text : {"", "# not a line", "abc  x", "Z123456789012345678901234567890123456789012345678901234567890123  x",
                              "0123456789012345678901234567890123456789012345678901234567890123 x",

@@ -327,13 +327,14 @@ TEST_F(MySqlBackup, RoutinesAndEventsReloadWhenTheAccountMayReadThemAndTheHistor
                                "CREATE ROLE guncelleyici; GRANT UPDATE ON mysql.* TO guncelleyici;"))
         << server->errorText().toStdString();
 
-    // The SHOW CREATE row of an object without its database's name (a view names it) and without the
-    // trigger's creation time; "" when the object is missing.
+    // The SHOW CREATE row of an object without its database's name (a view names it, a body may: the loaded one
+    // has blanks in its place) and without the trigger's creation time, its blanks run together; "" when the
+    // object is missing.
     const auto showCreate = [](const QString& Database, const QString& Object) {
         const QString kind = Object.section(u' ', 0, 0), name = Object.section(u' ', 1);
         QString row = query("SHOW CREATE " + kind + " " + Database + "." + name).trimmed();
-        row.replace("`" + Database + "`.", "");
-        return kind == "TRIGGER" ? row.section(u'\t', 0, -2) : row;
+        row.replace("`" + Database + "`.", "").replace(" " + Database + ".", " ");
+        return (kind == "TRIGGER" ? row.section(u'\t', 0, -2) : row).simplified();
     };
     const auto checksums = [](const QString& Database) {
         QStringList values;
@@ -597,6 +598,102 @@ TEST_F(MySqlBackup, ADumpNamesNoDatabaseSoItLoadsBesideItsSourceAndWhereTheSourc
     EXPECT_EQ(madeIn("bos"), every);
     EXPECT_EQ(query("SELECT ad FROM bos.iz").trimmed(), "Şişli");
     EXPECT_TRUE(server->runSql("DROP DATABASE kopya; DROP DATABASE bos")) << server->errorText().toStdString();
+}
+
+// The source names itself in its objects: a view joins its tables qualified and calls its function and sequence so,
+// a trigger writes into its log by the qualified name, a procedure and an event read and delete so. Loaded under
+// another name beside the source, every object reads and writes the loaded database (the source changed meanwhile
+// stays as it was); loaded where the source is gone, every object is made and works. A value holding the source's
+// qualified name keeps every byte, and so does the trigger's literal.
+TEST_F(MySqlBackup, TheObjectsOfALoadedDumpReadAndWriteTheDatabaseTheyAreLoadedInto)
+{
+    const QString name = "Kaynak `ğ` 2", q = "`Kaynak ``ğ`` 2`";
+    ASSERT_TRUE(server->runSql(
+        "CREATE DATABASE " + q + " CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci; USE " + q + ";"
+        "CREATE TABLE `müşteri` (id INT PRIMARY KEY, ad VARCHAR(80));"
+        "CREATE TABLE `sipariş ``x` (id INT PRIMARY KEY, `müşteri` INT, tutar INT);"
+        "CREATE TABLE iz (ad VARCHAR(120));"
+        "CREATE SEQUENCE `sıra`;"
+        "INSERT INTO `müşteri` VALUES (1, 'Şişli'), (2, '" + QString(q).replace("'", "''") + ".`sipariş ``x` \\\\ ''ı'''),"
+        "(3, '" + name + ".iz\\nikinci satır');"
+        "INSERT INTO `sipariş ``x` VALUES (1, 1, 10), (2, 2, 20), (3, 1, 5);"
+        "CREATE FUNCTION `toplam ``1`(x INT) RETURNS INT RETURN "
+        "(SELECT COALESCE(SUM(tutar), 0) FROM " + q + ".`sipariş ``x` WHERE `müşteri` = x);"
+        "CREATE VIEW `görünüm` AS SELECT m.id, " + q + ".`toplam ``1`(m.id) AS toplam, s.tutar FROM " + q +
+        ".`müşteri` m JOIN " + q + ".`sipariş ``x` s ON s.`müşteri` = m.id;"
+        "CREATE VIEW numara AS SELECT NEXTVAL(" + q + ".`sıra`) AS n;"
+        "CREATE TRIGGER `tetik ``ı` AFTER INSERT ON `müşteri` FOR EACH ROW INSERT INTO " + q +
+        ".iz VALUES (CONCAT('" + q + ".iz: ', NEW.ad));\n"
+        "DELIMITER ;;\n"
+        "CREATE PROCEDURE `sayım ``ğ`(OUT n INT) BEGIN SELECT COUNT(*) INTO n FROM " + q + ".`müşteri`; END;;\n"
+        "CREATE EVENT olay ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' DISABLE DO DELETE FROM " + q + ".iz;;\n"
+        "DELIMITER ;\n"))
+        << server->errorText().toStdString();
+    const QString values = "SELECT GROUP_CONCAT(id, ':', HEX(ad) ORDER BY id) FROM %1.`müşteri`";
+    const QString sourceValues = query(values.arg(q)).trimmed();
+    const QString sourceDefaults = "SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '" +
+                                   QString(name).replace("'", "''") + "'";
+    addMySqlJob({{"ADI", "Nitelikli"}, {"KAYNAK", name}, {"DBUSERNAME", "root"},
+                 {"DBPASSWORD_ENC", EncryptToBase64(MariaDbServer::rootPassword())}});
+    run();
+    ASSERT_EQ(history(), MySqlHistory({{1, kMySqlDone}})) << errorText().toStdString();
+    const QString dump = runFolder(1, "Nitelikli") + name + ".Sql";
+    EXPECT_TRUE(digestListChecks(runFolder(1, "Nitelikli"))) << "the digest is taken of the dump as it stays";
+
+    // What the loaded objects say; a trigger's literal is the only place the source's qualified name may stay.
+    const auto definitions = [](const QString& Database) {
+        const QString schema = "'" + Database + "'";
+        return query("SET SESSION group_concat_max_len = 1000000; SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(VIEW_DEFINITION) FROM information_schema.VIEWS "
+                     "WHERE TABLE_SCHEMA = " + schema + "), (SELECT GROUP_CONCAT(ACTION_STATEMENT) FROM "
+                     "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = " + schema + "), (SELECT "
+                     "GROUP_CONCAT(ROUTINE_DEFINITION) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = " +
+                     schema + "), (SELECT GROUP_CONCAT(EVENT_DEFINITION) FROM information_schema.EVENTS WHERE "
+                     "EVENT_SCHEMA = " + schema + "))");
+    };
+    const auto checkObjects = [&](const QString& Database, const QString& Count) {
+        SCOPED_TRACE(Database.toStdString());
+        EXPECT_EQ(query(values.arg(Database)).trimmed(), sourceValues) << "the values keep every byte";
+        const QString made = query(
+            QString("SELECT (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND TABLE_TYPE = "
+                    "'VIEW'), (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND TABLE_TYPE = "
+                    "'SEQUENCE'), (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '%1'), "
+                    "(SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = '%1'), "
+                    "(SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA = '%1')")
+                .arg(Database));
+        EXPECT_EQ(made.trimmed(), "2\t1\t1\t2\t1");
+        EXPECT_EQ(definitions(Database).count(q + "."), 1) << definitions(Database).toStdString();
+        EXPECT_EQ(query("SELECT GROUP_CONCAT(id, ':', toplam, ':', tutar ORDER BY id, tutar) FROM " + Database +
+                        ".`görünüm`").trimmed(),
+                  "1:15:5,1:15:10,2:20:20");
+        EXPECT_TRUE(server->runSql("UPDATE " + Database + ".`sipariş ``x` SET tutar = tutar + 1 WHERE id = 2"))
+            << server->errorText().toStdString();
+        EXPECT_EQ(query("SELECT toplam FROM " + Database + ".`görünüm` WHERE id = 2").trimmed(), "21");
+        EXPECT_EQ(query("SELECT n FROM " + Database + ".numara").trimmed(), "1");
+        EXPECT_TRUE(server->runSql("INSERT INTO " + Database + ".`müşteri` VALUES (4, 'Yeni')"))
+            << server->errorText().toStdString();
+        EXPECT_EQ(query("SELECT ad FROM " + Database + ".iz").trimmed(), q + ".iz: Yeni");
+        EXPECT_EQ(query("CALL " + Database + ".`sayım ``ğ`(@n); SELECT @n").trimmed(), Count);
+    };
+
+    // Beside the source, which is changed after the load: the copy's objects see only the copy.
+    ASSERT_TRUE(server->runSql("CREATE DATABASE kopya_nitelikli")) << server->errorText().toStdString();
+    int code = -1;
+    QString loaded = loadByHand("kopya_nitelikli", dump, &code);
+    ASSERT_EQ(code, 0) << loaded.toStdString();
+    ASSERT_TRUE(server->runSql("UPDATE " + q + ".`sipariş ``x` SET tutar = 1000; DELETE FROM " + q +
+                               ".`müşteri` WHERE id = 3"))
+        << server->errorText().toStdString();
+    checkObjects("kopya_nitelikli", "4");
+    EXPECT_EQ(query("SELECT COUNT(*) FROM " + q + ".iz").trimmed(), "0") << "the source's log";
+    EXPECT_EQ(query("SELECT NEXTVAL(" + q + ".`sıra`)").trimmed(), "1") << "the source's sequence";
+    EXPECT_EQ(query(sourceDefaults).trimmed(), "utf8mb4_turkish_ci");
+
+    // Where the source is gone.
+    ASSERT_TRUE(server->runSql("DROP DATABASE " + q + "; CREATE DATABASE bos_nitelikli")) << server->errorText().toStdString();
+    loaded = loadByHand("bos_nitelikli", dump, &code);
+    EXPECT_EQ(code, 0) << loaded.toStdString();
+    checkObjects("bos_nitelikli", "4");
+    EXPECT_TRUE(server->runSql("DROP DATABASE kopya_nitelikli; DROP DATABASE bos_nitelikli")) << server->errorText().toStdString();
 }
 
 TEST_F(MySqlBackup, DatabaseNamesThatBeginWithADashAreDumpedAsNames)

@@ -1170,16 +1170,19 @@ TYPED_TEST(CompleteBackupRetention, AFolderMissingAFileOfItsRunNeverCountsWhatev
 }
 
 // A Firebird folder job finds databases whose names the local database cannot hold (its text is Windows-1254):
-// every file of the run is queued and sent under its own name, and the folder then counts as the complete backup
-// it is. (The other kinds name their files after texts the job editor stored: those the database holds.)
+// every file of the run is queued and sent under its own name (sha256sum -c passes on the run's list), and the
+// folder then counts as the complete backup it is. (The other kinds name their files after texts the job editor
+// stored: those the database holds.)
 TYPED_TEST(CompleteBackupRetention, EveryFileOfARunReachesTheServerWhateverScriptItsNameIsWrittenIn)
 {
     auto& kind = this->kind;
     ASSERT_TRUE(this->serverInPlace());
     // The last one's path, as the queue keeps it, is longer than the 200 characters the queue once held.
     const QString longName = QStringLiteral("Бухгалтерия_предприятия_основная");
+    // A backslash is a character of a folder's name here: the file lies in one folder of that name on the server.
     for (const QString& name : {QStringLiteral("a.fdb"), QStringLiteral("Склад.fdb"), QStringLiteral("z.fdb"),
-                                QStringLiteral("Депо/b.fdb"), longName + QStringLiteral(".fdb")}) {
+                                QStringLiteral("Депо/b.fdb"), QStringLiteral("ters\\bölü/c.fdb"),
+                                longName + QStringLiteral(".fdb")}) {
         QDir().mkpath(QFileInfo(this->source(QStringLiteral("db/") + name)).path());
         testing_support::createFirebirdDatabase(this->source(QStringLiteral("db/") + name), {"CREATE TABLE T (I INTEGER)"});
     }
@@ -1192,7 +1195,9 @@ TYPED_TEST(CompleteBackupRetention, EveryFileOfARunReachesTheServerWhateverScrip
         const QString stamp = FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn"), this->now);
         this->run(1);
         EXPECT_EQ(this->history(1).last(), (BackupJobFixture::HistoryRow{1, QStringLiteral("Yedekleme işlemi tamamlandı.")}));
-        EXPECT_EQ(this->waitingUploads().size(), 5 + 1); // and the digest list
+        EXPECT_EQ(this->waitingUploads().size(), 6 + 1); // and the digest list
+        const QString checked = "cd \"$1\" && sha256sum -c --strict --quiet SHA256SUMS";
+        EXPECT_EQ(this->runProgram("sh", {"-c", checked, "sh", this->runFolder(1, QStringLiteral("Is 1"))}), "");
         EXPECT_GT(engine::StoredFileName(this->runFolder(1, QStringLiteral("Is 1")) + longName + QStringLiteral(".fbk")).size(), 200);
         this->uploadAndKeepServer(1);
         EXPECT_EQ(this->queue(), QStringList());
@@ -1200,7 +1205,8 @@ TYPED_TEST(CompleteBackupRetention, EveryFileOfARunReachesTheServerWhateverScrip
         // newer complete one.
         EXPECT_EQ(foldersOf(folder), QStringList{stamp});
         EXPECT_EQ(testing_support::filesBelow(folder + u'/' + stamp),
-                  QStringList({"SHA256SUMS", "a.fbk", "z.fbk", longName + QStringLiteral(".fbk"), "Депо/b.fbk", "Склад.fbk"}));
+                  QStringList({"SHA256SUMS", "a.fbk", "ters\\bölü/c.fbk", "z.fbk", longName + QStringLiteral(".fbk"),
+                               "Депо/b.fbk", "Склад.fbk"}));
     }
     EXPECT_FALSE(this->errorPairSent()) << this->errorText().toStdString();
 }
