@@ -1,0 +1,48 @@
+// qofbrestore: the restore helper. It takes no arguments: the request comes on standard input (IBRestoreChannel.h),
+// the service's output goes to standard output as records.
+
+#include "FbRestore.h"
+#include "FirebirdClient.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(int Fd)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(Fd, buffer, sizeof buffer);
+        if (n > 0)
+            bytes.append(buffer, n);
+        else if (n == 0 || errno != EINTR)
+            return bytes;
+    }
+}
+
+void writeAll(int Fd, const QByteArray& Bytes)
+{
+    const char* p = Bytes.constData();
+    qsizetype left = Bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(Fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ::_exit(3); // the program stopped reading: nobody waits for this restore any more
+        p += n;
+        left -= n;
+    }
+}
+
+} // namespace
+
+int main()
+{
+    const QByteArray request = readAll(STDIN_FILENO);
+    const int code = fbrestore::RunRestore(request, [](const QByteArray& Record) { writeAll(STDOUT_FILENO, Record); });
+    db::shutdownFirebirdClient(); // the engine ends in order: the new database is closed before the program reads it
+    return code;
+}
