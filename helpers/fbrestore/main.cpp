@@ -5,6 +5,7 @@
 #include "FirebirdClient.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -41,8 +42,13 @@ void writeAll(int Fd, const QByteArray& Bytes)
 
 int main()
 {
+    // The records go out on the standard output the program reads; what the engine itself writes there (the prompt
+    // for the next part of a backup that ends too early) goes to standard error instead.
+    const int records = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (records < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        return 3;
     const QByteArray request = readAll(STDIN_FILENO);
-    const int code = fbrestore::RunRestore(request, [](const QByteArray& Record) { writeAll(STDOUT_FILENO, Record); });
+    const int code = fbrestore::RunRestore(request, [records](const QByteArray& Record) { writeAll(records, Record); });
     db::shutdownFirebirdClient(); // the engine ends in order: the new database is closed before the program reads it
     return code;
 }
