@@ -1,6 +1,7 @@
 // The restore service in the restore helper: a sound backup restores there with its output as the service gives it,
 // the login never shows on the helper's command line or in its environment, a helper that crashes, leaves without
-// its end or writes what is no record is a crash, one that cannot start says why, and leaving the wait ends it.
+// its end or writes what is no record is a crash, one that cannot start says why, and leaving the wait ends it. Run
+// by the restore tool, a crashing helper is a refusal with the old database kept and nothing left beside it.
 
 #include "RestoreHelper.h"
 #include "RestoreTestSupport.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <csignal>
 #include <unistd.h>
 
@@ -164,4 +166,88 @@ TEST(RestoreHelper, LeavingTheWaitEndsTheHelper)
     ASSERT_GT(helper, 0);
     EXPECT_TRUE(processEnded(helper, 5000));
     EXPECT_TRUE(processesBelowThis().isEmpty());
+}
+
+namespace restore_helper {
+
+const QString kHelperCrashRefusal = QStringLiteral(
+    "Geri yükleme işleminde hata oluştu\r\nGeri yükleme hizmeti yedeği okurken beklenmedik biçimde sonlandı (yedek "
+    "dosyası bozuk olabilir); yedek geri yüklenemedi, son satırı:\r\n");
+
+class RestoreToolHelper : public RestoreToolTest {
+protected:
+    void SetUp() override
+    {
+        RestoreToolTest::SetUp();
+        const QString source = root.file("veri/ANA.fdb");
+        QDir().mkpath(root.file("veri"));
+        makeCariDatabase(source, 30);
+        hedef = root.file("hedef");
+        QDir().mkpath(hedef);
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        addFirebirdJob(1, "Ana", source, hedef);
+        ASSERT_TRUE(runJob(1, EncodeDateTime(2024, 7, 1, 9, 0, 0, 0)));
+        backup = hedef + "/Ana_2024_07_01_09_00/ANA.fbk";
+        ASSERT_TRUE(QFileInfo(backup).isFile());
+        geri = root.file("geri");
+        QDir().mkpath(geri);
+        makeCariDatabase(geri + "/eski.fdb", 5);
+    }
+    QString helper() const { return f.programFolder() + "fbrestore/qofbrestore"; }
+
+    QString hedef, backup, geri;
+};
+
+} // namespace restore_helper
+
+TEST_F(RestoreToolHelper, ACrashOfTheRestoreIsARefusalWithTheOldDatabaseKept)
+{
+    RecordingOpener opener;
+    auto form = showTool<TK_BackupRestore>(hedef, QStringLiteral("2"));
+    form->RgpType->SetItemIndex(1);
+    form->FileEditKaynak->SetText(backup);
+    const struct {
+        const char* name;
+        QByteArray output, ending;
+        QString last;
+    } crashes[] = {
+        {"after a line", helperLineRecord("gbak:restoring table CARI  "), "kill -SEGV $$", QStringLiteral("gbak:restoring table CARI")},
+        {"before any", QByteArray(), "kill -KILL $$", QString()},
+    };
+    for (const auto& c : crashes) {
+        ASSERT_TRUE(QFile::remove(helper()));
+        writeHelperStandIn(helper(), c.output, c.ending);
+        const QStringList texts = restoreAnsweringYes(*form, geri, "eski");
+        EXPECT_EQ(texts.value(texts.size() - 1), kHelperCrashRefusal + c.last) << c.name;
+        EXPECT_EQ(cariRows(geri + "/eski.fdb").size(), 5) << c.name;
+        EXPECT_EQ(QDir(geri).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"eski.fdb"})
+            << c.name;
+    }
+
+    // The helper itself restores the same backup over it.
+    ASSERT_TRUE(QFile::remove(helper()));
+    ASSERT_TRUE(QFile::remove(helper() + ".out"));
+    ASSERT_TRUE(QFile::link(QString::fromUtf8(QO_FBRESTORE_PROGRAM), helper()));
+    EXPECT_EQ(restoreAnsweringYes(*form, geri, "eski").value(2), QStringLiteral("Geri yükleme tamamlandı"));
+    EXPECT_EQ(cariRows(geri + "/eski.fdb").size(), 30);
+}
+
+TEST_F(RestoreToolHelper, TheHelperEndsWithTheProgram)
+{
+    const QString pidFile = root.file("yardimci.pid");
+    ASSERT_TRUE(QFile::remove(helper()));
+    writeHelperStandIn(helper(), helperLineRecord("gbak:restoring table CARI"),
+                       "echo $$ > '" + QFile::encodeName(pidFile) + ".yeni' && mv '" + QFile::encodeName(pidFile) +
+                           ".yeni' '" + QFile::encodeName(pidFile) + "'\nexec sleep 60");
+    QProcess program;
+    program.start(childProgram(), childArguments("restoreFirebirdBackup",
+                                                 {backup, geri, "eski", f.programFolder() + "zepralon-yedekleme"}));
+    ASSERT_TRUE(waitForFile(pidFile, 30000));
+    const qint64 pid = readBytes(pidFile).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(processEnded(pid, 200));
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_TRUE(processEnded(pid, 5000));
+    EXPECT_EQ(cariRows(geri + "/eski.fdb").size(), 5);
 }
