@@ -3,6 +3,9 @@
 #include "Exceptions.h"
 #include "IBServices.h"
 
+#include <chrono>
+#include <thread>
+
 namespace fbrestore {
 
 int RunRestore(const QByteArray& RequestBytes, const std::function<void(const QByteArray&)>& Write)
@@ -30,6 +33,9 @@ int RunRestore(const QByteArray& RequestBytes, const std::function<void(const QB
             if (!service.Eof())
                 Write(db::restore::EncodeRecord('L', line));
         }
+        // The engine may still take its last steps: the helper ends only after them.
+        while (service.IsServiceRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         service.Detach();
         Write(db::restore::EncodeRecord('D', QString()));
     } catch (const std::exception& e) {

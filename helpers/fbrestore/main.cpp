@@ -2,7 +2,6 @@
 // the service's output goes to standard output as records.
 
 #include "FbRestore.h"
-#include "FirebirdClient.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -49,6 +48,8 @@ int main()
         return 3;
     const QByteArray request = readAll(STDIN_FILENO);
     const int code = fbrestore::RunRestore(request, [records](const QByteArray& Record) { writeAll(records, Record); });
-    db::shutdownFirebirdClient(); // the engine ends in order: the new database is closed before the program reads it
-    return code;
+    // The service has ended and the new database is closed (the restore detaches from it before its output ends). The
+    // helper ends at once: the engine's shutdown unloads it while a thread of a failed restore may still be ending,
+    // which crashes the process.
+    ::_exit(code);
 }
