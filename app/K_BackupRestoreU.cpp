@@ -19,6 +19,7 @@
 #include "K_NBackupRestoreU.h"
 #include "QoFiltreEdit.h"
 #include "QoGenelU.h"
+#include "RestoreHelper.h"
 #include "RestoreWorkFiles.h"
 #include "SysUtils.h"
 
@@ -521,26 +522,32 @@ void TK_BackupRestore::FirebirdRestore(const QString& Chosen)
                     throw Exception(Tr(QStringLiteral("Arşiv açılamadı:")) + QStringLiteral(" ") + archive +
                                     QStringLiteral("\r\n") + failure);
             }
-            IBRestoreService1->DatabaseName().Clear();
-            IBRestoreService1->DatabaseName().Add(work.Database());
-            IBRestoreService1->BackupFile().Clear();
-            IBRestoreService1->BackupFile().Add(backup);
-            IBRestoreService1->SetOptions(TIBRestoreService::CreateNewDB);
-            IBRestoreService1->Params().Clear();
-            IBRestoreService1->Params().Add(QStringLiteral("user_name=") + login.UserName);
-            IBRestoreService1->Params().Add(QStringLiteral("password=") + login.Password);
-            IBRestoreService1->Attach();
-            IBRestoreService1->ServiceStart();
-            QStringList output;
-            while (!IBRestoreService1->Eof()) {
-                const QString line = IBRestoreService1->GetNextLine();
-                if (!IBRestoreService1->Eof()) {
-                    output << line;
-                    LblStatus->setText(line);
-                }
-                QApplication::processEvents();
+            // The service runs in the restore helper: a backup that crashes the engine ends the helper, not the
+            // program. The component's settings make its request.
+            db::restore::Request request;
+            request.BackupFile = backup;
+            request.DatabaseName = work.Database();
+            request.UserName = login.UserName;
+            request.Password = login.Password;
+            request.Options = TIBRestoreService::CreateNewDB;
+            request.PageSize = IBRestoreService1->PageSize();
+            request.PageBuffers = IBRestoreService1->PageBuffers();
+            request.Verbose = IBRestoreService1->Verbose();
+            const app::HelperRestore run =
+                app::RunRestoreInHelper(request, [this](const QString& Line) { LblStatus->setText(Line); });
+            switch (run.Outcome) {
+            case app::HelperRestore::End::Done: break;
+            case app::HelperRestore::End::Failed: throw Exception(run.Error);
+            case app::HelperRestore::End::NotStarted:
+                throw Exception(Tr(QStringLiteral("Geri yükleme yardımcı programı başlatılamadı:")) + QStringLiteral(" ") +
+                                run.Error);
+            case app::HelperRestore::End::Crashed:
+                DebugLog(QStringLiteral("restore helper: ") + run.Error);
+                throw Exception(Tr(QStringLiteral("Geri yükleme hizmeti yedeği okurken beklenmedik biçimde sonlandı "
+                                                  "(yedek dosyası bozuk olabilir); yedek geri yüklenemedi, son satırı:")) +
+                                QStringLiteral("\r\n") + (run.Lines.isEmpty() ? QString() : run.Lines.last().trimmed()));
             }
-            IBRestoreService1->Detach();
+            const QStringList& output = run.Lines;
             // A line that is not the restore's own may go on with a name that holds a line break: the names
             // the new database has tell.
             QStringList names;
@@ -557,7 +564,6 @@ void TK_BackupRestore::FirebirdRestore(const QString& Chosen)
             restored = RestoreOutputComplete(output, failure, indexes, names) &&
                        PutRestoredInPlace(work.Database(), target, login, failure, indexes);
         } catch (const std::exception& e) {
-            IBRestoreService1->Detach();
             failure = ExceptionMessage(e);
         }
     }

@@ -14,6 +14,7 @@
 #include "DataSet.h"
 #include "DateUtils.h"
 #include "DigestList.h"
+#include "BenchTiming.h"
 #include "FirebirdFixture.h"
 #include "LocalDatabaseFixture.h"
 #include "MariaDbServer.h"
@@ -34,20 +35,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void fail(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::exit(1);
-}
-
-double timed(const std::function<void()>& work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::fail;
+using bench::timed;
 
 void runTool(const QString& program, const QStringList& arguments)
 {

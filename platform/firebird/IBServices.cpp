@@ -211,6 +211,12 @@ void TIBControlAndQueryService::WaitForEnd()
         GetNextLine();
 }
 
+bool TIBControlAndQueryService::IsServiceRunning()
+{
+    const QByteArray answer = query(QByteArray(1, char(isc_info_svc_running)), 16);
+    return answer.at(0) == char(isc_info_svc_running) && db::fb::readInt(answer.constData() + 1, 4) != 0;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TIBBackupService, TIBRestoreService
 

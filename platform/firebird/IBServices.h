@@ -86,6 +86,9 @@ public:
     bool Eof() const { return FEof; }
     // Reads the output to its end (lines are dropped): waits until the action has finished.
     void WaitForEnd();
+    // Whether the started action still runs: the embedded engine's action may take its last steps (and write to the
+    // console) after its output has ended, and the process must not end before it has. Raises with the server's text.
+    bool IsServiceRunning();
 
 protected:
     // The request for isc_service_start, built from the subclass's settings.

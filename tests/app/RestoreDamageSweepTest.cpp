@@ -3,7 +3,8 @@
 // at every section and in it, flipped bytes in every section, from a fixed seed. With the run's SHA256SUMS every
 // damaged backup is refused by name and the old database stays; without it, each restore is refused (the old
 // database stays) or ends with a database that is compared with the sound backup's restore, and the user read that
-// nothing proved the backup whole. QO_SWEEP_LONG=1 restores every case without the list (by hand; some five minutes);
+// nothing proved the backup whole; a restore that crashes the engine is refused and the program stays. QO_SWEEP_LONG=1
+// restores every case without the list (by hand; some five minutes);
 // the suite's default restores three cases of each section after the data.
 
 #include "RestoreTestSupport.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <QtEndian>
 #include <array>
@@ -336,40 +336,27 @@ TEST_F(RestoreDamageSweep, EveryDamagedBackupIsRefusedByItsDigestAndWithoutOneNe
     }
 
     // Without a list: refused with the old database kept, or restored and told unproven; those that differ from the
-    // sound restore only a digest can catch. The long run restores each in a child of its own: the engine's restore
-    // crashes on some damaged backups (gbak itself does), and the process with it.
+    // sound restore only a digest can catch. The engine's restore crashes on some damaged backups (gbak itself does):
+    // the restore helper then ends, the program stays and refuses the backup.
     const bool everyCase = qEnvironmentVariableIntValue("QO_SWEEP_LONG") != 0;
-    const auto restoreInChild = [&](const QString& Backup, bool& Crashed) {
-        const QString texts = root.file("mesajlar.txt");
-        QFile::remove(texts);
-        QProcess child;
-        child.start(childProgram(), childArguments("restoreFirebirdBackup", {Backup, geri, "eski",
-                                                                             f.programFolder() + "zepralon-yedekleme", texts}));
-        EXPECT_TRUE(child.waitForFinished(120000));
-        Crashed = child.exitStatus() == QProcess::CrashExit;
-        return shownMessages(readBytes(texts));
-    };
     const QString unlisted = root.file("listesiz/ZENGIN.fbk");
     QDir().mkpath(root.file("listesiz"));
     form->FileEditKaynak->SetText(unlisted);
     int restoredCases = 0, refusedCases = 0;
     QStringList differing, crashing;
+    const QString crashRefusal = QStringLiteral("Geri yükleme hizmeti yedeği okurken beklenmedik biçimde sonlandı");
     for (const DamageCase& c : cases) {
         if (!c.everyRun && !everyCase)
             continue;
         writeBytes(unlisted, c.bytes);
         const auto old = identity(target);
-        bool crashed = false;
-        const QStringList texts = everyCase ? restoreInChild(unlisted, crashed) : restoreAnsweringYes(*form, geri, "eski");
-        if (crashed) {
-            crashing << c.name;
-            ASSERT_EQ(identity(target), old) << c.name.toStdString();
-            continue;
-        }
+        const QStringList texts = restoreAnsweringYes(*form, geri, "eski");
         ASSERT_GE(texts.size(), 2) << c.name.toStdString();
         EXPECT_EQ(texts.first(), unprovenNotice({unlisted})) << c.name.toStdString();
         if (texts.last() != kSweepRestoreDone) {
             ++refusedCases;
+            if (texts.last().contains(crashRefusal))
+                crashing << c.name;
             ASSERT_EQ(identity(target), old) << c.name.toStdString() << ": " << texts.last().toStdString();
             continue;
         }
@@ -386,8 +373,8 @@ TEST_F(RestoreDamageSweep, EveryDamagedBackupIsRefusedByItsDigestAndWithoutOneNe
         ASSERT_TRUE(QFile::copy(oldCopy, target));
     }
     std::cout << "[ sweep    ] " << cases.size() << " damaged copies, each refused beside its list; without it "
-              << refusedCases + restoredCases + crashing.size() << " restored: " << refusedCases << " refused, "
-              << crashing.size() << " crashed the restore's process, " << restoredCases << " restored, "
+              << refusedCases + restoredCases << " restored: " << refusedCases << " refused ("
+              << crashing.size() << " of them after the restore service crashed), " << restoredCases << " restored, "
               << differing.size() << " of them with a difference (told unproven):\n  "
               << differing.join(QStringLiteral("\n  ")).toStdString() << "\n  crashed: "
               << crashing.join(QStringLiteral(", ")).toStdString() << std::endl;

@@ -111,6 +111,7 @@ TEST_F(FirebirdTest, RestoreReplacesOnlyWhenAskedAndTakesThePageSize)
     backup.ServiceStart();
     backup.WaitForEnd(); // without verbose output: returns when the backup is done
     EXPECT_GT(QFileInfo(dir.file("test.fbk")).size(), 0);
+    EXPECT_FALSE(backup.IsServiceRunning());
 
     const QString target = dir.file("target.fdb");
     testing_support::createFirebirdDatabase(target);
