@@ -3,6 +3,7 @@
 
 #include "FbRestore.h"
 
+#include <QByteArray>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
