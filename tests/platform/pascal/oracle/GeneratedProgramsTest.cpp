@@ -5,7 +5,7 @@
 // programs share one Free Pascal compile. Where the engine departs on purpose, the step says which entry of
 // departures() it may meet, and a difference counts as that entry only when the entry recognises the two lines;
 // the step a departure changes values in ends its program. QO_PASCAL_GENERATED=<count> runs seeds 1 to count
-// instead of the fixed CI seeds (1 to 1000).
+// instead of the fixed CI seeds (1 to 1000); QO_PASCAL_GENERATED_SEED=<seed> shows and runs that one program.
 
 #include "FreePascalRun.h"
 #include "PascalTestSupport.h"
@@ -67,6 +67,24 @@ bool sameTokens(const QString& fpc, const QString& engine, const std::function<b
     return true;
 }
 
+// Whether Free Pascal's fixed form and the engine's exponent form of a token show the same number from 1E-5
+// up to 1E-4 (a Double shown by Show keeps its ":f").
+bool sameSmallNumber(const QString& fpc, const QString& engine)
+{
+    const QString x = fpc.endsWith(QStringLiteral(":f")) ? fpc.chopped(2) : fpc;
+    const QString y = engine.endsWith(QStringLiteral(":f")) ? engine.chopped(2) : engine;
+    bool okX = false;
+    bool okY = false;
+    return x.toDouble(&okX) == y.toDouble(&okY) && okX && okY && x.contains(QStringLiteral("0.0000")) &&
+           y.contains(QStringLiteral("E-5"));
+}
+
+// Free Pascal's and the engine's Show of the same value (the same but for the form of small numbers).
+bool sameShown(const QString& fpc, const QString& engine)
+{
+    return sameTokens(fpc, engine, sameSmallNumber);
+}
+
 const std::vector<Departure>& departures()
 {
     static const std::vector<Departure> table = {
@@ -74,11 +92,21 @@ const std::vector<Departure>& departures()
          "an item or nested item of a Variant array passed as a var or out argument, shown after the call",
          "the engine writes through to the array, so that a swap or sort through a helper keeps both writes; Free "
          "Pascal passes a temporary and drops the write",
-         [](const QString&, const QString&) { return true; }},
+         [](const QString& fpc, const QString& engine) {
+             // the array before the call and after it: Free Pascal's unchanged, the engine's from the same array
+             const QStringList f = fpc.split(QStringLiteral(" | "));
+             const QStringList e = engine.split(QStringLiteral(" | "));
+             return f.size() == 2 && e.size() == 2 && f[0] == f[1] && sameShown(f[0], e[0]);
+         }},
         {"nested-item-writes", "an assignment to an item of an item of a Variant array (A[I][J] := X), shown after",
          "the engine writes into the array the variable holds; Free Pascal writes into a temporary copy of A[I] and "
          "drops the write",
-         [](const QString&, const QString&) { return true; }},
+         [](const QString& fpc, const QString& engine) {
+             // the written array beside a copy taken before: equal in Free Pascal, the copy the same in both
+             const QStringList f = fpc.split(QStringLiteral(" | "));
+             const QStringList e = engine.split(QStringLiteral(" | "));
+             return f.size() == 2 && e.size() == 2 && f[0] == f[1] && (sameShown(f[0], e[0]) || sameShown(f[1], e[1]));
+         }},
         {"val-radix-past-width",
          "Val of a $, 0x, % or & text into a signed integer whose digits need more bits than it has (or a negative one "
          "past its minimum)",
@@ -116,14 +144,7 @@ const std::vector<Departure>& departures()
          "the engine's runtime writes the exponent form below 1E-4 (3.25E-5), Free Pascal's the fixed form down to "
          "1E-5; the two must be the same number",
          [](const QString& fpc, const QString& engine) {
-             return sameTokens(fpc, engine, [](const QString& a, const QString& b) {
-                 const QString x = a.endsWith(QStringLiteral(":f")) ? a.chopped(2) : a;
-                 const QString y = b.endsWith(QStringLiteral(":f")) ? b.chopped(2) : b;
-                 bool okX = false;
-                 bool okY = false;
-                 return x.toDouble(&okX) == y.toDouble(&okY) && okX && okY && x.contains(QStringLiteral("0.0000")) &&
-                        y.contains(QStringLiteral("E-5"));
-             });
+             return sameTokens(fpc, engine, sameSmallNumber);
          },
          true},
         {"exact-amounts", "an amount of 17 to 19 significant digits, read by StrToCurr or computed with an Int64 or a text",
@@ -149,11 +170,15 @@ const std::vector<Departure>& departures()
          [](const QString& fpc, const QString& engine) { return fpc == u"! EVariantBadIndexError" && engine == u"! ERangeError"; },
          true},
         {"val-amount-overflow", "Val of a text past the amounts' range into a Currency",
-         "the engine reports the failure in Code; Free Pascal leaves the variable as it was and reports Code 0, a "
-         "number reported as read that was not",
+         "the engine reports the failure in Code; Free Pascal leaves the variable as it was or sets 0, and reports "
+         "Code 0: a number reported as read that was not",
          [](const QString& fpc, const QString& engine) {
-             return fpc == u"7 0" && QRegularExpression(QStringLiteral("^-?[0-9.]+ [1-9]\\d*$")).match(engine).hasMatch();
+             return (fpc == u"7 0" || fpc == u"0 0") && QRegularExpression(QStringLiteral("^-?[0-9.]+ [1-9]\\d*$")).match(engine).hasMatch();
          }},
+        {"largest-amount-text", "a Currency Variant meeting the text of the largest amount, '922337203685477.5807'",
+         "Free Pascal reads the text through an Extended, which rounds it past the range, and raises EInvalidOp; the "
+         "engine reads the exact amount",
+         [](const QString& fpc, const QString& engine) { return fpc == u"! EInvalidOp" && !engine.startsWith(u'!'); }},
         {"val-single-overflow", "Val of a text past the Single's range into a Single",
          "the engine raises EOverflow, as Free Pascal itself does for a Double; Free Pascal gives 0 or an infinity "
          "with Code 0 for a Single, a number reported as read that the text does not hold",
@@ -592,15 +617,18 @@ private:
             const QString p2 = path(FA, FRandom.chance(40));
             if (p1.isEmpty())
                 break;
+            // the array before the call and after it
+            const QString before = QStringLiteral("S := Show(A); ");
+            const QString shown = QStringLiteral("S + ' | ' + Show(A)");
             switch (FRandom.below(3)) {
             case 0:
-                printStep(QStringLiteral("SwapV(A%1, A%2);").arg(p1, p2), QStringLiteral("Show(A)"));
+                printStep(before + QStringLiteral("SwapV(A%1, A%2);").arg(p1, p2), shown);
                 break;
             case 1:
-                printStep(QStringLiteral("SetVar(A%1, %2);").arg(p1, scalar()), QStringLiteral("Show(A)"));
+                printStep(before + QStringLiteral("SetVar(A%1, %2);").arg(p1, scalar()), shown);
                 break;
             default:
-                printStep(QStringLiteral("SetOut(A%1, %2);").arg(p1, scalar()), QStringLiteral("Show(A)"));
+                printStep(before + QStringLiteral("SetOut(A%1, %2);").arg(p1, scalar()), shown);
                 break;
             }
             departs("var-items");
@@ -689,13 +717,15 @@ private:
         const QString made = QStringLiteral("A := VarArrayOf([%1]); ").arg(items.join(QStringLiteral(", ")));
         switch (FRandom.below(3)) {
         case 0:
+            FB = shape;
             printStep(made + QStringLiteral("B := A; SortVar(A);"), QStringLiteral("Show(A) + ' | ' + Show(B)"));
             break;
         case 1:
+            FB = shape;
             printStep(made + QStringLiteral("B := Sorted(A);"), QStringLiteral("Show(A) + ' | ' + Show(B)"));
             break;
         default:
-            printStep(made + QStringLiteral("SortBySwap(A);"), QStringLiteral("Show(A)"));
+            printStep(made + QStringLiteral("S := Show(A); SortBySwap(A);"), QStringLiteral("S + ' | ' + Show(A)"));
             departs("var-items");
             break;
         }
@@ -764,7 +794,8 @@ private:
     // least 2^width, or below -2^(width-1).
     static bool radixPastWidth(const QString& text, int width)
     {
-        static const QRegularExpression number(QStringLiteral("^ *([-+]?)(\\$|0x|%|&)([0-9A-F]+)$"));
+        static const QRegularExpression number(QStringLiteral("^ *([-+]?)(\\$|0x|%|&)([0-9A-F]+)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = number.match(text);
         if (!m.hasMatch())
             return false;
@@ -798,7 +829,7 @@ private:
         const auto width = signedWidths.find(QString::fromLatin1(t.variable));
         if (width != signedWidths.end() && radixPastWidth(text, width->second))
             departs("val-radix-past-width", false);
-        if (QString::fromLatin1(t.variable) == u"VS" && QRegularExpression(QStringLiteral("e\\+?(310|5000)")).match(text).hasMatch())
+        if (QString::fromLatin1(t.variable) == u"VS")
             departs("val-single-overflow", false);
         if (QString::fromLatin1(t.variable) == u"VC")
             departs("val-amount-overflow", false);
@@ -830,7 +861,8 @@ private:
         if (v == u"VC" || v == u"VS" || v == u"VD" || v == u"VE")
             departs("str-float-form", false);
         // the dialect's Str takes no width or decimals
-        printStep(QStringLiteral("%1 := %2; Str(%1, S);").arg(v, FRandom.pick(s.values)),
+        const QString value = FRandom.pick(s.values);
+        printStep(QStringLiteral("%1 := %2; Str(%1, S);").arg(v, value),
              QStringLiteral("'[' + S + ']'"));
     }
 
@@ -873,6 +905,8 @@ private:
             departs("past-amounts", false);
         if ((v == 'c' || w == 'c') && set.contains(QStringLiteral("F := 0.00005")))
             departs("amount-from-double", false);
+        if ((v == 'c' || w == 'c') && set.contains(QStringLiteral("'922337203685477.5807'")))
+            departs("largest-amount-text", false);
         if ((v == 's' && (w == 'k' || w == 'K')) || (w == 's' && (v == 'k' || v == 'K')))
             departs("text-operand-kind", false);
 
@@ -959,8 +993,13 @@ QString programText(const std::vector<Program>& programs, bool forFpc)
     for (const Program& p : programs)
         text += p.text;
     text += QStringLiteral("begin\n");
-    for (const Program& p : programs)
+    for (const Program& p : programs) {
+        // Free Pascal keeps a floating-point fault that a program left pending (a Val past a range) and raises it
+        // at a later operation: each program starts without one, as it would alone
+        if (forFpc)
+            text += QStringLiteral("  ClearExceptions(False);\n");
         text += QStringLiteral("  try T%1; except on X: Exception do Print('%1.0 ! ' + X.ClassName); end;\n").arg(p.number);
+    }
     text += QStringLiteral("end.\n");
     return text;
 }
@@ -1094,16 +1133,26 @@ TEST(GeneratedPrograms, TheEngineAndFreePascalPrintTheSameOutsideTheTableOfDepar
     if (!asked.isEmpty())
         count = asked.toInt();
     Tally tally;
-    for (int first = 1; first <= count; first += kBatch)
-        runBatch(std::uint64_t(first), std::min(kBatch, count - first + 1), tally);
+    const QByteArray one = qgetenv("QO_PASCAL_GENERATED_SEED");
+    if (!one.isEmpty()) {
+        // one program by its seed, shown whole
+        std::cout << Generator(one.toULongLong(), one.toInt()).make().text.toStdString() << std::endl;
+        runBatch(one.toULongLong(), 1, tally);
+    } else {
+        for (int first = 1; first <= count; first += kBatch)
+            runBatch(std::uint64_t(first), std::min(kBatch, count - first + 1), tally);
+    }
     QStringList byEntry;
     for (const Departure& d : departures())
         byEntry.push_back(QStringLiteral("%1 %2").arg(QString::fromLatin1(d.name)).arg(tally.departed[QString::fromLatin1(d.name)]));
     std::cout << "generated " << tally.generated << ", compared " << tally.compared << ", equal " << tally.equal
               << ", departures (" << byEntry.join(QStringLiteral(", ")).toStdString() << "), left out " << tally.leftOut
               << std::endl;
+    // the first ones with their statements, then every one by its first lines
     for (const QString& d : tally.differences.mid(0, 10))
         ADD_FAILURE() << d.toStdString();
+    for (const QString& d : tally.differences.mid(10))
+        std::cout << d.section(QLatin1Char('\n'), 0, 3).toStdString() << std::endl;
     EXPECT_TRUE(tally.differences.isEmpty()) << tally.differences.size() << " programs differ";
 }
 
