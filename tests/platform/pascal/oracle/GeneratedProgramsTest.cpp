@@ -79,10 +79,61 @@ bool sameSmallNumber(const QString& fpc, const QString& engine)
            y.contains(QStringLiteral("E-5"));
 }
 
-// Free Pascal's and the engine's Show of the same value (the same but for the form of small numbers).
+// Whether two tokens of Show are amounts of at least 10^12 apart by no more than a Double's precision.
+bool sameLargeAmount(const QString& fpc, const QString& engine)
+{
+    // the amount in units of 0.0001, exactly
+    const auto units = [](QString text, qint64& out) {
+        if (!text.endsWith(QStringLiteral(":c")))
+            return false;
+        text.chop(2);
+        const QString decimals = text.section(QLatin1Char('.'), 1);
+        if (decimals.size() > 4)
+            return false;
+        bool ok = false;
+        out = (text.section(QLatin1Char('.'), 0, 0) + decimals.leftJustified(4, u'0')).toLongLong(&ok);
+        return ok;
+    };
+    qint64 a = 0;
+    qint64 b = 0;
+    if (!units(fpc, a) || !units(engine, b) || std::abs(double(b)) < 1e16)
+        return false;
+    // a Double's precision: Free Pascal computes some amounts through one
+    return std::abs(double(a) - double(b)) <= std::abs(double(b)) / 1e16 + 1;
+}
+
+// Whether two tokens show the same number but for one unit of the last of 15 significant digits.
+bool lastDigitApart(const QString& fpc, const QString& engine)
+{
+    const QString x = fpc.endsWith(QStringLiteral(":f")) ? fpc.chopped(2) : fpc;
+    const QString y = engine.endsWith(QStringLiteral(":f")) ? engine.chopped(2) : engine;
+    static const QRegularExpression plain(QStringLiteral("^-?\\d+\\.\\d+$"));
+    if (x.size() != y.size() || !plain.match(x).hasMatch() || !plain.match(y).hasMatch() || x.chopped(1) != y.chopped(1))
+        return false;
+    return std::abs(x.back().digitValue() - y.back().digitValue()) == 1 && QString(x).remove(u'-').remove(u'.').size() == 15;
+}
+
+// Whether a pair of tokens differs only in one of the forms of output the table allows on every step.
+bool sameOutputForm(const QString& fpc, const QString& engine)
+{
+    return sameSmallNumber(fpc, engine) || sameLargeAmount(fpc, engine) || lastDigitApart(fpc, engine);
+}
+
+// Free Pascal's and the engine's Show of the same value (the same but for those forms).
 bool sameShown(const QString& fpc, const QString& engine)
 {
-    return sameTokens(fpc, engine, sameSmallNumber);
+    return sameTokens(fpc, engine, sameOutputForm);
+}
+
+// Whether the lines differ only in those forms, and in the form that form accepts at least once.
+bool differsIn(const QString& fpc, const QString& engine, bool (*form)(const QString&, const QString&))
+{
+    bool met = false;
+    return sameTokens(fpc, engine, [&met, form](const QString& a, const QString& b) {
+               met = met || form(a, b);
+               return sameOutputForm(a, b);
+           }) &&
+           met;
 }
 
 const std::vector<Departure>& departures()
@@ -144,26 +195,24 @@ const std::vector<Departure>& departures()
          "the engine's runtime writes the exponent form below 1E-4 (3.25E-5), Free Pascal's the fixed form down to "
          "1E-5; the two must be the same number",
          [](const QString& fpc, const QString& engine) {
-             return sameTokens(fpc, engine, sameSmallNumber);
+             return differsIn(fpc, engine, sameSmallNumber);
          },
          true},
         {"exact-amounts", "an amount of 17 to 19 significant digits, read by StrToCurr or computed with an Int64 or a text",
          "Free Pascal goes through an Extended and can miss the last digits; the engine keeps the exact decimal amount",
-         [](const QString& fpc, const QString& engine) {
-             return sameTokens(fpc, engine, [](const QString& a, const QString& b) {
-                 if (!a.endsWith(QStringLiteral(":c")) || !b.endsWith(QStringLiteral(":c")))
-                     return false;
-                 const double x = a.chopped(2).toDouble();
-                 const double y = b.chopped(2).toDouble();
-                 return std::abs(y) >= 1e12 && std::abs(x - y) <= 1e-16 * std::abs(y) + 0.0001;
-             });
-         },
+         [](const QString& fpc, const QString& engine) { return differsIn(fpc, engine, sameLargeAmount); },
+         true},
+        {"last-digit", "FloatToStr of a Double whose 15th significant digit is a rounding away from the next",
+         "Free Pascal rounds the digits twice and can show the 15th one higher; the engine rounds the binary value once",
+         [](const QString& fpc, const QString& engine) { return differsIn(fpc, engine, lastDigitApart); },
          true},
         {"amount-from-double", "a Currency Variant meeting the Double 0.00005",
          "the engine makes the Double an amount from its exact binary value (5.0000000000000002E-5 gives 0.0001); "
-         "Free Pascal multiplies by 10000 in floating point, meets an exact half and rounds it to 0",
+         "Free Pascal multiplies by 10000 in floating point, meets an exact half and rounds it to 0 (so that a division "
+         "by it raises EZeroDivide where the engine's quotient may leave the range: EInvalidOp)",
          [](const QString& fpc, const QString& engine) {
-             return (!fpc.startsWith(u'!') || fpc == u"! EZeroDivide") && !engine.startsWith(u'!');
+             return (!fpc.startsWith(u'!') && !engine.startsWith(u'!')) || (fpc == u"! EZeroDivide" && !engine.startsWith(u'!')) ||
+                    (fpc == u"! EZeroDivide" && engine == u"! EInvalidOp");
          }},
         {"bad-index-class", "an index outside a Variant array's bounds",
          "the engine raises ERangeError, as for an index outside any array's bounds; Free Pascal EVariantBadIndexError",
@@ -179,18 +228,19 @@ const std::vector<Departure>& departures()
          "Free Pascal reads the text through an Extended, which rounds it past the range, and raises EInvalidOp; the "
          "engine reads the exact amount",
          [](const QString& fpc, const QString& engine) { return fpc == u"! EInvalidOp" && !engine.startsWith(u'!'); }},
-        {"val-single-overflow", "Val of a text past the Single's range into a Single",
+        {"val-float-overflow", "Val of a text past the range of a Single or an Extended",
          "the engine raises EOverflow, as Free Pascal itself does for a Double; Free Pascal gives 0 or an infinity "
-         "with Code 0 for a Single, a number reported as read that the text does not hold",
+         "with Code 0 for a Single or an Extended, a number reported as read that the text does not hold",
          [](const QString& fpc, const QString& engine) {
              return (fpc == u"0 0" || fpc == u"Inf 0" || fpc == u"+Inf 0" || fpc == u"-Inf 0") && engine == u"! EOverflow";
          }},
-        {"text-operand-kind", "a whole number's text meeting an integer Variant in + - *",
-         "the engine reads the text as an integer and gives an integer; Free Pascal reads it as a Double and gives a "
-         "Double of the same value",
+        {"text-operand-kind", "a whole number's text meeting an integer Variant or another text in - * (and + of a number)",
+         "the engine reads the text as an integer and gives the exact integer; Free Pascal reads it as a Double and "
+         "gives a Double of that value (to a Double's precision)",
          [](const QString& fpc, const QString& engine) {
-             return fpc.endsWith(QStringLiteral(":f")) && engine.endsWith(QStringLiteral(":i")) &&
-                    fpc.chopped(2).toDouble() == engine.chopped(2).toDouble();
+             const double x = fpc.chopped(2).toDouble();
+             const double y = engine.chopped(2).toDouble();
+             return fpc.endsWith(QStringLiteral(":f")) && engine.endsWith(QStringLiteral(":i")) && std::abs(x - y) <= 1e-14 * std::abs(y);
          }},
         {"text-to-integer", "a Variant holding a number's text with a fraction or exponent read into an integer",
          "the engine reads the text as a number and rounds it, as it does for a Double; Free Pascal refuses the text",
@@ -462,7 +512,8 @@ private:
     {
         QString text = FRandom.chance(30) ? QStringLiteral("-") : QString();
         const int whole = FRandom.pick(std::vector<int>{0, 1, 2, 3, 6, 10, 14, 15});
-        text += whole == 0 ? QStringLiteral("0") : QString::number(FRandom.between(1, 9)) + digits(whole - 1);
+        // within the amounts' range (below 922337203685477), so that the program's model of its arrays holds
+        text += whole == 0 ? QStringLiteral("0") : QString::number(FRandom.between(1, whole == 15 ? 8 : 9)) + digits(whole - 1);
         const int decimals = FRandom.between(0, 4);
         if (decimals > 0)
             text += QLatin1Char('.') + digits(decimals);
@@ -829,8 +880,8 @@ private:
         const auto width = signedWidths.find(QString::fromLatin1(t.variable));
         if (width != signedWidths.end() && radixPastWidth(text, width->second))
             departs("val-radix-past-width", false);
-        if (QString::fromLatin1(t.variable) == u"VS")
-            departs("val-single-overflow", false);
+        if (QString::fromLatin1(t.variable) == u"VS" || QString::fromLatin1(t.variable) == u"VE")
+            departs("val-float-overflow", false);
         if (QString::fromLatin1(t.variable) == u"VC")
             departs("val-amount-overflow", false);
         printStep(QStringLiteral("%1 := 7; Val(%2, %1, Code);").arg(QString::fromLatin1(t.variable), quoted(text)),
@@ -907,7 +958,7 @@ private:
             departs("amount-from-double", false);
         if ((v == 'c' || w == 'c') && set.contains(QStringLiteral("'922337203685477.5807'")))
             departs("largest-amount-text", false);
-        if ((v == 's' && (w == 'k' || w == 'K')) || (w == 's' && (v == 'k' || v == 'K')))
+        if ((v == 's' && (w == 'k' || w == 'K' || w == 's')) || (w == 's' && (v == 'k' || v == 'K')))
             departs("text-operand-kind", false);
 
         const QString op = FRandom.pick(std::vector<QString>{"+", "-", "*", "/", "<", "=", ">="});
