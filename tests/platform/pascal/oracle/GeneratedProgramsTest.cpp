@@ -110,7 +110,10 @@ bool lastDigitApart(const QString& fpc, const QString& engine)
     static const QRegularExpression plain(QStringLiteral("^-?\\d+\\.\\d+$"));
     if (x.size() != y.size() || !plain.match(x).hasMatch() || !plain.match(y).hasMatch() || x.chopped(1) != y.chopped(1))
         return false;
-    return std::abs(x.back().digitValue() - y.back().digitValue()) == 1 && QString(x).remove(u'-').remove(u'.').size() == 15;
+    QString significant = QString(x).remove(u'-').remove(u'.');
+    while (significant.startsWith(u'0'))
+        significant.remove(0, 1);
+    return std::abs(x.back().digitValue() - y.back().digitValue()) == 1 && significant.size() == 15;
 }
 
 // Whether a pair of tokens differs only in one of the forms of output the table allows on every step.
@@ -203,7 +206,8 @@ const std::vector<Departure>& departures()
          [](const QString& fpc, const QString& engine) { return differsIn(fpc, engine, sameLargeAmount); },
          true},
         {"last-digit", "FloatToStr of a Double whose 15th significant digit is a rounding away from the next",
-         "Free Pascal rounds the digits twice and can show the 15th one higher; the engine rounds the binary value once",
+         "the engine rounds the Double's exact binary value (15804683573705.85 is 15804683573705.8496..., shown "
+         "15804683573705.8); Free Pascal's FloatToStr can show the 15th digit one off (15804683573705.9)",
          [](const QString& fpc, const QString& engine) { return differsIn(fpc, engine, lastDigitApart); },
          true},
         {"amount-from-double", "a Currency Variant meeting the Double 0.00005",
@@ -228,9 +232,10 @@ const std::vector<Departure>& departures()
          "Free Pascal reads the text through an Extended, which rounds it past the range, and raises EInvalidOp; the "
          "engine reads the exact amount",
          [](const QString& fpc, const QString& engine) { return fpc == u"! EInvalidOp" && !engine.startsWith(u'!'); }},
-        {"val-float-overflow", "Val of a text past the range of a Single or an Extended",
-         "the engine raises EOverflow, as Free Pascal itself does for a Double; Free Pascal gives 0 or an infinity "
-         "with Code 0 for a Single or an Extended, a number reported as read that the text does not hold",
+        {"val-float-overflow", "Val of a text past the range of a Single, or of an Extended into any float",
+         "the engine raises EOverflow, as Free Pascal itself does for a Double past the Double's range; past an "
+         "Extended's range or a Single's, Free Pascal gives 0 or an infinity with Code 0, a number reported as read "
+         "that the text does not hold",
          [](const QString& fpc, const QString& engine) {
              return (fpc == u"0 0" || fpc == u"Inf 0" || fpc == u"+Inf 0" || fpc == u"-Inf 0") && engine == u"! EOverflow";
          }},
@@ -880,7 +885,8 @@ private:
         const auto width = signedWidths.find(QString::fromLatin1(t.variable));
         if (width != signedWidths.end() && radixPastWidth(text, width->second))
             departs("val-radix-past-width", false);
-        if (QString::fromLatin1(t.variable) == u"VS" || QString::fromLatin1(t.variable) == u"VE")
+        if (QString::fromLatin1(t.variable) == u"VS" || QString::fromLatin1(t.variable) == u"VD" ||
+            QString::fromLatin1(t.variable) == u"VE")
             departs("val-float-overflow", false);
         if (QString::fromLatin1(t.variable) == u"VC")
             departs("val-amount-overflow", false);
