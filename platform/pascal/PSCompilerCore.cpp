@@ -324,8 +324,7 @@ void Compiler::error(const SourcePos& pos, const QString& text)
         return;
     if (quietPos.valid() && pos.file == quietPos.file && pos.pos == quietPos.pos)
         return;
-    if (int(messages.size()) >= kMaxMessages)
-        throw TooManyMessages{};
+    // the error is kept even past the limit that hints and warnings filled, so that the compile fails saying why
     messages.push_back({MessageRecord::Kind::Error, text, pos});
     ++errorCount;
     lastErrorPos = pos;
@@ -333,21 +332,19 @@ void Compiler::error(const SourcePos& pos, const QString& text)
         throw TooManyMessages{};
 }
 
+// Hints and warnings past the limit are dropped; they never end the compile, which would leave a program without
+// its main block that reports no error.
 void Compiler::warning(const SourcePos& pos, const QString& text)
 {
-    if (hostText)
+    if (hostText || int(messages.size()) >= kMaxMessages)
         return;
-    if (int(messages.size()) >= kMaxMessages)
-        throw TooManyMessages{};
     messages.push_back({MessageRecord::Kind::Warning, text, pos});
 }
 
 void Compiler::hint(const SourcePos& pos, const QString& text)
 {
-    if (hostText)
+    if (hostText || int(messages.size()) >= kMaxMessages)
         return;
-    if (int(messages.size()) >= kMaxMessages)
-        throw TooManyMessages{};
     messages.push_back({MessageRecord::Kind::Hint, text, pos});
 }
 

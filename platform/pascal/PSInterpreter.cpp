@@ -473,8 +473,12 @@ qint64 Interpreter::variantToInt(const Value& v, const char* target)
         return v.vt == kVarBoolean ? (v.i ? -1 : 0) : v.i;
     if (v.vt == kVarCurrency)
         return currencyRounded(v.i);
+    qint64 n = 0;
+    if (variantIsStr(v.vt) && TryStrToInt64(v.s, n))
+        return n; // exactly, up to the ends of Int64
     const long double f = variantToFloat(v, target);
-    if (!std::isfinite(f) || f > 9.2e18L || f < -9.2e18L)
+    // past Int64's ends (2^63 and -2^63 are exact in a long double)
+    if (!std::isfinite(f) || f >= 9223372036854775808.0L || f < -9223372036854775808.0L)
         raise(QStringLiteral("EVariantTypeCastError"),
               QStringLiteral("Could not convert variant of type (%1) into type (%2)")
                   .arg(variantTypeName(v.vt), QString::fromLatin1(target)));
@@ -775,11 +779,22 @@ Value Interpreter::variantBinary(BinaryOp op, const Value& a, const Value& b)
         const qint64 x = variantToInt(a, "Int64");
         const qint64 y = variantToInt(b, "Int64");
         const bool wide = a.vt == kVarInt64 || b.vt == kVarInt64 || a.vt == kVarLongWord || b.vt == kVarLongWord;
+        // a sum, difference or product past Int64's range is a Double, never a wrapped number
+        qint64 exact = 0;
+        if ((op == BinaryOp::Add && __builtin_add_overflow(x, y, &exact)) ||
+            (op == BinaryOp::Subtract && __builtin_sub_overflow(x, y, &exact)) ||
+            (op == BinaryOp::Multiply && __builtin_mul_overflow(x, y, &exact))) {
+            const long double fx = static_cast<long double>(x);
+            const long double fy = static_cast<long double>(y);
+            r.vt = kVarDouble;
+            r.f = static_cast<double>(op == BinaryOp::Add ? fx + fy : op == BinaryOp::Subtract ? fx - fy : fx * fy);
+            return r;
+        }
         quint64 res = 0;
         switch (op) {
-        case BinaryOp::Add: res = quint64(x) + quint64(y); break;
-        case BinaryOp::Subtract: res = quint64(x) - quint64(y); break;
-        case BinaryOp::Multiply: res = quint64(x) * quint64(y); break;
+        case BinaryOp::Add:
+        case BinaryOp::Subtract:
+        case BinaryOp::Multiply: res = quint64(exact); break;
         case BinaryOp::IntDiv:
         case BinaryOp::Mod:
             if (y == 0)

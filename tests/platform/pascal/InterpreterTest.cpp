@@ -121,6 +121,18 @@ const OutputCase kSemantics[] = {
      " C := K * C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C + C;"
      " Print(CurrToStr(C));",
      "4.5 4.5 -1.5|EInvalidOp|EInvalidOp|100000000000.0032"},
+    // integer Variants whose sum, difference or product leaves Int64 give a Double, as in Free Pascal, never a
+    // wrapped number; within the range they stay integers, and a text or Double near the ends reads as an Int64
+    {"IntegerVariantsPastInt64GiveDoubles", "var V, W: Variant; K: Int64; I: Integer; F: Double;",
+     "K := High(Int64); V := K; K := 2; W := K; Print(VarToStr(V * W) + ' ' + IntToStr(VarType(V * W)) + ' ' + VarToStr(V + V));"
+     " K := Low(Int64); V := K; Print(VarToStr(V - W) + ' ' + VarToStr(V * -1));"
+     " I := MaxInt; V := I; W := I; Print(VarToStr(V * W) + ' ' + IntToStr(VarType(V * W)));"
+     " V := '9223372036854775807'; W := 1; Print(VarToStr(V + W));"
+     " K := High(Int64) - 1; V := K; Print(VarToStr(V + 1) + ' ' + IntToStr(VarType(V + 1)));"
+     " V := '9223372036854775807'; K := V; Print(IntToStr(K)); V := '-9223372036854775808'; K := V; Print(IntToStr(K));"
+     " F := 9.21e18; V := F; K := V; Print(IntToStr(K));",
+     "1.84467440737096E19 5 1.84467440737096E19|-9.22337203685478E18 9.22337203685478E18|4611686014132420609 20|"
+     "9.22337203685478E18|9223372036854775807 20|9223372036854775807|-9223372036854775808|9210000000000000000"},
     // so does a Variant holding an amount (Free Pascal's Variants raise EInvalidOp when the Int64 lies outside
     // Currency's range, and go on with a wrong amount past the range)
     {"CurrencyVariantsMeetLargeIntegersExactly",

@@ -93,4 +93,26 @@ INSTANTIATE_TEST_SUITE_P(Corpus, Robustness, testing::ValuesIn(pasFiles(QStringL
                              return info.param.section(QLatin1Char('.'), 0, 0).toStdString();
                          });
 
+// A program with more hints and warnings than the compiler keeps messages (each unused local gives one) compiles
+// whole and runs; an error after them still fails the compile and is among its messages.
+TEST(CompilerMessages, ManyHintsNeitherEndTheCompileNorHideAnError)
+{
+    QString locals;
+    for (int i = 0; i < 150; ++i)
+        locals += QStringLiteral("  V%1: Integer;\n").arg(i);
+    const QString routine = QStringLiteral("procedure P;\nvar\n") + locals + QStringLiteral("begin\nend;\n");
+
+    const ScriptRun ran = run(routine + QStringLiteral("begin\n  P;\n  Print('ran');\nend.\n"));
+    EXPECT_TRUE(ran.compiled) << ran.error.toStdString();
+    EXPECT_TRUE(ran.ran) << ran.error.toStdString();
+    EXPECT_EQ(ran.output, QStringList({QStringLiteral("ran")}));
+    EXPECT_LE(ran.messages.size(), 101u);
+
+    const Compiled refused = compile(routine + QStringLiteral("begin\n  P;\n  Missing;\nend.\n"));
+    EXPECT_FALSE(refused.ok);
+    ASSERT_EQ(refused.errors().size(), 1u);
+    EXPECT_EQ(refused.errors().front().text, QStringLiteral("Unknown identifier 'Missing'"));
+    EXPECT_LE(refused.messages.size(), 101u);
+}
+
 } // namespace

@@ -3,13 +3,9 @@
 // checks only, in delphiunicode mode, after the header that declares what the test harness declares to
 // the engine (oracle/OraclePrelude.pas).
 
+#include "FreePascalRun.h"
 #include "RejectTable.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,58 +22,12 @@ struct FpcResult {
     QString output;
 };
 
-// Compiles the program text with fpc in a temporary folder that is removed afterwards; with run, links it
-// (-O1 instead of the syntax-only -s), runs it under LC_ALL=C.UTF-8 and gives its output.
+// Compiles the program text after the header with fpc; with run, links and runs it and gives its output, else
+// gives fpc's messages.
 FpcResult runFpc(const QString& text, bool run = false)
 {
-    FpcResult result;
-    const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
-    if (fpc.isEmpty()) {
-        ADD_FAILURE() << "fpc not found: run scripts/setup --tests";
-        return result;
-    }
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        ADD_FAILURE() << "no temporary folder";
-        return result;
-    }
-    const QString source = dir.filePath(QStringLiteral("p.pas"));
-    QFile file(source);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QString::fromLatin1(kHeader).append(text).toUtf8()) < 0) {
-        ADD_FAILURE() << "cannot write " << source.toStdString();
-        return result;
-    }
-    file.close();
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setWorkingDirectory(dir.path());
-    process.start(fpc, {QStringLiteral("-Mdelphiunicode"), QStringLiteral("-Cr"), run ? QStringLiteral("-O1") : QStringLiteral("-s"),
-                        QStringLiteral("-Fu") + testDir() + QStringLiteral("/oracle"), QStringLiteral("-FU") + dir.path(),
-                        QStringLiteral("-FE") + dir.path(), source});
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        ADD_FAILURE() << "fpc did not finish within 30 s";
-        return result;
-    }
-    result.output = QString::fromLocal8Bit(process.readAll());
-    result.accepted = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!run || !result.accepted)
-        return result;
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(dir.path());
-    program.start(dir.filePath(QStringLiteral("p")), {});
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished(5000);
-        ADD_FAILURE() << "the compiled program did not finish within 60 s";
-        return result;
-    }
-    result.output = QString::fromUtf8(program.readAllStandardOutput());
-    return result;
+    const FreePascalRun r = runFreePascal(QString::fromLatin1(kHeader) + text, run);
+    return {r.compiled, run && r.compiled ? r.output : r.messages};
 }
 
 class OracleCorpus : public testing::TestWithParam<QString> {};
