@@ -101,6 +101,13 @@ const OutputCase kSemantics[] = {
      "R('0.00015'); R('.5'); R('0.000049999'); R('-0.00005'); R('922337203685477.5807'); R('922337203685477.58075');"
      " R('-922337203685477.58085'); R('1e20'); R('1.5e+');",
      "0.0002 0|0.5 0|0 0|0 0|922337203685477.5807 0|0 21|-922337203685477.5808 0|0 4|0 6"},
+    // a text of blanks alone names the place past its end; Free Pascal reads the byte after such a text and now
+    // and then names the place after that, so this case is not among the programs it judges
+    {"ValOfBlanksAloneNamesThePlacePastTheEnd",
+     "procedure R(const S: string); var I: Integer; Code: Integer;"
+     " begin I := -1; Val(S, I, Code); Print(IntToStr(I) + ' ' + IntToStr(Code)); end;",
+     "R('  '); R(' '); R(#9#9#9); R(' '#9);",
+     "0 3|0 2|0 4|0 3"},
     // Val refuses with ERangeError a number that does not fit the variable, also where Free Pascal keeps a wrapped
     // one: a minus before more than 2^63 in hexadecimal (9223372036854775807 and 1 below) and hexadecimal digits
     // beyond a signed variable's width (0 and -1 below)

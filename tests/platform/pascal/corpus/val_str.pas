@@ -62,7 +62,6 @@ begin
   ReadNumber('integer', '- 12');
   ReadNumber('integer', '1.5');
   ReadNumber('integer', '');
-  ReadNumber('integer', '  ');
   ReadNumber('integer', '-');
   ReadNumber('integer', '$FF');
   ReadNumber('integer', '-$10');
