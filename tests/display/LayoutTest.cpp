@@ -265,9 +265,12 @@ std::string formTestName(const ::testing::TestParamInfo<display_tour::TourForm>&
 }
 } // namespace
 
-// The screen of the program's own screenshots and a laptop's.
+// The screen of the program's own screenshots and a laptop's. The sanitizer lane opens every form on the first;
+// the laptop's screen changes only the geometry, which the plain lane checks.
 INSTANTIATE_TEST_SUITE_P(Screen1600x1000, FormLayout, ::testing::ValuesIn(display_tour::forms()), formTestName);
+#if !defined(QO_SANITIZED)
 INSTANTIATE_TEST_SUITE_P(Screen1366x768, FormLayout, ::testing::ValuesIn(display_tour::forms()), formTestName);
+#endif
 
 namespace {
 // The full-screen copies of the grids, whose columns share the whole screen's width.

@@ -916,7 +916,14 @@ TEST_F(BackupRun, OnTheFallBackNightTheTimerRunsEachScheduledMomentOnce)
     connect();
     useTheNightClock();
 
-    for (int phase : {0, 1, 25, 50, 59, 60, 75, 100, 119, 125, 150, 175, 180, 200, 225, 239, 240, 250, 270, 275, 298, 299}) {
+    // The sanitizer lane's instrumented libraries run several times as slowly: it takes the timer's edges and the
+    // phases of the hours and minutes, the plain lane every phase.
+#if defined(QO_SANITIZED)
+    const QList<int> phases{0, 1, 59, 60, 150, 239, 240, 299};
+#else
+    const QList<int> phases{0, 1, 25, 50, 59, 60, 75, 100, 119, 125, 150, 175, 180, 200, 225, 239, 240, 250, 270, 275, 298, 299};
+#endif
+    for (int phase : phases) {
         SCOPED_TRACE(QStringLiteral("timer phase %1 s").arg(phase).toStdString());
         // Every job ran last for the day before, at its time (a row of an older version, without the offset).
         for (const ScheduledJob& j : jobs) {

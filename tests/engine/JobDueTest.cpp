@@ -185,6 +185,30 @@ struct Simulation {
     }
 };
 
+// The phases of the timer a sweep takes. The sanitizer lane's instrumented code runs several times as slowly: it
+// takes every fourth of the phases the plain lane takes, and the last.
+QList<int> timerPhases(const QList<int>& All)
+{
+#if defined(QO_SANITIZED)
+    QList<int> some;
+    for (qsizetype i = 0; i < All.size(); ++i)
+        if (i % 4 == 0 || i == All.size() - 1)
+            some << All[i];
+    return some;
+#else
+    return All;
+#endif
+}
+
+// Every Step-th second of the timer's five minutes, from 0.
+QList<int> timerPhases(int Step)
+{
+    QList<int> all;
+    for (int phase = 0; phase < kTimerSecs; phase += Step)
+        all << phase;
+    return timerPhases(all);
+}
+
 std::string readingOf(TDateTime t)
 {
     return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), t).toStdString();
@@ -211,7 +235,7 @@ TEST(DueTest, ALateEveningJobRunsOnceForEveryScheduledDayWhateverTheTimersPhase)
     const TDateTime first = jobDueAt(2024, 1, 1);
     for (const Plan& plan : plans)
         for (int minute : {56, 57, 58, 59})
-            for (int phase : {0, 17, 60, 119, 180, 240, 299}) { // seconds after the hour of the first tick
+            for (int phase : timerPhases({0, 17, 60, 119, 180, 240, 299})) { // seconds after the hour of the first tick
                 SCOPED_TRACE(QStringLiteral("%1 at 23:%2, timer phase %3 s").arg(plan.what).arg(minute).arg(phase).toStdString());
                 Simulation s;
                 // Ran for the day before the first.
@@ -298,7 +322,7 @@ TEST(DueTest, AMonthlyJobOnADaySomeMonthsLackRunsItsFallbackOnceWhateverTheTimer
     constexpr int kDays = 400;
     for (int gunNo : {29, 30, 31})
         for (int minute : {55, 58, 59})
-            for (int phase : {0, 17, 60, 119, 180, 240, 299}) {
+            for (int phase : timerPhases({0, 17, 60, 119, 180, 240, 299})) {
                 SCOPED_TRACE(QStringLiteral("the %1th at 23:%2, timer phase %3 s").arg(gunNo).arg(minute).arg(phase).toStdString());
                 const TDateTime time = EncodeTime(23, minute, 0, 0);
                 Simulation s;
@@ -472,7 +496,7 @@ TEST(DueTest, OnADaylightSavingNightEachScheduledMomentRunsOnceAtEveryTimerPhase
         if (zone != night.zone)
             continue;
         for (const Moment& m : night.jobs)
-            for (int phase = 0; phase < kTimerSecs; ++phase) {
+            for (int phase : timerPhases(1)) {
                 SCOPED_TRACE(QStringLiteral("%1, %2, timer phase %3 s").arg(night.what, m.what).arg(phase).toStdString());
                 RealTimeSimulation s;
                 s.row = m.row;
@@ -638,7 +662,7 @@ TEST(DueTest, NoRunTakesAStampAnEarlierRunTookWhenRunsCrossTheFallBack)
     };
     for (const Schedule& schedule : schedules)
         for (const int runSecs : {0, 60, 300, schedule.period, 2 * schedule.period})
-            for (int phase = 0; phase < kTimerSecs; phase += 10) {
+            for (int phase : timerPhases(10)) {
                 SCOPED_TRACE(QStringLiteral("%1, runs of %2 s, timer phase %3 s").arg(QString::fromLatin1(schedule.what)).arg(runSecs).arg(phase).toStdString());
                 RealTimeSimulation s;
                 DueTestRow row = schedule.row;
@@ -727,7 +751,7 @@ TEST(DueTest, AMomentServedIsNeverServedAgainWhenTheMachinesTimeZoneChanges)
         };
         for (const Schedule& schedule : schedules)
             for (const int runSecs : {0, 300, 3600})
-                for (int phase = 0; phase < kTimerSecs; phase += 30) {
+                for (int phase : timerPhases(30)) {
                     SCOPED_TRACE(QStringLiteral("%1, %2, runs of %3 s, timer phase %4 s")
                                      .arg(QString::fromLatin1(move.what), QString::fromLatin1(schedule.what))
                                      .arg(runSecs)

@@ -20,10 +20,11 @@ struct TRichSegment {
 QList<TRichSegment> splitRichFormat(const QString& ARichFormat)
 {
     QList<TRichSegment> segments;
-    QString rest = ARichFormat.trimmed() + QLatin1Char(';');
-    for (qsizetype end = rest.indexOf(QLatin1String(");")); end >= 0; end = rest.indexOf(QLatin1String(");"))) {
-        const QString segment = rest.left(end + 2);
-        rest = rest.mid(end + 2);
+    const QString text = ARichFormat.trimmed() + QLatin1Char(';');
+    // Each piece is read where it stands: copying the rest after every piece made a long text's split quadratic.
+    for (qsizetype from = 0, end = text.indexOf(QLatin1String(");")); end >= 0;
+         from = end + 2, end = text.indexOf(QLatin1String(");"), from)) {
+        const QString segment = text.mid(from, end + 2 - from);
         const qsizetype open = segment.indexOf(QLatin1Char('('));
         const QString range = open >= 0 ? segment.left(open) : segment;
         TRichSegment s;

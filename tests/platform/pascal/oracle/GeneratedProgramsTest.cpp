@@ -5,7 +5,8 @@
 // programs share one Free Pascal compile. Where the engine departs on purpose, the step says which entry of
 // departures() it may meet, and a difference counts as that entry only when the entry recognises the two lines;
 // the step a departure changes values in ends its program. QO_PASCAL_GENERATED=<count> runs seeds 1 to count
-// instead of the fixed CI seeds (1 to 1000); QO_PASCAL_GENERATED_SEED=<seed> shows and runs that one program.
+// instead of the fixed CI seeds (1 to 1000, 1 to 300 in the sanitizer lane); QO_PASCAL_GENERATED_SEED=<seed>
+// shows and runs that one program.
 
 #include "FreePascalRun.h"
 #include "PascalTestSupport.h"
@@ -1185,7 +1186,12 @@ void runBatch(std::uint64_t firstSeed, int count, Tally& tally)
 TEST(GeneratedPrograms, TheEngineAndFreePascalPrintTheSameOutsideTheTableOfDepartures)
 {
     constexpr int kBatch = 50;
+    // The sanitizer lane's engine runs instrumented, several times as slowly: the first 300 programs there.
+#if defined(QO_SANITIZED)
+    int count = 300;
+#else
     int count = 1000;
+#endif
     const QByteArray asked = qgetenv("QO_PASCAL_GENERATED");
     if (!asked.isEmpty())
         count = asked.toInt();
