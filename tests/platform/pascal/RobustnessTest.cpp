@@ -62,7 +62,12 @@ TEST_P(Robustness, MutatedProgramsEndWithPlacedMessages)
     for (QChar ch : GetParam())
         seed = seed * 31u + ch.unicode();
     std::mt19937 random(seed);
+    // The sanitizer lane's instrumented compiler runs several times as slowly: half the mutations there.
+#if defined(QO_SANITIZED)
+    constexpr int kRuns = 125;
+#else
     constexpr int kRuns = 250;
+#endif
     int refused = 0;
     for (int run = 0; run < kRuns; ++run) {
         const QString text = mutate(original, random);

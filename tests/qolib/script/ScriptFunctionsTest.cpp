@@ -1184,16 +1184,25 @@ TEST_F(ScriptFunctions, ObjectsMadeForTheScriptAreFreedByItsFree)
 // amounts added through it make the exact sum.
 TEST_F(ScriptFunctions, QoIfThenVGivesBackAnAmountExactly)
 {
+    // A million sums in the plain lane; the sanitizer lane's instrumented engine runs several times as slowly and
+    // sums a hundred thousand.
+#if defined(QO_SANITIZED)
+    constexpr int kSums = 100000;
+#else
+    constexpr int kSums = 1000000;
+#endif
     const LibraryRun r = run(QStringLiteral("var V, S: Variant; C: Currency; I: Integer;\n"
                                             "begin\n"
                                             "  C := 123456789012345.6789; V := QoIfThenV(True, C, 0);\n"
                                             "  Print(VarToStr(V) + ' ' + IntToStr(VarType(V)));\n"
                                             "  C := 19.99; V := C; S := 0;\n"
-                                            "  for I := 1 to 1000000 do S := S + QoIfThenV(I > 0, V, 0);\n"
+                                            "  for I := 1 to %1 do S := S + QoIfThenV(I > 0, V, 0);\n"
                                             "  Print(VarToStr(S) + ' ' + IntToStr(VarType(S)));\n"
-                                            "end.\n"));
+                                            "end.\n")
+                                 .arg(kSums));
     ASSERT_TRUE(r.ran) << r.error.toStdString();
-    EXPECT_EQ(r.output, QStringList({QStringLiteral("123456789012345.6789 6"), QStringLiteral("19990000 6")}));
+    EXPECT_EQ(r.output, QStringList({QStringLiteral("123456789012345.6789 6"),
+                                     QString::number(kSums / 100 * 1999) + QStringLiteral(" 6")}));
 }
 
 // The fixture's run in a child of the test binary.
