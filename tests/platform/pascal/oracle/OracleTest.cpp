@@ -12,6 +12,10 @@
 
 using namespace pascal_test;
 
+// Free Pascal alone judges these programs: none of this program's code runs, so the sanitizer lane leaves them
+// to the plain lane.
+#if !defined(QO_SANITIZED)
+
 namespace {
 
 const char* const kHeader = "program p; {$mode delphiunicode} uses cwstring, SysUtils, Math, Variants, StrUtils, "
@@ -81,3 +85,5 @@ INSTANTIATE_TEST_SUITE_P(Oracle, OracleReject, testing::ValuesIn(languageErrors(
                          });
 
 } // namespace
+
+#endif
